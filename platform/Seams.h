@@ -1,0 +1,80 @@
+// Small replaceable seams between the program and its surroundings: message
+// boxes, the user's locale and the clock. Core and model code call these, so
+// it runs in tests without a display; the window layer installs handlers that
+// show real boxes on the main thread.
+#pragma once
+
+#include "platform/OleDateTime.h"
+
+#include <wx/string.h>
+#include <functional>
+
+// Message-box style flags and answers, with the values the program's
+// callers have always used.
+constexpr long MB_OK = 0x0;
+constexpr long MB_OKCANCEL = 0x1;
+constexpr long MB_ABORTRETRYIGNORE = 0x2;
+constexpr long MB_YESNOCANCEL = 0x3;
+constexpr long MB_YESNO = 0x4;
+constexpr long MB_RETRYCANCEL = 0x5;
+constexpr long MB_ICONERROR = 0x10;
+constexpr long MB_ICONSTOP = MB_ICONERROR;
+constexpr long MB_ICONQUESTION = 0x20;
+constexpr long MB_ICONWARNING = 0x30;
+constexpr long MB_ICONEXCLAMATION = MB_ICONWARNING;
+constexpr long MB_ICONINFORMATION = 0x40;
+constexpr long MB_DEFBUTTON1 = 0x0;
+constexpr long MB_DEFBUTTON2 = 0x100;
+constexpr long MB_DEFBUTTON3 = 0x200;
+constexpr long MB_TYPEMASK = 0xF;
+constexpr long MB_ICONMASK = 0xF0;
+constexpr long MB_DEFMASK = 0xF00;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+using KxMessageBoxHandler = std::function<int(const wxString& text, const wxString& caption, long style, unsigned helpId)>;
+
+// Shows a message box through the installed handler and answers the button
+// pressed. Safe to call from any thread: the window layer's handler runs the
+// box on the main thread and waits for it.
+int KxMessageBox(const wxString& text, long style = MB_OK, unsigned helpId = 0, const wxString& caption = wxString());
+// Installs a handler; an empty one restores the default, which writes the
+// text to standard error and answers the default button.
+void KxSetMessageBoxHandler(KxMessageBoxHandler handler);
+// The button a box of this style answers when nobody is there to press one.
+int KxDefaultButton(long style);
+
+// The user's locale as the formatting code needs it. Date and time patterns
+// use the Windows picture letters (d, M, y, H, h, m, s).
+struct KxLocale
+{
+    wxString shortDate = "dd.MM.yyyy";
+    wxString longDate = "dddd, d. MMMM yyyy";
+    wxString timeFormat = "HH:mm:ss";
+    wxString decimalSep = ",";
+    wxString thousandSep = ".";
+    wxString currencySymbol = wxString::FromUTF8("\xE2\x82\xAC");
+    int currencyDigits = 2;
+    // Windows locale id: 1031 German, 1033 English (US), 2057 English (UK) ...
+    int lcid = 1031;
+};
+
+using KxLocaleProvider = std::function<KxLocale()>;
+// The current user locale, read anew at every call.
+KxLocale KxGetLocale();
+void KxSetLocaleProvider(KxLocaleProvider provider);
+// What the desktop says (LC_ALL, LC_* and LANG), read without changing the
+// process locale.
+KxLocale KxReadDesktopLocale();
+
+using KxClock = std::function<COleDateTime()>;
+COleDateTime KxNowLocal();
+COleDateTime KxNowUtc();
+// Empty functions restore the system clock.
+void KxSetClock(KxClock local, KxClock utc);
