@@ -3,6 +3,7 @@
 #include <wx/control.h>
 #include <wx/dcmemory.h>
 #include <wx/dcprint.h>
+#include <wx/fontenum.h>
 #include <wx/image.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -474,4 +475,19 @@ void KxDrawText(wxDC& dc, const wxString& text, const KxRc& rect, unsigned flags
 {
     KxRc copy = rect;
     KxDrawText(dc, text, copy, flags);
+}
+
+wxFont KxDefaultGuiFont() { return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT); }
+
+wxFont KxLogFont(int height, int weight, const wxString& face, bool italic, bool underline)
+{
+    wxFont font = KxDefaultGuiFont();
+    if (!face.empty() && wxFontEnumerator::IsValidFacename(face))
+        font.SetFaceName(face);
+    if (height != 0)
+        font.SetPixelSize(wxSize(0, std::abs(height)));
+    font.SetNumericWeight(weight <= 0 ? 400 : weight);
+    font.SetStyle(italic ? wxFONTSTYLE_ITALIC : wxFONTSTYLE_NORMAL);
+    font.SetUnderlined(underline);
+    return font;
 }

@@ -9,6 +9,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/font.h>
 #include <wx/string.h>
 
 #include <memory>
@@ -207,3 +208,11 @@ void KxSetPixel(wxDC& dc, int x, int y, const wxColour& colour);
 // rectangle's right and bottom are set) and draws nothing.
 void KxDrawText(wxDC& dc, const wxString& text, KxRc& rect, unsigned flags);
 void KxDrawText(wxDC& dc, const wxString& text, const KxRc& rect, unsigned flags);
+
+// A font from a logical description: height below 0 is the character height
+// in pixels, 0 the default size; weight 400 normal, 600 semi-bold, 700 bold.
+// A face the desktop does not have is replaced by the default GUI font's.
+wxFont KxLogFont(int height, int weight, const wxString& face = wxString(), bool italic = false,
+                 bool underline = false);
+// The default GUI font (the stock DEFAULT_GUI_FONT).
+wxFont KxDefaultGuiFont();
