@@ -4,6 +4,9 @@
   collect_texts.py candidates DOC...   every mention of a string number in the
                                        given documents, with the quoted texts
                                        around it, grouped by number
+  collect_texts.py draft DOC...        one line per number with the quoted
+                                       texts found after it, sorted by the
+                                       language they seem to be in
   collect_texts.py check res/texts.tsv the numbers of the program's text set
                                        that the table lacks or has too many
 
