@@ -606,7 +606,9 @@ bool CKxInternetFile::Download(const CKxInternetProxy* proxy, int method)
         std::fclose(t.file);
     if (!tempPath.empty())
         unlink(tempPath.c_str());
-    if (ok && m_progress)
+    if (!ok)
+        m_text.clear(); // never half an answer
+    else if (m_progress)
         m_progress->SetPos(100);
     return ok;
 }

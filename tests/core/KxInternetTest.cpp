@@ -199,6 +199,12 @@ TEST_F(InternetTest, CancelStopsAndLeavesNothing)
     EXPECT_EQ(progress.positions.size(), 1u);
     EXPECT_TRUE(FolderEntries(dir.Path()).empty());
 
+    TestProgress textProgress;
+    textProgress.cancelAfter = 1;
+    CKxInternetFile partial(Url("/slow"), &textProgress, 0);
+    EXPECT_FALSE(partial.Download(nullptr, KX_HTTP_GET));
+    EXPECT_TRUE(partial.GetText().empty());
+
     // Cancelled before anything arrived.
     TestProgress cancelled;
     cancelled.running = false;
