@@ -110,7 +110,7 @@ TEST_F(InternetTest, AnswerWithoutLengthStillDownloadsWithProgress)
     {
         HttpResponse r = HttpResponse::Text(200, "OK", Bytes(5000));
         r.framing = framing;
-        r.pieceSize = 700;
+        r.blockSize = 700;
         server.Route("/nolength", r);
         TestProgress progress;
         CKxInternetFile file(Url("/nolength"), &progress, 0);
@@ -185,7 +185,7 @@ TEST_F(InternetTest, FileDownloadReplacesTargetOnlyWhenComplete)
 TEST_F(InternetTest, CancelStopsAndLeavesNothing)
 {
     HttpResponse slow = HttpResponse::Text(200, "OK", Bytes(64 * 200));
-    slow.pieceSize = 64;
+    slow.blockSize = 64;
     slow.pause = std::chrono::milliseconds(20);
     server.Route("/slow", slow);
     TempDir dir;

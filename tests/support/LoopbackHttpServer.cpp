@@ -183,10 +183,10 @@ void LoopbackHttpServer::Serve(int fd)
     if (!SendAll(fd, out.data(), out.size()) || request.method == "HEAD")
         return;
 
-    const size_t piece = response.pieceSize ? response.pieceSize : std::max<size_t>(response.body.size(), 1);
-    for (size_t at = 0; at < response.body.size() && !m_stop; at += piece)
+    const size_t block = response.blockSize ? response.blockSize : std::max<size_t>(response.body.size(), 1);
+    for (size_t at = 0; at < response.body.size() && !m_stop; at += block)
     {
-        const size_t n = std::min(piece, response.body.size() - at);
+        const size_t n = std::min(block, response.body.size() - at);
         if (response.framing == HttpResponse::Framing::Chunked)
         {
             char size[32];

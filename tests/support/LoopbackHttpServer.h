@@ -45,8 +45,8 @@ struct HttpResponse
     // A Content-Length other than the body's size (more = the connection
     // closes early).
     long long declaredLength = -1;
-    // Slow body: sent in pieces of this size with a pause after each.
-    size_t pieceSize = 0;
+    // Slow body: sent in blocks of this size with a pause after each.
+    size_t blockSize = 0;
     std::chrono::milliseconds pause{0};
 
     static HttpResponse Text(int status, const std::string& reason, const std::string& body)
