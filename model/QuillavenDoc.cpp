@@ -1,0 +1,4 @@
+#include "model/QuillavenDoc.h"
+
+CQuillavenDoc::CQuillavenDoc() = default;
+CQuillavenDoc::~CQuillavenDoc() = default;
