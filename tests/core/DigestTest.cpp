@@ -104,7 +104,7 @@ TEST(Digest, Md5PublishedVectors)
     for (const auto& c : cases)
         EXPECT_EQ(MD5Hex(c.message), c.digest) << c.message;
 
-    // In pieces that cross the 64-byte blocks.
+    // Fed in three chunks that cross the 64-byte blocks.
     MD5 md5;
     const std::string text = cases[6].message;
     md5.Update(text.data(), 30);
