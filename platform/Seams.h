@@ -69,6 +69,9 @@ using KxLocaleProvider = std::function<KxLocale()>;
 // The current user locale, read anew at every call.
 KxLocale KxGetLocale();
 void KxSetLocaleProvider(KxLocaleProvider provider);
+// The installed provider (empty when the desktop's locale is used), so code
+// that switches the locale for a while can put the old one back.
+KxLocaleProvider KxGetLocaleProvider();
 // What the desktop says (LC_ALL, LC_* and LANG), read without changing the
 // process locale.
 KxLocale KxReadDesktopLocale();
