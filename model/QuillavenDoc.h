@@ -5,6 +5,10 @@
 #pragma once
 
 #include "core/KxDb.h"
+#include "model/Aircraft.h"
+#include "model/AircraftFilter.h"
+#include "model/Type.h"
+#include "model/TypeFilter.h"
 #include "platform/Types.h"
 
 class CQuillavenDoc
@@ -18,6 +22,16 @@ public:
     CString GetDatabasePath() const { return m_connection.IsOpen() ? m_databasePath : CString(); }
     CKxDbConnection* GetConnection() { return &m_connection; }
 
+    CAircraftData* GetAircraftData() { return &m_aircraftData; }
+    const CAircraftData* GetAircraftData() const { return &m_aircraftData; }
+    CTypeData* GetTypeData() { return &m_typeData; }
+    const CTypeData* GetTypeData() const { return &m_typeData; }
+
+    CAircraftFilterData* GetAircraftFilterData() { return &m_aircraftFilterData; }
+    const CAircraftFilterData* GetAircraftFilterData() const { return &m_aircraftFilterData; }
+    CTypeFilterData* GetTypeFilterData() { return &m_typeFilterData; }
+    const CTypeFilterData* GetTypeFilterData() const { return &m_typeFilterData; }
+
     // Schema and creation (application layer).
     static bool CreateDatabase(const CString& path);
     static bool CreateTables(CKxDbConnection* connection);
@@ -27,4 +41,8 @@ public:
 protected:
     CString m_databasePath;
     CKxDbConnection m_connection;
+    CAircraftData m_aircraftData;
+    CTypeData m_typeData;
+    CAircraftFilterData m_aircraftFilterData;
+    CTypeFilterData m_typeFilterData;
 };
