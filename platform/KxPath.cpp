@@ -1,13 +1,6 @@
-#include "platform/ProgramFolder.h"
+#include "platform/KxPath.h"
 
 #include <wx/filename.h>
-#include <wx/stdpaths.h>
-
-wxString GetProgramFolder(bool withSeparator)
-{
-    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-    return withSeparator ? program.GetPathWithSep() : program.GetPath();
-}
 
 wxString KxCombinePath(const wxString& folder, const wxString& path)
 {

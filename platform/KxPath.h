@@ -1,11 +1,7 @@
-// The folder of the running program file, where the program's data files
-// (report layouts, reference data) live beside it.
+// Paths the user stored (possibly on Windows), resolved on this system.
 #pragma once
 
 #include <wx/string.h>
-
-// The folder of the program file; with a trailing separator when asked.
-wxString GetProgramFolder(bool withSeparator);
 
 // A path as the user stored it, resolved against a folder when relative:
 // "\" counts as a separator too (paths stored on Windows), "." and ".."
