@@ -536,7 +536,7 @@ TEST(ReadSchemaVersion, AnswersOnlyForLogbooks)
 TEST(QuillavenDoc, StartsClosed)
 {
     CQuillavenDoc doc;
-    EXPECT_FALSE(doc.GetConnection().IsOpen());
+    EXPECT_FALSE(doc.GetConnection()->IsOpen());
     EXPECT_EQ(doc.GetDatabasePath(), "");
 }
 } // namespace
