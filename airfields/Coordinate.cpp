@@ -1,0 +1,115 @@
+#include "airfields/Coordinate.h"
+#include "airfields/AirfieldsMath.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace
+{
+// The minutes of a flight-timer coordinate: digits and at most one ".",
+// no sign; an empty text is 0.
+// TODO(xml): use CKxXMLParser::ParseDouble(text, value, false) once the
+// parser is merged; it applies the same check.
+bool ParseMinutes(const std::string& text, double& value)
+{
+    if (text.empty())
+    {
+        value = 0.0;
+        return true;
+    }
+    int dots = 0;
+    for (char c : text)
+    {
+        if (c == '.')
+        {
+            if (++dots > 1)
+                return false;
+        }
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    double parsed = 0.0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    // A lone "." is accepted by the check and converts to 0.
+    if (text != ".")
+    {
+        auto [end, ec] = std::from_chars(first, last, parsed);
+        if (ec != std::errc() || end != last)
+            return false;
+    }
+    value = parsed;
+    return true;
+}
+
+// The degrees: an optional sign and the leading digits, like atoi.
+int ParseDegrees(const std::string& text) { return std::atoi(text.c_str()); }
+
+bool ParseHemisphere(const std::string& text, size_t degreeDigits, char positive, char negative,
+                     double& value)
+{
+    const size_t n = text.size();
+    if (n < degreeDigits + 2)
+        return false;
+    const char hemisphere = text[n - 1];
+    if (hemisphere != positive && hemisphere != negative)
+        return false;
+    double minutes = 0.0;
+    if (!ParseMinutes(text.substr(degreeDigits, n - 1 - degreeDigits), minutes))
+        return false;
+    double result = ParseDegrees(text.substr(0, degreeDigits)) + minutes / 60.0;
+    if (hemisphere == negative)
+        result = -result;
+    value = result;
+    return true;
+}
+}
+
+CCoordinate::CCoordinate() : m_latitude(0.0), m_longitude(0.0) {}
+
+CCoordinate::CCoordinate(const CCoordinate& other)
+    : m_latitude(other.m_latitude), m_longitude(other.m_longitude)
+{
+}
+
+CCoordinate::CCoordinate(double latitude, double longitude)
+    : m_latitude(latitude), m_longitude(longitude)
+{
+}
+
+CCoordinate::~CCoordinate() = default;
+
+bool CCoordinate::ParseLatitude(const std::string& text)
+{
+    return ParseHemisphere(text, 2, 'N', 'S', m_latitude);
+}
+
+bool CCoordinate::ParseLongitude(const std::string& text)
+{
+    return ParseHemisphere(text, 3, 'E', 'W', m_longitude);
+}
+
+void CCoordinate::Assign(const CCoordinate& other)
+{
+    m_latitude = other.m_latitude;
+    m_longitude = other.m_longitude;
+}
+
+bool CCoordinate::IsValid() const
+{
+    return !afd::IsZero(m_latitude) && !afd::IsZero(m_longitude);
+}
+
+double GetDistance(double latitude1, double longitude1, double latitude2, double longitude2)
+{
+    double c = afd::SinDeg(latitude1) * afd::SinDeg(latitude2)
+             + afd::CosDeg(latitude1) * afd::CosDeg(latitude2) * afd::CosDeg(longitude2 - longitude1);
+    // Rounding can lift the sum a hair above 1 (two equal points) or below
+    // -1 (antipodes); the arc cosine would then answer NaN. A NaN sum comes
+    // only from a non-finite input and counts as no distance.
+    if (std::isnan(c))
+        return 0.0;
+    c = std::clamp(c, -1.0, 1.0);
+    return afd::AcosDeg(c) * 60.0;
+}
