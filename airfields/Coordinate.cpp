@@ -1,46 +1,17 @@
 #include "airfields/Coordinate.h"
 #include "airfields/AirfieldsMath.h"
+#include "core/KxXMLParser.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 
 namespace
 {
 // The minutes of a flight-timer coordinate: digits and at most one ".",
 // no sign; an empty text is 0.
-// TODO(xml): use CKxXMLParser::ParseDouble(text, value, false) once the
-// parser is merged; it applies the same check.
 bool ParseMinutes(const std::string& text, double& value)
 {
-    if (text.empty())
-    {
-        value = 0.0;
-        return true;
-    }
-    int dots = 0;
-    for (char c : text)
-    {
-        if (c == '.')
-        {
-            if (++dots > 1)
-                return false;
-        }
-        else if (c < '0' || c > '9')
-            return false;
-    }
-    double parsed = 0.0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    // A lone "." is accepted by the check and converts to 0.
-    if (text != ".")
-    {
-        auto [end, ec] = std::from_chars(first, last, parsed);
-        if (ec != std::errc() || end != last)
-            return false;
-    }
-    value = parsed;
-    return true;
+    return CKxXMLParser::ParseDouble(text, value, false);
 }
 
 // The degrees: an optional sign and the leading digits, like atoi.

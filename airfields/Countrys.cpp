@@ -1,8 +1,5 @@
 #include "airfields/Countrys.h"
-
-// TODO(texts): take the language from CTranslator::GetLanguage() once the
-// translator is merged; this is the one place that asks for it.
-static int CurrentLanguage() { return 0; }
+#include "core/Translator.h"
 
 namespace
 {
@@ -272,7 +269,7 @@ CCountrys::CCountrys() = default;
 
 CCountrys::~CCountrys() = default;
 
-void CCountrys::Fill() { Fill(CurrentLanguage()); }
+void CCountrys::Fill() { Fill(CTranslator::GetLanguage()); }
 
 void CCountrys::Fill(int language)
 {

@@ -1,4 +1,5 @@
 #include "airfields/Countrys.h"
+#include "core/Translator.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -117,4 +118,17 @@ TEST_F(CountrysTest, NamesFollowTheLanguage)
     EXPECT_EQ(countries[countries.FindIndexByCode("KR")].GetName(),
               wxString::FromUTF8("Korea, Republik (S\xC3\xBC" "dkorea)"));
     EXPECT_EQ(countries[countries.FindIndexByCode("US")].GetName(), "Vereinigte Staaten von Amerika");
+}
+
+TEST(CountrysLanguageTest, FillTakesTheProgramLanguage)
+{
+    CCountrys countries;
+    const int before = CTranslator::GetLanguage();
+    CTranslator::SetLanguage(CTranslator::English);
+    countries.Fill();
+    EXPECT_EQ(countries[countries.FindIndexByCode("DE")].GetName(), "Germany");
+    CTranslator::SetLanguage(CTranslator::German);
+    countries.Fill();
+    EXPECT_EQ(countries[countries.FindIndexByCode("DE")].GetName(), "Deutschland");
+    CTranslator::SetLanguage(before);
 }
