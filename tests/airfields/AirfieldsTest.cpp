@@ -200,4 +200,9 @@ TEST(ShippedAirfieldsTest, ReferenceFilesLoad)
     const CAirfields::CAirfield* nearest = airfields.FindNearest(fra->GetLatitude() + 0.001, fra->GetLongitude());
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->GetIcao(), "EDDF");
+
+    // The build puts the files beside the programs, where Load() looks.
+    CAirfields fromProgramFolder;
+    EXPECT_TRUE(fromProgramFolder.Load());
+    EXPECT_EQ(fromProgramFolder.GetIcaoAirfieldCount(), airfields.GetIcaoAirfieldCount());
 }
