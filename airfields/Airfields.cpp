@@ -1,5 +1,5 @@
 #include "airfields/Airfields.h"
-#include "airfields/AirfieldsMath.h"
+#include "core/KxSun.h"
 #include "platform/Ansi.h"
 
 #include <wx/filename.h>
@@ -144,7 +144,7 @@ const CAirfields::CAirfield* CAirfields::FindByIcao(const CString& icao) const
 
 const CAirfields::CAirfield* CAirfields::FindNearest(double latitude, double longitude) const
 {
-    if (afd::IsZero(latitude) || afd::IsZero(longitude))
+    if (IsZero(latitude) || IsZero(longitude))
         return nullptr;
     // A non-finite position is no position either (its distance would be 0).
     if (!std::isfinite(latitude) || !std::isfinite(longitude))

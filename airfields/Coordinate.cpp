@@ -1,8 +1,9 @@
 #include "airfields/Coordinate.h"
-#include "airfields/AirfieldsMath.h"
+#include "core/KxSun.h"
 #include "core/KxXMLParser.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -69,18 +70,18 @@ void CCoordinate::Assign(const CCoordinate& other)
 
 bool CCoordinate::IsValid() const
 {
-    return !afd::IsZero(m_latitude) && !afd::IsZero(m_longitude);
+    return !IsZero(m_latitude) && !IsZero(m_longitude);
 }
 
 double GetDistance(double latitude1, double longitude1, double latitude2, double longitude2)
 {
-    double c = afd::SinDeg(latitude1) * afd::SinDeg(latitude2)
-             + afd::CosDeg(latitude1) * afd::CosDeg(latitude2) * afd::CosDeg(longitude2 - longitude1);
+    double c = SinDeg(latitude1) * SinDeg(latitude2)
+             + CosDeg(latitude1) * CosDeg(latitude2) * CosDeg(longitude2 - longitude1);
     // Rounding can lift the sum a hair above 1 (two equal points) or below
     // -1 (antipodes); the arc cosine would then answer NaN. A NaN sum comes
     // only from a non-finite input and counts as no distance.
     if (std::isnan(c))
         return 0.0;
     c = std::clamp(c, -1.0, 1.0);
-    return afd::AcosDeg(c) * 60.0;
+    return AcosDeg(c) * 60.0;
 }
