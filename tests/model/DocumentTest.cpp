@@ -48,6 +48,27 @@ TEST_F(DocumentTest, ClosedDocumentAnswersFromConfiguration)
     EXPECT_FALSE(closed.IsGpsLoggerActive());
     EXPECT_FALSE(closed.IsGpsTrackingSystemActive());
     EXPECT_FALSE(closed.HasModuleData(1));
+
+    // With the store installed, each switch reads its own key.
+    std::vector<std::string> asked;
+    CQuillavenDoc::SetConfigAccess([&asked](const CString& section, const CString& key, bool defaultValue) {
+        asked.push_back((section + "/" + key).ToStdString());
+        EXPECT_FALSE(defaultValue);
+        return key == "IsCostActive" || key == "IsGpsTrackingSystemActive";
+    });
+    EXPECT_FALSE(closed.IsAircraftLogActive());
+    EXPECT_TRUE(closed.IsCostActive());
+    EXPECT_FALSE(closed.IsFlightTimerActive());
+    EXPECT_FALSE(closed.IsOskarActive());
+    EXPECT_FALSE(closed.IsGpsLoggerActive());
+    EXPECT_TRUE(closed.IsGpsTrackingSystemActive());
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "Dialogs\\Settings/IsAircraftLogActive", "Dialogs\\Settings/IsCostActive",
+                         "Dialogs\\Settings/IsFlightTimerActive", "Dialogs\\Settings/IsOskarActive",
+                         "Dialogs\\Settings/IsGpsLoggerActive", "Dialogs\\Settings/IsGpsTrackingSystemActive"}));
+    // An open logbook answers from its settings, not from the store.
+    EXPECT_FALSE(doc->IsCostActive());
+    CQuillavenDoc::SetConfigAccess({});
     closed.DeleteModuleData(1, true); // nothing to do, nothing fails
     EXPECT_FALSE(closed.GetInternetConnection().IsModemConnection());
     EXPECT_EQ(closed.GetPersonData()->GetCount(), 0);
