@@ -4,3 +4,6 @@
 
 // Loads the shipped reference airfields and times the look-ups on them.
 void RunAirfieldsBench();
+
+// Lists 20,000 persons through their collection on a real logbook.
+void RunPersonsBench();
