@@ -1,0 +1,6 @@
+// Benchmarks of the workloads that matter, each a plain function that times
+// itself and prints its figures. The benchmark program's main calls them.
+#pragma once
+
+// Writes then parses a 10 MB XML exchange-style file.
+void RunXmlBench();
