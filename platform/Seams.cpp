@@ -184,6 +184,12 @@ void KxSetLocaleProvider(KxLocaleProvider provider)
     g_locale = std::move(provider);
 }
 
+KxLocaleProvider KxGetLocaleProvider()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_locale;
+}
+
 COleDateTime KxNowLocal()
 {
     KxClock clock;

@@ -69,6 +69,9 @@ using KxLocaleProvider = std::function<KxLocale()>;
 // The current user locale, read anew at every call.
 KxLocale KxGetLocale();
 void KxSetLocaleProvider(KxLocaleProvider provider);
+// The installed provider (empty when the desktop's locale is read), so that
+// a temporary switch can put it back.
+KxLocaleProvider KxGetLocaleProvider();
 // What the desktop says (LC_ALL, LC_* and LANG), read without changing the
 // process locale.
 KxLocale KxReadDesktopLocale();

@@ -1,0 +1,831 @@
+#include "core/KxInternet.h"
+
+#include "core/KxProgress.h"
+#include "platform/Ansi.h"
+#include "platform/Seams.h"
+
+#include <curl/curl.h>
+
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+// Brings the message box to the front (the window layer honours it).
+constexpr long kMbSetForeground = 0x10000;
+
+// The user agent of downloads; the check session uses the connection's name.
+const char* const kDownloadAgent = "Internet";
+
+std::mutex g_credentialsMutex;
+KxCredentialsHandler g_credentials;
+
+// ---------------------------------------------------------------------------
+// Texts of this client exist in English and German; the program language
+// picks one at the moment of use.
+// LANGUAGE LOOKUP: the only place that asks for the program language. It
+// becomes `CTranslator::GetLanguage() != 0` once the translator is in the
+// core; until then the program language is German, as at program start.
+bool TextsInEnglish()
+{
+    return false;
+}
+
+wxString Text(const wchar_t* english, const wchar_t* german)
+{
+    return wxString(TextsInEnglish() ? english : german);
+}
+// ---------------------------------------------------------------------------
+
+wxString NotActivatedText()
+{
+    return Text(L"The internet connection has not been activated on your computer.\n"
+                L"Please activate an internet connection and try again.",
+                L"Auf Ihrem Rechner ist keine Internetverbindung eingerichtet.\n"
+                L"Richten Sie eine Internetverbindung ein und versuchen Sie es im Anschluss erneut.");
+}
+
+wxString RetryQuestionText()
+{
+    return Text(L"There is no internet connection. Please dial up into the internet.\n"
+                L"When you have established an internet connection you can press the button 'Retry'.",
+                L"Es besteht keine Verbindung zum Internet. Bitte w\u00e4hlen Sie sich ins Internet ein.\n"
+                L"Bet\u00e4tigen Sie im Anschluss die Schaltfl\u00e4che 'Wiederholen'.");
+}
+
+wxString ConnectErrorText()
+{
+    return Text(L"An error occured while connecting to the internet.\n(Error: %s)",
+                L"Beim Herstellen der Internetverbindung ist ein Fehler aufgetreten.\n(Fehler: %s)");
+}
+
+wxString WriteErrorText()
+{
+    return Text(L"An error occured while writing the file '%s' (%s).",
+                L"Es trat ein Fehler beim Schreiben der Datei '%s' auf (%s).");
+}
+
+wxString DownloadErrorText()
+{
+    return Text(L"An error occured while downloading the file '%s'.",
+                L"Es trat ein unerwarteter Fehler beim Downloader der Datei '%s' auf.");
+}
+
+// The system's message for an error number (errno).
+wxString GetSystemErrorText(int code)
+{
+    char buffer[1000];
+    const char* message = strerror_r(code, buffer, sizeof buffer);
+    wxString text = wxString::FromUTF8(message ? message : "");
+    text.Trim(true);
+    text.Replace("\r", "");
+    text.Replace("\n", " ");
+    return text;
+}
+
+// "%s (%d)": a file error's message and its operating-system code.
+wxString FormatExceptionText(const wxString& message, int code)
+{
+    wxString text = message;
+    text.Trim(true).Trim(false);
+    return wxString::Format("%s (%d)", text, code);
+}
+
+// "%s: %s (%d)\n": the failed step, the library's message and its code.
+wxString FormatWinInetError(const char* function, int code, const char* detail)
+{
+    wxString message = wxString::FromUTF8(detail && *detail ? detail : curl_easy_strerror(CURLcode(code)));
+    message.Trim(true);
+    message.Replace("\r", "");
+    message.Replace("\n", " ");
+    return wxString::Format("%s: %s (%d)\n", function, message, code);
+}
+
+wxString FormatHttpStatusError(long status, const std::string& reason, const wxString& url)
+{
+    return wxString::Format("%d - %s (%s)", int(status), wxString::FromUTF8(reason.c_str()), url);
+}
+
+void InitCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The URL as libcurl takes it: UTF-8, with spaces and non-ASCII bytes
+// percent-encoded.
+std::string UrlBytes(const wxString& url)
+{
+    const wxScopedCharBuffer utf8 = url.utf8_str();
+    std::string out;
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char* p = utf8.data(); p && *p; ++p)
+    {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c <= 0x20 || c >= 0x7F)
+        {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+        else
+            out += char(c);
+    }
+    return out;
+}
+
+// Splits the URL; only HTTP and HTTPS with a host are accepted. normalized
+// receives the URL to request, https whether it is an HTTPS address.
+bool CrackUrl(const wxString& url, std::string* normalized, std::string* host, bool* https)
+{
+    InitCurl();
+    CURLU* handle = curl_url();
+    if (!handle)
+        return false;
+    bool ok = curl_url_set(handle, CURLUPART_URL, UrlBytes(url).c_str(), 0) == CURLUE_OK;
+    char* scheme = nullptr;
+    char* hostPart = nullptr;
+    char* full = nullptr;
+    if (ok)
+        ok = curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+             curl_url_get(handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK &&
+             curl_url_get(handle, CURLUPART_URL, &full, 0) == CURLUE_OK;
+    if (ok)
+    {
+        const std::string s = scheme;
+        ok = (s == "http" || s == "https") && *hostPart;
+        if (ok && normalized)
+            *normalized = full;
+        if (ok && host)
+            *host = hostPart;
+        if (ok && https)
+            *https = s == "https";
+    }
+    curl_free(scheme);
+    curl_free(hostPart);
+    curl_free(full);
+    curl_url_cleanup(handle);
+    return ok;
+}
+
+bool IsLoopbackHost(const std::string& host)
+{
+    return host == "localhost" || host.rfind("127.", 0) == 0 || host == "[::1]" || host == "::1";
+}
+
+// What stands for "a connection is configured" on Linux: a network interface
+// other than loopback is up and has an address, or the check address names
+// this computer itself. There is no dial-up, so the modem bit is never set.
+DWORD QueryConnectedState(const wxString& checkAddress)
+{
+    std::string host;
+    if (CrackUrl(checkAddress, nullptr, &host, nullptr) && IsLoopbackHost(host))
+        return INTERNET_CONNECTION_LAN;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return INTERNET_CONNECTION_LAN; // cannot tell: let the check address decide
+    DWORD flags = 0;
+    for (ifaddrs* a = list; a; a = a->ifa_next)
+    {
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
+            !(a->ifa_flags & IFF_RUNNING))
+            continue;
+        if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6)
+            flags = INTERNET_CONNECTION_LAN;
+    }
+    freeifaddrs(list);
+    return flags;
+}
+
+// Settings every request shares: GET without caching, certificate checks
+// on, only HTTP and HTTPS, redirects followed but never from HTTPS down to
+// HTTP, timeouts for a server that stops answering.
+curl_slist* ConfigureRequest(CURL* curl, const std::string& url, bool https, const char* userAgent,
+                             const CKxInternetProxy* proxy, int method, char* errorBuffer)
+{
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // HTTP/1.1 answers carry the status text the error messages show.
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    if (proxy && proxy->IsSet())
+    {
+        curl_easy_setopt(curl, CURLOPT_PROXY, static_cast<const char*>(wxString(proxy->GetProxyString()).utf8_str()));
+        if (proxy->GetUserName())
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME,
+                             static_cast<const char*>(wxString(proxy->GetUserName()).utf8_str()));
+        if (proxy->GetPassword())
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD,
+                             static_cast<const char*>(wxString(proxy->GetPassword()).utf8_str()));
+    }
+    switch (method)
+    {
+    case KX_HTTP_GET: curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L); break;
+    case KX_HTTP_HEAD: curl_easy_setopt(curl, CURLOPT_NOBODY, 1L); break;
+    default:
+    {
+        static const char* const names[] = {"OPTIONS", "GET", "HEAD", "POST", "PUT", "DELETE", "TRACE", "CONNECT"};
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method >= 0 && method < 8 ? names[method] : "GET");
+        break;
+    }
+    }
+    curl_slist* headers = curl_slist_append(nullptr, "Pragma: no-cache");
+    if (headers)
+        headers = curl_slist_append(headers, "Cache-Control: no-cache");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    return headers;
+}
+
+// Reads the status text of the last status line of the answer (a redirect
+// or a 100 Continue comes before the final one).
+void TakeHeaderLine(const char* data, size_t size, long* status, std::string* reason)
+{
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    if (line.rfind("HTTP/", 0) != 0)
+        return;
+    const size_t codeStart = line.find(' ');
+    if (codeStart == std::string::npos)
+        return;
+    const size_t reasonStart = line.find(' ', codeStart + 1);
+    *status = std::strtol(line.c_str() + codeStart + 1, nullptr, 10);
+    *reason = reasonStart == std::string::npos ? std::string() : line.substr(reasonStart + 1);
+}
+
+// The check request stops as soon as the head of the answer is in.
+size_t DiscardBody(char*, size_t, size_t, void* userdata)
+{
+    *static_cast<bool*>(userdata) = true;
+    return 0;
+}
+
+size_t IgnoreHeader(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+} // namespace
+
+void KxSetCredentialsHandler(KxCredentialsHandler handler)
+{
+    std::lock_guard<std::mutex> lock(g_credentialsMutex);
+    g_credentials = std::move(handler);
+}
+
+static KxCredentialsAnswer AskCredentials(const wxString& url, bool proxy, wxString& user, wxString& password)
+{
+    KxCredentialsHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_credentialsMutex);
+        handler = g_credentials;
+    }
+    return handler ? handler(url, proxy, user, password) : KxCredentialsAnswer::Failed;
+}
+
+// ---------------------------------------------------------------------------
+// CKxInternetProxy
+
+CKxInternetProxy::CKxInternetProxy() = default;
+
+CKxInternetProxy::CKxInternetProxy(const wchar_t* host, int port, const wchar_t* userName, const wchar_t* password)
+{
+    Set(host, port, userName, password);
+}
+
+CKxInternetProxy::CKxInternetProxy(const CKxInternetProxy& other)
+{
+    Set(other.m_host, other.m_port, other.m_userName, other.m_password);
+}
+
+CKxInternetProxy& CKxInternetProxy::operator=(const CKxInternetProxy& other)
+{
+    if (this != &other)
+        Set(other.m_host, other.m_port, other.m_userName, other.m_password);
+    return *this;
+}
+
+CKxInternetProxy::~CKxInternetProxy() = default;
+
+void CKxInternetProxy::Reset()
+{
+    Set(nullptr, 0, nullptr, nullptr);
+}
+
+void CKxInternetProxy::Set(const wchar_t* host, int port, const wchar_t* userName, const wchar_t* password)
+{
+    m_host = host;
+    m_port = port;
+    m_userName = userName;
+    m_password = password;
+    m_proxyText.clear();
+    if (IsSet())
+        m_proxyText = wxString::Format("%s:%d", wxString(m_host), m_port).ToStdWstring();
+}
+
+bool CKxInternetProxy::IsSet() const
+{
+    return m_host && *m_host && m_port != 0;
+}
+
+const wchar_t* CKxInternetProxy::GetProxyString() const
+{
+    return IsSet() ? m_proxyText.c_str() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// CKxInternetFile
+
+struct CKxInternetFile::Transfer
+{
+    CKxInternetFile* self = nullptr;
+    CURL* curl = nullptr;
+    bool bodyWanted = true;
+    FILE* file = nullptr;
+
+    bool headerSeen = false;    // any line of an answer arrived
+    long status = 0;            // of the last status line
+    std::string reason;         // its status text
+    bool headChecked = false;   // the final answer's status was looked at
+    bool statusRefused = false; // ... and it was not 200
+    bool stoppedAfterHead = false;
+    long long contentLength = -1;
+    bool cancelled = false;
+    int fileError = 0;          // errno of a failed write
+    bool unexpected = false;    // an exception in a callback
+
+    bool CheckHead();
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* userdata)
+    {
+        auto* t = static_cast<Transfer*>(userdata);
+        try
+        {
+            t->headerSeen = true;
+            TakeHeaderLine(data, size * count, &t->status, &t->reason);
+            return size * count;
+        }
+        catch (...)
+        {
+            t->unexpected = true;
+            return 0;
+        }
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* userdata)
+    {
+        auto* t = static_cast<Transfer*>(userdata);
+        try
+        {
+            return t->self->TakeBlock(*t, data, size * count) ? size * count : 0;
+        }
+        catch (...)
+        {
+            t->unexpected = true;
+            return 0;
+        }
+    }
+
+    // Lets the user cancel while the server keeps us waiting.
+    static int OnProgress(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto* t = static_cast<Transfer*>(userdata);
+        IKxProgress* progress = t->self->m_progress;
+        if (progress && !progress->IsRunning())
+        {
+            t->cancelled = true;
+            return 1;
+        }
+        return 0;
+    }
+};
+
+bool CKxInternetFile::Transfer::CheckHead()
+{
+    headChecked = true;
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    if (code != 0)
+        status = code;
+    if (status != 200)
+    {
+        statusRefused = true;
+        return false;
+    }
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+        contentLength = length;
+    // Without a length from the server the answer is still read; the
+    // progress then only reaches 100 at the end.
+    if (self->m_progress && self->m_expectedLength == 0 && contentLength > 0)
+        self->m_expectedLength = contentLength;
+    return true;
+}
+
+CKxInternetFile::CKxInternetFile(const CString& url, IKxProgress* progress, int expectedLength)
+    : m_url(url), m_target(0), m_progress(progress), m_expectedLength(expectedLength > 0 ? expectedLength : 0)
+{
+}
+
+CKxInternetFile::CKxInternetFile(const CString& url, const CString& localPath, IKxProgress* progress,
+                                 int expectedLength)
+    : m_url(url), m_target(1), m_localPath(localPath), m_progress(progress),
+      m_expectedLength(expectedLength > 0 ? expectedLength : 0)
+{
+}
+
+CKxInternetFile::~CKxInternetFile() = default;
+
+bool CKxInternetFile::TakeBlock(Transfer& t, const char* data, size_t size)
+{
+    if (!t.headChecked && !t.CheckHead())
+        return false;
+    if (!t.bodyWanted)
+    {
+        t.stoppedAfterHead = true;
+        return false;
+    }
+    if (m_progress && !m_progress->IsRunning())
+    {
+        t.cancelled = true;
+        return false;
+    }
+    if (m_target == 0)
+        m_text += KxFromAnsi(std::string(data, size));
+    else if (std::fwrite(data, 1, size, t.file) != size)
+    {
+        t.fileError = errno ? errno : EIO;
+        return false;
+    }
+    m_received += static_cast<long long>(size);
+    if (m_progress && m_expectedLength > 0)
+        m_progress->SetPos(m_received < m_expectedLength ? int(m_received * 100 / m_expectedLength) : 100);
+    return true;
+}
+
+bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bodyWanted, Transfer& t)
+{
+    std::string url;
+    bool https = false;
+    if (!CrackUrl(m_url, &url, nullptr, &https))
+    {
+        m_errorText = FormatWinInetError("InternetCrackUrl", CURLE_URL_MALFORMAT, nullptr);
+        return false;
+    }
+    InitCurl();
+    CURL* curl = curl_easy_init();
+    if (!curl)
+    {
+        m_errorText = FormatWinInetError("InternetOpen", CURLE_FAILED_INIT, nullptr);
+        return false;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist* headers = ConfigureRequest(curl, url, https, kDownloadAgent, proxy, method, errorBuffer);
+    t.self = this;
+    t.curl = curl;
+    t.bodyWanted = bodyWanted;
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    m_received = 0;
+    const CURLcode rc = curl_easy_perform(curl);
+    // An answer without a body never reached the body callback.
+    if (rc == CURLE_OK && !t.headChecked)
+        t.CheckHead();
+    bool ok = false;
+    if (t.cancelled)
+        ok = false; // the error text stays as it was
+    else if (t.unexpected)
+        m_errorText = wxString::Format(DownloadErrorText(), m_url);
+    else if (t.fileError)
+        ok = false; // reported by the caller, who knows the file
+    else if (t.statusRefused)
+        m_errorText = FormatHttpStatusError(t.status, t.reason, m_url);
+    else if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && t.stoppedAfterHead))
+        ok = true;
+    else
+    {
+        const char* step = "InternetReadFile";
+        if (rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL)
+            step = "InternetCrackUrl";
+        else if (!t.headChecked)
+            step = "HttpSendRequest";
+        m_errorText = FormatWinInetError(step, rc, errorBuffer);
+    }
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    return ok;
+}
+
+bool CKxInternetFile::Download(const CKxInternetProxy* proxy, int method)
+{
+    Transfer t;
+    std::string tempPath;
+    bool ok = false;
+    try
+    {
+        m_text.clear();
+        if (m_target == 1)
+        {
+            // Written under a hidden temporary name beside the target and
+            // renamed when complete.
+            const wxFileName target(m_localPath);
+            wxString folder = target.GetPath();
+            if (folder.empty())
+                folder = ".";
+            tempPath = std::string(folder.fn_str()) + "/." + std::string(target.GetFullName().fn_str()) + ".part-XXXXXX";
+            const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
+            if (fd < 0)
+            {
+                t.fileError = errno;
+                tempPath.clear();
+            }
+            else if (!(t.file = fdopen(fd, "wb")))
+            {
+                t.fileError = errno;
+                close(fd);
+            }
+        }
+        if (!t.fileError)
+        {
+            ok = Perform(proxy, method, true, t);
+            if (ok && t.file)
+            {
+                FILE* file = t.file;
+                t.file = nullptr;
+                if (std::fflush(file) != 0 || fsync(fileno(file)) != 0)
+                    t.fileError = errno ? errno : EIO;
+                if (std::fclose(file) != 0 && !t.fileError)
+                    t.fileError = errno ? errno : EIO;
+                if (!t.fileError && std::rename(tempPath.c_str(), m_localPath.fn_str()) != 0)
+                    t.fileError = errno;
+                if (!t.fileError)
+                    tempPath.clear();
+                ok = !t.fileError;
+            }
+        }
+        if (t.fileError)
+        {
+            ok = false;
+            m_errorText = wxString::Format(WriteErrorText(), m_localPath,
+                                           FormatExceptionText(GetSystemErrorText(t.fileError), t.fileError));
+        }
+    }
+    catch (...)
+    {
+        ok = false;
+        m_errorText = wxString::Format(DownloadErrorText(), m_url);
+    }
+    if (t.file)
+        std::fclose(t.file);
+    if (!tempPath.empty())
+        unlink(tempPath.c_str());
+    if (!ok)
+        m_text.clear(); // never half an answer
+    else if (m_progress)
+        m_progress->SetPos(100);
+    return ok;
+}
+
+bool CKxInternetFile::GetContentLength(const CKxInternetProxy* proxy, int* length)
+{
+    try
+    {
+        Transfer t;
+        if (!Perform(proxy, KX_HTTP_GET, false, t))
+            return false;
+        if (t.contentLength < 0 || t.contentLength > 0x7FFFFFFF)
+        {
+            m_errorText = FormatWinInetError("HttpQueryInfo", CURLE_OK, "The server gave no Content-Length");
+            return false;
+        }
+        if (length)
+            *length = int(t.contentLength);
+        return true;
+    }
+    catch (...)
+    {
+        m_errorText = wxString::Format(DownloadErrorText(), m_url);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CKxInternetConnection
+
+CKxInternetConnection::CKxInternetConnection(KxOwnerWindow ownerWindow, const CString& name,
+                                             const CString& checkAddress, bool askBeforeHangUp)
+    : m_ownerWindow(ownerWindow), m_name(name), m_checkAddress(checkAddress), m_askBeforeHangUp(askBeforeHangUp)
+{
+    m_proxy.Reset();
+}
+
+CKxInternetConnection::~CKxInternetConnection()
+{
+    CloseSession();
+}
+
+void CKxInternetConnection::CloseSession()
+{
+    if (m_session)
+        curl_easy_cleanup(static_cast<CURL*>(m_session));
+    m_session = nullptr;
+}
+
+int CKxInternetConnection::Connect(IKxProgress* progress)
+{
+    int result = 2;
+    try
+    {
+        m_connectionFlags = QueryConnectedState(m_checkAddress);
+        if (m_connectionFlags == 0)
+        {
+            m_errorText = NotActivatedText();
+            return 2;
+        }
+        // Linux has no offline mode of its own to switch off.
+        result = 0;
+        for (int pass = 0;; ++pass)
+        {
+            if (result == 0 && IsModemConnection())
+                result = Dial();
+            if (result == 0)
+                result = OpenSession();
+            if (pass == 0 && !m_connected && result == 2)
+            {
+                result = AskRetry(progress) == IDRETRY ? 0 : 1;
+                if (result == 0)
+                    continue;
+            }
+            break;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        m_errorText = wxString::Format(ConnectErrorText(), wxString::FromUTF8(e.what()));
+        result = 2;
+    }
+    catch (...)
+    {
+        m_errorText = wxString::Format(ConnectErrorText(), GetSystemErrorText(errno));
+        result = 2;
+    }
+    return result;
+}
+
+int CKxInternetConnection::AskRetry(IKxProgress* progress)
+{
+    const wxString text = RetryQuestionText();
+    if (progress)
+        return progress->MessageBox(text, MB_RETRYCANCEL | MB_ICONINFORMATION, 0);
+    return KxMessageBox(text, MB_RETRYCANCEL | MB_ICONINFORMATION | kMbSetForeground, 0, m_name);
+}
+
+int CKxInternetConnection::Dial()
+{
+    // No dial-up on Linux: the network is brought up by the system.
+    return 0;
+}
+
+int CKxInternetConnection::OpenSession()
+{
+    CloseSession();
+    int result = 2;
+    if (CrackUrl(m_checkAddress, nullptr, nullptr, nullptr))
+    {
+        InitCurl();
+        m_session = curl_easy_init();
+        if (m_session)
+            result = SendCheckRequest();
+    }
+    if (result != 0)
+        CloseSession();
+    m_connected = result == 0;
+    return result;
+}
+
+int CKxInternetConnection::SendCheckRequest()
+{
+    CURL* curl = static_cast<CURL*>(m_session);
+    std::string url;
+    bool https = false;
+    if (!CrackUrl(m_checkAddress, &url, nullptr, &https))
+        return 2;
+    const std::string agent(m_name.utf8_str());
+    wxString user, password, proxyUser, proxyPassword;
+    std::string userBytes, passwordBytes, proxyUserBytes, proxyPasswordBytes;
+    for (;;)
+    {
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        curl_slist* headers = ConfigureRequest(curl, url, https, agent.c_str(), &m_proxy, KX_HTTP_GET, errorBuffer);
+        bool bodyStarted = false;
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &IgnoreHeader);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bodyStarted);
+        if (!userBytes.empty() || !passwordBytes.empty())
+        {
+            curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+            curl_easy_setopt(curl, CURLOPT_USERNAME, userBytes.c_str());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, passwordBytes.c_str());
+        }
+        if (!proxyUserBytes.empty() || !proxyPasswordBytes.empty())
+        {
+            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUserBytes.c_str());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPasswordBytes.c_str());
+        }
+        const CURLcode rc = curl_easy_perform(curl);
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        curl_slist_free_all(headers);
+        if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && bodyStarted))
+            return 2;
+        long status = 0;
+        if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status == 0)
+            status = 200;
+        if (status == 401 || status == 407)
+        {
+            const bool proxy = status == 407;
+            const KxCredentialsAnswer answer =
+                AskCredentials(m_checkAddress, proxy, proxy ? proxyUser : user, proxy ? proxyPassword : password);
+            if (answer == KxCredentialsAnswer::Cancelled)
+                return 1;
+            if (answer != KxCredentialsAnswer::Retry)
+                return 2;
+            (proxy ? proxyUserBytes : userBytes) = (proxy ? proxyUser : user).utf8_str();
+            (proxy ? proxyPasswordBytes : passwordBytes) = (proxy ? proxyPassword : password).utf8_str();
+            continue;
+        }
+        return status == 200 ? 0 : 2;
+    }
+}
+
+bool CKxInternetConnection::IsConnected() const
+{
+    return m_connected && m_session && CrackUrl(m_checkAddress, nullptr, nullptr, nullptr);
+}
+
+void CKxInternetConnection::Disconnect(IKxProgress*)
+{
+    if (!m_connected)
+        return;
+    CloseSession();
+    // A dial-up connection would be hung up here after asking; Linux has
+    // none, so there is nothing to ask.
+    m_connected = false;
+}
+
+bool CKxInternetConnection::DownloadFile(const CString& url, const CString& localPath, IKxProgress* progress)
+{
+    CKxInternetFile file(url, localPath, progress, 0);
+    const bool ok = file.Download(&m_proxy, KX_HTTP_GET);
+    if (!ok)
+        m_errorText = file.GetErrorText();
+    return ok;
+}
+
+bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxProgress* progress)
+{
+    CKxInternetFile file(url, progress, 0);
+    const bool ok = file.Download(&m_proxy, KX_HTTP_GET);
+    if (ok)
+        text = file.GetText();
+    else
+        m_errorText = file.GetErrorText();
+    return ok;
+}
+
+bool CKxInternetConnection::GetRemoteFileSize(const CString& url, int* size)
+{
+    CKxInternetFile file(url, nullptr, 0);
+    const bool ok = file.GetContentLength(&m_proxy, size);
+    if (!ok)
+        m_errorText = file.GetErrorText();
+    return ok;
+}
