@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "core/KxConfig.h"
 #include "model/QuillavenDoc.h"
 
 class DocumentTest : public ModelFixture
@@ -74,6 +75,23 @@ TEST_F(DocumentTest, ClosedDocumentAnswersFromConfiguration)
     EXPECT_EQ(closed.GetPersonData()->GetCount(), 0);
     closed.GetPersonData()->Requery(); // no logbook: stays empty
     EXPECT_EQ(closed.GetPersonData()->GetCount(), 0);
+}
+
+// The way the application installs its store: a file-mode store that holds
+// one switch.
+TEST_F(DocumentTest, ClosedDocumentReadsTheConfigurationStore)
+{
+    CKxConfig config;
+    config.Init(2, 0, false, wxString::FromUTF8(dir.File("Quillaven.config")));
+    config.SetBool("Dialogs\\Settings", "IsOskarActive", true);
+    CQuillavenDoc::SetConfigAccess([&config](const CString& section, const CString& key, bool defaultValue) {
+        return config.GetBool(section.ToStdString(), key.ToStdString(), defaultValue);
+    });
+    CQuillavenDoc closed;
+    EXPECT_TRUE(closed.IsOskarActive());
+    EXPECT_FALSE(closed.IsGpsLoggerActive());
+    CQuillavenDoc::SetConfigAccess({});
+    EXPECT_FALSE(closed.IsOskarActive());
 }
 
 TEST_F(DocumentTest, OpenDocumentAnswersFromSettings)
