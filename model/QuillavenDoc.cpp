@@ -25,13 +25,23 @@ CQuillavenDoc::~CQuillavenDoc() = default;
 // ---------------------------------------------------------------------------
 // Module switches
 
-// The one place that reads the module switches from the configuration store
-// (section "Dialogs\Settings", default false) while no logbook is open.
-// TODO(config): read CKxConfig once the configuration store is in; until then
-// every switch answers its default.
-bool CQuillavenDoc::ReadConfiguredSwitch(const char* /*key*/)
+namespace
 {
-    return false;
+CQuillavenDoc::ConfigGetBool& ConfigAccess()
+{
+    static CQuillavenDoc::ConfigGetBool getBool;
+    return getBool;
+}
+} // namespace
+
+void CQuillavenDoc::SetConfigAccess(ConfigGetBool getBool) { ConfigAccess() = std::move(getBool); }
+
+// The one place that reads the module switches from the configuration store
+// while no logbook is open.
+bool CQuillavenDoc::ReadConfiguredSwitch(const char* key)
+{
+    const ConfigGetBool& getBool = ConfigAccess();
+    return getBool ? getBool("Dialogs\\Settings", key, false) : false;
 }
 
 bool CQuillavenDoc::IsAircraftLogActive() const

@@ -17,6 +17,8 @@
 #include "model/TypeFilter.h"
 #include "platform/Types.h"
 
+#include <functional>
+
 class CQuillavenDoc
 {
 public:
@@ -69,6 +71,10 @@ public:
 
     // Module switches: from the settings row while a logbook is open, else
     // from the configuration store ("Dialogs\Settings", default false).
+    // The application installs the store's boolean getter once the store
+    // exists; without it every switch of a closed document answers false.
+    using ConfigGetBool = std::function<bool(const CString& section, const CString& key, bool defaultValue)>;
+    static void SetConfigAccess(ConfigGetBool getBool);
     bool IsAircraftLogActive() const;
     bool IsCostActive() const;
     bool IsFlightTimerActive() const;
