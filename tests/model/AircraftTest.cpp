@@ -585,3 +585,34 @@ TEST_F(AircraftFilterTest, SavedFiltersRoundTrip)
     EXPECT_EQ(list.GetCount(true), 3);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AircraftFilter"), 2);
 }
+
+TEST_F(AircraftTest, ReferencedRowsAreNotDeleted)
+{
+    // The foreign keys refuse to delete a type that an aircraft uses and an
+    // aircraft that an aircraft-log row names; the records keep their places.
+    Values v;
+    v.hasLog = true;
+    auto* a = Add(v);
+    CTypeData& types = *doc->GetTypeData();
+    types.Requery();
+    CType* type = types.GetById(cessna);
+    ASSERT_NE(type, nullptr);
+    EXPECT_FALSE(types.Delete(type));
+    EXPECT_EQ(types.GetCount(), 1);
+    EXPECT_EQ(types.FindCached(cessna), type);
+
+    Exec(wxString::Format("INSERT INTO AircraftLog(IsChanged,Flags,AircraftId,TakeOffTime,FlightTime,Landings,"
+                          "CrewCount,PaxCount) VALUES(1,0,%ld,#03/05/2024 10:00:00#,60,1,1,0)",
+                          a->GetId()));
+    EXPECT_FALSE(Data().Delete(a));
+    EXPECT_EQ(Data().IndexOf(a), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Aircraft"), 1);
+
+    Exec("DELETE FROM AircraftLog");
+    const long id = a->GetId();
+    EXPECT_TRUE(Data().Delete(a));
+    EXPECT_EQ(Data().GetCount(), 0);
+    EXPECT_EQ(Data().FindCached(id), nullptr);
+    EXPECT_TRUE(types.Delete(type));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Type"), 0);
+}
