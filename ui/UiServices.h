@@ -24,6 +24,10 @@ struct UiConfigAccess
     std::function<void(const std::string& section, const std::string& key, const CString& value)> setString;
 };
 void UiSetConfigAccess(UiConfigAccess access);
+// Installs access functions over a configuration store the caller keeps
+// alive (the application's main store); null removes them.
+class CKxConfig;
+void UiUseConfig(CKxConfig* config);
 
 int UiConfigGetInt(const std::string& section, const std::string& key, int defaultValue);
 void UiConfigSetInt(const std::string& section, const std::string& key, int value);
