@@ -136,6 +136,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         {
             savepoint.Rollback();
             record->ResetId();
+            record->StoreRolledBack(true);
             return false;
         }
         CKxDbCommand cmd(connection, "SELECT MAX(Id) FROM " + wxString::FromUTF8(m_table));
@@ -143,6 +144,8 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         if (!rs->HasRecord())
         {
             savepoint.Rollback();
+            record->ResetId();
+            record->StoreRolledBack(true);
             return false;
         }
         long id = 0;
@@ -152,6 +155,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         {
             savepoint.Rollback();
             record->ResetId();
+            record->StoreRolledBack(true);
             return false;
         }
     }
@@ -159,6 +163,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
     {
         savepoint.Rollback();
         record->ResetId();
+        record->StoreRolledBack(true);
         throw;
     }
 
@@ -195,6 +200,7 @@ bool CDbDataBase::Update(CDbEntryBase* record)
             if (!ok)
             {
                 savepoint.Rollback();
+                record->StoreRolledBack(false);
                 RestoreEntry(record);
                 return false;
             }

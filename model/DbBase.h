@@ -29,6 +29,11 @@ public:
     virtual bool Save(CKxDbConnection* connection) = 0;
     virtual bool PostSave(CKxDbConnection* connection, bool isNew);
     virtual void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) = 0;
+    // Called by Add and Update after a failed store has been rolled back, so
+    // that a record whose PreSave or PostSave changed other collections
+    // (dependent rows stored through them) can bring their memory back in
+    // step with the database.
+    virtual void StoreRolledBack(bool isNew) { (void)isNew; }
 
     long GetId() const { return Id; }
     void SetId(long id) { Id = id; }
