@@ -9,9 +9,13 @@ const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.o
 // window itself.
 CQuillavenDoc::CQuillavenDoc()
     : m_internetConnection(nullptr, "Quillaven", InternetCheckAddress, true),
+      m_aircraftData(this),
+      m_typeData(this),
       m_personData(this),
       m_eventData(this),
       m_noteData(this),
+      m_aircraftFilterData(&m_connection),
+      m_typeFilterData(&m_connection),
       m_personFilterData(&m_connection)
 {
 }
@@ -138,6 +142,7 @@ void CQuillavenDoc::DeleteModuleData(int module, bool refresh)
     // Module 1: the aircraft-log collection is cleared, the aircraft-log
     // filter list freed and the aircraft collection re-read; module 2: the
     // aircraft collection is re-read.
-    // (aircraft-log collection Clear(), aircraft-log filter list FreeAll(),
-    // aircraft collection Requery() go here once those members exist.)
+    // (aircraft-log collection Clear() and aircraft-log filter list
+    // FreeAll() go here once those members exist.)
+    m_aircraftData.Requery();
 }

@@ -7,10 +7,14 @@
 
 #include "core/KxDb.h"
 #include "core/KxInternet.h"
+#include "model/Aircraft.h"
+#include "model/AircraftFilter.h"
 #include "model/Event.h"
 #include "model/Note.h"
 #include "model/Person.h"
 #include "model/Settings.h"
+#include "model/Type.h"
+#include "model/TypeFilter.h"
 #include "platform/Types.h"
 
 #include <functional>
@@ -42,7 +46,12 @@ public:
     const CSettings* GetSettings() const { return &m_settings; }
 
     // Collections, in member order.
-    // (flight log, aircraft logs, costs, aircraft, types, airfields)
+    // (flight log, aircraft logs, costs)
+    CAircraftData* GetAircraftData() { return &m_aircraftData; }
+    const CAircraftData* GetAircraftData() const { return &m_aircraftData; }
+    CTypeData* GetTypeData() { return &m_typeData; }
+    const CTypeData* GetTypeData() const { return &m_typeData; }
+    // (airfields)
     CPersonData* GetPersonData() { return &m_personData; }
     const CPersonData* GetPersonData() const { return &m_personData; }
     CDbEventData* GetEventData() { return &m_eventData; }
@@ -51,7 +60,12 @@ public:
     const CNoteData* GetNoteData() const { return &m_noteData; }
 
     // Saved-filter lists, in member order.
-    // (flight-log, aircraft-log, cost, aircraft, type, airfield filters)
+    // (flight-log, aircraft-log, cost filters)
+    CAircraftFilterData* GetAircraftFilterData() { return &m_aircraftFilterData; }
+    const CAircraftFilterData* GetAircraftFilterData() const { return &m_aircraftFilterData; }
+    CTypeFilterData* GetTypeFilterData() { return &m_typeFilterData; }
+    const CTypeFilterData* GetTypeFilterData() const { return &m_typeFilterData; }
+    // (airfield filters)
     CPersonFilterData* GetPersonFilterData() { return &m_personFilterData; }
     const CPersonFilterData* GetPersonFilterData() const { return &m_personFilterData; }
 
@@ -97,14 +111,17 @@ protected:
     CKxDbConnection m_connection;
     CSettings m_settings;
     // Collections: flight log (CLogData), aircraft logs (CAircraftLogData),
-    // costs (CCostData), aircraft (CAircraftData), types (CTypeData),
-    // airfields (CAirfieldData) go here, in this order.
+    // costs (CCostData) go here, in this order.
+    CAircraftData m_aircraftData;
+    CTypeData m_typeData;
+    // Airfields (CAirfieldData) go here.
     CPersonData m_personData;
     CDbEventData m_eventData;
     CNoteData m_noteData;
     // Filter lists: flight-log (CLogFilterData), aircraft-log
-    // (CAircraftLogFilterData), cost (CCostFilterData), aircraft
-    // (CAircraftFilterData), type (CTypeFilterData), airfield
-    // (CAirfieldFilterData) go here, in this order.
+    // (CAircraftLogFilterData), cost (CCostFilterData) go here, in this order.
+    CAircraftFilterData m_aircraftFilterData;
+    CTypeFilterData m_typeFilterData;
+    // Airfield filters (CAirfieldFilterData) go here.
     CPersonFilterData m_personFilterData;
 };
