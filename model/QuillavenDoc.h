@@ -1,22 +1,74 @@
 // The logbook document: owns the connection of the open logbook, its
 // settings row, one collection per table and one saved-filter list per
-// filterable table. The database creation, opening and closing live in the
-// application layer, which defines those members.
+// filterable table, and the program's one internet connection. The database
+// creation, opening and closing live in the application layer, which
+// defines those members.
 #pragma once
 
 #include "core/KxDb.h"
+#include "core/KxInternet.h"
+#include "model/Event.h"
+#include "model/Note.h"
+#include "model/Person.h"
+#include "model/Settings.h"
 #include "platform/Types.h"
 
 class CQuillavenDoc
 {
 public:
+    // The module bits of the settings' ActiveModules.
+    enum
+    {
+        ModuleAircraftLog = 1,
+        ModuleGpsTracking = 2,
+    };
+
+    // The address the internet connection asks to prove that the internet
+    // can be reached.
+    static const char* const InternetCheckAddress;
+
     CQuillavenDoc();
     virtual ~CQuillavenDoc();
     CQuillavenDoc(const CQuillavenDoc&) = delete;
     CQuillavenDoc& operator=(const CQuillavenDoc&) = delete;
 
     CString GetDatabasePath() const { return m_connection.IsOpen() ? m_databasePath : CString(); }
+    CKxInternetConnection& GetInternetConnection() { return m_internetConnection; }
+    const CKxInternetConnection& GetInternetConnection() const { return m_internetConnection; }
     CKxDbConnection* GetConnection() { return &m_connection; }
+    CSettings* GetSettings() { return &m_settings; }
+    const CSettings* GetSettings() const { return &m_settings; }
+
+    // Collections, in member order.
+    // (flight log, aircraft logs, costs, aircraft, types, airfields)
+    CPersonData* GetPersonData() { return &m_personData; }
+    const CPersonData* GetPersonData() const { return &m_personData; }
+    CDbEventData* GetEventData() { return &m_eventData; }
+    const CDbEventData* GetEventData() const { return &m_eventData; }
+    CNoteData* GetNoteData() { return &m_noteData; }
+    const CNoteData* GetNoteData() const { return &m_noteData; }
+
+    // Saved-filter lists, in member order.
+    // (flight-log, aircraft-log, cost, aircraft, type, airfield filters)
+    CPersonFilterData* GetPersonFilterData() { return &m_personFilterData; }
+    const CPersonFilterData* GetPersonFilterData() const { return &m_personFilterData; }
+
+    // Module switches: from the settings row while a logbook is open, else
+    // from the configuration store ("Dialogs\Settings", default false).
+    bool IsAircraftLogActive() const;
+    bool IsCostActive() const;
+    bool IsFlightTimerActive() const;
+    bool IsOskarActive() const;
+    bool IsGpsLoggerActive() const;
+    bool IsGpsTrackingSystemActive() const;
+
+    // Whether the open logbook holds data of the module (1 aircraft logs,
+    // 2 GPS tracking); false without a logbook or for another number.
+    bool HasModuleData(int module);
+    // Removes the data of a switched-off module, all of it or (when a
+    // statement fails) none of it; refresh brings the affected collections
+    // in step with the database.
+    void DeleteModuleData(int module, bool refresh);
 
     // Schema and creation (application layer).
     static bool CreateDatabase(const CString& path);
@@ -25,6 +77,25 @@ public:
     static bool ReadSchemaVersion(const CString& path);
 
 protected:
+    // The configuration store's value of a module switch.
+    static bool ReadConfiguredSwitch(const char* key);
+    bool RunsQuery(const CString& sql);
+
+    // Members in construction order; the collections reach the connection
+    // through the document, the filter lists keep the connection itself.
     CString m_databasePath;
+    CKxInternetConnection m_internetConnection;
     CKxDbConnection m_connection;
+    CSettings m_settings;
+    // Collections: flight log (CLogData), aircraft logs (CAircraftLogData),
+    // costs (CCostData), aircraft (CAircraftData), types (CTypeData),
+    // airfields (CAirfieldData) go here, in this order.
+    CPersonData m_personData;
+    CDbEventData m_eventData;
+    CNoteData m_noteData;
+    // Filter lists: flight-log (CLogFilterData), aircraft-log
+    // (CAircraftLogFilterData), cost (CCostFilterData), aircraft
+    // (CAircraftFilterData), type (CTypeFilterData), airfield
+    // (CAirfieldFilterData) go here, in this order.
+    CPersonFilterData m_personFilterData;
 };
