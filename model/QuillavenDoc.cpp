@@ -9,9 +9,13 @@ const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.o
 // window itself.
 CQuillavenDoc::CQuillavenDoc()
     : m_internetConnection(nullptr, "Quillaven", InternetCheckAddress, true),
+      m_costData(this),
+      m_airfieldData(this),
       m_personData(this),
       m_eventData(this),
       m_noteData(this),
+      m_costFilterData(&m_connection),
+      m_airfieldFilterData(&m_connection),
       m_personFilterData(&m_connection)
 {
 }

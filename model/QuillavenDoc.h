@@ -7,6 +7,9 @@
 
 #include "core/KxDb.h"
 #include "core/KxInternet.h"
+#include "model/Airfield.h"
+#include "model/Cost.h"
+#include "model/CostFilter.h"
 #include "model/Event.h"
 #include "model/Note.h"
 #include "model/Person.h"
@@ -40,7 +43,12 @@ public:
     const CSettings* GetSettings() const { return &m_settings; }
 
     // Collections, in member order.
-    // (flight log, aircraft logs, costs, aircraft, types, airfields)
+    // (flight log, aircraft logs)
+    CCostData* GetCostData() { return &m_costData; }
+    const CCostData* GetCostData() const { return &m_costData; }
+    // (aircraft, types)
+    CAirfieldData* GetAirfieldData() { return &m_airfieldData; }
+    const CAirfieldData* GetAirfieldData() const { return &m_airfieldData; }
     CPersonData* GetPersonData() { return &m_personData; }
     const CPersonData* GetPersonData() const { return &m_personData; }
     CDbEventData* GetEventData() { return &m_eventData; }
@@ -49,7 +57,12 @@ public:
     const CNoteData* GetNoteData() const { return &m_noteData; }
 
     // Saved-filter lists, in member order.
-    // (flight-log, aircraft-log, cost, aircraft, type, airfield filters)
+    // (flight-log, aircraft-log filters)
+    CCostFilterData* GetCostFilterData() { return &m_costFilterData; }
+    const CCostFilterData* GetCostFilterData() const { return &m_costFilterData; }
+    // (aircraft, type filters)
+    CAirfieldFilterData* GetAirfieldFilterData() { return &m_airfieldFilterData; }
+    const CAirfieldFilterData* GetAirfieldFilterData() const { return &m_airfieldFilterData; }
     CPersonFilterData* GetPersonFilterData() { return &m_personFilterData; }
     const CPersonFilterData* GetPersonFilterData() const { return &m_personFilterData; }
 
@@ -87,15 +100,19 @@ protected:
     CKxInternetConnection m_internetConnection;
     CKxDbConnection m_connection;
     CSettings m_settings;
-    // Collections: flight log (CLogData), aircraft logs (CAircraftLogData),
-    // costs (CCostData), aircraft (CAircraftData), types (CTypeData),
-    // airfields (CAirfieldData) go here, in this order.
+    // Collections: flight log (CLogData), aircraft logs (CAircraftLogData)
+    // go here, in this order.
+    CCostData m_costData;
+    // Aircraft (CAircraftData), types (CTypeData) go here, in this order.
+    CAirfieldData m_airfieldData;
     CPersonData m_personData;
     CDbEventData m_eventData;
     CNoteData m_noteData;
     // Filter lists: flight-log (CLogFilterData), aircraft-log
-    // (CAircraftLogFilterData), cost (CCostFilterData), aircraft
-    // (CAircraftFilterData), type (CTypeFilterData), airfield
-    // (CAirfieldFilterData) go here, in this order.
+    // (CAircraftLogFilterData) go here, in this order.
+    CCostFilterData m_costFilterData;
+    // Aircraft (CAircraftFilterData), type (CTypeFilterData) go here, in
+    // this order.
+    CAirfieldFilterData m_airfieldFilterData;
     CPersonFilterData m_personFilterData;
 };
