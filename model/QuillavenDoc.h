@@ -84,10 +84,13 @@ public:
     void DeleteModuleData(int module, bool refresh);
 
     // Schema and creation (application layer).
+    static constexpr int SchemaVersion = 36;
     static bool CreateDatabase(const CString& path);
     static bool CreateTables(CKxDbConnection* connection);
     static bool WriteSchemaVersion(CKxDbConnection* connection, int version);
     static bool ReadSchemaVersion(const CString& path);
+    static bool ReadSchemaVersion(const CString& path, int& version);
+    static CString ConnectionStringOf(const CString& path);
 
 protected:
     // The configuration store's value of a module switch.

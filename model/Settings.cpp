@@ -4,6 +4,7 @@
 #include "core/Translator.h"
 #include "model/DbSavepoint.h"
 #include "model/ModelStringIds.h"
+#include "platform/KxPath.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
 

@@ -1,13 +1,11 @@
-// The folder of the running program file, where the program's data files
-// (report layouts, reference data) live beside it.
+// Where the program and the user's data live.
 #pragma once
 
 #include <wx/string.h>
 
-// The folder of the program file; with a trailing separator when asked.
-wxString GetProgramFolder(bool withSeparator);
+// The folder of the running program file, with a trailing "/" when asked for.
+wxString GetProgramFolder(bool withBackslash);
 
-// A path as the user stored it, resolved against a folder when relative:
-// "\" counts as a separator too (paths stored on Windows), "." and ".."
-// steps are resolved. An absolute or empty path is returned as it is.
-wxString KxCombinePath(const wxString& folder, const wxString& path);
+// The user's data folder of this program: $XDG_DATA_HOME/Quillaven, or
+// ~/.local/share/Quillaven (without a trailing "/"). Not created here.
+wxString GetUserDataFolder();

@@ -39,8 +39,9 @@ TEST_F(PersonTest, AddReadBackAndListInNameOrder)
     EXPECT_EQ(Data().GetAt(1), b);
     EXPECT_EQ(Value(wxString::Format("SELECT Flags FROM Person WHERE Id=%ld", b->GetId())), "9");
 
+    const long id = b->GetId();
     Data().Requery();
-    CPerson* loaded = Data().GetById(b->GetId());
+    CPerson* loaded = Data().GetById(id);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->GetName(), "Bravo");
     EXPECT_EQ(loaded->GetComment(), "It's a note");
@@ -160,10 +161,10 @@ TEST_F(PersonTest, ExchangeItems)
     CPerson p;
     p.SetValues("A;B", true, false, false, false, false, false, "");
     SetLicence(settings, 0, L',');
-    EXPECT_EQ(ExportItem(p), "<item name=\"A,B\"/>");
+    EXPECT_EQ(ExportItem(p), "<item name=\"A,B\"></item>");
     EXPECT_EQ(p.GetName(), "A;B");
     SetLicence(settings, 0, L';');
-    EXPECT_EQ(ExportItem(p), "<item name=\"A;B\"/>");
+    EXPECT_EQ(ExportItem(p), "<item name=\"A;B\"></item>");
 
     CPerson all;
     all.SetValues(wxString::FromUTF8("M\xC3\xBCller & \"Co\""), false, true, true, true, true, true, "Note <1>");

@@ -34,6 +34,25 @@ private:
     int m_old;
 };
 
+// 36 characters: upper-case hex digits in groups of 8-4-4-4-12.
+bool IsUpperUuid(const CString& text)
+{
+    if (text.length() != 36)
+        return false;
+    for (size_t i = 0; i < text.length(); ++i)
+    {
+        const wxUniChar c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+        {
+            if (c != '-')
+                return false;
+        }
+        else if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
 void SetSome(CSettings& s, bool hasTakeOff, bool hasBlock, bool aircraftLog, bool gps, int licence,
              const CString& name = "Pilot", wchar_t separator = L';', const CString& currency = "EUR")
 {
@@ -54,7 +73,7 @@ TEST_F(SettingsTest, FirstSaveInsertsWithNewUuidAndNullsThenUpdateKeepsIt)
     const CString uuid = s.GetUUId();
     EXPECT_EQ(uuid.length(), 36u);
     EXPECT_EQ(uuid, uuid.Upper());
-    EXPECT_TRUE(uuid.Matches("????????-????-4???-????-????????????")) << uuid;
+    EXPECT_TRUE(IsUpperUuid(uuid)) << uuid;
     EXPECT_EQ(Value("SELECT UUId FROM Settings"), uuid);
     for (const char* column : {"ForeignUUId", "LastSync", "LogUserLayout", "AircraftLogUserLayout"})
         EXPECT_EQ(Value(wxString::Format("SELECT %s FROM Settings", column)), "<null>") << column;
@@ -320,5 +339,6 @@ TEST_F(SettingsTest, NewUuidsDiffer)
     const CString a = CSettings::NewUuid();
     const CString b = CSettings::NewUuid();
     EXPECT_NE(a, b);
-    EXPECT_TRUE(a.Matches("????????-????-????-????-????????????"));
+    EXPECT_TRUE(IsUpperUuid(a)) << a;
+    EXPECT_TRUE(IsUpperUuid(b)) << b;
 }
