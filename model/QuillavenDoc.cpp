@@ -9,13 +9,21 @@ const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.o
 // window itself.
 CQuillavenDoc::CQuillavenDoc()
     : m_internetConnection(nullptr, "Quillaven", InternetCheckAddress, true),
+      m_logData(this),
+      m_aircraftLogData(this),
+      m_costData(this),
       m_aircraftData(this),
       m_typeData(this),
+      m_airfieldData(this),
       m_personData(this),
       m_eventData(this),
       m_noteData(this),
+      m_logFilterData(&m_connection),
+      m_aircraftLogFilterData(&m_connection),
+      m_costFilterData(&m_connection),
       m_aircraftFilterData(&m_connection),
       m_typeFilterData(&m_connection),
+      m_airfieldFilterData(&m_connection),
       m_personFilterData(&m_connection)
 {
 }
