@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -228,55 +229,85 @@ bool CLog::PreSave(CKxDbConnection*, bool isNew)
 
 bool CLog::Save(CKxDbConnection* connection)
 {
+    static const char* const columns[] = {
+        "ForeignId",       "IsChanged",     "Flags",          "AircraftId",          "PilotId",
+        "CoPilotId",       "PaxCount",      "FlightAs",       "IsPilotFlying",       "AirfieldFromId",
+        "AirfieldToId",    "Distance",      "TakeOffTime",    "FlightDuration",      "FlightTime",
+        "OffBlockTime",    "BlockDuration", "Landings",       "TakeOffType",         "IsOver100km",
+        "FlightTimeIfr",   "FlightTimeIfrAct", "FlightTimeIfrSim", "FlightTimeNight", "LandingsNight",
+        "HobbsFrom",       "HobbsTo",       "CostInputType",  "CostPerHour",         "CostPerFlight",
+        "DiscountFrom",    "DiscountCostPerHour", "CostId",   "ApproachesIls",       "ApproachesLoc",
+        "ApproachesVor",   "ApproachesNdb", "ApproachesGps",  "ApproachesPar",       "Pax",
+        "AirtowType",      "AltitudesCount", "GpsDataCount",  "Comment"};
     const bool cost = CostInputType != 0;
-    const CString nullText = "NULL";
-    const CString costPerHour = cost ? CKxDbHelper::FormatInt(CostPerHour, 0) : nullText;
-    const CString costPerFlight = cost ? CKxDbHelper::FormatInt(CostPerFlight, 0) : nullText;
-    const CString discountFrom = cost ? CKxDbHelper::FormatInt(DiscountFrom, 0) : nullText;
-    const CString discountCostPerHour = cost ? CKxDbHelper::FormatInt(DiscountCostPerHour, 0) : nullText;
-    const CString costId = cost ? CKxDbHelper::FormatLong(CostId, -1) : nullText;
-    const CString pax = IsCommercial() ? wxString::Format("%d", Pax) : nullText;
-    const CString takeOff = CKxDbHelper::Format(TakeOffTime, false);
-    const CString offBlock = CKxDbHelper::Format(OffBlockTime, false);
+    const CString null = "NULL";
+    const auto number = [](long value) { return wxString::Format("%ld", value); };
+    const auto costValue = [&](int value) { return cost ? CKxDbHelper::FormatInt(value, 0) : null; };
+    // Literals first: a null date throws before anything is written.
+    const CString values[] = {CKxDbHelper::FormatLong(ForeignId, -1),
+                              number(IsChanged ? 1 : 0),
+                              number(Flags),
+                              number(AircraftId),
+                              number(PilotId),
+                              CKxDbHelper::FormatLong(CoPilotId, -1),
+                              number(PaxCount),
+                              number(FlightAs),
+                              number(IsPilotFlying ? 1 : 0),
+                              CKxDbHelper::FormatLong(AirfieldFromId, -1),
+                              CKxDbHelper::FormatLong(AirfieldToId, -1),
+                              number(Distance),
+                              CKxDbHelper::Format(TakeOffTime, false),
+                              number(FlightDuration),
+                              number(FlightTime),
+                              CKxDbHelper::Format(OffBlockTime, false),
+                              number(BlockDuration),
+                              number(Landings),
+                              number(TakeOffType),
+                              number(IsOver100km ? 1 : 0),
+                              number(FlightTimeIfr),
+                              number(FlightTimeIfrAct),
+                              number(FlightTimeIfrSim),
+                              number(FlightTimeNight),
+                              number(LandingsNight),
+                              CKxDbHelper::FormatInt(HobbsFrom, 0),
+                              CKxDbHelper::FormatInt(HobbsTo, 0),
+                              number(CostInputType),
+                              costValue(CostPerHour),
+                              costValue(CostPerFlight),
+                              costValue(DiscountFrom),
+                              costValue(DiscountCostPerHour),
+                              cost ? CKxDbHelper::FormatLong(CostId, -1) : null,
+                              number(Approaches[0]),
+                              number(Approaches[1]),
+                              number(Approaches[2]),
+                              number(Approaches[3]),
+                              number(Approaches[4]),
+                              number(Approaches[5]),
+                              IsCommercial() ? number(Pax) : null,
+                              number(AirtowType),
+                              CKxDbHelper::FormatInt(AltitudesCount, 0),
+                              CKxDbHelper::FormatInt(GpsDataCount, 0),
+                              CKxDbHelper::FormatString(Comment, false)};
+    static_assert(std::size(columns) == std::size(values));
     CString sql;
     if (Id < 0)
-        sql = wxString::Format(
-            "INSERT INTO Log (ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,"
-            "AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,"
-            "Landings,TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,"
-            "LandingsNight,HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,"
-            "DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,"
-            "ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment) VALUES(%s,%d,%d,%ld,%ld,%s,%d,%d,%d,"
-            "%s,%s,%d,%s,%d,%d,%s,%d,%d,%d,%d,%d,%d,%d,%d,%d,%s,%s,%d,%s,%s,%s,%s,%s,%d,%d,%d,%d,%d,%d,%s,%d,%s,%s,"
-            "%s)",
-            CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? 1 : 0, Flags, AircraftId, PilotId,
-            CKxDbHelper::FormatLong(CoPilotId, -1), PaxCount, FlightAs, IsPilotFlying ? 1 : 0,
-            CKxDbHelper::FormatLong(AirfieldFromId, -1), CKxDbHelper::FormatLong(AirfieldToId, -1), Distance, takeOff,
-            FlightDuration, FlightTime, offBlock, BlockDuration, Landings, TakeOffType, IsOver100km ? 1 : 0,
-            FlightTimeIfr, FlightTimeIfrAct, FlightTimeIfrSim, FlightTimeNight, LandingsNight,
-            CKxDbHelper::FormatInt(HobbsFrom, 0), CKxDbHelper::FormatInt(HobbsTo, 0), CostInputType, costPerHour,
-            costPerFlight, discountFrom, discountCostPerHour, costId, Approaches[0], Approaches[1], Approaches[2],
-            Approaches[3], Approaches[4], Approaches[5], pax, AirtowType, CKxDbHelper::FormatInt(AltitudesCount, 0),
-            CKxDbHelper::FormatInt(GpsDataCount, 0), CKxDbHelper::FormatString(Comment, false));
+    {
+        CString names;
+        CString list;
+        for (size_t i = 0; i < std::size(columns); ++i)
+        {
+            names << (i ? "," : "") << columns[i];
+            list << (i ? "," : "") << values[i];
+        }
+        sql << "INSERT INTO Log (" << names << ") VALUES(" << list << ")";
+    }
     else
-        sql = wxString::Format(
-            "UPDATE Log SET ForeignId=%s,IsChanged=%d,Flags=%d,AircraftId=%ld,PilotId=%ld,CoPilotId=%s,PaxCount=%d,"
-            "FlightAs=%d,IsPilotFlying=%d,AirfieldFromId=%s,AirfieldToId=%s,Distance=%d,TakeOffTime=%s,"
-            "FlightDuration=%d,FlightTime=%d,OffBlockTime=%s,BlockDuration=%d,Landings=%d,TakeOffType=%d,"
-            "IsOver100km=%d,FlightTimeIfr=%d,FlightTimeIfrAct=%d,FlightTimeIfrSim=%d,FlightTimeNight=%d,"
-            "LandingsNight=%d,HobbsFrom=%s,HobbsTo=%s,CostInputType=%d,CostPerHour=%s,CostPerFlight=%s,"
-            "DiscountFrom=%s,DiscountCostPerHour=%s,CostId=%s,ApproachesIls=%d,ApproachesLoc=%d,ApproachesVor=%d,"
-            "ApproachesNdb=%d,ApproachesGps=%d,ApproachesPar=%d,Pax=%s,AirtowType=%d,AltitudesCount=%s,"
-            "GpsDataCount=%s,Comment=%s WHERE Id=%ld",
-            CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? 1 : 0, Flags, AircraftId, PilotId,
-            CKxDbHelper::FormatLong(CoPilotId, -1), PaxCount, FlightAs, IsPilotFlying ? 1 : 0,
-            CKxDbHelper::FormatLong(AirfieldFromId, -1), CKxDbHelper::FormatLong(AirfieldToId, -1), Distance, takeOff,
-            FlightDuration, FlightTime, offBlock, BlockDuration, Landings, TakeOffType, IsOver100km ? 1 : 0,
-            FlightTimeIfr, FlightTimeIfrAct, FlightTimeIfrSim, FlightTimeNight, LandingsNight,
-            CKxDbHelper::FormatInt(HobbsFrom, 0), CKxDbHelper::FormatInt(HobbsTo, 0), CostInputType, costPerHour,
-            costPerFlight, discountFrom, discountCostPerHour, costId, Approaches[0], Approaches[1], Approaches[2],
-            Approaches[3], Approaches[4], Approaches[5], pax, AirtowType, CKxDbHelper::FormatInt(AltitudesCount, 0),
-            CKxDbHelper::FormatInt(GpsDataCount, 0), CKxDbHelper::FormatString(Comment, false), Id);
+    {
+        sql << "UPDATE Log SET ";
+        for (size_t i = 0; i < std::size(columns); ++i)
+            sql << (i ? "," : "") << columns[i] << "=" << values[i];
+        sql << wxString::Format(" WHERE Id=%ld", Id);
+    }
     CKxDbCommand cmd(connection, sql);
     return cmd.Execute();
 }

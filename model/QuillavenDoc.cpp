@@ -150,7 +150,10 @@ void CQuillavenDoc::DeleteModuleData(int module, bool refresh)
     // Module 1: the aircraft-log collection is cleared, the aircraft-log
     // filter list freed and the aircraft collection re-read; module 2: the
     // aircraft collection is re-read.
-    // (aircraft-log collection Clear() and aircraft-log filter list
-    // FreeAll() go here once those members exist.)
+    if (module == ModuleAircraftLog)
+    {
+        m_aircraftLogData.Clear();
+        m_aircraftLogFilterData.FreeAll();
+    }
     m_aircraftData.Requery();
 }
