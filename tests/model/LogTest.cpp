@@ -1,5 +1,6 @@
 #include "LogFixture.h"
 
+#include "core/KxFormat.h"
 #include "model/Cost.h"
 #include "model/LogFilter.h"
 
@@ -571,4 +572,77 @@ TEST_F(LogStoreTest, YearFilterAndJoins)
     EXPECT_EQ(1, data->GetCount());
     data->Clear();
     EXPECT_EQ(-1, data->GetYear());
+}
+
+TEST_F(LogStoreTest, ExchangeItems)
+{
+    Configure("PersonSeparator=','");
+    LogValues v = Flight();
+    v.times = true;
+    v.block = true;
+    v.decimal = true;
+    v.commercial = true;
+    v.pax = 3;
+    v.coPilotId = bert;
+    v.fromId = fra;
+    v.toId = nowhere;
+    v.ifr = true;
+    v.ifrTime = 20;
+    v.ifrSim = 20;
+    v.approaches[0] = 2;
+    v.night = true;
+    v.nightTime = 15;
+    v.nightLandings = 1;
+    v.counter = true;
+    v.hobbsFrom = 1225;
+    v.hobbsTo = 1300;
+    v.costInputType = 1;
+    v.costPersonId = bert;
+    v.perHour = 12000;
+    v.discountFrom = 60;
+    v.discountPerHour = 9000;
+    v.isPilotFlying = false;
+    v.flightAs = 1;
+    v.passengers = {carl, dora};
+    v.comment = "Gut <3";
+    CLog* entry = Store(v);
+    ASSERT_NE(nullptr, entry);
+    EXPECT_EQ(wxString::Format(
+                  "<item id=\"%ld\" decimal=\"1\" commercial=\"1\" date=\"2024-06-01\" off=\"09:50\" "
+                  "takeoff=\"10:00\" landing=\"11:00\" on=\"11:10\"><aircraft>D-EABC</aircraft><type>C172</type>"
+                  "<pic>Anna Pilot</pic><sic>Bert, Copilot</sic><as>1</as><pilotflying>0</pilotflying>"
+                  "<from name=\"Frankfurt\" icao=\"EDDF\" iata=\"FRA\"/><to name=\"Wiese\"/>"
+                  "<flighttime ifr=\"20\" ifrsim=\"20\" night=\"15\">60</flighttime>"
+                  "<landings night=\"1\">1</landings><hobbs from=\"1225\" to=\"1300\"/>"
+                  "<cost type=\"1\" name=\"Bert, Copilot\" hourly=\"12000\"/><discount hourly=\"9000\" from=\"60\"/>"
+                  "<approaches ils=\"2\"/><passengers>3</passengers><note>Gut &lt;3</note>"
+                  "<pax><person>Carl Guest</person><person>Dora Guest</person></pax></item>",
+                  entry->GetId())
+                  .utf8_string(),
+              ExportItem(*entry));
+
+    // A glider summary with one passenger: no route, the launch method, the
+    // person directly inside the item.
+    LogValues s = Flight();
+    s.summary = true;
+    s.commercial = true;
+    s.aircraftId = glider;
+    s.fromId = fra;
+    s.toId = muc;
+    s.landings = 5;
+    s.takeOffType = 0;
+    s.over100 = true;
+    s.airtow = 1;
+    s.passengers = {carl};
+    CLog* summary = Store(s);
+    EXPECT_EQ(wxString::Format("<item id=\"%ld\" sum=\"1\" commercial=\"1\" date=\"2024-06-01\">"
+                               "<aircraft>D-1234</aircraft><type>ASK21</type><pic>Anna Pilot</pic>"
+                               "<flighttime>60</flighttime><landings>5</landings><takeofftype>0</takeofftype>"
+                               "<extended>1</extended><airtow>1</airtow><person>Carl Guest</person></item>",
+                               summary->GetId())
+                  .utf8_string(),
+              ExportItem(*summary));
+
+    // Descriptions use cached airfields only.
+    EXPECT_EQ(FormatDate(COleDateTime(2024, 6, 1, 0, 0, 0), CString()), summary->GetDescription());
 }
