@@ -1,6 +1,12 @@
-// Benchmarks of the program's heavy workloads, run by hand from the
-// benchmark program. Each prints its figures to standard output.
+// Benchmarks of the workloads that matter, each a plain function that times
+// itself and prints its figures. The benchmark program's main calls them.
 #pragma once
 
 // Loads the shipped reference airfields and times the look-ups on them.
 void RunAirfieldsBench();
+
+// Writes then parses a 10 MB XML exchange-style file.
+void RunXmlBench();
+
+// Lists 20,000 persons through their collection on a real logbook.
+void RunPersonsBench();

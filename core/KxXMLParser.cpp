@@ -2,6 +2,8 @@
 
 #include "core/KxFileUtil.h"
 #include "core/KxProgress.h"
+#include "core/StringIds.h"
+#include "core/Translator.h"
 #include "platform/Ansi.h"
 
 #include <algorithm>
@@ -15,18 +17,12 @@ static_assert(sizeof(wchar_t) == 4, "the decoder stores whole code points in wch
 
 namespace
 {
-// Number of the string-table text the parser reports a refusal with.
-constexpr UINT kTextParserError = 5638;
-
-// The string table's text of a number, for the texts the parser uses.
-// Text 5638 reads the same in both user languages, so it is taken as it
-// stands in the table. Until the translator's table is reachable from here,
-// the text is kept in this one place.
+// The string table's text of a number. Text 5638 reads the same in both user
+// languages, so it is taken from the table directly (the German table),
+// whatever the program language.
 CString LoadTableText(UINT textId)
 {
-    if (textId == kTextParserError)
-        return CString("Parser Error: %1");
-    return CString();
+    return CTranslator::GetString(CTranslator::German, textId);
 }
 
 inline bool IsBlank(char c)
@@ -608,7 +604,7 @@ bool CKxXMLParser::OnTagOpen()
             for (const auto& [name, value] : m_attributes)
                 detail += " " + Decode(name) + "=\"" + KxFromAnsi(value) + "\"";
         }
-        CString text = LoadTableText(kTextParserError);
+        CString text = LoadTableText(IDS_PARSER_ERROR);
         text.Replace("%1", detail);
         m_errorText = text;
     }
@@ -626,7 +622,7 @@ bool CKxXMLParser::OnTagClose()
         CString detail = "Close Tag: " + Decode(m_tagName);
         if (!m_text.empty())
             detail += ", " + Decode(m_text);
-        CString text = LoadTableText(kTextParserError);
+        CString text = LoadTableText(IDS_PARSER_ERROR);
         text.Replace("%1", detail);
         m_errorText = text;
     }

@@ -3,6 +3,41 @@
 // CTranslator.
 #pragma once
 
+// Aircraft types: codes of category, class, engine, weight, crew, operation.
+constexpr unsigned IDS_TYPE_CATEGORY_AIRPLANE_LAND = 6075;  // "Flugzeug Land" / "Airplane Land"
+constexpr unsigned IDS_TYPE_CATEGORY_AIRPLANE_SEA = 6076;   // "Flugzeug Wasser" / "Airplane Sea"
+constexpr unsigned IDS_TYPE_CATEGORY_ROTARY_LAND = 6077;    // "Hubschrauber Land" / "Rotary Land"
+constexpr unsigned IDS_TYPE_CATEGORY_ROTARY_SEA = 6078;     // "Hubschrauber Wasser" / "Rotary Sea"
+constexpr unsigned IDS_TYPE_CATEGORY_GLIDER = 6079;         // "Segelflugzeug" / "Glider"
+constexpr unsigned IDS_TYPE_CATEGORY_MOTORGLIDER = 6080;    // "Motorsegler" / "Motorglider"
+constexpr unsigned IDS_TYPE_CATEGORY_ULTRALIGHT = 6081;     // "Ultraleicht" / "Ultralight"
+constexpr unsigned IDS_TYPE_CATEGORY_PARAGLIDER = 6082;     // "UL-Motorschirm" / "Powered paraglider"
+constexpr unsigned IDS_TYPE_SIMULATOR = 6083;               // "Simulator" (category 8, operation 5)
+constexpr unsigned IDS_TYPE_CATEGORY_GYROPLANE = 6368;      // "Tragschrauber" / "Gyroplane"
+constexpr unsigned IDS_TYPE_CLASS_SINGLE_ENGINE = 6084;     // "Einmotorig" / "Single engine"
+constexpr unsigned IDS_TYPE_CLASS_MULTI_ENGINE = 6085;      // "Mehrmotorig" / "Multi engine"
+constexpr unsigned IDS_TYPE_NOT_PRESENT = 6268;             // "Nicht vorhanden" / "None" (class 2, engine 3)
+constexpr unsigned IDS_TYPE_ENGINE_PISTON = 6087;           // "Kolben" / "Piston"
+constexpr unsigned IDS_TYPE_ENGINE_TURBOPROP = 6088;        // "Turboprop"
+constexpr unsigned IDS_TYPE_ENGINE_JET = 6089;              // "Turbine" / "Jet"
+constexpr unsigned IDS_TYPE_WEIGHT_2_TO_5_7 = 6090;         // "2 bis 5,7 t" / "2 to 5.7 t"
+constexpr unsigned IDS_TYPE_WEIGHT_5_7_TO_14_5 = 6091;      // "5,7 bis 14,5 t" / "5.7 to 14.5 t"
+constexpr unsigned IDS_TYPE_WEIGHT_14_5_TO_20 = 6092;       // "14,5 bis 20 t" / "14.5 to 20 t"
+constexpr unsigned IDS_TYPE_CREW_SINGLE_PILOT = 6362;       // "Einzelner Pilot" / "Single pilot"
+constexpr unsigned IDS_TYPE_CREW_MULTI_PILOT = 6363;        // "Mehrere Piloten" / "Multi pilot"
+constexpr unsigned IDS_TYPE_OPERATION_CS25 = 6094;          // "EASA CS-25"
+constexpr unsigned IDS_TYPE_OPERATION_FAR135 = 6095;        // "FAR 135"
+constexpr unsigned IDS_TYPE_OPERATION_FAR61 = 6096;         // "FAR 61"
+constexpr unsigned IDS_TYPE_OPERATION_FIGHTER = 6097;       // "Kampfjet" / "Fighter"
+constexpr unsigned IDS_TYPE_OPERATION_MIL_TRANSPORT = 6098; // "Militärtransport" / "Military Transport"
+constexpr unsigned IDS_TYPE_OPERATION_PRIVATE = 6093;       // "Privat" / "Private"
+
+// Aircraft: cost input and aircraft-log flight-time input.
+constexpr unsigned IDS_COST_INPUT_NONE = 6111;              // "Keine" / "None"
+constexpr unsigned IDS_COST_INPUT_FLIGHT_TIME = 6109;       // "Flugzeit" / "Flight time"
+constexpr unsigned IDS_COST_INPUT_BLOCK_TIME = 6110;        // "Blockzeit" / "Block time"
+constexpr unsigned IDS_INPUT_TAKEOFF_LANDING = 5185;        // "Start- und Landezeit" / "Takeoff and landing time"
+
 // Settings: option texts.
 constexpr unsigned IDS_INPUT_DECIMAL = 6137;          // "Dezimal" / "Decimal"
 constexpr unsigned IDS_HOBBS_NONE = 6268;             // "Nicht vorhanden" / "None"

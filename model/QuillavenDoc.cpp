@@ -10,11 +10,15 @@ const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.o
 CQuillavenDoc::CQuillavenDoc()
     : m_internetConnection(nullptr, "Quillaven", InternetCheckAddress, true),
       m_costData(this),
+      m_aircraftData(this),
+      m_typeData(this),
       m_airfieldData(this),
       m_personData(this),
       m_eventData(this),
       m_noteData(this),
       m_costFilterData(&m_connection),
+      m_aircraftFilterData(&m_connection),
+      m_typeFilterData(&m_connection),
       m_airfieldFilterData(&m_connection),
       m_personFilterData(&m_connection)
 {
@@ -25,13 +29,23 @@ CQuillavenDoc::~CQuillavenDoc() = default;
 // ---------------------------------------------------------------------------
 // Module switches
 
-// The one place that reads the module switches from the configuration store
-// (section "Dialogs\Settings", default false) while no logbook is open.
-// TODO(config): read CKxConfig once the configuration store is in; until then
-// every switch answers its default.
-bool CQuillavenDoc::ReadConfiguredSwitch(const char* /*key*/)
+namespace
 {
-    return false;
+CQuillavenDoc::ConfigGetBool& ConfigAccess()
+{
+    static CQuillavenDoc::ConfigGetBool getBool;
+    return getBool;
+}
+} // namespace
+
+void CQuillavenDoc::SetConfigAccess(ConfigGetBool getBool) { ConfigAccess() = std::move(getBool); }
+
+// The one place that reads the module switches from the configuration store
+// while no logbook is open.
+bool CQuillavenDoc::ReadConfiguredSwitch(const char* key)
+{
+    const ConfigGetBool& getBool = ConfigAccess();
+    return getBool ? getBool("Dialogs\\Settings", key, false) : false;
 }
 
 bool CQuillavenDoc::IsAircraftLogActive() const
@@ -132,6 +146,7 @@ void CQuillavenDoc::DeleteModuleData(int module, bool refresh)
     // Module 1: the aircraft-log collection is cleared, the aircraft-log
     // filter list freed and the aircraft collection re-read; module 2: the
     // aircraft collection is re-read.
-    // (aircraft-log collection Clear(), aircraft-log filter list FreeAll(),
-    // aircraft collection Requery() go here once those members exist.)
+    // (aircraft-log collection Clear() and aircraft-log filter list
+    // FreeAll() go here once those members exist.)
+    m_aircraftData.Requery();
 }

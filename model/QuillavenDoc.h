@@ -7,6 +7,8 @@
 
 #include "core/KxDb.h"
 #include "core/KxInternet.h"
+#include "model/Aircraft.h"
+#include "model/AircraftFilter.h"
 #include "model/Airfield.h"
 #include "model/Cost.h"
 #include "model/CostFilter.h"
@@ -14,7 +16,11 @@
 #include "model/Note.h"
 #include "model/Person.h"
 #include "model/Settings.h"
+#include "model/Type.h"
+#include "model/TypeFilter.h"
 #include "platform/Types.h"
+
+#include <functional>
 
 class CQuillavenDoc
 {
@@ -46,7 +52,10 @@ public:
     // (flight log, aircraft logs)
     CCostData* GetCostData() { return &m_costData; }
     const CCostData* GetCostData() const { return &m_costData; }
-    // (aircraft, types)
+    CAircraftData* GetAircraftData() { return &m_aircraftData; }
+    const CAircraftData* GetAircraftData() const { return &m_aircraftData; }
+    CTypeData* GetTypeData() { return &m_typeData; }
+    const CTypeData* GetTypeData() const { return &m_typeData; }
     CAirfieldData* GetAirfieldData() { return &m_airfieldData; }
     const CAirfieldData* GetAirfieldData() const { return &m_airfieldData; }
     CPersonData* GetPersonData() { return &m_personData; }
@@ -60,7 +69,10 @@ public:
     // (flight-log, aircraft-log filters)
     CCostFilterData* GetCostFilterData() { return &m_costFilterData; }
     const CCostFilterData* GetCostFilterData() const { return &m_costFilterData; }
-    // (aircraft, type filters)
+    CAircraftFilterData* GetAircraftFilterData() { return &m_aircraftFilterData; }
+    const CAircraftFilterData* GetAircraftFilterData() const { return &m_aircraftFilterData; }
+    CTypeFilterData* GetTypeFilterData() { return &m_typeFilterData; }
+    const CTypeFilterData* GetTypeFilterData() const { return &m_typeFilterData; }
     CAirfieldFilterData* GetAirfieldFilterData() { return &m_airfieldFilterData; }
     const CAirfieldFilterData* GetAirfieldFilterData() const { return &m_airfieldFilterData; }
     CPersonFilterData* GetPersonFilterData() { return &m_personFilterData; }
@@ -68,6 +80,10 @@ public:
 
     // Module switches: from the settings row while a logbook is open, else
     // from the configuration store ("Dialogs\Settings", default false).
+    // The application installs the store's boolean getter once the store
+    // exists; without it every switch of a closed document answers false.
+    using ConfigGetBool = std::function<bool(const CString& section, const CString& key, bool defaultValue)>;
+    static void SetConfigAccess(ConfigGetBool getBool);
     bool IsAircraftLogActive() const;
     bool IsCostActive() const;
     bool IsFlightTimerActive() const;
@@ -106,7 +122,8 @@ protected:
     // Collections: flight log (CLogData), aircraft logs (CAircraftLogData)
     // go here, in this order.
     CCostData m_costData;
-    // Aircraft (CAircraftData), types (CTypeData) go here, in this order.
+    CAircraftData m_aircraftData;
+    CTypeData m_typeData;
     CAirfieldData m_airfieldData;
     CPersonData m_personData;
     CDbEventData m_eventData;
@@ -114,8 +131,8 @@ protected:
     // Filter lists: flight-log (CLogFilterData), aircraft-log
     // (CAircraftLogFilterData) go here, in this order.
     CCostFilterData m_costFilterData;
-    // Aircraft (CAircraftFilterData), type (CTypeFilterData) go here, in
-    // this order.
+    CAircraftFilterData m_aircraftFilterData;
+    CTypeFilterData m_typeFilterData;
     CAirfieldFilterData m_airfieldFilterData;
     CPersonFilterData m_personFilterData;
 };

@@ -1,5 +1,6 @@
 #include "ModelFixture.h"
 
+#include "core/KxConfig.h"
 #include "model/QuillavenDoc.h"
 
 class DocumentTest : public ModelFixture
@@ -48,11 +49,49 @@ TEST_F(DocumentTest, ClosedDocumentAnswersFromConfiguration)
     EXPECT_FALSE(closed.IsGpsLoggerActive());
     EXPECT_FALSE(closed.IsGpsTrackingSystemActive());
     EXPECT_FALSE(closed.HasModuleData(1));
+
+    // With the store installed, each switch reads its own key.
+    std::vector<std::string> asked;
+    CQuillavenDoc::SetConfigAccess([&asked](const CString& section, const CString& key, bool defaultValue) {
+        asked.push_back((section + "/" + key).ToStdString());
+        EXPECT_FALSE(defaultValue);
+        return key == "IsCostActive" || key == "IsGpsTrackingSystemActive";
+    });
+    EXPECT_FALSE(closed.IsAircraftLogActive());
+    EXPECT_TRUE(closed.IsCostActive());
+    EXPECT_FALSE(closed.IsFlightTimerActive());
+    EXPECT_FALSE(closed.IsOskarActive());
+    EXPECT_FALSE(closed.IsGpsLoggerActive());
+    EXPECT_TRUE(closed.IsGpsTrackingSystemActive());
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "Dialogs\\Settings/IsAircraftLogActive", "Dialogs\\Settings/IsCostActive",
+                         "Dialogs\\Settings/IsFlightTimerActive", "Dialogs\\Settings/IsOskarActive",
+                         "Dialogs\\Settings/IsGpsLoggerActive", "Dialogs\\Settings/IsGpsTrackingSystemActive"}));
+    // An open logbook answers from its settings, not from the store.
+    EXPECT_FALSE(doc->IsCostActive());
+    CQuillavenDoc::SetConfigAccess({});
     closed.DeleteModuleData(1, true); // nothing to do, nothing fails
     EXPECT_FALSE(closed.GetInternetConnection().IsModemConnection());
     EXPECT_EQ(closed.GetPersonData()->GetCount(), 0);
     closed.GetPersonData()->Requery(); // no logbook: stays empty
     EXPECT_EQ(closed.GetPersonData()->GetCount(), 0);
+}
+
+// The way the application installs its store: a file-mode store that holds
+// one switch.
+TEST_F(DocumentTest, ClosedDocumentReadsTheConfigurationStore)
+{
+    CKxConfig config;
+    config.Init(2, 0, false, wxString::FromUTF8(dir.File("Quillaven.config")));
+    config.SetBool("Dialogs\\Settings", "IsOskarActive", true);
+    CQuillavenDoc::SetConfigAccess([&config](const CString& section, const CString& key, bool defaultValue) {
+        return config.GetBool(section.ToStdString(), key.ToStdString(), defaultValue);
+    });
+    CQuillavenDoc closed;
+    EXPECT_TRUE(closed.IsOskarActive());
+    EXPECT_FALSE(closed.IsGpsLoggerActive());
+    CQuillavenDoc::SetConfigAccess({});
+    EXPECT_FALSE(closed.IsOskarActive());
 }
 
 TEST_F(DocumentTest, OpenDocumentAnswersFromSettings)
