@@ -54,13 +54,16 @@ CString CountryOfIcao(const CString& icao, const CString& country)
 // After a stored change of an airfield, the flight-log entries that use it
 // get their route comment (when costs are on and the name changed) and their
 // distance (when the position changed) recomputed by the document.
-// TODO(route): call CQuillavenDoc::UpdateCostComments(id) and
-// CQuillavenDoc::UpdateLogDistances(id) here once the document has them.
+// TODO(route): the document's route passes are not in yet; with them the
+// body is:
+//     if (nameChanged && document->GetSettings()->IsCostActive())
+//         document->UpdateCostComments(id);
+//     if (positionChanged)
+//         document->UpdateLogDistances(id);
 void AfterAirfieldStored(CQuillavenDoc* document, long id, bool nameChanged, bool positionChanged)
 {
-    const bool costsOn = document && document->GetSettings()->IsCostActive();
+    (void)document;
     (void)id;
-    (void)costsOn;
     (void)nameChanged;
     (void)positionChanged;
 }
