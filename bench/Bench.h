@@ -1,0 +1,39 @@
+// A plain timer and a registry of benchmark workloads. A workload is
+// registered with QV_BENCH(name) { ... } in any bench/*.cpp and prints its
+// own figures.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+struct QvBench
+{
+    const char* name;
+    void (*run)(const std::string& workFolder);
+};
+
+std::vector<QvBench>& QvBenchRegistry();
+
+struct QvBenchRegistrar
+{
+    QvBenchRegistrar(const char* name, void (*run)(const std::string&)) { QvBenchRegistry().push_back({name, run}); }
+};
+
+#define QV_BENCH(name)                                                                                                 \
+    static void name##_bench(const std::string& workFolder);                                                         \
+    static QvBenchRegistrar name##_registrar(#name, name##_bench);                                                   \
+    static void name##_bench(const std::string& workFolder)
+
+class QvTimer
+{
+public:
+    QvTimer() : m_start(std::chrono::steady_clock::now()) {}
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
