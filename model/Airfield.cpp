@@ -53,16 +53,15 @@ CString CountryOfIcao(const CString& icao, const CString& country)
 // ---------------------------------------------------------------------------
 // After a stored change of an airfield, the flight-log entries that use it
 // get their route comment (when costs are on and the name changed) and their
-// distance (when the position changed) recomputed by the document.
-// TODO(route): call CQuillavenDoc::UpdateCostComments(id) and
-// CQuillavenDoc::UpdateLogDistances(id) here once the document has them.
+// distance (when the position changed) recomputed by the document. A failed
+// write there has been reported by the database layer; the airfield itself
+// is stored.
 void AfterAirfieldStored(CQuillavenDoc* document, long id, bool nameChanged, bool positionChanged)
 {
-    const bool costsOn = document && document->GetSettings()->IsCostActive();
-    (void)id;
-    (void)costsOn;
-    (void)nameChanged;
-    (void)positionChanged;
+    if (nameChanged && document->GetSettings()->IsCostActive())
+        document->UpdateCostComments(id);
+    if (positionChanged)
+        document->UpdateLogDistances(id);
 }
 } // namespace
 
