@@ -42,3 +42,5 @@ private:
 void RunAirfieldsBench();
 void RunXmlBench();
 void RunPersonsBench();
+// The generated logbook of 20,000 flights: lists, numbers, distances, export.
+void RunLogBench(const std::string& workFolder);

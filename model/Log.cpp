@@ -128,6 +128,19 @@ void CLog::SetValues(bool summary, bool commercial, bool airline, bool times, bo
 
 void CLog::Read(CKxDbRecordset* rs)
 {
+    ReadColumns(rs);
+    if (CostInputType != 0 && CostId >= 0)
+    {
+        CKxDbCommand cmd(Doc()->GetConnection(),
+                         wxString::Format("SELECT PersonId FROM CostPerson WHERE CostId=%ld ORDER BY Pos", CostId));
+        CKxDbRecordset* persons = cmd.ExecuteWithResult();
+        if (persons->HasRecord())
+            persons->FillValueLong(0, m_costPersonId, -1);
+    }
+}
+
+void CLog::ReadColumns(CKxDbRecordset* rs)
+{
     rs->FillValueLong(0, Id, 0);
     rs->FillValueLong(1, ForeignId, -1);
     rs->FillValueBool(2, IsChanged);
@@ -172,15 +185,6 @@ void CLog::Read(CKxDbRecordset* rs)
     m_passengers.clear();
     m_passengersLoaded = false;
     m_number = -1;
-
-    if (CostInputType != 0 && CostId >= 0)
-    {
-        CKxDbCommand cmd(Doc()->GetConnection(),
-                         wxString::Format("SELECT PersonId FROM CostPerson WHERE CostId=%ld ORDER BY Pos", CostId));
-        CKxDbRecordset* persons = cmd.ExecuteWithResult();
-        if (persons->HasRecord())
-            persons->FillValueLong(0, m_costPersonId, -1);
-    }
 }
 
 bool CLog::PreSave(CKxDbConnection*, bool isNew)
@@ -727,6 +731,150 @@ void CLogData::Clear()
     CDbDataFiltered::Clear();
     m_year = -1;
     InvalidateNumbers();
+}
+
+namespace
+{
+// The columns of an entry, in the order CLog::Read takes them.
+const char* const kLogColumns =
+    "Id,ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
+    "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,TakeOffType,"
+    "IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,"
+    "CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
+    "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment";
+
+// Ids per bulk query.
+constexpr size_t kBulkChunk = 500;
+
+CString IdList(const std::vector<long>& ids, size_t from, size_t to)
+{
+    CString list;
+    for (size_t i = from; i < to; ++i)
+        list << (i > from ? "," : "") << ids[i];
+    return list;
+}
+} // namespace
+
+void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
+{
+    CKxDbConnection* connection = GetConnection();
+    try
+    {
+        for (size_t from = 0; from < ids.size(); from += kBulkChunk)
+        {
+            const size_t to = std::min(ids.size(), from + kBulkChunk);
+            const CString list = IdList(ids, from, to);
+            std::vector<CLog*> fresh;
+            {
+                CKxDbCommand cmd(connection, CString("SELECT ") + kLogColumns + " FROM Log WHERE Id IN (" + list + ")");
+                CKxDbRecordset* rs = cmd.ExecuteWithResult();
+                for (; rs->HasRecord(); rs->MoveNext())
+                {
+                    auto entry = std::make_unique<CLog>();
+                    entry->ReadColumns(rs);
+                    const long id = entry->GetId();
+                    if (m_cache.count(id))
+                        continue;
+                    fresh.push_back(entry.get());
+                    m_cache[id] = entry.release();
+                }
+            }
+            // The bearers of the flight costs, the first person of each cost.
+            std::unordered_map<long, CLog*> byCost;
+            CString costs;
+            for (CLog* entry : fresh)
+                if (entry->CostInputType != 0 && entry->CostId >= 0)
+                {
+                    byCost[entry->CostId] = entry;
+                    costs << (costs.empty() ? "" : ",") << entry->CostId;
+                }
+            if (!costs.empty())
+            {
+                CKxDbCommand cmd(connection, "SELECT CostId,PersonId FROM CostPerson WHERE CostId IN (" + costs +
+                                                 ") ORDER BY CostId,Pos");
+                CKxDbRecordset* rs = cmd.ExecuteWithResult();
+                long last = -1;
+                for (; rs->HasRecord(); rs->MoveNext())
+                {
+                    long costId = 0;
+                    rs->FillValueLong(0, costId, 0);
+                    if (costId == last)
+                        continue;
+                    last = costId;
+                    auto it = byCost.find(costId);
+                    if (it != byCost.end())
+                        rs->FillValueLong(1, it->second->m_costPersonId, -1);
+                }
+            }
+            if (!passengers)
+                continue;
+            std::unordered_map<long, CLog*> withPax;
+            CString logs;
+            for (long id : std::vector<long>(ids.begin() + from, ids.begin() + to))
+            {
+                auto* entry = static_cast<CLog*>(FindCached(id));
+                if (entry && entry->PaxCount > 0 && !entry->m_passengersLoaded)
+                {
+                    withPax[id] = entry;
+                    entry->m_passengers.clear();
+                    logs << (logs.empty() ? "" : ",") << id;
+                }
+            }
+            if (logs.empty())
+                continue;
+            CKxDbCommand cmd(connection,
+                             "SELECT LogId,PersonId FROM LogPax WHERE LogId IN (" + logs + ") ORDER BY LogId,Pos");
+            CKxDbRecordset* rs = cmd.ExecuteWithResult();
+            for (; rs->HasRecord(); rs->MoveNext())
+            {
+                long logId = 0;
+                long personId = 0;
+                rs->FillValueLong(0, logId, 0);
+                rs->FillValueLong(1, personId, 0);
+                auto it = withPax.find(logId);
+                if (it != withPax.end())
+                    it->second->m_passengers.push_back(personId);
+            }
+            for (auto& entry : withPax)
+                entry.second->m_passengersLoaded = true;
+        }
+    }
+    catch (const CString&)
+    {
+        // A row that cannot be read stays unloaded; GetById reports it.
+    }
+}
+
+void CLogData::LoadRows(int first, int last)
+{
+    std::vector<long> ids;
+    first = std::max(first, 0);
+    last = std::min(last, GetCount() - 1);
+    for (int row = first; row <= last; ++row)
+        if (!FindCached(m_ids[static_cast<size_t>(row)]))
+            ids.push_back(m_ids[static_cast<size_t>(row)]);
+    LoadIds(ids, false);
+}
+
+void CLogData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
+                         int total, int* counter)
+{
+    CString sql = "SELECT Id FROM Log";
+    if (changedOnly)
+        sql << " WHERE IsChanged=1";
+    std::vector<long> ids;
+    {
+        CKxDbCommand cmd(document->GetConnection(), sql);
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        for (; rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+    }
+    LoadIds(ids, true);
+    CDbDataFiltered::ExportXml(document, xml, progress, changedOnly, total, counter);
 }
 
 CDbEntryBase* CLogData::LoadEntry(long id)

@@ -143,6 +143,9 @@ private:
     friend class CLogData;
 
     void LoadPassengers();
+    // Read without the look-up of the cost's bearer (the bulk load reads
+    // the bearers of many entries with one query).
+    void ReadColumns(CKxDbRecordset* recordset);
 
     long ForeignId = -1;
     bool IsChanged = true;
@@ -251,6 +254,14 @@ public:
     // Forgets the kept numbers (after a store that can move them).
     void InvalidateNumbers() { m_numbersValid = false; }
 
+    // Loads the entries of the rows first to last that are not cached yet,
+    // a few hundred with one query (a list that shows those rows; the
+    // export). An entry that cannot be read is left to GetAt, which reports it.
+    void LoadRows(int first, int last);
+    // The export loads every exported entry with its passengers in bulk first.
+    void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly, int total,
+                   int* counter) override;
+
     // The airfield distance the editor stores for a flight: whole nautical
     // miles between two different airfields that both have a position, else 0.
     static int ComputeDistance(bool summary, long airfieldFromId, long airfieldToId);
@@ -262,6 +273,9 @@ private:
     // Whether the view numbers the rows itself (then cached numbers are not
     // reset after a store).
     bool ViewNumbersRows() const;
+    // Reads the entries of these ids that are not cached into the cache;
+    // with passengers also their passenger lists.
+    void LoadIds(const std::vector<long>& ids, bool passengers);
     void ComputeNumbers(int flightNoType);
 
     int m_year = -1;

@@ -646,3 +646,48 @@ TEST_F(LogStoreTest, ExchangeItems)
     // Descriptions use cached airfields only.
     EXPECT_EQ(FormatDate(COleDateTime(2024, 6, 1, 0, 0, 0), CString()), summary->GetDescription());
 }
+
+TEST_F(LogStoreTest, BulkLoadReadsWhatSingleLoadsRead)
+{
+    LogValues v = Flight();
+    v.costInputType = 2;
+    v.perHour = 6000;
+    v.costPersonId = bert;
+    v.passengers = {carl, dora};
+    v.comment = "one";
+    const long a = Store(v)->GetId();
+    v = Flight(6, 2);
+    v.passengers = {dora};
+    const long b = Store(v)->GetId();
+    const long c = Store(Flight(6, 3))->GetId();
+
+    CLogData* data = doc->GetLogData();
+    data->Clear();
+    data->Requery();
+    data->LoadRows(-5, 99);
+    EXPECT_EQ(3u, data->GetCache().size());
+    CLog* first = static_cast<CLog*>(data->FindCached(a));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(bert, first->GetCostPersonId());
+    EXPECT_EQ("one", first->GetComment());
+    EXPECT_TRUE(first->HasSamePassengers({carl, dora}));
+    EXPECT_TRUE(static_cast<CLog*>(data->FindCached(b))->HasSamePassengers({dora}));
+    EXPECT_TRUE(static_cast<CLog*>(data->FindCached(c))->HasSamePassengers({}));
+
+    // The export loads in bulk and writes what each entry writes alone.
+    const std::string items = ExportItem(*data->GetById(a)) + ExportItem(*data->GetById(b)) +
+                              ExportItem(*data->GetById(c));
+    data->Clear();
+    const std::string file = dir.File("log.xml");
+    {
+        CKxXMLFile xml(1, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
+        ASSERT_TRUE(xml.Open(wxString::FromUTF8(file)));
+        int counter = 0;
+        data->ExportXml(doc.get(), &xml, nullptr, false, 3, &counter);
+        EXPECT_EQ(3, counter);
+        ASSERT_TRUE(xml.Close());
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("<log>" + items + "</log>", bytes.substr(bytes.find("?>") + 2));
+}
