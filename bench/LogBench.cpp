@@ -92,7 +92,6 @@ void Generate(CQuillavenDoc& doc)
             Run(cmd, wxString::Format("INSERT INTO Cost(ForeignId,IsChanged,CostType,CostDate,CostValue,Comment) "
                                       "VALUES(NULL,1,4,%s,%d,'Airfield %04d-Airfield %04d')",
                                       CKxDbHelper::Format(day, false), -minutes * 250, from - 1, to - 1));
-            costId = 1 + i; // placeholder, read back below
             CKxDbCommand last(doc.GetConnection(), "SELECT MAX(Id) FROM Cost");
             CKxDbRecordset* rs = last.ExecuteWithResult();
             rs->FillValueLong(0, costId, -1);
@@ -128,7 +127,9 @@ void Generate(CQuillavenDoc& doc)
     for (int i = 0; i < 2000; ++i)
         Run(cmd, wxString::Format("INSERT INTO Cost(ForeignId,IsChanged,CostType,CostDate,CostValue,Comment) "
                                   "VALUES(NULL,1,%d,%s,%d,'Beitrag %d')",
-                                  i % 4, CKxDbHelper::Format(COleDateTime(kFirstYear + i % kYears, 1 + i % 12, 1 + i % 28, 0, 0, 0), false),
+                                  i % 4,
+                                  CKxDbHelper::Format(
+                                      COleDateTime(kFirstYear + i % kYears, 1 + i % 12, 1 + i % 28, 0, 0, 0), false),
                                   (i % 2 ? 1 : -1) * (1000 + i), i));
     savepoint.Commit();
 }

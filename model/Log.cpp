@@ -347,9 +347,9 @@ bool CLog::PostSave(CKxDbConnection* connection, bool isNew)
         if (!isNew)
             ok = CKxDbCommand::ExecuteDirect(connection, wxString::Format("DELETE FROM LogPax WHERE LogId=%ld", Id));
         for (size_t i = 0; ok && i < m_passengers.size(); ++i)
-            ok = CKxDbCommand::ExecuteDirect(connection,
-                                             wxString::Format("INSERT INTO LogPax(LogId,Pos,PersonId)VALUES(%ld,%d,%ld)",
-                                                              Id, static_cast<int>(i + 1), m_passengers[i]));
+            ok = CKxDbCommand::ExecuteDirect(
+                connection, wxString::Format("INSERT INTO LogPax(LogId,Pos,PersonId)VALUES(%ld,%d,%ld)", Id,
+                                             static_cast<int>(i + 1), m_passengers[i]));
     }
     return ok;
 }
@@ -722,7 +722,8 @@ void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 // ---------------------------------------------------------------------------
 // CLogData
 
-CLogData::CLogData(CQuillavenDoc* document) : CDbDataFiltered(document, "Log", "Log.OffBlockTime,Log.TakeOffTime,Log.Id")
+CLogData::CLogData(CQuillavenDoc* document)
+    : CDbDataFiltered(document, "Log", "Log.OffBlockTime,Log.TakeOffTime,Log.Id")
 {
 }
 

@@ -106,8 +106,8 @@ bool CQuillavenDoc::UpdateLogDistances(long airfieldId)
         }
         else
         {
-            written = CKxDbCommand::ExecuteDirect(connection,
-                                                  wxString::Format("UPDATE Log SET distance=%d WHERE Id=%ld", distance, id));
+            written = CKxDbCommand::ExecuteDirect(
+                connection, wxString::Format("UPDATE Log SET distance=%d WHERE Id=%ld", distance, id));
         }
         if (!written)
             ok = false;

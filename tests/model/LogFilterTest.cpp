@@ -8,6 +8,29 @@
 
 namespace
 {
+// The criteria of a flight-log filter as the filter sheet passes them; the
+// defaults restrict nothing.
+struct Criteria
+{
+    int dateSelect = 0, count = 0, unit = 0;
+    COleDateTime dateFrom, dateTo;
+    int typeOfFlight = -1, flightAs = -1, pilotFlying = -1;
+    long crewId = -1, aircraftId = -1, typeId = -1;
+    int category = -1, cls = -1, engine = -1, weight = -1, operation = -1, approaches = -1;
+    long passengerId = -1;
+    int paxFrom = 0, paxTo = 999;
+    CString comment;
+    long airfieldFromId = -1, airfieldToId = -1;
+    int takeOffType = -1;
+
+    void ApplyTo(CLogFilter& f) const
+    {
+        f.SetValues(dateSelect, count, unit, dateFrom, dateTo, typeOfFlight, flightAs, pilotFlying, crewId,
+                    aircraftId, typeId, category, cls, engine, weight, operation, approaches, passengerId, paxFrom,
+                    paxTo, comment, airfieldFromId, airfieldToId, takeOffType);
+    }
+};
+
 class ClockScope
 {
 public:
@@ -156,65 +179,88 @@ protected:
 TEST_F(LogFilterTest, SqlConditionAndMatchesSelectTheSameEntries)
 {
     ClockScope clock(COleDateTime(2024, 6, 4, 15, 0, 0));
-    const COleDateTime none;
     struct Case
     {
         const char* what;
         const char* settings; // assignments to the settings row, or ""
-        std::function<void(CLogFilter&)> set;
+        std::function<void(Criteria&)> set;
         const char* expected;
         bool active;
     } cases[] = {
-        {"nothing", "", [](CLogFilter&) {}, "0,1,2,3,4,5,6", false},
-        {"last 2 days", "", [&](CLogFilter& f) { f.SetValues(1, 2, 0, none, none, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "1,2,3,4,5", true},
-        {"1 to 3 June", "", [&](CLogFilter& f) { f.SetValues(2, 0, 0, COleDateTime(2024, 6, 1, 15, 0, 0), COleDateTime(2024, 6, 3, 0, 0, 0), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "0,1,2", true},
-        {"from 4 June", "", [&](CLogFilter& f) { f.SetValues(3, 0, 0, COleDateTime(2024, 6, 4, 0, 0, 0), none, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "3,4,5", true},
+        {"nothing", "", [](Criteria&) {}, "0,1,2,3,4,5,6", false},
+        {"last 2 days", "", [](Criteria& c) { c.dateSelect = 1; c.count = 2; }, "1,2,3,4,5", true},
+        {"1 to 3 June", "", [](Criteria& c) {
+             c.dateSelect = 2;
+             c.dateFrom = COleDateTime(2024, 6, 1, 15, 0, 0);
+             c.dateTo = COleDateTime(2024, 6, 3, 0, 0, 0);
+         }, "0,1,2", true},
+        {"from 4 June", "",
+         [](Criteria& c) {
+             c.dateSelect = 3;
+             c.dateFrom = COleDateTime(2024, 6, 4, 0, 0, 0);
+         },
+         "3,4,5", true},
         // e4 is taken by its take-off time (10:05) although its off-block
         // time (09:50) lies before the period; e5 has no times.
-        {"5 June 10:00 to 12:00", "", [&](CLogFilter& f) { f.SetValues(4, 0, 0, COleDateTime(2024, 6, 5, 10, 0, 0), COleDateTime(2024, 6, 5, 12, 0, 0), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "4,5", true},
-        {"5 June 09:00 to 09:55", "", [&](CLogFilter& f) { f.SetValues(4, 0, 0, COleDateTime(2024, 6, 5, 9, 0, 0), COleDateTime(2024, 6, 5, 9, 55, 0), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "4,5", true},
-        {"cross-country", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "0,3,4,5", true},
-        {"over 100 km", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "0,3,4", true},
-        {"local", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "1", true},
-        {"IFR", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), 3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "2,4", true},
-        {"night", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), 4, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "2", true},
-        {"PIC", "IsStudentSoloPIC=0", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "0,1,2,4,6", true},
-        {"PIC with student solo", "IsStudentSoloPIC=1", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "0,1,2,3,4,6", true},
-        {"PIC, not flying", "IsStudentSoloPIC=0", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, 0, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "4", true},
-        {"student, flying", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, 2, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "3", true},
-        {"not flying alone", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "0,1,2,3,4,5,6", false},
-        {"crew Bert", "", [&](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, bert, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "1,3", true},
-        {"the glider", "", [&](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, glider, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "1", true},
-        {"glider type", "", [&](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, gliderType, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "1", true},
-        {"category 0", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "0,2,3,4,5,6", true},
-        {"class 0, engine 0", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, 0, 0, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "0,1,2,3,4,5,6", true},
-        {"ILS with rating", "HasRatingIfr=1", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, 0, 999, "", -1, -1, -1); }, "2", true},
-        {"ILS without rating", "HasRatingIfr=0", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, 0, 999, "", -1, -1, -1); }, "0,1,2,3,4,5,6", false},
-        {"non-precision", "HasRatingIfr=1", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 6, -1, 0, 999, "", -1, -1, -1); }, "4", true},
-        {"any approach", "HasRatingIfr=1", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 7, -1, 0, 999, "", -1, -1, -1); }, "2,4", true},
-        {"no approach", "HasRatingIfr=1", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 8, -1, 0, 999, "", -1, -1, -1); }, "0,1,3,5,6", true},
-        {"passenger Carl", "", [&](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, carl, 0, 999, "", -1, -1, -1); }, "3", true},
-        {"3 to 10 passengers", "LicenceType=1", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 3, 10, "", -1, -1, -1); }, "3", true},
+        {"5 June 10:00 to 12:00", "", [](Criteria& c) {
+             c.dateSelect = 4;
+             c.dateFrom = COleDateTime(2024, 6, 5, 10, 0, 0);
+             c.dateTo = COleDateTime(2024, 6, 5, 12, 0, 0);
+         }, "4,5", true},
+        {"5 June 09:00 to 09:55", "", [](Criteria& c) {
+             c.dateSelect = 4;
+             c.dateFrom = COleDateTime(2024, 6, 5, 9, 0, 0);
+             c.dateTo = COleDateTime(2024, 6, 5, 9, 55, 0);
+         }, "4,5", true},
+        {"cross-country", "", [](Criteria& c) { c.typeOfFlight = 0; }, "0,3,4,5", true},
+        {"over 100 km", "", [](Criteria& c) { c.typeOfFlight = 1; }, "0,3,4", true},
+        {"local", "", [](Criteria& c) { c.typeOfFlight = 2; }, "1", true},
+        {"IFR", "", [](Criteria& c) { c.typeOfFlight = 3; }, "2,4", true},
+        {"night", "", [](Criteria& c) { c.typeOfFlight = 4; }, "2", true},
+        {"PIC", "IsStudentSoloPIC=0", [](Criteria& c) { c.flightAs = 0; }, "0,1,2,4,6", true},
+        {"PIC with student solo", "IsStudentSoloPIC=1", [](Criteria& c) { c.flightAs = 0; }, "0,1,2,3,4,6", true},
+        {"PIC, not flying", "IsStudentSoloPIC=0", [](Criteria& c) { c.flightAs = 0; c.pilotFlying = 2; }, "4", true},
+        {"student, flying", "", [](Criteria& c) { c.flightAs = 2; c.pilotFlying = 1; }, "3", true},
+        {"not flying alone", "", [](Criteria& c) { c.pilotFlying = 2; }, "0,1,2,3,4,5,6", false},
+        {"crew Bert", "", [&](Criteria& c) { c.crewId = bert; }, "1,3", true},
+        {"the glider", "", [&](Criteria& c) { c.aircraftId = glider; }, "1", true},
+        {"glider type", "", [&](Criteria& c) { c.typeId = gliderType; }, "1", true},
+        {"category 0", "", [](Criteria& c) { c.category = 0; }, "0,2,3,4,5,6", true},
+        {"class 0, engine 0", "", [](Criteria& c) { c.cls = 0; c.engine = 0; }, "0,1,2,3,4,5,6", true},
+        {"ILS with rating", "HasRatingIfr=1", [](Criteria& c) { c.approaches = 0; }, "2", true},
+        {"ILS without rating", "HasRatingIfr=0", [](Criteria& c) { c.approaches = 0; }, "0,1,2,3,4,5,6", false},
+        {"non-precision", "HasRatingIfr=1", [](Criteria& c) { c.approaches = 6; }, "4", true},
+        {"any approach", "HasRatingIfr=1", [](Criteria& c) { c.approaches = 7; }, "2,4", true},
+        {"no approach", "HasRatingIfr=1", [](Criteria& c) { c.approaches = 8; }, "0,1,3,5,6", true},
+        {"passenger Carl", "", [&](Criteria& c) { c.passengerId = carl; }, "3", true},
+        {"3 to 10 passengers", "LicenceType=1", [](Criteria& c) { c.paxFrom = 3; c.paxTo = 10; }, "3", true},
         // Only commercial entries store a passenger count.
-        {"0 to 3 passengers", "LicenceType=1", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, "", -1, -1, -1); }, "", true},
-        {"passengers, private licence", "LicenceType=0", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 3, 10, "", -1, -1, -1); }, "0,1,2,3,4,5,6", false},
-        {"comment 50%", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "50%", -1, -1, -1); }, "0", true},
-        {"comment k_g", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "k_g", -1, -1, -1); }, "1", true},
-        {"comment rabatt", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "rabatt", -1, -1, -1); }, "0,5", true},
-        {"comment with quote", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "wind's", -1, -1, -1); }, "2", true},
-        {"comment with brackets", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "[a]", -1, -1, -1); }, "", true},
-        {"from Frankfurt", "", [&](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", fra, -1, -1); }, "0,1,3,4", true},
-        {"to Frankfurt", "", [&](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, fra, -1); }, "1", true},
-        {"aerotow", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, 1); }, "1", true},
-        {"winch, only gliders", "", [](CLogFilter& f) { f.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, 0); }, "", true},
-        {"from 4 June, crew Bert", "", [&](CLogFilter& f) { f.SetValues(3, 0, 0, COleDateTime(2024, 6, 4, 0, 0, 0), none, -1, -1, -1, bert, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1); }, "3", true},
+        {"0 to 3 passengers", "LicenceType=1", [](Criteria& c) { c.paxTo = 3; }, "", true},
+        {"passengers, private licence", "LicenceType=0", [](Criteria& c) { c.paxFrom = 3; c.paxTo = 10; },
+         "0,1,2,3,4,5,6", false},
+        {"comment 50%", "", [](Criteria& c) { c.comment = "50%"; }, "0", true},
+        {"comment k_g", "", [](Criteria& c) { c.comment = "k_g"; }, "1", true},
+        {"comment rabatt", "", [](Criteria& c) { c.comment = "rabatt"; }, "0,5", true},
+        {"comment with quote", "", [](Criteria& c) { c.comment = "wind's"; }, "2", true},
+        {"comment with brackets", "", [](Criteria& c) { c.comment = "[a]"; }, "", true},
+        {"from Frankfurt", "", [&](Criteria& c) { c.airfieldFromId = fra; }, "0,1,3,4", true},
+        {"to Frankfurt", "", [&](Criteria& c) { c.airfieldToId = fra; }, "1", true},
+        {"aerotow", "", [](Criteria& c) { c.takeOffType = 1; }, "1", true},
+        {"winch, only gliders", "", [](Criteria& c) { c.takeOffType = 0; }, "", true},
+        {"from 4 June, crew Bert", "", [&](Criteria& c) {
+             c.dateSelect = 3;
+             c.dateFrom = COleDateTime(2024, 6, 4, 0, 0, 0);
+             c.crewId = bert;
+         }, "3", true},
     };
     for (const Case& c : cases)
     {
         if (*c.settings)
             Configure(c.settings);
+        Criteria criteria;
+        c.set(criteria);
         CLogFilter filter;
-        c.set(filter);
+        criteria.ApplyTo(filter);
         EXPECT_EQ(c.active, filter.IsActive()) << c.what;
         EXPECT_EQ(c.expected, BySql(filter)) << c.what << ": " << filter.GetWhere();
         EXPECT_EQ(c.expected, ByMatches(filter)) << c.what;

@@ -253,6 +253,29 @@ TEST_F(LogStoreTest, FailedNewEntryLeavesNothingBehind)
     EXPECT_FALSE(boxes.texts.empty()); // the database layer told the user
 }
 
+TEST_F(LogStoreTest, RefusedAircraftLogRowFailsTheStore)
+{
+    KeepAircraftLog(sep, "1/1/2024");
+    Configure("ActiveModules=1");
+    Exec("CREATE TRIGGER RefuseRow BEFORE INSERT ON AircraftLog BEGIN SELECT RAISE(ABORT,'refused'); END");
+    LogValues v = Flight();
+    v.costInputType = 2;
+    v.perHour = 6000;
+    CLog* entry = nullptr;
+    bool written = true;
+    EXPECT_FALSE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(nullptr, entry);
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Cost"));
+    EXPECT_TRUE(doc->GetAircraftLogData()->GetCache().empty());
+
+    // Without the aircraft log the same flight is stored.
+    Configure("ActiveModules=0");
+    EXPECT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
+    EXPECT_TRUE(written);
+}
+
 TEST_F(LogStoreTest, FailedUpdateKeepsTheStoredEntry)
 {
     LogValues v = Flight();
@@ -273,7 +296,8 @@ TEST_F(LogStoreTest, FailedUpdateKeepsTheStoredEntry)
     // The database and the cached entry are as before.
     EXPECT_EQ("60", Value(wxString::Format("SELECT FlightTime FROM Log WHERE Id=%ld", id)));
     EXPECT_EQ("6000", Value(wxString::Format("SELECT CostValue FROM Cost WHERE Id=%ld", costId)));
-    EXPECT_EQ(wxString::Format("%ld", carl), Value(wxString::Format("SELECT PersonId FROM LogPax WHERE LogId=%ld", id)));
+    EXPECT_EQ(wxString::Format("%ld", carl),
+              Value(wxString::Format("SELECT PersonId FROM LogPax WHERE LogId=%ld", id)));
     EXPECT_EQ(60, entry->GetFlightTime());
     EXPECT_EQ("", entry->GetComment());
     EXPECT_TRUE(entry->HasSamePassengers({carl}));
