@@ -1,5 +1,7 @@
 #include "model/CostFilter.h"
 
+#include "model/Log.h"
+
 #include "core/KxDb.h"
 #include "model/AppAccess.h"
 #include "model/Cost.h"
@@ -31,17 +33,12 @@ const COleDateTime& Required(const COleDateTime& date)
     return date;
 }
 
-// The aircraft of a flight-log entry, -1 when there is no such entry.
-// TODO(log): take it from the document's flight-log collection
-// (GetLogData()->GetById(logId)->GetAircraftId()) once CLog is in.
-long AircraftOfLog(CKxDbConnection* connection, long logId)
+// The aircraft of a flight-log entry, -1 when there is no such entry: the
+// entry comes from the document's flight-log collection, as the list shows it.
+long AircraftOfLog(long logId)
 {
-    CKxDbCommand cmd(connection, wxString::Format("SELECT AircraftId FROM Log WHERE Id=%ld", logId));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    long aircraftId = -1;
-    if (rs->HasRecord())
-        rs->FillValueLong(0, aircraftId, -1);
-    return aircraftId;
+    const auto* entry = static_cast<const CLog*>(QvApp::GetDocument()->GetLogData()->GetById(logId));
+    return entry ? entry->GetAircraftId() : -1;
 }
 } // namespace
 
@@ -205,7 +202,7 @@ bool CCostFilter::Matches(CDbEntryBase* record)
     {
         long logId = -1;
         rs->FillValueLong(0, logId, -1);
-        if (logId >= 0 && AircraftOfLog(connection, logId) == AircraftId)
+        if (logId >= 0 && AircraftOfLog(logId) == AircraftId)
             return true;
         rs->MoveNext();
     }
