@@ -1,4 +1,5 @@
 #include "model/LogFilter.h"
+#include "model/TypeFilter.h"
 
 #include "core/KxDb.h"
 #include "model/Aircraft.h"
@@ -309,16 +310,7 @@ CString CLogFilter::GetWhere()
         AppendAnd(where, wxString::Format("AircraftId=%ld", AircraftId));
     if (TypeId != -1)
         AppendAnd(where, wxString::Format("Aircraft.TypeId=%ld", TypeId));
-    if (Category != -1)
-        AppendAnd(where, wxString::Format("Type.Category=%d", Category));
-    if (Class != -1)
-        AppendAnd(where, wxString::Format("Type.Class=%d", Class));
-    if (Engine != -1)
-        AppendAnd(where, wxString::Format("Type.Engine=%d", Engine));
-    if (Weight != -1)
-        AppendAnd(where, wxString::Format("Type.Weight=%d", Weight));
-    if (Operation != -1)
-        AppendAnd(where, wxString::Format("Type.Operation=%d", Operation));
+    AppendTypeClassWhere(where, "Type", Category, Class, Engine, Weight, Operation);
     if (UsesApproaches())
     {
         static const char* const conditions[] = {
@@ -467,9 +459,7 @@ bool CLogFilter::Matches(CDbEntryBase* record)
             auto* type = static_cast<CType*>(doc->GetTypeData()->GetById(aircraft->GetTypeId()));
             if (!type)
                 return false;
-            if ((Category != -1 && type->GetCategory() != Category) || (Class != -1 && type->GetClass() != Class) ||
-                (Engine != -1 && type->GetEngine() != Engine) || (Weight != -1 && type->GetWeight() != Weight) ||
-                (Operation != -1 && type->GetOperation() != Operation))
+            if (!MatchesTypeClass(*type, Category, Class, Engine, Weight, Operation))
                 return false;
             if (TakeOffType != -1 && !type->IsGlider())
                 return false;
