@@ -328,43 +328,9 @@ bool CCostData::Delete(CDbEntryBase* record)
     return true;
 }
 
-int CCostData::CountRows(bool changedOnly)
+CString CCostData::GetExportCondition() const
 {
-    CString sql = wxString::Format("SELECT COUNT(*) FROM Cost WHERE CostType<>%d", static_cast<int>(CCost::TypeFlight));
-    if (changedOnly)
-        sql << " AND IsChanged=1";
-    CKxDbCommand cmd(GetConnection(), sql);
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    long count = 0;
-    if (rs->HasRecord())
-        rs->FillValueLong(0, count, 0);
-    return static_cast<int>(count);
-}
-
-void CCostData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
-                          int total, int* counter)
-{
-    CString sql = wxString::Format("SELECT Id FROM Cost WHERE CostType<>%d", static_cast<int>(CCost::TypeFlight));
-    if (changedOnly)
-        sql << " AND IsChanged=1";
-    sql << " ORDER BY CostDate,Id";
-    CKxDbCommand cmd(document->GetConnection(), sql);
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return;
-    xml->StartElement(GetXmlElementName());
-    while ((!progress || progress->IsRunning()) && rs->HasRecord())
-    {
-        ++*counter;
-        if (progress)
-            progress->SetPos(total < *counter ? 100 : static_cast<int>(static_cast<int64_t>(*counter) * 100 / total));
-        long id = 0;
-        rs->FillValueLong(0, id, 0);
-        if (CDbEntryBase* record = CDbDataBase::GetById(id))
-            record->WriteXml(document, xml);
-        rs->MoveNext();
-    }
-    xml->EndElement();
+    return wxString::Format("CostType<>%d", static_cast<int>(CCost::TypeFlight));
 }
 
 CDbEntryBase* CCostData::LoadEntry(long id)

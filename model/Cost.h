@@ -94,9 +94,8 @@ public:
     bool Delete(CDbEntryBase* record) override;
     std::string GetXmlElementName() const override { return "costs"; }
     // Flight costs (type 4) are neither counted nor exported.
-    int CountRows(bool changedOnly) override;
-    void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly, int total,
-                   int* counter) override;
+    // Flight costs belong to their flight-log entries and are not exported.
+    CString GetExportCondition() const override;
     CDbEntryBase* LoadEntry(long id) override;
     CString BuildWhere() override;
     // A filter together with a year shows all years.

@@ -61,6 +61,10 @@ public:
     virtual void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
                            int total, int* counter);
     virtual CDbEntryBase* LoadEntry(long id) = 0;
+    // A condition on the table's own columns that limits which rows belong
+    // to the exchange file (the cost collection leaves out flight costs);
+    // empty for all rows.
+    virtual CString GetExportCondition() const { return CString(); }
 
     void Requery();
     int GetCount() const { return static_cast<int>(m_ids.size()); }
@@ -88,6 +92,9 @@ public:
     CKxDbConnection* GetConnection() const;
 
 protected:
+    // "SELECT <what> FROM <table>" with the export condition and, when
+    // changedOnly, "IsChanged=1".
+    CString BuildExportQuery(const CString& what, bool changedOnly) const;
     // The list query; wholeTable leaves out WHERE and uses the default order.
     CString BuildListQuery(bool wholeTable) const;
     // After a failed update the cached record gets its stored values back,
