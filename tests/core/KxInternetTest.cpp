@@ -21,8 +21,8 @@ class TestProgress : public IKxProgress
 {
 public:
     void SetText(const CString&) override {}
-    void SetStatus(const CString&) override {}
-    void SetRange(int, int) override {}
+    void SetStatus(const CString&, int) override {}
+    void SetRange(int, int, bool) override {}
     void SetPos(int percent) override
     {
         positions.push_back(percent);

@@ -1,0 +1,163 @@
+#include "UiTestSupport.h"
+#include "ui/KxEvents.h"
+#include "ui/KxTheme.h"
+#include "ui/KxToolBar.h"
+#include "ui/UiIds.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(ToolBarLayout, ButtonWidthsFollowCaptionAndDropDown)
+{
+    EXPECT_EQ(50, KxToolButtonWidth({true, false, false, 38}));
+    EXPECT_EQ(57, KxToolButtonWidth({true, false, false, 45}));
+    EXPECT_EQ(70, KxToolButtonWidth({true, false, true, 45}));
+    EXPECT_EQ(50, KxToolButtonWidth({true, false, false, -1}));
+    EXPECT_EQ(4, KxToolButtonWidth({true, true, false, -1}));
+}
+
+TEST(ToolBarLayout, PlacesButtonsUntilTheRightMarginIsReached)
+{
+    const KxToolLayoutItem plain{true, false, false, -1};
+    const KxToolLayoutItem sep{true, true, false, -1};
+    const KxToolLayoutItem hidden{false, false, false, -1};
+
+    auto r = KxLayoutToolBar(KxRc(0, 0, 500, 50), {plain, plain});
+    EXPECT_EQ(KxRc(3, 3, 52, 47), r[0]);
+    EXPECT_EQ(52, r[1].left - r[0].left);
+    r = KxLayoutToolBar(KxRc(0, 0, 500, 50), {plain, sep, hidden, plain});
+    EXPECT_EQ(58, r[3].left - r[0].left);
+    EXPECT_TRUE(r[2].IsEmpty());
+
+    // 50 pixels or less: nothing; slightly wider: the first button, cut off.
+    r = KxLayoutToolBar(KxRc(0, 0, 50, 50), {plain});
+    EXPECT_TRUE(r[0].IsEmpty());
+    r = KxLayoutToolBar(KxRc(0, 0, 60, 50), {plain, plain});
+    EXPECT_FALSE(r[0].IsEmpty());
+    EXPECT_TRUE(r[1].IsEmpty());
+}
+
+TEST(ToolBarColors, NewestStyleAndClassic)
+{
+    const KxToolBarColors w7 = KxGetToolBarColors(KxVisualStyle::Windows7);
+    EXPECT_EQ(wxColour(126, 166, 225), w7.line);
+    EXPECT_EQ(wxColour(152, 180, 208), w7.backTop);
+    EXPECT_EQ(wxColour(247, 192, 91), w7.hotBottom);
+    EXPECT_EQ(*wxWHITE, KxGetToolBarColors(KxVisualStyle::XpZune).text);
+    EXPECT_EQ(KxSysColor(COLOR_ACTIVECAPTION), KxGetToolBarColors(KxVisualStyle::Classic).hotBottom);
+}
+
+namespace
+{
+struct ToolBarFixture : ::testing::Test
+{
+    TestFrame frame;
+    CKxToolBar* bar = new CKxToolBar;
+    std::vector<int> commands;
+    std::vector<int> dropDowns;
+
+    ToolBarFixture()
+    {
+        bar->Create(frame.frame, IDC_TOOLBAR, true);
+        bar->SetSize(0, 0, 600, 50);
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { commands.push_back(e.GetId()); });
+        frame->Bind(wxEVT_KX_NOTIFY, [this](CKxNotifyEvent& e) {
+            if (e.GetCode() == TBN_DROPDOWN)
+                dropDowns.push_back(e.GetIndex());
+        });
+    }
+    void Click(int x, int y)
+    {
+        SendMouse(bar, wxEVT_MOTION, x, y);
+        SendMouse(bar, wxEVT_LEFT_DOWN, x, y, true);
+        SendMouse(bar, wxEVT_LEFT_UP, x, y);
+        Pump();
+    }
+};
+} // namespace
+
+TEST_F(ToolBarFixture, BodyClickPostsCommandAndDropDownPartNotifies)
+{
+    IKxToolBarButton* open = bar->AddButton(100, "Open", -1);
+    IKxToolBarButton* print = bar->AddButton(101, "Print", -1);
+    print->SetDropDown(true);
+    bar->LayoutButtons();
+    const KxRc r0 = *open->GetRect();
+    const KxRc r1 = *print->GetRect();
+    Click(r0.left + 5, 20);
+    Click(r1.left + 5, 20);
+    Click(r1.right - 3, 20);
+    EXPECT_EQ((std::vector<int>{100, 101}), commands);
+    EXPECT_EQ(std::vector<int>{101}, dropDowns);
+    EXPECT_EQ(nullptr, bar->GetHotButton());
+}
+
+TEST_F(ToolBarFixture, ReleaseOverAnotherButtonSendsNothing)
+{
+    IKxToolBarButton* a = bar->AddButton(100, "A", -1);
+    IKxToolBarButton* b = bar->AddButton(101, "B", -1);
+    bar->LayoutButtons();
+    SendMouse(bar, wxEVT_MOTION, a->GetRect()->left + 5, 20);
+    SendMouse(bar, wxEVT_LEFT_DOWN, a->GetRect()->left + 5, 20, true);
+    EXPECT_EQ(bar->GetHotButton(), bar->GetPressedButton());
+    SendMouse(bar, wxEVT_MOTION, b->GetRect()->left + 5, 20, true);
+    SendMouse(bar, wxEVT_LEFT_UP, b->GetRect()->left + 5, 20);
+    Pump();
+    EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(ToolBarFixture, DisabledAndUnplacedButtonsIgnoreTheMouse)
+{
+    bar->SetSize(0, 0, 120, 50);
+    auto* a = static_cast<CKxToolBar::CButton*>(bar->AddButton(100, "A", -1));
+    bar->AddButton(101, "B", -1);
+    auto* c = static_cast<CKxToolBar::CButton*>(bar->AddButton(102, "C", -1));
+    bar->LayoutButtons();
+    EXPECT_TRUE(c->GetRect()->IsEmpty());
+    a->Enable(false);
+    Click(a->GetRect()->left + 5, 20);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(nullptr, bar->GetHotButton());
+}
+
+TEST_F(ToolBarFixture, FindsButtonsAndSeparators)
+{
+    bar->AddButton(100, "A", -1);
+    IKxToolBarButton* sep = bar->AddSeparator();
+    bar->AddSeparator();
+    EXPECT_EQ(sep, bar->FindButton(0));
+    EXPECT_EQ(nullptr, bar->FindButton(999));
+}
+
+TEST_F(ToolBarFixture, UpdateHandlersSetTheEnabledState)
+{
+    auto* a = static_cast<CKxToolBar::CButton*>(bar->AddButton(100, "A", -1));
+    auto* b = static_cast<CKxToolBar::CButton*>(bar->AddButton(101, "B", -1));
+    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, 100);
+    bar->LayoutButtons();
+    bar->UpdateWindowUI();
+    EXPECT_FALSE(a->IsEnabled());
+    EXPECT_TRUE(b->IsEnabled()); // no handler: unchanged
+    CKxToolBar::CCommandUI ui(b);
+    ui.Enable(2);
+    EXPECT_FALSE(b->IsEnabled());
+    ui.Enable(1);
+    EXPECT_TRUE(b->IsEnabled());
+}
+
+TEST_F(ToolBarFixture, PicturesReplaceEachOther)
+{
+    auto* a = static_cast<CKxToolBar::CButton*>(bar->AddButton(100, "A", -1));
+    a->SetBitmaps(136, 0, 138);
+    EXPECT_NE(nullptr, a->GetBitmap(0));
+    EXPECT_EQ(nullptr, a->GetBitmap(1));
+    EXPECT_NE(nullptr, a->GetBitmap(2));
+    a->SetIcon(wxBitmap(16, 16));
+    EXPECT_EQ(nullptr, a->GetBitmap(0));
+    EXPECT_EQ(24, a->GetIcon().GetWidth());
+    a->SetIcon(wxBitmap());
+    EXPECT_FALSE(a->GetIcon().IsOk());
+    EXPECT_EQ(nullptr, a->GetBitmap(0));
+    EXPECT_EQ(wxSize(32768, 50), bar->CalcFixedLayout(false, true));
+}

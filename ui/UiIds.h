@@ -1,0 +1,69 @@
+// Numeric ids of the toolkit's commands, controls and notifications. They
+// keep the numbers the program's dialogs, views and frames have always used.
+#pragma once
+
+// Buttons of sheets and dialogs.
+constexpr int KX_ID_OK = 1;
+constexpr int KX_ID_CANCEL = 2;
+constexpr int KX_ID_HELP = 9;
+constexpr int ID_WIZBACK = 12323;
+constexpr int ID_WIZNEXT = 12324;
+constexpr int ID_WIZFINISH = 12325;
+constexpr int ID_WIZDIVIDER = 12327;
+
+// Wizard button mask bits.
+constexpr int KX_WIZBTN_BACK = 1;
+constexpr int KX_WIZBTN_NEXT = 2;
+constexpr int KX_WIZBTN_FINISH = 4;
+
+// Pictures.
+constexpr int IDB_WIZARD_HEADER = 350;
+constexpr int IDR_SPLASH_GERMAN = 199;
+constexpr int IDR_SPLASH_ENGLISH = 244;
+
+// Progress page: dialog template, status text and bar, and the command that
+// carries a finished task's status back to the page.
+constexpr int IDD_PROGRESS_PAGE = 360;
+constexpr int IDC_PROGRESS_BAR = 1943;
+constexpr int IDC_PROGRESS_TEXT = 1944;
+constexpr int KX_CMD_PROGRESS_DONE = 32780;
+
+// Commands the list control sends to its owner.
+constexpr int ID_ENTRY_NEW = 32816;
+constexpr int ID_ENTRY_EDIT = 32817;
+constexpr int ID_ENTRY_DELETE = 32818;
+// List control notifications and internal commands.
+constexpr int KXLN_SORT = 32819;
+constexpr int KXLN_ROWCOLOR = 32820;
+constexpr int KXLN_GETDISPINFO = -177;
+constexpr int KXLN_GETTOOLTIP = -530;
+constexpr int KX_CMD_LIST_FITLAST = 32780;
+constexpr int KX_CMD_COLUMN_MENU = 4875;
+
+// Navigation bar.
+constexpr int IDC_NAVIGATION_BAR = 1001;
+constexpr int KXON_FOLDER_CHANGING = 32780;
+constexpr int KXON_FOLDER_CHANGED = 32781;
+constexpr int KXON_ITEM_HOT = 32782;
+constexpr int KXON_MENUBUTTON_CLICK = 32783;
+
+// Tab control.
+constexpr int IDC_TAB_STRIP = 1829;
+constexpr int KXTN_SELECTED = 0;
+constexpr int KX_CMD_TAB_MENU_FIRST = 32768;
+constexpr int KX_CMD_TAB_MENU_LAST = 33768;
+// wx menu items take ids below 32767: the overflow menu's items carry this
+// base plus the tab index instead of 32768 plus the index.
+constexpr int KX_TAB_MENU_WXID = 22768;
+
+// Toolbar.
+constexpr int IDC_TOOLBAR = 1000;
+constexpr int TBN_DROPDOWN = -710;
+
+// Label notifications.
+constexpr int KXLBN_CLICK = 0x8200;
+constexpr int KXLBN_RCLICK = 0x8201;
+
+// Text numbers of the toolkit's messages.
+constexpr int IDS_ENTER_INTEGER_RANGE = 5506;
+constexpr int IDS_TOO_MANY_CHARS = 5507;
