@@ -1,0 +1,74 @@
+// The reference airfield database that ships with the program: IATA/ICAO
+// code pairs from "Iata.dat", names and positions by ICAO code from
+// "Airfields.xml". Loaded once, read-only afterwards.
+#pragma once
+
+#include "airfields/Coordinate.h"
+#include "core/KxXMLParser.h"
+#include "platform/Types.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAirfields : public IKxXMLParserObserver
+{
+public:
+    class CAirfield : public CCoordinate
+    {
+    public:
+        CAirfield(const CString& name, const CString& icao, double latitude, double longitude);
+        ~CAirfield() override;
+
+        const CString& GetName() const { return m_name; }
+        // Empty for airfields without a 4-character ICAO code.
+        const CString& GetIcao() const { return m_icao; }
+
+    private:
+        CString m_name;
+        CString m_icao;
+    };
+
+    CAirfields();
+    virtual ~CAirfields();
+    CAirfields(const CAirfields&) = delete;
+    CAirfields& operator=(const CAirfields&) = delete;
+
+    // Reads "Iata.dat" and "Airfields.xml" from the program folder. True only
+    // when both were read; without a usable "Iata.dat" the XML file is not
+    // read at all. Call once per object.
+    bool Load();
+    // The same from the given folder.
+    bool Load(const CString& folder);
+
+    // Look-ups upper-case their argument; unknown codes give an empty text.
+    CString GetIataFromIcao(const CString& icao) const;
+    CString GetIcaoFromIata(const CString& iata) const;
+    // Null for an empty or unknown code. The airfield belongs to this object.
+    const CAirfield* FindByIcao(const CString& icao) const;
+    // The nearest reference airfield within 2 NM (inclusive), or null. Null
+    // at once when the latitude or the longitude is zero.
+    const CAirfield* FindNearest(double latitude, double longitude) const;
+
+    // Reads the root "airfields" (version "1.0") and its "item" elements;
+    // any other element stops the reading.
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
+
+    size_t GetIcaoAirfieldCount() const { return m_byIcao.size(); }
+    size_t GetOtherAirfieldCount() const { return m_withoutIcao.size(); }
+    size_t GetCodePairCount() const { return m_icaoByIata.size(); }
+
+private:
+    bool LoadIataFile(const CString& path);
+    bool LoadXmlFile(const CString& path);
+    // One "item" of the XML file: airfields with a 4-character ICAO code go
+    // into the map (the first of a code wins), all others into the list.
+    void AddAirfield(const CString& name, const CString& icao, double latitude, double longitude);
+
+    // Ordered by the code as read (ordinal comparison).
+    std::map<CString, std::unique_ptr<CAirfield>> m_byIcao;
+    std::vector<std::unique_ptr<CAirfield>> m_withoutIcao; // file order
+    std::map<CString, CString> m_icaoByIata;
+    std::map<CString, CString> m_iataByIcao;
+};

@@ -1,0 +1,176 @@
+// Writing and parsing a large XML file: the exchange export and import, and
+// GPX files from loggers, are this shape. Target: the parser reads at least
+// 50 MB/s.
+#include "bench/Bench.h"
+
+#include "core/KxXMLFile.h"
+#include "core/KxXMLParser.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Reads what an importer reads: every attribute it knows and every text,
+// decoded and converted.
+class ImportLikeObserver : public IKxXMLParserObserver
+{
+public:
+    long items = 0;
+    long values = 0;
+    long checksum = 0;
+
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
+    {
+        if (name == "item")
+        {
+            ++items;
+            int id = 0;
+            if (parser->GetAttributeInt("id", id, false))
+                checksum += id;
+            CString uuid;
+            parser->GetAttribute("uuid", uuid);
+            COleDateTime mod;
+            parser->GetAttributeIsoDateTime("mod", mod);
+        }
+        return true;
+    }
+
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
+    {
+        if (name == "item" || name == "log")
+            return true;
+        ++values;
+        if (name == "minutes" || name == "landings")
+        {
+            int v = 0;
+            parser->GetTextInt(v, false);
+            checksum += v;
+        }
+        else if (name == "date")
+        {
+            COleDateTime d;
+            parser->GetTextDate(d, "yyyy-MM-dd");
+            checksum += d.GetStatus();
+        }
+        else
+        {
+            CString text;
+            parser->GetText(text);
+            checksum += static_cast<long>(text.length());
+        }
+        return true;
+    }
+};
+
+class CountingObserver : public IKxXMLParserObserver
+{
+public:
+    long events = 0;
+    bool OnStartElement(CKxXMLParser*, const std::string&) override
+    {
+        ++events;
+        return true;
+    }
+    bool OnEndElement(CKxXMLParser*, const std::string&) override
+    {
+        ++events;
+        return true;
+    }
+};
+bool WriteDocument(const CString& path, long items)
+{
+    CKxXMLFile xml(1, false, 3);
+    if (!xml.Open(path))
+        return false;
+    xml.StartElementWithFourAttrs("quillaven", "version", "2.0", "creator", "Quillaven bench", "mod",
+                                  "2024-03-05T10:00:00Z", "uuid", "0f8fad5b-d9cb-469f-a165-70867728950e");
+    xml.StartElement("log");
+    const CString remark = wxString::FromUTF8("Platzrunden mit Fluglehrer, B\xC3\xB6" "en & Querwind \xE2\x82\xAC");
+    const CString pilot = wxString::FromUTF8("J\xC3\xBCrgen M\xC3\xBCller");
+    for (long i = 0; i < items; ++i)
+    {
+        xml.StartElementWithThreeAttrs("item", "id", wxString::Format("%ld", i), "mod", "2024-03-05T10:00:00Z",
+                                       "uuid", "0f8fad5b-d9cb-469f-a165");
+        xml.WriteElement("date", "2024-03-05");
+        xml.WriteElement("from", "EDDS");
+        xml.WriteElement("to", "EDTY");
+        xml.WriteElement("minutes", wxString::Format("%ld", 30 + i % 90));
+        xml.WriteElement("landings", "3");
+        xml.WriteElement("pilot", pilot);
+        xml.WriteElement("remark", remark);
+        xml.WriteElement("empty", "");
+        xml.EndElement();
+    }
+    return xml.Close();
+}
+} // namespace
+
+void RunXmlBench()
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "qvbench-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
+    {
+        std::printf("xml: no temporary folder\n");
+        return;
+    }
+    const CString path = wxString::FromUTF8(folder + "/bench.xml");
+    const long long target = 10LL * 1024 * 1024;
+
+    // Write: ISO-8859-1, compact, empty values left out (the exchange file).
+    // A probe of 1000 items gives the item count for 10 MB.
+    long perProbe = 1000;
+    if (!WriteDocument(wxString::FromUTF8(folder + "/probe.xml"), perProbe))
+    {
+        std::printf("xml: cannot write into %s\n", folder.c_str());
+        return;
+    }
+    const long items =
+        static_cast<long>(target * perProbe / static_cast<long long>(std::filesystem::file_size(folder + "/probe.xml")));
+    auto t0 = Clock::now();
+    if (!WriteDocument(path, items))
+    {
+        std::printf("xml: write failed\n");
+        return;
+    }
+    const double writeSeconds = Seconds(t0);
+    const double megabytes =
+        static_cast<double>(std::filesystem::file_size(folder + "/bench.xml")) / (1024.0 * 1024.0);
+    std::printf("xml write   %8.1f MB  %7.3f s  %7.1f MB/s  (%ld items)\n", megabytes, writeSeconds,
+                megabytes / writeSeconds, items);
+
+    // Parse, events only: the tokenizer and the routing.
+    for (int round = 0; round < 2; ++round)
+    {
+        CountingObserver counting;
+        CKxXMLParser parser(&counting);
+        t0 = Clock::now();
+        bool ok = parser.ParseFile(path);
+        const double s = Seconds(t0);
+        std::printf("xml parse   %8.1f MB  %7.3f s  %7.1f MB/s  events only%s\n", megabytes, s, megabytes / s,
+                    ok ? "" : "  FAILED");
+    }
+
+    // Parse as an importer does: attributes and texts decoded and converted.
+    ImportLikeObserver import;
+    CKxXMLParser parser(&import);
+    t0 = Clock::now();
+    bool ok = parser.ParseFile(path);
+    const double s = Seconds(t0);
+    std::printf("xml import  %8.1f MB  %7.3f s  %7.1f MB/s  (%ld items, %ld values)%s\n", megabytes, s,
+                megabytes / s, import.items, import.values, ok && import.items == items ? "" : "  FAILED");
+    std::printf("xml target: parser >= 50 MB/s\n");
+
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}

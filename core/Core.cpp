@@ -1,1 +1,0 @@
-// placeholder so the core library has a translation unit until its classes land

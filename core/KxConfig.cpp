@@ -1,0 +1,557 @@
+#include "core/KxConfig.h"
+
+#include "core/KxFileUtil.h"
+#include "core/KxFormat.h"
+#include "core/KxRecentFileList.h"
+#include "core/KxRegistryEx.h"
+#include "core/KxXMLFile.h"
+#include "platform/Ansi.h"
+
+#include <wx/confbase.h>
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char kRecentSection[] = "Recent File List";
+const char kDatePattern[] = "yyyy.MM.dd";
+
+CString g_company = "Belquix";
+CString g_profile = "Quillaven";
+
+// File mode removes every blank from section paths and keys.
+std::string NoBlanks(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != ' ')
+            out += c;
+    return out;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// The parts of a section path; empty parts (doubled or trailing
+// separators) are skipped.
+std::vector<std::string> SplitSection(const std::string& section)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : section)
+    {
+        if (IsSeparator(c))
+        {
+            if (!part.empty())
+                parts.push_back(part);
+            part.clear();
+        }
+        else
+            part += c;
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    return parts;
+}
+
+bool IsStoredAsEmpty(const COleDateTime& d)
+{
+    return d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0;
+}
+
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (size_t i = 0; i <= path.size(); ++i)
+    {
+        if (i == path.size() || path[i] == '/')
+        {
+            if (part == "..")
+            {
+                if (!parts.empty())
+                    parts.pop_back();
+            }
+            else if (!part.empty() && part != ".")
+                parts.push_back(part);
+            part.clear();
+        }
+        else
+            part += path[i];
+    }
+    return parts;
+}
+
+std::string JoinAbsolute(const std::vector<std::string>& parts)
+{
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? std::string("/") : out;
+}
+
+// The device of a path, or of its nearest existing folder.
+long long DeviceOf(std::string path)
+{
+    struct stat st;
+    while (!path.empty())
+    {
+        if (::stat(path.c_str(), &st) == 0)
+            return static_cast<long long>(st.st_dev);
+        size_t slash = path.rfind('/');
+        if (slash == std::string::npos)
+            break;
+        path = slash == 0 ? (path.size() > 1 ? std::string("/") : std::string()) : path.substr(0, slash);
+    }
+    return -1;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The tree
+
+CKxConfig::CNode::CNode(bool isSection, std::string value) : m_value(std::move(value))
+{
+    if (isSection)
+        m_children = std::make_unique<std::map<std::string, std::unique_ptr<CNode>>>();
+}
+
+CKxConfig::CNode::~CNode() = default;
+
+bool CKxConfig::CNode::HasChild(const std::string& name) const
+{
+    return m_children && m_children->count(name) != 0;
+}
+
+bool CKxConfig::CNode::AddChild(const std::string& name, std::unique_ptr<CNode> node)
+{
+    if (!m_children || HasChild(name))
+        return false;
+    m_children->emplace(name, std::move(node));
+    return true;
+}
+
+bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& name)
+{
+    if (!m_children)
+        return true;
+    if (name == "setting")
+    {
+        std::string key, value;
+        if (!parser->GetAttributeRaw("name", key))
+            return false;
+        parser->GetAttributeRaw("value", value);
+        AddChild(key, std::make_unique<CNode>(false, value));
+        return true;
+    }
+    // A section. A later element of a name already taken is read into a
+    // section that is not kept.
+    auto section = std::make_unique<CNode>(true);
+    CNode* reader = section.get();
+    if (HasChild(name))
+        m_discarded.push_back(std::move(section));
+    else
+        AddChild(name, std::move(section));
+    parser->SetObserver(reader);
+    return true;
+}
+
+void CKxConfig::CNode::DropDiscarded()
+{
+    m_discarded.clear();
+    if (m_children)
+        for (auto& [name, child] : *m_children)
+            child->DropDiscarded();
+}
+
+CKxConfig::CNode* CKxConfig::CNode::Walk(const std::string& section, bool create)
+{
+    CNode* node = this;
+    for (const std::string& part : SplitSection(section))
+    {
+        if (!node->m_children)
+            return nullptr;
+        auto it = node->m_children->find(part);
+        if (it == node->m_children->end())
+        {
+            if (!create)
+                return nullptr;
+            it = node->m_children->emplace(part, std::make_unique<CNode>(true)).first;
+        }
+        node = it->second.get();
+        if (!node->IsSection())
+            return nullptr;
+    }
+    return node;
+}
+
+const std::string* CKxConfig::CNode::FindValue(const std::string& section, const std::string& key) const
+{
+    const CNode* node = const_cast<CNode*>(this)->Walk(section, false);
+    if (!node || !node->m_children)
+        return nullptr;
+    auto it = node->m_children->find(key);
+    if (it == node->m_children->end())
+        return nullptr;
+    return &it->second->m_value;
+}
+
+void CKxConfig::CNode::SetValue(const std::string& section, const std::string& key, const std::string& text)
+{
+    CNode* node = Walk(section, true);
+    if (!node || !node->m_children)
+        return;
+    auto it = node->m_children->find(key);
+    if (it != node->m_children->end())
+        it->second->m_value = text;
+    else
+        node->m_children->emplace(key, std::make_unique<CNode>(false, text));
+}
+
+void CKxConfig::CNode::DeleteValue(const std::string& section, const std::string& key)
+{
+    CNode* node = Walk(section, false);
+    if (node && node->m_children)
+        node->m_children->erase(key);
+}
+
+void CKxConfig::CNode::Write(CKxXMLFile& writer, const std::string& name) const
+{
+    if (!m_children)
+    {
+        writer.WriteElementWithTwoAttrs("setting", CString(), "name", KxFromAnsi(name), "value",
+                                        CKxXMLParser::Decode(m_value, 0));
+        return;
+    }
+    writer.StartElement(name);
+    for (const auto& [childName, child] : *m_children)
+        child->Write(writer, childName);
+    writer.EndElement();
+}
+
+void CKxConfig::CNode::Clear()
+{
+    if (m_children)
+        m_children->clear();
+    m_discarded.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The store
+
+CKxConfig::CKxConfig() = default;
+
+CKxConfig::~CKxConfig() = default;
+
+void CKxConfig::SetRegistryKey(const CString& company, const CString& profile)
+{
+    g_company = company;
+    g_profile = profile;
+}
+
+bool CKxConfig::OnStartElement(CKxXMLParser* parser, const std::string& name)
+{
+    m_sawElement = true;
+    if (name == "configuration")
+    {
+        if (!m_root)
+            return false;
+        parser->SetObserver(m_root.get());
+    }
+    return true;
+}
+
+void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CString& path)
+{
+    m_mode = mode;
+    m_relativePaths = relativePaths;
+    m_path.clear();
+    m_root.reset();
+    m_recentFiles.reset();
+
+    if (mode == ModeFile)
+    {
+        m_root = std::make_unique<CNode>(true);
+        if (!path.empty())
+        {
+            m_path = path;
+            // A file without any element (emptied by a crash or a full
+            // disk elsewhere) is as unreadable as a damaged one.
+            m_sawElement = false;
+            CKxXMLParser parser(this);
+            const bool read = parser.ParseFile(path) && m_sawElement;
+            if (!read && KxFileExists(path + ".bak"))
+            {
+                m_root = std::make_unique<CNode>(true);
+                CKxXMLParser backup(this);
+                backup.ParseFile(path + ".bak");
+            }
+            m_root->DropDiscarded();
+        }
+    }
+
+    if (recentFileCount <= 0)
+        return;
+    m_recentFiles = std::make_unique<CRecentFileList>(0, CString(), CString(), recentFileCount, 30);
+    for (int i = 1; i <= recentFileCount; ++i)
+    {
+        CString file = GetString(kRecentSection, "File" + std::to_string(i));
+        CString combined;
+        if (!file.empty() && !file.StartsWith("/") && CombineWithFolder(m_path, file, combined))
+            file = combined;
+        (*m_recentFiles)[i - 1] = file;
+    }
+}
+
+bool CKxConfig::Save()
+{
+    if (m_recentFiles)
+    {
+        for (int i = 0; i < m_recentFiles->GetSize(); ++i)
+        {
+            CString file = (*m_recentFiles)[i];
+            CString relative;
+            if (m_relativePaths && MakeRelativePath(m_path, file, relative))
+                file = relative;
+            SetString(kRecentSection, "File" + std::to_string(i + 1), file);
+        }
+    }
+    if (m_mode == ModeRegistry)
+        return CKxRegistryEx::FlushUserStore();
+    if (m_mode != ModeFile || m_path.empty() || !m_root)
+        return true;
+
+    CKxXMLFile writer(0, false, 0);
+    writer.SetBackupPath(m_path + ".bak");
+    if (!writer.Open(m_path))
+        return false;
+    m_root->Write(writer, "configuration");
+    return writer.Close();
+}
+
+const std::string* CKxConfig::FindRaw(const std::string& section, const std::string& key) const
+{
+    return m_root->FindValue(NoBlanks(section), NoBlanks(key));
+}
+
+void CKxConfig::SetRaw(const std::string& section, const std::string& key, const std::string& text)
+{
+    m_root->SetValue(NoBlanks(section), NoBlanks(key), text);
+}
+
+CString CKxConfig::RegistryEntry(const std::string& section, const std::string& key) const
+{
+    CString path = CKxRegistryEx::ToStorePath("Software\\" + g_company + "\\" + g_profile + "\\" + KxFromAnsi(section));
+    return path + "/" + KxFromAnsi(key);
+}
+
+CString CKxConfig::GetString(const std::string& section, const std::string& key, const CString& defaultValue) const
+{
+    if (IsRegistry())
+    {
+        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        CString value;
+        return store && store->Read(RegistryEntry(section, key), &value) ? value : defaultValue;
+    }
+    if (IsFile())
+    {
+        const std::string* raw = FindRaw(section, key);
+        return raw ? CKxXMLParser::Decode(*raw, 0) : defaultValue;
+    }
+    return defaultValue;
+}
+
+void CKxConfig::SetString(const std::string& section, const std::string& key, const CString& value)
+{
+    if (IsRegistry())
+    {
+        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        if (store && store->Write(RegistryEntry(section, key), value))
+            CKxRegistryEx::FlushUserStore();
+    }
+    else if (IsFile())
+        SetRaw(section, key, CKxXMLFile::Escape(value, 0));
+}
+
+int CKxConfig::GetInt(const std::string& section, const std::string& key, int defaultValue) const
+{
+    if (IsRegistry())
+    {
+        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        long value = 0;
+        if (!store || !store->Read(RegistryEntry(section, key), &value))
+            return defaultValue;
+        return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    }
+    if (IsFile())
+    {
+        const std::string* raw = FindRaw(section, key);
+        int value = 0;
+        return raw && CKxXMLParser::ParseInt(*raw, value, true) ? value : defaultValue;
+    }
+    return defaultValue;
+}
+
+void CKxConfig::SetInt(const std::string& section, const std::string& key, int value)
+{
+    if (IsRegistry())
+    {
+        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        if (store && store->Write(RegistryEntry(section, key), static_cast<long>(value)))
+            CKxRegistryEx::FlushUserStore();
+    }
+    else if (IsFile())
+        SetRaw(section, key, CKxXMLFile::Escape(IntToText(value, true), 0));
+}
+
+bool CKxConfig::GetBool(const std::string& section, const std::string& key, bool defaultValue) const
+{
+    if (IsRegistry())
+        return GetInt(section, key, defaultValue ? 1 : 0) == 1;
+    if (IsFile())
+    {
+        const std::string* raw = FindRaw(section, key);
+        bool value = false;
+        return raw && CKxXMLParser::ParseBool(*raw, value) ? value : defaultValue;
+    }
+    return defaultValue;
+}
+
+void CKxConfig::SetBool(const std::string& section, const std::string& key, bool value)
+{
+    if (IsRegistry())
+        SetInt(section, key, value ? 1 : 0);
+    else if (IsFile())
+        SetRaw(section, key, value ? "1" : "0");
+}
+
+COleDateTime CKxConfig::GetDate(const std::string& section, const std::string& key) const
+{
+    if (IsRegistry())
+    {
+        CString text = GetString(section, key);
+        long y = 0, m = 0, d = 0;
+        if (text.length() == 8 && text.Left(4).ToLong(&y) && text.Mid(4, 2).ToLong(&m) && text.Right(2).ToLong(&d))
+        {
+            COleDateTime date(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0);
+            if (date.GetStatus() == COleDateTime::valid)
+                return date;
+        }
+    }
+    else if (IsFile())
+    {
+        const std::string* raw = FindRaw(section, key);
+        COleDateTime date;
+        if (raw && raw->size() == 10 && CKxXMLParser::ParseDate(*raw, date, kDatePattern) &&
+            date.GetStatus() == COleDateTime::valid)
+            return date;
+    }
+    return COleDateTime::Null();
+}
+
+void CKxConfig::SetDate(const std::string& section, const std::string& key, const COleDateTime& value)
+{
+    if (IsRegistry())
+    {
+        SetString(section, key,
+                  IsStoredAsEmpty(value)
+                      ? CString()
+                      : wxString::Format("%04d%02d%02d", value.GetYear(), value.GetMonth(), value.GetDay()));
+    }
+    else if (IsFile())
+        SetRaw(section, key, IsStoredAsEmpty(value) ? std::string() : std::string(FormatDate(value, kDatePattern).utf8_str()));
+}
+
+CString CKxConfig::GetPath(const std::string& section, const std::string& key, const CString& defaultValue) const
+{
+    CString path = GetString(section, key, defaultValue);
+    CString combined;
+    if (!path.empty() && !path.StartsWith("/") && CombineWithFolder(m_path, path, combined))
+        return combined;
+    return path;
+}
+
+void CKxConfig::SetPath(const std::string& section, const std::string& key, const CString& path)
+{
+    CString relative;
+    if (m_relativePaths && MakeRelativePath(m_path, path, relative))
+        SetString(section, key, relative);
+    else
+        SetString(section, key, path);
+}
+
+void CKxConfig::DeleteValue(const std::string& section, const std::string& key)
+{
+    if (key.empty())
+        return;
+    if (IsRegistry())
+    {
+        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        if (store && store->DeleteEntry(RegistryEntry(section, key), false))
+            CKxRegistryEx::FlushUserStore();
+    }
+    else if (IsFile())
+        m_root->DeleteValue(NoBlanks(section), NoBlanks(key));
+}
+
+CString CKxConfig::GetLastFile() const
+{
+    if (!m_recentFiles || m_recentFiles->GetSize() == 0)
+        return CString();
+    return (*m_recentFiles)[0];
+}
+
+std::string CKxConfig::GetMachineName()
+{
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return std::string();
+    return std::string(name);
+}
+
+bool CKxConfig::MakeRelativePath(const CString& file, const CString& target, CString& relative)
+{
+    const std::string f = KxFsPath(file), t = KxFsPath(target);
+    if (f.empty() || f[0] != '/' || t.empty() || t[0] != '/')
+        return false;
+    std::vector<std::string> from = SplitPath(f);
+    if (!from.empty())
+        from.pop_back(); // the file's folder
+    const std::vector<std::string> to = SplitPath(t);
+    // Another file system stands for another drive: no relative form.
+    if (DeviceOf(JoinAbsolute(from)) != DeviceOf(JoinAbsolute(to)))
+        return false;
+    size_t common = 0;
+    while (common < from.size() && common < to.size() && from[common] == to[common])
+        ++common;
+    std::string out;
+    for (size_t i = common; i < from.size(); ++i)
+        out += "../";
+    if (out.empty())
+        out = "./";
+    for (size_t i = common; i < to.size(); ++i)
+        out += to[i] + (i + 1 < to.size() ? "/" : "");
+    relative = wxString::FromUTF8(out);
+    return true;
+}
+
+bool CKxConfig::CombineWithFolder(const CString& file, const CString& relative, CString& combined)
+{
+    const std::string f = KxFsPath(file);
+    const size_t slash = f.rfind('/');
+    if (f.empty() || slash == std::string::npos)
+        return false;
+    std::string rel(relative.utf8_str());
+    // A file written by the Windows edition on the same drive uses "\".
+    for (char& c : rel)
+        if (c == '\\')
+            c = '/';
+    std::string joined = f.substr(0, slash) + "/" + rel;
+    combined = wxString::FromUTF8(f[0] == '/' ? JoinAbsolute(SplitPath(joined)) : joined);
+    return true;
+}

@@ -1,0 +1,1018 @@
+#include "core/KxDb.h"
+
+#include "core/KxFold.h"
+#include "core/KxJetSql.h"
+#include "platform/Seams.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const wchar_t* const kNotString = L"CKxDbRecordset::FillValue() - Datentyp ist kein CString";
+const wchar_t* const kNotChar = L"CKxDbRecordset::FillValue() - Datentyp ist kein TCHAR";
+const wchar_t* const kNotInteger = L"CKxDbRecordset::FillValue() - Datentyp ist kein Integer";
+const wchar_t* const kNotBoolean = L"CKxDbRecordset::FillValue() - Datentyp ist kein Boolean";
+const wchar_t* const kNotDateTime = L"CKxDbRecordset::FillValue() - Datentyp ist kein DateTime";
+const wchar_t* const kNotDouble = L"CKxDbRecordset::FillValue() - Datentyp ist kein Double";
+
+// A kind the getters do not know (a BLOB): an array of bytes.
+constexpr unsigned short kVtByteArray = 0x2011;
+
+const char* SqlStateOf(int code)
+{
+    switch (code & 0xFF)
+    {
+    case SQLITE_ERROR: return "42000";
+    case SQLITE_CONSTRAINT: return "23000";
+    case SQLITE_CANTOPEN: return "08001";
+    case SQLITE_NOTADB: return "08004";
+    case SQLITE_CORRUPT: return "08004";
+    case SQLITE_READONLY: return "25006";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "HYT00";
+    case SQLITE_MISMATCH: return "22005";
+    case SQLITE_TOOBIG: return "22001";
+    default: return "HY000";
+    }
+}
+
+wxString Utf8(const char* text)
+{
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+// 'YYYY-MM-DD HH:MM:SS' (or 'YYYY-MM-DD') as an automation date.
+bool ParseIsoDate(const char* s, size_t n, double& date)
+{
+    auto digits = [s](size_t at, size_t count, int& out) {
+        out = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const char c = s[at + i];
+            if (c < '0' || c > '9')
+                return false;
+            out = out * 10 + (c - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (n != 19 && n != 10)
+        return false;
+    if (!digits(0, 4, y) || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' || !digits(8, 2, d))
+        return false;
+    if (n == 19 && (s[10] != ' ' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':' ||
+                    !digits(17, 2, se)))
+        return false;
+    COleDateTime dt(y, mo, d, h, mi, se);
+    if (dt.GetStatus() != COleDateTime::valid)
+        return false;
+    date = dt.m_dt;
+    return true;
+}
+
+// Jet rounds the operands of \ and MOD to whole numbers (half to even).
+bool JetOperand(sqlite3_value* v, int64_t& out)
+{
+    switch (sqlite3_value_numeric_type(v))
+    {
+    case SQLITE_INTEGER: out = sqlite3_value_int64(v); return true;
+    case SQLITE_FLOAT:
+    {
+        const double d = std::nearbyint(sqlite3_value_double(v));
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+            return false;
+        out = static_cast<int64_t>(d);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void JetIntegerOp(sqlite3_context* ctx, int, sqlite3_value** argv, bool mod)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+    {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int64_t a;
+    int64_t b;
+    if (!JetOperand(argv[0], a) || !JetOperand(argv[1], b))
+    {
+        sqlite3_result_error(ctx, "Data type mismatch in criteria expression.", -1);
+        return;
+    }
+    if (b == 0)
+    {
+        sqlite3_result_error(ctx, "Division by zero", -1);
+        return;
+    }
+    if (b == -1)
+    {
+        sqlite3_result_int64(ctx, mod ? 0 : -a);
+        return;
+    }
+    sqlite3_result_int64(ctx, mod ? a % b : a / b);
+}
+
+void IntDivFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) { JetIntegerOp(ctx, argc, argv, false); }
+void ModFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) { JetIntegerOp(ctx, argc, argv, true); }
+
+// YEAR, MONTH, DAY of a stored date (ISO text) or an automation date number.
+void DatePartFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const int part = static_cast<int>(reinterpret_cast<intptr_t>(sqlite3_user_data(ctx)));
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    switch (sqlite3_value_type(argv[0]))
+    {
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+    {
+        COleDateTime dt(sqlite3_value_double(argv[0]));
+        if (!dt.IsValid() || dt.GetYear() < 0)
+        {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        y = dt.GetYear();
+        m = dt.GetMonth();
+        d = dt.GetDay();
+        break;
+    }
+    default:
+    {
+        const char* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const int n = sqlite3_value_bytes(argv[0]);
+        double date;
+        if (!s || n < 10 || !ParseIsoDate(s, n >= 19 ? 19 : 10, date))
+        {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+        m = (s[5] - '0') * 10 + (s[6] - '0');
+        d = (s[8] - '0') * 10 + (s[9] - '0');
+        break;
+    }
+    }
+    sqlite3_result_int(ctx, part == 0 ? y : part == 1 ? m : d);
+}
+
+// X LIKE pattern [ESCAPE e]: SQLite calls like(pattern, X [, e]).
+void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+    {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+        {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    const char* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int patternBytes = sqlite3_value_bytes(argv[0]);
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int textBytes = sqlite3_value_bytes(argv[1]);
+    char32_t escape = 0;
+    if (argc == 3)
+    {
+        const wxString e = Utf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])));
+        if (e.length() != 1)
+        {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = static_cast<char32_t>(e[0].GetValue());
+    }
+    if (!pattern || !text)
+    {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, KxLikeUtf8(std::string_view(pattern, patternBytes), std::string_view(text, textBytes), escape));
+}
+
+int NoCaseCollation(void*, int n1, const void* s1, int n2, const void* s2)
+{
+    return KxCompareNoCaseUtf8(std::string_view(static_cast<const char*>(s1), n1),
+                               std::string_view(static_cast<const char*>(s2), n2));
+}
+
+bool ReadHeader(const wxString& path, char* buffer, size_t size, size_t& got)
+{
+    FILE* f = std::fopen(path.utf8_str(), "rb");
+    if (!f)
+        return false;
+    got = std::fread(buffer, 1, size, f);
+    std::fclose(f);
+    return true;
+}
+
+CString ReportOf(const std::vector<KxDbError>& errors)
+{
+    CString text = "*** ADO ERROR CONDITION ***\n";
+    for (const KxDbError& e : errors)
+    {
+        text += wxString::Format("\tNumber %lx\n", static_cast<unsigned long>(e.number));
+        text += "\t\tDescription = " + e.description + "\n";
+        text += "\t\tSource      = " + e.source + "\n";
+        text += "\t\tHelpFile    = " + e.helpFile + "\n";
+        text += wxString::Format("\t\tHelpContext = %ld\n", e.helpContext);
+        text += wxString::Format("\t\tNativeError = %ld\n", e.nativeError);
+        text += "\t\tSQLState    = " + e.sqlState + "\n";
+    }
+    return text;
+}
+
+KxDbError MakeError(int code, const wxString& description, const wxString& source)
+{
+    KxDbError e;
+    e.number = code;
+    e.description = description;
+    e.source = source.empty() ? wxString("SQLite") : source;
+    e.nativeError = code & 0xFF;
+    e.sqlState = SqlStateOf(code);
+    return e;
+}
+
+KxDbError NotOpenError()
+{
+    return MakeError(SQLITE_MISUSE, "The database connection is not open.", "Quillaven");
+}
+
+bool OnlyBlanks(const char* p, const char* end)
+{
+    for (; p < end && *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != ';')
+            return false;
+    return true;
+}
+
+int64_t CheckedTruncate(double d)
+{
+    return static_cast<int64_t>(d);
+}
+
+// Nudged and truncated: +-0.000001 toward the larger magnitude, then cut.
+bool NudgeToInteger(double value, double low, double high, int64_t& out)
+{
+    if (!std::isfinite(value))
+        return false;
+    if (value > 0)
+        value += 0.000001;
+    else if (value < 0)
+        value -= 0.000001;
+    value = std::trunc(value);
+    if (value < low || value > high)
+        return false;
+    out = CheckedTruncate(value);
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------- functions
+
+void KxDbRegisterFunctions(sqlite3* db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db, "YEAR", 1, flags, reinterpret_cast<void*>(intptr_t{0}), DatePartFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "MONTH", 1, flags, reinterpret_cast<void*>(intptr_t{1}), DatePartFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "DAY", 1, flags, reinterpret_cast<void*>(intptr_t{2}), DatePartFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "JET_IDIV", 2, flags, nullptr, IntDivFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "JET_MOD", 2, flags, nullptr, ModFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, kKxNoCaseCollation, SQLITE_UTF8, nullptr, NoCaseCollation, nullptr);
+}
+
+// ---------------------------------------------------------------- session
+
+KxDbSession::~KxDbSession()
+{
+    Close();
+}
+
+void KxDbSession::Close()
+{
+    if (m_db)
+    {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void KxDbSession::AddError(int code, const wxString& description, const wxString& source)
+{
+    m_errors.push_back(MakeError(code, description, source));
+}
+
+void KxDbSession::AddHandleError(int code)
+{
+    const int extended = m_db ? sqlite3_extended_errcode(m_db) : code;
+    wxString message = m_db ? Utf8(sqlite3_errmsg(m_db)) : Utf8(sqlite3_errstr(code));
+    m_errors.push_back(MakeError((extended & 0xFF) == (code & 0xFF) ? extended : code, message, wxString()));
+}
+
+bool KxDbSession::Open(const wxString& path)
+{
+    Close();
+    m_path = path;
+    if (path.empty())
+    {
+        AddError(SQLITE_CANTOPEN, "The connection string names no database file (Data Source=).", "Quillaven");
+        return false;
+    }
+    const wxScopedCharBuffer file = path.utf8_str();
+    struct stat st{};
+    if (::stat(file, &st) != 0)
+    {
+        AddError(SQLITE_CANTOPEN, "The file does not exist: " + path, "Quillaven");
+        return false;
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        AddError(SQLITE_CANTOPEN, "This is not a file: " + path, "Quillaven");
+        return false;
+    }
+    if (st.st_size == 0)
+    {
+        AddError(SQLITE_NOTADB, "The file is empty; it holds no database: " + path, "Quillaven");
+        return false;
+    }
+    char header[32] = {};
+    size_t got = 0;
+    if (!ReadHeader(path, header, sizeof header, got))
+    {
+        AddError(SQLITE_CANTOPEN, "The file cannot be read: " + path, "Quillaven");
+        return false;
+    }
+    if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 || std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
+    {
+        AddError(SQLITE_NOTADB,
+                 "The file is a Microsoft Access (Jet) database. This program keeps its logbooks in another "
+                 "format and cannot open it: " + path,
+                 "Quillaven");
+        return false;
+    }
+    if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
+    {
+        AddError(SQLITE_NOTADB, "The file is not a logbook database (file is not a database): " + path, "Quillaven");
+        return false;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file, W_OK) != 0)
+    {
+        AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
+        return false;
+    }
+    int rc = sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK)
+    {
+        AddHandleError(rc);
+        Close();
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    KxDbRegisterFunctions(m_db);
+    // The first read checks the whole header and the schema.
+    if (!RunNative("SELECT count(*) FROM sqlite_master"))
+    {
+        Close();
+        return false;
+    }
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+    {
+        AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
+        Close();
+        return false;
+    }
+    if (!RunNative("PRAGMA foreign_keys=ON"))
+    {
+        Close();
+        return false;
+    }
+    // The write-ahead journal where the file system allows it, else the
+    // default journal stays.
+    m_wal = false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+    {
+        const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        m_wal = mode && sqlite3_stricmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(stmt);
+    if (m_wal)
+        sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return true;
+}
+
+bool KxDbSession::RunNative(const char* sql)
+{
+    if (!m_db)
+    {
+        m_errors.push_back(NotOpenError());
+        return false;
+    }
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+    {
+        const int extended = sqlite3_extended_errcode(m_db);
+        AddError((extended & 0xFF) == (rc & 0xFF) ? extended : rc, Utf8(message ? message : sqlite3_errstr(rc)));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
+{
+    if (!m_db)
+    {
+        m_errors.push_back(NotOpenError());
+        return false;
+    }
+    const wxScopedCharBuffer utf8 = jetSql.utf8_str();
+    std::string sql;
+    std::string problem;
+    if (!KxTranslateJetSql(std::string_view(utf8.data(), utf8.length()), sql, problem))
+    {
+        AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven");
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size() + 1), &stmt, &tail);
+    if (rc != SQLITE_OK)
+    {
+        AddHandleError(rc);
+        return false;
+    }
+    if (!stmt)
+    {
+        AddError(SQLITE_ERROR, "The statement is empty.", "Quillaven");
+        return false;
+    }
+    // One statement per command: text after it is refused, not run.
+    if (tail && !OnlyBlanks(tail, sql.c_str() + sql.size()))
+    {
+        sqlite3_finalize(stmt);
+        AddError(SQLITE_ERROR, "Only one statement can be run at a time.", "Quillaven");
+        return false;
+    }
+    if (into)
+    {
+        const int columns = sqlite3_column_count(stmt);
+        into->m_columns = columns;
+        into->m_kinds.assign(columns, CKxDbRecordset::ColumnKind::Plain);
+        for (int c = 0; c < columns; ++c)
+        {
+            const char* decl = sqlite3_column_decltype(stmt, c);
+            if (!decl)
+                into->m_kinds[c] = CKxDbRecordset::ColumnKind::Expression;
+            else if (sqlite3_strlike("%DATE%", decl, 0) == 0 || sqlite3_strlike("%TIME%", decl, 0) == 0)
+                into->m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+        }
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+        if (!into)
+            continue;
+        for (int c = 0; c < into->m_columns; ++c)
+        {
+            CKxDbRecordset::Cell cell;
+            const CKxDbRecordset::ColumnKind kind = into->m_kinds[c];
+            switch (sqlite3_column_type(stmt, c))
+            {
+            case SQLITE_NULL: cell.vt = VT_NULL; break;
+            case SQLITE_INTEGER:
+            {
+                const sqlite3_int64 v = sqlite3_column_int64(stmt, c);
+                if (kind == CKxDbRecordset::ColumnKind::Date)
+                {
+                    cell.vt = VT_DATE;
+                    cell.r8 = static_cast<double>(v);
+                }
+                else if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+                {
+                    cell.vt = VT_I4;
+                    cell.i4 = static_cast<int32_t>(v);
+                }
+                else
+                {
+                    cell.vt = VT_R8;
+                    cell.r8 = static_cast<double>(v);
+                }
+                break;
+            }
+            case SQLITE_FLOAT:
+                cell.vt = kind == CKxDbRecordset::ColumnKind::Date ? VT_DATE : VT_R8;
+                cell.r8 = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_TEXT:
+            {
+                const char* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                const int n = sqlite3_column_bytes(stmt, c);
+                double date;
+                if (kind != CKxDbRecordset::ColumnKind::Plain && (n == 19 || (n == 10 && kind == CKxDbRecordset::ColumnKind::Date)) &&
+                    ParseIsoDate(s, static_cast<size_t>(n), date))
+                {
+                    cell.vt = VT_DATE;
+                    cell.r8 = date;
+                }
+                else
+                {
+                    cell.vt = VT_BSTR;
+                    cell.offset = into->m_text.size();
+                    cell.length = static_cast<uint32_t>(n);
+                    into->m_text.append(s, static_cast<size_t>(n));
+                }
+                break;
+            }
+            default: cell.vt = kVtByteArray; break;
+            }
+            into->m_cells.push_back(cell);
+        }
+        ++into->m_rows;
+    }
+    if (rc != SQLITE_DONE)
+    {
+        AddHandleError(rc);
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    sqlite3_finalize(stmt);
+    return true;
+}
+
+// ---------------------------------------------------------------- connection
+
+CKxDbConnection::~CKxDbConnection()
+{
+    Close();
+}
+
+wxString CKxDbConnection::GetDataSource(const wxString& connectionString)
+{
+    const wxString lower = connectionString.Lower();
+    size_t pos = 0;
+    while ((pos = lower.find("data source", pos)) != wxString::npos)
+    {
+        // Only at the start of a key.
+        size_t before = pos;
+        while (before > 0 && (lower[before - 1] == ' ' || lower[before - 1] == '\t'))
+            --before;
+        size_t after = pos + 11;
+        while (after < lower.length() && (lower[after] == ' ' || lower[after] == '\t'))
+            ++after;
+        if ((before == 0 || lower[before - 1] == ';') && after < lower.length() && lower[after] == '=')
+        {
+            size_t start = after + 1;
+            while (start < connectionString.length() && (connectionString[start] == ' ' || connectionString[start] == '\t'))
+                ++start;
+            if (start < connectionString.length() && (connectionString[start] == '"' || connectionString[start] == '\''))
+            {
+                const wxUniChar quote = connectionString[start];
+                const size_t end = connectionString.find(quote, start + 1);
+                return connectionString.substr(start + 1, end == wxString::npos ? wxString::npos : end - start - 1);
+            }
+            const size_t end = connectionString.find(';', start);
+            wxString value = connectionString.substr(start, end == wxString::npos ? wxString::npos : end - start);
+            value.Trim(true);
+            return value;
+        }
+        pos += 11;
+    }
+    return wxString();
+}
+
+bool CKxDbConnection::Open(const CString& connectionString, CString& errorText)
+{
+    errorText.clear();
+    Close();
+    auto session = std::make_shared<KxDbSession>();
+    if (!session->Open(GetDataSource(connectionString)))
+    {
+        CKxDbHelper::DescribeException(nullptr, session, errorText);
+        return false;
+    }
+    m_session = std::move(session);
+    return true;
+}
+
+bool CKxDbConnection::OpenDsn(const CString& dsn, const CString& user, const CString& password, CString& errorText)
+{
+    return Open(wxString::Format("DSN=%s;UID=%s;PWD=%s;", dsn, user, password), errorText);
+}
+
+void CKxDbConnection::Close()
+{
+    if (m_session)
+    {
+        m_session->Close();
+        m_session.reset();
+    }
+}
+
+// ---------------------------------------------------------------- command
+
+CKxDbCommand::CKxDbCommand(CKxDbConnection* connection, const CString& sql) : m_connection(connection), m_sql(sql) {}
+
+CKxDbCommand::~CKxDbCommand() = default;
+
+bool CKxDbCommand::Execute()
+{
+    KxDbConnectionRef session = m_connection ? m_connection->GetConnection() : nullptr;
+    if (!session)
+    {
+        KxMessageBox(ReportOf({NotOpenError()}), MB_OK);
+        return false;
+    }
+    session->ClearErrors();
+    if (!session->Run(m_sql, nullptr))
+    {
+        CKxDbHelper::ShowException(nullptr, session);
+        return false;
+    }
+    return true;
+}
+
+bool CKxDbCommand::ExecuteSql(const CString& sql)
+{
+    SetCommandText(sql);
+    return Execute();
+}
+
+CKxDbRecordset* CKxDbCommand::ExecuteWithResult()
+{
+    m_result.reset();
+    KxDbConnectionRef session = m_connection ? m_connection->GetConnection() : nullptr;
+    CString failure = L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n";
+    if (!session)
+        throw failure + m_sql + "\n\n" + ReportOf({NotOpenError()});
+    session->ClearErrors();
+    std::unique_ptr<CKxDbRecordset> result(new CKxDbRecordset);
+    if (!session->Run(m_sql, result.get()))
+    {
+        failure += m_sql + "\n\n";
+        CKxDbHelper::DescribeException(nullptr, session, failure);
+        throw failure;
+    }
+    m_result = std::move(result);
+    return m_result.get();
+}
+
+CKxDbRecordset* CKxDbCommand::ExecuteWithResultSql(const CString& sql)
+{
+    SetCommandText(sql);
+    return ExecuteWithResult();
+}
+
+bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql)
+{
+    CKxDbCommand command(connection, sql);
+    return command.Execute();
+}
+
+// ---------------------------------------------------------------- recordset
+
+CKxDbRecordset::~CKxDbRecordset() = default;
+
+void CKxDbRecordset::MoveNext()
+{
+    if (m_row < m_rows)
+        ++m_row;
+}
+
+const CKxDbRecordset::Cell& CKxDbRecordset::At(int column) const
+{
+    if (m_row >= m_rows)
+        throw CString("CKxDbRecordset::GetValue() - no current record");
+    if (column < 0 || column >= m_columns)
+        throw wxString::Format("CKxDbRecordset::GetValue() - column %d does not exist", column);
+    return m_cells[m_row * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+}
+
+COleVariant CKxDbRecordset::GetValue(int column) const
+{
+    const Cell& cell = At(column);
+    switch (cell.vt)
+    {
+    case VT_NULL: return COleVariant::MakeNull();
+    case VT_I4: return COleVariant::MakeI4(cell.i4);
+    case VT_R8: return COleVariant::MakeR8(cell.r8);
+    case VT_DATE: return COleVariant::MakeDate(cell.r8);
+    case VT_BSTR: return COleVariant::MakeText(wxString::FromUTF8(m_text.data() + cell.offset, cell.length));
+    default:
+    {
+        COleVariant v;
+        v.vt = cell.vt;
+        return v;
+    }
+    }
+}
+
+void CKxDbRecordset::FillValueString(int column, CString& value) const { KxDbConvert::ToString(GetValue(column), value); }
+void CKxDbRecordset::FillValueChar(int column, wchar_t& value) const { KxDbConvert::ToChar(GetValue(column), value); }
+void CKxDbRecordset::FillValueInt(int column, int& value, int nullValue) const
+{
+    KxDbConvert::ToInt(GetValue(column), value, nullValue);
+}
+void CKxDbRecordset::FillValueLong(int column, long& value, long nullValue) const
+{
+    KxDbConvert::ToLong(GetValue(column), value, nullValue);
+}
+void CKxDbRecordset::FillValueBool(int column, bool& value) const { KxDbConvert::ToBool(GetValue(column), value); }
+void CKxDbRecordset::FillValueDateTime(int column, COleDateTime& value) const
+{
+    KxDbConvert::ToDateTime(GetValue(column), value);
+}
+void CKxDbRecordset::FillValueDouble(int column, double& value) const { KxDbConvert::ToDouble(GetValue(column), value); }
+
+// ---------------------------------------------------------------- conversions
+
+namespace KxDbConvert
+{
+void ToString(const COleVariant& v, CString& value)
+{
+    char buffer[64];
+    switch (v.vt)
+    {
+    case VT_EMPTY:
+    case VT_NULL: value.clear(); return;
+    case VT_I2: std::snprintf(buffer, sizeof buffer, "%hd", v.iVal); value = buffer; return;
+    case VT_I4: std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v.lVal)); value = buffer; return;
+    case VT_R4: std::snprintf(buffer, sizeof buffer, "%e", static_cast<double>(v.fltVal)); value = buffer; return;
+    case VT_R8: std::snprintf(buffer, sizeof buffer, "%e", v.dblVal); value = buffer; return;
+    case VT_CY:
+    {
+        // The amount in the user's number format: up to four decimals,
+        // without trailing zeros.
+        const int64_t scaled = v.llVal;
+        const uint64_t magnitude = scaled < 0 ? 0 - static_cast<uint64_t>(scaled) : static_cast<uint64_t>(scaled);
+        std::snprintf(buffer, sizeof buffer, "%s%llu", scaled < 0 ? "-" : "",
+                      static_cast<unsigned long long>(magnitude / 10000));
+        CString text = buffer;
+        unsigned fraction = static_cast<unsigned>(magnitude % 10000);
+        if (fraction)
+        {
+            std::snprintf(buffer, sizeof buffer, "%04u", fraction);
+            std::string digits = buffer;
+            while (!digits.empty() && digits.back() == '0')
+                digits.pop_back();
+            text += KxGetLocale().decimalSep + wxString(digits);
+        }
+        value = text;
+        return;
+    }
+    case VT_DATE: value = COleDateTime(v.date).Format("%m %d %y"); return;
+    case VT_BSTR: value = v.strVal; return;
+    default: throw CString(kNotString);
+    }
+}
+
+void ToChar(const COleVariant& v, wchar_t& value)
+{
+    if (v.vt != VT_BSTR || v.strVal.length() != 1)
+        throw CString(kNotChar);
+    value = static_cast<wchar_t>(v.strVal[0].GetValue());
+}
+
+namespace
+{
+template <typename T>
+void ToIntegral(const COleVariant& v, T& value, T nullValue)
+{
+    int64_t out = 0;
+    switch (v.vt)
+    {
+    case VT_NULL: value = nullValue; return;
+    case VT_I2: value = v.iVal; return;
+    case VT_I4: value = static_cast<T>(v.lVal); return;
+    case VT_R4:
+    case VT_R8:
+    {
+        const double d = v.vt == VT_R4 ? static_cast<double>(v.fltVal) : v.dblVal;
+        if (!NudgeToInteger(d, static_cast<double>(std::numeric_limits<T>::min()),
+                            static_cast<double>(std::numeric_limits<T>::max()), out))
+            throw CString(kNotInteger);
+        value = static_cast<T>(out);
+        return;
+    }
+    default: throw CString(kNotInteger);
+    }
+}
+} // namespace
+
+void ToInt(const COleVariant& v, int& value, int nullValue) { ToIntegral<int>(v, value, nullValue); }
+void ToLong(const COleVariant& v, long& value, long nullValue) { ToIntegral<long>(v, value, nullValue); }
+
+void ToBool(const COleVariant& v, bool& value)
+{
+    switch (v.vt)
+    {
+    case VT_I2: value = v.iVal == 1; return;
+    case VT_I4: value = v.lVal == 1; return;
+    default: throw CString(kNotBoolean);
+    }
+}
+
+void ToDateTime(const COleVariant& v, COleDateTime& value)
+{
+    switch (v.vt)
+    {
+    case VT_NULL: value = COleDateTime::Null(); return;
+    case VT_DATE: value = COleDateTime(v.date); return;
+    default: throw CString(kNotDateTime);
+    }
+}
+
+void ToDouble(const COleVariant& v, double& value)
+{
+    switch (v.vt)
+    {
+    case VT_NULL: value = 0.0; return;
+    case VT_R4: value = v.fltVal; return;
+    case VT_R8: value = v.dblVal; return;
+    default: throw CString(kNotDouble);
+    }
+}
+} // namespace KxDbConvert
+
+// ---------------------------------------------------------------- helper
+
+CString CKxDbHelper::FormatString(const CString& text, bool nullIfEmpty)
+{
+    if (text.empty() && nullIfEmpty)
+        return "NULL";
+    CString out;
+    out.reserve(text.length() + 2);
+    out += '\'';
+    for (wxUniChar c : text)
+    {
+        if (c == '\'')
+            out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+CString CKxDbHelper::Format(const COleDateTime& value, bool nullAllowed)
+{
+    if (value.GetStatus() != COleDateTime::valid)
+    {
+        if (nullAllowed)
+            return "NULL";
+        throw CString("CKxDbHelper::Format() - NULL is not allowed");
+    }
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "#%02d/%02d/%04d %02d:%02d:%02d#", value.GetMonth(), value.GetDay(),
+                  value.GetYear(), value.GetHour(), value.GetMinute(), value.GetSecond());
+    return buffer;
+}
+
+CString CKxDbHelper::FormatInt(int value, int nullValue)
+{
+    if (value == nullValue)
+        return "NULL";
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%d", value);
+    return buffer;
+}
+
+CString CKxDbHelper::FormatLong(long value, long nullValue)
+{
+    if (value == nullValue)
+        return "NULL";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%ld", value);
+    return buffer;
+}
+
+CString CKxDbHelper::FormatDouble(double value, int nullValue)
+{
+    if (std::fabs(std::fabs(value) - std::fabs(static_cast<double>(nullValue))) < 1e-8)
+        return "NULL";
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    return buffer;
+}
+
+CString CKxDbHelper::FormatIntCondition(int value, int nullValue)
+{
+    if (value == nullValue)
+        return " IS NULL";
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "=%d", value);
+    return buffer;
+}
+
+void CKxDbHelper::AppendAdoErrors(const KxDbConnectionRef& connection, CString& text)
+{
+    if (!connection)
+        return;
+    try
+    {
+        text += ReportOf(connection->Errors());
+    }
+    catch (const std::exception&)
+    {
+        text += "*** UNABLE TO LOG ADO ERROR *** (MFC Exception was raised while logging exception)\n";
+    }
+    catch (...)
+    {
+        text += "*** UNABLE TO LOG ADO ERROR *** (Unknown Exception was raised while logging exception)\n";
+    }
+}
+
+void CKxDbHelper::DescribeException(const std::exception*, const KxDbConnectionRef& connection, CString& text)
+{
+    try
+    {
+        AppendAdoErrors(connection, text);
+    }
+    catch (...)
+    {
+        text += "*** UNABLE TO LOG ADO ERROR *** (Unknown Exception was raised while logging exception)\n";
+    }
+}
+
+void CKxDbHelper::DescribeUnknownException(const KxDbConnectionRef& connection, CString& text)
+{
+    try
+    {
+        AppendAdoErrors(connection, text);
+    }
+    catch (...)
+    {
+        text += "*** Unhandled Exception in Exception Handler ***\n";
+    }
+}
+
+void CKxDbHelper::ShowException(const std::exception* e, const KxDbConnectionRef& connection)
+{
+    CString text;
+    DescribeException(e, connection, text);
+    KxMessageBox(text, MB_OK);
+}
+
+void CKxDbHelper::ShowUnknownException(const KxDbConnectionRef& connection)
+{
+    CString text;
+    DescribeUnknownException(connection, text);
+    KxMessageBox(text, MB_OK);
+}
+
+// ---------------------------------------------------------------- savepoint
+
+CKxDbSavepoint::CKxDbSavepoint(CKxDbConnection* connection)
+{
+    static std::atomic<unsigned> counter{0};
+    m_session = connection ? connection->GetConnection() : nullptr;
+    if (!m_session)
+        return;
+    m_name = "kx_savepoint_" + std::to_string(++counter);
+    m_active = m_session->RunNative(("SAVEPOINT " + m_name).c_str());
+}
+
+CKxDbSavepoint::~CKxDbSavepoint()
+{
+    if (m_active)
+        Rollback();
+}
+
+bool CKxDbSavepoint::Release()
+{
+    if (!m_active)
+        return false;
+    if (!m_session->RunNative(("RELEASE " + m_name).c_str()))
+    {
+        Rollback();
+        return false;
+    }
+    m_active = false;
+    return true;
+}
+
+void CKxDbSavepoint::Rollback()
+{
+    if (!m_active)
+        return;
+    m_session->RunNative(("ROLLBACK TO " + m_name).c_str());
+    m_session->RunNative(("RELEASE " + m_name).c_str());
+    m_active = false;
+}

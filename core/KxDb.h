@@ -1,0 +1,248 @@
+// Database access: one connection to a logbook file, commands that run one
+// SQL statement on it, recordsets with typed getters, and the builders of SQL
+// literals. The engine is SQLite; callers write the Jet SQL the program has
+// always composed, which KxJetSql translates statement by statement.
+#pragma once
+
+#include "platform/OleDateTime.h"
+#include "platform/Types.h"
+#include "platform/Variant.h"
+
+#include <wx/string.h>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+class CKxDbRecordset;
+
+// One entry of a connection's error list, with the fields the error report
+// shows. Filled from SQLite's result code and message.
+struct KxDbError
+{
+    long number = 0;      // SQLite's extended result code
+    wxString description; // SQLite's message (or ours, for checks made before SQLite)
+    wxString source;
+    wxString helpFile;
+    long helpContext = 0;
+    long nativeError = 0; // SQLite's primary result code
+    wxString sqlState;
+};
+
+// The open database behind a CKxDbConnection: the SQLite handle and the
+// errors of the last failed operation.
+class KxDbSession
+{
+public:
+    KxDbSession() = default;
+    ~KxDbSession();
+    KxDbSession(const KxDbSession&) = delete;
+    KxDbSession& operator=(const KxDbSession&) = delete;
+
+    // Opens an existing database file; false with the reason in Errors().
+    bool Open(const wxString& path);
+    void Close();
+
+    sqlite3* Handle() const { return m_db; }
+    const wxString& Path() const { return m_path; }
+    // True when the write-ahead journal is in use (else the default journal).
+    bool IsWal() const { return m_wal; }
+
+    const std::vector<KxDbError>& Errors() const { return m_errors; }
+    void ClearErrors() { m_errors.clear(); }
+    // Adds an error of the given SQLite result code with this text.
+    void AddError(int code, const wxString& description, const wxString& source = wxString());
+    // Adds the handle's last error (code and message).
+    void AddHandleError(int code);
+
+    // Translates and runs one statement; with a recordset its rows are read
+    // into it. False with the reason in Errors().
+    bool Run(const wxString& jetSql, CKxDbRecordset* into);
+    // Runs SQLite SQL as it is (no translation, no rows); false with the
+    // reason in Errors().
+    bool RunNative(const char* sql);
+
+private:
+    sqlite3* m_db = nullptr;
+    wxString m_path;
+    bool m_wal = false;
+    std::vector<KxDbError> m_errors;
+};
+
+// A reference to the connection object: empty while the connection is closed.
+using KxDbConnectionRef = std::shared_ptr<KxDbSession>;
+
+// Registers the program's SQL functions and the case-insensitive collation on
+// a handle (done for every connection; exposed for tools and tests).
+void KxDbRegisterFunctions(sqlite3* db);
+
+class CKxDbConnection
+{
+public:
+    CKxDbConnection() = default;
+    virtual ~CKxDbConnection();
+    CKxDbConnection(const CKxDbConnection&) = delete;
+    CKxDbConnection& operator=(const CKxDbConnection&) = delete;
+
+    // Opens the file named by "Data Source=" in the connection string. On
+    // failure errorText holds the error report and the connection is closed.
+    bool Open(const CString& connectionString, CString& errorText);
+    bool OpenDsn(const CString& dsn, const CString& user, const CString& password, CString& errorText);
+    bool IsOpen() const { return m_session != nullptr; }
+    void Close();
+    KxDbConnectionRef GetConnection() const { return m_session; }
+
+    // The value of "Data Source=" in a connection string (empty when none).
+    static wxString GetDataSource(const wxString& connectionString);
+
+private:
+    KxDbConnectionRef m_session;
+};
+
+class CKxDbCommand
+{
+public:
+    CKxDbCommand(CKxDbConnection* connection, const CString& sql = CString());
+    virtual ~CKxDbCommand();
+    CKxDbCommand(const CKxDbCommand&) = delete;
+    CKxDbCommand& operator=(const CKxDbCommand&) = delete;
+
+    void SetCommandText(const CString& sql) { m_sql = sql; }
+    const CString& GetCommandText() const { return m_sql; }
+
+    // Runs the statement; on failure the error report has been shown in a
+    // message box and the answer is false.
+    bool Execute();
+    bool ExecuteSql(const CString& sql);
+    // Runs the statement and reads all its rows; the recordset belongs to the
+    // command and lives until its next ExecuteWithResult or its end. Throws
+    // the failure text as a CString.
+    CKxDbRecordset* ExecuteWithResult();
+    CKxDbRecordset* ExecuteWithResultSql(const CString& sql);
+
+    static bool ExecuteDirect(CKxDbConnection* connection, const CString& sql);
+
+private:
+    CKxDbConnection* m_connection;
+    CString m_sql;
+    std::unique_ptr<CKxDbRecordset> m_result;
+};
+
+class CKxDbRecordset
+{
+public:
+    virtual ~CKxDbRecordset();
+    CKxDbRecordset(const CKxDbRecordset&) = delete;
+    CKxDbRecordset& operator=(const CKxDbRecordset&) = delete;
+
+    bool HasRecord() const { return m_row < m_rows; }
+    void MoveNext();
+    // The value of a column (0-based position in the SELECT list) of the
+    // current row. Throws a CString without a current row or column.
+    COleVariant GetValue(int column) const;
+    int GetColumnCount() const { return m_columns; }
+    size_t GetRecordCount() const { return m_rows; }
+
+    // Getters: throw their CString message when the value's kind does not
+    // fit; the argument is then left unchanged.
+    void FillValueString(int column, CString& value) const;
+    void FillValueChar(int column, wchar_t& value) const;
+    void FillValueInt(int column, int& value, int nullValue) const;
+    void FillValueLong(int column, long& value, long nullValue) const;
+    void FillValueBool(int column, bool& value) const;
+    void FillValueDateTime(int column, COleDateTime& value) const;
+    void FillValueDouble(int column, double& value) const;
+
+    void FillValue(int column, CString& value) const { FillValueString(column, value); }
+    void FillValue(int column, wchar_t& value) const { FillValueChar(column, value); }
+    void FillValue(int column, int& value, int nullValue) const { FillValueInt(column, value, nullValue); }
+    void FillValue(int column, long& value, long nullValue) const { FillValueLong(column, value, nullValue); }
+    void FillValue(int column, bool& value) const { FillValueBool(column, value); }
+    void FillValue(int column, COleDateTime& value) const { FillValueDateTime(column, value); }
+    void FillValue(int column, double& value) const { FillValueDouble(column, value); }
+
+private:
+    friend class KxDbSession;
+    friend class CKxDbCommand;
+    CKxDbRecordset() = default;
+
+    // Plain: kind from the stored value; Date: a DATETIME column; Expression: a
+    // computed column (MAX(date) still reads as a date).
+    enum class ColumnKind : uint8_t { Plain, Date, Expression };
+    struct Cell
+    {
+        uint16_t vt = VT_EMPTY;
+        uint32_t length = 0;
+        union
+        {
+            int32_t i4;
+            double r8;
+            uint64_t offset = 0;
+        };
+    };
+    const Cell& At(int column) const;
+
+    int m_columns = 0;
+    size_t m_rows = 0;
+    size_t m_row = 0;
+    std::vector<ColumnKind> m_kinds;
+    std::vector<Cell> m_cells;
+    std::string m_text; // UTF-8 of all text values
+};
+
+// The conversions of the getters, on a value of any kind (the recordset's
+// getters use them on GetValue). They throw the getters' CString messages.
+namespace KxDbConvert
+{
+void ToString(const COleVariant& v, CString& value);
+void ToChar(const COleVariant& v, wchar_t& value);
+void ToInt(const COleVariant& v, int& value, int nullValue);
+void ToLong(const COleVariant& v, long& value, long nullValue);
+void ToBool(const COleVariant& v, bool& value);
+void ToDateTime(const COleVariant& v, COleDateTime& value);
+void ToDouble(const COleVariant& v, double& value);
+} // namespace KxDbConvert
+
+class CKxDbHelper
+{
+public:
+    static CString FormatString(const CString& text, bool nullIfEmpty);
+    static CString Format(const COleDateTime& value, bool nullAllowed);
+    static CString FormatInt(int value, int nullValue);
+    static CString FormatLong(long value, long nullValue);
+    static CString FormatDouble(double value, int nullValue);
+    static CString FormatIntCondition(int value, int nullValue);
+
+    // The error report of the connection's error list ("*** ADO ERROR
+    // CONDITION ***" and seven lines per error); nothing for an empty reference.
+    static void AppendAdoErrors(const KxDbConnectionRef& connection, CString& text);
+    // The report after a failure; e may be null (a failed SQLite call
+    // carries no exception object).
+    static void DescribeException(const std::exception* e, const KxDbConnectionRef& connection, CString& text);
+    static void DescribeUnknownException(const KxDbConnectionRef& connection, CString& text);
+    static void ShowException(const std::exception* e, const KxDbConnectionRef& connection);
+    static void ShowUnknownException(const KxDbConnectionRef& connection);
+};
+
+// A savepoint: the statements run while it is active take effect together or
+// not at all. Rolled back at its end unless Release succeeded.
+class CKxDbSavepoint
+{
+public:
+    explicit CKxDbSavepoint(CKxDbConnection* connection);
+    ~CKxDbSavepoint();
+    CKxDbSavepoint(const CKxDbSavepoint&) = delete;
+    CKxDbSavepoint& operator=(const CKxDbSavepoint&) = delete;
+
+    bool IsActive() const { return m_active; }
+    // Makes the changes permanent; false (and rolled back) when that fails.
+    bool Release();
+    void Rollback();
+
+private:
+    KxDbConnectionRef m_session;
+    std::string m_name;
+    bool m_active = false;
+};

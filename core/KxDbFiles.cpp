@@ -1,0 +1,262 @@
+#include "core/KxDbFiles.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+std::string Native(const wxString& path)
+{
+    return std::string(path.utf8_str());
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+long long SizeOf(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+wxString SystemError(const wxString& what, int err)
+{
+    return what + ": " + wxString::FromUTF8(std::strerror(err));
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& path)
+{
+    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes the changes still held in a "-wal" beside the file into the file.
+bool FoldInJournal(const std::string& path, wxString& errorText)
+{
+    if (SizeOf(path + "-wal") <= 0 && !Exists(path + "-journal"))
+        return true;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK)
+    {
+        sqlite3_busy_timeout(db, 5000);
+        // Reading the schema replays a hot journal; the checkpoint empties the WAL.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        errorText = wxString::FromUTF8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close_v2(db);
+    return rc == SQLITE_OK;
+}
+
+// Copies the bytes of one file to a new temporary file beside target;
+// answers its name, or empty after a failure.
+std::string CopyToTemporary(const std::string& from, const std::string& target, wxString& errorText)
+{
+    const int in = ::open(from.c_str(), O_RDONLY);
+    if (in < 0)
+    {
+        errorText = SystemError("Cannot read " + wxString::FromUTF8(from.c_str()), errno);
+        return std::string();
+    }
+    std::string temp = target + ".tmpXXXXXX";
+    const int out = ::mkstemp(temp.data());
+    if (out < 0)
+    {
+        errorText = SystemError("Cannot write beside " + wxString::FromUTF8(target.c_str()), errno);
+        ::close(in);
+        return std::string();
+    }
+    // The copy keeps the permissions of the original.
+    struct stat st{};
+    if (::fstat(in, &st) == 0)
+        ::fchmod(out, st.st_mode & 07777);
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;)
+    {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            errorText = SystemError("Cannot read " + wxString::FromUTF8(from.c_str()), errno);
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;)
+        {
+            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok)
+            break;
+    }
+    if (ok && ::fsync(out) != 0)
+    {
+        errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+        ok = false;
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok)
+    {
+        errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+        ok = false;
+    }
+    if (!ok)
+    {
+        ::unlink(temp.c_str());
+        return std::string();
+    }
+    return temp;
+}
+
+void RemoveSideFiles(const std::string& path)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        ::unlink((path + suffix).c_str());
+}
+
+bool PutInPlace(const std::string& temp, const std::string& to, wxString& errorText)
+{
+    RemoveSideFiles(to);
+    if (::rename(temp.c_str(), to.c_str()) != 0)
+    {
+        errorText = SystemError("Cannot replace " + wxString::FromUTF8(to.c_str()), errno);
+        return false;
+    }
+    SyncFolder(to);
+    return true;
+}
+} // namespace
+
+bool KxDbCreateFile(const wxString& path, wxString& errorText)
+{
+    const std::string file = Native(path);
+    const long long size = SizeOf(file);
+    if (size > 0)
+    {
+        errorText = "The file exists already: " + path;
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+    {
+        // A first write gives the file its header, so that it is recognised
+        // as a database (an empty file is not).
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA user_version=1; PRAGMA user_version=0;", nullptr,
+                          nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK)
+        errorText = wxString::FromUTF8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK)
+    {
+        rc = SQLITE_ERROR;
+        errorText = "The new file could not be closed: " + path;
+    }
+    if (rc != SQLITE_OK)
+        KxDbDeleteFile(path);
+    return rc == SQLITE_OK;
+}
+
+void KxDbRemoveSideFiles(const wxString& path)
+{
+    RemoveSideFiles(Native(path));
+}
+
+bool KxDbDeleteFile(const wxString& path)
+{
+    const std::string file = Native(path);
+    ::unlink(file.c_str());
+    RemoveSideFiles(file);
+    return !Exists(file) && !Exists(file + "-wal") && !Exists(file + "-shm") && !Exists(file + "-journal");
+}
+
+bool KxDbCopyClosedFile(const wxString& from, const wxString& to, wxString& errorText)
+{
+    errorText.clear();
+    const std::string source = Native(from);
+    const std::string target = Native(to);
+    if (!Exists(source))
+    {
+        errorText = "The file does not exist: " + from;
+        return false;
+    }
+    if (!FoldInJournal(source, errorText))
+        return false;
+    const std::string temp = CopyToTemporary(source, target, errorText);
+    if (temp.empty())
+        return false;
+    if (!PutInPlace(temp, target, errorText))
+    {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool KxDbReplaceFile(const wxString& from, const wxString& to, wxString& errorText)
+{
+    errorText.clear();
+    const std::string source = Native(from);
+    const std::string target = Native(to);
+    if (!Exists(source))
+    {
+        errorText = "The file does not exist: " + from;
+        return false;
+    }
+    if (!FoldInJournal(source, errorText))
+        return false;
+    RemoveSideFiles(target);
+    if (::rename(source.c_str(), target.c_str()) == 0)
+    {
+        RemoveSideFiles(source);
+        SyncFolder(target);
+        return true;
+    }
+    if (errno != EXDEV)
+    {
+        errorText = SystemError("Cannot replace " + to, errno);
+        return false;
+    }
+    // Another file system: copy beside the target, then rename.
+    if (!KxDbCopyClosedFile(from, to, errorText))
+        return false;
+    KxDbDeleteFile(from);
+    return true;
+}

@@ -1,0 +1,27 @@
+// Whole-file operations on database files. A database file is copied or
+// moved only while no connection has it open; SQLite's side files ("-wal",
+// "-shm", "-journal") belong to the file beside them and are removed when
+// that file is replaced or deleted, so a stale journal is never applied to
+// another database.
+#pragma once
+
+#include <wx/string.h>
+
+// Creates a new, empty database file (SQLite header, no tables). An existing
+// file is only accepted when it is empty (a placeholder made for this).
+bool KxDbCreateFile(const wxString& path, wxString& errorText);
+
+// Removes "-wal", "-shm" and "-journal" beside the path.
+void KxDbRemoveSideFiles(const wxString& path);
+
+// Deletes the file and its side files; true when none of them is left.
+bool KxDbDeleteFile(const wxString& path);
+
+// Copies a closed database file: pending changes of a left-over "-wal" are
+// first written into it, then the copy is written under a temporary name
+// beside the target and renamed over it. A failure leaves the target as it was.
+bool KxDbCopyClosedFile(const wxString& from, const wxString& to, wxString& errorText);
+
+// Moves a closed database file onto another path, replacing what is there
+// (with its side files). A failure leaves the target as it was.
+bool KxDbReplaceFile(const wxString& from, const wxString& to, wxString& errorText);

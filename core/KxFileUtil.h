@@ -1,0 +1,46 @@
+// Small file and path helpers of the core library.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <string>
+
+// The file system's form of a path (UTF-8 bytes).
+std::string KxFsPath(const CString& path);
+bool KxFileExists(const CString& path);
+
+// Writes a file's new contents under a temporary name beside it; Commit
+// flushes them to disk and puts them in place with one rename. A writer
+// destroyed without Commit removes its temporary file and leaves the
+// target as it was.
+class CKxSafeFileWriter
+{
+public:
+    CKxSafeFileWriter() = default;
+    ~CKxSafeFileWriter();
+    CKxSafeFileWriter(const CKxSafeFileWriter&) = delete;
+    CKxSafeFileWriter& operator=(const CKxSafeFileWriter&) = delete;
+
+    // Creates the temporary file. False (with errno's text in GetErrorText)
+    // when the folder does not allow it.
+    bool Create(const CString& target);
+    bool IsOpen() const { return m_fd >= 0; }
+    // Writes all bytes; false on a failed write.
+    bool Write(const char* data, size_t size);
+    // Flushes, closes and renames onto the target. When backupPath is not
+    // empty and the target exists, the previous target is kept under that
+    // name first (an older backup is replaced). False when anything failed;
+    // the target then keeps its previous contents.
+    bool Commit(const CString& backupPath = CString());
+    // Removes the temporary file; the target is untouched.
+    void Abandon();
+    const CString& GetErrorText() const { return m_errorText; }
+
+private:
+    bool SetError(int error);
+
+    int m_fd = -1;
+    std::string m_temp;
+    std::string m_target;
+    CString m_errorText;
+};

@@ -1,0 +1,423 @@
+#include "core/KxXMLFile.h"
+
+#include "core/KxFileUtil.h"
+
+#include <cstdio>
+
+namespace
+{
+const char kHex[] = "0123456789ABCDEF";
+constexpr size_t kFlushSize = 64 * 1024;
+
+void AppendReference(std::string& out, unsigned long code, int digits)
+{
+    out += "&#x";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += kHex[(code >> shift) & 0xF];
+    out += ';';
+}
+} // namespace
+
+CKxXMLFile::CKxXMLFile(int encoding, bool noOutput, int format)
+    : m_encoding(encoding), m_noOutput(noOutput), m_format(format)
+{
+}
+
+CKxXMLFile::~CKxXMLFile()
+{
+    // Close never throws; a failed write only keeps the old file in place.
+    Close();
+}
+
+void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encoding)
+{
+    if (text.empty())
+        return;
+    if (text.length() == 1 && text[0] == ' ')
+    {
+        out += "&#x20;";
+        return;
+    }
+    const bool utf8 = encoding == 0;
+    const wchar_t* p = text.wc_str();
+    const size_t n = text.length();
+    for (size_t i = 0; i < n; ++i)
+    {
+        unsigned long c = static_cast<unsigned long>(p[i]);
+        if (c < 0x20)
+            AppendReference(out, c, 2);
+        else if (c < 0x80)
+        {
+            switch (c)
+            {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&apos;"; break;
+            default: out += static_cast<char>(c); break;
+            }
+        }
+        else if (c < 0x100)
+        {
+            if (utf8)
+            {
+                out += static_cast<char>(0xC0 + (c >> 6));
+                out += static_cast<char>(0x80 + (c & 0x3F));
+            }
+            else
+                out += static_cast<char>(c);
+        }
+        else if (c < 0x10000)
+        {
+            // A surrogate pair held as two units is one character: it gets
+            // one reference, like any character above U+FFFF.
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n)
+            {
+                unsigned long low = static_cast<unsigned long>(p[i + 1]);
+                if (low >= 0xDC00 && low <= 0xDFFF)
+                {
+                    unsigned long code = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                    AppendReference(out, code, code > 0xFFFFF ? 6 : 5);
+                    ++i;
+                    continue;
+                }
+            }
+            AppendReference(out, c, 4);
+        }
+        else
+        {
+            // Characters above U+FFFF: one reference of five or six digits.
+            AppendReference(out, c, c > 0xFFFFF ? 6 : 5);
+        }
+    }
+}
+
+std::string CKxXMLFile::Escape(const CString& text, int encoding)
+{
+    std::string out;
+    AppendEscaped(out, text, encoding);
+    return out;
+}
+
+bool CKxXMLFile::Open(const CString& path)
+{
+    if (m_file)
+        return false;
+    if (!m_noOutput)
+    {
+        auto file = std::make_unique<CKxSafeFileWriter>();
+        m_failed = false;
+        m_errorText.clear();
+        m_buffer.clear();
+        if (file->Create(path))
+            m_file = std::move(file);
+        else
+            m_errorText = file->GetErrorText();
+    }
+    if (m_file)
+    {
+        if (m_encoding == 0)
+            WriteRaw("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
+        else
+            WriteRaw("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>");
+    }
+    return m_file != nullptr;
+}
+
+bool CKxXMLFile::Close()
+{
+    if (!m_file)
+        return false;
+    while (!m_open.empty())
+        EndElement();
+    if (!(m_format & FormatCompact))
+        WriteRaw("\r\n");
+    FlushBuffer();
+    bool ok = !m_failed && m_file->Commit(m_backupPath);
+    if (!ok && m_errorText.empty())
+        m_errorText = m_file->GetErrorText();
+    m_failed = m_failed || !ok;
+    m_file.reset();
+    m_buffer.clear();
+    return ok;
+}
+
+void CKxXMLFile::Discard()
+{
+    if (!m_file)
+        return;
+    m_file->Abandon();
+    m_file.reset();
+    m_buffer.clear();
+    m_open.clear();
+}
+
+void CKxXMLFile::FlushBuffer()
+{
+    if (!m_file || m_buffer.empty())
+        return;
+    if (!m_failed && !m_file->Write(m_buffer.data(), m_buffer.size()))
+    {
+        m_failed = true;
+        m_errorText = m_file->GetErrorText();
+    }
+    m_buffer.clear();
+}
+
+void CKxXMLFile::WriteChar(char c)
+{
+    if (!m_file)
+        return;
+    m_buffer += c;
+    if (m_buffer.size() >= kFlushSize)
+        FlushBuffer();
+}
+
+void CKxXMLFile::WriteRaw(const std::string& text)
+{
+    if (!m_file || text.empty())
+        return;
+    m_buffer += text;
+    if (m_buffer.size() >= kFlushSize)
+        FlushBuffer();
+}
+
+void CKxXMLFile::WriteEscaped(const CString& text)
+{
+    if (!m_file)
+        return;
+    AppendEscaped(m_buffer, text, m_encoding);
+    if (m_buffer.size() >= kFlushSize)
+        FlushBuffer();
+}
+
+void CKxXMLFile::WriteAttribute(const std::string& name, const CString& value)
+{
+    if ((m_format & FormatOmitEmpty) && value.empty())
+        return;
+    WriteChar(' ');
+    WriteRaw(name);
+    WriteRaw("=\"");
+    WriteEscaped(value);
+    WriteChar('"');
+}
+
+void CKxXMLFile::WriteIndent()
+{
+    if (m_format & FormatCompact)
+        return;
+    WriteRaw("\r\n");
+    for (size_t i = 0; i < m_open.size(); ++i)
+        WriteRaw("  ");
+}
+
+void CKxXMLFile::StartTag(const std::string& name, const Attr* attrs, size_t count)
+{
+    WriteIndent();
+    WriteChar('<');
+    WriteRaw(name);
+    for (size_t i = 0; i < count; ++i)
+        WriteAttribute(*attrs[i].name, *attrs[i].value);
+    WriteChar('>');
+    m_open.push_back(name);
+}
+
+void CKxXMLFile::EndElement()
+{
+    if (m_open.empty())
+        return;
+    std::string name = std::move(m_open.back());
+    m_open.pop_back();
+    WriteIndent();
+    WriteRaw("</");
+    WriteRaw(name);
+    WriteChar('>');
+}
+
+void CKxXMLFile::LeafElement(const std::string& name, const CString& text, const Attr* attrs, size_t count)
+{
+    if ((m_format & FormatOmitEmpty) && text.empty())
+    {
+        bool allEmpty = true;
+        for (size_t i = 0; i < count && allEmpty; ++i)
+            allEmpty = attrs[i].value->empty();
+        if (allEmpty)
+            return;
+    }
+    WriteIndent();
+    WriteChar('<');
+    WriteRaw(name);
+    for (size_t i = 0; i < count; ++i)
+        WriteAttribute(*attrs[i].name, *attrs[i].value);
+    if (text.empty())
+    {
+        WriteRaw("/>");
+        return;
+    }
+    WriteChar('>');
+    WriteEscaped(text);
+    WriteRaw("</");
+    WriteRaw(name);
+    WriteChar('>');
+}
+
+// The start-tag family.
+
+void CKxXMLFile::StartElement(const std::string& name)
+{
+    StartTag(name, nullptr, 0);
+}
+
+void CKxXMLFile::StartElementWithOneAttr(const std::string& name, const std::string& a1, const CString& v1)
+{
+    const Attr a[] = {{&a1, &v1}};
+    StartTag(name, a, 1);
+}
+
+void CKxXMLFile::StartElementWithTwoAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                          const std::string& a2, const CString& v2)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}};
+    StartTag(name, a, 2);
+}
+
+void CKxXMLFile::StartElementWithThreeAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                            const std::string& a2, const CString& v2, const std::string& a3,
+                                            const CString& v3)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}};
+    StartTag(name, a, 3);
+}
+
+void CKxXMLFile::StartElementWithFourAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                           const std::string& a2, const CString& v2, const std::string& a3,
+                                           const CString& v3, const std::string& a4, const CString& v4)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}};
+    StartTag(name, a, 4);
+}
+
+void CKxXMLFile::StartElementWithFiveAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                           const std::string& a2, const CString& v2, const std::string& a3,
+                                           const CString& v3, const std::string& a4, const CString& v4,
+                                           const std::string& a5, const CString& v5)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}, {&a5, &v5}};
+    StartTag(name, a, 5);
+}
+
+void CKxXMLFile::StartElementWithSixAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                          const std::string& a2, const CString& v2, const std::string& a3,
+                                          const CString& v3, const std::string& a4, const CString& v4,
+                                          const std::string& a5, const CString& v5, const std::string& a6,
+                                          const CString& v6)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}, {&a5, &v5}, {&a6, &v6}};
+    StartTag(name, a, 6);
+}
+
+void CKxXMLFile::StartElementWithSevenAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                            const std::string& a2, const CString& v2, const std::string& a3,
+                                            const CString& v3, const std::string& a4, const CString& v4,
+                                            const std::string& a5, const CString& v5, const std::string& a6,
+                                            const CString& v6, const std::string& a7, const CString& v7)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}, {&a5, &v5}, {&a6, &v6}, {&a7, &v7}};
+    StartTag(name, a, 7);
+}
+
+void CKxXMLFile::StartElementWithEightAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                            const std::string& a2, const CString& v2, const std::string& a3,
+                                            const CString& v3, const std::string& a4, const CString& v4,
+                                            const std::string& a5, const CString& v5, const std::string& a6,
+                                            const CString& v6, const std::string& a7, const CString& v7,
+                                            const std::string& a8, const CString& v8)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4},
+                      {&a5, &v5}, {&a6, &v6}, {&a7, &v7}, {&a8, &v8}};
+    StartTag(name, a, 8);
+}
+
+void CKxXMLFile::StartElementWithNineAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                           const std::string& a2, const CString& v2, const std::string& a3,
+                                           const CString& v3, const std::string& a4, const CString& v4,
+                                           const std::string& a5, const CString& v5, const std::string& a6,
+                                           const CString& v6, const std::string& a7, const CString& v7,
+                                           const std::string& a8, const CString& v8, const std::string& a9,
+                                           const CString& v9)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}, {&a5, &v5},
+                      {&a6, &v6}, {&a7, &v7}, {&a8, &v8}, {&a9, &v9}};
+    StartTag(name, a, 9);
+}
+
+void CKxXMLFile::StartElementWithTenAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                          const std::string& a2, const CString& v2, const std::string& a3,
+                                          const CString& v3, const std::string& a4, const CString& v4,
+                                          const std::string& a5, const CString& v5, const std::string& a6,
+                                          const CString& v6, const std::string& a7, const CString& v7,
+                                          const std::string& a8, const CString& v8, const std::string& a9,
+                                          const CString& v9, const std::string& a10, const CString& v10)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}, {&a5, &v5},
+                      {&a6, &v6}, {&a7, &v7}, {&a8, &v8}, {&a9, &v9}, {&a10, &v10}};
+    StartTag(name, a, 10);
+}
+
+// The leaf family.
+
+void CKxXMLFile::WriteElement(const std::string& name, const CString& text)
+{
+    LeafElement(name, text, nullptr, 0);
+}
+
+void CKxXMLFile::WriteElementWithOneAttr(const std::string& name, const CString& text, const std::string& a1,
+                                         const CString& v1)
+{
+    const Attr a[] = {{&a1, &v1}};
+    LeafElement(name, text, a, 1);
+}
+
+void CKxXMLFile::WriteElementWithTwoAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                          const CString& v1, const std::string& a2, const CString& v2)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}};
+    LeafElement(name, text, a, 2);
+}
+
+void CKxXMLFile::WriteElementWithThreeAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                            const CString& v1, const std::string& a2, const CString& v2,
+                                            const std::string& a3, const CString& v3)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}};
+    LeafElement(name, text, a, 3);
+}
+
+void CKxXMLFile::WriteElementWithFourAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                           const CString& v1, const std::string& a2, const CString& v2,
+                                           const std::string& a3, const CString& v3, const std::string& a4,
+                                           const CString& v4)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}};
+    LeafElement(name, text, a, 4);
+}
+
+void CKxXMLFile::WriteElementWithFiveAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                           const CString& v1, const std::string& a2, const CString& v2,
+                                           const std::string& a3, const CString& v3, const std::string& a4,
+                                           const CString& v4, const std::string& a5, const CString& v5)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}, {&a5, &v5}};
+    LeafElement(name, text, a, 5);
+}
+
+void CKxXMLFile::WriteElementWithSixAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                          const CString& v1, const std::string& a2, const CString& v2,
+                                          const std::string& a3, const CString& v3, const std::string& a4,
+                                          const CString& v4, const std::string& a5, const CString& v5,
+                                          const std::string& a6, const CString& v6)
+{
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}, {&a5, &v5}, {&a6, &v6}};
+    LeafElement(name, text, a, 6);
+}

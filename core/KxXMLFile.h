@@ -1,0 +1,170 @@
+// Streaming XML writer: one document straight into a file, element by
+// element, without a tree in memory. Values are escaped and encoded so that
+// no value ever breaks a line: characters below U+0020 and above U+00FF
+// become numeric character references.
+//
+// The document is written under a temporary name in the target's folder and
+// renamed to the target only when Close completes it, so a failed or
+// abandoned write never leaves a half-written file in place of the old one.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKxSafeFileWriter;
+
+class CKxXMLFile
+{
+public:
+    // Format bits.
+    enum
+    {
+        FormatCompact = 1,   // no line breaks, no indentation
+        FormatOmitEmpty = 2, // empty attributes and empty leaf elements are left out
+    };
+
+    // encoding: 0 UTF-8, anything else ISO-8859-1. With noOutput set nothing
+    // is ever written and Open answers false.
+    CKxXMLFile(int encoding, bool noOutput, int format);
+    virtual ~CKxXMLFile();
+
+    CKxXMLFile(const CKxXMLFile&) = delete;
+    CKxXMLFile& operator=(const CKxXMLFile&) = delete;
+
+    // Starts the document and writes the XML declaration. False when the
+    // file cannot be created, when output is off, or when a document is
+    // already open (which then stays open and unchanged).
+    bool Open(const CString& path);
+    // Ends every open element and completes the document: the file is
+    // flushed to disk and takes the place of the target. Answers true when
+    // the document is in place; false when nothing was open or a write
+    // failed (the previous file at the target is then left untouched and the
+    // partial document removed). Safe to call when nothing is open.
+    bool Close();
+    // Abandons the open document: the partial file is removed and the target
+    // keeps its previous contents.
+    void Discard();
+
+    // When set before Close, a file already at the target is kept under this
+    // name (an older file of that name is replaced) when the new document
+    // takes its place.
+    void SetBackupPath(const CString& backupPath) { m_backupPath = backupPath; }
+
+    bool IsOpen() const { return m_file != nullptr; }
+    // A write failed since Open; the document will not be put in place.
+    bool HasFailed() const { return m_failed; }
+    // The system's description of the first failure, empty when none.
+    const CString& GetErrorText() const { return m_errorText; }
+
+    void StartElement(const std::string& name);
+    void StartElementWithOneAttr(const std::string& name, const std::string& a1, const CString& v1);
+    void StartElementWithTwoAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                  const std::string& a2, const CString& v2);
+    void StartElementWithThreeAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                    const std::string& a2, const CString& v2, const std::string& a3,
+                                    const CString& v3);
+    void StartElementWithFourAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                   const std::string& a2, const CString& v2, const std::string& a3,
+                                   const CString& v3, const std::string& a4, const CString& v4);
+    void StartElementWithFiveAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                   const std::string& a2, const CString& v2, const std::string& a3,
+                                   const CString& v3, const std::string& a4, const CString& v4,
+                                   const std::string& a5, const CString& v5);
+    void StartElementWithSixAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                  const std::string& a2, const CString& v2, const std::string& a3,
+                                  const CString& v3, const std::string& a4, const CString& v4,
+                                  const std::string& a5, const CString& v5, const std::string& a6,
+                                  const CString& v6);
+    void StartElementWithSevenAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                    const std::string& a2, const CString& v2, const std::string& a3,
+                                    const CString& v3, const std::string& a4, const CString& v4,
+                                    const std::string& a5, const CString& v5, const std::string& a6,
+                                    const CString& v6, const std::string& a7, const CString& v7);
+    void StartElementWithEightAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                    const std::string& a2, const CString& v2, const std::string& a3,
+                                    const CString& v3, const std::string& a4, const CString& v4,
+                                    const std::string& a5, const CString& v5, const std::string& a6,
+                                    const CString& v6, const std::string& a7, const CString& v7,
+                                    const std::string& a8, const CString& v8);
+    void StartElementWithNineAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                   const std::string& a2, const CString& v2, const std::string& a3,
+                                   const CString& v3, const std::string& a4, const CString& v4,
+                                   const std::string& a5, const CString& v5, const std::string& a6,
+                                   const CString& v6, const std::string& a7, const CString& v7,
+                                   const std::string& a8, const CString& v8, const std::string& a9,
+                                   const CString& v9);
+    void StartElementWithTenAttrs(const std::string& name, const std::string& a1, const CString& v1,
+                                  const std::string& a2, const CString& v2, const std::string& a3,
+                                  const CString& v3, const std::string& a4, const CString& v4,
+                                  const std::string& a5, const CString& v5, const std::string& a6,
+                                  const CString& v6, const std::string& a7, const CString& v7,
+                                  const std::string& a8, const CString& v8, const std::string& a9,
+                                  const CString& v9, const std::string& a10, const CString& v10);
+
+    // Ends the innermost open element; nothing when none is open.
+    void EndElement();
+
+    void WriteElement(const std::string& name, const CString& text);
+    void WriteElementWithOneAttr(const std::string& name, const CString& text, const std::string& a1,
+                                 const CString& v1);
+    void WriteElementWithTwoAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                  const CString& v1, const std::string& a2, const CString& v2);
+    void WriteElementWithThreeAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                    const CString& v1, const std::string& a2, const CString& v2,
+                                    const std::string& a3, const CString& v3);
+    void WriteElementWithFourAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                   const CString& v1, const std::string& a2, const CString& v2,
+                                   const std::string& a3, const CString& v3, const std::string& a4,
+                                   const CString& v4);
+    void WriteElementWithFiveAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                   const CString& v1, const std::string& a2, const CString& v2,
+                                   const std::string& a3, const CString& v3, const std::string& a4,
+                                   const CString& v4, const std::string& a5, const CString& v5);
+    void WriteElementWithSixAttrs(const std::string& name, const CString& text, const std::string& a1,
+                                  const CString& v1, const std::string& a2, const CString& v2,
+                                  const std::string& a3, const CString& v3, const std::string& a4,
+                                  const CString& v4, const std::string& a5, const CString& v5,
+                                  const std::string& a6, const CString& v6);
+
+    // The escaped and encoded 8-bit form of a text, exactly as the writer
+    // puts it into a document.
+    static std::string Escape(const CString& text, int encoding);
+    // The same, appended to out.
+    static void AppendEscaped(std::string& out, const CString& text, int encoding);
+
+    // Number of elements started and not yet ended.
+    size_t GetDepth() const { return m_open.size(); }
+
+protected:
+    struct Attr
+    {
+        const std::string* name;
+        const CString* value;
+    };
+
+    void WriteChar(char c);
+    void WriteRaw(const std::string& text);
+    void WriteEscaped(const CString& text);
+    void WriteAttribute(const std::string& name, const CString& value);
+    void WriteIndent();
+
+    void StartTag(const std::string& name, const Attr* attrs, size_t count);
+    void LeafElement(const std::string& name, const CString& text, const Attr* attrs, size_t count);
+
+private:
+    void FlushBuffer();
+
+    int m_encoding;
+    bool m_noOutput;
+    int m_format;
+    std::unique_ptr<CKxSafeFileWriter> m_file; // absent while no document is open
+    std::vector<std::string> m_open;
+
+    std::string m_buffer;
+    CString m_backupPath;
+    bool m_failed = false;
+    CString m_errorText;
+};

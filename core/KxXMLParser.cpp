@@ -1,0 +1,977 @@
+#include "core/KxXMLParser.h"
+
+#include "core/KxFileUtil.h"
+#include "core/KxProgress.h"
+#include "core/StringIds.h"
+#include "core/Translator.h"
+#include "platform/Ansi.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+static_assert(sizeof(wchar_t) == 4, "the decoder stores whole code points in wchar_t");
+
+namespace
+{
+// The string table's text of a number. Text 5638 reads the same in both user
+// languages, so it is taken from the table directly (the German table),
+// whatever the program language.
+CString LoadTableText(UINT textId)
+{
+    return CTranslator::GetString(CTranslator::German, textId);
+}
+
+inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+inline bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+inline bool IsSpaceChar(wchar_t c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
+
+// The runtime library's atoi on [begin, end): leading whitespace, an
+// optional sign, then digits; stops at the first other byte. Clamped to the
+// range of int instead of overflowing.
+long long AtoiRange(const char* begin, const char* end, bool* anyDigit = nullptr)
+{
+    const char* p = begin;
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        ++p;
+    bool neg = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        neg = *p++ == '-';
+    long long v = 0;
+    bool digits = false;
+    while (p < end && IsDigit(*p))
+    {
+        digits = true;
+        if (v < static_cast<long long>(INT_MAX) + 1)
+            v = v * 10 + (*p - '0');
+        ++p;
+    }
+    if (anyDigit)
+        *anyDigit = digits;
+    v = neg ? -v : v;
+    return std::clamp<long long>(v, INT_MIN, INT_MAX);
+}
+
+int Atoi(const std::string& s)
+{
+    return static_cast<int>(AtoiRange(s.data(), s.data() + s.size()));
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// One entity between "&" and ";".
+void DecodeEntity(const char* e, size_t len, std::wstring& out)
+{
+    if (len >= 1 && e[0] == '#')
+    {
+        if (len >= 2 && e[1] == 'x')
+        {
+            size_t digits = len - 2;
+            // Two or four digits as the writer puts them; five or six for a
+            // character above U+FFFF. Any other count gives nothing.
+            if (digits != 2 && digits != 4 && digits != 5 && digits != 6)
+                return;
+            unsigned long code = 0;
+            for (size_t i = 2; i < len; ++i)
+            {
+                int h = HexValue(e[i]);
+                if (h < 0)
+                    return;
+                code = code * 16 + static_cast<unsigned long>(h);
+            }
+            if (code > 0x10FFFF)
+                return;
+            out += static_cast<wchar_t>(code);
+            return;
+        }
+        bool anyDigit = false;
+        long long code = AtoiRange(e + 1, e + len, &anyDigit);
+        if (!anyDigit)
+            return;
+        out += (code >= 0 && code <= 255) ? static_cast<wchar_t>(code) : L'?';
+        return;
+    }
+    auto is = [&](const char* name) { return std::strlen(name) == len && std::memcmp(e, name, len) == 0; };
+    if (is("amp"))
+        out += L'&';
+    else if (is("lt"))
+        out += L'<';
+    else if (is("gt"))
+        out += L'>';
+    else if (is("quot"))
+        out += L'"';
+    else if (is("apos"))
+        out += L'\'';
+}
+
+// One UTF-8 sequence starting at p[i]; advances i. Malformed bytes (a
+// continuation byte where a sequence should begin, a sequence cut short)
+// are taken as Windows-1252 characters, so a mislabelled 8-bit file still
+// reads; overlong forms and code points beyond U+10FFFF become U+FFFD.
+void DecodeUtf8(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
+{
+    unsigned char b = p[i];
+    if (b < 0x80)
+    {
+        out += static_cast<wchar_t>(b);
+        ++i;
+        return;
+    }
+    int extra;
+    unsigned long code;
+    if ((b & 0xE0) == 0xC0)
+        extra = 1, code = b & 0x1F;
+    else if ((b & 0xF0) == 0xE0)
+        extra = 2, code = b & 0x0F;
+    else if ((b & 0xF8) == 0xF0)
+        extra = 3, code = b & 0x07;
+    else if ((b & 0xFC) == 0xF8)
+        extra = 4, code = b & 0x03;
+    else if ((b & 0xFE) == 0xFC)
+        extra = 5, code = b & 0x01;
+    else
+    {
+        out += KxCharFromAnsi(b);
+        ++i;
+        return;
+    }
+    if (i + static_cast<size_t>(extra) >= n)
+    {
+        out += KxCharFromAnsi(b);
+        ++i;
+        return;
+    }
+    for (int k = 1; k <= extra; ++k)
+    {
+        unsigned char c = p[i + static_cast<size_t>(k)];
+        if ((c & 0xC0) != 0x80)
+        {
+            out += KxCharFromAnsi(b);
+            ++i;
+            return;
+        }
+        code = (code << 6) | (c & 0x3F);
+    }
+    static const unsigned long kMin[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
+    i += static_cast<size_t>(extra) + 1;
+    if (code < kMin[extra] || code > 0x10FFFF)
+        out += static_cast<wchar_t>(0xFFFD);
+    else
+        out += static_cast<wchar_t>(code);
+}
+
+// Surrogate halves (from references written for UTF-16 text, or CESU-8
+// bytes) are joined into the one character they stand for; a half without
+// its partner becomes U+FFFD.
+void JoinSurrogates(std::wstring& w)
+{
+    size_t o = 0;
+    for (size_t i = 0; i < w.size(); ++i)
+    {
+        unsigned long c = static_cast<unsigned long>(w[i]);
+        if (c >= 0xD800 && c <= 0xDFFF)
+        {
+            if (c <= 0xDBFF && i + 1 < w.size())
+            {
+                unsigned long low = static_cast<unsigned long>(w[i + 1]);
+                if (low >= 0xDC00 && low <= 0xDFFF)
+                {
+                    w[o++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                    ++i;
+                    continue;
+                }
+            }
+            w[o++] = static_cast<wchar_t>(0xFFFD);
+            continue;
+        }
+        w[o++] = w[i];
+    }
+    w.resize(o);
+}
+
+bool HasSurrogates(const std::wstring& w)
+{
+    for (wchar_t c : w)
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return true;
+    return false;
+}
+
+// The "-" rule of ParseInt and ParseDouble: allowed only when negatives
+// are, at most once, and only as the first or the last byte.
+bool MinusAllowed(size_t index, size_t length, bool negative, int& minusCount)
+{
+    if (!negative || minusCount > 0)
+        return false;
+    if (index != 0 && index != length - 1)
+        return false;
+    ++minusCount;
+    return true;
+}
+
+bool ParseIsoCore(const std::string& s, COleDateTime& result)
+{
+    const size_t n = s.size();
+    if (n != 20 && n != 24 && n != 25)
+        return false;
+    if (s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != 't') || s[13] != ':' || s[16] != ':')
+        return false;
+    static const int kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    for (int i : kDigits)
+        if (!IsDigit(s[static_cast<size_t>(i)]))
+            return false;
+    auto num = [&](size_t at, size_t len) {
+        int v = 0;
+        for (size_t i = at; i < at + len; ++i)
+            v = v * 10 + (s[i] - '0');
+        return v;
+    };
+    int offsetHours = 0, offsetMinutes = 0, millis = 0;
+    if (n == 20)
+    {
+        if (s[19] != 'Z' && s[19] != 'z')
+            return false;
+    }
+    else if (n == 24)
+    {
+        if (s[19] != '.' || !IsDigit(s[20]) || !IsDigit(s[21]) || !IsDigit(s[22]) || (s[23] != 'Z' && s[23] != 'z'))
+            return false;
+        millis = num(20, 3);
+    }
+    else
+    {
+        if (s[19] != '+' || !IsDigit(s[20]) || !IsDigit(s[21]) || s[22] != ':' || !IsDigit(s[23]) ||
+            !IsDigit(s[24]))
+            return false;
+        offsetHours = num(20, 2);
+        offsetMinutes = num(23, 2);
+    }
+    const int year = num(0, 4), month = num(5, 2), day = num(8, 2);
+    const int hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+        minute > 59 || second > 59 || millis > 999)
+        return false;
+    COleDateTime dt(year, month, day, hour, minute, second);
+    if (dt.GetStatus() != COleDateTime::valid)
+        return false;
+    if (offsetHours || offsetMinutes)
+    {
+        dt -= COleDateTimeSpan(0, offsetHours, offsetMinutes, 0);
+        if (dt.GetStatus() != COleDateTime::valid)
+            return false;
+    }
+    result = dt;
+    return true;
+}
+} // namespace
+
+CKxXMLParser::CKxXMLParser(IKxXMLParserObserver* root) : m_root(root)
+{
+}
+
+CKxXMLParser::~CKxXMLParser() = default;
+
+void CKxXMLParser::Reset()
+{
+    m_encoding = 0;
+    m_state = 0;
+    m_firstTag = true;
+    m_tagName.clear();
+    m_attributeName.clear();
+    m_attributes.clear();
+    m_text.clear();
+    m_carry.clear();
+    m_open.clear();
+    m_tokenStart = -1;
+    m_errorText.clear();
+    m_pos = 0;
+    m_fromString = false;
+}
+
+bool CKxXMLParser::ParseFile(const CString& path, IKxProgress* progress)
+{
+    FILE* f = std::fopen(KxFsPath(path).c_str(), "rb");
+    if (!f)
+        return false;
+    // Blocks stay 2048 bytes; the stream reads ahead in larger pieces.
+    std::setvbuf(f, nullptr, _IOFBF, 64 * 1024);
+    long long length = 0;
+    if (progress)
+    {
+        struct stat st;
+        if (::fstat(fileno(f), &st) == 0)
+            length = st.st_size;
+    }
+    Reset();
+    char block[BlockSize];
+    long long done = 0;
+    bool ok = true;
+    for (;;)
+    {
+        size_t n = std::fread(block, 1, BlockSize, f);
+        if (n == 0)
+        {
+            ok = !std::ferror(f);
+            break;
+        }
+        done += static_cast<long long>(n);
+        if (!ParseBlock(block, n))
+        {
+            ok = false;
+            break;
+        }
+        if (progress && length > 0)
+            progress->SetPos(static_cast<int>(std::min<long long>(100, done * 100 / length)));
+    }
+    std::fclose(f);
+    return ok && IsComplete();
+}
+
+bool CKxXMLParser::ParseString(const CString& text)
+{
+    if (text.empty())
+        return true;
+    std::string bytes = KxToAnsi(text);
+    Reset();
+    m_encoding = 1;
+    m_fromString = true;
+    return ParseBlock(bytes.data(), bytes.size()) && IsComplete();
+}
+
+bool CKxXMLParser::IsComplete() const
+{
+    // A document cut off inside a tag is as broken as one with an element
+    // left open.
+    return m_open.empty() && (m_state == 0 || m_state == 9);
+}
+
+void CKxXMLParser::TakeToken(std::string& into, const char* data)
+{
+    if (m_tokenStart < 0)
+        into.swap(m_carry);
+    else if (m_carry.empty())
+        into.assign(data + m_tokenStart, static_cast<size_t>(m_pos - m_tokenStart));
+    else
+    {
+        into.swap(m_carry);
+        into.append(data + m_tokenStart, static_cast<size_t>(m_pos - m_tokenStart));
+    }
+    m_carry.clear();
+    m_tokenStart = -1;
+}
+
+bool CKxXMLParser::ParseBlock(const char* data, size_t size)
+{
+    const long n = static_cast<long>(size);
+    for (m_pos = 0; m_pos < n; ++m_pos)
+    {
+        const char c = data[m_pos];
+        switch (m_state)
+        {
+        case 0: // content
+            if (c == '\t' || c == '\n' || c == '\r')
+                break;
+            if (c == ' ')
+            {
+                if (m_tokenStart < 0)
+                    m_tokenStart = m_pos;
+                break;
+            }
+            if (c == '<')
+            {
+                m_tokenStart = m_pos + 1;
+                m_carry.clear();
+                m_state = 1;
+                break;
+            }
+            if (m_tokenStart < 0)
+                m_tokenStart = m_pos;
+            m_state = 9;
+            break;
+
+        case 9: // text
+        {
+            // Runs of ordinary text bytes need no decision.
+            long p = m_pos;
+            while (p < n && data[p] != '<' && data[p] != '\n' && data[p] != '\r')
+                ++p;
+            m_pos = p;
+            if (p == n)
+                break;
+            TakeToken(m_text, data);
+            if (data[p] == '<')
+            {
+                m_tokenStart = m_pos + 1;
+                m_state = 1;
+            }
+            else
+                m_state = 0;
+            break;
+        }
+
+        case 1: // tag name
+            if (IsBlank(c))
+            {
+                TakeToken(m_tagName, data);
+                m_state = 5;
+            }
+            else if (c == '/')
+            {
+                if (m_carry.empty() && m_tokenStart == m_pos)
+                {
+                    m_tokenStart = m_pos + 1;
+                    m_state = 2;
+                }
+                else
+                {
+                    TakeToken(m_tagName, data);
+                    m_state = 3;
+                }
+            }
+            else if (c == '>')
+            {
+                TakeToken(m_tagName, data);
+                bool ok = OnTagOpen();
+                m_tagName.clear();
+                m_state = 0;
+                if (!ok)
+                    return false;
+            }
+            break;
+
+        case 2: // end-tag name
+            if (c == '>')
+            {
+                TakeToken(m_tagName, data);
+                bool ok = OnTagClose();
+                m_tagName.clear();
+                m_text.clear();
+                m_state = 0;
+                if (!ok)
+                    return false;
+            }
+            break;
+
+        case 3: // tag end
+        {
+            if (c != '>')
+                return false;
+            bool ok;
+            if (m_attributes.empty())
+                ok = OnTagClose();
+            else
+            {
+                ok = OnTagOpen();
+                if (ok)
+                {
+                    m_attributes.clear();
+                    ok = OnTagClose();
+                }
+            }
+            m_tagName.clear();
+            m_state = 0;
+            if (!ok)
+                return false;
+            break;
+        }
+
+        case 4: // after a value
+        case 5: // in a tag
+            if (IsBlank(c))
+                m_state = 5;
+            else if (c == '/')
+                m_state = 3;
+            else if (c == '>')
+            {
+                bool ok = OnTagOpen();
+                m_tagName.clear();
+                m_attributes.clear();
+                m_state = 0;
+                if (!ok)
+                    return false;
+            }
+            else if (m_state == 5)
+            {
+                m_tokenStart = m_pos;
+                m_state = 6;
+            }
+            break;
+
+        case 6: // attribute name
+            if (c == '=')
+            {
+                TakeToken(m_attributeName, data);
+                m_state = 7;
+            }
+            else if (c == '>')
+            {
+                m_tokenStart = -1;
+                m_carry.clear();
+                bool ok = OnTagOpen();
+                m_tagName.clear();
+                m_attributes.clear();
+                m_state = 0;
+                if (!ok)
+                    return false;
+            }
+            break;
+
+        case 7: // before a value
+            if (c == '"')
+            {
+                m_tokenStart = m_pos + 1;
+                m_state = 8;
+            }
+            break;
+
+        case 8: // value
+        {
+            const void* quote = std::memchr(data + m_pos, '"', static_cast<size_t>(n - m_pos));
+            if (!quote)
+            {
+                m_pos = n - 1;
+                break;
+            }
+            m_pos = static_cast<const char*>(quote) - data;
+            std::string value;
+            TakeToken(value, data);
+            m_attributes[m_attributeName] = std::move(value);
+            m_attributeName.clear();
+            m_state = 4;
+            break;
+        }
+        }
+    }
+    m_pos = n;
+    if (m_tokenStart >= 0)
+    {
+        m_carry.append(data + m_tokenStart, static_cast<size_t>(n - m_tokenStart));
+        m_tokenStart = 0;
+    }
+    return true;
+}
+
+bool CKxXMLParser::OnTagOpen()
+{
+    if (m_firstTag)
+    {
+        m_firstTag = false;
+        if (m_tagName == "?xml")
+        {
+            CString encoding;
+            if (GetAttribute("encoding", encoding))
+            {
+                if (encoding.IsSameAs("UTF-8", false))
+                    m_encoding = 0;
+                else if (encoding.IsSameAs("ISO-8859-1", false))
+                    m_encoding = 1;
+            }
+            return true;
+        }
+    }
+    IKxXMLParserObserver* observer = m_open.empty() ? m_root : m_open.back().observer;
+    m_open.push_back(OpenElement{m_tagName, observer});
+    bool ok = observer ? observer->OnStartElement(this, m_tagName) : true;
+    if (!ok && m_errorText.empty())
+    {
+        CString detail = "Open Tag: " + Decode(m_tagName);
+        if (!m_attributes.empty())
+        {
+            detail += ",";
+            for (const auto& [name, value] : m_attributes)
+                detail += " " + Decode(name) + "=\"" + KxFromAnsi(value) + "\"";
+        }
+        CString text = LoadTableText(IDS_PARSER_ERROR);
+        text.Replace("%1", detail);
+        m_errorText = text;
+    }
+    return ok;
+}
+
+bool CKxXMLParser::OnTagClose()
+{
+    IKxXMLParserObserver* observer = m_open.empty() ? m_root : m_open.back().observer;
+    bool ok = observer ? observer->OnEndElement(this, m_tagName) : true;
+    if (!m_open.empty() && m_open.back().name == m_tagName)
+        m_open.pop_back();
+    if (!ok && m_errorText.empty())
+    {
+        CString detail = "Close Tag: " + Decode(m_tagName);
+        if (!m_text.empty())
+            detail += ", " + Decode(m_text);
+        CString text = LoadTableText(IDS_PARSER_ERROR);
+        text.Replace("%1", detail);
+        m_errorText = text;
+    }
+    return ok;
+}
+
+void CKxXMLParser::SetObserver(IKxXMLParserObserver* observer)
+{
+    if (!m_open.empty())
+        m_open.back().observer = observer;
+}
+
+void CKxXMLParser::SetErrorText(UINT textId)
+{
+    m_errorText = LoadTableText(textId);
+}
+
+// Attributes.
+
+bool CKxXMLParser::HasAttribute(const std::string& name) const
+{
+    return m_attributes.find(name) != m_attributes.end();
+}
+
+bool CKxXMLParser::GetAttributeRaw(const std::string& name, std::string& out) const
+{
+    auto it = m_attributes.find(name);
+    if (it == m_attributes.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+bool CKxXMLParser::GetAttribute(const std::string& name, CString& out) const
+{
+    auto it = m_attributes.find(name);
+    if (it == m_attributes.end())
+        return false;
+    out = Decode(it->second);
+    return true;
+}
+
+bool CKxXMLParser::GetAttributeBool(const std::string& name, bool& out) const
+{
+    auto it = m_attributes.find(name);
+    return it != m_attributes.end() && ParseBool(it->second, out);
+}
+
+bool CKxXMLParser::GetAttributeInt(const std::string& name, int& out, bool negative) const
+{
+    auto it = m_attributes.find(name);
+    return it != m_attributes.end() && ParseInt(it->second, out, negative);
+}
+
+bool CKxXMLParser::GetAttributeDouble(const std::string& name, double& out, bool negative) const
+{
+    auto it = m_attributes.find(name);
+    return it != m_attributes.end() && ParseDouble(it->second, out, negative);
+}
+
+bool CKxXMLParser::GetAttributeDate(const std::string& name, COleDateTime& out, const std::string& pattern) const
+{
+    auto it = m_attributes.find(name);
+    return it != m_attributes.end() && ParseDate(it->second, out, pattern);
+}
+
+bool CKxXMLParser::GetAttributeTime(const std::string& name, COleDateTime& out, const COleDateTime& date) const
+{
+    auto it = m_attributes.find(name);
+    return it != m_attributes.end() && ParseTime(it->second, out, date);
+}
+
+bool CKxXMLParser::GetAttributeIsoDateTime(const std::string& name, COleDateTime& out) const
+{
+    auto it = m_attributes.find(name);
+    return it != m_attributes.end() && ParseIsoDateTime(it->second, out);
+}
+
+// Text.
+
+void CKxXMLParser::GetText(CString& out) const
+{
+    out = Decode(m_text);
+}
+
+bool CKxXMLParser::GetTextBool(bool& out) const
+{
+    return ParseBool(m_text, out);
+}
+
+bool CKxXMLParser::GetTextInt(int& out, bool negative) const
+{
+    return ParseInt(m_text, out, negative);
+}
+
+bool CKxXMLParser::GetTextDouble(double& out, bool negative) const
+{
+    return ParseDouble(m_text, out, negative);
+}
+
+bool CKxXMLParser::GetTextDate(COleDateTime& out, const std::string& pattern) const
+{
+    return ParseDate(m_text, out, pattern);
+}
+
+bool CKxXMLParser::GetTextTime(COleDateTime& out, const COleDateTime& date) const
+{
+    return ParseTime(m_text, out, date);
+}
+
+bool CKxXMLParser::GetTextIsoDateTime(COleDateTime& out) const
+{
+    return ParseIsoDateTime(m_text, out);
+}
+
+// Decoding.
+
+CString CKxXMLParser::Decode(const std::string& raw) const
+{
+    return Decode(raw, (m_fromString && m_encoding == 1) ? 2 : m_encoding);
+}
+
+CString CKxXMLParser::Decode(const std::string& raw, int encoding)
+{
+    std::wstring w;
+    w.reserve(raw.size());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t n = raw.size();
+    size_t i = 0;
+    while (i < n)
+    {
+        unsigned char b = p[i];
+        if (b == '&')
+        {
+            const void* semi = std::memchr(p + i + 1, ';', n - i - 1);
+            if (!semi)
+                break; // no ";" later: the rest is dropped
+            size_t end = static_cast<size_t>(static_cast<const unsigned char*>(semi) - p);
+            DecodeEntity(raw.data() + i + 1, end - i - 1, w);
+            i = end + 1;
+            continue;
+        }
+        if (encoding == 0)
+            DecodeUtf8(p, n, i, w);
+        else
+        {
+            w += encoding == 2 ? KxCharFromAnsi(b) : static_cast<wchar_t>(b);
+            ++i;
+        }
+    }
+    if (HasSurrogates(w))
+        JoinSurrogates(w);
+    size_t first = 0, last = w.size();
+    while (first < last && IsSpaceChar(w[first]))
+        ++first;
+    while (last > first && IsSpaceChar(w[last - 1]))
+        --last;
+    if (first > 0 || last < w.size())
+        w = w.substr(first, last - first);
+    return CString(w);
+}
+
+// Converters.
+
+bool CKxXMLParser::ParseBool(const std::string& raw, bool& out)
+{
+    if (raw.empty())
+    {
+        out = false;
+        return true;
+    }
+    if (raw == "true" || raw == "1" || raw == "wahr")
+    {
+        out = true;
+        return true;
+    }
+    if (raw == "false" || raw == "0" || raw == "falsch")
+    {
+        out = false;
+        return true;
+    }
+    return false;
+}
+
+bool CKxXMLParser::ParseInt(const std::string& raw, int& out, bool negative)
+{
+    if (raw.empty())
+    {
+        out = 0;
+        return true;
+    }
+    bool digitSeen = false;
+    int minus = 0;
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        char c = raw[i];
+        if (IsDigit(c))
+            digitSeen = true;
+        else if (c == ' ')
+        {
+            if (digitSeen)
+                return false;
+        }
+        else if (c == '-')
+        {
+            if (!MinusAllowed(i, raw.size(), negative, minus))
+                return false;
+        }
+        else
+            return false;
+    }
+    out = Atoi(raw);
+    return true;
+}
+
+bool CKxXMLParser::ParseDouble(const std::string& raw, double& out, bool negative)
+{
+    if (raw.empty())
+    {
+        out = 0;
+        return true;
+    }
+    int dots = 0, minus = 0;
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        char c = raw[i];
+        if (IsDigit(c))
+            continue;
+        if (c == '.')
+        {
+            if (++dots > 1)
+                return false;
+        }
+        else if (c == '-')
+        {
+            if (!MinusAllowed(i, raw.size(), negative, minus))
+                return false;
+        }
+        else
+            return false;
+    }
+    // Always "." as the decimal point, whatever the process locale.
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range)
+        return false;
+    if (ec != std::errc())
+        value = 0; // "-", "." and the like convert to 0
+    out = value;
+    return true;
+}
+
+bool CKxXMLParser::ParseDate(const std::string& raw, COleDateTime& out, const std::string& pattern)
+{
+    if (raw.empty())
+    {
+        out = COleDateTime::Null();
+        return true;
+    }
+    int fields[3] = {0, 0, 0}; // day, month, year
+    int selected = -1;
+    size_t pos = 0;
+    auto assign = [&](const std::string& piece) {
+        if (selected < 0)
+            return;
+        int v = Atoi(piece);
+        if (selected == 2 && piece.size() == 2)
+            v += 2000;
+        fields[selected] = v;
+    };
+    for (char p : pattern)
+    {
+        if (p == 'd')
+            selected = 0;
+        else if (p == 'M')
+            selected = 1;
+        else if (p == 'y')
+            selected = 2;
+        else
+        {
+            size_t next = pos < raw.size() ? raw.find(p, pos) : std::string::npos;
+            assign(pos < raw.size() ? raw.substr(pos, next == std::string::npos ? std::string::npos : next - pos)
+                                    : std::string());
+            pos = next == std::string::npos ? raw.size() : next + 1;
+        }
+    }
+    assign(pos < raw.size() ? raw.substr(pos) : std::string());
+    if (fields[0] >= 1 && fields[1] >= 1 && fields[2] >= 1)
+    {
+        out.SetDate(fields[2], fields[1], fields[0]);
+        return true;
+    }
+    out = COleDateTime::Null();
+    return false;
+}
+
+bool CKxXMLParser::ParseTimePattern(const std::string& raw, COleDateTime& out, const COleDateTime& date,
+                                    const std::string& pattern)
+{
+    if (raw.empty())
+    {
+        out = COleDateTime::Null();
+        return true;
+    }
+    std::string h, m, s;
+    const size_t n = std::min(pattern.size(), raw.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        std::string* into = pattern[i] == 'h' ? &h : pattern[i] == 'm' ? &m : pattern[i] == 's' ? &s : nullptr;
+        if (!into)
+            continue;
+        if (!IsDigit(raw[i]))
+            return false;
+        *into += raw[i];
+    }
+    const int hour = Atoi(h), minute = Atoi(m), second = Atoi(s);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return false;
+    out = COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), hour, minute, second);
+    return true;
+}
+
+bool CKxXMLParser::ParseTime(const std::string& raw, COleDateTime& out, const COleDateTime& date)
+{
+    if (raw.size() != 5)
+        return false;
+    for (size_t i = 0; i < 5; ++i)
+        if (!IsDigit(raw[i]) && !(i == 2 && raw[i] == ':'))
+            return false;
+    const int hour = (raw[0] - '0') * 10 + (raw[1] - '0');
+    const int minute = (raw[3] - '0') * 10 + (raw[4] - '0');
+    if (hour > 23 || minute > 59)
+        return false;
+    out = COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), hour, minute, 0);
+    return true;
+}
+
+bool CKxXMLParser::ParseIsoDateTime(const std::string& raw, COleDateTime& out)
+{
+    return ParseIsoCore(raw, out);
+}
+
+bool CKxXMLParser::ParseIsoDateTime(const std::string& raw, SYSTEMTIME& out)
+{
+    COleDateTime dt;
+    SYSTEMTIME st;
+    if (!ParseIsoCore(raw, dt) || !dt.GetAsSystemTime(st))
+        return false;
+    out = st;
+    return true;
+}

@@ -1,0 +1,150 @@
+// Event-driven XML reader. It reads a document from a file in blocks of 2048
+// bytes, or from a wide string, and reports the start of each element (while
+// its attributes can be read) and its end (while its text can be read) to
+// observers. No tree is built. An observer that receives the start of an
+// element can hand that element's content to another observer.
+//
+// The reader is small: no comments, document type declarations, CDATA,
+// processing instructions (beyond the XML declaration at the start),
+// single-quoted attribute values or namespaces.
+#pragma once
+
+#include "platform/OleDateTime.h"
+#include "platform/Types.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CKxXMLParser;
+class IKxProgress;
+
+class IKxXMLParserObserver
+{
+public:
+    // Returning false from either stops the parse and makes it fail. The
+    // name is the raw bytes of the tag name as they stand in the document.
+    virtual bool OnStartElement(CKxXMLParser* /*parser*/, const std::string& /*name*/) { return true; }
+    virtual bool OnEndElement(CKxXMLParser* /*parser*/, const std::string& /*name*/) { return true; }
+
+protected:
+    // Observers are destroyed through their own classes.
+    ~IKxXMLParserObserver() = default;
+};
+
+class CKxXMLParser
+{
+public:
+    // Size of the blocks a file is read in.
+    static constexpr size_t BlockSize = 2048;
+
+    explicit CKxXMLParser(IKxXMLParserObserver* root);
+    virtual ~CKxXMLParser();
+
+    CKxXMLParser(const CKxXMLParser&) = delete;
+    CKxXMLParser& operator=(const CKxXMLParser&) = delete;
+
+    // True when every block was accepted, no element is left open and the
+    // document does not end inside a tag. A file
+    // that cannot be opened or read answers false. Progress, when given,
+    // hears the percentage read after every block.
+    bool ParseFile(const CString& path, IKxProgress* progress = nullptr);
+    // Parses a whole document held in a wide string. The text is taken in
+    // the ANSI code page (characters it cannot show become "?").
+    bool ParseString(const CString& text);
+    // Clears all parse state except the root observer.
+    void Reset();
+
+    // Only from inside OnStartElement: the observer that receives the
+    // events of the element just opened, of its children and its own end.
+    void SetObserver(IKxXMLParserObserver* observer);
+
+    // Attributes of the current start tag (inside OnStartElement).
+    bool HasAttributes() const { return !m_attributes.empty(); }
+    bool HasAttribute(const std::string& name) const;
+    bool GetAttributeRaw(const std::string& name, std::string& out) const;
+    bool GetAttribute(const std::string& name, CString& out) const;
+    bool GetAttributeBool(const std::string& name, bool& out) const;
+    bool GetAttributeInt(const std::string& name, int& out, bool negative) const;
+    bool GetAttributeDouble(const std::string& name, double& out, bool negative) const;
+    bool GetAttributeDate(const std::string& name, COleDateTime& out, const std::string& pattern) const;
+    bool GetAttributeTime(const std::string& name, COleDateTime& out, const COleDateTime& date) const;
+    bool GetAttributeIsoDateTime(const std::string& name, COleDateTime& out) const;
+
+    // Text of the element being ended (inside OnEndElement).
+    void GetText(CString& out) const;
+    bool GetTextBool(bool& out) const;
+    bool GetTextInt(int& out, bool negative) const;
+    bool GetTextDouble(double& out, bool negative) const;
+    bool GetTextDate(COleDateTime& out, const std::string& pattern) const;
+    bool GetTextTime(COleDateTime& out, const COleDateTime& date) const;
+    bool GetTextIsoDateTime(COleDateTime& out) const;
+
+    // Empty, or the message of the first refusal.
+    const CString& GetErrorText() const { return m_errorText; }
+    void SetErrorText(const CString& text) { m_errorText = text; }
+    // The text of that number from the program's string table.
+    void SetErrorText(UINT textId);
+
+    // Raw bytes to text: character references and the five named entities
+    // resolved, then leading and trailing whitespace removed. Encoding 0
+    // UTF-8, 1 ISO-8859-1, 2 Windows-1252. The member form uses the
+    // encoding of the document being parsed.
+    static CString Decode(const std::string& raw, int encoding);
+    CString Decode(const std::string& raw) const;
+
+    // Converters on raw 8-bit text; true on success. A failed conversion
+    // leaves the output unchanged.
+    static bool ParseBool(const std::string& raw, bool& out);
+    static bool ParseInt(const std::string& raw, int& out, bool negative);
+    static bool ParseDouble(const std::string& raw, double& out, bool negative);
+    // Pattern letters d, M, y select day, month, year; any other character
+    // separates (e.g. "yyyy.MM.dd").
+    static bool ParseDate(const std::string& raw, COleDateTime& out, const std::string& pattern);
+    // Pattern letters h, m, s take one digit each at their position.
+    static bool ParseTimePattern(const std::string& raw, COleDateTime& out, const COleDateTime& date,
+                                 const std::string& pattern);
+    // "hh:mm" on the given date.
+    static bool ParseTime(const std::string& raw, COleDateTime& out, const COleDateTime& date);
+    // yyyy-MM-ddThh:mm:ssZ, with .mmm milliseconds, or with a +hh:mm offset;
+    // the result is UTC in whole seconds.
+    static bool ParseIsoDateTime(const std::string& raw, SYSTEMTIME& out);
+    static bool ParseIsoDateTime(const std::string& raw, COleDateTime& out);
+
+    // Encoding the document is decoded with: 0 UTF-8, 1 ISO-8859-1.
+    int GetEncoding() const { return m_encoding; }
+
+protected:
+    // Feeds one block to the tokenizer; false when the block fails. The
+    // state carries over to the next block.
+    bool ParseBlock(const char* data, size_t size);
+    bool OnTagOpen();
+    bool OnTagClose();
+    void TakeToken(std::string& into, const char* data);
+    // No element is left open and the document did not end inside a tag.
+    bool IsComplete() const;
+
+private:
+    struct OpenElement
+    {
+        std::string name;
+        IKxXMLParserObserver* observer;
+    };
+
+    IKxXMLParserObserver* m_root;
+    int m_encoding = 0;
+    int m_state = 0;
+    bool m_firstTag = true;
+    std::string m_tagName;
+    std::string m_attributeName;
+    std::map<std::string, std::string> m_attributes;
+    std::string m_text;
+    std::string m_carry;
+    std::vector<OpenElement> m_open;
+    long m_tokenStart = -1;
+    CString m_errorText;
+    long m_pos = 0;
+    // The bytes came from a wide string through the ANSI code page, so
+    // 8-bit text goes back through the same table.
+    bool m_fromString = false;
+};

@@ -1,0 +1,328 @@
+// The zip writer and unpacker against real archives in a temporary folder;
+// hostile archives are built here with libzip.
+#include "bridge/KxZipper.h"
+#include "bridge/BridgeText.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using QuillavenBridge::CKxZipper;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring W(const std::string& utf8)
+{
+    std::wstring out;
+    for (char32_t c : QuillavenBridge::Text::Utf8ToUtf32(utf8))
+        out += static_cast<wchar_t>(c);
+    return out;
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Every entry of an archive, name -> content, read with libzip.
+struct ArchiveContent
+{
+    std::vector<std::string> names;
+    std::map<std::string, std::string> data;
+    std::map<std::string, int> method;
+    std::map<std::string, time_t> mtime;
+};
+
+ArchiveContent ReadArchive(const std::string& path)
+{
+    ArchiveContent result;
+    int error = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    EXPECT_NE(za, nullptr) << "not a valid zip file: " << path;
+    if (!za)
+        return result;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(za, i, 0, &st);
+        std::string name = st.name;
+        result.names.push_back(name);
+        result.method[name] = st.comp_method;
+        result.mtime[name] = st.mtime;
+        std::string content(st.size, '\0');
+        zip_file_t* f = zip_fopen_index(za, i, 0);
+        EXPECT_EQ(zip_fread(f, content.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        result.data[name] = content;
+    }
+    zip_discard(za);
+    return result;
+}
+
+struct Entry
+{
+    std::string name;
+    std::string content;
+    bool symlink = false;
+};
+
+// Builds an archive with exactly these entry names (libzip stores them as
+// given, ".." and leading "/" included).
+void BuildArchive(const std::string& path, const std::vector<Entry>& entries, int method = ZIP_CM_DEFLATE)
+{
+    int error = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    for (const Entry& e : entries) {
+        zip_int64_t idx;
+        if (!e.name.empty() && e.name.back() == '/') {
+            idx = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t* src = zip_source_buffer(za, e.content.data(), e.content.size(), 0);
+            idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+            zip_set_file_compression(za, idx, method, 0);
+        }
+        ASSERT_GE(idx, 0) << e.name;
+        if (e.symlink)
+            zip_file_set_external_attributes(za, idx, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+std::vector<std::string> ListTree(const std::string& folder)
+{
+    std::vector<std::string> out;
+    if (!fs::exists(folder))
+        return out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        out.push_back(fs::relative(e.path(), folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+TEST(Zipper, NewArchiveAppearsOnlyWhenClosedAndHoldsDeflatedEntries)
+{
+    TempDir dir;
+    fs::create_directory(dir.File("Flüge"));
+    const std::string db = dir.File("Flüge/Flights.mdb");
+    const std::string notes = dir.File("notes.txt");
+    WriteFile(db, std::string(20000, 'x') + "end");
+    WriteFile(notes, "some notes");
+    const std::string zipPath = dir.File("Flüge/Backup.zip");
+
+    CKxZipper zipper;
+    ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
+    EXPECT_TRUE(zipper.AddFileToZip(W(db)));
+    EXPECT_TRUE(zipper.AddFileToZip(W(notes)));
+    EXPECT_FALSE(fs::exists(zipPath)) << "nothing is written before the archive is closed";
+    EXPECT_TRUE(zipper.CloseZip());
+
+    const ArchiveContent content = ReadArchive(zipPath);
+    EXPECT_EQ(content.names, (std::vector<std::string>{ "Flights.mdb", "notes.txt" }));
+    EXPECT_EQ(content.data.at("Flights.mdb"), ReadFile(db));
+    EXPECT_EQ(content.method.at("Flights.mdb"), ZIP_CM_DEFLATE);
+    struct stat st;
+    ASSERT_EQ(stat(db.c_str(), &st), 0);
+    // Zip times have a two-second resolution.
+    EXPECT_LE(std::abs(static_cast<long>(content.mtime.at("Flights.mdb") - st.st_mtime)), 2);
+    EXPECT_EQ(ListTree(dir.File("Flüge")), (std::vector<std::string>{ "Backup.zip", "Flights.mdb" }))
+        << "no temporary file is left";
+}
+
+TEST(Zipper, AddingTheSameNameAgainKeepsTheOlderEntryUnderAStampedName)
+{
+    TempDir dir;
+    const std::string db = dir.File("Flights.mdb");
+    const std::string zipPath = dir.File("Flights.zip");
+    for (const char* version : { "first", "second", "third" }) {
+        WriteFile(db, version);
+        CKxZipper zipper;
+        ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
+        ASSERT_TRUE(zipper.AddFileToZip(W(db)));
+        ASSERT_TRUE(zipper.CloseZip());
+    }
+    const ArchiveContent content = ReadArchive(zipPath);
+    ASSERT_EQ(content.names.size(), 3u);
+    EXPECT_EQ(content.data.at("Flights.mdb"), "third");
+    std::vector<std::string> older;
+    for (const auto& [name, data] : content.data)
+        if (name != "Flights.mdb") {
+            EXPECT_EQ(name.rfind("Flights_", 0), 0u) << name;
+            EXPECT_EQ(name.substr(name.size() - 4), ".mdb") << name;
+            older.push_back(data);
+        }
+    std::sort(older.begin(), older.end());
+    EXPECT_EQ(older, (std::vector<std::string>{ "first", "second" }));
+
+    // Every entry can be unpacked.
+    EXPECT_TRUE(CKxZipper::UnZip(W(zipPath), W(dir.File("out"))));
+    EXPECT_EQ(ListTree(dir.File("out")).size(), 3u);
+}
+
+TEST(Zipper, FailedAddsAndCallsWithoutArchiveKeepTheArchiveUsable)
+{
+    TempDir dir;
+    const std::string good = dir.File("good.txt");
+    WriteFile(good, "good");
+    const std::string zipPath = dir.File("a.zip");
+
+    CKxZipper zipper;
+    EXPECT_FALSE(zipper.AddFileToZip(W(good))) << "no archive open";
+    EXPECT_TRUE(zipper.CloseZip()) << "nothing open: nothing happens";
+    ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
+    EXPECT_FALSE(zipper.OpenZip(W(dir.File("b.zip")))) << "a second open is refused";
+    EXPECT_FALSE(zipper.AddFileToZip(W(dir.File("missing.txt"))));
+    EXPECT_FALSE(zipper.AddFileToZip(W(dir.Path()))) << "a folder is no file";
+    EXPECT_TRUE(zipper.AddFileToZip(W(good)));
+    EXPECT_TRUE(zipper.CloseZip());
+    EXPECT_EQ(ReadArchive(zipPath).names, std::vector<std::string>{ "good.txt" });
+    EXPECT_FALSE(fs::exists(dir.File("b.zip")));
+}
+
+TEST(Zipper, DestroyedWhileOpenWritesACompleteArchive)
+{
+    TempDir dir;
+    const std::string file = dir.File("data.bin");
+    WriteFile(file, std::string("\0\1\2\3", 4));
+    const std::string zipPath = dir.File("a.zip");
+    {
+        CKxZipper zipper;
+        ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
+        ASSERT_TRUE(zipper.AddFileToZip(W(file)));
+    }
+    EXPECT_EQ(ReadArchive(zipPath).data.at("data.bin"), std::string("\0\1\2\3", 4));
+}
+
+TEST(Zipper, OpenFailuresThrowAndAnExistingArchiveStaysUntilClosed)
+{
+    TempDir dir;
+    CKxZipper zipper;
+    EXPECT_THROW(zipper.OpenZip(W(dir.File("no-such-folder/a.zip"))), std::runtime_error);
+    WriteFile(dir.File("junk.zip"), "this is not a zip archive at all, just text");
+    EXPECT_THROW(zipper.OpenZip(W(dir.File("junk.zip"))), std::runtime_error);
+    EXPECT_EQ(ReadFile(dir.File("junk.zip")), "this is not a zip archive at all, just text");
+
+    const std::string zipPath = dir.File("old.zip");
+    BuildArchive(zipPath, { { "old.txt", "old" } });
+    const std::string before = ReadFile(zipPath);
+    WriteFile(dir.File("new.txt"), "new");
+    ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
+    ASSERT_TRUE(zipper.AddFileToZip(W(dir.File("new.txt"))));
+    EXPECT_EQ(ReadFile(zipPath), before);
+    // The file to add disappears before the archive is written: the close
+    // fails and the old archive is left as it was.
+    fs::remove(dir.File("new.txt"));
+    EXPECT_FALSE(zipper.CloseZip());
+    EXPECT_EQ(ReadFile(zipPath), before);
+    EXPECT_EQ(ListTree(dir.Path()), (std::vector<std::string>{ "junk.zip", "old.zip" }));
+}
+
+TEST(Unzip, UnpacksFoldersIntoANewTargetFolder)
+{
+    TempDir dir;
+    const std::string zipPath = dir.File("in.zip");
+    BuildArchive(zipPath, { { "readme.txt", "top" },
+                            { "empty/", "" },
+                            { "sub/deeper/data.bin", std::string(100000, '\7') },
+                            { "sub/ä.txt", "umlaut" },
+                            { "./dot.txt", "dot" } });
+    const std::string target = dir.File("new/target");
+    ASSERT_TRUE(CKxZipper::UnZip(W(zipPath), W(target)));
+    EXPECT_EQ(ListTree(target), (std::vector<std::string>{ "dot.txt", "empty", "readme.txt", "sub",
+                                                           "sub/deeper", "sub/deeper/data.bin", "sub/ä.txt" }));
+    EXPECT_EQ(ReadFile(target + "/sub/deeper/data.bin"), std::string(100000, '\7'));
+    EXPECT_EQ(ReadFile(target + "/sub/ä.txt"), "umlaut");
+}
+
+TEST(Unzip, AnExistingFileFailsTheUnpackAndEarlierEntriesStay)
+{
+    TempDir dir;
+    const std::string zipPath = dir.File("in.zip");
+    BuildArchive(zipPath, { { "a.txt", "a" }, { "b.txt", "from archive" }, { "c.txt", "c" } });
+    const std::string target = dir.File("t");
+    fs::create_directory(target);
+    WriteFile(target + "/b.txt", "mine");
+    EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target)));
+    EXPECT_EQ(ReadFile(target + "/a.txt"), "a");
+    EXPECT_EQ(ReadFile(target + "/b.txt"), "mine");
+    EXPECT_EQ(ListTree(target), (std::vector<std::string>{ "a.txt", "b.txt" }));
+}
+
+TEST(Unzip, HostileEntriesAreRefusedBeforeAnythingIsWritten)
+{
+    const std::vector<Entry> hostile = {
+        { "../evil.txt", "x" },
+        { "/tmp/qv-absolute-evil.txt", "x" },
+        { "sub/../../evil.txt", "x" },
+        { "..\\evil.txt", "x" },
+        { "sub\\..\\..\\evil.txt", "x" },
+        { "\\evil.txt", "x" },
+        { "link", "../outside", true },
+        { "sub/link", "/etc/passwd", true },
+    };
+    for (const Entry& bad : hostile) {
+        TempDir dir;
+        const std::string zipPath = dir.File("in.zip");
+        BuildArchive(zipPath, { { "good.txt", "good" }, bad });
+        const std::string target = dir.File("a/b");
+        EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target))) << bad.name;
+        EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{ "in.zip" }) << "not even the folder is made: " << bad.name;
+        EXPECT_FALSE(fs::exists("/tmp/qv-absolute-evil.txt"));
+    }
+}
+
+TEST(Unzip, ALinkPlantedInTheTargetFolderIsNotFollowed)
+{
+    TempDir dir;
+    fs::create_directory(dir.File("outside"));
+    fs::create_directory(dir.File("target"));
+    fs::create_directory_symlink(dir.File("outside"), dir.File("target/sub"));
+    fs::create_symlink(dir.File("outside/file.txt"), dir.File("target/file.txt"));
+    const std::string zipPath = dir.File("in.zip");
+
+    BuildArchive(zipPath, { { "sub/x.txt", "x" } });
+    EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(dir.File("target"))));
+    BuildArchive(zipPath, { { "file.txt", "x" } });
+    EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(dir.File("target"))));
+    EXPECT_TRUE(ListTree(dir.File("outside")).empty());
+}
+
+TEST(Unzip, DamagedOrMissingArchivesFailWithoutHalfWrittenFiles)
+{
+    TempDir dir;
+    const std::string target = dir.File("t");
+    EXPECT_FALSE(CKxZipper::UnZip(W(dir.File("missing.zip")), W(target)));
+    WriteFile(dir.File("junk.zip"), "PK\3\4 but nothing more");
+    EXPECT_FALSE(CKxZipper::UnZip(W(dir.File("junk.zip")), W(target)));
+
+    // A stored entry with one byte changed: its checksum no longer matches.
+    const std::string zipPath = dir.File("bad.zip");
+    const std::string payload(5000, 'Q');
+    BuildArchive(zipPath, { { "ok.txt", "fine" }, { "broken.txt", payload } }, ZIP_CM_STORE);
+    std::string bytes = ReadFile(zipPath);
+    const size_t at = bytes.find(payload);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2500] = 'R';
+    WriteFile(zipPath, bytes);
+    EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target)));
+    EXPECT_EQ(ListTree(target), std::vector<std::string>{ "ok.txt" }) << "no part of broken.txt, no temporary file";
+}

@@ -1,0 +1,446 @@
+#include "core/KxConfig.h"
+#include "core/KxRecentFileList.h"
+#include "core/KxRegistryEx.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+wxString W(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ConfigFile(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<configuration>\r\n" + body + "</configuration>\r\n";
+}
+
+// Points the user's settings file (registry mode) at a temporary folder.
+class UserStore
+{
+public:
+    UserStore() { CKxRegistryEx::SetUserStoreFile(wxString::FromUTF8(dir.File("user/Quillaven.conf"))); }
+    ~UserStore() { CKxRegistryEx::SetUserStoreFile(CString()); }
+    TempDir dir;
+};
+} // namespace
+
+TEST(ConfigFile, WritesTheDocumentedLayoutAndReadsItBack)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    {
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 3, false, path);
+        ASSERT_NE(config.GetRecentFileList(), nullptr);
+        EXPECT_EQ(config.GetRecentFileList()->GetSize(), 3);
+        config.GetRecentFileList()->Add("/data/log.mdb");
+        config.SetInt("Settings", "Language", 1);
+        config.SetString("Internet Update", "Last Check", "x");
+        config.SetString("Dialogs\\Settings", "Empty", "");
+        config.SetBool("Dialogs/Settings", "HasAppLog", true);
+        ASSERT_TRUE(config.Save());
+    }
+    EXPECT_EQ(ReadBytes(path), ConfigFile("  <Dialogs>\r\n"
+                                          "    <Settings>\r\n"
+                                          "      <setting name=\"Empty\" value=\"\"/>\r\n"
+                                          "      <setting name=\"HasAppLog\" value=\"1\"/>\r\n"
+                                          "    </Settings>\r\n"
+                                          "  </Dialogs>\r\n"
+                                          "  <InternetUpdate>\r\n"
+                                          "    <setting name=\"LastCheck\" value=\"x\"/>\r\n"
+                                          "  </InternetUpdate>\r\n"
+                                          "  <RecentFileList>\r\n"
+                                          "    <setting name=\"File1\" value=\"/data/log.mdb\"/>\r\n"
+                                          "    <setting name=\"File2\" value=\"\"/>\r\n"
+                                          "    <setting name=\"File3\" value=\"\"/>\r\n"
+                                          "  </RecentFileList>\r\n"
+                                          "  <Settings>\r\n"
+                                          "    <setting name=\"Language\" value=\"1\"/>\r\n"
+                                          "  </Settings>\r\n"));
+
+    CKxConfig again;
+    again.Init(CKxConfig::ModeFile, 3, false, path);
+    EXPECT_EQ(again.GetLastFile(), "/data/log.mdb");
+    EXPECT_EQ(again.GetString("Recent File List", "File1"), "/data/log.mdb");
+    EXPECT_EQ(again.GetString("RecentFileList", "File 1"), "/data/log.mdb");
+    EXPECT_EQ(again.GetInt("Settings", "Language", 0), 1);
+    EXPECT_TRUE(again.GetBool("Dialogs\\Settings", "HasAppLog", false));
+    EXPECT_EQ(again.GetString("Dialogs\\Settings", "Missing", "def"), "def");
+    EXPECT_EQ(again.GetString("Dialogs", "Settings", "def"), ""); // a section under the key
+}
+
+TEST(ConfigFile, ValueFormsRoundTrip)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    const wxString special = W("\xC3\xA4 & < \xF0\x9F\x98\x80 \xE2\x82\xAC");
+    {
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        EXPECT_EQ(config.GetRecentFileList(), nullptr);
+        config.SetString("S", "Padded", "  a b  ");
+        config.SetString("S", "Blank", " ");
+        config.SetString("S", "Special", special);
+        config.SetString("S", "Lines", "a\r\nb");
+        config.SetInt("S", "Negative", -42);
+        config.SetInt("S", "Zero", 0);
+        config.SetBool("S", "Off", false);
+        config.SetDate("S", "Date", COleDateTime(2024, 3, 5, 13, 0, 0));
+        config.SetDate("S", "Null", COleDateTime::Null());
+        config.SetDate("S", "Zero date", COleDateTime(0.0));
+        ASSERT_TRUE(config.Save());
+    }
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(bytes.find("name=\"Special\" value=\"\xC3\xA4 &amp; &lt; &#x1F600; &#x20AC;\""), std::string::npos);
+    // One blank reads back empty, and so it is written back.
+    EXPECT_NE(bytes.find("name=\"Blank\" value=\"\""), std::string::npos);
+    EXPECT_NE(bytes.find("name=\"Date\" value=\"2024.03.05\""), std::string::npos);
+    EXPECT_NE(bytes.find("name=\"Null\" value=\"\""), std::string::npos);
+    EXPECT_NE(bytes.find("name=\"Zerodate\" value=\"\""), std::string::npos);
+    EXPECT_NE(bytes.find("name=\"Zero\" value=\"0\""), std::string::npos);
+    EXPECT_NE(bytes.find("name=\"Off\" value=\"0\""), std::string::npos);
+
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_EQ(config.GetString("S", "Padded"), "a b"); // read back trimmed
+    EXPECT_EQ(config.GetString("S", "Blank", "x"), "");
+    EXPECT_EQ(config.GetString("S", "Special"), special);
+    EXPECT_EQ(config.GetString("S", "Lines"), "a\r\nb");
+    EXPECT_EQ(config.GetInt("S", "Negative", 0), -42);
+    EXPECT_EQ(config.GetInt("S", "Zero", 9), 0);
+    EXPECT_FALSE(config.GetBool("S", "Off", true));
+    EXPECT_EQ(config.GetDate("S", "Date"), COleDateTime(2024, 3, 5, 0, 0, 0));
+    EXPECT_TRUE(config.GetDate("S", "Null").IsNull());
+    EXPECT_TRUE(config.GetDate("S", "Missing").IsNull());
+}
+
+TEST(ConfigFile, ReadsWhatOthersWrote)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    WriteBytes(path, ConfigFile("<Settings>"
+                                "<setting name=\"a\" value=\"true\"/><setting name=\"b\" value=\"wahr\"/>"
+                                "<setting name=\"c\" value=\"falsch\"/><setting name=\"d\" value=\"yes\"/>"
+                                "<setting name=\"i\" value=\"12x\"/><setting name=\"j\" value=\" 7\"/>"
+                                "<setting name=\"d1\" value=\"2024.3.5\"/><setting name=\"d2\" value=\"2024.02.30\"/>"
+                                "<setting name=\"novalue\"/><setting name=\"a\" value=\"false\"/>"
+                                "</Settings>"
+                                "<Settings><setting name=\"late\" value=\"1\"/></Settings>"));
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_TRUE(config.GetBool("Settings", "a", false)); // the first of a name wins
+    EXPECT_TRUE(config.GetBool("Settings", "b", false));
+    EXPECT_FALSE(config.GetBool("Settings", "c", true));
+    EXPECT_TRUE(config.GetBool("Settings", "d", true)); // not a word: the default
+    EXPECT_FALSE(config.GetBool("Settings", "d", false));
+    EXPECT_EQ(config.GetInt("Settings", "i", 5), 5);
+    EXPECT_EQ(config.GetInt("Settings", "j", 5), 7);
+    EXPECT_TRUE(config.GetDate("Settings", "d1").IsNull()); // wrong length
+    EXPECT_TRUE(config.GetDate("Settings", "d2").IsNull()); // no such day
+    EXPECT_EQ(config.GetString("Settings", "novalue", "x"), "");
+    EXPECT_EQ(config.GetInt("Settings", "late", 0), 0); // second section element is not kept
+
+    // Another root element yields an empty tree.
+    WriteBytes(path, "<other><Settings><setting name=\"a\" value=\"1\"/></Settings></other>");
+    CKxConfig other;
+    other.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_EQ(other.GetInt("Settings", "a", 0), 0);
+}
+
+TEST(ConfigFile, DamagedFileFallsBackToTheBackup)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    const std::string damaged = ConfigFile("<Settings><setting name=\"Language\" value=\"1\"/>"
+                                           "<setting value=\"no name\"/><setting name=\"After\" value=\"1\"/>"
+                                           "</Settings>");
+    WriteBytes(path, damaged);
+    {
+        // Without a backup, what was read before the failure stays.
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        EXPECT_EQ(config.GetInt("Settings", "Language", 0), 1);
+        EXPECT_EQ(config.GetInt("Settings", "After", 0), 0);
+    }
+    WriteBytes(path + ".bak", ConfigFile("<Settings><setting name=\"Language\" value=\"0\"/></Settings>"));
+    // Damaged, cut short, or empty (no element at all).
+    for (const std::string& broken : {damaged, std::string("<configuration><Settings>"), std::string(), std::string("\r\n")})
+    {
+        WriteBytes(path, broken);
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        EXPECT_EQ(config.GetInt("Settings", "Language", 7), 0) << broken;
+    }
+    // A missing file (the moment between keeping the backup and putting the
+    // new file in place) also reads the backup.
+    std::filesystem::remove(path);
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_EQ(config.GetInt("Settings", "Language", 7), 0);
+}
+
+TEST(ConfigFile, SaveKeepsThePreviousFileAsBackup)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    WriteBytes(path + ".bak", "oldest");
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, path);
+    config.SetInt("S", "v", 1);
+    ASSERT_TRUE(config.Save());
+    const std::string first = ReadBytes(path);
+    config.SetInt("S", "v", 2);
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(ReadBytes(path + ".bak"), first); // the older backup is gone
+    EXPECT_NE(ReadBytes(path).find("value=\"2\""), std::string::npos);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        ++files;
+    EXPECT_EQ(files, 2u);
+
+    // A folder that cannot be written: Save fails, both files stay as they were.
+    if (::geteuid() != 0)
+    {
+        const std::string before = ReadBytes(path), backup = ReadBytes(path + ".bak");
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        config.SetInt("S", "v", 3);
+        EXPECT_FALSE(config.Save());
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(ReadBytes(path + ".bak"), backup);
+    }
+    // A configuration file in a folder that does not exist cannot be saved.
+    CKxConfig nowhere;
+    nowhere.Init(CKxConfig::ModeFile, 0, false, dir.File("missing/Quillaven.config"));
+    nowhere.SetInt("S", "v", 1);
+    EXPECT_FALSE(nowhere.Save());
+}
+
+TEST(ConfigFile, TreeOperations)
+{
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false);
+    config.SetString("A\\B", "k", "1");
+    config.SetString("A\\B\\C", "k", "2");
+    config.SetString("A", "Leaf", "3");
+    config.SetString("A\\Leaf", "k", "4"); // a setting where a section is needed
+    EXPECT_EQ(config.GetString("A\\Leaf", "k", "none"), "none");
+    EXPECT_EQ(config.GetString("A", "Leaf"), "3");
+    EXPECT_EQ(config.GetString("A/B/C", "k"), "2");
+    EXPECT_EQ(config.GetString("A\\\\B\\", "k"), "1"); // empty parts are skipped
+
+    config.DeleteValue("A", ""); // an empty key does nothing
+    EXPECT_EQ(config.GetString("A", "Leaf"), "3");
+    config.DeleteValue("A", "B"); // a key that names a subsection removes it
+    EXPECT_EQ(config.GetString("A\\B", "k", "gone"), "gone");
+    EXPECT_EQ(config.GetString("A\\B\\C", "k", "gone"), "gone");
+    config.DeleteValue("A", "Leaf");
+    EXPECT_EQ(config.GetString("A", "Leaf", "gone"), "gone");
+
+    // Before Init every getter answers its default and setters do nothing.
+    CKxConfig none;
+    none.SetString("S", "k", "v");
+    EXPECT_EQ(none.GetString("S", "k", "d"), "d");
+    EXPECT_EQ(none.GetInt("S", "k", 3), 3);
+    EXPECT_TRUE(none.GetBool("S", "k", true));
+    EXPECT_TRUE(none.GetDate("S", "k").IsNull());
+    EXPECT_TRUE(none.Save());
+    EXPECT_EQ(none.GetLastFile(), "");
+}
+
+TEST(ConfigFile, RelativePaths)
+{
+    TempDir dir;
+    const std::string path = dir.File("Q/Quillaven.config");
+    std::filesystem::create_directories(dir.File("Q"));
+    const wxString inside = wxString::FromUTF8(dir.File("Q/Data/log.mdb"));
+    const wxString beside = wxString::FromUTF8(dir.File("other.mdb"));
+    const wxString otherDrive = "/proc/quillaven/log.mdb"; // another file system
+    {
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 3, true, path);
+        EXPECT_TRUE(config.IsRelativePaths());
+        config.GetRecentFileList()->Add(otherDrive);
+        config.GetRecentFileList()->Add(beside);
+        config.GetRecentFileList()->Add(inside);
+        config.SetPath("Backup", "Folder", wxString::FromUTF8(dir.File("Q/Backups")));
+        ASSERT_TRUE(config.Save());
+    }
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(bytes.find("name=\"File1\" value=\"./Data/log.mdb\""), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("name=\"File2\" value=\"../other.mdb\""), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("name=\"File3\" value=\"/proc/quillaven/log.mdb\""), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("name=\"Folder\" value=\"./Backups\""), std::string::npos) << bytes;
+
+    CKxConfig again;
+    again.Init(CKxConfig::ModeFile, 3, true, path);
+    EXPECT_EQ(again.GetLastFile(), inside);
+    EXPECT_EQ((*again.GetRecentFileList())[1], beside);
+    EXPECT_EQ((*again.GetRecentFileList())[2], otherDrive);
+    EXPECT_EQ(again.GetPath("Backup", "Folder"), wxString::FromUTF8(dir.File("Q/Backups")));
+    EXPECT_EQ(again.GetString("Backup", "Folder"), "./Backups");
+
+    // Paths written by the Windows edition on the same drive.
+    WriteBytes(path, ConfigFile("<RecentFileList><setting name=\"File1\" value=\"..\\Data\\log.mdb\"/>"
+                                "</RecentFileList>"));
+    CKxConfig windows;
+    windows.Init(CKxConfig::ModeFile, 1, true, path);
+    EXPECT_EQ(windows.GetLastFile(), wxString::FromUTF8(dir.File("Data/log.mdb")));
+}
+
+TEST(RecentFileList, AddMovesToTopAndRemoveShiftsUp)
+{
+    CRecentFileList list(0, "", "", 3, 30);
+    list.Add("/a");
+    list.Add("/b");
+    list.Add("/c");
+    list.Add("/b");
+    EXPECT_EQ(list[0], "/b");
+    EXPECT_EQ(list[1], "/c");
+    EXPECT_EQ(list[2], "/a");
+    list.Add("/d");
+    EXPECT_EQ(list[2], "/c"); // "/a" dropped off
+    list.Remove(0);
+    EXPECT_EQ(list[0], "/b");
+    EXPECT_EQ(list[1], "/c");
+    EXPECT_EQ(list[2], "");
+    list.Add("");
+    EXPECT_EQ(list[0], "/b");
+
+    list.Add("/home/pilot/Documents/Logbooks/2024/main.mdb");
+    EXPECT_EQ(list.GetDisplayName(0), "/.../Logbooks/2024/main.mdb");
+    EXPECT_LE(list.GetDisplayName(0).length(), 30u);
+    list.Add("/x/a-very-long-logbook-file-name-indeed.mdb");
+    EXPECT_EQ(list.GetDisplayName(0), "a-very-long-logbook-file-name-indeed.mdb");
+}
+
+TEST(ConfigRegistry, ValuesLiveInTheUserSettingsFile)
+{
+    UserStore store;
+    {
+        CKxConfig config;
+        config.Init(CKxConfig::ModeRegistry, 2, false, "ignored.config");
+        EXPECT_EQ(config.GetFilePath(), "");
+        config.SetString("Dialogs\\Settings", "Folder", "  $HOME/logs  ");
+        config.SetInt("Settings", "Language", 1);
+        config.SetBool("Settings", "Maximized", true);
+        config.SetInt("Settings", "Two", 2);
+        config.SetDate("Backup", "Last", COleDateTime(2024, 3, 5, 10, 0, 0));
+        config.SetDate("Backup", "Never", COleDateTime::Null());
+        config.SetString("Gone", "Key", "v");
+        config.DeleteValue("Gone", "Key");
+        config.GetRecentFileList()->Add("/data/log.mdb");
+        ASSERT_TRUE(config.Save());
+    }
+    // Stored at once, where the registry would have them.
+    wxFileConfig file(wxString(), wxString(), wxString::FromUTF8(store.dir.File("user/Quillaven.conf")), wxString(),
+                      wxCONFIG_USE_LOCAL_FILE);
+    file.SetExpandEnvVars(false);
+    EXPECT_EQ(file.Read("/Software/Belquix/Quillaven/Settings/Language", ""), "1");
+    EXPECT_EQ(file.Read("/Software/Belquix/Quillaven/Backup/Last", ""), "20240305");
+    EXPECT_EQ(file.Read("/Software/Belquix/Quillaven/Recent File List/File1", ""), "/data/log.mdb");
+    EXPECT_FALSE(file.Exists("/Software/Belquix/Quillaven/Gone/Key"));
+
+    CKxRegistryEx key("Software\\Belquix\\Quillaven");
+    EXPECT_EQ(key.ReadString("Language", "Settings"), "1");
+
+    CKxConfig config;
+    config.Init(CKxConfig::ModeRegistry, 2, false);
+    EXPECT_EQ(config.GetString("Dialogs\\Settings", "Folder"), "  $HOME/logs  "); // exactly as written
+    EXPECT_EQ(config.GetInt("Settings", "Language", 0), 1);
+    EXPECT_TRUE(config.GetBool("Settings", "Maximized", false));
+    EXPECT_FALSE(config.GetBool("Settings", "Two", true)); // true only when it is 1
+    EXPECT_TRUE(config.GetBool("Settings", "Missing", true));
+    EXPECT_EQ(config.GetDate("Backup", "Last"), COleDateTime(2024, 3, 5, 0, 0, 0));
+    EXPECT_TRUE(config.GetDate("Backup", "Never").IsNull());
+    EXPECT_EQ(config.GetInt("Dialogs\\Settings", "Folder", 4), 4); // not a number
+    EXPECT_EQ(config.GetLastFile(), "/data/log.mdb");
+}
+
+TEST(RegistryEx, CurrentUserValues)
+{
+    UserStore store;
+    CKxRegistryEx key(HKEY_CURRENT_USER, "Control Panel\\International");
+    EXPECT_EQ(key.ReadString("Locale"), ""); // missing
+    EXPECT_TRUE(key.WriteString("Locale", "00000407"));
+    EXPECT_EQ(key.ReadString("Locale"), "00000407");
+    EXPECT_TRUE(key.WriteString("", "default", "Sub"));
+    EXPECT_EQ(CKxRegistryEx("Control Panel").ReadString("", "International\\Sub"), "default");
+    EXPECT_TRUE(key.WriteString("Long", wxString('x', 2048)));
+    EXPECT_EQ(key.ReadString("Long"), ""); // longer than 2047 characters
+
+    CKxRegistryEx machine(HKEY_LOCAL_MACHINE, "SOFTWARE\\Silicon Laboratories, Inc.");
+    EXPECT_EQ(machine.ReadString("InstallDirectory"), "");
+    EXPECT_FALSE(machine.WriteString("x", "y"));
+}
+
+TEST(RegistryEx, FileAssociationsComeFromTheDesktop)
+{
+    if (std::system("command -v xdg-mime >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdg-mime is not installed";
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("config"));
+    std::filesystem::create_directories(dir.File("data/applications"));
+    WriteBytes(dir.File("config/mimeapps.list"),
+               "[Default Applications]\napplication/vnd.google-earth.kml+xml=qvtest-earth.desktop\n");
+    WriteBytes(dir.File("data/applications/qvtest-earth.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Earth\nExec=/bin/true %f\n");
+    struct EnvScope
+    {
+        std::string name, old;
+        bool had;
+        EnvScope(const char* n, const std::string& v) : name(n)
+        {
+            const char* o = std::getenv(n);
+            had = o != nullptr;
+            old = o ? o : "";
+            setenv(n, v.c_str(), 1);
+        }
+        ~EnvScope() { had ? setenv(name.c_str(), old.c_str(), 1) : unsetenv(name.c_str()); }
+    } config("XDG_CONFIG_HOME", dir.File("config")), data("XDG_DATA_HOME", dir.File("data")),
+        desktop("XDG_CURRENT_DESKTOP", "");
+
+    EXPECT_EQ(CKxRegistryEx::GetMimeType(".KML"), "application/vnd.google-earth.kml+xml");
+    CKxRegistryEx kml(HKEY_CLASSES_ROOT, ".kml");
+    const CString program = kml.ReadString("");
+    EXPECT_EQ(program, "qvtest-earth.desktop");
+    CKxRegistryEx command(HKEY_CLASSES_ROOT, program + "\\shell\\Open\\command");
+    EXPECT_EQ(command.ReadString(""), "/bin/true %f");
+
+    EXPECT_EQ(CKxRegistryEx(HKEY_CLASSES_ROOT, ".qvnothing").ReadString(""), "");
+    EXPECT_EQ(CKxRegistryEx(HKEY_CLASSES_ROOT, "../../etc/passwd\\shell\\Open\\command").ReadString(""), "");
+    EXPECT_EQ(CKxRegistryEx::GetDefaultApplication("--help"), "");
+}
+
+TEST(ConfigStore, MachineNameIsTheHostName)
+{
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_EQ(CKxConfig::GetMachineName(), std::string(host));
+    EXPECT_FALSE(CKxConfig::GetMachineName().empty());
+}

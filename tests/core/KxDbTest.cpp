@@ -1,0 +1,687 @@
+#include "core/KxDb.h"
+#include "core/KxDbFiles.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+wxString U(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+wxString ConnectionString(const std::string& path)
+{
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + wxString::FromUTF8(path.c_str()) +
+           ";Jet OLEDB:Engine Type=5;";
+}
+
+// A fresh database file in a temporary folder with one open connection.
+class DbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        path = dir.File("Test.mdb");
+        wxString error;
+        ASSERT_TRUE(KxDbCreateFile(wxString::FromUTF8(path.c_str()), error)) << error;
+        CString openError;
+        ASSERT_TRUE(db.Open(ConnectionString(path), openError)) << openError;
+    }
+
+    void Run(const char* sql)
+    {
+        CKxDbCommand command(&db, U(sql));
+        ASSERT_TRUE(command.Execute()) << sql << "\n" << (boxes.texts.empty() ? "" : boxes.texts.back().utf8_str().data());
+    }
+
+    // The first column of the first row.
+    COleVariant Value(const char* sql)
+    {
+        CKxDbCommand command(&db, U(sql));
+        CKxDbRecordset* rs = command.ExecuteWithResult();
+        EXPECT_TRUE(rs->HasRecord()) << sql;
+        return rs->GetValue(0);
+    }
+
+    bool Fails(const char* sql)
+    {
+        const size_t before = boxes.texts.size();
+        CKxDbCommand command(&db, U(sql));
+        const bool ok = command.Execute();
+        EXPECT_EQ(boxes.texts.size(), before + (ok ? 0 : 1)) << sql;
+        return !ok;
+    }
+
+    TempDir dir;
+    std::string path;
+    CKxDbConnection db;
+    MessageBoxRecorder boxes;
+};
+
+// ---------------------------------------------------------------- builders
+
+TEST(KxDbHelper, BuildsLiterals)
+{
+    const struct
+    {
+        CString got;
+        const char* expected;
+    } cases[] = {
+        {CKxDbHelper::FormatString("", true), "NULL"},
+        {CKxDbHelper::FormatString("", false), "''"},
+        {CKxDbHelper::FormatString("It's", true), "'It''s'"},
+        {CKxDbHelper::FormatString("''", true), "''''''"},
+        {CKxDbHelper::FormatString(U("Zürich #1/2/2000# & \\"), false), "'Zürich #1/2/2000# & \\'"},
+        {CKxDbHelper::Format(COleDateTime(2024, 3, 5, 7, 8, 9), false), "#03/05/2024 07:08:09#"},
+        {CKxDbHelper::Format(COleDateTime(1899, 12, 30, 23, 59, 0), false), "#12/30/1899 23:59:00#"},
+        {CKxDbHelper::Format(COleDateTime::Null(), true), "NULL"},
+        {CKxDbHelper::FormatInt(-1, -1), "NULL"},
+        {CKxDbHelper::FormatInt(0, -1), "0"},
+        {CKxDbHelper::FormatInt(-7, 0), "-7"},
+        {CKxDbHelper::FormatLong(123456789L, -1), "123456789"},
+        {CKxDbHelper::FormatLong(-1L, -1L), "NULL"},
+        {CKxDbHelper::FormatDouble(0.0, 0), "NULL"},
+        {CKxDbHelper::FormatDouble(0.000000001, 0), "NULL"},
+        {CKxDbHelper::FormatDouble(-1.0, 1), "NULL"},
+        {CKxDbHelper::FormatDouble(1.5, 0), "1.500000"},
+        {CKxDbHelper::FormatDouble(-0.25, -1), "-0.250000"},
+        {CKxDbHelper::FormatIntCondition(-1, -1), " IS NULL"},
+        {CKxDbHelper::FormatIntCondition(7, -1), "=7"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.got, U(c.expected));
+
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    for (const COleDateTime& bad : {COleDateTime::Null(), invalid})
+    {
+        try
+        {
+            CKxDbHelper::Format(bad, false);
+            ADD_FAILURE() << "no throw";
+        }
+        catch (const CString& text)
+        {
+            EXPECT_EQ(text, "CKxDbHelper::Format() - NULL is not allowed");
+        }
+    }
+    EXPECT_EQ(CKxDbHelper::Format(invalid, true), "NULL");
+}
+
+// ---------------------------------------------------------------- conversions
+
+enum Getter { Str, Chr, Int, Bool, Date, Dbl };
+
+struct ConvCase
+{
+    COleVariant value;
+    Getter getter;
+    const char* expected; // nullptr: throws
+};
+
+wxString Apply(const COleVariant& v, Getter g)
+{
+    switch (g)
+    {
+    case Str: { CString s = "unchanged"; KxDbConvert::ToString(v, s); return s; }
+    case Chr: { wchar_t c = L'?'; KxDbConvert::ToChar(v, c); return wxString(c); }
+    case Int:
+    {
+        int i = 99;
+        KxDbConvert::ToInt(v, i, -1);
+        long l = 99;
+        KxDbConvert::ToLong(v, l, -1);
+        EXPECT_EQ(static_cast<long>(i), l);
+        return wxString::Format("%d", i);
+    }
+    case Bool: { bool b = false; KxDbConvert::ToBool(v, b); return b ? "true" : "false"; }
+    case Date:
+    {
+        COleDateTime d(2000, 1, 1, 0, 0, 0);
+        KxDbConvert::ToDateTime(v, d);
+        return d.IsNull() ? wxString("null") : d.Format("%Y-%m-%d %H:%M:%S");
+    }
+    case Dbl: { double d = 99; KxDbConvert::ToDouble(v, d); return wxString::Format("%g", d); }
+    }
+    return wxString();
+}
+
+const char* const kMessages[] = {
+    "CKxDbRecordset::FillValue() - Datentyp ist kein CString", "CKxDbRecordset::FillValue() - Datentyp ist kein TCHAR",
+    "CKxDbRecordset::FillValue() - Datentyp ist kein Integer", "CKxDbRecordset::FillValue() - Datentyp ist kein Boolean",
+    "CKxDbRecordset::FillValue() - Datentyp ist kein DateTime", "CKxDbRecordset::FillValue() - Datentyp ist kein Double"};
+
+TEST(KxDbConvert, FollowsTheConversionTable)
+{
+    KxSetLocaleProvider([] { return KxLocale(); }); // German: decimal comma
+    const COleVariant empty;
+    const COleVariant null = COleVariant::MakeNull();
+    const COleVariant i2 = COleVariant::MakeI2(-12);
+    const COleVariant i4 = COleVariant::MakeI4(1);
+    const COleVariant r4 = COleVariant::MakeR4(2.5f);
+    const COleVariant r8 = COleVariant::MakeR8(2.9999996);
+    const COleVariant cy = COleVariant::MakeCurrency(-123450);
+    const COleVariant date = COleVariant::MakeDate(COleDateTime(2024, 3, 5, 7, 8, 9).m_dt);
+    const COleVariant text = COleVariant::MakeText("x");
+    const COleVariant text2 = COleVariant::MakeText("xy");
+    const COleVariant other = COleVariant::MakeBool(true);
+    const ConvCase cases[] = {
+        {empty, Str, ""},      {empty, Chr, nullptr},   {empty, Int, nullptr},   {empty, Bool, nullptr},
+        {empty, Date, nullptr}, {empty, Dbl, nullptr},
+        {null, Str, ""},       {null, Chr, nullptr},    {null, Int, "-1"},       {null, Bool, nullptr},
+        {null, Date, "null"},  {null, Dbl, "0"},
+        {i2, Str, "-12"},      {i2, Chr, nullptr},      {i2, Int, "-12"},        {i2, Bool, "false"},
+        {i2, Date, nullptr},   {i2, Dbl, nullptr},
+        {i4, Str, "1"},        {i4, Chr, nullptr},      {i4, Int, "1"},          {i4, Bool, "true"},
+        {i4, Date, nullptr},   {i4, Dbl, nullptr},
+        {r4, Str, "2.500000e+00"}, {r4, Chr, nullptr},  {r4, Int, "2"},          {r4, Bool, nullptr},
+        {r4, Date, nullptr},   {r4, Dbl, "2.5"},
+        {r8, Str, "3.000000e+00"}, {r8, Chr, nullptr},  {r8, Int, "3"},          {r8, Bool, nullptr},
+        {r8, Date, nullptr},   {r8, Dbl, "3"},
+        {cy, Str, "-12,345"},  {cy, Chr, nullptr},      {cy, Int, nullptr},      {cy, Bool, nullptr},
+        {cy, Date, nullptr},   {cy, Dbl, nullptr},
+        {date, Str, "03 05 24"}, {date, Chr, nullptr},  {date, Int, nullptr},    {date, Bool, nullptr},
+        {date, Date, "2024-03-05 07:08:09"}, {date, Dbl, nullptr},
+        {text, Str, "x"},      {text, Chr, "x"},        {text, Int, nullptr},    {text, Bool, nullptr},
+        {text, Date, nullptr}, {text, Dbl, nullptr},    {text2, Chr, nullptr},
+        {other, Str, nullptr}, {other, Chr, nullptr},   {other, Int, nullptr},   {other, Bool, nullptr},
+        {other, Date, nullptr}, {other, Dbl, nullptr},
+    };
+    int row = 0;
+    for (const ConvCase& c : cases)
+    {
+        ++row;
+        try
+        {
+            const wxString got = Apply(c.value, c.getter);
+            EXPECT_TRUE(c.expected) << "row " << row << " gave " << got.utf8_str().data();
+            if (c.expected)
+            {
+                EXPECT_EQ(got, U(c.expected)) << "row " << row;
+            }
+        }
+        catch (const CString& message)
+        {
+            EXPECT_FALSE(c.expected) << "row " << row << " threw " << message.utf8_str().data();
+            EXPECT_EQ(message, kMessages[c.getter]) << "row " << row;
+        }
+    }
+    KxSetLocaleProvider({});
+}
+
+TEST(KxDbConvert, NudgesRealsToIntegers)
+{
+    const struct
+    {
+        double value;
+        int expected;
+    } cases[] = {{2.9999996, 3}, {2.5, 2}, {-2.9999996, -3}, {0.0, 0}, {-0.4, 0}, {59.99999999, 60}};
+    for (const auto& c : cases)
+    {
+        int got = 0;
+        KxDbConvert::ToInt(COleVariant::MakeR8(c.value), got, -1);
+        EXPECT_EQ(got, c.expected) << c.value;
+    }
+    int untouched = 5;
+    EXPECT_THROW(KxDbConvert::ToInt(COleVariant::MakeR8(1e12), untouched, -1), CString);
+    EXPECT_THROW(KxDbConvert::ToInt(COleVariant::MakeR8(NAN), untouched, -1), CString);
+    EXPECT_EQ(untouched, 5);
+    long big = 0;
+    KxDbConvert::ToLong(COleVariant::MakeR8(1e12), big, -1);
+    EXPECT_EQ(big, 1000000000000L);
+}
+
+// ---------------------------------------------------------------- connection strings
+
+TEST(KxDbConnection, ReadsDataSource)
+{
+    const struct
+    {
+        const char* text;
+        const char* source;
+    } cases[] = {
+        {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/b c.mdb;Jet OLEDB:Engine Type=5;", "/a/b c.mdb"},
+        {"Microsoft.ACE.OLEDB.12.0;Data Source=/x.mdb;Jet OLEDB:Engine Type=5;", "/x.mdb"},
+        {"data source = /y.mdb ", "/y.mdb"},
+        {"Data Source=\"/p;q.mdb\";Mode=Read", "/p;q.mdb"},
+        {"Extended Data Source=/no.mdb", ""},
+        {"DSN=x;UID=y;PWD=z;", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CKxDbConnection::GetDataSource(c.text), U(c.source)) << c.text;
+}
+
+// ---------------------------------------------------------------- bad files
+
+TEST(KxDbConnection, RefusesFilesThatAreNoDatabase)
+{
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir.File(name), std::ios::binary) << bytes;
+        return dir.File(name);
+    };
+    std::string random(4096, '\0');
+    std::mt19937 gen(42);
+    for (char& c : random)
+        c = static_cast<char>(gen());
+    std::string jet(4096, '\0');
+    jet.replace(0, 19, std::string("\x00\x01\x00\x00Standard Jet DB", 19));
+
+    std::string readOnly = dir.File("ReadOnly.mdb");
+    wxString error;
+    ASSERT_TRUE(KxDbCreateFile(wxString::FromUTF8(readOnly.c_str()), error));
+    ::chmod(readOnly.c_str(), 0444);
+    ::mkdir(dir.File("Folder.mdb").c_str(), 0700);
+
+    const struct
+    {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {write("Empty.mdb", ""), "The file is empty"},
+        {write("Random.mdb", random), "file is not a database"},
+        {write("Text.mdb", "Hello, this is a text file and no database at all."), "file is not a database"},
+        {write("Jet.mdb", jet), "Microsoft Access (Jet) database"},
+        {readOnly, "The file is read-only"},
+        {dir.File("Missing.mdb"), "The file does not exist"},
+        {dir.File("Folder.mdb"), "This is not a file"},
+        {"", "names no database file"},
+    };
+    for (const auto& c : cases)
+    {
+        CKxDbConnection db;
+        CString text = "old text";
+        EXPECT_FALSE(db.Open(ConnectionString(c.path), text)) << c.path;
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_TRUE(text.StartsWith("*** ADO ERROR CONDITION ***\n\tNumber ")) << text.utf8_str().data();
+        EXPECT_NE(text.Find(c.reason), wxNOT_FOUND) << text.utf8_str().data();
+    }
+    // Nothing was written into the refused files.
+    std::ifstream in(dir.File("Random.mdb"), std::ios::binary);
+    std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(back, random);
+    EXPECT_FALSE(std::ifstream(dir.File("Random.mdb-wal")).good());
+}
+
+TEST_F(DbTest, OpensWithForeignKeysAndWriteAheadJournal)
+{
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(Value("PRAGMA foreign_keys").lVal, 1);
+    EXPECT_EQ(Value("PRAGMA journal_mode").strVal, "wal");
+    EXPECT_EQ(Value("PRAGMA synchronous").lVal, 1); // NORMAL
+    EXPECT_TRUE(db.GetConnection()->IsWal());
+    db.Close();
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(db.GetConnection());
+    db.Close(); // twice is harmless
+}
+
+// ---------------------------------------------------------------- errors
+
+TEST_F(DbTest, ExecuteShowsTheErrorReport)
+{
+    CKxDbCommand command(&db, "DELETE FROM Nope");
+    EXPECT_FALSE(command.Execute());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.styles[0], MB_OK);
+    const wxString expected = "*** ADO ERROR CONDITION ***\n"
+                              "\tNumber 1\n"
+                              "\t\tDescription = no such table: Nope\n"
+                              "\t\tSource      = SQLite\n"
+                              "\t\tHelpFile    = \n"
+                              "\t\tHelpContext = 0\n"
+                              "\t\tNativeError = 1\n"
+                              "\t\tSQLState    = 42000\n";
+    EXPECT_EQ(boxes.texts[0], expected);
+
+    // A refused row names SQLite's extended code in hexadecimal.
+    Run("CREATE TABLE T(Id AUTOINCREMENT PRIMARY KEY NOT NULL,Name TEXT(10) UNIQUE NOT NULL)");
+    Run("INSERT INTO T(Name) VALUES('a')");
+    EXPECT_TRUE(Fails("INSERT INTO T(Name) VALUES('A')"));
+    EXPECT_TRUE(boxes.texts.back().StartsWith("*** ADO ERROR CONDITION ***\n\tNumber 813\n"));
+    EXPECT_NE(boxes.texts.back().Find("UNIQUE constraint failed: T.Name"), wxNOT_FOUND);
+    EXPECT_NE(boxes.texts.back().Find("SQLState    = 23000"), wxNOT_FOUND);
+
+    // The report of a connection without errors is its first line.
+    Run("SELECT 1");
+    CString text;
+    CKxDbHelper::AppendAdoErrors(db.GetConnection(), text);
+    EXPECT_EQ(text, "*** ADO ERROR CONDITION ***\n");
+    text.clear();
+    CKxDbHelper::AppendAdoErrors(KxDbConnectionRef(), text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(DbTest, ExecuteWithResultThrowsStatementAndReport)
+{
+    CKxDbCommand command(&db, "SELECT * FROM Nope");
+    try
+    {
+        command.ExecuteWithResult();
+        FAIL() << "no throw";
+    }
+    catch (const CString& text)
+    {
+        EXPECT_TRUE(text.StartsWith(L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\nSELECT * FROM Nope\n\n"
+                                    L"*** ADO ERROR CONDITION ***\n\tNumber 1\n\t\tDescription = no such table: Nope\n"))
+            << text.utf8_str().data();
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(DbTest, RefusesWhatCannotRun)
+{
+    Run("CREATE TABLE T(A INTEGER)");
+    // One statement per command: the second is not run.
+    EXPECT_TRUE(Fails("DELETE FROM T; DROP TABLE T"));
+    EXPECT_NE(boxes.texts.back().Find("Only one statement"), wxNOT_FOUND);
+    Run("INSERT INTO T(A) VALUES(1);  ");
+    // A malformed date literal is refused before SQLite sees it.
+    EXPECT_TRUE(Fails("INSERT INTO T(A) VALUES(#13/13/2024#)"));
+    EXPECT_NE(boxes.texts.back().Find("Invalid date literal: #13/13/2024#"), wxNOT_FOUND);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM T").lVal, 1);
+    // A closed connection runs nothing and says so.
+    db.Close();
+    EXPECT_TRUE(Fails("DELETE FROM T"));
+    EXPECT_NE(boxes.texts.back().Find("The database connection is not open."), wxNOT_FOUND);
+    CKxDbCommand command(&db, "SELECT 1");
+    EXPECT_THROW(command.ExecuteWithResult(), CString);
+}
+
+// ---------------------------------------------------------------- stored values
+
+TEST_F(DbTest, RecordsetReportsKindsByDeclaredType)
+{
+    Run("CREATE TABLE K(I INTEGER, S SMALLINT, B BYTE, D DOUBLE, W DATETIME, T TEXT(10), M MEMO)");
+    Run("INSERT INTO K VALUES(-5, 7, 255, 1.25, #03/05/2024 07:08:09#, '42', '007')");
+    Run("INSERT INTO K VALUES(NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    Run("INSERT INTO K(I, D, W) VALUES(3000000000, 2, #07:30:00#)");
+    CKxDbCommand command(&db, "SELECT I, S, B, D, W, T, M, COUNT(*) OVER (), MAX(W) OVER (), 1.5, 'x', NULL FROM K");
+    CKxDbRecordset* rs = command.ExecuteWithResult();
+    ASSERT_EQ(rs->GetColumnCount(), 12);
+    const unsigned short row1[] = {VT_I4, VT_I4, VT_I4, VT_R8, VT_DATE, VT_BSTR, VT_BSTR, VT_I4, VT_DATE, VT_R8, VT_BSTR, VT_NULL};
+    for (int c = 0; c < 12; ++c)
+        EXPECT_EQ(rs->GetValue(c).vt, row1[c]) << "column " << c;
+    EXPECT_EQ(rs->GetValue(2).lVal, 255);
+    EXPECT_EQ(rs->GetValue(5).strVal, "42");
+    EXPECT_EQ(rs->GetValue(6).strVal, "007"); // MEMO keeps text as typed
+    COleDateTime when;
+    rs->FillValueDateTime(4, when);
+    EXPECT_EQ(when, COleDateTime(2024, 3, 5, 7, 8, 9));
+    rs->MoveNext();
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(rs->GetValue(c).vt, VT_NULL) << "column " << c;
+    rs->MoveNext();
+    EXPECT_EQ(rs->GetValue(0).vt, VT_R8); // beyond 32 bits
+    EXPECT_EQ(rs->GetValue(3).vt, VT_R8);
+    rs->FillValueDateTime(4, when);
+    EXPECT_EQ(when, COleDateTime(1899, 12, 30, 7, 30, 0));
+    EXPECT_DOUBLE_EQ(when.m_dt, 7.5 / 24);
+    rs->MoveNext();
+    EXPECT_FALSE(rs->HasRecord());
+    EXPECT_THROW(rs->GetValue(0), CString);
+    rs->MoveNext(); // past the end stays at the end
+    EXPECT_FALSE(rs->HasRecord());
+
+    EXPECT_EQ(Value("SELECT typeof(W) FROM K WHERE I=-5").strVal, "text");
+    EXPECT_EQ(Value("SELECT W FROM K WHERE I=-5").vt, VT_DATE);
+    EXPECT_EQ(Value("SELECT '[' || W || ']' FROM K WHERE I=-5").strVal, "[2024-03-05 07:08:09]");
+}
+
+TEST_F(DbTest, GettersReadTheCurrentRow)
+{
+    Run("CREATE TABLE G(Id AUTOINCREMENT PRIMARY KEY NOT NULL, N INTEGER, F BYTE, X DOUBLE, C TEXT(1), T MEMO)");
+    Run("INSERT INTO G(N, F, X, C, T) VALUES(42, 1, 2.9999996, 'x', 'It''s')");
+    Run("INSERT INTO G(N, F, X, C, T) VALUES(NULL, 2, NULL, NULL, NULL)");
+    CKxDbCommand command(&db, "SELECT N, F, X, C, T, Id FROM G ORDER BY Id");
+    CKxDbRecordset* rs = command.ExecuteWithResult();
+    int n = 0;
+    bool flag = false;
+    double x = 0;
+    wchar_t c = 0;
+    CString t;
+    rs->FillValueInt(0, n, -1);
+    rs->FillValue(1, flag);
+    rs->FillValueDouble(2, x);
+    rs->FillValueChar(3, c);
+    rs->FillValueString(4, t);
+    EXPECT_EQ(n, 42);
+    EXPECT_TRUE(flag);
+    EXPECT_DOUBLE_EQ(x, 2.9999996);
+    EXPECT_EQ(c, L'x');
+    EXPECT_EQ(t, "It's");
+    rs->FillValueInt(2, n, -1);
+    EXPECT_EQ(n, 3);
+    rs->FillValueString(0, t);
+    EXPECT_EQ(t, "42");
+    try
+    {
+        rs->FillValueInt(4, n, -1);
+        FAIL();
+    }
+    catch (const CString& message)
+    {
+        EXPECT_EQ(message, "CKxDbRecordset::FillValue() - Datentyp ist kein Integer");
+    }
+    EXPECT_EQ(n, 3);
+
+    rs->MoveNext();
+    rs->FillValueInt(0, n, -1);
+    EXPECT_EQ(n, -1);
+    rs->FillValueInt(0, n, 0);
+    EXPECT_EQ(n, 0);
+    rs->FillValueBool(1, flag);
+    EXPECT_FALSE(flag);
+    rs->FillValueDouble(2, x);
+    EXPECT_EQ(x, 0.0);
+    rs->FillValueString(4, t);
+    EXPECT_EQ(t, "");
+    EXPECT_THROW(rs->FillValueChar(3, c), CString);
+    EXPECT_THROW(rs->FillValueBool(3, flag), CString);
+}
+
+TEST_F(DbTest, ResultStaysValidWhileTheTableChanges)
+{
+    Run("CREATE TABLE R(Id AUTOINCREMENT PRIMARY KEY NOT NULL, V INTEGER)");
+    for (int i = 1; i <= 5; ++i)
+        Run(wxString::Format("INSERT INTO R(V) VALUES(%d)", i).utf8_str());
+    CKxDbCommand reader(&db, "SELECT Id, V FROM R ORDER BY Id");
+    CKxDbRecordset* rs = reader.ExecuteWithResult();
+    int seen = 0;
+    while (rs->HasRecord())
+    {
+        int id = 0;
+        int v = 0;
+        rs->FillValueInt(0, id, -1);
+        rs->FillValueInt(1, v, -1);
+        EXPECT_EQ(v, id);
+        Run(wxString::Format("UPDATE R SET V=V*10 WHERE Id=%d", id).utf8_str());
+        Run("DELETE FROM R WHERE Id=5");
+        rs->MoveNext();
+        ++seen;
+    }
+    EXPECT_EQ(seen, 5);
+    // A second query on the same command replaces the first result.
+    CKxDbRecordset* again = reader.ExecuteWithResultSql("SELECT SUM(V) FROM R");
+    int sum = 0;
+    again->FillValueInt(0, sum, 0);
+    EXPECT_EQ(sum, 100);
+}
+
+TEST_F(DbTest, JetOperatorsAndFunctionsGiveJetResults)
+{
+    Run("CREATE TABLE D(Id AUTOINCREMENT PRIMARY KEY NOT NULL, W DATETIME, T TEXT(20))");
+    Run("INSERT INTO D(W, T) VALUES(#03/05/2024 07:08:09#, 'Müller')");
+    Run("INSERT INTO D(W, T) VALUES(#12/31/1999 23:59:59#, NULL)");
+    Run("INSERT INTO D(W, T) VALUES(#01/01/2000 00:00:00#, 'ärger')");
+    const struct
+    {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"SELECT 7 \\ 2", "3"},
+        {"SELECT -7 \\ 2", "-3"},
+        {"SELECT 7.5 \\ 2", "4"}, // operands rounded half to even: 8 \ 2
+        {"SELECT 6.5 \\ 1", "6"},
+        {"SELECT 7 MOD 3", "1"},
+        {"SELECT -7 MOD 3", "-1"},
+        {"SELECT 2 + 7 MOD 3 * 2", "3"},
+        {"SELECT 'a' & NULL & 'b'", "ab"},
+        {"SELECT 1 & 2", "12"},
+        {"SELECT 2^3 + 1", "9"},
+        {"SELECT LEFT('Zürich', 3)", "Zür"},
+        {"SELECT YEAR(W) FROM D WHERE Id=1", "2024"},
+        {"SELECT MONTH(W) FROM D WHERE Id=1", "3"},
+        {"SELECT DAY(W) FROM D WHERE Id=1", "5"},
+        {"SELECT COUNT(*) FROM D WHERE YEAR(NULL) IS NULL", "3"},
+        {"SELECT COUNT(*) FROM D WHERE W >= #01/01/2000#", "2"},
+        {"SELECT Id FROM D ORDER BY W LIMIT 1", "2"},
+        {"SELECT COUNT(*) FROM D WHERE T LIKE '%ÜLL%'", "1"},
+        {"SELECT COUNT(*) FROM D WHERE T LIKE 'ÄRG_R'", "1"},
+        {"SELECT COUNT(*) FROM D WHERE T = 'MÜLLER'", "1"},
+        {"SELECT COUNT(*) FROM D WHERE ISNULL(T)", "1"},
+        {"SELECT COUNT(*) FROM D WHERE LEN(T) = 6", "1"},
+        {"SELECT Id FROM D WHERE T IS NOT NULL ORDER BY T", "3"},
+    };
+    for (const auto& c : cases)
+    {
+        CKxDbCommand command(&db, U(c.sql));
+        CString got;
+        command.ExecuteWithResult()->FillValueString(0, got);
+        EXPECT_EQ(got, U(c.expected)) << c.sql;
+    }
+    COleDateTime latest;
+    CKxDbCommand max(&db, "SELECT MAX(W) FROM D");
+    max.ExecuteWithResult()->FillValueDateTime(0, latest);
+    EXPECT_EQ(latest, COleDateTime(2024, 3, 5, 7, 8, 9));
+    EXPECT_TRUE(Fails("SELECT 1 \\ 0"));
+    EXPECT_NE(boxes.texts.back().Find("Division by zero"), wxNOT_FOUND);
+}
+
+TEST_F(DbTest, TextInQuotesIsStoredAsTyped)
+{
+    Run("CREATE TABLE N(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Comment MEMO WITH COMPRESSION)");
+    const wxString comments[] = {U("#1/2/2000# a\\b & c MOD d 2^3 LEFT(x,1) ISNULL(y)"), U("It's \"quoted\" [x] -- no comment"),
+                                 U("Ünïcödé ✈ 𝄞"), U("007"), U("  ")};
+    for (const wxString& text : comments)
+    {
+        CKxDbCommand insert(&db, "INSERT INTO N(Comment) VALUES(" + CKxDbHelper::FormatString(text, true) + ")");
+        ASSERT_TRUE(insert.Execute()) << text.utf8_str().data();
+        CString back;
+        CKxDbCommand read(&db, "SELECT Comment FROM N WHERE Id=(SELECT MAX(Id) FROM N)");
+        read.ExecuteWithResult()->FillValueString(0, back);
+        EXPECT_EQ(back, text);
+    }
+}
+
+TEST_F(DbTest, SchemaKeepsJetRefusalsAndCase)
+{
+    Run("CREATE TABLE P(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Name TEXT(5) WITH COMPRESSION UNIQUE NOT NULL, "
+        "B BYTE, M MEMO)");
+    Run("CREATE TABLE C(Id AUTOINCREMENT PRIMARY KEY NOT NULL, PId INTEGER NOT NULL, "
+        "CONSTRAINT FKCP FOREIGN KEY(PId) REFERENCES P(Id))");
+    Run("INSERT INTO P(Name, B) VALUES('Äbc', 255)");
+    Run(U("INSERT INTO P(Name, B) VALUES('ÄÖÜäö', 0)").utf8_str()); // five letters, ten bytes
+    EXPECT_TRUE(Fails("INSERT INTO P(Name) VALUES('abcdef')"));
+    EXPECT_TRUE(Fails("INSERT INTO P(Name) VALUES('äBC')")); // unique ignores case
+    EXPECT_TRUE(Fails("INSERT INTO P(Name, B) VALUES('x', 256)"));
+    EXPECT_TRUE(Fails("INSERT INTO P(Name, B) VALUES('y', -1)"));
+    EXPECT_TRUE(Fails("INSERT INTO P(Name, B) VALUES('z', 'a')"));
+    EXPECT_TRUE(Fails("INSERT INTO C(PId) VALUES(99)"));
+    Run("INSERT INTO C(PId) VALUES(1)");
+    EXPECT_TRUE(Fails("DELETE FROM P WHERE Id=1"));
+    // Ids are never reused, so MAX(Id) after an insert is that insert's id.
+    Run("INSERT INTO P(Name) VALUES('q')");
+    Run("DELETE FROM P WHERE Name='Q'");
+    Run("INSERT INTO P(Name) VALUES('r')");
+    EXPECT_EQ(Value("SELECT MAX(Id) FROM P").lVal, 4);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM P").lVal, 3);
+}
+
+TEST_F(DbTest, SavepointIsAllOrNothing)
+{
+    Run("CREATE TABLE S(Id AUTOINCREMENT PRIMARY KEY NOT NULL, V INTEGER NOT NULL)");
+    {
+        CKxDbSavepoint sp(&db);
+        ASSERT_TRUE(sp.IsActive());
+        Run("INSERT INTO S(V) VALUES(1)");
+        EXPECT_TRUE(Fails("INSERT INTO S(V) VALUES(NULL)"));
+    } // not released: rolled back
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM S").lVal, 0);
+    {
+        CKxDbSavepoint sp(&db);
+        Run("INSERT INTO S(V) VALUES(2)");
+        EXPECT_TRUE(sp.Release());
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM S").lVal, 1);
+}
+
+// ---------------------------------------------------------------- files
+
+bool Exists(const std::string& path)
+{
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+TEST(KxDbFiles, CopyAndReplaceKeepDataAndDropStaleSideFiles)
+{
+    TempDir dir;
+    const std::string a = dir.File("A.mdb");
+    const std::string b = dir.File("B.mdb");
+    wxString error;
+    ASSERT_TRUE(KxDbCreateFile(wxString::FromUTF8(a.c_str()), error));
+    EXPECT_FALSE(KxDbCreateFile(wxString::FromUTF8(a.c_str()), error)); // never over an existing file
+
+    // Leave changes in a -wal beside A, as a crash would.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(a.c_str(), &raw), SQLITE_OK);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE T(V); INSERT INTO T VALUES(7);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    ASSERT_TRUE(Exists(a + "-wal"));
+
+    // Stale side files beside the target must not survive.
+    std::ofstream(b + "-wal") << "stale";
+    std::ofstream(b + "-shm") << "stale";
+    ASSERT_TRUE(KxDbCopyClosedFile(wxString::FromUTF8(a.c_str()), wxString::FromUTF8(b.c_str()), error)) << error;
+    EXPECT_FALSE(Exists(b + "-wal"));
+    EXPECT_FALSE(Exists(b + "-shm"));
+    {
+        CKxDbConnection db;
+        CString text;
+        ASSERT_TRUE(db.Open(ConnectionString(b), text)) << text;
+        CKxDbCommand command(&db, "SELECT V FROM T");
+        int v = 0;
+        command.ExecuteWithResult()->FillValueInt(0, v, -1);
+        EXPECT_EQ(v, 7);
+    }
+
+    const std::string c = dir.File("C.mdb");
+    std::ofstream(c) << "old content";
+    std::ofstream(c + "-journal") << "stale";
+    ASSERT_TRUE(KxDbReplaceFile(wxString::FromUTF8(b.c_str()), wxString::FromUTF8(c.c_str()), error)) << error;
+    EXPECT_FALSE(Exists(b));
+    EXPECT_FALSE(Exists(c + "-journal"));
+    CKxDbConnection db;
+    CString text;
+    EXPECT_TRUE(db.Open(ConnectionString(c), text)) << text;
+    db.Close();
+
+    // A failed copy leaves the target as it was.
+    EXPECT_FALSE(KxDbCopyClosedFile(wxString::FromUTF8(dir.File("Missing.mdb").c_str()), wxString::FromUTF8(c.c_str()), error));
+    EXPECT_TRUE(db.Open(ConnectionString(c), text)) << text;
+    db.Close();
+    EXPECT_TRUE(KxDbDeleteFile(wxString::FromUTF8(c.c_str())));
+    EXPECT_FALSE(Exists(c));
+}
+} // namespace

@@ -1,0 +1,544 @@
+#include "core/KxProgress.h"
+#include "core/KxXMLFile.h"
+#include "core/KxXMLParser.h"
+#include "platform/Ansi.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+namespace
+{
+wxString W(const char* utf8)
+{
+    return wxString::FromUTF8(utf8);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Writes every event into one log line per event: S(name a="v" ...) for a
+// start with its decoded attributes, E(name)=text for an end.
+class Recorder : public IKxXMLParserObserver
+{
+public:
+    explicit Recorder(std::string tag = "") : m_tag(std::move(tag)) {}
+    std::vector<std::string>* log = nullptr;
+    std::string refuseStart;
+    std::string refuseEnd;
+    Recorder* handItemsTo = nullptr;
+
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
+    {
+        std::string line = m_tag + "S(" + name;
+        for (const char* a : {"a", "b", "id", "v"})
+        {
+            CString value;
+            if (parser->GetAttribute(a, value))
+                line += std::string(" ") + a + "=\"" + std::string(value.utf8_str()) + "\"";
+        }
+        log->push_back(line + ")");
+        if (handItemsTo && name == "item")
+            parser->SetObserver(handItemsTo);
+        return name != refuseStart;
+    }
+
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
+    {
+        CString text;
+        parser->GetText(text);
+        log->push_back(m_tag + "E(" + name + ")=" + std::string(text.utf8_str()));
+        return name != refuseEnd;
+    }
+
+private:
+    std::string m_tag;
+};
+
+struct ParseRun
+{
+    std::vector<std::string> log;
+    Recorder root;
+    CKxXMLParser parser{&root};
+    ParseRun() { root.log = &log; }
+};
+
+class ProgressLog : public IKxProgress
+{
+public:
+    std::vector<int> positions;
+    void SetText(const CString&) override {}
+    void SetStatus(const CString&) override {}
+    void SetPos(int percent) override { positions.push_back(percent); }
+    void SetRange(int, int) override {}
+    bool IsRunning() override { return true; }
+    int MessageBox(const CString&, UINT, UINT) override { return 0; }
+};
+} // namespace
+
+TEST(XmlParser, WriterDocumentsComeBackInBothEncodings)
+{
+    const wxString values[] = {
+        W("\xC3\xA4"),                          // U+00E4
+        W("\xE2\x82\xAC"),                      // euro sign
+        W("\xF0\x9F\x98\x80 and \xF0\x9F\x9B\xA9"), // above U+FFFF
+        "a&b<c>d\"e'f",
+        "tab\there",
+        "line1\r\nline2", // written as references, so the line survives whole
+        W("\xC2\xA0x\xC2\x85"),
+    };
+    for (int encoding : {0, 1})
+    {
+        TempDir dir;
+        const std::string path = dir.File("doc.xml");
+        {
+            CKxXMLFile xml(encoding, false, encoding == 0 ? 0 : 3);
+            ASSERT_TRUE(xml.Open(path));
+            xml.StartElement("root");
+            for (const wxString& v : values)
+                xml.WriteElementWithOneAttr("item", v, "v", v);
+            ASSERT_TRUE(xml.Close());
+        }
+        ParseRun run;
+        ASSERT_TRUE(run.parser.ParseFile(path)) << encoding;
+        EXPECT_EQ(run.parser.GetEncoding(), encoding);
+        std::vector<std::string> expected{"S(root)"};
+        for (const wxString& v : values)
+        {
+            std::string u(v.utf8_str());
+            expected.push_back("S(item v=\"" + u + "\")");
+            expected.push_back("E(item)=" + u);
+        }
+        expected.push_back("E(root)=");
+        EXPECT_EQ(run.log, expected) << "encoding " << encoding;
+    }
+}
+
+TEST(XmlParser, DeclarationChoosesTheEncoding)
+{
+    TempDir dir;
+    struct Case
+    {
+        std::string declaration;
+        std::string expected;
+    } cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>", "\xC3\x83\xC2\xA4"}, // C3 A4 read as two characters
+        {"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>", "\xC3\x83\xC2\xA4"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", "\xC3\xA4"},
+        {"<?xml version=\"1.0\" encoding=\"windows-1250\" ?>", "\xC3\xA4"}, // unknown: unchanged
+        {"", "\xC3\xA4"},                                                   // files default to UTF-8
+    };
+    for (const Case& c : cases)
+    {
+        WriteBytes(dir.File("d.xml"), c.declaration + "\n<a>\xC3\xA4</a>");
+        ParseRun run;
+        ASSERT_TRUE(run.parser.ParseFile(dir.File("d.xml")));
+        EXPECT_EQ(run.log, (std::vector<std::string>{"S(a)", "E(a)=" + c.expected})) << c.declaration;
+    }
+
+    // A wide string is taken in the ANSI code page: 8-bit characters, the
+    // euro sign included, come back as they were; others become "?".
+    ParseRun run;
+    ASSERT_TRUE(run.parser.ParseString(W("<a v=\"\xE2\x82\xAC\">\xC3\xA4\xC5\x81</a>")));
+    EXPECT_EQ(run.log, (std::vector<std::string>{"S(a v=\"\xE2\x82\xAC\")", "E(a)=\xC3\xA4?"}));
+    // A document whose bytes were widened one by one decodes by its declaration.
+    ParseRun utf8;
+    ASSERT_TRUE(utf8.parser.ParseString(
+        KxFromAnsi("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><a>\xC3\xA4\xF0\x9F\x98\x80</a>")));
+    EXPECT_EQ(utf8.log, (std::vector<std::string>{"S(a)", "E(a)=\xC3\xA4\xF0\x9F\x98\x80"}));
+}
+
+TEST(XmlParser, TokensCrossingBlockBoundariesAreReadWhole)
+{
+    // The same events whatever byte of the document lands on a block
+    // boundary: tag names, attribute names and values, text, UTF-8 sequences,
+    // references, end tags and empty-element tags are all moved across it.
+    const std::string body =
+        "<item id=\"42\" a=\"x &amp; \xC3\xA4 y\">text \xE2\x82\xAC &#x1F600; end</item>"
+        "<empty/><item b=\"2\"/><longer_element_name>v</longer_element_name>";
+    const std::vector<std::string> expected = {
+        "S(root)",
+        "S(item a=\"x & \xC3\xA4 y\" id=\"42\")",
+        "E(item)=text \xE2\x82\xAC \xF0\x9F\x98\x80 end",
+        "E(empty)=", // </item> emptied the text
+        "S(item b=\"2\")",
+        "E(item)=",
+        "S(longer_element_name)",
+        "E(longer_element_name)=v",
+        "E(root)=",
+    };
+    TempDir dir;
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<root>";
+    for (size_t shift = 0; shift <= body.size() + 2; ++shift)
+    {
+        // Padding of blanks and line breaks puts byte `shift` of the body
+        // right after the first block boundary.
+        size_t pad = CKxXMLParser::BlockSize - head.size() - shift;
+        std::string padding;
+        for (size_t i = 0; i < pad; ++i)
+            padding += (i % 50 == 49) ? '\n' : ' ';
+        std::string doc = head + padding + body + "\r\n</root>\r\n";
+        if (shift < body.size())
+        {
+            ASSERT_EQ(doc[CKxXMLParser::BlockSize], body[shift]);
+        }
+        WriteBytes(dir.File("b.xml"), doc);
+        ParseRun file;
+        ASSERT_TRUE(file.parser.ParseFile(dir.File("b.xml"))) << shift;
+        EXPECT_EQ(file.log, expected) << "boundary at body byte " << shift;
+
+        ParseRun whole;
+        ASSERT_TRUE(whole.parser.ParseString(KxFromAnsi(doc)));
+        EXPECT_EQ(whole.log, expected);
+    }
+}
+
+TEST(XmlParser, LongTokensSpanManyBlocks)
+{
+    TempDir dir;
+    std::string value(3 * CKxXMLParser::BlockSize + 17, 'v');
+    std::string text(5 * CKxXMLParser::BlockSize, 't');
+    std::string name(CKxXMLParser::BlockSize + 5, 'n');
+    WriteBytes(dir.File("l.xml"), "<r><" + name + " v=\"" + value + "\">" + text + "</" + name + "></r>");
+    ParseRun run;
+    ASSERT_TRUE(run.parser.ParseFile(dir.File("l.xml")));
+    EXPECT_EQ(run.log, (std::vector<std::string>{"S(r)", "S(" + name + " v=\"" + value + "\")",
+                                                 "E(" + name + ")=" + text, "E(r)="}));
+}
+
+TEST(XmlParser, TextAndRoutingRules)
+{
+    ParseRun run;
+    Recorder child("child:");
+    child.log = &run.log;
+    run.root.handItemsTo = &child;
+    ASSERT_TRUE(run.parser.ParseString("<list>\r\n"
+                                       "  <a>line1\r\n  line2\r\n  </a>\r\n"
+                                       "  <item id=\"1\"><sub>x</sub><br/></item>\r\n"
+                                       "  <b/>\r\n"
+                                       "  <c v=\"1\"/>\r\n"
+                                       "  <d> \t </d>\r\n"
+                                       "</list>"));
+    EXPECT_EQ(run.log, (std::vector<std::string>{
+                           "S(list)",
+                           "S(a)",
+                           "E(a)=line2", // the last line with text
+                           "S(item id=\"1\")",
+                           "child:S(sub)",
+                           "child:E(sub)=x",
+                           "child:E(br)=", // text was emptied by </sub>
+                           "child:E(item)=",
+                           "E(b)=", // only the end, to the enclosing observer
+                           "S(c v=\"1\")",
+                           "E(c)=",
+                           "S(d)",
+                           "E(d)=", // whitespace never replaces the text
+                           "E(list)=",
+                       }));
+
+    // A closing tag with nothing open goes to the root observer and removes nothing.
+    ParseRun stray;
+    EXPECT_TRUE(stray.parser.ParseString("</x><a></a>"));
+    EXPECT_EQ(stray.log, (std::vector<std::string>{"E(x)=", "S(a)", "E(a)="}));
+}
+
+TEST(XmlParser, TypedTextUsesTheRawBytes)
+{
+    struct Obs : IKxXMLParserObserver
+    {
+        CString text;
+        bool intOk = true;
+        bool OnEndElement(CKxXMLParser* p, const std::string&) override
+        {
+            int v = -1;
+            p->GetText(text);
+            intOk = p->GetTextInt(v, false);
+            return true;
+        }
+    } obs;
+    CKxXMLParser parser(&obs);
+    ASSERT_TRUE(parser.ParseString("<n> 5 </n>"));
+    EXPECT_EQ(obs.text, "5");
+    EXPECT_FALSE(obs.intOk); // a blank after a digit
+}
+
+TEST(XmlParser, RefusalsGiveTheParserErrorText)
+{
+    ParseRun start;
+    start.root.refuseStart = "item";
+    EXPECT_FALSE(start.parser.ParseString("<r><item b=\"2\" a=\"1\">x</item></r>"));
+    EXPECT_EQ(start.parser.GetErrorText(), "Parser Error: Open Tag: item, a=\"1\" b=\"2\"");
+    EXPECT_EQ(start.log.size(), 2u); // stopped at once
+
+    ParseRun end;
+    end.root.refuseEnd = "item";
+    EXPECT_FALSE(end.parser.ParseString(W("<r><item>h\xC3\xA4llo</item></r>")));
+    EXPECT_EQ(end.parser.GetErrorText(), W("Parser Error: Close Tag: item, h\xC3\xA4llo"));
+
+    ParseRun plain;
+    plain.root.refuseStart = "item";
+    EXPECT_FALSE(plain.parser.ParseString("<item>"));
+    EXPECT_EQ(plain.parser.GetErrorText(), "Parser Error: Open Tag: item");
+
+    // The error text stays readable; a missing file leaves it as it was.
+    EXPECT_FALSE(plain.parser.ParseFile("/nonexistent/quillaven.xml"));
+    EXPECT_EQ(plain.parser.GetErrorText(), "Parser Error: Open Tag: item");
+    plain.parser.SetErrorText(5638u);
+    EXPECT_EQ(plain.parser.GetErrorText(), "Parser Error: %1");
+}
+
+TEST(XmlParser, MalformedDocumentsFail)
+{
+    const char* cases[] = {
+        "<a></b>",                    // end tag that does not match
+        "<a><b></a>",                 // unclosed element
+        "<a>",                        // unclosed root
+        "<a/ >",                      // "/" not followed by ">"
+        "<a x=\"1\"/x></a>",
+        "<a></a><!-- note -->",       // a comment after the root element
+        "<!DOCTYPE a><a></a>",
+        "<a><![CDATA[x]]></a>",
+        "<a b=\"unterminated></a>",   // ends inside a tag
+        "<a></a><b",
+    };
+    for (const char* c : cases)
+    {
+        ParseRun run;
+        EXPECT_FALSE(run.parser.ParseString(c)) << c;
+        EXPECT_TRUE(run.parser.GetErrorText().empty()) << c;
+    }
+    ParseRun empty;
+    EXPECT_TRUE(empty.parser.ParseString("")); // nothing to read
+    EXPECT_TRUE(empty.log.empty());
+}
+
+TEST(XmlParser, EveryCutOfADocumentFailsAndRandomBytesNeverCrash)
+{
+    TempDir dir;
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<r a=\"1\">\r\n  <i b=\"&amp;\">"
+                            "x\xC3\xA4&#x1F600;</i>\r\n  <e/>\r\n</r>\r\n";
+    for (size_t cut = 0; cut < doc.size(); ++cut)
+    {
+        WriteBytes(dir.File("c.xml"), doc.substr(0, cut));
+        ParseRun run;
+        bool ok = run.parser.ParseFile(dir.File("c.xml"));
+        // Only the whole document, or a cut right after the declaration.
+        EXPECT_EQ(ok, cut == 0 || (cut >= 39 && cut <= 41) || cut >= doc.find("</r>") + 4) << cut;
+    }
+    std::mt19937 gen(12345);
+    std::uniform_int_distribution<int> byte(0, 255), pick(0, 9);
+    const char alphabet[] = "<>/=\"& ;#x\n";
+    for (int round = 0; round < 300; ++round)
+    {
+        std::string junk;
+        for (int i = 0; i < 3000; ++i)
+            junk += pick(gen) < 5 ? alphabet[byte(gen) % 11] : static_cast<char>(byte(gen));
+        WriteBytes(dir.File("j.xml"), junk);
+        ParseRun run;
+        run.parser.ParseFile(dir.File("j.xml"));
+        run.parser.ParseString(KxFromAnsi(junk));
+    }
+}
+
+TEST(XmlParser, DecodeTable)
+{
+    struct Case
+    {
+        std::string raw;
+        int encoding;
+        wxString expected;
+    } cases[] = {
+        {"&#65;&#x41;&#x0041;", 0, "AAA"},
+        {"&#300;", 0, "?"},
+        {"&#-1;", 0, "?"},
+        {"&#x041;", 0, ""},             // three digits: nothing
+        {"a&#x;b", 0, "ab"},
+        {"a&#xZZ;b", 0, "ab"},
+        {"a&#;b", 0, "ab"},
+        {"a&nbsp;b", 0, "ab"},          // another entity name: nothing
+        {"a&amp;b&lt;&gt;&quot;&apos;", 0, "a&b<>\"'"},
+        {"keep &amp this", 0, "keep"},  // no ";" later: the rest is dropped, then trimmed
+        {"&#x20;", 0, ""},              // one blank comes back empty (trimmed)
+        {" \t x y \r\n", 0, "x y"},
+        {"&#x09;x&#x0A;", 0, "x"},
+        {"\xC3\xA4", 0, W("\xC3\xA4")},
+        {"\xC3\xA4", 1, W("\xC3\x83\xC2\xA4")},
+        {"\x80", 1, wxString(wxUniChar(0x80))},
+        {"\x80", 2, W("\xE2\x82\xAC")},
+        {"\xE2\x82\xAC", 0, W("\xE2\x82\xAC")},
+        {"\xF0\x9F\x98\x80", 0, W("\xF0\x9F\x98\x80")},         // four bytes: the whole code point
+        {"&#x1F600;", 0, W("\xF0\x9F\x98\x80")},
+        {"&#x01F600;", 0, W("\xF0\x9F\x98\x80")},
+        {"&#xD83D;&#xDE00;", 0, W("\xF0\x9F\x98\x80")},         // surrogate pair: one character
+        {"x&#xD83D;y", 0, W("x\xEF\xBF\xBDy")},                 // a lone half: U+FFFD
+        {"&#x110000;", 0, ""},
+        {"M\xFCller", 0, W("M\xC3\xBCller")},                   // 8-bit text in a UTF-8 document
+        {"\xE2\x82", 0, W("\xC3\xA2\xE2\x80\x9A")},             // cut-short sequence
+        {"\xC0\x80", 0, W("\xEF\xBF\xBD")},                     // overlong form
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CKxXMLParser::Decode(c.raw, c.encoding), c.expected) << c.raw;
+}
+
+TEST(XmlParser, ScalarConverters)
+{
+    struct BoolCase { std::string raw; bool ok; bool value; } bools[] = {
+        {"", true, false}, {"true", true, true}, {"1", true, true}, {"wahr", true, true},
+        {"false", true, false}, {"0", true, false}, {"falsch", true, false},
+        {"True", false, false}, {"yes", false, false}, {" 1", false, false},
+    };
+    for (const BoolCase& c : bools)
+    {
+        bool v = !c.value;
+        const bool before = v;
+        EXPECT_EQ(CKxXMLParser::ParseBool(c.raw, v), c.ok) << c.raw;
+        EXPECT_EQ(v, c.ok ? c.value : before) << c.raw;
+    }
+
+    struct IntCase { std::string raw; bool negative; bool ok; int value; } ints[] = {
+        {"", false, true, 0}, {"42", false, true, 42}, {"  42", false, true, 42},
+        {"-12", true, true, -12}, {"-12", false, false, 0}, {"1 2", false, false, 0},
+        {"42 ", false, false, 0}, {"--1", true, false, 0}, {"1-2", true, false, 0},
+        {"12-", true, true, 12}, {"1.5", false, false, 0}, {"x", false, false, 0},
+        {"99999999999", false, true, 2147483647},
+    };
+    for (const IntCase& c : ints)
+    {
+        int v = 777;
+        EXPECT_EQ(CKxXMLParser::ParseInt(c.raw, v, c.negative), c.ok) << c.raw;
+        EXPECT_EQ(v, c.ok ? c.value : 777) << c.raw;
+    }
+
+    struct DoubleCase { std::string raw; bool negative; bool ok; double value; } doubles[] = {
+        {"", false, true, 0}, {"1.25", false, true, 1.25}, {"-7.5", true, true, -7.5},
+        {"-7.5", false, false, 0}, {"1.2.3", false, false, 0}, {" 1", false, false, 0},
+        {"1,5", false, false, 0}, {".5", false, true, 0.5}, {"5.", false, true, 5.0},
+        {"1e5", false, false, 0},
+    };
+    for (const DoubleCase& c : doubles)
+    {
+        double v = 777;
+        EXPECT_EQ(CKxXMLParser::ParseDouble(c.raw, v, c.negative), c.ok) << c.raw;
+        EXPECT_DOUBLE_EQ(v, c.ok ? c.value : 777) << c.raw;
+    }
+}
+
+TEST(XmlParser, DateAndTimeConverters)
+{
+    struct DateCase { std::string raw, pattern; bool ok; int y, m, d; COleDateTime::DateTimeStatus status; } dates[] = {
+        {"2024.03.05", "yyyy.MM.dd", true, 2024, 3, 5, COleDateTime::valid},
+        {"5.3.24", "d.M.yy", true, 2024, 3, 5, COleDateTime::valid},
+        {"03/05/2024", "MM/dd/yyyy", true, 2024, 3, 5, COleDateTime::valid},
+        {"2024.02.31", "yyyy.MM.dd", true, 0, 0, 0, COleDateTime::invalid},
+        {"", "yyyy.MM.dd", true, 0, 0, 0, COleDateTime::null},
+        {"2024-03-05", "yyyy.MM.dd", false, 0, 0, 0, COleDateTime::null}, // separator missing
+        {"2024.00.05", "yyyy.MM.dd", false, 0, 0, 0, COleDateTime::null},
+    };
+    for (const DateCase& c : dates)
+    {
+        COleDateTime out(1.0);
+        EXPECT_EQ(CKxXMLParser::ParseDate(c.raw, out, c.pattern), c.ok) << c.raw;
+        EXPECT_EQ(out.GetStatus(), c.status) << c.raw;
+        if (c.status == COleDateTime::valid)
+        {
+            EXPECT_EQ(out, COleDateTime(c.y, c.m, c.d, 0, 0, 0)) << c.raw;
+        }
+    }
+
+    const COleDateTime day(2024, 3, 5, 0, 0, 0);
+    COleDateTime t;
+    EXPECT_TRUE(CKxXMLParser::ParseTime("09:41", t, day));
+    EXPECT_EQ(t, COleDateTime(2024, 3, 5, 9, 41, 0));
+    EXPECT_TRUE(CKxXMLParser::ParseTime("23059", t, day));
+    EXPECT_EQ(t, COleDateTime(2024, 3, 5, 23, 59, 0));
+    for (const char* bad : {"24:00", "12:60", "9:41", "09-41", "0941", "09:41:00"})
+    {
+        COleDateTime keep(3.0);
+        EXPECT_FALSE(CKxXMLParser::ParseTime(bad, keep, day)) << bad;
+        EXPECT_DOUBLE_EQ(keep.m_dt, 3.0);
+    }
+
+    EXPECT_TRUE(CKxXMLParser::ParseTimePattern("12h34m56", t, day, "hhxmmxss"));
+    EXPECT_EQ(t, COleDateTime(2024, 3, 5, 12, 34, 56));
+    EXPECT_FALSE(CKxXMLParser::ParseTimePattern("1a:00", t, day, "hh:mm"));
+    EXPECT_FALSE(CKxXMLParser::ParseTimePattern("25:00", t, day, "hh:mm"));
+    EXPECT_TRUE(CKxXMLParser::ParseTimePattern("", t, day, "hh:mm"));
+    EXPECT_EQ(t.GetStatus(), COleDateTime::null);
+
+    struct IsoCase { std::string raw; bool ok; COleDateTime value; } isos[] = {
+        {"2024-03-05T10:00:00Z", true, COleDateTime(2024, 3, 5, 10, 0, 0)},
+        {"2024-03-05t10:00:00z", true, COleDateTime(2024, 3, 5, 10, 0, 0)},
+        {"2024-03-05T10:00:00+02:00", true, COleDateTime(2024, 3, 5, 8, 0, 0)},
+        {"2024-03-05T01:30:00+02:00", true, COleDateTime(2024, 3, 4, 23, 30, 0)},
+        {"2024-03-05T10:00:00.250Z", true, COleDateTime(2024, 3, 5, 10, 0, 0)},
+        {"2024-03-05T10:00:00-02:00", false, {}},
+        {"2024-02-30T10:00:00Z", false, {}},
+        {"2024-03-05T24:00:00Z", false, {}},
+        {"0099-03-05T10:00:00Z", false, {}},
+        {"2024-03-05 10:00:00Z", false, {}},
+        {"2024-03-05T10:00:00", false, {}},
+        {"2024-03-05T10:00:0aZ", false, {}},
+    };
+    for (const IsoCase& c : isos)
+    {
+        COleDateTime out(2.0);
+        EXPECT_EQ(CKxXMLParser::ParseIsoDateTime(c.raw, out), c.ok) << c.raw;
+        if (c.ok)
+            EXPECT_EQ(out, c.value) << c.raw;
+        else
+            EXPECT_DOUBLE_EQ(out.m_dt, 2.0) << c.raw;
+    }
+    SYSTEMTIME st;
+    ASSERT_TRUE(CKxXMLParser::ParseIsoDateTime("2024-03-05T10:11:12.999Z", st));
+    EXPECT_EQ(st.wYear, 2024);
+    EXPECT_EQ(st.wHour, 10);
+    EXPECT_EQ(st.wSecond, 12);
+    EXPECT_EQ(st.wMilliseconds, 0);
+}
+
+TEST(XmlParser, TypedAttributesAndProgress)
+{
+    TempDir dir;
+    std::string doc = "<r>";
+    for (int i = 0; i < 200; ++i)
+        doc += "<p id=\"" + std::to_string(i) + "\" lat=\"-47.25\" on=\"wahr\" d=\"2024.03.05\" t=\"10:30\" "
+               "ts=\"2024-03-05T10:00:00Z\"/>";
+    doc += "</r>";
+    WriteBytes(dir.File("p.xml"), doc);
+
+    struct Obs : IKxXMLParserObserver
+    {
+        int count = 0, failures = 0;
+        bool OnStartElement(CKxXMLParser* p, const std::string& name) override
+        {
+            if (name != "p")
+                return true;
+            int id;
+            double lat;
+            bool on = false;
+            COleDateTime d, t, ts;
+            std::string raw;
+            bool ok = p->GetAttributeInt("id", id, false) && id == count && p->GetAttributeDouble("lat", lat, true) &&
+                      lat == -47.25 && !p->GetAttributeDouble("lat", lat, false) && p->GetAttributeBool("on", on) &&
+                      on && p->GetAttributeDate("d", d, "yyyy.MM.dd") &&
+                      p->GetAttributeTime("t", t, d) && t == COleDateTime(2024, 3, 5, 10, 30, 0) &&
+                      p->GetAttributeIsoDateTime("ts", ts) && p->GetAttributeRaw("lat", raw) && raw == "-47.25" &&
+                      !p->GetAttributeRaw("missing", raw) && !p->HasAttribute("missing") && p->HasAttributes();
+            failures += ok ? 0 : 1;
+            ++count;
+            return true;
+        }
+    } obs;
+    CKxXMLParser parser(&obs);
+    ProgressLog progress;
+    ASSERT_TRUE(parser.ParseFile(dir.File("p.xml"), &progress));
+    EXPECT_EQ(obs.count, 200);
+    EXPECT_EQ(obs.failures, 0);
+    ASSERT_EQ(progress.positions.size(), (doc.size() + CKxXMLParser::BlockSize - 1) / CKxXMLParser::BlockSize);
+    EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+    EXPECT_EQ(progress.positions.back(), 100);
+}
