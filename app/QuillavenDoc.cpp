@@ -188,6 +188,13 @@ const char* const kCreateComment =
     "IsChanged BYTE NOT NULL,Comment MEMO WITH COMPRESSION)";
 
 const char* const kIndexLogAltitudesPos = "CREATE UNIQUE INDEX IXLogAltitudesPos ON LogAltitudes (LogId,Pos)";
+// The Jet engine indexes every foreign-key column by itself; SQLite does not.
+// The dependent rows that are read and removed with their owner row (the
+// passengers and the aircraft-log row of a flight, the persons of a cost)
+// get that index here, so that reading one entry does not scan the table.
+const char* const kIndexCostPersonCostId = "CREATE INDEX IXCostPersonCostId ON CostPerson (CostId)";
+const char* const kIndexLogPaxLogId = "CREATE INDEX IXLogPaxLogId ON LogPax (LogId)";
+const char* const kIndexAircraftLogLogId = "CREATE INDEX IXAircraftLogLogId ON AircraftLog (LogId)";
 const char* const kIndexLogGpsDataPos = "CREATE UNIQUE INDEX IXLogGpsDataPos ON LogGpsData (LogId,Pos)";
 const char* const kCreateViewLog =
     "CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log";
@@ -195,13 +202,13 @@ const char* const kCreateViewLog =
 // The statements in their order; a null entry records the schema version.
 const char* const kSchemaSteps[] = {
     kCreateVersions,   nullptr,          kCreateSettings,       kCreateAirfield,   kCreateType,
-    kCreateAircraft,   kCreatePerson,    kCreateCost,           kCreateCostPerson, kCreateLog,
-    kCreateLogPax,     kCreateLogAltitudes, kIndexLogAltitudesPos, kCreateLogGpsData, kIndexLogGpsDataPos,
-    kCreateAircraftLog, kCreateAirfieldFilter, kCreateTypeFilter, kCreateAircraftFilter, kCreatePersonFilter,
-    kCreateCostFilter, kCreateLogFilter, kCreateAircraftLogFilter, kCreateEvent, kCreateComment,
-    kCreateViewLog,
+    kCreateAircraft,   kCreatePerson,    kCreateCost,           kCreateCostPerson, kIndexCostPersonCostId,
+    kCreateLog,        kCreateLogPax,    kIndexLogPaxLogId,     kCreateLogAltitudes, kIndexLogAltitudesPos,
+    kCreateLogGpsData, kIndexLogGpsDataPos, kCreateAircraftLog, kIndexAircraftLogLogId, kCreateAirfieldFilter,
+    kCreateTypeFilter, kCreateAircraftFilter, kCreatePersonFilter, kCreateCostFilter, kCreateLogFilter,
+    kCreateAircraftLogFilter, kCreateEvent, kCreateComment, kCreateViewLog,
 };
-static_assert(sizeof kSchemaSteps / sizeof kSchemaSteps[0] == 26);
+static_assert(sizeof kSchemaSteps / sizeof kSchemaSteps[0] == 29);
 
 KxLocale EnglishUnitedStates()
 {

@@ -89,3 +89,9 @@ void RunPersonsBench()
     }
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
+
+QV_BENCH(persons)
+{
+    (void)workFolder;
+    RunPersonsBench();
+}

@@ -1,4 +1,5 @@
 #include "model/AircraftFilter.h"
+#include "model/TypeFilter.h"
 
 #include "core/KxDb.h"
 #include "model/Aircraft.h"
@@ -78,16 +79,7 @@ CString CAircraftFilter::GetWhere()
         AppendAnd(where, "Aircraft.IsActive=0");
     if (TypeId != -1)
         AppendAnd(where, wxString::Format("TypeId=%d", TypeId));
-    if (Category != -1)
-        AppendAnd(where, wxString::Format("Type.Category=%d", Category));
-    if (Class != -1)
-        AppendAnd(where, wxString::Format("Type.Class=%d", Class));
-    if (Engine != -1)
-        AppendAnd(where, wxString::Format("Type.Engine=%d", Engine));
-    if (Weight != -1)
-        AppendAnd(where, wxString::Format("Type.Weight=%d", Weight));
-    if (Operation != -1)
-        AppendAnd(where, wxString::Format("Type.Operation=%d", Operation));
+    AppendTypeClassWhere(where, "Type", Category, Class, Engine, Weight, Operation);
     return where;
 }
 
@@ -109,17 +101,7 @@ bool CAircraftFilter::Matches(CDbEntryBase* record)
         type = doc->GetTypeData()->GetById(aircraft->GetTypeId());
     if (!type)
         return false;
-    if (Category != -1 && type->GetCategory() != Category)
-        return false;
-    if (Class != -1 && type->GetClass() != Class)
-        return false;
-    if (Engine != -1 && type->GetEngine() != Engine)
-        return false;
-    if (Weight != -1 && type->GetWeight() != Weight)
-        return false;
-    if (Operation != -1 && type->GetOperation() != Operation)
-        return false;
-    return true;
+    return MatchesTypeClass(*type, Category, Class, Engine, Weight, Operation);
 }
 
 bool CAircraftFilter::IsActive() const { return ActiveSelect >= 1 || TypeId != -1 || HasClassification(); }

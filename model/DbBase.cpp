@@ -136,6 +136,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         {
             savepoint.Rollback();
             record->ResetId();
+            record->StoreRolledBack(true);
             return false;
         }
         CKxDbCommand cmd(connection, "SELECT MAX(Id) FROM " + wxString::FromUTF8(m_table));
@@ -143,6 +144,8 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         if (!rs->HasRecord())
         {
             savepoint.Rollback();
+            record->ResetId();
+            record->StoreRolledBack(true);
             return false;
         }
         long id = 0;
@@ -152,6 +155,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         {
             savepoint.Rollback();
             record->ResetId();
+            record->StoreRolledBack(true);
             return false;
         }
     }
@@ -159,6 +163,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
     {
         savepoint.Rollback();
         record->ResetId();
+        record->StoreRolledBack(true);
         throw;
     }
 
@@ -195,6 +200,7 @@ bool CDbDataBase::Update(CDbEntryBase* record)
             if (!ok)
             {
                 savepoint.Rollback();
+                record->StoreRolledBack(false);
                 RestoreEntry(record);
                 return false;
             }
@@ -306,12 +312,20 @@ void CDbDataBase::SetWhereAndOrderBy(const CString& where, const CString& orderB
     Requery();
 }
 
+CString CDbDataBase::BuildExportQuery(const CString& what, bool changedOnly) const
+{
+    CString where = GetExportCondition();
+    if (changedOnly)
+        CDbFilterEntry::AppendAnd(where, "IsChanged=1");
+    CString sql = "SELECT " + what + " FROM " + wxString::FromUTF8(m_table);
+    if (!where.empty())
+        sql << " WHERE " << where;
+    return sql;
+}
+
 int CDbDataBase::CountRows(bool changedOnly)
 {
-    CString sql = "SELECT COUNT(*) FROM " + wxString::FromUTF8(m_table);
-    if (changedOnly)
-        sql << " WHERE IsChanged=1";
-    CKxDbCommand cmd(GetConnection(), sql);
+    CKxDbCommand cmd(GetConnection(), BuildExportQuery("COUNT(*)", changedOnly));
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     long count = 0;
     if (rs->HasRecord())
@@ -322,11 +336,7 @@ int CDbDataBase::CountRows(bool changedOnly)
 void CDbDataBase::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
                             int total, int* counter)
 {
-    CString sql = "SELECT Id FROM " + wxString::FromUTF8(m_table);
-    if (changedOnly)
-        sql << " WHERE IsChanged=1";
-    sql << " ORDER BY " << m_defaultOrderBy;
-    CKxDbCommand cmd(document->GetConnection(), sql);
+    CKxDbCommand cmd(document->GetConnection(), BuildExportQuery("Id", changedOnly) + " ORDER BY " + m_defaultOrderBy);
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     if (!rs->HasRecord())
         return;

@@ -29,6 +29,11 @@ public:
     virtual bool Save(CKxDbConnection* connection) = 0;
     virtual bool PostSave(CKxDbConnection* connection, bool isNew);
     virtual void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) = 0;
+    // Called by Add and Update after a failed store has been rolled back, so
+    // that a record whose PreSave or PostSave changed other collections
+    // (dependent rows stored through them) can bring their memory back in
+    // step with the database.
+    virtual void StoreRolledBack(bool isNew) { (void)isNew; }
 
     long GetId() const { return Id; }
     void SetId(long id) { Id = id; }
@@ -56,6 +61,10 @@ public:
     virtual void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
                            int total, int* counter);
     virtual CDbEntryBase* LoadEntry(long id) = 0;
+    // A condition on the table's own columns that limits which rows belong
+    // to the exchange file (the cost collection leaves out flight costs);
+    // empty for all rows.
+    virtual CString GetExportCondition() const { return CString(); }
 
     void Requery();
     int GetCount() const { return static_cast<int>(m_ids.size()); }
@@ -83,6 +92,9 @@ public:
     CKxDbConnection* GetConnection() const;
 
 protected:
+    // "SELECT <what> FROM <table>" with the export condition and, when
+    // changedOnly, "IsChanged=1".
+    CString BuildExportQuery(const CString& what, bool changedOnly) const;
     // The list query; wholeTable leaves out WHERE and uses the default order.
     CString BuildListQuery(bool wholeTable) const;
     // After a failed update the cached record gets its stored values back,

@@ -51,3 +51,12 @@ constexpr unsigned IDS_LAYOUT_LIST = 6291;            // "Liste" / "List"
 constexpr unsigned IDS_LAYOUT_LOGBOOK = 6292;         // "Vantelbo" / "Quillaven"
 constexpr unsigned IDS_LAYOUT_LANDSCAPE = 6293;       // "Querformat" / "Landscape"
 constexpr unsigned IDS_LAYOUT_AIRCRAFT_LOG = 6319;    // "Bordbuch" / "Aircraft log"
+
+// Flight log: function on board.
+constexpr unsigned IDS_FLIGHT_AS_PIC = 6120;         // "Flugzeugführer" / "Pilot in command"
+constexpr unsigned IDS_FLIGHT_AS_SIC = 6121;         // "Zweiter Flugzeugführer" / "Second in command"
+constexpr unsigned IDS_FLIGHT_AS_STUDENT = 6122;     // "Flugschüler" / "Student"
+constexpr unsigned IDS_FLIGHT_AS_STUDENT_PPL = 6123; // "Flugschüler (PPL)" / "Student (PPL)"
+constexpr unsigned IDS_FLIGHT_AS_INSTRUCTOR = 6124;  // "Fluglehrer" / "Instructor"
+constexpr unsigned IDS_FLIGHT_AS_ENGINEER = 6125;    // "Flugingenieur" / "Flight engineer"
+constexpr unsigned IDS_FLIGHT_AS_PICUS = 6318;       // "PICus" / "Dual received"

@@ -9,13 +9,21 @@ const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.o
 // window itself.
 CQuillavenDoc::CQuillavenDoc()
     : m_internetConnection(nullptr, "Quillaven", InternetCheckAddress, true),
+      m_logData(this),
+      m_aircraftLogData(this),
+      m_costData(this),
       m_aircraftData(this),
       m_typeData(this),
+      m_airfieldData(this),
       m_personData(this),
       m_eventData(this),
       m_noteData(this),
+      m_logFilterData(&m_connection),
+      m_aircraftLogFilterData(&m_connection),
+      m_costFilterData(&m_connection),
       m_aircraftFilterData(&m_connection),
       m_typeFilterData(&m_connection),
+      m_airfieldFilterData(&m_connection),
       m_personFilterData(&m_connection)
 {
 }
@@ -142,7 +150,10 @@ void CQuillavenDoc::DeleteModuleData(int module, bool refresh)
     // Module 1: the aircraft-log collection is cleared, the aircraft-log
     // filter list freed and the aircraft collection re-read; module 2: the
     // aircraft collection is re-read.
-    // (aircraft-log collection Clear() and aircraft-log filter list
-    // FreeAll() go here once those members exist.)
+    if (module == ModuleAircraftLog)
+    {
+        m_aircraftLogData.Clear();
+        m_aircraftLogFilterData.FreeAll();
+    }
     m_aircraftData.Requery();
 }

@@ -9,7 +9,14 @@
 #include "core/KxInternet.h"
 #include "model/Aircraft.h"
 #include "model/AircraftFilter.h"
+#include "model/AircraftLog.h"
+#include "model/AircraftLogFilter.h"
+#include "model/Airfield.h"
+#include "model/Cost.h"
+#include "model/CostFilter.h"
 #include "model/Event.h"
+#include "model/Log.h"
+#include "model/LogFilter.h"
 #include "model/Note.h"
 #include "model/Person.h"
 #include "model/Settings.h"
@@ -46,12 +53,18 @@ public:
     const CSettings* GetSettings() const { return &m_settings; }
 
     // Collections, in member order.
-    // (flight log, aircraft logs, costs)
+    CLogData* GetLogData() { return &m_logData; }
+    const CLogData* GetLogData() const { return &m_logData; }
+    CAircraftLogData* GetAircraftLogData() { return &m_aircraftLogData; }
+    const CAircraftLogData* GetAircraftLogData() const { return &m_aircraftLogData; }
+    CCostData* GetCostData() { return &m_costData; }
+    const CCostData* GetCostData() const { return &m_costData; }
     CAircraftData* GetAircraftData() { return &m_aircraftData; }
     const CAircraftData* GetAircraftData() const { return &m_aircraftData; }
     CTypeData* GetTypeData() { return &m_typeData; }
     const CTypeData* GetTypeData() const { return &m_typeData; }
-    // (airfields)
+    CAirfieldData* GetAirfieldData() { return &m_airfieldData; }
+    const CAirfieldData* GetAirfieldData() const { return &m_airfieldData; }
     CPersonData* GetPersonData() { return &m_personData; }
     const CPersonData* GetPersonData() const { return &m_personData; }
     CDbEventData* GetEventData() { return &m_eventData; }
@@ -60,12 +73,18 @@ public:
     const CNoteData* GetNoteData() const { return &m_noteData; }
 
     // Saved-filter lists, in member order.
-    // (flight-log, aircraft-log, cost filters)
+    CLogFilterData* GetLogFilterData() { return &m_logFilterData; }
+    const CLogFilterData* GetLogFilterData() const { return &m_logFilterData; }
+    CAircraftLogFilterData* GetAircraftLogFilterData() { return &m_aircraftLogFilterData; }
+    const CAircraftLogFilterData* GetAircraftLogFilterData() const { return &m_aircraftLogFilterData; }
+    CCostFilterData* GetCostFilterData() { return &m_costFilterData; }
+    const CCostFilterData* GetCostFilterData() const { return &m_costFilterData; }
     CAircraftFilterData* GetAircraftFilterData() { return &m_aircraftFilterData; }
     const CAircraftFilterData* GetAircraftFilterData() const { return &m_aircraftFilterData; }
     CTypeFilterData* GetTypeFilterData() { return &m_typeFilterData; }
     const CTypeFilterData* GetTypeFilterData() const { return &m_typeFilterData; }
-    // (airfield filters)
+    CAirfieldFilterData* GetAirfieldFilterData() { return &m_airfieldFilterData; }
+    const CAirfieldFilterData* GetAirfieldFilterData() const { return &m_airfieldFilterData; }
     CPersonFilterData* GetPersonFilterData() { return &m_personFilterData; }
     const CPersonFilterData* GetPersonFilterData() const { return &m_personFilterData; }
 
@@ -90,6 +109,12 @@ public:
     // in step with the database.
     void DeleteModuleData(int module, bool refresh);
 
+    // Route texts of the flight costs and stored distances of the flight-log
+    // entries that use the airfield (all entries for an id below 0); false
+    // when a write failed.
+    bool UpdateCostComments(long airfieldId);
+    bool UpdateLogDistances(long airfieldId);
+
     // Schema and creation (application layer).
     static constexpr int SchemaVersion = 36;
     static bool CreateDatabase(const CString& path);
@@ -110,18 +135,22 @@ protected:
     CKxInternetConnection m_internetConnection;
     CKxDbConnection m_connection;
     CSettings m_settings;
-    // Collections: flight log (CLogData), aircraft logs (CAircraftLogData),
-    // costs (CCostData) go here, in this order.
+    // Collections.
+    CLogData m_logData;
+    CAircraftLogData m_aircraftLogData;
+    CCostData m_costData;
     CAircraftData m_aircraftData;
     CTypeData m_typeData;
-    // Airfields (CAirfieldData) go here.
+    CAirfieldData m_airfieldData;
     CPersonData m_personData;
     CDbEventData m_eventData;
     CNoteData m_noteData;
-    // Filter lists: flight-log (CLogFilterData), aircraft-log
-    // (CAircraftLogFilterData), cost (CCostFilterData) go here, in this order.
+    // Filter lists.
+    CLogFilterData m_logFilterData;
+    CAircraftLogFilterData m_aircraftLogFilterData;
+    CCostFilterData m_costFilterData;
     CAircraftFilterData m_aircraftFilterData;
     CTypeFilterData m_typeFilterData;
-    // Airfield filters (CAirfieldFilterData) go here.
+    CAirfieldFilterData m_airfieldFilterData;
     CPersonFilterData m_personFilterData;
 };

@@ -68,16 +68,7 @@ CString CTypeFilter::GetWhere()
         AppendAnd(where, "IsActive=1");
     else if (ActiveSelect == 2)
         AppendAnd(where, "IsActive=0");
-    if (Category != -1)
-        AppendAnd(where, wxString::Format("Category=%d", Category));
-    if (Class != -1)
-        AppendAnd(where, wxString::Format("Class=%d", Class));
-    if (Engine != -1)
-        AppendAnd(where, wxString::Format("Engine=%d", Engine));
-    if (Weight != -1)
-        AppendAnd(where, wxString::Format("Weight=%d", Weight));
-    if (Operation != -1)
-        AppendAnd(where, wxString::Format("Operation=%d", Operation));
+    AppendTypeClassWhere(where, "", Category, Class, Engine, Weight, Operation);
     return where;
 }
 
@@ -88,17 +79,7 @@ bool CTypeFilter::Matches(CDbEntryBase* record)
         return false;
     if (ActiveSelect == 2 && type->GetIsActive())
         return false;
-    if (Category != -1 && type->GetCategory() != Category)
-        return false;
-    if (Class != -1 && type->GetClass() != Class)
-        return false;
-    if (Engine != -1 && type->GetEngine() != Engine)
-        return false;
-    if (Weight != -1 && type->GetWeight() != Weight)
-        return false;
-    if (Operation != -1 && type->GetOperation() != Operation)
-        return false;
-    return true;
+    return MatchesTypeClass(*type, Category, Class, Engine, Weight, Operation);
 }
 
 bool CTypeFilter::IsActive() const
@@ -121,4 +102,22 @@ CTypeFilterData::CTypeFilterData(CKxDbConnection* connection) : CDbFilterData(co
 void CTypeFilterData::Load()
 {
     LoadWith("SELECT Id,Name,ActiveSelect,Category,Class,Engine,Weight,Operation FROM TypeFilter");
+}
+
+void AppendTypeClassWhere(CString& where, const char* table, int category, int classCode, int engine, int weight,
+                          int operation)
+{
+    const wxString prefix = *table ? wxString(table) + "." : wxString();
+    const struct { const char* column; int value; } criteria[] = {
+        {"Category", category}, {"Class", classCode}, {"Engine", engine}, {"Weight", weight}, {"Operation", operation}};
+    for (const auto& c : criteria)
+        if (c.value != -1)
+            CDbFilterEntry::AppendAnd(where, wxString::Format("%s%s=%d", prefix, c.column, c.value));
+}
+
+bool MatchesTypeClass(const CType& type, int category, int classCode, int engine, int weight, int operation)
+{
+    return (category == -1 || type.GetCategory() == category) && (classCode == -1 || type.GetClass() == classCode) &&
+           (engine == -1 || type.GetEngine() == engine) && (weight == -1 || type.GetWeight() == weight) &&
+           (operation == -1 || type.GetOperation() == operation);
 }

@@ -5,6 +5,16 @@
 
 #include "model/DbFilter.h"
 
+class CType;
+
+// The classification criteria of a type (category, class, engine, weight,
+// operation; -1 for any), which the type, aircraft and flight-log filters
+// share: the SQL conditions on the type's columns, named with `table` (may be
+// empty), and the same test on one type in memory.
+void AppendTypeClassWhere(CString& where, const char* table, int category, int classCode, int engine, int weight,
+                          int operation);
+bool MatchesTypeClass(const CType& type, int category, int classCode, int engine, int weight, int operation);
+
 class CTypeFilter : public CDbFilterEntry
 {
 public:

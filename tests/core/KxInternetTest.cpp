@@ -1,4 +1,5 @@
 #include "core/KxInternet.h"
+#include "core/Translator.h"
 #include "core/KxProgress.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
@@ -224,6 +225,13 @@ TEST_F(InternetTest, UnwritableTargetFailsBeforeAnythingIsSent)
     EXPECT_TRUE(connection.GetErrorText().StartsWith("Es trat ein Fehler beim Schreiben der Datei '" + target + "' auf ("))
         << connection.GetErrorText();
     EXPECT_TRUE(server.Requests().empty());
+
+    // The same message in the program language of the moment.
+    CTranslator::SetLanguage(1);
+    EXPECT_FALSE(connection.DownloadFile(Url("/setup"), target, nullptr));
+    CTranslator::SetLanguage(0);
+    EXPECT_TRUE(connection.GetErrorText().StartsWith("An error occured while writing the file '" + target + "' ("))
+        << connection.GetErrorText();
 }
 
 TEST_F(InternetTest, RedirectIsFollowed)
