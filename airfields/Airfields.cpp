@@ -1,5 +1,6 @@
 #include "airfields/Airfields.h"
 #include "core/KxSun.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Ansi.h"
 
 #include <wx/filename.h>
@@ -15,11 +16,10 @@ constexpr double kNearestRadiusNm = 2.0;
 // The folder the reference files are read from: beside the program file, or
 // the installed data folder ("<prefix>/share/quillaven") when they are not
 // there.
-// TODO(app): use GetProgramFolder(true) once the application shell has it.
 CString ReferenceFolder()
 {
-    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
-    const CString besideProgram = program.GetPathWithSep();
+    const CString besideProgram = GetProgramFolder(true);
+    const wxFileName program(besideProgram, wxString());
     if (wxFileName::FileExists(besideProgram + "Iata.dat"))
         return besideProgram;
     wxFileName installed(program.GetPath(), wxString());

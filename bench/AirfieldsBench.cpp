@@ -73,3 +73,9 @@ void RunAirfieldsBench()
     ms = MillisecondsSince(start);
     std::printf("  %d FindNearest calls: %.1f ms, %.3f ms each (%zu found)\n", kNearest, ms, ms / kNearest, hits);
 }
+
+QV_BENCH(airfields)
+{
+    (void)workFolder;
+    RunAirfieldsBench();
+}

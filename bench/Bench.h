@@ -1,9 +1,46 @@
-// Benchmarks of the workloads that matter, each a plain function that times
-// itself and prints its figures. The benchmark program's main calls them.
+// A plain timer and a registry of benchmark workloads. A workload is
+// registered with QV_BENCH(name) { ... } in any bench/*.cpp and prints its
+// own figures.
 #pragma once
 
-// Loads the shipped reference airfields and times the look-ups on them.
-void RunAirfieldsBench();
+#include <chrono>
+#include <string>
+#include <vector>
 
-// Writes then parses a 10 MB XML exchange-style file.
+struct QvBench
+{
+    const char* name;
+    void (*run)(const std::string& workFolder);
+};
+
+std::vector<QvBench>& QvBenchRegistry();
+
+struct QvBenchRegistrar
+{
+    QvBenchRegistrar(const char* name, void (*run)(const std::string&)) { QvBenchRegistry().push_back({name, run}); }
+};
+
+#define QV_BENCH(name)                                                                                                 \
+    static void name##_bench(const std::string& workFolder);                                                         \
+    static QvBenchRegistrar name##_registrar(#name, name##_bench);                                                   \
+    static void name##_bench(const std::string& workFolder)
+
+class QvTimer
+{
+public:
+    QvTimer() : m_start(std::chrono::steady_clock::now()) {}
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+// Workloads written as plain functions, registered in their own files.
+void RunAirfieldsBench();
 void RunXmlBench();
+void RunPersonsBench();
+// The generated logbook of 20,000 flights: lists, numbers, distances, export.
+void RunLogBench(const std::string& workFolder);

@@ -174,3 +174,9 @@ void RunXmlBench()
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
+
+QV_BENCH(xml)
+{
+    (void)workFolder;
+    RunXmlBench();
+}

@@ -1,5 +1,7 @@
 #include "core/KxConfig.h"
 
+#include "bridge/KxSysInfo.h"
+
 #include "core/KxFileUtil.h"
 #include "core/KxFormat.h"
 #include "core/KxRecentFileList.h"
@@ -509,9 +511,17 @@ CString CKxConfig::GetLastFile() const
 std::string CKxConfig::GetMachineName()
 {
     char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
+    if (::gethostname(name, sizeof name - 1) == 0)
+        return std::string(name);
+    // The system call failed: ask the bridge library, as the program always has.
+    try
+    {
+        return QuillavenBridge::CKxSysInfo::GetMachineName();
+    }
+    catch (...)
+    {
         return std::string();
-    return std::string(name);
+    }
 }
 
 bool CKxConfig::MakeRelativePath(const CString& file, const CString& target, CString& relative)

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,10 +74,20 @@ bool ParseIsoDate(const char* s, size_t n, double& date)
     if (n == 19 && (s[10] != ' ' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':' ||
                     !digits(17, 2, se)))
         return false;
-    COleDateTime dt(y, mo, d, h, mi, se);
-    if (dt.GetStatus() != COleDateTime::valid)
+    if (h > 23 || mi > 59 || se > 59 || y < 100 || !KxIsValidDate(y, mo, d))
         return false;
-    date = dt.m_dt;
+    const int64_t days = KxDaysFromCivil(y, mo, d);
+    if (days < 0)
+    {
+        // Before 30 Dec 1899 the automation date keeps the time as a
+        // positive fraction behind a negative day count.
+        COleDateTime dt(y, mo, d, h, mi, se);
+        if (dt.GetStatus() != COleDateTime::valid)
+            return false;
+        date = dt.m_dt;
+        return true;
+    }
+    date = static_cast<double>(days) + (h * 3600 + mi * 60 + se) / 86400.0;
     return true;
 }
 
@@ -247,6 +259,14 @@ KxDbError MakeError(int code, const wxString& description, const wxString& sourc
     return e;
 }
 
+wxString TextOf(const char* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return wxString::FromUTF8(p, n);
+    return wxString::FromAscii(p, n);
+}
+
 KxDbError NotOpenError()
 {
     return MakeError(SQLITE_MISUSE, "The database connection is not open.", "Quillaven");
@@ -376,7 +396,9 @@ bool KxDbSession::Open(const wxString& path)
         AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
         return false;
     }
-    int rc = sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread at a time uses a connection (the main thread, or a worker
+    // while the main thread waits), so SQLite's own per-call locking is off.
+    int rc = sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
         AddHandleError(rc);
@@ -491,16 +513,18 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     {
         if (!into)
             continue;
+        CKxDbRecordset::Cell* row = into->AddRow();
         for (int c = 0; c < into->m_columns; ++c)
         {
-            CKxDbRecordset::Cell cell;
+            CKxDbRecordset::Cell& cell = row[c];
             const CKxDbRecordset::ColumnKind kind = into->m_kinds[c];
-            switch (sqlite3_column_type(stmt, c))
+            sqlite3_value* value = sqlite3_column_value(stmt, c);
+            switch (sqlite3_value_type(value))
             {
             case SQLITE_NULL: cell.vt = VT_NULL; break;
             case SQLITE_INTEGER:
             {
-                const sqlite3_int64 v = sqlite3_column_int64(stmt, c);
+                const sqlite3_int64 v = sqlite3_value_int64(value);
                 if (kind == CKxDbRecordset::ColumnKind::Date)
                 {
                     cell.vt = VT_DATE;
@@ -520,12 +544,12 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
             }
             case SQLITE_FLOAT:
                 cell.vt = kind == CKxDbRecordset::ColumnKind::Date ? VT_DATE : VT_R8;
-                cell.r8 = sqlite3_column_double(stmt, c);
+                cell.r8 = sqlite3_value_double(value);
                 break;
             case SQLITE_TEXT:
             {
-                const char* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                const int n = sqlite3_column_bytes(stmt, c);
+                const char* s = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                const int n = sqlite3_value_bytes(value);
                 double date;
                 if (kind != CKxDbRecordset::ColumnKind::Plain && (n == 19 || (n == 10 && kind == CKxDbRecordset::ColumnKind::Date)) &&
                     ParseIsoDate(s, static_cast<size_t>(n), date))
@@ -544,9 +568,7 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
             }
             default: cell.vt = kVtByteArray; break;
             }
-            into->m_cells.push_back(cell);
         }
-        ++into->m_rows;
     }
     if (rc != SQLITE_DONE)
     {
@@ -689,12 +711,77 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
 
 // ---------------------------------------------------------------- recordset
 
-CKxDbRecordset::~CKxDbRecordset() = default;
+namespace
+{
+// Blocks of result memory. Fresh memory costs a page fault per page on first
+// touch, so the blocks of finished results are kept (up to 16 MB) and reused.
+constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kPoolBlocks = 256;
+std::mutex g_poolMutex;
+std::vector<void*> g_pool;
+
+void* TakeBlock()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_poolMutex);
+        if (!g_pool.empty())
+        {
+            void* block = g_pool.back();
+            g_pool.pop_back();
+            return block;
+        }
+    }
+    return ::operator new(kBlockBytes);
+}
+
+void GiveBlock(void* block)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_poolMutex);
+        if (g_pool.size() < kPoolBlocks)
+        {
+            g_pool.push_back(block);
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+} // namespace
+
+CKxDbRecordset::~CKxDbRecordset()
+{
+    const bool pooled = static_cast<size_t>(m_columns) * sizeof(Cell) <= kBlockBytes;
+    for (Cell* block : m_blocks)
+    {
+        if (pooled)
+            GiveBlock(block);
+        else
+            ::operator delete(block);
+    }
+}
 
 void CKxDbRecordset::MoveNext()
 {
     if (m_row < m_rows)
         ++m_row;
+}
+
+
+CKxDbRecordset::Cell* CKxDbRecordset::AddRow()
+{
+    const size_t columns = static_cast<size_t>(m_columns);
+    if (m_rows == 0)
+        m_rowsPerBlock = std::max<size_t>(1, kBlockBytes / (sizeof(Cell) * (columns ? columns : 1)));
+    const size_t inBlock = m_rows % m_rowsPerBlock;
+    if (inBlock == 0)
+    {
+        if (columns * sizeof(Cell) > kBlockBytes)
+            m_blocks.push_back(static_cast<Cell*>(::operator new(columns * sizeof(Cell))));
+        else
+            m_blocks.push_back(static_cast<Cell*>(TakeBlock()));
+    }
+    ++m_rows;
+    return m_blocks.back() + inBlock * columns;
 }
 
 const CKxDbRecordset::Cell& CKxDbRecordset::At(int column) const
@@ -703,7 +790,8 @@ const CKxDbRecordset::Cell& CKxDbRecordset::At(int column) const
         throw CString("CKxDbRecordset::GetValue() - no current record");
     if (column < 0 || column >= m_columns)
         throw wxString::Format("CKxDbRecordset::GetValue() - column %d does not exist", column);
-    return m_cells[m_row * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+    return m_blocks[m_row / m_rowsPerBlock][(m_row % m_rowsPerBlock) * static_cast<size_t>(m_columns) +
+                                            static_cast<size_t>(column)];
 }
 
 COleVariant CKxDbRecordset::GetValue(int column) const
@@ -715,7 +803,7 @@ COleVariant CKxDbRecordset::GetValue(int column) const
     case VT_I4: return COleVariant::MakeI4(cell.i4);
     case VT_R8: return COleVariant::MakeR8(cell.r8);
     case VT_DATE: return COleVariant::MakeDate(cell.r8);
-    case VT_BSTR: return COleVariant::MakeText(wxString::FromUTF8(m_text.data() + cell.offset, cell.length));
+    case VT_BSTR: return COleVariant::MakeText(TextOf(m_text.data() + cell.offset, cell.length));
     default:
     {
         COleVariant v;
@@ -725,22 +813,69 @@ COleVariant CKxDbRecordset::GetValue(int column) const
     }
 }
 
-void CKxDbRecordset::FillValueString(int column, CString& value) const { KxDbConvert::ToString(GetValue(column), value); }
+// The getters read the common kinds straight from the cell (no variant in
+// between); every other kind takes the general conversion.
+void CKxDbRecordset::FillValueString(int column, CString& value) const
+{
+    const Cell& cell = At(column);
+    if (cell.vt == VT_BSTR)
+        value = TextOf(m_text.data() + cell.offset, cell.length);
+    else if (cell.vt == VT_NULL)
+        value.clear();
+    else
+        KxDbConvert::ToString(GetValue(column), value);
+}
+
 void CKxDbRecordset::FillValueChar(int column, wchar_t& value) const { KxDbConvert::ToChar(GetValue(column), value); }
+
 void CKxDbRecordset::FillValueInt(int column, int& value, int nullValue) const
 {
-    KxDbConvert::ToInt(GetValue(column), value, nullValue);
+    const Cell& cell = At(column);
+    if (cell.vt == VT_I4)
+        value = cell.i4;
+    else if (cell.vt == VT_NULL)
+        value = nullValue;
+    else
+        KxDbConvert::ToInt(GetValue(column), value, nullValue);
 }
+
 void CKxDbRecordset::FillValueLong(int column, long& value, long nullValue) const
 {
-    KxDbConvert::ToLong(GetValue(column), value, nullValue);
+    const Cell& cell = At(column);
+    if (cell.vt == VT_I4)
+        value = cell.i4;
+    else if (cell.vt == VT_NULL)
+        value = nullValue;
+    else
+        KxDbConvert::ToLong(GetValue(column), value, nullValue);
 }
-void CKxDbRecordset::FillValueBool(int column, bool& value) const { KxDbConvert::ToBool(GetValue(column), value); }
+
+void CKxDbRecordset::FillValueBool(int column, bool& value) const
+{
+    const Cell& cell = At(column);
+    if (cell.vt == VT_I4)
+        value = cell.i4 == 1;
+    else
+        KxDbConvert::ToBool(GetValue(column), value);
+}
+
 void CKxDbRecordset::FillValueDateTime(int column, COleDateTime& value) const
 {
-    KxDbConvert::ToDateTime(GetValue(column), value);
+    const Cell& cell = At(column);
+    if (cell.vt == VT_DATE)
+        value = COleDateTime(cell.r8);
+    else
+        KxDbConvert::ToDateTime(GetValue(column), value);
 }
-void CKxDbRecordset::FillValueDouble(int column, double& value) const { KxDbConvert::ToDouble(GetValue(column), value); }
+
+void CKxDbRecordset::FillValueDouble(int column, double& value) const
+{
+    const Cell& cell = At(column);
+    if (cell.vt == VT_R8)
+        value = cell.r8;
+    else
+        KxDbConvert::ToDouble(GetValue(column), value);
+}
 
 // ---------------------------------------------------------------- conversions
 

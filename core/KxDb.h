@@ -171,24 +171,31 @@ private:
     // Plain: kind from the stored value; Date: a DATETIME column; Expression: a
     // computed column (MAX(date) still reads as a date).
     enum class ColumnKind : uint8_t { Plain, Date, Expression };
+    // One value; every field that its kind uses is written when the row is read.
     struct Cell
     {
-        uint16_t vt = VT_EMPTY;
-        uint32_t length = 0;
+        uint16_t vt;
+        uint32_t length;
         union
         {
             int32_t i4;
             double r8;
-            uint64_t offset = 0;
+            uint64_t offset;
         };
     };
     const Cell& At(int column) const;
+    // A new row's cells (appended at the end).
+    Cell* AddRow();
 
+    // Rows are kept in blocks of equal size, so that a large result grows
+    // without moving what it holds already; blocks of finished results are
+    // kept for the next ones.
     int m_columns = 0;
     size_t m_rows = 0;
     size_t m_row = 0;
+    size_t m_rowsPerBlock = 1;
     std::vector<ColumnKind> m_kinds;
-    std::vector<Cell> m_cells;
+    std::vector<Cell*> m_blocks;
     std::string m_text; // UTF-8 of all text values
 };
 

@@ -1,5 +1,7 @@
 #include "core/KxInternet.h"
 
+#include "core/Translator.h"
+
 #include "core/KxProgress.h"
 #include "platform/Ansi.h"
 #include "platform/Seams.h"
@@ -35,12 +37,9 @@ KxCredentialsHandler g_credentials;
 // ---------------------------------------------------------------------------
 // Texts of this client exist in English and German; the program language
 // picks one at the moment of use.
-// LANGUAGE LOOKUP: the only place that asks for the program language. It
-// becomes `CTranslator::GetLanguage() != 0` once the translator is in the
-// core; until then the program language is German, as at program start.
 bool TextsInEnglish()
 {
-    return false;
+    return CTranslator::GetLanguage() != 0;
 }
 
 wxString Text(const wchar_t* english, const wchar_t* german)

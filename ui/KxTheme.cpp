@@ -491,3 +491,12 @@ wxFont KxLogFont(int height, int weight, const wxString& face, bool italic, bool
     font.SetUnderlined(underline);
     return font;
 }
+
+namespace
+{
+bool g_menuAnimation = true;
+}
+
+bool KxIsMenuAnimationOn() { return g_menuAnimation; }
+
+void KxSetMenuAnimation(bool on) { g_menuAnimation = on; }

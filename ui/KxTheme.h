@@ -216,3 +216,8 @@ wxFont KxLogFont(int height, int weight, const wxString& face = wxString(), bool
                  bool underline = false);
 // The default GUI font (the stock DEFAULT_GUI_FONT).
 wxFont KxDefaultGuiFont();
+
+// Whether menus and folder changes animate (the desktop's menu animation
+// switch); on unless switched off.
+bool KxIsMenuAnimationOn();
+void KxSetMenuAnimation(bool on);

@@ -52,6 +52,9 @@ constexpr int IDC_TAB_STRIP = 1829;
 constexpr int KXTN_SELECTED = 0;
 constexpr int KX_CMD_TAB_MENU_FIRST = 32768;
 constexpr int KX_CMD_TAB_MENU_LAST = 33768;
+// wx menu items take ids below 32767: the overflow menu's items carry this
+// base plus the tab index instead of 32768 plus the index.
+constexpr int KX_TAB_MENU_WXID = 22768;
 
 // Toolbar.
 constexpr int IDC_TOOLBAR = 1000;

@@ -517,6 +517,49 @@ TEST_F(DbTest, ResultStaysValidWhileTheTableChanges)
     EXPECT_EQ(sum, 100);
 }
 
+TEST_F(DbTest, LargeResultsKeepEveryRow)
+{
+    Run("CREATE TABLE L(Id AUTOINCREMENT PRIMARY KEY NOT NULL, V INTEGER, W DATETIME)");
+    Run("BEGIN");
+    for (int i = 0; i < 5000; ++i)
+        Run(wxString::Format("INSERT INTO L(V, W) VALUES(%d, #06/01/1850 12:00:00#)", i * 7).utf8_str());
+    Run("COMMIT");
+    for (int pass = 0; pass < 2; ++pass) // the second reuses the memory of the first
+    {
+        CKxDbCommand command(&db, "SELECT Id, V, W FROM L ORDER BY Id");
+        CKxDbRecordset* rs = command.ExecuteWithResult();
+        EXPECT_EQ(rs->GetRecordCount(), 5000u);
+        int expected = 0;
+        for (; rs->HasRecord(); rs->MoveNext(), ++expected)
+        {
+            int v = -1;
+            rs->FillValueInt(1, v, -1);
+            ASSERT_EQ(v, expected * 7);
+        }
+        EXPECT_EQ(expected, 5000);
+    }
+    // A date before 30 Dec 1899 keeps the automation date's form.
+    COleDateTime old;
+    CKxDbCommand command(&db, "SELECT W FROM L WHERE Id=1");
+    command.ExecuteWithResult()->FillValueDateTime(0, old);
+    EXPECT_EQ(old.m_dt, COleDateTime(1850, 6, 1, 12, 0, 0).m_dt);
+    EXPECT_EQ(old.Format("%Y-%m-%d %H:%M:%S"), "1850-06-01 12:00:00");
+
+    // The widest row SQLite allows (2,000 columns), a few rows of it.
+    wxString wide = "SELECT 0";
+    for (int c = 1; c < 2000; ++c)
+        wide += wxString::Format(",%d", c);
+    CKxDbCommand wideCommand(&db, wide + " FROM L WHERE Id<=5");
+    CKxDbRecordset* rs = wideCommand.ExecuteWithResult();
+    EXPECT_EQ(rs->GetRecordCount(), 5u);
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        int last = 0;
+        rs->FillValueInt(1999, last, -1);
+        EXPECT_EQ(last, 1999);
+    }
+}
+
 TEST_F(DbTest, JetOperatorsAndFunctionsGiveJetResults)
 {
     Run("CREATE TABLE D(Id AUTOINCREMENT PRIMARY KEY NOT NULL, W DATETIME, T TEXT(20))");

@@ -1,4 +1,5 @@
 #include "core/KxInternet.h"
+#include "core/Translator.h"
 #include "core/KxProgress.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
@@ -20,8 +21,8 @@ class TestProgress : public IKxProgress
 {
 public:
     void SetText(const CString&) override {}
-    void SetStatus(const CString&) override {}
-    void SetRange(int, int) override {}
+    void SetStatus(const CString&, int) override {}
+    void SetRange(int, int, bool) override {}
     void SetPos(int percent) override
     {
         positions.push_back(percent);
@@ -224,6 +225,13 @@ TEST_F(InternetTest, UnwritableTargetFailsBeforeAnythingIsSent)
     EXPECT_TRUE(connection.GetErrorText().StartsWith("Es trat ein Fehler beim Schreiben der Datei '" + target + "' auf ("))
         << connection.GetErrorText();
     EXPECT_TRUE(server.Requests().empty());
+
+    // The same message in the program language of the moment.
+    CTranslator::SetLanguage(1);
+    EXPECT_FALSE(connection.DownloadFile(Url("/setup"), target, nullptr));
+    CTranslator::SetLanguage(0);
+    EXPECT_TRUE(connection.GetErrorText().StartsWith("An error occured while writing the file '" + target + "' ("))
+        << connection.GetErrorText();
 }
 
 TEST_F(InternetTest, RedirectIsFollowed)

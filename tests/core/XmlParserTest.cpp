@@ -72,9 +72,9 @@ class ProgressLog : public IKxProgress
 public:
     std::vector<int> positions;
     void SetText(const CString&) override {}
-    void SetStatus(const CString&) override {}
+    void SetStatus(const CString&, int) override {}
     void SetPos(int percent) override { positions.push_back(percent); }
-    void SetRange(int, int) override {}
+    void SetRange(int, int, bool) override {}
     bool IsRunning() override { return true; }
     int MessageBox(const CString&, UINT, UINT) override { return 0; }
 };

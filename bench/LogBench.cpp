@@ -1,0 +1,273 @@
+// A generated logbook of eight years (20,000 flights, 1,000 airfields, 50
+// aircraft, 300 persons) and the workloads that grow with it: listing a year
+// and the whole flight log, numbering every entry, recomputing every
+// distance and exporting every table into the exchange file.
+#include "bench/Bench.h"
+
+#include "core/KxDb.h"
+#include "core/KxXMLFile.h"
+#include "model/AppAccess.h"
+#include "model/DbSavepoint.h"
+#include "model/QuillavenDoc.h"
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace
+{
+constexpr int kAirfields = 1000;
+constexpr int kAircraft = 50;
+constexpr int kPersons = 300;
+constexpr int kFlights = 20000;
+constexpr int kFirstYear = 2017;
+constexpr int kYears = 8;
+
+void Run(CKxDbCommand& cmd, const CString& sql)
+{
+    if (!cmd.ExecuteSql(sql))
+        std::printf("  failed: %s\n", sql.utf8_str().data());
+}
+
+// Fills the logbook with plain statements in one store: the workloads
+// measure reading and exporting, not this.
+void Generate(CQuillavenDoc& doc)
+{
+    std::mt19937 random(20240601);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    CDbSavepoint savepoint(doc.GetConnection());
+    CKxDbCommand cmd(doc.GetConnection());
+
+    Run(cmd, "UPDATE Settings SET ActiveModules=1,IsCostActive=1,FlightNoType=1,OffsetFlightNumber=250");
+    for (int i = 0; i < kAirfields; ++i)
+    {
+        // Most airfields in central Europe with a position; some without.
+        const bool position = i % 25 != 0;
+        Run(cmd, wxString::Format("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,"
+                                  "Longitude,Comment) VALUES('Airfield %04d',1,1,'E%03d',%s,'DE',%s,%s,NULL)",
+                                  i, i, i % 3 ? CString("NULL") : wxString::Format("'%c%c%c'", 'A' + i % 26,
+                                                                                       'A' + (i / 26) % 26,
+                                                                                       'A' + i / 676),
+                                  position ? wxString::FromCDouble(45.0 + pick(1000) / 100.0) : CString("NULL"),
+                                  position ? wxString::FromCDouble(5.0 + pick(1200) / 100.0) : CString("NULL")));
+    }
+    const int types = 10;
+    for (int i = 0; i < types; ++i)
+        Run(cmd, wxString::Format("INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,"
+                                  "Operation,Comment) VALUES('Type %02d',1,1,%d,0,0,0,0,6,NULL)",
+                                  i, i < 2 ? 4 : 0));
+    for (int i = 0; i < kAircraft; ++i)
+    {
+        const bool log = i < 5;
+        Run(cmd, wxString::Format("INSERT INTO Aircraft(TailNumber,IsChanged,IsActive,TypeId,CostInputType,"
+                                  "CostPerHour,CostPerFlight,HasLog,FlightTimeInputType,AutoLogDate) "
+                                  "VALUES('D-E%03d',1,1,%d,2,15000,0,%d,%s,%s)",
+                                  i, 1 + i % types, log ? 1 : 0, log ? CString("0") : CString("NULL"),
+                                  log ? CString("#1/1/2017#") : CString("NULL")));
+    }
+    for (int i = 0; i < kPersons; ++i)
+        Run(cmd, wxString::Format("INSERT INTO Person(Name,IsChanged,IsActive,Flags,Comment) "
+                                  "VALUES('Person %03d',1,1,%d,NULL)",
+                                  i, i % 32));
+
+    for (int i = 0; i < kFlights; ++i)
+    {
+        const int year = kFirstYear + i * kYears / kFlights;
+        const int dayOfYear = (i * 365 * kYears / kFlights) % 365;
+        const COleDateTime day = COleDateTime(year, 1, 1, 0, 0, 0) + COleDateTimeSpan(dayOfYear, 0, 0, 0);
+        const int aircraft = 1 + pick(kAircraft);
+        const int pilot = 1 + pick(20);
+        const int from = 1 + pick(kAirfields);
+        const int to = pick(4) == 0 ? from : 1 + pick(kAirfields);
+        const int minutes = 20 + pick(200);
+        const bool times = pick(2) == 0;
+        const COleDateTime takeOff = day + COleDateTimeSpan(0, 7 + pick(10), pick(60), 0);
+        const COleDateTime offBlock = times ? takeOff - COleDateTimeSpan(0, 0, 10, 0) : day;
+        const int flags = (times ? 3 : 0) | (pick(50) == 0 ? 64 : 0);
+        const int landings = flags & 64 ? 3 + pick(10) : 1 + pick(2);
+        const bool cost = pick(3) == 0;
+        long costId = -1;
+        if (cost)
+        {
+            Run(cmd, wxString::Format("INSERT INTO Cost(ForeignId,IsChanged,CostType,CostDate,CostValue,Comment) "
+                                      "VALUES(NULL,1,4,%s,%d,'Airfield %04d-Airfield %04d')",
+                                      CKxDbHelper::Format(day, false), -minutes * 250, from - 1, to - 1));
+            CKxDbCommand last(doc.GetConnection(), "SELECT MAX(Id) FROM Cost");
+            CKxDbRecordset* rs = last.ExecuteWithResult();
+            rs->FillValueLong(0, costId, -1);
+            Run(cmd, wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES(%ld,1,%d)", costId, pilot));
+        }
+        const int pax = pick(5) == 0 ? 1 + pick(3) : 0;
+        Run(cmd, wxString::Format(
+                     "INSERT INTO Log (ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,"
+                     "IsPilotFlying,AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,"
+                     "OffBlockTime,BlockDuration,Landings,TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,"
+                     "FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,CostInputType,CostPerHour,"
+                     "CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
+                     "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,"
+                     "GpsDataCount,Comment) VALUES(NULL,1,%d,%d,%d,%s,%d,0,1,%d,%d,0,%s,%d,%d,%s,%d,%d,0,0,0,0,0,%d,"
+                     "0,NULL,NULL,%d,%s,NULL,NULL,NULL,%s,0,0,0,0,0,0,NULL,0,NULL,NULL,'%s')",
+                     flags, aircraft, pilot, pick(4) == 0 ? wxString::Format("%d", 21 + pick(30)) : CString("NULL"),
+                     pax, from, to, CKxDbHelper::Format(takeOff, false), minutes, minutes,
+                     CKxDbHelper::Format(offBlock, false), minutes + 20, landings, pick(10) == 0 ? 30 : 0,
+                     cost ? 2 : 0, cost ? CString("15000") : CString("NULL"),
+                     cost ? wxString::Format("%ld", costId) : CString("NULL"),
+                     pick(3) == 0 ? "Schulung" : "Rundflug mit Gaesten"));
+        const long logId = i + 1;
+        for (int p = 0; p < pax; ++p)
+            Run(cmd, wxString::Format("INSERT INTO LogPax(LogId,Pos,PersonId) VALUES(%ld,%d,%d)", logId, p + 1,
+                                      21 + pick(kPersons - 21)));
+        if (aircraft <= 5 && !(flags & 64))
+            Run(cmd, wxString::Format("INSERT INTO AircraftLog(ForeignId,IsChanged,Flags,LogId,AircraftId,PilotId,"
+                                      "AirfieldFromId,AirfieldToId,TakeOffTime,FlightTime,Landings,CrewCount,"
+                                      "PaxCount,Comment) VALUES(NULL,1,%d,%ld,%d,%d,%d,%d,%s,%d,%d,1,%d,'')",
+                                      times ? 1 : 0, logId, aircraft, pilot, from, to,
+                                      CKxDbHelper::Format(times ? takeOff : day, false), minutes, landings, pax));
+    }
+    for (int i = 0; i < 2000; ++i)
+        Run(cmd, wxString::Format("INSERT INTO Cost(ForeignId,IsChanged,CostType,CostDate,CostValue,Comment) "
+                                  "VALUES(NULL,1,%d,%s,%d,'Beitrag %d')",
+                                  i % 4,
+                                  CKxDbHelper::Format(
+                                      COleDateTime(kFirstYear + i % kYears, 1 + i % 12, 1 + i % 28, 0, 0, 0), false),
+                                  (i % 2 ? 1 : -1) * (1000 + i), i));
+    savepoint.Commit();
+}
+
+void Report(const char* what, double seconds, const char* target = nullptr)
+{
+    std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
+}
+
+double LoadAll(CLogData& logs, bool bulk)
+{
+    QvTimer timer;
+    if (bulk)
+        logs.LoadRows(0, logs.GetCount() - 1);
+    long sum = 0;
+    for (int row = 0; row < logs.GetCount(); ++row)
+        sum += logs.GetAt(row)->GetFlightTime();
+    if (sum < 0)
+        std::printf("\n");
+    return timer.Seconds();
+}
+
+double NumberAll(CLogData& logs)
+{
+    QvTimer timer;
+    long sum = 0;
+    for (int row = 0; row < logs.GetCount(); ++row)
+        sum += logs.GetAt(row)->GetNumber();
+    if (sum < 0)
+        std::printf("\n");
+    return timer.Seconds();
+}
+} // namespace
+
+void RunLogBench(const std::string& workFolder)
+{
+    const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
+    if (!CQuillavenDoc::CreateDatabase(path))
+    {
+        std::printf("  cannot create the logbook\n");
+        return;
+    }
+    CQuillavenDoc doc;
+    CString error;
+    if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
+    {
+        std::printf("  cannot open the logbook\n");
+        return;
+    }
+    QvApp::SetDocument(&doc);
+    doc.GetSettings()->Save(doc.GetConnection());
+    {
+        QvTimer timer;
+        Generate(doc);
+        doc.GetSettings()->Load(doc.GetConnection());
+        Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
+    }
+    CLogData& logs = *doc.GetLogData();
+
+    // One year, as the log view opens it.
+    {
+        QvTimer timer;
+        logs.SetYear(2024);
+        const double ids = timer.Seconds();
+        const double load = LoadAll(logs, true);
+        const double numbers = NumberAll(logs);
+        std::printf("  year 2024: %d entries\n", logs.GetCount());
+        Report("year list: ids", ids);
+        Report("year list: load every entry (rows in bulk)", load);
+        Report("year list: number every entry", numbers);
+    }
+    // The whole flight log.
+    {
+        logs.Clear();
+        QvTimer timer;
+        logs.SetYear(-1);
+        logs.Requery();
+        const double ids = timer.Seconds();
+        const double load = LoadAll(logs, true);
+        const double numbers = NumberAll(logs);
+        std::printf("  whole log: %d entries\n", logs.GetCount());
+        Report("whole list: ids", ids);
+        Report("whole list: load every entry (rows in bulk)", load);
+        Report("whole list: number every entry", numbers);
+        Report("whole list: ids + numbers", ids + numbers, "< 500 ms");
+        Report("whole list: ids + load + numbers", ids + load + numbers, "< 500 ms");
+        logs.ResetNumbers();
+        QvTimer again;
+        NumberAll(logs);
+        Report("whole list: numbers again after a reset (entries cached)", again.Seconds());
+        logs.Requery();
+        Report("whole list: load every entry one by one", LoadAll(logs, false));
+    }
+    // Every distance, from scratch.
+    {
+        logs.Clear();
+        CKxDbCommand::ExecuteDirect(doc.GetConnection(), "UPDATE Log SET Distance=0");
+        QvTimer timer;
+        const bool ok = doc.UpdateLogDistances(-1);
+        Report(ok ? "distances of all entries" : "distances of all entries (FAILED)", timer.Seconds());
+        QvTimer unchanged;
+        doc.UpdateLogDistances(-1);
+        Report("distances of all entries, nothing to write", unchanged.Seconds());
+    }
+    // Every table into the exchange file, as the export task writes it.
+    {
+        CDbDataBase* tables[] = {doc.GetAirfieldData(), doc.GetTypeData(),     doc.GetAircraftData(),
+                                 doc.GetPersonData(),   doc.GetLogData(),      doc.GetNoteData(),
+                                 doc.GetAircraftLogData(), doc.GetCostData(), doc.GetEventData()};
+        for (CDbDataBase* table : tables)
+            table->Clear();
+        QvTimer timer;
+        int total = 0;
+        for (CDbDataBase* table : tables)
+            total += table->CountRows(false);
+        CKxXMLFile xml(1, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
+        const CString file = wxString::FromUTF8(workFolder) + "/Export.xml";
+        xml.Open(file);
+        xml.StartElementWithFourAttrs("quillaven", "version", "2.0", "uuid", doc.GetSettings()->GetUUId(), "program",
+                                      "Quillaven", "date", "2024-06-01T00:00:00Z");
+        int counter = 0;
+        for (CDbDataBase* table : tables)
+        {
+            QvTimer section;
+            const int before = counter;
+            table->ExportXml(&doc, &xml, nullptr, false, total, &counter);
+            std::printf("    section %-12s %6d rows %8.1f ms\n", table->GetXmlElementName().c_str(), counter - before,
+                        section.Seconds() * 1000.0);
+        }
+        const bool ok = xml.Close();
+        const double seconds = timer.Seconds();
+        std::printf("  export: %d rows counted, %d written, %s\n", total, counter, ok ? "file complete" : "FAILED");
+        Report("XML export of every table", seconds, "< 2000 ms");
+    }
+    QvApp::SetDocument(nullptr);
+}
+
+QV_BENCH(logbook)
+{
+    RunLogBench(workFolder);
+}

@@ -1,0 +1,341 @@
+#include "model/AircraftLog.h"
+
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/KxXMLFile.h"
+#include "model/Aircraft.h"
+#include "model/AircraftLogFilter.h"
+#include "model/AppAccess.h"
+#include "model/Airfield.h"
+#include "model/LogCommon.h"
+#include "model/QuillavenDoc.h"
+#include "model/Type.h"
+
+#include <memory>
+
+// ---------------------------------------------------------------------------
+// CAircraftLog
+
+CAircraftLog::CAircraftLog() : TakeOffTime(COleDateTime::Null()) {}
+
+void CAircraftLog::Read(CKxDbRecordset* rs)
+{
+    rs->FillValueLong(0, Id, 0);
+    rs->FillValueLong(1, ForeignId, -1);
+    rs->FillValueBool(2, IsChanged);
+    rs->FillValueInt(3, Flags, 0);
+    rs->FillValueLong(4, LogId, -1);
+    rs->FillValueLong(5, AircraftId, 0);
+    rs->FillValueLong(6, PilotId, -1);
+    rs->FillValueLong(7, AirfieldFromId, -1);
+    rs->FillValueLong(8, AirfieldToId, -1);
+    rs->FillValueDateTime(9, TakeOffTime);
+    rs->FillValueInt(10, FlightTime, 0);
+    rs->FillValueInt(11, Landings, 0);
+    rs->FillValueInt(12, CrewCount, 0);
+    rs->FillValueInt(13, PaxCount, 0);
+    rs->FillValueString(14, Comment);
+}
+
+bool CAircraftLog::Save(CKxDbConnection* connection)
+{
+    CString sql;
+    if (Id < 0)
+        sql = wxString::Format("INSERT INTO AircraftLog(ForeignId,IsChanged,Flags,LogId,AircraftId,PilotId,"
+                               "AirfieldFromId,AirfieldToId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount,"
+                               "Comment) VALUES(%s,%d,%d,%s,%ld,%s,%s,%s,%s,%d,%d,%d,%d,%s)",
+                               CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? 1 : 0, Flags,
+                               CKxDbHelper::FormatLong(LogId, -1), AircraftId, CKxDbHelper::FormatLong(PilotId, -1),
+                               CKxDbHelper::FormatLong(AirfieldFromId, -1), CKxDbHelper::FormatLong(AirfieldToId, -1),
+                               CKxDbHelper::Format(TakeOffTime, false), FlightTime, Landings, CrewCount, PaxCount,
+                               CKxDbHelper::FormatString(Comment, false));
+    else
+        sql = wxString::Format("UPDATE AircraftLog SET ForeignId=%s,IsChanged=%d,Flags=%d,LogId=%s,AircraftId=%ld,"
+                               "PilotId=%s,AirfieldFromId=%s,AirfieldToId=%s,TakeOffTime=%s,FlightTime=%d,"
+                               "Landings=%d,CrewCount=%d,PaxCount=%d,Comment=%s WHERE Id=%ld",
+                               CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? 1 : 0, Flags,
+                               CKxDbHelper::FormatLong(LogId, -1), AircraftId, CKxDbHelper::FormatLong(PilotId, -1),
+                               CKxDbHelper::FormatLong(AirfieldFromId, -1), CKxDbHelper::FormatLong(AirfieldToId, -1),
+                               CKxDbHelper::Format(TakeOffTime, false), FlightTime, Landings, CrewCount, PaxCount,
+                               CKxDbHelper::FormatString(Comment, false), Id);
+    CKxDbCommand cmd(connection, sql);
+    return cmd.Execute();
+}
+
+void CAircraftLog::SetValues(bool isComment, bool hasTimes, bool isDecimal, long logId, const COleDateTime& date,
+                             long aircraftId, long pilotId, long airfieldFromId, long airfieldToId,
+                             const COleDateTime& time, int flightTime, int landings, int crewCount, int paxCount,
+                             const CString& comment)
+{
+    IsChanged = true;
+    if (isComment)
+        Flags |= FlagComment;
+    else
+        Flags &= ~FlagComment;
+    if (hasTimes)
+    {
+        Flags |= FlagTimes;
+        Flags &= ~FlagDecimal;
+    }
+    else
+    {
+        Flags &= ~FlagTimes;
+        if (isDecimal && flightTime % 6 == 0)
+            Flags |= FlagDecimal;
+        else
+            Flags &= ~FlagDecimal;
+    }
+    LogId = logId;
+    AircraftId = aircraftId;
+    PilotId = pilotId;
+    AirfieldFromId = airfieldFromId;
+    AirfieldToId = airfieldToId;
+    TakeOffTime = hasTimes ? QvLog::AtTime(date, time.GetHour(), time.GetMinute()) : QvLog::AtTime(date, 0, 0);
+    FlightTime = flightTime;
+    Landings = landings;
+    CrewCount = crewCount;
+    PaxCount = paxCount;
+    Comment = comment;
+}
+
+COleDateTime CAircraftLog::GetLandingTime() const { return TakeOffTime + COleDateTimeSpan(0, 0, FlightTime, 0); }
+
+CString CAircraftLog::GetDateText() const { return FormatDate(TakeOffTime, CString()); }
+
+int CAircraftLog::GetFlightTimeTotal()
+{
+    if (m_flightTimeTotal == -1)
+        ComputeTotals();
+    return m_flightTimeTotal;
+}
+
+int CAircraftLog::GetLandingsTotal()
+{
+    if (m_landingsTotal == -1)
+        ComputeTotals();
+    return m_landingsTotal;
+}
+
+void CAircraftLog::ComputeTotals()
+{
+    const CString date = CKxDbHelper::Format(TakeOffTime, false);
+    CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(),
+                     wxString::Format("SELECT SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE AircraftId=%ld "
+                                      "AND (TakeOffTime<%s OR (TakeOffTime=%s AND Id<%ld))",
+                                      AircraftId, date, date, Id));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    long flightTime = 0;
+    long landings = 0;
+    if (rs->HasRecord())
+    {
+        rs->FillValueLong(0, flightTime, 0);
+        rs->FillValueLong(1, landings, 0);
+    }
+    m_flightTimeTotal = static_cast<int>(flightTime + FlightTime);
+    m_landingsTotal = static_cast<int>(landings + Landings);
+}
+
+void CAircraftLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
+{
+    const bool times = HasTimes();
+    xml->StartElementWithFiveAttrs("item", "id", IntToText(static_cast<int>(Id), true), "decimal",
+                                   IsDecimal() ? CString("1") : CString(), "date",
+                                   FormatDate(TakeOffTime, "yyyy-MM-dd"), "takeoff",
+                                   times ? FormatTime(TakeOffTime) : CString(), "landing",
+                                   times ? FormatTime(GetLandingTime()) : CString());
+    CString tailNumber;
+    CString typeName;
+    if (auto* aircraft = static_cast<CAircraft*>(document->GetAircraftData()->GetById(AircraftId)))
+    {
+        tailNumber = aircraft->GetTailNumber();
+        if (auto* type = static_cast<CType*>(document->GetTypeData()->GetById(aircraft->GetTypeId())))
+            typeName = type->GetName();
+    }
+    xml->WriteElement("aircraft", tailNumber);
+    xml->WriteElement("type", typeName);
+    if (PilotId >= 0)
+        xml->WriteElement("pic", QvLog::PersonNameForXml(document, PilotId));
+    xml->WriteElement("crew", IntToText(CrewCount));
+    xml->WriteElement("pax", IntToText(PaxCount));
+    if (CAirfield* from = QvLog::FindAirfield(document, AirfieldFromId))
+        xml->WriteElementWithThreeAttrs("from", CString(), "name", from->GetName(), "icao", from->GetIcaoCode(),
+                                        "iata", from->GetIataCode());
+    if (CAirfield* to = QvLog::FindAirfield(document, AirfieldToId))
+        xml->WriteElementWithThreeAttrs("to", CString(), "name", to->GetName(), "icao", to->GetIcaoCode(), "iata",
+                                        to->GetIataCode());
+    xml->WriteElement("flighttime", IntToText(FlightTime));
+    xml->WriteElement("landings", IntToText(Landings));
+    xml->WriteElement("note", Comment);
+    xml->EndElement();
+}
+
+// ---------------------------------------------------------------------------
+// CAircraftLogData
+
+CAircraftLogData::CAircraftLogData(CQuillavenDoc* document)
+    : CDbDataFiltered(document, "AircraftLog", "AircraftLog.TakeOffTime,AircraftLog.Id")
+{
+    m_where = BuildWhere();
+}
+
+void CAircraftLogData::Clear()
+{
+    CDbDataFiltered::Clear();
+    m_year = -1;
+    m_aircraftId = -1;
+    m_where = BuildWhere();
+}
+
+bool CAircraftLogData::Delete(CDbEntryBase* record)
+{
+    if (!CDbDataBase::Delete(record))
+        return false;
+    InvalidateTotals();
+    return true;
+}
+
+CDbEntryBase* CAircraftLogData::LoadEntry(long id)
+{
+    CKxDbCommand cmd(GetConnection(),
+                     wxString::Format("SELECT Id,ForeignId,IsChanged,Flags,LogId,AircraftId,PilotId,AirfieldFromId,"
+                                      "AirfieldToId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount,Comment FROM "
+                                      "AircraftLog WHERE id=%ld",
+                                      id));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return nullptr;
+    auto entry = std::make_unique<CAircraftLog>();
+    entry->Read(rs);
+    return entry.release();
+}
+
+CString CAircraftLogData::BuildWhere()
+{
+    CString where;
+    if (m_year > 0)
+        where = wxString::Format("YEAR(AircraftLog.TakeOffTime)=%d", m_year);
+    CDbFilterEntry::AppendAnd(where, wxString::Format("AircraftLog.AircraftId=%ld", m_aircraftId));
+    if (m_filter)
+    {
+        const CString condition = m_filter->GetWhere();
+        if (!condition.empty())
+            CDbFilterEntry::AppendAnd(where, condition);
+    }
+    return where;
+}
+
+void CAircraftLogData::SetFilter(CDbFilterEntry* filter)
+{
+    if (filter && m_year > 0)
+        m_year = -1;
+    CDbDataFiltered::SetFilter(filter);
+}
+
+void CAircraftLogData::SetYearAndAircraft(int year, long aircraftId)
+{
+    if (year == m_year && aircraftId == m_aircraftId)
+        return;
+    m_year = year;
+    m_aircraftId = aircraftId;
+    if (m_year > 0 && m_filter)
+        SetFilter(nullptr);
+    SetWhere(BuildWhere(), true);
+}
+
+void CAircraftLogData::SetYear(int year)
+{
+    if (year == m_year)
+        return;
+    m_year = year;
+    if (m_year > 0 && m_filter)
+        SetFilter(nullptr);
+    SetWhere(BuildWhere(), true);
+}
+
+void CAircraftLogData::SetAircraft(long aircraftId)
+{
+    if (aircraftId == m_aircraftId)
+        return;
+    m_aircraftId = aircraftId;
+    SetWhere(BuildWhere(), true);
+}
+
+void CAircraftLogData::InvalidateTotals()
+{
+    for (auto& entry : m_cache)
+        static_cast<CAircraftLog*>(entry.second)->InvalidateTotals();
+}
+
+bool CAircraftLogData::HasTimeOverlap(const CDbEntryBase* entry, long aircraftId, const COleDateTime& date,
+                                      bool isComment, bool hasTimes, const COleDateTime& time, int flightTime)
+{
+    if (isComment || !hasTimes)
+        return false;
+    const int64_t newStart = QvLog::MinuteStamp(QvLog::AtTime(date, time.GetHour(), time.GetMinute()));
+    const int64_t newEnd = newStart + flightTime;
+    CString sql = wxString::Format("SELECT TakeOffTime,FlightTime FROM AircraftLog WHERE AircraftId=%ld AND "
+                                   "YEAR(TakeOffTime)=%d AND MONTH(TakeOffTime)=%d AND DAY(TakeOffTime)=%d AND "
+                                   "Flags=%d",
+                                   aircraftId, date.GetYear(), date.GetMonth(), date.GetDay(),
+                                   static_cast<int>(CAircraftLog::FlagTimes));
+    if (entry)
+        sql << wxString::Format(" AND Id<>%ld", entry->GetId());
+    CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(), sql);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        COleDateTime start;
+        int minutes = 0;
+        rs->FillValueDateTime(0, start);
+        rs->FillValueInt(1, minutes, 0);
+        const int64_t rowStart = QvLog::MinuteStamp(start);
+        const int64_t rowEnd = rowStart + minutes;
+        if (rowStart < newEnd && newStart < rowEnd)
+            return true;
+    }
+    return false;
+}
+
+bool CAircraftLogData::AddOrUpdate(CDbEntryBase** entry, bool* written, bool isComment, bool hasTimes,
+                                   bool isDecimal, long logId, const COleDateTime& date, long aircraftId,
+                                   long pilotId, long airfieldFromId, long airfieldToId, const COleDateTime& time,
+                                   int flightTime, int landings, int crewCount, int paxCount,
+                                   const CString& comment)
+{
+    *written = false;
+    bool result = false;
+    if (*entry)
+    {
+        auto* log = static_cast<CAircraftLog*>(*entry);
+        const bool linkedAlike = logId >= 0 ? log->GetLogId() == logId : !log->HasLogEntry();
+        const bool unchanged =
+            isComment == log->IsComment() && hasTimes == log->HasTimes() && isDecimal == log->IsDecimal() &&
+            linkedAlike && log->GetTakeOffDate() == date && log->GetAircraftId() == aircraftId &&
+            log->GetPilotId() == pilotId && log->GetAirfieldFromId() == airfieldFromId &&
+            log->GetAirfieldToId() == airfieldToId &&
+            (!log->HasTimes() || (log->GetTakeOffTime().GetHour() == time.GetHour() &&
+                                  log->GetTakeOffTime().GetMinute() == time.GetMinute())) &&
+            log->GetFlightTime() == flightTime && log->GetLandings() == landings &&
+            log->GetCrewCount() == crewCount && log->GetPaxCount() == paxCount && log->GetComment() == comment;
+        if (unchanged)
+            return true;
+        log->SetValues(isComment, hasTimes, isDecimal, logId, date, aircraftId, pilotId, airfieldFromId,
+                       airfieldToId, time, flightTime, landings, crewCount, paxCount, comment);
+        result = Update(log);
+        *written = result;
+    }
+    else
+    {
+        auto log = std::make_unique<CAircraftLog>();
+        log->SetValues(isComment, hasTimes, isDecimal, logId, date, aircraftId, pilotId, airfieldFromId,
+                       airfieldToId, time, flightTime, landings, crewCount, paxCount, comment);
+        *entry = nullptr;
+        result = Add(log.get());
+        *written = result;
+        if (result)
+            *entry = log.release();
+    }
+    if (result && *written)
+        InvalidateTotals();
+    return result;
+}

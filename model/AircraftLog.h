@@ -1,0 +1,142 @@
+// The technical log of an aircraft (table AircraftLog): one row per flight of
+// the aircraft, or a dated comment line. Rows are entered in the aircraft-log
+// editor, made from flight-log entries (LogId names the entry) or imported.
+// The collection lists the rows of one aircraft, optionally of one year or
+// restricted by a saved aircraft-log filter, in date order.
+#pragma once
+
+#include "model/DbBase.h"
+#include "platform/OleDateTime.h"
+
+class CAircraftLog : public CDbEntryBase
+{
+public:
+    // Flags bits.
+    enum
+    {
+        FlagTimes = 1,
+        FlagDecimal = 4,
+        FlagComment = 8,
+    };
+
+    CAircraftLog();
+    ~CAircraftLog() override = default;
+    CAircraftLog(const CAircraftLog&) = default;
+    CAircraftLog& operator=(const CAircraftLog&) = default;
+
+    void Read(CKxDbRecordset* recordset) override;
+    bool Save(CKxDbConnection* connection) override;
+    void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+
+    void SetValues(bool isComment, bool hasTimes, bool isDecimal, long logId, const COleDateTime& date,
+                   long aircraftId, long pilotId, long airfieldFromId, long airfieldToId, const COleDateTime& time,
+                   int flightTime, int landings, int crewCount, int paxCount, const CString& comment);
+    void SetForeignId(long foreignId) { ForeignId = foreignId; }
+    void SetIsChanged(bool isChanged) { IsChanged = isChanged; }
+
+    long GetForeignId() const { return ForeignId; }
+    bool GetIsChanged() const { return IsChanged; }
+    int GetFlags() const { return Flags; }
+    long GetLogId() const { return LogId; }
+    long GetAircraftId() const { return AircraftId; }
+    long GetPilotId() const { return PilotId; }
+    long GetAirfieldFromId() const { return AirfieldFromId; }
+    long GetAirfieldToId() const { return AirfieldToId; }
+    const COleDateTime& GetTakeOffTime() const { return TakeOffTime; }
+    int GetFlightTime() const { return FlightTime; }
+    int GetLandings() const { return Landings; }
+    int GetCrewCount() const { return CrewCount; }
+    int GetPaxCount() const { return PaxCount; }
+    const CString& GetComment() const { return Comment; }
+
+    bool HasLogEntry() const { return LogId >= 0; }
+    bool IsComment() const { return (Flags & FlagComment) != 0; }
+    bool HasTimes() const { return (Flags & FlagTimes) != 0; }
+    bool IsDecimal() const { return (Flags & FlagDecimal) != 0 && (Flags & FlagTimes) == 0; }
+
+    COleDateTime GetTakeOffDate() const { return TakeOffTime.GetDatePart(); }
+    COleDateTime GetLandingTime() const;
+    CString GetDateText() const;
+
+    // Running totals of flight time and landings of the aircraft up to and
+    // including this row, in list order; computed on first use and kept
+    // until InvalidateTotals.
+    int GetFlightTimeTotal();
+    int GetLandingsTotal();
+    void InvalidateTotals()
+    {
+        m_flightTimeTotal = -1;
+        m_landingsTotal = -1;
+    }
+
+private:
+    void ComputeTotals();
+
+    long ForeignId = -1;
+    bool IsChanged = true;
+    int Flags = 0;
+    long LogId = -1;
+    long AircraftId = -1;
+    long PilotId = -1;
+    long AirfieldFromId = -1;
+    long AirfieldToId = -1;
+    COleDateTime TakeOffTime;
+    int FlightTime = 0;
+    int Landings = 0;
+    int CrewCount = 0;
+    int PaxCount = 0;
+    CString Comment;
+    int m_flightTimeTotal = -1;
+    int m_landingsTotal = -1;
+};
+
+class CAircraftLogFilter;
+
+class CAircraftLogData : public CDbDataFiltered
+{
+public:
+    explicit CAircraftLogData(CQuillavenDoc* document);
+    ~CAircraftLogData() override = default;
+
+    void Clear() override;
+    bool Delete(CDbEntryBase* record) override;
+    std::string GetXmlElementName() const override { return "aircraftlog"; }
+    CDbEntryBase* LoadEntry(long id) override;
+    CString BuildWhere() override;
+    void SetFilter(CDbFilterEntry* filter) override;
+
+    CAircraftLog* GetAt(int row) { return static_cast<CAircraftLog*>(CDbDataBase::GetAt(row)); }
+    CAircraftLog* GetById(long id) { return static_cast<CAircraftLog*>(CDbDataBase::GetById(id)); }
+
+    void SetYearAndAircraft(int year, long aircraftId);
+    void SetYear(int year);
+    void SetAircraft(long aircraftId);
+    int GetYear() const { return m_year; }
+    long GetAircraftId() const { return m_aircraftId; }
+
+    // Whether a flight with times would overlap another flight with times of
+    // the same aircraft on the same day (entry: the row being edited, or null).
+    static bool HasTimeOverlap(const CDbEntryBase* entry, long aircraftId, const COleDateTime& date, bool isComment,
+                               bool hasTimes, const COleDateTime& time, int flightTime);
+
+    // The editor's store: writes nothing when the values equal the entry's;
+    // a new entry (*entry null) is created and added, and deleted again
+    // (*entry null) when the add fails.
+    bool AddOrUpdate(CDbEntryBase** entry, bool* written, bool isComment, bool hasTimes, bool isDecimal, long logId,
+                     const COleDateTime& date, long aircraftId, long pilotId, long airfieldFromId,
+                     long airfieldToId, const COleDateTime& time, int flightTime, int landings, int crewCount,
+                     int paxCount, const CString& comment);
+
+    // Resets the running totals of every cached row.
+    void InvalidateTotals();
+
+protected:
+    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
+    {
+        AssignAs<CAircraftLog>(target, source);
+    }
+
+private:
+    int m_year = -1;
+    long m_aircraftId = -1;
+};

@@ -1,0 +1,370 @@
+#include "model/DbBase.h"
+
+#include "core/KxDb.h"
+#include "core/KxProgress.h"
+#include "core/KxXMLFile.h"
+#include "model/DbFilter.h"
+#include "model/DbSavepoint.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+
+#include <algorithm>
+#include <memory>
+
+bool CDbEntryBase::PreSave(CKxDbConnection*, bool) { return true; }
+bool CDbEntryBase::PostSave(CKxDbConnection*, bool) { return true; }
+
+CDbDataBase::CDbDataBase(CQuillavenDoc* owner, const std::string& table, const CString& defaultOrderBy)
+    : m_owner(owner), m_table(table), m_defaultOrderBy(defaultOrderBy), m_orderBy(defaultOrderBy)
+{
+}
+
+CDbDataBase::~CDbDataBase() { FreeAll(); }
+
+CKxDbConnection* CDbDataBase::GetConnection() const { return m_owner->GetConnection(); }
+
+void CDbDataBase::Clear()
+{
+    FreeAll();
+    m_where.clear();
+}
+
+void CDbDataBase::FreeAll()
+{
+    m_ids.clear();
+    for (auto& entry : m_cache)
+        delete entry.second;
+    m_cache.clear();
+}
+
+CString CDbDataBase::GetFromClause() const
+{
+    CString from = wxString::FromUTF8(m_table);
+    CString join = GetJoin();
+    if (!join.empty())
+        from << " " << join;
+    return from;
+}
+
+CString CDbDataBase::BuildListQuery(bool wholeTable) const
+{
+    CString sql = "SELECT " + wxString::FromUTF8(m_table) + ".Id FROM " + GetFromClause();
+    if (!wholeTable && !m_where.empty())
+        sql << " WHERE " << m_where;
+    sql << " ORDER BY " << (wholeTable ? m_defaultOrderBy : m_orderBy);
+    return sql;
+}
+
+void CDbDataBase::Requery()
+{
+    FreeAll();
+    CKxDbConnection* connection = GetConnection();
+    if (!connection->IsOpen())
+        return;
+    CKxDbCommand cmd(connection, BuildListQuery(false));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    while (rs->HasRecord())
+    {
+        long id = 0;
+        rs->FillValueLong(0, id, 0);
+        m_ids.push_back(id);
+        rs->MoveNext();
+    }
+}
+
+CDbEntryBase* CDbDataBase::GetAt(int row) { return GetById(m_ids.at(static_cast<size_t>(row))); }
+
+CDbEntryBase* CDbDataBase::GetById(long id)
+{
+    auto it = m_cache.find(id);
+    if (it != m_cache.end())
+        return it->second;
+    try
+    {
+        CDbEntryBase* record = LoadEntry(id);
+        if (record)
+            m_cache[id] = record;
+        return record;
+    }
+    catch (const CString& text)
+    {
+        KxMessageBox(text, MB_OK);
+        throw;
+    }
+}
+
+CDbEntryBase* CDbDataBase::FindCached(long id) const
+{
+    auto it = m_cache.find(id);
+    return it == m_cache.end() ? nullptr : it->second;
+}
+
+int CDbDataBase::IndexOf(const CDbEntryBase* record) const
+{
+    auto it = std::find(m_ids.begin(), m_ids.end(), record->GetId());
+    return it == m_ids.end() ? -1 : static_cast<int>(it - m_ids.begin());
+}
+
+int CDbDataBase::IndexOfIdInQuery(long id, bool wholeTable)
+{
+    CKxDbCommand cmd(GetConnection(), BuildListQuery(wholeTable));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    int pos = 0;
+    while (rs->HasRecord())
+    {
+        long value = 0;
+        rs->FillValueLong(0, value, 0);
+        if (value == id)
+            return pos;
+        ++pos;
+        rs->MoveNext();
+    }
+    return -1;
+}
+
+bool CDbDataBase::Add(CDbEntryBase* record)
+{
+    CKxDbConnection* connection = GetConnection();
+    // The record, the read-back of its id and its dependent rows are one store:
+    // when any of it fails, nothing of it stays.
+    CDbSavepoint savepoint(connection);
+    if (!savepoint.IsOpen())
+        return false;
+    try
+    {
+        if (!record->PreSave(connection, true) || !record->Save(connection))
+        {
+            savepoint.Rollback();
+            record->ResetId();
+            record->StoreRolledBack(true);
+            return false;
+        }
+        CKxDbCommand cmd(connection, "SELECT MAX(Id) FROM " + wxString::FromUTF8(m_table));
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        if (!rs->HasRecord())
+        {
+            savepoint.Rollback();
+            record->ResetId();
+            record->StoreRolledBack(true);
+            return false;
+        }
+        long id = 0;
+        rs->FillValueLong(0, id, 0);
+        record->SetId(id);
+        if (!record->PostSave(connection, true) || !savepoint.Commit())
+        {
+            savepoint.Rollback();
+            record->ResetId();
+            record->StoreRolledBack(true);
+            return false;
+        }
+    }
+    catch (...)
+    {
+        savepoint.Rollback();
+        record->ResetId();
+        record->StoreRolledBack(true);
+        throw;
+    }
+
+    const int p = IndexOfIdInQuery(record->GetId(), false);
+    const int count = GetCount();
+    if (p == count)
+        m_ids.push_back(record->GetId());
+    else if (p >= 0 && p < count)
+        m_ids.insert(m_ids.begin() + p, record->GetId());
+    m_cache[record->GetId()] = record;
+    return true;
+}
+
+bool CDbDataBase::Update(CDbEntryBase* record)
+{
+    try
+    {
+        const int oldPos = IndexOf(record);
+        CKxDbConnection* connection = GetConnection();
+        {
+            CDbSavepoint savepoint(connection);
+            if (!savepoint.IsOpen())
+                return false;
+            bool ok = false;
+            try
+            {
+                ok = record->PreSave(connection, false) && record->Save(connection) &&
+                     record->PostSave(connection, false) && savepoint.Commit();
+            }
+            catch (...)
+            {
+                ok = false;
+            }
+            if (!ok)
+            {
+                savepoint.Rollback();
+                record->StoreRolledBack(false);
+                RestoreEntry(record);
+                return false;
+            }
+        }
+        const int newPos = IndexOfIdInQuery(record->GetId(), false);
+        const long id = record->GetId();
+        if (oldPos >= 0 && newPos >= 0 && oldPos != newPos)
+        {
+            m_ids.erase(m_ids.begin() + oldPos);
+            m_ids.insert(m_ids.begin() + newPos, id);
+        }
+        else if (!m_where.empty() && oldPos == -1 && newPos >= 0)
+        {
+            if (newPos >= GetCount())
+                m_ids.push_back(id);
+            else
+                m_ids.insert(m_ids.begin() + newPos, id);
+        }
+        else if (!m_where.empty() && oldPos >= 0 && newPos == -1)
+        {
+            m_ids.erase(m_ids.begin() + oldPos);
+        }
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+void CDbDataBase::RestoreEntry(CDbEntryBase* record)
+{
+    if (record->GetId() < 0)
+        return;
+    try
+    {
+        std::unique_ptr<CDbEntryBase> stored(LoadEntry(record->GetId()));
+        if (stored)
+            AssignEntry(record, stored.get());
+    }
+    catch (...)
+    {
+        // The row cannot be read back; the record keeps what it has.
+    }
+}
+
+void CDbDataBase::Forget(CDbEntryBase* record)
+{
+    const long id = record->GetId();
+    const int pos = IndexOf(record);
+    if (pos >= 0)
+        m_ids.erase(m_ids.begin() + pos);
+    auto it = m_cache.find(id);
+    if (it != m_cache.end())
+    {
+        CDbEntryBase* cached = it->second;
+        m_cache.erase(it);
+        delete cached;
+    }
+}
+
+bool CDbDataBase::Delete(CDbEntryBase* record)
+{
+    try
+    {
+        // A failed DELETE keeps the record and its place: the list shows what
+        // the database holds.
+        if (!CKxDbCommand::ExecuteDirect(GetConnection(), wxString::Format("DELETE FROM %s WHERE Id=%ld",
+                                                                           wxString::FromUTF8(m_table),
+                                                                           record->GetId())))
+            return false;
+        Forget(record);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+void CDbDataBase::SetWhere(const CString& where, bool requery)
+{
+    if (where == m_where)
+        return;
+    m_where = where;
+    if (requery)
+    {
+        FreeAll();
+        Requery();
+    }
+}
+
+void CDbDataBase::SetOrderBy(const CString& orderBy)
+{
+    if (orderBy == m_orderBy)
+        return;
+    m_orderBy = orderBy;
+    FreeAll();
+    Requery();
+}
+
+void CDbDataBase::SetWhereAndOrderBy(const CString& where, const CString& orderBy)
+{
+    if (where == m_where && orderBy == m_orderBy)
+        return;
+    m_where = where;
+    m_orderBy = orderBy;
+    FreeAll();
+    Requery();
+}
+
+CString CDbDataBase::BuildExportQuery(const CString& what, bool changedOnly) const
+{
+    CString where = GetExportCondition();
+    if (changedOnly)
+        CDbFilterEntry::AppendAnd(where, "IsChanged=1");
+    CString sql = "SELECT " + what + " FROM " + wxString::FromUTF8(m_table);
+    if (!where.empty())
+        sql << " WHERE " << where;
+    return sql;
+}
+
+int CDbDataBase::CountRows(bool changedOnly)
+{
+    CKxDbCommand cmd(GetConnection(), BuildExportQuery("COUNT(*)", changedOnly));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    long count = 0;
+    if (rs->HasRecord())
+        rs->FillValueLong(0, count, 0);
+    return static_cast<int>(count);
+}
+
+void CDbDataBase::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
+                            int total, int* counter)
+{
+    CKxDbCommand cmd(document->GetConnection(), BuildExportQuery("Id", changedOnly) + " ORDER BY " + m_defaultOrderBy);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return;
+    xml->StartElement(GetXmlElementName());
+    while ((!progress || progress->IsRunning()) && rs->HasRecord())
+    {
+        ++*counter;
+        if (progress)
+            progress->SetPos(total < *counter ? 100 : static_cast<int>(static_cast<int64_t>(*counter) * 100 / total));
+        long id = 0;
+        rs->FillValueLong(0, id, 0);
+        if (CDbEntryBase* record = GetById(id))
+            record->WriteXml(document, xml);
+        rs->MoveNext();
+    }
+    xml->EndElement();
+}
+
+void CDbDataFiltered::Clear()
+{
+    CDbDataBase::Clear();
+    m_filter = nullptr;
+}
+
+CString CDbDataFiltered::BuildWhere() { return m_filter ? m_filter->GetWhere() : CString(); }
+
+void CDbDataFiltered::SetFilter(CDbFilterEntry* filter)
+{
+    m_filter = filter;
+    SetWhere(BuildWhere(), true);
+}

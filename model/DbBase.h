@@ -1,0 +1,136 @@
+// Bases of every record and every collection of the logbook: a record reads
+// itself from a query row, stores itself by SQL and writes itself into the
+// exchange file; a collection keeps the ordered ids of one table as a list
+// shows them and a cache of the records loaded so far.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CKxDbConnection;
+class CKxDbRecordset;
+class CKxXMLFile;
+class CQuillavenDoc;
+class CDbFilterEntry;
+class IKxProgress;
+
+class CDbEntryBase
+{
+public:
+    CDbEntryBase() = default;
+    virtual ~CDbEntryBase() = default;
+
+    virtual void Reset() { Id = -1; }
+    virtual void Read(CKxDbRecordset* recordset) = 0;
+    virtual bool PreSave(CKxDbConnection* connection, bool isNew);
+    virtual bool Save(CKxDbConnection* connection) = 0;
+    virtual bool PostSave(CKxDbConnection* connection, bool isNew);
+    virtual void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) = 0;
+    // Called by Add and Update after a failed store has been rolled back, so
+    // that a record whose PreSave or PostSave changed other collections
+    // (dependent rows stored through them) can bring their memory back in
+    // step with the database.
+    virtual void StoreRolledBack(bool isNew) { (void)isNew; }
+
+    long GetId() const { return Id; }
+    void SetId(long id) { Id = id; }
+    void ResetId() { Id = -1; }
+
+protected:
+    long Id = -1;
+};
+
+class CDbDataBase
+{
+public:
+    using Cache = std::unordered_map<long, CDbEntryBase*>;
+
+    CDbDataBase(CQuillavenDoc* owner, const std::string& table, const CString& defaultOrderBy);
+    virtual ~CDbDataBase();
+    CDbDataBase(const CDbDataBase&) = delete;
+    CDbDataBase& operator=(const CDbDataBase&) = delete;
+
+    virtual void Clear();
+    virtual bool Delete(CDbEntryBase* record);
+    virtual CString GetJoin() const { return CString(); }
+    virtual std::string GetXmlElementName() const { return m_table; }
+    virtual int CountRows(bool changedOnly);
+    virtual void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
+                           int total, int* counter);
+    virtual CDbEntryBase* LoadEntry(long id) = 0;
+    // A condition on the table's own columns that limits which rows belong
+    // to the exchange file (the cost collection leaves out flight costs);
+    // empty for all rows.
+    virtual CString GetExportCondition() const { return CString(); }
+
+    void Requery();
+    int GetCount() const { return static_cast<int>(m_ids.size()); }
+    CDbEntryBase* GetAt(int row);
+    CDbEntryBase* GetEntryAt(int row) { return GetAt(row); }
+    CDbEntryBase* GetById(long id);
+    CDbEntryBase* GetEntryById(long id) { return GetById(id); }
+    CDbEntryBase* FindCached(long id) const;
+    int IndexOf(const CDbEntryBase* record) const;
+    int IndexOfIdInQuery(long id, bool wholeTable);
+    bool Add(CDbEntryBase* record);
+    bool Update(CDbEntryBase* record);
+    void FreeAll();
+    void SetWhere(const CString& where, bool requery);
+    void SetOrderBy(const CString& orderBy);
+    void SetWhereAndOrderBy(const CString& where, const CString& orderBy);
+    const CString& GetWhere() const { return m_where; }
+    const CString& GetOrderBy() const { return m_orderBy; }
+    const CString& GetDefaultOrderBy() const { return m_defaultOrderBy; }
+    const std::string& GetTableName() const { return m_table; }
+    CString GetFromClause() const;
+    Cache& GetCache() { return m_cache; }
+    const std::vector<long>& GetIds() const { return m_ids; }
+    CQuillavenDoc* GetOwner() const { return m_owner; }
+    CKxDbConnection* GetConnection() const;
+
+protected:
+    // "SELECT <what> FROM <table>" with the export condition and, when
+    // changedOnly, "IsChanged=1".
+    CString BuildExportQuery(const CString& what, bool changedOnly) const;
+    // The list query; wholeTable leaves out WHERE and uses the default order.
+    CString BuildListQuery(bool wholeTable) const;
+    // After a failed update the cached record gets its stored values back,
+    // so that what the user changed is not taken for stored. The base reads
+    // the row anew and hands both objects to AssignEntry.
+    void RestoreEntry(CDbEntryBase* record);
+    // Copies a freshly loaded record into the cached one; collections
+    // implement it with their record's assignment (see AssignAs).
+    virtual void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) = 0;
+    template <class T>
+    static void AssignAs(CDbEntryBase* target, const CDbEntryBase* source)
+    {
+        *static_cast<T*>(target) = *static_cast<const T*>(source);
+    }
+    // Removes the id from the list and the record from the cache (deleting it).
+    void Forget(CDbEntryBase* record);
+
+    CQuillavenDoc* m_owner;
+    std::string m_table;
+    CString m_defaultOrderBy;
+    CString m_where;
+    CString m_orderBy;
+    std::vector<long> m_ids;
+    Cache m_cache;
+};
+
+class CDbDataFiltered : public CDbDataBase
+{
+public:
+    using CDbDataBase::CDbDataBase;
+
+    void Clear() override;
+    virtual CString BuildWhere();
+    virtual void SetFilter(CDbFilterEntry* filter);
+    CDbFilterEntry* GetFilter() const { return m_filter; }
+
+protected:
+    CDbFilterEntry* m_filter = nullptr;
+};

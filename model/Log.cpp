@@ -1,0 +1,1238 @@
+#include "model/Log.h"
+
+#include "airfields/Coordinate.h"
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/KxXMLFile.h"
+#include "core/Translator.h"
+#include "model/Aircraft.h"
+#include "model/AircraftLog.h"
+#include "model/AppAccess.h"
+#include "model/Airfield.h"
+#include "model/Cost.h"
+#include "model/DbSavepoint.h"
+#include "model/LogCommon.h"
+#include "model/LogFilter.h"
+#include "model/ModelStringIds.h"
+#include "model/Person.h"
+#include "model/QuillavenDoc.h"
+#include "model/Settings.h"
+#include "model/Type.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <memory>
+
+namespace
+{
+CQuillavenDoc* Doc() { return QvApp::GetDocument(); }
+
+// Cost type of the flight cost an entry owns.
+constexpr int FlightCostType = 4;
+
+int ClampToInt(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// Cost of a duration in minutes at an hourly price, with the discounted
+// hourly price for the minutes beyond discountFrom; 64-bit throughout.
+int64_t CostOfMinutes(int64_t minutes, int64_t perHour, int64_t perFlight, int64_t discountFrom,
+                      int64_t discountPerHour)
+{
+    if (discountPerHour > 0 && discountFrom > 0 && minutes > discountFrom)
+        return discountFrom * perHour / 60 + perFlight + (minutes - discountFrom) * discountPerHour / 60;
+    return minutes * perHour / 60 + perFlight;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CLog: construction and values
+
+CLog::CLog() = default;
+
+void CLog::SetValues(bool summary, bool commercial, bool airline, bool times, bool decimal, bool block, bool counter,
+                     const COleDateTime& date, long aircraftId, long pilotId, long coPilotId,
+                     const std::vector<long>& passengers, int flightAs, bool isPilotFlying, long airfieldFromId,
+                     long airfieldToId, int distance, const COleDateTime& takeOffTime, int flightDuration,
+                     int flightTime, const COleDateTime& offBlockTime, int blockDuration, int landings,
+                     int takeOffType, bool isOver100km, bool ifr, int flightTimeIfr, int flightTimeIfrAct,
+                     int flightTimeIfrSim, bool night, int flightTimeNight, int landingsNight, int hobbsFrom,
+                     int hobbsTo, int costInputType, long costPersonId, int costPerHour, int costPerFlight,
+                     int discountFrom, int discountCostPerHour, int approachesIls, int approachesLoc,
+                     int approachesVor, int approachesNdb, int approachesGps, int approachesPar, int pax,
+                     int airtowType, const CString& comment)
+{
+    Flags = 0;
+    if (summary)
+        Flags |= FlagSummary;
+    if (commercial || airline)
+        Flags |= FlagCommercial;
+    if (airline)
+        Flags |= FlagAirline;
+    if (times && flightDuration > 0)
+        Flags |= FlagTimes;
+    if (decimal)
+        Flags |= FlagDecimal;
+    if (block && blockDuration > 0)
+        Flags |= FlagBlock;
+    if (counter && hobbsTo > 0)
+        Flags |= FlagHobbs;
+
+    AircraftId = aircraftId;
+    PilotId = pilotId;
+    CoPilotId = coPilotId;
+    m_passengers = passengers;
+    m_passengersLoaded = true;
+    PaxCount = static_cast<int>(passengers.size());
+    FlightAs = flightAs;
+    IsPilotFlying = isPilotFlying;
+    AirfieldFromId = airfieldFromId;
+    AirfieldToId = airfieldToId;
+    Distance = distance;
+    TakeOffTime = times ? QvLog::AtTime(date, takeOffTime.GetHour(), takeOffTime.GetMinute()) : date;
+    FlightDuration = times ? flightDuration : flightTime;
+    FlightTime = flightTime;
+    OffBlockTime = block ? QvLog::AtTime(date, offBlockTime.GetHour(), offBlockTime.GetMinute()) : date;
+    BlockDuration = block ? blockDuration : flightTime;
+    Landings = landings;
+    TakeOffType = takeOffType;
+    IsOver100km = isOver100km;
+    FlightTimeIfr = ifr ? flightTimeIfr : 0;
+    FlightTimeIfrAct = ifr ? flightTimeIfrAct : 0;
+    FlightTimeIfrSim = ifr ? flightTimeIfrSim : 0;
+    const int approaches[6] = {approachesIls, approachesLoc, approachesVor, approachesNdb, approachesGps,
+                               approachesPar};
+    for (int i = 0; i < 6; ++i)
+        Approaches[i] = ifr ? approaches[i] : 0;
+    FlightTimeNight = night ? flightTimeNight : 0;
+    LandingsNight = night ? landingsNight : 0;
+    HobbsFrom = counter ? hobbsFrom : 0;
+    HobbsTo = counter ? hobbsTo : 0;
+    CostInputType = costInputType;
+    const bool cost = costInputType != 0;
+    m_costPersonId = cost ? costPersonId : -1;
+    CostPerHour = cost ? costPerHour : 0;
+    CostPerFlight = cost ? costPerFlight : 0;
+    DiscountFrom = cost ? discountFrom : 0;
+    DiscountCostPerHour = cost ? discountCostPerHour : 0;
+    Pax = (commercial || airline) ? pax : 0;
+    AirtowType = airtowType;
+    Comment = comment;
+    IsChanged = true;
+}
+
+// ---------------------------------------------------------------------------
+// CLog: reading and storing
+
+void CLog::Read(CKxDbRecordset* rs)
+{
+    ReadColumns(rs);
+    if (CostInputType != 0 && CostId >= 0)
+    {
+        CKxDbCommand cmd(Doc()->GetConnection(),
+                         wxString::Format("SELECT PersonId FROM CostPerson WHERE CostId=%ld ORDER BY Pos", CostId));
+        CKxDbRecordset* persons = cmd.ExecuteWithResult();
+        if (persons->HasRecord())
+            persons->FillValueLong(0, m_costPersonId, -1);
+    }
+}
+
+void CLog::ReadColumns(CKxDbRecordset* rs)
+{
+    rs->FillValueLong(0, Id, 0);
+    rs->FillValueLong(1, ForeignId, -1);
+    rs->FillValueBool(2, IsChanged);
+    rs->FillValueInt(3, Flags, 0);
+    rs->FillValueLong(4, AircraftId, 0);
+    rs->FillValueLong(5, PilotId, 0);
+    rs->FillValueLong(6, CoPilotId, -1);
+    rs->FillValueInt(7, PaxCount, 0);
+    rs->FillValueInt(8, FlightAs, 0);
+    rs->FillValueBool(9, IsPilotFlying);
+    rs->FillValueLong(10, AirfieldFromId, -1);
+    rs->FillValueLong(11, AirfieldToId, -1);
+    rs->FillValueInt(12, Distance, 0);
+    rs->FillValueDateTime(13, TakeOffTime);
+    rs->FillValueInt(14, FlightDuration, 0);
+    rs->FillValueInt(15, FlightTime, 0);
+    rs->FillValueDateTime(16, OffBlockTime);
+    rs->FillValueInt(17, BlockDuration, 0);
+    rs->FillValueInt(18, Landings, 0);
+    rs->FillValueInt(19, TakeOffType, 0);
+    rs->FillValueBool(20, IsOver100km);
+    rs->FillValueInt(21, FlightTimeIfr, 0);
+    rs->FillValueInt(22, FlightTimeIfrAct, 0);
+    rs->FillValueInt(23, FlightTimeIfrSim, 0);
+    rs->FillValueInt(24, FlightTimeNight, 0);
+    rs->FillValueInt(25, LandingsNight, 0);
+    rs->FillValueInt(26, HobbsFrom, 0);
+    rs->FillValueInt(27, HobbsTo, 0);
+    rs->FillValueInt(28, CostInputType, 0);
+    rs->FillValueInt(29, CostPerHour, 0);
+    rs->FillValueInt(30, CostPerFlight, 0);
+    rs->FillValueInt(31, DiscountFrom, 0);
+    rs->FillValueInt(32, DiscountCostPerHour, 0);
+    rs->FillValueLong(33, CostId, -1);
+    for (int i = 0; i < 6; ++i)
+        rs->FillValueInt(34 + i, Approaches[i], 0);
+    rs->FillValueInt(40, Pax, 0);
+    rs->FillValueInt(41, AirtowType, 0);
+    rs->FillValueInt(42, AltitudesCount, 0);
+    rs->FillValueInt(43, GpsDataCount, 0);
+    rs->FillValueString(44, Comment);
+    m_passengers.clear();
+    m_passengersLoaded = false;
+    m_number = -1;
+}
+
+bool CLog::PreSave(CKxDbConnection*, bool isNew)
+{
+    // Keeps what the store changes elsewhere, for StoreRolledBack.
+    m_costIdBeforeStore = CostId;
+    m_storeTouchedCosts = false;
+    m_storeTouchedAircraftLog = false;
+    if (CostInputType == 0)
+        return true; // a former cost row goes in PostSave
+
+    CQuillavenDoc* doc = Doc();
+    CCostData* costs = doc->GetCostData();
+    // The cost row must exist before the Log row refers to it. A cost
+    // without a bearer has no person row.
+    std::vector<long> persons;
+    if (m_costPersonId >= 0)
+        persons.push_back(m_costPersonId);
+    CAirfield* from = nullptr;
+    CAirfield* to = nullptr;
+    if (!IsSummary() && AirfieldFromId >= 0 && AirfieldToId >= 0)
+    {
+        from = QvLog::FindAirfield(doc, AirfieldFromId);
+        to = QvLog::FindAirfield(doc, AirfieldToId);
+    }
+    const CString comment = CCost::BuildFlightComment(from, to);
+    const int value = ComputeCost(CostInputType, HobbsTo - HobbsFrom, FlightTime, GetTotalTime(), CostPerHour,
+                                  CostPerFlight, DiscountFrom, DiscountCostPerHour);
+
+    CCost* cost = nullptr;
+    if (!isNew && CostId >= 0)
+        cost = static_cast<CCost*>(costs->GetById(CostId));
+    m_storeTouchedCosts = true;
+    if (cost)
+    {
+        cost->SetValues(GetFlightDate(), FlightCostType, persons, value, comment);
+        return costs->Update(cost);
+    }
+    auto fresh = std::make_unique<CCost>();
+    fresh->SetValues(GetFlightDate(), FlightCostType, persons, value, comment);
+    if (!costs->Add(fresh.get()))
+        return false;
+    CostId = fresh.release()->GetId();
+    return true;
+}
+
+bool CLog::Save(CKxDbConnection* connection)
+{
+    static const char* const columns[] = {
+        "ForeignId",       "IsChanged",     "Flags",          "AircraftId",          "PilotId",
+        "CoPilotId",       "PaxCount",      "FlightAs",       "IsPilotFlying",       "AirfieldFromId",
+        "AirfieldToId",    "Distance",      "TakeOffTime",    "FlightDuration",      "FlightTime",
+        "OffBlockTime",    "BlockDuration", "Landings",       "TakeOffType",         "IsOver100km",
+        "FlightTimeIfr",   "FlightTimeIfrAct", "FlightTimeIfrSim", "FlightTimeNight", "LandingsNight",
+        "HobbsFrom",       "HobbsTo",       "CostInputType",  "CostPerHour",         "CostPerFlight",
+        "DiscountFrom",    "DiscountCostPerHour", "CostId",   "ApproachesIls",       "ApproachesLoc",
+        "ApproachesVor",   "ApproachesNdb", "ApproachesGps",  "ApproachesPar",       "Pax",
+        "AirtowType",      "AltitudesCount", "GpsDataCount",  "Comment"};
+    const bool cost = CostInputType != 0;
+    const CString null = "NULL";
+    const auto number = [](long value) { return wxString::Format("%ld", value); };
+    const auto costValue = [&](int value) { return cost ? CKxDbHelper::FormatInt(value, 0) : null; };
+    // Literals first: a null date throws before anything is written.
+    const CString values[] = {CKxDbHelper::FormatLong(ForeignId, -1),
+                              number(IsChanged ? 1 : 0),
+                              number(Flags),
+                              number(AircraftId),
+                              number(PilotId),
+                              CKxDbHelper::FormatLong(CoPilotId, -1),
+                              number(PaxCount),
+                              number(FlightAs),
+                              number(IsPilotFlying ? 1 : 0),
+                              CKxDbHelper::FormatLong(AirfieldFromId, -1),
+                              CKxDbHelper::FormatLong(AirfieldToId, -1),
+                              number(Distance),
+                              CKxDbHelper::Format(TakeOffTime, false),
+                              number(FlightDuration),
+                              number(FlightTime),
+                              CKxDbHelper::Format(OffBlockTime, false),
+                              number(BlockDuration),
+                              number(Landings),
+                              number(TakeOffType),
+                              number(IsOver100km ? 1 : 0),
+                              number(FlightTimeIfr),
+                              number(FlightTimeIfrAct),
+                              number(FlightTimeIfrSim),
+                              number(FlightTimeNight),
+                              number(LandingsNight),
+                              CKxDbHelper::FormatInt(HobbsFrom, 0),
+                              CKxDbHelper::FormatInt(HobbsTo, 0),
+                              number(CostInputType),
+                              costValue(CostPerHour),
+                              costValue(CostPerFlight),
+                              costValue(DiscountFrom),
+                              costValue(DiscountCostPerHour),
+                              cost ? CKxDbHelper::FormatLong(CostId, -1) : null,
+                              number(Approaches[0]),
+                              number(Approaches[1]),
+                              number(Approaches[2]),
+                              number(Approaches[3]),
+                              number(Approaches[4]),
+                              number(Approaches[5]),
+                              IsCommercial() ? number(Pax) : null,
+                              number(AirtowType),
+                              CKxDbHelper::FormatInt(AltitudesCount, 0),
+                              CKxDbHelper::FormatInt(GpsDataCount, 0),
+                              CKxDbHelper::FormatString(Comment, false)};
+    static_assert(std::size(columns) == std::size(values));
+    CString sql;
+    if (Id < 0)
+    {
+        CString names;
+        CString list;
+        for (size_t i = 0; i < std::size(columns); ++i)
+        {
+            names << (i ? "," : "") << columns[i];
+            list << (i ? "," : "") << values[i];
+        }
+        sql << "INSERT INTO Log (" << names << ") VALUES(" << list << ")";
+    }
+    else
+    {
+        sql << "UPDATE Log SET ";
+        for (size_t i = 0; i < std::size(columns); ++i)
+            sql << (i ? "," : "") << columns[i] << "=" << values[i];
+        sql << wxString::Format(" WHERE Id=%ld", Id);
+    }
+    CKxDbCommand cmd(connection, sql);
+    return cmd.Execute();
+}
+
+bool CLog::PostSave(CKxDbConnection* connection, bool isNew)
+{
+    CQuillavenDoc* doc = Doc();
+    // Any store can move the running numbers of the whole logbook.
+    doc->GetLogData()->InvalidateNumbers();
+
+    // Every step must succeed: a failed dependent write fails the store,
+    // which is then rolled back as a whole.
+    bool ok = true;
+    if (doc->GetSettings()->IsModuleActive(CQuillavenDoc::ModuleAircraftLog) && !IsSummary())
+    {
+        m_storeTouchedAircraftLog = true;
+        ok = UpdateAircraftLog(isNew);
+    }
+    if (ok && !isNew && CostInputType == 0 && CostId >= 0)
+    {
+        // Save has already written CostId as NULL, so the row is free.
+        CCostData* costs = doc->GetCostData();
+        m_storeTouchedCosts = true;
+        if (auto* cost = static_cast<CCost*>(costs->GetById(CostId)))
+            ok = costs->Delete(cost);
+        if (ok)
+            CostId = -1;
+    }
+    // A passenger list that was never loaded is the stored one: its rows
+    // stay as they are.
+    if (ok && m_passengersLoaded)
+    {
+        if (!isNew)
+            ok = CKxDbCommand::ExecuteDirect(connection, wxString::Format("DELETE FROM LogPax WHERE LogId=%ld", Id));
+        for (size_t i = 0; ok && i < m_passengers.size(); ++i)
+            ok = CKxDbCommand::ExecuteDirect(
+                connection, wxString::Format("INSERT INTO LogPax(LogId,Pos,PersonId)VALUES(%ld,%d,%ld)", Id,
+                                             static_cast<int>(i + 1), m_passengers[i]));
+    }
+    return ok;
+}
+
+void CLog::StoreRolledBack(bool)
+{
+    CostId = m_costIdBeforeStore;
+    CQuillavenDoc* doc = Doc();
+    if (!doc)
+        return;
+    doc->GetLogData()->InvalidateNumbers();
+    // The cost and aircraft-log collections adopted, changed or forgot rows
+    // that the rollback has undone: read their lists again.
+    try
+    {
+        if (m_storeTouchedCosts)
+            doc->GetCostData()->Requery();
+        if (m_storeTouchedAircraftLog)
+            doc->GetAircraftLogData()->Requery();
+    }
+    catch (...)
+    {
+        // A failing query has been reported by the database layer.
+    }
+    m_storeTouchedCosts = false;
+    m_storeTouchedAircraftLog = false;
+}
+
+CAircraftLog* CLog::FindAircraftLog()
+{
+    if (Id < 0)
+        return nullptr;
+    CQuillavenDoc* doc = Doc();
+    CKxDbCommand cmd(doc->GetConnection(), wxString::Format("SELECT id FROM AircraftLog WHERE LogId=%ld", Id));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return nullptr;
+    long id = 0;
+    rs->FillValueLong(0, id, 0);
+    return doc->GetAircraftLogData()->GetById(id);
+}
+
+bool CLog::UpdateAircraftLog(bool)
+{
+    CQuillavenDoc* doc = Doc();
+    CAircraftLogData* logs = doc->GetAircraftLogData();
+    // The linked row is looked up also for an entry called new, so that a
+    // second call never makes a second row for one flight.
+    CAircraftLog* linked = FindAircraftLog();
+    auto* aircraft = static_cast<CAircraft*>(doc->GetAircraftData()->GetById(AircraftId));
+    if (aircraft && aircraft->GetHasLog() && aircraft->HasAutoLogDate() &&
+        GetFlightDate() >= aircraft->GetAutoLogDate().GetDatePart())
+    {
+        std::unique_ptr<CAircraftLog> fresh;
+        CAircraftLog* row = linked;
+        CString comment;
+        if (row)
+            comment = row->GetComment();
+        else
+            row = (fresh = std::make_unique<CAircraftLog>()).get();
+        const bool hasTimes = aircraft->HasTakeOffLandingInput() && (HasTakeOffLandingTimes() || HasBlockTimes());
+        const COleDateTime time =
+            hasTimes ? (HasTakeOffLandingTimes() ? TakeOffTime : OffBlockTime) : COleDateTime();
+        row->SetValues(false, hasTimes, aircraft->HasDecimalFlightTimeInput(), Id, GetFlightDate(), AircraftId,
+                       PilotId, AirfieldFromId, AirfieldToId, time, FlightTime, Landings, CoPilotId < 0 ? 1 : 2,
+                       PaxCount, comment);
+        bool ok = false;
+        if (fresh)
+        {
+            ok = logs->Add(row);
+            if (ok)
+                fresh.release();
+        }
+        else
+        {
+            ok = logs->Update(row);
+        }
+        // The running totals of the rows after this one have changed.
+        if (ok)
+            logs->InvalidateTotals();
+        return ok;
+    }
+    if (linked)
+        return logs->Delete(linked);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// CLog: derived values
+
+COleDateTime CLog::GetLandingTime() const { return TakeOffTime + COleDateTimeSpan(0, 0, FlightDuration, 0); }
+
+COleDateTime CLog::GetOnBlockTime() const { return OffBlockTime + COleDateTimeSpan(0, 0, BlockDuration, 0); }
+
+bool CLog::HundredthsToMinutes(int hundredths, int* minutes)
+{
+    const int64_t sixty = static_cast<int64_t>(hundredths) * 60;
+    if (sixty % 100 != 0)
+        return false;
+    *minutes = static_cast<int>(sixty / 100);
+    return true;
+}
+
+int CLog::GetHobbsMode(int preferred) const
+{
+    if (!HasHobbs())
+        return preferred;
+    int minutes = 0;
+    const bool keepDecimal = preferred == 1 || preferred == 2;
+    if (HobbsFrom != 0)
+    {
+        const bool whole = HundredthsToMinutes(HobbsFrom, &minutes) && HundredthsToMinutes(HobbsTo, &minutes);
+        return whole && !keepDecimal ? 3 : 1;
+    }
+    return HundredthsToMinutes(HobbsTo, &minutes) && !keepDecimal ? 4 : 2;
+}
+
+int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, int totalTime, int costPerHour,
+                      int costPerFlight, int discountFrom, int discountCostPerHour)
+{
+    switch (costInputType)
+    {
+    case 1:
+    {
+        const int64_t a = counterDifference;
+        if (a <= 0)
+            return 0;
+        const int64_t minutes = a * 60 / 100;
+        if (discountCostPerHour > 0 && discountFrom > 0 && minutes > discountFrom)
+            return ClampToInt(CostOfMinutes(minutes, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
+        return ClampToInt(a * costPerHour / 100 + costPerFlight);
+    }
+    case 2:
+        return ClampToInt(CostOfMinutes(flightTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
+    case 3:
+        return ClampToInt(CostOfMinutes(totalTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
+    default:
+        return 0;
+    }
+}
+
+int CLog::GetNumber()
+{
+    if (m_number >= 0)
+        return m_number;
+    m_number = Doc()->GetLogData()->GetNumberOf(Id);
+    return m_number;
+}
+
+// ---------------------------------------------------------------------------
+// CLog: passengers
+
+void CLog::LoadPassengers()
+{
+    if (m_passengersLoaded || PaxCount < 1)
+        return;
+    std::vector<long> ids;
+    CKxDbCommand cmd(Doc()->GetConnection(),
+                     wxString::Format("SELECT PersonId FROM LogPax WHERE LogId=%ld ORDER BY Pos", Id));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        long id = 0;
+        rs->FillValueLong(0, id, 0);
+        ids.push_back(id);
+    }
+    m_passengers = std::move(ids);
+    m_passengersLoaded = true;
+}
+
+const std::vector<long>& CLog::GetPassengers()
+{
+    LoadPassengers();
+    if (!m_passengersLoaded)
+        m_passengers.clear();
+    return m_passengers;
+}
+
+bool CLog::HasSamePassengers(const std::vector<long>& passengers)
+{
+    if (PaxCount > 0)
+        LoadPassengers();
+    if (!m_passengersLoaded)
+        return passengers.empty();
+    return m_passengers == passengers;
+}
+
+bool CLog::IsPassenger(long personId)
+{
+    if (PaxCount < 1)
+        return false;
+    LoadPassengers();
+    return std::find(m_passengers.begin(), m_passengers.end(), personId) != m_passengers.end();
+}
+
+CString CLog::GetPassengerNames(CQuillavenDoc* document)
+{
+    if (PaxCount > 0)
+        LoadPassengers();
+    CString names;
+    if (!m_passengersLoaded)
+        return names;
+    const wchar_t separator = document->GetSettings()->GetPersonSeparator();
+    for (size_t i = 0; i < m_passengers.size(); ++i)
+    {
+        if (i > 0)
+            names << separator << ' ';
+        if (auto* person = static_cast<CPerson*>(document->GetPersonData()->GetById(m_passengers[i])))
+            names << person->GetName();
+    }
+    return names;
+}
+
+// ---------------------------------------------------------------------------
+// CLog: texts
+
+CString CLog::GetDescription() const
+{
+    CString text = FormatDate(TakeOffTime, CString());
+    if (AirfieldFromId >= 0 && AirfieldToId >= 0)
+    {
+        CQuillavenDoc* doc = Doc();
+        auto* from = static_cast<CAirfield*>(doc->GetAirfieldData()->FindCached(AirfieldFromId));
+        auto* to = static_cast<CAirfield*>(doc->GetAirfieldData()->FindCached(AirfieldToId));
+        if (from && to)
+        {
+            const int mode = doc->GetSettings()->GetShowAirfieldsAs();
+            text << ", " << from->GetCodeOrName(mode) << " -> " << to->GetCodeOrName(mode);
+        }
+    }
+    return text;
+}
+
+CString CLog::GetFlightAsName(int value)
+{
+    static const unsigned ids[] = {IDS_FLIGHT_AS_PIC,     IDS_FLIGHT_AS_SIC,        IDS_FLIGHT_AS_STUDENT,
+                                   IDS_FLIGHT_AS_STUDENT_PPL, IDS_FLIGHT_AS_INSTRUCTOR, IDS_FLIGHT_AS_ENGINEER,
+                                   IDS_FLIGHT_AS_PICUS};
+    if (value < 0 || value > 6)
+        return CString();
+    return CTranslator::GetText(ids[value]);
+}
+
+CString CLog::GetTakeOffTypeName(int value)
+{
+    const bool english = CTranslator::GetLanguage() == CTranslator::English;
+    switch (value)
+    {
+    case 0:
+        return english ? "Winch launch" : "Windenstart";
+    case 1:
+        return english ? "Aerotow" : "Flugzeugschlepp";
+    case 2:
+        return english ? "Self launch" : "Eigenstart";
+    default:
+        return CString();
+    }
+}
+
+CString CLog::GetAirtowTypeName(int value)
+{
+    const bool english = CTranslator::GetLanguage() == CTranslator::English;
+    switch (value)
+    {
+    case 0:
+        return english ? "No airtow" : "Kein Schleppflug";
+    case 1:
+        return english ? "Aircraft" : "Flugzeug";
+    case 2:
+        return "Banner";
+    default:
+        return CString();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CLog: exchange file
+
+void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
+{
+    const CString one = "1";
+    const CString none;
+    xml->StartElementWithTenAttrs(
+        "item", "id", IntToText(static_cast<int>(Id), true), "decimal", IsDecimal() ? one : none, "sum",
+        IsSummary() ? one : none, "commercial", IsCommercial() ? one : none, "airline", IsAirline() ? one : none,
+        "date", FormatDate(TakeOffTime, "yyyy-MM-dd"), "off", HasBlockTimes() ? FormatTime(OffBlockTime) : none,
+        "takeoff", HasTakeOffLandingTimes() ? FormatTime(TakeOffTime) : none, "landing",
+        HasTakeOffLandingTimes() ? FormatTime(GetLandingTime()) : none, "on",
+        HasBlockTimes() ? FormatTime(GetOnBlockTime()) : none);
+
+    CString tailNumber;
+    CString typeName;
+    bool glider = false;
+    if (auto* aircraft = static_cast<CAircraft*>(document->GetAircraftData()->GetById(AircraftId)))
+    {
+        tailNumber = aircraft->GetTailNumber();
+        if (auto* type = static_cast<CType*>(document->GetTypeData()->GetById(aircraft->GetTypeId())))
+        {
+            typeName = type->GetName();
+            glider = type->IsGlider();
+        }
+    }
+    xml->WriteElement("aircraft", tailNumber);
+    xml->WriteElement("type", typeName);
+    xml->WriteElement("pic", QvLog::PersonNameForXml(document, PilotId));
+    if (CoPilotId >= 0)
+        xml->WriteElement("sic", QvLog::PersonNameForXml(document, CoPilotId));
+    xml->WriteElement("as", IntToText(FlightAs));
+    if (!IsPilotFlying)
+        xml->WriteElement("pilotflying", "0");
+    if (!IsSummary())
+    {
+        const long ids[2] = {AirfieldFromId, AirfieldToId};
+        const char* names[2] = {"from", "to"};
+        for (int i = 0; i < 2; ++i)
+        {
+            CAirfield* airfield = QvLog::FindAirfield(document, ids[i]);
+            xml->WriteElementWithThreeAttrs(names[i], none, "name", airfield ? airfield->GetName() : none, "icao",
+                                            airfield ? airfield->GetIcaoCode() : none, "iata",
+                                            airfield ? airfield->GetIataCode() : none);
+        }
+    }
+    xml->WriteElementWithFourAttrs("flighttime", IntToText(FlightTime), "ifr", IntToText(FlightTimeIfr), "ifract",
+                                   IntToText(FlightTimeIfrAct), "ifrsim", IntToText(FlightTimeIfrSim), "night",
+                                   IntToText(FlightTimeNight));
+    xml->WriteElementWithOneAttr("landings", IntToText(Landings), "night", IntToText(LandingsNight));
+    if (glider)
+        xml->WriteElement("takeofftype", IntToText(TakeOffType, true));
+    xml->WriteElement("extended", IsOver100km ? one : none);
+    if (HasHobbs())
+        xml->WriteElementWithTwoAttrs("hobbs", none, "from", IntToText(HobbsFrom, true), "to",
+                                      IntToText(HobbsTo, true));
+    if (CostInputType != 0)
+    {
+        xml->WriteElementWithFourAttrs("cost", none, "type", IntToText(CostInputType, true), "name",
+                                       QvLog::PersonNameForXml(document, m_costPersonId), "hourly",
+                                       IntToText(CostPerHour, true), "flight", IntToText(CostPerFlight));
+        if (HasDiscount())
+            xml->WriteElementWithTwoAttrs("discount", none, "hourly", IntToText(DiscountCostPerHour, true), "from",
+                                          IntToText(DiscountFrom));
+    }
+    if (IsCommercial() && !IsSummary())
+    {
+        xml->WriteElementWithSixAttrs("approaches", none, "ils", IntToText(Approaches[0]), "loc",
+                                      IntToText(Approaches[1]), "vor", IntToText(Approaches[2]), "ndb",
+                                      IntToText(Approaches[3]), "gps", IntToText(Approaches[4]), "par",
+                                      IntToText(Approaches[5]));
+        xml->WriteElement("passengers", IntToText(Pax));
+    }
+    xml->WriteElement("airtow", IntToText(AirtowType));
+    xml->WriteElement("note", Comment);
+    if (PaxCount > 0)
+    {
+        LoadPassengers();
+        if (m_passengers.size() > 1)
+        {
+            xml->StartElement("pax");
+            for (long id : m_passengers)
+                xml->WriteElement("person", QvLog::PersonNameForXml(document, id));
+            xml->EndElement();
+        }
+        else if (m_passengers.size() == 1)
+        {
+            xml->WriteElement("person", QvLog::PersonNameForXml(document, m_passengers[0]));
+        }
+    }
+    xml->EndElement();
+}
+
+// ---------------------------------------------------------------------------
+// CLogData
+
+CLogData::CLogData(CQuillavenDoc* document)
+    : CDbDataFiltered(document, "Log", "Log.OffBlockTime,Log.TakeOffTime,Log.Id")
+{
+}
+
+void CLogData::Clear()
+{
+    CDbDataFiltered::Clear();
+    m_year = -1;
+    InvalidateNumbers();
+}
+
+namespace
+{
+// The columns of an entry, in the order CLog::Read takes them.
+const char* const kLogColumns =
+    "Id,ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
+    "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,TakeOffType,"
+    "IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,"
+    "CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
+    "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment";
+
+// Ids per bulk query.
+constexpr size_t kBulkChunk = 500;
+
+CString IdList(const std::vector<long>& ids, size_t from, size_t to)
+{
+    CString list;
+    for (size_t i = from; i < to; ++i)
+        list << (i > from ? "," : "") << ids[i];
+    return list;
+}
+} // namespace
+
+void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
+{
+    CKxDbConnection* connection = GetConnection();
+    try
+    {
+        for (size_t from = 0; from < ids.size(); from += kBulkChunk)
+        {
+            const size_t to = std::min(ids.size(), from + kBulkChunk);
+            const CString list = IdList(ids, from, to);
+            std::vector<CLog*> fresh;
+            {
+                CKxDbCommand cmd(connection, CString("SELECT ") + kLogColumns + " FROM Log WHERE Id IN (" + list + ")");
+                CKxDbRecordset* rs = cmd.ExecuteWithResult();
+                for (; rs->HasRecord(); rs->MoveNext())
+                {
+                    auto entry = std::make_unique<CLog>();
+                    entry->ReadColumns(rs);
+                    const long id = entry->GetId();
+                    if (m_cache.count(id))
+                        continue;
+                    fresh.push_back(entry.get());
+                    m_cache[id] = entry.release();
+                }
+            }
+            // The bearers of the flight costs, the first person of each cost.
+            std::unordered_map<long, CLog*> byCost;
+            CString costs;
+            for (CLog* entry : fresh)
+                if (entry->CostInputType != 0 && entry->CostId >= 0)
+                {
+                    byCost[entry->CostId] = entry;
+                    costs << (costs.empty() ? "" : ",") << entry->CostId;
+                }
+            if (!costs.empty())
+            {
+                CKxDbCommand cmd(connection, "SELECT CostId,PersonId FROM CostPerson WHERE CostId IN (" + costs +
+                                                 ") ORDER BY CostId,Pos");
+                CKxDbRecordset* rs = cmd.ExecuteWithResult();
+                long last = -1;
+                for (; rs->HasRecord(); rs->MoveNext())
+                {
+                    long costId = 0;
+                    rs->FillValueLong(0, costId, 0);
+                    if (costId == last)
+                        continue;
+                    last = costId;
+                    auto it = byCost.find(costId);
+                    if (it != byCost.end())
+                        rs->FillValueLong(1, it->second->m_costPersonId, -1);
+                }
+            }
+            if (!passengers)
+                continue;
+            std::unordered_map<long, CLog*> withPax;
+            CString logs;
+            for (long id : std::vector<long>(ids.begin() + from, ids.begin() + to))
+            {
+                auto* entry = static_cast<CLog*>(FindCached(id));
+                if (entry && entry->PaxCount > 0 && !entry->m_passengersLoaded)
+                {
+                    withPax[id] = entry;
+                    entry->m_passengers.clear();
+                    logs << (logs.empty() ? "" : ",") << id;
+                }
+            }
+            if (logs.empty())
+                continue;
+            CKxDbCommand cmd(connection,
+                             "SELECT LogId,PersonId FROM LogPax WHERE LogId IN (" + logs + ") ORDER BY LogId,Pos");
+            CKxDbRecordset* rs = cmd.ExecuteWithResult();
+            for (; rs->HasRecord(); rs->MoveNext())
+            {
+                long logId = 0;
+                long personId = 0;
+                rs->FillValueLong(0, logId, 0);
+                rs->FillValueLong(1, personId, 0);
+                auto it = withPax.find(logId);
+                if (it != withPax.end())
+                    it->second->m_passengers.push_back(personId);
+            }
+            for (auto& entry : withPax)
+                entry.second->m_passengersLoaded = true;
+        }
+    }
+    catch (const CString&)
+    {
+        // A row that cannot be read stays unloaded; GetById reports it.
+    }
+}
+
+void CLogData::LoadRows(int first, int last)
+{
+    std::vector<long> ids;
+    first = std::max(first, 0);
+    last = std::min(last, GetCount() - 1);
+    for (int row = first; row <= last; ++row)
+        if (!FindCached(m_ids[static_cast<size_t>(row)]))
+            ids.push_back(m_ids[static_cast<size_t>(row)]);
+    LoadIds(ids, false);
+}
+
+void CLogData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
+                         int total, int* counter)
+{
+    CString sql = "SELECT Id FROM Log";
+    if (changedOnly)
+        sql << " WHERE IsChanged=1";
+    std::vector<long> ids;
+    {
+        CKxDbCommand cmd(document->GetConnection(), sql);
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        for (; rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+    }
+    LoadIds(ids, true);
+    CDbDataFiltered::ExportXml(document, xml, progress, changedOnly, total, counter);
+}
+
+CDbEntryBase* CLogData::LoadEntry(long id)
+{
+    CKxDbCommand cmd(
+        GetConnection(),
+        wxString::Format(
+            "SELECT Id,ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,"
+            "AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,"
+            "Landings,TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,"
+            "LandingsNight,HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,"
+            "DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,"
+            "ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment FROM Log WHERE id=%ld",
+            id));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return nullptr;
+    auto entry = std::make_unique<CLog>();
+    entry->Read(rs);
+    return entry.release();
+}
+
+CString CLogData::BuildWhere()
+{
+    CString where;
+    if (m_year > 0)
+        where = wxString::Format("YEAR(TakeOffTime)=%d", m_year);
+    if (m_filter)
+    {
+        const CString condition = m_filter->GetWhere();
+        if (!condition.empty())
+            CDbFilterEntry::AppendAnd(where, condition);
+    }
+    return where;
+}
+
+void CLogData::SetFilter(CDbFilterEntry* filter)
+{
+    if (filter && m_year > 0)
+        m_year = -1;
+    CDbDataFiltered::SetFilter(filter);
+}
+
+void CLogData::SetYear(int year)
+{
+    if (year == m_year)
+        return;
+    m_year = year;
+    if (m_year > 0)
+        SetFilter(nullptr);
+    SetWhere(BuildWhere(), true);
+}
+
+CString CLogData::GetJoin() const
+{
+    const auto uses = [this](const char* text) { return m_where.Contains(text) || m_orderBy.Contains(text); };
+    if (uses("Type."))
+        return "INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id";
+    if (uses("Aircraft."))
+        return "INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id";
+    return CString();
+}
+
+bool CLogData::ViewNumbersRows() const
+{
+    return GetOwner()->GetSettings()->GetFlightNoType() == 0 && !m_filter && m_orderBy == m_defaultOrderBy;
+}
+
+bool CLogData::Delete(CDbEntryBase* record)
+{
+    auto* entry = static_cast<CLog*>(record);
+    CQuillavenDoc* doc = GetOwner();
+    CKxDbConnection* connection = GetConnection();
+    const long costId = entry->GetCostId();
+    bool touchedAircraftLog = false;
+    bool touchedCosts = false;
+    bool ok = false;
+    {
+        // The aircraft-log row, the entry and its cost row go together or
+        // not at all.
+        CDbSavepoint savepoint(connection);
+        if (!savepoint.IsOpen())
+            return false;
+        try
+        {
+            ok = true;
+            if (doc->GetSettings()->IsModuleActive(CQuillavenDoc::ModuleAircraftLog) && !entry->IsSummary())
+            {
+                if (CAircraftLog* row = entry->FindAircraftLog())
+                {
+                    touchedAircraftLog = true;
+                    ok = doc->GetAircraftLogData()->Delete(row);
+                }
+            }
+            if (ok)
+                ok = CKxDbCommand::ExecuteDirect(connection,
+                                                 wxString::Format("DELETE FROM Log WHERE Id=%ld", entry->GetId()));
+            // The cost row goes after the Log row, which refers to it.
+            if (ok && costId != -1)
+            {
+                CCostData* costs = doc->GetCostData();
+                if (auto* cost = static_cast<CCost*>(costs->GetById(costId)))
+                {
+                    touchedCosts = true;
+                    ok = costs->Delete(cost);
+                }
+            }
+            if (ok)
+                ok = savepoint.Commit();
+        }
+        catch (...)
+        {
+            ok = false;
+        }
+        if (!ok)
+        {
+            savepoint.Rollback();
+            try
+            {
+                if (touchedAircraftLog)
+                    doc->GetAircraftLogData()->Requery();
+                if (touchedCosts)
+                    doc->GetCostData()->Requery();
+            }
+            catch (...)
+            {
+                // Reported by the database layer.
+            }
+            return false;
+        }
+    }
+    Forget(entry);
+    InvalidateNumbers();
+    if (!ViewNumbersRows())
+        ResetNumbers();
+    return true;
+}
+
+int CLogData::ComputeDistance(bool summary, long airfieldFromId, long airfieldToId)
+{
+    if (summary || airfieldFromId < 0 || airfieldToId < 0 || airfieldFromId == airfieldToId)
+        return 0;
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    CAirfield* from = QvLog::FindAirfield(doc, airfieldFromId);
+    CAirfield* to = QvLog::FindAirfield(doc, airfieldToId);
+    if (!from || !to || !from->HasPosition() || !to->HasPosition())
+        return 0;
+    return static_cast<int>(GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(),
+                                        to->GetLongitude()));
+}
+
+bool CLogData::AddOrUpdate(CLog** entry, bool* written, bool summary, bool commercial, bool airline, bool times,
+                           bool decimal, bool block, bool counter, const COleDateTime& date, long aircraftId,
+                           long pilotId, long coPilotId, const std::vector<long>& passengers, int flightAs,
+                           bool isPilotFlying, long airfieldFromId, long airfieldToId,
+                           const COleDateTime& takeOffTime, int flightDuration, int flightTime,
+                           const COleDateTime& offBlockTime, int blockDuration, int landings, int takeOffType,
+                           bool isOver100km, bool ifr, int flightTimeIfr, int flightTimeIfrAct, int flightTimeIfrSim,
+                           bool night, int flightTimeNight, int landingsNight, int hobbsFrom, int hobbsTo,
+                           int costInputType, long costPersonId, int costPerHour, int costPerFlight,
+                           int discountFrom, int discountCostPerHour, int approachesIls, int approachesLoc,
+                           int approachesVor, int approachesNdb, int approachesGps, int approachesPar, int pax,
+                           int airtowType, const CString& comment)
+{
+    *written = false;
+    bool result = false;
+    const int distance = ComputeDistance(summary, airfieldFromId, airfieldToId);
+    const auto setValues = [&](CLog* log) {
+        log->SetValues(summary, commercial, airline, times, decimal, block, counter, date, aircraftId, pilotId,
+                       coPilotId, passengers, flightAs, isPilotFlying, airfieldFromId, airfieldToId, distance,
+                       takeOffTime, flightDuration, flightTime, offBlockTime, blockDuration, landings, takeOffType,
+                       isOver100km, ifr, flightTimeIfr, flightTimeIfrAct, flightTimeIfrSim, night, flightTimeNight,
+                       landingsNight, hobbsFrom, hobbsTo, costInputType, costPersonId, costPerHour, costPerFlight,
+                       discountFrom, discountCostPerHour, approachesIls, approachesLoc, approachesVor,
+                       approachesNdb, approachesGps, approachesPar, pax, airtowType, comment);
+    };
+    if (*entry)
+    {
+        CLog* log = *entry;
+        const int approaches[6] = {approachesIls, approachesLoc, approachesVor,
+                                   approachesNdb, approachesGps, approachesPar};
+        bool same = summary == log->IsSummary() && commercial == log->IsCommercial() &&
+                    airline == log->IsAirline() && times == log->HasTakeOffLandingTimes() &&
+                    decimal == log->IsDecimal() && block == log->HasBlockTimes() && counter == log->HasHobbs() &&
+                    date == log->GetFlightDate() && aircraftId == log->AircraftId && pilotId == log->PilotId &&
+                    coPilotId == log->CoPilotId && log->HasSamePassengers(passengers) &&
+                    flightAs == log->FlightAs && isPilotFlying == log->IsPilotFlying &&
+                    airfieldFromId == log->AirfieldFromId && airfieldToId == log->AirfieldToId &&
+                    distance == log->Distance;
+        // Times of day are compared by hour and minute on the entry's day.
+        if (same && times)
+            same = QvLog::AtTime(date, takeOffTime.GetHour(), takeOffTime.GetMinute()) == log->TakeOffTime &&
+                   flightDuration == log->FlightDuration;
+        same = same && flightTime == log->FlightTime;
+        if (same && block)
+            same = QvLog::AtTime(date, offBlockTime.GetHour(), offBlockTime.GetMinute()) == log->OffBlockTime &&
+                   blockDuration == log->GetTotalTime();
+        same = same && landings == log->Landings && takeOffType == log->TakeOffType &&
+               isOver100km == log->IsOver100km && ifr == log->IsIfr();
+        if (same && ifr)
+            same = flightTimeIfr == log->FlightTimeIfr && flightTimeIfrAct == log->FlightTimeIfrAct &&
+                   flightTimeIfrSim == log->FlightTimeIfrSim;
+        same = same && night == log->IsNight();
+        if (same && night)
+            same = flightTimeNight == log->FlightTimeNight && landingsNight == log->LandingsNight;
+        if (same && counter)
+            same = hobbsFrom == log->HobbsFrom && hobbsTo == log->HobbsTo;
+        same = same && costInputType == log->CostInputType && costPersonId == log->m_costPersonId;
+        if (same && costInputType != 0)
+            same = costPerHour == log->CostPerHour && costPerFlight == log->CostPerFlight &&
+                   discountFrom == log->DiscountFrom && discountCostPerHour == log->DiscountCostPerHour;
+        for (int i = 0; same && i < 6; ++i)
+            same = approaches[i] == log->Approaches[i];
+        same = same && pax == log->Pax && airtowType == log->AirtowType && comment == log->Comment;
+        if (same)
+            return true;
+        setValues(log);
+        result = Update(log);
+        *written = result;
+    }
+    else
+    {
+        auto log = std::make_unique<CLog>();
+        setValues(log.get());
+        result = Add(log.get());
+        *written = result;
+        if (result)
+            *entry = log.release();
+    }
+    if (result && *written)
+    {
+        InvalidateNumbers();
+        if (!ViewNumbersRows())
+            ResetNumbers();
+    }
+    return result;
+}
+
+bool CLogData::HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBlock, const COleDateTime& date,
+                                    const COleDateTime& takeOffTime, int flightDuration,
+                                    const COleDateTime& offBlockTime, int blockDuration, long aircraftId,
+                                    long pilotId)
+{
+    if (!hasTimes && !hasBlock)
+        return false;
+    const COleDateTime& startTime = hasBlock ? offBlockTime : takeOffTime;
+    int64_t start = QvLog::MinuteStamp(QvLog::AtTime(date, startTime.GetHour(), startTime.GetMinute()));
+    if (hasBlock && hasTimes &&
+        start > QvLog::MinuteStamp(QvLog::AtTime(date, takeOffTime.GetHour(), takeOffTime.GetMinute())))
+        start -= 1440; // off-block before midnight, take-off after it
+    const int64_t end = start + (hasBlock ? blockDuration : flightDuration);
+
+    CString sql = wxString::Format("SELECT Flags,TakeOffTime,FlightDuration,OffBlockTime,BlockDuration FROM Log "
+                                   "WHERE YEAR(TakeOffTime)=%d AND MONTH(TakeOffTime)=%d AND DAY(TakeOffTime)=%d "
+                                   "AND ((Flags\\%d) MOD 2=1 OR (Flags\\%d) MOD 2=1)",
+                                   date.GetYear(), date.GetMonth(), date.GetDay(), static_cast<int>(CLog::FlagTimes),
+                                   static_cast<int>(CLog::FlagBlock));
+    if (aircraftId >= 0 && pilotId >= 0)
+        sql << wxString::Format(" AND (AircraftId=%ld OR PilotId=%ld)", aircraftId, pilotId);
+    else if (aircraftId >= 0)
+        sql << wxString::Format(" AND AircraftId=%ld", aircraftId);
+    else if (pilotId >= 0)
+        sql << wxString::Format(" AND PilotId=%ld", pilotId);
+    if (entry)
+        sql << wxString::Format(" AND Id<>%ld", entry->GetId());
+
+    CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(), sql);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        int flags = 0;
+        int duration = 0;
+        int block = 0;
+        COleDateTime takeOff;
+        COleDateTime offBlock;
+        rs->FillValueInt(0, flags, 0);
+        rs->FillValueDateTime(1, takeOff);
+        rs->FillValueInt(2, duration, 0);
+        rs->FillValueDateTime(3, offBlock);
+        rs->FillValueInt(4, block, 0);
+        const bool rowTimes = (flags & CLog::FlagTimes) != 0;
+        const bool rowBlock = (flags & CLog::FlagBlock) != 0;
+        if (!rowTimes && !rowBlock)
+            continue;
+        const int64_t takeOffStamp = QvLog::MinuteStamp(takeOff);
+        int64_t rowStart = rowBlock ? QvLog::MinuteStamp(offBlock) : takeOffStamp;
+        if (rowBlock && rowTimes && rowStart > takeOffStamp)
+            rowStart -= 1440;
+        const int64_t rowEnd = rowBlock ? rowStart + block : takeOffStamp + duration;
+        if (rowStart < end && start < rowEnd)
+            return true;
+    }
+    return false;
+}
+
+void CLogData::ResetNumbers()
+{
+    InvalidateNumbers();
+    for (auto& entry : m_cache)
+        static_cast<CLog*>(entry.second)->ResetNumber();
+}
+
+void CLogData::ComputeNumbers(int flightNoType)
+{
+    m_numbers.clear();
+    m_numbersValid = false;
+    m_numbersType = flightNoType;
+    if (flightNoType == 1 || flightNoType == 2)
+    {
+        // Every row before an entry adds what it counts: one flight (a
+        // summary as many as its landings), or its landings.
+        const CString middle = flightNoType == 1
+                                   ? wxString::Format("IIF((Log.Flags\\%d) MOD 2=1,Log.Landings,1) ",
+                                                      static_cast<int>(CLog::FlagSummary))
+                                   : CString("Log.Landings ");
+        CKxDbCommand cmd(GetConnection(),
+                         "SELECT Log.Id," + middle + "FROM Log ORDER BY Log.OffBlockTime,Log.TakeOffTime,Log.Id");
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        m_numbers.reserve(rs->GetRecordCount());
+        int64_t sum = 0;
+        for (; rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            long count = 0;
+            rs->FillValueLong(0, id, 0);
+            rs->FillValueLong(1, count, 0);
+            m_numbers.emplace(id, ClampToInt(sum));
+            sum += count;
+        }
+        m_numbersNotFound = ClampToInt(sum);
+    }
+    else
+    {
+        // The position in the whole table in the default order.
+        CKxDbCommand cmd(GetConnection(), BuildListQuery(true));
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        m_numbers.reserve(rs->GetRecordCount());
+        int pos = 0;
+        for (; rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            m_numbers.emplace(id, pos++);
+        }
+        m_numbersNotFound = -1;
+    }
+    m_numbersValid = true;
+}
+
+int CLogData::GetNumberOf(long id)
+{
+    const CSettings* settings = GetOwner()->GetSettings();
+    const int type = settings->GetFlightNoType();
+    const int kind = type == 1 || type == 2 ? type : 0;
+    if (!m_numbersValid || m_numbersType != kind)
+        ComputeNumbers(kind);
+    const auto it = m_numbers.find(id);
+    const int amount = it != m_numbers.end() ? it->second : m_numbersNotFound;
+    return ClampToInt(static_cast<int64_t>(settings->GetOffsetFlightNumber()) + 1 + amount);
+}

@@ -1,0 +1,67 @@
+#include "model/LogCommon.h"
+
+#include "core/KxFold.h"
+#include "model/Airfield.h"
+#include "model/Person.h"
+#include "model/QuillavenDoc.h"
+#include "model/Settings.h"
+
+namespace QvLog
+{
+CString PersonNameForXml(CQuillavenDoc* document, long personId)
+{
+    if (personId < 0)
+        return CString();
+    auto* person = static_cast<CPerson*>(document->GetPersonData()->GetById(personId));
+    if (!person)
+        return CString();
+    CString name = person->GetName();
+    if (document->GetSettings()->GetPersonSeparator() == L',')
+        name.Replace(";", ",");
+    return name;
+}
+
+CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId)
+{
+    if (airfieldId < 0)
+        return nullptr;
+    return static_cast<CAirfield*>(document->GetAirfieldData()->GetById(airfieldId));
+}
+
+CString LikeContains(const CString& column, const CString& text)
+{
+    CString pattern = "%";
+    for (wxUniChar c : text)
+    {
+        if (c == '\'')
+            pattern << "''";
+        else if (c == '%' || c == '_' || c == '[')
+            pattern << '[' << c << ']';
+        else
+            pattern << c;
+    }
+    pattern << "%";
+    return column + " LIKE '" + pattern + "'";
+}
+
+bool ContainsNoCase(const CString& text, const CString& part)
+{
+    return KxFoldCase(text).Find(KxFoldCase(part)) != wxNOT_FOUND;
+}
+
+int64_t MinuteStamp(const COleDateTime& time)
+{
+    return KxDaysFromCivil(time.GetYear(), time.GetMonth(), time.GetDay()) * 1440 + time.GetHour() * 60 +
+           time.GetMinute();
+}
+
+COleDateTime AtTime(const COleDateTime& date, int hour, int minute)
+{
+    return COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), hour, minute, 0);
+}
+
+COleDateTime EndOfDay(const COleDateTime& date)
+{
+    return COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 23, 59, 59);
+}
+} // namespace QvLog

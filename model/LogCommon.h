@@ -1,0 +1,40 @@
+// Small helpers shared by the flight log and the aircraft log: the exchange
+// file's person names, the LIKE pattern of a typed text, and times compared
+// to the minute.
+#pragma once
+
+#include "platform/OleDateTime.h"
+#include "platform/Types.h"
+
+#include <cstdint>
+
+class CQuillavenDoc;
+class CAirfield;
+
+namespace QvLog
+{
+// The person's name as the exchange file writes it (";" becomes "," when the
+// settings separate persons with ","); empty when there is no such person.
+CString PersonNameForXml(CQuillavenDoc* document, long personId);
+
+// The airfield of that id from the document's collection, or null.
+CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId);
+
+// The condition "<column> LIKE '%text%'" that finds the typed text as it
+// stands: quotes are doubled and the pattern characters "%", "_" and "["
+// are enclosed in brackets, so they match only themselves.
+CString LikeContains(const CString& column, const CString& text);
+
+// Whether text contains part, letter case ignored the way the database's
+// LIKE ignores it (so in-memory tests agree with the SQL condition).
+bool ContainsNoCase(const CString& text, const CString& part);
+
+// Minutes since an arbitrary origin, from year, month, day, hour and minute
+// (seconds ignored): times compared to the minute.
+int64_t MinuteStamp(const COleDateTime& time);
+
+// The day of date at the given hour and minute, seconds 0.
+COleDateTime AtTime(const COleDateTime& date, int hour, int minute);
+// The day of date at 23:59:59.
+COleDateTime EndOfDay(const COleDateTime& date);
+} // namespace QvLog

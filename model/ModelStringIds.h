@@ -1,0 +1,62 @@
+// Symbolic names of the string numbers the data model shows. The numbers
+// are fixed (the text table is keyed by them); texts are read through
+// CTranslator.
+#pragma once
+
+// Aircraft types: codes of category, class, engine, weight, crew, operation.
+constexpr unsigned IDS_TYPE_CATEGORY_AIRPLANE_LAND = 6075;  // "Flugzeug Land" / "Airplane Land"
+constexpr unsigned IDS_TYPE_CATEGORY_AIRPLANE_SEA = 6076;   // "Flugzeug Wasser" / "Airplane Sea"
+constexpr unsigned IDS_TYPE_CATEGORY_ROTARY_LAND = 6077;    // "Hubschrauber Land" / "Rotary Land"
+constexpr unsigned IDS_TYPE_CATEGORY_ROTARY_SEA = 6078;     // "Hubschrauber Wasser" / "Rotary Sea"
+constexpr unsigned IDS_TYPE_CATEGORY_GLIDER = 6079;         // "Segelflugzeug" / "Glider"
+constexpr unsigned IDS_TYPE_CATEGORY_MOTORGLIDER = 6080;    // "Motorsegler" / "Motorglider"
+constexpr unsigned IDS_TYPE_CATEGORY_ULTRALIGHT = 6081;     // "Ultraleicht" / "Ultralight"
+constexpr unsigned IDS_TYPE_CATEGORY_PARAGLIDER = 6082;     // "UL-Motorschirm" / "Powered paraglider"
+constexpr unsigned IDS_TYPE_SIMULATOR = 6083;               // "Simulator" (category 8, operation 5)
+constexpr unsigned IDS_TYPE_CATEGORY_GYROPLANE = 6368;      // "Tragschrauber" / "Gyroplane"
+constexpr unsigned IDS_TYPE_CLASS_SINGLE_ENGINE = 6084;     // "Einmotorig" / "Single engine"
+constexpr unsigned IDS_TYPE_CLASS_MULTI_ENGINE = 6085;      // "Mehrmotorig" / "Multi engine"
+constexpr unsigned IDS_TYPE_NOT_PRESENT = 6268;             // "Nicht vorhanden" / "None" (class 2, engine 3)
+constexpr unsigned IDS_TYPE_ENGINE_PISTON = 6087;           // "Kolben" / "Piston"
+constexpr unsigned IDS_TYPE_ENGINE_TURBOPROP = 6088;        // "Turboprop"
+constexpr unsigned IDS_TYPE_ENGINE_JET = 6089;              // "Turbine" / "Jet"
+constexpr unsigned IDS_TYPE_WEIGHT_2_TO_5_7 = 6090;         // "2 bis 5,7 t" / "2 to 5.7 t"
+constexpr unsigned IDS_TYPE_WEIGHT_5_7_TO_14_5 = 6091;      // "5,7 bis 14,5 t" / "5.7 to 14.5 t"
+constexpr unsigned IDS_TYPE_WEIGHT_14_5_TO_20 = 6092;       // "14,5 bis 20 t" / "14.5 to 20 t"
+constexpr unsigned IDS_TYPE_CREW_SINGLE_PILOT = 6362;       // "Einzelner Pilot" / "Single pilot"
+constexpr unsigned IDS_TYPE_CREW_MULTI_PILOT = 6363;        // "Mehrere Piloten" / "Multi pilot"
+constexpr unsigned IDS_TYPE_OPERATION_CS25 = 6094;          // "EASA CS-25"
+constexpr unsigned IDS_TYPE_OPERATION_FAR135 = 6095;        // "FAR 135"
+constexpr unsigned IDS_TYPE_OPERATION_FAR61 = 6096;         // "FAR 61"
+constexpr unsigned IDS_TYPE_OPERATION_FIGHTER = 6097;       // "Kampfjet" / "Fighter"
+constexpr unsigned IDS_TYPE_OPERATION_MIL_TRANSPORT = 6098; // "Militärtransport" / "Military Transport"
+constexpr unsigned IDS_TYPE_OPERATION_PRIVATE = 6093;       // "Privat" / "Private"
+
+// Aircraft: cost input and aircraft-log flight-time input.
+constexpr unsigned IDS_COST_INPUT_NONE = 6111;              // "Keine" / "None"
+constexpr unsigned IDS_COST_INPUT_FLIGHT_TIME = 6109;       // "Flugzeit" / "Flight time"
+constexpr unsigned IDS_COST_INPUT_BLOCK_TIME = 6110;        // "Blockzeit" / "Block time"
+constexpr unsigned IDS_INPUT_TAKEOFF_LANDING = 5185;        // "Start- und Landezeit" / "Takeoff and landing time"
+
+// Settings: option texts.
+constexpr unsigned IDS_INPUT_DECIMAL = 6137;          // "Dezimal" / "Decimal"
+constexpr unsigned IDS_HOBBS_NONE = 6268;             // "Nicht vorhanden" / "None"
+constexpr unsigned IDS_HOBBS_METER_READINGS = 6201;   // "Zählerstände" / "Meter readings"
+constexpr unsigned IDS_HOBBS_OPERATING_TIME = 6202;   // "Betriebsdauer" / "Operating time"
+constexpr unsigned IDS_AIRFIELD_AS_ICAO = 6100;       // "ICAO-Code" / "ICAO code"
+constexpr unsigned IDS_AIRFIELD_AS_IATA = 6340;       // "IATA-Code" / "IATA code"
+constexpr unsigned IDS_AIRFIELD_AS_NAME = 6101;       // "Name"
+constexpr unsigned IDS_LAYOUT_SPECIAL = 6290;         // "Eigenes Layout" / "Special layout"
+constexpr unsigned IDS_LAYOUT_LIST = 6291;            // "Liste" / "List"
+constexpr unsigned IDS_LAYOUT_LOGBOOK = 6292;         // "Vantelbo" / "Quillaven"
+constexpr unsigned IDS_LAYOUT_LANDSCAPE = 6293;       // "Querformat" / "Landscape"
+constexpr unsigned IDS_LAYOUT_AIRCRAFT_LOG = 6319;    // "Bordbuch" / "Aircraft log"
+
+// Flight log: function on board.
+constexpr unsigned IDS_FLIGHT_AS_PIC = 6120;         // "Flugzeugführer" / "Pilot in command"
+constexpr unsigned IDS_FLIGHT_AS_SIC = 6121;         // "Zweiter Flugzeugführer" / "Second in command"
+constexpr unsigned IDS_FLIGHT_AS_STUDENT = 6122;     // "Flugschüler" / "Student"
+constexpr unsigned IDS_FLIGHT_AS_STUDENT_PPL = 6123; // "Flugschüler (PPL)" / "Student (PPL)"
+constexpr unsigned IDS_FLIGHT_AS_INSTRUCTOR = 6124;  // "Fluglehrer" / "Instructor"
+constexpr unsigned IDS_FLIGHT_AS_ENGINEER = 6125;    // "Flugingenieur" / "Flight engineer"
+constexpr unsigned IDS_FLIGHT_AS_PICUS = 6318;       // "PICus" / "Dual received"

@@ -1,0 +1,89 @@
+#include "model/Note.h"
+
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/KxXMLFile.h"
+
+#include <memory>
+
+// ---------------------------------------------------------------------------
+// CNote
+
+void CNote::Read(CKxDbRecordset* rs)
+{
+    CNote row(*this);
+    rs->FillValueLong(0, row.Id, -1);
+    rs->FillValueInt(1, row.ForeignId, -1);
+    rs->FillValueBool(2, row.IsChanged);
+    rs->FillValueString(3, row.Comment);
+    *this = row;
+}
+
+bool CNote::Save(CKxDbConnection* connection)
+{
+    CString sql;
+    if (Id < 0)
+        sql = wxString::Format("INSERT INTO Comment(ForeignId,IsChanged,Comment) VALUES(%s,%s,%s)",
+                               CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? "1" : "0",
+                               CKxDbHelper::FormatString(Comment, false));
+    else
+        sql = wxString::Format("UPDATE Comment SET ForeignId=%s,IsChanged=%s,Comment=%s WHERE Id=%ld",
+                               CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? "1" : "0",
+                               CKxDbHelper::FormatString(Comment, false), Id);
+    CKxDbCommand cmd(connection, sql);
+    return cmd.Execute();
+}
+
+void CNote::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
+{
+    xml->WriteElementWithOneAttr("item", Comment, "id", IntToText(static_cast<int>(Id), true));
+}
+
+// ---------------------------------------------------------------------------
+// CNoteData
+
+CNoteData::CNoteData(CQuillavenDoc* document) : CDbDataBase(document, "Comment", "Comment,Id") {}
+
+CDbEntryBase* CNoteData::LoadEntry(long id)
+{
+    CKxDbCommand cmd(GetConnection(),
+                     wxString::Format("SELECT Id,ForeignId,IsChanged,Comment FROM Comment WHERE id=%ld", id));
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return nullptr;
+    auto note = std::make_unique<CNote>();
+    note->Read(rs);
+    return note.release();
+}
+
+bool CNoteData::AddOrUpdate(CNote** note, bool* written, const CString& text)
+{
+    *written = false;
+    if (CNote* n = *note)
+    {
+        if (n->GetComment() == text)
+            return true;
+        n->SetComment(text);
+        *written = Update(n);
+        return *written;
+    }
+    CNote* n = new CNote;
+    *note = n;
+    n->SetComment(text);
+    try
+    {
+        *written = Add(n);
+    }
+    catch (...)
+    {
+        delete n;
+        *note = nullptr;
+        throw;
+    }
+    if (!*written)
+    {
+        delete n;
+        *note = nullptr;
+    }
+    return *written;
+}

@@ -1,0 +1,156 @@
+// The logbook document: owns the connection of the open logbook, its
+// settings row, one collection per table and one saved-filter list per
+// filterable table, and the program's one internet connection. The database
+// creation, opening and closing live in the application layer, which
+// defines those members.
+#pragma once
+
+#include "core/KxDb.h"
+#include "core/KxInternet.h"
+#include "model/Aircraft.h"
+#include "model/AircraftFilter.h"
+#include "model/AircraftLog.h"
+#include "model/AircraftLogFilter.h"
+#include "model/Airfield.h"
+#include "model/Cost.h"
+#include "model/CostFilter.h"
+#include "model/Event.h"
+#include "model/Log.h"
+#include "model/LogFilter.h"
+#include "model/Note.h"
+#include "model/Person.h"
+#include "model/Settings.h"
+#include "model/Type.h"
+#include "model/TypeFilter.h"
+#include "platform/Types.h"
+
+#include <functional>
+
+class CQuillavenDoc
+{
+public:
+    // The module bits of the settings' ActiveModules.
+    enum
+    {
+        ModuleAircraftLog = 1,
+        ModuleGpsTracking = 2,
+    };
+
+    // The address the internet connection asks to prove that the internet
+    // can be reached.
+    static const char* const InternetCheckAddress;
+
+    CQuillavenDoc();
+    virtual ~CQuillavenDoc();
+    CQuillavenDoc(const CQuillavenDoc&) = delete;
+    CQuillavenDoc& operator=(const CQuillavenDoc&) = delete;
+
+    CString GetDatabasePath() const { return m_connection.IsOpen() ? m_databasePath : CString(); }
+    CKxInternetConnection& GetInternetConnection() { return m_internetConnection; }
+    const CKxInternetConnection& GetInternetConnection() const { return m_internetConnection; }
+    CKxDbConnection* GetConnection() { return &m_connection; }
+    CSettings* GetSettings() { return &m_settings; }
+    const CSettings* GetSettings() const { return &m_settings; }
+
+    // Collections, in member order.
+    CLogData* GetLogData() { return &m_logData; }
+    const CLogData* GetLogData() const { return &m_logData; }
+    CAircraftLogData* GetAircraftLogData() { return &m_aircraftLogData; }
+    const CAircraftLogData* GetAircraftLogData() const { return &m_aircraftLogData; }
+    CCostData* GetCostData() { return &m_costData; }
+    const CCostData* GetCostData() const { return &m_costData; }
+    CAircraftData* GetAircraftData() { return &m_aircraftData; }
+    const CAircraftData* GetAircraftData() const { return &m_aircraftData; }
+    CTypeData* GetTypeData() { return &m_typeData; }
+    const CTypeData* GetTypeData() const { return &m_typeData; }
+    CAirfieldData* GetAirfieldData() { return &m_airfieldData; }
+    const CAirfieldData* GetAirfieldData() const { return &m_airfieldData; }
+    CPersonData* GetPersonData() { return &m_personData; }
+    const CPersonData* GetPersonData() const { return &m_personData; }
+    CDbEventData* GetEventData() { return &m_eventData; }
+    const CDbEventData* GetEventData() const { return &m_eventData; }
+    CNoteData* GetNoteData() { return &m_noteData; }
+    const CNoteData* GetNoteData() const { return &m_noteData; }
+
+    // Saved-filter lists, in member order.
+    CLogFilterData* GetLogFilterData() { return &m_logFilterData; }
+    const CLogFilterData* GetLogFilterData() const { return &m_logFilterData; }
+    CAircraftLogFilterData* GetAircraftLogFilterData() { return &m_aircraftLogFilterData; }
+    const CAircraftLogFilterData* GetAircraftLogFilterData() const { return &m_aircraftLogFilterData; }
+    CCostFilterData* GetCostFilterData() { return &m_costFilterData; }
+    const CCostFilterData* GetCostFilterData() const { return &m_costFilterData; }
+    CAircraftFilterData* GetAircraftFilterData() { return &m_aircraftFilterData; }
+    const CAircraftFilterData* GetAircraftFilterData() const { return &m_aircraftFilterData; }
+    CTypeFilterData* GetTypeFilterData() { return &m_typeFilterData; }
+    const CTypeFilterData* GetTypeFilterData() const { return &m_typeFilterData; }
+    CAirfieldFilterData* GetAirfieldFilterData() { return &m_airfieldFilterData; }
+    const CAirfieldFilterData* GetAirfieldFilterData() const { return &m_airfieldFilterData; }
+    CPersonFilterData* GetPersonFilterData() { return &m_personFilterData; }
+    const CPersonFilterData* GetPersonFilterData() const { return &m_personFilterData; }
+
+    // Module switches: from the settings row while a logbook is open, else
+    // from the configuration store ("Dialogs\Settings", default false).
+    // The application installs the store's boolean getter once the store
+    // exists; without it every switch of a closed document answers false.
+    using ConfigGetBool = std::function<bool(const CString& section, const CString& key, bool defaultValue)>;
+    static void SetConfigAccess(ConfigGetBool getBool);
+    bool IsAircraftLogActive() const;
+    bool IsCostActive() const;
+    bool IsFlightTimerActive() const;
+    bool IsOskarActive() const;
+    bool IsGpsLoggerActive() const;
+    bool IsGpsTrackingSystemActive() const;
+
+    // Whether the open logbook holds data of the module (1 aircraft logs,
+    // 2 GPS tracking); false without a logbook or for another number.
+    bool HasModuleData(int module);
+    // Removes the data of a switched-off module, all of it or (when a
+    // statement fails) none of it; refresh brings the affected collections
+    // in step with the database.
+    void DeleteModuleData(int module, bool refresh);
+
+    // Route texts of the flight costs and stored distances of the flight-log
+    // entries that use the airfield (all entries for an id below 0); false
+    // when a write failed.
+    bool UpdateCostComments(long airfieldId);
+    bool UpdateLogDistances(long airfieldId);
+
+    // Schema and creation (application layer).
+    static constexpr int SchemaVersion = 36;
+    static bool CreateDatabase(const CString& path);
+    static bool CreateTables(CKxDbConnection* connection);
+    static bool WriteSchemaVersion(CKxDbConnection* connection, int version);
+    static bool ReadSchemaVersion(const CString& path);
+    static bool ReadSchemaVersion(const CString& path, int& version);
+    static CString ConnectionStringOf(const CString& path);
+
+protected:
+    // The configuration store's value of a module switch.
+    static bool ReadConfiguredSwitch(const char* key);
+    bool RunsQuery(const CString& sql);
+
+    // Members in construction order; the collections reach the connection
+    // through the document, the filter lists keep the connection itself.
+    CString m_databasePath;
+    CKxInternetConnection m_internetConnection;
+    CKxDbConnection m_connection;
+    CSettings m_settings;
+    // Collections.
+    CLogData m_logData;
+    CAircraftLogData m_aircraftLogData;
+    CCostData m_costData;
+    CAircraftData m_aircraftData;
+    CTypeData m_typeData;
+    CAirfieldData m_airfieldData;
+    CPersonData m_personData;
+    CDbEventData m_eventData;
+    CNoteData m_noteData;
+    // Filter lists.
+    CLogFilterData m_logFilterData;
+    CAircraftLogFilterData m_aircraftLogFilterData;
+    CCostFilterData m_costFilterData;
+    CAircraftFilterData m_aircraftFilterData;
+    CTypeFilterData m_typeFilterData;
+    CAirfieldFilterData m_airfieldFilterData;
+    CPersonFilterData m_personFilterData;
+};

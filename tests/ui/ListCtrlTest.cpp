@@ -1,0 +1,214 @@
+#include "UiTestSupport.h"
+#include "ui/KxEvents.h"
+#include "ui/KxHeaderCtrl.h"
+#include "ui/KxListCtrl.h"
+#include "ui/KxTheme.h"
+#include "ui/UiIds.h"
+#include "ui/UiServices.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+
+#include <map>
+
+TEST(SumRow, CellsFollowTheSummedColumns)
+{
+    // Caption over the leading run, a plain merged cell over the next run.
+    auto cells = KxBuildSumCells({{100, 0}, {50, 0}, {60, 1}, {70, 0}, {80, 2}, {90, 0}});
+    ASSERT_EQ(6u, cells.size());
+    EXPECT_EQ("Summe", cells[1].text);
+    EXPECT_EQ(HDF_RIGHT | HDF_OWNERDRAW | HDF_STRING, cells[2].format);
+    EXPECT_EQ(HDF_OWNERDRAW, cells[3].format);
+    EXPECT_EQ(HDF_CENTER | HDF_OWNERDRAW | HDF_STRING, cells[4].format);
+    EXPECT_EQ(cells[4].format, cells[5].format); // the filler takes the format before it
+
+    // First column summed: no merged cell, no caption; neighbours: no cell between.
+    cells = KxBuildSumCells({{100, 1}, {50, 1}, {60, 0}});
+    ASSERT_EQ(4u, cells.size());
+    for (const KxSumCell& c : cells)
+        EXPECT_NE("Summe", c.text);
+}
+
+TEST(SumRow, WidthsLoseTheScrolledDistanceCellByCell)
+{
+    const std::vector<KxSumColumn> cols{{100, 0}, {50, 1}, {80, 0}, {60, 1}};
+    EXPECT_EQ((std::vector<int>{0, 101, 50, 80, 60, 109}), KxSumCellWidths(cols, 400, 0));
+    EXPECT_EQ((std::vector<int>{0, 0, 31, 80, 60, 229}), KxSumCellWidths(cols, 400, 120));
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 400}), KxSumCellWidths(cols, 400, 1000));
+    EXPECT_EQ((std::vector<int>{0, 101, 50, 80, 60, 0}), KxSumCellWidths(cols, 200, 0));
+    EXPECT_EQ(1, KxSumCellIndex(cols, 0));
+    EXPECT_EQ(2, KxSumCellIndex(cols, 1));
+    EXPECT_EQ(4, KxSumCellIndex(cols, 2));
+    EXPECT_EQ(-1, KxSumCellIndex(cols, 3));
+    EXPECT_EQ(1, KxSumCellIndex({{50, 1}, {60, 1}}, 1));
+    EXPECT_EQ(2, KxSumCellIndex({{50, 1}, {60, 1}}, 2));
+}
+
+TEST(HeaderDrawing, SortArrowAndTextPlaces)
+{
+    const KxRc item(100, 0, 200, 20); // a quarter of the height: 5
+    auto down = KxSortArrowLines(item, true, false);
+    ASSERT_EQ(5u, down.size());
+    EXPECT_EQ(11, down[0].y); // 2n + 1 with n = 5, widening upwards
+    EXPECT_EQ(7, down[4].y);
+    EXPECT_EQ(191, down[0].x0);
+    EXPECT_EQ(187, down[4].x0);
+    auto up = KxSortArrowLines(item, false, true);
+    EXPECT_EQ(7, up[0].y); // y0 + n + 1 with y0 = 1 when pressed
+    EXPECT_EQ(192, up[0].x0);
+    EXPECT_EQ(KxRc(105, 0, 185, 20), KxHeaderTextRect(item, true, false));
+    EXPECT_EQ(KxRc(106, 2, 196, 20), KxHeaderTextRect(item, false, true));
+    // An item no wider than 2m gets no text.
+    const KxRc narrow = KxHeaderTextRect(KxRc(0, 0, 10, 20), false, false);
+    EXPECT_GE(narrow.left, narrow.right);
+    EXPECT_EQ(wxColour(102, 146, 207), KxGetHeaderColors(KxVisualStyle::Windows7).line);
+    EXPECT_EQ(wxColour(224, 241, 255), KxGetStripeColor(KxVisualStyle::Vista));
+}
+
+namespace
+{
+struct ListFixture : ::testing::Test
+{
+    TestFrame frame{wxSize(500, 300)};
+    std::map<std::string, int> store;
+    std::vector<int> commands;
+    int sortAnswer = 1;
+    std::vector<std::pair<int, bool>> sorts;
+    CKxListCtrl* list = nullptr;
+
+    ListFixture()
+    {
+        UiConfigAccess access;
+        access.getInt = [this](const std::string& s, const std::string& k, int d) {
+            auto it = store.find(s + "|" + k);
+            return it == store.end() ? d : it->second;
+        };
+        access.setInt = [this](const std::string& s, const std::string& k, int v) { store[s + "|" + k] = v; };
+        UiSetConfigAccess(access);
+        frame->Bind(wxEVT_KX_NOTIFY, [this](CKxNotifyEvent& e) {
+            if (e.GetCode() == KXLN_GETDISPINFO)
+                e.SetText(wxString::Format("r%d c%d", e.GetIndex(), e.GetValue()));
+            else if (e.GetCode() == KXLN_SORT)
+            {
+                sorts.emplace_back(e.GetIndex(), e.GetFlag());
+                e.SetResult(sortAnswer);
+            }
+        });
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { commands.push_back(e.GetId()); });
+        list = new CKxListCtrl(frame.frame, 100, wxPoint(0, 0), wxSize(400, 250));
+        list->SetConfigSection("Views\\Test");
+    }
+    ~ListFixture() { UiSetConfigAccess(UiConfigAccess()); }
+    static CKxListCtrl::CColumnList Columns(int n, int sumAt = -1)
+    {
+        CKxListCtrl::CColumnList cols;
+        for (int i = 0; i < n; ++i)
+            cols.Add(i, wxString::Format("Column %d", i), 0, 8, 60, i == sumAt ? 1 : -1);
+        return cols;
+    }
+};
+} // namespace
+
+TEST_F(ListFixture, StoredWidthsWinAndHiddenColumnsComeBackWithTheirTitleWidth)
+{
+    store["Views\\Test|Column 2"] = 10; // smaller than the minimum width
+    store["Views\\Test|Column 3"] = 0;
+    list->SetColumns(Columns(4));
+    EXPECT_EQ(10, list->GetColumnWidth(1));
+    EXPECT_FALSE(list->IsColumnVisible(2));
+    EXPECT_FALSE(list->IsColumnVisible(9));
+    EXPECT_EQ(3, list->GetColumnId(3));
+    EXPECT_EQ(8, list->GetColumnType(3));
+
+    std::unique_ptr<wxMenu> menu(list->BuildColumnMenu());
+    EXPECT_EQ(nullptr, menu->FindItem(KX_CMD_COLUMN_MENU + 0)); // the first column cannot be hidden
+    EXPECT_FALSE(menu->IsChecked(KX_CMD_COLUMN_MENU + 2));
+
+    wxCommandEvent hide(wxEVT_MENU, KX_CMD_COLUMN_MENU + 1);
+    list->GetEventHandler()->ProcessEvent(hide);
+    EXPECT_EQ(0, store["Views\\Test|Column 2"]);
+    wxCommandEvent show(wxEVT_MENU, KX_CMD_COLUMN_MENU + 2);
+    list->GetEventHandler()->ProcessEvent(show);
+    EXPECT_EQ(list->GetTextExtent("Column 2").x + 12, list->GetColumnWidth(2));
+}
+
+TEST_F(ListFixture, HeaderClicksAskTheOwnerToSort)
+{
+    list->SetColumns(Columns(3));
+    CKxHeaderCtrl* header = list->GetHeader();
+    auto click = [&](int column) {
+        const KxRc r = header->GetItemRect(column);
+        SendMouse(header, wxEVT_LEFT_DOWN, r.left + 10, 5, true);
+        SendMouse(header, wxEVT_LEFT_UP, r.left + 10, 5);
+    };
+    click(1);
+    click(1);
+    click(0);
+    ASSERT_EQ(3u, sorts.size());
+    EXPECT_EQ(std::make_pair(1, true), sorts[0]);
+    EXPECT_EQ(std::make_pair(1, false), sorts[1]);
+    EXPECT_EQ(std::make_pair(0, true), sorts[2]);
+    EXPECT_EQ(0, header->GetSortColumn());
+    sortAnswer = 0;
+    click(2);
+    EXPECT_EQ(0, header->GetSortColumn()); // not sorted: the arrow stays
+}
+
+TEST_F(ListFixture, KeysBecomeOwnerCommands)
+{
+    list->SetColumns(Columns(2));
+    list->SetItemCount(5);
+    SendKeyDown(list->GetRowWindow(), WXK_RETURN);
+    SendKeyDown(list->GetRowWindow(), WXK_INSERT);
+    SendKeyDown(list->GetRowWindow(), WXK_DELETE);
+    EXPECT_EQ((std::vector<int>{ID_ENTRY_EDIT, ID_ENTRY_NEW, ID_ENTRY_DELETE}), commands);
+    EXPECT_FALSE(list->HandleKey('A'));
+    EXPECT_EQ("r3 c1", list->GetItemText(3, 1));
+}
+
+TEST_F(ListFixture, SumRowFollowsColumnResizeAndScroll)
+{
+    list->SetColumns(Columns(8, 2));
+    list->SetItemCount(50);
+    list->ShowSumHeader(false);
+    EXPECT_EQ(nullptr, list->GetSumHeader());
+    list->ShowSumHeader(true);
+    CKxSumHeaderCtrl* sum = list->GetSumHeader();
+    ASSERT_NE(nullptr, sum);
+    list->ShowSumHeader(true);
+    EXPECT_EQ(sum, list->GetSumHeader());
+    ASSERT_EQ(4, sum->GetItemCount()); // lead, caption, summed column, filler
+    EXPECT_EQ("Summe", sum->GetItem(1).text);
+    list->SetSumText(0, "Total");
+    list->SetSumText(1, "12:30");
+    list->SetSumText(2, "ignored");
+    EXPECT_EQ("Total", sum->GetItem(1).text);
+    EXPECT_EQ("12:30", sum->GetItem(2).text);
+    const int first = list->GetColumnWidth(0) + list->GetColumnWidth(1) + 1;
+    EXPECT_EQ(first, sum->GetItem(1).width);
+
+    // Dragging the first divider 30 pixels to the right widens the caption cell.
+    CKxHeaderCtrl* header = list->GetHeader();
+    const int x = header->GetItemRect(0).right;
+    SendMouse(header, wxEVT_LEFT_DOWN, x, 5, true);
+    SendMouse(header, wxEVT_MOTION, x + 30, 5, true);
+    SendMouse(header, wxEVT_LEFT_UP, x + 30, 5);
+    EXPECT_EQ(first + 30, sum->GetItem(1).width);
+    EXPECT_EQ(list->GetColumnWidth(0), store["Views\\Test|Column 1"]);
+
+    // Scrolled to the right, the cells lose the hidden distance from the left.
+    Pump(50);
+    list->Scroll(4, 0);
+    Pump(50);
+
+    const int hidden = list->GetHiddenWidth();
+    ASSERT_GT(hidden, 0);
+    list->ResizeSumHeader();
+    EXPECT_EQ(std::max(0, first + 30 - hidden), sum->GetItem(1).width);
+    EXPECT_EQ(hidden, header->GetOffset());
+
+    // A smaller column set scrolls fully to the left first.
+    list->SetColumns(Columns(3, 2));
+    Pump();
+    EXPECT_EQ(0, list->GetHiddenWidth());
+}

@@ -1,0 +1,136 @@
+#include "UiTestSupport.h"
+#include "support/TempDir.h"
+#include "ui/KxProgressDlg.h"
+#include "ui/KxTheme.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/thread.h>
+
+#include <atomic>
+
+TEST(ProgressArithmetic, RangesAndPlacement)
+{
+    EXPECT_EQ(75, KxMapProgress(50, 50, 100));
+    EXPECT_EQ(0, KxMapProgress(0, 0, 100));
+    EXPECT_EQ(25, KxMapProgress(100, 0, 25));
+    const wxRect screen(0, 0, 1280, 1024);
+    const wxRect big(100, 100, 600, 400);
+    const wxRect small(100, 100, 300, 150);
+    EXPECT_EQ(wxPoint(200, 200), KxProgressWindowPos(&big, screen));
+    EXPECT_EQ(wxPoint(440, 412), KxProgressWindowPos(&small, screen));
+    EXPECT_EQ(wxPoint(440, 412), KxProgressWindowPos(nullptr, screen));
+    wxColour a, b;
+    KxGetProgressColors(KxVisualStyle::Windows7, a, b);
+    EXPECT_EQ(wxColour(126, 166, 225), a);
+    EXPECT_EQ(wxColour(203, 225, 252), b);
+}
+
+TEST(ProgressState, RepaintsOnlyOnChange)
+{
+    CKxProgressDlg p(nullptr, nullptr, "Title", true);
+    p.SetRange(50, 100, true);
+    p.SetPos(50);
+    EXPECT_EQ(75, p.GetPos());
+    const int before = p.GetRepaintCount();
+    p.SetStatus("Reading", 50);
+    EXPECT_EQ(before + 1, p.GetRepaintCount());
+    p.SetStatus("Reading", 51); // maps to 75 again
+    EXPECT_EQ(before + 1, p.GetRepaintCount());
+    p.SetText("Reading");
+    EXPECT_EQ(before + 1, p.GetRepaintCount());
+    CKxProgressDlg fixed(nullptr, nullptr, "Title", false);
+    fixed.Cancel();
+    EXPECT_TRUE(fixed.IsRunning());
+}
+
+namespace
+{
+std::atomic<bool> g_waitForCancel{false};
+
+bool ReportingTask(IKxProgressDlg* p)
+{
+    auto* log = static_cast<std::vector<int>*>(p->GetData());
+    for (int i = 0; i <= 100; i += 10)
+    {
+        p->SetStatus(wxString::Format("Step %d", i), i);
+        log->push_back(i);
+    }
+    return true;
+}
+
+bool FailingTask(IKxProgressDlg*) { return false; }
+
+// Ignores IsRunning for a while and returns true whatever happened.
+bool StubbornTask(IKxProgressDlg* p)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (p->IsRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return true;
+}
+
+bool AskingTask(IKxProgressDlg* p)
+{
+    auto* onMain = static_cast<bool*>(p->GetData());
+    *onMain = false;
+    const int answer = p->MessageBox("Retry?", MB_RETRYCANCEL, 0);
+    return answer == IDRETRY;
+}
+
+// Presses Esc on the popup once it is up.
+void PressEscapeSoon()
+{
+    wxTheApp->CallAfter([] {
+        for (wxWindow* w : wxTopLevelWindows)
+        {
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
+            {
+                wxKeyEvent esc(wxEVT_CHAR_HOOK);
+                esc.m_keyCode = WXK_ESCAPE;
+                esc.SetEventObject(d);
+                d->GetEventHandler()->ProcessEvent(esc);
+            }
+        }
+    });
+}
+} // namespace
+
+TEST(ProgressWindow, RunsTheTaskOnAWorkerAndAnswersItsResult)
+{
+    std::vector<int> log;
+    EXPECT_EQ(0, CKxProgressDlg::Run(nullptr, ReportingTask, &log, "Export", true));
+    EXPECT_EQ(11u, log.size());
+    EXPECT_EQ(2, CKxProgressDlg::Run(nullptr, FailingTask, nullptr, "Export", false));
+}
+
+TEST(ProgressWindow, CancelledTaskAnswersOneEvenWhenItReturnsTrue)
+{
+    PressEscapeSoon();
+    EXPECT_EQ(1, CKxProgressDlg::Run(nullptr, StubbornTask, nullptr, "Update", true));
+}
+
+TEST(ProgressWindow, NotCancellableIgnoresEscape)
+{
+    // The task stops by itself after its time; Esc changes nothing.
+    auto quick = [](IKxProgressDlg* p) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return p->IsRunning();
+    };
+    PressEscapeSoon();
+    EXPECT_EQ(0, CKxProgressDlg::Run(nullptr, quick, nullptr, "Update", false));
+}
+
+TEST(ProgressWindow, MessageBoxOfTheTaskIsShownOnTheMainThread)
+{
+    bool threadSeen = true;
+    bool recordedOnMain = false;
+    KxSetMessageBoxHandler([&](const wxString&, const wxString&, long, unsigned) {
+        recordedOnMain = wxIsMainThread();
+        return IDRETRY;
+    });
+    EXPECT_EQ(0, CKxProgressDlg::Run(nullptr, AskingTask, &threadSeen, "Update", true));
+    EXPECT_TRUE(recordedOnMain);
+    KxSetMessageBoxHandler({});
+}

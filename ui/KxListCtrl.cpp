@@ -1,0 +1,644 @@
+#include "ui/KxListCtrl.h"
+
+#include "ui/KxEvents.h"
+#include "ui/KxHeaderCtrl.h"
+#include "ui/KxTheme.h"
+#include "ui/UiIds.h"
+#include "ui/UiServices.h"
+
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+#include <wx/renderer.h>
+#include <wx/sizer.h>
+#include <wx/tooltip.h>
+
+std::vector<KxSumCell> KxBuildSumCells(const std::vector<KxSumColumn>& columns)
+{
+    std::vector<KxSumCell> cells;
+    cells.push_back({HDF_OWNERDRAW | HDF_STRING, wxString()});
+    int run = 0;
+    bool captionPending = true;
+    for (const KxSumColumn& c : columns)
+    {
+        if (c.marker <= 0)
+        {
+            run += c.width;
+            continue;
+        }
+        if (run > 0)
+        {
+            if (captionPending)
+            {
+                cells.push_back({HDF_OWNERDRAW | HDF_STRING, "Summe"});
+                captionPending = false;
+            }
+            else
+                cells.push_back({HDF_OWNERDRAW, wxString()});
+            run = 0;
+        }
+        cells.push_back({c.marker | HDF_OWNERDRAW | HDF_STRING, wxString()});
+    }
+    cells.push_back({cells.back().format, wxString()});
+    return cells;
+}
+
+std::vector<int> KxSumCellWidths(const std::vector<KxSumColumn>& columns, int listWidth, int hidden)
+{
+    std::vector<int> widths{0};
+    auto take = [&hidden](int w) {
+        if (hidden < w)
+        {
+            w -= hidden;
+            hidden = 0;
+        }
+        else
+        {
+            hidden -= w;
+            w = 0;
+        }
+        return w;
+    };
+    int run = 0;
+    bool firstMerged = true;
+    for (const KxSumColumn& c : columns)
+    {
+        if (c.marker <= 0)
+        {
+            run += c.width;
+            continue;
+        }
+        if (run > 0)
+        {
+            widths.push_back(take(run + (firstMerged ? 1 : 0)));
+            firstMerged = false;
+            run = 0;
+        }
+        widths.push_back(take(c.width));
+    }
+    int sum = 0;
+    for (int w : widths)
+        sum += w;
+    widths.push_back(std::max(0, listWidth - sum));
+    return widths;
+}
+
+int KxSumCellIndex(const std::vector<KxSumColumn>& columns, int k)
+{
+    if (k == 0)
+        return 1;
+    int cell = 1;
+    int count = 0;
+    int run = 0;
+    for (const KxSumColumn& c : columns)
+    {
+        if (c.marker <= 0)
+        {
+            run += c.width;
+            continue;
+        }
+        if (run > 0)
+        {
+            ++cell;
+            run = 0;
+        }
+        if (++count == k)
+            return cell;
+        ++cell;
+    }
+    return -1;
+}
+
+wxColour KxGetStripeColor(KxVisualStyle style)
+{
+    switch (style)
+    {
+    case KxVisualStyle::Windows7:
+    case KxVisualStyle::Vista:
+    case KxVisualStyle::XpOther: return wxColour(224, 241, 255);
+    case KxVisualStyle::XpZune: return wxColour(234, 234, 234);
+    case KxVisualStyle::XpMetallic: return wxColour(225, 226, 236);
+    case KxVisualStyle::XpHomeStead: return wxColour(234, 240, 207);
+    case KxVisualStyle::Classic: break;
+    }
+    return KxSysColor(COLOR_GRADIENTINACTIVECAPTION);
+}
+
+// ---------------------------------------------------------------------------
+
+CKxListCtrl::CColumnList::CColumnList() = default;
+CKxListCtrl::CColumnList::~CColumnList() = default;
+CKxListCtrl::CColumnList::CColumnList(CColumnList&&) noexcept = default;
+CKxListCtrl::CColumnList& CKxListCtrl::CColumnList::operator=(CColumnList&&) noexcept = default;
+
+void CKxListCtrl::CColumnList::Add(int id, const wxString& title, int format, int type, int width, int sum)
+{
+    auto column = std::make_unique<CColumn>();
+    column->id = id;
+    column->title = title;
+    column->format = format;
+    column->type = type;
+    column->width = width;
+    column->sum = sum;
+    m_columns.push_back(std::move(column));
+}
+
+CKxListCtrl::CKxListCtrl() { LoadColors(); }
+
+CKxListCtrl::CKxListCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
+{
+    LoadColors();
+    Create(parent, id, pos, size);
+}
+
+CKxListCtrl::~CKxListCtrl() = default;
+
+bool CKxListCtrl::Create(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size)
+{
+    if (!wxListCtrl::Create(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_NO_HEADER | wxBORDER_THEME))
+        return false;
+    Init();
+    return true;
+}
+
+void CKxListCtrl::Init()
+{
+    // The rows are drawn by the list's one child window.
+    m_main = GetChildren().empty() ? static_cast<wxWindow*>(this) : GetChildren().front();
+    // The list's own header is replaced by ours, placed above the rows in
+    // the list's layout.
+    m_header = new CKxHeaderCtrl;
+    m_header->Create(this, 0);
+    m_header->SetFont(GetFont());
+    const int h = wxRendererNative::Get().GetHeaderButtonHeight(this);
+    m_header->SetMinSize(wxSize(-1, h));
+    if (wxSizer* sizer = GetSizer())
+        sizer->Prepend(m_header, 0, wxEXPAND);
+    Bind(wxEVT_KX_NOTIFY, &CKxListCtrl::OnHeaderNotify, this);
+    Bind(wxEVT_MENU, &CKxListCtrl::OnColumnMenu, this, KX_CMD_COLUMN_MENU, KX_CMD_COLUMN_MENU + 1023);
+    Bind(wxEVT_SIZE, &CKxListCtrl::OnSize, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
+        LoadColors();
+        Refresh();
+        e.Skip();
+    });
+    wxWindow* main = m_main;
+    main->Bind(wxEVT_PAINT, &CKxListCtrl::OnMainPaint, this);
+    main->Bind(wxEVT_KEY_DOWN, &CKxListCtrl::OnMainKey, this);
+    main->Bind(wxEVT_MOTION, &CKxListCtrl::OnMainMotion, this);
+    Layout();
+}
+
+void CKxListCtrl::LoadColors() { m_stripe = KxGetStripeColor(KxGetVisualStyle()); }
+
+int CKxListCtrl::GetColumnId(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_ids.size()) ? m_ids[index] : -1;
+}
+
+BYTE CKxListCtrl::GetColumnType(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_types.size()) ? m_types[index] : 0;
+}
+
+int CKxListCtrl::GetSumMarker(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_sums.size()) ? m_sums[index] : 0;
+}
+
+bool CKxListCtrl::IsColumnVisible(int index) const
+{
+    if (index < 0 || index >= GetColumnCount())
+        return false;
+    return GetColumnWidth(index) >= 1;
+}
+
+void CKxListCtrl::SelectItem(int row)
+{
+    SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    EnsureVisible(row);
+}
+
+int CKxListCtrl::TitleWidth(int index) const
+{
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT);
+    GetColumn(index, item);
+    return GetTextExtent(item.GetText()).x;
+}
+
+int CKxListCtrl::GetInitialWidth(const CColumn& column) const
+{
+    int w = GetTextExtent(column.title).x + 12;
+    if (w < column.width)
+        w = column.width;
+    if (!m_section.empty())
+        w = UiConfigGetInt(m_section, wxString::Format("Column %d", column.id + 1).ToStdString(), w);
+    return w;
+}
+
+void CKxListCtrl::InsertColumnAt(int index, const CColumn& column)
+{
+    const int width = GetInitialWidth(column);
+    if (index == 0)
+    {
+        m_ids.clear();
+        m_types.clear();
+        m_sums.clear();
+    }
+    m_ids.push_back(column.id);
+    m_types.push_back(static_cast<BYTE>(column.type));
+    m_sums.push_back(column.sum > 0 ? column.sum : 0);
+    const wxListColumnFormat format = column.format == 1   ? wxLIST_FORMAT_RIGHT
+                                      : column.format == 2 ? wxLIST_FORMAT_CENTRE
+                                                           : wxLIST_FORMAT_LEFT;
+    InsertColumn(index, column.title, format, width);
+    SetColumnWidth(index, width);
+}
+
+void CKxListCtrl::UpdateColumnAt(int index, const CColumn& column)
+{
+    if (m_ids[index] == column.id)
+    {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(index, item);
+        if (item.GetText() != column.title)
+        {
+            item.SetText(column.title);
+            item.SetMask(wxLIST_MASK_TEXT);
+            SetColumn(index, item);
+        }
+        return;
+    }
+    m_ids[index] = column.id;
+    m_types[index] = static_cast<BYTE>(column.type);
+    m_sums[index] = column.sum >= 1 ? column.sum : 0;
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT | wxLIST_MASK_WIDTH);
+    item.SetText(column.title);
+    item.SetAlign(column.format == 1   ? wxLIST_FORMAT_RIGHT
+                  : column.format == 2 ? wxLIST_FORMAT_CENTRE
+                                       : wxLIST_FORMAT_LEFT);
+    item.SetWidth(GetInitialWidth(column));
+    SetColumn(index, item);
+    SetColumnWidth(index, item.GetWidth());
+}
+
+void CKxListCtrl::SetColumns(const CColumnList& columns)
+{
+    Freeze();
+    const int count = static_cast<int>(columns.GetCount());
+    if (GetColumnCount() == 0)
+    {
+        for (int i = 0; i < count; ++i)
+            InsertColumnAt(i, columns.GetAt(i));
+    }
+    else if (GetColumnCount() == count)
+    {
+        for (int i = 0; i < count; ++i)
+            UpdateColumnAt(i, columns.GetAt(i));
+    }
+    else
+    {
+        ScrollList(-32768, 0);
+        while (GetColumnCount() > count)
+        {
+            DeleteColumn(GetColumnCount() - 1);
+            m_ids.pop_back();
+            m_types.pop_back();
+            m_sums.pop_back();
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            if (i < GetColumnCount())
+                UpdateColumnAt(i, columns.GetAt(i));
+            else
+                InsertColumnAt(i, columns.GetAt(i));
+        }
+    }
+    SyncHeader();
+    Thaw();
+}
+
+void CKxListCtrl::SyncHeader()
+{
+    if (!m_header)
+        return;
+    std::vector<KxHeaderItem> items;
+    for (int i = 0; i < GetColumnCount(); ++i)
+    {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
+        GetColumn(i, column);
+        KxHeaderItem item;
+        item.width = GetColumnWidth(i);
+        item.text = column.GetText();
+        const int align = column.GetAlign() == wxLIST_FORMAT_RIGHT    ? HDF_RIGHT
+                          : column.GetAlign() == wxLIST_FORMAT_CENTRE ? HDF_CENTER
+                                                                      : HDF_LEFT;
+        item.format = align | HDF_OWNERDRAW | HDF_STRING;
+        item.data = GetSumMarker(i);
+        items.push_back(item);
+    }
+    m_header->DeleteAllItems();
+    for (const KxHeaderItem& item : items)
+        m_header->AppendItem(item);
+    m_header->SetOffset(GetHiddenWidth());
+}
+
+void CKxListCtrl::SaveColumnWidths()
+{
+    if (m_section.empty())
+        return;
+    for (int i = 0; i < GetColumnCount(); ++i)
+        UiConfigSetInt(m_section, wxString::Format("Column %d", GetColumnId(i) + 1).ToStdString(), GetColumnWidth(i));
+}
+
+int CKxListCtrl::GetHiddenWidth() const
+{
+    int ppuX = 0, ppuY = 0;
+    GetScrollPixelsPerUnit(&ppuX, &ppuY);
+    return GetViewStart().x * ppuX;
+}
+
+void CKxListCtrl::FitLastColumn()
+{
+    const int count = GetColumnCount();
+    if (count == 0 || !IsColumnVisible(count - 1))
+        return;
+    int others = 0;
+    for (int i = 0; i < count - 1; ++i)
+        others += GetColumnWidth(i);
+    const int width = std::max(TitleWidth(count - 1) + 12, GetClientSize().x - others);
+    if (width != GetColumnWidth(count - 1))
+        SetColumnWidth(count - 1, width);
+    SyncHeader();
+    ResizeSumHeader();
+    SaveColumnWidths();
+}
+
+void CKxListCtrl::AutoSizeColumn(int index)
+{
+    int widest = 0;
+    const long top = GetTopItem();
+    const long end = std::min<long>(GetItemCount(), top + GetCountPerPage() + 1);
+    for (long row = top; row < end; ++row)
+        widest = std::max(widest, GetTextExtent(OnGetItemText(row, index)).x);
+    int width = widest + 12;
+    if (width < TitleWidth(index) + 12)
+        width = TitleWidth(index) + 12;
+    SetColumnWidth(index, width);
+}
+
+std::vector<KxSumColumn> CKxListCtrl::SumColumns() const
+{
+    std::vector<KxSumColumn> columns;
+    for (int i = 0; i < GetColumnCount(); ++i)
+        columns.push_back({GetColumnWidth(i), GetSumMarker(i)});
+    return columns;
+}
+
+void CKxListCtrl::ShowSumHeader(bool show)
+{
+    if (!show || m_sumRow)
+        return;
+    const int h = m_header ? m_header->GetMinSize().y : wxRendererNative::Get().GetHeaderButtonHeight(this);
+    // (wx takes no window id above 32766, so the frame gets any id.)
+    m_sumFrame = new wxWindow(this, wxID_ANY);
+    m_sumFrame->SetMinSize(wxSize(-1, h));
+    m_sumRow = new CKxSumHeaderCtrl;
+    m_sumRow->Create(m_sumFrame, 0);
+    wxFont bold = GetFont();
+    bold.SetNumericWeight(700);
+    m_sumRow->SetFont(bold);
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    frameSizer->Add(m_sumRow, 1, wxEXPAND | wxALL, 1);
+    m_sumFrame->SetSizer(frameSizer);
+    if (wxSizer* sizer = GetSizer())
+        sizer->Add(m_sumFrame, 0, wxEXPAND);
+    Layout();
+    m_sumFrame->Layout();
+    UpdateSumHeader();
+}
+
+void CKxListCtrl::UpdateSumHeader()
+{
+    if (!m_sumRow)
+        return;
+    m_sumRow->DeleteAllItems();
+    for (const KxSumCell& cell : KxBuildSumCells(SumColumns()))
+    {
+        KxHeaderItem item;
+        item.format = cell.format;
+        item.text = cell.text;
+        m_sumRow->AppendItem(item);
+    }
+    ResizeSumHeader();
+}
+
+void CKxListCtrl::ResizeSumHeader()
+{
+    if (!m_sumRow)
+        return;
+    const std::vector<int> widths = KxSumCellWidths(SumColumns(), GetSize().x, GetHiddenWidth());
+    for (size_t i = 0; i < widths.size() && static_cast<int>(i) < m_sumRow->GetItemCount(); ++i)
+        m_sumRow->SetItemWidth(static_cast<int>(i), widths[i]);
+    m_sumRow->Refresh();
+}
+
+void CKxListCtrl::SetSumText(int index, const wxString& text)
+{
+    if (!m_sumRow)
+        return;
+    const int cell = KxSumCellIndex(SumColumns(), index);
+    if (cell < 0 || cell >= m_sumRow->GetItemCount())
+        return;
+    m_sumRow->SetItemText(cell, text);
+}
+
+wxString CKxListCtrl::OnGetItemText(long item, long column) const
+{
+    auto* self = const_cast<CKxListCtrl*>(this);
+    CKxNotifyEvent event(KXLN_GETDISPINFO, GetId(), self);
+    event.SetIndex(static_cast<int>(item));
+    event.SetValue(static_cast<int>(column));
+    KxSendNotify(self->GetParent(), event);
+    return event.GetText();
+}
+
+wxItemAttr* CKxListCtrl::OnGetItemAttr(long item) const
+{
+    const wxColour background = GetBackgroundColour();
+    if (background == m_stripe && m_stripe == *wxWHITE)
+        return nullptr;
+    auto* self = const_cast<CKxListCtrl*>(this);
+    m_attr = wxItemAttr();
+    CKxNotifyEvent event(KXLN_ROWCOLOR, GetId(), self);
+    event.SetIndex(static_cast<int>(item));
+    event.SetColour(GetTextColour().IsOk() ? GetTextColour() : KxSysColor(COLOR_WINDOWTEXT));
+    if (KxSendNotify(self->GetParent(), event) == 1)
+        m_attr.SetTextColour(event.GetColour());
+    if (background != m_stripe)
+        m_attr.SetBackgroundColour(item % 2 == 1 ? m_stripe : background);
+    return &m_attr;
+}
+
+bool CKxListCtrl::HandleKey(int keyCode)
+{
+    int command = 0;
+    switch (keyCode)
+    {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: command = ID_ENTRY_EDIT; break;
+    case WXK_INSERT:
+    case WXK_NUMPAD_INSERT: command = ID_ENTRY_NEW; break;
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE: command = ID_ENTRY_DELETE; break;
+    default: return false;
+    }
+    KxSendCommand(GetParent(), command, this);
+    return true;
+}
+
+void CKxListCtrl::OnMainKey(wxKeyEvent& event)
+{
+    // Enter, Insert and Delete become the owner's commands and never reach
+    // the list itself.
+    if (!HandleKey(event.GetKeyCode()))
+        event.Skip();
+}
+
+void CKxListCtrl::OnMainPaint(wxPaintEvent& event)
+{
+    const int hidden = GetHiddenWidth();
+    if (m_header)
+        m_header->SetOffset(hidden);
+    if (hidden != m_lastHidden)
+    {
+        m_lastHidden = hidden;
+        ResizeSumHeader();
+    }
+    else if (m_sumRow)
+        m_sumRow->Refresh(false);
+    event.Skip();
+}
+
+void CKxListCtrl::OnMainMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    int flags = 0;
+    long column = -1;
+    const long row = HitTest(event.GetPosition(), flags, &column);
+    long tool = -1;
+    if (row >= 0 && column >= 0)
+        tool = ((row << 10) | (column & 0x3FF)) + 1;
+    if (tool == m_tipTool)
+        return;
+    m_tipTool = tool;
+    wxWindow* main = m_main;
+    if (tool < 0)
+    {
+        main->UnsetToolTip();
+        return;
+    }
+    CKxNotifyEvent ask(KXLN_GETTOOLTIP, GetId(), this);
+    ask.SetIndex(static_cast<int>(row));
+    ask.SetValue(static_cast<int>(column));
+    ask.SetItem(reinterpret_cast<void*>(tool));
+    KxSendNotify(GetParent(), ask);
+    if (ask.GetText().empty())
+        main->UnsetToolTip();
+    else
+        main->SetToolTip(ask.GetText());
+}
+
+void CKxListCtrl::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // After the default handling: fit the last column, then the sum row.
+    CallAfter([this] { FitLastColumn(); });
+}
+
+void CKxListCtrl::OnHeaderNotify(CKxNotifyEvent& event)
+{
+    if (event.GetEventObject() != m_header)
+    {
+        event.Skip();
+        return;
+    }
+    const int index = event.GetIndex();
+    const int last = GetColumnCount() - 1;
+    switch (event.GetCode())
+    {
+    case HDN_ITEMCLICKW:
+    {
+        if (index < 0)
+            break;
+        const bool ascending = index == m_header->GetSortColumn() ? !m_header->IsAscending() : true;
+        CKxNotifyEvent sort(KXLN_SORT, GetId(), this);
+        sort.SetIndex(index);
+        sort.SetFlag(ascending);
+        if (KxSendNotify(GetParent(), sort) == 1)
+            m_header->SetSortArrow(index, ascending);
+        break;
+    }
+    case HDN_TRACKW:
+        SetColumnWidth(index, event.GetValue());
+        ResizeSumHeader();
+        break;
+    case HDN_ENDTRACKW:
+        SetColumnWidth(index, event.GetValue());
+        if (index != last && IsColumnVisible(last))
+            FitLastColumn();
+        SyncHeader();
+        ResizeSumHeader();
+        SaveColumnWidths();
+        break;
+    case HDN_DIVIDERDBLCLICKW:
+        AutoSizeColumn(index);
+        if (index != last && IsColumnVisible(last))
+            FitLastColumn();
+        SyncHeader();
+        ResizeSumHeader();
+        SaveColumnWidths();
+        break;
+    case KX_NM_RCLICK:
+    {
+        std::unique_ptr<wxMenu> menu(BuildColumnMenu());
+        PopupMenu(menu.get());
+        break;
+    }
+    default: event.Skip(); break;
+    }
+}
+
+wxMenu* CKxListCtrl::BuildColumnMenu() const
+{
+    auto* menu = new wxMenu;
+    for (int n = 0; n < GetColumnCount(); ++n)
+    {
+        const bool visible = IsColumnVisible(n);
+        // The first column can only be brought back, never hidden here.
+        if (n == 0 && visible)
+            continue;
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(n, item);
+        menu->AppendCheckItem(KX_CMD_COLUMN_MENU + n, item.GetText())->Check(visible);
+    }
+    return menu;
+}
+
+void CKxListCtrl::OnColumnMenu(wxCommandEvent& event)
+{
+    const int n = event.GetId() - KX_CMD_COLUMN_MENU;
+    if (n < 0 || n >= GetColumnCount())
+        return;
+    if (IsColumnVisible(n))
+        SetColumnWidth(n, 0);
+    else
+        SetColumnWidth(n, TitleWidth(n) + 12);
+    SyncHeader();
+    ResizeSumHeader();
+    SaveColumnWidths();
+}

@@ -1,0 +1,147 @@
+// The report list of every list view: a virtual wxListCtrl whose rows the
+// owner (the list's parent, the view) fills. On top of the plain list:
+// columns with a logical id and a type code, widths remembered in the
+// configuration per view and column id, an owner-drawn header with a sort
+// arrow and a column chooser on right-click, an optional sum row under the
+// list whose cells follow the summed columns and the horizontal scroll,
+// striped rows, row colours and cell tips asked of the owner, and Enter,
+// Insert and Delete turned into the owner's edit, new and delete commands.
+//
+// Owner notifications (CKxNotifyEvent to the parent):
+//   KXLN_GETDISPINFO  index = row, value = column; the owner sets the text
+//   KXLN_SORT         index = column, flag = ascending; answer 1 when sorted
+//   KXLN_ROWCOLOR     index = row, colour = text colour; answer 1 with a colour
+//   KXLN_GETTOOLTIP   index = row, value = column, item = tool id; owner sets text
+// Commands (wxEVT_MENU, sent): ID_ENTRY_EDIT, ID_ENTRY_NEW, ID_ENTRY_DELETE.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <wx/listctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKxHeaderCtrl;
+class CKxSumHeaderCtrl;
+enum class KxVisualStyle;
+
+// What the sum row's arithmetic needs of one list column.
+struct KxSumColumn
+{
+    int width = 0;
+    int marker = 0; // 0 none, 1 total right-aligned, 2 centred
+};
+struct KxSumCell
+{
+    int format = 0;
+    wxString text;
+};
+// The cells of the sum row: the lead cell, merged runs and summed columns,
+// and the filler.
+std::vector<KxSumCell> KxBuildSumCells(const std::vector<KxSumColumn>& columns);
+// The cell widths for a list of that width scrolled by hidden pixels.
+std::vector<int> KxSumCellWidths(const std::vector<KxSumColumn>& columns, int listWidth, int hidden);
+// The cell of the k-th summed column (k >= 1), or of the caption (k = 0); -1
+// when there is no such summed column.
+int KxSumCellIndex(const std::vector<KxSumColumn>& columns, int k);
+// The stripe colour of the visual style.
+wxColour KxGetStripeColor(KxVisualStyle style);
+
+class CKxListCtrl : public wxListCtrl
+{
+public:
+    class CColumn
+    {
+    public:
+        int id = 0;
+        wxString title;
+        int format = 0; // 0 left, 1 right, 2 centre
+        int type = 0;
+        int width = 0;
+        int sum = -1;
+    };
+
+    class CColumnList
+    {
+    public:
+        CColumnList();
+        ~CColumnList();
+        CColumnList(CColumnList&&) noexcept;
+        CColumnList& operator=(CColumnList&&) noexcept;
+        void Add(int id, const wxString& title, int format, int type, int width, int sum);
+        size_t GetCount() const { return m_columns.size(); }
+        const CColumn& GetAt(size_t index) const { return *m_columns[index]; }
+
+    private:
+        std::vector<std::unique_ptr<CColumn>> m_columns;
+    };
+
+    CKxListCtrl();
+    CKxListCtrl(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+    ~CKxListCtrl() override;
+    bool Create(wxWindow* parent, int id, const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+
+    void SetConfigSection(const std::string& section) { m_section = section; }
+    void SetColumns(const CColumnList& columns);
+    int GetColumnId(int index) const;
+    BYTE GetColumnType(int index) const;
+    bool IsColumnVisible(int index) const;
+    void SelectItem(int row);
+    CKxHeaderCtrl* GetHeader() const { return m_header; }
+    void ShowSumHeader(bool show);
+    void UpdateSumHeader();
+    void SetSumText(int index, const wxString& text);
+    void LoadColors();
+
+    // For tests and the gallery.
+    CKxSumHeaderCtrl* GetSumHeader() const { return m_sumRow; }
+    wxColour GetStripeColor() const { return m_stripe; }
+    int GetSumMarker(int index) const;
+    // The horizontal scroll distance in pixels.
+    int GetHiddenWidth() const;
+    // Re-fits the last column and stores the widths, as after a size change.
+    void FitLastColumn();
+    void SaveColumnWidths();
+    void ResizeSumHeader();
+    // The column chooser's menu (ids 4875 + display index).
+    wxMenu* BuildColumnMenu() const;
+    // Sends the key to the list as the user's key press would.
+    bool HandleKey(int keyCode);
+    // The window that draws the rows.
+    wxWindow* GetRowWindow() const { return m_main; }
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+private:
+    void Init();
+    int GetInitialWidth(const CColumn& column) const;
+    void InsertColumnAt(int index, const CColumn& column);
+    void UpdateColumnAt(int index, const CColumn& column);
+    void SyncHeader();
+    std::vector<KxSumColumn> SumColumns() const;
+    void AutoSizeColumn(int index);
+    int TitleWidth(int index) const;
+    void OnHeaderNotify(class CKxNotifyEvent& event);
+    void OnColumnMenu(wxCommandEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMainPaint(wxPaintEvent& event);
+    void OnMainKey(wxKeyEvent& event);
+    void OnMainMotion(wxMouseEvent& event);
+
+    wxWindow* m_main = nullptr;
+    CKxHeaderCtrl* m_header = nullptr;
+    wxWindow* m_sumFrame = nullptr;
+    CKxSumHeaderCtrl* m_sumRow = nullptr;
+    std::string m_section;
+    std::vector<int> m_ids;
+    std::vector<BYTE> m_types;
+    std::vector<int> m_sums;
+    wxColour m_stripe = *wxWHITE;
+    mutable wxItemAttr m_attr;
+    int m_lastHidden = 0;
+    long m_tipTool = -1;
+};

@@ -1,0 +1,288 @@
+#include "ui/KxProgressDlg.h"
+
+#include "platform/Seams.h"
+#include "ui/KxTheme.h"
+#include "ui/UiServices.h"
+
+#include <wx/app.h>
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/graphics.h>
+
+#include <cmath>
+#include <future>
+
+int KxMapProgress(unsigned percent, int minimum, int maximum)
+{
+    return static_cast<int>(static_cast<unsigned>(minimum) +
+                            percent * static_cast<unsigned>(maximum - minimum) / 100u);
+}
+
+wxPoint KxProgressWindowPos(const wxRect* parent, const wxRect& screen)
+{
+    const wxRect& area = parent && parent->width >= 400 && parent->height >= 200 ? *parent : screen;
+    return wxPoint(area.x + (area.width - 400) / 2, area.y + (area.height - 200) / 2);
+}
+
+void KxGetProgressColors(KxVisualStyle style, wxColour& first, wxColour& second)
+{
+    switch (style)
+    {
+    case KxVisualStyle::Vista:
+        first = wxColour(179, 210, 255);
+        second = wxColour(223, 240, 255);
+        return;
+    case KxVisualStyle::XpZune:
+        first = wxColour(81, 81, 81);
+        second = wxColour(198, 198, 198);
+        return;
+    case KxVisualStyle::XpMetallic:
+        first = wxColour(150, 148, 178);
+        second = wxColour(225, 226, 236);
+        return;
+    case KxVisualStyle::XpHomeStead:
+        first = wxColour(178, 193, 140);
+        second = wxColour(234, 240, 207);
+        return;
+    case KxVisualStyle::Classic:
+        first = KxSysColor(COLOR_ACTIVECAPTION);
+        second = KxSysColor(COLOR_GRADIENTACTIVECAPTION);
+        return;
+    case KxVisualStyle::Windows7:
+    case KxVisualStyle::XpOther:
+        break;
+    }
+    first = wxColour(126, 166, 225);
+    second = wxColour(203, 225, 252);
+}
+
+namespace
+{
+// The popup: draws its owner's state and turns Esc into a cancel.
+class CProgressWindow : public wxDialog
+{
+public:
+    CProgressWindow(wxWindow* parent, CKxProgressDlg* owner)
+        : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(400, 200), wxBORDER_NONE),
+          m_owner(owner)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        SetClientSize(400, 200);
+        if (CanSetTransparent())
+            SetTransparent(220);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(this);
+            m_owner->Draw(dc);
+        });
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+            if (e.GetKeyCode() == WXK_ESCAPE)
+                m_owner->Cancel();
+            // Nothing else: the popup takes no other keys and no clicks.
+        });
+        Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& e) { e.Veto(); });
+        // Esc goes to the window that has the focus.
+        Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+            if (e.IsShown())
+                SetFocus();
+            e.Skip();
+        });
+    }
+    // Hidden and shown again without ending the modal run.
+    void HideKeepingModal() { wxTopLevelWindow::Show(false); }
+    void ShowAgain() { wxTopLevelWindow::Show(true); }
+
+private:
+    CKxProgressDlg* m_owner;
+};
+} // namespace
+
+CKxProgressDlg::CKxProgressDlg(Task task, void* data, const wxString& title, bool cancellable)
+    : m_cancellable(cancellable), m_task(task), m_data(data), m_title(title)
+{
+    KxGetProgressColors(KxGetVisualStyle(), m_color1, m_color2);
+}
+
+CKxProgressDlg::~CKxProgressDlg()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+int CKxProgressDlg::Run(wxWindow* parent, Task task, void* data, const wxString& title, bool cancellable)
+{
+    if (!wxTheApp)
+        return 2;
+    CKxProgressDlg progress(task, data, title, cancellable);
+    return progress.RunModal(parent);
+}
+
+int CKxProgressDlg::RunModal(wxWindow* parent)
+{
+    {
+        CProgressWindow window(parent, this);
+        wxRect parentRect;
+        if (parent)
+            parentRect = parent->GetScreenRect();
+        const int display = wxDisplay::GetFromWindow(parent ? parent : &window);
+        const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
+        window.Move(KxProgressWindowPos(parent ? &parentRect : nullptr, screen));
+        m_window = &window;
+        window.CallAfter([this, &window] {
+            m_worker = std::thread([this, &window] {
+                m_result = m_task ? m_task(this) : false;
+                window.CallAfter([&window] { window.EndModal(2); });
+            });
+        });
+        window.ShowModal();
+        if (m_worker.joinable())
+            m_worker.join();
+        m_window = nullptr;
+    }
+    if (!m_running)
+        return 1;
+    return m_result ? 0 : 2;
+}
+
+wxString CKxProgressDlg::GetText() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_text;
+}
+
+void CKxProgressDlg::Repaint()
+{
+    ++m_repaints;
+    wxDialog* window = m_window;
+    if (window && !m_repaintQueued.exchange(true))
+        window->CallAfter([this, window] {
+            m_repaintQueued = false;
+            window->Refresh(false);
+            window->Update();
+        });
+}
+
+void CKxProgressDlg::SetText(const CString& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (text == m_text)
+            return;
+        m_text = text;
+    }
+    Repaint();
+}
+
+void CKxProgressDlg::SetPos(int percent)
+{
+    const int pos = KxMapProgress(static_cast<unsigned>(percent), m_min, m_max);
+    if (pos == m_pos)
+        return;
+    m_pos = pos;
+    Repaint();
+}
+
+void CKxProgressDlg::SetStatus(const CString& text, int percent)
+{
+    const int pos = KxMapProgress(static_cast<unsigned>(percent), m_min, m_max);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (text == m_text && pos == m_pos)
+            return;
+        m_text = text;
+        m_pos = pos;
+    }
+    Repaint();
+}
+
+void CKxProgressDlg::SetRange(int minimum, int maximum, bool reset)
+{
+    m_min = minimum;
+    m_max = maximum;
+    if (reset)
+        SetPos(0);
+}
+
+int CKxProgressDlg::MessageBox(const CString& text, UINT type, UINT helpId)
+{
+    auto ask = [this, &text, type, helpId] {
+        auto* window = static_cast<CProgressWindow*>(m_window);
+        const bool hide = window && m_running;
+        if (hide)
+            window->HideKeepingModal();
+        const int answer = KxMessageBox(text, type, helpId);
+        if (hide)
+            window->ShowAgain();
+        return answer;
+    };
+    if (wxIsMainThread() || !m_window)
+        return ask();
+    // Asked by the task: the box is shown on the main thread while the task waits.
+    std::promise<int> answer;
+    m_window->CallAfter([&answer, &ask] { answer.set_value(ask()); });
+    return answer.get_future().get();
+}
+
+void CKxProgressDlg::Cancel()
+{
+    if (!m_cancellable)
+        return;
+    // The task is asked to stop; the window stays, still painted, until the
+    // task has returned (it ends the modal run itself).
+    m_running = false;
+    Repaint();
+}
+
+void CKxProgressDlg::Draw(wxDC& target)
+{
+    wxBitmap bitmap(400, 200);
+    {
+        wxMemoryDC dc(bitmap);
+        GradientFillRect(dc, KxRc(-5, -5, 410, 210), m_color2, m_color1, GRADIENT_FILL_RECT_V);
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        if (gc)
+        {
+            gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+            const double cx = 100, cy = 100, r = 75;
+            const wxColour surround(64, 64, 64);
+            gc->SetBrush(gc->CreateRadialGradientBrush(cx, cy, cx, cy, r, m_color1, surround));
+            gc->SetPen(*wxTRANSPARENT_PEN);
+            gc->DrawEllipse(25, 25, 150, 150);
+            const int pos = m_pos;
+            wxGraphicsPath sector = gc->CreatePath();
+            if (pos > 0)
+            {
+                const double start = -M_PI / 2;
+                const double sweep = pos * 2 * M_PI / 100;
+                sector.MoveToPoint(cx, cy);
+                sector.AddArc(cx, cy, r, start, start + sweep, true);
+                sector.CloseSubpath();
+                gc->SetBrush(gc->CreateRadialGradientBrush(cx, cy, cx, cy, r, wxColour(255, 128, 64), surround));
+                gc->FillPath(sector);
+            }
+            if (pos < 100)
+            {
+                gc->SetPen(wxPen(wxColour(100, 100, 100), 1));
+                gc->SetBrush(*wxTRANSPARENT_BRUSH);
+                gc->DrawEllipse(25, 25, 150, 150);
+                if (pos > 0)
+                    gc->StrokePath(sector);
+            }
+        }
+        dc.SetTextForeground(*wxBLACK);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.SetFont(KxLogFont(-16, 700));
+        KxDrawText(dc, m_title, KxRc(200, 25, 375, 175), DT_WORDBREAK | DT_NOPREFIX);
+        dc.SetFont(KxDefaultGuiFont());
+        KxDrawText(dc, GetText(), KxRc(200, 70, 375, 175), DT_WORDBREAK | DT_NOPREFIX);
+        if (m_cancellable)
+        {
+            const bool english = UiGetLanguage() != 0;
+            const wxString hint = m_running ? (english ? "Press ESC to abort..." : wxString::FromUTF8("Zum Abbrechen ESC drücken..."))
+                                            : (english ? "Aborting..." : "Abbrechen...");
+            KxDrawText(dc, hint, KxRc(200, 160, 375, 175), DT_SINGLELINE | DT_NOPREFIX);
+        }
+    }
+    target.DrawBitmap(bitmap, 0, 0);
+}

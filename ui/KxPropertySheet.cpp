@@ -1,0 +1,651 @@
+#include "ui/KxPropertySheet.h"
+
+#include "platform/Seams.h"
+#include "ui/KxBitmap.h"
+#include "ui/KxResources.h"
+#include "ui/KxTheme.h"
+#include "ui/UiIds.h"
+#include "ui/UiServices.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/dcbuffer.h>
+#include <wx/notebook.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+bool English() { return UiGetLanguage() != 0; }
+
+void FocusControl(wxWindow* control)
+{
+    if (control)
+        control->SetFocus();
+}
+} // namespace
+
+bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpty, const CString& fieldName)
+{
+    text.Trim(true).Trim(false);
+    if (text.empty())
+    {
+        if (allowEmpty)
+            return true;
+        FocusControl(control);
+        wxString message;
+        if (fieldName.empty())
+            message = English() ? "The field must not be empty." : "Das Feld darf nicht leer sein.";
+        else
+            message = wxString::Format(English() ? "Please enter %s." : "Bitte geben Sie %s ein.", fieldName);
+        KxMessageBox(message, MB_OK);
+        return false;
+    }
+    if (static_cast<int>(text.length()) > maxLength)
+    {
+        FocusControl(control);
+        KxMessageBox(wxString::Format(UiGetText(IDS_TOO_MANY_CHARS), maxLength), MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool KxCheckRange(wxWindow* control, int value, int minimum, int maximum)
+{
+    if (value >= minimum && value <= maximum)
+        return true;
+    FocusControl(control);
+    KxMessageBox(wxString::Format(UiGetText(IDS_ENTER_INTEGER_RANGE), minimum, maximum), MB_OK);
+    return false;
+}
+
+KxWizardButtons KxWizardButtonState(int pageCount, int index, int firstFinishPage)
+{
+    KxWizardButtons b;
+    b.showBackNext = pageCount > 1;
+    b.backEnabled = index > 0;
+    b.nextEnabled = index < pageCount - 1;
+    b.finishEnabled = index >= firstFinishPage;
+    return b;
+}
+
+KxWizardHeaderLayout KxLayoutWizardHeader(const KxRc& header)
+{
+    KxWizardHeaderLayout l;
+    l.title = wxPoint(header.left + 22, header.top + 10);
+    l.subtitle = wxPoint(header.left + 43, header.top + 25);
+    const int m = (header.Height() - 32) / 2;
+    l.icon = wxPoint(header.right - m - 32, header.top + m);
+    return l;
+}
+
+KxRc KxMirrorHelpButton(int clientWidth, const KxRc& cancel, int helpWidth)
+{
+    const int left = clientWidth - cancel.right;
+    return KxRc(left, cancel.top, left + helpWidth, cancel.bottom);
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+CKxPropertyPage::CKxPropertyPage(int templateId, bool validateOnNext)
+    : m_templateId(templateId), m_validateOnNext(validateOnNext)
+{
+}
+
+CKxPropertyPage::~CKxPropertyPage() = default;
+
+void CKxPropertyPage::SetHeaderTexts(const wxString& title, const wxString& subtitle)
+{
+    m_headerTitle = title;
+    m_headerSubtitle = subtitle;
+}
+
+bool CKxPropertyPage::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName)
+{
+    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, fieldName);
+}
+
+bool CKxPropertyPage::CheckRange(int controlId, int value, int minimum, int maximum)
+{
+    return KxCheckRange(FindWindow(controlId), value, minimum, maximum);
+}
+
+void CKxPropertyPage::MoveControlX(int id, int dx)
+{
+    if (wxWindow* w = FindWindow(id))
+        w->Move(w->GetPosition() + wxPoint(dx, 0));
+}
+
+void CKxPropertyPage::MoveControlY(int id, int dy)
+{
+    if (wxWindow* w = FindWindow(id))
+        w->Move(w->GetPosition() + wxPoint(0, dy));
+}
+
+void CKxPropertyPage::MoveControlTo(int id, int x, int y)
+{
+    if (wxWindow* w = FindWindow(id))
+        w->Move(x, y);
+}
+
+void CKxPropertyPage::AlignControl(int id, int referenceId, bool alignX, bool alignY)
+{
+    wxWindow* w = FindWindow(id);
+    wxWindow* ref = FindWindow(referenceId);
+    if (!w || !ref)
+        return;
+    wxPoint p = w->GetPosition();
+    if (alignX)
+        p.x = ref->GetPosition().x;
+    if (alignY)
+        p.y = ref->GetPosition().y;
+    w->Move(p);
+}
+
+void CKxPropertyPage::MoveControlRelative(int id, int fromId, int toId, bool x, bool y)
+{
+    wxWindow* w = FindWindow(id);
+    wxWindow* from = FindWindow(fromId);
+    wxWindow* to = FindWindow(toId);
+    if (!w || !from || !to)
+        return;
+    const wxPoint d = to->GetPosition() - from->GetPosition();
+    w->Move(w->GetPosition() + wxPoint(x ? d.x : 0, y ? d.y : 0));
+}
+
+int CKxPropertyPage::GetDistanceX(int a, int b) const
+{
+    wxWindow* wa = FindWindow(a);
+    wxWindow* wb = FindWindow(b);
+    return wa && wb ? wb->GetPosition().x - wa->GetPosition().x : 0;
+}
+
+int CKxPropertyPage::GetDistanceY(int a, int b) const
+{
+    wxWindow* wa = FindWindow(a);
+    wxWindow* wb = FindWindow(b);
+    return wa && wb ? wb->GetPosition().y - wa->GetPosition().y : 0;
+}
+
+int CKxPropertyPage::GetHeightDifference(int a, int b) const
+{
+    wxWindow* wa = FindWindow(a);
+    wxWindow* wb = FindWindow(b);
+    return wa && wb ? wb->GetSize().y - wa->GetSize().y : 0;
+}
+
+bool CKxPropertyPage::DoDataExchange(bool) { return true; }
+
+bool CKxPropertyPage::OnInitDialog() { return true; }
+
+bool CKxPropertyPage::OnSetActive()
+{
+    if (m_sheet && m_sheet->IsWizardMode())
+    {
+        for (int i = 0; i < m_sheet->GetPageCount(); ++i)
+            if (m_sheet->GetPage(i) == this)
+                m_sheet->ApplyWizardButtons(i);
+    }
+    return true;
+}
+
+bool CKxPropertyPage::OnKillActive()
+{
+    // The control that had the focus finishes its input first (parsing and
+    // reformatting), then the page's data are taken.
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus && m_sheet && IsDescendant(focus))
+    {
+        if (wxWindow* cancel = m_sheet->GetButton(KX_ID_CANCEL))
+            cancel->SetFocus();
+        if (wxWindow::FindFocus() == focus)
+        {
+            // The desktop did not move the focus (no active window): the
+            // control is told it lost the focus all the same.
+            wxFocusEvent lost(wxEVT_KILL_FOCUS, focus->GetId());
+            lost.SetEventObject(focus);
+            focus->GetEventHandler()->ProcessEvent(lost);
+        }
+    }
+    return UpdateData(true);
+}
+
+bool CKxPropertyPage::Validate() { return true; }
+
+// ---------------------------------------------------------------------------
+// Header band of the wizard presentation
+
+class CKxSheetHeader : public wxPanel
+{
+public:
+    CKxSheetHeader(CKxPropertySheet* sheet, int height) : wxPanel(sheet, wxID_ANY), m_sheet(sheet)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        SetMinSize(wxSize(-1, height));
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(this);
+            const wxSize size = GetClientSize();
+            dc.SetBackground(wxBrush(GetBackgroundColour()));
+            dc.Clear();
+            m_sheet->PaintHeader(dc, KxRc(0, 0, size.x, size.y));
+        });
+    }
+
+private:
+    CKxPropertySheet* m_sheet;
+};
+
+// ---------------------------------------------------------------------------
+// Sheet
+
+CKxPropertySheet::CKxPropertySheet(int captionId, wxWindow* parent, int selectPage)
+    : m_caption(UiGetText(captionId)), m_parent(parent), m_selectPage(selectPage)
+{
+}
+
+CKxPropertySheet::CKxPropertySheet(const wxString& caption, wxWindow* parent, int selectPage)
+    : m_caption(caption), m_parent(parent), m_selectPage(selectPage)
+{
+}
+
+CKxPropertySheet::~CKxPropertySheet() = default;
+
+void CKxPropertySheet::AddPage(CKxPropertyPage* page, const wxString& title, const wxString& subtitle)
+{
+    page->SetSheet(this);
+    if (m_wizard)
+        page->SetHeaderTexts(title, subtitle);
+    else if (!title.empty())
+        page->SetCaption(title);
+    ++m_firstFinishPage;
+    m_pages.push_back(page);
+    if (m_built)
+    {
+        page->Create(m_book, wxID_ANY);
+        page->OnInitDialog();
+        m_book->AddPage(page, page->GetCaption());
+    }
+    else
+        m_pending.emplace_back(page);
+}
+
+bool CKxPropertySheet::SetBackground(int bitmapId, int iconId, int pictureId, int mode)
+{
+    m_mode = mode;
+    auto background = std::make_unique<CDIBitmap>();
+    if (!background->LoadFromResource(bitmapId))
+        return false;
+    m_background = std::move(background);
+    m_wizard = true;
+    if (iconId != 0)
+        m_icon = KxLoadIcon(iconId, 32, 32);
+    if (pictureId != 0)
+    {
+        m_picture = std::make_unique<CKxGdiPlusBitmapResource>();
+        m_picture->Load(pictureId);
+    }
+    return true;
+}
+
+CKxPropertyPage* CKxPropertySheet::GetPage(int index) const
+{
+    return index >= 0 && index < GetPageCount() ? m_pages[index] : nullptr;
+}
+
+wxButton* CKxPropertySheet::GetButton(int id) const
+{
+    if (!m_built)
+        return nullptr;
+    return dynamic_cast<wxButton*>(FindWindow(id));
+}
+
+bool CKxPropertySheet::Build()
+{
+    if (m_built)
+        return true;
+    if (!wxDialog::Create(m_parent, wxID_ANY, m_caption, wxDefaultPosition, wxDefaultSize,
+                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
+        return false;
+    m_built = true;
+    const bool english = English();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    if (m_wizard)
+    {
+        m_header = new CKxSheetHeader(this, m_background ? std::abs(m_background->GetHeight()) : 59);
+        top->Add(m_header, 0, wxEXPAND);
+        top->Add(new wxStaticLine(this, ID_WIZDIVIDER), 0, wxEXPAND);
+        m_book = new wxSimplebook(this, wxID_ANY);
+    }
+    else
+        m_book = new wxNotebook(this, wxID_ANY);
+    top->Add(m_book, 1, wxEXPAND | wxALL, m_wizard ? 0 : 7);
+
+    for (auto& page : m_pending)
+    {
+        CKxPropertyPage* p = page.release();
+        p->Create(m_book, wxID_ANY);
+        p->OnInitDialog();
+        m_book->AddPage(p, p->GetCaption());
+    }
+    m_pending.clear();
+
+    if (m_wizard)
+        top->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* help = new wxButton(this, KX_ID_HELP, english ? "&Help" : "&Hilfe");
+    buttons->Add(help, 0, wxALL, 7);
+    help->Show(m_showHelp);
+    buttons->AddStretchSpacer();
+    if (m_wizard)
+    {
+        buttons->Add(new wxButton(this, ID_WIZBACK, english ? "< &Back" : wxString::FromUTF8("< &Zurück")), 0,
+                     wxTOP | wxBOTTOM, 7);
+        buttons->Add(new wxButton(this, ID_WIZNEXT, english ? "&Next >" : "&Weiter >"), 0, wxTOP | wxBOTTOM, 7);
+        buttons->Add(new wxButton(this, ID_WIZFINISH, english ? "Finish" : "Fertig stellen"), 0, wxALL, 7);
+    }
+    else
+        buttons->Add(new wxButton(this, KX_ID_OK, "OK"), 0, wxALL, 7);
+    buttons->Add(new wxButton(this, KX_ID_CANCEL, english ? "Cancel" : "Abbrechen"), 0, wxTOP | wxBOTTOM | wxRIGHT, 7);
+    top->Add(buttons, 0, wxEXPAND);
+    SetSizerAndFit(top);
+    SetEscapeId(KX_ID_CANCEL);
+    SetAffirmativeId(wxID_NONE);
+
+    Bind(wxEVT_BUTTON, &CKxPropertySheet::OnButton, this);
+    Bind(wxEVT_CHAR_HOOK, &CKxPropertySheet::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CKxPropertySheet::OnClose, this);
+    m_book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &CKxPropertySheet::OnPageChangingEvent, this);
+    m_book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CKxPropertySheet::OnPageChangedEvent, this);
+
+    if (!m_pages.empty())
+    {
+        int first = m_selectPage;
+        if (first < 0 || first >= GetPageCount())
+            first = 0;
+        m_changing = true;
+        m_book->ChangeSelection(first);
+        m_changing = false;
+        m_active = first;
+        m_pages[first]->OnSetActive();
+        CorrectDefaultButton();
+    }
+    CentreOnParent();
+    return true;
+}
+
+int CKxPropertySheet::DoModal()
+{
+    if (!Build())
+        return IDCANCEL;
+    return ShowModal();
+}
+
+void CKxPropertySheet::EndDialog(int code)
+{
+    SetReturnCode(code);
+    if (IsModal())
+        EndModal(code);
+    else
+        Hide();
+}
+
+bool CKxPropertySheet::ShowButtons(int mask, bool show)
+{
+    bool exists = false;
+    const int ids[] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
+    for (int bit = 0; bit < 3; ++bit)
+    {
+        if (!(mask & (1 << bit)))
+            continue;
+        wxButton* b = GetButton(ids[bit]);
+        exists = b != nullptr;
+        if (b)
+            b->Show(show);
+    }
+    if (m_built)
+        Layout();
+    return exists;
+}
+
+bool CKxPropertySheet::EnableButtons(int mask, bool enable)
+{
+    bool exists = false;
+    const int ids[] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
+    for (int bit = 0; bit < 3; ++bit)
+    {
+        if (!(mask & (1 << bit)))
+            continue;
+        wxButton* b = GetButton(ids[bit]);
+        exists = b != nullptr;
+        if (b)
+            b->Enable(enable);
+    }
+    return exists;
+}
+
+void CKxPropertySheet::ApplyWizardButtons(int index)
+{
+    const KxWizardButtons b = KxWizardButtonState(GetPageCount(), index, m_firstFinishPage);
+    ShowButtons(KX_WIZBTN_BACK | KX_WIZBTN_NEXT, b.showBackNext);
+    EnableButtons(KX_WIZBTN_BACK, b.backEnabled);
+    EnableButtons(KX_WIZBTN_NEXT, b.nextEnabled);
+    EnableButtons(KX_WIZBTN_FINISH, b.finishEnabled);
+}
+
+bool CKxPropertySheet::IsFinishAllowed() const { return m_active >= m_firstFinishPage; }
+
+bool CKxPropertySheet::IsLastPage() const { return m_active == GetPageCount() - 1; }
+
+bool CKxPropertySheet::OnPageChanging(int, int) { return true; }
+
+bool CKxPropertySheet::CanCancel() { return true; }
+
+bool CKxPropertySheet::SetActivePage(int index)
+{
+    if (index < 0 || index >= GetPageCount())
+        return false;
+    if (index == m_active)
+        return true;
+    if (m_active >= 0 && !m_pages[m_active]->OnKillActive())
+        return false;
+    m_changing = true;
+    m_book->ChangeSelection(index);
+    m_changing = false;
+    m_active = index;
+    m_pages[index]->OnSetActive();
+    CorrectDefaultButton();
+    if (m_header)
+    {
+        // A page without header band hides it.
+        const bool show = !m_pages[index]->IsHeaderHidden();
+        if (m_header->IsShown() != show)
+        {
+            m_header->Show(show);
+            if (wxWindow* divider = FindWindow(ID_WIZDIVIDER))
+                divider->Show(show);
+            Layout();
+        }
+        m_header->Refresh();
+    }
+    return true;
+}
+
+bool CKxPropertySheet::ValidateAll()
+{
+    const int remembered = m_active;
+    for (int i = 0; i < GetPageCount(); ++i)
+    {
+        // The page is shown before it is checked, so its message and focus
+        // are where the user sees them.
+        m_changing = true;
+        m_book->ChangeSelection(i);
+        m_changing = false;
+        m_active = i;
+        m_pages[i]->OnSetActive();
+        if (!m_pages[i]->UpdateData(true) || !m_pages[i]->Validate())
+            return false;
+    }
+    if (remembered >= 0 && remembered != m_active)
+    {
+        m_changing = true;
+        m_book->ChangeSelection(remembered);
+        m_changing = false;
+        m_active = remembered;
+        m_pages[remembered]->OnSetActive();
+    }
+    return true;
+}
+
+bool CKxPropertySheet::HandleCommand(int id)
+{
+    switch (id)
+    {
+    case KX_ID_OK:
+    case ID_WIZFINISH:
+        if (ValidateAll())
+            OnFinish();
+        return true;
+    case KX_ID_CANCEL:
+        if (CanCancel())
+            EndDialog(IDCANCEL);
+        return true;
+    case ID_WIZBACK:
+    case ID_WIZNEXT:
+    {
+        CKxPropertyPage* page = GetActivePage();
+        if (!page)
+            return true;
+        if (id == ID_WIZNEXT && page->IsValidateOnNext() && !(page->UpdateData(true) && page->Validate()))
+            return true;
+        const int target = m_active + (id == ID_WIZNEXT ? 1 : -1);
+        if (!OnPageChanging(m_active, target))
+            return true;
+        SetActivePage(target);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void CKxPropertySheet::OnButton(wxCommandEvent& event)
+{
+    if (!HandleCommand(event.GetId()))
+        event.Skip();
+}
+
+bool CKxPropertySheet::HandleEnterKey(wxWindow* focus, bool ctrl, bool shift)
+{
+    if (ctrl || shift)
+        return false;
+    if (auto* text = dynamic_cast<wxTextCtrl*>(focus); text && text->IsMultiLine() && IsDescendant(text))
+        return false; // the multi-line edit gets its line break
+    if (m_wizard)
+    {
+        if (IsFinishAllowed() && IsLastPage())
+            return HandleCommand(ID_WIZFINISH);
+        // Otherwise the default button is pressed (normally Next).
+        wxWindow* def = GetDefaultItem();
+        if (def && def->IsShown() && def->IsEnabled())
+            return HandleCommand(def->GetId());
+        return true;
+    }
+    return HandleCommand(KX_ID_OK);
+}
+
+void CKxPropertySheet::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
+        HandleEnterKey(wxWindow::FindFocus(), event.ControlDown(), event.ShiftDown()))
+        return;
+    event.Skip();
+}
+
+void CKxPropertySheet::CorrectDefaultButton()
+{
+    if (!m_wizard || !m_built)
+        return;
+    auto usable = [](wxWindow* w) { return w && w->IsShown() && w->IsEnabled(); };
+    wxWindow* current = GetDefaultItem();
+    wxButton* wanted = GetButton(IsLastPage() ? ID_WIZFINISH : ID_WIZNEXT);
+    if (!current)
+        current = wanted;
+    if (usable(current))
+    {
+        if (auto* b = dynamic_cast<wxButton*>(current))
+            b->SetDefault();
+        return;
+    }
+    if (usable(wanted))
+    {
+        wanted->SetDefault();
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus && !focus->IsEnabled())
+            wanted->SetFocus();
+    }
+}
+
+void CKxPropertySheet::OnClose(wxCloseEvent& event)
+{
+    if (CanCancel() || !event.CanVeto())
+        EndDialog(IDCANCEL);
+    else
+        event.Veto();
+}
+
+void CKxPropertySheet::OnPageChangingEvent(wxBookCtrlEvent& event)
+{
+    if (m_changing || event.GetEventObject() != m_book)
+        return;
+    if (m_active >= 0 && !m_pages[m_active]->OnKillActive())
+        event.Veto();
+}
+
+void CKxPropertySheet::OnPageChangedEvent(wxBookCtrlEvent& event)
+{
+    if (m_changing || event.GetEventObject() != m_book)
+        return;
+    m_active = event.GetSelection();
+    if (CKxPropertyPage* page = GetActivePage())
+        page->OnSetActive();
+}
+
+void CKxPropertySheet::PaintHeader(wxDC& dc, const KxRc& header)
+{
+    CKxPropertyPage* page = GetActivePage();
+    if (!m_background || !page || page->IsHeaderHidden())
+        return;
+    const int bw = m_background->GetWidth();
+    const int bh = std::abs(m_background->GetHeight());
+    if (m_mode == 1)
+        m_background->Stretch(dc, header.left, header.top, header.Width(), header.Height());
+    else if (bw > 0 && bh > 0)
+        for (int y = header.top; y < header.bottom; y += bh)
+            for (int x = header.left; x < header.right; x += bw)
+                m_background->DrawAt(dc, x, y);
+    const KxWizardHeaderLayout layout = KxLayoutWizardHeader(header);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(KxSysColor(COLOR_WINDOWTEXT));
+    if (!page->GetHeaderTitle().empty())
+    {
+        wxFont bold = GetFont();
+        bold.SetNumericWeight(700);
+        dc.SetFont(bold);
+        KxDrawText(dc, page->GetHeaderTitle(), KxRc(layout.title.x, layout.title.y, header.right, header.bottom),
+                   DT_LEFT | DT_TOP | DT_NOPREFIX);
+    }
+    if (!page->GetHeaderSubtitle().empty())
+    {
+        dc.SetFont(GetFont());
+        KxDrawText(dc, page->GetHeaderSubtitle(),
+                   KxRc(layout.subtitle.x, layout.subtitle.y, header.right, header.bottom),
+                   DT_LEFT | DT_TOP | DT_NOPREFIX);
+    }
+    if (m_icon.IsOk())
+        dc.DrawBitmap(m_icon, layout.icon.x, layout.icon.y, true);
+    if (m_picture)
+        m_picture->Draw(dc, layout.icon.x, layout.icon.y);
+}

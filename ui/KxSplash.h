@@ -1,0 +1,54 @@
+// The start-up picture: a borderless window centred on the screen. It lives
+// on the user-interface thread (GTK has only one); it is painted when shown
+// and whenever the start-up lets events run (KeepPainted). Clicks and
+// Alt+F4 do nothing; only CloseSplash closes it.
+#pragma once
+
+#include <wx/splash.h>
+
+class CKxGdiPlusBitmapResource;
+
+class CKxSplash : public wxSplashScreen
+{
+public:
+    CKxSplash(const wxBitmap& picture);
+    ~CKxSplash() override;
+    // Clicks and keys do not close the picture.
+    int FilterEvent(wxEvent& event) override;
+    void SetClosing() { m_closing = true; }
+    bool IsClosing() const { return m_closing; }
+
+private:
+    void OnClose(wxCloseEvent& event);
+    bool m_closing = false;
+};
+
+// Owns the splash window. Created "suspended": the picture is set first,
+// Resume shows it, CloseSplash closes it and deletes the object.
+class CKxSplashThread
+{
+public:
+    CKxSplashThread();
+    ~CKxSplashThread();
+
+    // The picture of this id among the program's pictures.
+    bool SetPictureResource(int id);
+    bool SetPictureFile(const wxString& path);
+    // Shows the window (the thread's InitInstance); false when there is no
+    // picture to show.
+    bool Resume();
+    // Lets the window repaint while the start-up is busy.
+    void KeepPainted();
+    CKxSplash* GetSplash() const { return m_splash; }
+    // Closes the window and deletes this object; the caller forgets it.
+    void CloseSplash();
+
+private:
+    wxBitmap m_picture;
+    CKxSplash* m_splash = nullptr;
+};
+
+// The picture the start-up shows: the configured file when it is set and
+// exists (and can be read), else the built-in one of the program language
+// (244 English, 199 German). Answers the file path, or empty and the id.
+wxString KxChooseSplashPicture(const wxString& configured, bool english, int& resourceId);
