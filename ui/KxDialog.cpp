@@ -1,9 +1,7 @@
 #include "ui/KxDialog.h"
 
-#include "core/KxConfig.h"
-#include "core/Translator.h"
-#include "platform/Seams.h"
-#include "ui/UiIds.h"
+#include "ui/KxPropertySheet.h"
+#include "ui/UiServices.h"
 
 #include <wx/app.h>
 #include <wx/dirdlg.h>
@@ -13,21 +11,19 @@
 
 namespace
 {
-CKxConfig* g_browseConfig = nullptr;
-
 const char* const kRecentSection = "RecentDirectories";
 
 CString RememberedFolder(const CString& key)
 {
-    if (!g_browseConfig || key.empty())
+    if (key.empty())
         return CString();
-    return g_browseConfig->GetString(kRecentSection, key.ToStdString(wxConvUTF8), CString());
+    return UiConfigGetString(kRecentSection, key.ToStdString(wxConvUTF8), CString());
 }
 
 void RememberFolder(const CString& key, const CString& folder)
 {
-    if (g_browseConfig && !key.empty())
-        g_browseConfig->SetString(kRecentSection, key.ToStdString(wxConvUTF8), folder);
+    if (!key.empty())
+        UiConfigSetString(kRecentSection, key.ToStdString(wxConvUTF8), folder);
 }
 
 CString DocumentsFolder() { return wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents); }
@@ -39,25 +35,6 @@ wxWindow* MainWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 bool HasWildcards(const CString& name) { return name.find_first_of("*?") != CString::npos; }
 } // namespace
 
-// ---- The required-field check ----------------------------------------------------
-
-CString KxCheckTextMessage(CString& text, int maxLength, bool allowEmpty, const CString& fieldName)
-{
-    text.Trim(true).Trim(false);
-    const bool german = CTranslator::GetLanguage() == CTranslator::German;
-    if (text.empty())
-    {
-        if (allowEmpty)
-            return CString();
-        if (fieldName.empty())
-            return german ? CString::FromUTF8("Das Feld darf nicht leer sein.") : CString("The field must not be empty.");
-        return CString::Format(german ? "Bitte geben Sie %s ein." : "Please enter %s.", fieldName);
-    }
-    if (static_cast<int>(text.length()) > maxLength)
-        return CString::Format(CTranslator::GetText(IDS_TOO_MANY_CHARS), maxLength);
-    return CString();
-}
-
 CKxDialog::CKxDialog(int templateId, wxWindow* parent, const wxString& title, long style)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style), m_templateId(templateId)
 {
@@ -65,18 +42,10 @@ CKxDialog::CKxDialog(int templateId, wxWindow* parent, const wxString& title, lo
 
 bool CKxDialog::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName)
 {
-    const CString message = KxCheckTextMessage(text, maxLength, allowEmpty, fieldName);
-    if (message.empty())
-        return true;
-    if (wxWindow* control = FindWindow(controlId))
-        control->SetFocus();
-    KxMessageBox(message, MB_OK);
-    return false;
+    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, fieldName);
 }
 
 // ---- Choosing files and folders ------------------------------------------------
-
-void KxSetBrowseConfig(CKxConfig* config) { g_browseConfig = config; }
 
 CString KxFolderOfPath(const CString& path)
 {

@@ -10,13 +10,6 @@
 #include <string>
 #include <vector>
 
-class CKxConfig;
-
-// The required-field check of dialogs and property pages, without the window
-// part: trims the text in place and answers the message to show, or an empty
-// text when the text is acceptable (an allowed empty text always is).
-CString KxCheckTextMessage(CString& text, int maxLength, bool allowEmpty, const CString& fieldName);
-
 class CKxDialog : public wxDialog
 {
 public:
@@ -27,9 +20,10 @@ public:
 
     int GetTemplateId() const { return m_templateId; }
 
-    // Trims the text in place; an empty text where one is required, or a
-    // text longer than maxLength, is told to the user in a message box, the
-    // control with that id gets the focus, and the answer is false.
+    // The property pages' check (KxCheckText): trims the text in place; an
+    // empty text where one is required, or a text longer than maxLength, is
+    // told to the user in a message box, the control with that id gets the
+    // focus, and the answer is false.
     bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty,
                    const CString& fieldName = CString());
 
@@ -45,10 +39,6 @@ enum KxBrowseMode
     KX_BROWSE_SAVE = 1,   // a file to save
     KX_BROWSE_FOLDER = 2, // a folder
 };
-
-// The remembered folders live in this configuration store, section
-// "RecentDirectories". Without one nothing is remembered.
-void KxSetBrowseConfig(CKxConfig* config);
 
 // What the chooser is opened with, worked out from the arguments.
 struct KxBrowsePlan
@@ -73,7 +63,8 @@ CString KxRememberedFolder(int mode, const CString& chosen);
 
 // Lets the user choose a file (mode 0 open, 1 save) or a folder (mode 2).
 // path: in the proposal, out the chosen full path. key: the name under which
-// the last folder is remembered ("GPX-Import", "Database", ...). description
+// the last folder is remembered ("GPX-Import", "Database", ...) in the
+// configuration's section "RecentDirectories". description
 // and extensions ("gpx", "bmp,jpg,png") make the file filter. With remember,
 // the folder of the choice is stored. False on Cancel (path unchanged).
 bool BrowseForPath(int mode, const CString& key, CString& path, const CString& title, const CString& description,

@@ -5,6 +5,8 @@
 #include "core/Translator.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
+#include "ui/KxPropertySheet.h"
+#include "ui/UiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +59,15 @@ TEST(CheckText, MessagesByLanguageAndLength)
     {
         SCOPED_TRACE(c.text);
         LanguageScope language(c.language);
+        MessageBoxRecorder boxes;
         CString text = c.text;
-        EXPECT_EQ(wxString::FromUTF8(c.message), KxCheckTextMessage(text, c.maxLength, c.allowEmpty, c.field));
+        const bool accepted = *c.message == 0;
+        EXPECT_EQ(accepted, KxCheckText(nullptr, text, c.maxLength, c.allowEmpty, c.field));
+        ASSERT_EQ(accepted ? 0u : 1u, boxes.texts.size());
+        if (!accepted)
+        {
+            EXPECT_EQ(wxString::FromUTF8(c.message), boxes.texts[0]);
+        }
         EXPECT_EQ(wxString(c.text).Trim(true).Trim(false), text); // trimmed in place
     }
 }
@@ -204,7 +213,7 @@ TEST(Browse, ChooserRemembersTheFolderUnderItsKey)
     wxMkdir(dir.File("sub"));
     CKxConfig config;
     config.Init(2, 0, false, dir.File("Quillaven.config"));
-    KxSetBrowseConfig(&config);
+    UiUseConfig(&config);
 
     // The folder chooser: Cancel leaves the path and stores nothing. (Its
     // OK is not driven here: the desktop's chooser reports the folder only
@@ -233,7 +242,7 @@ TEST(Browse, ChooserRemembersTheFolderUnderItsKey)
         EXPECT_EQ(dir.File("other.gpx"), gpx);
         EXPECT_EQ("", config.GetString("RecentDirectories", "GPX-Import", ""));
     }
-    KxSetBrowseConfig(nullptr);
+    UiUseConfig(nullptr);
 }
 
 TEST(Tokenize, RunsBetweenDelimiters)
