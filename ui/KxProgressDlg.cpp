@@ -274,7 +274,7 @@ void CKxProgressDlg::Draw(wxDC& target)
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         dc.SetFont(KxLogFont(-16, 700));
         KxDrawText(dc, m_title, KxRc(200, 25, 375, 175), DT_WORDBREAK | DT_NOPREFIX);
-        dc.SetFont(KxDefaultGuiFont());
+        dc.SetFont(KxLogFont(-12, 400));
         KxDrawText(dc, GetText(), KxRc(200, 70, 375, 175), DT_WORDBREAK | DT_NOPREFIX);
         if (m_cancellable)
         {

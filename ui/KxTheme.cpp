@@ -249,12 +249,10 @@ CKxMemDC::CKxMemDC(wxDC* target) : m_target(target)
 {
     if (dynamic_cast<wxPrinterDC*>(target))
         return;
-    wxRect clip;
-    if (!target->GetClippingBox(clip) || clip.IsEmpty())
-    {
-        const wxSize size = target->GetSize();
-        clip = wxRect(0, 0, size.x, size.y);
-    }
+    // The whole drawing surface: the target's own clipping (the update
+    // region of a paint) limits what the final copy changes.
+    const wxSize size = target->GetSize();
+    const wxRect clip(0, 0, size.x, size.y);
     m_rect = clip;
     if (m_rect.width <= 0 || m_rect.height <= 0)
         return;
