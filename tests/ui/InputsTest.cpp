@@ -1,8 +1,11 @@
+#include "OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "platform/LocaleInfo.h"
 #include "ui/KxInputs.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
 
 #include <vector>
 
@@ -249,6 +252,12 @@ struct InputsFixture : ::testing::Test
     BeepRecorder beeper;
     TestFrame frame;
 
+    InputsFixture()
+    {
+        // Takes the frame's focus, so that only the test moves it.
+        (new wxTextCtrl(frame.frame, wxID_ANY))->SetFocus();
+    }
+
     static void Focus(wxTextCtrl* ctrl, bool gained)
     {
         wxFocusEvent event(gained ? wxEVT_SET_FOCUS : wxEVT_KILL_FOCUS, ctrl->GetId());
@@ -412,4 +421,32 @@ TEST_F(InputsFixture, InputOutlivingOrOutlivedByItsWindow)
     EXPECT_FALSE(time.HasWindow());
     time.SetMinutes(5); // no window: keeps the value only
     EXPECT_EQ(5, time.GetMinutes());
+}
+
+TEST_F(InputsFixture, NumberControlFiltersRealKeys)
+{
+    if (RanOnOwnDisplay("InputsFixture.NumberControlFiltersRealKeys"))
+        return;
+    CKxNumCtrl num(2);
+    wxTextCtrl* ctrl = num.Create(frame.frame, 1008);
+    num.SetValue(150);
+    ctrl->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return ctrl->HasFocus(); }, 3000));
+    Pump(100);
+    // Coming in selected the whole text.
+    long from = 0;
+    long to = 0;
+    ctrl->GetSelection(&from, &to);
+    EXPECT_EQ(0, from);
+    EXPECT_EQ(4, to);
+    ctrl->SetInsertionPointEnd();
+    wxUIActionSimulator sim;
+    sim.Text("5");   // a third decimal: refused
+    sim.Char('.');   // a second separator: refused
+    sim.Char(WXK_BACK);
+    sim.Text("7");
+    PumpUntil([&] { return ctrl->GetValue() == "1.57"; }, 3000);
+    EXPECT_EQ("1.57", ctrl->GetValue());
+    EXPECT_EQ(157, num.GetValue());
+    EXPECT_EQ((std::vector<unsigned>{KX_BEEP_SIMPLE, KX_BEEP_SIMPLE}), beeper.beeps);
 }

@@ -33,6 +33,9 @@
 #include <chrono>
 #include <thread>
 
+// Inputs, icon buttons and labels (InputsGallery.cpp).
+void GalleryInputs(const wxString& folder);
+
 namespace
 {
 void Settle(int ms = 150)
@@ -390,6 +393,7 @@ public:
         Lists(folder);
         Progress(folder);
         Sheets(folder);
+        GalleryInputs(folder);
     }
 };
 

@@ -1,0 +1,419 @@
+#include "support/TempDir.h"
+#include "OwnDisplay.h"
+#include "UiTestSupport.h"
+#include "core/KxConfig.h"
+#include "core/Translator.h"
+#include "ui/KxDialog.h"
+#include "ui/KxEdit.h"
+#include "ui/KxPropertySheet.h"
+#include "ui/UiServices.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+#include <wx/modalhook.h>
+#include <wx/uiaction.h>
+
+#include <wx/stdpaths.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+struct LanguageScope
+{
+    int previous = CTranslator::GetLanguage();
+    explicit LanguageScope(int language) { CTranslator::SetLanguage(language); }
+    ~LanguageScope() { CTranslator::SetLanguage(previous); }
+};
+} // namespace
+
+TEST(CheckText, MessagesByLanguageAndLength)
+{
+    struct Case
+    {
+        int language;
+        const char* text;
+        int maxLength;
+        bool allowEmpty;
+        const char* field;
+        const char* message; // empty: accepted
+    };
+    const std::string fifty(50, 'x');
+    const std::string fiftyOne(51, 'x');
+    const Case cases[] = {
+        {CTranslator::English, "   ", 255, false, "", "The field must not be empty."},
+        {CTranslator::German, "   ", 255, false, "", "Das Feld darf nicht leer sein."},
+        {CTranslator::English, "", 255, false, "the name", "Please enter the name."},
+        {CTranslator::German, "\t", 255, false, "den Namen", "Bitte geben Sie den Namen ein."},
+        {CTranslator::English, "  ", 255, true, "the name", ""},
+        {CTranslator::English, fifty.c_str(), 50, false, "", ""},
+        {CTranslator::English, fiftyOne.c_str(), 50, false, "", "Please do not enter more than 50 characters."},
+        {CTranslator::German, fiftyOne.c_str(), 50, true, "", "Geben Sie bitte nicht mehr als 50 Zeichen ein."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        LanguageScope language(c.language);
+        MessageBoxRecorder boxes;
+        CString text = c.text;
+        const bool accepted = *c.message == 0;
+        EXPECT_EQ(accepted, KxCheckText(nullptr, text, c.maxLength, c.allowEmpty, c.field));
+        ASSERT_EQ(accepted ? 0u : 1u, boxes.texts.size());
+        if (!accepted)
+        {
+            EXPECT_EQ(wxString::FromUTF8(c.message), boxes.texts[0]);
+        }
+        EXPECT_EQ(wxString(c.text).Trim(true).Trim(false), text); // trimmed in place
+    }
+}
+
+TEST(CheckText, DialogFocusesTheControlAndTellsTheUser)
+{
+    LanguageScope english(CTranslator::English);
+    MessageBoxRecorder boxes;
+    auto* dialog = new CKxDialog(100, nullptr, "test");
+    auto* first = new wxTextCtrl(dialog, 1010, "x");
+    auto* name = new wxTextCtrl(dialog, 1011, "   ");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(first);
+    sizer->Add(name);
+    dialog->SetSizerAndFit(sizer);
+    dialog->Show();
+    first->SetFocus();
+    Pump();
+
+    CString text = name->GetValue();
+    EXPECT_FALSE(dialog->CheckText(1011, text, 50, false, "a name"));
+    EXPECT_EQ("", text);
+    ASSERT_EQ(1u, boxes.texts.size());
+    EXPECT_EQ("Please enter a name.", boxes.texts[0]);
+    EXPECT_EQ(MB_OK, boxes.styles[0]);
+    EXPECT_EQ(name, wxWindow::FindFocus());
+
+    text = "Anna";
+    EXPECT_TRUE(dialog->CheckText(1011, text, 50, false, "a name"));
+    EXPECT_EQ(1u, boxes.texts.size());
+    dialog->Destroy();
+    Pump();
+}
+
+TEST(CheckText, EnterInMultiLineEditMakesALineBreak)
+{
+    if (RanOnOwnDisplay("CheckText.EnterInMultiLineEditMakesALineBreak"))
+        return;
+
+    auto* dialog = new CKxDialog(101, nullptr, "enter");
+    auto* note = new wxTextCtrl(dialog, 1012, "", wxDefaultPosition, wxSize(200, 80), wxTE_MULTILINE);
+    auto* ok = new wxButton(dialog, wxID_OK, "OK");
+    ok->SetDefault();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(note);
+    sizer->Add(ok);
+    dialog->SetSizerAndFit(sizer);
+    bool okPressed = false;
+    dialog->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+        if (e.GetId() == wxID_OK)
+            okPressed = true;
+    });
+    dialog->Show();
+    note->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return note->HasFocus(); }, 3000));
+
+    wxUIActionSimulator sim;
+    sim.Text("ab");
+    sim.Char(WXK_RETURN);
+    sim.Text("c");
+    PumpUntil([&] { return note->GetValue().length() >= 4; }, 3000);
+    EXPECT_EQ("ab\nc", note->GetValue());
+    EXPECT_FALSE(okPressed);
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->Destroy();
+    Pump();
+}
+
+TEST(Browse, StartFolderAndFilter)
+{
+    // Save mode, nothing proposed, remembered or given: documents, "*.xml".
+    KxBrowsePlan plan = KxPlanBrowse(KX_BROWSE_SAVE, "", "", "XML files", "xml", "", "/home/u/Documents");
+    EXPECT_EQ("/home/u/Documents", plan.startFolder);
+    EXPECT_EQ("*.xml", plan.proposedName);
+    EXPECT_EQ("XML files (*.xml)", plan.filterName);
+    EXPECT_EQ("*.xml", plan.filterPattern);
+
+    plan = KxPlanBrowse(KX_BROWSE_OPEN, "/data/pics/a.png", "/remembered", "Pictures", "bmp,jpg,png", "/def", "/docs");
+    EXPECT_EQ("/data/pics", plan.startFolder);
+    EXPECT_EQ("/data/pics/a.png", plan.proposedName);
+    EXPECT_EQ("Pictures (*.bmp;*.jpg;*.png)", plan.filterName);
+    EXPECT_EQ("*.bmp;*.jpg;*.png", plan.filterPattern);
+
+    EXPECT_EQ("/remembered", KxPlanBrowse(KX_BROWSE_OPEN, "", "/remembered", "", "gpx", "/def", "/docs").startFolder);
+    EXPECT_EQ("/def", KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "gpx", "/def", "/docs").startFolder);
+    // A bare file name has no folder part: the remembered folder is used.
+    EXPECT_EQ("/remembered", KxPlanBrowse(KX_BROWSE_OPEN, "a.gpx", "/remembered", "", "gpx", "", "").startFolder);
+    // Folder mode starts in the proposed folder itself.
+    EXPECT_EQ("/data/backup", KxPlanBrowse(KX_BROWSE_FOLDER, "/data/backup", "/r", "", "", "", "").startFolder);
+
+    EXPECT_EQ("/data/pics", KxRememberedFolder(KX_BROWSE_SAVE, "/data/pics/a.png"));
+    EXPECT_EQ("/data/backup", KxRememberedFolder(KX_BROWSE_FOLDER, "/data/backup"));
+    EXPECT_EQ("/x/log.xml", KxApplyDefaultExtension("/x/log", "xml"));
+    EXPECT_EQ("/x/log.pdf", KxApplyDefaultExtension("/x/log.pdf", "xml"));
+    EXPECT_EQ("/x/p.bmp", KxApplyDefaultExtension("/x/p", "bmp,jpg,png"));
+}
+
+namespace
+{
+// Answers the next modal chooser as a user would: the path is picked and
+// OK (or Cancel) pressed, through the hook that sees every modal dialog.
+class ChooserAnswer : public wxModalDialogHook
+{
+public:
+    ChooserAnswer(const wxString& path, bool ok) : m_path(path), m_ok(ok) { Register(); }
+    ~ChooserAnswer() override { Unregister(); }
+    bool asked = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        // A native chooser passes the hook twice (its own and the dialog's).
+        if (asked)
+            return wxID_NONE;
+        asked = true;
+        // Once the chooser is up, pick the path and press the button.
+        const wxString path = m_path;
+        const int answer = m_ok ? wxID_OK : wxID_CANCEL;
+        wxTheApp->CallAfter([dialog, path, answer] {
+            if (auto* dir = dynamic_cast<wxDirDialog*>(dialog))
+                dir->SetPath(path);
+            else if (auto* file = dynamic_cast<wxFileDialog*>(dialog))
+            {
+                // The chooser changes its folder in the background.
+                file->SetPath(path);
+                PumpUntil([&] { return file->GetPath() == path; }, 3000);
+            }
+            dialog->EndModal(answer);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    wxString m_path;
+    bool m_ok;
+};
+} // namespace
+
+TEST(Browse, ChooserRemembersTheFolderUnderItsKey)
+{
+    TempDir dir;
+    wxMkdir(dir.File("sub"));
+    CKxConfig config;
+    config.Init(2, 0, false, dir.File("Quillaven.config"));
+    UiUseConfig(&config);
+
+    // The folder chooser: Cancel leaves the path and stores nothing. (Its
+    // OK is not driven here: the desktop's chooser reports the folder only
+    // from its own button.)
+    CString path = dir.File("sub");
+    {
+        ChooserAnswer answer(dir.Path(), false);
+        EXPECT_FALSE(BrowseForPath(KX_BROWSE_FOLDER, "Backup", path, "Backup folder", "", "", "", true));
+        EXPECT_TRUE(answer.asked);
+        EXPECT_EQ(dir.File("sub"), path);
+        EXPECT_EQ("", config.GetString("RecentDirectories", "Backup", ""));
+    }
+    {
+        // Save mode: the extension is added and the folder remembered.
+        ChooserAnswer answer(dir.File("sub/export"), true);
+        CString file;
+        ASSERT_TRUE(BrowseForPath(KX_BROWSE_SAVE, "XML-Export", file, "Export", "XML", "xml", "", true));
+        EXPECT_EQ(dir.File("sub/export.xml"), file);
+        EXPECT_EQ(dir.File("sub"), config.GetString("RecentDirectories", "XML-Export", ""));
+    }
+    {
+        // Without remember nothing is stored.
+        ChooserAnswer answer(dir.File("other.gpx"), true);
+        CString gpx;
+        ASSERT_TRUE(BrowseForPath(KX_BROWSE_SAVE, "GPX-Import", gpx, "Import", "GPX", "gpx", "", false));
+        EXPECT_EQ(dir.File("other.gpx"), gpx);
+        EXPECT_EQ("", config.GetString("RecentDirectories", "GPX-Import", ""));
+    }
+    UiUseConfig(nullptr);
+}
+
+TEST(Tokenize, RunsBetweenDelimiters)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ((V{"12", "34"}), TokenizeString("12;;34", ";"));
+    EXPECT_EQ((V{}), TokenizeString("", ";"));
+    EXPECT_EQ((V{}), TokenizeString(";;;", ";"));
+    EXPECT_EQ((V{"a", "b", "c"}), TokenizeString(" a,b ;c;", " ,;"));
+    EXPECT_EQ((V{"abc"}), TokenizeString("abc", ""));
+}
+
+// ---- Edit with cue and completing combo box ----------------------------------------
+
+namespace
+{
+void Focus(wxWindow* w, bool gained)
+{
+    wxFocusEvent event(gained ? wxEVT_SET_FOCUS : wxEVT_KILL_FOCUS, w->GetId());
+    event.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(event);
+}
+// What the control itself shows, cue included.
+wxString Shown(CKxEdit* edit) { return edit->wxTextCtrl::GetValue(); }
+// Takes the frame's focus, so that the frame becoming active (whenever the
+// display lets it) does not focus the control under test.
+void FocusSink(wxWindow* parent)
+{
+    auto* sink = new wxTextCtrl(parent, wxID_ANY);
+    sink->SetFocus();
+}
+} // namespace
+
+TEST(CueEdit, CueShowsOnlyWhileEmptyAndNeverReachesTheCaller)
+{
+    TestFrame frame;
+    FocusSink(frame.frame);
+    auto* edit = new CKxEdit(frame.frame, 1020);
+    int changes = 0;
+    edit->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) {
+        ++changes;
+        e.Skip();
+    });
+    edit->SetCueText("Search");
+    EXPECT_TRUE(edit->IsShowingCue());
+    EXPECT_EQ("Search", Shown(edit));
+    EXPECT_EQ("", edit->GetValue());
+    EXPECT_EQ(edit->GetCueColour(), edit->GetForegroundColour());
+    EXPECT_EQ(0, changes); // showing the cue is no change of the value
+
+    edit->SetValue("abc"); // from code: replaces the cue, normal colour
+    EXPECT_FALSE(edit->IsShowingCue());
+    EXPECT_EQ("abc", edit->GetValue());
+    EXPECT_NE(edit->GetCueColour(), edit->GetForegroundColour());
+
+    edit->SetValue("");
+    Focus(edit, false);
+    EXPECT_TRUE(edit->IsShowingCue());
+    EXPECT_EQ("", edit->GetValue());
+
+    Focus(edit, true); // the cue leaves when the user comes in
+    EXPECT_EQ("", Shown(edit));
+    edit->ChangeValue("   ");
+    Focus(edit, false); // blanks only: the cue comes back
+    EXPECT_TRUE(edit->IsShowingCue());
+    EXPECT_EQ("", edit->GetValue());
+
+    edit->SetValue(""); // ignored while the cue shows
+    EXPECT_TRUE(edit->IsShowingCue());
+    SendMouse(edit, wxEVT_LEFT_DOWN, 2, 2, true);
+    EXPECT_FALSE(edit->IsShowingCue());
+    EXPECT_EQ("", Shown(edit));
+
+    // A value equal to the cue text is still a value.
+    edit->SetValue("");
+    Focus(edit, false);
+    edit->SetValue("Search");
+    EXPECT_EQ("Search", edit->GetValue());
+
+    edit->SetValue("");
+    edit->SetCueText("");
+    Focus(edit, false);
+    EXPECT_FALSE(edit->IsShowingCue());
+}
+
+TEST(ComboBox, CompletionLookupAndSelection)
+{
+    wxArrayString entries;
+    entries.Add("Alpha");
+    entries.Add("Beta");
+    entries.Add("alphabet");
+    EXPECT_EQ(0, KxFindCompletion(entries, "a"));
+    EXPECT_EQ(0, KxFindCompletion(entries, "ALPHA"));
+    EXPECT_EQ(2, KxFindCompletion(entries, "alphab"));
+    EXPECT_EQ(1, KxFindCompletion(entries, "b"));
+    EXPECT_EQ(-1, KxFindCompletion(entries, "c"));
+    EXPECT_EQ(-1, KxFindCompletion(entries, ""));
+
+    // Caret at the end of the typed text: the completed rest is highlighted.
+    KxEditSelection s = KxCompletionSelection(1, 5, KxEditSelection{1, 1});
+    EXPECT_EQ(1, s.from);
+    EXPECT_EQ(5, s.to);
+    s = KxCompletionSelection(3, 5, KxEditSelection{-1, -1});
+    EXPECT_EQ(3, s.from);
+    // Typing inside the text keeps the caret where it was.
+    s = KxCompletionSelection(4, 8, KxEditSelection{2, 2});
+    EXPECT_EQ(2, s.from);
+    EXPECT_EQ(2, s.to);
+}
+
+TEST(ComboBox, ItemDataAndCompletion)
+{
+    if (RanOnOwnDisplay("ComboBox.ItemDataAndCompletion"))
+        return;
+    TestFrame frame;
+    FocusSink(frame.frame);
+    auto* plain = new CKxComboBox(false);
+    plain->Create(frame.frame, 1030, wxDefaultPosition, wxDefaultSize, wxCB_DROPDOWN | wxCB_SORT);
+    plain->AddItem(7, "Zulu");
+    plain->AddItem(3, "Alpha");
+    EXPECT_EQ("Alpha", plain->GetString(0)); // sorted box
+    EXPECT_EQ(-1, plain->GetSelectedItemData());
+    plain->SelectItemData(7);
+    EXPECT_EQ(7, plain->GetSelectedItemData());
+    EXPECT_EQ("Zulu", plain->GetStringSelection());
+    plain->SelectItemData(99); // no entry carries it: no change
+    EXPECT_EQ(7, plain->GetSelectedItemData());
+
+    auto* combo = new CKxComboBox(true);
+    combo->Create(frame.frame, 1031);
+    combo->AddItem(1, "Alpha");
+    combo->AddItem(2, "Beta");
+
+    // Typing "a": Alpha is selected, "lpha" highlighted.
+    SendKeyDown(combo, 'A');
+    combo->WriteText("a");
+    Pump();
+    EXPECT_EQ("Alpha", combo->GetValue());
+    EXPECT_EQ(1, combo->GetSelectedItemData());
+    long from = 0;
+    long to = 0;
+    combo->GetSelection(&from, &to);
+    EXPECT_EQ(1, from);
+    EXPECT_EQ(5, to);
+
+    // Backspace removes the highlighted rest without completing again.
+    SendKeyDown(combo, WXK_BACK);
+    combo->Remove(1, 5);
+    Pump();
+    EXPECT_EQ("A", combo->GetValue());
+
+    // Nothing matches: the typed text stays.
+    SendKeyDown(combo, 'X');
+    combo->SetInsertionPointEnd();
+    combo->WriteText("x");
+    Pump();
+    EXPECT_EQ("Ax", combo->GetValue());
+
+    // The same with real keys.
+    combo->ChangeValue("");
+    combo->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return combo->HasFocus(); }, 3000));
+    wxUIActionSimulator sim;
+    sim.Char('b');
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "Beta"; }, 3000)) << combo->GetValue();
+    combo->GetSelection(&from, &to);
+    EXPECT_EQ(1, from);
+    EXPECT_EQ(4, to);
+    sim.Char(WXK_BACK);
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "B"; }, 3000)) << combo->GetValue();
+    sim.Char('e');
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "Beta"; }, 3000)) << combo->GetValue();
+    EXPECT_EQ(2, combo->GetSelectedItemData());
+}

@@ -1,0 +1,143 @@
+#include "ui/KxDialog.h"
+
+#include "ui/KxPropertySheet.h"
+#include "ui/UiServices.h"
+
+#include <wx/app.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+namespace
+{
+const char* const kRecentSection = "RecentDirectories";
+
+CString RememberedFolder(const CString& key)
+{
+    if (key.empty())
+        return CString();
+    return UiConfigGetString(kRecentSection, key.ToStdString(wxConvUTF8), CString());
+}
+
+void RememberFolder(const CString& key, const CString& folder)
+{
+    if (!key.empty())
+        UiConfigSetString(kRecentSection, key.ToStdString(wxConvUTF8), folder);
+}
+
+CString DocumentsFolder() { return wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents); }
+
+wxWindow* MainWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
+
+// Wildcards in a proposed name filter the list on Windows; the desktop's
+// chooser would take them as part of the name, so they are not proposed.
+bool HasWildcards(const CString& name) { return name.find_first_of("*?") != CString::npos; }
+} // namespace
+
+CKxDialog::CKxDialog(int templateId, wxWindow* parent, const wxString& title, long style)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style), m_templateId(templateId)
+{
+}
+
+bool CKxDialog::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName)
+{
+    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, fieldName);
+}
+
+// ---- Choosing files and folders ------------------------------------------------
+
+CString KxFolderOfPath(const CString& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    if (slash == CString::npos)
+        return CString();
+    return path.Left(slash == 0 ? 1 : slash);
+}
+
+KxBrowsePlan KxPlanBrowse(int mode, const CString& path, const CString& remembered, const CString& description,
+                          const CString& extensions, const CString& defaultFolder, const CString& documents)
+{
+    KxBrowsePlan plan;
+    if (!path.empty())
+        plan.startFolder = mode == KX_BROWSE_FOLDER ? path : KxFolderOfPath(path);
+    if (plan.startFolder.empty())
+        plan.startFolder = remembered;
+    if (plan.startFolder.empty())
+        plan.startFolder = defaultFolder;
+    if (plan.startFolder.empty())
+        plan.startFolder = documents;
+    if (mode == KX_BROWSE_FOLDER)
+        return plan;
+
+    plan.patternList = extensions;
+    plan.patternList.Replace(",", ";*.");
+    plan.proposedName = path.empty() ? "*." + plan.patternList : path;
+    plan.filterName = description + " (*." + plan.patternList + ")";
+    plan.filterPattern = "*." + plan.patternList;
+    return plan;
+}
+
+CString KxApplyDefaultExtension(const CString& path, const CString& extensions)
+{
+    const CString first = extensions.BeforeFirst(',');
+    if (first.empty() || !wxFileName(path).GetExt().empty())
+        return path;
+    return path + "." + first;
+}
+
+CString KxRememberedFolder(int mode, const CString& chosen)
+{
+    return mode == KX_BROWSE_FOLDER ? chosen : KxFolderOfPath(chosen);
+}
+
+bool BrowseForPath(int mode, const CString& key, CString& path, const CString& title, const CString& description,
+                   const CString& extensions, const CString& defaultFolder, bool remember)
+{
+    const KxBrowsePlan plan =
+        KxPlanBrowse(mode, path, RememberedFolder(key), description, extensions, defaultFolder, DocumentsFolder());
+    CString chosen;
+    if (mode == KX_BROWSE_FOLDER)
+    {
+        wxDirDialog dialog(MainWindow(), title, plan.startFolder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        chosen = dialog.GetPath();
+        if (chosen.empty())
+            return false;
+    }
+    else
+    {
+        const long style = mode == KX_BROWSE_OPEN ? wxFD_OPEN | wxFD_FILE_MUST_EXIST
+                                                  : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+        const CString name = HasWildcards(plan.proposedName) ? CString() : wxFileName(plan.proposedName).GetFullName();
+        wxFileDialog dialog(MainWindow(), title, plan.startFolder, name,
+                            plan.filterName + "|" + plan.filterPattern, style);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        chosen = dialog.GetPath();
+        if (chosen.empty())
+            return false;
+        if (mode == KX_BROWSE_SAVE)
+            chosen = KxApplyDefaultExtension(chosen, extensions);
+    }
+    path = chosen;
+    if (remember)
+        RememberFolder(key, KxRememberedFolder(mode, chosen));
+    return true;
+}
+
+// ---- Device text lines ----------------------------------------------------
+
+std::vector<std::string> TokenizeString(std::string text, std::string delimiters)
+{
+    std::vector<std::string> tokens;
+    size_t start = text.find_first_not_of(delimiters);
+    while (start != std::string::npos)
+    {
+        const size_t end = text.find_first_of(delimiters, start);
+        tokens.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
+    }
+    return tokens;
+}

@@ -1,0 +1,76 @@
+// The base of the plain (single-page) dialogs, the one file and folder
+// chooser of the program, and a splitter for the text lines of the
+// flight-timer devices.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <wx/dialog.h>
+
+#include <string>
+#include <vector>
+
+class CKxDialog : public wxDialog
+{
+public:
+    // templateId names the dialog (its help and layout); the window is
+    // created at once, its controls are added by the derived dialog.
+    CKxDialog(int templateId, wxWindow* parent, const wxString& title = wxString(),
+              long style = wxDEFAULT_DIALOG_STYLE);
+
+    int GetTemplateId() const { return m_templateId; }
+
+    // The property pages' check (KxCheckText): trims the text in place; an
+    // empty text where one is required, or a text longer than maxLength, is
+    // told to the user in a message box, the control with that id gets the
+    // focus, and the answer is false.
+    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty,
+                   const CString& fieldName = CString());
+
+private:
+    int m_templateId;
+};
+
+// ---- Choosing files and folders ------------------------------------------------
+
+enum KxBrowseMode
+{
+    KX_BROWSE_OPEN = 0,   // an existing file to open
+    KX_BROWSE_SAVE = 1,   // a file to save
+    KX_BROWSE_FOLDER = 2, // a folder
+};
+
+// What the chooser is opened with, worked out from the arguments.
+struct KxBrowsePlan
+{
+    CString startFolder;
+    CString patternList;  // "bmp;*.jpg;*.png" for "bmp,jpg,png"
+    CString proposedName; // the proposed path, or "*." + pattern list
+    CString filterName;   // "Pictures (*.bmp;*.jpg;*.png)"
+    CString filterPattern; // "*.bmp;*.jpg;*.png"
+};
+
+// The folder part of a path (without the file name and the last slash).
+CString KxFolderOfPath(const CString& path);
+// remembered: the configuration's folder for the key; documents: the user's
+// documents folder.
+KxBrowsePlan KxPlanBrowse(int mode, const CString& path, const CString& remembered, const CString& description,
+                          const CString& extensions, const CString& defaultFolder, const CString& documents);
+// In save mode a name without extension gets the first of the extensions.
+CString KxApplyDefaultExtension(const CString& path, const CString& extensions);
+// The folder to remember for a chosen path.
+CString KxRememberedFolder(int mode, const CString& chosen);
+
+// Lets the user choose a file (mode 0 open, 1 save) or a folder (mode 2).
+// path: in the proposal, out the chosen full path. key: the name under which
+// the last folder is remembered ("GPX-Import", "Database", ...) in the
+// configuration's section "RecentDirectories". description
+// and extensions ("gpx", "bmp,jpg,png") make the file filter. With remember,
+// the folder of the choice is stored. False on Cancel (path unchanged).
+bool BrowseForPath(int mode, const CString& key, CString& path, const CString& title, const CString& description,
+                   const CString& extensions, const CString& defaultFolder, bool remember);
+
+// ---- Device text lines ----------------------------------------------------
+
+// The maximal runs of characters not in the delimiter set, in order.
+std::vector<std::string> TokenizeString(std::string text, std::string delimiters);

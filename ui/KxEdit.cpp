@@ -1,0 +1,216 @@
+#include "ui/KxEdit.h"
+
+#include "ui/KxTheme.h"
+
+#include <cstdint>
+
+// ---- Edit with a cue ----------------------------------------------------------
+
+CKxEdit::CKxEdit() { Init(); }
+
+CKxEdit::CKxEdit(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
+                 long style)
+{
+    Init();
+    Create(parent, id, value, pos, size, style);
+}
+
+void CKxEdit::Init() { m_cueColour = KxSysColor(COLOR_GRAYTEXT); }
+
+bool CKxEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                     const wxSize& size, long style)
+{
+    if (!wxTextCtrl::Create(parent, id, value, pos, size, style))
+        return false;
+    m_textColour = GetForegroundColour();
+    Bind(wxEVT_SET_FOCUS, &CKxEdit::OnSetFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &CKxEdit::OnKillFocus, this);
+    Bind(wxEVT_KEY_DOWN, &CKxEdit::OnKeyDown, this);
+    Bind(wxEVT_LEFT_DOWN, &CKxEdit::OnMouseDown, this);
+    Bind(wxEVT_MIDDLE_DOWN, &CKxEdit::OnMouseDown, this);
+    Bind(wxEVT_RIGHT_DOWN, &CKxEdit::OnMouseDown, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &CKxEdit::OnSysColourChanged, this);
+    return true;
+}
+
+void CKxEdit::SetCueText(const CString& text)
+{
+    m_cueText = text;
+    if (!GetHandle())
+        return;
+    if (m_cueText.empty())
+    {
+        if (m_showingCue)
+            EndCue();
+        return;
+    }
+    if (GetValue().empty())
+        BeginCue();
+    else if (m_showingCue)
+        EndCue();
+}
+
+wxString CKxEdit::GetValue() const { return m_showingCue ? wxString() : wxTextCtrl::GetValue(); }
+
+void CKxEdit::DoSetValue(const wxString& value, int flags)
+{
+    if (m_showingCue)
+    {
+        // An empty value keeps the cue; any other replaces it.
+        if (value.empty())
+            return;
+        m_showingCue = false;
+        SetForegroundColour(m_textColour);
+    }
+    wxTextCtrl::DoSetValue(value, flags);
+}
+
+void CKxEdit::BeginCue()
+{
+    m_showingCue = true;
+    SetForegroundColour(m_cueColour);
+    wxTextCtrl::DoSetValue(m_cueText, SetValue_NoEvent);
+}
+
+void CKxEdit::EndCue()
+{
+    m_showingCue = false;
+    SetForegroundColour(m_textColour);
+    wxTextCtrl::DoSetValue(wxString(), SetValue_NoEvent);
+}
+
+void CKxEdit::OnSetFocus(wxFocusEvent& event)
+{
+    if (m_showingCue)
+        EndCue();
+    event.Skip();
+}
+
+void CKxEdit::OnKillFocus(wxFocusEvent& event)
+{
+    if (!m_cueText.empty() && !m_showingCue)
+    {
+        wxString text = wxTextCtrl::GetValue();
+        if (text.Trim(true).Trim(false).empty())
+            BeginCue();
+    }
+    event.Skip();
+}
+
+void CKxEdit::OnKeyDown(wxKeyEvent& event)
+{
+    if (m_showingCue)
+        EndCue();
+    event.Skip();
+}
+
+void CKxEdit::OnMouseDown(wxMouseEvent& event)
+{
+    if (m_showingCue)
+        EndCue();
+    event.Skip();
+}
+
+void CKxEdit::OnSysColourChanged(wxSysColourChangedEvent& event)
+{
+    m_cueColour = KxSysColor(COLOR_GRAYTEXT);
+    if (m_showingCue)
+        SetForegroundColour(m_cueColour);
+    event.Skip();
+}
+
+// ---- Completing combo box ---------------------------------------------------
+
+int KxFindCompletion(const wxArrayString& entries, const wxString& typed)
+{
+    if (typed.empty())
+        return -1;
+    const wxString lower = typed.Lower();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        if (entries[i].Lower().StartsWith(lower))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+KxEditSelection KxCompletionSelection(long typedLength, long completedLength, const KxEditSelection& previous)
+{
+    const bool hadSelection = previous.from >= 0 && previous.to >= 0;
+    if (!hadSelection || previous.to >= typedLength)
+        return KxEditSelection{typedLength, completedLength};
+    return previous;
+}
+
+CKxComboBox::CKxComboBox(bool autoComplete) : m_autoComplete(autoComplete) {}
+
+bool CKxComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+{
+    if (!wxComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, style))
+        return false;
+    Bind(wxEVT_KEY_DOWN, &CKxComboBox::OnKeyDown, this);
+    Bind(wxEVT_TEXT, &CKxComboBox::OnText, this);
+    return true;
+}
+
+void CKxComboBox::AddItem(int data, const CString& text)
+{
+    Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(data)));
+}
+
+void CKxComboBox::SelectItemData(int data)
+{
+    const unsigned count = GetCount();
+    for (unsigned i = 0; i < count; ++i)
+    {
+        if (static_cast<int>(reinterpret_cast<intptr_t>(GetClientData(i))) == data)
+        {
+            SetSelection(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+int CKxComboBox::GetSelectedItemData() const
+{
+    const int selection = GetSelection();
+    if (selection == wxNOT_FOUND)
+        return -1;
+    return static_cast<int>(reinterpret_cast<intptr_t>(GetClientData(static_cast<unsigned>(selection))));
+}
+
+void CKxComboBox::OnKeyDown(wxKeyEvent& event)
+{
+    const int code = event.GetKeyCode();
+    m_completeNow = code != WXK_BACK && code != WXK_DELETE && code != WXK_NUMPAD_DELETE;
+    event.Skip();
+}
+
+void CKxComboBox::OnText(wxCommandEvent& event)
+{
+    event.Skip();
+    if (!m_autoComplete || !m_completeNow || m_completing)
+        return;
+    // The edit finishes its own insertion (and places its caret) first.
+    CallAfter(&CKxComboBox::Complete);
+}
+
+void CKxComboBox::Complete()
+{
+    if (m_completing)
+        return;
+    m_completing = true;
+    const wxString typed = wxComboBox::GetValue();
+    KxEditSelection previous;
+    wxComboBox::GetSelection(&previous.from, &previous.to);
+
+    const int match = KxFindCompletion(GetStrings(), typed);
+    if (match >= 0)
+        SetSelection(match);
+    else if (wxComboBox::GetValue() != typed)
+        ChangeValue(typed);
+    const KxEditSelection next =
+        KxCompletionSelection(static_cast<long>(typed.length()), GetLastPosition(), previous);
+    wxComboBox::SetSelection(next.from, next.to);
+    m_completing = false;
+}

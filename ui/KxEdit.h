@@ -1,0 +1,89 @@
+// An edit control with a grey hint (cue) while it is empty and unfocused,
+// and a combo box whose entries carry an integer and that can complete the
+// typed text from its list.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <wx/arrstr.h>
+#include <wx/colour.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+class CKxEdit : public wxTextCtrl
+{
+public:
+    CKxEdit();
+    CKxEdit(wxWindow* parent, wxWindowID id, const wxString& value = wxString(),
+            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0);
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& value = wxString(),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0);
+
+    // An empty cue switches the hint off.
+    void SetCueText(const CString& text);
+    const CString& GetCueText() const { return m_cueText; }
+    bool IsShowingCue() const { return m_showingCue; }
+    const wxColour& GetCueColour() const { return m_cueColour; }
+
+    // The value: never the cue.
+    wxString GetValue() const override;
+
+protected:
+    void DoSetValue(const wxString& value, int flags) override;
+
+private:
+    void Init();
+    void BeginCue();
+    void EndCue();
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnMouseDown(wxMouseEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
+
+    bool m_showingCue = false;
+    CString m_cueText;
+    wxColour m_cueColour;
+    wxColour m_textColour;
+};
+
+// Where the typed text of a completing combo box is completed: the index of
+// the first entry that begins with the text, ignoring case; -1 for none or
+// for an empty text.
+int KxFindCompletion(const wxArrayString& entries, const wxString& typed);
+
+// The edit selection after completing: the completed rest highlighted when
+// the caret stood at the end of the typed text (or there was no selection),
+// otherwise the previous selection.
+struct KxEditSelection
+{
+    long from = -1;
+    long to = -1;
+};
+KxEditSelection KxCompletionSelection(long typedLength, long completedLength, const KxEditSelection& previous);
+
+class CKxComboBox : public wxComboBox
+{
+public:
+    explicit CKxComboBox(bool autoComplete = false);
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = wxCB_DROPDOWN);
+
+    // Appends the entry (sorted in a sorted box) carrying the value.
+    void AddItem(int data, const CString& text);
+    // Selects the first entry carrying the value; no change when none does.
+    void SelectItemData(int data);
+    // The value of the selected entry; -1 (CB_ERR) when nothing is selected.
+    int GetSelectedItemData() const;
+
+    bool IsAutoComplete() const { return m_autoComplete; }
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnText(wxCommandEvent& event);
+    void Complete();
+
+    bool m_autoComplete;
+    bool m_completeNow = false;
+    bool m_completing = false;
+};
