@@ -1,5 +1,7 @@
 #include "ui/KxTabCtrl.h"
 
+#include "ui/KxHeaderCtrl.h"
+
 #include "ui/KxEvents.h"
 #include "ui/KxTheme.h"
 #include "ui/UiIds.h"
@@ -24,50 +26,26 @@ long NowMs()
 
 KxTabColors KxGetTabColors(KxVisualStyle style)
 {
+    // The strip shares the header's line, normal and hot colours; only the
+    // selected tab has colours of its own.
+    const KxHeaderColors h = KxGetHeaderColors(style);
     KxTabColors c;
-    c.line = KxSysColor(COLOR_HIGHLIGHT);
+    c.line = h.line;
+    c.normalTop = h.normalTop;
+    c.normalBottom = h.normalBottom;
+    c.hotBottom = h.hotBottom;
+    c.hotTop = h.hotTop;
     c.selectedDark = wxColour(239, 150, 21);
     c.selectedLight = wxColour(251, 230, 148);
-    c.hotBottom = wxColour(247, 192, 91);
-    c.hotTop = wxColour(255, 255, 220);
-    switch (style)
+    if (style == KxVisualStyle::Vista)
     {
-    case KxVisualStyle::Windows7:
-        c.line = wxColour(102, 146, 207);
-        c.normalTop = wxColour(203, 225, 252);
-        c.normalBottom = wxColour(126, 166, 225);
-        break;
-    case KxVisualStyle::Vista:
-        c.line = wxColour(102, 146, 207);
-        c.normalTop = wxColour(223, 240, 255);
-        c.normalBottom = wxColour(179, 210, 255);
         c.selectedDark = wxColour(236, 154, 26);
         c.selectedLight = wxColour(253, 222, 140);
-        break;
-    case KxVisualStyle::XpZune:
-        c.normalTop = wxColour(198, 198, 198);
-        c.normalBottom = wxColour(81, 81, 81);
-        break;
-    case KxVisualStyle::XpMetallic:
-        c.normalTop = wxColour(225, 226, 236);
-        c.normalBottom = wxColour(150, 148, 178);
-        break;
-    case KxVisualStyle::XpHomeStead:
-        c.normalTop = wxColour(234, 240, 207);
-        c.normalBottom = wxColour(178, 193, 140);
-        break;
-    case KxVisualStyle::XpOther:
-        c.normalTop = wxColour(203, 225, 252);
-        c.normalBottom = wxColour(126, 166, 225);
-        break;
-    case KxVisualStyle::Classic:
-        c.normalTop = KxSysColor(COLOR_GRADIENTINACTIVECAPTION);
-        c.normalBottom = KxSysColor(COLOR_INACTIVECAPTION);
+    }
+    else if (style == KxVisualStyle::Classic)
+    {
         c.selectedDark = KxSysColor(COLOR_ACTIVECAPTION);
         c.selectedLight = KxSysColor(COLOR_GRADIENTACTIVECAPTION);
-        c.hotBottom = KxSysColor(COLOR_ACTIVECAPTION);
-        c.hotTop = KxSysColor(COLOR_GRADIENTACTIVECAPTION);
-        break;
     }
     return c;
 }
