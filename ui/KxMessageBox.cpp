@@ -4,10 +4,33 @@
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
-#include <future>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+// A call a worker waits for. The toolkit's own queue (CallAfter) cannot be
+// run selectively while the main thread waits for a worker, so the calls
+// also sit in this queue, which such a wait serves by itself.
+struct MainThreadCall
+{
+    const std::function<void()>* fn;
+    bool done = false;
+};
+
+std::mutex g_callMutex;
+std::condition_variable g_callDone;
+std::deque<MainThreadCall*> g_calls;
+} // namespace
 
 void KxRunOnMainThread(const std::function<void()>& fn)
 {
@@ -16,12 +39,64 @@ void KxRunOnMainThread(const std::function<void()>& fn)
         fn();
         return;
     }
-    std::promise<void> done;
-    wxTheApp->CallAfter([&fn, &done] {
-        fn();
-        done.set_value();
-    });
-    done.get_future().wait();
+    MainThreadCall call{&fn};
+    {
+        std::lock_guard<std::mutex> lock(g_callMutex);
+        g_calls.push_back(&call);
+    }
+    wxTheApp->CallAfter([] { KxServeMainThreadCalls(); });
+    std::unique_lock<std::mutex> lock(g_callMutex);
+    g_callDone.wait(lock, [&call] { return call.done; });
+}
+
+void KxServeMainThreadCalls()
+{
+    if (!wxIsMainThread())
+        return;
+    for (;;)
+    {
+        MainThreadCall* call = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(g_callMutex);
+            if (g_calls.empty())
+                return;
+            call = g_calls.front();
+            g_calls.pop_front();
+        }
+        (*call->fn)();
+        {
+            std::lock_guard<std::mutex> lock(g_callMutex);
+            call->done = true;
+        }
+        g_callDone.notify_all();
+    }
+}
+
+bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    // Outside a running event loop (start-up, shutdown) a temporary one
+    // does the repainting.
+    std::unique_ptr<wxEventLoopBase> temporary;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop && wxTheApp && wxIsMainThread())
+    {
+        temporary.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = temporary.get();
+    }
+    while (!done())
+    {
+        if (milliseconds >= 0 && std::chrono::steady_clock::now() >= end)
+            return done();
+        KxServeMainThreadCalls();
+        // Only the windowing system's window events (painting, sizing): keys
+        // and clicks stay queued, and a filtered yield runs none of the
+        // toolkit's queued events either (among them the task's result).
+        if (loop)
+            loop->YieldFor(wxEVT_CATEGORY_UI);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style)
@@ -46,7 +121,8 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     case MB_ICONINFORMATION: wxStyle |= wxICON_INFORMATION; break;
     default: break;
     }
-    if ((style & MB_DEFMASK) == MB_DEFBUTTON2)
+    // A box with one button has no second one to make the default.
+    if ((style & MB_DEFMASK) == MB_DEFBUTTON2 && (wxStyle & (wxYES_NO | wxCANCEL)))
         wxStyle |= (wxStyle & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
     else if ((style & MB_DEFMASK) == MB_DEFBUTTON3 && (wxStyle & wxCANCEL))
         wxStyle |= wxCANCEL_DEFAULT;
@@ -62,7 +138,13 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     {
     case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;
     case MB_ABORTRETRYIGNORE: return answer == wxID_YES ? IDABORT : answer == wxID_NO ? IDRETRY : IDIGNORE;
-    default: break;
+    // Closing a box without a Cancel button (Esc, the title bar) answers
+    // one of its own buttons: "No" for a question, "OK" for a notice.
+    case MB_YESNO: return answer == wxID_YES ? IDYES : IDNO;
+    default:
+        if (!(wxStyle & (wxYES_NO | wxCANCEL)))
+            return IDOK;
+        break;
     }
     switch (answer)
     {

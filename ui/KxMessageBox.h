@@ -14,5 +14,16 @@ class wxWindow;
 void KxInstallMessageBoxHandler();
 // Shows the box now, on the calling (main) thread; answers IDOK, IDYES ...
 int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style);
-// Runs fn on the main thread and waits for it; runs it at once on the main thread.
+// Runs fn on the main thread and waits for it; runs it at once on the main
+// thread. From a worker the call is queued to the main thread, which runs it
+// from its event loop or from KxServeMainThreadCalls, whichever comes first.
 void KxRunOnMainThread(const std::function<void()>& fn);
+// Runs the calls workers have queued through KxRunOnMainThread now (main
+// thread only; elsewhere it does nothing).
+void KxServeMainThreadCalls();
+// Waits on the main thread until done() holds, at most the given time (a
+// negative time waits without limit); answers done(). Meanwhile the workers'
+// queued calls run (a box a task asks for is shown) and windows are
+// repainted, but no key, click or other queued event is handled: the caller
+// may be in the middle of handling one itself.
+bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds);

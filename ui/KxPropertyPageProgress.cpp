@@ -6,12 +6,12 @@
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/thread.h>
 
 #include <chrono>
+#include <thread>
 
 CKxPropertyPageProgress::CKxPropertyPageProgress(bool stoppable)
     : CKxPropertyPage(IDD_PROGRESS_PAGE, false), m_stoppable(stoppable)
@@ -20,10 +20,17 @@ CKxPropertyPageProgress::CKxPropertyPageProgress(bool stoppable)
 
 CKxPropertyPageProgress::~CKxPropertyPageProgress()
 {
-    // A task still running is waited for: it reads the page.
+    // A task still running is waited for: it reads the page. A box it asks
+    // for meanwhile is still shown, or the task would never end.
     m_running = false;
-    if (m_worker.joinable())
-        m_worker.join();
+    if (!m_worker.joinable())
+        return;
+    while (!m_finished)
+    {
+        KxServeMainThreadCalls();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    m_worker.join();
 }
 
 bool CKxPropertyPageProgress::OnInitDialog()
@@ -123,15 +130,10 @@ void CKxPropertyPageProgress::Stop()
     m_running = false;
     if (!m_worker.joinable())
         return;
-    // Waits for the task while the window goes on handling its events, so
-    // the task's own updates (queued to this thread) never block it.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-    while (!m_finished && std::chrono::steady_clock::now() < end)
-    {
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT | wxEVT_CATEGORY_THREAD);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The windows stay painted and a box the task asks for is shown, but no
+    // key or click is handled and the result is not delivered inside the
+    // wait: Stop is called from the wizard's own Cancel handling.
+    KxWaitForWorker([this] { return m_finished.load(); }, 5000);
 }
 
 void CKxPropertyPageProgress::OnDone(wxCommandEvent& event)

@@ -25,7 +25,9 @@ public:
     // Starts the task on a worker thread; false when one is still running.
     bool Start(Task task, IKxProgressObserver* observer);
     // A stoppable page asks the task to stop and waits for it, at most
-    // 5000 ms, while the window stays responsive.
+    // 5000 ms, while the windows stay painted and boxes the task asks for are
+    // shown; keys and clicks wait, and the observer hears the result only
+    // afterwards, never inside Stop.
     void Stop();
     bool IsCancelled() const { return !m_running; }
     bool IsBusy() const { return m_worker.joinable(); }

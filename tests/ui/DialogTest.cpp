@@ -5,6 +5,7 @@
 #include "core/Translator.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
+#include "ui/KxMessageBox.h"
 #include "ui/KxPropertySheet.h"
 #include "ui/UiServices.h"
 
@@ -13,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/modalhook.h>
 #include <wx/uiaction.h>
@@ -21,6 +23,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -416,4 +419,99 @@ TEST(ComboBox, ItemDataAndCompletion)
     sim.Char('e');
     ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "Beta"; }, 3000)) << combo->GetValue();
     EXPECT_EQ(2, combo->GetSelectedItemData());
+}
+
+namespace
+{
+// Answers every message dialog as a user would press one of its buttons (or
+// close it: wxID_CANCEL), and notes what the dialog looked like.
+class MessageAnswer : public wxModalDialogHook
+{
+public:
+    MessageAnswer() { Register(); }
+    ~MessageAnswer() override { Unregister(); }
+    int answer = wxID_OK;
+    int shown = 0;
+    bool onMain = false;
+    long style = 0;
+    wxString yes, no, ok, cancel;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++shown;
+        onMain = wxIsMainThread();
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+        {
+            style = box->GetMessageDialogStyle();
+            yes = box->GetYesLabel();
+            no = box->GetNoLabel();
+            ok = box->GetOKLabel();
+            cancel = box->GetCancelLabel();
+        }
+        return answer;
+    }
+    void Exit(wxDialog*) override {}
+};
+} // namespace
+
+TEST(MessageBoxHandler, StylesAndAnswersBothWays)
+{
+    LanguageScope german(0);
+    KxInstallMessageBoxHandler();
+    MessageAnswer dialog;
+    constexpr long buttons = wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT | wxCANCEL_DEFAULT | wxICON_MASK;
+    struct Case
+    {
+        long style;
+        int pressed;
+        long dialogStyle;
+        int answer;
+    };
+    const Case cases[] = {
+        {MB_OK, wxID_OK, wxOK, IDOK},
+        // One button: nothing else to make the default; closing is "OK".
+        {MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON2, wxID_CANCEL, wxOK | wxICON_INFORMATION, IDOK},
+        {MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2, wxID_OK, wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, IDOK},
+        {MB_OKCANCEL, wxID_CANCEL, wxOK | wxCANCEL, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, wxID_YES, wxYES_NO | wxICON_QUESTION, IDYES},
+        // A question closed without an answer is a "No", never a Cancel it
+        // does not have.
+        {MB_YESNO | MB_DEFBUTTON2, wxID_CANCEL, wxYES_NO | wxNO_DEFAULT, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, wxID_NO, wxYES_NO | wxCANCEL | wxNO_DEFAULT, IDNO},
+        {MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON3, wxID_CANCEL, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_ERROR, IDCANCEL},
+        {MB_RETRYCANCEL, wxID_OK, wxOK | wxCANCEL, IDRETRY},
+        {MB_RETRYCANCEL, wxID_CANCEL, wxOK | wxCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, wxID_YES, wxYES_NO | wxCANCEL, IDABORT},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, wxID_NO, wxYES_NO | wxCANCEL | wxNO_DEFAULT, IDRETRY},
+        {MB_ABORTRETRYIGNORE, wxID_CANCEL, wxYES_NO | wxCANCEL, IDIGNORE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "style 0x" << std::hex << c.style << " pressed " << std::dec << c.pressed);
+        dialog.answer = c.pressed;
+        EXPECT_EQ(c.answer, KxMessageBox("Text", c.style));
+        EXPECT_EQ(c.dialogStyle, dialog.style & buttons);
+        if ((c.style & MB_TYPEMASK) == MB_RETRYCANCEL)
+        {
+            EXPECT_TRUE(dialog.ok.Contains("Wiederholen"));
+        }
+        if ((c.style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
+        {
+            EXPECT_TRUE(dialog.yes.Contains("Abbrechen"));
+            EXPECT_TRUE(dialog.no.Contains("Wiederholen"));
+            EXPECT_TRUE(dialog.cancel.Contains("Ignorieren"));
+        }
+    }
+    EXPECT_EQ(static_cast<int>(std::size(cases)), dialog.shown);
+
+    // Asked from a worker: shown on the main thread while the worker waits.
+    dialog.answer = wxID_NO;
+    int answer = 0;
+    std::thread worker([&] { answer = KxMessageBox("Weiter?", MB_YESNO); });
+    EXPECT_TRUE(PumpUntil([&] { return answer != 0; }));
+    worker.join();
+    EXPECT_EQ(IDNO, answer);
+    EXPECT_TRUE(dialog.onMain);
+    KxSetMessageBoxHandler({});
 }
