@@ -392,8 +392,11 @@ void CKxPropertySheet::EndDialog(int code)
         Hide();
 }
 
-bool CKxPropertySheet::ShowButtons(int mask, bool show)
+template <class Apply>
+bool CKxPropertySheet::ForWizardButtons(int mask, Apply apply)
 {
+    // Bits 1, 2 and 4 name Back, Next and Finish; the answer tells whether
+    // the last button named exists.
     bool exists = false;
     const int ids[] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
     for (int bit = 0; bit < 3; ++bit)
@@ -403,8 +406,14 @@ bool CKxPropertySheet::ShowButtons(int mask, bool show)
         wxButton* b = GetButton(ids[bit]);
         exists = b != nullptr;
         if (b)
-            b->Show(show);
+            apply(b);
     }
+    return exists;
+}
+
+bool CKxPropertySheet::ShowButtons(int mask, bool show)
+{
+    const bool exists = ForWizardButtons(mask, [show](wxButton* b) { b->Show(show); });
     if (m_built)
         Layout();
     return exists;
@@ -412,18 +421,7 @@ bool CKxPropertySheet::ShowButtons(int mask, bool show)
 
 bool CKxPropertySheet::EnableButtons(int mask, bool enable)
 {
-    bool exists = false;
-    const int ids[] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH};
-    for (int bit = 0; bit < 3; ++bit)
-    {
-        if (!(mask & (1 << bit)))
-            continue;
-        wxButton* b = GetButton(ids[bit]);
-        exists = b != nullptr;
-        if (b)
-            b->Enable(enable);
-    }
-    return exists;
+    return ForWizardButtons(mask, [enable](wxButton* b) { b->Enable(enable); });
 }
 
 void CKxPropertySheet::ApplyWizardButtons(int index)

@@ -158,6 +158,9 @@ public:
     void ApplyWizardButtons(int index);
 
 private:
+    // Applies `apply` to each existing wizard button named by the mask.
+    template <class Apply>
+    bool ForWizardButtons(int mask, Apply apply);
     void OnButton(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
