@@ -103,19 +103,23 @@ bool CDbFilterData::Save(CDbFilterEntry** filter)
     return true;
 }
 
-void CDbFilterData::Delete(CDbFilterEntry** filter)
+bool CDbFilterData::Delete(CDbFilterEntry** filter)
 {
     auto it = m_filters.find((*filter)->GetId());
     if (it == m_filters.end())
-        return;
+        return false;
     if (it->first >= 0)
     {
+        // A failed DELETE (the database layer has shown why) keeps the filter
+        // in the list, as the table still holds it.
         CKxDbCommand cmd(m_connection, CString());
-        cmd.ExecuteSql(wxString::Format("DELETE FROM %s WHERE Id=%ld", wxString::FromUTF8(m_table), it->first));
+        if (!cmd.ExecuteSql(wxString::Format("DELETE FROM %s WHERE Id=%ld", wxString::FromUTF8(m_table), it->first)))
+            return false;
     }
     delete it->second;
     m_filters.erase(it);
     *filter = nullptr;
+    return true;
 }
 
 CDbFilterEntry* CDbFilterData::GetById(long id) const

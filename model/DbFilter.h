@@ -42,7 +42,9 @@ public:
 
     void FreeAll();
     bool Save(CDbFilterEntry** filter);
-    void Delete(CDbFilterEntry** filter);
+    // Removes the filter from the list and its row from the table; false (the
+    // filter kept) when the list does not hold it or the DELETE failed.
+    bool Delete(CDbFilterEntry** filter);
     CDbFilterEntry* GetById(long id) const;
     CDbFilterEntry* FindByName(const CString& name) const;
     int GetCount(bool withUnnamed) const;

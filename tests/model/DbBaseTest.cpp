@@ -2,7 +2,10 @@
 // the person list (ordered by name).
 #include "ModelFixture.h"
 
+#include "core/KxProgress.h"
 #include "model/Person.h"
+
+#include <list>
 
 namespace
 {
@@ -111,4 +114,174 @@ TEST_F(DbBaseTest, FailedAddLeavesNothingAndKeepsTheRecordNew)
     EXPECT_EQ(twin->GetId(), -1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), 1);
     EXPECT_EQ(Names(data), "Adams");
+}
+
+namespace
+{
+// Records the percentages a section export reports.
+class RecordingProgress : public IKxProgress
+{
+public:
+    void SetText(const CString&) override {}
+    void SetStatus(const CString&, int percent) override { positions.push_back(percent); }
+    void SetPos(int percent) override { positions.push_back(percent); }
+    void SetRange(int, int, bool) override {}
+    bool IsRunning() override { return true; }
+    int MessageBox(const CString&, UINT, UINT) override { return IDOK; }
+    std::vector<int> positions;
+};
+
+// A person whose pre-save step refuses the store.
+class RefusedPerson : public CPerson
+{
+public:
+    bool PreSave(CKxDbConnection*, bool) override { return false; }
+};
+} // namespace
+
+TEST_F(DbBaseTest, ListQueryCacheAndCounts)
+{
+    // A collection of a document without an open logbook stays empty.
+    CQuillavenDoc closed;
+    closed.GetPersonData()->Requery();
+    EXPECT_EQ(closed.GetPersonData()->GetCount(), 0);
+
+    CPersonData& data = Persons();
+    data.Requery();
+    std::unique_ptr<CPerson> refused(new RefusedPerson);
+    refused->SetValues("Refused", true, false, false, false, false, false, "");
+    EXPECT_FALSE(data.Add(refused.get()));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), 0);
+
+    for (const char* name : {"Adams", "Baker", "Bell"})
+        ASSERT_TRUE(data.Add(NewPerson(name)));
+    const long adams = data.GetAt(0)->GetId();
+    Exec("UPDATE Person SET IsChanged=0 WHERE Name<>'Bell'");
+    EXPECT_EQ(data.CountRows(false), 3);
+    EXPECT_EQ(data.CountRows(true), 1);
+
+    // An id without a row: null, nothing cached.
+    EXPECT_EQ(data.GetById(99999), nullptr);
+    EXPECT_EQ(data.FindCached(99999), nullptr);
+
+    data.SetWhere("Name LIKE 'B%'", true);
+    data.SetOrderBy("Name DESC");
+    EXPECT_EQ(Names(data), "Bell,Baker");
+    CDbEntryBase* bell = data.GetAt(0);
+    // The same texts again query nothing and keep the lent records.
+    data.SetWhere("Name LIKE 'B%'", true);
+    data.SetOrderBy("Name DESC");
+    EXPECT_EQ(data.FindCached(bell->GetId()), bell);
+
+    // The whole-table position ignores the condition and the chosen order.
+    EXPECT_EQ(data.IndexOfIdInQuery(adams, false), -1);
+    EXPECT_EQ(data.IndexOfIdInQuery(adams, true), 0);
+    EXPECT_EQ(data.IndexOfIdInQuery(bell->GetId(), true), 2);
+}
+
+TEST_F(DbBaseTest, FailedLoadIsShownAndPassedOn)
+{
+    CPersonData& data = Persons();
+    data.Requery();
+    ASSERT_TRUE(data.Add(NewPerson("Adams")));
+    const long id = data.GetAt(0)->GetId();
+    data.Requery(); // nothing cached
+    // The record's SELECT names a column the table no longer has.
+    Exec("ALTER TABLE Person RENAME COLUMN Comment TO Remark");
+    EXPECT_THROW(data.GetById(id), CString);
+    EXPECT_FALSE(boxes.texts.empty());
+    EXPECT_EQ(data.FindCached(id), nullptr);
+}
+
+TEST_F(DbBaseTest, ExportWritesSectionsOnlyForRowsAndCountsProgress)
+{
+    CPersonData& data = Persons();
+    data.Requery();
+    ASSERT_TRUE(data.Add(NewPerson("Adams")));
+    Exec("UPDATE Person SET IsChanged=0");
+
+    const std::string file = dir.File("export.xml");
+    RecordingProgress progress;
+    int counter = 0;
+    {
+        CKxXMLFile xml(1, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
+        ASSERT_TRUE(xml.Open(wxString::FromUTF8(file)));
+        xml.StartElement("root");
+        data.ExportXml(doc.get(), &xml, &progress, true, 0, &counter); // no changed row: no section
+        EXPECT_EQ(counter, 0);
+        data.ExportXml(doc.get(), &xml, &progress, false, 0, &counter); // total 0: 100 percent
+        xml.EndElement();
+        ASSERT_TRUE(xml.Close());
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("<root><persons><item name=\"Adams\"><crew>1</crew></item></persons></root>"),
+              std::string::npos)
+        << bytes;
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(progress.positions, std::vector<int>{100});
+}
+
+TEST_F(DbBaseTest, FilterListKeepsOneUnnamedFilterAndSortsByName)
+{
+    CString where;
+    EXPECT_EQ(CDbFilterEntry::AppendAnd(where, "A=1"), "A=1");
+    EXPECT_EQ(CDbFilterEntry::AppendAnd(where, "B=2"), "A=1 AND B=2");
+    EXPECT_EQ(where, "A=1 AND B=2");
+
+    CPersonFilterData& list = *doc->GetPersonFilterData();
+    list.Load();
+    CDbFilterEntry* first = list.CreateFilter();
+    ASSERT_TRUE(list.Save(&first));
+    CDbFilterEntry* second = list.CreateFilter();
+    ASSERT_TRUE(list.Save(&second));
+    EXPECT_EQ(list.GetById(-1), second); // the older unnamed filter is gone
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PersonFilter"), 0);
+
+    for (const char* name : {"Beta", "alpha", "Gamma"})
+    {
+        CDbFilterEntry* f = list.CreateFilter();
+        f->SetName(name);
+        ASSERT_TRUE(list.Save(&f));
+        EXPECT_EQ(f->GetId(), Count("SELECT MAX(Id) FROM PersonFilter"));
+        EXPECT_EQ(list.GetById(f->GetId()), f);
+    }
+    EXPECT_EQ(list.GetCount(false), 3);
+    EXPECT_EQ(list.GetCount(true), 4);
+
+    auto names = [&list](bool withUnnamed) {
+        std::list<CDbFilterEntry*> sorted;
+        list.FillSortedList(sorted, withUnnamed);
+        std::string out;
+        for (CDbFilterEntry* f : sorted)
+            out += "[" + f->GetName().utf8_string() + "]";
+        return out;
+    };
+    // By character code: capitals before small letters.
+    EXPECT_EQ(names(false), "[Beta][Gamma][alpha]");
+    EXPECT_EQ(names(true), "[][Beta][Gamma][alpha]");
+    EXPECT_EQ(list.FindByName("GAMMA")->GetName(), "Gamma");
+
+    // Deleting the unnamed filter writes nothing; a saved one loses its row.
+    CDbFilterEntry* unnamed = list.GetById(-1);
+    EXPECT_TRUE(list.Delete(&unnamed));
+    EXPECT_EQ(unnamed, nullptr);
+    EXPECT_EQ(list.GetCount(true), 3);
+    CDbFilterEntry* beta = list.FindByName("Beta");
+    // A DELETE the database refuses keeps the filter in the list.
+    Exec("CREATE TRIGGER KeepFilters BEFORE DELETE ON PersonFilter BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    EXPECT_FALSE(list.Delete(&beta));
+    EXPECT_EQ(list.FindByName("Beta"), beta);
+    EXPECT_FALSE(boxes.texts.empty());
+    Exec("DROP TRIGGER KeepFilters");
+    EXPECT_TRUE(list.Delete(&beta));
+    EXPECT_EQ(beta, nullptr);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM PersonFilter"), 2);
+    EXPECT_EQ(list.FindByName("beta"), nullptr);
+    // A filter the list does not hold is left alone.
+    std::unique_ptr<CDbFilterEntry> stranger(list.CreateFilter());
+    stranger->SetId(12345);
+    CDbFilterEntry* p = stranger.get();
+    EXPECT_FALSE(list.Delete(&p));
+    EXPECT_EQ(p, stranger.get());
 }
