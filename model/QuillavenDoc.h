@@ -26,6 +26,15 @@
 
 #include <functional>
 
+// What the logbook export task writes: the file and whether only the rows
+// changed since the last export go into it. The export command fills it and
+// hands it to the task, which reads it on its worker thread.
+struct XmlExportParams
+{
+    CString Path;
+    bool ChangedOnly = false;
+};
+
 class CQuillavenDoc
 {
 public:
