@@ -8,6 +8,7 @@
 #include "model/AppAccess.h"
 #include "model/Airfield.h"
 #include "model/LogCommon.h"
+#include "model/Person.h"
 #include "model/QuillavenDoc.h"
 #include "model/Type.h"
 
@@ -153,7 +154,8 @@ void CAircraftLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
     }
     xml->WriteElement("aircraft", tailNumber);
     xml->WriteElement("type", typeName);
-    if (PilotId >= 0)
+    // Like the airfields: no element for a pilot the person list lacks.
+    if (PilotId >= 0 && document->GetPersonData()->GetById(PilotId))
         xml->WriteElement("pic", QvLog::PersonNameForXml(document, PilotId));
     xml->WriteElement("crew", IntToText(CrewCount));
     xml->WriteElement("pax", IntToText(PaxCount));

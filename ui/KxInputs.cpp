@@ -572,6 +572,10 @@ void CKxLatLonCtrl::OnKillFocus(wxFocusEvent& event)
     if (text == s_focusText)
         return;
     m_value.Parse(text, CString(), Kind());
+    // A hemisphere letter of the other kind (E or W in a latitude, N or S in
+    // a longitude) would store the number as the wrong coordinate.
+    if (!m_value.IsInvalid() && m_value.GetKind() != Kind())
+        m_value.SetKind(CKxLatLon::Invalid);
     if (m_value.IsInvalid())
         KxBeep(KX_BEEP_ERROR);
     else

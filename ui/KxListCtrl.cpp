@@ -402,6 +402,12 @@ void CKxListCtrl::ShowSumHeader(bool show)
 {
     if (!show || m_sumRow)
         return;
+    CreateSumHeader();
+    UpdateSumHeader();
+}
+
+void CKxListCtrl::CreateSumHeader()
+{
     const int h = m_header ? m_header->GetMinSize().y : wxRendererNative::Get().GetHeaderButtonHeight(this);
     // (wx takes no window id above 32766, so the frame gets any id.)
     m_sumFrame = new wxWindow(this, wxID_ANY);
@@ -418,7 +424,6 @@ void CKxListCtrl::ShowSumHeader(bool show)
         sizer->Add(m_sumFrame, 0, wxEXPAND);
     Layout();
     m_sumFrame->Layout();
-    UpdateSumHeader();
 }
 
 void CKxListCtrl::UpdateSumHeader()

@@ -122,6 +122,8 @@ private:
     void InsertColumnAt(int index, const CColumn& column);
     void UpdateColumnAt(int index, const CColumn& column);
     void SyncHeader();
+    // Creates the sum frame and the sum row under the rows (once).
+    void CreateSumHeader();
     std::vector<KxSumColumn> SumColumns() const;
     void AutoSizeColumn(int index);
     int TitleWidth(int index) const;

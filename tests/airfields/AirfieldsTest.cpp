@@ -197,6 +197,10 @@ TEST(ShippedAirfieldsTest, ReferenceFilesLoad)
     ASSERT_NE(fra, nullptr);
     EXPECT_NEAR(fra->GetLatitude(), 50.03, 0.05);
     EXPECT_NEAR(fra->GetLongitude(), 8.57, 0.05);
+    // Names are stored as UTF-8 and come back as the same letters.
+    const CAirfields::CAirfield* bibr = airfields.FindByIcao("BIBR");
+    ASSERT_NE(bibr, nullptr);
+    EXPECT_EQ(bibr->GetName(), CString::FromUTF8("B\xC3\xBA\xC3\xB0" "ardalur Airport"));
     const CAirfields::CAirfield* nearest = airfields.FindNearest(fra->GetLatitude() + 0.001, fra->GetLongitude());
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->GetIcao(), "EDDF");

@@ -294,4 +294,10 @@ TEST_F(AircraftLogTest, ExchangeItems)
                                line->GetId())
                   .utf8_string(),
               ExportItem(*line));
+    // A pilot or an airfield whose row is not found writes no element.
+    CAircraftLog orphan;
+    orphan.SetValues(false, false, false, -1, Day(6, 4), sep, 999999, 999998, 999997, kNoTime, 30, 1, 1, 0, "");
+    EXPECT_EQ("<item id=\"-1\" date=\"2024-06-04\"><aircraft>D-EABC</aircraft><type>C172</type><crew>1</crew>"
+              "<flighttime>30</flighttime><landings>1</landings></item>",
+              ExportItem(orphan));
 }

@@ -669,6 +669,10 @@ TEST_F(LogStoreTest, ExchangeItems)
 
     // Descriptions use cached airfields only.
     EXPECT_EQ(FormatDate(COleDateTime(2024, 6, 1, 0, 0, 0), CString()), summary->GetDescription());
+    Configure("ShowAirfieldsAs=1");
+    doc->GetAirfieldData()->GetById(fra);
+    doc->GetAirfieldData()->GetById(muc);
+    EXPECT_EQ(FormatDate(COleDateTime(2024, 6, 1, 0, 0, 0), CString()) + ", FRA -> MUC", summary->GetDescription());
 }
 
 TEST_F(LogStoreTest, BulkLoadReadsWhatSingleLoadsRead)

@@ -397,6 +397,12 @@ TEST_F(InputsFixture, CoordinateControlHideZeroAndFreeFormEntry)
     EXPECT_EQ("N 95", ctrl->GetValue());
     EXPECT_EQ(std::vector<unsigned>{KX_BEEP_ERROR}, beeper.beeps);
 
+    // A longitude's letter in a latitude is refused, not stored as -100.
+    Enter(ctrl, "W 100");
+    EXPECT_FALSE(lat.IsValid());
+    EXPECT_EQ("W 100", ctrl->GetValue());
+    EXPECT_EQ(2u, beeper.beeps.size());
+
     Enter(ctrl, "");
     EXPECT_TRUE(lat.IsValid());
     EXPECT_EQ(0.0, lat.GetValue());

@@ -212,3 +212,32 @@ TEST_F(ListFixture, SumRowFollowsColumnResizeAndScroll)
     Pump();
     EXPECT_EQ(0, list->GetHiddenWidth());
 }
+
+TEST_F(ListFixture, SwitchingColumnSetsKeepsEachIdsOwnWidth)
+{
+    list->SetColumns(Columns(3));
+    wxCommandEvent hide(wxEVT_MENU, KX_CMD_COLUMN_MENU + 1);
+    list->GetEventHandler()->ProcessEvent(hide);
+    ASSERT_EQ(0, store["Views\\Test|Column 2"]);
+
+    // Same count, another id in the middle: that column takes id 7's width.
+    store["Views\\Test|Column 8"] = 77;
+    CKxListCtrl::CColumnList other;
+    other.Add(0, "Renamed", 0, 8, 60, -1);
+    other.Add(7, "Seven", 1, 5, 60, 1);
+    other.Add(2, "Column 2", 0, 8, 60, -1);
+    list->SetColumns(other);
+    EXPECT_EQ(7, list->GetColumnId(1));
+    EXPECT_EQ(5, list->GetColumnType(1));
+    EXPECT_EQ(77, list->GetColumnWidth(1));
+    EXPECT_EQ(1, list->GetSumMarker(1));
+    wxListItem first;
+    first.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(0, first);
+    EXPECT_EQ("Renamed", first.GetText()); // same id: only the title changes
+
+    // Back to the first set: id 1 comes up hidden again, as stored.
+    list->SetColumns(Columns(3));
+    EXPECT_FALSE(list->IsColumnVisible(1));
+    EXPECT_EQ(0, list->GetSumMarker(1));
+}
