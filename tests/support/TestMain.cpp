@@ -1,9 +1,32 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    wxInitializer init;
-    return RUN_ALL_TESTS();
+    // Listing the tests (as the build does to register them) needs no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    // A window test program opens the display here; a busy X server may
+    // refuse a connection for a moment, so try a few times before giving up
+    // with a clear message instead of running tests without a display.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt)
+    {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500 * attempt));
+        started = wxEntryStart(argc, argv);
+    }
+    if (!started)
+    {
+        std::fprintf(stderr, "The wx library could not be initialised (is a display available?)\n");
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    wxEntryCleanup();
+    return result;
 }
