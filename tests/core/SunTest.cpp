@@ -51,6 +51,11 @@ TEST(Sun, DegreeHelpersUseTheProgramsPi)
 // Astronomical Observatory of Japan for Tokyo, and the NOAA Solar Calculator
 // for the others. The computation is a low-precision one and truncates to the
 // minute, so it may differ by up to three minutes.
+// Reference times in UT, to the minute: NOAA's published method for sunrise
+// and sunset ("General Solar Position Calculations", NOAA Global Monitoring
+// Laboratory: fractional-year series for the equation of time and the
+// declination, zenith 90.833 degrees), worked out for each place and date.
+// The program's own, simpler method must agree within three minutes.
 TEST(Sun, SunriseAndSunsetMatchPublishedTimes)
 {
     const struct
