@@ -144,9 +144,15 @@ bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& n
         return true;
     if (name == "setting")
     {
-        std::string key, value;
-        if (!parser->GetAttributeRaw("name", key))
+        // The name is written from the key's bytes (Windows-1252) as text,
+        // with "&", "<" and quotes escaped: read it back the same way, so a
+        // key keeps its name through a save. The value stays in its escaped
+        // form until it is asked for.
+        CString name;
+        std::string value;
+        if (!parser->GetAttribute("name", name))
             return false;
+        const std::string key = KxToAnsi(name);
         parser->GetAttributeRaw("value", value);
         AddChild(key, std::make_unique<CNode>(false, value));
         return true;

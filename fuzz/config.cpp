@@ -64,7 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Ask(again);
     if (!again.Save())
         __builtin_trap();
-    if (ReadAll(path) != first)
-        __builtin_trap(); // a saved file did not read back as it was written
+    const std::string second = ReadAll(path);
+    if (second != first)
+    {
+        // A saved file did not read back as it was written.
+        std::fprintf(stderr, "saves differ: %s %s\n", fuzz::WriteFile("first-save", first).c_str(),
+                     fuzz::WriteFile("second-save", second).c_str());
+        __builtin_trap();
+    }
     return 0;
 }

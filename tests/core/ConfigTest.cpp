@@ -137,6 +137,26 @@ TEST(ConfigFile, ValueFormsRoundTrip)
     EXPECT_TRUE(config.GetDate("S", "Missing").IsNull());
 }
 
+TEST(ConfigFile, KeyNamesWithMarkupCharactersKeepTheirName)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    const std::string key = "a&b<c>\"d'\xE9";
+    {
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        config.SetString("S", key, "1");
+        ASSERT_TRUE(config.Save());
+    }
+    const std::string first = ReadBytes(path);
+    EXPECT_NE(first.find("name=\"a&amp;b&lt;c&gt;&quot;d&apos;\xC3\xA9\""), std::string::npos) << first;
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_EQ(config.GetString("S", key), "1");
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(ReadBytes(path), first); // saved again unchanged, not escaped once more
+}
+
 TEST(ConfigFile, ReadsWhatOthersWrote)
 {
     TempDir dir;
