@@ -19,6 +19,9 @@ namespace
 {
 const char kRecentSection[] = "Recent File List";
 const char kDatePattern[] = "yyyy.MM.dd";
+// The program's sections lie a few levels deep. A file nested deeper is
+// damaged; refusing it keeps the tree (and the recursion over it) shallow.
+constexpr int kMaxSectionDepth = 64;
 
 CString g_company = "Belquix";
 CString g_profile = "Quillaven";
@@ -159,7 +162,10 @@ bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& n
     }
     // A section. A later element of a name already taken is read into a
     // section that is not kept.
+    if (m_depth >= kMaxSectionDepth)
+        return false;
     auto section = std::make_unique<CNode>(true);
+    section->m_depth = m_depth + 1;
     CNode* reader = section.get();
     if (HasChild(name))
         m_discarded.push_back(std::move(section));
