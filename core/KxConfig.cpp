@@ -19,6 +19,9 @@ namespace
 {
 const char kRecentSection[] = "Recent File List";
 const char kDatePattern[] = "yyyy.MM.dd";
+// The program's sections lie a few levels deep. A file nested deeper is
+// damaged; refusing it keeps the tree (and the recursion over it) shallow.
+constexpr int kMaxSectionDepth = 64;
 
 CString g_company = "Belquix";
 CString g_profile = "Quillaven";
@@ -144,16 +147,25 @@ bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& n
         return true;
     if (name == "setting")
     {
-        std::string key, value;
-        if (!parser->GetAttributeRaw("name", key))
+        // The name is written from the key's bytes (Windows-1252) as text,
+        // with "&", "<" and quotes escaped: read it back the same way, so a
+        // key keeps its name through a save. The value stays in its escaped
+        // form until it is asked for.
+        CString name;
+        std::string value;
+        if (!parser->GetAttribute("name", name))
             return false;
+        const std::string key = KxToAnsi(name);
         parser->GetAttributeRaw("value", value);
         AddChild(key, std::make_unique<CNode>(false, value));
         return true;
     }
     // A section. A later element of a name already taken is read into a
     // section that is not kept.
+    if (m_depth >= kMaxSectionDepth)
+        return false;
     auto section = std::make_unique<CNode>(true);
+    section->m_depth = m_depth + 1;
     CNode* reader = section.get();
     if (HasChild(name))
         m_discarded.push_back(std::move(section));

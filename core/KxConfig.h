@@ -74,6 +74,8 @@ public:
         std::string m_value;
         std::unique_ptr<std::map<std::string, std::unique_ptr<CNode>>> m_children;
         std::vector<std::unique_ptr<CNode>> m_discarded;
+        // Sections between the root and this node, counted while reading.
+        int m_depth = 0;
     };
 
     CKxConfig();

@@ -2,6 +2,8 @@
 
 #include "platform/Ansi.h"
 
+#include <map>
+
 namespace
 {
 // Start and end tags of these are removed ("br" becomes a line-break mark).
@@ -90,16 +92,26 @@ bool IsInTagList(const CString& list, const CString& name)
     }
 }
 
+namespace
+{
+// The tags that close implicitly: an open one is closed by a new one of
+// them (see ClosesImplicitly), and no other tag closes or is closed so.
+bool IsImplicitCloser(const CString& name)
+{
+    return name == L"li" || name == L"th" || name == L"tr" || name == L"td";
+}
+} // namespace
+
 bool ClosesImplicitly(const CString& openName, const CString& newName)
 {
-    if (openName == "li")
-        return IsInTagList("li", newName);
-    if (openName == "th")
-        return IsInTagList("th,tr", newName);
-    if (openName == "tr")
-        return IsInTagList("tr", newName);
-    if (openName == "td")
-        return IsInTagList("td,tr", newName);
+    if (openName == L"li")
+        return newName == L"li";
+    if (openName == L"th")
+        return newName == L"th" || newName == L"tr";
+    if (openName == L"tr")
+        return newName == L"tr";
+    if (openName == L"td")
+        return newName == L"td" || newName == L"tr";
     return false;
 }
 
@@ -128,6 +140,8 @@ bool IsTagOpen(const std::vector<CString>& stack, const CString& name)
 
 bool MustCloseBefore(const std::vector<CString>& stack, const CString& name)
 {
+    if (!IsImplicitCloser(name))
+        return false;
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
     {
         if (*it == kBarrierTag)
@@ -221,13 +235,87 @@ void QuoteHtmlAttributes(CString& text)
     text = CString(out);
 }
 
+namespace
+{
+// The open elements while a page is balanced. Answers what IsTagOpen and
+// MustCloseBefore answer for the same stack, without walking it whole for
+// every tag: a page with thousands of elements that are never closed
+// (images, spans) would otherwise take minutes.
+class OpenElements
+{
+public:
+    bool Empty() const { return m_names.empty(); }
+    const CString& Back() const { return m_names.back(); }
+
+    void Push(const CString& name)
+    {
+        const bool linked = IsImplicitCloser(name) || name == kBarrierTag;
+        m_linked.push_back(linked ? static_cast<long>(m_names.size()) : Below(m_names.size()));
+        m_names.push_back(name);
+        ++m_count[name];
+    }
+
+    void Pop()
+    {
+        auto it = m_count.find(m_names.back());
+        if (--it->second == 0)
+            m_count.erase(it);
+        m_names.pop_back();
+        m_linked.pop_back();
+    }
+
+    bool IsOpen(const CString& name) const
+    {
+        if (m_count.find(name) == m_count.end())
+            return false;
+        if (!IsInTagList(kCellTags, name))
+            return true;
+        // A cell tag counts only above the innermost table. Cell tags and
+        // tables are all on the linked chain.
+        for (long j = Below(m_names.size()); j >= 0; j = Below(static_cast<size_t>(j)))
+        {
+            if (m_names[static_cast<size_t>(j)] == name)
+                return true;
+            if (m_names[static_cast<size_t>(j)] == kBarrierTag)
+                return false;
+        }
+        return false;
+    }
+
+    bool MustClose(const CString& name) const
+    {
+        if (!IsImplicitCloser(name))
+            return false;
+        for (long j = Below(m_names.size()); j >= 0; j = Below(static_cast<size_t>(j)))
+        {
+            const CString& open = m_names[static_cast<size_t>(j)];
+            if (open == kBarrierTag)
+                return false;
+            if (ClosesImplicitly(open, name))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // The nearest linked element below position end, or -1.
+    long Below(size_t end) const { return end == 0 ? -1 : m_linked[end - 1]; }
+
+    std::vector<CString> m_names;
+    // For each position: the nearest element at or below it that can close
+    // implicitly or is a table, or -1.
+    std::vector<long> m_linked;
+    std::map<CString, int> m_count;
+};
+} // namespace
+
 void BalanceHtmlTags(CString& text)
 {
     const std::wstring s = text.ToStdWstring();
     const size_t n = s.size();
     std::wstring out;
     out.reserve(n + n / 8);
-    std::vector<CString> stack;
+    OpenElements stack;
     size_t i = 0;
     while (i < n)
     {
@@ -256,24 +344,24 @@ void BalanceHtmlTags(CString& text)
             const size_t e = s.find(L'>', j + 1);
             const CString name(s.substr(j + 1, e - j - 1));
             const bool dropped = IsInTagList(kDroppedTags, name);
-            if (!dropped && !stack.empty() && stack.back() == name)
+            if (!dropped && !stack.Empty() && stack.Back() == name)
             {
-                stack.pop_back();
+                stack.Pop();
                 out.append(s, i, e - i + 1);
             }
-            else if (dropped || stack.empty() || !IsTagOpen(stack, name))
+            else if (dropped || !stack.IsOpen(name))
             {
                 // A stray end tag is removed.
             }
             else
             {
                 // Close what is still open inside the element.
-                while (stack.back() != name)
+                while (stack.Back() != name)
                 {
-                    out += EndTag(stack.back());
-                    stack.pop_back();
+                    out += EndTag(stack.Back());
+                    stack.Pop();
                 }
-                stack.pop_back();
+                stack.Pop();
                 out.append(s, i, e - i + 1);
             }
             i = e + 1;
@@ -292,10 +380,10 @@ void BalanceHtmlTags(CString& text)
             i = e + 1;
             continue;
         }
-        while (MustCloseBefore(stack, name))
+        while (stack.MustClose(name))
         {
-            out += EndTag(stack.back());
-            stack.pop_back();
+            out += EndTag(stack.Back());
+            stack.Pop();
         }
         std::wstring tag = s.substr(i, e - i + 1);
         if (s[j] == L' ' && IsInTagList(kTableTags, name))
@@ -303,11 +391,11 @@ void BalanceHtmlTags(CString& text)
         const bool empty = tag.size() >= 2 && tag[tag.size() - 2] == L'/';
         out += tag;
         if (!empty)
-            stack.push_back(name);
+            stack.Push(name);
         i = e + 1;
     }
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
-        out += EndTag(*it);
+    for (; !stack.Empty(); stack.Pop())
+        out += EndTag(stack.Back());
     text = CString(out);
 }
 

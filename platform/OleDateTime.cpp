@@ -7,7 +7,6 @@
 namespace
 {
 constexpr double kSecondsPerDay = 86400.0;
-constexpr double kHalfSecond = 0.5 / kSecondsPerDay;
 // Years the OLE date type accepts.
 constexpr int kMinYear = 100;
 constexpr int kMaxYear = 9999;
@@ -44,9 +43,18 @@ double FromLinear(double lin)
     return frac == 0.0 ? day : day - frac;
 }
 
+// Seconds on the linear scale. A value far beyond the calendar (or not a
+// number at all, as a damaged file can give) is held to +-2^52 seconds, so
+// the conversion and the arithmetic on its result stay within 64 bits.
 int64_t LinearSeconds(double dt)
 {
-    return static_cast<int64_t>(std::llround(ToLinear(dt) * kSecondsPerDay));
+    constexpr double kLimit = 4503599627370496.0; // 2^52
+    const double seconds = ToLinear(dt) * kSecondsPerDay;
+    if (!(seconds > -kLimit))
+        return -static_cast<int64_t>(kLimit);
+    if (seconds > kLimit)
+        return static_cast<int64_t>(kLimit);
+    return static_cast<int64_t>(std::llround(seconds));
 }
 
 wxString Pad(int value, int width)
@@ -227,7 +235,7 @@ int COleDateTime::SetTime(int hour, int minute, int second) { return SetDateTime
 
 bool COleDateTime::Split(SYSTEMTIME& st) const
 {
-    if (m_status != valid)
+    if (m_status != valid || !std::isfinite(m_dt))
         return false;
     // Round to the nearest second on the linear scale, then split into day and time.
     const int64_t secs = LinearSeconds(m_dt);

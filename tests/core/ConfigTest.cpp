@@ -137,6 +137,26 @@ TEST(ConfigFile, ValueFormsRoundTrip)
     EXPECT_TRUE(config.GetDate("S", "Missing").IsNull());
 }
 
+TEST(ConfigFile, KeyNamesWithMarkupCharactersKeepTheirName)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    const std::string key = "a&b<c>\"d'\xE9";
+    {
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        config.SetString("S", key, "1");
+        ASSERT_TRUE(config.Save());
+    }
+    const std::string first = ReadBytes(path);
+    EXPECT_NE(first.find("name=\"a&amp;b&lt;c&gt;&quot;d&apos;\xC3\xA9\""), std::string::npos) << first;
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_EQ(config.GetString("S", key), "1");
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(ReadBytes(path), first); // saved again unchanged, not escaped once more
+}
+
 TEST(ConfigFile, ReadsWhatOthersWrote)
 {
     TempDir dir;
@@ -186,13 +206,20 @@ TEST(ConfigFile, DamagedFileFallsBackToTheBackup)
         EXPECT_EQ(config.GetInt("Settings", "After", 0), 0);
     }
     WriteBytes(path + ".bak", ConfigFile("<Settings><setting name=\"Language\" value=\"0\"/></Settings>"));
-    // Damaged, cut short, or empty (no element at all).
-    for (const std::string& broken : {damaged, std::string("<configuration><Settings>"), std::string(), std::string("\r\n")})
+    // Sections nested far deeper than the program's own.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "</a>";
+    // Damaged, cut short, empty (no element at all), or nested too deep.
+    for (const std::string& broken : {damaged, std::string("<configuration><Settings>"), std::string(), std::string("\r\n"),
+                                      ConfigFile(deep)})
     {
         WriteBytes(path, broken);
         CKxConfig config;
         config.Init(CKxConfig::ModeFile, 0, false, path);
-        EXPECT_EQ(config.GetInt("Settings", "Language", 7), 0) << broken;
+        EXPECT_EQ(config.GetInt("Settings", "Language", 7), 0) << broken.substr(0, 80);
     }
     // A missing file (the moment between keeping the backup and putting the
     // new file in place) also reads the backup.
@@ -200,6 +227,25 @@ TEST(ConfigFile, DamagedFileFallsBackToTheBackup)
     CKxConfig config;
     config.Init(CKxConfig::ModeFile, 0, false, path);
     EXPECT_EQ(config.GetInt("Settings", "Language", 7), 0);
+}
+
+TEST(ConfigFile, ReadsSectionsSixtyFourLevelsDeep)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    std::string body, section;
+    for (int i = 0; i < 64; ++i)
+    {
+        body += "<s>";
+        section += "s\\";
+    }
+    body += "<setting name=\"k\" value=\"5\"/>";
+    for (int i = 0; i < 64; ++i)
+        body += "</s>";
+    WriteBytes(path, ConfigFile(body));
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_EQ(config.GetInt(section, "k", 0), 5);
 }
 
 TEST(ConfigFile, SaveKeepsThePreviousFileAsBackup)

@@ -89,6 +89,11 @@ TEST(BalanceHtmlTags, Table)
         {"<span>a<table><tr><td>b</span></td></tr></table>", "<span>a<table><tr><td>b</td></tr></table></span>"},
         {"<td>x</td><", "<td>x</td>"}, // an unfinished tag is left out
         {"<td>x<b", "<td>x</td>"},
+        // Elements never closed below the list items and cells that close
+        // each other.
+        {"<table><tr><td><img src=x><li>a<li>b</span><td>c</td></tr></table>",
+         "<table><tr><td><img src=x><li>a</li><li>b</li></img></td><td>c</td></tr></table>"},
+        {"<td><table><tr><span><td>a</td></table></td>", "<td><table><tr><span><td>a</td></span></tr></table></td>"},
     };
     for (const auto& c : cases)
     {

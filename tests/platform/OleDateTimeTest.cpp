@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(OleDateTime, ZeroDateIsThirtiethOfDecember1899)
 {
     COleDateTime zero(0.0);
@@ -36,6 +38,20 @@ TEST(OleDateTime, KnownSerialNumbers)
         EXPECT_EQ(back.GetDay(), c.d);
         EXPECT_EQ(back.GetHour(), c.h);
     }
+}
+
+TEST(OleDateTime, SerialNumbersBeyondTheCalendarHaveNoParts)
+{
+    const double cases[] = {2958466.0, -657435.0, 1e300, -1e300, -9.3e13, HUGE_VAL, -HUGE_VAL, NAN};
+    for (double serial : cases)
+    {
+        const COleDateTime d(serial);
+        SYSTEMTIME st;
+        EXPECT_FALSE(d.GetAsSystemTime(st)) << serial;
+        EXPECT_EQ(d.GetYear(), -1) << serial;
+        (void)d.GetAsUnixSeconds();
+    }
+    EXPECT_EQ(COleDateTime(2958465.99999).GetYear(), 9999);
 }
 
 TEST(OleDateTime, ImpossiblePartsGiveInvalid)
