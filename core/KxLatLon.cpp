@@ -225,8 +225,8 @@ void CKxLatLon::Format(const CString& patternIn)
             out.append(pattern, q, std::wstring::npos);
             break;
         }
-        ConversionSpec spec;
-        if (!spec.Parse(pattern.substr(q + 1, letterPos - q - 1)))
+        ConversionSpec conversion;
+        if (!conversion.Parse(pattern.substr(q + 1, letterPos - q - 1)))
         {
             out += L'%';
             p = q + 1;
@@ -240,14 +240,14 @@ void CKxLatLon::Format(const CString& patternIn)
         case L'H':
         case L'h': out += GetHemisphere(); break;
         case L'%': out += L'%'; break;
-        case L'D': piece = KxFormatC(spec.Build('d').c_str(), GetDegrees()); break;
-        case L'C': piece = KxFormatC(spec.Build('d').c_str(), GetSignedDegrees()); break;
-        case L'M': piece = KxFormatC(spec.Build('d').c_str(), GetMinutes()); break;
-        case L'S': piece = KxFormatC(spec.Build('d').c_str(), GetSeconds()); break;
-        case L'd': piece = KxFormatC(spec.Build('f').c_str(), std::fabs(m_value)); fraction = true; break;
-        case L'c': piece = KxFormatC(spec.Build('f').c_str(), m_value); fraction = true; break;
-        case L'm': piece = KxFormatC(spec.Build('f').c_str(), GetExactMinutes()); fraction = true; break;
-        case L's': piece = KxFormatC(spec.Build('f').c_str(), GetExactSeconds()); fraction = true; break;
+        case L'D': piece = KxFormatC(conversion.Build('d').c_str(), GetDegrees()); break;
+        case L'C': piece = KxFormatC(conversion.Build('d').c_str(), GetSignedDegrees()); break;
+        case L'M': piece = KxFormatC(conversion.Build('d').c_str(), GetMinutes()); break;
+        case L'S': piece = KxFormatC(conversion.Build('d').c_str(), GetSeconds()); break;
+        case L'd': piece = KxFormatC(conversion.Build('f').c_str(), std::fabs(m_value)); fraction = true; break;
+        case L'c': piece = KxFormatC(conversion.Build('f').c_str(), m_value); fraction = true; break;
+        case L'm': piece = KxFormatC(conversion.Build('f').c_str(), GetExactMinutes()); fraction = true; break;
+        case L's': piece = KxFormatC(conversion.Build('f').c_str(), GetExactSeconds()); fraction = true; break;
         default: break;
         }
         std::wstring converted = FromAscii(piece).ToStdWstring();
