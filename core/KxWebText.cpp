@@ -29,12 +29,26 @@ void AppendPercent(std::wstring& out, unsigned byte)
     out += hex[byte & 0xF];
 }
 
+// One pass into a new string: replacing in place moves the rest of the
+// page for every hit, which a page full of "&" makes quadratic.
 void ReplaceAll(std::wstring& s, const std::wstring& from, const std::wstring& to)
 {
     if (from.empty())
         return;
-    for (size_t p = s.find(from); p != std::wstring::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
+    size_t q = s.find(from);
+    if (q == std::wstring::npos)
+        return;
+    std::wstring out;
+    out.reserve(s.size() + s.size() / 8);
+    size_t p = 0;
+    for (; q != std::wstring::npos; q = s.find(from, p))
+    {
+        out.append(s, p, q - p);
+        out += to;
+        p = q + from.size();
+    }
+    out.append(s, p, std::wstring::npos);
+    s.swap(out);
 }
 
 void LowerRange(std::wstring& s, size_t from, size_t to)

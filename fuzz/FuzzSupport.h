@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -42,16 +43,21 @@ inline void Setup()
     KxSetMessageBoxHandler([](const wxString&, const wxString&, long style, unsigned) { return KxDefaultButton(style); });
 }
 
-// A private folder (mode 0700) for the files of one target process.
+// A private folder (mode 0700) for the files of one target process. It is
+// removed at a normal end; after a finding it stays for a look.
 inline const std::string& TempFolder()
 {
-    static std::string folder = [] {
+    static const std::string folder = [] {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/qv-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();
         return pattern;
     }();
+    // Registered after the folder's name is complete, so it runs before
+    // that name is destroyed.
+    static const bool removed = std::atexit([] { std::filesystem::remove_all(TempFolder()); }) == 0;
+    (void)removed;
     return folder;
 }
 

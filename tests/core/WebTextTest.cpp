@@ -135,6 +135,9 @@ TEST(ExtractHtmlElement, CutsAndRepairs)
     // Line breaks go; entities are made safe for the XML parser.
     EXPECT_EQ(Extract("<table>\r\n<tr><td>5&deg; &amp; O'Hare&nbsp;&euro; &lt; &Auml;&szlig;</td></tr>\n</table>"),
               U("<table><tr><td>5\xC2\xB0 &amp;amp; O&apos;Hare &#x20AC; &amp;lt; \xC3\x84\xC3\x9F</td></tr></table>"));
+    // Runs of them, back to back.
+    EXPECT_EQ(Extract("<table>&&''&euro;&&euro;''</table>"),
+              "<table>&amp;&amp;&apos;&apos;&#x20AC;&amp;&#x20AC;&apos;&apos;</table>");
 }
 
 TEST(ExtractHtmlElement, Failures)
