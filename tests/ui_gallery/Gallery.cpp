@@ -4,6 +4,8 @@
 // With --pictures <folder> it draws the toolkit's own pictures (wizard
 // header band, splash pictures, device pictures) into that folder instead;
 // scripts/make_pictures.sh runs it for res/pictures.
+#include "GalleryShot.h"
+
 #include "platform/Seams.h"
 #include "ui/KxEvents.h"
 #include "ui/KxHeaderCtrl.h"
@@ -36,9 +38,7 @@
 // Inputs, icon buttons and labels (InputsGallery.cpp).
 void GalleryInputs(const wxString& folder);
 
-namespace
-{
-void Settle(int ms = 150)
+void Settle(int ms)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end)
@@ -67,6 +67,9 @@ void Shoot(wxWindow* window, const wxString& folder, const wxString& name)
     }
     bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
+
+namespace
+{
 
 wxFrame* NewFrame(const wxString& title, const wxSize& size)
 {

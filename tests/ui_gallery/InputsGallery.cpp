@@ -7,6 +7,8 @@
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include "GalleryShot.h"
+
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -18,33 +20,6 @@
 
 namespace
 {
-void Settle(int ms = 150)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-void Shoot(wxWindow* window, const wxString& folder, const wxString& name)
-{
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    Settle();
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.x, size.y);
-    {
-        wxMemoryDC mem(bitmap);
-        wxClientDC client(window);
-        mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    }
-    bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 
 void Row(wxWindow* parent, wxFlexGridSizer* grid, const wxString& caption, wxWindow* control)
 {
