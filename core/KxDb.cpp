@@ -1022,11 +1022,7 @@ CString CKxDbHelper::Format(const COleDateTime& value, bool nullAllowed)
 
 CString CKxDbHelper::FormatInt(int value, int nullValue)
 {
-    if (value == nullValue)
-        return "NULL";
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%d", value);
-    return buffer;
+    return FormatLong(value, nullValue);
 }
 
 CString CKxDbHelper::FormatLong(long value, long nullValue)
