@@ -1,0 +1,14 @@
+#include "views/ViewHost.h"
+
+namespace {
+IQvMainWindow* g_mainWindow = nullptr;   // set and read on the main thread only
+}
+
+void QvSetMainWindow(IQvMainWindow* mainWindow) { g_mainWindow = mainWindow; }
+IQvMainWindow* QvGetMainWindow() { return g_mainWindow; }
+
+CQvRegistry& QvRegistry()
+{
+    static CQvRegistry registry;
+    return registry;
+}
