@@ -392,23 +392,107 @@ int CDbDataBase::CountRows(bool changedOnly)
 void CDbDataBase::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
                             int total, int* counter)
 {
-    CKxDbCommand cmd(document->GetConnection(), BuildExportQuery("Id", changedOnly) + " ORDER BY " + m_defaultOrderBy);
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
+    std::vector<long> ids;
+    {
+        CKxDbCommand cmd(document->GetConnection(),
+                         BuildExportQuery("Id", changedOnly) + " ORDER BY " + m_defaultOrderBy);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+    }
+    if (ids.empty())
         return;
+    // The records in bulk first; GetById then finds them cached.
+    LoadEntries(ids);
     xml->StartElement(GetXmlElementName());
-    while ((!progress || progress->IsRunning()) && rs->HasRecord())
+    for (size_t i = 0; i < ids.size() && (!progress || progress->IsRunning()); ++i)
     {
         ++*counter;
         if (progress)
             progress->SetPos(total < *counter ? 100 : static_cast<int>(static_cast<int64_t>(*counter) * 100 / total));
-        long id = 0;
-        rs->FillValueLong(0, id, 0);
-        if (CDbEntryBase* record = GetById(id))
+        if (CDbEntryBase* record = GetById(ids[i]))
             record->WriteXml(document, xml);
-        rs->MoveNext();
     }
     xml->EndElement();
+}
+
+namespace
+{
+// Ids per bulk query.
+constexpr size_t kBulkChunk = 500;
+} // namespace
+
+void CDbDataBase::LoadEntries(const std::vector<long>& ids)
+{
+    const CString columns = GetEntryColumns();
+    if (columns.empty())
+        return;
+    std::vector<long> wanted;
+    for (long id : ids)
+        if (!FindCached(id))
+            wanted.push_back(id);
+    try
+    {
+        for (size_t from = 0; from < wanted.size(); from += kBulkChunk)
+        {
+            const size_t to = std::min(wanted.size(), from + kBulkChunk);
+            CString list;
+            for (size_t i = from; i < to; ++i)
+                list << (i > from ? "," : "") << wanted[i];
+            std::vector<std::unique_ptr<CDbEntryBase>> read;
+            {
+                CKxDbCommand cmd(GetConnection(), "SELECT " + columns + " FROM " + wxString::FromUTF8(m_table) +
+                                                      " WHERE Id IN (" + list + ")");
+                for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+                {
+                    std::unique_ptr<CDbEntryBase> record(NewEntry());
+                    record->Read(rs);
+                    if (!FindCached(record->GetId()))
+                        read.push_back(std::move(record));
+                }
+            }
+            std::vector<CDbEntryBase*> fresh;
+            for (const auto& record : read)
+                fresh.push_back(record.get());
+            CompleteEntries(fresh);
+            for (auto& record : read)
+                if (!m_cache.count(record->GetId()))
+                {
+                    const long id = record->GetId();
+                    m_cache[id] = record.release();
+                }
+        }
+    }
+    catch (const CString&)
+    {
+        // A row that cannot be read stays unloaded; GetById reports it.
+    }
+}
+
+void CDbDataBase::LoadRows(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, GetCount() - 1);
+    if (first > last)
+        return;
+    LoadEntries(std::vector<long>(m_ids.begin() + first, m_ids.begin() + last + 1));
+}
+
+CDbEntryBase* CDbDataBase::LoadEntryById(long id)
+{
+    CKxDbPreparedCommand cmd(GetConnection(),
+                             "SELECT " + GetEntryColumns() + " FROM " + wxString::FromUTF8(m_table) + " WHERE Id=?");
+    cmd.BindLong(1, id, -1);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return nullptr;
+    std::unique_ptr<CDbEntryBase> record(NewEntry());
+    record->Read(rs);
+    CompleteEntries({record.get()});
+    return record.release();
 }
 
 void CDbDataFiltered::Clear()

@@ -261,7 +261,7 @@ public:
     // Loads the entries of the rows first to last that are not cached yet,
     // a few hundred with one query (a list that shows those rows; the
     // export). An entry that cannot be read is left to GetAt, which reports it.
-    void LoadRows(int first, int last);
+    void LoadRows(int first, int last) override;
     // The export loads every exported entry with its passengers in bulk first.
     void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly, int total,
                    int* counter) override;
