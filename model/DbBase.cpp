@@ -9,6 +9,7 @@
 #include "platform/Seams.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 bool CDbEntryBase::PreSave(CKxDbConnection*, bool) { return true; }
@@ -419,11 +420,28 @@ void CDbDataBase::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgres
     xml->EndElement();
 }
 
-namespace
+CString CDbDataBase::IdCondition(std::vector<long>& ids, const char* column)
 {
-// Ids per bulk query.
-constexpr size_t kBulkChunk = 500;
-} // namespace
+    std::sort(ids.begin(), ids.end());
+    if (ids.empty())
+        return wxString::Format("%s IS NULL", column);
+    if (static_cast<unsigned long>(ids.back() - ids.front()) < 2 * ids.size())
+        return wxString::Format("%s BETWEEN %ld AND %ld", column, ids.front(), ids.back());
+    std::string list = std::string(column) + " IN (";
+    char buffer[24];
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const int n = std::snprintf(buffer, sizeof buffer, i ? ",%ld" : "%ld", ids[i]);
+        list.append(buffer, static_cast<size_t>(n));
+    }
+    list += ')';
+    return wxString::FromAscii(list.data(), list.size());
+}
+
+bool CDbDataBase::WantsId(const std::vector<long>& sortedIds, long id)
+{
+    return std::binary_search(sortedIds.begin(), sortedIds.end(), id);
+}
 
 void CDbDataBase::LoadEntries(const std::vector<long>& ids)
 {
@@ -439,18 +457,18 @@ void CDbDataBase::LoadEntries(const std::vector<long>& ids)
         for (size_t from = 0; from < wanted.size(); from += kBulkChunk)
         {
             const size_t to = std::min(wanted.size(), from + kBulkChunk);
-            CString list;
-            for (size_t i = from; i < to; ++i)
-                list << (i > from ? "," : "") << wanted[i];
+            std::vector<long> chunk(wanted.begin() + static_cast<ptrdiff_t>(from),
+                                    wanted.begin() + static_cast<ptrdiff_t>(to));
+            const CString condition = IdCondition(chunk);
             std::vector<std::unique_ptr<CDbEntryBase>> read;
             {
                 CKxDbCommand cmd(GetConnection(), "SELECT " + columns + " FROM " + wxString::FromUTF8(m_table) +
-                                                      " WHERE Id IN (" + list + ")");
+                                                      " WHERE " + condition);
                 for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
                 {
                     std::unique_ptr<CDbEntryBase> record(NewEntry());
                     record->Read(rs);
-                    if (!FindCached(record->GetId()))
+                    if (WantsId(chunk, record->GetId()) && !FindCached(record->GetId()))
                         read.push_back(std::move(record));
                 }
             }

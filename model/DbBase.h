@@ -106,6 +106,13 @@ public:
     // Loads the records of these ids that are not cached yet into the
     // cache, a few hundred per query; nothing without GetEntryColumns.
     void LoadEntries(const std::vector<long>& ids);
+    // The condition on Id of a bulk read of these ids (sorted in place):
+    // a range when they lie close together (a scan of the range reads
+    // them), else a list. A range can take in other rows: ask WantsId.
+    static CString IdCondition(std::vector<long>& ids, const char* column = "Id");
+    static bool WantsId(const std::vector<long>& sortedIds, long id);
+    // Ids per bulk query.
+    static constexpr size_t kBulkChunk = 500;
 
 protected:
     // LoadEntry from GetEntryColumns, NewEntry and CompleteEntries.

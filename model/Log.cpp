@@ -746,16 +746,6 @@ const char* const kLogColumns =
     "CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
     "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment";
 
-// Ids per bulk query.
-constexpr size_t kBulkChunk = 500;
-
-CString IdList(const std::vector<long>& ids, size_t from, size_t to)
-{
-    CString list;
-    for (size_t i = from; i < to; ++i)
-        list << (i > from ? "," : "") << ids[i];
-    return list;
-}
 } // namespace
 
 void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
@@ -766,17 +756,18 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
         for (size_t from = 0; from < ids.size(); from += kBulkChunk)
         {
             const size_t to = std::min(ids.size(), from + kBulkChunk);
-            const CString list = IdList(ids, from, to);
+            std::vector<long> chunk(ids.begin() + static_cast<ptrdiff_t>(from), ids.begin() + static_cast<ptrdiff_t>(to));
+            const CString condition = IdCondition(chunk);
             std::vector<CLog*> fresh;
             {
-                CKxDbCommand cmd(connection, CString("SELECT ") + kLogColumns + " FROM Log WHERE Id IN (" + list + ")");
+                CKxDbCommand cmd(connection, CString("SELECT ") + kLogColumns + " FROM Log WHERE " + condition);
                 CKxDbRecordset* rs = cmd.ExecuteWithResult();
                 for (; rs->HasRecord(); rs->MoveNext())
                 {
                     auto entry = std::make_unique<CLog>();
                     entry->ReadColumns(rs);
                     const long id = entry->GetId();
-                    if (m_cache.count(id))
+                    if (!WantsId(chunk, id) || m_cache.count(id))
                         continue;
                     fresh.push_back(entry.get());
                     m_cache[id] = entry.release();
@@ -784,17 +775,17 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
             }
             // The bearers of the flight costs, the first person of each cost.
             std::unordered_map<long, CLog*> byCost;
-            CString costs;
+            std::vector<long> costs;
             for (CLog* entry : fresh)
                 if (entry->CostInputType != 0 && entry->CostId >= 0)
                 {
                     byCost[entry->CostId] = entry;
-                    costs << (costs.empty() ? "" : ",") << entry->CostId;
+                    costs.push_back(entry->CostId);
                 }
             if (!costs.empty())
             {
-                CKxDbCommand cmd(connection, "SELECT CostId,PersonId FROM CostPerson WHERE CostId IN (" + costs +
-                                                 ") ORDER BY CostId,Pos");
+                CKxDbCommand cmd(connection, "SELECT CostId,PersonId FROM CostPerson WHERE " +
+                                                 IdCondition(costs, "CostId") + " ORDER BY CostId,Pos");
                 CKxDbRecordset* rs = cmd.ExecuteWithResult();
                 long last = -1;
                 for (; rs->HasRecord(); rs->MoveNext())
@@ -812,21 +803,21 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
             if (!passengers)
                 continue;
             std::unordered_map<long, CLog*> withPax;
-            CString logs;
-            for (long id : std::vector<long>(ids.begin() + from, ids.begin() + to))
+            std::vector<long> logs;
+            for (long id : chunk)
             {
                 auto* entry = static_cast<CLog*>(FindCached(id));
                 if (entry && entry->PaxCount > 0 && !entry->m_passengersLoaded)
                 {
                     withPax[id] = entry;
                     entry->m_passengers.clear();
-                    logs << (logs.empty() ? "" : ",") << id;
+                    logs.push_back(id);
                 }
             }
             if (logs.empty())
                 continue;
-            CKxDbCommand cmd(connection,
-                             "SELECT LogId,PersonId FROM LogPax WHERE LogId IN (" + logs + ") ORDER BY LogId,Pos");
+            CKxDbCommand cmd(connection, "SELECT LogId,PersonId FROM LogPax WHERE " + IdCondition(logs, "LogId") +
+                                             " ORDER BY LogId,Pos");
             CKxDbRecordset* rs = cmd.ExecuteWithResult();
             for (; rs->HasRecord(); rs->MoveNext())
             {
