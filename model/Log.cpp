@@ -233,6 +233,76 @@ bool CLog::PreSave(CKxDbConnection*, bool isNew)
 
 bool CLog::Save(CKxDbConnection* connection)
 {
+    // Prepared once per connection and kept by the collection: a batch of
+    // entries (import, transfer, editor series) parses the statement once.
+    CKxDbPreparedCommand& cmd = Doc()->GetLogData()->StoreCommand(connection, Id < 0);
+    const bool cost = CostInputType != 0;
+    int column = 0;
+    const auto number = [&](long value) { cmd.BindLong(++column, value); };
+    const auto orNull = [&](long value, long nullValue) { cmd.BindLong(++column, value, nullValue); };
+    const auto costValue = [&](int value) {
+        if (cost)
+            cmd.BindInt(++column, value, 0);
+        else
+            cmd.BindNull(++column);
+    };
+    // The dates first: a null date throws before anything is bound.
+    const auto date = [&](const COleDateTime& value) { cmd.BindDate(++column, value, false); };
+    if (!TakeOffTime.IsValid() || !OffBlockTime.IsValid())
+        throw CString("CKxDbHelper::Format() - NULL is not allowed");
+    orNull(ForeignId, -1);
+    number(IsChanged ? 1 : 0);
+    number(Flags);
+    number(AircraftId);
+    number(PilotId);
+    orNull(CoPilotId, -1);
+    number(PaxCount);
+    number(FlightAs);
+    number(IsPilotFlying ? 1 : 0);
+    orNull(AirfieldFromId, -1);
+    orNull(AirfieldToId, -1);
+    number(Distance);
+    date(TakeOffTime);
+    number(FlightDuration);
+    number(FlightTime);
+    date(OffBlockTime);
+    number(BlockDuration);
+    number(Landings);
+    number(TakeOffType);
+    number(IsOver100km ? 1 : 0);
+    number(FlightTimeIfr);
+    number(FlightTimeIfrAct);
+    number(FlightTimeIfrSim);
+    number(FlightTimeNight);
+    number(LandingsNight);
+    orNull(HobbsFrom, 0);
+    orNull(HobbsTo, 0);
+    number(CostInputType);
+    costValue(CostPerHour);
+    costValue(CostPerFlight);
+    costValue(DiscountFrom);
+    costValue(DiscountCostPerHour);
+    if (cost)
+        orNull(CostId, -1);
+    else
+        cmd.BindNull(++column);
+    for (int approaches : Approaches)
+        number(approaches);
+    if (IsCommercial())
+        number(Pax);
+    else
+        cmd.BindNull(++column);
+    number(AirtowType);
+    orNull(AltitudesCount, 0);
+    orNull(GpsDataCount, 0);
+    cmd.BindString(++column, Comment, false);
+    if (Id >= 0)
+        number(Id);
+    return cmd.Execute();
+}
+
+CKxDbPreparedCommand& CLogData::StoreCommand(CKxDbConnection* connection, bool insert)
+{
     static const char* const columns[] = {
         "ForeignId",       "IsChanged",     "Flags",          "AircraftId",          "PilotId",
         "CoPilotId",       "PaxCount",      "FlightAs",       "IsPilotFlying",       "AirfieldFromId",
@@ -243,77 +313,31 @@ bool CLog::Save(CKxDbConnection* connection)
         "DiscountFrom",    "DiscountCostPerHour", "CostId",   "ApproachesIls",       "ApproachesLoc",
         "ApproachesVor",   "ApproachesNdb", "ApproachesGps",  "ApproachesPar",       "Pax",
         "AirtowType",      "AltitudesCount", "GpsDataCount",  "Comment"};
-    const bool cost = CostInputType != 0;
-    const CString null = "NULL";
-    const auto number = [](long value) { return wxString::Format("%ld", value); };
-    const auto costValue = [&](int value) { return cost ? CKxDbHelper::FormatInt(value, 0) : null; };
-    // Literals first: a null date throws before anything is written.
-    const CString values[] = {CKxDbHelper::FormatLong(ForeignId, -1),
-                              number(IsChanged ? 1 : 0),
-                              number(Flags),
-                              number(AircraftId),
-                              number(PilotId),
-                              CKxDbHelper::FormatLong(CoPilotId, -1),
-                              number(PaxCount),
-                              number(FlightAs),
-                              number(IsPilotFlying ? 1 : 0),
-                              CKxDbHelper::FormatLong(AirfieldFromId, -1),
-                              CKxDbHelper::FormatLong(AirfieldToId, -1),
-                              number(Distance),
-                              CKxDbHelper::Format(TakeOffTime, false),
-                              number(FlightDuration),
-                              number(FlightTime),
-                              CKxDbHelper::Format(OffBlockTime, false),
-                              number(BlockDuration),
-                              number(Landings),
-                              number(TakeOffType),
-                              number(IsOver100km ? 1 : 0),
-                              number(FlightTimeIfr),
-                              number(FlightTimeIfrAct),
-                              number(FlightTimeIfrSim),
-                              number(FlightTimeNight),
-                              number(LandingsNight),
-                              CKxDbHelper::FormatInt(HobbsFrom, 0),
-                              CKxDbHelper::FormatInt(HobbsTo, 0),
-                              number(CostInputType),
-                              costValue(CostPerHour),
-                              costValue(CostPerFlight),
-                              costValue(DiscountFrom),
-                              costValue(DiscountCostPerHour),
-                              cost ? CKxDbHelper::FormatLong(CostId, -1) : null,
-                              number(Approaches[0]),
-                              number(Approaches[1]),
-                              number(Approaches[2]),
-                              number(Approaches[3]),
-                              number(Approaches[4]),
-                              number(Approaches[5]),
-                              IsCommercial() ? number(Pax) : null,
-                              number(AirtowType),
-                              CKxDbHelper::FormatInt(AltitudesCount, 0),
-                              CKxDbHelper::FormatInt(GpsDataCount, 0),
-                              CKxDbHelper::FormatString(Comment, false)};
-    static_assert(std::size(columns) == std::size(values));
-    CString sql;
-    if (Id < 0)
+    std::unique_ptr<CKxDbPreparedCommand>& cmd = insert ? m_insertCommand : m_updateCommand;
+    if (!cmd || cmd->GetConnection() != connection)
     {
-        CString names;
-        CString list;
-        for (size_t i = 0; i < std::size(columns); ++i)
+        CString sql;
+        if (insert)
         {
-            names << (i ? "," : "") << columns[i];
-            list << (i ? "," : "") << values[i];
+            CString names;
+            CString marks;
+            for (size_t i = 0; i < std::size(columns); ++i)
+            {
+                names << (i ? "," : "") << columns[i];
+                marks << (i ? ",?" : "?");
+            }
+            sql << "INSERT INTO Log (" << names << ") VALUES(" << marks << ")";
         }
-        sql << "INSERT INTO Log (" << names << ") VALUES(" << list << ")";
+        else
+        {
+            sql << "UPDATE Log SET ";
+            for (size_t i = 0; i < std::size(columns); ++i)
+                sql << (i ? "," : "") << columns[i] << "=?";
+            sql << " WHERE Id=?";
+        }
+        cmd = std::make_unique<CKxDbPreparedCommand>(connection, sql);
     }
-    else
-    {
-        sql << "UPDATE Log SET ";
-        for (size_t i = 0; i < std::size(columns); ++i)
-            sql << (i ? "," : "") << columns[i] << "=" << values[i];
-        sql << wxString::Format(" WHERE Id=%ld", Id);
-    }
-    CKxDbCommand cmd(connection, sql);
-    return cmd.Execute();
+    return *cmd;
 }
 
 bool CLog::PostSave(CKxDbConnection* connection, bool isNew)
@@ -728,6 +752,8 @@ CLogData::CLogData(CQuillavenDoc* document)
     : CDbDataFiltered(document, "Log", "Log.OffBlockTime,Log.TakeOffTime,Log.Id")
 {
 }
+
+CLogData::~CLogData() = default;
 
 void CLogData::Clear()
 {
