@@ -1,6 +1,5 @@
 #include "model/QuillavenDoc.h"
 
-#include "model/DbSavepoint.h"
 
 const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.org/";
 
@@ -118,8 +117,8 @@ void CQuillavenDoc::DeleteModuleData(int module, bool refresh)
     // The statements of one module are one store: when one fails (the
     // command has shown why), none of them stays, so the logbook never keeps
     // half of a module.
-    CDbSavepoint savepoint(&m_connection);
-    if (!savepoint.IsOpen())
+    CKxDbSavepoint savepoint(&m_connection);
+    if (!savepoint.IsActive())
         return;
     const COleDateTime lastSync = m_settings.GetLastSync();
     CKxDbCommand cmd(&m_connection);
@@ -138,7 +137,7 @@ void CQuillavenDoc::DeleteModuleData(int module, bool refresh)
              cmd.ExecuteSql("UPDATE Aircraft SET Imei=NULL,LastSync=NULL WHERE Imei IS NOT NULL OR LastSync IS NOT "
                             "NULL");
     }
-    if (!ok || !savepoint.Commit())
+    if (!ok || !savepoint.Release())
     {
         savepoint.Rollback();
         m_settings.SetLastSync(&lastSync);
