@@ -1,7 +1,8 @@
 // The logbook document: owns the connection of the open logbook, its
 // settings row, one collection per table and one saved-filter list per
-// filterable table, and the program's one internet connection. The database
-// creation, opening and closing live in the application layer, which
+// filterable table, and the program's one internet connection. The schema
+// and the creation of a logbook file live beside it (model/DocSchema.cpp);
+// opening, upgrading and closing live in the application layer, which
 // defines those members.
 #pragma once
 
@@ -124,7 +125,7 @@ public:
     bool UpdateCostComments(long airfieldId);
     bool UpdateLogDistances(long airfieldId);
 
-    // Schema and creation (application layer).
+    // Schema and creation (model/DocSchema.cpp).
     static constexpr int SchemaVersion = 36;
     static bool CreateDatabase(const CString& path);
     static bool CreateTables(CKxDbConnection* connection);
