@@ -125,6 +125,28 @@ public:
     bool UpdateCostComments(long airfieldId);
     bool UpdateLogDistances(long airfieldId);
 
+    // Opening and closing (application layer). OpenDatabase reports every
+    // failure itself and answers whether the logbook is open and loaded;
+    // with backup a copy of the file is kept beside it first and recorded in
+    // the configuration until the logbook is closed again.
+    bool OpenDatabase(const CString& path, bool backup);
+    void CloseDatabase(bool save);
+    // The backup copy of a logbook file: "<name>.bak" for a ".mdb" file,
+    // else "<full name>.bak".
+    static CString BackupPathOf(const CString& databasePath);
+    // The recorded backup copy of a logbook that is (or was, when the
+    // program ended without closing it) open, and the file it was taken
+    // from; false when none is recorded.
+    static bool ReadBackupRecord(CString& backupPath, CString& databasePath);
+    // Copies a backup over the (closed) logbook it came from; false with
+    // the reason when the file could not be replaced.
+    static bool RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText);
+
+    // Upgrade of an older logbook to the current schema (application
+    // layer): all steps in one transaction, so a failure leaves the file as
+    // it was.
+    bool UpgradeDatabase(int version);
+
     // Schema and creation (model/DocSchema.cpp).
     static constexpr int SchemaVersion = 36;
     static bool CreateDatabase(const CString& path);
@@ -135,6 +157,9 @@ public:
     static CString ConnectionStringOf(const CString& path);
 
 protected:
+    // Steps of OpenDatabase: the collections and filter lists of the open
+    // logbook, with the years the list views last showed.
+    void LoadCollections();
     // The configuration store's value of a module switch.
     static bool ReadConfiguredSwitch(const char* key);
     bool RunsQuery(const CString& sql);

@@ -1,0 +1,316 @@
+// Opening, restoring and closing the logbook database.
+#include "app/QuillavenDoc.h"
+
+#include "app/QuillavenApp.h"
+#include "core/AppConfig.h"
+#include "core/AppLog.h"
+#include "core/KxConfig.h"
+#include "core/KxDbFiles.h"
+#include "core/KxVersionInfo.h"
+#include "core/Translator.h"
+#include "platform/Seams.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+#include <unistd.h>
+
+namespace
+{
+const char kGeneral[] = "General";
+const char kBackupFile[] = "BackupFile";
+// The logbook the recorded copy was taken from.
+const char kBackupDatabase[] = "BackupDatabase";
+
+wxString Lang(const char* german, const char* english)
+{
+    return wxString::FromUTF8(CTranslator::GetLanguage() == 0 ? german : english);
+}
+
+wxString WithPath(unsigned textId, const CString& path)
+{
+    wxString text = CTranslator::GetText(textId);
+    text.Replace("%1", path);
+    return text;
+}
+
+void LogInfo(const char* function, const wxString& message)
+{
+    if (g_pAppLog)
+        g_pAppLog->WriteText(CAppLog::LevelInfo, "QuillavenDoc", __LINE__, function, message);
+}
+
+bool IsPortableEdition()
+{
+    const auto* app = dynamic_cast<CQuillavenApp*>(wxApp::GetInstance());
+    return app && app->IsPortable();
+}
+
+bool IsWritable(const CString& path)
+{
+    const wxString folder = wxFileName(path).GetPath();
+    return ::access(path.utf8_str(), W_OK) == 0 && ::access((folder.empty() ? wxString(".") : folder).utf8_str(), W_OK) == 0;
+}
+
+void StoreBackupRecord(const CString& backupPath, const CString& databasePath)
+{
+    if (!g_pConfig)
+        return;
+    g_pConfig->SetString(kGeneral, kBackupFile, backupPath);
+    g_pConfig->SetString(kGeneral, kBackupDatabase, databasePath);
+}
+
+void SaveConfig()
+{
+    if (g_pConfig)
+        g_pConfig->Save();
+}
+
+// The year of the newest date a query yields, or -1.
+int NewestYear(CKxDbConnection* connection, const char* sql)
+{
+    CKxDbCommand command(connection, sql);
+    CKxDbRecordset* rs = command.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return -1;
+    COleDateTime newest;
+    rs->FillValueDateTime(0, newest);
+    return newest.GetStatus() == COleDateTime::valid ? newest.GetYear() : -1;
+}
+
+int ConfiguredYear(const char* section)
+{
+    return g_pConfig ? g_pConfig->GetInt(section, "Year", -1) : -1;
+}
+} // namespace
+
+CString CQuillavenDoc::BackupPathOf(const CString& databasePath)
+{
+    if (databasePath.Lower().EndsWith(".mdb"))
+        return databasePath.Left(databasePath.length() - 4) + ".bak";
+    return databasePath + ".bak";
+}
+
+bool CQuillavenDoc::ReadBackupRecord(CString& backupPath, CString& databasePath)
+{
+    backupPath.clear();
+    databasePath.clear();
+    if (!g_pConfig)
+        return false;
+    backupPath = g_pConfig->GetString(kGeneral, kBackupFile);
+    if (backupPath.empty())
+        return false;
+    databasePath = g_pConfig->GetString(kGeneral, kBackupDatabase);
+    // A record of an older program names only the copy, taken from ".mdb".
+    if (databasePath.empty())
+        databasePath = backupPath.Left(backupPath.length() >= 4 ? backupPath.length() - 4 : 0) + ".mdb";
+    return true;
+}
+
+bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText)
+{
+    if (backupPath.empty() || !wxFileExists(backupPath))
+    {
+        errorText = Lang("Die Sicherungskopie \"", "The backup copy \"") + backupPath +
+                    Lang("\" existiert nicht.", "\" does not exist.");
+        return false;
+    }
+    return KxDbCopyClosedFile(backupPath, databasePath, errorText);
+}
+
+bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
+{
+    if (!wxFileExists(path))
+    {
+        KxMessageBox(Lang("Die Datei \"", "The file \"") + path + Lang("\" existiert nicht.", "\" does not exist."),
+                     MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!IsWritable(path))
+    {
+        wxString text = Lang("Die Datenbank \"", "The file \"") + path +
+                        Lang("\" ist schreibgeschützt oder Sie haben keine Schreibberechtigung für dieses Verzeichnis.",
+                             "\" is readonly or you do not have write access in this directory.");
+        if (!IsPortableEdition())
+            text += Lang("\n\nVerschieben Sie die Datenbank z.B. nach ", "\n\nMove the file e.g. into the directory ") +
+                    "\"" + wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents) + "/" +
+                    CTranslator::GetText(6099) + "\".";
+        KxMessageBox(text, MB_OK | MB_ICONERROR);
+        return false;
+    }
+
+    CloseDatabase(true);
+    LogInfo("CQuillavenDoc::OpenDatabase", "Database opened: " + path);
+
+    bool recorded = false;
+    if (backup)
+    {
+        const CString backupPath = BackupPathOf(path);
+        CString copyError;
+        recorded = KxDbCopyClosedFile(path, backupPath, copyError);
+        StoreBackupRecord(recorded ? backupPath : CString(), recorded ? path : CString());
+        SaveConfig();
+    }
+
+    CString errorText;
+    bool ok = m_connection.Open(ConnectionStringOf(path), errorText);
+    if (!ok && !errorText.empty())
+        KxMessageBox(errorText, MB_OK);
+    int version = 0;
+    if (ok)
+    {
+        m_databasePath = path;
+        try
+        {
+            CKxDbCommand command(&m_connection, "SELECT MAX(Version) FROM Versions");
+            CKxDbRecordset* rs = command.ExecuteWithResult();
+            if (rs->HasRecord())
+                rs->FillValueInt(0, version, 0);
+        }
+        catch (...)
+        {
+            CloseDatabase(true);
+            wxString text = WithPath(5643, path);
+            text.Replace("%2", CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion());
+            KxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
+            return false;
+        }
+        if (version < SchemaVersion)
+        {
+            if (KxMessageBox(WithPath(5585, path), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(5584)) != IDYES)
+            {
+                CloseDatabase(true);
+                return false;
+            }
+            if (!UpgradeDatabase(version))
+            {
+                CString backupPath, databasePath;
+                const bool haveCopy = ReadBackupRecord(backupPath, databasePath) && databasePath == path;
+                CloseDatabase(true);
+                CString restoreError;
+                const bool restored = haveCopy && wxFileExists(backupPath) &&
+                                      RestoreBackup(backupPath, path, restoreError);
+                wxString text = Lang("Beim Aktualisieren der Datenbank ist ein Fehler aufgetreten.",
+                                     "An error occured while actualizing the database.");
+                if (restored)
+                    text += Lang("\nDie Datenbank wurde wiederhergestellt.", "\nThe database has been restored.");
+                KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5584));
+                return false;
+            }
+        }
+        else if (version > SchemaVersion)
+        {
+            CloseDatabase(true);
+            KxMessageBox(WithPath(5583, path), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
+            return false;
+        }
+        // Loading: any error of the layer or the driver ends in text 5580.
+        try
+        {
+            m_settings.Load(&m_connection);
+            if (version < 28 && m_settings.GetLogLayoutType() == 4)
+                KxMessageBox(Lang("Ihr angepasstes Layout für den Druck ist mit dieser Version nicht mehr kompatibel. "
+                                  "Bitte lassen Sie das Layout aktualisieren.",
+                                  "Your special layout for printing your flight log is not compatible with this "
+                                  "version. Please request your layout to be actualized."),
+                             MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5584));
+            LoadCollections();
+        }
+        catch (...)
+        {
+            ok = false;
+        }
+    }
+    if (ok)
+        return true;
+    CloseDatabase(true);
+    // A copy recorded for a logbook that did not open is no longer current.
+    if (recorded)
+    {
+        StoreBackupRecord(CString(), CString());
+        SaveConfig();
+    }
+    KxMessageBox(WithPath(5580, path), MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5579));
+    return false;
+}
+
+void CQuillavenDoc::LoadCollections()
+{
+    const bool aircraftLogs = m_settings.IsModuleActive(ModuleAircraftLog);
+    int logYear = -1;
+    if (ConfiguredYear("Views\\Log") != -1)
+        logYear = NewestYear(&m_connection, "SELECT MAX(TakeOffTime) FROM Log");
+    int aircraftLogYear = -1;
+    if (aircraftLogs && ConfiguredYear("Views\\AircraftLog") != -1)
+        aircraftLogYear = NewestYear(&m_connection, "SELECT MAX(TakeOffTime) FROM AircraftLog");
+    long aircraftId = -1;
+    if (aircraftLogs)
+    {
+        CKxDbCommand command(&m_connection, "SELECT Id FROM Aircraft WHERE IsActive=1 AND HasLog=1 ORDER BY TailNumber");
+        CKxDbRecordset* rs = command.ExecuteWithResult();
+        if (rs->HasRecord())
+            rs->FillValueLong(0, aircraftId, 0);
+    }
+    int costYear = -1;
+    if (ConfiguredYear("Views\\Cost") != -1)
+        costYear = NewestYear(&m_connection, "SELECT MAX(CostDate) FROM Cost");
+
+    m_airfieldData.Requery();
+    m_typeData.Requery();
+    m_aircraftData.Requery();
+    m_personData.Requery();
+    if (logYear > 0)
+        m_logData.SetYear(logYear);
+    else
+        m_logData.Requery();
+    if (aircraftLogs)
+    {
+        if (aircraftLogYear > 0)
+            m_aircraftLogData.SetYearAndAircraft(aircraftLogYear, aircraftId);
+        else if (aircraftId >= 0)
+            m_aircraftLogData.SetAircraft(aircraftId);
+    }
+    if (costYear > 0)
+        m_costData.SetYear(costYear);
+    else
+        m_costData.Requery();
+    m_eventData.Requery();
+    m_noteData.Requery();
+    m_logFilterData.Load();
+    m_aircraftLogFilterData.Load();
+    m_costFilterData.Load();
+    m_aircraftFilterData.Load();
+    m_typeFilterData.Load();
+    m_airfieldFilterData.Load();
+    m_personFilterData.Load();
+}
+
+void CQuillavenDoc::CloseDatabase(bool save)
+{
+    if (!m_connection.IsOpen())
+        return;
+    LogInfo("CQuillavenDoc::CloseDatabase", "Database closed: " + m_databasePath);
+    m_connection.Close();
+    m_databasePath.clear();
+    m_settings.Reset();
+    m_typeData.Clear();
+    m_aircraftData.Clear();
+    m_airfieldData.Clear();
+    m_personData.Clear();
+    m_logData.Clear();
+    m_aircraftLogData.Clear();
+    m_costData.Clear();
+    m_eventData.Clear();
+    m_noteData.Clear();
+    m_logFilterData.FreeAll();
+    m_aircraftLogFilterData.FreeAll();
+    m_costFilterData.FreeAll();
+    m_aircraftFilterData.FreeAll();
+    m_typeFilterData.FreeAll();
+    m_airfieldFilterData.FreeAll();
+    m_personFilterData.FreeAll();
+    StoreBackupRecord(CString(), CString());
+    if (save)
+        SaveConfig();
+}
