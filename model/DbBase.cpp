@@ -132,7 +132,8 @@ CDbEntryBase* CDbDataBase::GetForDisplay(long id) noexcept
 
 CDbEntryBase* CDbDataBase::GetAtForDisplay(int row) noexcept
 {
-    if (row < 0 || row >= GetCount())
+    // Not even the list is read while a worker may change it.
+    if ((m_owner && m_owner->IsBusy()) || row < 0 || row >= GetCount())
         return nullptr;
     return GetForDisplay(m_ids[static_cast<size_t>(row)]);
 }

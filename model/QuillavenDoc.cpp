@@ -92,6 +92,17 @@ bool CQuillavenDoc::RunsQuery(const CString& sql)
     return cmd.ExecuteWithResult()->HasRecord();
 }
 
+std::vector<CString> CQuillavenDoc::TakeDisplayProblems()
+{
+    std::vector<CString> problems;
+    CDbDataBase* collections[] = {&m_logData,      &m_aircraftLogData, &m_costData,   &m_aircraftData, &m_typeData,
+                                  &m_airfieldData, &m_personData,      &m_eventData, &m_noteData};
+    for (CDbDataBase* data : collections)
+        for (CString& text : data->TakeDisplayProblems())
+            problems.push_back(std::move(text));
+    return problems;
+}
+
 bool CQuillavenDoc::HasModuleData(int module)
 {
     if (!m_connection.IsOpen())

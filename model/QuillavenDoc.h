@@ -73,6 +73,9 @@ public:
     // document busy before it starts the worker and ends the state after the
     // worker ended, e.g. with a CBusyScope around the modal progress window.
     bool IsBusy() const { return m_changes.IsHeld(); }
+    // The reports of failed display reads of every collection since the last
+    // call (CDbDataBase::GetForDisplay), for a view to show after painting.
+    std::vector<CString> TakeDisplayProblems();
     class CBusyScope
     {
     public:
