@@ -67,9 +67,10 @@ public:
     // for the views to refresh themselves.
     CDbChangePublisher& GetChanges() { return m_changes; }
 
-    // Busy while a worker writes through the document (an import, a device
-    // transfer): list views read no collection then, and what changed is told
-    // as re-read tables when the state ends. The main thread makes the
+    // Busy while a worker works through the document (an import, an export,
+    // a device transfer; even reading fills the collections' caches): list
+    // views read no collection then, and what changed is told as re-read
+    // tables when the state ends. The main thread makes the
     // document busy before it starts the worker and ends the state after the
     // worker ended, e.g. with a CBusyScope around the modal progress window.
     bool IsBusy() const { return m_changes.IsHeld(); }
