@@ -255,6 +255,13 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
         event.Skip();
         return;
     }
+    // While a worker works through the document the list reads nothing:
+    // cells stay empty and a sort waits; the re-read notices follow.
+    const int code = event.GetCode();
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    if (doc && doc->IsBusy() &&
+        (code == KXLN_GETDISPINFO || code == KXLN_SORT || code == KXLN_ROWCOLOR || code == KXLN_GETTOOLTIP))
+        return;
     try
     {
         switch (event.GetCode())
