@@ -30,6 +30,7 @@ void CDbDataBase::Clear()
 
 void CDbDataBase::FreeAll()
 {
+    m_orderKeys.Reset();
     m_ids.clear();
     for (auto& entry : m_cache)
         delete entry.second;
@@ -45,13 +46,55 @@ CString CDbDataBase::GetFromClause() const
     return from;
 }
 
+CString CDbDataBase::ListOrder(bool wholeTable) const
+{
+    CString order = wholeTable ? m_defaultOrderBy : m_orderBy;
+    if (!CKxDbOrderKeys::EndsWithId(order, m_table))
+        order << "," << wxString::FromUTF8(m_table) << ".Id";
+    return order;
+}
+
 CString CDbDataBase::BuildListQuery(bool wholeTable) const
 {
     CString sql = "SELECT " + wxString::FromUTF8(m_table) + ".Id FROM " + GetFromClause();
     if (!wholeTable && !m_where.empty())
         sql << " WHERE " << m_where;
-    sql << " ORDER BY " << (wholeTable ? m_defaultOrderBy : m_orderBy);
+    sql << " ORDER BY " << ListOrder(wholeTable);
     return sql;
+}
+
+void CDbDataBase::PrepareOrderKeys()
+{
+    if (m_orderKeys.IsLoaded())
+        return;
+    const CString order = ListOrder(false);
+    CString terms;
+    if (!CKxDbOrderKeys::SelectList(order, terms))
+        return;
+    CString sql = "SELECT " + wxString::FromUTF8(m_table) + ".Id" + terms + " FROM " + GetFromClause();
+    if (!m_where.empty())
+        sql << " WHERE " << m_where;
+    sql << " ORDER BY " << order;
+    m_orderKeys.Load(GetConnection(), sql, m_ids);
+}
+
+int CDbDataBase::FindPlace(long id, int skip)
+{
+    CString terms;
+    if (m_orderKeys.IsLoaded() && CKxDbOrderKeys::SelectList(ListOrder(false), terms))
+    {
+        const wxString table = wxString::FromUTF8(m_table);
+        CString sql = "SELECT " + table + ".Id" + terms + " FROM " + GetFromClause() + " WHERE " + table + ".Id=?";
+        if (!m_where.empty())
+            sql << " AND (" << m_where << ")";
+        const int pos = m_orderKeys.Find(GetConnection(), sql, id, skip);
+        if (pos >= -1)
+            return pos;
+    }
+    // Without keys the list query says it; the list then changes without
+    // them, so they are dropped.
+    m_orderKeys.Reset();
+    return IndexOfIdInQuery(id, false);
 }
 
 void CDbDataBase::Requery()
@@ -177,6 +220,7 @@ int CDbDataBase::IndexOfIdInQuery(long id, bool wholeTable)
 bool CDbDataBase::Add(CDbEntryBase* record)
 {
     CKxDbConnection* connection = GetConnection();
+    PrepareOrderKeys();
     // The record, the read-back of its id and its dependent rows are one store:
     // when any of it fails, nothing of it stays.
     CKxDbSavepoint savepoint(connection);
@@ -219,12 +263,13 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         throw;
     }
 
-    const int p = IndexOfIdInQuery(record->GetId(), false);
+    const int p = FindPlace(record->GetId(), -1);
     const int count = GetCount();
-    if (p == count)
-        m_ids.push_back(record->GetId());
-    else if (p >= 0 && p < count)
+    if (p >= 0 && p <= count)
+    {
         m_ids.insert(m_ids.begin() + p, record->GetId());
+        m_orderKeys.Insert(p);
+    }
     m_cache[record->GetId()] = record;
     Publish(record->GetId(), DbChangeKind::Added);
     return true;
@@ -236,6 +281,7 @@ bool CDbDataBase::Update(CDbEntryBase* record)
     {
         const int oldPos = IndexOf(record);
         CKxDbConnection* connection = GetConnection();
+        PrepareOrderKeys();
         {
             CKxDbSavepoint savepoint(connection);
             if (!savepoint.IsActive())
@@ -258,23 +304,30 @@ bool CDbDataBase::Update(CDbEntryBase* record)
                 return false;
             }
         }
-        const int newPos = IndexOfIdInQuery(record->GetId(), false);
+        const int newPos = FindPlace(record->GetId(), oldPos);
         const long id = record->GetId();
-        if (oldPos >= 0 && newPos >= 0 && oldPos != newPos)
+        if (oldPos >= 0 && newPos >= 0)
         {
-            m_ids.erase(m_ids.begin() + oldPos);
-            m_ids.insert(m_ids.begin() + newPos, id);
+            if (oldPos != newPos)
+            {
+                m_ids.erase(m_ids.begin() + oldPos);
+                m_ids.insert(m_ids.begin() + newPos, id);
+                m_orderKeys.Erase(oldPos);
+                m_orderKeys.Insert(newPos);
+            }
+            else
+                m_orderKeys.Replace(oldPos);
         }
         else if (!m_where.empty() && oldPos == -1 && newPos >= 0)
         {
-            if (newPos >= GetCount())
-                m_ids.push_back(id);
-            else
-                m_ids.insert(m_ids.begin() + newPos, id);
+            const int pos = std::min(newPos, GetCount());
+            m_ids.insert(m_ids.begin() + pos, id);
+            m_orderKeys.Insert(pos);
         }
         else if (!m_where.empty() && oldPos >= 0 && newPos == -1)
         {
             m_ids.erase(m_ids.begin() + oldPos);
+            m_orderKeys.Erase(oldPos);
         }
         Publish(id, DbChangeKind::Changed);
         return true;
@@ -306,7 +359,10 @@ void CDbDataBase::Forget(CDbEntryBase* record)
     const long id = record->GetId();
     const int pos = IndexOf(record);
     if (pos >= 0)
+    {
         m_ids.erase(m_ids.begin() + pos);
+        m_orderKeys.Erase(pos);
+    }
     auto it = m_cache.find(id);
     if (it != m_cache.end())
     {

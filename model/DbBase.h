@@ -4,6 +4,7 @@
 // shows them and a cache of the records loaded so far.
 #pragma once
 
+#include "core/KxDbOrder.h"
 #include "platform/Types.h"
 
 #include <string>
@@ -103,6 +104,16 @@ public:
     CKxDbConnection* GetConnection() const;
 
 protected:
+    // The order of the list: ORDER BY (or the default), with the id last
+    // so that equal keys keep one order.
+    CString ListOrder(bool wholeTable) const;
+    // Reads the sort keys of the listed rows, when the order allows it and
+    // they are not held yet; done before a store changes the rows.
+    void PrepareOrderKeys();
+    // The place of a stored row in the list (its own old place, skip, left
+    // out), or -1 when it does not pass WHERE: from the sort keys in memory,
+    // else by running the list query. A pending key waits for PlaceKey.
+    int FindPlace(long id, int skip);
     // "SELECT <what> FROM <table>" with the export condition and, when
     // changedOnly, "IsChanged=1".
     CString BuildExportQuery(const CString& what, bool changedOnly) const;
@@ -133,6 +144,8 @@ protected:
     CString m_orderBy;
     std::vector<long> m_ids;
     Cache m_cache;
+    // The sort keys of m_ids, place by place, while they are held.
+    CKxDbOrderKeys m_orderKeys;
 
 private:
     std::unordered_set<long> m_displayFailed;

@@ -492,9 +492,11 @@ int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, 
 
 int CLog::GetNumber()
 {
-    if (m_number >= 0)
+    CLogData* data = Doc()->GetLogData();
+    if (m_number >= 0 && m_numberGeneration == data->GetNumbersGeneration())
         return m_number;
-    m_number = Doc()->GetLogData()->GetNumberOf(Id);
+    m_number = data->GetNumberOf(Id);
+    m_numberGeneration = data->GetNumbersGeneration();
     return m_number;
 }
 
@@ -1174,8 +1176,7 @@ bool CLogData::HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBl
 void CLogData::ResetNumbers()
 {
     InvalidateNumbers();
-    for (auto& entry : m_cache)
-        static_cast<CLog*>(entry.second)->ResetNumber();
+    ++m_numbersGeneration;
 }
 
 void CLogData::ComputeNumbers(int flightNoType)
