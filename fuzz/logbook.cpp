@@ -4,7 +4,7 @@
 // saved filter read by the data model.
 #include "FuzzSupport.h"
 
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "core/KxDb.h"
 #include "model/AppAccess.h"
 
