@@ -464,12 +464,10 @@ COleDateTime CKxConfig::GetDate(const std::string& section, const std::string& k
     {
         CString text = GetString(section, key);
         long y = 0, m = 0, d = 0;
+        // As in file mode, eight digits of an impossible day give a date
+        // with status invalid.
         if (text.length() == 8 && text.Left(4).ToLong(&y) && text.Mid(4, 2).ToLong(&m) && text.Right(2).ToLong(&d))
-        {
-            COleDateTime date(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0);
-            if (date.GetStatus() == COleDateTime::valid)
-                return date;
-        }
+            return COleDateTime(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0);
     }
     else if (IsFile())
     {

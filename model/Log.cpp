@@ -10,7 +10,6 @@
 #include "model/AppAccess.h"
 #include "model/Airfield.h"
 #include "model/Cost.h"
-#include "model/DbSavepoint.h"
 #include "model/LogCommon.h"
 #include "model/LogFilter.h"
 #include "model/ModelStringIds.h"
@@ -956,8 +955,8 @@ bool CLogData::Delete(CDbEntryBase* record)
     {
         // The aircraft-log row, the entry and its cost row go together or
         // not at all.
-        CDbSavepoint savepoint(connection);
-        if (!savepoint.IsOpen())
+        CKxDbSavepoint savepoint(connection);
+        if (!savepoint.IsActive())
             return false;
         try
         {
@@ -984,7 +983,7 @@ bool CLogData::Delete(CDbEntryBase* record)
                 }
             }
             if (ok)
-                ok = savepoint.Commit();
+                ok = savepoint.Release();
         }
         catch (...)
         {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -343,6 +344,9 @@ TEST_F(DbTest, OpensWithForeignKeysAndWriteAheadJournal)
     EXPECT_EQ(Value("PRAGMA journal_mode").strVal, "wal");
     EXPECT_EQ(Value("PRAGMA synchronous").lVal, 1); // NORMAL
     EXPECT_TRUE(db.GetConnection()->IsWal());
+    // Serialized: a worker's statements and the main thread's never meet
+    // inside SQLite.
+    EXPECT_NE(sqlite3_db_mutex(db.GetConnection()->Handle()), nullptr);
     db.Close();
     EXPECT_FALSE(db.IsOpen());
     EXPECT_FALSE(db.GetConnection());
@@ -350,6 +354,26 @@ TEST_F(DbTest, OpensWithForeignKeysAndWriteAheadJournal)
 }
 
 // ---------------------------------------------------------------- errors
+
+TEST_F(DbTest, EachThreadReadsItsOwnErrors)
+{
+    KxDbConnectionRef session = db.GetConnection();
+    session->ClearErrors();
+    EXPECT_FALSE(session->Run("SELECT * FROM Missing", nullptr));
+    std::vector<KxDbError> workerErrors;
+    std::thread worker([&] {
+        workerErrors = session->Errors(); // none of its own
+        EXPECT_FALSE(session->Run("SELECT X FROM Nowhere", nullptr));
+        workerErrors = session->Errors();
+        session->ClearErrors();
+    });
+    worker.join();
+    ASSERT_EQ(workerErrors.size(), 1u);
+    EXPECT_NE(workerErrors[0].description.Find("Nowhere"), wxNOT_FOUND) << workerErrors[0].description;
+    const std::vector<KxDbError> mine = session->Errors();
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_NE(mine[0].description.Find("Missing"), wxNOT_FOUND);
+}
 
 TEST_F(DbTest, ExecuteShowsTheErrorReport)
 {
