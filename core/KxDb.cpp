@@ -312,7 +312,9 @@ bool NudgeToInteger(double value, double low, double high, int64_t& out)
     else if (value < 0)
         value -= 0.000001;
     value = std::trunc(value);
-    if (value < low || value > high)
+    // The largest 64-bit integer reads as 2^63, which passes "> high" when
+    // high is that same integer rounded; it does not fit.
+    if (value < low || value > high || value >= 0x1p63)
         return false;
     out = CheckedTruncate(value);
     return true;
@@ -1062,16 +1064,33 @@ namespace
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr size_t kPoolBlocks = 256;
 std::mutex g_poolMutex;
-std::vector<void*> g_pool;
+// Cleared when the pool is freed at exit; a result freed later (by another
+// static object) returns its blocks straight to the heap.
+std::atomic<bool> g_poolOpen{true};
+
+// Frees the pooled blocks at exit, so no block outlives the process unowned.
+struct BlockPool
+{
+    std::vector<void*> blocks;
+    ~BlockPool()
+    {
+        std::lock_guard<std::mutex> lock(g_poolMutex);
+        g_poolOpen = false;
+        for (void* block : blocks)
+            ::operator delete(block);
+        blocks.clear();
+    }
+} g_pool;
 
 void* TakeBlock()
 {
+    if (g_poolOpen)
     {
         std::lock_guard<std::mutex> lock(g_poolMutex);
-        if (!g_pool.empty())
+        if (g_poolOpen && !g_pool.blocks.empty())
         {
-            void* block = g_pool.back();
-            g_pool.pop_back();
+            void* block = g_pool.blocks.back();
+            g_pool.blocks.pop_back();
             return block;
         }
     }
@@ -1080,11 +1099,12 @@ void* TakeBlock()
 
 void GiveBlock(void* block)
 {
+    if (g_poolOpen)
     {
         std::lock_guard<std::mutex> lock(g_poolMutex);
-        if (g_pool.size() < kPoolBlocks)
+        if (g_poolOpen && g_pool.blocks.size() < kPoolBlocks)
         {
-            g_pool.push_back(block);
+            g_pool.blocks.push_back(block);
             return;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <thread>
 #include <sys/stat.h>
@@ -239,6 +240,29 @@ TEST(KxDbConvert, NudgesRealsToIntegers)
     long big = 0;
     KxDbConvert::ToLong(COleVariant::MakeR8(1e12), big, -1);
     EXPECT_EQ(big, 1000000000000L);
+}
+
+// A damaged logbook cell with an integer outside 32 bits is kept as a real;
+// the largest 64-bit integer rounds to 2^63 and must not wrap to a negative id.
+TEST_F(DbTest, IntegersBeyondSixtyFourBitsAreNoIntegers)
+{
+    Run("CREATE TABLE B(Id AUTOINCREMENT PRIMARY KEY NOT NULL, N INTEGER)");
+    Run("INSERT INTO B(N) VALUES(9223372036854775807)");
+    Run("INSERT INTO B(N) VALUES(-9223372036854775808)");
+    Run("INSERT INTO B(N) VALUES(9223372036854774784)");
+    CKxDbCommand command(&db, "SELECT N FROM B ORDER BY Id");
+    CKxDbRecordset* rs = command.ExecuteWithResult();
+    long value = 7;
+    int small = 7;
+    EXPECT_THROW(rs->FillValueLong(0, value, -1), CString);
+    EXPECT_THROW(rs->FillValueInt(0, small, -1), CString);
+    EXPECT_EQ(value, 7);
+    rs->MoveNext();
+    rs->FillValueLong(0, value, -1);
+    EXPECT_EQ(value, std::numeric_limits<long>::min());
+    rs->MoveNext();
+    rs->FillValueLong(0, value, -1); // the largest real below 2^63
+    EXPECT_EQ(value, 9223372036854774784L);
 }
 
 // ---------------------------------------------------------------- connection strings
