@@ -1,55 +1,38 @@
-// Start of the program. Until the main window exists it opens (or creates)
-// the logbook named on the command line, or the default logbook in the
-// user's data folder, and prints its schema version.
-#include "app/QuillavenDoc.h"
-#include "platform/ProgramFolder.h"
+// The program: the application object runs the start-up, the main window's
+// event loop and the shut-down.
+#include "app/StartUp.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
-#include <wx/init.h>
+#include <wx/app.h>
 
-#include <cstdio>
-
-int main(int argc, char** argv)
+class CQuillavenProgram : public wxApp
 {
-    wxInitializer init(argc, argv);
-    if (!init.IsOk())
+public:
+    bool OnInit() override
     {
-        std::fprintf(stderr, "Quillaven: the program could not start.\n");
-        return 1;
-    }
-    wxString path;
-    if (argc > 1)
-        path = wxFileName(wxString::FromUTF8(argv[1])).GetAbsolutePath();
-    else
-    {
-        const wxString folder = GetUserDataFolder();
-        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
-        path = folder + "/Quillaven.mdb";
-    }
-    const std::string shown(path.utf8_str());
-
-    if (!wxFileExists(path))
-    {
-        if (!CQuillavenDoc::CreateDatabase(path))
+        m_start.InstallSignalHandlers();
+        int exitCode = 0;
+        if (!m_start.InitInstance(argc, argv, exitCode))
         {
-            std::fprintf(stderr, "%s: the logbook could not be created.\n", shown.c_str());
-            return 1;
+            // Another instance took over, or the start was refused: end
+            // with that status and without a window.
+            m_ended = true;
+            m_exitCode = exitCode;
         }
-        std::printf("%s: new logbook created.\n", shown.c_str());
+        return true;
     }
-    int version = 0;
-    if (!CQuillavenDoc::ReadSchemaVersion(path, version))
+    int OnExit() override { return m_start.ExitInstance(); }
+    int OnRun() override
     {
-        // Say why: the open's own error text, or the missing version.
-        CKxDbConnection connection;
-        CString errorText;
-        if (!connection.Open(CQuillavenDoc::ConnectionStringOf(path), errorText))
-            std::fprintf(stderr, "%s: not a logbook.\n%s", shown.c_str(), static_cast<const char*>(errorText.utf8_str()));
-        else
-            std::fprintf(stderr, "%s: not a logbook (no schema version).\n", shown.c_str());
-        return 1;
+        if (m_ended)
+            return m_exitCode;
+        const int result = wxApp::OnRun();
+        return m_exitCode ? m_exitCode : result;
     }
-    std::printf("%s: schema version %d\n", shown.c_str(), version);
-    return 0;
-}
+
+private:
+    CQuillavenStart m_start;
+    int m_exitCode = 0;
+    bool m_ended = false;
+};
+
+wxIMPLEMENT_APP(CQuillavenProgram);
