@@ -3,6 +3,7 @@
 #include "airfields/Countrys.h"
 #include "app/AppIds.h"
 #include "app/MainFrm.h"
+#include "app/QuillavenApp.h"
 #include "app/QuillavenDoc.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
@@ -171,7 +172,7 @@ void CQuillavenStart::PollOtherInstances()
     }
 }
 
-bool CQuillavenStart::InitInstance(int argc, wxChar** argv, int& exitCode)
+bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, int& exitCode)
 {
     exitCode = 0;
     wxString logbook;
@@ -200,19 +201,12 @@ bool CQuillavenStart::InitInstance(int argc, wxChar** argv, int& exitCode)
     m_config = std::make_unique<CKxConfig>();
     m_config->Init(CKxConfig::ModeRegistry, 9, false);
     CKxConfig* config = m_config.get();
-    CTranslator::SetConfigAccess(
-        [config](const CString& s, const CString& k, int d) { return config->GetInt(s.ToStdString(), k.ToStdString(), d); },
-        [config](const CString& s, const CString& k, int v) { config->SetInt(s.ToStdString(), k.ToStdString(), v); });
+    CQuillavenApp::ConnectConfig(config);
     CTranslator::LoadLanguage();
-    UiUseConfig(config);
-    CQuillavenDoc::SetConfigAccess([config](const CString& s, const CString& k, bool d) {
-        return config->GetBool(s.ToStdString(), k.ToStdString(), d);
-    });
     KxInstallMessageBoxHandler();
     wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
-    m_countrys = std::make_unique<CCountrys>();
-    m_countrys->Fill(CTranslator::GetLanguage());
-    QvApp::SetCountrys(m_countrys.get());
+    app.GetCountrys().Fill(CTranslator::GetLanguage());
+    SetPortableEdition(app.IsPortable());
 
     // 10. Splash, at least 2500 ms, kept painted.
     auto* splash = new CKxSplashThread();
@@ -242,7 +236,12 @@ bool CQuillavenStart::InitInstance(int argc, wxChar** argv, int& exitCode)
     // 15.-18. Document and main window.
     m_document = std::make_unique<CQuillavenDoc>();
     QvApp::SetDocument(m_document.get());
+    // The frame reaches the logbook file's life through these.
+    CQuillavenDoc* doc = m_document.get();
+    QvDocumentLife().openDatabase = [doc](const wxString& path) { return doc->OpenDatabase(path, true); };
+    QvDocumentLife().closeDatabase = [doc](bool saveConfig) { doc->CloseDatabase(saveConfig); };
     m_frame = new CMainFrame(config, m_document.get(), hFlag);
+    app.SetMainFrame(m_frame);
     if (!m_frame->LoadFrame())
     {
         closeSplash();
@@ -347,12 +346,12 @@ int CQuillavenStart::ExitInstance()
 {
     if (m_pollTimer)
         m_pollTimer->Stop();
+    QvDocumentLife() = CQvDocumentLife();
     QvApp::SetDocument(nullptr);
-    QvApp::SetCountrys(nullptr);
     if (m_config)
     {
         m_config->Save();
-        UiUseConfig(nullptr);
+        CQuillavenApp::ConnectConfig(nullptr);
         m_config.reset();
     }
     return 0;

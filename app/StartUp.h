@@ -10,7 +10,7 @@
 class CKxConfig;
 class CMainFrame;
 class CQuillavenDoc;
-class CCountrys;
+class CQuillavenApp;
 class wxSingleInstanceChecker;
 class wxTimer;
 
@@ -28,7 +28,7 @@ public:
 
     // The start-up sequence; false ends the program at once. exitCode is
     // then the process's status.
-    bool InitInstance(int argc, wxChar** argv, int& exitCode);
+    bool InitInstance(CQuillavenApp& app, int argc, wxChar** argv, int& exitCode);
     // The shut-down after the main window has closed; answers the exit code.
     int ExitInstance();
     // SIGTERM and SIGINT close the main window the normal way.
@@ -43,7 +43,6 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::unique_ptr<CKxConfig> m_config;
     std::unique_ptr<CQuillavenDoc> m_document;
-    std::unique_ptr<CCountrys> m_countrys;
     CMainFrame* m_frame = nullptr;
     int m_listenFd = -1;
     std::unique_ptr<wxTimer> m_pollTimer;
