@@ -16,6 +16,7 @@
 #include "ui/KxMessageBox.h"
 #include "ui/KxSplash.h"
 #include "ui/UiServices.h"
+#include "views/ViewLog.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -232,6 +233,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         splash->KeepPainted();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+
+    // The views, dialogs and wizards of the folders above the main window.
+    RegisterLogViews();
 
     // 15.-18. Document and main window.
     m_document = std::make_unique<CQuillavenDoc>();
