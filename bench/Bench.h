@@ -44,3 +44,7 @@ void RunXmlBench();
 void RunPersonsBench();
 // The generated logbook of 20,000 flights: lists, numbers, distances, export.
 void RunLogBench(const std::string& workFolder);
+// Fills an open, empty logbook with the generated eight years (20,000
+// flights, 1,000 airfields, 50 aircraft, 300 persons).
+class CQuillavenDoc;
+void QvBenchGenerateLogbook(CQuillavenDoc& doc);

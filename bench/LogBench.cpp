@@ -29,9 +29,11 @@ void Run(CKxDbCommand& cmd, const CString& sql)
         std::printf("  failed: %s\n", sql.utf8_str().data());
 }
 
+} // namespace
+
 // Fills the logbook with plain statements in one store: the workloads
 // measure reading and exporting, not this.
-void Generate(CQuillavenDoc& doc)
+void QvBenchGenerateLogbook(CQuillavenDoc& doc)
 {
     std::mt19937 random(20240601);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -134,6 +136,8 @@ void Generate(CQuillavenDoc& doc)
     savepoint.Commit();
 }
 
+namespace
+{
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -183,7 +187,7 @@ void RunLogBench(const std::string& workFolder)
     doc.GetSettings()->Save(doc.GetConnection());
     {
         QvTimer timer;
-        Generate(doc);
+        QvBenchGenerateLogbook(doc);
         doc.GetSettings()->Load(doc.GetConnection());
         Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
     }
