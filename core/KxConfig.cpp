@@ -459,10 +459,11 @@ COleDateTime CKxConfig::GetDate(const std::string& section, const std::string& k
     }
     else if (IsFile())
     {
+        // A well-formed text of an impossible day ("2024.02.30") reads as a
+        // date with status invalid, as the reader gives it.
         const std::string* raw = FindRaw(section, key);
         COleDateTime date;
-        if (raw && raw->size() == 10 && CKxXMLParser::ParseDate(*raw, date, kDatePattern) &&
-            date.GetStatus() == COleDateTime::valid)
+        if (raw && raw->size() == 10 && CKxXMLParser::ParseDate(*raw, date, kDatePattern))
             return date;
     }
     return COleDateTime::Null();

@@ -460,6 +460,49 @@ bool KxDbSession::RunNative(const char* sql)
     return true;
 }
 
+namespace
+{
+bool DeclaresDate(const char* decl)
+{
+    return decl && (sqlite3_strlike("%DATE%", decl, 0) == 0 || sqlite3_strlike("%TIME%", decl, 0) == 0);
+}
+} // namespace
+
+// A column reads as a date when its declared type is one; a computed column
+// only when it takes a date column's value unchanged (MAX(TakeOffTime)), never
+// because its text looks like a date.
+void KxDbSession::ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into)
+{
+    const int columns = sqlite3_column_count(stmt);
+    into.m_columns = columns;
+    into.m_kinds.assign(columns, CKxDbRecordset::ColumnKind::Plain);
+    std::vector<std::string> origins;
+    bool originsRead = false;
+    for (int c = 0; c < columns; ++c)
+    {
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        if (!decl)
+        {
+            if (!originsRead)
+            {
+                origins = KxSelectColumnOrigins(sql);
+                originsRead = true;
+            }
+            if (origins.size() != static_cast<size_t>(columns) || origins[c].empty())
+                continue;
+            sqlite3_stmt* probe = nullptr;
+            if (sqlite3_prepare_v2(m_db, origins[c].c_str(), -1, &probe, nullptr) == SQLITE_OK && probe &&
+                sqlite3_column_count(probe) == 1)
+                decl = sqlite3_column_decltype(probe, 0);
+            if (DeclaresDate(decl))
+                into.m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+            sqlite3_finalize(probe);
+        }
+        else if (DeclaresDate(decl))
+            into.m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+    }
+}
+
 bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
 {
     if (!m_db)
@@ -496,19 +539,7 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
         return false;
     }
     if (into)
-    {
-        const int columns = sqlite3_column_count(stmt);
-        into->m_columns = columns;
-        into->m_kinds.assign(columns, CKxDbRecordset::ColumnKind::Plain);
-        for (int c = 0; c < columns; ++c)
-        {
-            const char* decl = sqlite3_column_decltype(stmt, c);
-            if (!decl)
-                into->m_kinds[c] = CKxDbRecordset::ColumnKind::Expression;
-            else if (sqlite3_strlike("%DATE%", decl, 0) == 0 || sqlite3_strlike("%TIME%", decl, 0) == 0)
-                into->m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
-        }
-    }
+        ReadColumnKinds(stmt, sql, *into);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
     {
         if (!into)
@@ -551,7 +582,7 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
                 const char* s = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 const int n = sqlite3_value_bytes(value);
                 double date;
-                if (kind != CKxDbRecordset::ColumnKind::Plain && (n == 19 || (n == 10 && kind == CKxDbRecordset::ColumnKind::Date)) &&
+                if (kind == CKxDbRecordset::ColumnKind::Date && (n == 19 || n == 10) &&
                     ParseIsoDate(s, static_cast<size_t>(n), date))
                 {
                     cell.vt = VT_DATE;

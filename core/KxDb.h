@@ -16,6 +16,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class CKxDbRecordset;
 
 // One entry of a connection's error list, with the fields the error report
@@ -65,6 +66,8 @@ public:
     bool RunNative(const char* sql);
 
 private:
+    void ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into);
+
     sqlite3* m_db = nullptr;
     wxString m_path;
     bool m_wal = false;
@@ -168,9 +171,9 @@ private:
     friend class CKxDbCommand;
     CKxDbRecordset() = default;
 
-    // Plain: kind from the stored value; Date: a DATETIME column; Expression: a
-    // computed column (MAX(date) still reads as a date).
-    enum class ColumnKind : uint8_t { Plain, Date, Expression };
+    // Plain: kind from the stored value; Date: a DATETIME column, or a
+    // computed column that takes one's value (MAX(date)).
+    enum class ColumnKind : uint8_t { Plain, Date };
     // One value; every field that its kind uses is written when the row is read.
     struct Cell
     {

@@ -1,7 +1,8 @@
 // The logbook document: owns the connection of the open logbook, its
 // settings row, one collection per table and one saved-filter list per
-// filterable table, and the program's one internet connection. The database
-// creation, opening and closing live in the application layer, which
+// filterable table, and the program's one internet connection. The schema
+// and the creation of a logbook file live beside it (model/DocSchema.cpp);
+// opening, upgrading and closing live in the application layer, which
 // defines those members.
 #pragma once
 
@@ -124,7 +125,29 @@ public:
     bool UpdateCostComments(long airfieldId);
     bool UpdateLogDistances(long airfieldId);
 
-    // Schema and creation (application layer).
+    // Opening and closing (application layer). OpenDatabase reports every
+    // failure itself and answers whether the logbook is open and loaded;
+    // with backup a copy of the file is kept beside it first and recorded in
+    // the configuration until the logbook is closed again.
+    bool OpenDatabase(const CString& path, bool backup);
+    void CloseDatabase(bool save);
+    // The backup copy of a logbook file: "<name>.bak" for a ".mdb" file,
+    // else "<full name>.bak".
+    static CString BackupPathOf(const CString& databasePath);
+    // The recorded backup copy of a logbook that is (or was, when the
+    // program ended without closing it) open, and the file it was taken
+    // from; false when none is recorded.
+    static bool ReadBackupRecord(CString& backupPath, CString& databasePath);
+    // Copies a backup over the (closed) logbook it came from; false with
+    // the reason when the file could not be replaced.
+    static bool RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText);
+
+    // Upgrade of an older logbook to the current schema (application
+    // layer): all steps in one transaction, so a failure leaves the file as
+    // it was.
+    bool UpgradeDatabase(int version);
+
+    // Schema and creation (model/DocSchema.cpp).
     static constexpr int SchemaVersion = 36;
     static bool CreateDatabase(const CString& path);
     static bool CreateTables(CKxDbConnection* connection);
@@ -134,6 +157,9 @@ public:
     static CString ConnectionStringOf(const CString& path);
 
 protected:
+    // Steps of OpenDatabase: the collections and filter lists of the open
+    // logbook, with the years the list views last showed.
+    void LoadCollections();
     // The configuration store's value of a module switch.
     static bool ReadConfiguredSwitch(const char* key);
     bool RunsQuery(const CString& sql);

@@ -179,7 +179,7 @@ TEST(ConfigFile, ReadsWhatOthersWrote)
     EXPECT_EQ(config.GetInt("Settings", "i", 5), 5);
     EXPECT_EQ(config.GetInt("Settings", "j", 5), 7);
     EXPECT_TRUE(config.GetDate("Settings", "d1").IsNull()); // wrong length
-    EXPECT_TRUE(config.GetDate("Settings", "d2").IsNull()); // no such day
+    EXPECT_EQ(config.GetDate("Settings", "d2").GetStatus(), COleDateTime::invalid); // no such day
     EXPECT_EQ(config.GetString("Settings", "novalue", "x"), "");
     EXPECT_EQ(config.GetInt("Settings", "late", 0), 0); // second section element is not kept
 

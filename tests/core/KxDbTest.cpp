@@ -610,6 +610,45 @@ TEST_F(DbTest, JetOperatorsAndFunctionsGiveJetResults)
     EXPECT_NE(boxes.texts.back().Find("Division by zero"), wxNOT_FOUND);
 }
 
+TEST_F(DbTest, NoStatementIsPartlyIgnored)
+{
+    Run("CREATE TABLE T(Id AUTOINCREMENT PRIMARY KEY NOT NULL, I INTEGER, N TEXT(10))");
+    for (int i = 0; i < 8; ++i)
+        Run("INSERT INTO T(I, N) VALUES(0, 'x')");
+    // A negative number after "-" starts no comment: only row 7 changes.
+    Run("UPDATE T SET I=5--1, N=\"N\" WHERE Id=7");
+    EXPECT_EQ(Value("SELECT SUM(I) FROM T").lVal, 6);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM T WHERE N=\"N\"").lVal, 1);
+    EXPECT_EQ(Value("SELECT 5--3").lVal, 8);
+    // "/*" outside quotes is refused as what it is in Jet, never half run.
+    EXPECT_TRUE(Fails("DELETE FROM T WHERE Id=1/*2*/"));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM T").lVal, 8);
+}
+
+TEST_F(DbTest, ComputedTextStaysText)
+{
+    Run("CREATE TABLE N(Id AUTOINCREMENT PRIMARY KEY NOT NULL, S MEMO, T TEXT(20), W DATETIME)");
+    Run("CREATE VIEW V (Id,S255) AS SELECT N.Id,LEFT(N.S,255) FROM N");
+    Run("INSERT INTO N(S, T, W) VALUES('2024-03-05 07:08:09', '2024-03-05', #03/05/2024 07:08:09#)");
+    const char* texts[] = {"SELECT LEFT(S,255) FROM N", "SELECT S & '' FROM N", "SELECT S255 FROM V",
+                           "SELECT MAX(S) FROM N", "SELECT MIN(T) AS First FROM N", "SELECT IIF(1=1,S,W) FROM N"};
+    for (const char* sql : texts)
+    {
+        const COleVariant v = Value(sql);
+        EXPECT_EQ(v.vt, VT_BSTR) << sql;
+        EXPECT_EQ(v.strVal.Left(10), "2024-03-05") << sql;
+    }
+    const char* dates[] = {"SELECT MAX(W) FROM N", "SELECT MIN(N.W) AS First FROM N INNER JOIN V ON N.Id=V.Id",
+                           "SELECT MAX(W) OVER () FROM N"};
+    for (const char* sql : dates)
+    {
+        CKxDbCommand command(&db, sql);
+        COleDateTime when;
+        command.ExecuteWithResult()->FillValueDateTime(0, when);
+        EXPECT_EQ(when, COleDateTime(2024, 3, 5, 7, 8, 9)) << sql;
+    }
+}
+
 TEST_F(DbTest, TextInQuotesIsStoredAsTyped)
 {
     Run("CREATE TABLE N(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Comment MEMO WITH COMPRESSION)");
