@@ -48,3 +48,6 @@ void RunLogBench(const std::string& workFolder);
 // flights, 1,000 airfields, 50 aircraft, 300 persons).
 class CQuillavenDoc;
 void QvBenchGenerateLogbook(CQuillavenDoc& doc);
+// Creates Logbook.mdb in the folder, opens it as the document the model
+// reaches and fills it with the generated logbook; false (said) on failure.
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc);

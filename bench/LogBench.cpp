@@ -168,27 +168,34 @@ double NumberAll(CLogData& logs)
 }
 } // namespace
 
-void RunLogBench(const std::string& workFolder)
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
 {
     const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
     if (!CQuillavenDoc::CreateDatabase(path))
     {
         std::printf("  cannot create the logbook\n");
-        return;
+        return false;
     }
-    CQuillavenDoc doc;
     CString error;
     if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
     {
         std::printf("  cannot open the logbook\n");
-        return;
+        return false;
     }
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
+    QvBenchGenerateLogbook(doc);
+    doc.GetSettings()->Load(doc.GetConnection());
+    return true;
+}
+
+void RunLogBench(const std::string& workFolder)
+{
+    CQuillavenDoc doc;
     {
         QvTimer timer;
-        QvBenchGenerateLogbook(doc);
-        doc.GetSettings()->Load(doc.GetConnection());
+        if (!QvBenchOpenLogbook(workFolder, doc))
+            return;
         Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
     }
     CLogData& logs = *doc.GetLogData();

@@ -100,22 +100,9 @@ void SetSumType(CQuillavenDoc& doc, int sumType)
 
 QV_BENCH(log_view)
 {
-    const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
-    if (!CQuillavenDoc::CreateDatabase(path))
-    {
-        std::printf("  cannot create the logbook\n");
-        return;
-    }
     CQuillavenDoc doc;
-    CString error;
-    if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
-    {
-        std::printf("  cannot open the logbook\n");
+    if (!QvBenchOpenLogbook(workFolder, doc))
         return;
-    }
-    QvApp::SetDocument(&doc);
-    doc.GetSettings()->Save(doc.GetConnection());
-    QvBenchGenerateLogbook(doc);
     // Many columns: night and IFR ratings, block times, flight numbers by position.
     CKxDbCommand::ExecuteDirect(doc.GetConnection(), "UPDATE Settings SET HasRatingNight=1,HasRatingIfr=1,"
                                                      "HasBlockTime=1,FlightNoType=0,QuillavenViewSumType=0");

@@ -57,13 +57,7 @@ protected:
     void SetUp() override
     {
         LogViewFixture::SetUp();
-        KxSetClock([] { return COleDateTime(2024, 6, 10, 12, 0, 0); },
-                   [] { return COleDateTime(2024, 6, 10, 10, 0, 0); });
-    }
-    void TearDown() override
-    {
-        KxSetClock({}, {});
-        LogViewFixture::TearDown();
+        SetNow(COleDateTime(2024, 6, 10, 12, 0, 0), COleDateTime(2024, 6, 10, 10, 0, 0));
     }
     wxWindow* Control(CDlgLog& sheet, int page, int id)
     {

@@ -19,13 +19,7 @@ protected:
     void SetUp() override
     {
         LogViewFixture::SetUp();
-        KxSetClock([] { return COleDateTime(2024, 6, 10, 23, 30, 0); },
-                   [] { return COleDateTime(2024, 6, 10, 21, 30, 0); });
-    }
-    void TearDown() override
-    {
-        KxSetClock({}, {});
-        LogViewFixture::TearDown();
+        SetNow(COleDateTime(2024, 6, 10, 23, 30, 0), COleDateTime(2024, 6, 10, 21, 30, 0));
     }
 
     // A plain flight from Frankfurt to Munich in the C172 that passes every check.
