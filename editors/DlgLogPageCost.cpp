@@ -199,6 +199,13 @@ void CDlgLogPageCost::EnableControls()
                    IDC_LOG_DISCOUNT_PRICE})
         if (wxWindow* w = FindWindow(id))
             w->Enable(on);
+    // The discount rows only when there is a discount.
+    const bool discount = !(m_discountFrom.IsValid() && m_discountFrom.GetMinutes() <= 0 && m_discountPrice.IsValid() &&
+                            m_discountPrice.GetValue() <= 0);
+    for (int id = 1711; id <= 1716; ++id)
+        if (wxWindow* w = FindWindow(id))
+            w->Show(discount);
+    Layout();
 }
 
 bool CDlgLogPageCost::OnInitDialog()
@@ -238,7 +245,7 @@ bool CDlgLogPageCost::OnInitDialog()
         grid->Add(new wxStaticText(this, labelId, CTranslator::GetText(textId)), 0, wxALIGN_CENTER_VERTICAL);
         wxTextCtrl* ctrl = input.Create(this, id);
         grid->Add(ctrl);
-        grid->Add(new wxStaticText(this, wxID_ANY, unit), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, id + 1, unit), 0, wxALIGN_CENTER_VERTICAL);
         ctrl->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
             event.Skip();
             CallAfter([this] { UpdateTotal(); });

@@ -6,12 +6,14 @@
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/DlgLogPageCost.h"
+#include "editors/DlgLogPageFlight.h"
 #include "editors/DlgLogPageGeneral.h"
 #include "editors/DlgLogPageNote.h"
 #include "editors/DlgLogPageTimes.h"
 #include "editors/DlgPerson.h"
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"
+#include "model/ImportFlight.h"
 #include "ui/UiIds.h"
 
 #include <wx/app.h>
@@ -231,4 +233,69 @@ TEST_F(DlgLogTest, PersonSelectionMovesNamesAndJoinsThem)
     dialog.Remove();
     EXPECT_EQ(dialog.GetChosenText(), "Dora Guest");
     EXPECT_GE(candidates->FindItem(-1, "Carl Guest"), 0);
+}
+
+TEST_F(DlgLogTest, NightTimeFollowsTheAirfieldsAndTimes)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=1,LogType=1");
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    CDlgLogPageGeneral& g = *sheet.GetGeneralPage();
+    g.date = COleDateTime(2023, 12, 20, 0, 0, 0);
+    g.from = doc->GetAirfieldData()->GetById(fra);
+    g.to = doc->GetAirfieldData()->GetById(muc);
+    CLogTimes& t = sheet.GetTimesPage()->Times();
+    sheet.GetTimesPage()->SetLandings(2);
+    // 18:00-19:00 UTC in December: all of it at night, landing at night.
+    t.takeOff.Set(18 * 60);
+    t.landing.Set(19 * 60);
+    t.flightTime.Set(60);
+    sheet.GetFlightPage()->UpdateNightTime(false);
+    EXPECT_TRUE(sheet.GetFlightPage()->IsNight());
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 60);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 2);
+    // At noon: no night, and the box stays as it was.
+    t.takeOff.Set(11 * 60);
+    t.landing.Set(12 * 60);
+    sheet.GetFlightPage()->UpdateNightTime(false);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 0);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 0);
+    // An airfield without a position: nothing computed, the landings follow the box.
+    g.to = doc->GetAirfieldData()->GetById(nowhere);
+    sheet.GetFlightPage()->SetValues(false, 0, 0, 0, true, 30, 0);
+    sheet.GetFlightPage()->UpdateNightTime(false);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 30);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 2);
+}
+
+TEST_F(DlgLogTest, ImportedFlightFillsTheNewEntry)
+{
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1");
+    CDeviceImportFlight flight;
+    // The departure by ICAO code, the arrival by position (1 NM from Munich).
+    flight.SetValues(COleDateTime(2024, 6, 3, 0, 0, 0), " D-EABC ", COleDateTime(1899, 12, 30, 9, 50, 0),
+                     COleDateTime(1899, 12, 30, 10, 0, 0), COleDateTime(1899, 12, 30, 11, 10, 0),
+                     COleDateTime(1899, 12, 30, 11, 15, 0), 1, CGpsAirfield("EDDF", 50.03, 8.57),
+                     CGpsAirfield("", 48.37, 11.78));
+    EXPECT_EQ(flight.GetFlightMinutes(), 70);
+    EXPECT_EQ(flight.GetBlockMinutes(), 85);
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, &flight);
+    ASSERT_TRUE(sheet.Build());
+    EXPECT_FALSE(sheet.IsWizardMode());   // an imported flight opens the tabbed sheet
+    const CDlgLogPageGeneral& g = *sheet.GetGeneralPage();
+    EXPECT_EQ(g.tailNumber, "D-EABC");
+    EXPECT_EQ(g.GetDate(), COleDateTime(2024, 6, 3, 0, 0, 0));
+    ASSERT_NE(g.GetDeparture(), nullptr);
+    ASSERT_NE(g.GetArrival(), nullptr);
+    EXPECT_EQ(g.GetDeparture()->GetId(), fra);
+    EXPECT_EQ(g.GetArrival()->GetId(), muc);
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot");
+    sheet.HandleCommand(KX_ID_OK);
+    ASSERT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
+    EXPECT_EQ(entry->GetFlightTime(), 70);
+    EXPECT_EQ(entry->GetBlockDuration(), 85);
+    EXPECT_EQ(entry->GetOffBlockTime(), COleDateTime(2024, 6, 3, 9, 50, 0));
+    // Nothing near and no reference data: no airfield.
+    EXPECT_EQ(CGpsAirfield("", 10.0, 10.0).FindAirfield(doc.get(), true), nullptr);
 }

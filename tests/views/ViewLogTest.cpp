@@ -136,7 +136,7 @@ TEST_F(ViewLogTest, DeleteAsksAndSelectsTheRowThatTookItsPlace)
     EXPECT_TRUE(asked[0].Contains("01.04.2024"));
 
     answers = {IDYES};
-    view->RunCommand(ID_ENTRY_DELETE);   // the last row
+    List()->HandleKey(WXK_DELETE);   // the last row, by the Delete key
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), rows - 1);
     EXPECT_EQ(view->GetSelectedRow(), rows - 2);
 
