@@ -254,7 +254,9 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
         switch (event.GetCode())
         {
         case KXLN_GETDISPINFO:
-            if (m_list->IsColumnVisible(event.GetValue()))
+            if (event.GetFlag())
+                event.SetResult(GetItemImage(event.GetIndex()));
+            else if (m_list->IsColumnVisible(event.GetValue()))
                 event.SetText(QvJoinCellLines(GetCellText(event.GetIndex(), event.GetValue())));
             break;
         case KXLN_SORT: event.SetResult(SortRequest(event.GetIndex(), event.GetFlag())); break;

@@ -197,3 +197,18 @@ TEST_F(ViewLogTest, ADamagedLogbookIsReportedOnceAndLeavesTheListEmpty)
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(List()->GetItemCount(), 0);
 }
+
+TEST_F(ViewLogTest, RowImagesForAltitudeAndGpsData)
+{
+    EXPECT_EQ(view->GetItemImage(0), 0);   // neither switch on: no images
+    Configure("IsGpsDataActive=1,IsOskarActive=0");
+    Exec("UPDATE Log SET GpsDataCount=5,AltitudesCount=5 WHERE Id=1");
+    Exec("UPDATE Log SET GpsDataCount=1 WHERE Id=2");
+    doc->GetLogData()->Requery();
+    view->OnUpdate();
+    EXPECT_EQ(view->GetItemImage(0), 1);
+    EXPECT_EQ(view->GetItemImage(1), 0);   // one position is no track
+    Configure("IsOskarActive=1");
+    EXPECT_EQ(view->GetItemImage(0), 2);
+    EXPECT_EQ(view->GetItemImage(99), 0);
+}
