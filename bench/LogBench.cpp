@@ -7,7 +7,6 @@
 #include "core/KxDb.h"
 #include "core/KxXMLFile.h"
 #include "model/AppAccess.h"
-#include "model/DbSavepoint.h"
 #include "model/QuillavenDoc.h"
 
 #include <cstdio>
@@ -31,14 +30,16 @@ void Run(CKxDbCommand& cmd, const CString& sql)
         std::printf("  failed: %s\n", sql.utf8_str().data());
 }
 
+} // namespace
+
 // Fills the logbook with plain statements in one store: the workloads
 // measure reading and exporting, not this. Without flights only what they
 // refer to is written.
-void Generate(CQuillavenDoc& doc, bool flights = true)
+void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights)
 {
     std::mt19937 random(20240601);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    CDbSavepoint savepoint(doc.GetConnection());
+    CKxDbSavepoint savepoint(doc.GetConnection());
     CKxDbCommand cmd(doc.GetConnection());
 
     Run(cmd, "UPDATE Settings SET ActiveModules=1,IsCostActive=1,FlightNoType=1,OffsetFlightNumber=250");
@@ -134,9 +135,11 @@ void Generate(CQuillavenDoc& doc, bool flights = true)
                                   CKxDbHelper::Format(
                                       COleDateTime(kFirstYear + i % kYears, 1 + i % 12, 1 + i % 28, 0, 0, 0), false),
                                   (i % 2 ? 1 : -1) * (1000 + i), i));
-    savepoint.Commit();
+    savepoint.Release();
 }
 
+namespace
+{
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -182,27 +185,34 @@ long NumberEntries(CLogData& logs)
 }
 } // namespace
 
-void RunLogBench(const std::string& workFolder)
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
 {
     const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
     if (!CQuillavenDoc::CreateDatabase(path))
     {
         std::printf("  cannot create the logbook\n");
-        return;
+        return false;
     }
-    CQuillavenDoc doc;
     CString error;
     if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
     {
         std::printf("  cannot open the logbook\n");
-        return;
+        return false;
     }
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
+    QvBenchGenerateLogbook(doc);
+    doc.GetSettings()->Load(doc.GetConnection());
+    return true;
+}
+
+void RunLogBench(const std::string& workFolder)
+{
+    CQuillavenDoc doc;
     {
         QvTimer timer;
-        Generate(doc);
-        doc.GetSettings()->Load(doc.GetConnection());
+        if (!QvBenchOpenLogbook(workFolder, doc))
+            return;
         Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
     }
     CLogData& logs = *doc.GetLogData();
@@ -333,7 +343,7 @@ double AddFlights(const std::string& workFolder, int count)
         return 0;
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
-    Generate(doc, false);
+    QvBenchGenerateLogbook(doc, false);
     doc.GetSettings()->Load(doc.GetConnection());
     CLogData& logs = *doc.GetLogData();
     logs.Requery();
@@ -341,7 +351,7 @@ double AddFlights(const std::string& workFolder, int count)
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     QvTimer timer;
     {
-        CDbSavepoint savepoint(doc.GetConnection());
+        CKxDbSavepoint savepoint(doc.GetConnection());
         for (int i = 0; i < count; ++i)
         {
             const COleDateTime day = COleDateTime(kFirstYear + pick(kYears), 1, 1, 0, 0, 0) +
@@ -364,7 +374,7 @@ double AddFlights(const std::string& workFolder, int count)
                 return 0;
             }
         }
-        savepoint.Commit();
+        savepoint.Release();
     }
     const double seconds = timer.Seconds();
     if (logs.GetCount() != count)
