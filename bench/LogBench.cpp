@@ -208,6 +208,8 @@ bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
 
 void RunLogBench(const std::string& workFolder)
 {
+    const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
+    CString error;
     CQuillavenDoc doc;
     {
         QvTimer timer;
