@@ -6,6 +6,8 @@
 
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 CAirfieldInput::CAirfieldInput(CQuillavenDoc* document, int editId, int labelId)
     : m_document(document), m_editId(editId), m_labelId(labelId)
 {
@@ -42,6 +44,12 @@ void CAirfieldInput::OnKeyDown(wxKeyEvent& event)
     // Completion while typing forward; deleting stops it.
     const int key = event.GetKeyCode();
     m_typing = key != WXK_BACK && key != WXK_DELETE;
+    // Typing at the end of the text (or over a selection that reaches it)
+    // gets the completion selected; typing inside the text keeps the caret.
+    long from = 0;
+    long to = 0;
+    m_edit->GetSelection(&from, &to);
+    m_atEnd = std::max(to, m_edit->GetInsertionPoint()) >= m_edit->GetLastPosition();
     event.Skip();
 }
 
@@ -57,11 +65,6 @@ void CAirfieldInput::Complete()
         return;
     const CString text = m_edit->GetValue();
     const long length = static_cast<long>(text.length());
-    long from = 0;
-    long to = 0;
-    m_edit->GetSelection(&from, &to);
-    if (to < length)
-        to = m_edit->GetInsertionPoint();
     long id = -1;
     if (length > 0)
         id = QvSet::CompleteAirfield(m_document, text);
@@ -70,11 +73,13 @@ void CAirfieldInput::Complete()
         const CString name = QvSet::AirfieldName(m_document, id);
         m_typing = false;
         m_edit->ChangeValue(name);
-        // The completed part is selected, so typing on replaces it.
-        if (to < length)
-            m_edit->SetSelection(from, to);
-        else
-            m_edit->SetSelection(length, static_cast<long>(name.length()));
+        // The completed part is selected, so typing on replaces it; after
+        // the edit has placed its caret for the typed text.
+        CKxEdit* edit = m_edit;
+        const long selFrom = m_atEnd ? length : std::min(edit->GetInsertionPoint(), length);
+        const long selTo = m_atEnd ? static_cast<long>(name.length()) : selFrom;
+        edit->SetSelection(selFrom, selTo);
+        edit->CallAfter([edit, selFrom, selTo] { edit->SetSelection(selFrom, selTo); });
     }
     m_label->SetLabel(QvSet::AirfieldCodeLabel(m_document, id));
 }

@@ -46,5 +46,6 @@ private:
     CKxEdit* m_edit = nullptr;
     wxStaticText* m_label = nullptr;
     bool m_typing = true;
+    bool m_atEnd = true;
     CString m_atFocus;
 };

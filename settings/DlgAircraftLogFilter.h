@@ -44,7 +44,7 @@ public:
 
     void OnFinish() override;
     bool StoreCriteria();
-    CDlgAircraftLogFilterPageFlight* GetPage() const { return m_page; }
+    CDlgAircraftLogFilterPageFlight* GetFlightPage() const { return m_page; }
 
 private:
     CQuillavenDoc* m_document;

@@ -49,7 +49,7 @@ bool CDlgSettingsPageView::OnInitDialog()
     functions->Add(QvUi::Check(box, IDC_SET_COST, T(6315)), 0, wxALL, 2);
     auto* macscan = new wxBoxSizer(wxHORIZONTAL);
     macscan->Add(QvUi::Check(box, IDC_SET_FLIGHTTIMER, "MacScan FlightTimer"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    macscan->Add(new wxHyperlinkCtrl(box, IDC_SET_MACSCAN_LINK, "MacScan", "https://www.macscan.de"), 0,
+    macscan->Add(new wxHyperlinkCtrl(box, IDC_SET_MACSCAN_LINK, DeEn("Hilfe", "Help"), "MacScanFlightTimer.htm"), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     functions->Add(macscan);
     functions->Add(QvUi::Check(box, IDC_SET_OSKAR, "Oskar FlightTimer"), 0, wxALL, 2);
@@ -62,7 +62,7 @@ bool CDlgSettingsPageView::OnInitDialog()
     extensions->Add(QvUi::Check(box, IDC_SET_AIRCRAFTLOG, T(6319)), 0, wxALL, 2);
     auto* tracking = new wxBoxSizer(wxHORIZONTAL);
     tracking->Add(QvUi::Check(box, IDC_SET_GPSTRACKING, "GPS Tracking System"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    tracking->Add(new wxHyperlinkCtrl(box, IDC_SET_GPSTRACKING_LINK, "Oskar", "https://www.oskar-flighttimer.de"), 0,
+    tracking->Add(new wxHyperlinkCtrl(box, IDC_SET_GPSTRACKING_LINK, DeEn("Hilfe", "Help"), "OskarFlightTimer.htm"), 0,
                   wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     extensions->Add(tracking);
     top->Add(extensions, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
@@ -105,6 +105,9 @@ bool CDlgSettingsPageView::OnInitDialog()
     bindCheck(IDC_SET_SPLASH, &CDlgSettingsPageView::OnSplash);
     bindCheck(IDC_SET_APPLOG, &CDlgSettingsPageView::OnAppLog);
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSplashBrowse(); });
+    // The device links open our help page on the device.
+    for (int id : {IDC_SET_MACSCAN_LINK, IDC_SET_GPSTRACKING_LINK})
+        FindWindow(id)->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent& event) { QvShowHelp(event.GetURL(), CString()); });
     FindWindow(IDC_SET_APPLOG_SHOW)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnShowAppLog(); });
     FindWindow(IDC_SET_APPLOG_DELETE)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteAppLog(); });
     DoDataExchange(false);

@@ -174,9 +174,9 @@ TEST_F(FilterDialogsTest, AircraftLogFilterRoundTrip)
     CAircraftLogFilter filter;
     filter.SetValues(3, COleDateTime(2024, 1, 1, 0, 0, 0), COleDateTime(), 1, "Check", 3, -1);
     CDlgAircraftLogFilter sheet(nullptr, doc.get(), &filter, false);
-    EXPECT_EQ(sheet.GetPage()->PilotText, "Anna");
-    EXPECT_EQ(sheet.GetPage()->AirfieldFrom, "1000 Lakes");
-    EXPECT_EQ(sheet.GetPage()->AirfieldTo, "");
+    EXPECT_EQ(sheet.GetFlightPage()->PilotText, "Anna");
+    EXPECT_EQ(sheet.GetFlightPage()->AirfieldFrom, "1000 Lakes");
+    EXPECT_EQ(sheet.GetFlightPage()->AirfieldTo, "");
     CAircraftLogFilter before = filter;
     ASSERT_TRUE(sheet.StoreCriteria());
     EXPECT_TRUE(filter.Equals(&before));
