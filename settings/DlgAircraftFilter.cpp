@@ -75,10 +75,7 @@ CDlgAircraftFilter::CDlgAircraftFilter(wxWindow* parent, CQuillavenDoc* doc, CAi
 void CDlgAircraftFilter::CreateControls(wxFlexGridSizer* grid)
 {
     QvUi::Row(grid, QvUi::Label(this, 2010, T(6169)), QvUi::Choice(this, IDC_AF_ACTIVE, {T(6148), T(6254), T(6255)}));
-    std::vector<CString> types = {T(6148)};
-    for (const CString& t : QueryTexts(m_document->GetConnection(), "SELECT Name FROM Type WHERE IsActive=1 ORDER BY Name"))
-        types.push_back(t);
-    auto* type = QvUi::Combo(this, IDC_AF_TYPE, types);
+    auto* type = QvUi::Combo(this, IDC_AF_TYPE, TypeList(m_document));
     type->SetMaxLength(20);
     QvUi::Row(grid, QvUi::Label(this, 2012, T(6070)), type);
     QvAddTypeCodeRows(this, grid, kAircraftIds, kAircraftLabels);

@@ -58,10 +58,7 @@ bool CDlgAircraftLogFilterPageFlight::OnInitDialog()
     top->Add(dates, 0, wxLEFT | wxRIGHT, 7);
     auto* grid = new wxFlexGridSizer(3, wxSize(4, 4));
     grid->AddGrowableCol(1);
-    std::vector<CString> pilots = {T(6148)};
-    for (const CString& name : QueryTexts(Document->GetConnection(), PersonsWithFlagSql(1)))
-        pilots.push_back(name);
-    auto* pilot = QvUi::Combo(this, IDC_ALF_PILOT, pilots);
+    auto* pilot = QvUi::Combo(this, IDC_ALF_PILOT, CrewList(Document));
     pilot->SetMaxLength(255);
     QvUi::Row(grid, QvUi::Label(this, 1823, "Pilot"), pilot);
     auto* comment = QvUi::Combo(

@@ -91,11 +91,7 @@ void CDlgCostFilter::CreateControls(wxFlexGridSizer* grid)
               QvUi::Choice(this, IDC_CF_DATESELECT, {T(6148), T(6275), T(6276), T(6277), T(6278), T(6246), T(6247)}));
     QvUi::Row(grid, QvUi::Label(this, IDC_CF_DATEFROM_LABEL, T(6016)), QvUi::DatePicker(this, IDC_CF_DATEFROM));
     QvUi::Row(grid, QvUi::Label(this, IDC_CF_DATETO_LABEL, T(6017)), QvUi::DatePicker(this, IDC_CF_DATETO));
-    std::vector<CString> tails = {T(6148)};
-    for (const CString& t : QueryTexts(m_document->GetConnection(),
-                                       "SELECT TailNumber FROM Aircraft WHERE IsActive=1 ORDER BY TailNumber"))
-        tails.push_back(t);
-    QvUi::Row(grid, QvUi::Label(this, 1701, T(6107)), QvUi::Combo(this, IDC_CF_AIRCRAFT, tails));
+    QvUi::Row(grid, QvUi::Label(this, 1701, T(6107)), QvUi::Combo(this, IDC_CF_AIRCRAFT, AircraftList(m_document)));
     FindWindow(IDC_CF_DATESELECT)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         DateSelect = QvUi::GetSelection(this, IDC_CF_DATESELECT);
         UpdateDates();

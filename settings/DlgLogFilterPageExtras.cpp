@@ -50,10 +50,7 @@ bool CDlgLogFilterPageExtras::OnInitDialog()
 
     const CString passengerLabel =
         settings->IsCommercial() ? (settings->IsAirline() ? T(6216) : T(6250)) : T(6182);
-    std::vector<CString> passengers = {T(6148)};
-    for (const CString& name : QueryTexts(Document->GetConnection(), PassengerSql(Document)))
-        passengers.push_back(name);
-    auto* passenger = QvUi::Combo(this, IDC_LF_PASSENGER, passengers);
+    auto* passenger = QvUi::Combo(this, IDC_LF_PASSENGER, PassengerList(Document));
     passenger->SetMaxLength(255);
     QvUi::Row(grid, QvUi::Label(this, 1532, passengerLabel), passenger);
 
@@ -67,10 +64,7 @@ bool CDlgLogFilterPageExtras::OnInitDialog()
     grid->Add(pax, 0, wxALL, 3);
     grid->AddSpacer(0);
 
-    auto* comment = QvUi::Combo(this, IDC_LF_COMMENT,
-                                BuildCommentList(Document->GetConnection(),
-                                                 "SELECT Comment FROM Log WHERE Comment IS NOT NULL AND Comment<>''"),
-                                true);
+    auto* comment = QvUi::Combo(this, IDC_LF_COMMENT, LogCommentList(Document), true);
     comment->SetMaxLength(255);
     QvUi::Row(grid, QvUi::Label(this, 1527, T(6102)), comment);
     m_from.Create(this);

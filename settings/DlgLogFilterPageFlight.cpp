@@ -45,15 +45,8 @@ bool CDlgLogFilterPageFlight::OnInitDialog()
     grid->AddGrowableCol(1);
     QvUi::Row(grid, QvUi::Label(this, 1421, T(6158)),
               QvUi::Choice(this, IDC_LF_TYPEOFFLIGHT, {T(6148), T(6149), T(6150), T(6151), T(6152), T(6153)}));
-    std::vector<CString> tails = {T(6148)};
-    for (const CString& t :
-         QueryTexts(Document->GetConnection(), "SELECT TailNumber FROM Aircraft WHERE IsActive=1 ORDER BY TailNumber"))
-        tails.push_back(t);
-    QvUi::Row(grid, QvUi::Label(this, 1512, T(6107)), QvUi::Combo(this, IDC_LF_AIRCRAFT, tails));
-    std::vector<CString> types = {T(6148)};
-    for (const CString& t : QueryTexts(Document->GetConnection(), "SELECT Name FROM Type WHERE IsActive=1 ORDER BY Name"))
-        types.push_back(t);
-    auto* type = QvUi::Combo(this, IDC_LF_TYPE, types);
+    QvUi::Row(grid, QvUi::Label(this, 1512, T(6107)), QvUi::Combo(this, IDC_LF_AIRCRAFT, AircraftList(Document)));
+    auto* type = QvUi::Combo(this, IDC_LF_TYPE, TypeList(Document));
     type->SetMaxLength(20);
     QvUi::Row(grid, QvUi::Label(this, 1514, T(6070)), type);
     top->Add(grid, 0, wxEXPAND | wxALL, 7);

@@ -54,10 +54,7 @@ bool CDlgLogFilterPagePilot::OnInitDialog()
         QvUi::AppendData(roles, role, role < 0 ? T(6148) : CLog::GetFlightAsName(role));
     QvUi::Row(grid, QvUi::Label(this, 13422, T(6126)), roles);
     QvUi::Row(grid, QvUi::Label(this, IDC_LF_PILOTFLYING_LABEL, T(6127)), QvUi::Choice(this, IDC_LF_PILOTFLYING));
-    std::vector<CString> crew = {T(6148)};
-    for (const CString& name : QueryTexts(Document->GetConnection(), PersonsWithFlagSql(1)))
-        crew.push_back(name);
-    auto* crewBox = QvUi::Combo(this, IDC_LF_CREW, crew);
+    auto* crewBox = QvUi::Combo(this, IDC_LF_CREW, CrewList(Document));
     crewBox->SetMaxLength(255);
     QvUi::Row(grid, QvUi::Label(this, 1510, "Crew"), crewBox);
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -125,6 +125,40 @@ CString PassengerSql(CQuillavenDoc* doc)
     return "SELECT Person.Name FROM Person WHERE IsActive=1 ORDER BY Name";
 }
 
+namespace
+{
+std::vector<CString> WithNoRestriction(CQuillavenDoc* doc, const CString& sql)
+{
+    std::vector<CString> entries = QueryTexts(doc->GetConnection(), sql);
+    entries.insert(entries.begin(), T(6148));
+    return entries;
+}
+} // namespace
+
+std::vector<CString> AircraftList(CQuillavenDoc* doc)
+{
+    return WithNoRestriction(doc, "SELECT TailNumber FROM Aircraft WHERE IsActive=1 ORDER BY TailNumber");
+}
+
+std::vector<CString> TypeList(CQuillavenDoc* doc)
+{
+    return WithNoRestriction(doc, "SELECT Name FROM Type WHERE IsActive=1 ORDER BY Name");
+}
+
+std::vector<CString> CrewList(CQuillavenDoc* doc) { return WithNoRestriction(doc, PersonsWithFlagSql(1)); }
+
+std::vector<CString> PassengerList(CQuillavenDoc* doc) { return WithNoRestriction(doc, PassengerSql(doc)); }
+
+std::vector<CString> LogCommentList(CQuillavenDoc* doc)
+{
+    return BuildCommentList(doc->GetConnection(), "SELECT Comment FROM Log WHERE Comment IS NOT NULL AND Comment<>''");
+}
+
+LogFilterLists BuildLogFilterLists(CQuillavenDoc* doc)
+{
+    return {AircraftList(doc), TypeList(doc), CrewList(doc), PassengerList(doc), LogCommentList(doc)};
+}
+
 CString AircraftName(CQuillavenDoc* doc, long id, bool noRestrictionText)
 {
     if (id < 0)

@@ -43,6 +43,19 @@ CString PersonsWithFlagSql(int flag);
 // The passenger query by the licence of the settings row.
 CString PassengerSql(CQuillavenDoc* doc);
 
+// The pick lists of the flight-log filter sheet, each (but the comments)
+// beginning with the no-restriction entry.
+std::vector<CString> AircraftList(CQuillavenDoc* doc);
+std::vector<CString> TypeList(CQuillavenDoc* doc);
+std::vector<CString> CrewList(CQuillavenDoc* doc);
+std::vector<CString> PassengerList(CQuillavenDoc* doc);
+std::vector<CString> LogCommentList(CQuillavenDoc* doc);
+struct LogFilterLists
+{
+    std::vector<CString> aircraft, types, crew, passengers, comments;
+};
+LogFilterLists BuildLogFilterLists(CQuillavenDoc* doc);
+
 // Names of records by id: text 6148 for a negative id (noRestrictionText),
 // empty when the id no longer resolves.
 CString AircraftName(CQuillavenDoc* doc, long id, bool noRestrictionText = true);

@@ -53,6 +53,15 @@ protected:
 TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
 {
     OpenLogbook();
+    // The language goes to the configuration store as the program does it.
+    CTranslator::SetConfigAccess(
+        [this](const CString& section, const CString& key, int value) {
+            return config->GetInt(std::string(section.utf8_str()), std::string(key.utf8_str()), value);
+        },
+        [this](const CString& section, const CString& key, int value) {
+            config->SetInt(std::string(section.utf8_str()), std::string(key.utf8_str()), value);
+        });
+    CTranslator::SetLanguage(CTranslator::English);
     {
         CDlgSettings sheet(nullptr, doc.get(), 2);
         CDlgSettingsPageOwner* owner = sheet.GetOwnerPage();
@@ -96,6 +105,7 @@ TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
         sheet.GetUpdatePage()->Automatic = true;
         sheet.GetUpdatePage()->Interval = 3;
         sheet.GetUpdatePage()->Unit = 1;
+        view->OnAppLog(true);   // written at once, not by Finish
         ASSERT_TRUE(sheet.StoreValues());
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Settings"), 1);
@@ -108,6 +118,16 @@ TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
     config->Init(CKxConfig::ModeFile, 4, false, wxString::FromUTF8(dir.File("Quillaven.config")));
     QvSettingsHost().config = config.get();
     ASSERT_TRUE(QvOpenDatabase(doc.get(), path));
+    // A new process starts German and reads the stored language.
+    auto getter = [this](const CString& section, const CString& key, int value) {
+        return config->GetInt(std::string(section.utf8_str()), std::string(key.utf8_str()), value);
+    };
+    CTranslator::SetConfigAccess(nullptr, nullptr);
+    CTranslator::SetLanguage(CTranslator::German);
+    CTranslator::SetConfigAccess(getter, nullptr);
+    CTranslator::LoadLanguage();
+    EXPECT_EQ(CTranslator::GetLanguage(), CTranslator::English);
+    CTranslator::SetConfigAccess(nullptr, nullptr);
 
     CDlgSettings sheet(nullptr, doc.get(), 2);
     const CDlgSettingsPageOwner* owner = sheet.GetOwnerPage();
@@ -131,6 +151,7 @@ TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
     EXPECT_TRUE(view->Cost && view->FlightTimer && view->Oskar && view->GpsLogger && view->GpsData &&
                 view->AircraftLog && view->GpsTracking);
     EXPECT_TRUE(view->Splash);
+    EXPECT_TRUE(view->AppLog);
     EXPECT_EQ(view->SplashPath, "/pictures/me.png");
     const CDlgSettingsPageFormat* format = sheet.GetFormatPage();
     EXPECT_EQ(format->CurrencySymbol, "CHF");
