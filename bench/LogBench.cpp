@@ -7,7 +7,6 @@
 #include "core/KxDb.h"
 #include "core/KxXMLFile.h"
 #include "model/AppAccess.h"
-#include "model/DbSavepoint.h"
 #include "model/QuillavenDoc.h"
 #include "settings/SettingsCommon.h"
 
@@ -36,7 +35,7 @@ void Generate(CQuillavenDoc& doc)
 {
     std::mt19937 random(20240601);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    CDbSavepoint savepoint(doc.GetConnection());
+    CKxDbSavepoint savepoint(doc.GetConnection());
     CKxDbCommand cmd(doc.GetConnection());
 
     Run(cmd, "UPDATE Settings SET ActiveModules=1,IsCostActive=1,FlightNoType=1,OffsetFlightNumber=250");
@@ -132,7 +131,7 @@ void Generate(CQuillavenDoc& doc)
                                   CKxDbHelper::Format(
                                       COleDateTime(kFirstYear + i % kYears, 1 + i % 12, 1 + i % 28, 0, 0, 0), false),
                                   (i % 2 ? 1 : -1) * (1000 + i), i));
-    savepoint.Commit();
+    savepoint.Release();
 }
 
 void Report(const char* what, double seconds, const char* target = nullptr)

@@ -450,19 +450,18 @@ COleDateTime CKxConfig::GetDate(const std::string& section, const std::string& k
     {
         CString text = GetString(section, key);
         long y = 0, m = 0, d = 0;
+        // As in file mode, eight digits of an impossible day give a date
+        // with status invalid.
         if (text.length() == 8 && text.Left(4).ToLong(&y) && text.Mid(4, 2).ToLong(&m) && text.Right(2).ToLong(&d))
-        {
-            COleDateTime date(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0);
-            if (date.GetStatus() == COleDateTime::valid)
-                return date;
-        }
+            return COleDateTime(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0);
     }
     else if (IsFile())
     {
+        // A well-formed text of an impossible day ("2024.02.30") reads as a
+        // date with status invalid, as the reader gives it.
         const std::string* raw = FindRaw(section, key);
         COleDateTime date;
-        if (raw && raw->size() == 10 && CKxXMLParser::ParseDate(*raw, date, kDatePattern) &&
-            date.GetStatus() == COleDateTime::valid)
+        if (raw && raw->size() == 10 && CKxXMLParser::ParseDate(*raw, date, kDatePattern))
             return date;
     }
     return COleDateTime::Null();

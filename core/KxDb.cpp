@@ -267,6 +267,19 @@ wxString TextOf(const char* p, size_t n)
     return wxString::FromAscii(p, n);
 }
 
+// Holds a serialized connection's mutex for a scope.
+class DbLock
+{
+public:
+    explicit DbLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m_mutex); }
+    ~DbLock() { sqlite3_mutex_leave(m_mutex); }
+    DbLock(const DbLock&) = delete;
+    DbLock& operator=(const DbLock&) = delete;
+
+private:
+    sqlite3_mutex* m_mutex;
+};
+
 KxDbError NotOpenError()
 {
     return MakeError(SQLITE_MISUSE, "The database connection is not open.", "Quillaven");
@@ -333,16 +346,33 @@ void KxDbSession::Close()
     }
 }
 
+std::vector<KxDbError> KxDbSession::Errors() const
+{
+    std::lock_guard<std::mutex> lock(m_errorsLock);
+    auto it = m_errors.find(std::this_thread::get_id());
+    return it == m_errors.end() ? std::vector<KxDbError>() : it->second;
+}
+
+void KxDbSession::ClearErrors()
+{
+    std::lock_guard<std::mutex> lock(m_errorsLock);
+    m_errors.erase(std::this_thread::get_id());
+}
+
 void KxDbSession::AddError(int code, const wxString& description, const wxString& source)
 {
-    m_errors.push_back(MakeError(code, description, source));
+    KxDbError error = MakeError(code, description, source);
+    std::lock_guard<std::mutex> lock(m_errorsLock);
+    m_errors[std::this_thread::get_id()].push_back(std::move(error));
 }
 
 void KxDbSession::AddHandleError(int code)
 {
+    // The caller holds the handle's mutex (DbLock), so the message is that
+    // of its own call, not of another thread's in between.
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : code;
     wxString message = m_db ? Utf8(sqlite3_errmsg(m_db)) : Utf8(sqlite3_errstr(code));
-    m_errors.push_back(MakeError((extended & 0xFF) == (code & 0xFF) ? extended : code, message, wxString()));
+    AddError((extended & 0xFF) == (code & 0xFF) ? extended : code, message);
 }
 
 bool KxDbSession::Open(const wxString& path)
@@ -396,9 +426,11 @@ bool KxDbSession::Open(const wxString& path)
         AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
         return false;
     }
-    // One thread at a time uses a connection (the main thread, or a worker
-    // while the main thread waits), so SQLite's own per-call locking is off.
-    int rc = sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A worker can run statements while the main thread repaints inside a
+    // modal loop: SQLite serializes the calls on the connection. Which thread
+    // may read the document's collections meanwhile is the document's busy
+    // state's business.
+    int rc = sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
         AddHandleError(rc);
@@ -445,9 +477,11 @@ bool KxDbSession::RunNative(const char* sql)
 {
     if (!m_db)
     {
-        m_errors.push_back(NotOpenError());
+        const KxDbError error = NotOpenError();
+        AddError(static_cast<int>(error.number), error.description, error.source);
         return false;
     }
+    DbLock lock(m_db);
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK)
@@ -460,13 +494,60 @@ bool KxDbSession::RunNative(const char* sql)
     return true;
 }
 
+namespace
+{
+bool DeclaresDate(const char* decl)
+{
+    return decl && (sqlite3_strlike("%DATE%", decl, 0) == 0 || sqlite3_strlike("%TIME%", decl, 0) == 0);
+}
+} // namespace
+
+// A column reads as a date when its declared type is one; a computed column
+// only when it takes a date column's value unchanged (MAX(TakeOffTime)), never
+// because its text looks like a date.
+void KxDbSession::ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into)
+{
+    const int columns = sqlite3_column_count(stmt);
+    into.m_columns = columns;
+    into.m_kinds.assign(columns, CKxDbRecordset::ColumnKind::Plain);
+    std::vector<std::string> origins;
+    bool originsRead = false;
+    for (int c = 0; c < columns; ++c)
+    {
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        if (!decl)
+        {
+            if (!originsRead)
+            {
+                origins = KxSelectColumnOrigins(sql);
+                originsRead = true;
+            }
+            if (origins.size() != static_cast<size_t>(columns) || origins[c].empty())
+                continue;
+            sqlite3_stmt* probe = nullptr;
+            if (sqlite3_prepare_v2(m_db, origins[c].c_str(), -1, &probe, nullptr) == SQLITE_OK && probe &&
+                sqlite3_column_count(probe) == 1)
+                decl = sqlite3_column_decltype(probe, 0);
+            if (DeclaresDate(decl))
+                into.m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+            sqlite3_finalize(probe);
+        }
+        else if (DeclaresDate(decl))
+            into.m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+    }
+}
+
 bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
 {
     if (!m_db)
     {
-        m_errors.push_back(NotOpenError());
+        const KxDbError error = NotOpenError();
+        AddError(static_cast<int>(error.number), error.description, error.source);
         return false;
     }
+    // One statement runs whole before another thread's: the connection's
+    // mutex (recursive) is held from prepare to finalize.
+    DbLock lock(m_db);
     const wxScopedCharBuffer utf8 = jetSql.utf8_str();
     std::string sql;
     std::string problem;
@@ -496,19 +577,7 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
         return false;
     }
     if (into)
-    {
-        const int columns = sqlite3_column_count(stmt);
-        into->m_columns = columns;
-        into->m_kinds.assign(columns, CKxDbRecordset::ColumnKind::Plain);
-        for (int c = 0; c < columns; ++c)
-        {
-            const char* decl = sqlite3_column_decltype(stmt, c);
-            if (!decl)
-                into->m_kinds[c] = CKxDbRecordset::ColumnKind::Expression;
-            else if (sqlite3_strlike("%DATE%", decl, 0) == 0 || sqlite3_strlike("%TIME%", decl, 0) == 0)
-                into->m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
-        }
-    }
+        ReadColumnKinds(stmt, sql, *into);
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
     {
         if (!into)
@@ -551,7 +620,7 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
                 const char* s = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 const int n = sqlite3_value_bytes(value);
                 double date;
-                if (kind != CKxDbRecordset::ColumnKind::Plain && (n == 19 || (n == 10 && kind == CKxDbRecordset::ColumnKind::Date)) &&
+                if (kind == CKxDbRecordset::ColumnKind::Date && (n == 19 || n == 10) &&
                     ParseIsoDate(s, static_cast<size_t>(n), date))
                 {
                     cell.vt = VT_DATE;
@@ -1112,12 +1181,16 @@ void CKxDbHelper::ShowUnknownException(const KxDbConnectionRef& connection)
 
 CKxDbSavepoint::CKxDbSavepoint(CKxDbConnection* connection)
 {
+    // Distinct names for nested savepoints, from any thread.
     static std::atomic<unsigned> counter{0};
     m_session = connection ? connection->GetConnection() : nullptr;
     if (!m_session)
         return;
     m_name = "kx_savepoint_" + std::to_string(++counter);
+    m_session->ClearErrors();
     m_active = m_session->RunNative(("SAVEPOINT " + m_name).c_str());
+    if (!m_active)
+        CKxDbHelper::ShowException(nullptr, m_session);
 }
 
 CKxDbSavepoint::~CKxDbSavepoint()
@@ -1130,9 +1203,13 @@ bool CKxDbSavepoint::Release()
 {
     if (!m_active)
         return false;
+    m_session->ClearErrors();
     if (!m_session->RunNative(("RELEASE " + m_name).c_str()))
     {
+        CString report;
+        CKxDbHelper::DescribeException(nullptr, m_session, report);
         Rollback();
+        KxMessageBox(report, MB_OK);
         return false;
     }
     m_active = false;

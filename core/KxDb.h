@@ -12,10 +12,14 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class CKxDbRecordset;
 
 // One entry of a connection's error list, with the fields the error report
@@ -50,8 +54,10 @@ public:
     // True when the write-ahead journal is in use (else the default journal).
     bool IsWal() const { return m_wal; }
 
-    const std::vector<KxDbError>& Errors() const { return m_errors; }
-    void ClearErrors() { m_errors.clear(); }
+    // The errors of the calling thread's last failed operation: a worker's
+    // failure never shows up in, or is cleared by, the main thread's report.
+    std::vector<KxDbError> Errors() const;
+    void ClearErrors();
     // Adds an error of the given SQLite result code with this text.
     void AddError(int code, const wxString& description, const wxString& source = wxString());
     // Adds the handle's last error (code and message).
@@ -65,10 +71,13 @@ public:
     bool RunNative(const char* sql);
 
 private:
+    void ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into);
+
     sqlite3* m_db = nullptr;
     wxString m_path;
     bool m_wal = false;
-    std::vector<KxDbError> m_errors;
+    mutable std::mutex m_errorsLock;
+    std::unordered_map<std::thread::id, std::vector<KxDbError>> m_errors;
 };
 
 // A reference to the connection object: empty while the connection is closed.
@@ -168,9 +177,9 @@ private:
     friend class CKxDbCommand;
     CKxDbRecordset() = default;
 
-    // Plain: kind from the stored value; Date: a DATETIME column; Expression: a
-    // computed column (MAX(date) still reads as a date).
-    enum class ColumnKind : uint8_t { Plain, Date, Expression };
+    // Plain: kind from the stored value; Date: a DATETIME column, or a
+    // computed column that takes one's value (MAX(date)).
+    enum class ColumnKind : uint8_t { Plain, Date };
     // One value; every field that its kind uses is written when the row is read.
     struct Cell
     {
@@ -234,7 +243,9 @@ public:
 };
 
 // A savepoint: the statements run while it is active take effect together or
-// not at all. Rolled back at its end unless Release succeeded.
+// not at all. Rolled back at its end unless Release succeeded. Savepoints
+// nest: a store inside another store joins the outer one. A savepoint that
+// cannot be opened or released is reported through the message-box seam.
 class CKxDbSavepoint
 {
 public:
@@ -243,8 +254,10 @@ public:
     CKxDbSavepoint(const CKxDbSavepoint&) = delete;
     CKxDbSavepoint& operator=(const CKxDbSavepoint&) = delete;
 
+    // Whether the savepoint is open (and neither released nor rolled back).
     bool IsActive() const { return m_active; }
-    // Makes the changes permanent; false (and rolled back) when that fails.
+    // Keeps the changes (permanent once no outer savepoint is open); false,
+    // and rolled back, when that fails.
     bool Release();
     void Rollback();
 

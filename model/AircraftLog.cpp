@@ -275,11 +275,11 @@ bool CAircraftLogData::HasTimeOverlap(const CDbEntryBase* entry, long aircraftId
         return false;
     const int64_t newStart = QvLog::MinuteStamp(QvLog::AtTime(date, time.GetHour(), time.GetMinute()));
     const int64_t newEnd = newStart + flightTime;
-    CString sql = wxString::Format("SELECT TakeOffTime,FlightTime FROM AircraftLog WHERE AircraftId=%ld AND "
-                                   "YEAR(TakeOffTime)=%d AND MONTH(TakeOffTime)=%d AND DAY(TakeOffTime)=%d AND "
-                                   "Flags=%d",
-                                   aircraftId, date.GetYear(), date.GetMonth(), date.GetDay(),
-                                   static_cast<int>(CAircraftLog::FlagTimes));
+    // Entries of the day before and after can reach over midnight.
+    CString sql = wxString::Format("SELECT TakeOffTime,FlightTime FROM AircraftLog WHERE AircraftId=%ld AND ",
+                                   aircraftId) +
+                  QvLog::AroundDay("TakeOffTime", date) +
+                  wxString::Format(" AND Flags=%d", static_cast<int>(CAircraftLog::FlagTimes));
     if (entry)
         sql << wxString::Format(" AND Id<>%ld", entry->GetId());
     CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(), sql);

@@ -4,7 +4,6 @@
 #include "core/KxProgress.h"
 #include "core/KxXMLFile.h"
 #include "model/DbFilter.h"
-#include "model/DbSavepoint.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 
@@ -70,6 +69,7 @@ void CDbDataBase::Requery()
         m_ids.push_back(id);
         rs->MoveNext();
     }
+    Publish(-1, DbChangeKind::Reread);
 }
 
 CDbEntryBase* CDbDataBase::GetAt(int row) { return GetById(m_ids.at(static_cast<size_t>(row))); }
@@ -91,6 +91,58 @@ CDbEntryBase* CDbDataBase::GetById(long id)
         KxMessageBox(text, MB_OK);
         throw;
     }
+}
+
+CDbEntryBase* CDbDataBase::GetForDisplay(long id) noexcept
+{
+    if (m_owner && m_owner->IsBusy())
+        return nullptr;
+    auto it = m_cache.find(id);
+    if (it != m_cache.end())
+        return it->second;
+    CString problem;
+    try
+    {
+        if (CDbEntryBase* record = LoadEntry(id))
+        {
+            m_cache[id] = record;
+            return record;
+        }
+        problem = wxString::Format("The row %ld of the table %s no longer exists.", id, wxString::FromUTF8(m_table));
+    }
+    catch (const CString& text)
+    {
+        problem = text;
+    }
+    catch (...)
+    {
+        problem = wxString::Format("The row %ld of the table %s cannot be read.", id, wxString::FromUTF8(m_table));
+    }
+    try
+    {
+        if (m_displayFailed.insert(id).second)
+            m_displayProblems.push_back(problem);
+    }
+    catch (...)
+    {
+        // Out of memory: the cell stays empty unreported.
+    }
+    return nullptr;
+}
+
+CDbEntryBase* CDbDataBase::GetAtForDisplay(int row) noexcept
+{
+    // Not even the list is read while a worker may change it.
+    if ((m_owner && m_owner->IsBusy()) || row < 0 || row >= GetCount())
+        return nullptr;
+    return GetForDisplay(m_ids[static_cast<size_t>(row)]);
+}
+
+std::vector<CString> CDbDataBase::TakeDisplayProblems()
+{
+    std::vector<CString> problems;
+    problems.swap(m_displayProblems);
+    return problems;
 }
 
 CDbEntryBase* CDbDataBase::FindCached(long id) const
@@ -127,8 +179,8 @@ bool CDbDataBase::Add(CDbEntryBase* record)
     CKxDbConnection* connection = GetConnection();
     // The record, the read-back of its id and its dependent rows are one store:
     // when any of it fails, nothing of it stays.
-    CDbSavepoint savepoint(connection);
-    if (!savepoint.IsOpen())
+    CKxDbSavepoint savepoint(connection);
+    if (!savepoint.IsActive())
         return false;
     try
     {
@@ -151,7 +203,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         long id = 0;
         rs->FillValueLong(0, id, 0);
         record->SetId(id);
-        if (!record->PostSave(connection, true) || !savepoint.Commit())
+        if (!record->PostSave(connection, true) || !savepoint.Release())
         {
             savepoint.Rollback();
             record->ResetId();
@@ -174,6 +226,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
     else if (p >= 0 && p < count)
         m_ids.insert(m_ids.begin() + p, record->GetId());
     m_cache[record->GetId()] = record;
+    Publish(record->GetId(), DbChangeKind::Added);
     return true;
 }
 
@@ -184,14 +237,14 @@ bool CDbDataBase::Update(CDbEntryBase* record)
         const int oldPos = IndexOf(record);
         CKxDbConnection* connection = GetConnection();
         {
-            CDbSavepoint savepoint(connection);
-            if (!savepoint.IsOpen())
+            CKxDbSavepoint savepoint(connection);
+            if (!savepoint.IsActive())
                 return false;
             bool ok = false;
             try
             {
                 ok = record->PreSave(connection, false) && record->Save(connection) &&
-                     record->PostSave(connection, false) && savepoint.Commit();
+                     record->PostSave(connection, false) && savepoint.Release();
             }
             catch (...)
             {
@@ -223,6 +276,7 @@ bool CDbDataBase::Update(CDbEntryBase* record)
         {
             m_ids.erase(m_ids.begin() + oldPos);
         }
+        Publish(id, DbChangeKind::Changed);
         return true;
     }
     catch (...)
@@ -260,6 +314,13 @@ void CDbDataBase::Forget(CDbEntryBase* record)
         m_cache.erase(it);
         delete cached;
     }
+    Publish(id, DbChangeKind::Deleted);
+}
+
+void CDbDataBase::Publish(long id, DbChangeKind kind)
+{
+    if (m_owner)
+        m_owner->GetChanges().Publish(m_table, id, kind);
 }
 
 bool CDbDataBase::Delete(CDbEntryBase* record)

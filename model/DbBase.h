@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CKxDbConnection;
@@ -16,6 +17,7 @@ class CKxXMLFile;
 class CQuillavenDoc;
 class CDbFilterEntry;
 class IKxProgress;
+enum class DbChangeKind;
 
 class CDbEntryBase
 {
@@ -72,6 +74,15 @@ public:
     CDbEntryBase* GetEntryAt(int row) { return GetAt(row); }
     CDbEntryBase* GetById(long id);
     CDbEntryBase* GetEntryById(long id) { return GetById(id); }
+    // Record access for a list's repaint: never throws and shows no box.
+    // Null while the document is busy (a worker writes), for a row that no
+    // longer exists and for one that cannot be read: the list shows an empty
+    // cell, and each such row is reported once through TakeDisplayProblems.
+    CDbEntryBase* GetForDisplay(long id) noexcept;
+    CDbEntryBase* GetAtForDisplay(int row) noexcept;
+    // The reports of failed display reads since the last call, for the view
+    // to show once it has painted.
+    std::vector<CString> TakeDisplayProblems();
     CDbEntryBase* FindCached(long id) const;
     int IndexOf(const CDbEntryBase* record) const;
     int IndexOfIdInQuery(long id, bool wholeTable);
@@ -109,8 +120,11 @@ protected:
     {
         *static_cast<T*>(target) = *static_cast<const T*>(source);
     }
-    // Removes the id from the list and the record from the cache (deleting it).
+    // Removes the id from the list and the record from the cache (deleting
+    // it), after its row was deleted; tells the document's subscribers.
     void Forget(CDbEntryBase* record);
+    // Tells the document's subscribers that a row of this table changed.
+    void Publish(long id, DbChangeKind kind);
 
     CQuillavenDoc* m_owner;
     std::string m_table;
@@ -119,6 +133,10 @@ protected:
     CString m_orderBy;
     std::vector<long> m_ids;
     Cache m_cache;
+
+private:
+    std::unordered_set<long> m_displayFailed;
+    std::vector<CString> m_displayProblems;
 };
 
 class CDbDataFiltered : public CDbDataBase

@@ -2,7 +2,6 @@
 
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
-#include "model/DbSavepoint.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/DlgSettingsPageBackup.h"
@@ -312,8 +311,8 @@ bool CDlgSettings::StoreRowAndData(CString& failure)
 {
     CKxDbConnection* connection = m_document->GetConnection();
     CSettings* s = m_document->GetSettings();
-    CDbSavepoint savepoint(connection);
-    if (!savepoint.IsOpen())
+    CKxDbSavepoint savepoint(connection);
+    if (!savepoint.IsActive())
     {
         failure = "savepoint";
         return false;
@@ -454,7 +453,7 @@ bool CDlgSettings::StoreRowAndData(CString& failure)
             return false;
         }
     }
-    if (!savepoint.Commit())
+    if (!savepoint.Release())
     {
         failure = "commit";
         return false;

@@ -1,5 +1,6 @@
 #include "settings/DlgSettingsPageDatabase.h"
 
+#include "platform/KxU3.h"
 #include "platform/Seams.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
@@ -160,7 +161,7 @@ bool CDlgSettingsPageDatabase::Validate()
     }
     if (QvIsPortable())
     {
-        const CString drive = QvProgramPath();
+        const CString drive = QvIsU3Edition() ? CString(GetU3AppDataPath(false)) : QvProgramPath();
         if (!QvSameFileSystem(drive, GetDatabasePath()))
         {
             const CString message =

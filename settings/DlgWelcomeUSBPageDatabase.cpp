@@ -3,6 +3,7 @@
 #include "core/KxConfig.h"
 #include "model/QuillavenDoc.h"
 #include "platform/KxPath.h"
+#include "platform/KxU3.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
 #include "settings/DlgSettingsPageDatabase.h"
@@ -32,9 +33,8 @@ CDlgWelcomeUSBPageDatabase::CDlgWelcomeUSBPageDatabase() : CKxPropertyPage(IDD_W
 
 CString CDlgWelcomeUSBPageDatabase::GetDataFolder()
 {
-    wxString u3;
-    if (QvIsU3Edition() && wxGetEnv("U3_DEVICE_DOCUMENT_PATH", &u3) && !u3.empty())
-        return KxCombinePath(u3, T(6099));
+    if (QvIsU3Edition())
+        return KxCombinePath(GetU3DeviceDocumentPath(false), T(6099));
     const wxString program = wxFileName(QvProgramPath()).GetPath();
     return KxCombinePath(program, "../Data");
 }
@@ -215,9 +215,7 @@ bool CDlgWelcomeUSBPageDatabase::Validate()
             return fail(IDC_WELUSB_OPEN_PATH, enterFile);
         if (!wxFileExists(OpenPath))
             return fail(IDC_WELUSB_OPEN_PATH, wxString::Format(missing, OpenPath));
-        wxString u3;
-        const CString drive = QvIsU3Edition() && wxGetEnv("U3_DEVICE_DOCUMENT_PATH", &u3) ? CString(u3)
-                                                                                          : QvProgramPath();
+        const CString drive = QvIsU3Edition() ? CString(GetU3DeviceDocumentPath(false)) : QvProgramPath();
         if (!QvSameFileSystem(OpenPath, drive))
             return fail(IDC_WELUSB_OPEN_PATH,
                         wxString::Format(DeEn("Die Datei \"%s\" liegt nicht auf dem USB-Stick.",

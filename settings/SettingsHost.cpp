@@ -1,5 +1,7 @@
 #include "settings/SettingsHost.h"
 
+#include "core/AppConfig.h"
+#include "core/AppLog.h"
 #include "core/KxConfig.h"
 #include "model/QuillavenDoc.h"
 #include "platform/ProgramFolder.h"
@@ -12,7 +14,7 @@ CQvSettingsHost& QvSettingsHost()
     return host;
 }
 
-CKxConfig* QvConfig() { return QvSettingsHost().config; }
+CKxConfig* QvConfig() { return QvSettingsHost().config ? QvSettingsHost().config : g_pConfig; }
 
 bool QvIsPortable() { return QvSettingsHost().isPortable && QvSettingsHost().isPortable(); }
 
@@ -31,29 +33,9 @@ CString QvProgramPath()
                                         : wxStandardPaths::Get().GetExecutablePath();
 }
 
-bool QvOpenDatabase(CQuillavenDoc* doc, const CString& path)
-{
-    if (QvSettingsHost().openDatabase)
-        return QvSettingsHost().openDatabase(doc, path);
-    CString error;
-    if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
-        return false;
-    doc->GetSettings()->Load(doc->GetConnection());
-    return true;
-}
+bool QvOpenDatabase(CQuillavenDoc* doc, const CString& path) { return doc->OpenDatabase(path, false); }
 
-void QvCloseDatabase(CQuillavenDoc* doc, bool saveConfig)
-{
-    if (QvSettingsHost().closeDatabase)
-    {
-        QvSettingsHost().closeDatabase(doc, saveConfig);
-        return;
-    }
-    doc->GetConnection()->Close();
-    doc->GetSettings()->Reset();
-    if (saveConfig && QvConfig())
-        QvConfig()->Save();
-}
+void QvCloseDatabase(CQuillavenDoc* doc, bool saveConfig) { doc->CloseDatabase(saveConfig); }
 
 void QvShowHelp(const CString& file, const CString& anchor)
 {
@@ -61,22 +43,14 @@ void QvShowHelp(const CString& file, const CString& anchor)
         QvSettingsHost().showHelp(file, anchor);
 }
 
-void QvStartAppLog()
-{
-    if (QvSettingsHost().startAppLog)
-        QvSettingsHost().startAppLog();
-}
+void QvStartAppLog() { StartAppLog(QvTempFolder()); }
 
-void QvStopAppLog()
-{
-    if (QvSettingsHost().stopAppLog)
-        QvSettingsHost().stopAppLog();
-}
+void QvStopAppLog() { StopAppLog(); }
 
 void QvWriteAppLog(const CString& text, const char* function, int line)
 {
-    if (QvSettingsHost().writeAppLog)
-        QvSettingsHost().writeAppLog(text, function, line);
+    if (g_pAppLog)
+        g_pAppLog->WriteText(0, "DlgSettingsPageView", line, function, text);
 }
 
 CString QvAppLogPath() { return QvTempFolder() + "/Quillaven.log"; }

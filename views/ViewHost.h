@@ -98,3 +98,13 @@ struct CQvRegistry
 };
 
 CQvRegistry& QvRegistry();
+
+// wx refuses menu item ids from 32767 on: such commands travel in menus as
+// the command id less 10000 and are mapped back when chosen.
+constexpr int QvMenuIdOffset = 10000;
+constexpr int QvToMenuId(int commandId) { return commandId >= 32767 ? commandId - QvMenuIdOffset : commandId; }
+constexpr int QvFromMenuId(int menuId)
+{
+    return menuId >= 32767 - QvMenuIdOffset && menuId < 32767 + 2000 - QvMenuIdOffset ? menuId + QvMenuIdOffset
+                                                                                         : menuId;
+}

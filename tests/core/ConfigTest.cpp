@@ -179,7 +179,7 @@ TEST(ConfigFile, ReadsWhatOthersWrote)
     EXPECT_EQ(config.GetInt("Settings", "i", 5), 5);
     EXPECT_EQ(config.GetInt("Settings", "j", 5), 7);
     EXPECT_TRUE(config.GetDate("Settings", "d1").IsNull()); // wrong length
-    EXPECT_TRUE(config.GetDate("Settings", "d2").IsNull()); // no such day
+    EXPECT_EQ(config.GetDate("Settings", "d2").GetStatus(), COleDateTime::invalid); // no such day
     EXPECT_EQ(config.GetString("Settings", "novalue", "x"), "");
     EXPECT_EQ(config.GetInt("Settings", "late", 0), 0); // second section element is not kept
 
@@ -398,6 +398,8 @@ TEST(ConfigRegistry, ValuesLiveInTheUserSettingsFile)
         config.SetInt("Settings", "Two", 2);
         config.SetDate("Backup", "Last", COleDateTime(2024, 3, 5, 10, 0, 0));
         config.SetDate("Backup", "Never", COleDateTime::Null());
+        config.SetString("Backup", "Impossible", "20240230");
+        config.SetString("Backup", "Short", "2024035");
         config.SetString("Gone", "Key", "v");
         config.DeleteValue("Gone", "Key");
         config.GetRecentFileList()->Add("/data/log.mdb");
@@ -424,6 +426,8 @@ TEST(ConfigRegistry, ValuesLiveInTheUserSettingsFile)
     EXPECT_TRUE(config.GetBool("Settings", "Missing", true));
     EXPECT_EQ(config.GetDate("Backup", "Last"), COleDateTime(2024, 3, 5, 0, 0, 0));
     EXPECT_TRUE(config.GetDate("Backup", "Never").IsNull());
+    EXPECT_EQ(config.GetDate("Backup", "Impossible").GetStatus(), COleDateTime::invalid);
+    EXPECT_TRUE(config.GetDate("Backup", "Short").IsNull());
     EXPECT_EQ(config.GetInt("Dialogs\\Settings", "Folder", 4), 4); // not a number
     EXPECT_EQ(config.GetLastFile(), "/data/log.mdb");
 }

@@ -129,6 +129,8 @@ TEST_F(AircraftLogTest, TimeOverlaps)
     CAircraftLog* stored = Add(false, true, false, Day(6, 1), Time(10, 0), 60, 1);
     Add(false, false, true, Day(6, 1), kNoTime, 600, 1); // decimal entries are never considered
     Add(true, false, false, Day(6, 1), Day(6, 1), 0, 0); // nor comment lines
+    Add(false, true, false, Day(6, 5), Time(23, 0), 120, 1); // into 6 June
+    Add(false, true, false, Day(6, 8), Time(0, 10), 30, 1);
     struct Case
     {
         const char* what;
@@ -143,6 +145,10 @@ TEST_F(AircraftLogTest, TimeOverlaps)
         {"no times", false, false, Day(6, 1), Time(10, 30), 30, false},
         {"comment line", true, true, Day(6, 1), Time(10, 30), 30, false},
         {"before midnight of another day", false, true, Day(6, 1), Time(0, 30), 30, false},
+        {"inside the entry of the evening before", false, true, Day(6, 6), Time(0, 30), 10, true},
+        {"after the entry of the evening before", false, true, Day(6, 6), Time(1, 0), 10, false},
+        {"over midnight into the next morning's entry", false, true, Day(6, 7), Time(23, 50), 30, true},
+        {"ending at the next morning's entry", false, true, Day(6, 7), Time(23, 50), 20, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected,

@@ -3,6 +3,7 @@
 // a configuration file of its own, and message boxes answered by the test.
 #pragma once
 
+#include "app/QuillavenApp.h"
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
 #include "core/Translator.h"
@@ -20,12 +21,12 @@ class SettingsFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CTranslator::SetConfigAccess(nullptr, nullptr);
-        CTranslator::SetLanguage(CTranslator::English);
         config = std::make_unique<CKxConfig>();
         config->Init(CKxConfig::ModeFile, 4, false, wxString::FromUTF8(dir.File("Quillaven.config")));
+        // The program's store, as the application connects it.
+        CQuillavenApp::ConnectConfig(config.get());
+        CTranslator::SetLanguage(CTranslator::English);
         CQvSettingsHost host;
-        host.config = config.get();
         host.databaseFolder = [this] { return wxString::FromUTF8(dir.Path()); };
         host.tempFolder = host.databaseFolder;
         QvSettingsHost() = host;
@@ -38,6 +39,7 @@ protected:
         QvApp::SetDocument(nullptr);
         doc.reset();
         QvSettingsHost() = CQvSettingsHost();
+        CQuillavenApp::ConnectConfig(nullptr);
         config.reset();
         CTranslator::SetLanguage(CTranslator::German);
     }

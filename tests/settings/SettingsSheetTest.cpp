@@ -53,15 +53,7 @@ protected:
 TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
 {
     OpenLogbook();
-    // The language goes to the configuration store as the program does it.
-    CTranslator::SetConfigAccess(
-        [this](const CString& section, const CString& key, int value) {
-            return config->GetInt(std::string(section.utf8_str()), std::string(key.utf8_str()), value);
-        },
-        [this](const CString& section, const CString& key, int value) {
-            config->SetInt(std::string(section.utf8_str()), std::string(key.utf8_str()), value);
-        });
-    CTranslator::SetLanguage(CTranslator::English);
+    CTranslator::SetLanguage(CTranslator::English);   // stored at once
     {
         CDlgSettings sheet(nullptr, doc.get(), 2);
         CDlgSettingsPageOwner* owner = sheet.GetOwnerPage();
@@ -110,23 +102,19 @@ TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Settings"), 1);
     // The program ends: logbook and configuration closed, then a new run.
-    QvCloseDatabase(doc.get(), true);
+    QvCloseDatabase(doc.get(), true);   // saves the configuration store
+    CQuillavenApp::ConnectConfig(nullptr);
     config.reset();
     doc = std::make_unique<CQuillavenDoc>();
     QvApp::SetDocument(doc.get());
+    // A new process starts German and reads the stored language.
+    CTranslator::SetLanguage(CTranslator::German);
     config = std::make_unique<CKxConfig>();
     config->Init(CKxConfig::ModeFile, 4, false, wxString::FromUTF8(dir.File("Quillaven.config")));
-    QvSettingsHost().config = config.get();
-    ASSERT_TRUE(QvOpenDatabase(doc.get(), path));
-    // A new process starts German and reads the stored language.
-    auto getter = [this](const CString& section, const CString& key, int value) {
-        return config->GetInt(std::string(section.utf8_str()), std::string(key.utf8_str()), value);
-    };
-    CTranslator::SetConfigAccess(nullptr, nullptr);
-    CTranslator::SetLanguage(CTranslator::German);
-    CTranslator::SetConfigAccess(getter, nullptr);
+    CQuillavenApp::ConnectConfig(config.get());
     CTranslator::LoadLanguage();
     EXPECT_EQ(CTranslator::GetLanguage(), CTranslator::English);
+    ASSERT_TRUE(QvOpenDatabase(doc.get(), path));
     CTranslator::SetConfigAccess(nullptr, nullptr);
 
     CDlgSettings sheet(nullptr, doc.get(), 2);
