@@ -15,7 +15,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <exception>
 
 using namespace QvSet;
 
@@ -40,7 +39,7 @@ bool CDlgAircraftLogFilterPageFlight::OnInitDialog()
         if (rs->HasRecord())
             rs->FillValueDateTime(0, EarliestTakeOff);
     }
-    catch (const std::exception&)
+    catch (...)
     {
     }
     auto* top = new wxBoxSizer(wxVERTICAL);

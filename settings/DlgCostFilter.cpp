@@ -13,7 +13,6 @@
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 
-#include <exception>
 
 using namespace QvSet;
 
@@ -76,7 +75,7 @@ CDlgCostFilter::CDlgCostFilter(wxWindow* parent, CQuillavenDoc* doc, CCostFilter
         if (rs->HasRecord())
             rs->FillValueDateTime(0, EarliestCost);
     }
-    catch (const std::exception&)
+    catch (...)
     {
     }
     // Without any cost the range starts today.

@@ -13,7 +13,6 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
-#include <exception>
 
 using namespace QvSet;
 
@@ -59,7 +58,7 @@ bool CDlgLogFilterPageFlight::OnInitDialog()
         if (rs->HasRecord())
             rs->FillValueDateTime(0, EarliestTakeOff);
     }
-    catch (const std::exception&)
+    catch (...)
     {
     }
 

@@ -393,7 +393,7 @@ bool CDlgSettings::StoreRowAndData(CString& failure)
                 renames.push_back(r);
             }
         }
-        catch (const std::exception&)
+        catch (...)
         {
             failure = "persons";
             return false;

@@ -21,7 +21,6 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include <exception>
 
 using namespace QvSet;
 
@@ -150,7 +149,7 @@ bool CDlgSettingsPageView::HasData(const CString& sql)
         CKxDbCommand cmd(doc->GetConnection(), sql);
         return cmd.ExecuteWithResult()->HasRecord();
     }
-    catch (const std::exception&)
+    catch (...)
     {
         return true;
     }
@@ -186,7 +185,7 @@ void CDlgSettingsPageView::OnAircraftLog(bool on)
         {
             data = doc && doc->HasModuleData(CQuillavenDoc::ModuleAircraftLog);
         }
-        catch (const std::exception&)
+        catch (...)
         {
             data = true;
         }
@@ -204,7 +203,7 @@ void CDlgSettingsPageView::OnGpsTracking(bool on)
         {
             data = doc && doc->HasModuleData(CQuillavenDoc::ModuleGpsTracking);
         }
-        catch (const std::exception&)
+        catch (...)
         {
             data = true;
         }

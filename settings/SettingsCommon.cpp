@@ -10,7 +10,6 @@
 #include "platform/Seams.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace QvSet
 {
@@ -58,7 +57,7 @@ std::vector<CString> QueryTexts(CKxDbConnection* connection, const CString& sql)
             texts.push_back(text);
         }
     }
-    catch (const std::exception&)
+    catch (...)
     {
         // The database layer has shown why; the list stays as far as read.
     }

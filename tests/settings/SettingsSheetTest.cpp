@@ -17,6 +17,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <fstream>
 #include <functional>
 
 namespace
@@ -373,6 +374,73 @@ TEST_F(SettingsSheetTest, TheAssistantCreatesTheLogbookAndCancelRemovesIt)
     EXPECT_FALSE(doc->GetConnection()->IsOpen());
     EXPECT_FALSE(wxFileExists(created));
     EXPECT_FALSE(wxFileExists(created + "-wal"));
+}
+
+TEST_F(SettingsSheetTest, SwitchesWithDataAskBeforeTheyGoOff)
+{
+    OpenLogbook();
+    CDlgSettings empty(nullptr, doc.get(), 2);
+    empty.GetViewPage()->OnCost(false);   // no cost rows: no question
+    EXPECT_TRUE(boxes.texts.empty());
+    Seed();
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    CDlgSettingsPageView* view = sheet.GetViewPage();
+    boxes.answer = IDCANCEL;
+    view->OnCost(false);
+    EXPECT_TRUE(view->Cost);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], QvSet::T(5641));
+    boxes.answer = IDOK;
+    view->OnAircraftLog(false);
+    EXPECT_FALSE(view->AircraftLog);
+    // A data test that cannot run counts as data present: the question comes.
+    Exec("ALTER TABLE LogGpsData RENAME TO Hidden");
+    boxes.answer = IDCANCEL;
+    view->OnGpsData(false);
+    EXPECT_TRUE(view->GpsData);
+    EXPECT_EQ(boxes.texts.back(), QvSet::T(5642));
+}
+
+TEST_F(SettingsSheetTest, GpsDataFollowsTheGpsImports)
+{
+    OpenLogbook();
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    CDlgSettingsPageView* view = sheet.GetViewPage();
+    view->OnFlightTimer(true);
+    EXPECT_TRUE(view->GpsData);
+    view->OnGpsLogger(true);
+    view->OnFlightTimer(false);   // the GPX import still records positions
+    EXPECT_TRUE(view->GpsData);
+    view->OnGpsLogger(false);     // neither import, no positions stored
+    EXPECT_FALSE(view->GpsData);
+    Seed();                       // positions stored: GPS data stays, unasked
+    view->GpsData = true;
+    view->OnFlightTimer(true);
+    view->OnFlightTimer(false);
+    EXPECT_TRUE(view->GpsData);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(SettingsSheetTest, ApplicationLogActsAtOnce)
+{
+    OpenLogbook();
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    CDlgSettingsPageView* view = sheet.GetViewPage();
+    const CString log = QvAppLogPath();
+    view->OnAppLog(true);
+    EXPECT_TRUE(config->GetBool("Dialogs\\Settings", "HasAppLog", false));
+    boxes.answer = IDYES;
+    view->OnDeleteAppLog();
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    std::ifstream in(std::string(log.utf8_str()));
+    std::string first;
+    std::getline(in, first);
+    EXPECT_NE(first.find("Logging activated"), std::string::npos) << first;
+    view->OnAppLog(false);
+    EXPECT_EQ(config->GetString("Dialogs\\Settings", "HasAppLog", "gone"), "gone");
+    wxRemoveFile(log);
+    view->OnDeleteAppLog();   // no file: nothing asked
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
 // ---- page checks -----------------------------------------------------------
