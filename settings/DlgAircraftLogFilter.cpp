@@ -32,16 +32,7 @@ CDlgAircraftLogFilterPageFlight::CDlgAircraftLogFilterPageFlight(CQuillavenDoc* 
 bool CDlgAircraftLogFilterPageFlight::OnInitDialog()
 {
     CKxPropertyPage::OnInitDialog();
-    try
-    {
-        CKxDbCommand cmd(Document->GetConnection(), "SELECT MIN(TakeOffTime) FROM AircraftLog");
-        CKxDbRecordset* rs = cmd.ExecuteWithResult();
-        if (rs->HasRecord())
-            rs->FillValueDateTime(0, EarliestTakeOff);
-    }
-    catch (...)
-    {
-    }
+    EarliestTakeOff = QueryDate(Document->GetConnection(), "SELECT MIN(TakeOffTime) FROM AircraftLog");
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* select = QvUi::Choice(this, IDC_ALF_DATESELECT);

@@ -68,16 +68,7 @@ CDlgCostFilter::CDlgCostFilter(wxWindow* parent, CQuillavenDoc* doc, CCostFilter
     DateFrom = filter->GetDateFrom();
     DateTo = filter->GetDateTo();
     AircraftText = AircraftName(doc, filter->GetAircraftId());
-    try
-    {
-        CKxDbCommand cmd(doc->GetConnection(), "SELECT MIN(CostDate) FROM Cost");
-        CKxDbRecordset* rs = cmd.ExecuteWithResult();
-        if (rs->HasRecord())
-            rs->FillValueDateTime(0, EarliestCost);
-    }
-    catch (...)
-    {
-    }
+    EarliestCost = QueryDate(doc->GetConnection(), "SELECT MIN(CostDate) FROM Cost");
     // Without any cost the range starts today.
     if (EarliestCost.GetStatus() != COleDateTime::valid)
         EarliestCost = TodayLocal();

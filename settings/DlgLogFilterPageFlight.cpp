@@ -51,16 +51,7 @@ bool CDlgLogFilterPageFlight::OnInitDialog()
     top->Add(grid, 0, wxEXPAND | wxALL, 7);
     SetSizer(top);
 
-    try
-    {
-        CKxDbCommand cmd(Document->GetConnection(), "SELECT MIN(TakeOffTime) FROM Log");
-        CKxDbRecordset* rs = cmd.ExecuteWithResult();
-        if (rs->HasRecord())
-            rs->FillValueDateTime(0, EarliestTakeOff);
-    }
-    catch (...)
-    {
-    }
+    EarliestTakeOff = QueryDate(Document->GetConnection(), "SELECT MIN(TakeOffTime) FROM Log");
 
     FindWindow(IDC_LF_DATESELECT)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         OnDateSelectChanged(QvUi::GetSelection(this, IDC_LF_DATESELECT));

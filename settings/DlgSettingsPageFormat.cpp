@@ -138,41 +138,30 @@ void CDlgSettingsPageFormat::ApplyFlightTimeRule(bool anyTimeKind)
     }
 }
 
-void CDlgSettingsPageFormat::OnLogLayoutChanged(int layout)
+void CDlgSettingsPageFormat::OnLayoutChanged(bool aircraftLog, int layout)
 {
-    LogLayout = layout;
+    (aircraftLog ? AircraftLogLayout : LogLayout) = layout;
+    CString& path = aircraftLog ? AircraftLogLayoutPath : LogLayoutPath;
+    const int edit = aircraftLog ? IDC_SET_ACLOG_LAYOUT_PATH : IDC_SET_LOG_LAYOUT_PATH;
     ApplyLayoutRows();
-    if (layout == 4)
+    // The own layout asks for its file at once; any other forgets it.
+    if (layout == (aircraftLog ? 2 : 4))
     {
-        if (LogLayoutPath.empty())
-            BrowseLayout(false);
+        if (path.empty())
+            BrowseLayout(aircraftLog);
         else
-            QvUi::SetText(this, IDC_SET_LOG_LAYOUT_PATH, LogLayoutPath);
+            QvUi::SetText(this, edit, path);
     }
     else
     {
-        LogLayoutPath.clear();
-        QvUi::SetText(this, IDC_SET_LOG_LAYOUT_PATH, CString());
+        path.clear();
+        QvUi::SetText(this, edit, CString());
     }
 }
 
-void CDlgSettingsPageFormat::OnAircraftLogLayoutChanged(int layout)
-{
-    AircraftLogLayout = layout;
-    ApplyLayoutRows();
-    if (layout == 2)
-    {
-        if (AircraftLogLayoutPath.empty())
-            BrowseLayout(true);
-        else
-            QvUi::SetText(this, IDC_SET_ACLOG_LAYOUT_PATH, AircraftLogLayoutPath);
-    }
-    else
-    {
-        AircraftLogLayoutPath.clear();
-        QvUi::SetText(this, IDC_SET_ACLOG_LAYOUT_PATH, CString());
-    }
-}
+void CDlgSettingsPageFormat::OnLogLayoutChanged(int layout) { OnLayoutChanged(false, layout); }
+
+void CDlgSettingsPageFormat::OnAircraftLogLayoutChanged(int layout) { OnLayoutChanged(true, layout); }
 
 void CDlgSettingsPageFormat::BrowseLayout(bool aircraftLog)
 {

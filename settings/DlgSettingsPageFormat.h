@@ -22,6 +22,7 @@ public:
     // The user chose a log (or aircraft-log) layout.
     void OnLogLayoutChanged(int layout);
     void OnAircraftLogLayoutChanged(int layout);
+    void OnLayoutChanged(bool aircraftLog, int layout);
     void BrowseLayout(bool aircraftLog);
 
     int LogLayout = -1;

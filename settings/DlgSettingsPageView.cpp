@@ -175,64 +175,50 @@ void CDlgSettingsPageView::OnGpsData(bool on)
     GpsData = on || !ConfirmOff(IDC_SET_GPSDATA, HasData(kGpsData), 5642);
 }
 
+bool CDlgSettingsPageView::HasModuleData(int module)
+{
+    CQuillavenDoc* doc = Document();
+    try
+    {
+        return doc && doc->HasModuleData(module);
+    }
+    catch (...)
+    {
+        return true;
+    }
+}
+
 void CDlgSettingsPageView::OnAircraftLog(bool on)
 {
-    bool data = false;
-    if (!on)
-    {
-        CQuillavenDoc* doc = Document();
-        try
-        {
-            data = doc && doc->HasModuleData(CQuillavenDoc::ModuleAircraftLog);
-        }
-        catch (...)
-        {
-            data = true;
-        }
-    }
-    AircraftLog = on || !ConfirmOff(IDC_SET_AIRCRAFTLOG, data, 5645);
+    AircraftLog = on || !ConfirmOff(IDC_SET_AIRCRAFTLOG, HasModuleData(CQuillavenDoc::ModuleAircraftLog), 5645);
 }
 
 void CDlgSettingsPageView::OnGpsTracking(bool on)
 {
-    bool data = false;
-    if (!on)
-    {
-        CQuillavenDoc* doc = Document();
-        try
-        {
-            data = doc && doc->HasModuleData(CQuillavenDoc::ModuleGpsTracking);
-        }
-        catch (...)
-        {
-            data = true;
-        }
-    }
-    GpsTracking = on || !ConfirmOff(IDC_SET_GPSTRACKING, data, 5661);
+    GpsTracking = on || !ConfirmOff(IDC_SET_GPSTRACKING, HasModuleData(CQuillavenDoc::ModuleGpsTracking), 5661);
+}
+
+void CDlgSettingsPageView::FollowGpsImport(bool on, bool otherImportOn)
+{
+    if (otherImportOn)
+        return;
+    if (on)
+        GpsData = true;
+    else if (GpsData && !HasData(kGpsData))
+        GpsData = false;
+    QvUi::SetChecked(this, IDC_SET_GPSDATA, GpsData);
 }
 
 void CDlgSettingsPageView::OnFlightTimer(bool on)
 {
     FlightTimer = on;
-    if (GpsLogger)
-        return;
-    if (on)
-        GpsData = true;
-    else if (GpsData && !HasData(kGpsData))
-        GpsData = false;
-    QvUi::SetChecked(this, IDC_SET_GPSDATA, GpsData);
+    FollowGpsImport(on, GpsLogger);
 }
 
 void CDlgSettingsPageView::OnGpsLogger(bool on)
 {
     GpsLogger = on;
-    if (FlightTimer)
-        return;
-    if (on)
-        GpsData = true;
-    else if (GpsData && !HasData(kGpsData))
-        GpsData = false;
-    QvUi::SetChecked(this, IDC_SET_GPSDATA, GpsData);
+    FollowGpsImport(on, FlightTimer);
 }
 
 void CDlgSettingsPageView::OnOskar(bool on) { Oskar = on; }

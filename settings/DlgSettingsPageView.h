@@ -32,6 +32,7 @@ public:
     // Whether the logbook holds data behind a switch; a test that cannot
     // run counts as data present, so the question is asked.
     bool HasData(const CString& sql);
+    bool HasModuleData(int module);
 
     bool Cost = false;
     bool FlightTimer = false;
@@ -48,5 +49,7 @@ private:
     // Unticking a box with data behind it asks first; false keeps it ticked.
     bool ConfirmOff(int controlId, bool hasData, int textId);
     CQuillavenDoc* Document() const;
+    // GPS data follows the two GPS-recording imports (MacScan, GPX).
+    void FollowGpsImport(bool on, bool otherImportOn);
     void SyncChecks();
 };

@@ -64,6 +64,26 @@ std::vector<CString> QueryTexts(CKxDbConnection* connection, const CString& sql)
     return texts;
 }
 
+COleDateTime QueryDate(CKxDbConnection* connection, const CString& sql)
+{
+    COleDateTime date;
+    date.SetStatus(COleDateTime::null);
+    if (!connection || !connection->IsOpen())
+        return date;
+    try
+    {
+        CKxDbCommand cmd(connection, sql);
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        if (rs->HasRecord())
+            rs->FillValueDateTime(0, date);
+    }
+    catch (...)
+    {
+        // The database layer has shown why; no date.
+    }
+    return date;
+}
+
 std::vector<CString> BuildCommentList(CKxDbConnection* connection, const CString& sql)
 {
     std::vector<CString> lines;

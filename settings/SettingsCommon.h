@@ -31,6 +31,9 @@ int MinutesOfDay(const COleDateTime& time);
 
 // The first column of every row of a query as text, in query order.
 std::vector<CString> QueryTexts(CKxDbConnection* connection, const CString& sql);
+// The date of the first row of a query (such as "SELECT MIN(...)"); null
+// without a row or a value.
+COleDateTime QueryDate(CKxDbConnection* connection, const CString& sql);
 // The comment pick list: every comment cut into lines at CR, LF and CR LF,
 // each line trimmed, empty lines and lines already listed (letter case
 // ignored) left out, sorted.
