@@ -8,6 +8,7 @@
 #include "core/KxXMLFile.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
+#include "settings/SettingsCommon.h"
 
 #include <cstdio>
 #include <random>
@@ -233,6 +234,16 @@ void RunLogBench(const std::string& workFolder)
         Report("whole list: numbers again after a reset (entries cached)", again.Seconds());
         logs.Requery();
         Report("whole list: load every entry one by one", LoadAll(logs, false));
+    }
+    // Every pick list of the flight-log filter sheet, as it opens.
+    {
+        QvTimer timer;
+        const QvSet::LogFilterLists lists = QvSet::BuildLogFilterLists(&doc);
+        const double seconds = timer.Seconds();
+        std::printf("  filter lists: %zu aircraft, %zu types, %zu crew, %zu passengers, %zu comment lines\n",
+                    lists.aircraft.size(), lists.types.size(), lists.crew.size(), lists.passengers.size(),
+                    lists.comments.size());
+        Report("flight-log filter sheet: every pick list", seconds, "< 200 ms");
     }
     // Every distance, from scratch.
     {
