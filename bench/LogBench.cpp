@@ -8,6 +8,7 @@
 #include "core/KxXMLFile.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
+#include "settings/SettingsCommon.h"
 
 #include <cstdio>
 #include <iterator>
@@ -274,6 +275,16 @@ void RunLogBench(const std::string& workFolder)
     }
     Report("load 20,000 flights one by one (no bulk; median of 3)", QvMedian(oneByOne));
 
+    // Every pick list of the flight-log filter sheet, as it opens.
+    {
+        QvTimer timer;
+        const QvSet::LogFilterLists lists = QvSet::BuildLogFilterLists(&doc);
+        const double seconds = timer.Seconds();
+        std::printf("  filter lists: %zu aircraft, %zu types, %zu crew, %zu passengers, %zu comment lines\n",
+                    lists.aircraft.size(), lists.types.size(), lists.crew.size(), lists.passengers.size(),
+                    lists.comments.size());
+        Report("flight-log filter sheet: every pick list", seconds, "< 200 ms");
+    }
     // Every distance, from scratch.
     {
         logs.Clear();
