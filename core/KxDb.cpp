@@ -1,6 +1,7 @@
 #include "core/KxDb.h"
 
 #include "core/KxFold.h"
+#include "core/KxDbAlter.h"
 #include "core/KxJetSql.h"
 #include "platform/Seams.h"
 
@@ -470,6 +471,13 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     const wxScopedCharBuffer utf8 = jetSql.utf8_str();
     std::string sql;
     std::string problem;
+    // Table changes SQLite has no statement for are emulated.
+    switch (KxDbRunAlter(m_db, std::string_view(utf8.data(), utf8.length()), problem))
+    {
+    case KxDbAlterResult::Done: return true;
+    case KxDbAlterResult::Failed: AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven"); return false;
+    case KxDbAlterResult::NotAlter: break;
+    }
     if (!KxTranslateJetSql(std::string_view(utf8.data(), utf8.length()), sql, problem))
     {
         AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven");
