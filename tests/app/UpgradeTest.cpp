@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "airfields/Airfields.h"
 #include "core/KxDbFiles.h"
 #include "platform/Seams.h"
 
@@ -341,4 +342,51 @@ TEST_F(UpgradeTest, NothingToDoAtTheCurrentVersion)
     EXPECT_TRUE(doc->UpgradeDatabase(36));
     EXPECT_TRUE(doc->UpgradeDatabase(40));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Versions"), "1");
+}
+
+TEST_F(UpgradeTest, CostsPayersRouteTextsIataCodesAndTheLayout)
+{
+    ASSERT_TRUE(OpenOld(old, 8));
+    ExecOn(old, {"INSERT INTO Cost(Flags,CostDate,CostValue,Comment) VALUES(2,#06/01/2003#,100,'x')",
+                 "INSERT INTO Cost(Flags,CostDate,CostValue,Comment) VALUES(2,#06/02/2003#,100,'x')",
+                 "INSERT INTO Cost(Flags,CostDate,CostValue,Comment) VALUES(2,#06/03/2003#,100,'x')",
+                 "INSERT INTO Cost(Flags,CostDate,CostValue,Comment) VALUES(2,#06/04/2003#,100,'orphan')",
+                 "INSERT INTO Cost(Flags,CostDate,CostValue,Comment) VALUES(1,#06/05/2003#,100,'fuel')",
+                 "UPDATE Log SET CostId=Id", "UPDATE Log SET FlightAs=1 WHERE Id=3"});
+    // Reference codes: both airfields' ICAO codes give the same IATA code.
+    TempDir reference;
+    { std::ofstream(reference.File("Iata.dat")) << "EGLEDFE\nEGLFACT\n"; }
+    { std::ofstream(reference.File("Airfields.xml")) << "<?xml version=\"1.0\"?><airfields version=\"1.0\"/>"; }
+    CAirfields airfields;
+    airfields.Load(wxString::FromUTF8(reference.Path()));
+    QvApp::SetAirfields(&airfields);
+    const wxString layout = wxString::FromUTF8(reference.File("Mine.rpt"));
+    { std::ofstream(std::string(layout.utf8_str())) << "layout"; }
+    config->SetString("Views\\Log", "Layout", layout);
+
+    const bool opened = OpenOld(old);
+    QvApp::SetAirfields(nullptr);
+    ASSERT_TRUE(opened) << (texts.empty() ? wxString() : texts.back());
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[1].StartsWith("Your special layout")) << texts[1];
+    const struct
+    {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"SELECT Name FROM CostPerson INNER JOIN Person ON Person.Id=PersonId WHERE CostId=1", "Anna"},
+        {"SELECT Name FROM CostPerson INNER JOIN Person ON Person.Id=PersonId WHERE CostId=2", "Me"},
+        {"SELECT COUNT(*) FROM CostPerson WHERE CostId=3", "0"},
+        {"SELECT GROUP_CONCAT(Id||':'||CostType||':'||Comment,'|') FROM (SELECT * FROM Cost ORDER BY Id)",
+         "1:4:Egelsbach-Kapstadt|2:4:Kapstadt-Egelsbach|3:4:Wiese-Wiese|5:1:fuel"},
+        {"SELECT GROUP_CONCAT(IIF(IataCode IS NULL,'-',IataCode)) FROM (SELECT IataCode FROM Airfield ORDER BY Id)", "EGL,-,-"},
+        {"SELECT LogLayoutType||','||LogUserLayout FROM Settings", "4,"},
+    };
+    for (const auto& c : cases)
+    {
+        wxString expected = wxString::FromUTF8(c.expected);
+        if (expected == "4,")
+            expected += layout;
+        EXPECT_EQ(Value(c.sql), expected) << c.sql;
+    }
 }
