@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "airfields/AirfieldWebInfo.h"
 #include "airfields/Countrys.h"
 #include "app/AppIds.h"
 #include "app/MainFrm.h"
@@ -232,6 +233,14 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     {
         splash->KeepPainted();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // The airfield sources' addresses, when the configuration names others.
+    for (int source : {1, 2, 4, 5, 6})
+    {
+        const CString base = config->GetString("Internet\\Airfield Sources", "Source" + std::to_string(source), "");
+        if (!base.empty())
+            SetAirfieldSourceBase(source, base);
     }
 
     // The views, dialogs and wizards of the folders above the main window.
