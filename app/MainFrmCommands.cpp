@@ -90,8 +90,8 @@ bool CMainFrame::HasEntries() const
 
 bool CMainFrame::IsBackupAvailable() const
 {
-    const wxString backup = m_config->GetString("General", "BackupFile", "");
-    return !backup.empty() && wxFileExists(backup);
+    CString backup, database;
+    return CQuillavenDoc::ReadBackupRecord(backup, database) && wxFileExists(backup);
 }
 
 CQvCommandRule CMainFrame::GetCommandRule(int id)
@@ -552,22 +552,22 @@ void CMainFrame::OnFileClose()
 
 void CMainFrame::OnFileRestore()
 {
-    const wxString backup = m_config->GetString("General", "BackupFile", "");
-    if (backup.empty() || !wxFileExists(backup))
+    CString backup, database;
+    if (!CQuillavenDoc::ReadBackupRecord(backup, database) || !wxFileExists(backup))
         return;
     if (KxMessageBox(CTranslator::GetText(5605), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(5604)) != IDYES)
         return;
-    const wxString path = m_document->GetDatabasePath();
     OnFileClose();
-    if (!wxCopyFile(backup, path, true))
+    // The copy goes back to the logbook it was made from; a copy that
+    // cannot be put back is reported and the logbook opened as it is.
+    CString errorText;
+    if (!CQuillavenDoc::RestoreBackup(backup, database, errorText))
     {
-        // The copy failed: say so and open the logbook as it is.
-        KxMessageBox((English() ? "The backup copy could not be copied back:\n" : "Die Sicherungskopie konnte nicht zurückkopiert werden:\n") +
-                                backup, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5604));
-        OpenDatabase(path);
+        KxMessageBox(errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5604));
+        OpenDatabase(database);
         return;
     }
-    if (OpenDatabase(path))
+    if (OpenDatabase(database))
         KxMessageBox(CTranslator::GetText(5606), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5604));
 }
 

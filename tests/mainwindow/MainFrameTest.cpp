@@ -3,6 +3,7 @@
 // the placement and the close.
 #include "app/AppIds.h"
 #include "app/MainFrm.h"
+#include "app/QuillavenApp.h"
 #include "app/QuillavenDoc.h"
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
@@ -31,22 +32,6 @@ void Pump()
         wxTheApp->Yield(true);
     }
 }
-
-// A document whose open and close are the connection's own.
-class CTestDoc : public CQuillavenDoc
-{
-public:
-    bool Open(const wxString& path)
-    {
-        CString error;
-        if (!m_connection.Open(ConnectionStringOf(path), error))
-            return false;
-        m_databasePath = path;
-        m_settings.Load(&m_connection);
-        return true;
-    }
-    void Close() { m_connection.Close(); }
-};
 
 // A list view as the views register themselves: a pane with a number of entries.
 class CTestView : public IQvView
@@ -110,13 +95,11 @@ protected:
         path = wxString::FromUTF8(dir.File("Logbook.mdb"));
         ASSERT_TRUE(CQuillavenDoc::CreateDatabase(path));
         config.Init(CKxConfig::ModeFile, 9, false, wxString::FromUTF8(dir.File("Quillaven.config")));
-        CKxConfig* c = &config;
-        CQuillavenDoc::SetConfigAccess(
-            [c](const CString& s, const CString& k, bool d) { return c->GetBool(s.ToStdString(), k.ToStdString(), d); });
+        CQuillavenApp::ConnectConfig(&config);
         QvApp::SetDocument(&doc);
         QvDocumentLife() = CQvDocumentLife();
-        QvDocumentLife().openDatabase = [this](const wxString& p) { return doc.Open(p); };
-        QvDocumentLife().closeDatabase = [this](bool) { doc.Close(); };
+        QvDocumentLife().openDatabase = [this](const wxString& p) { return doc.OpenDatabase(p, true); };
+        QvDocumentLife().closeDatabase = [this](bool save) { doc.CloseDatabase(save); };
         QvRegistry() = CQvRegistry();
     }
     void TearDown() override
@@ -128,7 +111,9 @@ protected:
         }
         QvDocumentLife() = CQvDocumentLife();
         QvRegistry() = CQvRegistry();
+        doc.CloseDatabase(false);
         QvApp::SetDocument(nullptr);
+        CQuillavenApp::ConnectConfig(nullptr);
         KxSetMessageBoxHandler(nullptr);
         CTranslator::SetLanguage(CTranslator::German);
     }
@@ -151,7 +136,7 @@ protected:
     TempDir dir;
     wxString path;
     CKxConfig config;
-    CTestDoc doc;
+    CQuillavenDoc doc;
     CMainFrame* frame = nullptr;
     std::vector<wxString> messages;
     int answer = IDNO;
@@ -172,7 +157,7 @@ TEST_F(MainFrameTest, CommandsByState)
     // keep their commands disabled in every state.
     const Row rows[] = {
         {ID_FILE_NEW, false, false, false},         {ID_FILE_OPEN, true, true, true},
-        {ID_FILE_CLOSE, false, true, true},         {ID_FILE_RESTORE, false, false, false},
+        {ID_FILE_CLOSE, false, true, true},         {ID_FILE_RESTORE, false, true, true},
         {ID_XML_IMPORT, false, false, false},       {ID_XML_EXPORT, false, false, false},
         {ID_PRINT, false, false, true},             {ID_FILE_PRINT_PREVIEW, false, false, true},
         {ID_PDF_EXPORT, false, false, true},        {ID_FILE_PRINT, false, true, true},
@@ -278,8 +263,8 @@ TEST_F(MainFrameTest, DropDownMenus)
     ASSERT_EQ(6u, settings.size());
     EXPECT_FALSE(settings[2].checked);   // English
     EXPECT_TRUE(settings[3].checked);    // German
-    // Restore is grayed without a backup copy.
-    EXPECT_TRUE(frame->BuildDropDownMenu(ID_FILE_OPEN)[4].grayed);
+    // Restore is offered while the copy made at opening exists.
+    EXPECT_FALSE(frame->BuildDropDownMenu(ID_FILE_OPEN)[4].grayed);
     // Outside the flight-log folders the print menu has no last-page item.
     ASSERT_TRUE(frame->SelectFolder(ID_VIEW_TYPE));
     EXPECT_EQ(2u, frame->BuildDropDownMenu(ID_PRINT).size());
@@ -401,4 +386,29 @@ TEST_F(MainFrameTest, CloseRefusedWhilePrinting)
     EXPECT_FALSE(frame->CloseSequence());
     EXPECT_TRUE(doc.GetConnection()->IsOpen());
     EXPECT_EQ(1u, messages.size());
+}
+
+TEST_F(MainFrameTest, RestorePutsBackTheCopyMadeAtOpening)
+{
+    MakeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    auto versions = [this]() {
+        CKxDbCommand command(doc.GetConnection(), "SELECT COUNT(*) FROM Versions");
+        long n = -1;
+        command.ExecuteWithResult()->FillValueLong(0, n, -1);
+        return n;
+    };
+    const long before = versions();
+    ASSERT_TRUE(CKxDbCommand::ExecuteDirect(doc.GetConnection(), "INSERT INTO Versions(Version,ValidFrom) VALUES(99,#01/01/2024#)"));
+    ASSERT_EQ(before + 1, versions());
+    answer = IDNO;
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_RESTORE));
+    EXPECT_EQ(before + 1, versions());   // declined: nothing changes
+    answer = IDYES;
+    messages.clear();
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_RESTORE));
+    ASSERT_TRUE(doc.GetConnection()->IsOpen());
+    EXPECT_EQ(before, versions());
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(CTranslator::GetText(5606), messages[1]);
 }
