@@ -168,6 +168,15 @@ void CMainFrame::CreateBars()
     }
     AddProgramButtons();
     UpdateToolbar();
+    m_toolbar->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        CKxToolBar::CButton* button = m_toolbar->HitTest(e.GetPosition());
+        const wxString tip = button && !button->IsSeparator() ? ToolTipText(button->GetId()) : wxString();
+        if (tip.empty())
+            m_toolbar->UnsetToolTip();
+        else if (m_toolbar->GetToolTipText() != tip)
+            m_toolbar->SetToolTip(tip);
+        e.Skip();
+    });
 
     m_navigation = new CKxOutlookCtrl();
     m_navigation->Create(this, IDC_MAIN_NAVIGATION, 180, true);
@@ -411,6 +420,15 @@ void CMainFrame::OnSize(wxSizeEvent& event)
 {
     LayoutChildren();
     event.Skip();
+}
+
+wxString CMainFrame::ToolTipText(int command)
+{
+    if (command <= 0)
+        return wxString();
+    const wxString text = CTranslator::GetText(static_cast<unsigned>(command));
+    const int lineFeed = text.Find('\n');
+    return lineFeed == wxNOT_FOUND ? wxString() : text.Mid(static_cast<size_t>(lineFeed) + 1);
 }
 
 wxString CMainFrame::GetCaption() const

@@ -100,6 +100,9 @@ public:
     // The shortcut shown after the tab: from the accelerator table in the
     // program language ("Strg+D" / "Ctrl+D").
     static wxString ShortcutText(int command);
+    // A command's tool tip: its text after the first line feed; empty when
+    // it has none.
+    static wxString ToolTipText(int command);
 
     CKxToolBar* GetCommandBar() const { return m_toolbar; }
     CKxOutlookCtrl* GetNavigationBar() const { return m_navigation; }

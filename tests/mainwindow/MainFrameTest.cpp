@@ -234,6 +234,8 @@ TEST_F(MainFrameTest, KeysAndShortcutTexts)
     for (const Key& k : keys)
         EXPECT_EQ(k.command, CMainFrame::AcceleratorCommand(k.code, k.ctrl, k.shift, false)) << k.code;
     EXPECT_EQ("Strg+D", CMainFrame::ShortcutText(ID_FILE_PRINT));
+    EXPECT_EQ("Neu", CMainFrame::ToolTipText(ID_FILE_NEW));
+    EXPECT_EQ("", CMainFrame::ToolTipText(ID_VIEW_AIRCRAFT_LOG));   // no prompt text
     CTranslator::SetLanguage(CTranslator::English);
     EXPECT_EQ("Ctrl+D", CMainFrame::ShortcutText(ID_FILE_PRINT));
     EXPECT_EQ("Ctrl+R", CMainFrame::ShortcutText(ID_FILE_RESTORE));
