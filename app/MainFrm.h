@@ -138,6 +138,8 @@ private:
     bool HasAircraftWithLog();
     // Menu ids of the pop-up menus start here.
     static constexpr int kPopupMenuBase = 20000;
+    // The program's commands have ids from here on; lower ids are windows'.
+    static constexpr int kFirstCommandId = 32768;
 
     // Commands.
     bool RunFrameCommand(int id);

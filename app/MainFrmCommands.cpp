@@ -314,12 +314,19 @@ void CMainFrame::OnCommandEvent(wxCommandEvent& event)
     int id = event.GetId();
     if (id >= kPopupMenuBase && id < kPopupMenuBase + static_cast<int>(m_popupCommands.size()))
         id = m_popupCommands[static_cast<size_t>(id - kPopupMenuBase)];
-    if (!ExecuteCommand(id))
+    if (id < kFirstCommandId || !ExecuteCommand(id))
         event.Skip();
 }
 
 void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
 {
+    // Only commands: the windows' own update passes (the frame, its bars
+    // and views ask with their window ids) are not ours to answer.
+    if (event.GetId() < kFirstCommandId)
+    {
+        event.Skip();
+        return;
+    }
     const CQvCommandRule rule = GetCommandRule(event.GetId());
     event.Enable(rule.enabled);
     if (rule.checked || rule.radio)

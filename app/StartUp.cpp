@@ -170,7 +170,7 @@ void CQuillavenStart::PollOtherInstances()
         if (message.StartsWith("open "))
         {
             const wxString path = message.Mid(5).BeforeLast('\n');
-            if (!path.empty() && m_frame->IsEnabled())
+            if (!path.empty())
                 m_frame->CallAfter([frame = m_frame, path]() { frame->OpenDatabase(path); });
         }
     }

@@ -200,6 +200,10 @@ TEST_F(MainFrameTest, DisabledCommandsAreDroppedAndEnabledOnesRun)
     EXPECT_FALSE(frame->ExecuteCommand(ID_ENTRY_NEW_SUM));     // nobody handles it
     ASSERT_TRUE(frame->OpenDatabase(path));
     EXPECT_EQ("Vantelbo - Logbook", frame->GetTitle());
+    // The update pass answers commands only: the windows stay enabled.
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_TRUE(g_lastView->m_panel->IsEnabled());
     EXPECT_EQ(path, (*config.GetRecentFileList())[0]);
     EXPECT_FALSE(frame->ExecuteCommand(ID_PRINT));             // no entries
     g_lastView->entries = 2;
