@@ -136,6 +136,8 @@ private:
     bool RunFilterDialog(int folderId, CDbFilterEntry* filter, bool isNew);
     CQvCommandRule GetNavigationRule(int id);
     bool HasAircraftWithLog();
+    // Stores the module switches, closes the logbook and runs the automatic backup.
+    void CloseLogbook(bool saveConfig);
     // Menu ids of the pop-up menus start here.
     static constexpr int kPopupMenuBase = 20000;
     // The program's commands have ids from here on; lower ids are windows'.

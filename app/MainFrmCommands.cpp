@@ -534,21 +534,7 @@ void CMainFrame::OnOpenRecentFile(int id)
 
 void CMainFrame::OnFileClose()
 {
-    if (IsDatabaseOpen())
-    {
-        m_config->SetBool("Dialogs\\Settings", "IsCostActive", m_document->IsCostActive());
-        m_config->SetBool("Dialogs\\Settings", "IsFlightTimerActive", m_document->IsFlightTimerActive());
-        m_config->SetBool("Dialogs\\Settings", "IsGpsLoggerActive", m_document->IsGpsLoggerActive());
-        m_config->SetBool("Dialogs\\Settings", "IsAircraftLogActive", m_document->IsAircraftLogActive());
-        m_config->SetBool("Dialogs\\Settings", "IsGpsTrackingSystemActive", m_document->IsGpsTrackingSystemActive());
-        const wxString path = m_document->GetDatabasePath();
-        if (QvDocumentLife().closeDatabase)
-            QvDocumentLife().closeDatabase(true);
-        else
-            m_document->GetConnection()->Close();
-        if (QvDocumentLife().checkAutomaticBackup)
-            QvDocumentLife().checkAutomaticBackup(path);
-    }
+    CloseLogbook(true);
     SetTitle(GetCaption());
     RefreshAllViews();
     SelectFirstFolder();
