@@ -9,6 +9,7 @@
 #include "core/KxDb.h"
 #include "core/KxRecentFileList.h"
 #include "core/Translator.h"
+#include "model/LogFilter.h"
 #include "model/AppAccess.h"
 #include "platform/Seams.h"
 #include "support/TempDir.h"
@@ -417,4 +418,48 @@ TEST_F(MainFrameTest, RestorePutsBackTheCopyMadeAtOpening)
     EXPECT_EQ(before, versions());
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ(CTranslator::GetText(5606), messages[1]);
+}
+
+TEST_F(MainFrameTest, WorkingFilterIsCreatedAppliedOfferedAndDeleted)
+{
+    RegisterLogView();
+    MakeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    EXPECT_FALSE(frame->GetCommandRule(ID_FILTER_WORKING).enabled);   // no filter dialog registered
+    int calls = 0;
+    bool lastIsNew = false;
+    QvRegistry().filterEntryDialogs[ID_VIEW_LOG] = [&](wxWindow*, CDbFilterEntry* filter, bool isNew) {
+        ++calls;
+        lastIsNew = isNew;
+        static_cast<CLogFilter*>(filter)->SetValues(0, 0, 0, COleDateTime::Null(), COleDateTime::Null(), -1, -1, -1,
+                                                    -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, "glider", -1, -1, -1);
+        return true;
+    };
+    CQvCommandRule rule = frame->GetCommandRule(ID_FILTER_WORKING);
+    EXPECT_TRUE(rule.enabled);
+    EXPECT_EQ(CTranslator::GetText(4481), rule.text);
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILTER_WORKING));
+    EXPECT_EQ(1, calls);
+    EXPECT_TRUE(lastIsNew);
+    CDbFilterEntry* working = doc.GetLogFilterData()->GetById(-1);
+    ASSERT_NE(nullptr, working);
+    EXPECT_EQ(working, g_lastView->filter);
+    EXPECT_EQ("Filter", frame->GetCommandRule(ID_FILTER_WORKING).text);
+
+    // The mouse on the item offers edit and delete (saving needs its dialog).
+    IKxOutlookItem* item = frame->GetNavigationBar()->GetSelectedFolder()->FindById(ID_FILTER_WORKING);
+    ASSERT_NE(nullptr, item);
+    frame->OnNavigationHover(item);
+    ASSERT_EQ(2, item->GetCount());
+    EXPECT_EQ(ID_FILTER_EDIT, item->GetAt(0)->GetId());
+    IKxOutlookItem* deleteButton = item->GetAt(1);
+    EXPECT_EQ(ID_FILTER_DELETE, deleteButton->GetId());
+
+    answer = IDNO;
+    frame->OnNavigationMenuButton(deleteButton);
+    EXPECT_NE(nullptr, doc.GetLogFilterData()->GetById(-1));
+    answer = IDYES;
+    frame->OnNavigationMenuButton(deleteButton);
+    EXPECT_EQ(nullptr, doc.GetLogFilterData()->GetById(-1));
+    EXPECT_EQ(nullptr, g_lastView->filter);
 }
