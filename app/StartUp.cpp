@@ -19,6 +19,7 @@
 #include "ui/KxMessageBox.h"
 #include "ui/KxSplash.h"
 #include "ui/UiServices.h"
+#include "editors/DlgLog.h"
 #include "views/ViewLog.h"
 
 #include <wx/app.h>
@@ -31,6 +32,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <wx/dialog.h>
+
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -134,12 +137,22 @@ void CQuillavenStart::PollOtherInstances()
 {
     if (g_terminate && m_frame)
     {
-        // A modal dialog runs a loop of its own: close once it has ended.
+        // A modal dialog runs a loop of its own: it is cancelled first, and
+        // the window closes once the main loop runs again.
         wxEventLoopBase* active = wxEventLoopBase::GetActive();
         if (active && active->IsMain())
         {
             g_terminate = false;
             m_frame->Close(true);
+        }
+        else
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+            {
+                auto* dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            }
         }
         return;
     }
@@ -247,6 +260,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
 
     // The views, dialogs and wizards of the folders above the main window.
     RegisterLogViews();
+    RegisterLogEditors();
 
     // 15.-18. Document and main window.
     m_document = std::make_unique<CQuillavenDoc>();
@@ -272,13 +286,20 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     m_frame->Show();
     m_frame->Update();
 
+    // From here on a second start and SIGTERM are answered, also while the
+    // first-start wizard or an open dialog runs.
+    m_pollTimer = std::make_unique<wxTimer>();
+    m_pollTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollOtherInstances(); });
+    m_pollTimer->Start(100);
+
     // 19. First start.
     if (config->GetBool("Settings", "IsFirst", true))
     {
-        if (QvRegistry().welcomeWizard)
+        if (QvRegistry().welcomeWizardRun)
         {
             closeSplash();
-            if (QvRegistry().welcomeWizard(m_frame, IsPortableEdition()) != wxID_OK)
+            const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition());
+            if (!welcome.ok)
             {
                 m_frame->Destroy();
                 m_frame = nullptr;
@@ -288,6 +309,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             m_frame->RefreshAllViews();
             m_frame->UpdateToolbar();
             m_frame->UpdateNavigationBar();
+            // The installed edition goes on with the choice: a new logbook or an existing one.
+            if (!IsPortableEdition())
+                m_frame->ExecuteCommand(welcome.newDatabase ? ID_FILE_NEW : ID_FILE_OPEN);
         }
         else
         {
@@ -349,10 +373,6 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             m_frame->OpenDatabase(recent, &closeSplash);
     }
     closeSplash();
-
-    m_pollTimer = std::make_unique<wxTimer>();
-    m_pollTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollOtherInstances(); });
-    m_pollTimer->Start(100);
 
     // 23. Automatic update check, once the window's event loop runs.
     m_frame->CallAfter([frame = m_frame, config]() { CKxUpdate::CheckAutomatic(frame, *config); });

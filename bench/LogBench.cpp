@@ -8,6 +8,7 @@
 #include "core/KxXMLFile.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
+#include "settings/SettingsCommon.h"
 
 #include <cstdio>
 #include <random>
@@ -28,10 +29,12 @@ void Run(CKxDbCommand& cmd, const CString& sql)
         std::printf("  failed: %s\n", sql.utf8_str().data());
 }
 
+} // namespace
+
 // Fills the logbook with plain statements in one store: the workloads
 // measure reading and exporting, not this. Without flights only what they
 // refer to is written.
-void Generate(CQuillavenDoc& doc, bool flights = true)
+void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights)
 {
     std::mt19937 random(20240601);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -134,6 +137,8 @@ void Generate(CQuillavenDoc& doc, bool flights = true)
     savepoint.Release();
 }
 
+namespace
+{
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -164,27 +169,34 @@ double NumberAll(CLogData& logs)
 }
 } // namespace
 
-void RunLogBench(const std::string& workFolder)
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
 {
     const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
     if (!CQuillavenDoc::CreateDatabase(path))
     {
         std::printf("  cannot create the logbook\n");
-        return;
+        return false;
     }
-    CQuillavenDoc doc;
     CString error;
     if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
     {
         std::printf("  cannot open the logbook\n");
-        return;
+        return false;
     }
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
+    QvBenchGenerateLogbook(doc);
+    doc.GetSettings()->Load(doc.GetConnection());
+    return true;
+}
+
+void RunLogBench(const std::string& workFolder)
+{
+    CQuillavenDoc doc;
     {
         QvTimer timer;
-        Generate(doc);
-        doc.GetSettings()->Load(doc.GetConnection());
+        if (!QvBenchOpenLogbook(workFolder, doc))
+            return;
         Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
     }
     CLogData& logs = *doc.GetLogData();
@@ -222,6 +234,16 @@ void RunLogBench(const std::string& workFolder)
         Report("whole list: numbers again after a reset (entries cached)", again.Seconds());
         logs.Requery();
         Report("whole list: load every entry one by one", LoadAll(logs, false));
+    }
+    // Every pick list of the flight-log filter sheet, as it opens.
+    {
+        QvTimer timer;
+        const QvSet::LogFilterLists lists = QvSet::BuildLogFilterLists(&doc);
+        const double seconds = timer.Seconds();
+        std::printf("  filter lists: %zu aircraft, %zu types, %zu crew, %zu passengers, %zu comment lines\n",
+                    lists.aircraft.size(), lists.types.size(), lists.crew.size(), lists.passengers.size(),
+                    lists.comments.size());
+        Report("flight-log filter sheet: every pick list", seconds, "< 200 ms");
     }
     // Every distance, from scratch.
     {
@@ -288,7 +310,7 @@ double AddFlights(const std::string& workFolder, int count)
         return 0;
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
-    Generate(doc, false);
+    QvBenchGenerateLogbook(doc, false);
     doc.GetSettings()->Load(doc.GetConnection());
     CLogData& logs = *doc.GetLogData();
     logs.Requery();

@@ -52,17 +52,22 @@ TEST(EndToEnd, StartSecondStartAndSigterm)
     ::mkdir((home + "/run").c_str(), 0700);
     // No update check against the internet from a test.
     std::ofstream(home + "/config/Quillaven/Quillaven.conf")
-        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+        // A returning user: the first-start wizard has run before.
+        << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
     const std::string program =
         wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
     const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
                             "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
 
+    // The first start names its logbook.
+    const std::string first = home + "/First.mdb";
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(first)));
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0)
     {
-        ::execl("/bin/sh", "sh", "-c", ("exec env " + env + "'" + program + "'").c_str(), static_cast<char*>(nullptr));
+        ::execl("/bin/sh", "sh", "-c", ("exec env " + env + "'" + program + "' '" + first + "'").c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // The window with its caption and class.
@@ -71,11 +76,11 @@ TEST(EndToEnd, StartSecondStartAndSigterm)
     while (std::chrono::steady_clock::now() < until)
     {
         tree = Capture("xwininfo -root -tree 2>/dev/null | grep BQXQuillavenClass");
-        if (tree.find("Vantelbo - Quillaven") != std::string::npos)
+        if (tree.find("Vantelbo - First") != std::string::npos)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    EXPECT_NE(std::string::npos, tree.find("\"Vantelbo - Quillaven\"")) << tree;   // the default logbook
+    EXPECT_NE(std::string::npos, tree.find("\"Vantelbo - First\"")) << tree;
 
     // A second start ends at once with status 0.
     const auto started = std::chrono::steady_clock::now();

@@ -428,7 +428,7 @@ TEST_F(MainFrameTest, WorkingFilterIsCreatedAppliedOfferedAndDeleted)
     EXPECT_FALSE(frame->GetCommandRule(ID_FILTER_WORKING).enabled);   // no filter dialog registered
     int calls = 0;
     bool lastIsNew = false;
-    QvRegistry().filterEntryDialogs[ID_VIEW_LOG] = [&](wxWindow*, CDbFilterEntry* filter, bool isNew) {
+    QvRegistry().filterEditors[ID_VIEW_LOG] = [&](wxWindow*, CDbFilterEntry* filter, bool isNew) {
         ++calls;
         lastIsNew = isNew;
         static_cast<CLogFilter*>(filter)->SetValues(0, 0, 0, COleDateTime::Null(), COleDateTime::Null(), -1, -1, -1,
