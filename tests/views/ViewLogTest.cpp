@@ -212,3 +212,29 @@ TEST_F(ViewLogTest, RowImagesForAltitudeAndGpsData)
     EXPECT_EQ(view->GetItemImage(0), 2);
     EXPECT_EQ(view->GetItemImage(99), 0);
 }
+
+TEST_F(ViewLogTest, TooltipsOnlyForCutOffCellsAndNoTextInHiddenColumns)
+{
+    Exec("UPDATE Log SET Comment='first line' || char(13) || char(10) || 'second line' WHERE Id=1");
+    Exec("UPDATE Log SET Comment='short' WHERE Id=2");
+    Exec("UPDATE Log SET Comment='" + CString('x', 300) + "' WHERE Id=3");
+    doc->GetLogData()->Requery();
+    view->OnUpdate();
+    const int note = ColumnOf(21);
+    List()->SetColumnWidth(note, 200);
+    EXPECT_EQ(view->GetToolTipText(0, note), "first line\r\nsecond line");
+    EXPECT_EQ(view->GetToolTipText(1, note), "");
+    EXPECT_EQ(view->GetToolTipText(2, note), CString('x', 300));
+
+    CKxNotifyEvent ask(KXLN_GETDISPINFO, IDC_VIEW_LIST, List());
+    ask.SetIndex(0);
+    ask.SetValue(note);
+    KxSendNotify(view, ask);
+    EXPECT_EQ(ask.GetText(), "first line, second line");
+    List()->SetColumnWidth(note, 0);
+    CKxNotifyEvent hidden(KXLN_GETDISPINFO, IDC_VIEW_LIST, List());
+    hidden.SetIndex(0);
+    hidden.SetValue(note);
+    KxSendNotify(view, hidden);
+    EXPECT_EQ(hidden.GetText(), "");
+}
