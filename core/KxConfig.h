@@ -100,7 +100,7 @@ public:
     void SetInt(const std::string& section, const std::string& key, int value);
     bool GetBool(const std::string& section, const std::string& key, bool defaultValue) const;
     void SetBool(const std::string& section, const std::string& key, bool value);
-    // Null when missing or unreadable; in file mode a text of an impossible
+    // Null when missing or unreadable; a well-formed text of an impossible
     // day gives a date with status invalid.
     COleDateTime GetDate(const std::string& section, const std::string& key) const;
     // A null, invalid or zero date is stored as an empty text.

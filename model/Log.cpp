@@ -10,7 +10,6 @@
 #include "model/AppAccess.h"
 #include "model/Airfield.h"
 #include "model/Cost.h"
-#include "model/DbSavepoint.h"
 #include "model/LogCommon.h"
 #include "model/LogFilter.h"
 #include "model/ModelStringIds.h"
@@ -493,9 +492,11 @@ int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, 
 
 int CLog::GetNumber()
 {
-    if (m_number >= 0)
+    CLogData* data = Doc()->GetLogData();
+    if (m_number >= 0 && m_numberGeneration == data->GetNumbersGeneration())
         return m_number;
-    m_number = Doc()->GetLogData()->GetNumberOf(Id);
+    m_number = data->GetNumberOf(Id);
+    m_numberGeneration = data->GetNumbersGeneration();
     return m_number;
 }
 
@@ -956,8 +957,8 @@ bool CLogData::Delete(CDbEntryBase* record)
     {
         // The aircraft-log row, the entry and its cost row go together or
         // not at all.
-        CDbSavepoint savepoint(connection);
-        if (!savepoint.IsOpen())
+        CKxDbSavepoint savepoint(connection);
+        if (!savepoint.IsActive())
             return false;
         try
         {
@@ -984,7 +985,7 @@ bool CLogData::Delete(CDbEntryBase* record)
                 }
             }
             if (ok)
-                ok = savepoint.Commit();
+                ok = savepoint.Release();
         }
         catch (...)
         {
@@ -1175,8 +1176,7 @@ bool CLogData::HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBl
 void CLogData::ResetNumbers()
 {
     InvalidateNumbers();
-    for (auto& entry : m_cache)
-        static_cast<CLog*>(entry.second)->ResetNumber();
+    ++m_numbersGeneration;
 }
 
 void CLogData::ComputeNumbers(int flightNoType)

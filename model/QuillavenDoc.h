@@ -15,6 +15,7 @@
 #include "model/Airfield.h"
 #include "model/Cost.h"
 #include "model/CostFilter.h"
+#include "model/DbChangePublisher.h"
 #include "model/Event.h"
 #include "model/Log.h"
 #include "model/LogFilter.h"
@@ -61,6 +62,32 @@ public:
     CKxDbConnection* GetConnection() { return &m_connection; }
     CSettings* GetSettings() { return &m_settings; }
     const CSettings* GetSettings() const { return &m_settings; }
+
+    // Notices of the collections' added, changed, deleted and re-read rows,
+    // for the views to refresh themselves.
+    CDbChangePublisher& GetChanges() { return m_changes; }
+
+    // Busy while a worker works through the document (an import, an export,
+    // a device transfer; even reading fills the collections' caches): list
+    // views read no collection then, and what changed is told as re-read
+    // tables when the state ends. The main thread makes the
+    // document busy before it starts the worker and ends the state after the
+    // worker ended, e.g. with a CBusyScope around the modal progress window.
+    bool IsBusy() const { return m_changes.IsHeld(); }
+    // The reports of failed display reads of every collection since the last
+    // call (CDbDataBase::GetForDisplay), for a view to show after painting.
+    std::vector<CString> TakeDisplayProblems();
+    class CBusyScope
+    {
+    public:
+        explicit CBusyScope(CQuillavenDoc* doc) : m_doc(doc) { m_doc->m_changes.Hold(); }
+        ~CBusyScope() { m_doc->m_changes.Release(); }
+        CBusyScope(const CBusyScope&) = delete;
+        CBusyScope& operator=(const CBusyScope&) = delete;
+
+    private:
+        CQuillavenDoc* m_doc;
+    };
 
     // Collections, in member order.
     CLogData* GetLogData() { return &m_logData; }
@@ -142,6 +169,13 @@ public:
     // the reason when the file could not be replaced.
     static bool RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText);
 
+    // Logbook XML export (application layer). The change test sets
+    // anyChanged when a row of an exported table is marked changed since the
+    // last export, anyUnchanged when one is not.
+    void IsChanged(bool* anyChanged, bool* anyUnchanged);
+    // The root start tag of the exchange file, with the logbook's identity.
+    void WriteXmlRoot(CKxXMLFile* writer);
+
     // Upgrade of an older logbook to the current schema (application
     // layer): all steps in one transaction, so a failure leaves the file as
     // it was.
@@ -169,6 +203,7 @@ protected:
     CString m_databasePath;
     CKxInternetConnection m_internetConnection;
     CKxDbConnection m_connection;
+    CDbChangePublisher m_changes;
     CSettings m_settings;
     // Collections.
     CLogData m_logData;

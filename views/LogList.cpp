@@ -207,10 +207,9 @@ int CLogList::GetRunningNumber(CLog* entry, int row)
 
 CString CLogList::GetCellText(int row, int columnId)
 {
-    CLogData* logs = m_document->GetLogData();
-    if (row < 0 || row >= logs->GetCount())
-        return CString();
-    CLog* entry = logs->GetAt(row);
+    // Read as a repaint reads: a row that cannot be read (or any row while a
+    // worker writes) is an empty cell.
+    auto* entry = static_cast<CLog*>(m_document->GetLogData()->GetAtForDisplay(row));
     return entry ? GetCellText(entry, row, columnId) : CString();
 }
 
@@ -218,8 +217,8 @@ CString CLogList::GetCellText(CLog* entry, int row, int columnId)
 {
     const CSettings* settings = Settings();
     CQuillavenDoc* doc = m_document;
-    CAircraft* aircraft = doc->GetAircraftData()->GetById(entry->GetAircraftId());
-    CType* type = aircraft ? doc->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr;
+    auto* aircraft = static_cast<CAircraft*>(doc->GetAircraftData()->GetForDisplay(entry->GetAircraftId()));
+    auto* type = aircraft ? static_cast<CType*>(doc->GetTypeData()->GetForDisplay(aircraft->GetTypeId())) : nullptr;
     const int category = type ? type->GetCategory() : -1;
     const int classCode = type ? type->GetClass() : -1;
     const bool simulator = category == 8;
@@ -232,11 +231,11 @@ CString CLogList::GetCellText(CLog* entry, int row, int columnId)
     const auto airfield = [&](long id) {
         if (entry->IsSummary())
             return CString();
-        CAirfield* field = doc->GetAirfieldData()->GetById(id);
+        auto* field = id >= 0 ? static_cast<CAirfield*>(doc->GetAirfieldData()->GetForDisplay(id)) : nullptr;
         return field ? field->GetCodeOrName(settings->GetShowAirfieldsAs()) : CString();
     };
     const auto personName = [&](long id) {
-        CPerson* person = id >= 0 ? doc->GetPersonData()->GetById(id) : nullptr;
+        auto* person = id >= 0 ? static_cast<CPerson*>(doc->GetPersonData()->GetForDisplay(id)) : nullptr;
         return person ? person->GetName() : CString();
     };
     const bool rotary = category == 2 || category == 3;

@@ -94,6 +94,16 @@ void CQuillavenView::OnShow(wxShowEvent& event)
         OnUpdate();
 }
 
+void CQuillavenView::ReportDisplayProblems()
+{
+    // Rows a repaint could not read are shown once, after the paint.
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    if (!doc)
+        return;
+    for (const CString& text : doc->TakeDisplayProblems())
+        CallAfter([text] { KxMessageBox(text, MB_OK | MB_ICONERROR); });
+}
+
 void CQuillavenView::ReportFailure(const CString& text)
 {
     m_list->SetItemCount(0);
@@ -249,6 +259,13 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
         event.Skip();
         return;
     }
+    // While a worker works through the document the list reads nothing:
+    // cells stay empty and a sort waits; the re-read notices follow.
+    const int code = event.GetCode();
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    if (doc && doc->IsBusy() &&
+        (code == KXLN_GETDISPINFO || code == KXLN_SORT || code == KXLN_ROWCOLOR || code == KXLN_GETTOOLTIP))
+        return;
     try
     {
         switch (event.GetCode())
@@ -258,6 +275,7 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
                 event.SetResult(GetItemImage(event.GetIndex()));
             else if (m_list->IsColumnVisible(event.GetValue()))
                 event.SetText(QvJoinCellLines(GetCellText(event.GetIndex(), event.GetValue())));
+            ReportDisplayProblems();
             break;
         case KXLN_SORT: event.SetResult(SortRequest(event.GetIndex(), event.GetFlag())); break;
         case KXLN_ROWCOLOR:

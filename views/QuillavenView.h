@@ -87,6 +87,8 @@ protected:
     bool IsDatabaseOpen() const;
     // Shows a database failure that reached a handler, once, and empties the list.
     void ReportFailure(const CString& text);
+    // Shows, after the paint, each row that a repaint could not read.
+    void ReportDisplayProblems();
     // Re-reads and selects the record that was selected before, when it
     // is still listed.
     void ReselectAfter(long id);

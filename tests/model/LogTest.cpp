@@ -211,6 +211,43 @@ TEST_F(LogStoreTest, FlightCostRowFollowsTheEntry)
     EXPECT_EQ(0, Count(wxString::Format("SELECT COUNT(*) FROM CostPerson WHERE CostId=%ld", summary->GetCostId())));
 }
 
+TEST_F(LogStoreTest, SideEffectsOfAStoreAreTold)
+{
+    std::vector<DbChange> heard;
+    const int token = doc->GetChanges().Subscribe([&](const DbChange& c) { heard.push_back(c); });
+    LogValues v = Flight();
+    v.costInputType = 2;
+    v.perHour = 6000;
+    CLog* entry = Store(v);
+    ASSERT_NE(nullptr, entry);
+    const long costId = entry->GetCostId();
+    const long logId = entry->GetId();
+    std::vector<DbChange> expected = {{"Cost", costId, DbChangeKind::Added}, {"Log", logId, DbChangeKind::Added}};
+    EXPECT_EQ(heard, expected);
+
+    // No cost any more: PostSave deletes the cost row.
+    heard.clear();
+    bool written = false;
+    v.costInputType = 0;
+    ASSERT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
+    expected = {{"Cost", costId, DbChangeKind::Deleted}, {"Log", logId, DbChangeKind::Changed}};
+    EXPECT_EQ(heard, expected);
+
+    // A store that fails after its cost row was added reads the costs anew.
+    heard.clear();
+    LogValues bad = Flight();
+    bad.costInputType = 2;
+    bad.perHour = 6000;
+    bad.passengers = {9999};
+    CLog* none = nullptr;
+    EXPECT_FALSE(bad.AddOrUpdate(doc->GetLogData(), &none, &written));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), (DbChange{"Cost", -1, DbChangeKind::Reread}));
+    for (const DbChange& c : heard)
+        EXPECT_NE(c.table, "Log");
+    doc->GetChanges().Unsubscribe(token);
+}
+
 TEST_F(LogStoreTest, FailedNewEntryLeavesNothingBehind)
 {
     KeepAircraftLog(sep, "1/1/2024");

@@ -189,6 +189,36 @@ TEST_F(ViewLogTest, NewAndChangedEntriesAreSelectedAndTheYearFollows)
     EXPECT_EQ(doc->GetLogData()->GetAt(view->GetSelectedRow())->GetFlightDate(), COleDateTime(2024, 12, 24, 0, 0, 0));
 }
 
+TEST_F(ViewLogTest, RepaintReadsNothingWhileBusyAndShowsAMissingRowOnce)
+{
+    const auto cell = [this](int row) {
+        CKxNotifyEvent event(KXLN_GETDISPINFO, IDC_VIEW_LIST, List());
+        event.SetIndex(row);
+        event.SetValue(ColumnOf(1)); // the date
+        KxSendNotify(view, event);
+        return event.GetText();
+    };
+    ASSERT_FALSE(cell(0).empty());
+    {
+        CQuillavenDoc::CBusyScope busy(doc.get());
+        EXPECT_TRUE(cell(0).empty());
+        EXPECT_EQ(Sort(1, false), 0); // a sort waits for the worker
+    }
+    EXPECT_FALSE(cell(0).empty());
+
+    // A row deleted behind the list's back reads as an empty cell; the
+    // failure is shown once, after the paint.
+    doc->GetLogData()->Requery(); // nothing cached
+    Exec(wxString::Format("DELETE FROM Log WHERE Id=%ld", doc->GetLogData()->GetIds()[0]));
+    asked.clear();
+    for (int repaint = 0; repaint < 3; ++repaint)
+        EXPECT_TRUE(cell(0).empty());
+    EXPECT_TRUE(asked.empty());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(cell(1).empty());
+}
+
 TEST_F(ViewLogTest, ADamagedLogbookIsReportedOnceAndLeavesTheListEmpty)
 {
     Exec("DROP TABLE Versions");
