@@ -268,3 +268,23 @@ TEST_F(ViewLogTest, TooltipsOnlyForCutOffCellsAndNoTextInHiddenColumns)
     KxSendNotify(view, hidden);
     EXPECT_EQ(hidden.GetText(), "");
 }
+
+TEST_F(ViewLogTest, AltitudeChartNeedsTwoSamplesAboveGround)
+{
+    Exec("INSERT INTO LogAltitudes(LogId,Pos,Altitude) VALUES(1,1,0),(1,2,0),(2,1,300),(2,2,500),(3,1,400)");
+    Exec("UPDATE Log SET AltitudesCount=2 WHERE Id IN (1,2)");
+    Exec("UPDATE Log SET AltitudesCount=1 WHERE Id=3");
+    doc->GetLogData()->Requery();
+    view->OnUpdate();
+    const struct
+    {
+        int row;
+        bool enabled;
+    } cases[] = {{0, false} /* all samples 0 */, {1, true}, {2, false} /* one sample */, {3, false}};
+    for (const auto& c : cases)
+    {
+        List()->SelectItem(c.row);
+        EXPECT_EQ(view->CanShowAltitudeChart(0), c.enabled) << c.row;
+        EXPECT_FALSE(view->CanShowAltitudeChart(1)) << c.row;   // no GPS positions
+    }
+}
