@@ -31,7 +31,8 @@ CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId)
 
 namespace
 {
-// The typed text as a LIKE pattern inside an SQL text literal.
+// The typed text as a LIKE pattern that matches only itself: quotes
+// doubled, "%", "_" and "[" enclosed in brackets.
 CString LikeLiteral(const CString& text)
 {
     CString pattern;
