@@ -4,6 +4,7 @@
 #include "LogViewFixture.h"
 
 #include "core/Translator.h"
+#include "model/LogFilter.h"
 #include "ui/KxEvents.h"
 #include "ui/KxInputs.h"
 #include "ui/KxListCtrl.h"
@@ -287,4 +288,30 @@ TEST_F(ViewLogTest, AltitudeChartNeedsTwoSamplesAboveGround)
         EXPECT_EQ(view->CanShowAltitudeChart(0), c.enabled) << c.row;
         EXPECT_FALSE(view->CanShowAltitudeChart(1)) << c.row;   // no GPS positions
     }
+}
+
+TEST_F(ViewLogTest, ANewEntryTheFilterHidesAsksToSwitchTheFilterOff)
+{
+    CLogFilter filter;
+    filter.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, glider, -1, -1, -1, -1, -1, -1, -1, -1,
+                     0, 999, CString(), -1, -1, -1);
+    view->SetFilter(&filter);
+    ASSERT_EQ(List()->GetItemCount(), 2);
+    List()->SelectItem(1);
+    InstallEditor(COleDateTime(2024, 5, 5, 0, 0, 0));   // the C172: hidden by the filter
+    answers = {IDNO};
+    asked.clear();
+    view->RunCommand(ID_ENTRY_NEW);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], CTranslator::GetText(IDS_FILTER_OFF_QUESTION));
+    EXPECT_EQ(List()->GetItemCount(), 2);
+    EXPECT_EQ(doc->GetLogData()->GetFilter(), &filter);
+
+    answers = {IDYES};
+    view->RunCommand(ID_ENTRY_NEW);
+    EXPECT_EQ(doc->GetLogData()->GetFilter(), nullptr);
+    EXPECT_EQ(List()->GetItemCount(), 6);
+    ASSERT_GE(view->GetSelectedRow(), 0);
+    EXPECT_EQ(doc->GetLogData()->GetAt(view->GetSelectedRow())->GetFlightDate(), COleDateTime(2024, 5, 5, 0, 0, 0));
+    view->SetFilter(nullptr);
 }
