@@ -147,6 +147,18 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     EXPECT_TRUE(log->FindWindow(IDC_SET_OFFSET_START)->IsShown());
     Click(log, IDC_SET_BLOCK, false);
     EXPECT_FALSE(log->FindWindow(IDC_SET_OFFSET_START)->IsShown());
+    // Help opens the page's topic at its anchor.
+    CString helpFile, helpAnchor;
+    QvSettingsHost().showHelp = [&](const CString& file, const CString& anchor) {
+        helpFile = file;
+        helpAnchor = anchor;
+    };
+    sheet.SetActivePage(1);
+    wxCommandEvent help(wxEVT_BUTTON, KX_ID_HELP);
+    help.SetEventObject(sheet.GetButton(KX_ID_HELP));
+    sheet.GetButton(KX_ID_HELP)->GetEventHandler()->ProcessEvent(help);
+    EXPECT_EQ(helpFile, "FirstStepsSettingsAssi.htm");
+    EXPECT_EQ(helpAnchor, "quillaven");
     // An empty name keeps the sheet open on the Owner page.
     SetEdit(sheet.GetPage(0), IDC_SET_NAME, "  ");
     sheet.SetActivePage(4);
