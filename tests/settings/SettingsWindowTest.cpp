@@ -173,6 +173,31 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     EXPECT_EQ(Value("SELECT HasBlockTime FROM Settings"), "0");
 }
 
+TEST_F(SettingsWindowTest, OffsetGroupsFollowTheRatings)
+{
+    OpenLogbook();
+    Exec("UPDATE Settings SET HasRatingNight=1,HasRatingIfr=0,HasRatingGlider=0");
+    doc->GetSettings()->Load(Connection());
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    sheet.SetActivePage(4);
+    Pump();
+    wxWindow* offsets = sheet.GetPage(4);
+    // Night alone stands beside the first group.
+    EXPECT_TRUE(offsets->FindWindow(1907)->IsShown());
+    EXPECT_FALSE(offsets->FindWindow(1908)->IsShown());
+    EXPECT_EQ(offsets->FindWindow(1907)->GetPosition().y, offsets->FindWindow(1906)->GetPosition().y);
+    // With IFR the night group opens the middle row.
+    sheet.SetActivePage(0);
+    Click(sheet.GetPage(0), IDC_SET_RATING_IFR, true);
+    sheet.SetActivePage(4);
+    Pump();
+    EXPECT_TRUE(offsets->FindWindow(1908)->IsShown());
+    EXPECT_GT(offsets->FindWindow(1907)->GetPosition().y, offsets->FindWindow(1906)->GetPosition().y);
+    EXPECT_EQ(offsets->FindWindow(1907)->GetPosition().y, offsets->FindWindow(1908)->GetPosition().y);
+}
+
 TEST_F(SettingsWindowTest, WelcomeWizardSwitchesLanguageAtOnce)
 {
     CTranslator::SetLanguage(CTranslator::German);
