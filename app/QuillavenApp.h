@@ -10,8 +10,11 @@
 #include <wx/cmndata.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class CKxConfig;
 class CMainFrame;
+class CQuillavenStart;
 class CQuillavenDoc;
 
 class CQuillavenApp : public wxApp
@@ -80,6 +83,8 @@ private:
     CMainFrame* m_mainFrame = nullptr;
     wxPrintData m_printData;
     int m_exitCode = 0;
+    bool m_ended = false;
+    std::unique_ptr<CQuillavenStart> m_start;
 };
 
 wxDECLARE_APP(CQuillavenApp);

@@ -37,6 +37,20 @@ std::string NoBlanks(const std::string& s)
     return out;
 }
 
+// A stored path as it can be saved and read back: control characters (NUL
+// among them) cannot live in the file, and the reader trims the value, so
+// both go before the path is made relative or absolute.
+CString PathText(const CString& value)
+{
+    CString out;
+    out.reserve(value.length());
+    for (wxUniChar c : value)
+        if (c.GetValue() >= 0x20 && c.GetValue() != 0x7F)
+            out += c;
+    out.Trim(true).Trim(false);
+    return out;
+}
+
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
@@ -314,7 +328,7 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
     m_recentFiles = std::make_unique<CRecentFileList>(0, CString(), CString(), recentFileCount, 30);
     for (int i = 1; i <= recentFileCount; ++i)
     {
-        CString file = GetString(kRecentSection, "File" + std::to_string(i));
+        CString file = PathText(GetString(kRecentSection, "File" + std::to_string(i)));
         CString combined;
         if (!file.empty() && !file.StartsWith("/") && CombineWithFolder(m_path, file, combined))
             file = combined;
@@ -328,7 +342,7 @@ bool CKxConfig::Save()
     {
         for (int i = 0; i < m_recentFiles->GetSize(); ++i)
         {
-            CString file = (*m_recentFiles)[i];
+            CString file = PathText((*m_recentFiles)[i]);
             CString relative;
             if (m_relativePaths && MakeRelativePath(m_path, file, relative))
                 file = relative;

@@ -6,14 +6,18 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <mutex>
-#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -308,7 +312,9 @@ bool NudgeToInteger(double value, double low, double high, int64_t& out)
     else if (value < 0)
         value -= 0.000001;
     value = std::trunc(value);
-    if (value < low || value > high)
+    // The largest 64-bit integer reads as 2^63, which passes "> high" when
+    // high is that same integer rounded; it does not fit.
+    if (value < low || value > high || value >= 0x1p63)
         return false;
     out = CheckedTruncate(value);
     return true;
@@ -332,9 +338,58 @@ void KxDbRegisterFunctions(sqlite3* db)
 
 // ---------------------------------------------------------------- session
 
+// The translations of the statements run lately, most recent first. Bulk
+// work repeats a few texts many times; a text is translated once.
+struct KxDbSession::TranslationCache
+{
+    static constexpr size_t kEntries = 64;
+    // Longer texts (INSERTs with their values) hardly ever repeat.
+    static constexpr size_t kLongestText = 2048;
+    using Entry = std::pair<std::string, std::string>;
+    std::mutex mutex;
+    std::list<Entry> entries;
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> index;
+};
+
+KxDbSession::KxDbSession() : m_translations(std::make_unique<TranslationCache>()) {}
+
 KxDbSession::~KxDbSession()
 {
     Close();
+}
+
+bool KxDbSession::Translate(const std::string& jet, std::string& sql, std::string& problem)
+{
+    TranslationCache& cache = *m_translations;
+    const bool cached = jet.size() <= TranslationCache::kLongestText;
+    if (cached)
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto it = cache.index.find(jet);
+        if (it != cache.index.end())
+        {
+            cache.entries.splice(cache.entries.begin(), cache.entries, it->second);
+            sql = it->second->second;
+            return true;
+        }
+    }
+    if (!KxTranslateJetSql(jet, sql, problem))
+        return false;
+    if (cached)
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (cache.index.find(jet) == cache.index.end())
+        {
+            cache.entries.emplace_front(jet, sql);
+            cache.index.emplace(cache.entries.front().first, cache.entries.begin());
+            if (cache.entries.size() > TranslationCache::kEntries)
+            {
+                cache.index.erase(cache.entries.back().first);
+                cache.entries.pop_back();
+            }
+        }
+    }
+    return true;
 }
 
 void KxDbSession::Close()
@@ -539,32 +594,49 @@ void KxDbSession::ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CK
 
 bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
 {
+    // One statement runs whole before another thread's: the connection's
+    // mutex (recursive) is held from prepare to finalize.
+    std::optional<DbLock> lock;
+    if (m_db)
+        lock.emplace(m_db);
+    sqlite3_stmt* stmt = nullptr;
+    if (!Prepare(jetSql, &stmt))
+        return false;
+    const bool ok = Step(stmt, into);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+bool KxDbSession::Prepare(const wxString& jetSql, sqlite3_stmt** stmt)
+{
+    *stmt = nullptr;
     if (!m_db)
     {
         const KxDbError error = NotOpenError();
         AddError(static_cast<int>(error.number), error.description, error.source);
         return false;
     }
-    // One statement runs whole before another thread's: the connection's
-    // mutex (recursive) is held from prepare to finalize.
+    // The translation cache and the error text are the connection's: held
+    // under its mutex.
     DbLock lock(m_db);
     const wxScopedCharBuffer utf8 = jetSql.utf8_str();
     std::string sql;
     std::string problem;
-    if (!KxTranslateJetSql(std::string_view(utf8.data(), utf8.length()), sql, problem))
+    if (!Translate(std::string(utf8.data(), utf8.length()), sql, problem))
     {
         AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven");
         return false;
     }
-    sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size() + 1), &stmt, &tail);
+    const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size() + 1), stmt, &tail);
     if (rc != SQLITE_OK)
     {
         AddHandleError(rc);
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
         return false;
     }
-    if (!stmt)
+    if (!*stmt)
     {
         AddError(SQLITE_ERROR, "The statement is empty.", "Quillaven");
         return false;
@@ -572,12 +644,25 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     // One statement per command: text after it is refused, not run.
     if (tail && !OnlyBlanks(tail, sql.c_str() + sql.size()))
     {
-        sqlite3_finalize(stmt);
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
         AddError(SQLITE_ERROR, "Only one statement can be run at a time.", "Quillaven");
         return false;
     }
-    if (into)
-        ReadColumnKinds(stmt, sql, *into);
+    return true;
+}
+
+bool KxDbSession::Step(sqlite3_stmt* stmt, CKxDbRecordset* into)
+{
+    // The error text read after a failed step must be this step's.
+    DbLock lock(m_db);
+    int rc;
+    // A recordset run again by its prepared command keeps its column kinds.
+    if (into && into->m_kinds.empty())
+    {
+        const char* text = sqlite3_sql(stmt);
+        ReadColumnKinds(stmt, text ? std::string(text) : std::string(), *into);
+    }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
     {
         if (!into)
@@ -642,10 +727,8 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     if (rc != SQLITE_DONE)
     {
         AddHandleError(rc);
-        sqlite3_finalize(stmt);
         return false;
     }
-    sqlite3_finalize(stmt);
     return true;
 }
 
@@ -778,6 +861,206 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
     return command.Execute();
 }
 
+// ---------------------------------------------------------------- prepared command
+
+CKxDbPreparedCommand::CKxDbPreparedCommand(CKxDbConnection* connection, const CString& sql)
+    : m_connection(connection), m_sql(sql)
+{
+}
+
+CKxDbPreparedCommand::~CKxDbPreparedCommand()
+{
+    m_result.reset();
+    sqlite3_finalize(m_stmt);
+}
+
+bool CKxDbPreparedCommand::Ready()
+{
+    if (m_stmt)
+    {
+        // A statement of a connection closed since is of no use any more.
+        if (m_session && m_session->Handle() == sqlite3_db_handle(m_stmt))
+            return true;
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_session = m_connection ? m_connection->GetConnection() : nullptr;
+    if (!m_session || !m_session->Handle())
+    {
+        if (m_failure.empty())
+            m_failure.push_back(NotOpenError());
+        return false;
+    }
+    m_session->ClearErrors();
+    if (!m_session->Prepare(m_sql, &m_stmt))
+    {
+        if (m_failure.empty())
+            m_failure = m_session->Errors();
+        return false;
+    }
+    return true;
+}
+
+void CKxDbPreparedCommand::Check(int rc)
+{
+    if (rc == SQLITE_OK || !m_failure.empty())
+        return;
+    if (rc == SQLITE_RANGE)
+        m_failure.push_back(MakeError(rc, "The statement has no value mark of this number.", "Quillaven"));
+    else
+        m_failure.push_back(MakeError(rc, Utf8(sqlite3_errstr(rc)), wxString()));
+}
+
+void CKxDbPreparedCommand::BindNull(int index)
+{
+    if (Ready())
+        Check(sqlite3_bind_null(m_stmt, index));
+}
+
+void CKxDbPreparedCommand::BindInt(int index, int value, int nullValue)
+{
+    BindLong(index, value, nullValue);
+}
+
+void CKxDbPreparedCommand::BindLong(int index, long value, long nullValue)
+{
+    if (!Ready())
+        return;
+    Check(value == nullValue ? sqlite3_bind_null(m_stmt, index) : sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void CKxDbPreparedCommand::BindLong(int index, long value)
+{
+    if (Ready())
+        Check(sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void CKxDbPreparedCommand::BindBool(int index, bool value)
+{
+    if (Ready())
+        Check(sqlite3_bind_int(m_stmt, index, value ? 1 : 0));
+}
+
+void CKxDbPreparedCommand::BindDouble(int index, double value)
+{
+    if (Ready())
+        Check(sqlite3_bind_double(m_stmt, index, value));
+}
+
+void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullIfEmpty)
+{
+    if (!Ready())
+        return;
+    if (text.empty() && nullIfEmpty)
+    {
+        Check(sqlite3_bind_null(m_stmt, index));
+        return;
+    }
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    Check(sqlite3_bind_text(m_stmt, index, utf8.data(), static_cast<int>(utf8.length()), SQLITE_TRANSIENT));
+}
+
+void CKxDbPreparedCommand::BindDate(int index, const COleDateTime& value, bool nullAllowed)
+{
+    if (value.GetStatus() != COleDateTime::valid)
+    {
+        if (!nullAllowed)
+            throw CString("CKxDbHelper::Format() - NULL is not allowed");
+        BindNull(index);
+        return;
+    }
+    if (!Ready())
+        return;
+    // The text the literal's reader gives for this value (it takes years
+    // from 100 on), so that a bound date and a literal are stored alike.
+    SYSTEMTIME st{};
+    value.GetAsSystemTime(st);
+    const int year = st.wYear;
+    if (year < 100 || year > 9999)
+    {
+        if (m_failure.empty())
+            m_failure.push_back(
+                MakeError(SQLITE_MISMATCH, wxString::Format("The date cannot be stored: year %d", year), "Quillaven"));
+        return;
+    }
+    char iso[19];
+    const auto put = [&iso](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            iso[at + i] = static_cast<char>('0' + number % 10);
+    };
+    put(0, year, 4);
+    iso[4] = '-';
+    put(5, st.wMonth, 2);
+    iso[7] = '-';
+    put(8, st.wDay, 2);
+    iso[10] = ' ';
+    put(11, st.wHour, 2);
+    iso[13] = ':';
+    put(14, st.wMinute, 2);
+    iso[16] = ':';
+    put(17, st.wSecond, 2);
+    Check(sqlite3_bind_text(m_stmt, index, iso, sizeof iso, SQLITE_TRANSIENT));
+}
+
+bool CKxDbPreparedCommand::Run(CKxDbRecordset* into)
+{
+    if (!Ready() || !m_failure.empty())
+    {
+        if (m_session)
+        {
+            m_session->ClearErrors();
+            for (const KxDbError& e : m_failure)
+                m_session->AddError(static_cast<int>(e.number), e.description, e.source);
+        }
+        return false;
+    }
+    m_session->ClearErrors();
+    const bool ok = m_session->Step(m_stmt, into);
+    sqlite3_reset(m_stmt);
+    return ok;
+}
+
+bool CKxDbPreparedCommand::Execute()
+{
+    m_result.reset();
+    const bool ok = Run(nullptr);
+    if (!ok)
+    {
+        if (m_session)
+            CKxDbHelper::ShowException(nullptr, m_session);
+        else
+            KxMessageBox(ReportOf(m_failure), MB_OK);
+    }
+    // A failed preparation or binding is reported once; the next run tries
+    // with what is bound then.
+    m_failure.clear();
+    return ok;
+}
+
+CKxDbRecordset* CKxDbPreparedCommand::ExecuteWithResult()
+{
+    // The recordset of the last run takes the new rows: its memory and its
+    // column kinds serve again.
+    std::unique_ptr<CKxDbRecordset> result = std::move(m_result);
+    if (result && m_stmt && result->m_columns == sqlite3_column_count(m_stmt))
+        result->Rewind();
+    else
+        result.reset(new CKxDbRecordset);
+    if (!Run(result.get()))
+    {
+        CString failure = L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n";
+        failure += m_sql + "\n\n";
+        if (m_session)
+            CKxDbHelper::DescribeException(nullptr, m_session, failure);
+        else
+            failure += ReportOf(m_failure);
+        m_failure.clear();
+        throw failure;
+    }
+    m_result = std::move(result);
+    return m_result.get();
+}
+
 // ---------------------------------------------------------------- recordset
 
 namespace
@@ -787,16 +1070,33 @@ namespace
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr size_t kPoolBlocks = 256;
 std::mutex g_poolMutex;
-std::vector<void*> g_pool;
+// Cleared when the pool is freed at exit; a result freed later (by another
+// static object) returns its blocks straight to the heap.
+std::atomic<bool> g_poolOpen{true};
+
+// Frees the pooled blocks at exit, so no block outlives the process unowned.
+struct BlockPool
+{
+    std::vector<void*> blocks;
+    ~BlockPool()
+    {
+        std::lock_guard<std::mutex> lock(g_poolMutex);
+        g_poolOpen = false;
+        for (void* block : blocks)
+            ::operator delete(block);
+        blocks.clear();
+    }
+} g_pool;
 
 void* TakeBlock()
 {
+    if (g_poolOpen)
     {
         std::lock_guard<std::mutex> lock(g_poolMutex);
-        if (!g_pool.empty())
+        if (g_poolOpen && !g_pool.blocks.empty())
         {
-            void* block = g_pool.back();
-            g_pool.pop_back();
+            void* block = g_pool.blocks.back();
+            g_pool.blocks.pop_back();
             return block;
         }
     }
@@ -805,11 +1105,12 @@ void* TakeBlock()
 
 void GiveBlock(void* block)
 {
+    if (g_poolOpen)
     {
         std::lock_guard<std::mutex> lock(g_poolMutex);
-        if (g_pool.size() < kPoolBlocks)
+        if (g_poolOpen && g_pool.blocks.size() < kPoolBlocks)
         {
-            g_pool.push_back(block);
+            g_pool.blocks.push_back(block);
             return;
         }
     }
@@ -829,6 +1130,13 @@ CKxDbRecordset::~CKxDbRecordset()
     }
 }
 
+void CKxDbRecordset::Rewind()
+{
+    m_rows = 0;
+    m_row = 0;
+    m_text.clear();
+}
+
 void CKxDbRecordset::MoveNext()
 {
     if (m_row < m_rows)
@@ -842,7 +1150,7 @@ CKxDbRecordset::Cell* CKxDbRecordset::AddRow()
     if (m_rows == 0)
         m_rowsPerBlock = std::max<size_t>(1, kBlockBytes / (sizeof(Cell) * (columns ? columns : 1)));
     const size_t inBlock = m_rows % m_rowsPerBlock;
-    if (inBlock == 0)
+    if (inBlock == 0 && m_rows / m_rowsPerBlock >= m_blocks.size())
     {
         if (columns * sizeof(Cell) > kBlockBytes)
             m_blocks.push_back(static_cast<Cell*>(::operator new(columns * sizeof(Cell))));
@@ -850,7 +1158,7 @@ CKxDbRecordset::Cell* CKxDbRecordset::AddRow()
             m_blocks.push_back(static_cast<Cell*>(TakeBlock()));
     }
     ++m_rows;
-    return m_blocks.back() + inBlock * columns;
+    return m_blocks[(m_rows - 1) / m_rowsPerBlock] + inBlock * columns;
 }
 
 const CKxDbRecordset::Cell& CKxDbRecordset::At(int column) const

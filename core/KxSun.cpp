@@ -178,8 +178,8 @@ COleDateTime AddMinutes(const COleDateTime& t, int minutes)
     return t + COleDateTimeSpan(0, 0, minutes, 0);
 }
 
-// The time of day at the place as days since the epoch: UT shifted by the
-// longitude (15 degrees an hour), so its date is the local solar date.
+// The local solar date at the place: the date of UT shifted by the
+// longitude (15 degrees an hour).
 COleDateTime LocalSolarDate(double longitude, const COleDateTime& time)
 {
     const COleDateTime local(static_cast<double>(time) + longitude / 360.0);

@@ -8,6 +8,7 @@
 #include "platform/Seams.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 bool CDbEntryBase::PreSave(CKxDbConnection*, bool) { return true; }
@@ -30,6 +31,7 @@ void CDbDataBase::Clear()
 
 void CDbDataBase::FreeAll()
 {
+    m_orderKeys.Reset();
     m_ids.clear();
     for (auto& entry : m_cache)
         delete entry.second;
@@ -45,13 +47,55 @@ CString CDbDataBase::GetFromClause() const
     return from;
 }
 
+CString CDbDataBase::ListOrder(bool wholeTable) const
+{
+    CString order = wholeTable ? m_defaultOrderBy : m_orderBy;
+    if (!CKxDbOrderKeys::EndsWithId(order, m_table))
+        order << "," << wxString::FromUTF8(m_table) << ".Id";
+    return order;
+}
+
 CString CDbDataBase::BuildListQuery(bool wholeTable) const
 {
     CString sql = "SELECT " + wxString::FromUTF8(m_table) + ".Id FROM " + GetFromClause();
     if (!wholeTable && !m_where.empty())
         sql << " WHERE " << m_where;
-    sql << " ORDER BY " << (wholeTable ? m_defaultOrderBy : m_orderBy);
+    sql << " ORDER BY " << ListOrder(wholeTable);
     return sql;
+}
+
+void CDbDataBase::PrepareOrderKeys()
+{
+    if (m_orderKeys.IsLoaded())
+        return;
+    const CString order = ListOrder(false);
+    CString terms;
+    if (!CKxDbOrderKeys::SelectList(order, terms))
+        return;
+    CString sql = "SELECT " + wxString::FromUTF8(m_table) + ".Id" + terms + " FROM " + GetFromClause();
+    if (!m_where.empty())
+        sql << " WHERE " << m_where;
+    sql << " ORDER BY " << order;
+    m_orderKeys.Load(GetConnection(), sql, m_ids);
+}
+
+int CDbDataBase::FindPlace(long id, int skip)
+{
+    CString terms;
+    if (m_orderKeys.IsLoaded() && CKxDbOrderKeys::SelectList(ListOrder(false), terms))
+    {
+        const wxString table = wxString::FromUTF8(m_table);
+        CString sql = "SELECT " + table + ".Id" + terms + " FROM " + GetFromClause() + " WHERE " + table + ".Id=?";
+        if (!m_where.empty())
+            sql << " AND (" << m_where << ")";
+        const int pos = m_orderKeys.Find(GetConnection(), sql, id, skip);
+        if (pos >= -1)
+            return pos;
+    }
+    // Without keys the list query says it; the list then changes without
+    // them, so they are dropped.
+    m_orderKeys.Reset();
+    return IndexOfIdInQuery(id, false);
 }
 
 void CDbDataBase::Requery()
@@ -177,6 +221,7 @@ int CDbDataBase::IndexOfIdInQuery(long id, bool wholeTable)
 bool CDbDataBase::Add(CDbEntryBase* record)
 {
     CKxDbConnection* connection = GetConnection();
+    PrepareOrderKeys();
     // The record, the read-back of its id and its dependent rows are one store:
     // when any of it fails, nothing of it stays.
     CKxDbSavepoint savepoint(connection);
@@ -219,12 +264,13 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         throw;
     }
 
-    const int p = IndexOfIdInQuery(record->GetId(), false);
+    const int p = FindPlace(record->GetId(), -1);
     const int count = GetCount();
-    if (p == count)
-        m_ids.push_back(record->GetId());
-    else if (p >= 0 && p < count)
+    if (p >= 0 && p <= count)
+    {
         m_ids.insert(m_ids.begin() + p, record->GetId());
+        m_orderKeys.Insert(p);
+    }
     m_cache[record->GetId()] = record;
     Publish(record->GetId(), DbChangeKind::Added);
     return true;
@@ -236,6 +282,7 @@ bool CDbDataBase::Update(CDbEntryBase* record)
     {
         const int oldPos = IndexOf(record);
         CKxDbConnection* connection = GetConnection();
+        PrepareOrderKeys();
         {
             CKxDbSavepoint savepoint(connection);
             if (!savepoint.IsActive())
@@ -258,23 +305,30 @@ bool CDbDataBase::Update(CDbEntryBase* record)
                 return false;
             }
         }
-        const int newPos = IndexOfIdInQuery(record->GetId(), false);
+        const int newPos = FindPlace(record->GetId(), oldPos);
         const long id = record->GetId();
-        if (oldPos >= 0 && newPos >= 0 && oldPos != newPos)
+        if (oldPos >= 0 && newPos >= 0)
         {
-            m_ids.erase(m_ids.begin() + oldPos);
-            m_ids.insert(m_ids.begin() + newPos, id);
+            if (oldPos != newPos)
+            {
+                m_ids.erase(m_ids.begin() + oldPos);
+                m_ids.insert(m_ids.begin() + newPos, id);
+                m_orderKeys.Erase(oldPos);
+                m_orderKeys.Insert(newPos);
+            }
+            else
+                m_orderKeys.Replace(oldPos);
         }
         else if (!m_where.empty() && oldPos == -1 && newPos >= 0)
         {
-            if (newPos >= GetCount())
-                m_ids.push_back(id);
-            else
-                m_ids.insert(m_ids.begin() + newPos, id);
+            const int pos = std::min(newPos, GetCount());
+            m_ids.insert(m_ids.begin() + pos, id);
+            m_orderKeys.Insert(pos);
         }
         else if (!m_where.empty() && oldPos >= 0 && newPos == -1)
         {
             m_ids.erase(m_ids.begin() + oldPos);
+            m_orderKeys.Erase(oldPos);
         }
         Publish(id, DbChangeKind::Changed);
         return true;
@@ -306,7 +360,10 @@ void CDbDataBase::Forget(CDbEntryBase* record)
     const long id = record->GetId();
     const int pos = IndexOf(record);
     if (pos >= 0)
+    {
         m_ids.erase(m_ids.begin() + pos);
+        m_orderKeys.Erase(pos);
+    }
     auto it = m_cache.find(id);
     if (it != m_cache.end())
     {
@@ -397,23 +454,124 @@ int CDbDataBase::CountRows(bool changedOnly)
 void CDbDataBase::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
                             int total, int* counter)
 {
-    CKxDbCommand cmd(document->GetConnection(), BuildExportQuery("Id", changedOnly) + " ORDER BY " + m_defaultOrderBy);
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
+    std::vector<long> ids;
+    {
+        CKxDbCommand cmd(document->GetConnection(),
+                         BuildExportQuery("Id", changedOnly) + " ORDER BY " + m_defaultOrderBy);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+    }
+    if (ids.empty())
         return;
+    // The records in bulk first; GetById then finds them cached.
+    LoadEntries(ids);
     xml->StartElement(GetXmlElementName());
-    while ((!progress || progress->IsRunning()) && rs->HasRecord())
+    for (size_t i = 0; i < ids.size() && (!progress || progress->IsRunning()); ++i)
     {
         ++*counter;
         if (progress)
             progress->SetPos(total < *counter ? 100 : static_cast<int>(static_cast<int64_t>(*counter) * 100 / total));
-        long id = 0;
-        rs->FillValueLong(0, id, 0);
-        if (CDbEntryBase* record = GetById(id))
+        if (CDbEntryBase* record = GetById(ids[i]))
             record->WriteXml(document, xml);
-        rs->MoveNext();
     }
     xml->EndElement();
+}
+
+CString CDbDataBase::IdCondition(std::vector<long>& ids, const char* column)
+{
+    std::sort(ids.begin(), ids.end());
+    if (ids.empty())
+        return wxString::Format("%s IS NULL", column);
+    if (static_cast<unsigned long>(ids.back() - ids.front()) < 2 * ids.size())
+        return wxString::Format("%s BETWEEN %ld AND %ld", column, ids.front(), ids.back());
+    std::string list = std::string(column) + " IN (";
+    char buffer[24];
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const int n = std::snprintf(buffer, sizeof buffer, i ? ",%ld" : "%ld", ids[i]);
+        list.append(buffer, static_cast<size_t>(n));
+    }
+    list += ')';
+    return wxString::FromAscii(list.data(), list.size());
+}
+
+bool CDbDataBase::WantsId(const std::vector<long>& sortedIds, long id)
+{
+    return std::binary_search(sortedIds.begin(), sortedIds.end(), id);
+}
+
+void CDbDataBase::LoadEntries(const std::vector<long>& ids)
+{
+    const CString columns = GetEntryColumns();
+    if (columns.empty())
+        return;
+    std::vector<long> wanted;
+    for (long id : ids)
+        if (!FindCached(id))
+            wanted.push_back(id);
+    try
+    {
+        for (size_t from = 0; from < wanted.size(); from += kBulkChunk)
+        {
+            const size_t to = std::min(wanted.size(), from + kBulkChunk);
+            std::vector<long> chunk(wanted.begin() + static_cast<ptrdiff_t>(from),
+                                    wanted.begin() + static_cast<ptrdiff_t>(to));
+            const CString condition = IdCondition(chunk);
+            std::vector<std::unique_ptr<CDbEntryBase>> read;
+            {
+                CKxDbCommand cmd(GetConnection(), "SELECT " + columns + " FROM " + wxString::FromUTF8(m_table) +
+                                                      " WHERE " + condition);
+                for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+                {
+                    std::unique_ptr<CDbEntryBase> record(NewEntry());
+                    record->Read(rs);
+                    if (WantsId(chunk, record->GetId()) && !FindCached(record->GetId()))
+                        read.push_back(std::move(record));
+                }
+            }
+            std::vector<CDbEntryBase*> fresh;
+            for (const auto& record : read)
+                fresh.push_back(record.get());
+            CompleteEntries(fresh);
+            for (auto& record : read)
+                if (!m_cache.count(record->GetId()))
+                {
+                    const long id = record->GetId();
+                    m_cache[id] = record.release();
+                }
+        }
+    }
+    catch (const CString&)
+    {
+        // A row that cannot be read stays unloaded; GetById reports it.
+    }
+}
+
+void CDbDataBase::LoadRows(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, GetCount() - 1);
+    if (first > last)
+        return;
+    LoadEntries(std::vector<long>(m_ids.begin() + first, m_ids.begin() + last + 1));
+}
+
+CDbEntryBase* CDbDataBase::LoadEntryById(long id)
+{
+    CKxDbPreparedCommand cmd(GetConnection(),
+                             "SELECT " + GetEntryColumns() + " FROM " + wxString::FromUTF8(m_table) + " WHERE Id=?");
+    cmd.BindLong(1, id, -1);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return nullptr;
+    std::unique_ptr<CDbEntryBase> record(NewEntry());
+    record->Read(rs);
+    CompleteEntries({record.get()});
+    return record.release();
 }
 
 void CDbDataFiltered::Clear()

@@ -4,6 +4,7 @@
 // shows them and a cache of the records loaded so far.
 #pragma once
 
+#include "core/KxDbOrder.h"
 #include "platform/Types.h"
 
 #include <string>
@@ -63,6 +64,18 @@ public:
     virtual void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
                            int total, int* counter);
     virtual CDbEntryBase* LoadEntry(long id) = 0;
+    // The columns the record's Read takes, in its order, and a new empty
+    // record: collections that give both load through LoadEntryById and in
+    // bulk through LoadEntries. Empty and null by default.
+    virtual CString GetEntryColumns() const { return CString(); }
+    virtual CDbEntryBase* NewEntry() const { return nullptr; }
+    // Reads for freshly read records what they keep of other tables (the
+    // persons of costs), for all of them with one query.
+    virtual void CompleteEntries(const std::vector<CDbEntryBase*>& entries) { (void)entries; }
+    // Loads the records of the list's rows first to last that are not
+    // cached yet, a few hundred per query (a list that shows those rows). A
+    // record that cannot be read is left to GetAt, which reports it.
+    virtual void LoadRows(int first, int last);
     // A condition on the table's own columns that limits which rows belong
     // to the exchange file (the cost collection leaves out flight costs);
     // empty for all rows.
@@ -101,8 +114,30 @@ public:
     const std::vector<long>& GetIds() const { return m_ids; }
     CQuillavenDoc* GetOwner() const { return m_owner; }
     CKxDbConnection* GetConnection() const;
+    // Loads the records of these ids that are not cached yet into the
+    // cache, a few hundred per query; nothing without GetEntryColumns.
+    void LoadEntries(const std::vector<long>& ids);
+    // The condition on Id of a bulk read of these ids (sorted in place):
+    // a range when they lie close together (a scan of the range reads
+    // them), else a list. A range can take in other rows: ask WantsId.
+    static CString IdCondition(std::vector<long>& ids, const char* column = "Id");
+    static bool WantsId(const std::vector<long>& sortedIds, long id);
+    // Ids per bulk query.
+    static constexpr size_t kBulkChunk = 500;
 
 protected:
+    // LoadEntry from GetEntryColumns, NewEntry and CompleteEntries.
+    CDbEntryBase* LoadEntryById(long id);
+    // The order of the list: ORDER BY (or the default), with the id last
+    // so that equal keys keep one order.
+    CString ListOrder(bool wholeTable) const;
+    // Reads the sort keys of the listed rows, when the order allows it and
+    // they are not held yet; done before a store changes the rows.
+    void PrepareOrderKeys();
+    // The place of a stored row in the list (its own old place, skip, left
+    // out), or -1 when it does not pass WHERE: from the sort keys in memory,
+    // else by running the list query. A pending key waits for PlaceKey.
+    int FindPlace(long id, int skip);
     // "SELECT <what> FROM <table>" with the export condition and, when
     // changedOnly, "IsChanged=1".
     CString BuildExportQuery(const CString& what, bool changedOnly) const;
@@ -133,6 +168,8 @@ protected:
     CString m_orderBy;
     std::vector<long> m_ids;
     Cache m_cache;
+    // The sort keys of m_ids, place by place, while they are held.
+    CKxDbOrderKeys m_orderKeys;
 
 private:
     std::unordered_set<long> m_displayFailed;

@@ -7,6 +7,7 @@
 #include "model/DbBase.h"
 #include "platform/OleDateTime.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -151,6 +152,8 @@ private:
     bool IsChanged = true;
     int Flags = 0;
     int m_number = -1;
+    // The numbering (CLogData's generation) that m_number belongs to.
+    unsigned m_numberGeneration = 0;
     long AircraftId = -1;
     long PilotId = -1;
     long CoPilotId = -1;
@@ -202,12 +205,13 @@ private:
 };
 
 class CLogFilter;
+class CKxDbPreparedCommand;
 
 class CLogData : public CDbDataFiltered
 {
 public:
     explicit CLogData(CQuillavenDoc* document);
-    ~CLogData() override = default;
+    ~CLogData() override;
 
     void Clear() override;
     bool Delete(CDbEntryBase* record) override;
@@ -246,8 +250,10 @@ public:
                                      const COleDateTime& offBlockTime, int blockDuration, long aircraftId,
                                      long pilotId);
 
-    // Sets the running number of every cached entry back to "not computed".
+    // Sets the running number of every cached entry back to "not computed"
+    // (a new generation of numbers: no walk over the entries).
     void ResetNumbers();
+    unsigned GetNumbersGeneration() const { return m_numbersGeneration; }
     // The running number of an entry, from the numbers of the whole logbook
     // read with one query and kept until a store or removal changes them.
     int GetNumberOf(long id);
@@ -257,7 +263,10 @@ public:
     // Loads the entries of the rows first to last that are not cached yet,
     // a few hundred with one query (a list that shows those rows; the
     // export). An entry that cannot be read is left to GetAt, which reports it.
-    void LoadRows(int first, int last);
+    void LoadRows(int first, int last) override;
+    // The statement that stores an entry (a new one or a changed one),
+    // prepared once for the connection.
+    CKxDbPreparedCommand& StoreCommand(CKxDbConnection* connection, bool insert);
     // The export loads every exported entry with its passengers in bulk first.
     void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly, int total,
                    int* counter) override;
@@ -284,4 +293,7 @@ private:
     bool m_numbersValid = false;
     int m_numbersType = -1;
     int m_numbersNotFound = 0;
+    unsigned m_numbersGeneration = 1;
+    std::unique_ptr<CKxDbPreparedCommand> m_insertCommand;
+    std::unique_ptr<CKxDbPreparedCommand> m_updateCommand;
 };

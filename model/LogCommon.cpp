@@ -54,7 +54,7 @@ CString LikeContains(const CString& column, const CString& text)
     return column + " LIKE '%" + LikeLiteral(text) + "%'";
 }
 
-CString LikePrefix(const CString& column, const CString& text)
+CString LikeStartsWith(const CString& column, const CString& text)
 {
     return column + " LIKE '" + LikeLiteral(text) + "%'";
 }

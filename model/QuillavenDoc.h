@@ -169,6 +169,13 @@ public:
     // the reason when the file could not be replaced.
     static bool RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText);
 
+    // Logbook XML export (application layer). The change test sets
+    // anyChanged when a row of an exported table is marked changed since the
+    // last export, anyUnchanged when one is not.
+    void IsChanged(bool* anyChanged, bool* anyUnchanged);
+    // The root start tag of the exchange file, with the logbook's identity.
+    void WriteXmlRoot(CKxXMLFile* writer);
+
     // Upgrade of an older logbook to the current schema (application
     // layer): all steps in one transaction, so a failure leaves the file as
     // it was.

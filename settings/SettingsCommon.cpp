@@ -252,7 +252,7 @@ long CompleteAirfield(CQuillavenDoc* doc, const CString& typed)
         return -1;
     const std::vector<CString> ids = QueryTexts(
         doc->GetConnection(),
-        "SELECT Id FROM Airfield WHERE IsActive=1 AND " + QvLog::LikePrefix("Name", typed) + " ORDER BY Country,Name");
+        "SELECT Id FROM Airfield WHERE IsActive=1 AND " + QvLog::LikeStartsWith("Name", typed) + " ORDER BY Country,Name");
     long id = -1;
     if (!ids.empty())
         ids.front().ToLong(&id);

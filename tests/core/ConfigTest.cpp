@@ -494,3 +494,36 @@ TEST(ConfigStore, MachineNameIsTheHostName)
     EXPECT_EQ(CKxConfig::GetMachineName(), std::string(host));
     EXPECT_FALSE(CKxConfig::GetMachineName().empty());
 }
+
+// A recent file with a control character or NUL (a damaged or hand-edited
+// file) saves as what it reads back as: the second save equals the first.
+TEST(ConfigFile, RecentFileWithControlCharactersSavesTheSameTwice)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    const struct
+    {
+        const char* value;
+        const char* saved;
+    } cases[] = {{"a/ &#0;", "./a"},      {"a/ &#x1;", "./a"},   {"a&#1;/b", "./a/b"}, {"a/&#9;", "./a"},
+                 {"&#31; a/b", "./a/b"}, {"a/ &#x7F;", "./a"}, {"./a/ ", "./a"}};
+    for (const auto& c : cases)
+    {
+        const std::string value = c.value;
+        WriteBytes(path, ConfigFile("<RecentFileList><setting name=\"File1\" value=\"" + value +
+                                    "\"/></RecentFileList>"));
+        std::remove((path + ".bak").c_str());
+        std::string first;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            CKxConfig config;
+            config.Init(CKxConfig::ModeFile, 1, true, path);
+            ASSERT_TRUE(config.Save()) << value;
+            const std::string saved = ReadBytes(path);
+            if (pass == 0)
+                first = saved;
+            EXPECT_EQ(saved, first) << value << " pass " << pass;
+        }
+        EXPECT_NE(first.find("value=\"" + std::string(c.saved) + "\""), std::string::npos) << value << "\n" << first;
+    }
+}

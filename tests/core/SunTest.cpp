@@ -371,8 +371,10 @@ TEST(Sun, DayOrNightAgreesWithTheSunEverywhere)
                 if (!RefSteady(p.latitude, p.longitude, t))
                     continue;
                 ++compared;
-                EXPECT_EQ(IsDaylight(p.latitude, p.longitude, t), RefDay(p.latitude, p.longitude, t))
-                    << p.place << " " << t.FormatIso();
+                const bool day = IsDaylight(p.latitude, p.longitude, t);
+                EXPECT_EQ(day, RefDay(p.latitude, p.longitude, t)) << p.place << " " << t.FormatIso();
+                // A longitude a full turn away is the same place.
+                EXPECT_EQ(IsDaylight(p.latitude, p.longitude - 360.0, t), day) << p.place << " " << t.FormatIso();
             }
         }
     }

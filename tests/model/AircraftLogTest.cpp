@@ -124,6 +124,46 @@ TEST_F(AircraftLogTest, RunningTotalsFollowTheListOrder)
     EXPECT_EQ(105, remark->GetFlightTimeTotal());
 }
 
+// Totals from one pass over an aircraft's rows equal the sums of the rows
+// before each one (ties on the take-off time by id), also after stores that
+// move rows; a row changed in memory but not stored counts from its own time.
+TEST_F(AircraftLogTest, RunningTotalsOfManyRowsMatchTheSumsBeforeEachRow)
+{
+    std::vector<CAircraftLog*> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back(Add(false, i % 2 == 0, false, Day(1 + i % 3, 1 + (i * 7) % 5), Time(8 + i % 2, 0), 10 + i,
+                           1 + i % 4, -1, -1, -1, "", i % 5 == 0 ? glider : sep));
+    const auto expected = [&](const CAircraftLog* row) {
+        int sum = 0;
+        for (const CAircraftLog* other : rows)
+            if (other->GetAircraftId() == row->GetAircraftId() &&
+                (other->GetTakeOffTime() < row->GetTakeOffTime() ||
+                 (other->GetTakeOffTime() == row->GetTakeOffTime() && other->GetId() <= row->GetId())))
+                sum += other->GetFlightTime();
+        return sum;
+    };
+    const auto check = [&](const char* when) {
+        for (CAircraftLog* row : rows)
+            ASSERT_EQ(expected(row), row->GetFlightTimeTotal()) << when << ", row " << row->GetId();
+    };
+    check("first");
+    // A row moves to the front of its aircraft's log.
+    CDbEntryBase* moved = rows[10];
+    bool written = false;
+    ASSERT_TRUE(doc->GetAircraftLogData()->AddOrUpdate(&moved, &written, false, false, false, -1, Day(1, 1), sep,
+                                                       -1, -1, -1, kNoTime, 500, 1, 1, 0, ""));
+    ASSERT_TRUE(written);
+    check("after a store");
+
+    // Changed in memory only: the stored rows before its new time.
+    CAircraftLog* edited = rows[20];
+    const int storedTotal = edited->GetFlightTimeTotal();
+    edited->SetValues(false, false, false, -1, Day(1, 1), sep, -1, -1, -1, kNoTime, 5, 1, 1, 0, "");
+    doc->GetAircraftLogData()->InvalidateTotals();
+    EXPECT_EQ(505, edited->GetFlightTimeTotal()); // the moved row of 1 January and itself
+    EXPECT_NE(storedTotal, 505);
+}
+
 TEST_F(AircraftLogTest, TimeOverlaps)
 {
     CAircraftLog* stored = Add(false, true, false, Day(6, 1), Time(10, 0), 60, 1);
