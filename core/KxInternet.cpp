@@ -470,6 +470,11 @@ bool CKxInternetFile::TakeBlock(Transfer& t, const char* data, size_t size)
         t.cancelled = true;
         return false;
     }
+    if (m_maxLength > 0 && m_received + static_cast<long long>(size) > m_maxLength)
+    {
+        t.unexpected = true; // reported as a failed download of the address
+        return false;
+    }
     if (m_target == 0)
         m_text += KxFromAnsi(std::string(data, size));
     else if (std::fwrite(data, 1, size, t.file) != size)
@@ -811,7 +816,14 @@ bool CKxInternetConnection::DownloadFile(const CString& url, const CString& loca
 
 bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxProgress* progress)
 {
+    return DownloadText(url, text, progress, 0);
+}
+
+bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxProgress* progress,
+                                         long long maxLength)
+{
     CKxInternetFile file(url, progress, 0);
+    file.SetMaxLength(maxLength);
     const bool ok = file.Download(&m_proxy, KX_HTTP_GET);
     if (ok)
         text = file.GetText();

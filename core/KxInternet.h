@@ -113,6 +113,8 @@ public:
 
     const CString& GetText() const { return m_text; }
     const CString& GetErrorText() const { return m_errorText; }
+    // An answer longer than this many bytes is a failure (0: no limit).
+    void SetMaxLength(long long bytes) { m_maxLength = bytes; }
 
 private:
     struct Transfer;
@@ -132,6 +134,7 @@ private:
     IKxProgress* m_progress = nullptr;
     long long m_received = 0;
     long long m_expectedLength = 0;
+    long long m_maxLength = 0;
 };
 
 // The document's connection: proves that the internet can be reached by
@@ -159,6 +162,8 @@ public:
     bool DownloadFile(const CString& url, const CString& localPath, IKxProgress* progress);
     // On false the text is left untouched.
     bool DownloadText(const CString& url, CString& text, IKxProgress* progress);
+    // The same with a limit on the answer's size in bytes (0: none).
+    bool DownloadText(const CString& url, CString& text, IKxProgress* progress, long long maxLength);
     bool GetRemoteFileSize(const CString& url, int* size);
 
 private:

@@ -1,0 +1,1054 @@
+// The exchange-file import driver: root and sections, the source check, the
+// store steps with duplicate detection, and the transaction around a run.
+#include "exchange/ImportInfo.h"
+
+#include "airfields/Coordinate.h"
+#include "airfields/Countrys.h"
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/KxProgress.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "model/DbSavepoint.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Ansi.h"
+
+#include <sqlite3.h>
+
+namespace
+{
+struct KindInfo
+{
+    const char* section;
+    const char* english;
+    const char* german;
+    unsigned textId;
+};
+
+const KindInfo kKinds[KindCount] = {
+    {"log", "Importing quillaven entries...", "Importiere Vantelboeinträge...", 6099},
+    {"aircraftlog", "Importing aircraft log entries...", "Importiere Bordbucheinträge...", 6319},
+    {"costs", "Importing cost...", "Importiere Kosten...", 6112},
+    {"aircrafts", "Importing aircraft...", "Importiere Flugzeuge...", 6187},
+    {"types", "Importing types...", "Importiere Muster...", 6186},
+    {"airfields", "Importing airfields...", "Importiere Flugplätze...", 6185},
+    {"persons", "Importing persons...", "Importiere Personen...", 6184},
+    {"events", "Importing events...", "Importiere Termine...", 6342},
+    {"notes", "Importing notes...", "Importiere Notizen...", 6343},
+};
+
+const char* const kSledilnik = "GPS Sledilnik";
+
+CString Lang(const char* english, const char* german)
+{
+    return CTranslator::GetLanguage() == CTranslator::English ? wxString::FromUTF8(english)
+                                                              : wxString::FromUTF8(german);
+}
+
+int KindOfSection(const std::string& name)
+{
+    for (int i = 0; i < KindCount; ++i)
+        if (name == kKinds[i].section)
+            return i;
+    return -1;
+}
+
+// An optional boolean attribute: absent leaves false, present must parse.
+bool OptionalBool(CKxXMLParser* parser, const char* name, bool& value)
+{
+    return !parser->HasAttribute(name) || parser->GetAttributeBool(name, value);
+}
+
+// The two times of a pair ("off"/"on", "takeoff"/"landing") when both are
+// there: the first on the date and the minutes between them (over midnight
+// when the second is earlier).
+bool ReadTimePair(CKxXMLParser* parser, const char* first, const char* second, const COleDateTime& date,
+                  COleDateTime& start, int& minutes)
+{
+    if (!parser->HasAttribute(first) || !parser->HasAttribute(second))
+        return true;
+    COleDateTime end;
+    if (!parser->GetAttributeTime(first, start, date) || !parser->GetAttributeTime(second, end, date))
+        return false;
+    minutes = (end.GetHour() * 60 + end.GetMinute()) - (start.GetHour() * 60 + start.GetMinute());
+    if (minutes < 0)
+        minutes += 1440;
+    return true;
+}
+
+CString PositionText(int kind, double value)
+{
+    return FormatCoordinate(kind, value, CSettings::CoordinateFormatPattern(2, true), L'.');
+}
+
+// Indexes that keep the match queries of a large import linear.
+const char* const kMatchIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS IXImportLogTakeOff ON Log (TakeOffTime)",
+    "CREATE INDEX IF NOT EXISTS IXImportLogOffBlock ON Log (OffBlockTime)",
+    "CREATE INDEX IF NOT EXISTS IXImportLogForeign ON Log (ForeignId)",
+    "CREATE INDEX IF NOT EXISTS IXImportAircraftLogTakeOff ON AircraftLog (TakeOffTime)",
+    "CREATE INDEX IF NOT EXISTS IXImportAircraftLogForeign ON AircraftLog (ForeignId)",
+    "CREATE INDEX IF NOT EXISTS IXImportCostDate ON Cost (CostDate)",
+    "CREATE INDEX IF NOT EXISTS IXImportCostForeign ON Cost (ForeignId)",
+    "CREATE INDEX IF NOT EXISTS IXImportEventForeign ON Event (ForeignId)",
+    "CREATE INDEX IF NOT EXISTS IXImportCommentForeign ON Comment (ForeignId)",
+};
+} // namespace
+
+const char* QvImportSectionName(int kind) { return kind >= 0 && kind < KindCount ? kKinds[kind].section : ""; }
+
+unsigned QvImportKindTextId(int kind) { return kind >= 0 && kind < KindCount ? kKinds[kind].textId : 0; }
+
+CImportOptions::CImportOptions(bool log, bool aircraftLog, bool cost, bool aircraft, bool type, bool airfield,
+                               bool person, bool event, bool note, int total)
+    : Import{log, aircraftLog, cost, aircraft, type, airfield, person, event, note}, Total(total)
+{
+}
+
+bool CImportOptions::HasNewOrChanged() const
+{
+    for (const CImportCount& count : Counts)
+        if (count.New > 0 || count.Changed > 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Driver
+
+CQuillavenImportInfo::CQuillavenImportInfo(int mode, IKxProgress* progress, CImportOptions* options)
+    : Mode(mode), Progress(progress), Options(options), m_document(QvApp::GetDocument())
+{
+}
+
+CQuillavenImportInfo::~CQuillavenImportInfo() { DropPending(); }
+
+void CQuillavenImportInfo::DropPending()
+{
+    for (auto& reader : m_readers)
+        reader.reset();
+    if (m_itemSavepoint)
+    {
+        m_itemSavepoint->Rollback();
+        m_itemSavepoint.reset();
+    }
+}
+
+bool CQuillavenImportInfo::ParseFile(const CString& path, CString& errorText)
+{
+    errorText.clear();
+    CKxXMLParser parser(this);
+    if (!parser.ParseFile(path))
+    {
+        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        return false;
+    }
+    return Validate(errorText);
+}
+
+bool CQuillavenImportInfo::ParseText(const CString& text, CString& errorText)
+{
+    errorText.clear();
+    CKxXMLParser parser(this);
+    if (!parser.ParseString(text))
+    {
+        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        return false;
+    }
+    return Validate(errorText);
+}
+
+bool CQuillavenImportInfo::ParseBytes(const std::string& bytes, CString& errorText)
+{
+    errorText.clear();
+    CKxXMLParser parser(this);
+    if (!bytes.empty() && !parser.ParseBytes(bytes))
+    {
+        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        return false;
+    }
+    return Validate(errorText);
+}
+
+bool CQuillavenImportInfo::Validate(CString& errorText)
+{
+    errorText.clear();
+    if (Version.empty())
+        errorText = Lang("The XML file does not belong to Quillaven.", "Die XML-Datei ist keine Vantelbodatei.");
+    else if (Version != "2.0")
+        errorText = Lang("The version of the XML file is not correct.",
+                         "Die XML-Datei liegt in einer falschen Version vor.");
+    return errorText.empty();
+}
+
+bool CQuillavenImportInfo::ReadRoot(CKxXMLParser* parser)
+{
+    if (!parser->GetAttribute("version", Version) || !parser->GetAttribute("creator", Creator) ||
+        !parser->GetAttribute("uuid", Uuid) || !parser->GetAttributeIsoDateTime("mod", Modified))
+        return false;
+    if (Mode == 1 && Options &&
+        (Options->Import[KindLog] || Options->Import[KindAircraftLog] || Options->Import[KindCost] ||
+         Options->Import[KindNote]))
+        return SourceCheck();
+    return true;
+}
+
+bool CQuillavenImportInfo::SourceCheck()
+{
+    CSettings* settings = m_document->GetSettings();
+    if (settings->GetForeignUUId() != Uuid)
+    {
+        CKxDbConnection* connection = m_document->GetConnection();
+        settings->SetForeignUUId(Uuid);
+        if (!settings->Save(connection))
+            return false;
+        CKxDbCommand cmd(connection);
+        for (const char* table : {"Log", "AircraftLog", "Cost", "Comment"})
+            if (!cmd.ExecuteSql(wxString::Format("UPDATE %s SET ForeignId=NULL", table)))
+                return false;
+        SameSource = false;
+    }
+    else if (!Uuid.empty())
+        SameSource = true;
+    return true;
+}
+
+bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
+{
+    bool result = true;
+    if (Section < 0)
+    {
+        const int kind = KindOfSection(name);
+        if (name == "quillaven")
+            result = ReadRoot(parser);
+        else if (kind >= 0)
+        {
+            Section = kind;
+            if (Mode == 1 && Options && Options->Import[kind] && Progress)
+                Progress->SetText(Lang(kKinds[kind].english, kKinds[kind].german));
+        }
+    }
+    else if (name == "item")
+    {
+        if (Mode == 0)
+            ++Counts[Section];
+        else if (Options && Options->Import[Section])
+            result = StartItem(parser);
+    }
+    if (!result)
+        return false;
+    return !Progress || Progress->IsRunning();
+}
+
+bool CQuillavenImportInfo::OnEndElement(CKxXMLParser*, const std::string& name)
+{
+    bool result = true;
+    if (Section >= 0 && name == kKinds[Section].section)
+    {
+        if (m_readers[Section])
+            result = StorePending(Section);
+        Section = -1;
+    }
+    if (!result)
+        return false;
+    return !Progress || Progress->IsRunning();
+}
+
+bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
+{
+    if (m_readers[Section] && !StorePending(Section))
+        return false;
+    // The item's master data, its row and the row's dependent rows are one
+    // store: a stop before its end leaves nothing of it.
+    m_itemSavepoint = std::make_unique<CDbSavepoint>(m_document->GetConnection());
+    if (!m_itemSavepoint->IsOpen())
+    {
+        m_itemSavepoint.reset();
+        return false;
+    }
+    if (!MakeReader(parser))
+    {
+        m_itemSavepoint->Rollback();
+        m_itemSavepoint.reset();
+        return false;
+    }
+    parser->SetObserver(m_readers[Section].get());
+    return true;
+}
+
+bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
+{
+    CImportCount* counts = Options->Counts;
+    int* typesNew = &counts[KindType].New;
+    int* aircraftNew = &counts[KindAircraft].New;
+    int* airfieldsNew = &counts[KindAirfield].New;
+    int* personsNew = &counts[KindPerson].New;
+    int id = -1;
+    COleDateTime date;
+    CString name;
+    m_itemName.clear();
+    switch (Section)
+    {
+    case KindLog:
+    {
+        if (Creator != kSledilnik && !parser->GetAttributeInt("id", id, false))
+            return false;
+        bool isDecimal = false, isSummary = false, isCommercial = false, isAirline = false;
+        if (!OptionalBool(parser, "decimal", isDecimal) || !OptionalBool(parser, "sum", isSummary) ||
+            !OptionalBool(parser, "commercial", isCommercial) || !OptionalBool(parser, "airline", isAirline) ||
+            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
+            return false;
+        COleDateTime offBlock, takeOff;
+        int blockMinutes = 0, flightMinutes = 0;
+        if (!ReadTimePair(parser, "off", "on", date, offBlock, blockMinutes) ||
+            !ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
+            return false;
+        m_readers[KindLog] = std::make_unique<CImportLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew,
+                                                              personsNew, id, isDecimal, isSummary, isCommercial,
+                                                              isAirline, date, offBlock, blockMinutes, takeOff,
+                                                              flightMinutes);
+        break;
+    }
+    case KindAircraftLog:
+    {
+        bool isDecimal = false;
+        if (!parser->GetAttributeInt("id", id, false) || !OptionalBool(parser, "decimal", isDecimal) ||
+            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
+            return false;
+        COleDateTime takeOff;
+        int flightMinutes = 0;
+        if (!ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
+            return false;
+        m_readers[KindAircraftLog] = std::make_unique<CImportAircraftLogInfo>(
+            m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id, isDecimal, date, takeOff, flightMinutes);
+        break;
+    }
+    case KindCost:
+    {
+        int type = 0;
+        if (!parser->GetAttributeInt("id", id, false) || !parser->GetAttributeInt("type", type, false) ||
+            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
+            return false;
+        m_readers[KindCost] = std::make_unique<CImportCostInfo>(m_document, personsNew, id, type, date);
+        break;
+    }
+    case KindAircraft:
+        if (!parser->GetAttribute("name", name) || name.empty())
+            return false;
+        m_readers[KindAircraft] = std::make_unique<CImportAircraftInfo>(m_document, typesNew, name);
+        break;
+    case KindType:
+        if (!parser->GetAttribute("name", name) || name.empty())
+            return false;
+        m_readers[KindType] = std::make_unique<CImportTypeInfo>(name);
+        break;
+    case KindAirfield:
+    {
+        CString icao, iata, country;
+        if (!parser->GetAttribute("name", name) || name.empty() ||
+            (parser->HasAttribute("icao") && !parser->GetAttribute("icao", icao)) ||
+            (parser->HasAttribute("iata") && !parser->GetAttribute("iata", iata)) ||
+            (parser->HasAttribute("country") && !parser->GetAttribute("country", country)))
+            return false;
+        if (country.empty() && !icao.empty())
+            if (CCountrys* countrys = QvApp::GetCountrys())
+                if (const CCountry* match = countrys->FindByIcao(icao))
+                    country = match->GetCode();
+        m_readers[KindAirfield] = std::make_unique<CImportAirfieldInfo>(name, icao, iata, country);
+        break;
+    }
+    case KindPerson:
+    {
+        if (!parser->GetAttribute("name", name) || name.empty())
+            return false;
+        const wchar_t separator = m_document->GetSettings()->GetPersonSeparator();
+        name.Replace(wxString(separator), separator == L';' ? wxS(",") : wxS(";"));
+        m_readers[KindPerson] = std::make_unique<CImportPersonInfo>(name);
+        break;
+    }
+    case KindEvent:
+    {
+        bool notify = false;
+        int days = 0;
+        if (!parser->GetAttributeInt("id", id, false) || !parser->GetAttribute("event", name) || name.empty() ||
+            !OptionalBool(parser, "notify", notify) ||
+            (notify && parser->HasAttribute("notifyDaysBefore") &&
+             !parser->GetAttributeInt("notifyDaysBefore", days, false)))
+            return false;
+        m_readers[KindEvent] = std::make_unique<CImportEventInfo>(id, name, notify, days);
+        break;
+    }
+    case KindNote:
+        if (!parser->GetAttributeInt("id", id, false))
+            return false;
+        m_readers[KindNote] = std::make_unique<CImportNoteInfo>(id);
+        break;
+    default:
+        return false;
+    }
+    m_itemName = wxString::FromUTF8(kKinds[Section].section) + " " +
+                 (name.empty() ? (id >= 0 ? wxString::Format("%d", id) : FormatDate(date, "yyyy-MM-dd")) : name);
+    return true;
+}
+
+void CQuillavenImportInfo::Refused(const char* english, const char* german)
+{
+    if (m_stopReason.empty())
+        m_stopReason = wxString::Format(Lang(english, german), m_itemName);
+}
+
+bool CQuillavenImportInfo::StorePending(int kind)
+{
+    if (!m_readers[kind])
+        return false;
+    CountStored(kind);
+    bool ok = false;
+    try
+    {
+        switch (kind)
+        {
+        case KindLog: ok = StoreLog(); break;
+        case KindAircraftLog: ok = StoreAircraftLog(); break;
+        case KindCost: ok = StoreCost(); break;
+        case KindAircraft: ok = StoreAircraft(); break;
+        case KindType: ok = StoreType(); break;
+        case KindAirfield: ok = StoreAirfield(); break;
+        case KindPerson: ok = StorePerson(); break;
+        case KindEvent: ok = StoreEvent(); break;
+        case KindNote: ok = StoreNote(); break;
+        default: break;
+        }
+    }
+    catch (const CString& error)
+    {
+        // A failed query: the database's own text.
+        m_stopReason = error;
+        ok = false;
+    }
+    m_readers[kind].reset();
+    if (ok && m_itemSavepoint && !m_itemSavepoint->Commit())
+        ok = false;
+    if (!ok && m_itemSavepoint)
+        m_itemSavepoint->Rollback();
+    m_itemSavepoint.reset();
+    return ok;
+}
+
+void CQuillavenImportInfo::CountStored(int kind)
+{
+    ++Processed;
+    const int percent =
+        Options->Total < Processed ? 100 : static_cast<int>(static_cast<long long>(Processed) * 100 / Options->Total);
+    if (Progress)
+        Progress->SetPos(percent);
+    ++Options->Counts[kind].Read;
+}
+
+long CQuillavenImportInfo::MatchOne(const CString& sql)
+{
+    CKxDbCommand cmd(m_document->GetConnection(), sql);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return -1;
+    long id = -1;
+    rs->FillValueLong(0, id, -1);
+    rs->MoveNext();
+    return rs->HasRecord() ? -2 : id;
+}
+
+// ---------------------------------------------------------------------------
+// Store steps of the entries
+
+#define QV_AMBIGUOUS()                                                                                               \
+    do                                                                                                               \
+    {                                                                                                                \
+        Refused("The item %s matches more than one stored row; the import stops.",                                  \
+                "Der Eintrag %s passt zu mehr als einer gespeicherten Zeile; der Import wird abgebrochen.");          \
+        return false;                                                                                                \
+    } while (0)
+#define QV_REFUSED()                                                                                                 \
+    do                                                                                                               \
+    {                                                                                                                \
+        Refused("The item %s could not be stored; the import stops.",                                               \
+                "Der Eintrag %s konnte nicht gespeichert werden; der Import wird abgebrochen.");                      \
+        return false;                                                                                                \
+    } while (0)
+#define QV_INCOMPLETE()                                                                                              \
+    do                                                                                                               \
+    {                                                                                                                \
+        Refused("The item %s is incomplete; the import stops.",                                                      \
+                "Der Eintrag %s ist unvollständig; der Import wird abgebrochen.");                                    \
+        return false;                                                                                                \
+    } while (0)
+
+bool CQuillavenImportInfo::StoreLog()
+{
+    auto* r = static_cast<CImportLogInfo*>(m_readers[KindLog].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    long id = -1;
+    if (SameSource && r->Id >= 0)
+        id = MatchOne(wxString::Format("SELECT Id FROM Log WHERE ForeignId=%d", r->Id));
+    if (id == -1)
+    {
+        if (r->HasTakeOffLandingTimes())
+            id = MatchOne("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=" +
+                          CKxDbHelper::Format(r->TakeOffTime, false));
+        else if (r->HasBlockTimes())
+            id = MatchOne("SELECT Id FROM Log WHERE ForeignId IS NULL AND OffBlockTime=" +
+                          CKxDbHelper::Format(r->OffBlockTime, false));
+        else
+            id = MatchOne("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=" +
+                          CKxDbHelper::Format(r->Date.GetDatePart(), false) + " AND AirfieldFromId" +
+                          CKxDbHelper::FormatIntCondition(static_cast<int>(r->FromId), -1) + " AND AirfieldToId" +
+                          CKxDbHelper::FormatIntCondition(static_cast<int>(r->ToId), -1) +
+                          wxString::Format(" AND FlightTime=%d", r->FlightTime));
+    }
+    if (id == -2)
+        QV_AMBIGUOUS();
+
+    int distance = 0;
+    if (!r->IsSummary && r->FromId >= 0 && r->ToId >= 0 && r->FromId != r->ToId)
+    {
+        CAirfield* from = m_document->GetAirfieldData()->GetById(r->FromId);
+        CAirfield* to = m_document->GetAirfieldData()->GetById(r->ToId);
+        if (from && to && from->HasPosition() && to->HasPosition())
+            distance = static_cast<int>(
+                GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()));
+    }
+    auto setValues = [&](CLog* log) {
+        log->SetValues(r->IsSummary, r->IsCommercial, r->IsAirline, r->HasTakeOffLandingTimes(), r->IsDecimal,
+                       r->HasBlockTimes(), r->HasHobbs(), r->Date, r->AircraftId, r->PilotId, r->CoPilotId,
+                       r->Passengers, r->FlightAs, r->IsPilotFlying, r->FromId, r->ToId, distance, r->TakeOffTime,
+                       r->FlightMinutes, r->FlightTime, r->OffBlockTime, r->BlockMinutes, r->Landings,
+                       r->TakeOffType, r->IsOver100km, r->IsIfr(), r->Ifr, r->IfrAct, r->IfrSim, r->IsNight(),
+                       r->Night, r->LandingsNight, r->HobbsFrom, r->HobbsTo, r->CostInputType, r->CostPersonId,
+                       r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->Approaches[0],
+                       r->Approaches[1], r->Approaches[2], r->Approaches[3], r->Approaches[4], r->Approaches[5],
+                       r->Pax, r->AirtowType, r->Comment);
+        log->SetIsChanged(false);
+        log->SetForeignId(r->Id);
+    };
+    CLogData* logs = m_document->GetLogData();
+    if (id < 0)
+    {
+        auto log = std::make_unique<CLog>();
+        setValues(log.get());
+        if (!logs->Add(log.get()))
+            QV_REFUSED();
+        log.release();
+        ++Options->Counts[KindLog].New;
+        return true;
+    }
+    CLog* row = logs->GetById(id);
+    if (!row)
+        QV_REFUSED();
+    bool equal = row->IsSummary() == r->IsSummary && row->IsCommercial() == r->IsCommercial &&
+                 row->IsAirline() == r->IsAirline && row->HasTakeOffLandingTimes() == r->HasTakeOffLandingTimes() &&
+                 row->IsDecimal() == r->IsDecimal && row->HasBlockTimes() == r->HasBlockTimes() &&
+                 row->HasHobbs() == r->HasHobbs() && row->GetFlightDate() == r->Date.GetDatePart() &&
+                 row->GetAircraftId() == r->AircraftId && row->GetPilotId() == r->PilotId &&
+                 row->GetCoPilotId() == r->CoPilotId && row->HasSamePassengers(r->Passengers) &&
+                 row->GetFlightAs() == r->FlightAs && row->GetIsPilotFlying() == r->IsPilotFlying &&
+                 row->GetAirfieldFromId() == r->FromId && row->GetAirfieldToId() == r->ToId &&
+                 row->GetDistance() == distance && row->GetFlightTime() == r->FlightTime &&
+                 row->GetLandings() == r->Landings && row->GetTakeOffType() == r->TakeOffType &&
+                 row->GetIsOver100km() == r->IsOver100km && row->IsIfr() == r->IsIfr() &&
+                 row->IsNight() == r->IsNight() && row->GetCostInputType() == r->CostInputType &&
+                 row->GetCostPersonId() == r->CostPersonId && row->GetPax() == r->Pax &&
+                 row->GetAirtowType() == r->AirtowType && row->GetComment() == r->Comment;
+    for (int i = 0; i < 6 && equal; ++i)
+        equal = row->GetApproaches(i) == r->Approaches[i];
+    if (equal && row->HasTakeOffLandingTimes())
+        equal = row->GetTakeOffTime() == r->TakeOffTime && row->GetFlightDuration() == r->FlightMinutes;
+    if (equal && row->HasBlockTimes())
+        equal = row->GetOffBlockTime() == r->OffBlockTime && row->GetTotalTime() == r->BlockMinutes;
+    if (equal && row->IsIfr())
+        equal = row->GetFlightTimeIfr() == r->Ifr && row->GetFlightTimeIfrAct() == r->IfrAct &&
+                row->GetFlightTimeIfrSim() == r->IfrSim;
+    if (equal && row->IsNight())
+        equal = row->GetFlightTimeNight() == r->Night && row->GetLandingsNight() == r->LandingsNight;
+    if (equal && row->HasHobbs())
+        equal = row->GetHobbsFrom() == r->HobbsFrom && row->GetHobbsTo() == r->HobbsTo;
+    if (equal && row->GetCostInputType() != 0)
+        equal = row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
+                row->GetDiscountFrom() == r->DiscountFrom && row->GetDiscountCostPerHour() == r->DiscountCostPerHour;
+    if (equal)
+    {
+        if (row->GetIsChanged() || row->GetForeignId() != r->Id)
+        {
+            row->SetIsChanged(false);
+            row->SetForeignId(r->Id);
+            if (!logs->Update(row))
+                QV_REFUSED();
+        }
+        return true;
+    }
+    setValues(row);
+    if (!logs->Update(row))
+        QV_REFUSED();
+    ++Options->Counts[KindLog].Changed;
+    return true;
+}
+
+bool CQuillavenImportInfo::StoreAircraftLog()
+{
+    auto* r = static_cast<CImportAircraftLogInfo*>(m_readers[KindAircraftLog].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    auto* aircraft = static_cast<CAircraft*>(m_document->GetAircraftData()->GetById(r->AircraftId));
+    if (!aircraft || !aircraft->GetHasLog() || aircraft->HasAutoLogDate())
+    {
+        Options->AircraftLogSkipped = true;
+        return true;
+    }
+    long id = -1;
+    if (SameSource && r->Id >= 0)
+        id = MatchOne(wxString::Format("SELECT Id FROM AircraftLog WHERE ForeignId=%d", r->Id));
+    if (id == -1)
+    {
+        if (r->HasTimes())
+            id = MatchOne("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=" +
+                          CKxDbHelper::Format(r->TakeOffTime, false));
+        else
+            id = MatchOne("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=" +
+                          CKxDbHelper::Format(r->Date.GetDatePart(), false) + " AND AirfieldFromId" +
+                          CKxDbHelper::FormatIntCondition(static_cast<int>(r->FromId), -1) + " AND AirfieldToId" +
+                          CKxDbHelper::FormatIntCondition(static_cast<int>(r->ToId), -1) +
+                          wxString::Format(" AND FlightTime=%d", r->FlightTime));
+    }
+    if (id == -2)
+        QV_AMBIGUOUS();
+    auto setValues = [&](CAircraftLog* log) {
+        log->SetValues(false, r->HasTimes(), r->IsDecimal, -1, r->Date, r->AircraftId, r->PilotId, r->FromId, r->ToId,
+                       r->TakeOffTime, r->FlightTime, r->Landings, r->CrewCount, r->PaxCount, r->Comment);
+        log->SetIsChanged(false);
+        log->SetForeignId(r->Id);
+    };
+    CAircraftLogData* logs = m_document->GetAircraftLogData();
+    if (id < 0)
+    {
+        auto log = std::make_unique<CAircraftLog>();
+        setValues(log.get());
+        if (!logs->Add(log.get()))
+            QV_REFUSED();
+        log.release();
+        ++Options->Counts[KindAircraftLog].New;
+        return true;
+    }
+    auto* row = static_cast<CAircraftLog*>(logs->GetById(id));
+    if (!row)
+        QV_REFUSED();
+    const bool equal = row->HasTimes() == r->HasTimes() && row->IsDecimal() == r->IsDecimal &&
+                       row->GetTakeOffDate() == r->Date.GetDatePart() && row->GetAircraftId() == r->AircraftId &&
+                       row->GetPilotId() == r->PilotId && row->GetAirfieldFromId() == r->FromId &&
+                       row->GetAirfieldToId() == r->ToId &&
+                       (!row->HasTimes() || row->GetTakeOffTime() == r->TakeOffTime) &&
+                       row->GetFlightTime() == r->FlightTime && row->GetLandings() == r->Landings &&
+                       row->GetCrewCount() == r->CrewCount && row->GetPaxCount() == r->PaxCount &&
+                       row->GetComment() == r->Comment;
+    if (equal)
+    {
+        if (row->GetIsChanged() || row->GetForeignId() != r->Id)
+        {
+            row->SetIsChanged(false);
+            row->SetForeignId(r->Id);
+            if (!logs->Update(row))
+                QV_REFUSED();
+        }
+        return true;
+    }
+    setValues(row);
+    if (!logs->Update(row))
+        QV_REFUSED();
+    ++Options->Counts[KindAircraftLog].Changed;
+    return true;
+}
+
+bool CQuillavenImportInfo::StoreCost()
+{
+    auto* r = static_cast<CImportCostInfo*>(m_readers[KindCost].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    CCostData* costs = m_document->GetCostData();
+    long id = -1;
+    if (SameSource && r->Id >= 0)
+        id = MatchOne(wxString::Format("SELECT Id FROM Cost WHERE ForeignId=%d", r->Id));
+    if (id == -2)
+        QV_AMBIGUOUS();
+    if (id == -1)
+    {
+        id = MatchOne("SELECT Id FROM Cost WHERE ForeignId IS NULL AND CostDate=" +
+                      CKxDbHelper::Format(r->Date, false) +
+                      wxString::Format(" AND CostType=%d AND CostValue=%d", r->CostType, r->Value));
+        if (id == -2)
+            QV_AMBIGUOUS();
+        // A row of the same date, kind and value is the item only with the
+        // same text and the same persons.
+        if (id >= 0)
+        {
+            auto* row = static_cast<CCost*>(costs->GetById(id));
+            if (!row || row->GetComment() != r->Comment || !row->HasSamePersons(r->Persons))
+                id = -1;
+        }
+    }
+    if (id < 0)
+    {
+        auto cost = std::make_unique<CCost>();
+        cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
+        cost->SetIsChanged(false);
+        cost->SetForeignId(r->Id);
+        if (!costs->Add(cost.get()))
+            QV_REFUSED();
+        cost.release();
+        ++Options->Counts[KindCost].New;
+        return true;
+    }
+    auto* row = static_cast<CCost*>(costs->GetById(id));
+    if (!row)
+        QV_REFUSED();
+    const bool equal = row->GetDate() == r->Date && row->GetType() == r->CostType &&
+                       row->HasSamePersons(r->Persons) && row->GetValue() == r->Value &&
+                       row->GetComment() == r->Comment;
+    if (!equal)
+        row->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
+    if (equal && !row->GetIsChanged() && row->GetForeignId() == r->Id)
+        return true;
+    row->SetIsChanged(false);
+    row->SetForeignId(r->Id);
+    if (!costs->Update(row))
+        QV_REFUSED();
+    if (!equal)
+        ++Options->Counts[KindCost].Changed;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Store steps of master data, events and notes
+
+bool CQuillavenImportInfo::StoreAircraft()
+{
+    auto* r = static_cast<CImportAircraftInfo*>(m_readers[KindAircraft].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    CAircraftData* all = m_document->GetAircraftData();
+    const long id = all->FindIdByTailNumber(r->TailNumber);
+    auto* row = id >= 0 ? static_cast<CAircraft*>(all->GetById(id)) : nullptr;
+    if (!row)
+    {
+        auto aircraft = std::make_unique<CAircraft>();
+        aircraft->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType,
+                            r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour,
+                            r->DiscountGroup, false, 0, CString(), false, COleDateTime::Null(), 0, 0, 0, r->Comment);
+        aircraft->SetIsChanged(false);
+        if (!all->Add(aircraft.get()))
+            QV_REFUSED();
+        aircraft.release();
+        ++Options->Counts[KindAircraft].New;
+        return true;
+    }
+    const bool equal = row->GetTailNumber() == r->TailNumber && row->GetIsActive() == r->IsActive &&
+                       row->GetTypeId() == r->TypeId && row->GetCostInputType() == r->CostInputType &&
+                       row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
+                       row->GetDiscountFrom() == r->DiscountFrom &&
+                       row->GetDiscountCostPerHour() == r->DiscountCostPerHour &&
+                       row->GetDiscountGroup() == r->DiscountGroup && row->GetComment() == r->Comment;
+    if (equal && !row->GetIsChanged())
+        return true;
+    if (!equal)
+        row->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
+                       r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, row->GetHasLog(),
+                       row->GetFlightTimeInputType(), row->GetImei(), row->HasAutoLogDate(), row->GetAutoLogDate(),
+                       row->GetOffsetFlightNumber(), row->GetOffsetFlightTime(), row->GetOffsetLandings(),
+                       r->Comment);
+    row->SetIsChanged(false);
+    if (!all->Update(row))
+        QV_REFUSED();
+    if (!equal)
+        ++Options->Counts[KindAircraft].Changed;
+    return true;
+}
+
+bool CQuillavenImportInfo::StoreType()
+{
+    auto* r = static_cast<CImportTypeInfo*>(m_readers[KindType].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    CTypeData* all = m_document->GetTypeData();
+    const long id = all->FindIdByName(r->Name);
+    CType* row = id >= 0 ? static_cast<CType*>(all->GetById(id)) : nullptr;
+    if (!row)
+    {
+        auto type = std::make_unique<CType>();
+        type->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
+                        r->Comment);
+        type->SetIsChanged(false);
+        if (!all->Add(type.get()))
+            QV_REFUSED();
+        type.release();
+        ++Options->Counts[KindType].New;
+        return true;
+    }
+    const bool equal = row->GetName() == r->Name && row->GetIsActive() == r->IsActive &&
+                       row->GetCategory() == r->Category && row->GetClass() == r->Class &&
+                       row->GetEngine() == r->Engine && row->GetWeight() == r->Weight && row->GetCrew() == r->Crew &&
+                       row->GetOperation() == r->Operation && row->GetComment() == r->Comment;
+    if (equal && !row->GetIsChanged())
+        return true;
+    if (!equal)
+        row->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
+                       r->Comment);
+    row->SetIsChanged(false);
+    if (!all->Update(row))
+        QV_REFUSED();
+    if (!equal)
+        ++Options->Counts[KindType].Changed;
+    return true;
+}
+
+bool CQuillavenImportInfo::StoreAirfield()
+{
+    auto* r = static_cast<CImportAirfieldInfo*>(m_readers[KindAirfield].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    CAirfieldData* all = m_document->GetAirfieldData();
+    long id = all->FindIdByName(r->Name);
+    if (id < 0 && !r->IcaoCode.empty())
+        id = all->FindIdByIcaoCode(r->IcaoCode);
+    CAirfield* row = id >= 0 ? all->GetById(id) : nullptr;
+    if (!row)
+    {
+        auto airfield = std::make_unique<CAirfield>();
+        airfield->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
+                            r->Comment);
+        airfield->SetIsChanged(false);
+        if (!all->Add(airfield.get()))
+            QV_REFUSED();
+        airfield.release();
+        ++Options->Counts[KindAirfield].New;
+        return true;
+    }
+    const bool positionChanged = PositionText(2, row->GetLatitude()) != PositionText(2, r->Latitude) ||
+                                 PositionText(3, row->GetLongitude()) != PositionText(3, r->Longitude);
+    const bool nameChanged = row->GetName() != r->Name;
+    const bool equal = !nameChanged && !positionChanged && row->GetIsActive() == r->IsActive &&
+                       row->GetIcaoCode() == r->IcaoCode && row->GetIataCode() == r->IataCode &&
+                       row->GetCountry() == r->Country && row->GetComment() == r->Comment;
+    if (equal && !row->GetIsChanged())
+        return true;
+    if (!equal)
+        row->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
+                       r->Comment);
+    row->SetIsChanged(false);
+    if (!all->Update(row))
+        QV_REFUSED();
+    if (equal)
+        return true;
+    ++Options->Counts[KindAirfield].Changed;
+    if (nameChanged && m_document->GetSettings()->IsCostActive() && !m_document->UpdateCostComments(row->GetId()))
+        QV_REFUSED();
+    if (positionChanged && !m_document->UpdateLogDistances(row->GetId()))
+        QV_REFUSED();
+    return true;
+}
+
+bool CQuillavenImportInfo::StorePerson()
+{
+    auto* r = static_cast<CImportPersonInfo*>(m_readers[KindPerson].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    CPersonData* all = m_document->GetPersonData();
+    const long id = all->FindIdByName(r->Name);
+    CPerson* row = id >= 0 ? static_cast<CPerson*>(all->GetById(id)) : nullptr;
+    if (!row)
+    {
+        auto person = std::make_unique<CPerson>();
+        person->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
+                          r->IsCabinCrew, r->Comment);
+        person->SetIsChanged(false);
+        if (!all->Add(person.get()))
+            QV_REFUSED();
+        person.release();
+        ++Options->Counts[KindPerson].New;
+        return true;
+    }
+    const bool equal = row->GetName() == r->Name && row->GetIsActive() == r->IsActive &&
+                       row->IsCrew() == r->IsCrew && row->IsInstructor() == r->IsInstructor &&
+                       row->IsStudent() == r->IsStudent && row->IsPassenger() == r->IsPassenger &&
+                       row->IsCabinCrew() == r->IsCabinCrew && row->GetComment() == r->Comment;
+    if (equal && !row->GetIsChanged())
+        return true;
+    if (!equal)
+        row->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
+                       r->IsCabinCrew, r->Comment);
+    row->SetIsChanged(false);
+    if (!all->Update(row))
+        QV_REFUSED();
+    if (!equal)
+        ++Options->Counts[KindPerson].Changed;
+    return true;
+}
+
+bool CQuillavenImportInfo::StoreEvent()
+{
+    auto* r = static_cast<CImportEventInfo*>(m_readers[KindEvent].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    CDbEventData* all = m_document->GetEventData();
+    long id = -1;
+    if (SameSource && r->Id >= 0)
+        id = MatchOne(wxString::Format("SELECT Id FROM Event WHERE ForeignId=%d", r->Id));
+    if (id == -1)
+        id = MatchOne("SELECT Id FROM Event WHERE ForeignId IS NULL AND Event=" +
+                      CKxDbHelper::FormatString(r->Text, false));
+    // The text is unique: a row of another source holding it is the item.
+    if (id == -1)
+        id = all->FindIdByText(r->Text);
+    if (id == -2)
+        QV_AMBIGUOUS();
+    CDbEvent* row = id >= 0 ? all->GetById(id) : nullptr;
+    if (!row)
+    {
+        auto event = std::make_unique<CDbEvent>();
+        event->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
+        event->SetIsChanged(false);
+        event->SetForeignId(r->Id);
+        if (!all->Add(event.get()))
+            QV_REFUSED();
+        event.release();
+        ++Options->Counts[KindEvent].New;
+        return true;
+    }
+    const COleDateTime& date = row->GetDate();
+    const bool equal = row->GetEvent() == r->Text && date.GetYear() == r->Date.GetYear() &&
+                       date.GetMonth() == r->Date.GetMonth() && date.GetDay() == r->Date.GetDay() &&
+                       row->GetNotify() == r->Notify &&
+                       (!row->GetNotify() || row->GetNotifyDaysBefore() == r->NotifyDaysBefore);
+    if (equal && !row->GetIsChanged() && row->GetForeignId() == r->Id)
+        return true;
+    if (!equal)
+        row->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
+    row->SetIsChanged(false);
+    row->SetForeignId(r->Id);
+    if (!all->Update(row))
+        QV_REFUSED();
+    if (!equal)
+        ++Options->Counts[KindEvent].Changed;
+    return true;
+}
+
+bool CQuillavenImportInfo::StoreNote()
+{
+    auto* r = static_cast<CImportNoteInfo*>(m_readers[KindNote].get());
+    if (!r->IsComplete())
+        QV_INCOMPLETE();
+    CNoteData* all = m_document->GetNoteData();
+    long id = -1;
+    if (SameSource && r->Id >= 0)
+        id = MatchOne(wxString::Format("SELECT Id FROM Comment WHERE ForeignId=%d", r->Id));
+    if (id == -1)
+        id = MatchOne("SELECT Id FROM Comment WHERE ForeignId IS NULL AND Comment=" +
+                      CKxDbHelper::FormatString(r->Text, false));
+    if (id == -2)
+        QV_AMBIGUOUS();
+    CNote* row = id >= 0 ? all->GetById(id) : nullptr;
+    if (!row)
+    {
+        auto note = std::make_unique<CNote>();
+        note->SetComment(r->Text);
+        note->SetIsChanged(false);
+        note->SetForeignId(r->Id);
+        if (!all->Add(note.get()))
+            QV_REFUSED();
+        note.release();
+        ++Options->Counts[KindNote].New;
+        return true;
+    }
+    const bool equal = row->GetComment() == r->Text;
+    if (equal && !row->GetIsChanged() && row->GetForeignId() == r->Id)
+        return true;
+    if (!equal)
+        row->SetComment(r->Text);
+    row->SetIsChanged(false);
+    row->SetForeignId(r->Id);
+    if (!all->Update(row))
+        QV_REFUSED();
+    if (!equal)
+        ++Options->Counts[KindNote].Changed;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// One whole import
+
+bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool isFile, CImportOptions* options,
+                      IKxProgress* progress, CString& errorText, COleDateTime* modified)
+{
+    errorText.clear();
+    CKxDbConnection* connection = document->GetConnection();
+    bool ok = false;
+    {
+        // The whole run is one transaction: a program ended midway leaves
+        // the logbook as it was before.
+        CDbSavepoint transaction(connection);
+        if (!transaction.IsOpen())
+            return false;
+        if (KxDbConnectionRef session = connection->GetConnection())
+            for (const char* sql : kMatchIndexes)
+                session->RunNative(sql);
+        CQuillavenImportInfo importer(1, progress, options);
+        CKxXMLParser parser(&importer);
+        try
+        {
+            ok = isFile ? parser.ParseFile(wxString::FromUTF8(source)) : parser.ParseBytes(source);
+        }
+        catch (const CString& error)
+        {
+            ok = false;
+            parser.SetErrorText(error);
+        }
+        catch (...)
+        {
+            ok = false;
+        }
+        const bool running = !progress || progress->IsRunning();
+        if (!ok && running)
+        {
+            errorText = importer.GetStopReason();
+            const CString& parserText = parser.GetErrorText();
+            if (!parserText.empty() && parserText != errorText)
+                errorText << (errorText.empty() ? "" : "\n\n") << parserText;
+            if (errorText.empty())
+                errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        }
+        // The pending item goes; what was stored before stays.
+        importer.DropPending();
+        if (modified)
+            *modified = importer.GetModified();
+        if (!transaction.Commit())
+        {
+            // Nothing of the run stays.
+            if (KxDbConnectionRef session = connection->GetConnection())
+                session->RunNative("ROLLBACK");
+            ok = false;
+            if (errorText.empty())
+                errorText = Lang("The import could not be saved.", "Der Import konnte nicht gespeichert werden.");
+            for (CImportCount& count : options->Counts)
+                count = CImportCount();
+        }
+    }
+    // Memory follows the database again, whatever was stored or undone.
+    CDbDataBase* collections[] = {document->GetLogData(),      document->GetAircraftLogData(),
+                                  document->GetCostData(),     document->GetAircraftData(),
+                                  document->GetTypeData(),     document->GetAirfieldData(),
+                                  document->GetPersonData(),   document->GetEventData(),
+                                  document->GetNoteData()};
+    for (CDbDataBase* collection : collections)
+    {
+        collection->FreeAll();
+        collection->Requery();
+    }
+    document->GetLogData()->InvalidateNumbers();
+    document->GetSettings()->Load(connection);
+    return ok;
+}
