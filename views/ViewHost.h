@@ -60,6 +60,13 @@ public:
     virtual void ShowHelp(const wxString& file, const wxString& anchor) = 0;
     // The view of a folder (32891-32898), or null when none is registered.
     virtual IQvView* GetView(int folderId) = 0;
+    // The active list view, or null.
+    virtual IQvView* GetActiveView() { return nullptr; }
+    // While a worker writes the logbook (an import) the views must not read
+    // the collections: SuspendViews before it starts, ResumeViews after it
+    // ended, both on the main thread.
+    virtual void SuspendViews() {}
+    virtual void ResumeViews() {}
 };
 
 void QvSetMainWindow(IQvMainWindow* mainWindow);
