@@ -44,3 +44,7 @@ void RunXmlBench();
 void RunPersonsBench();
 // The generated logbook of 20,000 flights: lists, numbers, distances, export.
 void RunLogBench(const std::string& workFolder);
+// Fills an open, empty logbook with that many flights and their master data
+// (1,000 airfields, 50 aircraft, 300 persons, 2,000 costs).
+class CQuillavenDoc;
+void QvGenerateLogbook(CQuillavenDoc& doc, int flights);

@@ -19,7 +19,7 @@ namespace
 constexpr int kAirfields = 1000;
 constexpr int kAircraft = 50;
 constexpr int kPersons = 300;
-constexpr int kFlights = 20000;
+constexpr int kDefaultFlights = 20000;
 constexpr int kFirstYear = 2017;
 constexpr int kYears = 8;
 
@@ -29,9 +29,11 @@ void Run(CKxDbCommand& cmd, const CString& sql)
         std::printf("  failed: %s\n", sql.utf8_str().data());
 }
 
+} // namespace
+
 // Fills the logbook with plain statements in one store: the workloads
 // measure reading and exporting, not this.
-void Generate(CQuillavenDoc& doc)
+void QvGenerateLogbook(CQuillavenDoc& doc, int flights)
 {
     std::mt19937 random(20240601);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -70,10 +72,10 @@ void Generate(CQuillavenDoc& doc)
                                   "VALUES('Person %03d',1,1,%d,NULL)",
                                   i, i % 32));
 
-    for (int i = 0; i < kFlights; ++i)
+    for (int i = 0; i < flights; ++i)
     {
-        const int year = kFirstYear + i * kYears / kFlights;
-        const int dayOfYear = (i * 365 * kYears / kFlights) % 365;
+        const int year = kFirstYear + i * kYears / flights;
+        const int dayOfYear = (i * 365 * kYears / flights) % 365;
         const COleDateTime day = COleDateTime(year, 1, 1, 0, 0, 0) + COleDateTimeSpan(dayOfYear, 0, 0, 0);
         const int aircraft = 1 + pick(kAircraft);
         const int pilot = 1 + pick(20);
@@ -134,6 +136,8 @@ void Generate(CQuillavenDoc& doc)
     savepoint.Commit();
 }
 
+namespace
+{
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -183,7 +187,7 @@ void RunLogBench(const std::string& workFolder)
     doc.GetSettings()->Save(doc.GetConnection());
     {
         QvTimer timer;
-        Generate(doc);
+        QvGenerateLogbook(doc, kDefaultFlights);
         doc.GetSettings()->Load(doc.GetConnection());
         Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
     }

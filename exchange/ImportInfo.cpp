@@ -125,6 +125,7 @@ CQuillavenImportInfo::~CQuillavenImportInfo() { DropPending(); }
 
 void CQuillavenImportInfo::DropPending()
 {
+    m_lookups.Clear();
     for (auto& reader : m_readers)
         reader.reset();
     if (m_itemSavepoint)
@@ -272,6 +273,7 @@ bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
         m_itemSavepoint.reset();
         return false;
     }
+    m_readers[Section]->Lookups = &m_lookups;
     parser->SetObserver(m_readers[Section].get());
     return true;
 }
@@ -765,7 +767,10 @@ bool CQuillavenImportInfo::StoreAircraft()
     if (!all->Update(row))
         QV_REFUSED();
     if (!equal)
+    {
         ++Options->Counts[KindAircraft].Changed;
+        m_lookups.Clear();
+    }
     return true;
 }
 
@@ -802,7 +807,10 @@ bool CQuillavenImportInfo::StoreType()
     if (!all->Update(row))
         QV_REFUSED();
     if (!equal)
+    {
         ++Options->Counts[KindType].Changed;
+        m_lookups.Clear();
+    }
     return true;
 }
 
@@ -845,6 +853,7 @@ bool CQuillavenImportInfo::StoreAirfield()
     if (equal)
         return true;
     ++Options->Counts[KindAirfield].Changed;
+    m_lookups.Clear();
     if (nameChanged && m_document->GetSettings()->IsCostActive() && !m_document->UpdateCostComments(row->GetId()))
         QV_REFUSED();
     if (positionChanged && !m_document->UpdateLogDistances(row->GetId()))
@@ -885,7 +894,10 @@ bool CQuillavenImportInfo::StorePerson()
     if (!all->Update(row))
         QV_REFUSED();
     if (!equal)
+    {
         ++Options->Counts[KindPerson].Changed;
+        m_lookups.Clear();
+    }
     return true;
 }
 
@@ -986,13 +998,25 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
 {
     errorText.clear();
     CKxDbConnection* connection = document->GetConnection();
+    CDbDataBase* collections[] = {document->GetLogData(),      document->GetAircraftLogData(),
+                                  document->GetCostData(),     document->GetAircraftData(),
+                                  document->GetTypeData(),     document->GetAirfieldData(),
+                                  document->GetPersonData(),   document->GetEventData(),
+                                  document->GetNoteData()};
+    // The lists are read again at the end; no store places its row in them.
+    for (CDbDataBase* collection : collections)
+        collection->DeferListOrder(true);
     bool ok = false;
     {
         // The whole run is one transaction: a program ended midway leaves
         // the logbook as it was before.
         CDbSavepoint transaction(connection);
         if (!transaction.IsOpen())
+        {
+            for (CDbDataBase* collection : collections)
+                collection->DeferListOrder(false);
             return false;
+        }
         if (KxDbConnectionRef session = connection->GetConnection())
             for (const char* sql : kMatchIndexes)
                 session->RunNative(sql);
@@ -1038,13 +1062,9 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         }
     }
     // Memory follows the database again, whatever was stored or undone.
-    CDbDataBase* collections[] = {document->GetLogData(),      document->GetAircraftLogData(),
-                                  document->GetCostData(),     document->GetAircraftData(),
-                                  document->GetTypeData(),     document->GetAirfieldData(),
-                                  document->GetPersonData(),   document->GetEventData(),
-                                  document->GetNoteData()};
     for (CDbDataBase* collection : collections)
     {
+        collection->DeferListOrder(false);
         collection->FreeAll();
         collection->Requery();
     }

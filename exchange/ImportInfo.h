@@ -16,6 +16,7 @@
 #include "platform/Types.h"
 
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -66,10 +67,30 @@ public:
     CImportCount Counts[KindCount];
 };
 
+// Ids of the master data that entries name, found during one import, by
+// the text the file names them with; spares the look-up queries of the
+// thousands of entries that name the same aircraft and persons. The driver
+// forgets them when a store step rewrites master data or an item is undone.
+struct CImportLookups
+{
+    std::unordered_map<std::wstring, long> Persons;
+    std::unordered_map<std::wstring, std::pair<long, long>> Aircraft; // tail number -> aircraft id, type id
+    std::unordered_map<std::wstring, long> Airfields;                  // name, ICAO and IATA code
+    void Clear()
+    {
+        Persons.clear();
+        Aircraft.clear();
+        Airfields.clear();
+    }
+};
+
 // Base of the item readers: the driver owns the pending one of each kind.
 class CImportItem : public IKxXMLParserObserver
 {
 public:
+    virtual ~CImportItem() = default;
+    // Set by the driver in import mode.
+    CImportLookups* Lookups = nullptr;
 };
 
 // Reader of one flight-log item.
@@ -344,6 +365,7 @@ private:
     std::unique_ptr<CDbSavepoint> m_itemSavepoint;
     CString m_stopReason;
     CString m_itemName;
+    CImportLookups m_lookups;
 };
 
 // One whole import into the document's logbook, in one transaction: the

@@ -19,14 +19,25 @@ CString PersonName(CQuillavenDoc* doc, const CString& raw)
 
 // The person of that name, made (with the given roles) when missing; -1 for
 // an empty name or a refused row.
-long PersonId(CQuillavenDoc* doc, const CString& raw, int* personsNew, bool crew, bool passenger, bool cabinCrew)
+long PersonId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& raw, int* personsNew, bool crew,
+              bool passenger, bool cabinCrew)
 {
     const CString name = PersonName(doc, raw);
     if (name.empty())
         return -1;
+    if (lookups)
+    {
+        auto it = lookups->Persons.find(name.ToStdWstring());
+        if (it != lookups->Persons.end())
+            return it->second;
+    }
     long id = doc->GetPersonData()->FindIdByName(name);
     if (id >= 0)
+    {
+        if (lookups)
+            lookups->Persons[name.ToStdWstring()] = id;
         return id;
+    }
     auto person = std::make_unique<CPerson>();
     person->SetValues(name, true, crew, false, false, passenger, cabinCrew, CString());
     person->SetIsChanged(false);
@@ -58,14 +69,27 @@ long MakeType(CQuillavenDoc* doc, const CString& name, const CString& tailNumber
 
 // Type and aircraft of an entry: an aircraft already stored keeps its own
 // type; a new one gets the named type (found or made).
-bool ResolveAircraft(CQuillavenDoc* doc, const CString& tailNumber, const CString& typeName, bool hasLog,
-                     int* typesNew, int* aircraftNew, long& typeId, long& aircraftId)
+bool ResolveAircraft(CQuillavenDoc* doc, CImportLookups* lookups, const CString& tailNumber,
+                     const CString& typeName, bool hasLog, int* typesNew, int* aircraftNew, long& typeId,
+                     long& aircraftId)
 {
+    if (lookups)
+    {
+        auto it = lookups->Aircraft.find(tailNumber.ToStdWstring());
+        if (it != lookups->Aircraft.end())
+        {
+            aircraftId = it->second.first;
+            typeId = it->second.second;
+            return true;
+        }
+    }
     aircraftId = doc->GetAircraftData()->FindIdByTailNumber(tailNumber);
     if (aircraftId >= 0)
     {
         auto* aircraft = static_cast<CAircraft*>(doc->GetAircraftData()->GetById(aircraftId));
         typeId = aircraft ? aircraft->GetTypeId() : -1;
+        if (typeId >= 0 && lookups)
+            lookups->Aircraft[tailNumber.ToStdWstring()] = {aircraftId, typeId};
         return typeId >= 0;
     }
     typeId = MakeType(doc, typeName, tailNumber, typesNew);
@@ -84,9 +108,16 @@ bool ResolveAircraft(CQuillavenDoc* doc, const CString& tailNumber, const CStrin
     return true;
 }
 
-long AirfieldId(CQuillavenDoc* doc, const CString& name, const CString& icao, const CString& iata,
-                int* airfieldsNew)
+long AirfieldId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& name, const CString& icao,
+                const CString& iata, int* airfieldsNew)
 {
+    const std::wstring key = (name + wxUniChar(0x1F) + icao + wxUniChar(0x1F) + iata).ToStdWstring();
+    if (lookups)
+    {
+        auto it = lookups->Airfields.find(key);
+        if (it != lookups->Airfields.end())
+            return it->second;
+    }
     bool created = false;
     CAirfield* airfield =
         doc->GetAirfieldData()->FindOrCreate(name, icao, iata, CString(), 0.0, 0.0, false, &created);
@@ -94,6 +125,8 @@ long AirfieldId(CQuillavenDoc* doc, const CString& name, const CString& icao, co
         return -1;
     if (created)
         ++*airfieldsNew;
+    else if (lookups)
+        lookups->Airfields[key] = airfield->GetId();
     return airfield->GetId();
 }
 
@@ -201,7 +234,7 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         if (text.empty())
             return true;
         const bool passenger = name == "person";
-        const long id = PersonId(Document, text, PersonsNew, !passenger, passenger && !IsCommercial,
+        const long id = PersonId(Document, Lookups, text, PersonsNew, !passenger, passenger && !IsCommercial,
                                  passenger && IsCommercial);
         if (id < 0)
             return false;
@@ -260,18 +293,18 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         return false;
     if (!IsSummary && (!HasAirfield(FromName, FromIcao, FromIata) || !HasAirfield(ToName, ToIcao, ToIata)))
         return false;
-    if (!ResolveAircraft(Document, TailNumber, TypeName, false, TypesNew, AircraftNew, TypeId, AircraftId))
+    if (!ResolveAircraft(Document, Lookups, TailNumber, TypeName, false, TypesNew, AircraftNew, TypeId, AircraftId))
         return false;
     if (!m_costPersonName.empty())
     {
-        CostPersonId = PersonId(Document, m_costPersonName, PersonsNew, true, false, false);
+        CostPersonId = PersonId(Document, Lookups, m_costPersonName, PersonsNew, true, false, false);
         if (CostPersonId < 0)
             return false;
     }
     if (!IsSummary)
     {
-        FromId = AirfieldId(Document, FromName, FromIcao, FromIata, AirfieldsNew);
-        ToId = AirfieldId(Document, ToName, ToIcao, ToIata, AirfieldsNew);
+        FromId = AirfieldId(Document, Lookups, FromName, FromIcao, FromIata, AirfieldsNew);
+        ToId = AirfieldId(Document, Lookups, ToName, ToIcao, ToIata, AirfieldsNew);
         if (FromId < 0 || ToId < 0)
             return false;
     }
@@ -322,7 +355,7 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
         CString text;
         if (!TextNotEmpty(parser, text))
             return false;
-        PilotId = PersonId(Document, text, PersonsNew, true, false, false);
+        PilotId = PersonId(Document, Lookups, text, PersonsNew, true, false, false);
         return PilotId >= 0;
     }
     if (name == "flighttime")
@@ -343,10 +376,10 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
     if (TypeName.empty() || TailNumber.empty() || !HasAirfield(FromName, FromIcao, FromIata) ||
         !HasAirfield(ToName, ToIcao, ToIata))
         return false;
-    if (!ResolveAircraft(Document, TailNumber, TypeName, true, TypesNew, AircraftNew, TypeId, AircraftId))
+    if (!ResolveAircraft(Document, Lookups, TailNumber, TypeName, true, TypesNew, AircraftNew, TypeId, AircraftId))
         return false;
-    FromId = AirfieldId(Document, FromName, FromIcao, FromIata, AirfieldsNew);
-    ToId = AirfieldId(Document, ToName, ToIcao, ToIata, AirfieldsNew);
+    FromId = AirfieldId(Document, Lookups, FromName, FromIcao, FromIata, AirfieldsNew);
+    ToId = AirfieldId(Document, Lookups, ToName, ToIcao, ToIata, AirfieldsNew);
     return FromId >= 0 && ToId >= 0;
 }
 
@@ -374,7 +407,7 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         parser->GetText(text);
         if (PersonName(Document, text).empty())
             return true;
-        const long id = PersonId(Document, text, PersonsNew, true, false, false);
+        const long id = PersonId(Document, Lookups, text, PersonsNew, true, false, false);
         if (id < 0)
             return false;
         Persons.push_back(id);

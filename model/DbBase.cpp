@@ -167,6 +167,11 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         throw;
     }
 
+    if (m_deferListOrder)
+    {
+        m_cache[record->GetId()] = record;
+        return true;
+    }
     const int p = IndexOfIdInQuery(record->GetId(), false);
     const int count = GetCount();
     if (p == count)
@@ -181,7 +186,7 @@ bool CDbDataBase::Update(CDbEntryBase* record)
 {
     try
     {
-        const int oldPos = IndexOf(record);
+        const int oldPos = m_deferListOrder ? -1 : IndexOf(record);
         CKxDbConnection* connection = GetConnection();
         {
             CDbSavepoint savepoint(connection);
@@ -205,6 +210,8 @@ bool CDbDataBase::Update(CDbEntryBase* record)
                 return false;
             }
         }
+        if (m_deferListOrder)
+            return true;
         const int newPos = IndexOfIdInQuery(record->GetId(), false);
         const long id = record->GetId();
         if (oldPos >= 0 && newPos >= 0 && oldPos != newPos)

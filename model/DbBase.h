@@ -78,6 +78,11 @@ public:
     bool Add(CDbEntryBase* record);
     bool Update(CDbEntryBase* record);
     void FreeAll();
+    // A bulk store (an import): while deferred, Add and Update keep their
+    // records in the cache but leave the list and its order alone; the
+    // caller calls Requery when the store ends.
+    void DeferListOrder(bool defer) { m_deferListOrder = defer; }
+    bool IsListOrderDeferred() const { return m_deferListOrder; }
     void SetWhere(const CString& where, bool requery);
     void SetOrderBy(const CString& orderBy);
     void SetWhereAndOrderBy(const CString& where, const CString& orderBy);
@@ -119,6 +124,7 @@ protected:
     CString m_orderBy;
     std::vector<long> m_ids;
     Cache m_cache;
+    bool m_deferListOrder = false;
 };
 
 class CDbDataFiltered : public CDbDataBase
