@@ -313,16 +313,19 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     }
     case KindAircraftLog:
     {
-        bool isDecimal = false;
+        bool isDecimal = false, isRemark = false;
         if (!parser->GetAttributeInt("id", id, false) || !OptionalBool(parser, "decimal", isDecimal) ||
-            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
+            !OptionalBool(parser, "comment", isRemark) || !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
             return false;
         COleDateTime takeOff;
         int flightMinutes = 0;
         if (!ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
             return false;
-        m_readers[KindAircraftLog] = std::make_unique<CImportAircraftLogInfo>(
-            m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id, isDecimal, date, takeOff, flightMinutes);
+        auto reader = std::make_unique<CImportAircraftLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew,
+                                                               personsNew, id, isDecimal, date, takeOff,
+                                                               isRemark ? 0 : flightMinutes);
+        reader->IsRemark = isRemark;
+        m_readers[KindAircraftLog] = std::move(reader);
         break;
     }
     case KindCost:
@@ -607,7 +610,15 @@ bool CQuillavenImportInfo::StoreAircraftLog()
     long id = -1;
     if (SameSource && r->Id >= 0)
         id = MatchOne(wxString::Format("SELECT Id FROM AircraftLog WHERE ForeignId=%d", r->Id));
-    if (id == -1)
+    if (id == -1 && r->IsRemark)
+    {
+        // A remark: the one of that day and aircraft with the same text.
+        id = MatchOne("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=" +
+                      CKxDbHelper::Format(r->Date.GetDatePart(), false) +
+                      wxString::Format(" AND AircraftId=%ld AND Comment=", r->AircraftId) +
+                      CKxDbHelper::FormatString(r->Comment, false));
+    }
+    else if (id == -1)
     {
         if (r->HasTimes())
             id = MatchOne("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=" +
@@ -622,8 +633,13 @@ bool CQuillavenImportInfo::StoreAircraftLog()
     if (id == -2)
         QV_AMBIGUOUS();
     auto setValues = [&](CAircraftLog* log) {
-        log->SetValues(false, r->HasTimes(), r->IsDecimal, -1, r->Date, r->AircraftId, r->PilotId, r->FromId, r->ToId,
-                       r->TakeOffTime, r->FlightTime, r->Landings, r->CrewCount, r->PaxCount, r->Comment);
+        if (r->IsRemark)
+            log->SetValues(true, false, false, -1, r->Date, r->AircraftId, -1, -1, -1, r->Date, 0, 0, 0, 0,
+                           r->Comment);
+        else
+            log->SetValues(false, r->HasTimes(), r->IsDecimal, -1, r->Date, r->AircraftId, r->PilotId, r->FromId,
+                           r->ToId, r->TakeOffTime, r->FlightTime, r->Landings, r->CrewCount, r->PaxCount,
+                           r->Comment);
         log->SetIsChanged(false);
         log->SetForeignId(r->Id);
     };
@@ -641,7 +657,8 @@ bool CQuillavenImportInfo::StoreAircraftLog()
     auto* row = static_cast<CAircraftLog*>(logs->GetById(id));
     if (!row)
         QV_REFUSED();
-    const bool equal = row->HasTimes() == r->HasTimes() && row->IsDecimal() == r->IsDecimal &&
+    const bool equal = row->IsComment() == r->IsRemark && row->HasTimes() == r->HasTimes() &&
+                       row->IsDecimal() == (r->IsDecimal && !r->IsRemark) &&
                        row->GetTakeOffDate() == r->Date.GetDatePart() && row->GetAircraftId() == r->AircraftId &&
                        row->GetPilotId() == r->PilotId && row->GetAirfieldFromId() == r->FromId &&
                        row->GetAirfieldToId() == r->ToId &&

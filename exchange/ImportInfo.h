@@ -163,6 +163,9 @@ public:
 
     bool IsComplete() const;
     bool HasTimes() const { return FlightMinutes > 0; }
+    // A remark of the aircraft log (a comment line): a date, the aircraft
+    // and the text; no pilot, airfields or times.
+    bool IsRemark = false;
 
     CQuillavenDoc* Document;
     int* TypesNew;

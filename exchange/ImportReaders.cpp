@@ -331,6 +331,8 @@ CImportAircraftLogInfo::CImportAircraftLogInfo(CQuillavenDoc* document, int* typ
 
 bool CImportAircraftLogInfo::IsComplete() const
 {
+    if (IsRemark)
+        return Date.GetStatus() == COleDateTime::valid && TypeId >= 0 && AircraftId >= 0;
     return Date.GetStatus() == COleDateTime::valid && TypeId >= 0 && AircraftId >= 0 && PilotId >= 0 &&
            FromId >= 0 && ToId >= 0;
 }
@@ -373,11 +375,14 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
     }
     if (name != "item")
         return true;
-    if (TypeName.empty() || TailNumber.empty() || !HasAirfield(FromName, FromIcao, FromIata) ||
-        !HasAirfield(ToName, ToIcao, ToIata))
+    if (TypeName.empty() || TailNumber.empty())
+        return false;
+    if (!IsRemark && (!HasAirfield(FromName, FromIcao, FromIata) || !HasAirfield(ToName, ToIcao, ToIata)))
         return false;
     if (!ResolveAircraft(Document, Lookups, TailNumber, TypeName, true, TypesNew, AircraftNew, TypeId, AircraftId))
         return false;
+    if (IsRemark)
+        return true;
     FromId = AirfieldId(Document, Lookups, FromName, FromIcao, FromIata, AirfieldsNew);
     ToId = AirfieldId(Document, Lookups, ToName, ToIcao, ToIata, AirfieldsNew);
     return FromId >= 0 && ToId >= 0;

@@ -121,6 +121,11 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
                            COleDateTime(2024, 6, 7, 8, 15, 0), 75, 2, 1, 2, "Oil checked, 'ok'");
     ASSERT_TRUE(doc->GetAircraftLogData()->Add(aircraftLog.get()));
     aircraftLog.release();
+    auto remark = std::make_unique<CAircraftLog>();
+    remark->SetValues(true, false, false, -1, COleDateTime(2024, 6, 8, 0, 0, 0), sep, -1, -1, -1,
+                      COleDateTime(2024, 6, 8, 0, 0, 0), 0, 0, 0, 0, L"Annual inspection, 'Ōtake'");
+    ASSERT_TRUE(doc->GetAircraftLogData()->Add(remark.get()));
+    remark.release();
     auto reminder = std::make_unique<CDbEvent>();
     reminder->SetValues("Medical 'class 2'", COleDateTime(2025, 3, 1, 0, 0, 0), true, 14);
     ASSERT_TRUE(doc->GetEventData()->Add(reminder.get()));
@@ -144,7 +149,7 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     CImportOptions options = AllKinds();
     CString error;
     ASSERT_TRUE(Import(target.get(), file, true, options, error)) << error;
-    EXPECT_EQ("log:4/4/0 aircraftlog:1/0/0 costs:2/2/0 aircrafts:2/2/0 types:2/2/0 airfields:4/4/0 persons:5/5/0 "
+    EXPECT_EQ("log:4/4/0 aircraftlog:2/0/0 costs:2/2/0 aircrafts:2/2/0 types:2/2/0 airfields:4/4/0 persons:5/5/0 "
               "events:2/2/0 notes:1/1/0",
               Counts(options));
     // The new aircraft keeps no aircraft log until the pilot switches it on.
@@ -153,7 +158,7 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     target->GetAircraftData()->FreeAll();
     CImportOptions second = AllKinds();
     ASSERT_TRUE(Import(target.get(), file, true, second, error)) << error;
-    EXPECT_EQ(1, second.Counts[KindAircraftLog].New);
+    EXPECT_EQ(2, second.Counts[KindAircraftLog].New);
     EXPECT_EQ(0, second.Counts[KindLog].New + second.Counts[KindLog].Changed);
 
     const auto expected = Dump(source);
