@@ -13,6 +13,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -162,4 +163,31 @@ TEST_F(DlgImportFixture, TrackingModeLogsInImportsAndKeepsThePasswordInTheSecret
     EXPECT_EQ("anna", config.GetString("GPS Tracking System", "User", ""));
     EXPECT_EQ("", config.GetString("GPS Tracking System", "Password", ""));
     EXPECT_EQ(wxString("password"), store.secrets[wxString("GPS Tracking System")]);
+}
+
+TEST_F(DlgImportFixture, CancelKeepsWhatWasStoredAndSaysSo)
+{
+    std::string items;
+    for (int i = 0; i < 4000; ++i)
+        items += "<item name=\"Cancel " + std::to_string(i) + "\"/>";
+    const std::string file = dir.File("Big.xml");
+    WriteAll(file, "<quillaven version=\"2.0\" creator=\"x\" uuid=\"u-2\" mod=\"2024-05-01T08:00:00Z\"><persons>" +
+                       items + "</persons></quillaven>");
+    CDlgImport wizard(nullptr, 0);
+    ASSERT_TRUE(wizard.Create());
+    wizard.SetActivePage(0);
+    wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
+    ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+    wizard.HandleCommand(ID_WIZFINISH);
+    ASSERT_TRUE(PumpUntil([&] { return wizard.StatusPage->Options.Counts[KindPerson].New > 10; }));
+    EXPECT_FALSE(wizard.CanCancel()); // asks the task to stop
+    ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy; }));
+    const long stored = Count("SELECT COUNT(*) FROM Person WHERE Name LIKE 'Cancel%'");
+    EXPECT_GT(stored, 10);
+    EXPECT_LT(stored, 4000);
+    ASSERT_EQ(3, wizard.GetActiveIndex());
+    EXPECT_EQ(CTranslator::GetText(5026), wizard.StatusPage->Info->GetLabel());
+    EXPECT_EQ(wxString::Format("%ld", stored), wizard.StatusPage->NewEdits[KindPerson]->GetValue());
+    EXPECT_EQ(stored, doc->GetPersonData()->GetCount() - 4);
+    EXPECT_TRUE(boxes.texts.empty());
 }
