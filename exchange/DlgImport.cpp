@@ -651,9 +651,46 @@ void CDlgImport::OnFinish()
     ProgressPage->Start(Mode == 0 ? ImportFileTask : ImportWebServiceTask, this);
 }
 
+namespace
+{
+// Nothing a task throws may end the program on the worker thread.
+template <class Task>
+bool Guarded(CString& errorText, Task task)
+{
+    try
+    {
+        return task();
+    }
+    catch (const CString& error)
+    {
+        errorText = error;
+    }
+    catch (const std::exception& error)
+    {
+        errorText = wxString::FromUTF8(error.what());
+    }
+    catch (...)
+    {
+        errorText = Lang("The import failed.", "Der Import ist fehlgeschlagen.");
+    }
+    return false;
+}
+} // namespace
+
 bool CDlgImport::ImportFileTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer)
 {
     auto* wizard = static_cast<CDlgImport*>(observer);
+    return Guarded(wizard->ErrorText, [&] { return RunFileImport(page, wizard); });
+}
+
+bool CDlgImport::ImportWebServiceTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer)
+{
+    auto* wizard = static_cast<CDlgImport*>(observer);
+    return Guarded(wizard->ErrorText, [&] { return RunServiceImport(page, wizard); });
+}
+
+bool CDlgImport::RunFileImport(CKxPropertyPageProgress* page, CDlgImport* wizard)
+{
     CDlgImportPageSelect* select = wizard->SelectPage;
     const bool costs = Doc()->GetSettings()->IsCostActive();
     int total = 0;
@@ -667,9 +704,8 @@ bool CDlgImport::ImportFileTask(CKxPropertyPageProgress* page, IKxProgressObserv
     return QvImportExchange(Doc(), path, true, &wizard->StatusPage->Options, page, wizard->ErrorText);
 }
 
-bool CDlgImport::ImportWebServiceTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer)
+bool CDlgImport::RunServiceImport(CKxPropertyPageProgress* page, CDlgImport* wizard)
 {
-    auto* wizard = static_cast<CDlgImport*>(observer);
     CDlgImportPageLogin* login = wizard->LoginPage;
     CGpsTrackingRun run;
     run.Document = Doc();

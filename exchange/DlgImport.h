@@ -142,6 +142,8 @@ public:
 private:
     static bool ImportFileTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer);
     static bool ImportWebServiceTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer);
+    static bool RunFileImport(CKxPropertyPageProgress* page, CDlgImport* wizard);
+    static bool RunServiceImport(CKxPropertyPageProgress* page, CDlgImport* wizard);
     CString Caption() const;
     int ProgressIndex() const { return Mode == 0 ? 2 : 1; }
     int StatusIndex() const { return Mode == 0 ? 3 : 2; }

@@ -1079,13 +1079,27 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         }
     }
     // Memory follows the database again, whatever was stored or undone.
+    // A list that cannot be read stays empty; the import's result stands.
     for (CDbDataBase* collection : collections)
     {
         collection->DeferListOrder(false);
         collection->FreeAll();
-        collection->Requery();
+        try
+        {
+            collection->Requery();
+        }
+        catch (...)
+        {
+            collection->FreeAll();
+        }
     }
     document->GetLogData()->InvalidateNumbers();
-    document->GetSettings()->Load(connection);
+    try
+    {
+        document->GetSettings()->Load(connection);
+    }
+    catch (...)
+    {
+    }
     return ok;
 }

@@ -360,6 +360,12 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event"));
     // Memory follows the database.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), doc->GetPersonData()->GetCount());
+
+    // A match query that fails stops the import with the database's text.
+    Exec("DROP TABLE Comment");
+    CImportOptions failed = AllKinds();
+    EXPECT_FALSE(Import(doc.get(), Root("<notes><item id=\"1\">Hello</item></notes>"), false, failed, error));
+    EXPECT_NE(wxNOT_FOUND, error.Find("no such table")) << error;
 }
 
 namespace
