@@ -361,8 +361,9 @@ void CDlgImportPageLogin::FillAircraft()
     CQuillavenDoc* doc = Doc();
     try
     {
-        CKxDbCommand cmd(doc->GetConnection(),
-                         "SELECT Id,TailNumber FROM Aircraft WHERE IsActive=1 AND Imei IS NOT NULL ORDER BY TailNumber");
+        CKxDbCommand cmd(
+            doc->GetConnection(),
+            "SELECT Id,TailNumber FROM Aircraft WHERE IsActive=1 AND Imei IS NOT NULL ORDER BY TailNumber");
         for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
         {
             long id = -1;
@@ -547,7 +548,8 @@ CDlgImport::CDlgImport(wxWindow* parent, int mode)
         {
             try
             {
-                CKxDbCommand cmd(doc->GetConnection(), "SELECT COUNT(*) FROM Aircraft WHERE IsActive=1 AND Imei IS NOT NULL");
+                CKxDbCommand cmd(doc->GetConnection(),
+                                 "SELECT COUNT(*) FROM Aircraft WHERE IsActive=1 AND Imei IS NOT NULL");
                 CKxDbRecordset* rs = cmd.ExecuteWithResult();
                 long count = 0;
                 if (rs->HasRecord())

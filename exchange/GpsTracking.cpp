@@ -95,9 +95,10 @@ CString QvTrackingRequestUrl(const CString& domain, int mode, const CString& use
     CString base;
     if (!QvTrackingBaseUrl(domain, base) || (mode != 0 && mode != 1))
         return CString();
-    const CString lastModified = lastSync.GetStatus() == COleDateTime::valid
-                                     ? CString(wxString::Format("%lld", static_cast<long long>(lastSync.GetAsUnixSeconds())))
-                                     : CString("0");
+    const CString lastModified =
+        lastSync.GetStatus() == COleDateTime::valid
+            ? CString(wxString::Format("%lld", static_cast<long long>(lastSync.GetAsUnixSeconds())))
+            : CString("0");
     const CString p = wxString::FromUTF8(PasswordLoginHash(password));
     if (mode == 0)
         return base + "/quillaven.php?u=" + UrlEncode(user) + "&p=" + p + "&last_modified=" + lastModified;

@@ -462,35 +462,78 @@ long CQuillavenImportInfo::MatchOne(const CString& sql)
 }
 
 // ---------------------------------------------------------------------------
-// Store steps of the entries
+// Store steps
 
-#define QV_AMBIGUOUS()                                                                                               \
-    do                                                                                                               \
-    {                                                                                                                \
-        Refused("The item %s matches more than one stored row; the import stops.",                                  \
-                "Der Eintrag %s passt zu mehr als einer gespeicherten Zeile; der Import wird abgebrochen.");          \
-        return false;                                                                                                \
-    } while (0)
-#define QV_REFUSED()                                                                                                 \
-    do                                                                                                               \
-    {                                                                                                                \
-        Refused("The item %s could not be stored; the import stops.",                                               \
-                "Der Eintrag %s konnte nicht gespeichert werden; der Import wird abgebrochen.");                      \
-        return false;                                                                                                \
-    } while (0)
-#define QV_INCOMPLETE()                                                                                              \
-    do                                                                                                               \
-    {                                                                                                                \
-        Refused("The item %s is incomplete; the import stops.",                                                      \
-                "Der Eintrag %s ist unvollständig; der Import wird abgebrochen.");                                    \
-        return false;                                                                                                \
-    } while (0)
+bool CQuillavenImportInfo::Ambiguous()
+{
+    Refused("The item %s matches more than one stored row; the import stops.",
+            "Der Eintrag %s passt zu mehr als einer gespeicherten Zeile; der Import wird abgebrochen.");
+    return false;
+}
+
+bool CQuillavenImportInfo::Incomplete()
+{
+    Refused("The item %s is incomplete; the import stops.",
+            "Der Eintrag %s ist unvollständig; der Import wird abgebrochen.");
+    return false;
+}
+
+namespace
+{
+using Stored = CQuillavenImportInfo::Stored;
+
+// The common end of every store step: without a row the item becomes a new
+// one; a row that differs is rewritten; an equal row is only marked (written
+// again) unless it is marked already. fill(record, values) sets the item's
+// values when asked and marks the record as imported.
+template <class Record, class Fill> Stored StoreRow(CDbDataBase* all, Record* row, bool equal, bool marked, Fill fill)
+{
+    if (!row)
+    {
+        auto fresh = std::make_unique<Record>();
+        fill(fresh.get(), true);
+        if (!all->Add(fresh.get()))
+            return Stored::Refused;
+        fresh.release();
+        return Stored::Added;
+    }
+    if (equal && marked)
+        return Stored::Kept;
+    fill(row, !equal);
+    if (!all->Update(row))
+        return Stored::Refused;
+    return equal ? Stored::Kept : Stored::Rewritten;
+}
+} // namespace
+
+bool CQuillavenImportInfo::Counted(int kind, Stored stored)
+{
+    switch (stored)
+    {
+    case Stored::Refused:
+        Refused("The item %s could not be stored; the import stops.",
+                "Der Eintrag %s konnte nicht gespeichert werden; der Import wird abgebrochen.");
+        return false;
+    case Stored::Added:
+        ++Options->Counts[kind].New;
+        break;
+    case Stored::Rewritten:
+        ++Options->Counts[kind].Changed;
+        // Master data may have new names: look them up again.
+        if (kind >= KindAircraft && kind <= KindPerson)
+            m_lookups.Clear();
+        break;
+    case Stored::Kept:
+        break;
+    }
+    return true;
+}
 
 bool CQuillavenImportInfo::StoreLog()
 {
     auto* r = static_cast<CImportLogInfo*>(m_readers[KindLog].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     long id = -1;
     if (SameSource && r->Id >= 0)
         id = MatchOne(wxString::Format("SELECT Id FROM Log WHERE ForeignId=%d", r->Id));
@@ -510,7 +553,7 @@ bool CQuillavenImportInfo::StoreLog()
                           wxString::Format(" AND FlightTime=%d", r->FlightTime));
     }
     if (id == -2)
-        QV_AMBIGUOUS();
+        return Ambiguous();
 
     int distance = 0;
     if (!r->IsSummary && r->FromId >= 0 && r->ToId >= 0 && r->FromId != r->ToId)
@@ -521,86 +564,67 @@ bool CQuillavenImportInfo::StoreLog()
             distance = static_cast<int>(
                 GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()));
     }
-    auto setValues = [&](CLog* log) {
-        log->SetValues(r->IsSummary, r->IsCommercial, r->IsAirline, r->HasTakeOffLandingTimes(), r->IsDecimal,
-                       r->HasBlockTimes(), r->HasHobbs(), r->Date, r->AircraftId, r->PilotId, r->CoPilotId,
-                       r->Passengers, r->FlightAs, r->IsPilotFlying, r->FromId, r->ToId, distance, r->TakeOffTime,
-                       r->FlightMinutes, r->FlightTime, r->OffBlockTime, r->BlockMinutes, r->Landings,
-                       r->TakeOffType, r->IsOver100km, r->IsIfr(), r->Ifr, r->IfrAct, r->IfrSim, r->IsNight(),
-                       r->Night, r->LandingsNight, r->HobbsFrom, r->HobbsTo, r->CostInputType, r->CostPersonId,
-                       r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->Approaches[0],
-                       r->Approaches[1], r->Approaches[2], r->Approaches[3], r->Approaches[4], r->Approaches[5],
-                       r->Pax, r->AirtowType, r->Comment);
+    CLogData* logs = m_document->GetLogData();
+    CLog* row = id >= 0 ? logs->GetById(id) : nullptr;
+    bool equal = false;
+    if (row)
+    {
+        equal = row->IsSummary() == r->IsSummary && row->IsCommercial() == r->IsCommercial &&
+                row->IsAirline() == r->IsAirline && row->HasTakeOffLandingTimes() == r->HasTakeOffLandingTimes() &&
+                row->IsDecimal() == r->IsDecimal && row->HasBlockTimes() == r->HasBlockTimes() &&
+                row->HasHobbs() == r->HasHobbs() && row->GetFlightDate() == r->Date.GetDatePart() &&
+                row->GetAircraftId() == r->AircraftId && row->GetPilotId() == r->PilotId &&
+                row->GetCoPilotId() == r->CoPilotId && row->HasSamePassengers(r->Passengers) &&
+                row->GetFlightAs() == r->FlightAs && row->GetIsPilotFlying() == r->IsPilotFlying &&
+                row->GetAirfieldFromId() == r->FromId && row->GetAirfieldToId() == r->ToId &&
+                row->GetDistance() == distance && row->GetFlightTime() == r->FlightTime &&
+                row->GetLandings() == r->Landings && row->GetTakeOffType() == r->TakeOffType &&
+                row->GetIsOver100km() == r->IsOver100km && row->IsIfr() == r->IsIfr() &&
+                row->IsNight() == r->IsNight() && row->GetCostInputType() == r->CostInputType &&
+                row->GetCostPersonId() == r->CostPersonId && row->GetPax() == r->Pax &&
+                row->GetAirtowType() == r->AirtowType && row->GetComment() == r->Comment;
+        for (int i = 0; i < 6 && equal; ++i)
+            equal = row->GetApproaches(i) == r->Approaches[i];
+        if (equal && row->HasTakeOffLandingTimes())
+            equal = row->GetTakeOffTime() == r->TakeOffTime && row->GetFlightDuration() == r->FlightMinutes;
+        if (equal && row->HasBlockTimes())
+            equal = row->GetOffBlockTime() == r->OffBlockTime && row->GetTotalTime() == r->BlockMinutes;
+        if (equal && row->IsIfr())
+            equal = row->GetFlightTimeIfr() == r->Ifr && row->GetFlightTimeIfrAct() == r->IfrAct &&
+                    row->GetFlightTimeIfrSim() == r->IfrSim;
+        if (equal && row->IsNight())
+            equal = row->GetFlightTimeNight() == r->Night && row->GetLandingsNight() == r->LandingsNight;
+        if (equal && row->HasHobbs())
+            equal = row->GetHobbsFrom() == r->HobbsFrom && row->GetHobbsTo() == r->HobbsTo;
+        if (equal && row->GetCostInputType() != 0)
+            equal = row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
+                    row->GetDiscountFrom() == r->DiscountFrom &&
+                    row->GetDiscountCostPerHour() == r->DiscountCostPerHour;
+    }
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CLog* log, bool values)
+    {
+        if (values)
+            log->SetValues(r->IsSummary, r->IsCommercial, r->IsAirline, r->HasTakeOffLandingTimes(), r->IsDecimal,
+                           r->HasBlockTimes(), r->HasHobbs(), r->Date, r->AircraftId, r->PilotId, r->CoPilotId,
+                           r->Passengers, r->FlightAs, r->IsPilotFlying, r->FromId, r->ToId, distance, r->TakeOffTime,
+                           r->FlightMinutes, r->FlightTime, r->OffBlockTime, r->BlockMinutes, r->Landings,
+                           r->TakeOffType, r->IsOver100km, r->IsIfr(), r->Ifr, r->IfrAct, r->IfrSim, r->IsNight(),
+                           r->Night, r->LandingsNight, r->HobbsFrom, r->HobbsTo, r->CostInputType, r->CostPersonId,
+                           r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->Approaches[0],
+                           r->Approaches[1], r->Approaches[2], r->Approaches[3], r->Approaches[4], r->Approaches[5],
+                           r->Pax, r->AirtowType, r->Comment);
         log->SetIsChanged(false);
         log->SetForeignId(r->Id);
     };
-    CLogData* logs = m_document->GetLogData();
-    if (id < 0)
-    {
-        auto log = std::make_unique<CLog>();
-        setValues(log.get());
-        if (!logs->Add(log.get()))
-            QV_REFUSED();
-        log.release();
-        ++Options->Counts[KindLog].New;
-        return true;
-    }
-    CLog* row = logs->GetById(id);
-    if (!row)
-        QV_REFUSED();
-    bool equal = row->IsSummary() == r->IsSummary && row->IsCommercial() == r->IsCommercial &&
-                 row->IsAirline() == r->IsAirline && row->HasTakeOffLandingTimes() == r->HasTakeOffLandingTimes() &&
-                 row->IsDecimal() == r->IsDecimal && row->HasBlockTimes() == r->HasBlockTimes() &&
-                 row->HasHobbs() == r->HasHobbs() && row->GetFlightDate() == r->Date.GetDatePart() &&
-                 row->GetAircraftId() == r->AircraftId && row->GetPilotId() == r->PilotId &&
-                 row->GetCoPilotId() == r->CoPilotId && row->HasSamePassengers(r->Passengers) &&
-                 row->GetFlightAs() == r->FlightAs && row->GetIsPilotFlying() == r->IsPilotFlying &&
-                 row->GetAirfieldFromId() == r->FromId && row->GetAirfieldToId() == r->ToId &&
-                 row->GetDistance() == distance && row->GetFlightTime() == r->FlightTime &&
-                 row->GetLandings() == r->Landings && row->GetTakeOffType() == r->TakeOffType &&
-                 row->GetIsOver100km() == r->IsOver100km && row->IsIfr() == r->IsIfr() &&
-                 row->IsNight() == r->IsNight() && row->GetCostInputType() == r->CostInputType &&
-                 row->GetCostPersonId() == r->CostPersonId && row->GetPax() == r->Pax &&
-                 row->GetAirtowType() == r->AirtowType && row->GetComment() == r->Comment;
-    for (int i = 0; i < 6 && equal; ++i)
-        equal = row->GetApproaches(i) == r->Approaches[i];
-    if (equal && row->HasTakeOffLandingTimes())
-        equal = row->GetTakeOffTime() == r->TakeOffTime && row->GetFlightDuration() == r->FlightMinutes;
-    if (equal && row->HasBlockTimes())
-        equal = row->GetOffBlockTime() == r->OffBlockTime && row->GetTotalTime() == r->BlockMinutes;
-    if (equal && row->IsIfr())
-        equal = row->GetFlightTimeIfr() == r->Ifr && row->GetFlightTimeIfrAct() == r->IfrAct &&
-                row->GetFlightTimeIfrSim() == r->IfrSim;
-    if (equal && row->IsNight())
-        equal = row->GetFlightTimeNight() == r->Night && row->GetLandingsNight() == r->LandingsNight;
-    if (equal && row->HasHobbs())
-        equal = row->GetHobbsFrom() == r->HobbsFrom && row->GetHobbsTo() == r->HobbsTo;
-    if (equal && row->GetCostInputType() != 0)
-        equal = row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
-                row->GetDiscountFrom() == r->DiscountFrom && row->GetDiscountCostPerHour() == r->DiscountCostPerHour;
-    if (equal)
-    {
-        if (row->GetIsChanged() || row->GetForeignId() != r->Id)
-        {
-            row->SetIsChanged(false);
-            row->SetForeignId(r->Id);
-            if (!logs->Update(row))
-                QV_REFUSED();
-        }
-        return true;
-    }
-    setValues(row);
-    if (!logs->Update(row))
-        QV_REFUSED();
-    ++Options->Counts[KindLog].Changed;
-    return true;
+    return Counted(KindLog, StoreRow(logs, row, equal, marked, fill));
 }
 
 bool CQuillavenImportInfo::StoreAircraftLog()
 {
     auto* r = static_cast<CImportAircraftLogInfo*>(m_readers[KindAircraftLog].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     auto* aircraft = static_cast<CAircraft*>(m_document->GetAircraftData()->GetById(r->AircraftId));
     if (!aircraft || !aircraft->GetHasLog() || aircraft->HasAutoLogDate())
     {
@@ -631,250 +655,156 @@ bool CQuillavenImportInfo::StoreAircraftLog()
                           wxString::Format(" AND FlightTime=%d", r->FlightTime));
     }
     if (id == -2)
-        QV_AMBIGUOUS();
-    auto setValues = [&](CAircraftLog* log) {
-        if (r->IsRemark)
-            log->SetValues(true, false, false, -1, r->Date, r->AircraftId, -1, -1, -1, r->Date, 0, 0, 0, 0,
-                           r->Comment);
-        else
+        return Ambiguous();
+    CAircraftLogData* logs = m_document->GetAircraftLogData();
+    auto* row = id >= 0 ? static_cast<CAircraftLog*>(logs->GetById(id)) : nullptr;
+    const bool equal =
+        row && row->IsComment() == r->IsRemark && row->HasTimes() == r->HasTimes() &&
+        row->IsDecimal() == (r->IsDecimal && !r->IsRemark) && row->GetTakeOffDate() == r->Date.GetDatePart() &&
+        row->GetAircraftId() == r->AircraftId && row->GetPilotId() == r->PilotId &&
+        row->GetAirfieldFromId() == r->FromId && row->GetAirfieldToId() == r->ToId &&
+        (!row->HasTimes() || row->GetTakeOffTime() == r->TakeOffTime) && row->GetFlightTime() == r->FlightTime &&
+        row->GetLandings() == r->Landings && row->GetCrewCount() == r->CrewCount && row->GetPaxCount() == r->PaxCount &&
+        row->GetComment() == r->Comment;
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CAircraftLog* log, bool values)
+    {
+        if (values && r->IsRemark)
+            log->SetValues(true, false, false, -1, r->Date, r->AircraftId, -1, -1, -1, r->Date, 0, 0, 0, 0, r->Comment);
+        else if (values)
             log->SetValues(false, r->HasTimes(), r->IsDecimal, -1, r->Date, r->AircraftId, r->PilotId, r->FromId,
-                           r->ToId, r->TakeOffTime, r->FlightTime, r->Landings, r->CrewCount, r->PaxCount,
-                           r->Comment);
+                           r->ToId, r->TakeOffTime, r->FlightTime, r->Landings, r->CrewCount, r->PaxCount, r->Comment);
         log->SetIsChanged(false);
         log->SetForeignId(r->Id);
     };
-    CAircraftLogData* logs = m_document->GetAircraftLogData();
-    if (id < 0)
-    {
-        auto log = std::make_unique<CAircraftLog>();
-        setValues(log.get());
-        if (!logs->Add(log.get()))
-            QV_REFUSED();
-        log.release();
-        ++Options->Counts[KindAircraftLog].New;
-        return true;
-    }
-    auto* row = static_cast<CAircraftLog*>(logs->GetById(id));
-    if (!row)
-        QV_REFUSED();
-    const bool equal = row->IsComment() == r->IsRemark && row->HasTimes() == r->HasTimes() &&
-                       row->IsDecimal() == (r->IsDecimal && !r->IsRemark) &&
-                       row->GetTakeOffDate() == r->Date.GetDatePart() && row->GetAircraftId() == r->AircraftId &&
-                       row->GetPilotId() == r->PilotId && row->GetAirfieldFromId() == r->FromId &&
-                       row->GetAirfieldToId() == r->ToId &&
-                       (!row->HasTimes() || row->GetTakeOffTime() == r->TakeOffTime) &&
-                       row->GetFlightTime() == r->FlightTime && row->GetLandings() == r->Landings &&
-                       row->GetCrewCount() == r->CrewCount && row->GetPaxCount() == r->PaxCount &&
-                       row->GetComment() == r->Comment;
-    if (equal)
-    {
-        if (row->GetIsChanged() || row->GetForeignId() != r->Id)
-        {
-            row->SetIsChanged(false);
-            row->SetForeignId(r->Id);
-            if (!logs->Update(row))
-                QV_REFUSED();
-        }
-        return true;
-    }
-    setValues(row);
-    if (!logs->Update(row))
-        QV_REFUSED();
-    ++Options->Counts[KindAircraftLog].Changed;
-    return true;
+    return Counted(KindAircraftLog, StoreRow(logs, row, equal, marked, fill));
 }
 
 bool CQuillavenImportInfo::StoreCost()
 {
     auto* r = static_cast<CImportCostInfo*>(m_readers[KindCost].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     CCostData* costs = m_document->GetCostData();
     long id = -1;
     if (SameSource && r->Id >= 0)
         id = MatchOne(wxString::Format("SELECT Id FROM Cost WHERE ForeignId=%d", r->Id));
     if (id == -2)
-        QV_AMBIGUOUS();
+        return Ambiguous();
+    CCost* row = id >= 0 ? static_cast<CCost*>(costs->GetById(id)) : nullptr;
     if (id == -1)
     {
-        id = MatchOne("SELECT Id FROM Cost WHERE ForeignId IS NULL AND CostDate=" +
-                      CKxDbHelper::Format(r->Date, false) +
-                      wxString::Format(" AND CostType=%d AND CostValue=%d", r->CostType, r->Value));
+        id =
+            MatchOne("SELECT Id FROM Cost WHERE ForeignId IS NULL AND CostDate=" + CKxDbHelper::Format(r->Date, false) +
+                     wxString::Format(" AND CostType=%d AND CostValue=%d", r->CostType, r->Value));
         if (id == -2)
-            QV_AMBIGUOUS();
+            return Ambiguous();
         // A row of the same date, kind and value is the item only with the
         // same text and the same persons.
-        if (id >= 0)
-        {
-            auto* row = static_cast<CCost*>(costs->GetById(id));
-            if (!row || row->GetComment() != r->Comment || !row->HasSamePersons(r->Persons))
-                id = -1;
-        }
+        row = id >= 0 ? static_cast<CCost*>(costs->GetById(id)) : nullptr;
+        if (row && (row->GetComment() != r->Comment || !row->HasSamePersons(r->Persons)))
+            row = nullptr;
     }
-    if (id < 0)
-    {
-        auto cost = std::make_unique<CCost>();
-        cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
-        cost->SetIsChanged(false);
-        cost->SetForeignId(r->Id);
-        if (!costs->Add(cost.get()))
-            QV_REFUSED();
-        cost.release();
-        ++Options->Counts[KindCost].New;
-        return true;
-    }
-    auto* row = static_cast<CCost*>(costs->GetById(id));
-    if (!row)
-        QV_REFUSED();
-    const bool equal = row->GetDate() == r->Date && row->GetType() == r->CostType &&
+    const bool equal = row && row->GetDate() == r->Date && row->GetType() == r->CostType &&
                        row->HasSamePersons(r->Persons) && row->GetValue() == r->Value &&
                        row->GetComment() == r->Comment;
-    if (!equal)
-        row->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
-    if (equal && !row->GetIsChanged() && row->GetForeignId() == r->Id)
-        return true;
-    row->SetIsChanged(false);
-    row->SetForeignId(r->Id);
-    if (!costs->Update(row))
-        QV_REFUSED();
-    if (!equal)
-        ++Options->Counts[KindCost].Changed;
-    return true;
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CCost* cost, bool values)
+    {
+        if (values)
+            cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
+        cost->SetIsChanged(false);
+        cost->SetForeignId(r->Id);
+    };
+    return Counted(KindCost, StoreRow(costs, row, equal, marked, fill));
 }
-
-// ---------------------------------------------------------------------------
-// Store steps of master data, events and notes
 
 bool CQuillavenImportInfo::StoreAircraft()
 {
     auto* r = static_cast<CImportAircraftInfo*>(m_readers[KindAircraft].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     CAircraftData* all = m_document->GetAircraftData();
     const long id = all->FindIdByTailNumber(r->TailNumber);
     auto* row = id >= 0 ? static_cast<CAircraft*>(all->GetById(id)) : nullptr;
-    if (!row)
-    {
-        auto aircraft = std::make_unique<CAircraft>();
-        aircraft->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType,
-                            r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour,
-                            r->DiscountGroup, false, 0, CString(), false, COleDateTime::Null(), 0, 0, 0, r->Comment);
-        aircraft->SetIsChanged(false);
-        if (!all->Add(aircraft.get()))
-            QV_REFUSED();
-        aircraft.release();
-        ++Options->Counts[KindAircraft].New;
-        return true;
-    }
-    const bool equal = row->GetTailNumber() == r->TailNumber && row->GetIsActive() == r->IsActive &&
+    const bool equal = row && row->GetTailNumber() == r->TailNumber && row->GetIsActive() == r->IsActive &&
                        row->GetTypeId() == r->TypeId && row->GetCostInputType() == r->CostInputType &&
                        row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
                        row->GetDiscountFrom() == r->DiscountFrom &&
                        row->GetDiscountCostPerHour() == r->DiscountCostPerHour &&
                        row->GetDiscountGroup() == r->DiscountGroup && row->GetComment() == r->Comment;
-    if (equal && !row->GetIsChanged())
-        return true;
-    if (!equal)
-        row->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
-                       r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, row->GetHasLog(),
-                       row->GetFlightTimeInputType(), row->GetImei(), row->HasAutoLogDate(), row->GetAutoLogDate(),
-                       row->GetOffsetFlightNumber(), row->GetOffsetFlightTime(), row->GetOffsetLandings(),
-                       r->Comment);
-    row->SetIsChanged(false);
-    if (!all->Update(row))
-        QV_REFUSED();
-    if (!equal)
+    const bool isNew = !row;
+    const auto fill = [&](CAircraft* a, bool values)
     {
-        ++Options->Counts[KindAircraft].Changed;
-        m_lookups.Clear();
-    }
-    return true;
+        // A stored aircraft keeps its log settings, which the file does not carry.
+        if (values && isNew)
+            a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
+                         r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, false, 0,
+                         CString(), false, COleDateTime::Null(), 0, 0, 0, r->Comment);
+        else if (values)
+            a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
+                         r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, a->GetHasLog(),
+                         a->GetFlightTimeInputType(), a->GetImei(), a->HasAutoLogDate(), a->GetAutoLogDate(),
+                         a->GetOffsetFlightNumber(), a->GetOffsetFlightTime(), a->GetOffsetLandings(), r->Comment);
+        a->SetIsChanged(false);
+    };
+    return Counted(KindAircraft, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
 }
 
 bool CQuillavenImportInfo::StoreType()
 {
     auto* r = static_cast<CImportTypeInfo*>(m_readers[KindType].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     CTypeData* all = m_document->GetTypeData();
     const long id = all->FindIdByName(r->Name);
     CType* row = id >= 0 ? static_cast<CType*>(all->GetById(id)) : nullptr;
-    if (!row)
-    {
-        auto type = std::make_unique<CType>();
-        type->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
-                        r->Comment);
-        type->SetIsChanged(false);
-        if (!all->Add(type.get()))
-            QV_REFUSED();
-        type.release();
-        ++Options->Counts[KindType].New;
-        return true;
-    }
-    const bool equal = row->GetName() == r->Name && row->GetIsActive() == r->IsActive &&
+    const bool equal = row && row->GetName() == r->Name && row->GetIsActive() == r->IsActive &&
                        row->GetCategory() == r->Category && row->GetClass() == r->Class &&
                        row->GetEngine() == r->Engine && row->GetWeight() == r->Weight && row->GetCrew() == r->Crew &&
                        row->GetOperation() == r->Operation && row->GetComment() == r->Comment;
-    if (equal && !row->GetIsChanged())
-        return true;
-    if (!equal)
-        row->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
-                       r->Comment);
-    row->SetIsChanged(false);
-    if (!all->Update(row))
-        QV_REFUSED();
-    if (!equal)
+    const auto fill = [&](CType* type, bool values)
     {
-        ++Options->Counts[KindType].Changed;
-        m_lookups.Clear();
-    }
-    return true;
+        if (values)
+            type->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
+                            r->Comment);
+        type->SetIsChanged(false);
+    };
+    return Counted(KindType, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
 }
 
 bool CQuillavenImportInfo::StoreAirfield()
 {
     auto* r = static_cast<CImportAirfieldInfo*>(m_readers[KindAirfield].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     CAirfieldData* all = m_document->GetAirfieldData();
     long id = all->FindIdByName(r->Name);
     if (id < 0 && !r->IcaoCode.empty())
         id = all->FindIdByIcaoCode(r->IcaoCode);
     CAirfield* row = id >= 0 ? all->GetById(id) : nullptr;
-    if (!row)
-    {
-        auto airfield = std::make_unique<CAirfield>();
-        airfield->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
-                            r->Comment);
-        airfield->SetIsChanged(false);
-        if (!all->Add(airfield.get()))
-            QV_REFUSED();
-        airfield.release();
-        ++Options->Counts[KindAirfield].New;
-        return true;
-    }
-    const bool positionChanged = PositionText(2, row->GetLatitude()) != PositionText(2, r->Latitude) ||
-                                 PositionText(3, row->GetLongitude()) != PositionText(3, r->Longitude);
-    const bool nameChanged = row->GetName() != r->Name;
-    const bool equal = !nameChanged && !positionChanged && row->GetIsActive() == r->IsActive &&
+    const bool positionChanged = row && (PositionText(2, row->GetLatitude()) != PositionText(2, r->Latitude) ||
+                                         PositionText(3, row->GetLongitude()) != PositionText(3, r->Longitude));
+    const bool nameChanged = row && row->GetName() != r->Name;
+    const bool equal = row && !nameChanged && !positionChanged && row->GetIsActive() == r->IsActive &&
                        row->GetIcaoCode() == r->IcaoCode && row->GetIataCode() == r->IataCode &&
                        row->GetCountry() == r->Country && row->GetComment() == r->Comment;
-    if (equal && !row->GetIsChanged())
+    const auto fill = [&](CAirfield* airfield, bool values)
+    {
+        if (values)
+            airfield->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
+                                r->Comment);
+        airfield->SetIsChanged(false);
+    };
+    const Stored stored = StoreRow(all, row, equal, row && !row->GetIsChanged(), fill);
+    if (!Counted(KindAirfield, stored))
+        return false;
+    if (stored != Stored::Rewritten)
         return true;
-    if (!equal)
-        row->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
-                       r->Comment);
-    row->SetIsChanged(false);
-    if (!all->Update(row))
-        QV_REFUSED();
-    if (equal)
-        return true;
-    ++Options->Counts[KindAirfield].Changed;
-    m_lookups.Clear();
-    if (nameChanged && m_document->GetSettings()->IsCostActive() && !m_document->UpdateCostComments(row->GetId()))
-        QV_REFUSED();
-    if (positionChanged && !m_document->UpdateLogDistances(row->GetId()))
-        QV_REFUSED();
+    // The route texts of flight costs and the distances follow the airfield.
+    if ((nameChanged && m_document->GetSettings()->IsCostActive() && !m_document->UpdateCostComments(row->GetId())) ||
+        (positionChanged && !m_document->UpdateLogDistances(row->GetId())))
+        return Counted(KindAirfield, Stored::Refused);
     return true;
 }
 
@@ -882,47 +812,29 @@ bool CQuillavenImportInfo::StorePerson()
 {
     auto* r = static_cast<CImportPersonInfo*>(m_readers[KindPerson].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     CPersonData* all = m_document->GetPersonData();
     const long id = all->FindIdByName(r->Name);
     CPerson* row = id >= 0 ? static_cast<CPerson*>(all->GetById(id)) : nullptr;
-    if (!row)
-    {
-        auto person = std::make_unique<CPerson>();
-        person->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
-                          r->IsCabinCrew, r->Comment);
-        person->SetIsChanged(false);
-        if (!all->Add(person.get()))
-            QV_REFUSED();
-        person.release();
-        ++Options->Counts[KindPerson].New;
-        return true;
-    }
-    const bool equal = row->GetName() == r->Name && row->GetIsActive() == r->IsActive &&
+    const bool equal = row && row->GetName() == r->Name && row->GetIsActive() == r->IsActive &&
                        row->IsCrew() == r->IsCrew && row->IsInstructor() == r->IsInstructor &&
                        row->IsStudent() == r->IsStudent && row->IsPassenger() == r->IsPassenger &&
                        row->IsCabinCrew() == r->IsCabinCrew && row->GetComment() == r->Comment;
-    if (equal && !row->GetIsChanged())
-        return true;
-    if (!equal)
-        row->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
-                       r->IsCabinCrew, r->Comment);
-    row->SetIsChanged(false);
-    if (!all->Update(row))
-        QV_REFUSED();
-    if (!equal)
+    const auto fill = [&](CPerson* person, bool values)
     {
-        ++Options->Counts[KindPerson].Changed;
-        m_lookups.Clear();
-    }
-    return true;
+        if (values)
+            person->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
+                              r->IsCabinCrew, r->Comment);
+        person->SetIsChanged(false);
+    };
+    return Counted(KindPerson, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
 }
 
 bool CQuillavenImportInfo::StoreEvent()
 {
     auto* r = static_cast<CImportEventInfo*>(m_readers[KindEvent].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     CDbEventData* all = m_document->GetEventData();
     long id = -1;
     if (SameSource && r->Id >= 0)
@@ -934,43 +846,28 @@ bool CQuillavenImportInfo::StoreEvent()
     if (id == -1)
         id = all->FindIdByText(r->Text);
     if (id == -2)
-        QV_AMBIGUOUS();
+        return Ambiguous();
     CDbEvent* row = id >= 0 ? all->GetById(id) : nullptr;
-    if (!row)
-    {
-        auto event = std::make_unique<CDbEvent>();
-        event->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
-        event->SetIsChanged(false);
-        event->SetForeignId(r->Id);
-        if (!all->Add(event.get()))
-            QV_REFUSED();
-        event.release();
-        ++Options->Counts[KindEvent].New;
-        return true;
-    }
-    const COleDateTime& date = row->GetDate();
-    const bool equal = row->GetEvent() == r->Text && date.GetYear() == r->Date.GetYear() &&
-                       date.GetMonth() == r->Date.GetMonth() && date.GetDay() == r->Date.GetDay() &&
+    const bool equal = row && row->GetEvent() == r->Text && row->GetDate().GetYear() == r->Date.GetYear() &&
+                       row->GetDate().GetMonth() == r->Date.GetMonth() && row->GetDate().GetDay() == r->Date.GetDay() &&
                        row->GetNotify() == r->Notify &&
                        (!row->GetNotify() || row->GetNotifyDaysBefore() == r->NotifyDaysBefore);
-    if (equal && !row->GetIsChanged() && row->GetForeignId() == r->Id)
-        return true;
-    if (!equal)
-        row->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
-    row->SetIsChanged(false);
-    row->SetForeignId(r->Id);
-    if (!all->Update(row))
-        QV_REFUSED();
-    if (!equal)
-        ++Options->Counts[KindEvent].Changed;
-    return true;
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CDbEvent* event, bool values)
+    {
+        if (values)
+            event->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
+        event->SetIsChanged(false);
+        event->SetForeignId(r->Id);
+    };
+    return Counted(KindEvent, StoreRow(all, row, equal, marked, fill));
 }
 
 bool CQuillavenImportInfo::StoreNote()
 {
     auto* r = static_cast<CImportNoteInfo*>(m_readers[KindNote].get());
     if (!r->IsComplete())
-        QV_INCOMPLETE();
+        return Incomplete();
     CNoteData* all = m_document->GetNoteData();
     long id = -1;
     if (SameSource && r->Id >= 0)
@@ -979,32 +876,18 @@ bool CQuillavenImportInfo::StoreNote()
         id = MatchOne("SELECT Id FROM Comment WHERE ForeignId IS NULL AND Comment=" +
                       CKxDbHelper::FormatString(r->Text, false));
     if (id == -2)
-        QV_AMBIGUOUS();
+        return Ambiguous();
     CNote* row = id >= 0 ? all->GetById(id) : nullptr;
-    if (!row)
+    const bool equal = row && row->GetComment() == r->Text;
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CNote* note, bool values)
     {
-        auto note = std::make_unique<CNote>();
-        note->SetComment(r->Text);
+        if (values)
+            note->SetComment(r->Text);
         note->SetIsChanged(false);
         note->SetForeignId(r->Id);
-        if (!all->Add(note.get()))
-            QV_REFUSED();
-        note.release();
-        ++Options->Counts[KindNote].New;
-        return true;
-    }
-    const bool equal = row->GetComment() == r->Text;
-    if (equal && !row->GetIsChanged() && row->GetForeignId() == r->Id)
-        return true;
-    if (!equal)
-        row->SetComment(r->Text);
-    row->SetIsChanged(false);
-    row->SetForeignId(r->Id);
-    if (!all->Update(row))
-        QV_REFUSED();
-    if (!equal)
-        ++Options->Counts[KindNote].Changed;
-    return true;
+    };
+    return Counted(KindNote, StoreRow(all, row, equal, marked, fill));
 }
 
 // ---------------------------------------------------------------------------

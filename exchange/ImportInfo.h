@@ -299,6 +299,15 @@ public:
 class CQuillavenImportInfo : public IKxXMLParserObserver
 {
 public:
+    // How a store step wrote its row.
+    enum class Stored
+    {
+        Refused,
+        Kept,
+        Added,
+        Rewritten
+    };
+
     CQuillavenImportInfo(int mode, IKxProgress* progress, CImportOptions* options);
     virtual ~CQuillavenImportInfo();
     CQuillavenImportInfo(const CQuillavenImportInfo&) = delete;
@@ -352,6 +361,12 @@ private:
     long MatchOne(const CString& sql);
     // The stop reason for the item being stored (refused row, ambiguous match).
     void Refused(const char* english, const char* german);
+    // Stop reasons of an item; both answer false.
+    bool Ambiguous();
+    bool Incomplete();
+    // Counts how a store step's row was stored; false (with the stop
+    // reason) when the database refused it.
+    bool Counted(int kind, Stored stored);
 
     int Mode;
     IKxProgress* Progress;

@@ -155,7 +155,8 @@ TEST_F(DlgImportFixture, TrackingModeLogsInImportsAndKeepsThePasswordInTheSecret
     EXPECT_FALSE(wizard.LoginPage->ModeAircraftLog->IsShown());
     wizard.HandleCommand(ID_WIZFINISH);
     ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy; }, 20000));
-    EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? std::string() : std::string(boxes.texts.back().utf8_str()));
+    EXPECT_TRUE(boxes.texts.empty()) << (boxes.texts.empty() ? std::string()
+                                                             : std::string(boxes.texts.back().utf8_str()));
     EXPECT_EQ(2, wizard.GetActiveIndex());
     EXPECT_EQ("1", wizard.StatusPage->NewEdits[KindLog]->GetValue());
     doc->GetSettings()->Load(Connection());

@@ -73,7 +73,8 @@ protected:
         run.Document = doc.get();
         run.Connection = &connection;
         run.Options = &options;
-        run.Domain = wxString::FromUTF8("http://127.0.0.1:" + std::to_string(servicePort ? servicePort : server.Port()));
+        run.Domain =
+            wxString::FromUTF8("http://127.0.0.1:" + std::to_string(servicePort ? servicePort : server.Port()));
         run.User = "Anna P&x";
         run.Password = "password";
         run.ImportMode = mode;
