@@ -449,6 +449,13 @@ void CQuillavenImportInfo::CountStored(int kind)
     ++Options->Counts[kind].Read;
 }
 
+long CQuillavenImportInfo::MatchForeign(const char* table, int id)
+{
+    if (!SameSource || id < 0)
+        return -1;
+    return MatchOne(wxString::Format("SELECT Id FROM %s WHERE ForeignId=%d", table, id));
+}
+
 long CQuillavenImportInfo::MatchOne(const CString& sql)
 {
     CKxDbCommand cmd(m_document->GetConnection(), sql);
@@ -534,9 +541,7 @@ bool CQuillavenImportInfo::StoreLog()
     auto* r = static_cast<CImportLogInfo*>(m_readers[KindLog].get());
     if (!r->IsComplete())
         return Incomplete();
-    long id = -1;
-    if (SameSource && r->Id >= 0)
-        id = MatchOne(wxString::Format("SELECT Id FROM Log WHERE ForeignId=%d", r->Id));
+    long id = MatchForeign("Log", r->Id);
     if (id == -1)
     {
         if (r->HasTakeOffLandingTimes())
@@ -631,9 +636,7 @@ bool CQuillavenImportInfo::StoreAircraftLog()
         Options->AircraftLogSkipped = true;
         return true;
     }
-    long id = -1;
-    if (SameSource && r->Id >= 0)
-        id = MatchOne(wxString::Format("SELECT Id FROM AircraftLog WHERE ForeignId=%d", r->Id));
+    long id = MatchForeign("AircraftLog", r->Id);
     if (id == -1 && r->IsRemark)
     {
         // A remark: the one of that day and aircraft with the same text.
@@ -686,9 +689,7 @@ bool CQuillavenImportInfo::StoreCost()
     if (!r->IsComplete())
         return Incomplete();
     CCostData* costs = m_document->GetCostData();
-    long id = -1;
-    if (SameSource && r->Id >= 0)
-        id = MatchOne(wxString::Format("SELECT Id FROM Cost WHERE ForeignId=%d", r->Id));
+    long id = MatchForeign("Cost", r->Id);
     if (id == -2)
         return Ambiguous();
     CCost* row = id >= 0 ? static_cast<CCost*>(costs->GetById(id)) : nullptr;
@@ -836,9 +837,7 @@ bool CQuillavenImportInfo::StoreEvent()
     if (!r->IsComplete())
         return Incomplete();
     CDbEventData* all = m_document->GetEventData();
-    long id = -1;
-    if (SameSource && r->Id >= 0)
-        id = MatchOne(wxString::Format("SELECT Id FROM Event WHERE ForeignId=%d", r->Id));
+    long id = MatchForeign("Event", r->Id);
     if (id == -1)
         id = MatchOne("SELECT Id FROM Event WHERE ForeignId IS NULL AND Event=" +
                       CKxDbHelper::FormatString(r->Text, false));
@@ -869,9 +868,7 @@ bool CQuillavenImportInfo::StoreNote()
     if (!r->IsComplete())
         return Incomplete();
     CNoteData* all = m_document->GetNoteData();
-    long id = -1;
-    if (SameSource && r->Id >= 0)
-        id = MatchOne(wxString::Format("SELECT Id FROM Comment WHERE ForeignId=%d", r->Id));
+    long id = MatchForeign("Comment", r->Id);
     if (id == -1)
         id = MatchOne("SELECT Id FROM Comment WHERE ForeignId IS NULL AND Comment=" +
                       CKxDbHelper::FormatString(r->Text, false));

@@ -359,6 +359,9 @@ private:
     // Runs a match query: -1 none, the id of the one row, or -2 when more
     // than one row answers (an ambiguous match).
     long MatchOne(const CString& sql);
+    // The row of the item's id in the exporting logbook, while the file
+    // comes from the same source as the last import (else -1).
+    long MatchForeign(const char* table, int id);
     // The stop reason for the item being stored (refused row, ambiguous match).
     void Refused(const char* english, const char* german);
     // Stop reasons of an item; both answer false.
