@@ -1,396 +1,316 @@
+// Opening, restoring and closing the logbook database.
 #include "app/QuillavenDoc.h"
 
+#include "app/QuillavenApp.h"
+#include "core/AppConfig.h"
+#include "core/AppLog.h"
+#include "core/KxConfig.h"
 #include "core/KxDbFiles.h"
-#include "platform/ProgramFolder.h"
+#include "core/KxVersionInfo.h"
+#include "core/Translator.h"
 #include "platform/Seams.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
-// The schema at version 36, table by table in the order of creation. Jet SQL:
-// the database layer translates the types for SQLite.
-// Versions
-const char* const kCreateVersions =
-    "CREATE TABLE Versions(Id AUTOINCREMENT PRIMARY KEY NOT NULL,Version INTEGER NOT NULL,"
-    "ValidFrom DATETIME NOT NULL)";
-// Settings
-const char* const kCreateSettings =
-    "CREATE TABLE Settings(Id AUTOINCREMENT PRIMARY KEY NOT NULL,UUId TEXT(36) WITH COMPRESSION NOT NULL,"
-    "ForeignUUId TEXT(36) WITH COMPRESSION,LastSync DATETIME,LogType BYTE NOT NULL,"
-    "PresetDate BYTE NOT NULL,PresetNote BYTE NOT NULL,HasTakeOffAndLandingTime BYTE NOT NULL,"
-    "HasBlockTime BYTE NOT NULL,PresetType BYTE NOT NULL,TimeOffsetStart BYTE NOT NULL,"
-    "TimeOffsetLanding BYTE NOT NULL,HobbsInputType BYTE NOT NULL,IsStudentSoloPIC BYTE NOT NULL,"
-    "IsSimulatorFlightTime BYTE NOT NULL,IsCostActive BYTE NOT NULL,QuillavenViewSumType BYTE NOT NULL,"
-    "FlightNoType BYTE NOT NULL,IsFlightTimerActive BYTE NOT NULL,IsOskarActive BYTE NOT NULL,"
-    "IsGpsLoggerActive BYTE NOT NULL,IsGpsDataActive BYTE NOT NULL,ActiveModules INTEGER NOT NULL,"
-    "LogLayoutType BYTE NOT NULL,LogUserLayout MEMO WITH COMPRESSION,AircraftLogLayoutType BYTE NOT NULL,"
-    "AircraftLogUserLayout MEMO WITH COMPRESSION,CurrencySymbol TEXT(3) NOT NULL,"
-    "FlightTimeInputType BYTE NOT NULL,ShowAirfieldsAs BYTE NOT NULL,CoordinateFormat BYTE NOT NULL,"
-    "PersonSeparator TEXT(1) NOT NULL,Name TEXT(30) WITH COMPRESSION,LicenceType BYTE NOT NULL,"
-    "LicenceNumber TEXT(20) WITH COMPRESSION,HasRatingNight BYTE NOT NULL,HasRatingIfr BYTE NOT NULL,"
-    "HasRatingGlider BYTE NOT NULL,HasRatingAirtow BYTE NOT NULL,OffsetFlightNumber INTEGER NOT NULL,"
-    "OffsetWinchLaunchs INTEGER NOT NULL,OffsetAerotows INTEGER NOT NULL,"
-    "OffsetSelfLaunchs INTEGER NOT NULL,OffsetBlockTime INTEGER NOT NULL,"
-    "OffsetFlightTime INTEGER NOT NULL,OffsetFlightTimeIfr INTEGER NOT NULL,"
-    "OffsetFlightTimeIfrAct INTEGER NOT NULL,OffsetFlightTimeIfrSim INTEGER NOT NULL,"
-    "OffsetFlightTimeNight INTEGER NOT NULL,OffsetLandings INTEGER NOT NULL,"
-    "OffsetLandingsNight INTEGER NOT NULL,OffsetSingleEngineLand INTEGER NOT NULL,"
-    "OffsetMultiEngineLand INTEGER NOT NULL,OffsetSingleEngineSea INTEGER NOT NULL,"
-    "OffsetMultiEngineSea INTEGER NOT NULL,OffsetUltralight INTEGER NOT NULL,"
-    "OffsetMotorGlider INTEGER NOT NULL,OffsetGlider INTEGER NOT NULL,OffsetJet INTEGER NOT NULL,"
-    "OffsetSimulator INTEGER NOT NULL,OffsetCrossCountry INTEGER NOT NULL,OffsetDualRcv INTEGER NOT NULL,"
-    "OffsetSolo INTEGER NOT NULL,OffsetPIC INTEGER NOT NULL,OffsetSIC INTEGER NOT NULL,"
-    "OffsetInstructor INTEGER NOT NULL,OffsetDual INTEGER NOT NULL)";
-// Airfield
-const char* const kCreateAirfield =
-    "CREATE TABLE Airfield(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(50) WITH COMPRESSION UNIQUE NOT NULL,IsChanged BYTE NOT NULL,IsActive BYTE NOT NULL,"
-    "IcaoCode TEXT(4) WITH COMPRESSION UNIQUE,IataCode TEXT(3) WITH COMPRESSION UNIQUE,"
-    "Country TEXT(2) NOT NULL,Latitude DOUBLE,Longitude DOUBLE,Comment MEMO WITH COMPRESSION)";
-// Type
-const char* const kCreateType =
-    "CREATE TABLE Type(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(20) WITH COMPRESSION UNIQUE NOT NULL,IsChanged BYTE NOT NULL,IsActive BYTE NOT NULL,"
-    "Category BYTE NOT NULL,Class BYTE NOT NULL,Engine BYTE NOT NULL,Weight BYTE NOT NULL,"
-    "Crew BYTE NOT NULL,Operation BYTE NOT NULL,Comment MEMO WITH COMPRESSION)";
-// Aircraft
-const char* const kCreateAircraft =
-    "CREATE TABLE Aircraft(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "TailNumber TEXT(8) WITH COMPRESSION UNIQUE NOT NULL,IsChanged BYTE NOT NULL,LastSync DATETIME,"
-    "IsActive BYTE NOT NULL,TypeId INTEGER NOT NULL,CostInputType BYTE NOT NULL,"
-    "CostPerHour INTEGER NOT NULL,CostPerFlight INTEGER NOT NULL,DiscountFrom INTEGER,"
-    "DiscountCostPerHour INTEGER,DiscountGroup TEXT(20) WITH COMPRESSION,HasLog BYTE NOT NULL,"
-    "FlightTimeInputType BYTE,Imei TEXT(15) WITH COMPRESSION,AutoLogDate DATETIME,"
-    "OffsetFlightNumber INTEGER,OffsetFlightTime INTEGER,OffsetLandings INTEGER,"
-    "Comment MEMO WITH COMPRESSION,CONSTRAINT FKAircraftTypeId FOREIGN KEY(TypeId) REFERENCES Type(Id))";
-// Person
-const char* const kCreatePerson =
-    "CREATE TABLE Person(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,IsChanged BYTE NOT NULL,IsActive BYTE NOT NULL,"
-    "Flags BYTE NOT NULL,Comment MEMO WITH COMPRESSION)";
-// Cost
-const char* const kCreateCost =
-    "CREATE TABLE Cost(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,IsChanged BYTE NOT NULL,"
-    "CostType BYTE NOT NULL,CostDate DATETIME NOT NULL,CostValue INTEGER NOT NULL,"
-    "Comment MEMO WITH COMPRESSION)";
-// CostPerson
-const char* const kCreateCostPerson =
-    "CREATE TABLE CostPerson(CostId INTEGER NOT NULL,Pos BYTE NOT NULL,PersonId INTEGER NOT NULL,"
-    "CONSTRAINT FKCostPersonCostId FOREIGN KEY(CostId) REFERENCES Cost(Id) ON DELETE CASCADE,"
-    "CONSTRAINT FKCostPersonPersonId FOREIGN KEY(PersonId) REFERENCES Person(Id))";
-// Log
-const char* const kCreateLog =
-    "CREATE TABLE Log(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,IsChanged BYTE NOT NULL,"
-    "Flags BYTE NOT NULL,AircraftId INTEGER NOT NULL,PilotId INTEGER NOT NULL,CoPilotId INTEGER,"
-    "PaxCount BYTE NOT NULL,FlightAs BYTE NOT NULL,IsPilotFlying BYTE NOT NULL,AirfieldFromId INTEGER,"
-    "AirfieldToId INTEGER,Distance INTEGER NOT NULL,TakeOffTime DATETIME NOT NULL,"
-    "FlightDuration INTEGER NOT NULL,FlightTime INTEGER NOT NULL,OffBlockTime DATETIME NOT NULL,"
-    "BlockDuration INTEGER NOT NULL,Landings BYTE NOT NULL,TakeOffType BYTE NOT NULL,"
-    "IsOver100km BYTE NOT NULL,FlightTimeIfr INTEGER NOT NULL,FlightTimeIfrAct INTEGER NOT NULL,"
-    "FlightTimeIfrSim INTEGER NOT NULL,FlightTimeNight INTEGER NOT NULL,LandingsNight BYTE NOT NULL,"
-    "HobbsFrom INTEGER,HobbsTo INTEGER,CostInputType BYTE NOT NULL,CostPerHour INTEGER,"
-    "CostPerFlight INTEGER,DiscountFrom INTEGER,DiscountCostPerHour INTEGER,CostId INTEGER,"
-    "ApproachesIls BYTE NOT NULL,ApproachesLoc BYTE NOT NULL,ApproachesVor BYTE NOT NULL,"
-    "ApproachesNdb BYTE NOT NULL,ApproachesGps BYTE NOT NULL,ApproachesPar BYTE NOT NULL,"
-    "OldApproach TEXT(50) WITH COMPRESSION,OldRunway TEXT(5) WITH COMPRESSION,Pax INTEGER,"
-    "AirtowType BYTE NOT NULL,AltitudesCount INTEGER,GpsDataCount INTEGER,Comment MEMO WITH COMPRESSION,"
-    "CONSTRAINT FKLogAircraftId FOREIGN KEY(AircraftId) REFERENCES Aircraft(Id),"
-    "CONSTRAINT FKLogPilotId FOREIGN KEY(PilotId) REFERENCES Person(Id),"
-    "CONSTRAINT FKLogCoPilotId FOREIGN KEY(CoPilotId) REFERENCES Person(Id),"
-    "CONSTRAINT FKLogAirfieldFromId FOREIGN KEY(AirfieldFromId) REFERENCES Airfield(Id),"
-    "CONSTRAINT FKLogAirfieldToId FOREIGN KEY(AirfieldToId) REFERENCES Airfield(Id),"
-    "CONSTRAINT FKLogCostId FOREIGN KEY(CostId) REFERENCES Cost(Id))";
-// LogPax
-const char* const kCreateLogPax =
-    "CREATE TABLE LogPax(LogId INTEGER NOT NULL,Pos BYTE NOT NULL,PersonId INTEGER NOT NULL,"
-    "CONSTRAINT FKLogPaxLogId FOREIGN KEY(LogId) REFERENCES Log(Id) ON DELETE CASCADE,"
-    "CONSTRAINT FKLogPaxPersonId FOREIGN KEY(PersonId) REFERENCES Person(Id))";
-// LogAltitudes
-const char* const kCreateLogAltitudes =
-    "CREATE TABLE LogAltitudes(LogId INTEGER NOT NULL,Pos INTEGER NOT NULL,Altitude INTEGER,"
-    "CONSTRAINT FKLogAltitudesLogId FOREIGN KEY(LogId) REFERENCES Log(Id) ON DELETE CASCADE)";
-// LogGpsData
-const char* const kCreateLogGpsData =
-    "CREATE TABLE LogGpsData(LogId INTEGER NOT NULL,Pos INTEGER NOT NULL,PosTime DATETIME NOT NULL,"
-    "Latitude DOUBLE NOT NULL,Longitude DOUBLE NOT NULL,Speed INTEGER,Altitude INTEGER,"
-    "CONSTRAINT FKLogGpsDataLogId FOREIGN KEY(LogId) REFERENCES Log(Id) ON DELETE CASCADE)";
-// AircraftLog
-const char* const kCreateAircraftLog =
-    "CREATE TABLE AircraftLog(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,"
-    "IsChanged BYTE NOT NULL,Flags BYTE NOT NULL,LogId INTEGER,AircraftId INTEGER NOT NULL,"
-    "PilotId INTEGER,AirfieldFromId INTEGER,AirfieldToId INTEGER,TakeOffTime DATETIME NOT NULL,"
-    "FlightTime INTEGER NOT NULL,Landings INTEGER NOT NULL,CrewCount BYTE NOT NULL,"
-    "PaxCount BYTE NOT NULL,Comment MEMO WITH COMPRESSION,"
-    "CONSTRAINT FKAircraftLogLogId FOREIGN KEY(LogId) REFERENCES Log(Id) ON DELETE CASCADE,"
-    "CONSTRAINT FKAircraftLogAircraftId FOREIGN KEY(AircraftId) REFERENCES Aircraft(Id),"
-    "CONSTRAINT FKAircraftLogPilotId FOREIGN KEY(PilotId) REFERENCES Person(Id),"
-    "CONSTRAINT FKAircraftLogAirfieldFromId FOREIGN KEY(AirfieldFromId) REFERENCES Airfield(Id),"
-    "CONSTRAINT FKAircraftLogAirfieldToId FOREIGN KEY(AirfieldToId) REFERENCES Airfield(Id))";
-// AirfieldFilter
-const char* const kCreateAirfieldFilter =
-    "CREATE TABLE AirfieldFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,ActiveSelect BYTE NOT NULL,Country TEXT(2))";
-// TypeFilter
-const char* const kCreateTypeFilter =
-    "CREATE TABLE TypeFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,ActiveSelect BYTE NOT NULL,"
-    "Category SMALLINT NOT NULL,Class SMALLINT NOT NULL,Engine SMALLINT NOT NULL,"
-    "Weight SMALLINT NOT NULL,Operation SMALLINT NOT NULL)";
-// AircraftFilter
-const char* const kCreateAircraftFilter =
-    "CREATE TABLE AircraftFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,ActiveSelect BYTE NOT NULL,TypeId INTEGER,"
-    "Category SMALLINT NOT NULL,Class SMALLINT NOT NULL,Engine SMALLINT NOT NULL,"
-    "Weight SMALLINT NOT NULL,Operation SMALLINT NOT NULL)";
-// PersonFilter
-const char* const kCreatePersonFilter =
-    "CREATE TABLE PersonFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,ActiveSelect BYTE NOT NULL,Crew SMALLINT NOT NULL,"
-    "Instructor SMALLINT NOT NULL,Student SMALLINT NOT NULL,Passenger SMALLINT NOT NULL,"
-    "CabinCrew SMALLINT NOT NULL)";
-// CostFilter
-const char* const kCreateCostFilter =
-    "CREATE TABLE CostFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,DateSelect BYTE NOT NULL,DateFrom DATETIME,"
-    "DateTo DATETIME,AircraftId INTEGER)";
-// LogFilter
-const char* const kCreateLogFilter =
-    "CREATE TABLE LogFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,DateSelect BYTE NOT NULL,DateSelectCount INTEGER,"
-    "DateSelectCountUnit BYTE,DateFrom DATETIME,DateTo DATETIME,TypeOfFlight SMALLINT NOT NULL,"
-    "FlightAs SMALLINT NOT NULL,PilotFlying SMALLINT NOT NULL,CrewId INTEGER,AircraftId INTEGER,"
-    "TypeId INTEGER,Category SMALLINT NOT NULL,Class SMALLINT NOT NULL,Engine SMALLINT NOT NULL,"
-    "Weight SMALLINT NOT NULL,Operation SMALLINT NOT NULL,Approaches SMALLINT NOT NULL,"
-    "PassengerId INTEGER,PaxFrom SMALLINT NOT NULL,PaxTo SMALLINT NOT NULL,"
-    "Comment TEXT(255) WITH COMPRESSION,AirfieldFromId INTEGER,AirfieldToId INTEGER,TakeOffType BYTE)";
-// AircraftLogFilter
-const char* const kCreateAircraftLogFilter =
-    "CREATE TABLE AircraftLogFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,DateSelect BYTE NOT NULL,DateFrom DATETIME,"
-    "DateTo DATETIME,PilotId INTEGER,Comment TEXT(255) WITH COMPRESSION,AirfieldFromId INTEGER,"
-    "AirfieldToId INTEGER)";
-// Event
-const char* const kCreateEvent =
-    "CREATE TABLE Event(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,IsChanged BYTE NOT NULL,"
-    "Event TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,EventDate DATETIME NOT NULL,Notify BYTE NOT NULL,"
-    "NotifyDaysBefore BYTE)";
-// Comment
-const char* const kCreateComment =
-    "CREATE TABLE Comment(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,"
-    "IsChanged BYTE NOT NULL,Comment MEMO WITH COMPRESSION)";
+const char kGeneral[] = "General";
+const char kBackupFile[] = "BackupFile";
+// The logbook the recorded copy was taken from.
+const char kBackupDatabase[] = "BackupDatabase";
 
-const char* const kIndexLogAltitudesPos = "CREATE UNIQUE INDEX IXLogAltitudesPos ON LogAltitudes (LogId,Pos)";
-// The Jet engine indexes every foreign-key column by itself; SQLite does not.
-// The dependent rows that are read and removed with their owner row (the
-// passengers and the aircraft-log row of a flight, the persons of a cost)
-// get that index here, so that reading one entry does not scan the table.
-const char* const kIndexCostPersonCostId = "CREATE INDEX IXCostPersonCostId ON CostPerson (CostId)";
-const char* const kIndexLogPaxLogId = "CREATE INDEX IXLogPaxLogId ON LogPax (LogId)";
-const char* const kIndexAircraftLogLogId = "CREATE INDEX IXAircraftLogLogId ON AircraftLog (LogId)";
-const char* const kIndexLogGpsDataPos = "CREATE UNIQUE INDEX IXLogGpsDataPos ON LogGpsData (LogId,Pos)";
-const char* const kCreateViewLog =
-    "CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log";
-
-// The statements in their order; a null entry records the schema version.
-const char* const kSchemaSteps[] = {
-    kCreateVersions,   nullptr,          kCreateSettings,       kCreateAirfield,   kCreateType,
-    kCreateAircraft,   kCreatePerson,    kCreateCost,           kCreateCostPerson, kIndexCostPersonCostId,
-    kCreateLog,        kCreateLogPax,    kIndexLogPaxLogId,     kCreateLogAltitudes, kIndexLogAltitudesPos,
-    kCreateLogGpsData, kIndexLogGpsDataPos, kCreateAircraftLog, kIndexAircraftLogLogId, kCreateAirfieldFilter,
-    kCreateTypeFilter, kCreateAircraftFilter, kCreatePersonFilter, kCreateCostFilter, kCreateLogFilter,
-    kCreateAircraftLogFilter, kCreateEvent, kCreateComment, kCreateViewLog,
-};
-static_assert(sizeof kSchemaSteps / sizeof kSchemaSteps[0] == 29);
-
-KxLocale EnglishUnitedStates()
+wxString Lang(const char* german, const char* english)
 {
-    KxLocale l;
-    l.shortDate = "M/d/yyyy";
-    l.longDate = "dddd, MMMM d, yyyy";
-    l.timeFormat = "h:mm:ss tt";
-    l.decimalSep = ".";
-    l.thousandSep = ",";
-    l.currencySymbol = "$";
-    l.currencyDigits = 2;
-    l.lcid = 1033;
-    return l;
+    return wxString::FromUTF8(CTranslator::GetLanguage() == 0 ? german : english);
 }
 
-// While the schema is written the locale is German or English: any other
-// user locale is replaced by English (United States) and put back after.
-class SchemaLocale
+wxString WithPath(unsigned textId, const CString& path)
 {
-public:
-    SchemaLocale()
-    {
-        const int primary = KxGetLocale().lcid & 0xFF;
-        if (primary != 7 && primary != 9)
-        {
-            m_saved = KxGetLocaleProvider();
-            KxSetLocaleProvider([] { return EnglishUnitedStates(); });
-            m_switched = true;
-        }
-    }
-    ~SchemaLocale()
-    {
-        if (m_switched)
-            KxSetLocaleProvider(m_saved);
-    }
-    SchemaLocale(const SchemaLocale&) = delete;
-    SchemaLocale& operator=(const SchemaLocale&) = delete;
+    wxString text = CTranslator::GetText(textId);
+    text.Replace("%1", path);
+    return text;
+}
 
-private:
-    KxLocaleProvider m_saved;
-    bool m_switched = false;
-};
-
-// A new empty file with a name of its own beside the target; empty when
-// none could be made.
-wxString MakeTemporaryBeside(const wxString& folder, const wxString& name)
+void LogInfo(const char* function, const wxString& message)
 {
-    std::random_device seed;
-    std::mt19937 gen(seed());
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        const wxString candidate = wxString::Format("%s/.%s.new-%08x", folder, name, static_cast<unsigned>(gen()));
-        const int fd = ::open(candidate.utf8_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0)
-        {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return wxString();
+    if (g_pAppLog)
+        g_pAppLog->WriteText(CAppLog::LevelInfo, "QuillavenDoc", __LINE__, function, message);
+}
+
+bool IsPortableEdition()
+{
+    const auto* app = dynamic_cast<CQuillavenApp*>(wxApp::GetInstance());
+    return app && app->IsPortable();
+}
+
+bool IsWritable(const CString& path)
+{
+    const wxString folder = wxFileName(path).GetPath();
+    return ::access(path.utf8_str(), W_OK) == 0 && ::access((folder.empty() ? wxString(".") : folder).utf8_str(), W_OK) == 0;
+}
+
+void StoreBackupRecord(const CString& backupPath, const CString& databasePath)
+{
+    if (!g_pConfig)
+        return;
+    g_pConfig->SetString(kGeneral, kBackupFile, backupPath);
+    g_pConfig->SetString(kGeneral, kBackupDatabase, databasePath);
+}
+
+void SaveConfig()
+{
+    if (g_pConfig)
+        g_pConfig->Save();
+}
+
+// The year of the newest date a query yields, or -1.
+int NewestYear(CKxDbConnection* connection, const char* sql)
+{
+    CKxDbCommand command(connection, sql);
+    CKxDbRecordset* rs = command.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return -1;
+    COleDateTime newest;
+    rs->FillValueDateTime(0, newest);
+    return newest.GetStatus() == COleDateTime::valid ? newest.GetYear() : -1;
+}
+
+int ConfiguredYear(const char* section)
+{
+    return g_pConfig ? g_pConfig->GetInt(section, "Year", -1) : -1;
 }
 } // namespace
 
-CString CQuillavenDoc::ConnectionStringOf(const CString& path)
+CString CQuillavenDoc::BackupPathOf(const CString& databasePath)
 {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Jet OLEDB:Engine Type=5;";
+    if (databasePath.Lower().EndsWith(".mdb"))
+        return databasePath.Left(databasePath.length() - 4) + ".bak";
+    return databasePath + ".bak";
 }
 
-bool CQuillavenDoc::WriteSchemaVersion(CKxDbConnection* connection, int version)
+bool CQuillavenDoc::ReadBackupRecord(CString& backupPath, CString& databasePath)
 {
-    const CString sql = wxString::Format("INSERT INTO Versions(Version,ValidFrom) VALUES(%d,%s)", version,
-                                         CKxDbHelper::Format(KxNowLocal(), false));
-    CKxDbCommand command(connection, sql);
-    return command.Execute();
-}
-
-bool CQuillavenDoc::CreateTables(CKxDbConnection* connection)
-{
-    bool ok = false;
-    for (const char* step : kSchemaSteps)
-    {
-        if (step)
-        {
-            CKxDbCommand command(connection, step);
-            ok = command.Execute();
-        }
-        else
-            ok = WriteSchemaVersion(connection, SchemaVersion);
-        if (!ok)
-            break;
-    }
-    return ok;
-}
-
-bool CQuillavenDoc::CreateDatabase(const CString& path)
-{
-    const wxFileName file(path);
-    wxString folder = file.GetPath();
-    if (folder.empty())
-        folder = ".";
-    if (!wxDirExists(folder))
-        ::mkdir(folder.utf8_str(), 0777); // one level; a failure shows in the next step
-
-    const wxString temp = MakeTemporaryBeside(folder, file.GetFullName());
-    if (temp.empty())
+    backupPath.clear();
+    databasePath.clear();
+    if (!g_pConfig)
         return false;
+    backupPath = g_pConfig->GetString(kGeneral, kBackupFile);
+    if (backupPath.empty())
+        return false;
+    databasePath = g_pConfig->GetString(kGeneral, kBackupDatabase);
+    // A record of an older program names only the copy, taken from ".mdb".
+    if (databasePath.empty())
+        databasePath = backupPath.Left(backupPath.length() >= 4 ? backupPath.length() - 4 : 0) + ".mdb";
+    return true;
+}
 
-    wxString fileError;
-    bool created = KxDbCreateFile(temp, fileError);
-    if (!created)
+bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText)
+{
+    if (backupPath.empty() || !wxFileExists(backupPath))
     {
-        // The shipped empty database, when the engine could not make one.
-        const wxString templateFile = GetProgramFolder(true) + "Quillaven.dat";
-        created = wxFileExists(templateFile) && KxDbCopyClosedFile(templateFile, temp, fileError);
+        errorText = Lang("Die Sicherungskopie \"", "The backup copy \"") + backupPath +
+                    Lang("\" existiert nicht.", "\" does not exist.");
+        return false;
+    }
+    return KxDbCopyClosedFile(backupPath, databasePath, errorText);
+}
+
+bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
+{
+    if (!wxFileExists(path))
+    {
+        KxMessageBox(Lang("Die Datei \"", "The file \"") + path + Lang("\" existiert nicht.", "\" does not exist."),
+                     MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (!IsWritable(path))
+    {
+        wxString text = Lang("Die Datenbank \"", "The file \"") + path +
+                        Lang("\" ist schreibgeschützt oder Sie haben keine Schreibberechtigung für dieses Verzeichnis.",
+                             "\" is readonly or you do not have write access in this directory.");
+        if (!IsPortableEdition())
+            text += Lang("\n\nVerschieben Sie die Datenbank z.B. nach ", "\n\nMove the file e.g. into the directory ") +
+                    "\"" + wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents) + "/" +
+                    CTranslator::GetText(6099) + "\".";
+        KxMessageBox(text, MB_OK | MB_ICONERROR);
+        return false;
     }
 
-    bool ok = false;
-    if (created)
+    CloseDatabase(true);
+    LogInfo("CQuillavenDoc::OpenDatabase", "Database opened: " + path);
+
+    bool recorded = false;
+    if (backup)
     {
-        const CString sources[] = {
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + temp + ";Jet OLEDB:Engine Type=5;",
-            "Microsoft.ACE.OLEDB.12.0;Data Source=" + temp + ";Jet OLEDB:Engine Type=5;",
-            "Microsoft Office 12.0 Access Database Engine OLE DB Provider;Data Source=" + temp +
-                ";Jet OLEDB:Engine Type=5;",
-        };
-        CKxDbConnection connection;
-        CString errorText;
-        bool open = false;
-        for (int i = 0; i < 3 && !open; ++i)
+        const CString backupPath = BackupPathOf(path);
+        CString copyError;
+        recorded = KxDbCopyClosedFile(path, backupPath, copyError);
+        StoreBackupRecord(recorded ? backupPath : CString(), recorded ? path : CString());
+        SaveConfig();
+    }
+
+    CString errorText;
+    bool ok = m_connection.Open(ConnectionStringOf(path), errorText);
+    if (!ok && !errorText.empty())
+        KxMessageBox(errorText, MB_OK);
+    int version = 0;
+    if (ok)
+    {
+        m_databasePath = path;
+        try
         {
-            open = connection.Open(sources[i], errorText);
-            if (open && i == 1)
-                KxMessageBox("Verbindung erfolgreich:\n\nMicrosoft.ACE.OLEDB.12.0", MB_OK);
-            else if (open && i == 2)
-                KxMessageBox("Verbindung erfolgreich:\n\nMicrosoft Office 12.0 Access Database Engine OLE DB Provider", MB_OK);
+            CKxDbCommand command(&m_connection, "SELECT MAX(Version) FROM Versions");
+            CKxDbRecordset* rs = command.ExecuteWithResult();
+            if (rs->HasRecord())
+                rs->FillValueInt(0, version, 0);
         }
-        if (!open && !errorText.empty())
-            KxMessageBox(errorText, MB_OK);
-        if (open)
+        catch (...)
         {
+            CloseDatabase(true);
+            wxString text = WithPath(5643, path);
+            text.Replace("%2", CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion());
+            KxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
+            return false;
+        }
+        if (version < SchemaVersion)
+        {
+            if (KxMessageBox(WithPath(5585, path), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(5584)) != IDYES)
             {
-                SchemaLocale locale;
-                ok = CreateTables(&connection);
+                CloseDatabase(true);
+                return false;
             }
-            connection.Close();
+            if (!UpgradeDatabase(version))
+            {
+                CString backupPath, databasePath;
+                const bool haveCopy = ReadBackupRecord(backupPath, databasePath) && databasePath == path;
+                CloseDatabase(true);
+                CString restoreError;
+                const bool restored = haveCopy && wxFileExists(backupPath) &&
+                                      RestoreBackup(backupPath, path, restoreError);
+                wxString text = Lang("Beim Aktualisieren der Datenbank ist ein Fehler aufgetreten.",
+                                     "An error occured while actualizing the database.");
+                if (restored)
+                    text += Lang("\nDie Datenbank wurde wiederhergestellt.", "\nThe database has been restored.");
+                KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5584));
+                return false;
+            }
+        }
+        else if (version > SchemaVersion)
+        {
+            CloseDatabase(true);
+            KxMessageBox(WithPath(5583, path), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
+            return false;
+        }
+        // Loading: any error of the layer or the driver ends in text 5580.
+        try
+        {
+            m_settings.Load(&m_connection);
+            if (version < 28 && m_settings.GetLogLayoutType() == 4)
+                KxMessageBox(Lang("Ihr angepasstes Layout für den Druck ist mit dieser Version nicht mehr kompatibel. "
+                                  "Bitte lassen Sie das Layout aktualisieren.",
+                                  "Your special layout for printing your flight log is not compatible with this "
+                                  "version. Please request your layout to be actualized."),
+                             MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5584));
+            LoadCollections();
+        }
+        catch (...)
+        {
+            ok = false;
         }
     }
     if (ok)
-        ok = KxDbReplaceFile(temp, path, fileError);
-    if (!ok)
-        KxDbDeleteFile(temp);
-    return ok;
+        return true;
+    CloseDatabase(true);
+    // A copy recorded for a logbook that did not open is no longer current.
+    if (recorded)
+    {
+        StoreBackupRecord(CString(), CString());
+        SaveConfig();
+    }
+    KxMessageBox(WithPath(5580, path), MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5579));
+    return false;
 }
 
-bool CQuillavenDoc::ReadSchemaVersion(const CString& path, int& version)
+void CQuillavenDoc::LoadCollections()
 {
-    version = 0;
-    CKxDbConnection connection;
-    CString errorText;
-    if (!connection.Open(ConnectionStringOf(path), errorText))
-        return false;
-    try
+    const bool aircraftLogs = m_settings.IsModuleActive(ModuleAircraftLog);
+    int logYear = -1;
+    if (ConfiguredYear("Views\\Log") != -1)
+        logYear = NewestYear(&m_connection, "SELECT MAX(TakeOffTime) FROM Log");
+    int aircraftLogYear = -1;
+    if (aircraftLogs && ConfiguredYear("Views\\AircraftLog") != -1)
+        aircraftLogYear = NewestYear(&m_connection, "SELECT MAX(TakeOffTime) FROM AircraftLog");
+    long aircraftId = -1;
+    if (aircraftLogs)
     {
-        CKxDbCommand command(&connection, "SELECT MAX(Version) FROM Versions");
-        CKxDbRecordset* result = command.ExecuteWithResult();
-        if (result->HasRecord())
-            result->FillValueInt(0, version, 0);
+        CKxDbCommand command(&m_connection, "SELECT Id FROM Aircraft WHERE IsActive=1 AND HasLog=1 ORDER BY TailNumber");
+        CKxDbRecordset* rs = command.ExecuteWithResult();
+        if (rs->HasRecord())
+            rs->FillValueLong(0, aircraftId, 0);
     }
-    catch (const CString&)
+    int costYear = -1;
+    if (ConfiguredYear("Views\\Cost") != -1)
+        costYear = NewestYear(&m_connection, "SELECT MAX(CostDate) FROM Cost");
+
+    m_airfieldData.Requery();
+    m_typeData.Requery();
+    m_aircraftData.Requery();
+    m_personData.Requery();
+    if (logYear > 0)
+        m_logData.SetYear(logYear);
+    else
+        m_logData.Requery();
+    if (aircraftLogs)
     {
-        version = 0;
-        connection.Close();
-        return false;
+        if (aircraftLogYear > 0)
+            m_aircraftLogData.SetYearAndAircraft(aircraftLogYear, aircraftId);
+        else if (aircraftId >= 0)
+            m_aircraftLogData.SetAircraft(aircraftId);
     }
-    connection.Close();
-    return version > 0;
+    if (costYear > 0)
+        m_costData.SetYear(costYear);
+    else
+        m_costData.Requery();
+    m_eventData.Requery();
+    m_noteData.Requery();
+    m_logFilterData.Load();
+    m_aircraftLogFilterData.Load();
+    m_costFilterData.Load();
+    m_aircraftFilterData.Load();
+    m_typeFilterData.Load();
+    m_airfieldFilterData.Load();
+    m_personFilterData.Load();
 }
 
-bool CQuillavenDoc::ReadSchemaVersion(const CString& path)
+void CQuillavenDoc::CloseDatabase(bool save)
 {
-    int version = 0;
-    return ReadSchemaVersion(path, version);
+    if (!m_connection.IsOpen())
+        return;
+    LogInfo("CQuillavenDoc::CloseDatabase", "Database closed: " + m_databasePath);
+    m_connection.Close();
+    m_databasePath.clear();
+    m_settings.Reset();
+    m_typeData.Clear();
+    m_aircraftData.Clear();
+    m_airfieldData.Clear();
+    m_personData.Clear();
+    m_logData.Clear();
+    m_aircraftLogData.Clear();
+    m_costData.Clear();
+    m_eventData.Clear();
+    m_noteData.Clear();
+    m_logFilterData.FreeAll();
+    m_aircraftLogFilterData.FreeAll();
+    m_costFilterData.FreeAll();
+    m_aircraftFilterData.FreeAll();
+    m_typeFilterData.FreeAll();
+    m_airfieldFilterData.FreeAll();
+    m_personFilterData.FreeAll();
+    StoreBackupRecord(CString(), CString());
+    if (save)
+        SaveConfig();
 }

@@ -3,6 +3,7 @@
 // own figures.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -37,6 +38,17 @@ public:
 private:
     std::chrono::steady_clock::time_point m_start;
 };
+
+// The median of several runs (a single best run flatters, a single run is
+// noise on a busy machine).
+inline double QvMedian(std::vector<double> runs)
+{
+    if (runs.empty())
+        return 0.0;
+    std::sort(runs.begin(), runs.end());
+    const size_t n = runs.size();
+    return n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
+}
 
 // Workloads written as plain functions, registered in their own files.
 void RunAirfieldsBench();

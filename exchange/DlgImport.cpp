@@ -644,8 +644,8 @@ void CDlgImport::OnFinish()
             Settings.Save(*g_config, g_secrets ? *g_secrets : none, LoginPage->AircraftCount);
     }
     // The views keep away from the collections while the worker writes.
-    if (IQvMainWindow* main = QvGetMainWindow())
-        main->SuspendViews();
+    if (CQuillavenDoc* doc = Doc())
+        m_busy = std::make_unique<CQuillavenDoc::CBusyScope>(doc);
     SetActivePage(ProgressIndex());
     ShowButtons(KX_WIZBTN_BACK | KX_WIZBTN_NEXT | KX_WIZBTN_FINISH, false);
     Refresh();
@@ -729,9 +729,10 @@ void CDlgImport::OnProgressDone(int status)
 {
     Busy = false;
     const bool changed = StatusPage->Options.HasNewOrChanged();
+    // The views hear what changed; the active one keeps its selection.
+    m_busy.reset();
     if (IQvMainWindow* main = QvGetMainWindow())
     {
-        main->ResumeViews();
         if (changed)
         {
             if (IQvView* view = main->GetActiveView())

@@ -7,6 +7,7 @@
 #include "core/KxProgress.h"
 #include "exchange/GpsTracking.h"
 #include "exchange/ImportInfo.h"
+#include "model/QuillavenDoc.h"
 #include "ui/KxDialog.h"
 #include "ui/KxPropertyPageProgress.h"
 #include "ui/KxPropertySheet.h"
@@ -140,6 +141,9 @@ public:
     CGpsTrackingSettings Settings;
 
 private:
+    // The document is busy (the views read nothing) while the task runs.
+    std::unique_ptr<CQuillavenDoc::CBusyScope> m_busy;
+
     static bool ImportFileTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer);
     static bool ImportWebServiceTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer);
     static bool RunFileImport(CKxPropertyPageProgress* page, CDlgImport* wizard);

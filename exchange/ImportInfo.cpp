@@ -9,7 +9,6 @@
 #include "core/KxProgress.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
-#include "model/DbSavepoint.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Ansi.h"
 
@@ -261,8 +260,8 @@ bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
         return false;
     // The item's master data, its row and the row's dependent rows are one
     // store: a stop before its end leaves nothing of it.
-    m_itemSavepoint = std::make_unique<CDbSavepoint>(m_document->GetConnection());
-    if (!m_itemSavepoint->IsOpen())
+    m_itemSavepoint = std::make_unique<CKxDbSavepoint>(m_document->GetConnection());
+    if (!m_itemSavepoint->IsActive())
     {
         m_itemSavepoint.reset();
         return false;
@@ -431,7 +430,7 @@ bool CQuillavenImportInfo::StorePending(int kind)
         ok = false;
     }
     m_readers[kind].reset();
-    if (ok && m_itemSavepoint && !m_itemSavepoint->Commit())
+    if (ok && m_itemSavepoint && !m_itemSavepoint->Release())
         ok = false;
     if (!ok && m_itemSavepoint)
         m_itemSavepoint->Rollback();
@@ -907,8 +906,8 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
     {
         // The whole run is one transaction: a program ended midway leaves
         // the logbook as it was before.
-        CDbSavepoint transaction(connection);
-        if (!transaction.IsOpen())
+        CKxDbSavepoint transaction(connection);
+        if (!transaction.IsActive())
         {
             for (CDbDataBase* collection : collections)
                 collection->DeferListOrder(false);
@@ -946,11 +945,9 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         importer.DropPending();
         if (modified)
             *modified = importer.GetModified();
-        if (!transaction.Commit())
+        if (!transaction.Release())
         {
-            // Nothing of the run stays.
-            if (KxDbConnectionRef session = connection->GetConnection())
-                session->RunNative("ROLLBACK");
+            // Nothing of the run stays (the release rolled it back).
             ok = false;
             if (errorText.empty())
                 errorText = Lang("The import could not be saved.", "Der Import konnte nicht gespeichert werden.");

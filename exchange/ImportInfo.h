@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class CDbSavepoint;
+class CKxDbSavepoint;
 class CQuillavenDoc;
 class IKxProgress;
 
@@ -383,7 +383,7 @@ private:
     bool SameSource = false;
     CQuillavenDoc* m_document = nullptr;
     // The savepoint of the pending item.
-    std::unique_ptr<CDbSavepoint> m_itemSavepoint;
+    std::unique_ptr<CKxDbSavepoint> m_itemSavepoint;
     CString m_stopReason;
     CString m_itemName;
     CImportLookups m_lookups;

@@ -1,5 +1,6 @@
 #include "model/LogCommon.h"
 
+#include "core/KxDb.h"
 #include "core/KxFold.h"
 #include "model/Airfield.h"
 #include "model/Person.h"
@@ -63,5 +64,12 @@ COleDateTime AtTime(const COleDateTime& date, int hour, int minute)
 COleDateTime EndOfDay(const COleDateTime& date)
 {
     return COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 23, 59, 59);
+}
+
+CString AroundDay(const CString& column, const COleDateTime& date)
+{
+    const COleDateTime day = AtTime(date, 0, 0);
+    return column + ">=" + CKxDbHelper::Format(day - COleDateTimeSpan(1, 0, 0, 0), false) + " AND " + column + "<" +
+           CKxDbHelper::Format(day + COleDateTimeSpan(2, 0, 0, 0), false);
 }
 } // namespace QvLog

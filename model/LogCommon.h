@@ -37,4 +37,9 @@ int64_t MinuteStamp(const COleDateTime& time);
 COleDateTime AtTime(const COleDateTime& date, int hour, int minute);
 // The day of date at 23:59:59.
 COleDateTime EndOfDay(const COleDateTime& date);
+
+// The condition that the date-time column lies on the day before date, its
+// day or the day after: the stored flights whose times can meet a flight of
+// that day, also across midnight.
+CString AroundDay(const CString& column, const COleDateTime& date);
 } // namespace QvLog

@@ -1,7 +1,8 @@
 // The logbook document: owns the connection of the open logbook, its
 // settings row, one collection per table and one saved-filter list per
-// filterable table, and the program's one internet connection. The database
-// creation, opening and closing live in the application layer, which
+// filterable table, and the program's one internet connection. The schema
+// and the creation of a logbook file live beside it (model/DocSchema.cpp);
+// opening, upgrading and closing live in the application layer, which
 // defines those members.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "model/Airfield.h"
 #include "model/Cost.h"
 #include "model/CostFilter.h"
+#include "model/DbChangePublisher.h"
 #include "model/Event.h"
 #include "model/Log.h"
 #include "model/LogFilter.h"
@@ -60,6 +62,32 @@ public:
     CKxDbConnection* GetConnection() { return &m_connection; }
     CSettings* GetSettings() { return &m_settings; }
     const CSettings* GetSettings() const { return &m_settings; }
+
+    // Notices of the collections' added, changed, deleted and re-read rows,
+    // for the views to refresh themselves.
+    CDbChangePublisher& GetChanges() { return m_changes; }
+
+    // Busy while a worker works through the document (an import, an export,
+    // a device transfer; even reading fills the collections' caches): list
+    // views read no collection then, and what changed is told as re-read
+    // tables when the state ends. The main thread makes the
+    // document busy before it starts the worker and ends the state after the
+    // worker ended, e.g. with a CBusyScope around the modal progress window.
+    bool IsBusy() const { return m_changes.IsHeld(); }
+    // The reports of failed display reads of every collection since the last
+    // call (CDbDataBase::GetForDisplay), for a view to show after painting.
+    std::vector<CString> TakeDisplayProblems();
+    class CBusyScope
+    {
+    public:
+        explicit CBusyScope(CQuillavenDoc* doc) : m_doc(doc) { m_doc->m_changes.Hold(); }
+        ~CBusyScope() { m_doc->m_changes.Release(); }
+        CBusyScope(const CBusyScope&) = delete;
+        CBusyScope& operator=(const CBusyScope&) = delete;
+
+    private:
+        CQuillavenDoc* m_doc;
+    };
 
     // Collections, in member order.
     CLogData* GetLogData() { return &m_logData; }
@@ -124,7 +152,36 @@ public:
     bool UpdateCostComments(long airfieldId);
     bool UpdateLogDistances(long airfieldId);
 
-    // Schema and creation (application layer).
+    // Opening and closing (application layer). OpenDatabase reports every
+    // failure itself and answers whether the logbook is open and loaded;
+    // with backup a copy of the file is kept beside it first and recorded in
+    // the configuration until the logbook is closed again.
+    bool OpenDatabase(const CString& path, bool backup);
+    void CloseDatabase(bool save);
+    // The backup copy of a logbook file: "<name>.bak" for a ".mdb" file,
+    // else "<full name>.bak".
+    static CString BackupPathOf(const CString& databasePath);
+    // The recorded backup copy of a logbook that is (or was, when the
+    // program ended without closing it) open, and the file it was taken
+    // from; false when none is recorded.
+    static bool ReadBackupRecord(CString& backupPath, CString& databasePath);
+    // Copies a backup over the (closed) logbook it came from; false with
+    // the reason when the file could not be replaced.
+    static bool RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText);
+
+    // Logbook XML export (application layer). The change test sets
+    // anyChanged when a row of an exported table is marked changed since the
+    // last export, anyUnchanged when one is not.
+    void IsChanged(bool* anyChanged, bool* anyUnchanged);
+    // The root start tag of the exchange file, with the logbook's identity.
+    void WriteXmlRoot(CKxXMLFile* writer);
+
+    // Upgrade of an older logbook to the current schema (application
+    // layer): all steps in one transaction, so a failure leaves the file as
+    // it was.
+    bool UpgradeDatabase(int version);
+
+    // Schema and creation (model/DocSchema.cpp).
     static constexpr int SchemaVersion = 36;
     static bool CreateDatabase(const CString& path);
     static bool CreateTables(CKxDbConnection* connection);
@@ -134,6 +191,9 @@ public:
     static CString ConnectionStringOf(const CString& path);
 
 protected:
+    // Steps of OpenDatabase: the collections and filter lists of the open
+    // logbook, with the years the list views last showed.
+    void LoadCollections();
     // The configuration store's value of a module switch.
     static bool ReadConfiguredSwitch(const char* key);
     bool RunsQuery(const CString& sql);
@@ -143,6 +203,7 @@ protected:
     CString m_databasePath;
     CKxInternetConnection m_internetConnection;
     CKxDbConnection m_connection;
+    CDbChangePublisher m_changes;
     CSettings m_settings;
     // Collections.
     CLogData m_logData;

@@ -361,11 +361,11 @@ int CKxListCtrl::GetHiddenWidth() const
     return GetViewStart().x * ppuX;
 }
 
-void CKxListCtrl::FitLastColumn()
+bool CKxListCtrl::FitLastColumn()
 {
     const int count = GetColumnCount();
     if (count == 0 || !IsColumnVisible(count - 1))
-        return;
+        return false;
     int others = 0;
     for (int i = 0; i < count - 1; ++i)
         others += GetColumnWidth(i);
@@ -375,6 +375,7 @@ void CKxListCtrl::FitLastColumn()
     SyncHeader();
     ResizeSumHeader();
     SaveColumnWidths();
+    return true;
 }
 
 void CKxListCtrl::AutoSizeColumn(int index)
@@ -560,8 +561,12 @@ void CKxListCtrl::OnMainMotion(wxMouseEvent& event)
 void CKxListCtrl::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    // After the default handling: fit the last column, then the sum row.
-    CallAfter([this] { FitLastColumn(); });
+    // After the default handling: fit the last column, then the sum row; the
+    // sum row follows every size change, also when no column is fitted.
+    CallAfter([this] {
+        if (!FitLastColumn())
+            ResizeSumHeader();
+    });
 }
 
 void CKxListCtrl::OnHeaderNotify(CKxNotifyEvent& event)

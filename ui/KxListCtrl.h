@@ -101,8 +101,9 @@ public:
     int GetSumMarker(int index) const;
     // The horizontal scroll distance in pixels.
     int GetHiddenWidth() const;
-    // Re-fits the last column and stores the widths, as after a size change.
-    void FitLastColumn();
+    // Re-fits the last column and stores the widths, as after a size change;
+    // false (nothing changed) without columns or with the last one hidden.
+    bool FitLastColumn();
     void SaveColumnWidths();
     void ResizeSumHeader();
     // The column chooser's menu (ids 4875 + display index).

@@ -11,6 +11,7 @@
 class wxWindow;
 class wxFrame;
 class CDbFilterEntry;
+class CDbFilterData;
 
 // Enabled state, check mark and text a view gives a command in its update rule.
 struct CQvCommandState
@@ -61,12 +62,7 @@ public:
     // The view of a folder (32891-32898), or null when none is registered.
     virtual IQvView* GetView(int folderId) = 0;
     // The active list view, or null.
-    virtual IQvView* GetActiveView() { return nullptr; }
-    // While a worker writes the logbook (an import) the views must not read
-    // the collections: SuspendViews before it starts, ResumeViews after it
-    // ended, both on the main thread.
-    virtual void SuspendViews() {}
-    virtual void ResumeViews() {}
+    virtual IQvView* GetActiveView() const { return nullptr; }
 };
 
 void QvSetMainWindow(IQvMainWindow* mainWindow);
@@ -82,9 +78,25 @@ struct CQvRegistry
     std::function<int(wxWindow* parent, bool usbDrive)> welcomeWizard;
     std::map<int, std::function<bool(wxWindow* parent, int folderId)>> filterDialogs;
     std::function<bool(wxWindow* parent, int folderId)> filterSaveDialog;
+    // A folder's filter dialog on a filter entry: shows its values, writes the
+    // choice into it on OK (true) and changes nothing on Cancel.
+    std::map<int, std::function<bool(wxWindow* parent, CDbFilterEntry* filter, bool isNew)>> filterEntryDialogs;
+    // The save-name dialog: stores a named copy of *filter in filters, removes
+    // the working filter and hands back the stored copy; true on OK.
+    std::function<bool(wxWindow* parent, CDbFilterData* filters, CDbFilterEntry** filter)> filterSaveNameDialog;
     std::function<void(wxWindow* parent, int source)> importWizard;
     std::function<void(wxWindow* parent)> flightTimerWizard;
     std::function<void(wxWindow* parent)> gpsLoggerWizard;
 };
 
 CQvRegistry& QvRegistry();
+
+// wx refuses menu item ids from 32767 on: such commands travel in menus as
+// the command id less 10000 and are mapped back when chosen.
+constexpr int QvMenuIdOffset = 10000;
+constexpr int QvToMenuId(int commandId) { return commandId >= 32767 ? commandId - QvMenuIdOffset : commandId; }
+constexpr int QvFromMenuId(int menuId)
+{
+    return menuId >= 32767 - QvMenuIdOffset && menuId < 32767 + 2000 - QvMenuIdOffset ? menuId + QvMenuIdOffset
+                                                                                         : menuId;
+}

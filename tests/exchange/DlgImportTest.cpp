@@ -52,11 +52,7 @@ public:
     void RunModalFrame(wxFrame*) override {}
     void ShowHelp(const wxString&, const wxString&) override {}
     IQvView* GetView(int) override { return nullptr; }
-    void SuspendViews() override { suspended = true; }
-    void ResumeViews() override { suspended = false; ++resumed; }
     int yearLists = 0;
-    int resumed = 0;
-    bool suspended = false;
 };
 } // namespace
 
@@ -119,7 +115,7 @@ TEST_F(DlgImportFixture, FileModeCountsSelectsImportsAndShowsTheCounts)
     EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Person WHERE Name IN ('Neu A','Neu B')"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Comment"));
     EXPECT_EQ(1, mainWindow.yearLists);
-    EXPECT_FALSE(mainWindow.suspended);
+    EXPECT_FALSE(doc->IsBusy());
     EXPECT_TRUE(wizard.CanCancel());
 }
 
@@ -180,6 +176,8 @@ TEST_F(DlgImportFixture, CancelKeepsWhatWasStoredAndSaysSo)
     wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
     ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
     wizard.HandleCommand(ID_WIZFINISH);
+    // The views read nothing while the worker writes.
+    EXPECT_TRUE(doc->IsBusy());
     ASSERT_TRUE(PumpUntil([&] { return wizard.StatusPage->Options.Counts[KindPerson].New > 10; }));
     EXPECT_FALSE(wizard.CanCancel()); // asks the task to stop
     ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy; }));
@@ -191,4 +189,5 @@ TEST_F(DlgImportFixture, CancelKeepsWhatWasStoredAndSaysSo)
     EXPECT_EQ(wxString::Format("%ld", stored), wizard.StatusPage->NewEdits[KindPerson]->GetValue());
     EXPECT_EQ(stored, doc->GetPersonData()->GetCount() - 4);
     EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_FALSE(doc->IsBusy());
 }

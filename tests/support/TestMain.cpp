@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The wx library could not be initialised (is a display available?)\n");
         return 1;
     }
+    // Log messages go to stderr: a window log would show what tests log in
+    // a box at the end and wait for a click that never comes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;

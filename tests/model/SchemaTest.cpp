@@ -1,4 +1,4 @@
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "core/KxDbFiles.h"
 #include "support/TempDir.h"
 

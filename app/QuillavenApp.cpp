@@ -1,0 +1,178 @@
+#include "app/QuillavenApp.h"
+
+#include "app/StartUp.h"
+
+#include "app/QuillavenDoc.h"
+#include "core/AppConfig.h"
+#include "core/KxConfig.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "platform/KxU3.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Seams.h"
+#include "ui/UiServices.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/printdlg.h>
+#include <wx/stdpaths.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace
+{
+std::string Narrow(const CString& text) { return std::string(text.utf8_str()); }
+
+wxString UserCacheFolder()
+{
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    // The XDG rules ignore a relative path.
+    if (xdg && xdg[0] == '/')
+        return wxString::FromUTF8(xdg);
+    const char* home = std::getenv("HOME");
+    return wxString::FromUTF8(home && *home ? home : ".") + "/.cache";
+}
+
+wxString EnsureFolder(const wxString& folder, const wxString& parent)
+{
+    if (wxDirExists(folder))
+        return folder;
+    if (!wxDirExists(parent))
+        wxFileName::Mkdir(parent, 0700, wxPATH_MKDIR_FULL);
+    if (::mkdir(folder.utf8_str(), 0700) == 0 || wxDirExists(folder))
+        return folder;
+    return parent;
+}
+} // namespace
+
+CQuillavenApp::CQuillavenApp() { QvApp::SetCountrys(&m_countrys); }
+
+CQuillavenApp::~CQuillavenApp()
+{
+    if (QvApp::GetCountrys() == &m_countrys)
+        QvApp::SetCountrys(nullptr);
+}
+
+// The start-up sequence; a refused start (another instance took over)
+// ends with its status and without a window.
+bool CQuillavenApp::OnInit()
+{
+    m_start = std::make_unique<CQuillavenStart>();
+    m_start->InstallSignalHandlers();
+    int exitCode = 0;
+    if (!m_start->InitInstance(*this, argc, argv, exitCode))
+    {
+        m_ended = true;
+        m_exitCode = exitCode;
+    }
+    return true;
+}
+
+int CQuillavenApp::OnRun()
+{
+    if (m_ended)
+        return m_exitCode;
+    return wxApp::OnRun();
+}
+
+int CQuillavenApp::OnExit()
+{
+    if (m_start)
+        m_start->ExitInstance();
+    return wxApp::OnExit();
+}
+
+void CQuillavenApp::SetEdition(bool portable, bool u3)
+{
+    m_portable = portable;
+    m_u3 = u3;
+}
+
+CQuillavenDoc* CQuillavenApp::GetDocument() const { return QvApp::GetDocument(); }
+
+void CQuillavenApp::RefillCountries() { m_countrys.Fill(); }
+
+wxString CQuillavenApp::TempFolderOf(bool u3Edition)
+{
+    if (u3Edition)
+    {
+        const wxString host = GetU3HostExecPath(false);
+        return EnsureFolder(host + "/temp", host);
+    }
+    const wxString cache = UserCacheFolder();
+    return EnsureFolder(cache + "/Belquix", cache);
+}
+
+wxString CQuillavenApp::DatabaseFolderOf(bool portable, bool u3Edition, bool withBackslash)
+{
+    wxString folder;
+    if (u3Edition)
+        folder = GetU3DeviceDocumentPath(true) + CTranslator::GetText(6099);
+    else if (portable)
+    {
+        wxFileName data = wxFileName::DirName(GetProgramFolder(true) + "../Data/");
+        data.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        folder = data.GetPath();
+    }
+    else
+    {
+        if (g_pConfig)
+            folder = g_pConfig->GetString("RecentDirectories", "Database");
+        if (folder.empty())
+        {
+            folder = wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents);
+            const wxString product = folder + "/" + CTranslator::GetText(6099);
+            if (wxDirExists(product))
+                folder = product;
+        }
+    }
+    while (folder.length() > 1 && folder.EndsWith("/"))
+        folder.RemoveLast();
+    if (withBackslash)
+        folder += "/";
+    return folder;
+}
+
+void CQuillavenApp::SetPrinterOrientation(int orientation)
+{
+    m_printData.SetOrientation(orientation == wxLANDSCAPE ? wxLANDSCAPE : wxPORTRAIT);
+}
+
+int CQuillavenApp::GetPrinterOrientation() const
+{
+    return m_printData.GetOrientation() == wxLANDSCAPE ? wxLANDSCAPE : wxPORTRAIT;
+}
+
+int CQuillavenApp::DoPrintSetup()
+{
+    wxPageSetupDialogData data(m_printData);
+    wxPageSetupDialog dialog(GetTopWindow(), &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return IDCANCEL;
+    m_printData = dialog.GetPageSetupDialogData().GetPrintData();
+    return IDOK;
+}
+
+void CQuillavenApp::ConnectConfig(CKxConfig* config)
+{
+    g_pConfig = config;
+    UiUseConfig(config);
+    if (!config)
+    {
+        CTranslator::SetConfigAccess(nullptr, nullptr);
+        CQuillavenDoc::SetConfigAccess(nullptr);
+        return;
+    }
+    CTranslator::SetConfigAccess(
+        [config](const CString& section, const CString& key, int defaultValue) {
+            return config->GetInt(Narrow(section), Narrow(key), defaultValue);
+        },
+        [config](const CString& section, const CString& key, int value) {
+            config->SetInt(Narrow(section), Narrow(key), value);
+        });
+    CQuillavenDoc::SetConfigAccess([config](const CString& section, const CString& key, bool defaultValue) {
+        return config->GetBool(Narrow(section), Narrow(key), defaultValue);
+    });
+}

@@ -1,0 +1,3 @@
+#include "core/AppConfig.h"
+
+CKxConfig* g_pConfig = nullptr;

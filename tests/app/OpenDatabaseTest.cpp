@@ -1,0 +1,181 @@
+#include "AppFixture.h"
+
+#include "core/AppLog.h"
+#include "core/KxDbFiles.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filefn.h>
+
+class OpenDatabaseTest : public AppFixture
+{
+protected:
+    CString Recorded(const char* key) { return config->GetString("General", key); }
+    // The record as a fresh store reads it from the file.
+    CString SavedRecord()
+    {
+        CKxConfig again;
+        again.Init(CKxConfig::ModeFile, 0, false, ConfigPath());
+        return again.GetString("General", "BackupFile");
+    }
+};
+
+TEST(BackupPath, NameOfTheCopyBesideTheLogbook)
+{
+    const struct
+    {
+        const char* database;
+        const char* backup;
+    } cases[] = {
+        {"/a/Logbook.mdb", "/a/Logbook.bak"},
+        {"/a/LOGBOOK.MDB", "/a/LOGBOOK.bak"},
+        {"/a/Logbook.accdb", "/a/Logbook.accdb.bak"},
+        {"/a/Logbook", "/a/Logbook.bak"},
+        {"/a.mdb/x", "/a.mdb/x.bak"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CQuillavenDoc::BackupPathOf(c.database), c.backup) << c.database;
+}
+
+TEST_F(OpenDatabaseTest, OpensWithBackupCopyAndClosesAgain)
+{
+    Seed(0, true, {"06/01/2021 10:00:00"});
+    TempDir logDir;
+    StartAppLog(wxString::FromUTF8(logDir.Path()));
+    MessageBoxRecorder boxes;
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(doc->GetDatabasePath(), path);
+    const wxString backup = wxString::FromUTF8(dir.File("Logbook.bak"));
+    EXPECT_TRUE(wxFileExists(backup));
+    EXPECT_EQ(ValueOn(backup, "SELECT COUNT(*) FROM Log"), "1");
+    EXPECT_EQ(Recorded("BackupFile"), backup);
+    EXPECT_EQ(SavedRecord(), backup); // saved at once
+    CString copy, database;
+    ASSERT_TRUE(CQuillavenDoc::ReadBackupRecord(copy, database));
+    EXPECT_EQ(database, path);
+    EXPECT_EQ(doc->GetLogData()->GetCount(), 1);
+    EXPECT_EQ(doc->GetPersonData()->GetCount(), 1);
+
+    // Opening the open file again closes it first and takes a new copy.
+    ExecOn(path, {"INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Second',1,1,1)"});
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    EXPECT_EQ(ValueOn(backup, "SELECT COUNT(*) FROM Person"), "2");
+
+    doc->CloseDatabase(true);
+    EXPECT_FALSE(doc->GetConnection()->IsOpen());
+    EXPECT_EQ(doc->GetLogData()->GetCount(), 0);
+    EXPECT_EQ(SavedRecord(), "");
+    EXPECT_FALSE(CQuillavenDoc::ReadBackupRecord(copy, database));
+    StopAppLog();
+    const std::string log = ReadBytes(wxString::FromUTF8(logDir.File("Quillaven.log")));
+    EXPECT_NE(log.find("Database opened: " + std::string(path.utf8_str()) + "\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Database closed: " + std::string(path.utf8_str()) + "\r\n"), std::string::npos) << log;
+}
+
+TEST_F(OpenDatabaseTest, ClosingWithoutOpenLogbookKeepsTheRecord)
+{
+    config->SetString("General", "BackupFile", "/x/Old.bak");
+    doc->CloseDatabase(true);
+    EXPECT_EQ(Recorded("BackupFile"), "/x/Old.bak");
+    EXPECT_EQ(SavedRecord(), ""); // nothing saved
+    // An old record without the logbook's path: the copy's name with ".mdb".
+    CString copy, database;
+    ASSERT_TRUE(CQuillavenDoc::ReadBackupRecord(copy, database));
+    EXPECT_EQ(database, "/x/Old.mdb");
+}
+
+TEST_F(OpenDatabaseTest, RefusalsBeforeClosingKeepTheOpenLogbook)
+{
+    Seed(0, true, {});
+    ASSERT_TRUE(doc->OpenDatabase(path, false));
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(doc->OpenDatabase(wxString::FromUTF8(dir.File("Missing.mdb")), true));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].Contains("does not exist")) << boxes.texts[0];
+    EXPECT_EQ(doc->GetDatabasePath(), path);
+
+    if (::geteuid() != 0) // root writes everywhere
+    {
+        const wxString locked = wxString::FromUTF8(dir.File("Locked.mdb"));
+        ASSERT_TRUE(CQuillavenDoc::CreateDatabase(locked));
+        ::chmod(locked.utf8_str(), 0444);
+        EXPECT_FALSE(doc->OpenDatabase(locked, true));
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_TRUE(boxes.texts[1].Contains("is readonly")) << boxes.texts[1];
+        EXPECT_TRUE(boxes.texts[1].Contains("Move the file e.g. into the directory")) << boxes.texts[1];
+        EXPECT_EQ(doc->GetDatabasePath(), path);
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("Locked.bak"))));
+    }
+}
+
+TEST_F(OpenDatabaseTest, FailuresLeaveNoLogbookOpenAndNoRecord)
+{
+    const wxString noVersions = wxString::FromUTF8(dir.File("Empty.mdb"));
+    wxString error;
+    ASSERT_TRUE(KxDbCreateFile(noVersions, error));
+    const wxString garbage = wxString::FromUTF8(dir.File("Garbage.mdb"));
+    { std::ofstream(std::string(garbage.utf8_str())) << std::string(4096, 'x'); }
+    const wxString newer = wxString::FromUTF8(dir.File("Newer.mdb"));
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(newer));
+    ExecOn(newer, {"INSERT INTO Versions(Version,ValidFrom) VALUES(37,#01/01/2030#)"});
+    const wxString broken = wxString::FromUTF8(dir.File("Broken.mdb"));
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(broken));
+    // The person list cannot be read: an error while loading.
+    ExecOn(broken, {"DROP TABLE PersonFilter"});
+
+    const struct
+    {
+        wxString file;
+        const char* message;
+    } cases[] = {
+        {noVersions, "is not a database of Quillaven"},
+        {garbage, "could not be opened"},
+        {newer, "greater than the version of the application"},
+        {broken, "could not be opened"},
+    };
+    for (const auto& c : cases)
+    {
+        MessageBoxRecorder boxes;
+        EXPECT_FALSE(doc->OpenDatabase(c.file, true)) << c.file;
+        ASSERT_FALSE(boxes.texts.empty()) << c.file;
+        EXPECT_TRUE(boxes.texts.back().Contains(c.message)) << boxes.texts.back();
+        EXPECT_FALSE(doc->GetConnection()->IsOpen()) << c.file;
+        EXPECT_EQ(Recorded("BackupFile"), "") << c.file;
+        EXPECT_EQ(SavedRecord(), "") << c.file;
+    }
+}
+
+TEST_F(OpenDatabaseTest, OlderLogbookDeclinedStaysUnchanged)
+{
+    ExecOn(path, {"DELETE FROM Versions"}); // an empty table counts as version 0
+    const std::string before = ReadBytes(path);
+    MessageBoxRecorder boxes(IDNO);
+    EXPECT_FALSE(doc->OpenDatabase(path, true));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].Contains("has to be actualized")) << boxes.texts[0];
+    EXPECT_FALSE(doc->GetConnection()->IsOpen());
+    EXPECT_EQ(Recorded("BackupFile"), "");
+    EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Versions"), "0");
+}
+
+TEST_F(OpenDatabaseTest, YearsOfTheListViewsAndTheAircraftLogModule)
+{
+    Seed(0, true, {"06/01/2019 10:00:00", "06/01/2023 10:00:00", "07/01/2023 10:00:00"});
+    ExecOn(path, {"INSERT INTO AircraftLog(IsChanged,Flags,AircraftId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount) "
+                  "VALUES(1,0,1,#06/01/2022 10:00:00#,60,1,1,0)"});
+    // All years last shown: everything read; module off: no aircraft log.
+    ASSERT_TRUE(doc->OpenDatabase(path, false));
+    EXPECT_EQ(doc->GetLogData()->GetCount(), 3);
+    EXPECT_EQ(doc->GetAircraftLogData()->GetCount(), 0);
+
+    // A single year last shown: the newest year that holds entries.
+    config->SetInt("Views\\Log", "Year", 2019);
+    config->SetInt("Views\\AircraftLog", "Year", 2019);
+    ExecOn(path, {"UPDATE Settings SET ActiveModules=1"});
+    ASSERT_TRUE(doc->OpenDatabase(path, false));
+    EXPECT_EQ(doc->GetLogData()->GetYear(), 2023);
+    EXPECT_EQ(doc->GetLogData()->GetCount(), 2);
+    EXPECT_EQ(doc->GetAircraftLogData()->GetYear(), 2022);
+    EXPECT_EQ(doc->GetAircraftLogData()->GetCount(), 1);
+}

@@ -1,0 +1,174 @@
+#include "AppFixture.h"
+
+#include "app/XmlExport.h"
+#include "core/KxVersionInfo.h"
+#include "platform/Seams.h"
+#include "ui/KxProgressDlg.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filefn.h>
+
+namespace
+{
+// The progress window as the task sees it; the user cancels once the bar
+// has moved the given number of times.
+class TestProgress : public IKxProgressDlg
+{
+public:
+    TestProgress(void* data, int cancelAfter = -1) : m_data(data), m_cancelAfter(cancelAfter) {}
+    void SetText(const CString& text) override { texts.push_back(text); }
+    void SetStatus(const CString& text, int) override { texts.push_back(text); }
+    void SetPos(int) override
+    {
+        if (m_cancelAfter >= 0 && ++m_moves >= m_cancelAfter)
+            m_running = false;
+    }
+    void SetRange(int, int, bool) override {}
+    bool IsRunning() override { return m_running; }
+    int MessageBox(const CString&, UINT, UINT) override { return IDOK; }
+    void* GetData() override { return m_data; }
+    std::vector<CString> texts;
+
+private:
+    void* m_data;
+    int m_cancelAfter;
+    int m_moves = 0;
+    bool m_running = true;
+};
+} // namespace
+
+class XmlExportTest : public AppFixture
+{
+protected:
+    void Open(int modules = 0, bool costs = true)
+    {
+        Seed(modules, costs, {"06/01/2021 10:00:00", "06/02/2021 10:00:00"});
+        ExecOn(path, {"INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,1,#06/01/2021#,500,'fuel')",
+                      "INSERT INTO Event(IsChanged,Event,EventDate,Notify) VALUES(1,'Medical',#06/01/2025#,0)",
+                      "INSERT INTO Comment(IsChanged,Comment) VALUES(1,'a note')"});
+        ASSERT_TRUE(doc->OpenDatabase(path, false));
+    }
+    std::string Export(bool changedOnly, int cancelAfter = -1, bool* result = nullptr)
+    {
+        XmlExportParams params;
+        params.Path = Target();
+        params.ChangedOnly = changedOnly;
+        TestProgress progress(&params, cancelAfter);
+        const bool ok = ExportXmlTask(&progress);
+        if (result)
+            *result = ok;
+        return ReadBytes(Target());
+    }
+    wxString Target() const { return wxString::FromUTF8(dir.File("Export.xml")); }
+    CString Marks(const char* table) { return ValueOn(path, CString("SELECT SUM(IsChanged) FROM ") + table); }
+};
+
+TEST_F(XmlExportTest, FullExportWritesEverySectionAndClearsTheMarks)
+{
+    Open(CQuillavenDoc::ModuleAircraftLog);
+    KxSetClock(nullptr, [] { return COleDateTime(2024, 3, 14, 17, 5, 9); });
+    bool anyChanged = false, anyUnchanged = true;
+    doc->IsChanged(&anyChanged, &anyUnchanged);
+    EXPECT_TRUE(anyChanged);
+    EXPECT_FALSE(anyUnchanged);
+
+    bool ok = false;
+    const std::string xml = Export(false, -1, &ok);
+    KxSetClock(nullptr, nullptr);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>", 0), 0u) << xml.substr(0, 80);
+    const std::string root = "<quillaven version=\"2.0\" creator=\"Quillaven " +
+                             std::string(CKxVersionInfo::GetInstance().GetProductVersion().utf8_str()) +
+                             "\" mod=\"2024-03-14T17:05:09Z\" uuid=\"" +
+                             std::string(doc->GetSettings()->GetUUId().utf8_str()) + "\">";
+    EXPECT_NE(xml.find(root), std::string::npos) << xml.substr(0, 300);
+    size_t last = 0;
+    for (const char* section : {"<airfields>", "<types>", "<aircrafts>", "<persons>", "<log>", "<costs>", "<events>", "<notes>"})
+    {
+        const size_t at = xml.find(section);
+        ASSERT_NE(at, std::string::npos) << section;
+        EXPECT_GT(at, last) << section; // in the file's order
+        last = at;
+    }
+    EXPECT_EQ(xml.find("<aircraftlog>"), std::string::npos); // no rows
+    EXPECT_EQ(xml.find('\n'), std::string::npos);           // compact
+    for (const char* table : {"Airfield", "Type", "Aircraft", "Person", "Log", "Cost", "Event", "Comment"})
+        EXPECT_EQ(Marks(table), "0") << table;
+    doc->IsChanged(&anyChanged, &anyUnchanged);
+    EXPECT_FALSE(anyChanged);
+    EXPECT_TRUE(anyUnchanged);
+}
+
+TEST_F(XmlExportTest, ChangedOnlyAndSwitchedOffCosts)
+{
+    Open(0, false);
+    ExecOn(path, {"UPDATE Airfield SET IsChanged=0", "UPDATE Log SET IsChanged=0 WHERE Id=1",
+                  "UPDATE Type SET IsChanged=0", "UPDATE Aircraft SET IsChanged=0", "UPDATE Person SET IsChanged=0",
+                  "UPDATE Comment SET IsChanged=0"});
+    // Only the event and a flight changed; the costs are off and do not count.
+    bool anyChanged = false, anyUnchanged = false;
+    doc->IsChanged(&anyChanged, &anyUnchanged);
+    EXPECT_TRUE(anyChanged);
+    EXPECT_TRUE(anyUnchanged);
+    const std::string xml = Export(true);
+    EXPECT_EQ(xml.find("<airfields>"), std::string::npos);
+    EXPECT_EQ(xml.find("<costs>"), std::string::npos);
+    EXPECT_NE(xml.find("<events>"), std::string::npos);
+    const size_t log = xml.find("<log>");
+    ASSERT_NE(log, std::string::npos);
+    EXPECT_EQ(xml.find("<item", xml.find("<item", log) + 1), xml.find("<events>") + 8) << "one flight only";
+    EXPECT_EQ(Marks("Log"), "0");
+    EXPECT_EQ(Marks("Cost"), "1"); // costs off: marks stay
+}
+
+TEST_F(XmlExportTest, CancelOrFailedWriteKeepsOlderFileAndMarks)
+{
+    Open();
+    { std::ofstream(std::string(Target().utf8_str())) << "older"; }
+    bool ok = false;
+    EXPECT_EQ(Export(false, 3, &ok), "older"); // cancelled in the flight section
+    EXPECT_EQ(Marks("Log"), "2");
+    EXPECT_EQ(Marks("Airfield"), "2");
+
+    // A target that cannot be written: the task fails, nothing changes.
+    XmlExportParams params;
+    params.Path = wxString::FromUTF8(dir.File("missing/folder/Export.xml"));
+    TestProgress progress(&params);
+    EXPECT_FALSE(ExportXmlTask(&progress));
+    EXPECT_EQ(Marks("Log"), "2");
+}
+
+TEST_F(XmlExportTest, TheCommandChoosesTheModeFromTheChangeMarks)
+{
+    const wxString emptyTarget = Target();
+    ASSERT_TRUE(doc->OpenDatabase(path, false));
+    {
+        MessageBoxRecorder boxes;
+        EXPECT_EQ(RunXmlExport(nullptr, emptyTarget), -1);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "No data for export.");
+        EXPECT_FALSE(wxFileExists(emptyTarget));
+    }
+    doc->CloseDatabase(false);
+    Open();
+    ExecOn(path, {"UPDATE Airfield SET IsChanged=0"});
+    {
+        MessageBoxRecorder boxes(IDCANCEL); // changed and unchanged rows: asked, cancelled
+        EXPECT_EQ(RunXmlExport(nullptr, Target()), -1);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_TRUE(boxes.texts[0].StartsWith("Since the last export data were changed.")) << boxes.texts[0];
+        EXPECT_FALSE(wxFileExists(Target()));
+    }
+    {
+        MessageBoxRecorder boxes(IDYES); // changed rows only
+        EXPECT_EQ(RunXmlExport(nullptr, Target()), 0);
+        EXPECT_EQ(ReadBytes(Target()).find("<airfields>"), std::string::npos);
+    }
+    {
+        MessageBoxRecorder boxes(IDNO); // nothing changed since: asked whether to export all, No
+        EXPECT_EQ(RunXmlExport(nullptr, Target()), -1);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_TRUE(boxes.texts[0].StartsWith("Since the last export no data were changed.")) << boxes.texts[0];
+    }
+}
