@@ -5,11 +5,14 @@
 // transaction, as the floor of what the import could reach.
 #include "bench/Bench.h"
 
+#include "app/XmlExport.h"
 #include "core/KxDb.h"
 #include "core/KxXMLFile.h"
 #include "exchange/ImportInfo.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+#include "ui/KxProgressDlg.h"
 
 #include <sqlite3.h>
 
@@ -33,23 +36,29 @@ std::unique_ptr<CQuillavenDoc> OpenNew(const CString& path)
     return doc;
 }
 
-bool Export(CQuillavenDoc& doc, const CString& file)
+// The logbook's XML export, without its window.
+class ExportProgress : public IKxProgressDlg
 {
-    CDbDataBase* tables[] = {doc.GetAirfieldData(), doc.GetTypeData(),         doc.GetAircraftData(),
-                             doc.GetPersonData(),   doc.GetLogData(),          doc.GetAircraftLogData(),
-                             doc.GetCostData(),     doc.GetEventData(),        doc.GetNoteData()};
-    int total = 0;
-    for (CDbDataBase* table : tables)
-        total += table->CountRows(false);
-    CKxXMLFile xml(1, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
-    if (!xml.Open(file))
-        return false;
-    xml.StartElementWithFourAttrs("quillaven", "version", "2.0", "creator", "Quillaven bench", "uuid",
-                                  doc.GetSettings()->GetUUId(), "mod", "2024-06-01T00:00:00Z");
-    int counter = 0;
-    for (CDbDataBase* table : tables)
-        table->ExportXml(&doc, &xml, nullptr, false, total, &counter);
-    return xml.Close();
+public:
+    explicit ExportProgress(XmlExportParams* params) : m_params(params) {}
+    void* GetData() override { return m_params; }
+    void SetText(const CString&) override {}
+    void SetStatus(const CString&, int) override {}
+    void SetPos(int) override {}
+    void SetRange(int, int, bool) override {}
+    bool IsRunning() override { return true; }
+    int MessageBox(const CString&, UINT, UINT) override { return IDOK; }
+
+private:
+    XmlExportParams* m_params;
+};
+
+bool Export(const CString& file)
+{
+    XmlExportParams params;
+    params.Path = file;
+    ExportProgress progress(&params);
+    return ExportXmlTask(&progress);
 }
 
 struct TableRows
@@ -145,7 +154,7 @@ void RunImport(const std::string& workFolder, int flights)
             return;
         QvGenerateLogbook(*source, flights);
         source->GetSettings()->Load(source->GetConnection());
-        if (!Export(*source, exchange))
+        if (!Export(exchange))
         {
             std::printf("  export failed\n");
             return;

@@ -6,7 +6,9 @@
 
 #include "model/LogFixture.h"
 
+#include "app/XmlExport.h"
 #include "core/KxXMLFile.h"
+#include "ui/KxProgressDlg.h"
 #include "core/Translator.h"
 #include "exchange/ImportInfo.h"
 
@@ -25,25 +27,30 @@ protected:
         CTranslator::SetLanguage(CTranslator::English);
     }
 
-    // The exchange file of a document as the export writes it.
-    static void ExportTo(CQuillavenDoc* document, const std::string& file, const char* mod = "2024-06-01T10:00:00Z")
+    // The exchange file of the current document, written by the logbook's
+    // XML export.
+    static void ExportTo(CQuillavenDoc* document, const std::string& file)
     {
-        CDbDataBase* tables[] = {document->GetAirfieldData(),    document->GetTypeData(),
-                                 document->GetAircraftData(),    document->GetPersonData(),
-                                 document->GetLogData(),         document->GetAircraftLogData(),
-                                 document->GetCostData(),        document->GetEventData(),
-                                 document->GetNoteData()};
-        int total = 0;
-        for (CDbDataBase* table : tables)
-            total += table->CountRows(false);
-        CKxXMLFile xml(1, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
-        ASSERT_TRUE(xml.Open(wxString::FromUTF8(file)));
-        xml.StartElementWithFourAttrs("quillaven", "version", "2.0", "creator", "Quillaven 1.0", "uuid",
-                                      document->GetSettings()->GetUUId(), "mod", mod);
-        int counter = 0;
-        for (CDbDataBase* table : tables)
-            table->ExportXml(document, &xml, nullptr, false, total, &counter);
-        ASSERT_TRUE(xml.Close());
+        class Progress : public IKxProgressDlg
+        {
+        public:
+            explicit Progress(XmlExportParams* params) : m_params(params) {}
+            void* GetData() override { return m_params; }
+            void SetText(const CString&) override {}
+            void SetStatus(const CString&, int) override {}
+            void SetPos(int) override {}
+            void SetRange(int, int, bool) override {}
+            bool IsRunning() override { return true; }
+            int MessageBox(const CString&, UINT, UINT) override { return IDOK; }
+
+        private:
+            XmlExportParams* m_params;
+        };
+        XmlExportParams params;
+        params.Path = wxString::FromUTF8(file);
+        Progress progress(&params);
+        QvApp::SetDocument(document);
+        ASSERT_TRUE(ExportXmlTask(&progress));
     }
 
     static std::string ReadAll(const std::string& file)
