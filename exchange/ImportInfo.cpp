@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <climits>
+
 namespace
 {
 struct KindInfo
@@ -125,6 +127,7 @@ CQuillavenImportInfo::~CQuillavenImportInfo() { DropPending(); }
 void CQuillavenImportInfo::DropPending()
 {
     m_lookups.Clear();
+    m_queries.clear();
     for (auto& reader : m_readers)
         reader.reset();
     if (m_itemSavepoint)
@@ -452,19 +455,23 @@ long CQuillavenImportInfo::MatchForeign(const char* table, int id)
 {
     if (!SameSource || id < 0)
         return -1;
-    return MatchOne(wxString::Format("SELECT Id FROM %s WHERE ForeignId=%d", table, id));
+    return Match(std::string("SELECT Id FROM ") + table + " WHERE ForeignId=?",
+                 [&](CKxDbPreparedCommand& c) { c.BindInt(1, id, -1); });
 }
 
-long CQuillavenImportInfo::MatchOne(const CString& sql)
+long CQuillavenImportInfo::Match(const std::string& sql, const std::function<void(CKxDbPreparedCommand&)>& bind)
 {
-    CKxDbCommand cmd(m_document->GetConnection(), sql);
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    std::unique_ptr<CKxDbPreparedCommand>& cmd = m_queries[sql];
+    if (!cmd)
+        cmd = std::make_unique<CKxDbPreparedCommand>(m_document->GetConnection(), wxString::FromUTF8(sql));
+    bind(*cmd);
+    CKxDbRecordset* rs = cmd->ExecuteWithResult();
     if (!rs->HasRecord())
         return -1;
-    long id = -1;
-    rs->FillValueLong(0, id, -1);
+    long found = -1;
+    rs->FillValueLong(0, found, -1);
     rs->MoveNext();
-    return rs->HasRecord() ? -2 : id;
+    return rs->HasRecord() ? -2 : found;
 }
 
 // ---------------------------------------------------------------------------
@@ -544,17 +551,21 @@ bool CQuillavenImportInfo::StoreLog()
     if (id == -1)
     {
         if (r->HasTakeOffLandingTimes())
-            id = MatchOne("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=" +
-                          CKxDbHelper::Format(r->TakeOffTime, false));
+            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=?",
+                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->TakeOffTime, false); });
         else if (r->HasBlockTimes())
-            id = MatchOne("SELECT Id FROM Log WHERE ForeignId IS NULL AND OffBlockTime=" +
-                          CKxDbHelper::Format(r->OffBlockTime, false));
+            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND OffBlockTime=?",
+                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->OffBlockTime, false); });
         else
-            id = MatchOne("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=" +
-                          CKxDbHelper::Format(r->Date.GetDatePart(), false) + " AND AirfieldFromId" +
-                          CKxDbHelper::FormatIntCondition(static_cast<int>(r->FromId), -1) + " AND AirfieldToId" +
-                          CKxDbHelper::FormatIntCondition(static_cast<int>(r->ToId), -1) +
-                          wxString::Format(" AND FlightTime=%d", r->FlightTime));
+            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=? AND AirfieldFromId IS ? AND "
+                       "AirfieldToId IS ? AND FlightTime=?",
+                       [&](CKxDbPreparedCommand& c)
+                       {
+                           c.BindDate(1, r->Date.GetDatePart(), false);
+                           c.BindLong(2, r->FromId, -1);
+                           c.BindLong(3, r->ToId, -1);
+                           c.BindInt(4, r->FlightTime, -1);
+                       });
     }
     if (id == -2)
         return Ambiguous();
@@ -639,22 +650,30 @@ bool CQuillavenImportInfo::StoreAircraftLog()
     if (id == -1 && r->IsRemark)
     {
         // A remark: the one of that day and aircraft with the same text.
-        id = MatchOne("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=" +
-                      CKxDbHelper::Format(r->Date.GetDatePart(), false) +
-                      wxString::Format(" AND AircraftId=%ld AND Comment=", r->AircraftId) +
-                      CKxDbHelper::FormatString(r->Comment, false));
+        id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=? AND AircraftId=? AND "
+                   "Comment=?",
+                   [&](CKxDbPreparedCommand& c)
+                   {
+                       c.BindDate(1, r->Date.GetDatePart(), false);
+                       c.BindLong(2, r->AircraftId, -1);
+                       c.BindString(3, r->Comment, false);
+                   });
     }
     else if (id == -1)
     {
         if (r->HasTimes())
-            id = MatchOne("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=" +
-                          CKxDbHelper::Format(r->TakeOffTime, false));
+            id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=?",
+                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->TakeOffTime, false); });
         else
-            id = MatchOne("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=" +
-                          CKxDbHelper::Format(r->Date.GetDatePart(), false) + " AND AirfieldFromId" +
-                          CKxDbHelper::FormatIntCondition(static_cast<int>(r->FromId), -1) + " AND AirfieldToId" +
-                          CKxDbHelper::FormatIntCondition(static_cast<int>(r->ToId), -1) +
-                          wxString::Format(" AND FlightTime=%d", r->FlightTime));
+            id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=? AND AirfieldFromId IS ? "
+                       "AND AirfieldToId IS ? AND FlightTime=?",
+                       [&](CKxDbPreparedCommand& c)
+                       {
+                           c.BindDate(1, r->Date.GetDatePart(), false);
+                           c.BindLong(2, r->FromId, -1);
+                           c.BindLong(3, r->ToId, -1);
+                           c.BindInt(4, r->FlightTime, -1);
+                       });
     }
     if (id == -2)
         return Ambiguous();
@@ -694,9 +713,13 @@ bool CQuillavenImportInfo::StoreCost()
     CCost* row = id >= 0 ? static_cast<CCost*>(costs->GetById(id)) : nullptr;
     if (id == -1)
     {
-        id =
-            MatchOne("SELECT Id FROM Cost WHERE ForeignId IS NULL AND CostDate=" + CKxDbHelper::Format(r->Date, false) +
-                     wxString::Format(" AND CostType=%d AND CostValue=%d", r->CostType, r->Value));
+        id = Match("SELECT Id FROM Cost WHERE ForeignId IS NULL AND CostDate=? AND CostType=? AND CostValue=?",
+                   [&](CKxDbPreparedCommand& c)
+                   {
+                       c.BindDate(1, r->Date, false);
+                       c.BindInt(2, r->CostType, -1);
+                       c.BindLong(3, r->Value, LONG_MIN); // never null
+                   });
         if (id == -2)
             return Ambiguous();
         // A row of the same date, kind and value is the item only with the
@@ -838,8 +861,8 @@ bool CQuillavenImportInfo::StoreEvent()
     CDbEventData* all = m_document->GetEventData();
     long id = MatchForeign("Event", r->Id);
     if (id == -1)
-        id = MatchOne("SELECT Id FROM Event WHERE ForeignId IS NULL AND Event=" +
-                      CKxDbHelper::FormatString(r->Text, false));
+        id = Match("SELECT Id FROM Event WHERE ForeignId IS NULL AND Event=?",
+                   [&](CKxDbPreparedCommand& c) { c.BindString(1, r->Text, false); });
     // The text is unique: a row of another source holding it is the item.
     if (id == -1)
         id = all->FindIdByText(r->Text);
@@ -869,8 +892,8 @@ bool CQuillavenImportInfo::StoreNote()
     CNoteData* all = m_document->GetNoteData();
     long id = MatchForeign("Comment", r->Id);
     if (id == -1)
-        id = MatchOne("SELECT Id FROM Comment WHERE ForeignId IS NULL AND Comment=" +
-                      CKxDbHelper::FormatString(r->Text, false));
+        id = Match("SELECT Id FROM Comment WHERE ForeignId IS NULL AND Comment=?",
+                   [&](CKxDbPreparedCommand& c) { c.BindString(1, r->Text, false); });
     if (id == -2)
         return Ambiguous();
     CNote* row = id >= 0 ? all->GetById(id) : nullptr;

@@ -15,11 +15,14 @@
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <string>
 #include <vector>
 
+class CKxDbPreparedCommand;
 class CKxDbSavepoint;
 class CQuillavenDoc;
 class IKxProgress;
@@ -356,9 +359,10 @@ private:
     bool StoreEvent();
     bool StoreNote();
     bool Finish(bool ok);
-    // Runs a match query: -1 none, the id of the one row, or -2 when more
-    // than one row answers (an ambiguous match).
-    long MatchOne(const CString& sql);
+    // Runs a match query, prepared once per import, with the values bind
+    // sets: -1 none, the id of the one row, or -2 when more than one row
+    // answers (an ambiguous match).
+    long Match(const std::string& sql, const std::function<void(CKxDbPreparedCommand&)>& bind);
     // The row of the item's id in the exporting logbook, while the file
     // comes from the same source as the last import (else -1).
     long MatchForeign(const char* table, int id);
@@ -387,6 +391,7 @@ private:
     CString m_stopReason;
     CString m_itemName;
     CImportLookups m_lookups;
+    std::map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_queries;
 };
 
 // One whole import into the document's logbook, in one transaction: the
