@@ -59,6 +59,7 @@ CQuillavenApp::~CQuillavenApp()
 // ends with its status and without a window.
 bool CQuillavenApp::OnInit()
 {
+    RegisterDialogs();
     m_start = std::make_unique<CQuillavenStart>();
     m_start->InstallSignalHandlers();
     int exitCode = 0;

@@ -72,6 +72,9 @@ public:
     // gives the translator, the toolkit and the document their access to
     // it; null removes both.
     static void ConnectConfig(CKxConfig* config);
+    // Fills the main window's registry with the settings sheet, the welcome
+    // wizards and the filter dialogs (app/AppDialogs.cpp).
+    void RegisterDialogs();
 
 private:
     bool m_portable = false;

@@ -30,6 +30,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <wx/dialog.h>
+
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -133,12 +135,22 @@ void CQuillavenStart::PollOtherInstances()
 {
     if (g_terminate && m_frame)
     {
-        // A modal dialog runs a loop of its own: close once it has ended.
+        // A modal dialog runs a loop of its own: it is cancelled first, and
+        // the window closes once the main loop runs again.
         wxEventLoopBase* active = wxEventLoopBase::GetActive();
         if (active && active->IsMain())
         {
             g_terminate = false;
             m_frame->Close(true);
+        }
+        else
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+            {
+                auto* dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            }
         }
         return;
     }
@@ -265,6 +277,12 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     m_frame->Show();
     m_frame->Update();
 
+    // From here on a second start and SIGTERM are answered, also while the
+    // first-start wizard or an open dialog runs.
+    m_pollTimer = std::make_unique<wxTimer>();
+    m_pollTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollOtherInstances(); });
+    m_pollTimer->Start(100);
+
     // 19. First start.
     if (config->GetBool("Settings", "IsFirst", true))
     {
@@ -342,10 +360,6 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             m_frame->OpenDatabase(recent, &closeSplash);
     }
     closeSplash();
-
-    m_pollTimer = std::make_unique<wxTimer>();
-    m_pollTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollOtherInstances(); });
-    m_pollTimer->Start(100);
 
     // 23. Automatic update check, once the window's event loop runs.
     m_frame->CallAfter([frame = m_frame, config]() { CKxUpdate::CheckAutomatic(frame, *config); });

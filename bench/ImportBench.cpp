@@ -152,7 +152,7 @@ void RunImport(const std::string& workFolder, int flights)
         auto source = OpenNew(wxString::FromUTF8(base + "-Source.mdb"));
         if (!source)
             return;
-        QvGenerateLogbook(*source, flights);
+        QvBenchGenerateLogbook(*source, true, flights);
         source->GetSettings()->Load(source->GetConnection());
         if (!Export(exchange))
         {

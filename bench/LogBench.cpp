@@ -8,6 +8,7 @@
 #include "core/KxXMLFile.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
+#include "settings/SettingsCommon.h"
 
 #include <cstdio>
 #include <random>
@@ -18,7 +19,7 @@ namespace
 constexpr int kAirfields = 1000;
 constexpr int kAircraft = 50;
 constexpr int kPersons = 300;
-constexpr int kDefaultFlights = 20000;
+constexpr int kFlights = 20000;
 constexpr int kFirstYear = 2017;
 constexpr int kYears = 8;
 
@@ -33,7 +34,7 @@ void Run(CKxDbCommand& cmd, const CString& sql)
 // Fills the logbook with plain statements in one store: the workloads
 // measure reading and exporting, not this. Without flights only what they
 // refer to is written.
-void QvGenerateLogbook(CQuillavenDoc& doc, int flights)
+void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights, int count)
 {
     std::mt19937 random(20240601);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -72,10 +73,10 @@ void QvGenerateLogbook(CQuillavenDoc& doc, int flights)
                                   "VALUES('Person %03d',1,1,%d,NULL)",
                                   i, i % 32));
 
-    for (int i = 0; i < flights; ++i)
+    for (int i = 0; flights && i < count; ++i)
     {
-        const int year = kFirstYear + i * kYears / flights;
-        const int dayOfYear = (i * 365 * kYears / flights) % 365;
+        const int year = kFirstYear + i * kYears / count;
+        const int dayOfYear = (i * 365 * kYears / count) % 365;
         const COleDateTime day = COleDateTime(year, 1, 1, 0, 0, 0) + COleDateTimeSpan(dayOfYear, 0, 0, 0);
         const int aircraft = 1 + pick(kAircraft);
         const int pilot = 1 + pick(20);
@@ -168,27 +169,34 @@ double NumberAll(CLogData& logs)
 }
 } // namespace
 
-void RunLogBench(const std::string& workFolder)
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
 {
     const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
     if (!CQuillavenDoc::CreateDatabase(path))
     {
         std::printf("  cannot create the logbook\n");
-        return;
+        return false;
     }
-    CQuillavenDoc doc;
     CString error;
     if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
     {
         std::printf("  cannot open the logbook\n");
-        return;
+        return false;
     }
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
+    QvBenchGenerateLogbook(doc);
+    doc.GetSettings()->Load(doc.GetConnection());
+    return true;
+}
+
+void RunLogBench(const std::string& workFolder)
+{
+    CQuillavenDoc doc;
     {
         QvTimer timer;
-        QvGenerateLogbook(doc, kDefaultFlights);
-        doc.GetSettings()->Load(doc.GetConnection());
+        if (!QvBenchOpenLogbook(workFolder, doc))
+            return;
         Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
     }
     CLogData& logs = *doc.GetLogData();
@@ -226,6 +234,16 @@ void RunLogBench(const std::string& workFolder)
         Report("whole list: numbers again after a reset (entries cached)", again.Seconds());
         logs.Requery();
         Report("whole list: load every entry one by one", LoadAll(logs, false));
+    }
+    // Every pick list of the flight-log filter sheet, as it opens.
+    {
+        QvTimer timer;
+        const QvSet::LogFilterLists lists = QvSet::BuildLogFilterLists(&doc);
+        const double seconds = timer.Seconds();
+        std::printf("  filter lists: %zu aircraft, %zu types, %zu crew, %zu passengers, %zu comment lines\n",
+                    lists.aircraft.size(), lists.types.size(), lists.crew.size(), lists.passengers.size(),
+                    lists.comments.size());
+        Report("flight-log filter sheet: every pick list", seconds, "< 200 ms");
     }
     // Every distance, from scratch.
     {
@@ -292,7 +310,7 @@ double AddFlights(const std::string& workFolder, int count)
         return 0;
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
-    QvGenerateLogbook(doc, 0);
+    QvBenchGenerateLogbook(doc, false);
     doc.GetSettings()->Load(doc.GetConnection());
     CLogData& logs = *doc.GetLogData();
     logs.Requery();
@@ -336,7 +354,7 @@ double AddFlights(const std::string& workFolder, int count)
 QV_BENCH(entries)
 {
     const double small = AddFlights(workFolder, 2000);
-    const double large = AddFlights(workFolder, kDefaultFlights);
+    const double large = AddFlights(workFolder, kFlights);
     std::printf("  %-58s %8.1f ms\n", "2,000 new flights through AddOrUpdate, one savepoint", small * 1000.0);
     std::printf("  %-58s %8.1f ms   target < 4000 ms\n", "20,000 new flights through AddOrUpdate, one savepoint",
                 large * 1000.0);

@@ -29,9 +29,13 @@ CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId)
     return static_cast<CAirfield*>(document->GetAirfieldData()->GetById(airfieldId));
 }
 
-CString LikeContains(const CString& column, const CString& text)
+namespace
 {
-    CString pattern = "%";
+// The typed text as a LIKE pattern that matches only itself: quotes
+// doubled, "%", "_" and "[" enclosed in brackets.
+CString LikeLiteral(const CString& text)
+{
+    CString pattern;
     for (wxUniChar c : text)
     {
         if (c == '\'')
@@ -41,8 +45,18 @@ CString LikeContains(const CString& column, const CString& text)
         else
             pattern << c;
     }
-    pattern << "%";
-    return column + " LIKE '" + pattern + "'";
+    return pattern;
+}
+} // namespace
+
+CString LikeContains(const CString& column, const CString& text)
+{
+    return column + " LIKE '%" + LikeLiteral(text) + "%'";
+}
+
+CString LikeStartsWith(const CString& column, const CString& text)
+{
+    return column + " LIKE '" + LikeLiteral(text) + "%'";
 }
 
 bool ContainsNoCase(const CString& text, const CString& part)

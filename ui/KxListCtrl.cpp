@@ -472,6 +472,18 @@ wxString CKxListCtrl::OnGetItemText(long item, long column) const
     return event.GetText();
 }
 
+int CKxListCtrl::OnGetItemImage(long item) const
+{
+    if (!GetImageList(wxIMAGE_LIST_SMALL))
+        return -1;
+    auto* self = const_cast<CKxListCtrl*>(this);
+    CKxNotifyEvent event(KXLN_GETDISPINFO, GetId(), self);
+    event.SetIndex(static_cast<int>(item));
+    event.SetValue(-1);
+    event.SetFlag(true);
+    return static_cast<int>(KxSendNotify(self->GetParent(), event));
+}
+
 wxItemAttr* CKxListCtrl::OnGetItemAttr(long item) const
 {
     const wxColour background = GetBackgroundColour();

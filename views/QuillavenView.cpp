@@ -86,6 +86,10 @@ void CQuillavenView::OnUpdate()
 void CQuillavenView::OnShow(wxShowEvent& event)
 {
     event.Skip();
+    // A list whose count no longer matches its data (changed while hidden)
+    // is read again, as is one marked outdated.
+    if (event.IsShown() && m_initialised && m_list->GetItemCount() != GetData()->GetCount())
+        m_upToDate = false;
     if (event.IsShown() && m_initialised && !m_upToDate)
         OnUpdate();
 }
@@ -267,7 +271,9 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
         switch (event.GetCode())
         {
         case KXLN_GETDISPINFO:
-            if (m_list->IsColumnVisible(event.GetValue()))
+            if (event.GetFlag())
+                event.SetResult(GetItemImage(event.GetIndex()));
+            else if (m_list->IsColumnVisible(event.GetValue()))
                 event.SetText(QvJoinCellLines(GetCellText(event.GetIndex(), event.GetValue())));
             ReportDisplayProblems();
             break;

@@ -14,13 +14,83 @@
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 
 constexpr int IDS_DELETE_FAILED = 5545;
 
 CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()) {}
 
-CViewLog::~CViewLog() = default;
+CViewLog::~CViewLog()
+{
+    GetList()->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+}
+
+namespace
+{
+// The row pictures, 16 x 14: blank (314), altitude samples (315) and GPS
+// positions (316).
+wxBitmap DrawRowImage(int id)
+{
+    wxBitmap bitmap(16, 14, 32);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (id == IDI_ROW_ALTITUDES)
+    {
+        // A climb, a cruise and a descent.
+        dc.SetPen(wxPen(wxColour(40, 110, 40), 2));
+        const wxPoint profile[] = {{1, 12}, {5, 4}, {10, 4}, {14, 12}};
+        dc.DrawLines(4, profile);
+    }
+    else if (id == IDI_ROW_GPS)
+    {
+        // A position mark in a circle.
+        dc.SetPen(wxPen(wxColour(0, 70, 160), 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawCircle(8, 7, 5);
+        dc.SetBrush(wxBrush(wxColour(0, 70, 160)));
+        dc.DrawCircle(8, 7, 2);
+    }
+    dc.SelectObject(wxNullBitmap);
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    return bitmap;
+}
+} // namespace
+
+void CViewLog::CreateRowImages()
+{
+    const CSettings* settings = Document()->GetSettings();
+    if (m_rowImages || !(settings->IsOskarActive() || settings->IsGpsDataActive()))
+        return;
+    m_rowImages = std::make_unique<wxImageList>(16, 14, true, 2);
+    m_rowImages->Add(DrawRowImage(IDI_ROW_BLANK));
+    if (settings->IsOskarActive())
+        m_rowImages->Add(DrawRowImage(IDI_ROW_ALTITUDES));
+    if (settings->IsGpsDataActive())
+        m_rowImages->Add(DrawRowImage(IDI_ROW_GPS));
+    GetList()->SetImageList(m_rowImages.get(), wxIMAGE_LIST_SMALL);
+}
+
+int CViewLog::GetItemImage(int row)
+{
+    const CSettings* settings = Document()->GetSettings();
+    const bool oskar = settings->IsOskarActive();
+    const bool gps = settings->IsGpsDataActive();
+    if (!m_rowImages || !IsDatabaseOpen() || !(oskar || gps) || row < 0 || row >= Logs()->GetCount())
+        return 0;
+    CLog* entry = Logs()->GetAt(row);
+    if (!entry)
+        return 0;
+    int image = 0;
+    if (oskar && entry->GetAltitudesCount() >= 2)
+        image = 1;
+    if (gps && entry->GetGpsDataCount() >= 2)
+        image = oskar ? 2 : 1;
+    return image;
+}
 
 CQuillavenDoc* CViewLog::Document() const
 {
@@ -72,6 +142,7 @@ void CViewLog::OnUpdate()
     try
     {
         m_logList.ReadTypePresence();
+        CreateRowImages();
         m_columns = m_logList.BuildColumns();
         const bool hadColumns = list->GetColumnCount() > 0;
         CKxListCtrl::CColumnList columns;

@@ -6,6 +6,9 @@
 #include "views/LogList.h"
 #include "views/QuillavenView.h"
 
+#include <memory>
+
+class wxImageList;
 class CLog;
 class CLogData;
 class CQuillavenDoc;
@@ -37,6 +40,7 @@ public:
     CDbFilterData* GetFilterData() const override;
     std::string GetViewName() const override { return "Log"; }
     CString GetDescription() override;
+    int GetItemImage(int row) override;
 
     void NewLogEntry(int row, bool summary);
     void ComputeCarriedTotals(bool full) { m_logList.ComputeCarriedTotals(full); }
@@ -55,8 +59,12 @@ private:
     // filter that hides the entry.
     bool ShowStoredEntry(CLog*& entry, bool isNew, int oldRow, int oldYear);
 
+    // Builds the row images once, when the Oskar import or GPS data is on.
+    void CreateRowImages();
+
     CLogList m_logList;
     std::vector<QvLogColumn> m_columns;
+    std::unique_ptr<wxImageList> m_rowImages;
 };
 
 // Registers the flight-log view for its navigation folder.

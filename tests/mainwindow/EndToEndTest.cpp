@@ -51,7 +51,9 @@ TEST(EndToEnd, StartSecondStartAndSigterm)
     ::mkdir((home + "/run").c_str(), 0700);
     // No update check against the internet from a test.
     std::ofstream(home + "/config/Quillaven/Quillaven.conf")
-        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+        // A returning user: the first-start wizard has run before.
+        << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
     const std::string program =
         wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
     const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +

@@ -27,8 +27,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The wx library could not be initialised (is a display available?)\n");
         return 1;
     }
-    // Log messages go to stderr: a window log would show what tests log in
-    // a box at the end and wait for a click that never comes.
+    // Log messages go to the test's output: a GUI log target would show them
+    // in a modal box at exit, where no one answers it.
     delete wxLog::SetActiveTarget(new wxLogStderr);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();

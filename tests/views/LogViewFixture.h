@@ -27,9 +27,16 @@ protected:
     }
     void TearDown() override
     {
+        KxSetClock({}, {});
         KxSetMessageBoxHandler({});
         KxSetLocaleProvider({});
         LogFixture::TearDown();
+    }
+
+    // Fixes the clock: local and UTC now.
+    static void SetNow(const COleDateTime& local, const COleDateTime& utc)
+    {
+        KxSetClock([local] { return local; }, [utc] { return utc; });
     }
 
     // The ids of the columns, as "0,1,2".

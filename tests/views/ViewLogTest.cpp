@@ -136,7 +136,7 @@ TEST_F(ViewLogTest, DeleteAsksAndSelectsTheRowThatTookItsPlace)
     EXPECT_TRUE(asked[0].Contains("01.04.2024"));
 
     answers = {IDYES};
-    view->RunCommand(ID_ENTRY_DELETE);   // the last row
+    List()->HandleKey(WXK_DELETE);   // the last row, by the Delete key
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), rows - 1);
     EXPECT_EQ(view->GetSelectedRow(), rows - 2);
 
@@ -226,4 +226,19 @@ TEST_F(ViewLogTest, ADamagedLogbookIsReportedOnceAndLeavesTheListEmpty)
     view->OnUpdate();
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(List()->GetItemCount(), 0);
+}
+
+TEST_F(ViewLogTest, RowImagesForAltitudeAndGpsData)
+{
+    EXPECT_EQ(view->GetItemImage(0), 0);   // neither switch on: no images
+    Configure("IsGpsDataActive=1,IsOskarActive=0");
+    Exec("UPDATE Log SET GpsDataCount=5,AltitudesCount=5 WHERE Id=1");
+    Exec("UPDATE Log SET GpsDataCount=1 WHERE Id=2");
+    doc->GetLogData()->Requery();
+    view->OnUpdate();
+    EXPECT_EQ(view->GetItemImage(0), 1);
+    EXPECT_EQ(view->GetItemImage(1), 0);   // one position is no track
+    Configure("IsOskarActive=1");
+    EXPECT_EQ(view->GetItemImage(0), 2);
+    EXPECT_EQ(view->GetItemImage(99), 0);
 }
