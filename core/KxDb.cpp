@@ -1,6 +1,7 @@
 #include "core/KxDb.h"
 
 #include "core/KxFold.h"
+#include "core/KxFormat.h"
 #include "core/KxJetSql.h"
 #include "platform/Seams.h"
 
@@ -268,7 +269,7 @@ wxString TextOf(const char* p, size_t n)
     for (size_t i = 0; i < n; ++i)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             return wxString::FromUTF8(p, n);
-    return wxString::FromAscii(p, n);
+    return KxAsciiText(p, n);
 }
 
 // Holds a serialized connection's mutex for a scope.
