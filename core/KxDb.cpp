@@ -880,7 +880,7 @@ bool CKxDbPreparedCommand::Ready()
     if (m_stmt)
     {
         // A statement of a connection closed since is of no use any more.
-        if (m_session && m_session->Handle() == sqlite3_db_handle(m_stmt))
+        if (m_session && m_session->Handle() == m_handle)
             return true;
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -899,6 +899,7 @@ bool CKxDbPreparedCommand::Ready()
             m_failure = m_session->Errors();
         return false;
     }
+    m_handle = m_session->Handle();
     return true;
 }
 
@@ -955,6 +956,18 @@ void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullI
     if (text.empty() && nullIfEmpty)
     {
         Check(sqlite3_bind_null(m_stmt, index));
+        return;
+    }
+    // Plain ASCII (most texts) needs no conversion.
+    const size_t n = text.length();
+    const wchar_t* wide = text.wc_str();
+    m_scratch.resize(n);
+    size_t i = 0;
+    for (; i < n && static_cast<unsigned long>(wide[i]) < 0x80; ++i)
+        m_scratch[i] = static_cast<char>(wide[i]);
+    if (i == n)
+    {
+        Check(sqlite3_bind_text(m_stmt, index, m_scratch.data(), static_cast<int>(n), SQLITE_TRANSIENT));
         return;
     }
     const wxScopedCharBuffer utf8 = text.utf8_str();
