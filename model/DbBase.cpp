@@ -32,6 +32,7 @@ void CDbDataBase::Clear()
 void CDbDataBase::FreeAll()
 {
     m_orderKeys.Reset();
+    m_orderKeysRead = false;
     m_ids.clear();
     for (auto& entry : m_cache)
         delete entry.second;
@@ -66,8 +67,9 @@ CString CDbDataBase::BuildListQuery(bool wholeTable) const
 
 void CDbDataBase::PrepareOrderKeys()
 {
-    if (m_orderKeys.IsLoaded())
+    if (m_orderKeys.IsLoaded() || m_orderKeysRead)
         return;
+    m_orderKeysRead = true;
     const CString order = ListOrder(false);
     CString terms;
     if (!CKxDbOrderKeys::SelectList(order, terms))
@@ -417,6 +419,9 @@ void CDbDataBase::SetWhere(const CString& where, bool requery)
     if (where == m_where)
         return;
     m_where = where;
+    // Keys read under the old condition no longer describe the list.
+    m_orderKeys.Reset();
+    m_orderKeysRead = false;
     if (requery)
     {
         FreeAll();

@@ -173,9 +173,12 @@ protected:
     CString m_orderBy;
     std::vector<long> m_ids;
     Cache m_cache;
-    // The sort keys of m_ids, place by place, while they are held.
+    // The sort keys of m_ids, place by place, while they are held; read at
+    // most once per list (a list that no longer matches its query keeps
+    // finding places by the query).
     CKxDbOrderKeys m_orderKeys;
     bool m_deferListOrder = false;
+    bool m_orderKeysRead = false;
 
 private:
     std::unordered_set<long> m_displayFailed;
