@@ -273,6 +273,7 @@ void CDlgGpsLogger::OnFinish()
 
 void QvRegisterDevices(CKxConfig* config)
 {
+    QvRegisterGpsDataCommands();
     QvRegistry().gpsLoggerWizard = [config](wxWindow* parent) {
         CDlgGpsLogger wizard(parent, config);
         wizard.DoModal();

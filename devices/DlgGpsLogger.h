@@ -64,5 +64,7 @@ private:
     CString m_error;
 };
 
-// Fills the main window's device wizard entries.
+// Fills the main window's device wizard entries and the flight log's
+// GPS-data commands.
 void QvRegisterDevices(CKxConfig* config);
+void QvRegisterGpsDataCommands();

@@ -1,10 +1,15 @@
 #include "devices/GpsTrackData.h"
 
 #include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/KxXMLFile.h"
+#include "model/Airfield.h"
 #include "core/Translator.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+
+#include <ctime>
 
 namespace
 {
@@ -124,5 +129,87 @@ bool DeleteFixes(CQuillavenDoc* document, CLog* entry)
         return false;
     }
     return true;
+}
+} // namespace GpsTrackData
+
+namespace GpsTrackData
+{
+bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
+{
+    CAirfieldData* airfields = document->GetAirfieldData();
+    const CAirfield* from =
+        entry->GetAirfieldFromId() >= 0 ? static_cast<CAirfield*>(airfields->GetById(entry->GetAirfieldFromId())) : nullptr;
+    const CAirfield* to =
+        entry->GetAirfieldToId() >= 0 ? static_cast<CAirfield*>(airfields->GetById(entry->GetAirfieldToId())) : nullptr;
+    const auto label = [](const CAirfield* a) {
+        return a->GetIcaoCode().empty() ? a->GetName() : a->GetName() + " (" + a->GetIcaoCode() + ")";
+    };
+    const auto code = [](const CAirfield* a) { return a->GetIcaoCode().empty() ? a->GetName() : a->GetIcaoCode(); };
+
+    CKxXMLFile xml(0, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
+    if (!xml.Open(path))
+        return false;
+    xml.StartElementWithFiveAttrs("gpx", "xmlns", "http://www.topografix.com/GPX/1/1", "creator",
+                                  "Belquix " + Text("Vantelbo", "Quillaven"), "version", "1.1", "xmlns:xsi",
+                                  "http://www.w3.org/2001/XMLSchema-instance", "xsi:schemaLocation",
+                                  "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd");
+    xml.StartElement("metadata");
+    xml.StartElementWithOneAttr("link", "href", "https://www.belquix.example/");
+    xml.WriteElement("text", "www.belquix.example");
+    xml.EndElement();
+    xml.WriteElement("time", FormatIsoDateTime(COleDateTime::FromUnixSeconds(static_cast<int64_t>(std::time(nullptr)))));
+    xml.EndElement();
+    if (from && to && from->HasPosition() && to->HasPosition())
+    {
+        bool waypointDone = false;
+        // The same airfield twice is one waypoint.
+        for (const CAirfield* a : {from, to})
+        {
+            if (a == to && to == from && a != nullptr && waypointDone)
+                break;
+            waypointDone = true;
+            xml.StartElementWithTwoAttrs("wpt", "lat", DoubleToText(a->GetLatitude(), true), "lon",
+                                         DoubleToText(a->GetLongitude(), true));
+            xml.WriteElement("name", label(a));
+            xml.EndElement();
+        }
+    }
+    xml.StartElement("trk");
+    CString name = entry->GetFlightDate().Format(VAR_DATEVALUEONLY);
+    if (from && to)
+        name << ", " << code(from) << " - " << code(to);
+    xml.WriteElement("name", name);
+    xml.StartElement("trkseg");
+    CKxDbPreparedCommand select(document->GetConnection(),
+                                "SELECT PosTime, Latitude, Longitude, Altitude FROM LogGpsData WHERE LogId=? ORDER BY Pos");
+    select.BindLong(1, entry->GetId());
+    try
+    {
+        for (CKxDbRecordset* rs = select.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            COleDateTime time;
+            double latitude = 0, longitude = 0;
+            int altitude = 0;
+            rs->FillValueDateTime(0, time);
+            rs->FillValueDouble(1, latitude);
+            rs->FillValueDouble(2, longitude);
+            rs->FillValueInt(3, altitude, 0);
+            xml.StartElementWithTwoAttrs("trkpt", "lat", DoubleToText(latitude, true), "lon",
+                                         DoubleToText(longitude, true));
+            xml.WriteElement("ele", IntToText(altitude, true));
+            xml.WriteElement("time", FormatIsoDateTime(time));
+            xml.EndElement();
+        }
+    }
+    catch (const CString& error)
+    {
+        xml.Discard();
+        KxMessageBox(error, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    xml.EndElement();
+    xml.EndElement();
+    xml.EndElement();
+    return xml.Close();
 }
 } // namespace GpsTrackData

@@ -18,4 +18,8 @@ int ImportTracks(CQuillavenDoc* document, CLog* entry, const ImportFlightList& t
 
 // Removes the entry's fixes and sets its count to 0, together.
 bool DeleteFixes(CQuillavenDoc* document, CLog* entry);
+
+// Writes the entry's fixes as a GPX 1.1 file (with the two airfields as
+// waypoints when both have a position); false when it cannot be written.
+bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path);
 } // namespace GpsTrackData

@@ -29,6 +29,9 @@ struct CQvEditors
     // the one given; the stored airfield, or null.
     std::function<CAirfield*(wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text)>
         airfield;
+    // The GPS-data commands of the flight log (GPX export, GPX import,
+    // deleting the fixes) on the entry; true when the entry changed.
+    std::function<bool(wxWindow* parent, int command, CQuillavenDoc* document, CLog* entry)> gpsData;
 };
 
 CQvEditors& QvEditors();

@@ -5,6 +5,10 @@
 #include "model/LogFixture.h"
 
 #include <array>
+#include <fstream>
+#include <iterator>
+
+#include "core/KxXMLParser.h"
 
 namespace
 {
@@ -186,4 +190,55 @@ TEST_F(GpsFlightStoreTest, GpxIntoEntryStopsAtTheFirstFailedRow)
     EXPECT_EQ(GpsTrackData::ImportTracks(doc.get(), entry, tracks, message), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM LogGpsData WHERE LogId=" + id), 1);
     EXPECT_EQ(entry->GetGpsDataCount(), 0);
+}
+
+TEST_F(GpsFlightStoreTest, GpxExportReadsBackWithWaypoints)
+{
+    struct Case
+    {
+        bool sameAirfield;
+        size_t waypoints;
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 1}})
+    {
+        LogValues v;
+        v.aircraftId = sep;
+        v.pilotId = anna;
+        v.block = true;
+        v.offBlock = COleDateTime(1899, 12, 30, 10, 0, 0);
+        v.fromId = fra;
+        v.toId = c.sameAirfield ? fra : muc;
+        CLog* entry = nullptr;
+        bool written = false;
+        ASSERT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
+        ImportFlightList tracks;
+        tracks.push_back(TrackAt({{{10, 1, 0}}, {{10, 2, 0}}, {{10, 3, 5}}}));
+        tracks[0]->GetPositions()[1]->Altitude = -12;
+        CString message;
+        ASSERT_EQ(GpsTrackData::ImportTracks(doc.get(), entry, tracks, message), 3);
+
+        const std::string path = dir.File("export.gpx");
+        ASSERT_TRUE(GpsTrackData::WriteGpx(doc.get(), entry, wxString::FromUTF8(path)));
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\""), std::string::npos) << text;
+        size_t waypoints = 0;
+        for (size_t at = text.find("<wpt "); at != std::string::npos; at = text.find("<wpt ", at + 1))
+            ++waypoints;
+        EXPECT_EQ(waypoints, c.waypoints);
+        EXPECT_NE(text.find("EDDF"), std::string::npos);
+
+        CGpxImport reader;
+        CKxXMLParser parser(&reader);
+        ASSERT_TRUE(parser.ParseBytes(text)) << parser.GetErrorText();
+        ASSERT_EQ(reader.GetTracks().size(), 1u);
+        const auto& back = reader.GetTracks()[0]->GetPositions();
+        ASSERT_EQ(back.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_DOUBLE_EQ(back[i]->GetLatitude(), tracks[0]->GetPositions()[i]->GetLatitude());
+            EXPECT_EQ(back[i]->GetAltitude(), tracks[0]->GetPositions()[i]->GetAltitude());
+            EXPECT_EQ(back[i]->GetTime(), tracks[0]->GetPositions()[i]->GetTime());
+        }
+    }
 }
