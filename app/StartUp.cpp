@@ -280,10 +280,11 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // 19. First start.
     if (config->GetBool("Settings", "IsFirst", true))
     {
-        if (QvRegistry().welcomeWizard)
+        if (QvRegistry().welcomeWizardRun)
         {
             closeSplash();
-            if (QvRegistry().welcomeWizard(m_frame, IsPortableEdition()) != wxID_OK)
+            const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition());
+            if (!welcome.ok)
             {
                 m_frame->Destroy();
                 m_frame = nullptr;
@@ -293,6 +294,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             m_frame->RefreshAllViews();
             m_frame->UpdateToolbar();
             m_frame->UpdateNavigationBar();
+            // The installed edition goes on with the choice of the wizard;
+            // the removable-drive one opens the logbook it listed first.
+            if (!IsPortableEdition())
+                m_frame->ExecuteCommand(welcome.newDatabase ? ID_FILE_NEW : ID_FILE_OPEN);
         }
         else
         {
