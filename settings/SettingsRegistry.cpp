@@ -69,14 +69,14 @@ void QvRegisterSettingsDialogs(const CQvSettingsHost& host)
     registry.welcomeWizard = [](wxWindow* parent, bool usbDrive) {
         return RunWelcome(parent, usbDrive).ok ? static_cast<int>(wxID_OK) : static_cast<int>(wxID_CANCEL);
     };
-    registry.filterEntryDialogs[ID_FOLDER_LOG] = Editor<CDlgLogFilter, CLogFilter>();
-    registry.filterEntryDialogs[ID_FOLDER_AIRCRAFTLOG] = Editor<CDlgAircraftLogFilter, CAircraftLogFilter>();
-    registry.filterEntryDialogs[ID_FOLDER_COST] = Editor<CDlgCostFilter, CCostFilter>();
-    registry.filterEntryDialogs[ID_FOLDER_AIRCRAFT] = Editor<CDlgAircraftFilter, CAircraftFilter>();
-    registry.filterEntryDialogs[ID_FOLDER_TYPE] = Editor<CDlgTypeFilter, CTypeFilter>();
-    registry.filterEntryDialogs[ID_FOLDER_AIRFIELD] = Editor<CDlgAirfieldFilter, CAirfieldFilter>();
-    registry.filterEntryDialogs[ID_FOLDER_PERSON] = Editor<CDlgPersonFilter, CPersonFilter>();
-    registry.filterSaveNameDialog = [](wxWindow* parent, CDbFilterData* filters, CDbFilterEntry** working) {
+    registry.filterEditors[ID_FOLDER_LOG] = Editor<CDlgLogFilter, CLogFilter>();
+    registry.filterEditors[ID_FOLDER_AIRCRAFTLOG] = Editor<CDlgAircraftLogFilter, CAircraftLogFilter>();
+    registry.filterEditors[ID_FOLDER_COST] = Editor<CDlgCostFilter, CCostFilter>();
+    registry.filterEditors[ID_FOLDER_AIRCRAFT] = Editor<CDlgAircraftFilter, CAircraftFilter>();
+    registry.filterEditors[ID_FOLDER_TYPE] = Editor<CDlgTypeFilter, CTypeFilter>();
+    registry.filterEditors[ID_FOLDER_AIRFIELD] = Editor<CDlgAirfieldFilter, CAirfieldFilter>();
+    registry.filterEditors[ID_FOLDER_PERSON] = Editor<CDlgPersonFilter, CPersonFilter>();
+    registry.filterSave = [](wxWindow* parent, CDbFilterData* filters, CDbFilterEntry** working) {
         CQuillavenDoc* doc = QvApp::GetDocument();
         if (!doc || !filters || !working || !*working)
             return false;
