@@ -1,5 +1,7 @@
 #include "app/QuillavenApp.h"
 
+#include "app/StartUp.h"
+
 #include "app/QuillavenDoc.h"
 #include "core/AppConfig.h"
 #include "core/KxConfig.h"
@@ -55,52 +57,35 @@ CQuillavenApp::~CQuillavenApp()
         QvApp::SetCountrys(nullptr);
 }
 
-// Until the main window exists the program opens (or creates) the logbook
-// named on the command line, or the default logbook in the user's data
-// folder, and prints its schema version.
+// The start-up sequence; a refused start (another instance took over)
+// ends with its status and without a window.
 bool CQuillavenApp::OnInit()
 {
-    wxString path;
-    if (argc > 1)
-        path = wxFileName(argv[1]).GetAbsolutePath();
-    else
+    RegisterDialogs();
+    m_start = std::make_unique<CQuillavenStart>();
+    m_start->InstallSignalHandlers();
+    int exitCode = 0;
+    if (!m_start->InitInstance(*this, argc, argv, exitCode))
     {
-        const wxString folder = GetUserDataFolder();
-        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
-        path = folder + "/Quillaven.mdb";
+        m_ended = true;
+        m_exitCode = exitCode;
     }
-    const std::string shown(path.utf8_str());
-
-    if (!wxFileExists(path))
-    {
-        if (!CQuillavenDoc::CreateDatabase(path))
-        {
-            std::fprintf(stderr, "%s: the logbook could not be created.\n", shown.c_str());
-            m_exitCode = 1;
-            return true;
-        }
-        std::printf("%s: new logbook created.\n", shown.c_str());
-    }
-    int version = 0;
-    if (!CQuillavenDoc::ReadSchemaVersion(path, version))
-    {
-        // Say why: the open's own error text, or the missing version.
-        CKxDbConnection connection;
-        CString errorText;
-        if (!connection.Open(CQuillavenDoc::ConnectionStringOf(path), errorText))
-            std::fprintf(stderr, "%s: not a logbook.\n%s", shown.c_str(), static_cast<const char*>(errorText.utf8_str()));
-        else
-            std::fprintf(stderr, "%s: not a logbook (no schema version).\n", shown.c_str());
-        m_exitCode = 1;
-        return true;
-    }
-    std::printf("%s: schema version %d\n", shown.c_str(), version);
     return true;
 }
 
-int CQuillavenApp::OnRun() { return m_exitCode; }
+int CQuillavenApp::OnRun()
+{
+    if (m_ended)
+        return m_exitCode;
+    return wxApp::OnRun();
+}
 
-int CQuillavenApp::OnExit() { return wxApp::OnExit(); }
+int CQuillavenApp::OnExit()
+{
+    if (m_start)
+        m_start->ExitInstance();
+    return wxApp::OnExit();
+}
 
 void CQuillavenApp::SetEdition(bool portable, bool u3)
 {

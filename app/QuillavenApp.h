@@ -10,8 +10,11 @@
 #include <wx/cmndata.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class CKxConfig;
 class CMainFrame;
+class CQuillavenStart;
 class CQuillavenDoc;
 
 class CQuillavenApp : public wxApp
@@ -69,6 +72,9 @@ public:
     // gives the translator, the toolkit and the document their access to
     // it; null removes both.
     static void ConnectConfig(CKxConfig* config);
+    // Fills the main window's registry with the settings sheet, the welcome
+    // wizards and the filter dialogs (app/AppDialogs.cpp).
+    void RegisterDialogs();
 
 private:
     bool m_portable = false;
@@ -77,6 +83,8 @@ private:
     CMainFrame* m_mainFrame = nullptr;
     wxPrintData m_printData;
     int m_exitCode = 0;
+    bool m_ended = false;
+    std::unique_ptr<CQuillavenStart> m_start;
 };
 
 wxDECLARE_APP(CQuillavenApp);

@@ -914,10 +914,8 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
             s.Exec("CREATE UNIQUE INDEX IXLogAltitudesPos ON LogAltitudes (LogId,Pos)");
             s.Table("Settings");
             s.AddValue("IsSimulatorFlightTime", "BYTE", "1");
-            // The indexes a new logbook has for reading an entry's dependent rows.
-            s.Exec("CREATE INDEX IXCostPersonCostId ON CostPerson (CostId)");
-            s.Exec("CREATE INDEX IXLogPaxLogId ON LogPax (LogId)");
-            s.Exec("CREATE INDEX IXAircraftLogLogId ON AircraftLog (LogId)");
+            for (const char* index : ReadIndexes())
+                s.Exec(index);
             break;
         default: break;
         }

@@ -3,6 +3,7 @@
 // own figures.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -38,9 +39,27 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
+// The median of several runs (a single best run flatters, a single run is
+// noise on a busy machine).
+inline double QvMedian(std::vector<double> runs)
+{
+    if (runs.empty())
+        return 0.0;
+    std::sort(runs.begin(), runs.end());
+    const size_t n = runs.size();
+    return n % 2 ? runs[n / 2] : (runs[n / 2 - 1] + runs[n / 2]) / 2;
+}
+
 // Workloads written as plain functions, registered in their own files.
 void RunAirfieldsBench();
 void RunXmlBench();
 void RunPersonsBench();
 // The generated logbook of 20,000 flights: lists, numbers, distances, export.
 void RunLogBench(const std::string& workFolder);
+// Fills an open, empty logbook with the generated eight years (20,000
+// flights, 1,000 airfields, 50 aircraft, 300 persons).
+class CQuillavenDoc;
+void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights = true);
+// Creates Logbook.mdb in the folder, opens it as the document the model
+// reaches and fills it with the generated logbook; false (said) on failure.
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc);

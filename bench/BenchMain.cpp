@@ -3,6 +3,7 @@
 #include "bench/Bench.h"
 
 #include <wx/init.h>
+#include <wx/string.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,14 @@ int main(int argc, char** argv)
         std::printf("== %s\n", bench.name);
         const std::string folder = base + "/" + bench.name;
         std::filesystem::create_directory(folder);
-        bench.run(folder);
+        try
+        {
+            bench.run(folder);
+        }
+        catch (const wxString& text)
+        {
+            std::printf("  stopped: %s\n", static_cast<const char*>(text.utf8_str()));
+        }
         std::fflush(stdout);
         ++ran;
     }

@@ -1,6 +1,8 @@
 // Database layer against raw SQLite on the same work: 20,000 flight-log rows
-// inserted one statement at a time (no enclosing transaction), as a record
-// writes them, then read back.
+// inserted one statement at a time as a record writes them (autocommitted),
+// then in one savepoint through a prepared command against raw prepared and
+// bound inserts; then read back from a freshly opened connection, against a
+// raw prepared statement read with typed getters. Figures are medians.
 #include "bench/Bench.h"
 
 #include "app/QuillavenDoc.h"
@@ -18,6 +20,16 @@
 namespace
 {
 constexpr int kRows = 20000;
+constexpr int kRuns = 5;
+
+const char* const kLogColumnList =
+    "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,"
+    "AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,"
+    "TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,"
+    "HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,"
+    "ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,"
+    "Comment";
+constexpr int kLogColumnCount = 44;
 
 const char* const kInsertLog =
     "INSERT INTO Log (ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,"
@@ -34,6 +46,31 @@ const char* const kSelectLog =
     "IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,"
     "CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
     "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment FROM Log";
+
+// The values of row i: dates at 12 and 15, the comment last, every other
+// column an integer (-1 for NULL).
+struct LogRow
+{
+    long ints[kLogColumnCount];
+    COleDateTime takeOff;
+    COleDateTime offBlock;
+    wxString comment;
+};
+
+LogRow RowOf(int i)
+{
+    LogRow r;
+    const COleDateTime day = COleDateTime(2000, 1, 1, 0, 0, 0) + COleDateTimeSpan(i / 4, 8 + (i % 4) * 2, i % 60, 0);
+    r.takeOff = day;
+    r.offBlock = day - COleDateTimeSpan(0, 0, 10, 0);
+    const int minutes = 30 + i % 90;
+    r.comment = i % 3 ? wxString::Format("Flight %d: it's a nice day, crosswind 10 kt", i) : wxString();
+    const long values[kLogColumnCount] = {-1, 1, i % 4, 1, 1, i % 2 ? 2 : -1, 0, 0, 1, 1, 2, 24, 0, minutes,
+                                          minutes, 0, minutes + 15, 1, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0, 15000, -1,
+                                          -1, -1, -1, 0, 0, 0, 0, 0, 0, -1, 0, -1, -1, 0};
+    std::copy(std::begin(values), std::end(values), r.ints);
+    return r;
+}
 
 // Fills the "%s" and "%d" of a format from a list of ready texts (the
 // statement has more placeholders than one formatting call takes).
@@ -54,26 +91,74 @@ wxString Fill(const char* format, const std::vector<wxString>& values)
     return out;
 }
 
-wxString Int(int value)
-{
-    return wxString::Format("%d", value);
-}
-
-// The statement a flight-log entry writes for row i.
+// The statement a flight-log entry writes for row i, with literals.
 wxString LogInsert(int i)
 {
-    const COleDateTime day = COleDateTime(2000, 1, 1, 0, 0, 0) + COleDateTimeSpan(i / 4, 8 + (i % 4) * 2, i % 60, 0);
-    const COleDateTime offBlock = day - COleDateTimeSpan(0, 0, 10, 0);
-    const int minutes = 30 + i % 90;
-    const wxString comment = i % 3 ? wxString::Format("Flight %d: it's a nice day, crosswind 10 kt", i) : wxString();
-    const wxString null = CKxDbHelper::FormatInt(-1, -1);
-    return Fill(kInsertLog,
-                {null, Int(1), Int(i % 4), Int(1), Int(1), CKxDbHelper::FormatInt(i % 2 ? 2 : -1, -1), Int(0), Int(0),
-                 Int(1), CKxDbHelper::FormatInt(1, -1), CKxDbHelper::FormatInt(2, -1), Int(24),
-                 CKxDbHelper::Format(day, false), Int(minutes), Int(minutes), CKxDbHelper::Format(offBlock, false),
-                 Int(minutes + 15), Int(1), Int(0), Int(0), Int(0), Int(0), Int(0), Int(0), Int(0), null, null, Int(0),
-                 CKxDbHelper::FormatInt(15000, -1), null, null, null, null, Int(0), Int(0), Int(0), Int(0), Int(0),
-                 Int(0), null, Int(0), null, null, CKxDbHelper::FormatString(comment, true)});
+    const LogRow r = RowOf(i);
+    std::vector<wxString> values;
+    for (int c = 0; c < kLogColumnCount - 1; ++c)
+    {
+        if (c == 12)
+            values.push_back(CKxDbHelper::Format(r.takeOff, false));
+        else if (c == 15)
+            values.push_back(CKxDbHelper::Format(r.offBlock, false));
+        else
+            values.push_back(CKxDbHelper::FormatLong(r.ints[c], -1));
+    }
+    values.push_back(CKxDbHelper::FormatString(r.comment, true));
+    return Fill(kInsertLog, values);
+}
+
+std::string Marks()
+{
+    std::string marks;
+    for (int c = 0; c < kLogColumnCount; ++c)
+        marks += c ? ",?" : "?";
+    return marks;
+}
+
+// Row i through the layer's prepared command.
+void BindLayer(CKxDbPreparedCommand& cmd, const LogRow& r)
+{
+    for (int c = 0; c < kLogColumnCount - 1; ++c)
+    {
+        if (c == 12)
+            cmd.BindDate(c + 1, r.takeOff, false);
+        else if (c == 15)
+            cmd.BindDate(c + 1, r.offBlock, false);
+        else
+            cmd.BindLong(c + 1, r.ints[c], -1);
+    }
+    cmd.BindString(kLogColumnCount, r.comment, true);
+}
+
+// Row i as raw SQLite takes it: the same values, already in SQLite's form.
+void BindRaw(sqlite3_stmt* stmt, const LogRow& r, const std::string& takeOff, const std::string& offBlock,
+             const std::string& comment)
+{
+    for (int c = 0; c < kLogColumnCount - 1; ++c)
+    {
+        if (c == 12)
+            sqlite3_bind_text(stmt, c + 1, takeOff.data(), static_cast<int>(takeOff.size()), SQLITE_STATIC);
+        else if (c == 15)
+            sqlite3_bind_text(stmt, c + 1, offBlock.data(), static_cast<int>(offBlock.size()), SQLITE_STATIC);
+        else if (r.ints[c] == -1)
+            sqlite3_bind_null(stmt, c + 1);
+        else
+            sqlite3_bind_int64(stmt, c + 1, r.ints[c]);
+    }
+    if (comment.empty())
+        sqlite3_bind_null(stmt, kLogColumnCount);
+    else
+        sqlite3_bind_text(stmt, kLogColumnCount, comment.data(), static_cast<int>(comment.size()), SQLITE_STATIC);
+}
+
+std::string Iso(const COleDateTime& d)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.GetYear(), d.GetMonth(), d.GetDay(),
+                  d.GetHour(), d.GetMinute(), d.GetSecond());
+    return buffer;
 }
 
 const char* const kPrerequisites[] = {
@@ -111,10 +196,165 @@ sqlite3* OpenRaw(const std::string& path)
     return raw;
 }
 
-void Report(const char* what, double layer, double raw)
+void Report(const char* what, double layer, double raw, double factor)
 {
-    std::printf("%-44s layer %8.3f s  raw %8.3f s  ratio %5.2f  %s\n", what, layer, raw, layer / raw,
-                layer <= 2 * raw ? "(target <= 2x met)" : "(target <= 2x MISSED)");
+    std::printf("%-48s layer %8.3f s  raw %8.3f s  ratio %5.2f  (target <= %.1fx %s)\n", what, layer, raw,
+                layer / raw, factor, layer <= factor * raw ? "met" : "MISSED");
+}
+
+bool Fail(sqlite3* raw, const char* what)
+{
+    std::fprintf(stderr, "raw %s failed: %s\n", what, sqlite3_errmsg(raw));
+    return false;
+}
+
+// 20,000 inserts in one savepoint, timed with the release; the rows are
+// deleted again (untimed) so every run starts from the same table.
+double LayerPrepared(CKxDbConnection& db, const std::vector<LogRow>& rows)
+{
+    QvTimer timer;
+    {
+        CKxDbSavepoint savepoint(&db);
+        CKxDbPreparedCommand insert(&db, wxString("INSERT INTO Log (") + kLogColumnList + ") VALUES(" + Marks() + ")");
+        for (const LogRow& r : rows)
+        {
+            BindLayer(insert, r);
+            if (!insert.Execute())
+                return 0;
+        }
+        savepoint.Release();
+    }
+    const double seconds = timer.Seconds();
+    CKxDbCommand::ExecuteDirect(&db, "DELETE FROM Log");
+    return seconds;
+}
+
+double LayerLiterals(CKxDbConnection& db, const std::vector<wxString>& jet)
+{
+    QvTimer timer;
+    {
+        CKxDbSavepoint savepoint(&db);
+        CKxDbCommand command(&db);
+        for (const wxString& sql : jet)
+            if (!command.ExecuteSql(sql))
+                return 0;
+        savepoint.Release();
+    }
+    const double seconds = timer.Seconds();
+    CKxDbCommand::ExecuteDirect(&db, "DELETE FROM Log");
+    return seconds;
+}
+
+double RawPrepared(sqlite3* raw, const std::vector<LogRow>& rows)
+{
+    std::vector<std::string> takeOff;
+    std::vector<std::string> offBlock;
+    std::vector<std::string> comments;
+    for (const LogRow& r : rows)
+    {
+        takeOff.push_back(Iso(r.takeOff));
+        offBlock.push_back(Iso(r.offBlock));
+        comments.push_back(std::string(r.comment.utf8_str()));
+    }
+    const std::string sql = std::string("INSERT INTO Log (") + kLogColumnList + ") VALUES(" + Marks() + ")";
+    QvTimer timer;
+    sqlite3_exec(raw, "SAVEPOINT raw", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        return Fail(raw, "prepare");
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        BindRaw(stmt, rows[i], takeOff[i], offBlock[i], comments[i]);
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            return Fail(raw, "insert");
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(raw, "RELEASE raw", nullptr, nullptr, nullptr);
+    const double seconds = timer.Seconds();
+    sqlite3_exec(raw, "DELETE FROM Log", nullptr, nullptr, nullptr);
+    return seconds;
+}
+
+// Every row and column, from a connection opened for this read.
+double LayerRead(const std::string& path, long& check)
+{
+    QvTimer timer;
+    CKxDbConnection db;
+    CString error;
+    if (!db.Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(path.c_str())), error))
+        return 0;
+    CKxDbCommand command(&db, kSelectLog);
+    CKxDbRecordset* rs = command.ExecuteWithResult();
+    int value = 0;
+    COleDateTime when;
+    CString text;
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        for (int c = 0; c < kLogColumnCount; ++c)
+        {
+            if (c == 13 || c == 16)
+                rs->FillValueDateTime(c, when);
+            else
+            {
+                rs->FillValueInt(c, value, -1);
+                check += value;
+            }
+        }
+        rs->FillValueString(kLogColumnCount, text);
+        check += static_cast<long>(text.length());
+    }
+    return timer.Seconds();
+}
+
+// The raw anchor: a prepared statement read with typed getters, dates
+// converted from their text, texts made into strings.
+double RawRead(const std::string& path, long& check)
+{
+    QvTimer timer;
+    sqlite3* raw = nullptr;
+    // The layer's own open flags: one thread per connection.
+    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    KxDbRegisterFunctions(raw);
+    std::string select;
+    std::string error;
+    KxTranslateJetSql(kSelectLog, select, error);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(raw, select.c_str(), -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+    {
+        for (int c = 0; c < kLogColumnCount; ++c)
+        {
+            if (c == 13 || c == 16)
+            {
+                const char* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                if (s && sqlite3_column_bytes(stmt, c) == 19)
+                {
+                    const auto n = [s](int at, int digits) {
+                        int v = 0;
+                        for (int i = 0; i < digits; ++i)
+                            v = v * 10 + (s[at + i] - '0');
+                        return v;
+                    };
+                    // Days since 1 March of year 0, and the time of day.
+                    const int y = n(0, 4) - (n(5, 2) <= 2 ? 1 : 0);
+                    const int m = n(5, 2);
+                    const long days = 365L * y + y / 4 - y / 100 + y / 400 + (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 +
+                                      n(8, 2) - 1;
+                    const double date = static_cast<double>(days) + (n(11, 2) * 3600 + n(14, 2) * 60 + n(17, 2)) / 86400.0;
+                    check += date > 0 ? 1 : 0;
+                }
+            }
+            else
+                check += sqlite3_column_type(stmt, c) == SQLITE_NULL ? -1 : sqlite3_column_int(stmt, c);
+        }
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, kLogColumnCount));
+        const int bytes = sqlite3_column_bytes(stmt, kLogColumnCount);
+        check += static_cast<long>(wxString::FromUTF8(text ? text : "", static_cast<size_t>(bytes)).length());
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    return timer.Seconds();
 }
 } // namespace
 
@@ -122,10 +362,12 @@ QV_BENCH(database)
 {
     std::vector<wxString> jet;
     std::vector<std::string> translated;
+    std::vector<LogRow> rows;
     jet.reserve(kRows);
     translated.reserve(kRows);
     for (int i = 0; i < kRows; ++i)
     {
+        rows.push_back(RowOf(i));
         jet.push_back(LogInsert(i));
         std::string sql;
         std::string error;
@@ -137,37 +379,50 @@ QV_BENCH(database)
         }
         translated.push_back(std::move(sql));
     }
-    std::printf("%d flight-log rows, one autocommitted INSERT each (%zu bytes of Jet SQL per row)\n", kRows,
-                jet[1].length());
+    std::printf("%d flight-log rows (%zu bytes of Jet SQL per row); medians of %d runs\n", kRows, jet[1].length(),
+                kRuns);
 
-    // Inserts: the layer (translate, prepare, step, finalize; error report
-    // on failure) against sqlite3_exec of the translated text.
+    const std::string layerPath = workFolder + "/Layer.mdb";
+    const std::string rawPath = workFolder + "/Raw.mdb";
     CKxDbConnection db;
-    if (!NewLogbook(workFolder + "/Layer.mdb", db))
+    if (!NewLogbook(layerPath, db))
         return;
     {
         CKxDbConnection rawSetup;
-        if (!NewLogbook(workFolder + "/Raw.mdb", rawSetup))
+        if (!NewLogbook(rawPath, rawSetup))
             return;
     }
-    sqlite3* raw = OpenRaw(workFolder + "/Raw.mdb");
+    sqlite3* raw = OpenRaw(rawPath);
 
-    // Raw and layer take turns in blocks of 1,000 rows, so that a change in
-    // the machine's load falls on both alike.
-    double rawInsert = 0;
-    double layerInsert = 0;
+    // Bulk inserts in one savepoint: raw and layer take turns, so that a
+    // change in the machine's load falls on both alike.
+    std::vector<double> rawRuns, preparedRuns, literalRuns;
+    for (int run = 0; run < kRuns; ++run)
+    {
+        rawRuns.push_back(RawPrepared(raw, rows));
+        preparedRuns.push_back(LayerPrepared(db, rows));
+        literalRuns.push_back(LayerLiterals(db, jet));
+    }
+    const double rawInsert = QvMedian(rawRuns);
+    Report("20,000 inserts, one savepoint, prepared command", QvMedian(preparedRuns), rawInsert, 1.5);
+    std::printf("  rows/s: layer prepared %.0f, layer literals %.0f, raw prepared and bound %.0f\n",
+                kRows / QvMedian(preparedRuns), kRows / QvMedian(literalRuns), kRows / rawInsert);
+
+    // One autocommitted statement per row, as single stores write them:
+    // the layer (translate, prepare, step, finalize) against sqlite3_exec of
+    // the translated text, in blocks of 1,000 rows taking turns.
+    double rawSingle = 0;
+    double layerSingle = 0;
     for (int block = 0; block < kRows; block += 1000)
     {
         QvTimer rawTimer;
         for (int i = block; i < block + 1000; ++i)
-        {
             if (sqlite3_exec(raw, translated[i].c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             {
-                std::fprintf(stderr, "raw insert failed: %s\n", sqlite3_errmsg(raw));
+                Fail(raw, "insert");
                 return;
             }
-        }
-        rawInsert += rawTimer.Seconds();
+        rawSingle += rawTimer.Seconds();
         QvTimer layerTimer;
         for (int i = block; i < block + 1000; ++i)
         {
@@ -175,105 +430,98 @@ QV_BENCH(database)
             if (!command.Execute())
                 return;
         }
-        layerInsert += layerTimer.Seconds();
+        layerSingle += layerTimer.Seconds();
     }
-    Report("insert 20,000 Log rows (Execute)", layerInsert, rawInsert);
-    std::printf("  per row: layer %.1f us, raw %.1f us\n", layerInsert / kRows * 1e6, rawInsert / kRows * 1e6);
+    Report("20,000 inserts, autocommitted (Execute)", layerSingle, rawSingle, 1.5);
+    sqlite3_close(raw);
+    db.Close();
 
-    // Reading all rows: ExecuteWithResult and the getters of every column,
-    // against sqlite3_exec with a callback that looks at every value.
+    // Reading all rows from a fresh connection: the layer's recordset and
+    // getters against a prepared typed raw read.
+    long check = 0;
+    std::vector<double> rawReads, layerReads;
+    for (int run = 0; run < kRuns; ++run)
+    {
+        rawReads.push_back(RawRead(rawPath, check));
+        layerReads.push_back(LayerRead(layerPath, check));
+    }
+    Report("open + read 20,000 Log rows, 45 columns", QvMedian(layerReads), QvMedian(rawReads), 1.5);
+
+    // Row by row, as a collection loads single records by id: a command per
+    // row, and one prepared command with the id bound.
+    CString openError;
+    if (!db.Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(layerPath.c_str())), openError))
+        return;
+    raw = OpenRaw(rawPath);
     std::string select;
     std::string error;
-    KxTranslateJetSql(kSelectLog, select, error);
-    // Raw and layer take turns; the best of seven runs of each counts.
-    size_t rawBytes = 0;
-    long check = 0;
-    double rawRead = 1e9;
-    double layerRead = 1e9;
-    double layerExecute = 1e9;
-    for (int run = 0; run < 7; ++run)
-    {
-        QvTimer rawReadTimer;
-        sqlite3_exec(
-            raw, select.c_str(),
-            [](void* bytes, int columns, char** values, char**) {
-                for (int c = 0; c < columns; ++c)
-                    if (values[c])
-                        *static_cast<size_t*>(bytes) += std::strlen(values[c]);
-                return 0;
-            },
-            &rawBytes, nullptr);
-        rawRead = std::min(rawRead, rawReadTimer.Seconds());
-
-        QvTimer layerReadTimer;
-        CKxDbCommand command(&db, kSelectLog);
-        CKxDbRecordset* rs = command.ExecuteWithResult();
-        layerExecute = std::min(layerExecute, layerReadTimer.Seconds());
+    KxTranslateJetSql(std::string(kSelectLog) + " WHERE Id=?", select, error);
+    sqlite3_stmt* byId = nullptr;
+    sqlite3_prepare_v2(raw, select.c_str(), -1, &byId, nullptr);
+    const auto readLayer = [&](CKxDbRecordset* rs) {
         int value = 0;
         COleDateTime when;
         CString text;
-        for (; rs->HasRecord(); rs->MoveNext())
+        for (int c = 0; c < kLogColumnCount; ++c)
         {
-            for (int c = 0; c < 44; ++c)
-            {
-                if (c == 13 || c == 16)
-                    rs->FillValueDateTime(c, when);
-                else
-                {
-                    rs->FillValueInt(c, value, -1);
-                    check += value;
-                }
-            }
-            rs->FillValueString(44, text);
-            check += static_cast<long>(text.length());
+            if (c == 13 || c == 16)
+                rs->FillValueDateTime(c, when);
+            else
+                rs->FillValueInt(c, value, -1);
         }
-        layerRead = std::min(layerRead, layerReadTimer.Seconds());
-    }
-    Report("read 20,000 Log rows, 45 columns (one query)", layerRead, rawRead);
-    std::printf("  (of which ExecuteWithResult %.3f s, getters %.3f s; best of 7)\n", layerExecute, layerRead - layerExecute);
-
-    // Reading row by row as a collection loads its records by id.
-    const std::string byIdJet = std::string(kSelectLog) + " WHERE id=%d";
-    double rawById = 0;
-    double layerById = 0;
-    char buffer[64];
-    auto countBytes = [](void* bytes, int columns, char** values, char**) {
-        for (int c = 0; c < columns; ++c)
-            if (values[c])
-                *static_cast<size_t*>(bytes) += std::strlen(values[c]);
-        return 0;
+        rs->FillValueString(kLogColumnCount, text);
+        check += value;
     };
-    for (int block = 1; block <= kRows; block += 1000)
+    const auto idsOf = [](CKxDbConnection& connection) {
+        std::vector<long> ids;
+        CKxDbCommand command(&connection, "SELECT Id FROM Log");
+        for (CKxDbRecordset* rs = command.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+        return ids;
+    };
+    const std::vector<long> layerIds = idsOf(db);
+    std::vector<long> rawIds;
     {
-        QvTimer rawTimer;
-        for (int id = block; id < block + 1000; ++id)
-        {
-            std::snprintf(buffer, sizeof buffer, " WHERE id=%d", id);
-            const std::string sql = select + buffer;
-            sqlite3_exec(raw, sql.c_str(), countBytes, &rawBytes, nullptr);
-        }
-        rawById += rawTimer.Seconds();
-        QvTimer layerTimer;
-        for (int id = block; id < block + 1000; ++id)
-        {
-            CKxDbCommand command(&db, wxString::Format(byIdJet.c_str(), id));
-            CKxDbRecordset* rs = command.ExecuteWithResult();
-            int value = 0;
-            COleDateTime when;
-            CString text;
-            for (int c = 0; c < 44; ++c)
-            {
-                if (c == 13 || c == 16)
-                    rs->FillValueDateTime(c, when);
-                else
-                    rs->FillValueInt(c, value, -1);
-            }
-            rs->FillValueString(44, text);
-            check += value;
-        }
-        layerById += layerTimer.Seconds();
+        CKxDbConnection rawConnection;
+        if (!rawConnection.Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(rawPath.c_str())), openError))
+            return;
+        rawIds = idsOf(rawConnection);
     }
-    Report("read 20,000 Log rows one query each (by id)", layerById, rawById);
-    std::printf("  (checksums %ld / %zu)\n", check, rawBytes);
+    QvTimer rawTimer;
+    for (long id : rawIds)
+    {
+        sqlite3_bind_int64(byId, 1, id);
+        while (sqlite3_step(byId) == SQLITE_ROW)
+            for (int c = 0; c <= kLogColumnCount; ++c)
+                check += sqlite3_column_int(byId, c);
+        sqlite3_reset(byId);
+    }
+    const double rawById = rawTimer.Seconds();
+    QvTimer commandTimer;
+    for (long id : layerIds)
+    {
+        CKxDbCommand command(&db, wxString::Format("%s WHERE Id=%ld", kSelectLog, id));
+        readLayer(command.ExecuteWithResult());
+    }
+    const double commandById = commandTimer.Seconds();
+    QvTimer preparedTimer;
+    CKxDbPreparedCommand prepared(&db, wxString(kSelectLog) + " WHERE Id=?");
+    for (long id : layerIds)
+    {
+        prepared.BindLong(1, id, -1);
+        CKxDbRecordset* rs = prepared.ExecuteWithResult();
+        if (rs->HasRecord())
+            readLayer(rs);
+    }
+    const double preparedById = preparedTimer.Seconds();
+    Report("20,000 reads by id, prepared command", preparedById, rawById, 1.5);
+    std::printf("%-48s layer %8.3f s  (a text per row: translated and prepared each time)\n",
+                "20,000 reads by id, one command each", commandById);
+    std::printf("  (checksum %ld)\n", check);
+    sqlite3_finalize(byId);
     sqlite3_close(raw);
 }

@@ -7,8 +7,8 @@
 #include "core/KxDb.h"
 #include "core/KxXMLFile.h"
 #include "model/AppAccess.h"
-#include "model/DbSavepoint.h"
 #include "model/QuillavenDoc.h"
+#include "settings/SettingsCommon.h"
 
 #include <cstdio>
 #include <random>
@@ -29,13 +29,16 @@ void Run(CKxDbCommand& cmd, const CString& sql)
         std::printf("  failed: %s\n", sql.utf8_str().data());
 }
 
+} // namespace
+
 // Fills the logbook with plain statements in one store: the workloads
-// measure reading and exporting, not this.
-void Generate(CQuillavenDoc& doc)
+// measure reading and exporting, not this. Without flights only what they
+// refer to is written.
+void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights)
 {
     std::mt19937 random(20240601);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    CDbSavepoint savepoint(doc.GetConnection());
+    CKxDbSavepoint savepoint(doc.GetConnection());
     CKxDbCommand cmd(doc.GetConnection());
 
     Run(cmd, "UPDATE Settings SET ActiveModules=1,IsCostActive=1,FlightNoType=1,OffsetFlightNumber=250");
@@ -70,7 +73,7 @@ void Generate(CQuillavenDoc& doc)
                                   "VALUES('Person %03d',1,1,%d,NULL)",
                                   i, i % 32));
 
-    for (int i = 0; i < kFlights; ++i)
+    for (int i = 0; flights && i < kFlights; ++i)
     {
         const int year = kFirstYear + i * kYears / kFlights;
         const int dayOfYear = (i * 365 * kYears / kFlights) % 365;
@@ -124,16 +127,18 @@ void Generate(CQuillavenDoc& doc)
                                       times ? 1 : 0, logId, aircraft, pilot, from, to,
                                       CKxDbHelper::Format(times ? takeOff : day, false), minutes, landings, pax));
     }
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; flights && i < 2000; ++i)
         Run(cmd, wxString::Format("INSERT INTO Cost(ForeignId,IsChanged,CostType,CostDate,CostValue,Comment) "
                                   "VALUES(NULL,1,%d,%s,%d,'Beitrag %d')",
                                   i % 4,
                                   CKxDbHelper::Format(
                                       COleDateTime(kFirstYear + i % kYears, 1 + i % 12, 1 + i % 28, 0, 0, 0), false),
                                   (i % 2 ? 1 : -1) * (1000 + i), i));
-    savepoint.Commit();
+    savepoint.Release();
 }
 
+namespace
+{
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -164,27 +169,34 @@ double NumberAll(CLogData& logs)
 }
 } // namespace
 
-void RunLogBench(const std::string& workFolder)
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
 {
     const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
     if (!CQuillavenDoc::CreateDatabase(path))
     {
         std::printf("  cannot create the logbook\n");
-        return;
+        return false;
     }
-    CQuillavenDoc doc;
     CString error;
     if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
     {
         std::printf("  cannot open the logbook\n");
-        return;
+        return false;
     }
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
+    QvBenchGenerateLogbook(doc);
+    doc.GetSettings()->Load(doc.GetConnection());
+    return true;
+}
+
+void RunLogBench(const std::string& workFolder)
+{
+    CQuillavenDoc doc;
     {
         QvTimer timer;
-        Generate(doc);
-        doc.GetSettings()->Load(doc.GetConnection());
+        if (!QvBenchOpenLogbook(workFolder, doc))
+            return;
         Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
     }
     CLogData& logs = *doc.GetLogData();
@@ -222,6 +234,16 @@ void RunLogBench(const std::string& workFolder)
         Report("whole list: numbers again after a reset (entries cached)", again.Seconds());
         logs.Requery();
         Report("whole list: load every entry one by one", LoadAll(logs, false));
+    }
+    // Every pick list of the flight-log filter sheet, as it opens.
+    {
+        QvTimer timer;
+        const QvSet::LogFilterLists lists = QvSet::BuildLogFilterLists(&doc);
+        const double seconds = timer.Seconds();
+        std::printf("  filter lists: %zu aircraft, %zu types, %zu crew, %zu passengers, %zu comment lines\n",
+                    lists.aircraft.size(), lists.types.size(), lists.crew.size(), lists.passengers.size(),
+                    lists.comments.size());
+        Report("flight-log filter sheet: every pick list", seconds, "< 200 ms");
     }
     // Every distance, from scratch.
     {
@@ -270,4 +292,71 @@ void RunLogBench(const std::string& workFolder)
 QV_BENCH(logbook)
 {
     RunLogBench(workFolder);
+}
+
+namespace
+{
+// count new flights through the editor's store (AddOrUpdate), one after the
+// other in one savepoint, into a logbook that has no flights yet and whose
+// list is shown; dates in random order, so most land inside the list.
+double AddFlights(const std::string& workFolder, int count)
+{
+    const CString path = wxString::FromUTF8(workFolder) + wxString::Format("/Entries%d.mdb", count);
+    if (!CQuillavenDoc::CreateDatabase(path))
+        return 0;
+    CQuillavenDoc doc;
+    CString error;
+    if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
+        return 0;
+    QvApp::SetDocument(&doc);
+    doc.GetSettings()->Save(doc.GetConnection());
+    QvBenchGenerateLogbook(doc, false);
+    doc.GetSettings()->Load(doc.GetConnection());
+    CLogData& logs = *doc.GetLogData();
+    logs.Requery();
+    std::mt19937 random(count);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    QvTimer timer;
+    {
+        CKxDbSavepoint savepoint(doc.GetConnection());
+        for (int i = 0; i < count; ++i)
+        {
+            const COleDateTime day = COleDateTime(kFirstYear + pick(kYears), 1, 1, 0, 0, 0) +
+                                     COleDateTimeSpan(pick(365), 0, 0, 0);
+            const COleDateTime takeOff = day + COleDateTimeSpan(0, 7 + pick(10), pick(60), 0);
+            const int minutes = 20 + pick(200);
+            const bool cost = pick(3) == 0;
+            std::vector<long> pax;
+            if (pick(5) == 0)
+                pax.push_back(21 + pick(kPersons - 21));
+            CLog* entry = nullptr;
+            bool written = false;
+            if (!logs.AddOrUpdate(&entry, &written, false, false, false, true, false, false, false, day,
+                                  1 + pick(kAircraft), 1 + pick(20), -1, pax, 0, true, 1 + pick(kAirfields),
+                                  1 + pick(kAirfields), takeOff, minutes, minutes, day, 0, 1 + pick(2), 0, false,
+                                  false, 0, 0, 0, false, 0, 0, 0, 0, cost ? 2 : 0, cost ? 1 + pick(20) : -1,
+                                  15000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Rundflug"))
+            {
+                std::printf("  AddOrUpdate failed at flight %d\n", i);
+                return 0;
+            }
+        }
+        savepoint.Release();
+    }
+    const double seconds = timer.Seconds();
+    if (logs.GetCount() != count)
+        std::printf("  the list holds %d entries, not %d\n", logs.GetCount(), count);
+    QvApp::SetDocument(nullptr);
+    return seconds;
+}
+} // namespace
+
+QV_BENCH(entries)
+{
+    const double small = AddFlights(workFolder, 2000);
+    const double large = AddFlights(workFolder, kFlights);
+    std::printf("  %-58s %8.1f ms\n", "2,000 new flights through AddOrUpdate, one savepoint", small * 1000.0);
+    std::printf("  %-58s %8.1f ms   target < 4000 ms\n", "20,000 new flights through AddOrUpdate, one savepoint",
+                large * 1000.0);
+    std::printf("  %-58s %8.1f      target <= 12 (linear)\n", "time for 20,000 / time for 2,000", large / small);
 }

@@ -2,7 +2,6 @@
 
 #include "core/KxDb.h"
 #include "model/AppAccess.h"
-#include "model/DbSavepoint.h"
 #include "model/Person.h"
 #include "model/QuillavenDoc.h"
 
@@ -50,13 +49,13 @@ void RunPersonsBench()
 
         auto start = Clock::now();
         {
-            CDbSavepoint savepoint(doc.GetConnection());
+            CKxDbSavepoint savepoint(doc.GetConnection());
             CKxDbCommand cmd(doc.GetConnection());
             for (int i = 0; i < kPersons; ++i)
                 cmd.ExecuteSql(wxString::Format("INSERT INTO Person(Name,IsChanged,IsActive,Flags,Comment) "
                                                 "VALUES('Person %05d',1,%d,%d,NULL)",
                                                 (i * 7919) % kPersons, i % 5 ? 1 : 0, i % 32));
-            savepoint.Commit();
+            savepoint.Release();
         }
         std::printf("  insert %d rows in one store: %.1f ms\n", kPersons, MillisecondsSince(start));
 

@@ -14,6 +14,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -23,6 +24,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace QuillavenBridge {
@@ -134,8 +136,7 @@ struct PlannedEntry
     std::string fileName;             // empty for a folder entry
     bool hasTime = false;
     time_t mtime = 0;
-    bool hasSize = false;
-    zip_uint64_t size = 0;
+    zip_uint64_t size = 0;            // declared size of the unpacked file
 };
 
 // Splits an entry name into its steps and refuses every name that could lead
@@ -195,8 +196,11 @@ bool PlanEntry(zip_t* za, zip_uint64_t index, PlannedEntry& plan)
         return false;
     plan.hasTime = (st.valid & ZIP_STAT_MTIME) != 0;
     plan.mtime = st.mtime;
-    plan.hasSize = (st.valid & ZIP_STAT_SIZE) != 0;
-    plan.size = st.size;
+    // The declared size limits what is written and is checked against the
+    // free space; an entry without one is refused.
+    if (!isFolder && !(st.valid & ZIP_STAT_SIZE))
+        return false;
+    plan.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
     return true;
 }
 
@@ -270,6 +274,12 @@ bool ExtractFile(zip_t* za, const PlannedEntry& plan, int dir)
             }
             if (got == 0)
                 break;
+            // More data than the entry declares (a zip bomb): stop before
+            // writing past the declared size.
+            if (static_cast<zip_uint64_t>(got) > plan.size - total) {
+                ok = false;
+                break;
+            }
             if (!WriteAll(out.Get(), buffer.data(), static_cast<size_t>(got))) {
                 ok = false;
                 break;
@@ -278,7 +288,7 @@ bool ExtractFile(zip_t* za, const PlannedEntry& plan, int dir)
         }
         if (zip_fclose(in) != 0)
             ok = false;
-        if (plan.hasSize && total != plan.size)
+        if (total != plan.size)
             ok = false;
     }
     if (ok && ::fsync(out.Get()) != 0)
@@ -293,6 +303,21 @@ bool ExtractFile(zip_t* za, const PlannedEntry& plan, int dir)
     if (!ok)
         ::unlinkat(dir, temp.c_str(), 0);
     return ok;
+}
+
+// Bytes an unprivileged user may still write where the folder is (or would
+// be created: the nearest folder above it that exists); 0 when unknown.
+zip_uint64_t FreeSpace(const std::string& folder)
+{
+    std::filesystem::path at = std::filesystem::absolute(folder);
+    std::error_code ec;
+    while (!std::filesystem::exists(at, ec) && at.has_relative_path())
+        at = at.parent_path();
+    struct statvfs vfs;
+    if (::statvfs(at.c_str(), &vfs) != 0)
+        return 0;
+    const zip_uint64_t blocks = vfs.f_bavail, size = vfs.f_frsize;
+    return size && blocks > UINT64_MAX / size ? UINT64_MAX : blocks * size;
 }
 
 bool Extract(const std::string& archive, const std::string& folder)
@@ -312,6 +337,16 @@ bool Extract(const std::string& archive, const std::string& folder)
     for (zip_int64_t i = 0; i < count; ++i)
         if (!PlanEntry(za, static_cast<zip_uint64_t>(i), plans[static_cast<size_t>(i)]))
             return false; // an unsafe or unreadable entry: nothing is written
+
+    // Everything the archive declares must fit the free space of the target.
+    zip_uint64_t total = 0;
+    for (const PlannedEntry& plan : plans) {
+        if (plan.size > UINT64_MAX - total)
+            return false;
+        total += plan.size;
+    }
+    if (total > FreeSpace(folder))
+        return false;
 
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

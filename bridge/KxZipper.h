@@ -40,8 +40,11 @@ public:
     // Unpacks every entry of the archive below the folder, creating folders
     // as needed. False on any failure: a missing or damaged archive, an entry
     // whose file already exists, an entry that would lead outside the folder
-    // (a ".." step, an absolute name, a symbolic link), no room, no access.
-    // Unsafe archives are refused before anything is written. Every file is
+    // (a ".." step, an absolute name, a symbolic link), no room, no access,
+    // an entry that unpacks to more than its declared size (stopped before
+    // anything past that size is written). Unsafe archives, and archives whose
+    // declared sizes together do not fit the free space of the target, are
+    // refused before anything is written. Every file is
     // written under a temporary name and renamed when complete, so no file is
     // ever left half-written; entries written before a failure stay.
     static bool UnZip(const std::wstring& archive, const std::wstring& folder);

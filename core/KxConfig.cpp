@@ -37,6 +37,20 @@ std::string NoBlanks(const std::string& s)
     return out;
 }
 
+// A stored path as it can be saved and read back: control characters (NUL
+// among them) cannot live in the file, and the reader trims the value, so
+// both go before the path is made relative or absolute.
+CString PathText(const CString& value)
+{
+    CString out;
+    out.reserve(value.length());
+    for (wxUniChar c : value)
+        if (c.GetValue() >= 0x20 && c.GetValue() != 0x7F)
+            out += c;
+    out.Trim(true).Trim(false);
+    return out;
+}
+
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
@@ -314,7 +328,7 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
     m_recentFiles = std::make_unique<CRecentFileList>(0, CString(), CString(), recentFileCount, 30);
     for (int i = 1; i <= recentFileCount; ++i)
     {
-        CString file = GetString(kRecentSection, "File" + std::to_string(i));
+        CString file = PathText(GetString(kRecentSection, "File" + std::to_string(i)));
         CString combined;
         if (!file.empty() && !file.StartsWith("/") && CombineWithFolder(m_path, file, combined))
             file = combined;
@@ -328,7 +342,7 @@ bool CKxConfig::Save()
     {
         for (int i = 0; i < m_recentFiles->GetSize(); ++i)
         {
-            CString file = (*m_recentFiles)[i];
+            CString file = PathText((*m_recentFiles)[i]);
             CString relative;
             if (m_relativePaths && MakeRelativePath(m_path, file, relative))
                 file = relative;
@@ -450,19 +464,18 @@ COleDateTime CKxConfig::GetDate(const std::string& section, const std::string& k
     {
         CString text = GetString(section, key);
         long y = 0, m = 0, d = 0;
+        // As in file mode, eight digits of an impossible day give a date
+        // with status invalid.
         if (text.length() == 8 && text.Left(4).ToLong(&y) && text.Mid(4, 2).ToLong(&m) && text.Right(2).ToLong(&d))
-        {
-            COleDateTime date(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0);
-            if (date.GetStatus() == COleDateTime::valid)
-                return date;
-        }
+            return COleDateTime(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), 0, 0, 0);
     }
     else if (IsFile())
     {
+        // A well-formed text of an impossible day ("2024.02.30") reads as a
+        // date with status invalid, as the reader gives it.
         const std::string* raw = FindRaw(section, key);
         COleDateTime date;
-        if (raw && raw->size() == 10 && CKxXMLParser::ParseDate(*raw, date, kDatePattern) &&
-            date.GetStatus() == COleDateTime::valid)
+        if (raw && raw->size() == 10 && CKxXMLParser::ParseDate(*raw, date, kDatePattern))
             return date;
     }
     return COleDateTime::Null();

@@ -100,7 +100,8 @@ public:
     void SetInt(const std::string& section, const std::string& key, int value);
     bool GetBool(const std::string& section, const std::string& key, bool defaultValue) const;
     void SetBool(const std::string& section, const std::string& key, bool value);
-    // Null when missing or unreadable.
+    // Null when missing or unreadable; a well-formed text of an impossible
+    // day gives a date with status invalid.
     COleDateTime GetDate(const std::string& section, const std::string& key) const;
     // A null, invalid or zero date is stored as an empty text.
     void SetDate(const std::string& section, const std::string& key, const COleDateTime& value);

@@ -7,14 +7,18 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <list>
 #include <mutex>
-#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,6 +272,19 @@ wxString TextOf(const char* p, size_t n)
     return wxString::FromAscii(p, n);
 }
 
+// Holds a serialized connection's mutex for a scope.
+class DbLock
+{
+public:
+    explicit DbLock(sqlite3* db) : m_mutex(sqlite3_db_mutex(db)) { sqlite3_mutex_enter(m_mutex); }
+    ~DbLock() { sqlite3_mutex_leave(m_mutex); }
+    DbLock(const DbLock&) = delete;
+    DbLock& operator=(const DbLock&) = delete;
+
+private:
+    sqlite3_mutex* m_mutex;
+};
+
 KxDbError NotOpenError()
 {
     return MakeError(SQLITE_MISUSE, "The database connection is not open.", "Quillaven");
@@ -296,7 +313,9 @@ bool NudgeToInteger(double value, double low, double high, int64_t& out)
     else if (value < 0)
         value -= 0.000001;
     value = std::trunc(value);
-    if (value < low || value > high)
+    // The largest 64-bit integer reads as 2^63, which passes "> high" when
+    // high is that same integer rounded; it does not fit.
+    if (value < low || value > high || value >= 0x1p63)
         return false;
     out = CheckedTruncate(value);
     return true;
@@ -320,9 +339,58 @@ void KxDbRegisterFunctions(sqlite3* db)
 
 // ---------------------------------------------------------------- session
 
+// The translations of the statements run lately, most recent first. Bulk
+// work repeats a few texts many times; a text is translated once.
+struct KxDbSession::TranslationCache
+{
+    static constexpr size_t kEntries = 64;
+    // Longer texts (INSERTs with their values) hardly ever repeat.
+    static constexpr size_t kLongestText = 2048;
+    using Entry = std::pair<std::string, std::string>;
+    std::mutex mutex;
+    std::list<Entry> entries;
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> index;
+};
+
+KxDbSession::KxDbSession() : m_translations(std::make_unique<TranslationCache>()) {}
+
 KxDbSession::~KxDbSession()
 {
     Close();
+}
+
+bool KxDbSession::Translate(const std::string& jet, std::string& sql, std::string& problem)
+{
+    TranslationCache& cache = *m_translations;
+    const bool cached = jet.size() <= TranslationCache::kLongestText;
+    if (cached)
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto it = cache.index.find(jet);
+        if (it != cache.index.end())
+        {
+            cache.entries.splice(cache.entries.begin(), cache.entries, it->second);
+            sql = it->second->second;
+            return true;
+        }
+    }
+    if (!KxTranslateJetSql(jet, sql, problem))
+        return false;
+    if (cached)
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (cache.index.find(jet) == cache.index.end())
+        {
+            cache.entries.emplace_front(jet, sql);
+            cache.index.emplace(cache.entries.front().first, cache.entries.begin());
+            if (cache.entries.size() > TranslationCache::kEntries)
+            {
+                cache.index.erase(cache.entries.back().first);
+                cache.entries.pop_back();
+            }
+        }
+    }
+    return true;
 }
 
 void KxDbSession::Close()
@@ -334,16 +402,33 @@ void KxDbSession::Close()
     }
 }
 
+std::vector<KxDbError> KxDbSession::Errors() const
+{
+    std::lock_guard<std::mutex> lock(m_errorsLock);
+    auto it = m_errors.find(std::this_thread::get_id());
+    return it == m_errors.end() ? std::vector<KxDbError>() : it->second;
+}
+
+void KxDbSession::ClearErrors()
+{
+    std::lock_guard<std::mutex> lock(m_errorsLock);
+    m_errors.erase(std::this_thread::get_id());
+}
+
 void KxDbSession::AddError(int code, const wxString& description, const wxString& source)
 {
-    m_errors.push_back(MakeError(code, description, source));
+    KxDbError error = MakeError(code, description, source);
+    std::lock_guard<std::mutex> lock(m_errorsLock);
+    m_errors[std::this_thread::get_id()].push_back(std::move(error));
 }
 
 void KxDbSession::AddHandleError(int code)
 {
+    // The caller holds the handle's mutex (DbLock), so the message is that
+    // of its own call, not of another thread's in between.
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : code;
     wxString message = m_db ? Utf8(sqlite3_errmsg(m_db)) : Utf8(sqlite3_errstr(code));
-    m_errors.push_back(MakeError((extended & 0xFF) == (code & 0xFF) ? extended : code, message, wxString()));
+    AddError((extended & 0xFF) == (code & 0xFF) ? extended : code, message);
 }
 
 bool KxDbSession::Open(const wxString& path)
@@ -397,9 +482,11 @@ bool KxDbSession::Open(const wxString& path)
         AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
         return false;
     }
-    // One thread at a time uses a connection (the main thread, or a worker
-    // while the main thread waits), so SQLite's own per-call locking is off.
-    int rc = sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // A worker can run statements while the main thread repaints inside a
+    // modal loop: SQLite serializes the calls on the connection. Which thread
+    // may read the document's collections meanwhile is the document's busy
+    // state's business.
+    int rc = sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK)
     {
         AddHandleError(rc);
@@ -446,9 +533,11 @@ bool KxDbSession::RunNative(const char* sql)
 {
     if (!m_db)
     {
-        m_errors.push_back(NotOpenError());
+        const KxDbError error = NotOpenError();
+        AddError(static_cast<int>(error.number), error.description, error.source);
         return false;
     }
+    DbLock lock(m_db);
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK)
@@ -461,37 +550,105 @@ bool KxDbSession::RunNative(const char* sql)
     return true;
 }
 
+namespace
+{
+bool DeclaresDate(const char* decl)
+{
+    return decl && (sqlite3_strlike("%DATE%", decl, 0) == 0 || sqlite3_strlike("%TIME%", decl, 0) == 0);
+}
+} // namespace
+
+// A column reads as a date when its declared type is one; a computed column
+// only when it takes a date column's value unchanged (MAX(TakeOffTime)), never
+// because its text looks like a date.
+void KxDbSession::ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into)
+{
+    const int columns = sqlite3_column_count(stmt);
+    into.m_columns = columns;
+    into.m_kinds.assign(columns, CKxDbRecordset::ColumnKind::Plain);
+    std::vector<std::string> origins;
+    bool originsRead = false;
+    for (int c = 0; c < columns; ++c)
+    {
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        if (!decl)
+        {
+            if (!originsRead)
+            {
+                origins = KxSelectColumnOrigins(sql);
+                originsRead = true;
+            }
+            if (origins.size() != static_cast<size_t>(columns) || origins[c].empty())
+                continue;
+            sqlite3_stmt* probe = nullptr;
+            if (sqlite3_prepare_v2(m_db, origins[c].c_str(), -1, &probe, nullptr) == SQLITE_OK && probe &&
+                sqlite3_column_count(probe) == 1)
+                decl = sqlite3_column_decltype(probe, 0);
+            if (DeclaresDate(decl))
+                into.m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+            sqlite3_finalize(probe);
+        }
+        else if (DeclaresDate(decl))
+            into.m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+    }
+}
+
 bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
 {
+    // One statement runs whole before another thread's: the connection's
+    // mutex (recursive) is held from prepare to finalize.
+    std::optional<DbLock> lock;
+    if (m_db)
+    {
+        lock.emplace(m_db);
+        // Table changes SQLite has no statement for are emulated.
+        const wxScopedCharBuffer utf8 = jetSql.utf8_str();
+        std::string problem;
+        switch (KxDbRunAlter(m_db, std::string_view(utf8.data(), utf8.length()), problem))
+        {
+        case KxDbAlterResult::Done: return true;
+        case KxDbAlterResult::Failed: AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven"); return false;
+        case KxDbAlterResult::NotAlter: break;
+        }
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (!Prepare(jetSql, &stmt))
+        return false;
+    const bool ok = Step(stmt, into);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+bool KxDbSession::Prepare(const wxString& jetSql, sqlite3_stmt** stmt)
+{
+    *stmt = nullptr;
     if (!m_db)
     {
-        m_errors.push_back(NotOpenError());
+        const KxDbError error = NotOpenError();
+        AddError(static_cast<int>(error.number), error.description, error.source);
         return false;
     }
+    // The translation cache and the error text are the connection's: held
+    // under its mutex.
+    DbLock lock(m_db);
     const wxScopedCharBuffer utf8 = jetSql.utf8_str();
     std::string sql;
     std::string problem;
-    // Table changes SQLite has no statement for are emulated.
-    switch (KxDbRunAlter(m_db, std::string_view(utf8.data(), utf8.length()), problem))
-    {
-    case KxDbAlterResult::Done: return true;
-    case KxDbAlterResult::Failed: AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven"); return false;
-    case KxDbAlterResult::NotAlter: break;
-    }
-    if (!KxTranslateJetSql(std::string_view(utf8.data(), utf8.length()), sql, problem))
+    if (!Translate(std::string(utf8.data(), utf8.length()), sql, problem))
     {
         AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven");
         return false;
     }
-    sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size() + 1), &stmt, &tail);
+    const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size() + 1), stmt, &tail);
     if (rc != SQLITE_OK)
     {
         AddHandleError(rc);
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
         return false;
     }
-    if (!stmt)
+    if (!*stmt)
     {
         AddError(SQLITE_ERROR, "The statement is empty.", "Quillaven");
         return false;
@@ -499,23 +656,24 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     // One statement per command: text after it is refused, not run.
     if (tail && !OnlyBlanks(tail, sql.c_str() + sql.size()))
     {
-        sqlite3_finalize(stmt);
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
         AddError(SQLITE_ERROR, "Only one statement can be run at a time.", "Quillaven");
         return false;
     }
-    if (into)
+    return true;
+}
+
+bool KxDbSession::Step(sqlite3_stmt* stmt, CKxDbRecordset* into)
+{
+    // The error text read after a failed step must be this step's.
+    DbLock lock(m_db);
+    int rc;
+    // A recordset run again by its prepared command keeps its column kinds.
+    if (into && into->m_kinds.empty())
     {
-        const int columns = sqlite3_column_count(stmt);
-        into->m_columns = columns;
-        into->m_kinds.assign(columns, CKxDbRecordset::ColumnKind::Plain);
-        for (int c = 0; c < columns; ++c)
-        {
-            const char* decl = sqlite3_column_decltype(stmt, c);
-            if (!decl)
-                into->m_kinds[c] = CKxDbRecordset::ColumnKind::Expression;
-            else if (sqlite3_strlike("%DATE%", decl, 0) == 0 || sqlite3_strlike("%TIME%", decl, 0) == 0)
-                into->m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
-        }
+        const char* text = sqlite3_sql(stmt);
+        ReadColumnKinds(stmt, text ? std::string(text) : std::string(), *into);
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
     {
@@ -559,7 +717,7 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
                 const char* s = reinterpret_cast<const char*>(sqlite3_value_text(value));
                 const int n = sqlite3_value_bytes(value);
                 double date;
-                if (kind != CKxDbRecordset::ColumnKind::Plain && (n == 19 || (n == 10 && kind == CKxDbRecordset::ColumnKind::Date)) &&
+                if (kind == CKxDbRecordset::ColumnKind::Date && (n == 19 || n == 10) &&
                     ParseIsoDate(s, static_cast<size_t>(n), date))
                 {
                     cell.vt = VT_DATE;
@@ -581,10 +739,8 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     if (rc != SQLITE_DONE)
     {
         AddHandleError(rc);
-        sqlite3_finalize(stmt);
         return false;
     }
-    sqlite3_finalize(stmt);
     return true;
 }
 
@@ -717,6 +873,200 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
     return command.Execute();
 }
 
+// ---------------------------------------------------------------- prepared command
+
+CKxDbPreparedCommand::CKxDbPreparedCommand(CKxDbConnection* connection, const CString& sql)
+    : m_connection(connection), m_sql(sql)
+{
+}
+
+CKxDbPreparedCommand::~CKxDbPreparedCommand()
+{
+    m_result.reset();
+    sqlite3_finalize(m_stmt);
+}
+
+bool CKxDbPreparedCommand::Ready()
+{
+    if (m_stmt)
+    {
+        // A statement of a connection closed since is of no use any more.
+        if (m_session && m_session->Handle() == sqlite3_db_handle(m_stmt))
+            return true;
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_session = m_connection ? m_connection->GetConnection() : nullptr;
+    if (!m_session || !m_session->Handle())
+    {
+        if (m_failure.empty())
+            m_failure.push_back(NotOpenError());
+        return false;
+    }
+    m_session->ClearErrors();
+    if (!m_session->Prepare(m_sql, &m_stmt))
+    {
+        if (m_failure.empty())
+            m_failure = m_session->Errors();
+        return false;
+    }
+    return true;
+}
+
+void CKxDbPreparedCommand::Check(int rc)
+{
+    if (rc == SQLITE_OK || !m_failure.empty())
+        return;
+    if (rc == SQLITE_RANGE)
+        m_failure.push_back(MakeError(rc, "The statement has no value mark of this number.", "Quillaven"));
+    else
+        m_failure.push_back(MakeError(rc, Utf8(sqlite3_errstr(rc)), wxString()));
+}
+
+void CKxDbPreparedCommand::BindNull(int index)
+{
+    if (Ready())
+        Check(sqlite3_bind_null(m_stmt, index));
+}
+
+void CKxDbPreparedCommand::BindInt(int index, int value, int nullValue)
+{
+    BindLong(index, value, nullValue);
+}
+
+void CKxDbPreparedCommand::BindLong(int index, long value, long nullValue)
+{
+    if (!Ready())
+        return;
+    Check(value == nullValue ? sqlite3_bind_null(m_stmt, index) : sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void CKxDbPreparedCommand::BindBool(int index, bool value)
+{
+    if (Ready())
+        Check(sqlite3_bind_int(m_stmt, index, value ? 1 : 0));
+}
+
+void CKxDbPreparedCommand::BindDouble(int index, double value)
+{
+    if (Ready())
+        Check(sqlite3_bind_double(m_stmt, index, value));
+}
+
+void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullIfEmpty)
+{
+    if (!Ready())
+        return;
+    if (text.empty() && nullIfEmpty)
+    {
+        Check(sqlite3_bind_null(m_stmt, index));
+        return;
+    }
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    Check(sqlite3_bind_text(m_stmt, index, utf8.data(), static_cast<int>(utf8.length()), SQLITE_TRANSIENT));
+}
+
+void CKxDbPreparedCommand::BindDate(int index, const COleDateTime& value, bool nullAllowed)
+{
+    if (value.GetStatus() != COleDateTime::valid)
+    {
+        if (!nullAllowed)
+            throw CString("CKxDbHelper::Format() - NULL is not allowed");
+        BindNull(index);
+        return;
+    }
+    if (!Ready())
+        return;
+    // The text the literal's reader gives for this value (it takes years
+    // from 100 on), so that a bound date and a literal are stored alike.
+    SYSTEMTIME st{};
+    value.GetAsSystemTime(st);
+    const int year = st.wYear;
+    if (year < 100 || year > 9999)
+    {
+        if (m_failure.empty())
+            m_failure.push_back(
+                MakeError(SQLITE_MISMATCH, wxString::Format("The date cannot be stored: year %d", year), "Quillaven"));
+        return;
+    }
+    char iso[19];
+    const auto put = [&iso](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10)
+            iso[at + i] = static_cast<char>('0' + number % 10);
+    };
+    put(0, year, 4);
+    iso[4] = '-';
+    put(5, st.wMonth, 2);
+    iso[7] = '-';
+    put(8, st.wDay, 2);
+    iso[10] = ' ';
+    put(11, st.wHour, 2);
+    iso[13] = ':';
+    put(14, st.wMinute, 2);
+    iso[16] = ':';
+    put(17, st.wSecond, 2);
+    Check(sqlite3_bind_text(m_stmt, index, iso, sizeof iso, SQLITE_TRANSIENT));
+}
+
+bool CKxDbPreparedCommand::Run(CKxDbRecordset* into)
+{
+    if (!Ready() || !m_failure.empty())
+    {
+        if (m_session)
+        {
+            m_session->ClearErrors();
+            for (const KxDbError& e : m_failure)
+                m_session->AddError(static_cast<int>(e.number), e.description, e.source);
+        }
+        return false;
+    }
+    m_session->ClearErrors();
+    const bool ok = m_session->Step(m_stmt, into);
+    sqlite3_reset(m_stmt);
+    return ok;
+}
+
+bool CKxDbPreparedCommand::Execute()
+{
+    m_result.reset();
+    const bool ok = Run(nullptr);
+    if (!ok)
+    {
+        if (m_session)
+            CKxDbHelper::ShowException(nullptr, m_session);
+        else
+            KxMessageBox(ReportOf(m_failure), MB_OK);
+    }
+    // A failed preparation or binding is reported once; the next run tries
+    // with what is bound then.
+    m_failure.clear();
+    return ok;
+}
+
+CKxDbRecordset* CKxDbPreparedCommand::ExecuteWithResult()
+{
+    // The recordset of the last run takes the new rows: its memory and its
+    // column kinds serve again.
+    std::unique_ptr<CKxDbRecordset> result = std::move(m_result);
+    if (result && m_stmt && result->m_columns == sqlite3_column_count(m_stmt))
+        result->Rewind();
+    else
+        result.reset(new CKxDbRecordset);
+    if (!Run(result.get()))
+    {
+        CString failure = L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n";
+        failure += m_sql + "\n\n";
+        if (m_session)
+            CKxDbHelper::DescribeException(nullptr, m_session, failure);
+        else
+            failure += ReportOf(m_failure);
+        m_failure.clear();
+        throw failure;
+    }
+    m_result = std::move(result);
+    return m_result.get();
+}
+
 // ---------------------------------------------------------------- recordset
 
 namespace
@@ -726,16 +1076,33 @@ namespace
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr size_t kPoolBlocks = 256;
 std::mutex g_poolMutex;
-std::vector<void*> g_pool;
+// Cleared when the pool is freed at exit; a result freed later (by another
+// static object) returns its blocks straight to the heap.
+std::atomic<bool> g_poolOpen{true};
+
+// Frees the pooled blocks at exit, so no block outlives the process unowned.
+struct BlockPool
+{
+    std::vector<void*> blocks;
+    ~BlockPool()
+    {
+        std::lock_guard<std::mutex> lock(g_poolMutex);
+        g_poolOpen = false;
+        for (void* block : blocks)
+            ::operator delete(block);
+        blocks.clear();
+    }
+} g_pool;
 
 void* TakeBlock()
 {
+    if (g_poolOpen)
     {
         std::lock_guard<std::mutex> lock(g_poolMutex);
-        if (!g_pool.empty())
+        if (g_poolOpen && !g_pool.blocks.empty())
         {
-            void* block = g_pool.back();
-            g_pool.pop_back();
+            void* block = g_pool.blocks.back();
+            g_pool.blocks.pop_back();
             return block;
         }
     }
@@ -744,11 +1111,12 @@ void* TakeBlock()
 
 void GiveBlock(void* block)
 {
+    if (g_poolOpen)
     {
         std::lock_guard<std::mutex> lock(g_poolMutex);
-        if (g_pool.size() < kPoolBlocks)
+        if (g_poolOpen && g_pool.blocks.size() < kPoolBlocks)
         {
-            g_pool.push_back(block);
+            g_pool.blocks.push_back(block);
             return;
         }
     }
@@ -768,6 +1136,13 @@ CKxDbRecordset::~CKxDbRecordset()
     }
 }
 
+void CKxDbRecordset::Rewind()
+{
+    m_rows = 0;
+    m_row = 0;
+    m_text.clear();
+}
+
 void CKxDbRecordset::MoveNext()
 {
     if (m_row < m_rows)
@@ -781,7 +1156,7 @@ CKxDbRecordset::Cell* CKxDbRecordset::AddRow()
     if (m_rows == 0)
         m_rowsPerBlock = std::max<size_t>(1, kBlockBytes / (sizeof(Cell) * (columns ? columns : 1)));
     const size_t inBlock = m_rows % m_rowsPerBlock;
-    if (inBlock == 0)
+    if (inBlock == 0 && m_rows / m_rowsPerBlock >= m_blocks.size())
     {
         if (columns * sizeof(Cell) > kBlockBytes)
             m_blocks.push_back(static_cast<Cell*>(::operator new(columns * sizeof(Cell))));
@@ -789,7 +1164,7 @@ CKxDbRecordset::Cell* CKxDbRecordset::AddRow()
             m_blocks.push_back(static_cast<Cell*>(TakeBlock()));
     }
     ++m_rows;
-    return m_blocks.back() + inBlock * columns;
+    return m_blocks[(m_rows - 1) / m_rowsPerBlock] + inBlock * columns;
 }
 
 const CKxDbRecordset::Cell& CKxDbRecordset::At(int column) const
@@ -1120,12 +1495,16 @@ void CKxDbHelper::ShowUnknownException(const KxDbConnectionRef& connection)
 
 CKxDbSavepoint::CKxDbSavepoint(CKxDbConnection* connection)
 {
+    // Distinct names for nested savepoints, from any thread.
     static std::atomic<unsigned> counter{0};
     m_session = connection ? connection->GetConnection() : nullptr;
     if (!m_session)
         return;
     m_name = "kx_savepoint_" + std::to_string(++counter);
+    m_session->ClearErrors();
     m_active = m_session->RunNative(("SAVEPOINT " + m_name).c_str());
+    if (!m_active)
+        CKxDbHelper::ShowException(nullptr, m_session);
 }
 
 CKxDbSavepoint::~CKxDbSavepoint()
@@ -1138,9 +1517,13 @@ bool CKxDbSavepoint::Release()
 {
     if (!m_active)
         return false;
+    m_session->ClearErrors();
     if (!m_session->RunNative(("RELEASE " + m_name).c_str()))
     {
+        CString report;
+        CKxDbHelper::DescribeException(nullptr, m_session, report);
         Rollback();
+        KxMessageBox(report, MB_OK);
         return false;
     }
     m_active = false;

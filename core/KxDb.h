@@ -12,10 +12,14 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class CKxDbRecordset;
 
 // One entry of a connection's error list, with the fields the error report
@@ -36,7 +40,7 @@ struct KxDbError
 class KxDbSession
 {
 public:
-    KxDbSession() = default;
+    KxDbSession();
     ~KxDbSession();
     KxDbSession(const KxDbSession&) = delete;
     KxDbSession& operator=(const KxDbSession&) = delete;
@@ -50,8 +54,10 @@ public:
     // True when the write-ahead journal is in use (else the default journal).
     bool IsWal() const { return m_wal; }
 
-    const std::vector<KxDbError>& Errors() const { return m_errors; }
-    void ClearErrors() { m_errors.clear(); }
+    // The errors of the calling thread's last failed operation: a worker's
+    // failure never shows up in, or is cleared by, the main thread's report.
+    std::vector<KxDbError> Errors() const;
+    void ClearErrors();
     // Adds an error of the given SQLite result code with this text.
     void AddError(int code, const wxString& description, const wxString& source = wxString());
     // Adds the handle's last error (code and message).
@@ -64,11 +70,26 @@ public:
     // reason in Errors().
     bool RunNative(const char* sql);
 
+    // Translates and prepares one statement (the translation of a text seen
+    // lately comes from a small cache); false with the reason in Errors().
+    bool Prepare(const wxString& jetSql, sqlite3_stmt** stmt);
+    // Steps a prepared statement to its end, reading its rows into the
+    // recordset when there is one; false with the reason in Errors(). The
+    // statement is left to its owner (reset or finalized).
+    bool Step(sqlite3_stmt* stmt, CKxDbRecordset* into);
+
 private:
+    void ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into);
+    // Jet text (UTF-8) to SQLite text, for statements that repeat.
+    bool Translate(const std::string& jet, std::string& sql, std::string& problem);
+
     sqlite3* m_db = nullptr;
     wxString m_path;
     bool m_wal = false;
-    std::vector<KxDbError> m_errors;
+    mutable std::mutex m_errorsLock;
+    std::unordered_map<std::thread::id, std::vector<KxDbError>> m_errors;
+    struct TranslationCache;
+    std::unique_ptr<TranslationCache> m_translations;
 };
 
 // A reference to the connection object: empty while the connection is closed.
@@ -130,6 +151,53 @@ private:
     std::unique_ptr<CKxDbRecordset> m_result;
 };
 
+// A statement translated and prepared once and run many times, with values
+// bound to its "?" marks (numbered from 1, left to right) in their own kinds:
+// no literal is built, translated or parsed per row. For work on many rows
+// (loads, imports, upgrades, transfers), inside one savepoint.
+class CKxDbPreparedCommand
+{
+public:
+    CKxDbPreparedCommand(CKxDbConnection* connection, const CString& sql);
+    ~CKxDbPreparedCommand();
+    CKxDbPreparedCommand(const CKxDbPreparedCommand&) = delete;
+    CKxDbPreparedCommand& operator=(const CKxDbPreparedCommand&) = delete;
+
+    const CString& GetCommandText() const { return m_sql; }
+
+    // A bound value stays until it is bound again. The null rules are those
+    // of the literal builders of CKxDbHelper.
+    void BindNull(int index);
+    void BindInt(int index, int value, int nullValue);
+    void BindLong(int index, long value, long nullValue);
+    void BindBool(int index, bool value);
+    void BindDouble(int index, double value);
+    void BindString(int index, const CString& text, bool nullIfEmpty);
+    // The same date text a literal of CKxDbHelper::Format gives; throws
+    // "CKxDbHelper::Format() - NULL is not allowed" as Format does.
+    void BindDate(int index, const COleDateTime& value, bool nullAllowed);
+
+    // As CKxDbCommand::Execute: a failure is shown and answers false.
+    bool Execute();
+    // As CKxDbCommand::ExecuteWithResult: the rows belong to the command until
+    // its next run; a failure throws the statement and the report.
+    CKxDbRecordset* ExecuteWithResult();
+
+private:
+    // Prepares on first use; false when the statement cannot be prepared.
+    bool Ready();
+    void Check(int rc);
+    bool Run(CKxDbRecordset* into);
+
+    CKxDbConnection* m_connection;
+    CString m_sql;
+    KxDbConnectionRef m_session;
+    sqlite3_stmt* m_stmt = nullptr;
+    // The first failure of preparing or binding, reported by the next run.
+    std::vector<KxDbError> m_failure;
+    std::unique_ptr<CKxDbRecordset> m_result;
+};
+
 class CKxDbRecordset
 {
 public:
@@ -166,11 +234,12 @@ public:
 private:
     friend class KxDbSession;
     friend class CKxDbCommand;
+    friend class CKxDbPreparedCommand;
     CKxDbRecordset() = default;
 
-    // Plain: kind from the stored value; Date: a DATETIME column; Expression: a
-    // computed column (MAX(date) still reads as a date).
-    enum class ColumnKind : uint8_t { Plain, Date, Expression };
+    // Plain: kind from the stored value; Date: a DATETIME column, or a
+    // computed column that takes one's value (MAX(date)).
+    enum class ColumnKind : uint8_t { Plain, Date };
     // One value; every field that its kind uses is written when the row is read.
     struct Cell
     {
@@ -184,6 +253,9 @@ private:
         };
     };
     const Cell& At(int column) const;
+    // Empties the rows for a new run of the same statement (blocks and
+    // column kinds are kept).
+    void Rewind();
     // A new row's cells (appended at the end).
     Cell* AddRow();
 
@@ -234,7 +306,9 @@ public:
 };
 
 // A savepoint: the statements run while it is active take effect together or
-// not at all. Rolled back at its end unless Release succeeded.
+// not at all. Rolled back at its end unless Release succeeded. Savepoints
+// nest: a store inside another store joins the outer one. A savepoint that
+// cannot be opened or released is reported through the message-box seam.
 class CKxDbSavepoint
 {
 public:
@@ -243,8 +317,10 @@ public:
     CKxDbSavepoint(const CKxDbSavepoint&) = delete;
     CKxDbSavepoint& operator=(const CKxDbSavepoint&) = delete;
 
+    // Whether the savepoint is open (and neither released nor rolled back).
     bool IsActive() const { return m_active; }
-    // Makes the changes permanent; false (and rolled back) when that fails.
+    // Keeps the changes (permanent once no outer savepoint is open); false,
+    // and rolled back, when that fails.
     bool Release();
     void Rollback();
 

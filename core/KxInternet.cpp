@@ -82,6 +82,22 @@ wxString DownloadErrorText()
                 L"Es trat ein unerwarteter Fehler beim Downloader der Datei '%s' auf.");
 }
 
+wxString TooLargeText()
+{
+    return Text(L"The answer of '%s' is larger than %s and was not taken.",
+                L"Die Antwort von '%s' ist gr\u00f6\u00dfer als %s und wurde nicht \u00fcbernommen.");
+}
+
+// "4 MB", "10 KB" or "500 Bytes": the cap as the messages show it.
+wxString SizeText(long long bytes)
+{
+    if (bytes >= 1024 * 1024)
+        return wxString::Format("%lld MB", bytes / (1024 * 1024));
+    if (bytes >= 1024)
+        return wxString::Format("%lld KB", bytes / 1024);
+    return wxString::Format("%lld Bytes", bytes);
+}
+
 // The system's message for an error number (errno).
 wxString GetSystemErrorText(int code)
 {
@@ -371,6 +387,7 @@ struct CKxInternetFile::Transfer
     bool stoppedAfterHead = false;
     long long contentLength = -1;
     bool cancelled = false;
+    bool tooLarge = false;      // the answer is larger than the cap
     int fileError = 0;          // errno of a failed write
     bool unexpected = false;    // an exception in a callback
 
@@ -435,6 +452,11 @@ bool CKxInternetFile::Transfer::CheckHead()
     curl_off_t length = -1;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         contentLength = length;
+    if (bodyWanted && contentLength > self->m_maxLength)
+    {
+        tooLarge = true;
+        return false;
+    }
     // Without a length from the server the answer is still read; the
     // progress then only reaches 100 at the end.
     if (self->m_progress && self->m_expectedLength == 0 && contentLength > 0)
@@ -443,14 +465,15 @@ bool CKxInternetFile::Transfer::CheckHead()
 }
 
 CKxInternetFile::CKxInternetFile(const CString& url, IKxProgress* progress, int expectedLength)
-    : m_url(url), m_target(0), m_progress(progress), m_expectedLength(expectedLength > 0 ? expectedLength : 0)
+    : m_url(url), m_target(0), m_progress(progress), m_expectedLength(expectedLength > 0 ? expectedLength : 0),
+      m_maxLength(KX_MAX_TEXT_BYTES)
 {
 }
 
 CKxInternetFile::CKxInternetFile(const CString& url, const CString& localPath, IKxProgress* progress,
                                  int expectedLength)
     : m_url(url), m_target(1), m_localPath(localPath), m_progress(progress),
-      m_expectedLength(expectedLength > 0 ? expectedLength : 0)
+      m_expectedLength(expectedLength > 0 ? expectedLength : 0), m_maxLength(KX_MAX_FILE_BYTES)
 {
 }
 
@@ -468,6 +491,11 @@ bool CKxInternetFile::TakeBlock(Transfer& t, const char* data, size_t size)
     if (m_progress && !m_progress->IsRunning())
     {
         t.cancelled = true;
+        return false;
+    }
+    if (static_cast<long long>(size) > m_maxLength - m_received)
+    {
+        t.tooLarge = true;
         return false;
     }
     if (m_target == 0)
@@ -526,6 +554,8 @@ bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bo
         ok = false; // reported by the caller, who knows the file
     else if (t.statusRefused)
         m_errorText = FormatHttpStatusError(t.status, t.reason, m_url);
+    else if (t.tooLarge)
+        m_errorText = wxString::Format(TooLargeText(), m_url, SizeText(m_maxLength));
     else if (rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && t.stoppedAfterHead))
         ok = true;
     else

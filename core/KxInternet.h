@@ -88,6 +88,14 @@ private:
     const wchar_t* m_password = nullptr;
 };
 
+// The most an answer may hold: text answers (web pages of others, the update
+// description) are held whole in memory; files (the update's setup) go to
+// disk. An answer whose Content-Length is larger is refused before its body
+// is read, one without a length stops when it passes the cap; nothing of it
+// is kept.
+constexpr long long KX_MAX_TEXT_BYTES = 4LL * 1024 * 1024;
+constexpr long long KX_MAX_FILE_BYTES = 1024LL * 1024 * 1024;
+
 // One HTTP request with its download, into memory as text (target 0) or into
 // a local file (target 1).
 class CKxInternetFile
@@ -111,6 +119,11 @@ public:
     // read).
     bool GetContentLength(const CKxInternetProxy* proxy, int* length);
 
+    // A smaller cap than the target's default (KX_MAX_TEXT_BYTES or
+    // KX_MAX_FILE_BYTES), for an answer whose size is known to be small.
+    void SetMaxLength(long long bytes) { m_maxLength = bytes > 0 ? bytes : 0; }
+    long long GetMaxLength() const { return m_maxLength; }
+
     const CString& GetText() const { return m_text; }
     const CString& GetErrorText() const { return m_errorText; }
 
@@ -132,6 +145,7 @@ private:
     IKxProgress* m_progress = nullptr;
     long long m_received = 0;
     long long m_expectedLength = 0;
+    long long m_maxLength = 0;
 };
 
 // The document's connection: proves that the internet can be reached by

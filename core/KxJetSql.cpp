@@ -225,6 +225,35 @@ bool KxParseJetDate(std::string_view text, std::string& iso)
 
 namespace
 {
+// A double-quoted Jet text is a string, not a name: the same text in single
+// quotes (SQLite would take "N" for the column N where one exists).
+std::string SingleQuoted(std::string_view inner)
+{
+    std::string out = "'";
+    for (size_t i = 0; i < inner.size(); ++i)
+    {
+        if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"')
+            ++i;
+        else if (inner[i] == '\'')
+            out += '\'';
+        out += inner[i];
+    }
+    out += '\'';
+    return out;
+}
+
+// Appends a token. Jet has no comments: where two tokens would meet as "--"
+// or "/*" (5--3 is 5 minus minus 3), a blank keeps SQLite from reading the
+// rest of the statement as a comment.
+void AppendToken(std::string& out, const std::string& space, const std::string& text)
+{
+    if (space.empty() && !out.empty() && !text.empty() &&
+        ((out.back() == '-' && text.front() == '-') || (out.back() == '/' && text.front() == '*')))
+        out += ' ';
+    out += space;
+    out += text;
+}
+
 bool Tokenize(std::string_view in, std::vector<Token>& out, std::string& trailing, std::string& error)
 {
     std::string space;
@@ -265,7 +294,10 @@ bool Tokenize(std::string_view in, std::vector<Token>& out, std::string& trailin
                 ++i;
             }
             t.kind = Tk::String;
-            t.text.assign(in.substr(start, i - start));
+            if (c == '\'')
+                t.text.assign(in.substr(start, i - start));
+            else
+                t.text = SingleQuoted(in.substr(start + 1, i - start - 2));
         }
         else if (c == '[' || c == '`')
         {
@@ -492,11 +524,7 @@ public:
     {
         std::string s;
         for (int i = from; i <= to; ++i)
-        {
-            if (i > from || firstSpace)
-                s += t[i].space;
-            s += t[i].text;
-        }
+            AppendToken(s, i > from || firstSpace ? t[i].space : std::string(), t[i].text);
         return s;
     }
 
@@ -766,6 +794,12 @@ bool NeedsTranslation(std::string_view s)
         case '"':
         case '[':
         case '`': return true;
+        case '-':
+        case '/':
+            // a comment start outside quotes must be split
+            if (i + 1 < s.size() && s[i + 1] == (s[i] == '-' ? '-' : '*'))
+                return true;
+            break;
         case '(':
         {
             // a function name before it?
@@ -834,10 +868,126 @@ bool KxTranslateJetSql(std::string_view jet, std::string& sqlite, std::string& e
     sqlite.clear();
     sqlite.reserve(jet.size() + 32);
     for (const Token& x : tr.t)
-    {
-        sqlite += x.space;
-        sqlite += x.text;
-    }
+        AppendToken(sqlite, x.space, x.text);
     sqlite += trailing;
     return true;
+}
+
+namespace
+{
+bool EndsSelectList(const Token& x)
+{
+    return IsWord(x, "FROM");
+}
+
+bool EndsFromClause(const Token& x)
+{
+    static const char* const words[] = {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION", "EXCEPT", "INTERSECT",
+                                        "WINDOW"};
+    if (IsOp(x, ";"))
+        return true;
+    for (const char* w : words)
+        if (IsWord(x, w))
+            return true;
+    return false;
+}
+
+// The column named by tokens [from, to]: a name, or names joined by dots.
+bool IsColumnReference(const std::vector<Token>& t, int from, int to)
+{
+    if (from > to || (to - from) % 2 != 0)
+        return false;
+    for (int i = from; i <= to; ++i)
+    {
+        const bool name = (i - from) % 2 == 0;
+        if (name ? (t[i].kind != Tk::Ident || IsKeyword(t[i])) : t[i].kind != Tk::Dot)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::vector<std::string> KxSelectColumnOrigins(std::string_view sqlite)
+{
+    Translator tr;
+    std::string trailing;
+    std::string error;
+    if (!Tokenize(sqlite, tr.t, trailing, error))
+        return {};
+    const std::vector<Token>& t = tr.t;
+    const int n = static_cast<int>(t.size());
+    if (n == 0 || !IsWord(t[0], "SELECT"))
+        return {};
+    int i = 1;
+    while (i < n && (IsWord(t[i], "DISTINCT") || IsWord(t[i], "ALL")))
+        ++i;
+    // The items of the result list, as token ranges.
+    std::vector<std::pair<int, int>> items;
+    int depth = 0;
+    int start = i;
+    int from = -1;
+    for (; i <= n; ++i)
+    {
+        if (i < n && t[i].kind == Tk::LParen)
+            ++depth;
+        else if (i < n && t[i].kind == Tk::RParen)
+            --depth;
+        else if (i == n || (depth == 0 && (t[i].kind == Tk::Comma || EndsSelectList(t[i]))))
+        {
+            items.emplace_back(start, i - 1);
+            start = i + 1;
+            if (i < n && EndsSelectList(t[i]))
+            {
+                from = i;
+                break;
+            }
+        }
+    }
+    if (from < 0)
+        return {};
+    int fromEnd = from + 1;
+    for (depth = 0; fromEnd < n; ++fromEnd)
+    {
+        if (t[fromEnd].kind == Tk::LParen)
+            ++depth;
+        else if (t[fromEnd].kind == Tk::RParen)
+            --depth;
+        else if (depth == 0 && EndsFromClause(t[fromEnd]))
+            break;
+    }
+    const std::string fromClause = tr.Join(from, fromEnd - 1, false);
+
+    std::vector<std::string> origins;
+    for (const auto& [a, b] : items)
+    {
+        if (a <= b && (IsOp(t[b], "*") && (a == b || t[b - 1].kind == Tk::Dot)))
+            return {}; // "*" stands for several columns
+        origins.emplace_back();
+        if (b - a < 3 || !(IsWord(t[a], "MIN") || IsWord(t[a], "MAX")) || t[a + 1].kind != Tk::LParen)
+            continue;
+        const int close = tr.MatchForward(a + 1);
+        if (close < 0 || close > b)
+            continue;
+        int inner = a + 2;
+        if (IsWord(t[inner], "DISTINCT"))
+            ++inner;
+        if (!IsColumnReference(t, inner, close - 1))
+            continue;
+        int k = close + 1;
+        if (k <= b && IsWord(t[k], "OVER"))
+        {
+            ++k;
+            if (k <= b && t[k].kind == Tk::LParen)
+                k = tr.MatchForward(k) + 1;
+            else
+                ++k;
+        }
+        if (k <= b && IsWord(t[k], "AS"))
+            ++k;
+        const bool alias = k == b && ((t[k].kind == Tk::Ident && !IsKeyword(t[k])) || t[k].kind == Tk::String);
+        if (k <= b && !alias)
+            continue;
+        origins.back() = "SELECT " + tr.Join(inner, close - 1, false) + " " + fromClause;
+    }
+    return origins;
 }

@@ -2,7 +2,9 @@
 
 #include "core/KxFileUtil.h"
 
+#include <wx/debug.h>
 #include <wx/fileconf.h>
+#include <wx/thread.h>
 
 #include <cerrno>
 #include <chrono>
@@ -28,8 +30,15 @@ constexpr size_t kMaxValueLength = 2047;
 // Name under which a key's default value (the empty value name) is kept.
 const char kDefaultValueName[] = "@";
 
+// The user's settings file. wxFileConfig has no locks: like the program
+// language, it is reached from the main thread only (asserted).
 std::unique_ptr<wxFileConfig> g_store;
 CString g_storeFile;
+
+void AssertMainThread()
+{
+    wxASSERT_MSG(wxIsMainThread(), "the user's settings file is used on the main thread only");
+}
 
 std::string Env(const char* name)
 {
@@ -250,6 +259,7 @@ bool CKxRegistryEx::WriteString(const CString& valueName, const CString& value, 
 
 void CKxRegistryEx::SetUserStoreFile(const CString& path)
 {
+    AssertMainThread();
     if (g_store)
         g_store->Flush();
     g_store.reset();
@@ -258,6 +268,7 @@ void CKxRegistryEx::SetUserStoreFile(const CString& path)
 
 CString CKxRegistryEx::GetUserStoreFile()
 {
+    AssertMainThread();
     if (!g_storeFile.empty())
         return g_storeFile;
     return wxString::FromUTF8(ConfigHome() + "/Quillaven/Quillaven.conf");
@@ -265,6 +276,7 @@ CString CKxRegistryEx::GetUserStoreFile()
 
 wxConfigBase* CKxRegistryEx::GetUserStore()
 {
+    AssertMainThread();
     if (!g_store)
     {
         const CString file = GetUserStoreFile();
@@ -280,6 +292,7 @@ wxConfigBase* CKxRegistryEx::GetUserStore()
 
 bool CKxRegistryEx::FlushUserStore()
 {
+    AssertMainThread();
     return !g_store || g_store->Flush();
 }
 

@@ -3,6 +3,7 @@
 // a flight along its great circle.
 #include "core/KxSun.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -168,24 +169,92 @@ const COleDateTimeSpan kHalfHour(0, 0, 30, 0);
 // Central angle (degrees) below which two positions are one place.
 constexpr double kSamePlaceAngle = 1e-4;
 
+// Clock minutes between two looks at the sun along a flight; a change of day
+// and night between two looks is then found to the minute by halving.
+constexpr int kLookMinutes = 5;
+
 COleDateTime AddMinutes(const COleDateTime& t, int minutes)
 {
     return t + COleDateTimeSpan(0, 0, minutes, 0);
 }
 
-// ---------------------------------------------------------------- great circle
-
-struct GreatCirclePath
+// The local solar date at the place: the date of UT shifted by the
+// longitude (15 degrees an hour).
+COleDateTime LocalSolarDate(double longitude, const COleDateTime& time)
 {
-    double lat1, lon1;
-    double centralAngle, course, vertexLat, vertexLon;
+    const COleDateTime local(static_cast<double>(time) + longitude / 360.0);
+    return COleDateTime(local.GetYear(), local.GetMonth(), local.GetDay(), 0, 0, 0);
+}
 
-    double LatitudeAt(double longitude) const
+// The day of one local date: from 30 minutes before sunrise until 30 minutes
+// after sunset. A date on which the sun's centre stays above -6 degrees, or
+// the sun never sets, is day throughout (its span then reaches from one
+// midnight to the next); false when the date has no day.
+bool DaySpan(double latitude, double longitude, const COleDateTime& date, COleDateTime& begin, COleDateTime& end)
+{
+    COleDateTime first, second;
+    const int civil = GetCivilTwilight(latitude, longitude, date, first, second);
+    if (civil == SUN_ALWAYS_BELOW)
+        return false;
+    if (civil == SUN_RISES_AND_SETS)
     {
-        if (IsZero(vertexLat))
-            return 0.0;
-        return AtanDeg(TanDeg(vertexLat) * CosDeg(longitude - vertexLon));
+        const int sun = GetSunriseSunset(latitude, longitude, date, first, second);
+        if (sun == SUN_ALWAYS_BELOW)
+            return false;
     }
+    // For a day throughout, the half hour closes the gap that truncation to
+    // the minute can leave between one date's span and the next.
+    begin = first - kHalfHour;
+    end = second + kHalfHour;
+    return true;
+}
+
+// Unit vector of a position.
+struct Vector3
+{
+    double x, y, z;
+};
+
+Vector3 ToVector(double latitude, double longitude)
+{
+    return {CosDeg(latitude) * CosDeg(longitude), CosDeg(latitude) * SinDeg(longitude), SinDeg(latitude)};
+}
+
+// The great circle from one position to another, followed by the share of
+// the way flown. Shorter way round, so a route across the 180-degree
+// meridian and one along a meridian are flown as the aircraft flies them.
+class GreatCircleRoute
+{
+public:
+    GreatCircleRoute(double latitude1, double longitude1, double latitude2, double longitude2)
+    {
+        m_start = ToVector(latitude1, longitude1);
+        const Vector3 end = ToVector(latitude2, longitude2);
+        const double dot = m_start.x * end.x + m_start.y * end.y + m_start.z * end.z;
+        Vector3 w = {end.x - dot * m_start.x, end.y - dot * m_start.y, end.z - dot * m_start.z};
+        double length = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+        m_angle = std::atan2(length, dot);
+        if (!(length > 1e-12))
+        {
+            // One place, or two opposite ones: every way is as short; go north.
+            w = {-SinDeg(latitude1) * CosDeg(longitude1), -SinDeg(latitude1) * SinDeg(longitude1), CosDeg(latitude1)};
+            length = 1.0;
+        }
+        m_toward = {w.x / length, w.y / length, w.z / length};
+    }
+
+    void At(double share, double& latitude, double& longitude) const
+    {
+        const double c = std::cos(share * m_angle), s = std::sin(share * m_angle);
+        const Vector3 p = {c * m_start.x + s * m_toward.x, c * m_start.y + s * m_toward.y,
+                           c * m_start.z + s * m_toward.z};
+        latitude = Atan2Deg(p.z, std::sqrt(p.x * p.x + p.y * p.y));
+        longitude = Atan2Deg(p.y, p.x);
+    }
+
+private:
+    Vector3 m_start {}, m_toward {};
+    double m_angle = 0.0; // radians
 };
 
 double Arc(double lat1, double lon1, double lat2, double lon2)
@@ -221,21 +290,19 @@ int GetCivilTwilight(double latitude, double longitude, const COleDateTime& date
 
 bool IsDaylight(double latitude, double longitude, const COleDateTime& time)
 {
-    COleDateTime rise, set;
-    int result = GetCivilTwilight(latitude, longitude, time, rise, set);
-    if (result != SUN_RISES_AND_SETS)
-        return result == SUN_ALWAYS_ABOVE;
-    result = GetSunriseSunset(latitude, longitude, time, rise, set);
-    if (result != SUN_RISES_AND_SETS)
-        return result == SUN_ALWAYS_ABOVE;
-    if (time >= rise - kHalfHour && time <= set + kHalfHour)
-        return true;
-
-    // The day before may still be light (a sunset after 24:00 UT).
-    const COleDateTime dayBefore = time - COleDateTimeSpan(1, 0, 0, 0);
-    if (GetSunriseSunset(latitude, longitude, dayBefore, rise, set) != SUN_RISES_AND_SETS)
-        return false;
-    return time >= rise - kHalfHour && time <= set + kHalfHour;
+    // The day of the local date at that place, or a neighbouring date's day
+    // reaching into it (a late sunset, an early sunrise, the turn of a polar
+    // day), brackets the moment.
+    longitude = NormalizeAngle180(longitude);
+    const COleDateTime date = LocalSolarDate(longitude, time);
+    for (int shift : {0, -1, 1})
+    {
+        COleDateTime begin, end;
+        if (DaySpan(latitude, longitude, date + COleDateTimeSpan(shift, 0, 0, 0), begin, end) && time >= begin &&
+            time <= end)
+            return true;
+    }
+    return false;
 }
 
 void GreatCircle(double latitude1, double longitude1, double latitude2, double longitude2, double& centralAngle,
@@ -271,140 +338,55 @@ int GetNightTime(double latitude1, double longitude1, const COleDateTime& takeof
 {
     const int s = ClockMinutesBetween(takeoff, landing);
     const int F = flightMinutes;
-    if (F <= 0) {
+    if (F <= 0 || s == 0)
+    {
+        // No flight time, or no clock time between take-off and landing
+        // (times that disagree with the flight time, or exactly a whole
+        // day): the flight counts as at night when its landing is.
         landingAtNight = !IsDaylight(latitude2, longitude2, landing);
-        return 0;
+        return F > 0 && landingAtNight ? F : 0;
     }
 
-    GreatCirclePath path {};
-    path.lat1 = latitude1;
-    path.lon1 = longitude1;
-    GreatCircle(latitude1, longitude1, latitude2, longitude2, path.centralAngle, path.course, path.vertexLat,
-                path.vertexLon);
-    const double D = path.centralAngle;
-    // Two places closer than about 11 m count as one: the arc cosine cannot
-    // resolve such small angles (its answers near 1 are off by some 1e-6
-    // degrees), so shares of the distance between them would be noise, or a
-    // division by zero when the angle computes as 0.
-    const bool samePlace = (latitude1 == latitude2 && longitude1 == longitude2) || !(D >= kSamePlaceAngle);
-
-    if (samePlace) {
-        COleDateTime rise, set;
-        int result = GetCivilTwilight(latitude1, longitude1, takeoff, rise, set);
-        const int sunResult = GetSunriseSunset(latitude1, longitude1, takeoff, rise, set);
-        if (result == SUN_RISES_AND_SETS)
-            result = sunResult;
-        if (result == SUN_ALWAYS_ABOVE) {
-            landingAtNight = false;
-            return 0;
-        }
-        if (result == SUN_ALWAYS_BELOW) {
-            landingAtNight = true;
-            return F;
-        }
-        if (s == 0) {
-            // No clock time passes between take-off and landing (times that
-            // disagree with the flight time, or exactly a whole day): the
-            // flight counts as at night when its landing is.
-            landingAtNight = !IsDaylight(latitude2, longitude2, landing);
-            return landingAtNight ? F : 0;
-        }
-        const COleDateTime r = rise - kHalfHour;
-        const COleDateTime e = set + kHalfHour;
-        int night = 0;
-        landingAtNight = false;
-        if (takeoff < r) {
-            if (landing <= r) {
-                night += ClockMinutesBetween(takeoff, landing);
-                landingAtNight = true;
-            } else {
-                night += ClockMinutesBetween(takeoff, r);
-            }
-        }
-        if (landing > r && landing > e) {
-            COleDateTime rise2, set2;
-            const int next =
-                GetSunriseSunset(latitude1, longitude1, takeoff + COleDateTimeSpan(1, 0, 0, 0), rise2, set2);
-            if (next == SUN_ALWAYS_ABOVE) {
-                landingAtNight = false;
-                return 0;
-            }
-            if (next == SUN_ALWAYS_BELOW) {
-                landingAtNight = true;
-                night = s;
-            } else {
-                const COleDateTime r2 = rise2 - kHalfHour;
-                const COleDateTime& from = takeoff >= e ? takeoff : e;
-                if (landing <= r2) {
-                    night += ClockMinutesBetween(from, landing);
-                    landingAtNight = true;
-                } else {
-                    night += ClockMinutesBetween(from, r2);
-                }
-            }
-        }
-        return TruncatedShare(F, night, s);
-    }
-
-    // Two places: the aircraft flies the great circle at constant speed during
-    // the clock minutes; night is measured as a share of the distance.
-    bool day = IsDaylight(latitude1, longitude1, takeoff);
-    double N = 0.0;
-    double nightLat = latitude1, nightLon = longitude1; // where the current night began
-    const int n = s / 60 + 1;                           // one segment per started hour
-
-    if (IsZero(path.course) || AbsValue(path.course) == 180.0) {
-        // Both places on one meridian: all night or none.
-        const bool landingDay = IsDaylight(latitude2, longitude2, landing);
-        N = (!day && !landingDay) ? D : 0.0;
-        landingAtNight = !landingDay;
-        return TruncatedShare(F, N, D);
-    }
-
-    const double span = longitude2 - longitude1; // the plain difference, not reduced to ±180
-    const double step = span / n;
-    auto timeAt = [&](double lat, double lon) {
-        const double minutes = s * Arc(latitude1, longitude1, lat, lon) / D;
-        return AddMinutes(takeoff, std::isfinite(minutes) ? static_cast<int>(minutes) : 0);
+    // The aircraft flies the great circle at constant speed during the clock
+    // minutes, so a share of the time is the same share of the distance. Two
+    // places closer than about 11 m count as one (the arc cosine cannot tell
+    // such small angles from noise).
+    const bool samePlace = (latitude1 == latitude2 && longitude1 == longitude2) ||
+                           !(Arc(latitude1, longitude1, latitude2, longitude2) >= kSamePlaceAngle);
+    const GreatCircleRoute route(latitude1, longitude1, latitude2, longitude2);
+    auto dayAt = [&](int minute) {
+        double latitude = latitude1, longitude = longitude1;
+        if (!samePlace)
+            route.At(static_cast<double>(minute) / s, latitude, longitude);
+        return IsDaylight(latitude, longitude, AddMinutes(takeoff, minute));
     };
 
-    for (int i = 0; i < n; ++i) {
-        const bool last = i == n - 1;
-        const double lonA = longitude1 + i * step;
-        const double lonB = last ? longitude2 : longitude1 + (i + 1) * step;
-        const double latB = path.LatitudeAt(lonB);
-        const bool dayB = IsDaylight(latB, lonB, timeAt(latB, lonB));
-
-        if (dayB != day) {
-            // Locate the change by halving the segment.
-            double half = (lonB - lonA) / 2.0;
-            double lonX = lonA + half;
-            double latX = 0.0;
-            double tolerance = AbsValue(s * step / span);
-            while (tolerance > 0.1) {
-                latX = path.LatitudeAt(lonX);
-                const bool dayX = IsDaylight(latX, lonX, timeAt(latX, lonX));
-                half /= 2.0;
-                tolerance = AbsValue(s * half * step / (span * D));
-                if (tolerance > 0.01)
-                    lonX += dayX == day ? half : -half;
+    // Night lies between the last minute of a day and the first minute of
+    // the next: the half hours of the rule end and begin on whole minutes.
+    bool day = dayAt(0);
+    int nightBegins = 0, night = 0;
+    for (int from = 0; from < s;)
+    {
+        const int to = std::min(from + kLookMinutes, s);
+        const bool dayTo = dayAt(to);
+        if (dayTo != day)
+        {
+            int a = from, b = to;
+            while (b - a > 1)
+            {
+                const int middle = (a + b) / 2;
+                (dayAt(middle) == day ? a : b) = middle;
             }
-            if (dayB) {
-                N += Arc(nightLat, nightLon, latX, lonX); // night ends here
-            } else {
-                nightLat = latX; // night begins here
-                nightLon = lonX;
-                if (last)
-                    N += Arc(nightLat, nightLon, latB, lonB);
-            }
-            day = dayB;
-        } else if (!day && last) {
-            if (nightLon == longitude1)
-                N = D;
+            if (day)
+                nightBegins = a;
             else
-                N += Arc(nightLat, nightLon, latB, lonB);
+                night += b - nightBegins;
+            day = dayTo;
         }
+        from = to;
     }
+    if (!day)
+        night += s - nightBegins;
     landingAtNight = !day;
-    return TruncatedShare(F, N, D);
+    return TruncatedShare(F, night, s);
 }

@@ -42,11 +42,15 @@ int GetSunriseSunset(double latitude, double longitude, const COleDateTime& date
 int GetCivilTwilight(double latitude, double longitude, const COleDateTime& date, COleDateTime& begin,
                      COleDateTime& end);
 
-// Day counts from 30 minutes before sunrise until 30 minutes after sunset.
+// Day counts from 30 minutes before sunrise until 30 minutes after sunset,
+// by the sunrise and sunset that bracket the moment at that place (those of
+// its local date or of a neighbouring one).
 bool IsDaylight(double latitude, double longitude, const COleDateTime& time);
 
-// Minutes of the flight flown at night, and whether the landing is at night.
-// Never NaN and never more than the flight time; a flight time of 0 gives 0.
+// Minutes of the flight flown at night, and whether the landing is at night:
+// the share of the great circle (the shorter way round) flown at night at
+// constant speed during the clock minutes from take-off to landing, scaled to
+// the flight time. Never more than the flight time; a flight time of 0 gives 0.
 int GetNightTime(double latitude1, double longitude1, const COleDateTime& takeoff, double latitude2,
                  double longitude2, const COleDateTime& landing, int flightMinutes, bool& landingAtNight);
 

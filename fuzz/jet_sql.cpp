@@ -1,5 +1,5 @@
-// The translation of Jet SQL into SQLite's dialect, and the date literal
-// reader on its own.
+// The translation of Jet SQL into SQLite's dialect, the reader of a SELECT's
+// computed columns, and the date literal reader on its own.
 #include "FuzzSupport.h"
 
 #include "core/KxJetSql.h"
@@ -10,6 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string sqlite, error, iso;
     if (!KxTranslateJetSql(jet, sqlite, error) && error.empty())
         __builtin_trap(); // a refusal always says why
+    KxSelectColumnOrigins(jet);
     KxParseJetDate(jet, iso);
     return 0;
 }

@@ -103,37 +103,54 @@ COleDateTime CAircraftLog::GetLandingTime() const { return TakeOffTime + COleDat
 
 CString CAircraftLog::GetDateText() const { return FormatDate(TakeOffTime, CString()); }
 
+bool CAircraftLog::TotalsKnown() const
+{
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    return m_flightTimeTotal != -1 && m_landingsTotal != -1 && doc &&
+           m_totalsGeneration == doc->GetAircraftLogData()->GetTotalsGeneration();
+}
+
 int CAircraftLog::GetFlightTimeTotal()
 {
-    if (m_flightTimeTotal == -1)
+    if (!TotalsKnown())
         ComputeTotals();
     return m_flightTimeTotal;
 }
 
 int CAircraftLog::GetLandingsTotal()
 {
-    if (m_landingsTotal == -1)
+    if (!TotalsKnown())
         ComputeTotals();
     return m_landingsTotal;
 }
 
 void CAircraftLog::ComputeTotals()
 {
-    const CString date = CKxDbHelper::Format(TakeOffTime, false);
-    CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(),
-                     wxString::Format("SELECT SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE AircraftId=%ld "
-                                      "AND (TakeOffTime<%s OR (TakeOffTime=%s AND Id<%ld))",
-                                      AircraftId, date, date, Id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    long flightTime = 0;
-    long landings = 0;
-    if (rs->HasRecord())
+    CAircraftLogData* data = QvApp::GetDocument()->GetAircraftLogData();
+    int64_t flightTime = 0;
+    int64_t landings = 0;
+    if (!data->GetStoredTotalsBefore(*this, flightTime, landings))
     {
-        rs->FillValueLong(0, flightTime, 0);
-        rs->FillValueLong(1, landings, 0);
+        // A row not stored as it stands: the rows before its own take-off.
+        const CString date = CKxDbHelper::Format(TakeOffTime, false);
+        CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(),
+                         wxString::Format("SELECT SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE "
+                                          "AircraftId=%ld AND (TakeOffTime<%s OR (TakeOffTime=%s AND Id<%ld))",
+                                          AircraftId, date, date, Id));
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        long sumTime = 0;
+        long sumLandings = 0;
+        if (rs->HasRecord())
+        {
+            rs->FillValueLong(0, sumTime, 0);
+            rs->FillValueLong(1, sumLandings, 0);
+        }
+        flightTime = sumTime;
+        landings = sumLandings;
     }
     m_flightTimeTotal = static_cast<int>(flightTime + FlightTime);
     m_landingsTotal = static_cast<int>(landings + Landings);
+    m_totalsGeneration = data->GetTotalsGeneration();
 }
 
 void CAircraftLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
@@ -183,6 +200,7 @@ CAircraftLogData::CAircraftLogData(CQuillavenDoc* document)
 void CAircraftLogData::Clear()
 {
     CDbDataFiltered::Clear();
+    InvalidateTotals();
     m_year = -1;
     m_aircraftId = -1;
     m_where = BuildWhere();
@@ -262,10 +280,49 @@ void CAircraftLogData::SetAircraft(long aircraftId)
     SetWhere(BuildWhere(), true);
 }
 
-void CAircraftLogData::InvalidateTotals()
+bool CAircraftLogData::GetStoredTotalsBefore(const CAircraftLog& entry, int64_t& flightTime, int64_t& landings)
 {
-    for (auto& entry : m_cache)
-        static_cast<CAircraftLog*>(entry.second)->InvalidateTotals();
+    if (entry.GetId() < 0)
+        return false;
+    if (m_runningTotalsGeneration != m_totalsGeneration)
+    {
+        m_runningTotals.clear();
+        m_totalsAircraft.clear();
+        m_runningTotalsGeneration = m_totalsGeneration;
+    }
+    const long aircraftId = entry.GetAircraftId();
+    if (m_totalsAircraft.insert(aircraftId).second)
+    {
+        // One pass over the aircraft's rows in list order (the index on
+        // aircraft and take-off time serves it).
+        CKxDbPreparedCommand cmd(GetConnection(), "SELECT Id,TakeOffTime,FlightTime,Landings FROM AircraftLog "
+                                                  "WHERE AircraftId=? ORDER BY TakeOffTime,Id");
+        cmd.BindLong(1, aircraftId, -1);
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        int64_t timeSum = 0;
+        int64_t landingsSum = 0;
+        for (; rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            COleDateTime takeOff;
+            long time = 0;
+            long count = 0;
+            rs->FillValueLong(0, id, 0);
+            rs->FillValueDateTime(1, takeOff);
+            rs->FillValueLong(2, time, 0);
+            rs->FillValueLong(3, count, 0);
+            m_runningTotals[id] = RunningTotal{aircraftId, takeOff.m_dt, timeSum, landingsSum};
+            timeSum += time;
+            landingsSum += count;
+        }
+    }
+    const auto it = m_runningTotals.find(entry.GetId());
+    if (it == m_runningTotals.end() || it->second.aircraftId != aircraftId ||
+        COleDateTime(it->second.takeOffTime) != entry.GetTakeOffTime())
+        return false;
+    flightTime = it->second.flightTimeBefore;
+    landings = it->second.landingsBefore;
+    return true;
 }
 
 bool CAircraftLogData::HasTimeOverlap(const CDbEntryBase* entry, long aircraftId, const COleDateTime& date,
@@ -275,11 +332,11 @@ bool CAircraftLogData::HasTimeOverlap(const CDbEntryBase* entry, long aircraftId
         return false;
     const int64_t newStart = QvLog::MinuteStamp(QvLog::AtTime(date, time.GetHour(), time.GetMinute()));
     const int64_t newEnd = newStart + flightTime;
-    CString sql = wxString::Format("SELECT TakeOffTime,FlightTime FROM AircraftLog WHERE AircraftId=%ld AND "
-                                   "YEAR(TakeOffTime)=%d AND MONTH(TakeOffTime)=%d AND DAY(TakeOffTime)=%d AND "
-                                   "Flags=%d",
-                                   aircraftId, date.GetYear(), date.GetMonth(), date.GetDay(),
-                                   static_cast<int>(CAircraftLog::FlagTimes));
+    // Entries of the day before and after can reach over midnight.
+    CString sql = wxString::Format("SELECT TakeOffTime,FlightTime FROM AircraftLog WHERE AircraftId=%ld AND ",
+                                   aircraftId) +
+                  QvLog::AroundDay("TakeOffTime", date) +
+                  wxString::Format(" AND Flags=%d", static_cast<int>(CAircraftLog::FlagTimes));
     if (entry)
         sql << wxString::Format(" AND Id<>%ld", entry->GetId());
     CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(), sql);

@@ -8,6 +8,10 @@
 #include "model/DbBase.h"
 #include "platform/OleDateTime.h"
 
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+
 class CAircraftLog : public CDbEntryBase
 {
 public:
@@ -70,6 +74,8 @@ public:
     }
 
 private:
+    // Whether the kept totals are still those of the stored rows.
+    bool TotalsKnown() const;
     void ComputeTotals();
 
     long ForeignId = -1;
@@ -88,6 +94,7 @@ private:
     CString Comment;
     int m_flightTimeTotal = -1;
     int m_landingsTotal = -1;
+    unsigned m_totalsGeneration = 0;
 };
 
 class CAircraftLogFilter;
@@ -127,8 +134,15 @@ public:
                      long airfieldToId, const COleDateTime& time, int flightTime, int landings, int crewCount,
                      int paxCount, const CString& comment);
 
-    // Resets the running totals of every cached row.
-    void InvalidateTotals();
+    // Resets the running totals of every cached row (they are computed
+    // again on their next use).
+    void InvalidateTotals() { ++m_totalsGeneration; }
+    unsigned GetTotalsGeneration() const { return m_totalsGeneration; }
+    // The flight time and landings of the stored rows of the entry's
+    // aircraft before it (take-off time, then id), from running totals of all
+    // rows of that aircraft computed in one ordered pass; false when the
+    // entry is not stored as it stands (then the caller asks the database).
+    bool GetStoredTotalsBefore(const CAircraftLog& entry, int64_t& flightTime, int64_t& landings);
 
 protected:
     void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
@@ -137,6 +151,20 @@ protected:
     }
 
 private:
+    struct RunningTotal
+    {
+        long aircraftId;
+        double takeOffTime;
+        int64_t flightTimeBefore;
+        int64_t landingsBefore;
+    };
+
     int m_year = -1;
     long m_aircraftId = -1;
+    unsigned m_totalsGeneration = 1;
+    // Running totals by row id, for the aircraft in m_totalsAircraft, valid
+    // for m_runningTotalsGeneration.
+    std::unordered_map<long, RunningTotal> m_runningTotals;
+    std::unordered_set<long> m_totalsAircraft;
+    unsigned m_runningTotalsGeneration = 0;
 };

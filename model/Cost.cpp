@@ -8,7 +8,6 @@
 #include "model/Airfield.h"
 #include "model/AppAccess.h"
 #include "model/DbFilter.h"
-#include "model/DbSavepoint.h"
 #include "model/Person.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
@@ -110,8 +109,8 @@ bool CCost::Save(CKxDbConnection* connection)
     const CString comment = CKxDbHelper::FormatString(Comment, false);
 
     // The row and its person rows are one store.
-    CDbSavepoint savepoint(connection);
-    if (!savepoint.IsOpen())
+    CKxDbSavepoint savepoint(connection);
+    if (!savepoint.IsActive())
         return false;
     // An existing row whose person list was never loaded keeps its persons:
     // the list is read before the rows are rewritten.
@@ -153,7 +152,7 @@ bool CCost::Save(CKxDbConnection* connection)
         }
     }
     if (ok)
-        ok = savepoint.Commit();
+        ok = savepoint.Release();
     if (!ok)
         savepoint.Rollback();
     return ok;
@@ -308,13 +307,13 @@ bool CCostData::Delete(CDbEntryBase* record)
     try
     {
         CKxDbConnection* connection = GetConnection();
-        CDbSavepoint savepoint(connection);
-        if (!savepoint.IsOpen())
+        CKxDbSavepoint savepoint(connection);
+        if (!savepoint.IsActive())
             return false;
         CKxDbCommand cmd(connection);
         const long id = record->GetId();
         if (!cmd.ExecuteSql(wxString::Format("DELETE FROM CostPerson WHERE CostId=%ld", id)) ||
-            !cmd.ExecuteSql(wxString::Format("DELETE FROM Cost WHERE Id=%ld", id)) || !savepoint.Commit())
+            !cmd.ExecuteSql(wxString::Format("DELETE FROM Cost WHERE Id=%ld", id)) || !savepoint.Release())
         {
             savepoint.Rollback();
             return false;

@@ -4,7 +4,6 @@
 #include "core/KxProgress.h"
 #include "core/KxXMLFile.h"
 #include "model/DbFilter.h"
-#include "model/DbSavepoint.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 
@@ -31,6 +30,7 @@ void CDbDataBase::Clear()
 
 void CDbDataBase::FreeAll()
 {
+    m_orderKeys.Reset();
     m_ids.clear();
     for (auto& entry : m_cache)
         delete entry.second;
@@ -46,13 +46,55 @@ CString CDbDataBase::GetFromClause() const
     return from;
 }
 
+CString CDbDataBase::ListOrder(bool wholeTable) const
+{
+    CString order = wholeTable ? m_defaultOrderBy : m_orderBy;
+    if (!CKxDbOrderKeys::EndsWithId(order, m_table))
+        order << "," << wxString::FromUTF8(m_table) << ".Id";
+    return order;
+}
+
 CString CDbDataBase::BuildListQuery(bool wholeTable) const
 {
     CString sql = "SELECT " + wxString::FromUTF8(m_table) + ".Id FROM " + GetFromClause();
     if (!wholeTable && !m_where.empty())
         sql << " WHERE " << m_where;
-    sql << " ORDER BY " << (wholeTable ? m_defaultOrderBy : m_orderBy);
+    sql << " ORDER BY " << ListOrder(wholeTable);
     return sql;
+}
+
+void CDbDataBase::PrepareOrderKeys()
+{
+    if (m_orderKeys.IsLoaded())
+        return;
+    const CString order = ListOrder(false);
+    CString terms;
+    if (!CKxDbOrderKeys::SelectList(order, terms))
+        return;
+    CString sql = "SELECT " + wxString::FromUTF8(m_table) + ".Id" + terms + " FROM " + GetFromClause();
+    if (!m_where.empty())
+        sql << " WHERE " << m_where;
+    sql << " ORDER BY " << order;
+    m_orderKeys.Load(GetConnection(), sql, m_ids);
+}
+
+int CDbDataBase::FindPlace(long id, int skip)
+{
+    CString terms;
+    if (m_orderKeys.IsLoaded() && CKxDbOrderKeys::SelectList(ListOrder(false), terms))
+    {
+        const wxString table = wxString::FromUTF8(m_table);
+        CString sql = "SELECT " + table + ".Id" + terms + " FROM " + GetFromClause() + " WHERE " + table + ".Id=?";
+        if (!m_where.empty())
+            sql << " AND (" << m_where << ")";
+        const int pos = m_orderKeys.Find(GetConnection(), sql, id, skip);
+        if (pos >= -1)
+            return pos;
+    }
+    // Without keys the list query says it; the list then changes without
+    // them, so they are dropped.
+    m_orderKeys.Reset();
+    return IndexOfIdInQuery(id, false);
 }
 
 void CDbDataBase::Requery()
@@ -70,6 +112,7 @@ void CDbDataBase::Requery()
         m_ids.push_back(id);
         rs->MoveNext();
     }
+    Publish(-1, DbChangeKind::Reread);
 }
 
 CDbEntryBase* CDbDataBase::GetAt(int row) { return GetById(m_ids.at(static_cast<size_t>(row))); }
@@ -91,6 +134,58 @@ CDbEntryBase* CDbDataBase::GetById(long id)
         KxMessageBox(text, MB_OK);
         throw;
     }
+}
+
+CDbEntryBase* CDbDataBase::GetForDisplay(long id) noexcept
+{
+    if (m_owner && m_owner->IsBusy())
+        return nullptr;
+    auto it = m_cache.find(id);
+    if (it != m_cache.end())
+        return it->second;
+    CString problem;
+    try
+    {
+        if (CDbEntryBase* record = LoadEntry(id))
+        {
+            m_cache[id] = record;
+            return record;
+        }
+        problem = wxString::Format("The row %ld of the table %s no longer exists.", id, wxString::FromUTF8(m_table));
+    }
+    catch (const CString& text)
+    {
+        problem = text;
+    }
+    catch (...)
+    {
+        problem = wxString::Format("The row %ld of the table %s cannot be read.", id, wxString::FromUTF8(m_table));
+    }
+    try
+    {
+        if (m_displayFailed.insert(id).second)
+            m_displayProblems.push_back(problem);
+    }
+    catch (...)
+    {
+        // Out of memory: the cell stays empty unreported.
+    }
+    return nullptr;
+}
+
+CDbEntryBase* CDbDataBase::GetAtForDisplay(int row) noexcept
+{
+    // Not even the list is read while a worker may change it.
+    if ((m_owner && m_owner->IsBusy()) || row < 0 || row >= GetCount())
+        return nullptr;
+    return GetForDisplay(m_ids[static_cast<size_t>(row)]);
+}
+
+std::vector<CString> CDbDataBase::TakeDisplayProblems()
+{
+    std::vector<CString> problems;
+    problems.swap(m_displayProblems);
+    return problems;
 }
 
 CDbEntryBase* CDbDataBase::FindCached(long id) const
@@ -125,10 +220,11 @@ int CDbDataBase::IndexOfIdInQuery(long id, bool wholeTable)
 bool CDbDataBase::Add(CDbEntryBase* record)
 {
     CKxDbConnection* connection = GetConnection();
+    PrepareOrderKeys();
     // The record, the read-back of its id and its dependent rows are one store:
     // when any of it fails, nothing of it stays.
-    CDbSavepoint savepoint(connection);
-    if (!savepoint.IsOpen())
+    CKxDbSavepoint savepoint(connection);
+    if (!savepoint.IsActive())
         return false;
     try
     {
@@ -151,7 +247,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         long id = 0;
         rs->FillValueLong(0, id, 0);
         record->SetId(id);
-        if (!record->PostSave(connection, true) || !savepoint.Commit())
+        if (!record->PostSave(connection, true) || !savepoint.Release())
         {
             savepoint.Rollback();
             record->ResetId();
@@ -167,13 +263,15 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         throw;
     }
 
-    const int p = IndexOfIdInQuery(record->GetId(), false);
+    const int p = FindPlace(record->GetId(), -1);
     const int count = GetCount();
-    if (p == count)
-        m_ids.push_back(record->GetId());
-    else if (p >= 0 && p < count)
+    if (p >= 0 && p <= count)
+    {
         m_ids.insert(m_ids.begin() + p, record->GetId());
+        m_orderKeys.Insert(p);
+    }
     m_cache[record->GetId()] = record;
+    Publish(record->GetId(), DbChangeKind::Added);
     return true;
 }
 
@@ -183,15 +281,16 @@ bool CDbDataBase::Update(CDbEntryBase* record)
     {
         const int oldPos = IndexOf(record);
         CKxDbConnection* connection = GetConnection();
+        PrepareOrderKeys();
         {
-            CDbSavepoint savepoint(connection);
-            if (!savepoint.IsOpen())
+            CKxDbSavepoint savepoint(connection);
+            if (!savepoint.IsActive())
                 return false;
             bool ok = false;
             try
             {
                 ok = record->PreSave(connection, false) && record->Save(connection) &&
-                     record->PostSave(connection, false) && savepoint.Commit();
+                     record->PostSave(connection, false) && savepoint.Release();
             }
             catch (...)
             {
@@ -205,24 +304,32 @@ bool CDbDataBase::Update(CDbEntryBase* record)
                 return false;
             }
         }
-        const int newPos = IndexOfIdInQuery(record->GetId(), false);
+        const int newPos = FindPlace(record->GetId(), oldPos);
         const long id = record->GetId();
-        if (oldPos >= 0 && newPos >= 0 && oldPos != newPos)
+        if (oldPos >= 0 && newPos >= 0)
         {
-            m_ids.erase(m_ids.begin() + oldPos);
-            m_ids.insert(m_ids.begin() + newPos, id);
+            if (oldPos != newPos)
+            {
+                m_ids.erase(m_ids.begin() + oldPos);
+                m_ids.insert(m_ids.begin() + newPos, id);
+                m_orderKeys.Erase(oldPos);
+                m_orderKeys.Insert(newPos);
+            }
+            else
+                m_orderKeys.Replace(oldPos);
         }
         else if (!m_where.empty() && oldPos == -1 && newPos >= 0)
         {
-            if (newPos >= GetCount())
-                m_ids.push_back(id);
-            else
-                m_ids.insert(m_ids.begin() + newPos, id);
+            const int pos = std::min(newPos, GetCount());
+            m_ids.insert(m_ids.begin() + pos, id);
+            m_orderKeys.Insert(pos);
         }
         else if (!m_where.empty() && oldPos >= 0 && newPos == -1)
         {
             m_ids.erase(m_ids.begin() + oldPos);
+            m_orderKeys.Erase(oldPos);
         }
+        Publish(id, DbChangeKind::Changed);
         return true;
     }
     catch (...)
@@ -252,7 +359,10 @@ void CDbDataBase::Forget(CDbEntryBase* record)
     const long id = record->GetId();
     const int pos = IndexOf(record);
     if (pos >= 0)
+    {
         m_ids.erase(m_ids.begin() + pos);
+        m_orderKeys.Erase(pos);
+    }
     auto it = m_cache.find(id);
     if (it != m_cache.end())
     {
@@ -260,6 +370,13 @@ void CDbDataBase::Forget(CDbEntryBase* record)
         m_cache.erase(it);
         delete cached;
     }
+    Publish(id, DbChangeKind::Deleted);
+}
+
+void CDbDataBase::Publish(long id, DbChangeKind kind)
+{
+    if (m_owner)
+        m_owner->GetChanges().Publish(m_table, id, kind);
 }
 
 bool CDbDataBase::Delete(CDbEntryBase* record)

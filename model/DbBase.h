@@ -4,10 +4,12 @@
 // shows them and a cache of the records loaded so far.
 #pragma once
 
+#include "core/KxDbOrder.h"
 #include "platform/Types.h"
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CKxDbConnection;
@@ -16,6 +18,7 @@ class CKxXMLFile;
 class CQuillavenDoc;
 class CDbFilterEntry;
 class IKxProgress;
+enum class DbChangeKind;
 
 class CDbEntryBase
 {
@@ -72,6 +75,15 @@ public:
     CDbEntryBase* GetEntryAt(int row) { return GetAt(row); }
     CDbEntryBase* GetById(long id);
     CDbEntryBase* GetEntryById(long id) { return GetById(id); }
+    // Record access for a list's repaint: never throws and shows no box.
+    // Null while the document is busy (a worker writes), for a row that no
+    // longer exists and for one that cannot be read: the list shows an empty
+    // cell, and each such row is reported once through TakeDisplayProblems.
+    CDbEntryBase* GetForDisplay(long id) noexcept;
+    CDbEntryBase* GetAtForDisplay(int row) noexcept;
+    // The reports of failed display reads since the last call, for the view
+    // to show once it has painted.
+    std::vector<CString> TakeDisplayProblems();
     CDbEntryBase* FindCached(long id) const;
     int IndexOf(const CDbEntryBase* record) const;
     int IndexOfIdInQuery(long id, bool wholeTable);
@@ -92,6 +104,16 @@ public:
     CKxDbConnection* GetConnection() const;
 
 protected:
+    // The order of the list: ORDER BY (or the default), with the id last
+    // so that equal keys keep one order.
+    CString ListOrder(bool wholeTable) const;
+    // Reads the sort keys of the listed rows, when the order allows it and
+    // they are not held yet; done before a store changes the rows.
+    void PrepareOrderKeys();
+    // The place of a stored row in the list (its own old place, skip, left
+    // out), or -1 when it does not pass WHERE: from the sort keys in memory,
+    // else by running the list query. A pending key waits for PlaceKey.
+    int FindPlace(long id, int skip);
     // "SELECT <what> FROM <table>" with the export condition and, when
     // changedOnly, "IsChanged=1".
     CString BuildExportQuery(const CString& what, bool changedOnly) const;
@@ -109,8 +131,11 @@ protected:
     {
         *static_cast<T*>(target) = *static_cast<const T*>(source);
     }
-    // Removes the id from the list and the record from the cache (deleting it).
+    // Removes the id from the list and the record from the cache (deleting
+    // it), after its row was deleted; tells the document's subscribers.
     void Forget(CDbEntryBase* record);
+    // Tells the document's subscribers that a row of this table changed.
+    void Publish(long id, DbChangeKind kind);
 
     CQuillavenDoc* m_owner;
     std::string m_table;
@@ -119,6 +144,12 @@ protected:
     CString m_orderBy;
     std::vector<long> m_ids;
     Cache m_cache;
+    // The sort keys of m_ids, place by place, while they are held.
+    CKxDbOrderKeys m_orderKeys;
+
+private:
+    std::unordered_set<long> m_displayFailed;
+    std::vector<CString> m_displayProblems;
 };
 
 class CDbDataFiltered : public CDbDataBase

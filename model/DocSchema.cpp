@@ -195,6 +195,10 @@ const char* const kIndexLogAltitudesPos = "CREATE UNIQUE INDEX IXLogAltitudesPos
 const char* const kIndexCostPersonCostId = "CREATE INDEX IXCostPersonCostId ON CostPerson (CostId)";
 const char* const kIndexLogPaxLogId = "CREATE INDEX IXLogPaxLogId ON LogPax (LogId)";
 const char* const kIndexAircraftLogLogId = "CREATE INDEX IXAircraftLogLogId ON AircraftLog (LogId)";
+// The aircraft-log list and its running totals read one aircraft's rows in
+// take-off order.
+const char* const kIndexAircraftLogAircraft =
+    "CREATE INDEX IXAircraftLogAircraftId ON AircraftLog (AircraftId,TakeOffTime)";
 const char* const kIndexLogGpsDataPos = "CREATE UNIQUE INDEX IXLogGpsDataPos ON LogGpsData (LogId,Pos)";
 const char* const kCreateViewLog =
     "CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log";
@@ -204,11 +208,12 @@ const char* const kSchemaSteps[] = {
     kCreateVersions,   nullptr,          kCreateSettings,       kCreateAirfield,   kCreateType,
     kCreateAircraft,   kCreatePerson,    kCreateCost,           kCreateCostPerson, kIndexCostPersonCostId,
     kCreateLog,        kCreateLogPax,    kIndexLogPaxLogId,     kCreateLogAltitudes, kIndexLogAltitudesPos,
-    kCreateLogGpsData, kIndexLogGpsDataPos, kCreateAircraftLog, kIndexAircraftLogLogId, kCreateAirfieldFilter,
+    kCreateLogGpsData, kIndexLogGpsDataPos, kCreateAircraftLog, kIndexAircraftLogLogId, kIndexAircraftLogAircraft,
+    kCreateAirfieldFilter,
     kCreateTypeFilter, kCreateAircraftFilter, kCreatePersonFilter, kCreateCostFilter, kCreateLogFilter,
     kCreateAircraftLogFilter, kCreateEvent, kCreateComment, kCreateViewLog,
 };
-static_assert(sizeof kSchemaSteps / sizeof kSchemaSteps[0] == 29);
+static_assert(sizeof kSchemaSteps / sizeof kSchemaSteps[0] == 30);
 
 KxLocale EnglishUnitedStates()
 {
@@ -273,6 +278,11 @@ wxString MakeTemporaryBeside(const wxString& folder, const wxString& name)
     return wxString();
 }
 } // namespace
+
+std::vector<const char*> CQuillavenDoc::ReadIndexes()
+{
+    return {kIndexCostPersonCostId, kIndexLogPaxLogId, kIndexAircraftLogLogId, kIndexAircraftLogAircraft};
+}
 
 CString CQuillavenDoc::ConnectionStringOf(const CString& path)
 {

@@ -10,7 +10,6 @@
 #include "model/AppAccess.h"
 #include "model/Airfield.h"
 #include "model/Cost.h"
-#include "model/DbSavepoint.h"
 #include "model/LogCommon.h"
 #include "model/LogFilter.h"
 #include "model/ModelStringIds.h"
@@ -493,9 +492,11 @@ int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, 
 
 int CLog::GetNumber()
 {
-    if (m_number >= 0)
+    CLogData* data = Doc()->GetLogData();
+    if (m_number >= 0 && m_numberGeneration == data->GetNumbersGeneration())
         return m_number;
-    m_number = Doc()->GetLogData()->GetNumberOf(Id);
+    m_number = data->GetNumberOf(Id);
+    m_numberGeneration = data->GetNumbersGeneration();
     return m_number;
 }
 
@@ -595,7 +596,7 @@ CString CLog::GetFlightAsName(int value)
 
 CString CLog::GetTakeOffTypeName(int value)
 {
-    const bool english = CTranslator::GetLanguage() == CTranslator::English;
+    const bool english = CTranslator::GetLanguage() != CTranslator::German;
     switch (value)
     {
     case 0:
@@ -611,7 +612,7 @@ CString CLog::GetTakeOffTypeName(int value)
 
 CString CLog::GetAirtowTypeName(int value)
 {
-    const bool english = CTranslator::GetLanguage() == CTranslator::English;
+    const bool english = CTranslator::GetLanguage() != CTranslator::German;
     switch (value)
     {
     case 0:
@@ -956,8 +957,8 @@ bool CLogData::Delete(CDbEntryBase* record)
     {
         // The aircraft-log row, the entry and its cost row go together or
         // not at all.
-        CDbSavepoint savepoint(connection);
-        if (!savepoint.IsOpen())
+        CKxDbSavepoint savepoint(connection);
+        if (!savepoint.IsActive())
             return false;
         try
         {
@@ -984,7 +985,7 @@ bool CLogData::Delete(CDbEntryBase* record)
                 }
             }
             if (ok)
-                ok = savepoint.Commit();
+                ok = savepoint.Release();
         }
         catch (...)
         {
@@ -1128,11 +1129,12 @@ bool CLogData::HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBl
         start -= 1440; // off-block before midnight, take-off after it
     const int64_t end = start + (hasBlock ? blockDuration : flightDuration);
 
-    CString sql = wxString::Format("SELECT Flags,TakeOffTime,FlightDuration,OffBlockTime,BlockDuration FROM Log "
-                                   "WHERE YEAR(TakeOffTime)=%d AND MONTH(TakeOffTime)=%d AND DAY(TakeOffTime)=%d "
-                                   "AND ((Flags\\%d) MOD 2=1 OR (Flags\\%d) MOD 2=1)",
-                                   date.GetYear(), date.GetMonth(), date.GetDay(), static_cast<int>(CLog::FlagTimes),
-                                   static_cast<int>(CLog::FlagBlock));
+    // Times are compared as intervals: flights of the day before and after
+    // can reach over midnight into this one.
+    CString sql = "SELECT Flags,TakeOffTime,FlightDuration,OffBlockTime,BlockDuration FROM Log WHERE " +
+                  QvLog::AroundDay("TakeOffTime", date) +
+                  wxString::Format(" AND ((Flags\\%d) MOD 2=1 OR (Flags\\%d) MOD 2=1)",
+                                   static_cast<int>(CLog::FlagTimes), static_cast<int>(CLog::FlagBlock));
     if (aircraftId >= 0 && pilotId >= 0)
         sql << wxString::Format(" AND (AircraftId=%ld OR PilotId=%ld)", aircraftId, pilotId);
     else if (aircraftId >= 0)
@@ -1174,8 +1176,7 @@ bool CLogData::HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBl
 void CLogData::ResetNumbers()
 {
     InvalidateNumbers();
-    for (auto& entry : m_cache)
-        static_cast<CLog*>(entry.second)->ResetNumber();
+    ++m_numbersGeneration;
 }
 
 void CLogData::ComputeNumbers(int flightNoType)

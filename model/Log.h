@@ -151,6 +151,8 @@ private:
     bool IsChanged = true;
     int Flags = 0;
     int m_number = -1;
+    // The numbering (CLogData's generation) that m_number belongs to.
+    unsigned m_numberGeneration = 0;
     long AircraftId = -1;
     long PilotId = -1;
     long CoPilotId = -1;
@@ -246,8 +248,10 @@ public:
                                      const COleDateTime& offBlockTime, int blockDuration, long aircraftId,
                                      long pilotId);
 
-    // Sets the running number of every cached entry back to "not computed".
+    // Sets the running number of every cached entry back to "not computed"
+    // (a new generation of numbers: no walk over the entries).
     void ResetNumbers();
+    unsigned GetNumbersGeneration() const { return m_numbersGeneration; }
     // The running number of an entry, from the numbers of the whole logbook
     // read with one query and kept until a store or removal changes them.
     int GetNumberOf(long id);
@@ -284,4 +288,5 @@ private:
     bool m_numbersValid = false;
     int m_numbersType = -1;
     int m_numbersNotFound = 0;
+    unsigned m_numbersGeneration = 1;
 };

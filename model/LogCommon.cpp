@@ -1,5 +1,6 @@
 #include "model/LogCommon.h"
 
+#include "core/KxDb.h"
 #include "core/KxFold.h"
 #include "model/Airfield.h"
 #include "model/Person.h"
@@ -28,9 +29,13 @@ CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId)
     return static_cast<CAirfield*>(document->GetAirfieldData()->GetById(airfieldId));
 }
 
-CString LikeContains(const CString& column, const CString& text)
+namespace
 {
-    CString pattern = "%";
+// The typed text as a LIKE pattern that matches only itself: quotes
+// doubled, "%", "_" and "[" enclosed in brackets.
+CString LikeLiteral(const CString& text)
+{
+    CString pattern;
     for (wxUniChar c : text)
     {
         if (c == '\'')
@@ -40,8 +45,18 @@ CString LikeContains(const CString& column, const CString& text)
         else
             pattern << c;
     }
-    pattern << "%";
-    return column + " LIKE '" + pattern + "'";
+    return pattern;
+}
+} // namespace
+
+CString LikeContains(const CString& column, const CString& text)
+{
+    return column + " LIKE '%" + LikeLiteral(text) + "%'";
+}
+
+CString LikeStartsWith(const CString& column, const CString& text)
+{
+    return column + " LIKE '" + LikeLiteral(text) + "%'";
 }
 
 bool ContainsNoCase(const CString& text, const CString& part)
@@ -63,5 +78,12 @@ COleDateTime AtTime(const COleDateTime& date, int hour, int minute)
 COleDateTime EndOfDay(const COleDateTime& date)
 {
     return COleDateTime(date.GetYear(), date.GetMonth(), date.GetDay(), 23, 59, 59);
+}
+
+CString AroundDay(const CString& column, const COleDateTime& date)
+{
+    const COleDateTime day = AtTime(date, 0, 0);
+    return column + ">=" + CKxDbHelper::Format(day - COleDateTimeSpan(1, 0, 0, 0), false) + " AND " + column + "<" +
+           CKxDbHelper::Format(day + COleDateTimeSpan(2, 0, 0, 0), false);
 }
 } // namespace QvLog

@@ -24,6 +24,9 @@ CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId);
 // stands: quotes are doubled and the pattern characters "%", "_" and "["
 // are enclosed in brackets, so they match only themselves.
 CString LikeContains(const CString& column, const CString& text);
+// The condition "<column> LIKE 'text%'" that finds the names starting with
+// the typed text as it stands, escaped as LikeContains escapes it.
+CString LikeStartsWith(const CString& column, const CString& text);
 
 // Whether text contains part, letter case ignored the way the database's
 // LIKE ignores it (so in-memory tests agree with the SQL condition).
@@ -37,4 +40,9 @@ int64_t MinuteStamp(const COleDateTime& time);
 COleDateTime AtTime(const COleDateTime& date, int hour, int minute);
 // The day of date at 23:59:59.
 COleDateTime EndOfDay(const COleDateTime& date);
+
+// The condition that the date-time column lies on the day before date, its
+// day or the day after: the stored flights whose times can meet a flight of
+// that day, also across midnight.
+CString AroundDay(const CString& column, const COleDateTime& date);
 } // namespace QvLog

@@ -6,7 +6,6 @@
 #include "core/KxDb.h"
 #include "model/Airfield.h"
 #include "model/Cost.h"
-#include "model/DbSavepoint.h"
 #include "model/Log.h"
 #include "model/LogCommon.h"
 #include "model/QuillavenDoc.h"
@@ -26,7 +25,7 @@ bool CQuillavenDoc::UpdateCostComments(long airfieldId)
     CCostData* costs = GetCostData();
     // One transaction for the whole pass; every write that succeeded before
     // a failure stays.
-    CDbSavepoint savepoint(connection);
+    CKxDbSavepoint savepoint(connection);
     bool ok = true;
     for (; ok && rs->HasRecord(); rs->MoveNext())
     {
@@ -55,7 +54,7 @@ bool CQuillavenDoc::UpdateCostComments(long airfieldId)
                                              CKxDbHelper::FormatString(route, false), costId));
         }
     }
-    if (savepoint.IsOpen() && !savepoint.Commit())
+    if (savepoint.IsActive() && !savepoint.Release())
         ok = false;
     return ok;
 }
@@ -71,7 +70,7 @@ bool CQuillavenDoc::UpdateLogDistances(long airfieldId)
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
 
     CLogData* logs = GetLogData();
-    CDbSavepoint savepoint(connection);
+    CKxDbSavepoint savepoint(connection);
     // A failed write does not end the pass, but the pass then answers false.
     bool ok = true;
     for (; rs->HasRecord(); rs->MoveNext())
@@ -112,7 +111,7 @@ bool CQuillavenDoc::UpdateLogDistances(long airfieldId)
         if (!written)
             ok = false;
     }
-    if (savepoint.IsOpen() && !savepoint.Commit())
+    if (savepoint.IsActive() && !savepoint.Release())
         ok = false;
     return ok;
 }

@@ -1,6 +1,5 @@
 #include "model/QuillavenDoc.h"
 
-#include "model/DbSavepoint.h"
 
 const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.org/";
 
@@ -93,6 +92,17 @@ bool CQuillavenDoc::RunsQuery(const CString& sql)
     return cmd.ExecuteWithResult()->HasRecord();
 }
 
+std::vector<CString> CQuillavenDoc::TakeDisplayProblems()
+{
+    std::vector<CString> problems;
+    CDbDataBase* collections[] = {&m_logData,      &m_aircraftLogData, &m_costData,   &m_aircraftData, &m_typeData,
+                                  &m_airfieldData, &m_personData,      &m_eventData, &m_noteData};
+    for (CDbDataBase* data : collections)
+        for (CString& text : data->TakeDisplayProblems())
+            problems.push_back(std::move(text));
+    return problems;
+}
+
 bool CQuillavenDoc::HasModuleData(int module)
 {
     if (!m_connection.IsOpen())
@@ -118,8 +128,8 @@ void CQuillavenDoc::DeleteModuleData(int module, bool refresh)
     // The statements of one module are one store: when one fails (the
     // command has shown why), none of them stays, so the logbook never keeps
     // half of a module.
-    CDbSavepoint savepoint(&m_connection);
-    if (!savepoint.IsOpen())
+    CKxDbSavepoint savepoint(&m_connection);
+    if (!savepoint.IsActive())
         return;
     const COleDateTime lastSync = m_settings.GetLastSync();
     CKxDbCommand cmd(&m_connection);
@@ -138,7 +148,7 @@ void CQuillavenDoc::DeleteModuleData(int module, bool refresh)
              cmd.ExecuteSql("UPDATE Aircraft SET Imei=NULL,LastSync=NULL WHERE Imei IS NOT NULL OR LastSync IS NOT "
                             "NULL");
     }
-    if (!ok || !savepoint.Commit())
+    if (!ok || !savepoint.Release())
     {
         savepoint.Rollback();
         m_settings.SetLastSync(&lastSync);

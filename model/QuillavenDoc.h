@@ -15,6 +15,7 @@
 #include "model/Airfield.h"
 #include "model/Cost.h"
 #include "model/CostFilter.h"
+#include "model/DbChangePublisher.h"
 #include "model/Event.h"
 #include "model/Log.h"
 #include "model/LogFilter.h"
@@ -26,6 +27,7 @@
 #include "platform/Types.h"
 
 #include <functional>
+#include <vector>
 
 // What the logbook export task writes: the file and whether only the rows
 // changed since the last export go into it. The export command fills it and
@@ -61,6 +63,32 @@ public:
     CKxDbConnection* GetConnection() { return &m_connection; }
     CSettings* GetSettings() { return &m_settings; }
     const CSettings* GetSettings() const { return &m_settings; }
+
+    // Notices of the collections' added, changed, deleted and re-read rows,
+    // for the views to refresh themselves.
+    CDbChangePublisher& GetChanges() { return m_changes; }
+
+    // Busy while a worker works through the document (an import, an export,
+    // a device transfer; even reading fills the collections' caches): list
+    // views read no collection then, and what changed is told as re-read
+    // tables when the state ends. The main thread makes the
+    // document busy before it starts the worker and ends the state after the
+    // worker ended, e.g. with a CBusyScope around the modal progress window.
+    bool IsBusy() const { return m_changes.IsHeld(); }
+    // The reports of failed display reads of every collection since the last
+    // call (CDbDataBase::GetForDisplay), for a view to show after painting.
+    std::vector<CString> TakeDisplayProblems();
+    class CBusyScope
+    {
+    public:
+        explicit CBusyScope(CQuillavenDoc* doc) : m_doc(doc) { m_doc->m_changes.Hold(); }
+        ~CBusyScope() { m_doc->m_changes.Release(); }
+        CBusyScope(const CBusyScope&) = delete;
+        CBusyScope& operator=(const CBusyScope&) = delete;
+
+    private:
+        CQuillavenDoc* m_doc;
+    };
 
     // Collections, in member order.
     CLogData* GetLogData() { return &m_logData; }
@@ -169,6 +197,9 @@ public:
     static bool ReadSchemaVersion(const CString& path);
     static bool ReadSchemaVersion(const CString& path, int& version);
     static CString ConnectionStringOf(const CString& path);
+    // The indexes of a new logbook that no schema version named: those for
+    // reading an entry's dependent rows and one aircraft's log.
+    static std::vector<const char*> ReadIndexes();
 
 protected:
     // Steps of OpenDatabase: the collections and filter lists of the open
@@ -183,6 +214,7 @@ protected:
     CString m_databasePath;
     CKxInternetConnection m_internetConnection;
     CKxDbConnection m_connection;
+    CDbChangePublisher m_changes;
     CSettings m_settings;
     // Collections.
     CLogData m_logData;

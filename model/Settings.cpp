@@ -2,7 +2,6 @@
 
 #include "core/KxDb.h"
 #include "core/Translator.h"
-#include "model/DbSavepoint.h"
 #include "model/ModelStringIds.h"
 #include "platform/KxPath.h"
 #include "platform/ProgramFolder.h"
@@ -338,7 +337,7 @@ bool CSettings::Save(CKxDbConnection* connection)
 
     // The insert and the read-back of its id are one store: a row whose id
     // could not be learned would be inserted a second time by the next save.
-    CDbSavepoint savepoint(connection);
+    CKxDbSavepoint savepoint(connection);
     CKxDbCommand cmd(connection, sql);
     if (!cmd.Execute())
         return false;
@@ -350,7 +349,7 @@ bool CSettings::Save(CKxDbConnection* connection)
         if (rs->HasRecord())
             rs->FillValueLong(0, id, 0);
     }
-    if (savepoint.IsOpen() && !savepoint.Commit())
+    if (savepoint.IsActive() && !savepoint.Release())
         return false;
     Id = id;
     return true;

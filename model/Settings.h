@@ -110,6 +110,8 @@ public:
     int GetOffsetSIC() const { return OffsetSIC; }
     // PIC under supervision: only where the rules know it.
     int GetOffsetPicUs() const { return HasPicUs() ? OffsetDual : 0; }
+    // The stored value whatever the rules (the settings sheet keeps it).
+    int GetOffsetDual() const { return OffsetDual; }
     int GetOffsetInstructor() const { return OffsetInstructor; }
 
     bool IsModuleActive(int mask) const { return (mask & ActiveModules) == mask; }

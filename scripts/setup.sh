@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(g++ cmake ninja-build ccache pkg-config libsqlite3-dev libwxgtk3.2-dev libgtest-dev
           libcurl4-openssl-dev libzip-dev libsecret-1-dev libcairo2-dev libxlsxwriter-dev
-          xvfb xauth xdg-utils)
+          xvfb xauth xdg-utils x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,8 +28,47 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j"$(nproc)"
 
+# The program on the user's desktop: a menu entry (the built program, its
+# icon and window class) and our own file type for logbook files (*.mdb
+# holding an SQLite database), opened by the program.
+install_desktop_entry() {
+  command -v xdg-mime >/dev/null || return 0
+  local tmp
+  tmp=$(mktemp -d)
+  cat > "$tmp/quillaven-logbook.xml" <<MIME
+<?xml version="1.0" encoding="UTF-8"?>
+<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
+  <mime-type type="application/x-quillaven-logbook">
+    <comment>Quillaven logbook</comment>
+    <comment xml:lang="de">Vantelbo-Flugbuch</comment>
+    <glob pattern="*.mdb" weight="60"/>
+    <magic priority="60"><match type="string" offset="0" value="SQLite format 3"/></magic>
+  </mime-type>
+</mime-info>
+MIME
+  cat > "$tmp/quillaven.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Quillaven
+Name[de]=Vantelbo
+Comment=Pilot's logbook
+Comment[de]=Flugbuch für Piloten
+Exec="$build/bin/quillaven" %f
+Icon=$top/res/pictures/128.png
+StartupWMClass=BQXQuillavenClass
+MimeType=application/x-quillaven-logbook;
+Categories=Office;
+Terminal=false
+DESKTOP
+  xdg-mime install --novendor "$tmp/quillaven-logbook.xml" || true
+  xdg-desktop-menu install --novendor "$tmp/quillaven.desktop" || true
+  xdg-mime default quillaven.desktop application/x-quillaven-logbook || true
+  rm -rf "$tmp"
+}
+
 case "$mode" in
   run)
+    install_desktop_entry
     exec "$build/bin/quillaven" "$@"
     ;;
   test)

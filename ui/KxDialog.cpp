@@ -91,9 +91,30 @@ CString KxRememberedFolder(int mode, const CString& chosen)
     return mode == KX_BROWSE_FOLDER ? chosen : KxFolderOfPath(chosen);
 }
 
+namespace
+{
+KxBrowseHandler& BrowseHandler()
+{
+    static KxBrowseHandler handler;
+    return handler;
+}
+} // namespace
+
+void KxSetBrowseHandler(KxBrowseHandler handler) { BrowseHandler() = std::move(handler); }
+
 bool BrowseForPath(int mode, const CString& key, CString& path, const CString& title, const CString& description,
                    const CString& extensions, const CString& defaultFolder, bool remember)
 {
+    if (BrowseHandler())
+    {
+        CString chosen = path;
+        if (!BrowseHandler()(mode, key, chosen))
+            return false;
+        path = chosen;
+        if (remember)
+            RememberFolder(key, KxRememberedFolder(mode, chosen));
+        return true;
+    }
     const KxBrowsePlan plan =
         KxPlanBrowse(mode, path, RememberedFolder(key), description, extensions, defaultFolder, DocumentsFolder());
     CString chosen;

@@ -7,6 +7,7 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,11 @@ CString KxRememberedFolder(int mode, const CString& chosen);
 // the folder of the choice is stored. False on Cancel (path unchanged).
 bool BrowseForPath(int mode, const CString& key, CString& path, const CString& title, const CString& description,
                    const CString& extensions, const CString& defaultFolder, bool remember);
+// Tests answer the chooser instead of a user: the handler gets the mode, the
+// key and the proposed path, and answers the choice in path (false: Cancel).
+// An empty handler restores the real chooser.
+using KxBrowseHandler = std::function<bool(int mode, const CString& key, CString& path)>;
+void KxSetBrowseHandler(KxBrowseHandler handler);
 
 // ---- Device text lines ----------------------------------------------------
 

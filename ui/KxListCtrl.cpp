@@ -361,11 +361,11 @@ int CKxListCtrl::GetHiddenWidth() const
     return GetViewStart().x * ppuX;
 }
 
-void CKxListCtrl::FitLastColumn()
+bool CKxListCtrl::FitLastColumn()
 {
     const int count = GetColumnCount();
     if (count == 0 || !IsColumnVisible(count - 1))
-        return;
+        return false;
     int others = 0;
     for (int i = 0; i < count - 1; ++i)
         others += GetColumnWidth(i);
@@ -375,6 +375,7 @@ void CKxListCtrl::FitLastColumn()
     SyncHeader();
     ResizeSumHeader();
     SaveColumnWidths();
+    return true;
 }
 
 void CKxListCtrl::AutoSizeColumn(int index)
@@ -471,6 +472,18 @@ wxString CKxListCtrl::OnGetItemText(long item, long column) const
     return event.GetText();
 }
 
+int CKxListCtrl::OnGetItemImage(long item) const
+{
+    if (!GetImageList(wxIMAGE_LIST_SMALL))
+        return -1;
+    auto* self = const_cast<CKxListCtrl*>(this);
+    CKxNotifyEvent event(KXLN_GETDISPINFO, GetId(), self);
+    event.SetIndex(static_cast<int>(item));
+    event.SetValue(-1);
+    event.SetFlag(true);
+    return static_cast<int>(KxSendNotify(self->GetParent(), event));
+}
+
 wxItemAttr* CKxListCtrl::OnGetItemAttr(long item) const
 {
     const wxColour background = GetBackgroundColour();
@@ -560,8 +573,12 @@ void CKxListCtrl::OnMainMotion(wxMouseEvent& event)
 void CKxListCtrl::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    // After the default handling: fit the last column, then the sum row.
-    CallAfter([this] { FitLastColumn(); });
+    // After the default handling: fit the last column, then the sum row; the
+    // sum row follows every size change, also when no column is fitted.
+    CallAfter([this] {
+        if (!FitLastColumn())
+            ResizeSumHeader();
+    });
 }
 
 void CKxListCtrl::OnHeaderNotify(CKxNotifyEvent& event)

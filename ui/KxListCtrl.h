@@ -8,7 +8,9 @@
 // Insert and Delete turned into the owner's edit, new and delete commands.
 //
 // Owner notifications (CKxNotifyEvent to the parent):
-//   KXLN_GETDISPINFO  index = row, value = column; the owner sets the text
+//   KXLN_GETDISPINFO  index = row, value = column; the owner sets the text;
+//                     with flag set (only while the list has small images)
+//                     the owner answers the row's image index instead
 //   KXLN_SORT         index = column, flag = ascending; answer 1 when sorted
 //   KXLN_ROWCOLOR     index = row, colour = text colour; answer 1 with a colour
 //   KXLN_GETTOOLTIP   index = row, value = column, item = tool id; owner sets text
@@ -101,8 +103,9 @@ public:
     int GetSumMarker(int index) const;
     // The horizontal scroll distance in pixels.
     int GetHiddenWidth() const;
-    // Re-fits the last column and stores the widths, as after a size change.
-    void FitLastColumn();
+    // Re-fits the last column and stores the widths, as after a size change;
+    // false (nothing changed) without columns or with the last one hidden.
+    bool FitLastColumn();
     void SaveColumnWidths();
     void ResizeSumHeader();
     // The column chooser's menu (ids 4875 + display index).
@@ -114,6 +117,7 @@ public:
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemImage(long item) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:

@@ -12,3 +12,11 @@ CQvRegistry& QvRegistry()
     static CQvRegistry registry;
     return registry;
 }
+
+#include "views/EditorHost.h"
+
+CQvEditors& QvEditors()
+{
+    static CQvEditors editors;
+    return editors;
+}

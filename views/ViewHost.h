@@ -11,6 +11,7 @@
 class wxWindow;
 class wxFrame;
 class CDbFilterEntry;
+class CDbFilterData;
 
 // Enabled state, check mark and text a view gives a command in its update rule.
 struct CQvCommandState
@@ -75,9 +76,41 @@ struct CQvRegistry
     std::function<int(wxWindow* parent, bool usbDrive)> welcomeWizard;
     std::map<int, std::function<bool(wxWindow* parent, int folderId)>> filterDialogs;
     std::function<bool(wxWindow* parent, int folderId)> filterSaveDialog;
+    // A folder's filter dialog on a filter entry: shows its values, writes the
+    // choice into it on OK (true) and changes nothing on Cancel.
+    std::map<int, std::function<bool(wxWindow* parent, CDbFilterEntry* filter, bool isNew)>> filterEntryDialogs;
+    // The save-name dialog: stores a named copy of *filter in filters, removes
+    // the working filter and hands back the stored copy; true on OK.
+    std::function<bool(wxWindow* parent, CDbFilterData* filters, CDbFilterEntry** filter)> filterSaveNameDialog;
     std::function<void(wxWindow* parent, int source)> importWizard;
     std::function<void(wxWindow* parent)> flightTimerWizard;
     std::function<void(wxWindow* parent)> gpsLoggerWizard;
+
+    // The filter dialog of a folder (32891-32897) on the entry it edits: it
+    // shows the entry's values and writes the user's choice into it; true on
+    // OK (the entry then holds at least one criterion).
+    std::map<int, std::function<bool(wxWindow* parent, CDbFilterEntry* filter, bool isNew)>> filterEditors;
+    // Stores the working filter of the list under a name the user gives; on
+    // OK the working filter is gone and *working points to the stored copy.
+    std::function<bool(wxWindow* parent, CDbFilterData* filters, CDbFilterEntry** working)> filterSave;
+    // The first-start wizard with the installed edition's choice: ok false
+    // ends the program; newDatabase picks File New (else File Open).
+    struct WelcomeResult
+    {
+        bool ok = false;
+        bool newDatabase = true;
+    };
+    std::function<WelcomeResult(wxWindow* parent, bool usbDrive)> welcomeWizardRun;
 };
 
 CQvRegistry& QvRegistry();
+
+// wx refuses menu item ids from 32767 on: such commands travel in menus as
+// the command id less 10000 and are mapped back when chosen.
+constexpr int QvMenuIdOffset = 10000;
+constexpr int QvToMenuId(int commandId) { return commandId >= 32767 ? commandId - QvMenuIdOffset : commandId; }
+constexpr int QvFromMenuId(int menuId)
+{
+    return menuId >= 32767 - QvMenuIdOffset && menuId < 32767 + 2000 - QvMenuIdOffset ? menuId + QvMenuIdOffset
+                                                                                         : menuId;
+}

@@ -326,3 +326,71 @@ TEST(Unzip, DamagedOrMissingArchivesFailWithoutHalfWrittenFiles)
     EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target)));
     EXPECT_EQ(ListTree(target), std::vector<std::string>{ "ok.txt" }) << "no part of broken.txt, no temporary file";
 }
+
+namespace {
+
+// Bytes this process has handed to write() so far.
+long long WrittenBytes()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    return -1;
+}
+
+// Sets the unpacked size that the local header and the central directory
+// declare for every entry of an archive libzip wrote (no data descriptors,
+// no zip64).
+void DeclareSize(const std::string& path, uint32_t size)
+{
+    std::string bytes = ReadFile(path);
+    auto put = [&](size_t at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    for (size_t at = bytes.find("PK\3\4"); at != std::string::npos; at = bytes.find("PK\3\4", at + 4))
+        put(at + 22);
+    for (size_t at = bytes.find("PK\1\2"); at != std::string::npos; at = bytes.find("PK\1\2", at + 4))
+        put(at + 24);
+    WriteFile(path, bytes);
+}
+
+} // namespace
+
+// A crafted archive: an entry that declares 1,000 bytes but inflates to
+// 32 MiB stops as soon as it passes the declared size, and leaves nothing.
+TEST(Unzip, AnEntryLargerThanDeclaredStopsAtItsDeclaredSize)
+{
+    TempDir dir;
+    const std::string zipPath = dir.File("bomb.zip");
+    BuildArchive(zipPath, { { "bomb.bin", std::string(32 << 20, '\0') } });
+    DeclareSize(zipPath, 1000);
+    ASSERT_LT(fs::file_size(zipPath), 1u << 20);
+
+    const std::string target = dir.File("t");
+    const long long before = WrittenBytes();
+    EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target)));
+    if (before >= 0) {
+        EXPECT_LT(WrittenBytes() - before, 1 << 20) << "written past the declared size";
+    }
+    EXPECT_TRUE(ListTree(target).empty()) << "no part of bomb.bin, no temporary file";
+}
+
+// Entries declaring almost 4 GiB each, a thousand of them: more than any free
+// space, so the archive is refused before the target folder is even made.
+TEST(Unzip, AnArchiveThatDoesNotFitTheFreeSpaceIsRefused)
+{
+    TempDir dir;
+    const std::string zipPath = dir.File("huge.zip");
+    std::vector<Entry> entries;
+    for (int i = 0; i < 1000; ++i)
+        entries.push_back({ "file" + std::to_string(i) + ".bin", "x" });
+    BuildArchive(zipPath, entries, ZIP_CM_STORE);
+    DeclareSize(zipPath, 0xFFFFFFF0u);
+
+    EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(dir.File("t"))));
+    EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{ "huge.zip" });
+}

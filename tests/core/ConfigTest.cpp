@@ -179,7 +179,7 @@ TEST(ConfigFile, ReadsWhatOthersWrote)
     EXPECT_EQ(config.GetInt("Settings", "i", 5), 5);
     EXPECT_EQ(config.GetInt("Settings", "j", 5), 7);
     EXPECT_TRUE(config.GetDate("Settings", "d1").IsNull()); // wrong length
-    EXPECT_TRUE(config.GetDate("Settings", "d2").IsNull()); // no such day
+    EXPECT_EQ(config.GetDate("Settings", "d2").GetStatus(), COleDateTime::invalid); // no such day
     EXPECT_EQ(config.GetString("Settings", "novalue", "x"), "");
     EXPECT_EQ(config.GetInt("Settings", "late", 0), 0); // second section element is not kept
 
@@ -398,6 +398,8 @@ TEST(ConfigRegistry, ValuesLiveInTheUserSettingsFile)
         config.SetInt("Settings", "Two", 2);
         config.SetDate("Backup", "Last", COleDateTime(2024, 3, 5, 10, 0, 0));
         config.SetDate("Backup", "Never", COleDateTime::Null());
+        config.SetString("Backup", "Impossible", "20240230");
+        config.SetString("Backup", "Short", "2024035");
         config.SetString("Gone", "Key", "v");
         config.DeleteValue("Gone", "Key");
         config.GetRecentFileList()->Add("/data/log.mdb");
@@ -424,6 +426,8 @@ TEST(ConfigRegistry, ValuesLiveInTheUserSettingsFile)
     EXPECT_TRUE(config.GetBool("Settings", "Missing", true));
     EXPECT_EQ(config.GetDate("Backup", "Last"), COleDateTime(2024, 3, 5, 0, 0, 0));
     EXPECT_TRUE(config.GetDate("Backup", "Never").IsNull());
+    EXPECT_EQ(config.GetDate("Backup", "Impossible").GetStatus(), COleDateTime::invalid);
+    EXPECT_TRUE(config.GetDate("Backup", "Short").IsNull());
     EXPECT_EQ(config.GetInt("Dialogs\\Settings", "Folder", 4), 4); // not a number
     EXPECT_EQ(config.GetLastFile(), "/data/log.mdb");
 }
@@ -489,4 +493,37 @@ TEST(ConfigStore, MachineNameIsTheHostName)
     ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
     EXPECT_EQ(CKxConfig::GetMachineName(), std::string(host));
     EXPECT_FALSE(CKxConfig::GetMachineName().empty());
+}
+
+// A recent file with a control character or NUL (a damaged or hand-edited
+// file) saves as what it reads back as: the second save equals the first.
+TEST(ConfigFile, RecentFileWithControlCharactersSavesTheSameTwice)
+{
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    const struct
+    {
+        const char* value;
+        const char* saved;
+    } cases[] = {{"a/ &#0;", "./a"},      {"a/ &#x1;", "./a"},   {"a&#1;/b", "./a/b"}, {"a/&#9;", "./a"},
+                 {"&#31; a/b", "./a/b"}, {"a/ &#x7F;", "./a"}, {"./a/ ", "./a"}};
+    for (const auto& c : cases)
+    {
+        const std::string value = c.value;
+        WriteBytes(path, ConfigFile("<RecentFileList><setting name=\"File1\" value=\"" + value +
+                                    "\"/></RecentFileList>"));
+        std::remove((path + ".bak").c_str());
+        std::string first;
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            CKxConfig config;
+            config.Init(CKxConfig::ModeFile, 1, true, path);
+            ASSERT_TRUE(config.Save()) << value;
+            const std::string saved = ReadBytes(path);
+            if (pass == 0)
+                first = saved;
+            EXPECT_EQ(saved, first) << value << " pass " << pass;
+        }
+        EXPECT_NE(first.find("value=\"" + std::string(c.saved) + "\""), std::string::npos) << value << "\n" << first;
+    }
 }

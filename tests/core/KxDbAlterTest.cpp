@@ -85,7 +85,7 @@ TEST_F(KxDbAlterTest, StatementsAndWhatTheyRefuse)
         // A dropped column takes its index along.
         {"ALTER TABLE Child DROP COLUMN Pos", true, "SELECT COUNT(*) FROM sqlite_master WHERE name='IXChildPos'", "0"},
         {"ALTER TABLE Parent ADD COLUMN Code TEXT(3) WITH COMPRESSION UNIQUE", true,
-         "SELECT COUNT(*) FROM pragma_index_list('Parent') WHERE \"unique\"=1", "2"},
+         "SELECT COUNT(*) FROM pragma_index_list('Parent') WHERE [unique]=1", "2"},
         {"UPDATE Parent SET Code='ABC' WHERE Id=1", true, "SELECT Code FROM Parent WHERE Id=1", "ABC"},
         {"UPDATE Parent SET Code='abc' WHERE Id=2", false, "SELECT COUNT(*) FROM Parent WHERE Code IS NULL", "1"},
     };

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <random>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +242,29 @@ TEST(KxDbConvert, NudgesRealsToIntegers)
     EXPECT_EQ(big, 1000000000000L);
 }
 
+// A damaged logbook cell with an integer outside 32 bits is kept as a real;
+// the largest 64-bit integer rounds to 2^63 and must not wrap to a negative id.
+TEST_F(DbTest, IntegersBeyondSixtyFourBitsAreNoIntegers)
+{
+    Run("CREATE TABLE B(Id AUTOINCREMENT PRIMARY KEY NOT NULL, N INTEGER)");
+    Run("INSERT INTO B(N) VALUES(9223372036854775807)");
+    Run("INSERT INTO B(N) VALUES(-9223372036854775808)");
+    Run("INSERT INTO B(N) VALUES(9223372036854774784)");
+    CKxDbCommand command(&db, "SELECT N FROM B ORDER BY Id");
+    CKxDbRecordset* rs = command.ExecuteWithResult();
+    long value = 7;
+    int small = 7;
+    EXPECT_THROW(rs->FillValueLong(0, value, -1), CString);
+    EXPECT_THROW(rs->FillValueInt(0, small, -1), CString);
+    EXPECT_EQ(value, 7);
+    rs->MoveNext();
+    rs->FillValueLong(0, value, -1);
+    EXPECT_EQ(value, std::numeric_limits<long>::min());
+    rs->MoveNext();
+    rs->FillValueLong(0, value, -1); // the largest real below 2^63
+    EXPECT_EQ(value, 9223372036854774784L);
+}
+
 // ---------------------------------------------------------------- connection strings
 
 TEST(KxDbConnection, ReadsDataSource)
@@ -319,6 +344,9 @@ TEST_F(DbTest, OpensWithForeignKeysAndWriteAheadJournal)
     EXPECT_EQ(Value("PRAGMA journal_mode").strVal, "wal");
     EXPECT_EQ(Value("PRAGMA synchronous").lVal, 1); // NORMAL
     EXPECT_TRUE(db.GetConnection()->IsWal());
+    // Serialized: a worker's statements and the main thread's never meet
+    // inside SQLite.
+    EXPECT_NE(sqlite3_db_mutex(db.GetConnection()->Handle()), nullptr);
     db.Close();
     EXPECT_FALSE(db.IsOpen());
     EXPECT_FALSE(db.GetConnection());
@@ -326,6 +354,26 @@ TEST_F(DbTest, OpensWithForeignKeysAndWriteAheadJournal)
 }
 
 // ---------------------------------------------------------------- errors
+
+TEST_F(DbTest, EachThreadReadsItsOwnErrors)
+{
+    KxDbConnectionRef session = db.GetConnection();
+    session->ClearErrors();
+    EXPECT_FALSE(session->Run("SELECT * FROM Missing", nullptr));
+    std::vector<KxDbError> workerErrors;
+    std::thread worker([&] {
+        workerErrors = session->Errors(); // none of its own
+        EXPECT_FALSE(session->Run("SELECT X FROM Nowhere", nullptr));
+        workerErrors = session->Errors();
+        session->ClearErrors();
+    });
+    worker.join();
+    ASSERT_EQ(workerErrors.size(), 1u);
+    EXPECT_NE(workerErrors[0].description.Find("Nowhere"), wxNOT_FOUND) << workerErrors[0].description;
+    const std::vector<KxDbError> mine = session->Errors();
+    ASSERT_EQ(mine.size(), 1u);
+    EXPECT_NE(mine[0].description.Find("Missing"), wxNOT_FOUND);
+}
 
 TEST_F(DbTest, ExecuteShowsTheErrorReport)
 {
@@ -610,6 +658,45 @@ TEST_F(DbTest, JetOperatorsAndFunctionsGiveJetResults)
     EXPECT_NE(boxes.texts.back().Find("Division by zero"), wxNOT_FOUND);
 }
 
+TEST_F(DbTest, NoStatementIsPartlyIgnored)
+{
+    Run("CREATE TABLE T(Id AUTOINCREMENT PRIMARY KEY NOT NULL, I INTEGER, N TEXT(10))");
+    for (int i = 0; i < 8; ++i)
+        Run("INSERT INTO T(I, N) VALUES(0, 'x')");
+    // A negative number after "-" starts no comment: only row 7 changes.
+    Run("UPDATE T SET I=5--1, N=\"N\" WHERE Id=7");
+    EXPECT_EQ(Value("SELECT SUM(I) FROM T").lVal, 6);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM T WHERE N=\"N\"").lVal, 1);
+    EXPECT_EQ(Value("SELECT 5--3").lVal, 8);
+    // "/*" outside quotes is refused as what it is in Jet, never half run.
+    EXPECT_TRUE(Fails("DELETE FROM T WHERE Id=1/*2*/"));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM T").lVal, 8);
+}
+
+TEST_F(DbTest, ComputedTextStaysText)
+{
+    Run("CREATE TABLE N(Id AUTOINCREMENT PRIMARY KEY NOT NULL, S MEMO, T TEXT(20), W DATETIME)");
+    Run("CREATE VIEW V (Id,S255) AS SELECT N.Id,LEFT(N.S,255) FROM N");
+    Run("INSERT INTO N(S, T, W) VALUES('2024-03-05 07:08:09', '2024-03-05', #03/05/2024 07:08:09#)");
+    const char* texts[] = {"SELECT LEFT(S,255) FROM N", "SELECT S & '' FROM N", "SELECT S255 FROM V",
+                           "SELECT MAX(S) FROM N", "SELECT MIN(T) AS First FROM N", "SELECT IIF(1=1,S,W) FROM N"};
+    for (const char* sql : texts)
+    {
+        const COleVariant v = Value(sql);
+        EXPECT_EQ(v.vt, VT_BSTR) << sql;
+        EXPECT_EQ(v.strVal.Left(10), "2024-03-05") << sql;
+    }
+    const char* dates[] = {"SELECT MAX(W) FROM N", "SELECT MIN(N.W) AS First FROM N INNER JOIN V ON N.Id=V.Id",
+                           "SELECT MAX(W) OVER () FROM N"};
+    for (const char* sql : dates)
+    {
+        CKxDbCommand command(&db, sql);
+        COleDateTime when;
+        command.ExecuteWithResult()->FillValueDateTime(0, when);
+        EXPECT_EQ(when, COleDateTime(2024, 3, 5, 7, 8, 9)) << sql;
+    }
+}
+
 TEST_F(DbTest, TextInQuotesIsStoredAsTyped)
 {
     Run("CREATE TABLE N(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Comment MEMO WITH COMPRESSION)");
@@ -666,6 +753,130 @@ TEST_F(DbTest, SavepointIsAllOrNothing)
         EXPECT_TRUE(sp.Release());
     }
     EXPECT_EQ(Value("SELECT COUNT(*) FROM S").lVal, 1);
+}
+
+// ---------------------------------------------------------------- prepared commands
+
+// A bound value is stored exactly as the literal of the same value.
+TEST_F(DbTest, PreparedCommandStoresWhatLiteralsStore)
+{
+    Run("CREATE TABLE V(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Src INTEGER, I INTEGER, B BYTE, D DOUBLE, "
+        "W DATETIME, T TEXT(50), M MEMO)");
+    const struct
+    {
+        int i;
+        bool b;
+        double d;
+        COleDateTime w;
+        const char* t; // UTF-8
+    } rows[] = {
+        {-1, true, 1.5, COleDateTime(2024, 3, 5, 7, 8, 9), "It's"},
+        {0, false, -0.25, COleDateTime(1899, 12, 30, 7, 30, 0), ""},
+        {5, true, 1e6, COleDateTime(1850, 1, 2, 23, 59, 59), "5--3 /* \"x\" */ ?"},
+        {2147483647, false, 0, COleDateTime::Null(), "\xC3\xBC\xE2\x82\xAC \xF0\x9F\x98\x80"},
+    };
+    CKxDbPreparedCommand insert(&db, "INSERT INTO V(Src,I,B,D,W,T,M) VALUES(2,?,?,?,?,?,?)");
+    for (const auto& r : rows)
+    {
+        const CString t = U(r.t);
+        Run(wxString::Format("INSERT INTO V(Src,I,B,D,W,T,M) VALUES(1,%s,%d,%s,%s,%s,%s)",
+                             CKxDbHelper::FormatInt(r.i, -1), r.b ? 1 : 0, wxString::FromCDouble(r.d),
+                             CKxDbHelper::Format(r.w, true), CKxDbHelper::FormatString(t, true),
+                             CKxDbHelper::FormatString(t, false))
+                .utf8_str());
+        insert.BindInt(1, r.i, -1);
+        insert.BindBool(2, r.b);
+        insert.BindDouble(3, r.d);
+        insert.BindDate(4, r.w, true);
+        insert.BindString(5, t, true);
+        insert.BindString(6, t, false);
+        ASSERT_TRUE(insert.Execute());
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM V").lVal, 8);
+    // Every column of every row, with its storage class, equals its twin
+    // (stored right after it).
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM V a JOIN V b ON b.Id=a.Id+1 WHERE a.Src=1 AND "
+                    "typeof(a.I)=typeof(b.I) AND a.I IS b.I AND typeof(a.B)=typeof(b.B) AND a.B IS b.B AND "
+                    "typeof(a.D)=typeof(b.D) AND a.D IS b.D AND a.W IS b.W AND a.T IS b.T AND a.M IS b.M")
+                  .lVal,
+              4);
+    EXPECT_THROW(insert.BindDate(4, COleDateTime::Null(), false), CString);
+}
+
+TEST_F(DbTest, PreparedCommandRunsManyTimesAndReadsRows)
+{
+    Run("CREATE TABLE P(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Name TEXT(20) UNIQUE NOT NULL, W DATETIME)");
+    {
+        CKxDbSavepoint savepoint(&db);
+        CKxDbPreparedCommand insert(&db, "INSERT INTO P(Name,W) VALUES(?,#01/02/2003#)");
+        for (int i = 0; i < 1000; ++i)
+        {
+            insert.BindString(1, wxString::Format("n%04d", i), false);
+            ASSERT_TRUE(insert.Execute());
+        }
+        EXPECT_TRUE(savepoint.Release());
+    }
+    CKxDbPreparedCommand select(&db, "SELECT Id,Name,W FROM P WHERE Name>=? ORDER BY Name");
+    for (const int from : {998, 0, 1000})
+    {
+        select.BindString(1, wxString::Format("N%04d", from), false); // the collation ignores case
+        CKxDbRecordset* rs = select.ExecuteWithResult();
+        EXPECT_EQ(rs->GetRecordCount(), static_cast<size_t>(1000 - from));
+        if (!rs->HasRecord())
+            continue;
+        long id = 0;
+        rs->FillValueLong(0, id, 0);
+        EXPECT_EQ(id, from + 1);
+        EXPECT_EQ(rs->GetValue(2).vt, VT_DATE);
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(DbTest, PreparedCommandReportsFailuresAndGoesOn)
+{
+    Run("CREATE TABLE F(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Name TEXT(5) UNIQUE NOT NULL)");
+    CKxDbPreparedCommand insert(&db, "INSERT INTO F(Name) VALUES(?)");
+    insert.BindString(1, "a", false);
+    EXPECT_TRUE(insert.Execute());
+    // A refused row is reported; the command stays usable.
+    EXPECT_FALSE(insert.Execute());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts.back().Find("UNIQUE constraint failed: F.Name"), wxNOT_FOUND);
+    insert.BindString(1, "b", false);
+    EXPECT_TRUE(insert.Execute());
+    // A value mark that does not exist.
+    insert.BindString(2, "c", false);
+    EXPECT_FALSE(insert.Execute());
+    EXPECT_NE(boxes.texts.back().Find("no value mark of this number"), wxNOT_FOUND);
+    // A statement that cannot be prepared: every run says why.
+    CKxDbPreparedCommand broken(&db, "SELECT * FROM Nope WHERE Id=?");
+    broken.BindInt(1, 1, -1);
+    try
+    {
+        broken.ExecuteWithResult();
+        FAIL() << "no throw";
+    }
+    catch (const CString& text)
+    {
+        EXPECT_TRUE(text.StartsWith(L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n"
+                                    L"SELECT * FROM Nope WHERE Id=?\n\n*** ADO ERROR CONDITION ***\n"))
+            << text.utf8_str().data();
+        EXPECT_NE(text.Find("no such table: Nope"), wxNOT_FOUND);
+    }
+    EXPECT_FALSE(broken.Execute());
+    EXPECT_NE(boxes.texts.back().Find("no such table: Nope"), wxNOT_FOUND);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM F").lVal, 2);
+
+    // Closed and opened again: the command prepares itself anew.
+    db.Close();
+    insert.BindString(1, "c", false);
+    EXPECT_FALSE(insert.Execute());
+    EXPECT_NE(boxes.texts.back().Find("The database connection is not open."), wxNOT_FOUND);
+    CString error;
+    ASSERT_TRUE(db.Open(ConnectionString(path), error)) << error;
+    insert.BindString(1, "d", false);
+    EXPECT_TRUE(insert.Execute());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM F").lVal, 3);
 }
 
 // ---------------------------------------------------------------- files

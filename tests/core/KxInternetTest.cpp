@@ -383,3 +383,56 @@ TEST(InternetProxyTest, TextIsBuiltOnlyWhileSet)
     EXPECT_FALSE(CKxInternetProxy(L"", 3128, nullptr, nullptr).IsSet());
     EXPECT_FALSE(CKxInternetProxy(L"proxy.local", 0, nullptr, nullptr).IsSet());
 }
+
+// A server that sends too much: a text answer above the cap is refused when
+// its length says so and stopped when it has none; a file likewise. Nothing
+// of it is kept, and the error text says why.
+TEST_F(InternetTest, AnswersAboveTheCapAreRefusedAndNothingIsKept)
+{
+    const std::string tooMuch = Bytes(static_cast<size_t>(KX_MAX_TEXT_BYTES) + 1);
+    HttpResponse declared = HttpResponse::Text(200, "OK", tooMuch);
+    HttpResponse endless = declared;
+    endless.framing = HttpResponse::Framing::Close;
+    HttpResponse chunked = declared;
+    chunked.framing = HttpResponse::Framing::Chunked;
+    server.Route("/declared", declared);
+    server.Route("/endless", endless);
+    server.Route("/chunked", chunked);
+    for (const char* path : {"/declared", "/endless", "/chunked"})
+    {
+        CKxInternetConnection connection(nullptr, "Quillaven", Url("/check"), true);
+        CString text = "old";
+        EXPECT_FALSE(connection.DownloadText(Url(path), text, nullptr)) << path;
+        EXPECT_EQ(text, "old");
+        EXPECT_EQ(connection.GetErrorText(),
+                  wxString(L"Die Antwort von '") + Url(path) + wxString(L"' ist gr\u00f6\u00dfer als 4 MB und wurde nicht \u00fcbernommen."))
+            << path;
+    }
+
+    // Exactly at the cap is still taken; one byte more is not.
+    server.Route("/small", HttpResponse::Text(200, "OK", Bytes(1000)));
+    HttpResponse small = HttpResponse::Text(200, "OK", Bytes(1001));
+    small.framing = HttpResponse::Framing::Close;
+    server.Route("/over", small);
+    CKxInternetFile atCap(Url("/small"), nullptr, 0);
+    atCap.SetMaxLength(1000);
+    EXPECT_TRUE(atCap.Download(nullptr, KX_HTTP_GET)) << atCap.GetErrorText();
+    EXPECT_EQ(atCap.GetText(), wxString(Bytes(1000)));
+
+    // Files: the old file stays and no part of the new one is left.
+    TempDir dir;
+    const std::string target = dir.File("setup.tar.gz");
+    std::ofstream(target) << "old version";
+    CTranslator::SetLanguage(1);
+    for (const char* path : {"/declared", "/endless", "/over"})
+    {
+        CKxInternetFile file(Url(path), wxString(target), nullptr, 0);
+        file.SetMaxLength(1000);
+        EXPECT_FALSE(file.Download(nullptr, KX_HTTP_GET)) << path;
+        EXPECT_EQ(file.GetErrorText(), "The answer of '" + Url(path) + "' is larger than 1000 Bytes and was not taken.");
+        EXPECT_EQ(ReadFile(target), "old version");
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"setup.tar.gz"}) << path;
+    }
+    CTranslator::SetLanguage(0);
+    EXPECT_EQ(CKxInternetFile(Url("/x"), wxString(target), nullptr, 0).GetMaxLength(), KX_MAX_FILE_BYTES);
+}

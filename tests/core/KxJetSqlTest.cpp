@@ -49,6 +49,16 @@ const Case kTranslations[] = {
     {"INSERT INTO Comment(Comment) VALUES('#1/2/2000# a\\b & c MOD d 2^3 LEFT(x,1)')",
      "INSERT INTO Comment(Comment) VALUES('#1/2/2000# a\\b & c MOD d 2^3 LEFT(x,1)')"},
     {"SELECT 'It''s #1/2/2000#' & [A & B]", "SELECT (IFNULL('It''s #1/2/2000#','')||IFNULL([A & B],''))"},
+    // Jet has no comments: "--" and "/*" outside quotes are operators
+    {"UPDATE T SET I=5--1 WHERE Id=7", "UPDATE T SET I=5- -1 WHERE Id=7"},
+    {"SELECT 5--3, 5 - -3, 2---1", "SELECT 5- -3, 5 - -3, 2- - -1"},
+    {"SELECT 'x-' & -1--2", "SELECT (IFNULL('x-','')||IFNULL(-1- -2,''))"},
+    {"SELECT a/*b*/c", "SELECT a/ *b*/c"},
+    {"SELECT '--', '/* x */', \"--\" FROM T WHERE [a--b]=-1", "SELECT '--', '/* x */', '--' FROM T WHERE [a--b]=-1"},
+    // a double-quoted text is a string, not a name
+    {"SELECT Name FROM T WHERE N=\"N\"", "SELECT Name FROM T WHERE N='N'"},
+    {R"(SELECT "It's", "say ""hi""", 'say "hi"', '''')", R"(SELECT 'It''s', 'say "hi"', 'say "hi"', '''')"},
+    {R"(SELECT [a "b"] & "" FROM T)", R"(SELECT (IFNULL([a "b"],'')||IFNULL('','')) FROM T)"},
     // DDL: types, compression, collation and Jet's limits
     {"CREATE TABLE T(Id AUTOINCREMENT PRIMARY KEY NOT NULL,Name TEXT(50) WITH COMPRESSION UNIQUE NOT NULL,"
      "B BYTE NOT NULL,S SMALLINT,D DOUBLE,W DATETIME NOT NULL,M MEMO WITH COMPRESSION,"
@@ -71,6 +81,27 @@ TEST(KxJetSql, TranslatesTheJetForms)
         EXPECT_TRUE(KxTranslateJetSql(c.jet, out, error)) << c.jet << ": " << error;
         EXPECT_EQ(out, c.sqlite) << c.jet;
     }
+}
+
+TEST(KxJetSql, FindsTheOriginOfComputedColumns)
+{
+    const struct
+    {
+        const char* sql;
+        std::vector<std::string> origins;
+    } cases[] = {
+        {"SELECT MAX(W) FROM D", {"SELECT W FROM D"}},
+        {"SELECT Id, MIN(DISTINCT L.W) AS First, max(W) OVER () Last FROM Log L INNER JOIN D ON L.Id=D.Id "
+         "WHERE L.Id>1 GROUP BY Id ORDER BY 1",
+         {"", "SELECT L.W FROM Log L INNER JOIN D ON L.Id=D.Id", "SELECT W FROM Log L INNER JOIN D ON L.Id=D.Id"}},
+        {"SELECT substr(S,1,255), MAX(S)||'', MAX(S,T), MAX(S)+1, COUNT(*) FROM (SELECT S, T FROM N)",
+         {"", "", "", "", ""}},
+        {"SELECT * FROM D", {}},
+        {"SELECT D.*, MAX(W) FROM D", {}},
+        {"UPDATE D SET W=NULL", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KxSelectColumnOrigins(c.sql), c.origins) << c.sql;
 }
 
 TEST(KxJetSql, RefusesWhatItCannotTranslate)

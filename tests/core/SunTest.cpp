@@ -242,16 +242,199 @@ TEST(Sun, NightTimeBetweenTwoAirfields)
     EXPECT_LT(morning, 90);
     EXPECT_FALSE(atNight);
 
-    // One meridian: all night or nothing.
-    EXPECT_EQ(GetNightTime(47.0, 10.0, At(2024, 12, 21, 22, 0), 52.0, 10.0, At(2024, 12, 21, 23, 0), 60, atNight), 60);
-    EXPECT_TRUE(atNight);
-    EXPECT_EQ(GetNightTime(47.0, 10.0, At(2024, 12, 21, 15, 30), 52.0, 10.0, At(2024, 12, 21, 16, 30), 60, atNight), 0);
-    EXPECT_TRUE(atNight);
-
     // Across the 180-degree meridian and more than a day: a number within the flight time.
     for (const auto& t : { At(2024, 3, 1, 0, 0), At(2024, 3, 1, 6, 0), At(2024, 3, 1, 12, 0), At(2024, 3, 1, 18, 0) }) {
         const int m = GetNightTime(-17.75, 177.44, t, 21.32, -157.92, t + COleDateTimeSpan(1, 6, 0, 0), 400, atNight);
         EXPECT_GE(m, 0);
         EXPECT_LE(m, 400);
+    }
+}
+
+// ---------------------------------------------------------------- against the sun itself
+//
+// The expected values below come from a second, independent computation
+// written here: the sun's position by NOAA's published method ("General Solar
+// Position Calculations", NOAA Global Monitoring Laboratory: fractional-year
+// series for the equation of time and the declination, full-precision pi),
+// with the night rule applied to it directly. A moment is day when the sun's
+// upper limb stands at -35' or higher at some moment within 30 minutes of it
+// (so from 30 minutes before sunrise until 30 minutes after sunset), or when
+// the sun's centre stays above -6 degrees all day. A flight is sampled minute
+// by minute along its great circle (the shorter way round) at constant speed.
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRad = kPi / 180.0;
+
+// The sun's altitude (degrees) at a place and moment; at a given hour angle
+// (degrees) instead of the moment's own when one is passed.
+double RefAltitude(double latitude, double longitude, const COleDateTime& t, double hourAngleOverride = -1000.0)
+{
+    const int year = t.GetYear();
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const double minutes = (t - COleDateTime(year, 1, 1, 0, 0, 0)).GetTotalMinutes();
+    const double g = 2.0 * kPi / (leap ? 366.0 : 365.0) * (minutes / 1440.0 - 0.5);
+    const double eqTime = 229.18 * (0.000075 + 0.001868 * std::cos(g) - 0.032077 * std::sin(g) -
+                                    0.014615 * std::cos(2 * g) - 0.040849 * std::sin(2 * g));
+    const double decl = 0.006918 - 0.399912 * std::cos(g) + 0.070257 * std::sin(g) - 0.006758 * std::cos(2 * g) +
+                        0.000907 * std::sin(2 * g) - 0.002697 * std::cos(3 * g) + 0.00148 * std::sin(3 * g);
+    const double utMinutes = t.GetHour() * 60.0 + t.GetMinute() + t.GetSecond() / 60.0;
+    const double trueSolar = utMinutes + eqTime + 4.0 * longitude;
+    const double hourAngle = hourAngleOverride > -999.0 ? hourAngleOverride : trueSolar / 4.0 - 180.0;
+    const double phi = latitude * kRad;
+    const double cosZenith =
+        std::sin(phi) * std::sin(decl) + std::cos(phi) * std::cos(decl) * std::cos(hourAngle * kRad);
+    return 90.0 - std::acos(std::max(-1.0, std::min(1.0, cosZenith))) / kRad;
+}
+
+bool RefDay(double latitude, double longitude, const COleDateTime& t)
+{
+    // Lowest altitude of the day (at the lower culmination) above -6°.
+    if (RefAltitude(latitude, longitude, t, 180.0) > -6.0)
+        return true;
+    const double upperLimbAtMinus35 = -35.0 / 60.0 - 16.0 / 60.0; // the sun's centre
+    for (int m = -30; m <= 30; ++m)
+        if (RefAltitude(latitude, longitude, t + COleDateTimeSpan(0, 0, 0, m * 60)) >= upperLimbAtMinus35)
+            return true;
+    return false;
+}
+
+// The point at a share f of the great circle (intermediate-point formula).
+void RefPoint(double lat1, double lon1, double lat2, double lon2, double f, double& lat, double& lon)
+{
+    const double p1 = lat1 * kRad, l1 = lon1 * kRad, p2 = lat2 * kRad, l2 = lon2 * kRad;
+    const double d = 2 * std::asin(std::sqrt(std::pow(std::sin((p2 - p1) / 2), 2) +
+                                             std::cos(p1) * std::cos(p2) * std::pow(std::sin((l2 - l1) / 2), 2)));
+    if (d < 1e-12) {
+        lat = lat1;
+        lon = lon1;
+        return;
+    }
+    const double a = std::sin((1 - f) * d) / std::sin(d), b = std::sin(f * d) / std::sin(d);
+    const double x = a * std::cos(p1) * std::cos(l1) + b * std::cos(p2) * std::cos(l2);
+    const double y = a * std::cos(p1) * std::sin(l1) + b * std::cos(p2) * std::sin(l2);
+    const double z = a * std::sin(p1) + b * std::sin(p2);
+    lat = std::atan2(z, std::sqrt(x * x + y * y)) / kRad;
+    lon = std::atan2(y, x) / kRad;
+}
+
+// Night minutes of a flight of s clock minutes (each minute judged at its
+// middle), scaled to the flight time, and whether the landing is at night.
+double RefNightMinutes(double lat1, double lon1, const COleDateTime& t1, double lat2, double lon2, int s, int F,
+                       bool& landingAtNight)
+{
+    int night = 0;
+    for (int k = 0; k < s; ++k) {
+        double lat, lon;
+        RefPoint(lat1, lon1, lat2, lon2, (k + 0.5) / s, lat, lon);
+        if (!RefDay(lat, lon, t1 + COleDateTimeSpan(0, 0, k, 30)))
+            ++night;
+    }
+    landingAtNight = !RefDay(lat2, lon2, t1 + COleDateTimeSpan(0, 0, s, 0));
+    return static_cast<double>(F) * night / s;
+}
+
+// Whether the reference state at a place stays the same for five minutes
+// either side (a transition within a few minutes may go either way).
+bool RefSteady(double latitude, double longitude, const COleDateTime& t)
+{
+    const COleDateTimeSpan five(0, 0, 5, 0);
+    const bool day = RefDay(latitude, longitude, t);
+    return RefDay(latitude, longitude, t - five) == day && RefDay(latitude, longitude, t + five) == day;
+}
+
+} // namespace
+
+// Day or night at places all round the globe, in all seasons and at every
+// hour, agrees with the sun, except within a few minutes of a change. Among
+// them the local mornings east of 100 degrees east (Sydney, Tokyo, Auckland:
+// before 24:00 UT, on the next local date) and the local evenings west of
+// Greenwich after 0:00 UT.
+TEST(Sun, DayOrNightAgreesWithTheSunEverywhere)
+{
+    const struct
+    {
+        const char* place;
+        double latitude, longitude;
+    } places[] = {
+        { "Sydney", -33.95, 151.18 },   { "Tokyo", 35.55, 139.78 },        { "Singapore", 1.36, 103.99 },
+        { "Auckland", -37.01, 174.79 }, { "Fiji", -17.76, 177.44 },        { "Honolulu", 21.32, -157.92 },
+        { "Anchorage", 61.17, -149.99 }, { "Los Angeles", 33.94, -118.41 }, { "Frankfurt", 50.03, 8.57 },
+        { "Reykjavik", 64.13, -21.94 },  { "Ushuaia", -54.84, -68.30 },     { "Cape Town", -33.97, 18.60 },
+        { "Tromso", 69.68, 18.92 },      { "Date line", 10.0, 180.0 },      { "Date line west", -10.0, -180.0 },
+    };
+    int compared = 0;
+    for (const auto& p : places) {
+        for (int month : { 1, 3, 6, 9, 12 }) {
+            for (int minute = 0; minute < 1440; minute += 17) {
+                const COleDateTime t = At(2024, month, 10, 0, 0) + COleDateTimeSpan(0, 0, minute, 0);
+                if (!RefSteady(p.latitude, p.longitude, t))
+                    continue;
+                ++compared;
+                const bool day = IsDaylight(p.latitude, p.longitude, t);
+                EXPECT_EQ(day, RefDay(p.latitude, p.longitude, t)) << p.place << " " << t.FormatIso();
+                // A longitude a full turn away is the same place.
+                EXPECT_EQ(IsDaylight(p.latitude, p.longitude - 360.0, t), day) << p.place << " " << t.FormatIso();
+            }
+        }
+    }
+    EXPECT_GT(compared, 15 * 5 * 80);
+}
+
+// Night minutes and the landing's state of flights east and west, across the
+// 180-degree meridian, along one meridian, over the pole and at one airfield,
+// in both hemispheres and all seasons, against the sun sampled along the
+// great circle: within the larger of 3 minutes and 3 % of the flight time.
+TEST(Sun, NightTimeAgreesWithTheSunAlongTheGreatCircle)
+{
+    const struct
+    {
+        const char* flight;
+        double lat1, lon1;
+        COleDateTime takeoff;
+        double lat2, lon2;
+        int minutes;
+    } flights[] = {
+        // Across the 180-degree meridian (the long way round gave far more night).
+        { "Los Angeles - Sydney", 33.94, -118.41, At(2024, 3, 15, 6, 30), -33.95, 151.18, 900 },
+        { "Anchorage - Tokyo", 61.17, -149.99, At(2024, 1, 20, 2, 0), 35.55, 139.78, 480 },
+        { "Tokyo - Honolulu", 35.55, 139.78, At(2024, 7, 1, 11, 0), 21.32, -157.92, 420 },
+        { "Auckland - Santiago", -37.01, 174.79, At(2024, 9, 5, 7, 0), -33.39, -70.79, 660 },
+        { "Fiji - Honolulu", -17.76, 177.44, At(2024, 12, 1, 10, 0), 21.32, -157.92, 400 },
+        // Along one meridian (gave all of the night or none of it).
+        { "Frankfurt due south at dusk", 50.03, 8.57, At(2024, 12, 21, 15, 30), 39.0, 8.57, 120 },
+        { "Frankfurt due north at dawn", 45.0, 8.57, At(2024, 3, 1, 5, 0), 55.0, 8.57, 90 },
+        { "Cape Town due north by night", -33.97, 18.6, At(2024, 6, 21, 16, 0), 0.0, 18.6, 300 },
+        // East and west, both hemispheres, all seasons.
+        { "Frankfurt - New York, evening", 50.03, 8.57, At(2024, 11, 10, 15, 0), 40.64, -73.78, 510 },
+        { "New York - London overnight", 40.64, -73.78, At(2024, 2, 1, 1, 0), 51.47, -0.45, 400 },
+        { "Singapore - Frankfurt", 1.36, 103.99, At(2024, 10, 1, 15, 0), 50.03, 8.57, 780 },
+        { "Sydney - Perth", -33.95, 151.18, At(2024, 6, 1, 6, 0), -31.94, 115.97, 300 },
+        { "Johannesburg - Perth", -26.14, 28.24, At(2024, 4, 1, 16, 0), -31.94, 115.97, 640 },
+        { "Dubai - Los Angeles over the pole, winter", 25.25, 55.36, At(2024, 1, 10, 4, 0), 33.94, -118.41, 960 },
+        { "Dubai - Los Angeles over the pole, spring", 25.25, 55.36, At(2024, 5, 1, 4, 0), 33.94, -118.41, 960 },
+        { "Oslo - Longyearbyen, polar night", 60.19, 11.1, At(2024, 12, 15, 10, 0), 78.25, 15.47, 180 },
+        { "Oslo - Longyearbyen, midnight sun", 60.19, 11.1, At(2024, 6, 15, 22, 0), 78.25, 15.47, 180 },
+        // Local flights: the Anchorage evening after 0:00 UT counted all as night.
+        { "Anchorage circuits, evening", 61.17, -149.99, At(2024, 3, 16, 3, 30), 61.17, -149.99, 70 },
+        { "Sydney circuits, early morning", -33.95, 151.18, At(2024, 7, 10, 20, 0), -33.95, 151.18, 60 },
+        { "Frankfurt circuits, dusk", 50.03, 8.57, At(2024, 9, 20, 17, 30), 50.03, 8.57, 90 },
+        { "Tromso circuits, polar night", 69.68, 18.92, At(2024, 12, 21, 11, 0), 69.68, 18.92, 45 },
+    };
+    for (const auto& f : flights) {
+        const COleDateTime landing = f.takeoff + COleDateTimeSpan(0, 0, f.minutes, 0);
+        bool refLanding = false, landingAtNight = false;
+        const double expected =
+            RefNightMinutes(f.lat1, f.lon1, f.takeoff, f.lat2, f.lon2, f.minutes, f.minutes, refLanding);
+        const int night =
+            GetNightTime(f.lat1, f.lon1, f.takeoff, f.lat2, f.lon2, landing, f.minutes, landingAtNight);
+        EXPECT_NEAR(night, expected, std::max(3.0, 0.03 * f.minutes)) << f.flight;
+        if (RefSteady(f.lat2, f.lon2, landing)) {
+            EXPECT_EQ(landingAtNight, refLanding) << f.flight;
+        }
+        // Scaled by the flight time when it is shorter than the clock time.
+        const int scaled =
+            GetNightTime(f.lat1, f.lon1, f.takeoff, f.lat2, f.lon2, landing, f.minutes / 2, landingAtNight);
+        EXPECT_NEAR(scaled, expected / 2, std::max(3.0, 0.03 * f.minutes)) << f.flight;
     }
 }

@@ -124,11 +124,53 @@ TEST_F(AircraftLogTest, RunningTotalsFollowTheListOrder)
     EXPECT_EQ(105, remark->GetFlightTimeTotal());
 }
 
+// Totals from one pass over an aircraft's rows equal the sums of the rows
+// before each one (ties on the take-off time by id), also after stores that
+// move rows; a row changed in memory but not stored counts from its own time.
+TEST_F(AircraftLogTest, RunningTotalsOfManyRowsMatchTheSumsBeforeEachRow)
+{
+    std::vector<CAircraftLog*> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back(Add(false, i % 2 == 0, false, Day(1 + i % 3, 1 + (i * 7) % 5), Time(8 + i % 2, 0), 10 + i,
+                           1 + i % 4, -1, -1, -1, "", i % 5 == 0 ? glider : sep));
+    const auto expected = [&](const CAircraftLog* row) {
+        int sum = 0;
+        for (const CAircraftLog* other : rows)
+            if (other->GetAircraftId() == row->GetAircraftId() &&
+                (other->GetTakeOffTime() < row->GetTakeOffTime() ||
+                 (other->GetTakeOffTime() == row->GetTakeOffTime() && other->GetId() <= row->GetId())))
+                sum += other->GetFlightTime();
+        return sum;
+    };
+    const auto check = [&](const char* when) {
+        for (CAircraftLog* row : rows)
+            ASSERT_EQ(expected(row), row->GetFlightTimeTotal()) << when << ", row " << row->GetId();
+    };
+    check("first");
+    // A row moves to the front of its aircraft's log.
+    CDbEntryBase* moved = rows[10];
+    bool written = false;
+    ASSERT_TRUE(doc->GetAircraftLogData()->AddOrUpdate(&moved, &written, false, false, false, -1, Day(1, 1), sep,
+                                                       -1, -1, -1, kNoTime, 500, 1, 1, 0, ""));
+    ASSERT_TRUE(written);
+    check("after a store");
+
+    // Changed in memory only: the stored rows before its new time.
+    CAircraftLog* edited = rows[20];
+    const int storedTotal = edited->GetFlightTimeTotal();
+    edited->SetValues(false, false, false, -1, Day(1, 1), sep, -1, -1, -1, kNoTime, 5, 1, 1, 0, "");
+    doc->GetAircraftLogData()->InvalidateTotals();
+    EXPECT_EQ(505, edited->GetFlightTimeTotal()); // the moved row of 1 January and itself
+    EXPECT_NE(storedTotal, 505);
+}
+
 TEST_F(AircraftLogTest, TimeOverlaps)
 {
     CAircraftLog* stored = Add(false, true, false, Day(6, 1), Time(10, 0), 60, 1);
     Add(false, false, true, Day(6, 1), kNoTime, 600, 1); // decimal entries are never considered
     Add(true, false, false, Day(6, 1), Day(6, 1), 0, 0); // nor comment lines
+    Add(false, true, false, Day(6, 5), Time(23, 0), 120, 1); // into 6 June
+    Add(false, true, false, Day(6, 8), Time(0, 10), 30, 1);
     struct Case
     {
         const char* what;
@@ -143,6 +185,10 @@ TEST_F(AircraftLogTest, TimeOverlaps)
         {"no times", false, false, Day(6, 1), Time(10, 30), 30, false},
         {"comment line", true, true, Day(6, 1), Time(10, 30), 30, false},
         {"before midnight of another day", false, true, Day(6, 1), Time(0, 30), 30, false},
+        {"inside the entry of the evening before", false, true, Day(6, 6), Time(0, 30), 10, true},
+        {"after the entry of the evening before", false, true, Day(6, 6), Time(1, 0), 10, false},
+        {"over midnight into the next morning's entry", false, true, Day(6, 7), Time(23, 50), 30, true},
+        {"ending at the next morning's entry", false, true, Day(6, 7), Time(23, 50), 20, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected,

@@ -6,6 +6,7 @@
 #include "model/Person.h"
 
 #include <list>
+#include <random>
 
 namespace
 {
@@ -284,4 +285,137 @@ TEST_F(DbBaseTest, FilterListKeepsOneUnnamedFilterAndSortsByName)
     CDbFilterEntry* p = stranger.get();
     EXPECT_FALSE(list.Delete(&p));
     EXPECT_EQ(p, stranger.get());
+}
+
+// ---------------------------------------------------------------- places in the list
+
+namespace
+{
+// A row of a table of the test's own, with a value of every kind a list is
+// ordered by.
+class CSortRow : public CDbEntryBase
+{
+public:
+    CString Text;
+    long Number = -1; // -1 is NULL
+    double Real = 0;
+    COleDateTime When;
+    long Owner = -1;
+
+    void Read(CKxDbRecordset* rs) override
+    {
+        rs->FillValueLong(0, Id, 0);
+        rs->FillValueString(1, Text);
+        rs->FillValueLong(2, Number, -1);
+        rs->FillValueDouble(3, Real);
+        rs->FillValueDateTime(4, When);
+        rs->FillValueLong(5, Owner, -1);
+    }
+    bool Save(CKxDbConnection* connection) override
+    {
+        const CString values[] = {CKxDbHelper::FormatString(Text, true), CKxDbHelper::FormatLong(Number, -1),
+                                  wxString::FromCDouble(Real), CKxDbHelper::Format(When, true),
+                                  CKxDbHelper::FormatLong(Owner, -1)};
+        const CString sql =
+            Id < 0 ? wxString::Format("INSERT INTO SortRow(Txt,Num,Rea,Whe,OwnerId) VALUES(%s,%s,%s,%s,%s)", values[0],
+                                      values[1], values[2], values[3], values[4])
+                   : wxString::Format("UPDATE SortRow SET Txt=%s,Num=%s,Rea=%s,Whe=%s,OwnerId=%s WHERE Id=%ld",
+                                      values[0], values[1], values[2], values[3], values[4], Id);
+        return CKxDbCommand::ExecuteDirect(connection, sql);
+    }
+    void WriteXml(CQuillavenDoc*, CKxXMLFile*) override {}
+};
+
+class CSortRows : public CDbDataBase
+{
+public:
+    CSortRows(CQuillavenDoc* doc, const CString& order) : CDbDataBase(doc, "SortRow", order) {}
+    CString GetJoin() const override { return "LEFT JOIN SortOwner ON SortRow.OwnerId=SortOwner.Id"; }
+    CDbEntryBase* LoadEntry(long id) override
+    {
+        CKxDbCommand cmd(GetConnection(),
+                         wxString::Format("SELECT Id,Txt,Num,Rea,Whe,OwnerId FROM SortRow WHERE Id=%ld", id));
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        if (!rs->HasRecord())
+            return nullptr;
+        auto row = std::make_unique<CSortRow>();
+        row->Read(rs);
+        return row.release();
+    }
+    bool KeysHeld() const { return m_orderKeys.IsLoaded(); }
+
+protected:
+    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override { AssignAs<CSortRow>(target, source); }
+};
+} // namespace
+
+// Adds, changes and deletes in random order keep the list exactly as a fresh
+// query orders it, for orders of every kind of value, with and without a
+// condition; orders of plain columns are followed in memory.
+TEST_F(DbBaseTest, StoresPlaceRowsAsTheListQueryOrdersThem)
+{
+    Exec("CREATE TABLE SortOwner(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Name TEXT(20))");
+    Exec("CREATE TABLE SortRow(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Txt TEXT(20), Num INTEGER, Rea DOUBLE, "
+         "Whe DATETIME, OwnerId INTEGER)");
+    Exec("INSERT INTO SortOwner(Name) VALUES('zulu')");
+    Exec("INSERT INTO SortOwner(Name) VALUES('Alpha')");
+    Exec("INSERT INTO SortOwner(Name) VALUES(NULL)");
+    const char* texts[] = {"adams", "Adams", "ADAMS", "\xC3\xBC" "ber", "Uber", "zoe", "", "10", "9", "b"};
+    const struct
+    {
+        const char* order;
+        const char* where;
+        bool inMemory;
+    } cases[] = {
+        {"Txt", "", true},
+        {"Txt DESC,Num", "", true},
+        {"Num,Rea DESC", "Num IS NULL OR Num>2", true},
+        {"Whe DESC, Txt", "", true},
+        {"SortOwner.Name,Whe", "Txt<>'zoe' OR Txt IS NULL", true},
+        {"SortRow.Id DESC", "", true},
+        {"Txt COLLATE BINARY", "", false},
+        {"LENGTH(Txt),Num", "", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.order);
+        Exec("DELETE FROM SortRow");
+        CSortRows rows(doc.get(), c.order);
+        rows.SetWhere(c.where, false);
+        rows.Requery();
+        std::mt19937 random(7);
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const auto fill = [&](CSortRow* row) {
+            row->Text = pick(8) == 0 ? CString() : wxString::FromUTF8(texts[pick(10)]);
+            row->Number = pick(5) == 0 ? -1 : pick(6);
+            row->Real = pick(4) * 0.5 - 1;
+            row->When = pick(6) == 0 ? COleDateTime::Null() : COleDateTime(2024, 1 + pick(3), 1, pick(2), 0, 0);
+            row->Owner = pick(4) == 0 ? -1 : 1 + pick(3);
+        };
+        for (int step = 0; step < 300; ++step)
+        {
+            const int what = rows.GetCount() < 5 ? 0 : pick(10);
+            if (what < 5)
+            {
+                auto row = std::make_unique<CSortRow>();
+                fill(row.get());
+                ASSERT_TRUE(rows.Add(row.get()));
+                row.release();
+            }
+            else if (what < 9)
+            {
+                auto* row = static_cast<CSortRow*>(rows.GetAt(pick(rows.GetCount())));
+                fill(row);
+                ASSERT_TRUE(rows.Update(row));
+            }
+            else
+                ASSERT_TRUE(rows.Delete(rows.GetAt(pick(rows.GetCount()))));
+        }
+        EXPECT_EQ(rows.KeysHeld(), c.inMemory);
+        CSortRows fresh(doc.get(), c.order);
+        fresh.SetWhere(c.where, false);
+        fresh.Requery();
+        EXPECT_GT(fresh.GetCount(), 10);
+        EXPECT_EQ(rows.GetIds(), fresh.GetIds());
+    }
 }

@@ -1,6 +1,7 @@
 #include "LogFixture.h"
 
 #include "core/KxFormat.h"
+#include "core/Translator.h"
 #include "model/Cost.h"
 #include "model/LogFilter.h"
 
@@ -208,6 +209,43 @@ TEST_F(LogStoreTest, FlightCostRowFollowsTheEntry)
     EXPECT_EQ("Flug", Value(wxString::Format("SELECT Comment FROM Cost WHERE Id=%ld", summary->GetCostId())));
     EXPECT_EQ(0, summary->GetDistance());
     EXPECT_EQ(0, Count(wxString::Format("SELECT COUNT(*) FROM CostPerson WHERE CostId=%ld", summary->GetCostId())));
+}
+
+TEST_F(LogStoreTest, SideEffectsOfAStoreAreTold)
+{
+    std::vector<DbChange> heard;
+    const int token = doc->GetChanges().Subscribe([&](const DbChange& c) { heard.push_back(c); });
+    LogValues v = Flight();
+    v.costInputType = 2;
+    v.perHour = 6000;
+    CLog* entry = Store(v);
+    ASSERT_NE(nullptr, entry);
+    const long costId = entry->GetCostId();
+    const long logId = entry->GetId();
+    std::vector<DbChange> expected = {{"Cost", costId, DbChangeKind::Added}, {"Log", logId, DbChangeKind::Added}};
+    EXPECT_EQ(heard, expected);
+
+    // No cost any more: PostSave deletes the cost row.
+    heard.clear();
+    bool written = false;
+    v.costInputType = 0;
+    ASSERT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
+    expected = {{"Cost", costId, DbChangeKind::Deleted}, {"Log", logId, DbChangeKind::Changed}};
+    EXPECT_EQ(heard, expected);
+
+    // A store that fails after its cost row was added reads the costs anew.
+    heard.clear();
+    LogValues bad = Flight();
+    bad.costInputType = 2;
+    bad.perHour = 6000;
+    bad.passengers = {9999};
+    CLog* none = nullptr;
+    EXPECT_FALSE(bad.AddOrUpdate(doc->GetLogData(), &none, &written));
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), (DbChange{"Cost", -1, DbChangeKind::Reread}));
+    for (const DbChange& c : heard)
+        EXPECT_NE(c.table, "Log");
+    doc->GetChanges().Unsubscribe(token);
 }
 
 TEST_F(LogStoreTest, FailedNewEntryLeavesNothingBehind)
@@ -491,8 +529,17 @@ TEST_F(LogStoreTest, OverlappingFlights)
     night.pilotId = bert;
     Store(night);
 
+    // Stored: 23:00 on 5 June for two hours, into 6 June.
+    LogValues late = Flight(6, 5);
+    late.times = true;
+    late.takeOff = COleDateTime(1899, 12, 30, 23, 0, 0);
+    late.flightDuration = 120;
+    Store(late);
+
     const COleDateTime june1(2024, 6, 1, 0, 0, 0);
     const COleDateTime june2(2024, 6, 2, 0, 0, 0);
+    const COleDateTime june5(2024, 6, 5, 0, 0, 0);
+    const COleDateTime june6(2024, 6, 6, 0, 0, 0);
     const auto at = [](int h, int m) { return COleDateTime(1899, 12, 30, h, m, 0); };
     struct Case
     {
@@ -517,6 +564,13 @@ TEST_F(LogStoreTest, OverlappingFlights)
         // 23:55 on 1 June to 00:20 on 2 June meets the night flight of 2 June.
         {"off-block before midnight", true, true, june2, at(0, 5), 10, at(23, 55), 25, glider, -1, true},
         {"after the night flight", true, false, june2, at(0, 30), 10, at(0, 0), 0, glider, -1, false},
+        // Over midnight both ways: a flight of the evening before reaches into
+        // the day, and a late flight reaches into the next day's.
+        {"inside the flight of the evening before", true, false, june6, at(0, 30), 10, at(0, 0), 0, sep, -1, true},
+        {"after the flight of the evening before", true, false, june6, at(1, 0), 10, at(0, 0), 0, sep, -1, false},
+        {"into the night flight of the next day", true, false, june1, at(23, 40), 15, at(0, 0), 0, glider, -1, true},
+        {"off-block on the evening before", true, true, june6, at(1, 5), 10, at(23, 55), 80, sep, -1, true},
+        {"late flight, other aircraft", true, false, june5, at(23, 30), 10, at(0, 0), 0, glider, -1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, CLogData::HasOverlappingFlight(nullptr, c.times, c.block, c.date, c.takeOff,
@@ -527,6 +581,26 @@ TEST_F(LogStoreTest, OverlappingFlights)
     // The entry being edited does not meet itself.
     CLog* own = doc->GetLogData()->GetAt(0);
     EXPECT_FALSE(CLogData::HasOverlappingFlight(own, true, false, june1, at(10, 30), 30, at(0, 0), 0, sep, -1));
+}
+
+TEST(LogTexts, EveryLanguageButGermanIsEnglish)
+{
+    const int old = CTranslator::GetLanguage();
+    const struct
+    {
+        int language;
+        const char* winch;
+        const char* airtow;
+    } cases[] = {{0, "Windenstart", "Kein Schleppflug"}, {1, "Winch launch", "No airtow"}, {2, "Winch launch", "No airtow"},
+                 {-1, "Winch launch", "No airtow"}};
+    for (const auto& c : cases)
+    {
+        CTranslator::SetLanguage(c.language);
+        EXPECT_EQ(CLog::GetTakeOffTypeName(0), c.winch) << c.language;
+        EXPECT_EQ(CLog::GetAirtowTypeName(0), c.airtow) << c.language;
+        EXPECT_EQ(CLog::GetAirtowTypeName(2), "Banner") << c.language;
+    }
+    CTranslator::SetLanguage(old);
 }
 
 TEST_F(LogStoreTest, AddOrUpdateWritesOnlyChanges)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,6 +27,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The wx library could not be initialised (is a display available?)\n");
         return 1;
     }
+    // Log messages go to the test's output: a GUI log target would show them
+    // in a modal box at exit, where no one answers it.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;

@@ -213,6 +213,33 @@ TEST_F(ListFixture, SumRowFollowsColumnResizeAndScroll)
     EXPECT_EQ(0, list->GetHiddenWidth());
 }
 
+TEST_F(ListFixture, SumRowFollowsEverySizeChange)
+{
+    list->SetColumns(Columns(3, 1));
+    list->ShowSumHeader(true);
+    CKxSumHeaderCtrl* sum = list->GetSumHeader();
+    ASSERT_NE(nullptr, sum);
+    // With the last column hidden, nothing is fitted, but the filler cell
+    // still takes the list's new width.
+    wxCommandEvent hide(wxEVT_MENU, KX_CMD_COLUMN_MENU + 2);
+    list->GetEventHandler()->ProcessEvent(hide);
+    ASSERT_FALSE(list->IsColumnVisible(2));
+    const int last = sum->GetItemCount() - 1;
+    const int middle = list->GetColumnWidth(1);
+    for (const int width : {450, 300})
+    {
+        list->SetSize(wxSize(width, 250));
+        EXPECT_TRUE(PumpUntil([&] {
+            std::vector<KxSumColumn> columns;
+            for (int i = 0; i < list->GetColumnCount(); ++i)
+                columns.push_back({list->GetColumnWidth(i), list->GetSumMarker(i)});
+            const std::vector<int> widths = KxSumCellWidths(columns, list->GetSize().x, list->GetHiddenWidth());
+            return sum->GetItem(last).width == widths.back();
+        }, 2000)) << width;
+        EXPECT_EQ(middle, list->GetColumnWidth(1)); // no column is fitted
+    }
+}
+
 TEST_F(ListFixture, SwitchingColumnSetsKeepsEachIdsOwnWidth)
 {
     list->SetColumns(Columns(3));

@@ -1,0 +1,83 @@
+// Numbers of the main window's commands, controls, pictures and texts.
+#pragma once
+
+// Commands of the main window.
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_PRINT_SETUP = 57606;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+constexpr int ID_FILE_MRU_FIRST = 57616;
+constexpr int ID_FILE_MRU_LAST = 57631;
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_NEXT_PANE = 57680;
+constexpr int ID_PREV_PANE = 57681;
+constexpr int ID_VIEW_TOOLBAR = 59392;
+constexpr int ID_VIEW_STATUS_BAR = 59393;
+constexpr int ID_LANGUAGE_ENGLISH = 32789;
+constexpr int ID_LANGUAGE_GERMAN = 32790;
+constexpr int ID_SETTINGS = 32797;
+constexpr int ID_XML_IMPORT = 32798;
+constexpr int ID_XML_EXPORT = 32800;
+constexpr int ID_PROGRAMS = 32801;
+constexpr int ID_PRINT = 32802;
+constexpr int ID_EXCEL = 32814;
+constexpr int ID_ENTRY_NEW_COMMENT = 32815;
+constexpr int ID_ENTRY_NEW_MAIN = 32816;
+constexpr int ID_FILE_CLOSE = 32826;
+constexpr int ID_ENTRY_NEW_CREDIT = 32831;
+constexpr int ID_ENTRY_NEW_EVENT = 32832;
+constexpr int ID_HELP_CONTENTS = 32834;
+constexpr int ID_FIRST_STEPS = 32835;
+constexpr int ID_OPENOFFICE = 32861;
+constexpr int ID_ENTRY_NEW_SUM = 32868;
+constexpr int ID_FILE_RESTORE = 32869;
+constexpr int ID_CHECK_UPDATE = 32871;
+constexpr int ID_LAST_PAGE_ONLY = 32883;
+constexpr int ID_PDF_EXPORT = 32884;
+constexpr int ID_MACSCAN = 32885;
+constexpr int ID_OSKAR = 32886;
+constexpr int ID_GPX_IMPORT = 32887;
+constexpr int ID_GPS_TRACKING = 32888;
+constexpr int ID_PROGRAM_FIRST = 33060;
+constexpr int ID_PROGRAM_LAST = 33063;
+
+// Navigation folders; each id is also its view-switch command.
+constexpr int ID_VIEW_LOG = 32891;
+constexpr int ID_VIEW_AIRCRAFT_LOG = 32892;
+constexpr int ID_VIEW_COST = 32893;
+constexpr int ID_VIEW_AIRCRAFT = 32894;
+constexpr int ID_VIEW_TYPE = 32895;
+constexpr int ID_VIEW_AIRFIELD = 32896;
+constexpr int ID_VIEW_PERSON = 32897;
+constexpr int ID_VIEW_NOTE = 32898;
+
+// Navigation items.
+constexpr int ID_FILTER_GROUP = 32889;
+constexpr int ID_YEAR_GROUP = 32890;
+constexpr int ID_FILTER_WORKING = 32849;
+constexpr int ID_FILTER_SAVED_FIRST = 32990;
+constexpr int ID_FILTER_SAVED_LAST = 33019;
+constexpr int ID_YEAR_FIRST = 32921;
+constexpr int ID_YEAR_LAST = 32980;
+constexpr int ID_FILTER_SAVE = 32844;
+constexpr int ID_FILTER_EDIT = 32846;
+constexpr int ID_FILTER_DELETE = 32847;
+constexpr int MAX_SAVED_FILTERS = 30;
+constexpr int MAX_YEARS = 60;
+
+// Controls.
+constexpr int IDC_MAIN_TOOLBAR = 1000;
+constexpr int IDC_MAIN_NAVIGATION = 1001;
+
+// Pictures.
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDR_MAINFRAME_H = 129;
+constexpr int IDI_FILTER_EDIT = 327;
+constexpr int IDI_FILTER_DELETE = 328;
+constexpr int IDI_FILTER_SAVE = 330;

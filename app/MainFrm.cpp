@@ -1,0 +1,557 @@
+#include "app/MainFrm.h"
+
+#include "airfields/Airfields.h"
+#include "app/AppIds.h"
+#include "app/Programs.h"
+#include "core/KxConfig.h"
+#include "core/KxRecentFileList.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "model/QuillavenDoc.h"
+#include "ui/KxEvents.h"
+#include "ui/KxHelp.h"
+#include "platform/Seams.h"
+#include "ui/KxMessageBox.h"
+#include "ui/KxOutlookCtrl.h"
+#include "ui/KxResources.h"
+#include "ui/KxToolBar.h"
+#include "ui/UiIds.h"
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/utils.h>
+
+#include <dlfcn.h>
+
+CQvDocumentLife& QvDocumentLife()
+{
+    static CQvDocumentLife life;
+    return life;
+}
+
+namespace
+{
+struct FolderDef
+{
+    int id;
+    int text;
+    int icon;
+};
+const FolderDef kFolders[] = {
+    {ID_VIEW_LOG, 5034, 231},      {ID_VIEW_AIRCRAFT_LOG, 5132, 322}, {ID_VIEW_COST, 5012, 234},
+    {ID_VIEW_AIRCRAFT, 5029, 230}, {ID_VIEW_TYPE, 5008, 232},         {ID_VIEW_AIRFIELD, 5009, 229},
+    {ID_VIEW_PERSON, 5013, 241},   {ID_VIEW_NOTE, 5063, 270},
+};
+
+struct ButtonDef
+{
+    int command;
+    int text;           // plain text number, 0: fixed caption
+    const char* caption;
+    int picture;
+};
+const ButtonDef kButtons[] = {
+    {ID_FILE_NEW, 4465, nullptr, 130},      {ID_FILE_OPEN, 4464, nullptr, 133},
+    {ID_PRINT, 4469, nullptr, 139},         {ID_FILE_PRINT_PREVIEW, 4470, nullptr, 142},
+    {ID_PDF_EXPORT, 0, "PDF-Export", 145},  {ID_EXCEL, 0, "Excel", 148},
+    {ID_OPENOFFICE, 0, "OpenOffice", 151},  {ID_MACSCAN, 0, "MacScan", 154},
+    {ID_OSKAR, 0, "Oskar", 157},            {ID_GPX_IMPORT, 0, "GPX-Import", 160},
+    {ID_GPS_TRACKING, 0, "GPS Tracking", 163}, {ID_SETTINGS, 4480, nullptr, 166},
+    {ID_HELP_CONTENTS, 4523, nullptr, 172},
+};
+} // namespace
+
+CMainFrame::CMainFrame(CKxConfig* config, CQuillavenDoc* document, bool hFlag)
+    : m_config(config), m_document(document), m_hFlag(hFlag), m_airfields(std::make_unique<CAirfields>())
+{
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (QvGetMainWindow() == this)
+        QvSetMainWindow(nullptr);
+    if (QvApp::GetAirfields() == m_airfields.get())
+        QvApp::SetAirfields(nullptr);
+}
+
+CAirfields& CMainFrame::GetAirfields() { return *m_airfields; }
+
+bool CMainFrame::IsDatabaseOpen() const
+{
+    return m_document && m_document->GetConnection()->IsOpen();
+}
+
+bool CMainFrame::LoadFrame()
+{
+    // The stored placement counts only when it lies on a connected display.
+    wxPoint pos = wxDefaultPosition;
+    wxSize size(1000, 700);
+    const int x = m_config->GetInt("Settings", "x", -1), y = m_config->GetInt("Settings", "y", -1);
+    const int cx = m_config->GetInt("Settings", "cx", -1), cy = m_config->GetInt("Settings", "cy", -1);
+    if (x >= 0 && y >= 0 && cx > 0 && cy > 0)
+    {
+        const int display = wxDisplay::GetFromPoint(wxPoint(x, y));
+        if (display != wxNOT_FOUND)
+        {
+            const wxRect screen = wxDisplay(static_cast<unsigned>(display)).GetGeometry();
+            if (screen.Contains(wxRect(x, y, cx, cy)))
+            {
+                pos = wxPoint(x, y);
+                size = wxSize(cx, cy);
+            }
+        }
+    }
+    SetName("BQXQuillavenClass");
+    if (!wxFrame::Create(nullptr, wxID_ANY, CTranslator::GetText(6099), pos, size,
+                         wxDEFAULT_FRAME_STYLE, "BQXQuillavenClass"))
+        return false;
+    // The window's class (WM_CLASS), set before the window is realised; the
+    // toolkit has loaded GTK already.
+    using SetClass = void (*)(void*, const char*, const char*);
+    if (auto setClass = reinterpret_cast<SetClass>(::dlsym(RTLD_DEFAULT, "gtk_window_set_wmclass")))
+        setClass(GetHandle(), "quillaven", "BQXQuillavenClass");
+    {
+        wxIcon icon;
+        icon.CopyFromBitmap(KxLoadIcon(m_hFlag ? IDR_MAINFRAME_H : IDR_MAINFRAME, 48, 48));
+        SetIcon(icon);
+    }
+
+    // OnCreate: reference airfields, views, bars.
+    m_airfields->Load();
+    QvApp::SetAirfields(m_airfields.get());
+    QvSetMainWindow(this);
+    m_emptyPane = new wxPanel(this, wxID_ANY);
+    for (const FolderDef& f : kFolders)
+    {
+        auto it = QvRegistry().views.find(f.id);
+        if (it == QvRegistry().views.end() || !it->second)
+            continue;
+        IQvView* view = it->second(this);
+        if (view && view->GetWindow())
+        {
+            view->GetWindow()->Hide();
+            m_views[f.id] = view;
+        }
+    }
+    CreateBars();
+    SetTitle(GetCaption());
+
+    Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUI, this);
+    Bind(wxEVT_KX_NOTIFY, &CMainFrame::OnNotify, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    SwitchView();
+    LayoutChildren();
+    return true;
+}
+
+void CMainFrame::CreateBars()
+{
+    m_toolbar = new CKxToolBar();
+    m_toolbar->Create(this, IDC_MAIN_TOOLBAR, true);
+    const bool open = IsDatabaseOpen();
+    for (const ButtonDef& b : kButtons)
+    {
+        const wxString caption = b.text ? CTranslator::GetPlainText(b.text) : wxString(b.caption);
+        IKxToolBarButton* button = m_toolbar->AddButton(b.command, caption, -1);
+        button->SetBitmaps(b.picture, b.picture + 1, b.picture + 2);
+        if (b.command == ID_PRINT || b.command == ID_SETTINGS || b.command == ID_HELP_CONTENTS)
+            button->SetDropDown(true);
+        if (b.command != ID_FILE_NEW && b.command != ID_FILE_OPEN && b.command != ID_HELP_CONTENTS)
+            button->SetVisible(open);
+    }
+    AddProgramButtons();
+    UpdateToolbar();
+
+    m_navigation = new CKxOutlookCtrl();
+    m_navigation->Create(this, IDC_MAIN_NAVIGATION, 180, true);
+    for (const FolderDef& f : kFolders)
+    {
+        const int icon = (f.id == ID_VIEW_AIRCRAFT && m_hFlag) ? IDR_MAINFRAME_H : f.icon;
+        IKxOutlookItem* folder = m_navigation->AddFolder(CTranslator::GetText(f.text), icon, f.id);
+        folder->Enable(open);
+    }
+    UpdateNavigationBar();
+    if (IKxOutlookItem* selected = m_navigation->GetSelectedFolder())
+        RebuildFolder(selected->GetId());
+}
+
+void CMainFrame::AddProgramButtons()
+{
+    IKxToolBarButton* separator = m_toolbar->AddSeparator();
+    separator->SetVisible(false);
+    bool any = false;
+    for (int i = 1; i <= 4; ++i)
+    {
+        CProgram program;
+        program.Load(*m_config, i);
+        IKxToolBarButton* button = m_toolbar->AddButton(ID_PROGRAM_FIRST + i - 1, program.Name, -1);
+        const bool set = !program.File.empty();
+        button->SetVisible(set);
+        if (set)
+        {
+            button->SetIcon(ProgramIcon(program.File));
+            any = true;
+        }
+    }
+    separator->SetVisible(any);
+}
+
+void CMainFrame::UpdateProgramButtons()
+{
+    bool any = false;
+    for (int i = 1; i <= 4; ++i)
+    {
+        CProgram program;
+        program.Load(*m_config, i);
+        IKxToolBarButton* button = m_toolbar->FindButton(ID_PROGRAM_FIRST + i - 1);
+        if (!button)
+            continue;
+        const bool set = !program.File.empty();
+        button->SetVisible(set);
+        if (set)
+        {
+            button->SetText(program.Name);
+            button->SetIcon(ProgramIcon(program.File));
+            any = true;
+        }
+    }
+    if (IKxToolBarButton* separator = m_toolbar->FindButton(0))
+        separator->SetVisible(any);
+    m_toolbar->Refresh();
+}
+
+bool CMainFrame::HasRecentFiles() const
+{
+    const CRecentFileList* list = m_config->GetRecentFileList();
+    if (!list)
+        return false;
+    for (int i = 0; i < list->GetSize(); ++i)
+        if (!(*list)[i].empty())
+            return true;
+    return false;
+}
+
+bool CMainFrame::IsFirstStartLook() const { return !IsDatabaseOpen() && !HasRecentFiles(); }
+
+void CMainFrame::UpdateToolbar()
+{
+    if (!m_toolbar)
+        return;
+    bool changed = false;
+    const bool open = IsDatabaseOpen();
+    const bool first = IsFirstStartLook();
+    auto setVisible = [&](int id, bool visible) {
+        IKxToolBarButton* b = m_toolbar->FindButton(id);
+        if (b && b->IsVisible() != visible)
+        {
+            b->SetVisible(visible);
+            changed = true;
+        }
+    };
+    setVisible(ID_FILE_NEW, first);
+    if (IKxToolBarButton* b = m_toolbar->FindButton(ID_FILE_OPEN))
+    {
+        const wxString caption = CTranslator::GetPlainText(first ? 4466 : 4464);
+        if (b->IsDropDown() == first || b->GetText() != caption)
+        {
+            b->SetText(caption);
+            b->SetDropDown(!first);
+            changed = true;
+        }
+    }
+    for (int id : {ID_PRINT, ID_FILE_PRINT_PREVIEW, ID_PDF_EXPORT, ID_SETTINGS})
+        setVisible(id, open);
+    // A kind of spreadsheet shows when the desktop has a program for its files.
+    setVisible(ID_EXCEL, open && HasDefaultProgramFor("xlsx"));
+    setVisible(ID_OPENOFFICE, open && HasDefaultProgramFor("ods"));
+    setVisible(ID_MACSCAN, open && m_document->IsFlightTimerActive());
+    setVisible(ID_OSKAR, open && m_document->IsOskarActive());
+    setVisible(ID_GPX_IMPORT, open && m_document->IsGpsLoggerActive());
+    setVisible(ID_GPS_TRACKING, open && m_document->IsGpsTrackingSystemActive());
+    if (changed)
+    {
+        m_toolbar->Refresh();
+        LayoutChildren();
+    }
+}
+
+void CMainFrame::UpdateNavigationBar()
+{
+    if (!m_navigation)
+        return;
+    bool changed = false;
+    const bool open = IsDatabaseOpen();
+    for (const FolderDef& f : kFolders)
+    {
+        IKxOutlookItem* folder = m_navigation->FindFolder(f.id);
+        if (!folder)
+            continue;
+        if (folder->IsEnabled() != open)
+        {
+            folder->Enable(open);
+            changed = true;
+        }
+        bool visible = folder->IsVisible();
+        if (f.id == ID_VIEW_AIRCRAFT_LOG)
+            visible = m_document->IsAircraftLogActive();
+        else if (f.id == ID_VIEW_COST)
+            visible = m_document->IsCostActive();
+        if (folder->IsVisible() != visible)
+        {
+            folder->SetVisible(visible);
+            changed = true;
+        }
+    }
+    if (changed)
+        m_navigation->Refresh();
+}
+
+IQvView* CMainFrame::GetView(int folderId)
+{
+    auto it = m_views.find(folderId);
+    return it == m_views.end() ? nullptr : it->second;
+}
+
+IQvView* CMainFrame::GetActiveView() const
+{
+    auto it = m_views.find(m_activeFolder);
+    return it == m_views.end() ? nullptr : it->second;
+}
+
+void CMainFrame::EnableActiveView()
+{
+    if (IQvView* view = GetActiveView())
+        view->GetWindow()->Enable(IsDatabaseOpen());
+}
+
+void CMainFrame::RefreshAllViews()
+{
+    for (auto& [id, view] : m_views)
+    {
+        view->MarkOutdated();
+        if (id == m_activeFolder)
+            view->OnUpdate();
+    }
+}
+
+void CMainFrame::SwitchView()
+{
+    IKxOutlookItem* folder = m_navigation ? m_navigation->GetSelectedFolder() : nullptr;
+    if (!folder)
+        return;
+    const int id = folder->GetId();
+    if (id == m_activeFolder)
+        return;
+    if (IQvView* old = GetActiveView())
+        old->GetWindow()->Hide();
+    m_activeFolder = id;
+    if (IQvView* view = GetActiveView())
+    {
+        m_emptyPane->Hide();
+        view->GetWindow()->Show();
+        view->OnUpdate();
+    }
+    else
+        m_emptyPane->Show();
+    LayoutChildren();
+    EnableActiveView();
+}
+
+bool CMainFrame::SelectFolder(int folderId)
+{
+    if (!m_navigation)
+        return false;
+    IKxOutlookItem* folder = m_navigation->FindFolder(folderId);
+    if (!folder || !folder->IsVisible())
+        return false;
+    if (m_navigation->GetSelectedFolder() != folder)
+        m_navigation->SelectFolder(folderId);
+    SwitchView();
+    return m_navigation->GetSelectedFolder() == folder;
+}
+
+void CMainFrame::SelectFirstFolder()
+{
+    if (!m_navigation || !m_navigation->GetSelectedFolder())
+        return;
+    if (m_navigation->GetSelectedFolder()->GetId() == ID_VIEW_LOG)
+    {
+        RebuildFolder(ID_VIEW_LOG);
+        m_navigation->Refresh();
+    }
+    else
+        m_navigation->SelectFolder(ID_VIEW_LOG);
+    SwitchView();
+}
+
+void CMainFrame::LayoutChildren()
+{
+    if (!m_toolbar || !m_navigation)
+        return;
+    const wxSize client = GetClientSize();
+    const int barHeight = m_toolbar->CalcFixedLayout(true, true).y;
+    m_toolbar->SetSize(0, 0, client.x, barHeight);
+    const int navWidth = m_navigation->GetBarWidth();
+    m_navigation->SetSize(0, barHeight, navWidth, std::max(0, client.y - barHeight));
+    const wxRect pane(navWidth, barHeight, std::max(0, client.x - navWidth), std::max(0, client.y - barHeight));
+    if (IQvView* view = GetActiveView())
+        view->GetWindow()->SetSize(pane);
+    else if (m_emptyPane)
+        m_emptyPane->SetSize(pane);
+}
+
+void CMainFrame::OnSize(wxSizeEvent& event)
+{
+    LayoutChildren();
+    event.Skip();
+}
+
+wxString CMainFrame::GetCaption() const
+{
+    wxString caption = CTranslator::GetText(6099) + " - ";
+    if (IsDatabaseOpen())
+        caption += wxFileName(m_document->GetDatabasePath()).GetName();
+    else
+        caption += CTranslator::GetLanguage() == CTranslator::English ? "No database" : "Keine Datenbank";
+    return caption;
+}
+
+bool CMainFrame::OpenDatabase(const wxString& path, std::function<void()>* closeSplash)
+{
+    if (!QvDocumentLife().openDatabase)
+        return false;
+    bool opened = false;
+    {
+        wxBusyCursor wait;
+        opened = QvDocumentLife().openDatabase(path);
+        if (opened && m_config->GetRecentFileList())
+        {
+            m_config->GetRecentFileList()->Add(m_document->GetDatabasePath());
+            m_config->Save();
+        }
+        SetTitle(GetCaption());
+        RefreshAllViews();
+        SelectFirstFolder();
+        UpdateToolbar();
+        UpdateNavigationBar();
+        EnableActiveView();
+    }
+    if (opened && m_document->GetEventData()->HasDueReminder())
+    {
+        if (closeSplash && *closeSplash)
+        {
+            (*closeSplash)();
+            *closeSplash = nullptr;
+        }
+        if (KxMessageBox(CTranslator::GetText(5660), MB_YESNO | MB_ICONINFORMATION, 0, CTranslator::GetText(6342)) == IDYES)
+            SelectFolder(ID_VIEW_NOTE);
+    }
+    return opened;
+}
+
+void CMainFrame::RunModalFrame(wxFrame* frame)
+{
+    if (!frame)
+        return;
+    wxBusyCursor* wait = new wxBusyCursor();
+    if (IsMaximized())
+        frame->Maximize();
+    else
+        frame->SetSize(GetRect());
+    frame->Show();
+    delete wait;
+    Disable();
+    bool open = true;
+    frame->Bind(wxEVT_DESTROY, [&open, frame](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == frame)
+            open = false;
+        e.Skip();
+    });
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (open && loop)
+    {
+        loop->Dispatch();
+        while (loop->Pending() && open)
+            loop->Dispatch();
+        wxTheApp->ProcessIdle();
+        if (wxTheApp->IsMainLoopRunning() && !wxTheApp->GetTopWindow())
+            break;
+    }
+    Enable();
+    Raise();
+}
+
+void CMainFrame::ShowHelp(const wxString& file, const wxString& anchor) { KxShowHelp(file, anchor); }
+
+void CMainFrame::BringToFront()
+{
+    if (IsIconized())
+        Iconize(false);
+    // The last active pop-up (an open dialog) comes up with its owner.
+    wxWindow* top = this;
+    for (wxWindow* child : GetChildren())
+        if (child->IsTopLevel() && child->IsShown())
+            top = child;
+    top->Raise();
+    Raise();
+    if (top != this)
+        top->Raise();
+}
+
+bool CMainFrame::CloseSequence()
+{
+    if (IQvView* view = GetActiveView(); view && view->IsPrinting())
+    {
+        KxMessageBox(CTranslator::GetLanguage() == CTranslator::English
+                                ? "The application can not be close while you are printing. Please wait for the end of the print."
+                                : "Wenn ein Druck aktiv ist, kann die Anwendung nicht beendet werden. Bitte warten Sie das Ende des Drucks ab.", MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+        return false;
+    }
+    if (IsDatabaseOpen())
+    {
+        m_config->SetBool("Dialogs\\Settings", "IsCostActive", m_document->IsCostActive());
+        m_config->SetBool("Dialogs\\Settings", "IsFlightTimerActive", m_document->IsFlightTimerActive());
+        m_config->SetBool("Dialogs\\Settings", "IsGpsLoggerActive", m_document->IsGpsLoggerActive());
+        m_config->SetBool("Dialogs\\Settings", "IsAircraftLogActive", m_document->IsAircraftLogActive());
+        m_config->SetBool("Dialogs\\Settings", "IsGpsTrackingSystemActive", m_document->IsGpsTrackingSystemActive());
+        const wxString path = m_document->GetDatabasePath();
+        if (QvDocumentLife().closeDatabase)
+            QvDocumentLife().closeDatabase(false);
+        else
+            m_document->GetConnection()->Close();
+        if (QvDocumentLife().checkAutomaticBackup)
+            QvDocumentLife().checkAutomaticBackup(path);
+    }
+    m_config->SetBool("Settings", "Maximized", IsMaximized());
+    if (!IsMaximized() && !IsIconized())
+    {
+        const wxRect r = GetRect();
+        const int display = wxDisplay::GetFromPoint(r.GetTopLeft());
+        if (r.x >= 0 && r.y >= 0 && display != wxNOT_FOUND &&
+            wxDisplay(static_cast<unsigned>(display)).GetGeometry().Contains(r))
+        {
+            m_config->SetInt("Settings", "x", r.x);
+            m_config->SetInt("Settings", "y", r.y);
+            m_config->SetInt("Settings", "cx", r.width);
+            m_config->SetInt("Settings", "cy", r.height);
+        }
+    }
+    return true;
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    if (!CloseSequence() && event.CanVeto())
+    {
+        event.Veto();
+        return;
+    }
+    Destroy();
+}

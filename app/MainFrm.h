@@ -1,0 +1,177 @@
+// The main window: the command bar at the top, the navigation bar at the left
+// and the view of the selected folder in the rest. It keeps bars and folders
+// in step with the document (logbook open or not, module switches), switches
+// views, stores its placement and routes the program's top-level commands.
+// Every command passes its update rule before it runs, from the bars, the
+// pop-up menus and the keyboard alike.
+#pragma once
+
+#include "views/ViewHost.h"
+
+#include <wx/frame.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CAirfields;
+class CKxConfig;
+class CKxOutlookCtrl;
+class CKxToolBar;
+class CQuillavenDoc;
+class CDbDataFiltered;
+class CDbFilterData;
+class CDbFilterEntry;
+class IKxOutlookItem;
+class CKxNotifyEvent;
+class wxPanel;
+
+// What the frame calls of the logbook file's life (open, close, automatic
+// backup, logbook export). The application fills these at start-up; a
+// command that needs an empty one stays disabled.
+struct CQvDocumentLife
+{
+    // The document's open sequence (with its own messages); true when open.
+    std::function<bool(const wxString& path)> openDatabase;
+    // Closes the logbook; saveConfig writes the configuration as well.
+    std::function<void(bool saveConfig)> closeDatabase;
+    // The automatic backup of the closed logbook at path.
+    std::function<void(const wxString& path)> checkAutomaticBackup;
+    // The logbook export into the chosen file, with its questions and messages.
+    std::function<void(wxWindow* parent, const wxString& file)> exportLogbook;
+};
+CQvDocumentLife& QvDocumentLife();
+
+// A command's state as its update rule gives it.
+struct CQvCommandRule
+{
+    bool enabled = true;
+    bool checked = false;
+    bool radio = false;
+    wxString text;      // empty: the command keeps its text
+};
+
+class CMainFrame : public wxFrame, public IQvMainWindow
+{
+public:
+    // The configuration store and the document live longer than the frame.
+    CMainFrame(CKxConfig* config, CQuillavenDoc* document, bool hFlag);
+    ~CMainFrame() override;
+
+    // Creates the window at its stored place (LoadFrame) with bars and views.
+    bool LoadFrame();
+
+    // IQvMainWindow
+    bool IsYearListed(int year) override;
+    void RefreshYearList() override;
+    void RunModalFrame(wxFrame* frame) override;
+    void ShowHelp(const wxString& file, const wxString& anchor) override;
+    IQvView* GetView(int folderId) override;
+
+    CAirfields& GetAirfields();
+    wxString GetCaption() const;
+    bool OpenDatabase(const wxString& path, std::function<void()>* closeSplash = nullptr);
+    void UpdateToolbar();
+    void UpdateNavigationBar();
+    void EnableActiveView();
+    void RefreshAllViews();
+    void SwitchView();
+    void SelectFirstFolder();
+    void RebuildFolder(int folderId);
+
+    // The state of a command by its update rule (the active view is asked first).
+    CQvCommandRule GetCommandRule(int id);
+    // Runs the command when its rule enables it; false when it was dropped or
+    // nobody handles it.
+    bool ExecuteCommand(int id);
+    // The command a key gives (accelerator table 128), or 0.
+    static int AcceleratorCommand(int keyCode, bool ctrl, bool shift, bool alt);
+    // A pop-up menu's items as (text, command, grayed, checked); separators
+    // have the command 0.
+    struct MenuItem
+    {
+        wxString text;
+        int command = 0;
+        bool grayed = false;
+        bool checked = false;
+    };
+    std::vector<MenuItem> BuildDropDownMenu(int buttonId);
+    // The shortcut shown after the tab: from the accelerator table in the
+    // program language ("Strg+D" / "Ctrl+D").
+    static wxString ShortcutText(int command);
+
+    CKxToolBar* GetCommandBar() const { return m_toolbar; }
+    CKxOutlookCtrl* GetNavigationBar() const { return m_navigation; }
+    int GetActiveFolder() const { return m_activeFolder; }
+    bool IsDatabaseOpen() const;
+    // Single-instance hand-over: restore when minimised and raise.
+    void BringToFront();
+    // Folder changes asked by the bar (32780/32781): public for the tests,
+    // which select folders the way a click does.
+    bool SelectFolder(int folderId);
+    // Close sequence; false when the window stays open (a print runs).
+    bool CloseSequence();
+    // Year group with a worker's request handed to the main thread.
+    void BuildYearGroup(IKxOutlookItem* folder);
+    void BuildFilterGroup(IKxOutlookItem* folder);
+    bool GetFilterContext(int folderId, CDbDataFiltered*& data, CDbFilterData*& filters);
+    bool EditFilter(int folderId, CDbDataFiltered* data, CDbFilterData* filters, CDbFilterEntry*& filter);
+    void OnNavigationHover(IKxOutlookItem* item);
+    void OnNavigationMenuButton(IKxOutlookItem* button);
+
+private:
+    void CreateBars();
+    void AddProgramButtons();
+    void UpdateProgramButtons();
+    bool IsFirstStartLook() const;
+    bool HasRecentFiles() const;
+    void LayoutChildren();
+    IQvView* GetActiveView() const;
+    bool HasEntries() const;
+    bool IsBackupAvailable() const;
+    bool RunFilterDialog(int folderId, CDbFilterEntry* filter, bool isNew);
+    CQvCommandRule GetNavigationRule(int id);
+    bool HasAircraftWithLog();
+    // Menu ids of the pop-up menus start here.
+    static constexpr int kPopupMenuBase = 20000;
+
+    // Commands.
+    bool RunFrameCommand(int id);
+    void OnFileNew();
+    void OnFileOpen();
+    void OnOpenRecentFile(int id);
+    void OnFileClose();
+    void OnFileRestore();
+    void Print(int mode);
+    void OnXmlExport();
+    void OnPrograms();
+    void OnSettings();
+    void OnLanguage(int id);
+    void OnRunProgram(int id);
+    void OnFilter();
+    void OnSavedFilter(int id);
+    void OnYear(int id);
+    void ShowDropDown(int buttonId);
+
+    // Events.
+    void OnCommandEvent(wxCommandEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+    void OnNotify(CKxNotifyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    CKxConfig* m_config;
+    CQuillavenDoc* m_document;
+    bool m_hFlag;
+    std::unique_ptr<CAirfields> m_airfields;
+    CKxToolBar* m_toolbar = nullptr;
+    CKxOutlookCtrl* m_navigation = nullptr;
+    wxPanel* m_emptyPane = nullptr;
+    std::map<int, IQvView*> m_views;
+    int m_activeFolder = 0;
+    // Menu ids of the open pop-up menu mapped to their commands (wx menu
+    // ids stay below 32767).
+    std::vector<int> m_popupCommands;
+};

@@ -1,0 +1,59 @@
+#include "app/ShellServices.h"
+
+#include "airfields/Countrys.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+
+#include <wx/cmndata.h>
+#include <wx/filename.h>
+#include <wx/printdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<bool> g_portable{false};
+}
+
+bool IsPortableEdition() { return g_portable; }
+void SetPortableEdition(bool portable) { g_portable = portable; }
+
+wxString GetDatabaseFolder() { return wxStandardPaths::Get().GetDocumentsDir(); }
+
+wxString GetTempFolder()
+{
+    // Per user and private: $XDG_RUNTIME_DIR when set, else the cache folder.
+    wxString base;
+    if (!wxGetEnv("XDG_RUNTIME_DIR", &base) || base.empty())
+    {
+        wxString home;
+        if (!wxGetEnv("XDG_CACHE_HOME", &home) || home.empty())
+            home = wxGetHomeDir() + "/.cache";
+        base = home;
+    }
+    const wxString folder = base + "/Quillaven";
+    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+    ::chmod(folder.fn_str(), 0700);
+    return folder + "/";
+}
+
+void RefillCountries()
+{
+    if (CCountrys* countrys = QvApp::GetCountrys())
+        countrys->Fill(CTranslator::GetLanguage());
+}
+
+int RunPrintSetup(wxWindow* parent, int orientation)
+{
+    wxPrintDialogData data;
+    data.GetPrintData().SetOrientation(orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
+    wxPageSetupDialogData setup(data.GetPrintData());
+    wxPageSetupDialog dialog(parent, &setup);
+    if (dialog.ShowModal() != wxID_OK)
+        return 0;
+    return dialog.GetPageSetupDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 2 : 1;
+}

@@ -1,0 +1,376 @@
+#include "app/StartUp.h"
+
+#include "airfields/Countrys.h"
+#include "app/AppIds.h"
+#include "app/MainFrm.h"
+#include "app/QuillavenApp.h"
+#include "app/QuillavenDoc.h"
+#include "app/ShellServices.h"
+#include "app/Update.h"
+#include "core/KxConfig.h"
+#include "core/KxRecentFileList.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Seams.h"
+#include "ui/KxMessageBox.h"
+#include "ui/KxSplash.h"
+#include "ui/UiServices.h"
+#include "views/ViewLog.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/snglinst.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <chrono>
+#include <wx/dialog.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+const char* const kInstanceName = "073E1C52_C09B_42D0_A81E_D2B5729B7C61";
+std::atomic<bool> g_terminate{false};
+
+void OnTerminateSignal(int) { g_terminate = true; }
+
+wxString RuntimeFolder()
+{
+    wxString dir;
+    if (wxGetEnv("XDG_RUNTIME_DIR", &dir) && !dir.empty())
+        return dir;
+    return GetTempFolder();
+}
+
+bool FillAddress(sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const std::string path(QvInstanceSocketPath().fn_str());
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    return true;
+}
+
+bool IsSwitch(const wxString& arg) { return arg.CmpNoCase("/h") == 0; }
+} // namespace
+
+wxString QvInstanceSocketPath()
+{
+    return RuntimeFolder() + "/quillaven-" + kInstanceName + ".sock";
+}
+
+bool QvSendToRunningInstance(const wxString& message)
+{
+    sockaddr_un address;
+    if (!FillAddress(address))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool sent = false;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+    {
+        const std::string text(message.utf8_str());
+        sent = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    ::close(fd);
+    return sent;
+}
+
+CQuillavenStart::CQuillavenStart() = default;
+
+CQuillavenStart::~CQuillavenStart()
+{
+    if (m_listenFd >= 0)
+    {
+        ::close(m_listenFd);
+        ::unlink(QvInstanceSocketPath().fn_str());
+    }
+}
+
+void CQuillavenStart::InstallSignalHandlers()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnTerminateSignal;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+void CQuillavenStart::ListenForOtherInstances()
+{
+    sockaddr_un address;
+    if (!FillAddress(address))
+        return;
+    ::unlink(address.sun_path);   // left by an instance that did not end cleanly
+    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_listenFd < 0)
+        return;
+    const mode_t mask = ::umask(0077);   // only this user may speak to us
+    const bool bound = ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(m_listenFd, 4) != 0)
+    {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+    }
+}
+
+void CQuillavenStart::PollOtherInstances()
+{
+    if (g_terminate && m_frame)
+    {
+        // A modal dialog runs a loop of its own: it is cancelled first, and
+        // the window closes once the main loop runs again.
+        wxEventLoopBase* active = wxEventLoopBase::GetActive();
+        if (active && active->IsMain())
+        {
+            g_terminate = false;
+            m_frame->Close(true);
+        }
+        else
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+            {
+                auto* dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            }
+        }
+        return;
+    }
+    if (m_listenFd < 0 || !m_frame)
+        return;
+    for (;;)
+    {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            break;
+        // One short message; the sender writes it at once and closes.
+        std::string text;
+        char buffer[4096];
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (text.size() < 65536 && std::chrono::steady_clock::now() < until)
+        {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                text.append(buffer, static_cast<size_t>(n));
+            else if (n == 0)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(fd);
+        m_frame->BringToFront();
+        const wxString message = wxString::FromUTF8(text.c_str());
+        if (message.StartsWith("open "))
+        {
+            const wxString path = message.Mid(5).BeforeLast('\n');
+            if (!path.empty() && m_frame->IsEnabled())
+                m_frame->CallAfter([frame = m_frame, path]() { frame->OpenDatabase(path); });
+        }
+    }
+}
+
+bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, int& exitCode)
+{
+    exitCode = 0;
+    wxString logbook;
+    bool hFlag = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const wxString arg(argv[i]);
+        if (IsSwitch(arg))
+            hFlag = true;
+        else if (logbook.empty())
+            logbook = wxFileName(arg).GetAbsolutePath();
+    }
+
+    // 1. One instance per user: a second start hands over and ends.
+    m_checker = std::make_unique<wxSingleInstanceChecker>();
+    if (!m_checker->Create(wxString(kInstanceName) + "-" + wxGetUserId(), RuntimeFolder()) ||
+        m_checker->IsAnotherRunning())
+    {
+        QvSendToRunningInstance(logbook.empty() ? wxString("raise\n") : "open " + logbook + "\n");
+        return false;
+    }
+    ListenForOtherInstances();
+
+    // 3.-8. Configuration, language, texts, countries.
+    CKxConfig::SetRegistryKey("Belquix");
+    m_config = std::make_unique<CKxConfig>();
+    m_config->Init(CKxConfig::ModeRegistry, 9, false);
+    CKxConfig* config = m_config.get();
+    CQuillavenApp::ConnectConfig(config);
+    CTranslator::LoadLanguage();
+    KxInstallMessageBoxHandler();
+    wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
+    app.GetCountrys().Fill(CTranslator::GetLanguage());
+    SetPortableEdition(app.IsPortable());
+
+    // 10. Splash, at least 2500 ms, kept painted.
+    auto* splash = new CKxSplashThread();
+    int pictureId = 0;
+    const wxString picture = KxChooseSplashPicture(config->GetString("Dialogs\\Settings", "Splash", ""),
+                                                   CTranslator::GetLanguage() == CTranslator::English, pictureId);
+    const bool pictureSet = picture.empty() ? splash->SetPictureResource(pictureId) : splash->SetPictureFile(picture);
+    if (!pictureSet || !splash->Resume())
+    {
+        delete splash;
+        splash = nullptr;
+    }
+    std::function<void()> closeSplash = [&splash]() {
+        if (splash)
+        {
+            splash->CloseSplash();
+            splash = nullptr;
+        }
+    };
+    const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    while (splash && std::chrono::steady_clock::now() < shownUntil)
+    {
+        splash->KeepPainted();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // The views, dialogs and wizards of the folders above the main window.
+    RegisterLogViews();
+
+    // 15.-18. Document and main window.
+    m_document = std::make_unique<CQuillavenDoc>();
+    QvApp::SetDocument(m_document.get());
+    // The frame reaches the logbook file's life through these.
+    CQuillavenDoc* doc = m_document.get();
+    QvDocumentLife().openDatabase = [doc](const wxString& path) { return doc->OpenDatabase(path, true); };
+    QvDocumentLife().closeDatabase = [doc](bool saveConfig) { doc->CloseDatabase(saveConfig); };
+    m_frame = new CMainFrame(config, m_document.get(), hFlag);
+    app.SetMainFrame(m_frame);
+    if (!m_frame->LoadFrame())
+    {
+        closeSplash();
+        exitCode = 1;
+        return false;
+    }
+    wxTheApp->SetTopWindow(m_frame);
+    m_frame->SetTitle(m_frame->GetCaption());
+    if (config->GetBool("Settings", "Maximized", true))
+        m_frame->Maximize();
+    m_frame->Show();
+    m_frame->Update();
+
+    // From here on a second start and SIGTERM are answered, also while the
+    // first-start wizard or an open dialog runs.
+    m_pollTimer = std::make_unique<wxTimer>();
+    m_pollTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollOtherInstances(); });
+    m_pollTimer->Start(100);
+
+    // 19. First start.
+    if (config->GetBool("Settings", "IsFirst", true))
+    {
+        if (QvRegistry().welcomeWizard)
+        {
+            closeSplash();
+            if (QvRegistry().welcomeWizard(m_frame, IsPortableEdition()) != wxID_OK)
+            {
+                m_frame->Destroy();
+                m_frame = nullptr;
+                return false;
+            }
+            config->SetBool("Settings", "IsFirst", false);
+            m_frame->RefreshAllViews();
+            m_frame->UpdateToolbar();
+            m_frame->UpdateNavigationBar();
+        }
+        else
+        {
+            // Without the wizards: the default logbook, made when missing,
+            // goes first among the recent files so that it is opened below.
+            const wxString folder = GetUserDataFolder();
+            wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+            const wxString path = folder + "/Quillaven.mdb";
+            if (!wxFileExists(path))
+                CQuillavenDoc::CreateDatabase(path);
+            if (wxFileExists(path) && config->GetRecentFileList())
+            {
+                config->GetRecentFileList()->Add(path);
+                config->Save();
+            }
+            m_frame->UpdateToolbar();
+        }
+    }
+
+    // A logbook named on the command line goes through the open sequence;
+    // a bad one is reported and the start goes on.
+    if (!logbook.empty())
+    {
+        closeSplash();
+        if (!wxFileExists(logbook))
+            KxMessageBox((CTranslator::GetLanguage() == CTranslator::English ? "The file does not exist:\n"
+                                                                                    : "Die Datei existiert nicht:\n") +
+                                    logbook, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+        else
+            m_frame->OpenDatabase(logbook);
+    }
+
+    // 20. Restore offer after an unclean end.
+    if (!m_frame->IsDatabaseOpen() && QvDocumentLife().openDatabase)
+    {
+        const wxString backup = config->GetString("General", "BackupFile", "");
+        if (!backup.empty() && wxFileExists(backup))
+        {
+            closeSplash();
+            if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) == IDYES)
+            {
+                const wxString path = backup.Left(backup.length() - 4) + ".mdb";
+                if (!wxCopyFile(backup, path, true))
+                    KxMessageBox((CTranslator::GetLanguage() == CTranslator::English
+                                             ? "The backup copy could not be copied back:\n"
+                                             : "Die Sicherungskopie konnte nicht zurückkopiert werden:\n") +
+                                            backup, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+                if (m_frame->OpenDatabase(path))
+                    KxMessageBox(CTranslator::GetText(5606), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+            }
+        }
+    }
+
+    // 21. The most recent logbook.
+    if (!m_frame->IsDatabaseOpen() && config->GetRecentFileList())
+    {
+        const wxString recent = (*config->GetRecentFileList())[0];
+        if (!recent.empty() && wxFileExists(recent))
+            m_frame->OpenDatabase(recent, &closeSplash);
+    }
+    closeSplash();
+
+    // 23. Automatic update check, once the window's event loop runs.
+    m_frame->CallAfter([frame = m_frame, config]() { CKxUpdate::CheckAutomatic(frame, *config); });
+    return true;
+}
+
+int CQuillavenStart::ExitInstance()
+{
+    if (m_pollTimer)
+        m_pollTimer->Stop();
+    QvDocumentLife() = CQvDocumentLife();
+    QvApp::SetDocument(nullptr);
+    if (m_config)
+    {
+        m_config->Save();
+        CQuillavenApp::ConnectConfig(nullptr);
+        m_config.reset();
+    }
+    return 0;
+}

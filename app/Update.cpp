@@ -1,0 +1,236 @@
+#include "app/Update.h"
+
+#include "app/DlgAbout.h"
+#include "app/ShellServices.h"
+#include "bridge/KxZipper.h"
+#include "core/KxConfig.h"
+#include "core/KxDigest.h"
+#include "core/KxInternet.h"
+#include "core/KxProgress.h"
+#include "core/KxUpdateInfo.h"
+#include "core/KxVersionInfo.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "platform/Seams.h"
+#include "model/QuillavenDoc.h"
+#include "ui/KxMessageBox.h"
+#include "ui/KxProgressDlg.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+namespace
+{
+CString Tr(int language, const char* german, const char* english)
+{
+    return wxString::FromUTF8(language == 1 ? english : german);
+}
+
+bool CheckSha1(const CString& path, const CString& expected)
+{
+    wxFFile file(path, "rb");
+    if (!file.IsOpened())
+        return false;
+    SHA1 sha;
+    char buffer[65536];
+    size_t n;
+    while ((n = file.Read(buffer, sizeof buffer)) > 0)
+        sha.Input(buffer, static_cast<unsigned>(n));
+    uint32_t digest[5];
+    if (!sha.Result(digest))
+        return false;
+    CString hex;
+    for (uint32_t w : digest)
+        hex += wxString::Format("%08x", w);
+    return hex.CmpNoCase(expected.Strip(wxString::both)) == 0;
+}
+
+// A fresh private folder for one download (mode 0700).
+CString MakeRunFolder(const CString& base)
+{
+    CString templ = base + "update-XXXXXX";
+    std::string buffer(templ.utf8_str());
+    if (!::mkdtemp(buffer.data()))
+        return CString();
+    return wxString::FromUTF8(buffer.c_str()) + "/";
+}
+
+bool TaskEntry(IKxProgressDlg* progress)
+{
+    auto* data = static_cast<CKxUpdate::CTaskData*>(progress->GetData());
+    return CKxUpdate::UpdateTask(progress, *data);
+}
+} // namespace
+
+CString CKxUpdate::ServerAddress(const CKxConfig& config)
+{
+    CString server = config.GetString("Internet Update", "Server", kUpdateServerDefault);
+    if (server.empty())
+        server = kUpdateServerDefault;
+    if (!server.EndsWith("/"))
+        server += "/";
+    return server;
+}
+
+bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
+{
+    const int lang = data.language;
+    progress->SetStatus(Tr(lang, "Internetverbindung herstellen...", "Connecting to the internet..."), 0);
+    if (!progress->IsRunning())
+        return true;
+    if (!data.connection->IsConnected() && data.connection->Connect(progress) != 0)
+        return false;
+    progress->SetStatus(Tr(lang, "Prüfe auf Update...", "Checking for update..."), 50);
+    CString text;
+    if (!data.connection->DownloadText(data.server + kUpdateDescriptionName, text, nullptr))
+    {
+        data.errorText = data.connection->GetErrorText();
+        return false;
+    }
+    CKxUpdateInfo info;
+    if (!info.Parse(text) || !info.IsValid())
+    {
+        data.errorText = Tr(lang, "Die Update-Information ist ungültig.", "The update information is invalid.");
+        return false;
+    }
+    if (CompareVersions(info.GetVersion(), data.programVersion) <= 0)
+    {
+        data.current = !data.automatic && progress->IsRunning();
+        return true;
+    }
+    if (!progress->IsRunning())
+        return true;
+    data.newer = true;
+    CString question = CTranslator::GetString(lang, 5618);
+    question.Replace("%1", info.GetVersion());
+    if (progress->MessageBox(question, MB_YESNO | MB_ICONINFORMATION, 0) != IDYES)
+        return true;
+    const CKxUpdateDownloadInfo* block = info.GetDownloadInfo(data.portable ? 1 : 0);
+    const CString fileName = PlainFileNameOfUrl(block->GetUrl());
+    if (fileName.empty() || !IsPlainFileName(block->GetExecName()))
+    {
+        data.errorText = Tr(lang, "Die Update-Information ist ungültig.", "The update information is invalid.");
+        return false;
+    }
+    progress->SetStatus("Download " + block->GetName() + "...", 0);
+    const CString folder = MakeRunFolder(data.tempFolder);
+    if (folder.empty())
+    {
+        data.errorText = Tr(lang, "Der Ordner für den Download konnte nicht angelegt werden.",
+                            "The folder for the download could not be made.");
+        return false;
+    }
+    const CString target = folder + fileName;
+    if (!data.connection->DownloadFile(block->GetUrl(), target, progress))
+    {
+        data.errorText = data.connection->GetErrorText();
+        return false;
+    }
+    if (!progress->IsRunning())
+        return true;
+    if (!block->GetChecksum().empty() && !CheckSha1(target, block->GetChecksum()))
+    {
+        wxRemoveFile(target);
+        data.errorText = Tr(lang, "Die heruntergeladene Datei ist beschädigt (Prüfsumme falsch).",
+                            "The downloaded file is damaged (wrong checksum).");
+        return false;
+    }
+    if (fileName.Lower().EndsWith(".zip"))
+    {
+        const CString unpacked = folder + "unpacked/";
+        if (!wxFileName::Mkdir(unpacked, 0700) ||
+            !QuillavenBridge::CKxZipper::UnZip(target.ToStdWstring(), unpacked.ToStdWstring()))
+        {
+            data.errorText = Tr(lang, "Das ZIP-Archiv konnte nicht entpackt werden.",
+                                "The ZIP archive could not be decompressed.");
+            return false;
+        }
+        data.downloadedFolder = unpacked;
+    }
+    else
+        data.downloadedFolder = folder;
+    data.downloadedFile = target;
+    return true;
+}
+
+void CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic)
+{
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    if (!doc)
+        return;
+    CTaskData data;
+    data.automatic = automatic;
+    data.portable = IsPortableEdition();
+    data.language = CTranslator::GetLanguage();
+    data.server = ServerAddress(config);
+    CString version = CKxVersionInfo::GetInstance().GetFileVersion();
+    version.Replace(" ", "");
+    version.Replace(",", ".");
+    data.programVersion = version;
+    data.tempFolder = GetTempFolder();
+    data.connection = &doc->GetInternetConnection();
+    data.config = &config;
+    const int result = CKxProgressDlg::Run(parent, &TaskEntry, &data, "Software-Update", false);
+    const int lang = data.language;
+    if (result == 0)
+    {
+        COleDateTime today = COleDateTime::GetCurrentTime();
+        config.SetDate("Internet Update", "LastCheck", COleDateTime(today.GetYear(), today.GetMonth(), today.GetDay(), 0, 0, 0));
+        config.DeleteValue("Internet Update", "NextCheck");
+        if (data.current)
+        {
+            CString text;
+            if (config.GetBool("Internet Update", "IsAutoStart", true))
+            {
+                text = CTranslator::GetText(5619);
+                const COleDateTime next = CalcNextCheckDate(today, config.GetInt("Internet Update", "Interval", 1),
+                                                            config.GetInt("Internet Update", "Unit", 2), today);
+                text.Replace("%1", next.Format(VAR_DATEVALUEONLY));
+            }
+            else
+                text = CTranslator::GetText(5654);
+            KxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+        }
+        if (!data.downloadedFile.empty())
+        {
+            // The new version is kept, never run: say where it is.
+            CString text = Tr(lang, "Die neue Version wurde heruntergeladen nach:\n\n",
+                              "The new version has been downloaded to:\n\n") +
+                           data.downloadedFolder +
+                           Tr(lang, "\n\nBitte installieren Sie sie selbst. Möchten Sie den Ordner öffnen? "
+                                    "(Nein öffnet die Download-Seite.)",
+                              "\n\nPlease install it yourself. Do you want to open the folder? "
+                              "(No opens the download page.)");
+            const int answer = KxMessageBox(text, MB_YESNOCANCEL | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+            if (answer == IDYES)
+                wxLaunchDefaultApplication(data.downloadedFolder);
+            else if (answer == IDNO)
+                wxLaunchDefaultBrowser(CDlgAbout::WebAddress());
+        }
+    }
+    else if (result == 2 && !data.errorText.empty())
+        KxMessageBox(Tr(lang, "Bei der Programmaktualisierung ist ein Fehler aufgetreten:",
+                               "An error occured while updating the program:") +
+                                "\n\n" + data.errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+}
+
+void CKxUpdate::CheckAutomatic(wxWindow* parent, CKxConfig& config)
+{
+    if (!config.GetBool("Internet Update", "IsAutoStart", true))
+        return;
+    const int interval = config.GetInt("Internet Update", "Interval", 1);
+    const int unit = config.GetInt("Internet Update", "Unit", 2);
+    const COleDateTime last = config.GetDate("Internet Update", "LastCheck");
+    COleDateTime next = config.GetDate("Internet Update", "NextCheck");
+    const COleDateTime today = COleDateTime::GetCurrentTime();
+    if (!next.IsValid() || static_cast<double>(next) == 0.0)
+        next = CalcNextCheckDate(last, interval, unit, today);
+    if (static_cast<double>(next) <= static_cast<double>(today))
+        Run(parent, config, true);
+}

@@ -1,0 +1,358 @@
+#include "editors/DlgLogPageCost.h"
+
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/Translator.h"
+#include "editors/DlgLog.h"
+#include "editors/DlgLogPageGeneral.h"
+#include "editors/DlgLogPageTimes.h"
+#include "editors/EditorIds.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+CDlgLogPageCost::CDlgLogPageCost() : CKxPropertyPage(IDD_LOG_COST, false) {}
+
+CDlgLog* CDlgLogPageCost::Sheet() const
+{
+    return static_cast<CDlgLog*>(GetSheet());
+}
+
+void CDlgLogPageCost::SetValues(bool active, int costInputType, const CString& chargeTo, int perHour, int perFlight,
+                                int discountFrom, int discountPrice)
+{
+    m_active = active;
+    m_costInputType = costInputType;
+    m_chargeTo = chargeTo;
+    m_perHour.SetValue(perHour);
+    m_perFlight.SetValue(perFlight);
+    m_discountFrom.SetMinutes(discountFrom);
+    m_discountPrice.SetValue(discountPrice);
+}
+
+bool CDlgLogPageCost::HasCounterType() const
+{
+    return Sheet()->GetTimesPage()->GetCounterMode() != 0;
+}
+
+bool CDlgLogPageCost::HasBlockType() const
+{
+    return Sheet()->GetTimesPage()->HasBlock();
+}
+
+int CDlgLogPageCost::GetCostInputType() const
+{
+    return m_active ? m_costInputType : 0;
+}
+
+int CDlgLogPageCost::GetListIndex() const
+{
+    if (!m_active)
+        return 0;
+    if (HasCounterType())
+        return m_costInputType;
+    return m_costInputType == 0 ? 0 : m_costInputType - 1;
+}
+
+void CDlgLogPageCost::SetCostInputType(int type)
+{
+    m_costInputType = type;
+    if (m_typeList)
+        m_typeList->SetSelection(GetListIndex());
+}
+
+void CDlgLogPageCost::UpdateParameters(bool force)
+{
+    CAircraft* aircraft = Sheet()->GetGeneralPage()->GetAircraft();
+    if (!aircraft)
+    {
+        m_parameters.reset();
+        return;
+    }
+    if (m_parameters && !force)
+        return;
+    if (!m_parameters)
+        m_parameters = std::make_unique<CCostParameters>();
+    const CDlgLogPageTimes* times = Sheet()->GetTimesPage();
+    const CLogTimes& t = times->Times();
+    CLog* entry = Sheet()->GetEntry();
+    m_parameters->Compute(Sheet()->GetDocument()->GetConnection(), aircraft, entry ? entry->GetId() : -1,
+                          Sheet()->GetGeneralPage()->GetDate(), times->GetCounterDifference(), t.takeOff.minutes,
+                          t.times ? times->GetFlightDuration() : 0, t.offBlock.minutes,
+                          t.block ? times->GetBlockDuration() : 0, std::max(0, times->GetFlightTimeMinutes()));
+}
+
+void CDlgLogPageCost::PresetChargeTo(bool onlyIfEmpty)
+{
+    if (onlyIfEmpty && !m_chargeTo.empty())
+        return;
+    const CDlgLogPageGeneral* general = Sheet()->GetGeneralPage();
+    m_chargeTo = general->GetFunction() == 1 ? general->GetCoPilot() : general->GetPilot();
+    if (m_chargeToCtrl)
+        m_chargeToCtrl->SetValue(m_chargeTo);
+}
+
+void CDlgLogPageCost::Recompute(bool fromAircraft)
+{
+    if (!m_active)
+        return;
+    UpdateParameters(true);
+    if (fromAircraft)
+    {
+        const CCostParameters* p = m_parameters.get();
+        m_costInputType = p ? p->GetCostInputType() : 0;
+        m_perHour.SetValue(p ? p->GetCostPerHour() : 0);
+        m_perFlight.SetValue(p ? p->GetCostPerFlight() : 0);
+        m_discountFrom.SetMinutes(p ? p->GetDiscountFrom() : 0);
+        m_discountPrice.SetValue(p ? p->GetDiscountCostPerHour() : 0);
+        if (m_costInputType == 0)
+            m_chargeTo.clear();
+        else
+            PresetChargeTo(true);
+    }
+    else
+    {
+        CAircraft* aircraft = Sheet()->GetGeneralPage()->GetAircraft();
+        if (m_parameters && aircraft && aircraft->HasDiscount() &&
+            GetCostInputType() == aircraft->GetCostInputType())
+        {
+            m_perHour.SetValue(m_parameters->GetCostPerHour());
+            m_discountFrom.SetMinutes(m_parameters->GetDiscountFrom());
+            m_discountPrice.SetValue(m_parameters->GetDiscountCostPerHour());
+        }
+        else
+        {
+            m_discountFrom.SetMinutes(0);
+            m_discountPrice.SetValue(0);
+        }
+    }
+    ShowValues();
+}
+
+int CDlgLogPageCost::GetTotalCost() const
+{
+    const CDlgLogPageTimes* times = Sheet()->GetTimesPage();
+    if (!times->AreCountersValid() || !m_perHour.IsValid() || !m_perFlight.IsValid() || !m_discountFrom.IsValid() ||
+        !m_discountPrice.IsValid())
+        return 0;
+    return CLog::ComputeCost(GetCostInputType(), times->GetCounterDifference(),
+                             std::max(0, times->GetFlightTimeMinutes()), times->GetBlockDuration(),
+                             m_perHour.GetValue(), m_perFlight.GetValue(), m_discountFrom.GetMinutes(),
+                             m_discountPrice.GetValue());
+}
+
+CString CDlgLogPageCost::GetInfoText() const
+{
+    const CCostParameters* p = m_parameters.get();
+    if (!p || p->GetCostInputType() == 0)
+        return CString();
+    const bool differs = GetCostInputType() != p->GetCostInputType() || !m_perHour.IsValid() ||
+                         m_perHour.GetValue() != p->GetCostPerHour() || !m_perFlight.IsValid() ||
+                         m_perFlight.GetValue() != p->GetCostPerFlight() || !m_discountFrom.IsValid() ||
+                         m_discountFrom.GetMinutes() != p->GetDiscountFrom() || !m_discountPrice.IsValid() ||
+                         m_discountPrice.GetValue() != p->GetDiscountCostPerHour();
+    if (differs)
+        return CTranslator::GetText(5108);
+    if (p->GetMinutesToDiscount() > 0)
+    {
+        CString text = CTranslator::GetText(5109);
+        text.Replace("%1", FormatMinutes(p->GetMinutesToDiscount(),
+                                         Sheet()->GetDocument()->GetSettings()->IsFlightTimeDecimal(), true));
+        return text;
+    }
+    return CString();
+}
+
+void CDlgLogPageCost::UpdateTotal()
+{
+    if (!m_totalCtrl)
+        return;
+    const CString info = GetInfoText();
+    m_info->SetLabel(info);
+    m_info->Show(!info.empty());
+    m_recalc->Show(info == CTranslator::GetText(5108));
+    m_totalCtrl->ChangeValue(FormatFixedPoint(GetTotalCost(), 2));
+    Layout();
+}
+
+void CDlgLogPageCost::ShowValues()
+{
+    if (!m_typeList)
+        return;
+    m_typeList->SetSelection(GetListIndex());
+    m_chargeToCtrl->SetValue(m_chargeTo);
+    for (CKxTextInput* input : std::initializer_list<CKxTextInput*>{&m_perHour, &m_perFlight, &m_discountFrom,
+                                                                     &m_discountPrice})
+        input->UpdateText();
+    UpdateTotal();
+    EnableControls();
+}
+
+void CDlgLogPageCost::EnableControls()
+{
+    const bool on = GetListIndex() != 0;
+    for (int id : {IDC_LOG_CHARGE_TO, IDC_LOG_COST_PER_HOUR, IDC_LOG_COST_PER_FLIGHT, IDC_LOG_DISCOUNT_FROM,
+                   IDC_LOG_DISCOUNT_PRICE})
+        if (wxWindow* w = FindWindow(id))
+            w->Enable(on);
+    // The discount rows only when there is a discount.
+    const bool discount = !(m_discountFrom.IsValid() && m_discountFrom.GetMinutes() <= 0 && m_discountPrice.IsValid() &&
+                            m_discountPrice.GetValue() <= 0);
+    for (int id = 1711; id <= 1716; ++id)
+        if (wxWindow* w = FindWindow(id))
+            w->Show(discount);
+    Layout();
+}
+
+bool CDlgLogPageCost::OnInitDialog()
+{
+    const CString currency = Sheet()->GetDocument()->GetSettings()->GetCurrencySymbol();
+    auto* grid = new wxFlexGridSizer(3, 4, 6);
+    m_typeList = new wxChoice(this, IDC_LOG_COST_TYPE);
+    if (m_active)
+    {
+        m_typeList->Append(CAircraft::CostInputTypeText(0));
+        if (HasCounterType())
+            m_typeList->Append(CAircraft::CostInputTypeText(1));
+        m_typeList->Append(CAircraft::CostInputTypeText(2));
+        if (HasBlockType())
+            m_typeList->Append(CAircraft::CostInputTypeText(3));
+    }
+    grid->Add(new wxStaticText(this, 1400, CTranslator::GetText(6294)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_typeList);
+    grid->AddSpacer(0);
+    m_chargeToCtrl = new wxComboBox(this, IDC_LOG_CHARGE_TO);
+    {
+        CKxDbCommand cmd(Sheet()->GetDocument()->GetConnection());
+        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
+            "SELECT Person.Name FROM Person WHERE IsActive=1 AND (Flags\\1) MOD 2=1 ORDER BY Name");
+        for (; rs->HasRecord(); rs->MoveNext())
+        {
+            CString name;
+            rs->FillValueString(0, name);
+            if (m_chargeToCtrl->FindString(name, false) == wxNOT_FOUND)
+                m_chargeToCtrl->Append(name);
+        }
+    }
+    grid->Add(new wxStaticText(this, 1412, CTranslator::GetText(6232)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_chargeToCtrl);
+    grid->AddSpacer(0);
+    const auto row = [&](int labelId, int textId, CKxTextInput& input, int id, const CString& unit) {
+        grid->Add(new wxStaticText(this, labelId, CTranslator::GetText(textId)), 0, wxALIGN_CENTER_VERTICAL);
+        wxTextCtrl* ctrl = input.Create(this, id);
+        grid->Add(ctrl);
+        grid->Add(new wxStaticText(this, id + 1, unit), 0, wxALIGN_CENTER_VERTICAL);
+        ctrl->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+            event.Skip();
+            CallAfter([this] { UpdateTotal(); });
+        });
+    };
+    row(1402, 6113, m_perHour, IDC_LOG_COST_PER_HOUR, currency + "/h");
+    row(1405, 6114, m_perFlight, IDC_LOG_COST_PER_FLIGHT, currency + "/" + CTranslator::GetText(6115));
+    row(1711, 6297, m_discountFrom, IDC_LOG_DISCOUNT_FROM, "h:min");
+    row(1714, 6298, m_discountPrice, IDC_LOG_DISCOUNT_PRICE, currency + "/h");
+    grid->Add(new wxStaticText(this, 1408, CTranslator::GetText(6178)), 0, wxALIGN_CENTER_VERTICAL);
+    m_totalCtrl = new wxTextCtrl(this, IDC_LOG_COST_TOTAL, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    grid->Add(m_totalCtrl);
+    grid->Add(new wxStaticText(this, 1409, currency), 0, wxALIGN_CENTER_VERTICAL);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 0, wxALL, 10);
+    m_info = new wxStaticText(this, IDC_LOG_COST_INFO, wxString());
+    outer->Add(m_info, 0, wxLEFT | wxRIGHT, 10);
+    m_recalc = new wxStaticText(this, IDC_LOG_COST_RECALC, CTranslator::GetText(5110));
+    m_recalc->SetForegroundColour(wxColour(0, 0, 255));
+    wxFont font = m_recalc->GetFont();
+    font.SetUnderlined(true);
+    m_recalc->SetFont(font);
+    m_recalc->SetCursor(wxCursor(wxCURSOR_HAND));
+    m_recalc->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { Recompute(true); });
+    outer->Add(m_recalc, 0, wxALL, 10);
+    SetSizer(outer);
+    m_typeList->Bind(wxEVT_CHOICE, &CDlgLogPageCost::OnTypeChanged, this);
+    ShowValues();
+    return true;
+}
+
+bool CDlgLogPageCost::OnSetActive()
+{
+    UpdateParameters(false);
+    UpdateTotal();
+    return CKxPropertyPage::OnSetActive();
+}
+
+void CDlgLogPageCost::OnTypeChanged(wxCommandEvent&)
+{
+    const int index = m_typeList->GetSelection();
+    m_costInputType = HasCounterType() ? index : (index == 0 ? 0 : index + 1);
+    if (GetCostInputType() != 0)
+    {
+        PresetChargeTo(true);
+        CAircraft* aircraft = Sheet()->GetGeneralPage()->GetAircraft();
+        if (aircraft && aircraft->GetCostInputType() == GetCostInputType())
+        {
+            UpdateParameters(false);
+            if (m_parameters)
+            {
+                m_perHour.SetValue(m_parameters->GetCostPerHour());
+                m_perFlight.SetValue(m_parameters->GetCostPerFlight());
+                m_discountFrom.SetMinutes(m_parameters->GetDiscountFrom());
+                m_discountPrice.SetValue(m_parameters->GetDiscountCostPerHour());
+            }
+        }
+    }
+    else
+    {
+        m_chargeTo.clear();
+        m_perHour.SetValue(0);
+        m_perFlight.SetValue(0);
+        m_discountFrom.SetMinutes(0);
+        m_discountPrice.SetValue(0);
+    }
+    ShowValues();
+}
+
+bool CDlgLogPageCost::DoDataExchange(bool save)
+{
+    if (!m_typeList)
+        return true;
+    if (save)
+    {
+        m_chargeTo = m_chargeToCtrl->GetValue();
+        if (m_chargeTo.length() > 255)
+            return KxCheckText(m_chargeToCtrl, m_chargeTo, 255, true, CString());
+    }
+    else
+        ShowValues();
+    return true;
+}
+
+bool CDlgLogPageCost::Fail(int control, const CString& text)
+{
+    KxMessageBox(text, MB_OK | MB_ICONWARNING);
+    if (wxWindow* window = FindWindow(control))
+        window->SetFocus();
+    return false;
+}
+
+bool CDlgLogPageCost::Validate()
+{
+    m_chargeTo.Trim(true).Trim(false);
+    if (!m_active || GetCostInputType() == 0)
+        return true;
+    const CString invalid = CTranslator::GetText(IDS_VALUE_INVALID);
+    if (m_chargeTo.empty())
+        return Fail(IDC_LOG_CHARGE_TO, CTranslator::GetText(IDS_CHARGE_TO_EMPTY));
+    if (!m_perHour.IsValid())
+        return Fail(IDC_LOG_COST_PER_HOUR, invalid);
+    if (!m_perFlight.IsValid())
+        return Fail(IDC_LOG_COST_PER_FLIGHT, invalid);
+    if (!m_discountFrom.IsValid())
+        return Fail(IDC_LOG_DISCOUNT_FROM, invalid);
+    if (!m_discountPrice.IsValid())
+        return Fail(IDC_LOG_DISCOUNT_PRICE, invalid);
+    return true;
+}

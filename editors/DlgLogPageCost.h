@@ -1,0 +1,69 @@
+// Page Costs of the flight-log editor: what the price per hour is applied
+// to, the prices, the discount, and the person charged; proposed from the
+// aircraft (with its yearly discount threshold) and totalled as the entry
+// will compute it.
+#pragma once
+
+#include "editors/CostParameters.h"
+#include "ui/KxInputs.h"
+#include "ui/KxPropertySheet.h"
+
+#include <memory>
+
+class CDlgLog;
+class wxChoice;
+class wxComboBox;
+class wxStaticText;
+
+class CDlgLogPageCost : public CKxPropertyPage
+{
+public:
+    CDlgLogPageCost();
+
+    bool OnInitDialog() override;
+    bool OnSetActive() override;
+    bool DoDataExchange(bool save) override;
+    bool Validate() override;
+
+    CDlgLog* Sheet() const;
+    void SetValues(bool active, int costInputType, const CString& chargeTo, int perHour, int perFlight,
+                   int discountFrom, int discountPrice);
+    bool IsActive() const { return m_active; }
+    int GetCostInputType() const;
+    int GetListIndex() const;
+    const CString& GetChargeTo() const { return m_chargeTo; }
+    int GetPerHour() const { return m_perHour.GetValue(); }
+    int GetPerFlight() const { return m_perFlight.GetValue(); }
+    int GetDiscountFrom() const { return m_discountFrom.GetMinutes(); }
+    int GetDiscountPrice() const { return m_discountPrice.GetValue(); }
+    const CCostParameters* GetParameters() const { return m_parameters.get(); }
+
+    void Recompute(bool fromAircraft);
+    void PresetChargeTo(bool onlyIfEmpty);
+    void UpdateTotal();
+    void UpdateParameters(bool force);
+    int GetTotalCost() const;
+    // The information line: empty, "differs" or the discount reminder.
+    CString GetInfoText() const;
+
+private:
+    bool HasCounterType() const;
+    bool HasBlockType() const;
+    void SetCostInputType(int type);
+    void ShowValues();
+    void EnableControls();
+    void OnTypeChanged(wxCommandEvent& event);
+    bool Fail(int control, const CString& text);
+
+    bool m_active = false;
+    int m_costInputType = 0;
+    std::unique_ptr<CCostParameters> m_parameters;
+    CString m_chargeTo;
+    CKxNumCtrl m_perHour{2}, m_perFlight{2}, m_discountPrice{2};
+    CKxTimeCtrl m_discountFrom{23};
+    wxChoice* m_typeList = nullptr;
+    wxComboBox* m_chargeToCtrl = nullptr;
+    wxTextCtrl* m_totalCtrl = nullptr;
+    wxStaticText* m_info = nullptr;
+    wxStaticText* m_recalc = nullptr;
+};

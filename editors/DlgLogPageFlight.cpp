@@ -1,0 +1,265 @@
+#include "editors/DlgLogPageFlight.h"
+
+#include "core/KxSun.h"
+#include "core/Translator.h"
+#include "editors/DlgLog.h"
+#include "editors/DlgLogPageGeneral.h"
+#include "editors/DlgLogPageTimes.h"
+#include "editors/EditorIds.h"
+#include "editors/LogEntryStore.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+CDlgLogPageFlight::CDlgLogPageFlight() : CKxPropertyPage(IDD_LOG_FLIGHT, false) {}
+
+CDlgLog* CDlgLogPageFlight::Sheet() const
+{
+    return static_cast<CDlgLog*>(GetSheet());
+}
+
+void CDlgLogPageFlight::SetValues(bool ifr, int ifrTime, int ifrAct, int ifrSim, bool night, int nightTime,
+                                  int nightLandings)
+{
+    m_ifr = ifr;
+    m_ifrTime.SetMinutes(ifrTime);
+    m_ifrAct.SetMinutes(ifrAct);
+    m_ifrSim.SetMinutes(ifrSim);
+    m_night = night;
+    m_nightTime.SetMinutes(nightTime);
+    m_nightLandings = nightLandings;
+}
+
+bool CDlgLogPageFlight::AreFieldsDecimal() const
+{
+    return m_ifrTime.IsDecimal() && m_ifrAct.IsDecimal() && m_ifrSim.IsDecimal() && m_nightTime.IsDecimal();
+}
+
+void CDlgLogPageFlight::SetIfrTime(int minutes)
+{
+    if (!m_ifr)
+        return;
+    m_ifrTime.SetMinutes(minutes);
+    if (m_ifrAct.GetMinutes() > minutes)
+        m_ifrAct.SetMinutes(minutes);
+    if (m_ifrSim.GetMinutes() > minutes)
+        m_ifrSim.SetMinutes(minutes);
+    for (CKxTimeCtrl* ctrl : {&m_ifrTime, &m_ifrAct, &m_ifrSim})
+        if (ctrl->HasWindow())
+            ctrl->UpdateText();
+}
+
+void CDlgLogPageFlight::UpdateNightTime(bool force)
+{
+    CDlgLog* sheet = Sheet();
+    if (!sheet)
+        return;
+    const CDlgLogPageTimes* times = sheet->GetTimesPage();
+    const CDlgLogPageGeneral* general = sheet->GetGeneralPage();
+    const CLogTimes& t = times->Times();
+    const int logType = sheet->GetDocument()->GetSettings()->GetLogType();
+    const int flightField = t.flightTime.valid ? t.flightTime.minutes : 0;
+    const int blockField = t.blockTime.valid ? t.blockTime.minutes : 0;
+    const bool blockBasis = t.block && blockField > 0 && times->GetBlockDuration() > 0 &&
+                            (logType == 0 || !t.times || (flightField == 0 && times->GetFlightDuration() == 0));
+    const int field = blockBasis ? blockField : flightField;
+    const int duration = blockBasis ? times->GetBlockDuration() : times->GetFlightDuration();
+    const CAirfield* from = general->GetDeparture();
+    const CAirfield* to = general->GetArrival();
+    if (from && to && from->HasPosition() && to->HasPosition() && field > 0 && duration > 0)
+    {
+        const int startMinutes = blockBasis ? t.offBlock.minutes : t.takeOff.minutes;
+        const COleDateTime date = general->GetDate().GetDatePart();
+        const COleDateTime start(date.GetYear(), date.GetMonth(), date.GetDay(), startMinutes / 60, startMinutes % 60, 0);
+        const COleDateTime end = start + COleDateTimeSpan(0, 0, duration, 0);
+        bool landingAtNight = false;
+        const int minutes = ::GetNightTime(from->GetLatitude(), from->GetLongitude(), start, to->GetLatitude(),
+                                         to->GetLongitude(), end, field, landingAtNight);
+        m_night = minutes != 0 || landingAtNight || force;
+        m_nightTime.SetMinutes(minutes);
+        m_nightLandings = landingAtNight ? times->GetLandings() : 0;
+    }
+    else
+        m_nightLandings = m_night ? times->GetLandings() : 0;
+    ShowNight();
+}
+
+void CDlgLogPageFlight::ShowNight()
+{
+    if (!m_nightBox)
+        return;
+    m_nightBox->SetValue(m_night);
+    m_nightTime.UpdateText();
+    m_nightLandingsCtrl->ChangeValue(wxString::Format("%d", m_nightLandings));
+    EnableNightControls();
+}
+
+bool CDlgLogPageFlight::OnInitDialog()
+{
+    const CSettings* settings = Sheet()->GetDocument()->GetSettings();
+    auto* grid = new wxFlexGridSizer(2, 4, 6);
+    m_ifrBox = new wxCheckBox(this, IDC_LOG_IFR, CTranslator::GetText(6176));
+    grid->Add(m_ifrBox);
+    grid->AddSpacer(0);
+    const auto row = [&](int labelId, int textId, CKxTimeCtrl& ctrl, int id) {
+        grid->Add(new wxStaticText(this, labelId, CTranslator::GetText(textId)), 0, wxALIGN_CENTER_VERTICAL);
+        ctrl.SetDecimal(settings->IsFlightTimeDecimal());
+        grid->Add(ctrl.Create(this, id));
+    };
+    row(1297, 6140, m_ifrTime, IDC_LOG_IFR_TIME);
+    row(1298, 6269, m_ifrAct, IDC_LOG_IFR_ACT);
+    row(1299, 6270, m_ifrSim, IDC_LOG_IFR_SIM);
+    m_nightBox = new wxCheckBox(this, IDC_LOG_NIGHT, CTranslator::GetText(6177));
+    grid->Add(m_nightBox);
+    grid->AddSpacer(0);
+    row(1289, 6141, m_nightTime, IDC_LOG_NIGHT_TIME);
+    grid->Add(new wxStaticText(this, 1329, CTranslator::GetText(6131)), 0, wxALIGN_CENTER_VERTICAL);
+    m_nightLandingsCtrl = new wxTextCtrl(this, IDC_LOG_NIGHT_LANDINGS);
+    grid->Add(m_nightLandingsCtrl);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 0, wxALL, 10);
+    SetSizer(outer);
+    // Without IFR the IFR group is hidden (the sizer closes the gap).
+    if (!Sheet()->ShowsIfr())
+        for (int id : {IDC_LOG_IFR, 1297, IDC_LOG_IFR_TIME, 1298, IDC_LOG_IFR_ACT, 1299, IDC_LOG_IFR_SIM})
+            FindWindow(id)->Hide();
+    m_ifrBox->Bind(wxEVT_CHECKBOX, &CDlgLogPageFlight::OnIfrClicked, this);
+    m_nightBox->Bind(wxEVT_CHECKBOX, &CDlgLogPageFlight::OnNightClicked, this);
+    DoDataExchange(false);
+    return true;
+}
+
+bool CDlgLogPageFlight::OnSetActive()
+{
+    const bool show = Sheet()->GetDocument()->GetSettings()->HasRatingNight() || m_night;
+    for (int id : {IDC_LOG_NIGHT, 1289, IDC_LOG_NIGHT_TIME, 1329, IDC_LOG_NIGHT_LANDINGS})
+        if (wxWindow* w = FindWindow(id))
+            w->Show(show);
+    Layout();
+    return CKxPropertyPage::OnSetActive();
+}
+
+bool CDlgLogPageFlight::DoDataExchange(bool save)
+{
+    if (!m_ifrBox)
+        return true;
+    if (save)
+    {
+        m_ifr = m_ifrBox->GetValue();
+        m_night = m_nightBox->GetValue();
+        long landings = 0;
+        if (!m_nightLandingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 ||
+            landings > 9999)
+        {
+            KxCheckRange(m_nightLandingsCtrl, static_cast<int>(landings), 0, 9999);
+            return false;
+        }
+        m_nightLandings = static_cast<int>(landings);
+    }
+    else
+    {
+        m_ifrBox->SetValue(m_ifr);
+        for (CKxTimeCtrl* ctrl : {&m_ifrTime, &m_ifrAct, &m_ifrSim, &m_nightTime})
+            ctrl->UpdateText();
+        ShowNight();
+        EnableIfrControls();
+    }
+    return true;
+}
+
+void CDlgLogPageFlight::EnableIfrControls()
+{
+    for (int id : {1297, 1298, 1299, IDC_LOG_IFR_TIME, IDC_LOG_IFR_ACT, IDC_LOG_IFR_SIM})
+        if (wxWindow* w = FindWindow(id))
+            w->Enable(m_ifr);
+}
+
+void CDlgLogPageFlight::EnableNightControls()
+{
+    for (int id : {1289, IDC_LOG_NIGHT_TIME, 1329, IDC_LOG_NIGHT_LANDINGS})
+        if (wxWindow* w = FindWindow(id))
+            w->Enable(m_night);
+}
+
+void CDlgLogPageFlight::OnIfrClicked(wxCommandEvent&)
+{
+    m_ifr = m_ifrBox->GetValue();
+    if (m_ifr)
+        m_ifrTime.SetMinutes(std::max(0, Sheet()->GetTimesPage()->GetFlightTimeMinutes()));
+    else
+        for (CKxTimeCtrl* ctrl : {&m_ifrTime, &m_ifrAct, &m_ifrSim})
+            ctrl->SetMinutes(0);
+    for (CKxTimeCtrl* ctrl : {&m_ifrTime, &m_ifrAct, &m_ifrSim})
+        ctrl->UpdateText();
+    EnableIfrControls();
+}
+
+void CDlgLogPageFlight::OnNightClicked(wxCommandEvent&)
+{
+    m_night = m_nightBox->GetValue();
+    if (m_night)
+    {
+        m_nightTime.SetMinutes(std::max(0, Sheet()->GetTimesPage()->GetFlightTimeMinutes()));
+        m_nightLandings = Sheet()->GetTimesPage()->GetLandings();
+        UpdateNightTime(true);
+    }
+    else
+    {
+        m_nightTime.SetMinutes(0);
+        m_nightLandings = 0;
+    }
+    ShowNight();
+}
+
+bool CDlgLogPageFlight::Fail(int control, const CString& text)
+{
+    KxMessageBox(text, MB_OK | MB_ICONWARNING);
+    if (wxWindow* window = FindWindow(control))
+        window->SetFocus();
+    return false;
+}
+
+bool CDlgLogPageFlight::Validate()
+{
+    const auto withName = [](int textId, int nameId) {
+        CString text = CTranslator::GetText(textId);
+        text.Replace("%1", CTranslator::GetText(nameId));
+        return text;
+    };
+    if (m_ifr && !m_ifrTime.IsValid())
+        return Fail(IDC_LOG_IFR_TIME, withName(IDS_FIELD_INVALID, 6140));
+    if (m_ifr && !m_ifrAct.IsValid())
+        return Fail(IDC_LOG_IFR_ACT, withName(IDS_FIELD_INVALID, 6269));
+    if (m_ifr && !m_ifrSim.IsValid())
+        return Fail(IDC_LOG_IFR_SIM, withName(IDS_FIELD_INVALID, 6270));
+    if (m_night && !m_nightTime.IsValid())
+        return Fail(IDC_LOG_NIGHT_TIME, withName(IDS_FIELD_INVALID, 6141));
+    const CDlgLogPageTimes* times = Sheet()->GetTimesPage();
+    const bool blockBound = Sheet()->GetDocument()->GetSettings()->GetLogType() == 0 && times->HasBlock() &&
+                            times->GetBlockDuration() > 0;
+    const int bound = blockBound ? times->GetBlockDuration() : times->GetFlightTimeMinutes();
+    const int boundName = blockBound ? 6110 : 6109;
+    if (m_ifr)
+    {
+        const int ifr = m_ifrTime.GetMinutes();
+        if (ifr > bound)
+            return Fail(IDC_LOG_IFR_TIME, withName(IDS_IFR_OVER, boundName));
+        if (m_ifrAct.GetMinutes() > ifr)
+            return Fail(IDC_LOG_IFR_ACT, CTranslator::GetText(IDS_IFR_ACT_OVER));
+        if (m_ifrSim.GetMinutes() > ifr)
+            return Fail(IDC_LOG_IFR_SIM, CTranslator::GetText(IDS_IFR_SIM_OVER));
+        if (m_ifrAct.GetMinutes() + m_ifrSim.GetMinutes() > ifr)
+            return Fail(IDC_LOG_IFR_ACT, CTranslator::GetText(IDS_IFR_SUM_OVER));
+    }
+    if (m_night)
+    {
+        if (m_nightTime.GetMinutes() > bound)
+            return Fail(IDC_LOG_NIGHT_TIME, withName(IDS_NIGHT_OVER, boundName));
+        if (m_nightLandings > times->GetLandings())
+            return Fail(IDC_LOG_NIGHT_LANDINGS, CTranslator::GetText(IDS_NIGHT_LANDINGS_OVER));
+    }
+    return true;
+}

@@ -1,0 +1,54 @@
+// Page Flight of the flight-log editor: the IFR part (IFR, actual and
+// simulated IFR time) and the night part (night time and landings), the
+// latter computed from the airfields' positions and the times whenever
+// they change. Without the page in the sheet its values still follow.
+#pragma once
+
+#include "ui/KxInputs.h"
+#include "ui/KxPropertySheet.h"
+
+class CDlgLog;
+class wxCheckBox;
+
+class CDlgLogPageFlight : public CKxPropertyPage
+{
+public:
+    CDlgLogPageFlight();
+
+    bool OnInitDialog() override;
+    bool OnSetActive() override;
+    bool DoDataExchange(bool save) override;
+    bool Validate() override;
+
+    CDlgLog* Sheet() const;
+    void SetIfrTime(int minutes);
+    void UpdateNightTime(bool force);
+
+    void SetValues(bool ifr, int ifrTime, int ifrAct, int ifrSim, bool night, int nightTime, int nightLandings);
+    bool IsIfr() const { return m_ifr; }
+    int GetIfrTime() const { return m_ifrTime.GetMinutes(); }
+    int GetIfrAct() const { return m_ifrAct.GetMinutes(); }
+    int GetIfrSim() const { return m_ifrSim.GetMinutes(); }
+    bool IsNight() const { return m_night; }
+    int GetNightTime() const { return m_nightTime.GetMinutes(); }
+    int GetNightLandings() const { return m_nightLandings; }
+    // All four fields show decimal hours.
+    bool AreFieldsDecimal() const;
+
+private:
+    void OnIfrClicked(wxCommandEvent& event);
+    void OnNightClicked(wxCommandEvent& event);
+    void EnableIfrControls();
+    void EnableNightControls();
+    void ShowNight();
+    bool Fail(int control, const CString& text);
+
+    bool m_ifr = false;
+    CKxTimeCtrl m_ifrTime{23}, m_ifrAct{23}, m_ifrSim{23};
+    bool m_night = false;
+    CKxTimeCtrl m_nightTime{23};
+    int m_nightLandings = 0;
+    wxCheckBox* m_ifrBox = nullptr;
+    wxCheckBox* m_nightBox = nullptr;
+    wxTextCtrl* m_nightLandingsCtrl = nullptr;
+};

@@ -1,0 +1,534 @@
+#include "editors/DlgLogPageGeneral.h"
+
+#include "airfields/Coordinate.h"
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/Translator.h"
+#include "editors/DlgLog.h"
+#include "editors/DlgLogPageCost.h"
+#include "editors/DlgLogPageFlight.h"
+#include "editors/DlgLogPageNote.h"
+#include "editors/EditorIds.h"
+#include "editors/LogCompletion.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+#include "ui/KxEdit.h"
+#include "ui/KxInputs.h"
+#include "views/EditorHost.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace
+{
+wxDateTime ToWx(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return wxDateTime::Today();
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
+                      static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear());
+}
+} // namespace
+
+CDlgLogPageGeneral::CDlgLogPageGeneral() : CKxPropertyPage(IDD_LOG_GENERAL, false) {}
+
+CDlgLog* CDlgLogPageGeneral::Sheet() const
+{
+    return static_cast<CDlgLog*>(GetSheet());
+}
+
+CAircraft* CDlgLogPageGeneral::GetAircraft() const
+{
+    if (tailNumber.empty() || !Sheet())
+        return nullptr;
+    CAircraftData* aircraft = Sheet()->GetDocument()->GetAircraftData();
+    const long id = aircraft->FindIdByTailNumber(tailNumber);
+    return id < 0 ? nullptr : aircraft->GetById(id);
+}
+
+bool CDlgLogPageGeneral::OnInitDialog()
+{
+    auto* grid = new wxFlexGridSizer(4, 4, 6);
+    const auto label = [&](int id, int textId) {
+        grid->Add(new wxStaticText(this, id, CTranslator::GetText(textId)), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    const auto fill = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            grid->AddSpacer(0);
+    };
+    label(1265, 6016);
+    m_dateCtrl = new wxDatePickerCtrl(this, IDC_LOG_DATE, ToWx(date), wxDefaultPosition, wxDefaultSize,
+                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    grid->Add(m_dateCtrl);
+    fill(2);
+    label(1267, 6107);
+    m_tailCtrl = new wxComboBox(this, IDC_LOG_TAILNUMBER, tailNumber);
+    grid->Add(m_tailCtrl);
+    m_typeName = new wxStaticText(this, IDC_LOG_TYPE_NAME, wxString());
+    grid->Add(m_typeName, 0, wxALIGN_CENTER_VERTICAL);
+    fill(1);
+    label(1308, 6190);
+    m_pilotCtrl = new wxComboBox(this, IDC_LOG_PILOT, pilot);
+    grid->Add(m_pilotCtrl, 0, wxEXPAND);
+    fill(2);
+    label(1426, 6191);
+    m_coPilotCtrl = new wxComboBox(this, IDC_LOG_COPILOT, coPilot);
+    grid->Add(m_coPilotCtrl, 0, wxEXPAND);
+    fill(2);
+    label(1309, 6126);
+    m_functionCtrl = new wxChoice(this, IDC_LOG_FUNCTION);
+    grid->Add(m_functionCtrl);
+    m_pilotFlyingCtrl = new wxCheckBox(this, IDC_LOG_PILOT_FLYING, CTranslator::GetText(6128));
+    grid->Add(m_pilotFlyingCtrl, 0, wxALIGN_CENTER_VERTICAL);
+    fill(1);
+    label(1310, 6129);
+    m_fromCtrl = new CKxEdit(this, IDC_LOG_FROM, fromText);
+    grid->Add(m_fromCtrl, 0, wxEXPAND);
+    auto* fromBrowse = new wxButton(this, IDC_LOG_FROM_BROWSE, "...", wxDefaultPosition, wxSize(30, -1));
+    grid->Add(fromBrowse);
+    m_fromCode = new wxStaticText(this, IDC_LOG_FROM_CODE, wxString());
+    grid->Add(m_fromCode, 0, wxALIGN_CENTER_VERTICAL);
+    label(1311, 6130);
+    m_toCtrl = new CKxEdit(this, IDC_LOG_TO, toText);
+    grid->Add(m_toCtrl, 0, wxEXPAND);
+    auto* toBrowse = new wxButton(this, IDC_LOG_TO_BROWSE, "...", wxDefaultPosition, wxSize(30, -1));
+    grid->Add(toBrowse);
+    m_toCode = new wxStaticText(this, IDC_LOG_TO_CODE, wxString());
+    grid->Add(m_toCode, 0, wxALIGN_CENTER_VERTICAL);
+    label(IDC_LOG_TAKEOFF_TYPE_LABEL, 6323);
+    m_takeOffTypeCtrl = new wxChoice(this, IDC_LOG_TAKEOFF_TYPE);
+    grid->Add(m_takeOffTypeCtrl);
+    fill(2);
+    fill(1);
+    m_over100Ctrl = new wxCheckBox(this, IDC_LOG_OVER100KM, CTranslator::GetText(6132));
+    grid->Add(m_over100Ctrl);
+    fill(2);
+    grid->AddGrowableCol(1);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 0, wxALL | wxEXPAND, 10);
+    SetSizer(outer);
+
+    m_fromCtrl->SetCueText("Name, ICAO, IATA");
+    m_toCtrl->SetCueText("Name, ICAO, IATA");
+    // The airfield editor comes with the airfield view; until then there
+    // is nothing to browse.
+    const bool canBrowse = static_cast<bool>(QvEditors().airfield);
+    fromBrowse->Enable(canBrowse);
+    toBrowse->Enable(canBrowse);
+    FillLists();
+    CommitTailNumber();
+    UpdatePilotFlying();
+    UpdateCrossCountry();
+    if (Sheet()->IsSummary())
+        for (int id : {1310, IDC_LOG_FROM, IDC_LOG_FROM_BROWSE, IDC_LOG_FROM_CODE, 1311, IDC_LOG_TO, IDC_LOG_TO_BROWSE,
+                       IDC_LOG_TO_CODE})
+            FindWindow(id)->Hide();
+    else
+    {
+        ShowAirfield(true);
+        ShowAirfield(false);
+    }
+    m_completionAllowed = true;
+
+    m_tailCtrl->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CallAfter([this] { CommitTailNumber(); });
+    });
+    m_tailCtrl->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { CommitTailNumber(); });
+    m_pilotCtrl->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        pilot = m_pilotCtrl->GetValue();
+        if (Sheet()->GetCostPage()->IsActive())
+            Sheet()->GetCostPage()->PresetChargeTo(false);
+    });
+    m_coPilotCtrl->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CString text = m_coPilotCtrl->GetValue();
+        text.Trim(true).Trim(false);
+        if (!Sheet()->IsCommercial())
+        {
+            coPilot = text;
+            return;
+        }
+        if (text != coPilot)
+        {
+            coPilot = text;
+            if (coPilot.empty())
+            {
+                if (flightAs == 1 || flightAs == 6)
+                {
+                    flightAs = 0;
+                    for (unsigned i = 0; i < m_functionCtrl->GetCount(); ++i)
+                        if (reinterpret_cast<wxIntPtr>(m_functionCtrl->GetClientData(i)) == 0)
+                            m_functionCtrl->SetSelection(static_cast<int>(i));
+                }
+                else if (flightAs == 0 && !pilotFlying)
+                    pilotFlying = true;
+            }
+        }
+        UpdatePilotFlying();
+        if (Sheet()->GetCostPage()->IsActive())
+            Sheet()->GetCostPage()->PresetChargeTo(false);
+    });
+    m_functionCtrl->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnFunctionChanged(); });
+    m_pilotFlyingCtrl->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { pilotFlying = m_pilotFlyingCtrl->GetValue(); });
+    m_dateCtrl->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) {
+        const COleDateTime before = date;
+        DoDataExchange(true);
+        if (before != date)
+        {
+            Sheet()->GetFlightPage()->UpdateNightTime(false);
+            if (Sheet()->GetCostPage()->IsActive())
+                Sheet()->GetCostPage()->Recompute(false);
+        }
+    });
+    for (bool departure : {true, false})
+    {
+        CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
+        field->Bind(wxEVT_SET_FOCUS, [this, field](wxFocusEvent& event) {
+            event.Skip();
+            m_textAtFocus = field->GetValue();
+        });
+        field->Bind(wxEVT_TEXT, [this, departure](wxCommandEvent& event) {
+            event.Skip();
+            CompleteAirfield(departure);
+        });
+        field->Bind(wxEVT_KILL_FOCUS, [this, departure](wxFocusEvent& event) {
+            event.Skip();
+            CallAfter([this, departure] { CommitAirfield(departure); });
+        });
+        field->Bind(wxEVT_KEY_DOWN, &CDlgLogPageGeneral::OnAirfieldKey, this);
+    }
+    fromBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseAirfield(true); });
+    toBrowse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowseAirfield(false); });
+    m_initialising = false;
+    return true;
+}
+
+void CDlgLogPageGeneral::FillLists()
+{
+    CQuillavenDoc* doc = Sheet()->GetDocument();
+    CKxDbCommand cmd(doc->GetConnection());
+    CKxDbRecordset* rs =
+        cmd.ExecuteWithResultSql("SELECT TailNumber FROM Aircraft WHERE IsActive=1 ORDER BY TailNumber");
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        CString tail;
+        rs->FillValueString(0, tail);
+        m_tailCtrl->Append(tail);
+    }
+    rs = cmd.ExecuteWithResultSql("SELECT Person.Name FROM Person WHERE IsActive=1 AND ((Flags\\1) MOD 2=1 OR "
+                                  "(Flags\\2) MOD 2=1) ORDER BY Name");
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        CString name;
+        rs->FillValueString(0, name);
+        if (m_pilotCtrl->FindString(name, true) == wxNOT_FOUND)
+        {
+            m_pilotCtrl->Append(name);
+            m_coPilotCtrl->Append(name);
+        }
+    }
+    m_pilotCtrl->SetValue(pilot);
+    m_coPilotCtrl->SetValue(coPilot);
+    m_tailCtrl->SetValue(tailNumber);
+    std::vector<int> functions = {0, 1};
+    if (flightAs == 6 || doc->GetSettings()->HasPicUs())
+        functions.push_back(6);
+    for (int f : {2, 3, 4, 5})
+        functions.push_back(f);
+    for (int f : functions)
+    {
+        m_functionCtrl->Append(CLog::GetFlightAsName(f), reinterpret_cast<void*>(static_cast<wxIntPtr>(f)));
+        if (f == flightAs)
+            m_functionCtrl->SetSelection(static_cast<int>(m_functionCtrl->GetCount() - 1));
+    }
+    for (int t = 0; t < 3; ++t)
+        m_takeOffTypeCtrl->Append(CLog::GetTakeOffTypeName(t));
+    m_takeOffTypeCtrl->SetSelection(takeOffType);
+}
+
+void CDlgLogPageGeneral::CommitTailNumber()
+{
+    CString text = m_tailCtrl->GetValue();
+    text.Trim(true).Trim(false);
+    if (!m_initialising && text == tailNumber)
+        return;
+    tailNumber = text;
+    long id = -1;
+    CQuillavenDoc* doc = Sheet()->GetDocument();
+    if (tailNumber.length() > 8)
+    {
+        CString message = CTranslator::GetText(IDS_TAILNUMBER_TOO_LONG);
+        message.Replace("%1", "8");
+        KxMessageBox(message, MB_OK);
+    }
+    else if (!tailNumber.empty())
+    {
+        id = doc->GetAircraftData()->FindIdByTailNumber(tailNumber);
+        if (id < 0 && !m_initialising && QvEditors().newAircraft)
+        {
+            CString question = CTranslator::GetText(IDS_NEW_AIRCRAFT_QUESTION);
+            question.Replace("%1", tailNumber);
+            if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetPlainText(5030)) == IDYES)
+            {
+                id = QvEditors().newAircraft(this, doc, tailNumber);
+                if (id >= 0)
+                    m_tailCtrl->Append(tailNumber);
+            }
+        }
+    }
+    CAircraft* aircraft = id >= 0 ? doc->GetAircraftData()->GetById(id) : nullptr;
+    CType* type = aircraft ? doc->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr;
+    m_typeName->SetLabel(type ? type->GetName() : CString());
+    if (!m_initialising)
+    {
+        const int selection = m_takeOffTypeCtrl->GetSelection();
+        if (selection != 0 && !(type && type->IsGlider()))
+            m_takeOffTypeCtrl->SetSelection(0);
+        else if (selection == 0 && type && type->GetCategory() == 5)
+            m_takeOffTypeCtrl->SetSelection(2);
+        takeOffType = m_takeOffTypeCtrl->GetSelection();
+        Sheet()->GetNotePage()->ResetAirtowFor(type);
+    }
+    UpdateTakeOffTypeRow();
+    if ((!m_initialising || Sheet()->IsNew()) && Sheet()->GetCostPage()->IsActive())
+        Sheet()->GetCostPage()->Recompute(true);
+}
+
+void CDlgLogPageGeneral::UpdateTakeOffTypeRow()
+{
+    CAircraft* aircraft = GetAircraft();
+    CType* type = aircraft ? Sheet()->GetDocument()->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr;
+    const bool show = type && type->IsGlider();
+    FindWindow(IDC_LOG_TAKEOFF_TYPE_LABEL)->Show(show);
+    m_takeOffTypeCtrl->Show(show);
+    Layout();
+}
+
+void CDlgLogPageGeneral::UpdatePilotFlying()
+{
+    const bool student = flightAs == 2 || flightAs == 3;
+    if (Sheet()->IsCommercial())
+    {
+        m_pilotFlyingCtrl->SetLabel(CTranslator::GetText(student ? 6128 : 6127));
+        m_pilotFlyingCtrl->Show(!(flightAs == 4 || flightAs == 5 || coPilot.empty()));
+    }
+    else
+    {
+        m_pilotFlyingCtrl->SetLabel(CTranslator::GetText(6128));
+        m_pilotFlyingCtrl->Show(student);
+    }
+    m_pilotFlyingCtrl->SetValue(pilotFlying);
+    Layout();
+}
+
+void CDlgLogPageGeneral::OnFunctionChanged()
+{
+    const int selection = m_functionCtrl->GetSelection();
+    if (selection < 0)
+        return;
+    const int v = static_cast<int>(reinterpret_cast<wxIntPtr>(m_functionCtrl->GetClientData(selection)));
+    const int o = flightAs;
+    const auto pilotGroup = [](int f) { return f == 0 || f == 1 || f == 6; };
+    if (pilotGroup(v))
+    {
+        if (Sheet()->IsCommercial() && !pilotGroup(o))
+            pilotFlying = true;
+    }
+    else if (v == 2 || v == 3)
+    {
+        if (o != 2 && o != 3)
+            pilotFlying = false;
+    }
+    else
+        pilotFlying = false;
+    flightAs = v;
+    UpdatePilotFlying();
+}
+
+void CDlgLogPageGeneral::UpdateCrossCountry()
+{
+    if (Sheet()->IsSummary())
+    {
+        m_over100Ctrl->Hide();
+        return;
+    }
+    if (fromText == toText)
+    {
+        over100km = false;
+        m_over100Ctrl->Enable(false);
+    }
+    else if (from && to && from->HasPosition() && to->HasPosition())
+    {
+        over100km = GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()) > 54;
+        m_over100Ctrl->Enable(false);
+    }
+    else
+        m_over100Ctrl->Enable(true);
+    m_over100Ctrl->SetValue(over100km);
+}
+
+void CDlgLogPageGeneral::ShowAirfield(bool departure)
+{
+    CAirfield* airfield = departure ? from : to;
+    CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
+    wxStaticText* code = departure ? m_fromCode : m_toCode;
+    if (!field)
+        return;
+    if (!airfield)
+    {
+        code->SetLabel(wxString());
+        return;
+    }
+    (departure ? fromText : toText) = airfield->GetName();
+    const bool allowed = m_completionAllowed;
+    m_completionAllowed = false;
+    field->ChangeValue(airfield->GetName());
+    m_completionAllowed = allowed;
+    const CString shown = airfield->GetDisplayCode(Sheet()->GetDocument()->GetSettings()->GetShowAirfieldsAs());
+    code->SetLabel(shown.empty() ? CTranslator::GetText(6194) : shown);
+}
+
+void CDlgLogPageGeneral::CompleteAirfield(bool departure)
+{
+    if (!m_completionAllowed)
+        return;
+    CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
+    const CString text = field->GetValue();
+    long start = 0;
+    long end = 0;
+    field->GetSelection(&start, &end);
+    CAirfield*& airfield = departure ? from : to;
+    airfield = nullptr;
+    if (!text.empty())
+        airfield = QvFindAirfieldByPrefix(Sheet()->GetDocument(), text);
+    wxStaticText* code = departure ? m_fromCode : m_toCode;
+    if (airfield)
+    {
+        m_completionAllowed = false;
+        field->ChangeValue(airfield->GetName());
+        const CString shown = airfield->GetDisplayCode(Sheet()->GetDocument()->GetSettings()->GetShowAirfieldsAs());
+        code->SetLabel(shown.empty() ? CTranslator::GetText(6194) : shown);
+    }
+    else
+        code->SetLabel(wxString());
+    const long typed = static_cast<long>(text.length());
+    if (end < typed && start >= 0 && start <= end)
+        field->SetSelection(start, end);
+    else
+        field->SetSelection(typed, -1);
+}
+
+void CDlgLogPageGeneral::CommitAirfield(bool departure)
+{
+    CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
+    CString text = field->GetValue();
+    text.Trim(true).Trim(false);
+    const bool changed = text != m_textAtFocus;
+    CAirfield*& airfield = departure ? from : to;
+    if (m_initialising || changed)
+    {
+        (departure ? fromText : toText) = text;
+        airfield = nullptr;
+        if (!text.empty())
+        {
+            bool created = false;
+            airfield = Sheet()->GetDocument()->GetAirfieldData()->FindOrCreate(
+                text, text.length() == 4 ? text : CString(), text.length() == 3 ? text : CString(), CString(), 0, 0,
+                true, &created);
+            if (!airfield && QvEditors().airfield)
+                airfield = Sheet()->AskNewAirfield(text, departure);
+        }
+        ShowAirfield(departure);
+    }
+    if (changed)
+    {
+        m_textAtFocus = text;
+        OnAirfieldsChanged();
+    }
+}
+
+void CDlgLogPageGeneral::OnAirfieldsChanged()
+{
+    UpdateCrossCountry();
+    Sheet()->GetFlightPage()->UpdateNightTime(false);
+}
+
+void CDlgLogPageGeneral::OnAirfieldKey(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_F4)
+    {
+        BrowseAirfield(event.GetEventObject() == m_fromCtrl);
+        return;
+    }
+    m_completionAllowed = key != WXK_BACK && key != WXK_DELETE;
+    event.Skip();
+}
+
+void CDlgLogPageGeneral::BrowseAirfield(bool departure)
+{
+    if (!QvEditors().airfield)
+    {
+        KxBeep(KX_BEEP_ERROR);
+        return;
+    }
+    m_initialising = true;
+    CAirfield*& airfield = departure ? from : to;
+    CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
+    if (CAirfield* stored = QvEditors().airfield(this, Sheet()->GetDocument(), airfield, field->GetValue()))
+    {
+        airfield = stored;
+        ShowAirfield(departure);
+    }
+    field->SetFocus();
+    field->SelectAll();
+    m_initialising = false;
+}
+
+bool CDlgLogPageGeneral::DoDataExchange(bool save)
+{
+    if (!m_dateCtrl)
+        return true;
+    if (save)
+    {
+        const wxDateTime d = m_dateCtrl->GetValue();
+        date = COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
+        tailNumber = m_tailCtrl->GetValue();
+        tailNumber.Trim(true).Trim(false);
+        pilot = m_pilotCtrl->GetValue();
+        coPilot = m_coPilotCtrl->GetValue();
+        pilotFlying = m_pilotFlyingCtrl->GetValue();
+        if (!Sheet()->IsSummary())
+        {
+            fromText = m_fromCtrl->GetValue();
+            toText = m_toCtrl->GetValue();
+        }
+        takeOffType = std::max(0, m_takeOffTypeCtrl->GetSelection());
+        over100km = m_over100Ctrl->GetValue();
+        for (wxWindow* w : std::initializer_list<wxWindow*>{m_pilotCtrl, m_coPilotCtrl})
+        {
+            CString name = static_cast<wxComboBox*>(w)->GetValue();
+            if (name.length() > 255)
+                return KxCheckText(w, name, 255, true, CString());
+        }
+    }
+    else
+    {
+        m_dateCtrl->SetValue(ToWx(date));
+        m_tailCtrl->SetValue(tailNumber);
+        m_pilotCtrl->SetValue(pilot);
+        m_coPilotCtrl->SetValue(coPilot);
+        m_pilotFlyingCtrl->SetValue(pilotFlying);
+        m_takeOffTypeCtrl->SetSelection(takeOffType);
+        m_over100Ctrl->SetValue(over100km);
+    }
+    return true;
+}

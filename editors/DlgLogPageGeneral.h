@@ -1,0 +1,85 @@
+// Page General of the flight-log editor: date, aircraft, pilot and
+// co-pilot, function, airfields, take-off type and the cross-country flag.
+// It looks aircraft and airfields up while the pilot types, completes
+// airfield names, and keeps the dependent values of the other pages in step.
+#pragma once
+
+#include "platform/OleDateTime.h"
+#include "ui/KxPropertySheet.h"
+
+class CDlgLog;
+class CAircraft;
+class CAirfield;
+class CKxEdit;
+class wxCheckBox;
+class wxChoice;
+class wxComboBox;
+class wxDatePickerCtrl;
+class wxStaticText;
+
+class CDlgLogPageGeneral : public CKxPropertyPage
+{
+public:
+    CDlgLogPageGeneral();
+
+    bool OnInitDialog() override;
+    bool DoDataExchange(bool save) override;
+    bool Validate() override { return true; }
+
+    CDlgLog* Sheet() const;
+
+    // The values (the sheet fills and reads them).
+    COleDateTime date;
+    CString tailNumber, pilot, coPilot;
+    int flightAs = 0;
+    bool pilotFlying = true;
+    CString fromText, toText;
+    CAirfield* from = nullptr;
+    CAirfield* to = nullptr;
+    int takeOffType = 0;
+    bool over100km = false;
+
+    const COleDateTime& GetDate() const { return date; }
+    const CAirfield* GetDeparture() const { return from; }
+    const CAirfield* GetArrival() const { return to; }
+    int GetFunction() const { return flightAs; }
+    const CString& GetPilot() const { return pilot; }
+    const CString& GetCoPilot() const { return coPilot; }
+    // The aircraft of the typed tail number, or null.
+    CAircraft* GetAircraft() const;
+
+    // Typing in an airfield field: completes the name from the airfields.
+    void CompleteAirfield(bool departure);
+    // Leaving an airfield field: looks the text up (known reference
+    // airfields are created) and shows the airfield.
+    void CommitAirfield(bool departure);
+    void CommitTailNumber();
+    void OnAirfieldsChanged();
+    void UpdateCrossCountry();
+    void UpdatePilotFlying();
+    void ShowAirfield(bool departure);
+
+private:
+    void FillLists();
+    void UpdateTakeOffTypeRow();
+    void OnFunctionChanged();
+    void OnAirfieldKey(wxKeyEvent& event);
+    void BrowseAirfield(bool departure);
+
+    bool m_initialising = true;
+    bool m_completionAllowed = false;
+    CString m_textAtFocus;
+    wxDatePickerCtrl* m_dateCtrl = nullptr;
+    wxComboBox* m_tailCtrl = nullptr;
+    wxStaticText* m_typeName = nullptr;
+    wxComboBox* m_pilotCtrl = nullptr;
+    wxComboBox* m_coPilotCtrl = nullptr;
+    wxChoice* m_functionCtrl = nullptr;
+    wxCheckBox* m_pilotFlyingCtrl = nullptr;
+    CKxEdit* m_fromCtrl = nullptr;
+    CKxEdit* m_toCtrl = nullptr;
+    wxStaticText* m_fromCode = nullptr;
+    wxStaticText* m_toCode = nullptr;
+    wxChoice* m_takeOffTypeCtrl = nullptr;
+    wxCheckBox* m_over100Ctrl = nullptr;
+};

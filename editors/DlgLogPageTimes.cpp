@@ -1,0 +1,336 @@
+#include "editors/DlgLogPageTimes.h"
+
+#include "core/Translator.h"
+#include "editors/DlgLog.h"
+#include "editors/DlgLogPageCost.h"
+#include "editors/DlgLogPageFlight.h"
+#include "editors/EditorIds.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+#include "ui/KxEvents.h"
+
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+CDlgLogPageTimes::CDlgLogPageTimes() : CKxPropertyPage(IDD_LOG_TIMES, false)
+{
+    m_fields = {{IDC_LOG_OFFBLOCK, &CLogTimes::offBlock, &m_offBlockCtrl},
+                {IDC_LOG_TAKEOFF, &CLogTimes::takeOff, &m_takeOffCtrl},
+                {IDC_LOG_LANDING, &CLogTimes::landing, &m_landingCtrl},
+                {IDC_LOG_ONBLOCK, &CLogTimes::onBlock, &m_onBlockCtrl},
+                {IDC_LOG_FLIGHTTIME, &CLogTimes::flightTime, &m_flightTimeCtrl},
+                {IDC_LOG_BLOCKTIME, &CLogTimes::blockTime, &m_blockTimeCtrl}};
+    Connect();
+}
+
+CDlgLog* CDlgLogPageTimes::Sheet() const
+{
+    return static_cast<CDlgLog*>(GetSheet());
+}
+
+void CDlgLogPageTimes::SetRecorded(bool times, bool block)
+{
+    m_times.times = times;
+    m_times.block = block;
+}
+
+void CDlgLogPageTimes::Connect()
+{
+    m_times.setIfrTime = [this](int minutes) {
+        if (Sheet())
+            Sheet()->GetFlightPage()->SetIfrTime(minutes);
+    };
+    m_times.updateNightTime = [this] {
+        if (Sheet())
+            Sheet()->GetFlightPage()->UpdateNightTime(false);
+    };
+    m_times.recomputeCost = [this](int type) {
+        if (Sheet() && Sheet()->GetCostPage()->GetCostInputType() == type)
+            Sheet()->GetCostPage()->Recompute(false);
+    };
+}
+
+void CDlgLogPageTimes::SetCounter(int from, int to)
+{
+    if (m_counterMode >= 3)
+    {
+        m_counterFromHm.SetMinutes(from);
+        m_counterToHm.SetMinutes(to);
+    }
+    else
+    {
+        m_counterFrom.SetValue(from);
+        m_counterTo.SetValue(to);
+    }
+}
+
+bool CDlgLogPageTimes::HasCounter() const
+{
+    if (m_counterMode == 1 || m_counterMode == 2)
+        return m_counterTo.GetValue() > 0;
+    if (m_counterMode == 3 || m_counterMode == 4)
+        return m_counterToHm.GetMinutes() > 0;
+    return false;
+}
+
+int CDlgLogPageTimes::GetCounterFrom() const
+{
+    if (m_counterMode == 1)
+        return m_counterFrom.GetValue();
+    if (m_counterMode == 3)
+        return m_counterFromHm.GetMinutes() * 100 / 60;
+    return 0;
+}
+
+int CDlgLogPageTimes::GetCounterTo() const
+{
+    if (m_counterMode == 1 || m_counterMode == 2)
+        return m_counterTo.GetValue();
+    if (m_counterMode == 3 || m_counterMode == 4)
+        return m_counterToHm.GetMinutes() * 100 / 60;
+    return 0;
+}
+
+int CDlgLogPageTimes::GetCounterDifference() const
+{
+    if (m_counterMode == 1 || m_counterMode == 2)
+        return m_counterTo.GetValue() - m_counterFrom.GetValue();
+    if (m_counterMode == 3 || m_counterMode == 4)
+        return (m_counterToHm.GetMinutes() - m_counterFromHm.GetMinutes()) * 100 / 60;
+    return 0;
+}
+
+bool CDlgLogPageTimes::AreCountersValid() const
+{
+    return m_counterFrom.IsValid() && m_counterTo.IsValid() && m_counterFromHm.IsValid() && m_counterToHm.IsValid();
+}
+
+void CDlgLogPageTimes::SyncToControls()
+{
+    for (Field& f : m_fields)
+    {
+        const QvTime& value = m_times.*(f.value);
+        if (value.valid)
+            f.ctrl->SetMinutes(value.minutes);
+        if (f.ctrl->HasWindow())
+            f.ctrl->UpdateText();
+    }
+}
+
+bool CDlgLogPageTimes::OnInitDialog()
+{
+    const CSettings* settings = Sheet()->GetDocument()->GetSettings();
+    const bool summary = Sheet()->IsSummary();
+    if (summary)
+    {
+        m_flightTimeCtrl.SetMaxHours(999);
+        m_blockTimeCtrl.SetMaxHours(999);
+    }
+    m_flightTimeCtrl.SetDecimal(settings->IsFlightTimeDecimal());
+    auto* grid = new wxFlexGridSizer(3, 4, 6);
+    const auto row = [&](int labelId, int textId, const CString& unit, CKxTextInput* input, bool show) {
+        auto* label = new wxStaticText(this, labelId, CTranslator::GetText(textId));
+        wxTextCtrl* ctrl = input->Create(this, textId == 0 ? wxID_ANY : wxID_ANY);
+        auto* after = new wxStaticText(this, wxID_ANY, unit);
+        grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(ctrl, 0);
+        grid->Add(after, 0, wxALIGN_CENTER_VERTICAL);
+        label->Show(show);
+        ctrl->Show(show);
+        after->Show(show);
+        return ctrl;
+    };
+    const bool times = m_times.times;
+    const bool block = m_times.block;
+    wxTextCtrl* c;
+    c = row(1320, 6135, "UTC", &m_offBlockCtrl, block);
+    c->SetId(IDC_LOG_OFFBLOCK);
+    c = row(1317, 6133, "UTC", &m_takeOffCtrl, times);
+    c->SetId(IDC_LOG_TAKEOFF);
+    c = row(1316, 6134, "UTC", &m_landingCtrl, times);
+    c->SetId(IDC_LOG_LANDING);
+    c = row(1321, 6136, "UTC", &m_onBlockCtrl, block);
+    c->SetId(IDC_LOG_ONBLOCK);
+    c = row(1304, 6109, settings->GetFlightTimeInputType() == 1 ? CString() : CString("h:min"), &m_flightTimeCtrl,
+            true);
+    c->SetId(IDC_LOG_FLIGHTTIME);
+    c = row(1322, 6110, "h:min", &m_blockTimeCtrl, block);
+    c->SetId(IDC_LOG_BLOCKTIME);
+    c->Enable(false);
+    grid->Add(new wxStaticText(this, 1314, CTranslator::GetText(6131)), 0, wxALIGN_CENTER_VERTICAL);
+    m_landingsCtrl = new wxTextCtrl(this, IDC_LOG_LANDINGS, wxString::Format("%d", m_landings));
+    grid->Add(m_landingsCtrl);
+    grid->AddSpacer(0);
+    // Counter readings by the counter mode.
+    const int mode = m_counterMode;
+    auto* counterLabel = new wxStaticText(this, 1399, CTranslator::GetText(mode == 2 || mode == 4 ? 6202 : 6171));
+    auto* counters = new wxBoxSizer(wxHORIZONTAL);
+    wxTextCtrl* from = mode >= 3 ? m_counterFromHm.Create(this, IDC_LOG_COUNTER_FROM_HM)
+                                 : m_counterFrom.Create(this, IDC_LOG_COUNTER_FROM);
+    wxTextCtrl* to = mode >= 3 ? m_counterToHm.Create(this, IDC_LOG_COUNTER_TO_HM)
+                               : m_counterTo.Create(this, IDC_LOG_COUNTER_TO);
+    auto* dash = new wxStaticText(this, 1410, "-");
+    counters->Add(from);
+    counters->Add(dash, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+    counters->Add(to);
+    grid->Add(counterLabel, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(counters);
+    grid->AddSpacer(0);
+    counterLabel->Show(mode != 0);
+    from->Show(mode == 1 || mode == 3);
+    dash->Show(mode == 1 || mode == 3);
+    to->Show(mode != 0);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 0, wxALL, 10);
+    SetSizer(outer);
+    SyncToControls();
+    for (Field& f : m_fields)
+        f.ctrl->GetCtrl()->Bind(wxEVT_KILL_FOCUS, &CDlgLogPageTimes::OnTimeKillFocus, this);
+    m_landingsCtrl->Bind(wxEVT_KILL_FOCUS, &CDlgLogPageTimes::OnLandingsKillFocus, this);
+    for (wxTextCtrl* counter : {from, to})
+        counter->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+            event.Skip();
+            CallAfter([this] {
+                if (Sheet()->GetCostPage()->GetCostInputType() == 1)
+                    Sheet()->GetCostPage()->UpdateTotal();
+            });
+        });
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_takeOffCtrl.GetCtrl()->SetFocus(); }, ID_LOG_FOCUS_TAKEOFF);
+    return true;
+}
+
+bool CDlgLogPageTimes::OnSetActive()
+{
+    if (m_times.times && m_times.block && m_times.presetType == 1 && m_takeOffCtrl.HasWindow())
+        KxPostCommand(this, ID_LOG_FOCUS_TAKEOFF, this);
+    return CKxPropertyPage::OnSetActive();
+}
+
+void CDlgLogPageTimes::OnTimeKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    Field* field = nullptr;
+    for (Field& f : m_fields)
+        if (f.ctrl->GetCtrl() == event.GetEventObject())
+            field = &f;
+    if (!field)
+        return;
+    // The control reads its text after this handler; the completion runs then.
+    const bool modified = field->ctrl->IsModified();
+    const int old = CKxTimeCtrl::GetFocusMinutes();
+    CallAfter([this, field, modified, old] {
+        if (!modified || !field->ctrl->IsValid())
+            return;
+        for (Field& f : m_fields)
+        {
+            QvTime& value = m_times.*(f.value);
+            value.valid = f.ctrl->IsValid();
+            if (value.valid)
+                value.minutes = f.ctrl->GetMinutes();
+        }
+        switch (field->id)
+        {
+        case IDC_LOG_TAKEOFF: m_times.TakeOffChanged(old); break;
+        case IDC_LOG_LANDING: m_times.LandingChanged(old); break;
+        case IDC_LOG_OFFBLOCK: m_times.OffBlockChanged(old); break;
+        case IDC_LOG_ONBLOCK: m_times.OnBlockChanged(); break;
+        case IDC_LOG_FLIGHTTIME: m_times.FlightTimeChanged(); break;
+        default: break;
+        }
+        SyncToControls();
+    });
+}
+
+void CDlgLogPageTimes::OnLandingsKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    long landings = 0;
+    if (m_landingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) && landings != m_landings)
+    {
+        m_landings = static_cast<int>(landings);
+        Sheet()->GetFlightPage()->UpdateNightTime(false);
+    }
+}
+
+bool CDlgLogPageTimes::DoDataExchange(bool save)
+{
+    if (!m_landingsCtrl)
+        return true;
+    if (save)
+    {
+        for (Field& f : m_fields)
+        {
+            QvTime& value = m_times.*(f.value);
+            value.valid = f.ctrl->IsValid();
+            if (value.valid)
+                value.minutes = f.ctrl->GetMinutes();
+        }
+        long landings = 0;
+        if (!m_landingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 || landings > 9999)
+        {
+            KxCheckRange(m_landingsCtrl, static_cast<int>(landings), 0, 9999);
+            return false;
+        }
+        m_landings = static_cast<int>(landings);
+    }
+    else
+    {
+        SyncToControls();
+        m_landingsCtrl->ChangeValue(wxString::Format("%d", m_landings));
+    }
+    return true;
+}
+
+bool CDlgLogPageTimes::Fail(int control, const CString& text)
+{
+    KxMessageBox(text, MB_OK | MB_ICONWARNING);
+    if (wxWindow* window = FindWindow(control))
+        window->SetFocus();
+    return false;
+}
+
+bool CDlgLogPageTimes::Validate()
+{
+    const CLogTimes& t = m_times;
+    const CString invalid = CTranslator::GetText(IDS_TIME_INVALID);
+    if (t.block && !t.offBlock.valid)
+        return Fail(IDC_LOG_OFFBLOCK, invalid);
+    if (t.times && !t.takeOff.valid)
+        return Fail(IDC_LOG_TAKEOFF, invalid);
+    if (t.times && !t.landing.valid)
+        return Fail(IDC_LOG_LANDING, invalid);
+    if (t.block && !t.onBlock.valid)
+        return Fail(IDC_LOG_ONBLOCK, invalid);
+    if (!t.flightTime.valid)
+    {
+        CString text = CTranslator::GetText(IDS_FIELD_INVALID);
+        text.Replace("%1", CTranslator::GetText(6109));
+        return Fail(IDC_LOG_FLIGHTTIME, text);
+    }
+    const CString badValue = CTranslator::GetText(IDS_VALUE_INVALID);
+    const int mode = m_counterMode;
+    if (mode == 1 && !m_counterFrom.IsValid())
+        return Fail(IDC_LOG_COUNTER_FROM, badValue);
+    if (mode == 3 && !m_counterFromHm.IsValid())
+        return Fail(IDC_LOG_COUNTER_FROM_HM, badValue);
+    if ((mode == 1 || mode == 2) && !m_counterTo.IsValid())
+        return Fail(IDC_LOG_COUNTER_TO, badValue);
+    if ((mode == 3 || mode == 4) && !m_counterToHm.IsValid())
+        return Fail(IDC_LOG_COUNTER_TO_HM, badValue);
+    const int flight = t.flightTime.minutes;
+    if (t.times && (t.takeOff.minutes > 0 || t.landing.minutes > 0) && flight > t.GetFlightDuration())
+        return Fail(IDC_LOG_FLIGHTTIME, CTranslator::GetText(IDS_FLIGHTTIME_OVER_TIMES));
+    if (t.block && (t.offBlock.minutes > 0 || t.onBlock.minutes > 0) && flight > t.GetBlockDuration())
+        return Fail(IDC_LOG_FLIGHTTIME, CTranslator::GetText(IDS_FLIGHTTIME_OVER_BLOCK));
+    if (flight == 0)
+        return Fail(IDC_LOG_FLIGHTTIME, CTranslator::GetText(IDS_FLIGHTTIME_ZERO));
+    if (mode == 1 && (m_counterFrom.GetValue() > 0 || m_counterTo.GetValue() > 0) &&
+        m_counterFrom.GetValue() >= m_counterTo.GetValue())
+        return Fail(IDC_LOG_COUNTER_FROM, CTranslator::GetText(IDS_COUNTER_ORDER));
+    if (mode == 3 && (m_counterFromHm.GetMinutes() > 0 || m_counterToHm.GetMinutes() > 0) &&
+        m_counterFromHm.GetMinutes() >= m_counterToHm.GetMinutes())
+        return Fail(IDC_LOG_COUNTER_FROM_HM, CTranslator::GetText(IDS_COUNTER_ORDER));
+    return true;
+}

@@ -1,0 +1,125 @@
+// Numbers of the editors' dialogs, controls, pictures and texts.
+#pragma once
+
+// Dialogs.
+constexpr int IDD_LOG_GENERAL = 219;
+constexpr int IDD_LOG_TIMES = 220;
+constexpr int IDD_LOG_FLIGHT = 223;
+constexpr int IDD_LOG_COST = 224;
+constexpr int IDD_LOG_NOTE = 225;
+constexpr int IDD_PERSON = 242;
+constexpr int IDD_SELECT_PERSON = 243;
+
+// Pictures.
+constexpr int IDI_LOG_EDITOR = 231;
+constexpr int IDI_PERSON = 241;
+
+// Page General.
+constexpr int IDC_LOG_DATE = 1266;
+constexpr int IDC_LOG_TAILNUMBER = 1268;
+constexpr int IDC_LOG_TYPE_NAME = 1269;
+constexpr int IDC_LOG_PILOT = 1280;
+constexpr int IDC_LOG_COPILOT = 1281;
+constexpr int IDC_LOG_FROM = 1282;
+constexpr int IDC_LOG_TO = 1283;
+constexpr int IDC_LOG_FUNCTION = 1286;
+constexpr int IDC_LOG_PILOT_FLYING = 1287;
+constexpr int IDC_LOG_OVER100KM = 1288;
+constexpr int IDC_LOG_TAKEOFF_TYPE = 1289;
+constexpr int IDC_LOG_FROM_CODE = 1312;
+constexpr int IDC_LOG_TO_CODE = 1313;
+constexpr int IDC_LOG_TAKEOFF_TYPE_LABEL = 1315;
+constexpr int IDC_LOG_TO_BROWSE = 1476;
+constexpr int IDC_LOG_FROM_BROWSE = 1483;
+
+// Page Times.
+constexpr int IDC_LOG_FLIGHTTIME = 1284;
+constexpr int IDC_LOG_BLOCKTIME = 1285;
+constexpr int IDC_LOG_LANDINGS = 1291;
+constexpr int IDC_LOG_COUNTER_FROM = 1300;
+constexpr int IDC_LOG_COUNTER_TO = 1301;
+constexpr int IDC_LOG_COUNTER_FROM_HM = 1302;
+constexpr int IDC_LOG_COUNTER_TO_HM = 1303;
+constexpr int IDC_LOG_TAKEOFF = 1318;
+constexpr int IDC_LOG_LANDING = 1319;
+constexpr int IDC_LOG_OFFBLOCK = 1323;
+constexpr int IDC_LOG_ONBLOCK = 1324;
+constexpr int ID_LOG_FOCUS_TAKEOFF = 32873;
+
+// Page Flight.
+constexpr int IDC_LOG_IFR = 1305;
+constexpr int IDC_LOG_NIGHT = 1306;
+constexpr int IDC_LOG_IFR_TIME = 1326;
+constexpr int IDC_LOG_NIGHT_TIME = 1327;
+constexpr int IDC_LOG_IFR_ACT = 1333;
+constexpr int IDC_LOG_IFR_SIM = 1336;
+constexpr int IDC_LOG_NIGHT_LANDINGS = 1293;
+
+// Page Cost.
+constexpr int IDC_LOG_COST_TYPE = 1401;
+constexpr int IDC_LOG_COST_PER_HOUR = 1403;
+constexpr int IDC_LOG_COST_PER_FLIGHT = 1406;
+constexpr int IDC_LOG_CHARGE_TO = 1500;
+constexpr int IDC_LOG_DISCOUNT_FROM = 1712;
+constexpr int IDC_LOG_DISCOUNT_PRICE = 1715;
+constexpr int IDC_LOG_COST_TOTAL = 1307;
+constexpr int IDC_LOG_COST_INFO = 1719;
+constexpr int IDC_LOG_COST_RECALC = 1720;
+
+// Page Note.
+constexpr int IDC_LOG_PERSONS = 1431;
+constexpr int IDC_LOG_PERSONS_BROWSE = 1474;
+constexpr int IDC_LOG_PAX = 1442;
+constexpr int IDC_LOG_AIRTOW = 2043;
+constexpr int IDC_LOG_REMARK = 1382;
+constexpr int IDC_LOG_APPROACH_ILS = 2045;
+
+// Person selection.
+constexpr int IDC_SELECT_CANDIDATES = 1475;
+constexpr int IDC_SELECT_ADD = 1478;
+constexpr int IDC_SELECT_REMOVE = 1479;
+constexpr int IDC_SELECT_CHOSEN = 1480;
+constexpr int IDC_SELECT_NEW = 1193;
+
+// Person editor.
+constexpr int IDC_PERSON_NAME = 1455;
+constexpr int IDC_PERSON_CREW = 1461;
+constexpr int IDC_PERSON_PASSENGER = 1463;
+constexpr int IDC_PERSON_INSTRUCTOR = 1465;
+constexpr int IDC_PERSON_STUDENT = 1467;
+constexpr int IDC_PERSON_REMARK = 1469;
+constexpr int IDC_PERSON_CABIN_CREW = 1472;
+constexpr int IDC_PERSON_ACTIVE = 2024;
+
+// Texts.
+constexpr int IDS_ITEM_NOT_SAVED = 5547;
+constexpr int IDS_ITEM_NOT_CHANGED = 5548;
+constexpr int IDS_TAILNUMBER_EMPTY = 5556;
+constexpr int IDS_NEW_AIRCRAFT_QUESTION = 5561;
+constexpr int IDS_DATE_IN_FUTURE = 5562;
+constexpr int IDS_PILOT_EMPTY = 5563;
+constexpr int IDS_AIRFIELD_TOO_LONG = 5564;
+constexpr int IDS_NEW_AIRFIELD_QUESTION = 5565;
+constexpr int IDS_TAILNUMBER_TOO_LONG = 5566;
+constexpr int IDS_FROM_EMPTY = 5567;
+constexpr int IDS_TO_EMPTY = 5568;
+constexpr int IDS_TIME_INVALID = 5569;
+constexpr int IDS_COUNTER_ORDER = 5571;
+constexpr int IDS_FLIGHTTIME_ZERO = 5572;
+constexpr int IDS_FLIGHTTIME_OVER_TIMES = 5573;
+constexpr int IDS_FLIGHTTIME_OVER_BLOCK = 5574;
+constexpr int IDS_NIGHT_LANDINGS_OVER = 5575;
+constexpr int IDS_NIGHT_OVER = 5576;
+constexpr int IDS_PERSON_EXISTS = 5590;
+constexpr int IDS_NAME_SEPARATOR = 5592;
+constexpr int IDS_CHARGE_TO_EMPTY = 5595;
+constexpr int IDS_NAME_EMPTY = 5596;
+constexpr int IDS_FIELD_INVALID = 5601;
+constexpr int IDS_IFR_OVER = 5602;
+constexpr int IDS_VALUE_INVALID = 5603;
+constexpr int IDS_OVERLAP = 5615;
+constexpr int IDS_FLIGHTTIME_HIGH = 5616;
+constexpr int IDS_SPEED_HIGH = 5617;
+constexpr int IDS_IFR_ACT_OVER = 5623;
+constexpr int IDS_IFR_SIM_OVER = 5624;
+constexpr int IDS_IFR_SUM_OVER = 5625;

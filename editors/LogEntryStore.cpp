@@ -1,0 +1,235 @@
+#include "editors/LogEntryStore.h"
+
+#include "airfields/Coordinate.h"
+#include "core/KxFormat.h"
+#include "core/Translator.h"
+#include "editors/EditorIds.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+
+COleDateTime QvTimeOfDay(int minutes)
+{
+    minutes = ((minutes % 1440) + 1440) % 1440;
+    return COleDateTime(1899, 12, 30, minutes / 60, minutes % 60, 0);
+}
+
+namespace
+{
+CString WithArgument(int textId, const CString& argument)
+{
+    CString text = CTranslator::GetText(textId);
+    text.Replace("%1", argument);
+    return text;
+}
+} // namespace
+
+CLogEntryStore::Result CLogEntryStore::Fail(QvLogCheckFailure& failure, int page, int control, const CString& text)
+{
+    failure.page = page;
+    failure.control = control;
+    failure.text = text;
+    return Failed;
+}
+
+int CLogEntryStore::SpeedLimit(const CType* type)
+{
+    switch (type->GetEngine())
+    {
+    case 0: return type->GetClass() == 1 ? 250 : 200;
+    case 1: return 300;
+    case 2: return type->GetOperation() == 3 ? 1500 : 550;
+    default: return 100;
+    }
+}
+
+long CLogEntryStore::ResolveCrew(const CString& name, bool isNew)
+{
+    CPersonData* persons = m_document->GetPersonData();
+    const long id = persons->FindIdByName(name);
+    if (id < 0)
+    {
+        CPerson* person = nullptr;
+        bool written = false;
+        if (!persons->AddOrUpdate(&person, &written, name, true, true, false, false, false, false, CString()) ||
+            !person)
+            return -1;
+        return person->GetId();
+    }
+    if (isNew)
+    {
+        // A loaded person without the crew flag becomes crew (no read for it).
+        auto* person = static_cast<CPerson*>(persons->FindCached(id));
+        if (person && !person->IsCrew())
+        {
+            bool written = false;
+            if (!persons->AddOrUpdate(&person, &written, person->GetName(), true, true, person->IsInstructor(),
+                                      person->IsStudent(), person->IsPassenger(), person->IsCabinCrew(),
+                                      person->GetComment()))
+                return -1;
+        }
+    }
+    return id;
+}
+
+bool CLogEntryStore::ResolvePassengers(const CString& persons, bool airline, std::vector<long>& ids)
+{
+    ids.clear();
+    const wchar_t separator = m_document->GetSettings()->GetPersonSeparator();
+    CPersonData* data = m_document->GetPersonData();
+    for (CString name : wxSplit(persons, separator, 0))
+    {
+        name.Trim(true).Trim(false);
+        if (name.empty())
+            continue;
+        long id = data->FindIdByName(name);
+        if (id < 0)
+        {
+            CPerson* person = nullptr;
+            bool written = false;
+            if (!data->AddOrUpdate(&person, &written, name, true, false, false, false, !airline, airline, CString()) ||
+                !person)
+                return false;
+            id = person->GetId();
+        }
+        ids.push_back(id);
+    }
+    return true;
+}
+
+CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry, QvLogCheckFailure& failure)
+{
+    for (CString* text : {&in.tailNumber, &in.pilot, &in.coPilot, &in.fromText, &in.toText})
+        text->Trim(true).Trim(false);
+    const CSettings* settings = m_document->GetSettings();
+    const CString separator(settings->GetPersonSeparator());
+
+    // 1-4: date, tail number, aircraft.
+    if (in.date.GetDatePart() > KxNowUtc().GetDatePart())
+        return Fail(failure, QvPageGeneral, IDC_LOG_DATE, CTranslator::GetText(IDS_DATE_IN_FUTURE));
+    if (in.tailNumber.empty())
+        return Fail(failure, QvPageGeneral, IDC_LOG_TAILNUMBER, CTranslator::GetText(IDS_TAILNUMBER_EMPTY));
+    if (in.tailNumber.length() > 8)
+        return Fail(failure, QvPageGeneral, IDC_LOG_TAILNUMBER, WithArgument(IDS_TAILNUMBER_TOO_LONG, "8"));
+    long aircraftId = m_document->GetAircraftData()->FindIdByTailNumber(in.tailNumber);
+    if (aircraftId < 0 && askNewAircraft)
+        aircraftId = askNewAircraft(in.tailNumber);
+    if (aircraftId < 0)
+        return Fail(failure, QvPageGeneral, IDC_LOG_TAILNUMBER, CString());
+
+    // 5-6: pilot and co-pilot.
+    if (in.pilot.empty())
+        return Fail(failure, QvPageGeneral, IDC_LOG_PILOT, CTranslator::GetText(IDS_PILOT_EMPTY));
+    if (in.pilot.Contains(separator))
+        return Fail(failure, QvPageGeneral, IDC_LOG_PILOT, WithArgument(IDS_NAME_SEPARATOR, separator));
+    if (!in.coPilot.empty() && in.coPilot.Contains(separator))
+        return Fail(failure, QvPageGeneral, IDC_LOG_COPILOT, WithArgument(IDS_NAME_SEPARATOR, separator));
+
+    // 7: airfields.
+    long fromId = -1;
+    long toId = -1;
+    if (!in.summary)
+    {
+        struct Field
+        {
+            CString& text;
+            CAirfield*& airfield;
+            int control;
+            int emptyText;
+            bool departure;
+            long& id;
+        } fields[] = {{in.fromText, in.from, IDC_LOG_FROM, IDS_FROM_EMPTY, true, fromId},
+                      {in.toText, in.to, IDC_LOG_TO, IDS_TO_EMPTY, false, toId}};
+        for (Field& f : fields)
+        {
+            if (f.text.empty())
+                return Fail(failure, QvPageGeneral, f.control, CTranslator::GetText(f.emptyText));
+            if (f.text.length() > 50)
+                return Fail(failure, QvPageGeneral, f.control, WithArgument(IDS_AIRFIELD_TOO_LONG, "50"));
+            if (!f.airfield && askNewAirfield)
+                f.airfield = askNewAirfield(f.text, f.departure);
+            if (!f.airfield)
+                return Fail(failure, QvPageGeneral, f.control, CString());
+            f.id = f.airfield->GetId();
+        }
+    }
+
+    // 8: persons (the charge-to name may not hold the separator either).
+    const long pilotId = ResolveCrew(in.pilot, in.isNew);
+    if (pilotId < 0)
+        return Fail(failure, QvPageGeneral, IDC_LOG_PILOT, CTranslator::GetText(IDS_ITEM_NOT_SAVED));
+    long coPilotId = -1;
+    if (!in.coPilot.empty() && (coPilotId = ResolveCrew(in.coPilot, in.isNew)) < 0)
+        return Fail(failure, QvPageGeneral, IDC_LOG_COPILOT, CTranslator::GetText(IDS_ITEM_NOT_SAVED));
+    long costPersonId = -1;
+    const int costInputType = in.costActive ? in.costInputType : 0;
+    in.chargeTo.Trim(true).Trim(false);
+    if (costInputType != 0 && !in.chargeTo.empty())
+    {
+        if (in.chargeTo.Contains(separator))
+            return Fail(failure, QvPageCost, IDC_LOG_CHARGE_TO, WithArgument(IDS_NAME_SEPARATOR, separator));
+        if ((costPersonId = ResolveCrew(in.chargeTo, false)) < 0)
+            return Fail(failure, QvPageCost, IDC_LOG_CHARGE_TO, CTranslator::GetText(IDS_ITEM_NOT_SAVED));
+    }
+    std::vector<long> passengers;
+    if (!in.persons.Strip(wxString::both).empty() && !ResolvePassengers(in.persons, in.airline, passengers))
+        return Fail(failure, QvPageNote, IDC_LOG_PERSONS, CTranslator::GetText(IDS_ITEM_NOT_SAVED));
+
+    // 9: overlapping flights.
+    const bool timesFlag = in.times && in.flightDuration >= 1;
+    const bool blockFlag = in.block && in.blockDuration >= 1;
+    const COleDateTime takeOff = QvTimeOfDay(in.takeOff);
+    const COleDateTime offBlock = QvTimeOfDay(in.offBlock);
+    if (CLogData::HasOverlappingFlight(in.isNew ? nullptr : *entry, timesFlag, blockFlag, in.date.GetDatePart(),
+                                       takeOff, in.flightDuration, offBlock, in.blockDuration, aircraftId, pilotId))
+    {
+        const CString text = CTranslator::GetText(IDS_OVERLAP);
+        if (in.times)
+            return Fail(failure, QvPageTimes, IDC_LOG_TAKEOFF, text);
+        if (in.block)
+            return Fail(failure, QvPageTimes, IDC_LOG_OFFBLOCK, text);
+        return Fail(failure, QvPageGeneral, IDC_LOG_DATE, text);
+    }
+
+    // 10: plausibility; Yes means the user corrects the flight time.
+    CAircraft* aircraft = m_document->GetAircraftData()->GetById(aircraftId);
+    CType* type = aircraft ? m_document->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr;
+    const CString shownTime = FormatMinutes(in.flightTime, in.flightTimeDecimal, true);
+    if (fromId == toId)
+    {
+        if (!in.summary && in.flightTime > 180 && !(type && type->GetCategory() == 4) &&
+            KxMessageBox(WithArgument(IDS_FLIGHTTIME_HIGH, shownTime), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            return Correct;
+    }
+    else if (in.flightTime > 0 && in.from && in.to && in.from->HasPosition() && in.to->HasPosition() && type)
+    {
+        const double distance =
+            GetDistance(in.from->GetLatitude(), in.from->GetLongitude(), in.to->GetLatitude(), in.to->GetLongitude());
+        const double speed = 60.0 * distance / in.flightTime;
+        if (speed > SpeedLimit(type))
+        {
+            CString text = CTranslator::GetText(IDS_SPEED_HIGH);
+            text.Replace("%1", FormatNumber(distance, 1));
+            text.Replace("%2", shownTime);
+            text.Replace("%3", FormatNumber(speed, 0));
+            if (KxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES)
+                return Correct;
+        }
+    }
+
+    // 11: the store.
+    const bool decimal = in.flightTimeDecimal && in.flightFieldsDecimal;
+    const int* a = in.approaches;
+    const bool ifr = in.ifr;
+    bool written = false;
+    if (!m_document->GetLogData()->AddOrUpdate(
+            entry, &written, in.summary, in.commercial, in.airline, timesFlag, decimal, blockFlag, in.counter,
+            in.date.GetDatePart(), aircraftId, pilotId, coPilotId, passengers, in.flightAs, in.pilotFlying, fromId,
+            toId, takeOff, in.flightDuration, in.flightTime, offBlock, in.blockDuration, in.landings, in.takeOffType,
+            in.summary ? false : in.over100km, ifr, in.ifrTime, in.ifrAct, in.ifrSim, in.night, in.nightTime,
+            in.nightLandings, in.counterFrom, in.counterTo, costInputType, costPersonId, in.perHour, in.perFlight,
+            in.discountFrom, in.discountPrice, ifr ? a[0] : 0, ifr ? a[1] : 0, ifr ? a[2] : 0, ifr ? a[3] : 0,
+            ifr ? a[4] : 0, ifr ? a[5] : 0, in.commercial ? in.pax : 0, in.airtow, in.remark))
+        return Fail(failure, QvPageGeneral, IDC_LOG_DATE,
+                    CTranslator::GetText(in.isNew ? IDS_ITEM_NOT_SAVED : IDS_ITEM_NOT_CHANGED));
+    return Stored;
+}

@@ -1,0 +1,314 @@
+#include "settings/DlgSettingsPageOffset.h"
+
+#include "platform/Seams.h"
+#include "settings/DlgSettings.h"
+#include "settings/DlgSettingsPageOwner.h"
+#include "settings/PageControls.h"
+#include "settings/SettingsCommon.h"
+#include "settings/SettingsIds.h"
+#include "ui/KxInputs.h"
+
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+using namespace QvSet;
+
+namespace
+{
+using F = CDlgSettingsPageOffset;
+
+struct FieldInfo
+{
+    F::Field field;
+    int control;
+    int label;
+    const char* german;
+    int english;        // text number of the English label, 0: the German text
+    const char* englishText;
+};
+
+// Groups in the order the page shows them.
+const FieldInfo kFirst[] = {
+    {F::FlightNumber, 1335, 1545, "Letzte Flugnummer", 0, "Last flight number"},
+    {F::Landings, 1552, 1551, "Landungen", 6131, nullptr},
+    {F::BlockTime, 1547, 1546, "Blockzeit", 6110, nullptr},
+    {F::FlightTime, 1328, 1548, "Flugzeit", 6109, nullptr},
+};
+const FieldInfo kNight[] = {
+    {F::FlightTimeNight, 1332, 1550, "Flugzeit", 6109, nullptr},
+    {F::LandingsNight, 1295, 1553, "Landungen", 6131, nullptr},
+};
+const FieldInfo kIfr[] = {
+    {F::FlightTimeIfr, 1330, 1549, "Flugzeit", 6109, nullptr},
+    {F::FlightTimeIfrAct, 1337, 1662, "IMC", 6269, nullptr},
+    {F::FlightTimeIfrSim, 1339, 1663, "SIM", 6270, nullptr},
+};
+const FieldInfo kGlider[] = {
+    {F::WinchLaunchs, 1557, 1555, "Windenstarts", 6328, nullptr},
+    {F::Aerotows, 1561, 1559, "F-Schlepp", 6329, nullptr},
+    {F::SelfLaunchs, 1565, 1563, "Eigenstarts", 6330, nullptr},
+};
+const FieldInfo kCategory[] = {
+    {F::SingleEngineLand, 1343, 1666, "SE Land", 6273, nullptr},
+    {F::MultiEngineLand, 1345, 1667, "ME Land", 6274, nullptr},
+    {F::SingleEngineSea, 1369, 1676, "SE Wasser", 6331, nullptr},
+    {F::MultiEngineSea, 1897, 1896, "ME Wasser", 6339, nullptr},
+    {F::Glider, 1351, 1670, "Segelflugzeug", 6079, nullptr},
+    {F::MotorGlider, 1367, 1675, "Motorsegler", 6080, nullptr},
+    {F::Ultralight, 1363, 1674, "Ultraleicht", 6081, nullptr},
+    {F::Simulator, 1371, 1677, "Simulator", 6083, nullptr},
+    {F::Jet, 2077, 2076, "Turbine", 6089, nullptr},
+};
+const FieldInfo kFunction[] = {
+    {F::PIC, 1347, 1668, "PIC", 0, "PIC"},
+    {F::SIC, 1349, 1669, "SIC", 0, "SIC"},
+    {F::Dual, 1359, 1673, "PICus", 0, "PICus"},
+    {F::DualRcv, 2086, 2085, "Flugschüler", 6122, nullptr},
+    {F::Solo, 1353, 1671, "Solo", 0, "Solo"},
+    {F::Instructor, 1355, 1672, "Fluglehrer", 6124, nullptr},
+    {F::CrossCountry, 1341, 1665, "Überland", 6149, nullptr},
+};
+
+template <class Visit>
+void ForEachField(Visit visit)
+{
+    for (const FieldInfo& f : kFirst) visit(f);
+    for (const FieldInfo& f : kNight) visit(f);
+    for (const FieldInfo& f : kIfr) visit(f);
+    for (const FieldInfo& f : kGlider) visit(f);
+    for (const FieldInfo& f : kCategory) visit(f);
+    for (const FieldInfo& f : kFunction) visit(f);
+}
+
+CString LabelText(const FieldInfo& f)
+{
+    if (!IsEnglish())
+        return wxString::FromUTF8(f.german);
+    return f.english ? T(f.english) : wxString::FromUTF8(f.englishText);
+}
+} // namespace
+
+CDlgSettingsPageOffset::CDlgSettingsPageOffset() : CKxPropertyPage(IDD_SETTINGS_OFFSET, false) {}
+
+CDlgSettingsPageOffset::~CDlgSettingsPageOffset() = default;
+
+int CDlgSettingsPageOffset::ControlOf(Field field)
+{
+    int control = 0;
+    ForEachField([&](const FieldInfo& f) {
+        if (f.field == field)
+            control = f.control;
+    });
+    return control;
+}
+
+bool CDlgSettingsPageOffset::IsTime(Field field)
+{
+    switch (field)
+    {
+    case FlightNumber: case WinchLaunchs: case Aerotows: case SelfLaunchs: case Landings: case LandingsNight:
+        return false;
+    default: return true;
+    }
+}
+
+bool CDlgSettingsPageOffset::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto addGroup = [this](wxSizer* into, int boxId, const CString& title, const FieldInfo* begin,
+                           const FieldInfo* end, int columns) {
+        auto* group = new wxStaticBoxSizer(new wxStaticBox(this, boxId, title), wxVERTICAL);
+        wxWindow* box = group->GetStaticBox();
+        auto* grid = new wxFlexGridSizer(columns * 2, wxSize(4, 2));
+        for (const FieldInfo* f = begin; f != end; ++f)
+        {
+            grid->Add(QvUi::Label(box, f->label, LabelText(*f)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+            if (IsTime(f->field))
+            {
+                m_times[f->field] = std::make_unique<CKxTimeCtrl>(23);
+                m_times[f->field]->SetMaxHours(99999);
+                grid->Add(m_times[f->field]->Create(box, f->control, wxDefaultPosition, wxSize(80, -1)), 0, wxALL, 2);
+            }
+            else
+                grid->Add(QvUi::Edit(box, f->control, 5), 0, wxALL, 2);
+        }
+        group->Add(grid);
+        into->Add(group, 0, wxEXPAND | wxALL, 4);
+    };
+    const bool english = IsEnglish();
+    addGroup(top, 1906,
+             english ? "Last flight number / Landings / Total flight time"
+                     : "Letzte Flugnummer / Landungen / Gesamtflugzeit",
+             std::begin(kFirst), std::end(kFirst), 2);
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    addGroup(middle, 1907, english ? T(6177) : CString("Nachtflug"), std::begin(kNight), std::end(kNight), 1);
+    addGroup(middle, 1908, "IFR", std::begin(kIfr), std::end(kIfr), 1);
+    addGroup(middle, 1909, english ? CString("Glider takeoffs") : CString("Segelflug"), std::begin(kGlider),
+             std::end(kGlider), 1);
+    top->Add(middle, 0, wxEXPAND);
+    addGroup(top, 1910, english ? CString("Category / Class") : CString("Kategorie / Klasse"), std::begin(kCategory),
+             std::end(kCategory), 3);
+    addGroup(top, 1911, english ? T(6126) : CString("Flug als"), std::begin(kFunction), std::end(kFunction), 4);
+    SetSizer(top);
+    DoDataExchange(false);
+    return true;
+}
+
+bool CDlgSettingsPageOffset::OnSetActive()
+{
+    DoDataExchange(true);
+    if (CDlgSettings* sheet = SettingsSheetOf(this))
+    {
+        const bool decimal = sheet->IsFlightTimeDecimal();
+        for (auto& time : m_times)
+            if (time)
+            {
+                time->SetDecimal(decimal);
+                time->UpdateText();
+            }
+        QvUi::Show(this, {1907, 1550, 1332, 1553, 1295}, sheet->UsesNight());
+        QvUi::Show(this, {1908, 1549, 1330, 1662, 1337, 1663, 1339}, sheet->UsesIfr());
+        QvUi::Show(this, {1909, 1555, 1557, 1559, 1561, 1563, 1565}, sheet->UsesGlider());
+        QvUi::Show(this, {1673, 1359}, sheet->UsesPicUs());
+        Layout();
+    }
+    return CKxPropertyPage::OnSetActive();
+}
+
+bool CDlgSettingsPageOffset::DoDataExchange(bool save)
+{
+    if (!FindWindow(1335))
+        return true;
+    for (int i = 0; i < FieldCount; ++i)
+    {
+        const Field field = static_cast<Field>(i);
+        if (m_times[i])
+        {
+            if (save)
+                Values[i] = m_times[i]->GetMinutes();
+            else
+                m_times[i]->SetMinutes(Values[i]);
+        }
+        else if (save)
+        {
+            long value = -1;
+            if (!QvUi::GetText(this, ControlOf(field)).Trim(true).Trim(false).ToLong(&value))
+                value = -1;
+            Values[i] = static_cast<int>(value);
+        }
+        else
+            QvUi::SetText(this, ControlOf(field), wxString::Format("%d", Values[i]));
+    }
+    return true;
+}
+
+bool CDlgSettingsPageOffset::Validate()
+{
+    CDlgSettings* sheet = SettingsSheetOf(this);
+    const bool night = sheet ? sheet->UsesNight() : true;
+    const bool ifr = sheet ? sheet->UsesIfr() : true;
+    const bool glider = sheet ? sheet->UsesGlider() : true;
+    const bool picUs = sheet ? sheet->UsesPicUs() : true;
+    const int regulation = sheet ? sheet->GetOwnerPage()->Regulation : 0;
+    const auto& v = Values;
+
+    // 1. Counts.
+    std::vector<Field> counts = {FlightNumber, Landings};
+    if (night)
+        counts.push_back(LandingsNight);
+    if (glider)
+        for (Field f : {WinchLaunchs, SelfLaunchs, Aerotows})
+            counts.push_back(f);
+    for (Field f : counts)
+        if (!CheckRange(ControlOf(f), v[f], 0, 99999))
+            return false;
+
+    // 2. Valid times.
+    struct Named
+    {
+        Field field;
+        CString name;
+    };
+    std::vector<Named> times = {{BlockTime, T(6110)}, {FlightTime, T(6109)}};
+    if (night)
+        times.push_back({FlightTimeNight, T(6141)});
+    if (ifr)
+        times.insert(times.end(), {{FlightTimeIfr, T(6140)}, {FlightTimeIfrAct, T(6269)}, {FlightTimeIfrSim, T(6270)}});
+    times.insert(times.end(), {{SingleEngineLand, T(6273)}, {SingleEngineSea, T(6331)}, {MultiEngineLand, T(6274)},
+                               {MultiEngineSea, T(6339)}, {Ultralight, T(6081)}, {MotorGlider, T(6080)},
+                               {Glider, T(6079)}, {Simulator, T(6083)}, {Jet, T(6089)}, {CrossCountry, T(6149)},
+                               {DualRcv, T(6122)}, {Solo, "Solo"}, {PIC, "PIC"}, {SIC, "SIC"},
+                               {Instructor, T(6124)}});
+    if (picUs)
+        times.push_back({Dual, T(6318)});
+    for (const Named& n : times)
+        if (v[n.field] < 0)
+        {
+            QvUi::Focus(this, ControlOf(n.field));
+            CString message = T(5601);
+            message.Replace("%1", n.name);
+            KxMessageBox(message, MB_OK);
+            return false;
+        }
+
+    // 3. Relations.
+    auto fail = [this](Field focus, int textId, const CString& with = CString()) {
+        QvUi::Focus(this, ControlOf(focus));
+        CString message = T(textId);
+        message.Replace("%1", with);
+        KxMessageBox(message, MB_OK);
+        return false;
+    };
+    const int block = v[BlockTime];
+    const int flight = v[FlightTime];
+    if (block > 0 && block < flight)
+        return fail(FlightTime, 5574);
+    if (night)
+    {
+        if (regulation == 0 && block < v[FlightTimeNight])
+            return fail(FlightTimeNight, 5576, T(6110));
+        if (flight < v[FlightTimeNight])
+            return fail(FlightTimeNight, 5576, T(6109));
+        if (v[Landings] < v[LandingsNight])
+            return fail(LandingsNight, 5575);
+    }
+    if (ifr)
+    {
+        if (regulation == 0 && block < v[FlightTimeIfr])
+            return fail(FlightTimeIfr, 5602, T(6110));
+        if (flight < v[FlightTimeIfr])
+            return fail(FlightTimeIfr, 5602, T(6109));
+        if (v[FlightTimeIfr] < v[FlightTimeIfrAct])
+            return fail(FlightTimeIfrAct, 5623);
+        if (v[FlightTimeIfr] < v[FlightTimeIfrSim])
+            return fail(FlightTimeIfrSim, 5624);
+        if (v[FlightTimeIfr] < v[FlightTimeIfrAct] + v[FlightTimeIfrSim])
+            return fail(FlightTimeIfrAct, 5625);
+    }
+    if (glider && v[Landings] < v[WinchLaunchs] + v[Aerotows] + v[SelfLaunchs])
+        return fail(Landings, 5650);
+    const struct
+    {
+        Field field;
+        int text;
+    } partsOfFlight[] = {{SingleEngineLand, 5626}, {SingleEngineSea, 5651}, {MultiEngineLand, 5627},
+                         {MultiEngineSea, 5657},   {Ultralight, 5648},      {MotorGlider, 5649},
+                         {Glider, 5631},           {Simulator, 5652},       {Jet, 5667},
+                         {CrossCountry, 5628},     {DualRcv, 5634}};
+    for (const auto& p : partsOfFlight)
+        if (flight < v[p.field])
+            return fail(p.field, p.text);
+    if (flight < v[Solo] || v[DualRcv] < v[Solo])
+        return fail(Solo, 5632);
+    if (flight < v[PIC])
+        return fail(PIC, 5629);
+    if (flight < v[SIC])
+        return fail(SIC, 5630);
+    if (flight < v[Instructor])
+        return fail(Instructor, 5633);
+    if (picUs && flight < v[Dual])
+        return fail(Dual, 5644);
+    return true;
+}

@@ -1,0 +1,162 @@
+#include "settings/DlgSettingsPageUpdate.h"
+
+#include "core/KxConfig.h"
+#include "core/KxFormat.h"
+#include "platform/Seams.h"
+#include "settings/PageControls.h"
+#include "settings/SettingsCommon.h"
+#include "settings/SettingsHost.h"
+#include "settings/SettingsIds.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+using namespace QvSet;
+
+namespace
+{
+const char* const kSection = "Internet Update";
+
+bool IsSet(const COleDateTime& date)
+{
+    return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0;
+}
+} // namespace
+
+CDlgSettingsPageUpdate::CDlgSettingsPageUpdate() : CKxPropertyPage(IDD_SETTINGS_UPDATE, false), NextCheck(KxNowLocal())
+{
+}
+
+void CDlgSettingsPageUpdate::ReadDates()
+{
+    CKxConfig* config = QvConfig();
+    LastCheck = config ? config->GetDate(kSection, "LastCheck") : COleDateTime();
+    HasLastCheck = IsSet(LastCheck);
+    const COleDateTime stored = config ? config->GetDate(kSection, "NextCheck") : COleDateTime();
+    if (Automatic && IsSet(stored))
+    {
+        const COleDateTime today = TodayUtc();
+        NextCheck = stored < today ? today : stored;
+    }
+    else
+        NextCheck = CalcNextCheckDate(LastCheck, Interval, Unit);
+}
+
+bool CDlgSettingsPageUpdate::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* group = new wxStaticBoxSizer(new wxStaticBox(this, 1895, T(5203)), wxVERTICAL);
+    wxWindow* box = group->GetStaticBox();
+    group->Add(QvUi::Check(box, IDC_SET_UPDATE_AUTO, T(5204)), 0, wxALL, 3);
+    auto* grid = new wxFlexGridSizer(3, wxSize(4, 4));
+    auto* interval = new wxSpinCtrl(box, IDC_SET_UPDATE_INTERVAL, wxString(), wxDefaultPosition, wxSize(70, -1),
+                                    wxSP_ARROW_KEYS, 0, 99, 1);
+    QvUi::Row(grid, QvUi::Label(box, 1887, T(6338)), interval,
+              QvUi::Choice(box, IDC_SET_UPDATE_UNIT,
+                           {DeEn("Tag(e)", "Day(s)"), DeEn("Woche(n)", "Week(s)"), DeEn("Monat(e)", "Month(s)")}));
+    QvUi::Row(grid, QvUi::Label(box, 1891, T(5205)), QvUi::Edit(box, IDC_SET_UPDATE_LAST, 0, wxTE_READONLY));
+    QvUi::Row(grid, QvUi::Label(box, 1893, T(5206)), QvUi::DatePicker(box, IDC_SET_UPDATE_NEXT));
+    group->Add(grid, 0, wxALL, 3);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(group, 0, wxEXPAND | wxALL, 7);
+    SetSizer(top);
+
+    if (HasLastCheck)
+        QvUi::SetText(this, IDC_SET_UPDATE_LAST, FormatDate(LastCheck, CString()));
+    FindWindow(IDC_SET_UPDATE_AUTO)->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        Automatic = QvUi::IsChecked(this, IDC_SET_UPDATE_AUTO);
+        EnableUpdateControls();
+    });
+    interval->Bind(wxEVT_SPINCTRL, [this, interval](wxSpinEvent&) {
+        if (!Initialised)
+            return;
+        Interval = interval->GetValue();
+        UpdateNextCheck();
+    });
+    interval->Bind(wxEVT_TEXT, [this, interval](wxCommandEvent&) {
+        if (!Initialised)
+            return;
+        long value = 0;
+        interval->GetTextValue().ToLong(&value);
+        Interval = static_cast<int>(value);
+        UpdateNextCheck();
+    });
+    FindWindow(IDC_SET_UPDATE_UNIT)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        Unit = QvUi::GetSelection(this, IDC_SET_UPDATE_UNIT);
+        UpdateNextCheck();
+    });
+    FindWindow(IDC_SET_UPDATE_NEXT)->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) {
+        NextCheck = QvUi::GetDate(this, IDC_SET_UPDATE_NEXT);
+    });
+    DoDataExchange(false);
+    EnableUpdateControls();
+    Initialised = true;
+    return true;
+}
+
+void CDlgSettingsPageUpdate::EnableUpdateControls()
+{
+    QvUi::Enable(this, {1887, IDC_SET_UPDATE_INTERVAL, 1889, IDC_SET_UPDATE_UNIT}, Automatic);
+    QvUi::Enable(this, {1893, IDC_SET_UPDATE_NEXT}, Automatic && HasLastCheck);
+}
+
+void CDlgSettingsPageUpdate::UpdateNextCheck()
+{
+    CKxConfig* config = QvConfig();
+    NextCheck = CalcNextCheckDate(config ? config->GetDate(kSection, "LastCheck") : COleDateTime(), Interval, Unit);
+    QvUi::SetDate(this, IDC_SET_UPDATE_NEXT, NextCheck);
+}
+
+bool CDlgSettingsPageUpdate::DoDataExchange(bool save)
+{
+    if (!FindWindow(IDC_SET_UPDATE_AUTO))
+        return true;
+    auto* interval = static_cast<wxSpinCtrl*>(FindWindow(IDC_SET_UPDATE_INTERVAL));
+    if (save)
+    {
+        Automatic = QvUi::IsChecked(this, IDC_SET_UPDATE_AUTO);
+        long value = 0;
+        interval->GetTextValue().ToLong(&value);
+        Interval = static_cast<int>(value);
+        Unit = QvUi::GetSelection(this, IDC_SET_UPDATE_UNIT);
+        NextCheck = QvUi::GetDate(this, IDC_SET_UPDATE_NEXT);
+    }
+    else
+    {
+        QvUi::SetChecked(this, IDC_SET_UPDATE_AUTO, Automatic);
+        interval->SetValue(Interval);
+        QvUi::SetSelection(this, IDC_SET_UPDATE_UNIT, Unit);
+        QvUi::SetDate(this, IDC_SET_UPDATE_NEXT, NextCheck);
+    }
+    return true;
+}
+
+bool CDlgSettingsPageUpdate::Validate()
+{
+    if (!Automatic)
+        return true;
+    if (Interval < 1 || Interval > 99)
+    {
+        QvUi::Focus(this, IDC_SET_UPDATE_INTERVAL);
+        KxMessageBox(DeEn("Geben Sie ein Interval zwischen 1 und 99 ein.", "Please enter an interval between 1 and 99."),
+                     MB_OK);
+        return false;
+    }
+    const COleDateTime today = TodayUtc();
+    if (NextCheck.GetStatus() == COleDateTime::valid &&
+        COleDateTime(NextCheck.GetYear(), NextCheck.GetMonth(), NextCheck.GetDay(), 0, 0, 0) < today)
+    {
+        QvUi::Focus(this, IDC_SET_UPDATE_NEXT);
+        KxMessageBox(DeEn("Geben Sie für die nächste Überprüfung ein Datum in der Zukunft ein.",
+                          "Please enter a date in the future for the next check."),
+                     MB_OK);
+        return false;
+    }
+    return true;
+}

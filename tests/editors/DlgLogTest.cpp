@@ -1,0 +1,301 @@
+// The flight-log editor and the person dialogs in windows (under Xvfb) on a
+// real logbook: typing page by page to Finish and the rows stored, a failed
+// check on its page, help anchors, and the person editor's checks.
+#include "views/LogViewFixture.h"
+
+#include "core/Translator.h"
+#include "editors/DlgLog.h"
+#include "editors/DlgLogPageCost.h"
+#include "editors/DlgLogPageFlight.h"
+#include "editors/DlgLogPageGeneral.h"
+#include "editors/DlgLogPageNote.h"
+#include "editors/DlgLogPageTimes.h"
+#include "editors/DlgPerson.h"
+#include "editors/DlgSelectPerson.h"
+#include "editors/EditorIds.h"
+#include "model/ImportFlight.h"
+#include "ui/UiIds.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+void Pump()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+}
+
+// Types a text into a field as the user would: focus, text, leave.
+void Type(wxWindow* window, const wxString& text)
+{
+    ASSERT_NE(window, nullptr);
+    wxFocusEvent in(wxEVT_SET_FOCUS, window->GetId());
+    in.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(in);
+    if (auto* combo = dynamic_cast<wxComboBox*>(window))
+        combo->SetValue(text);
+    else
+        static_cast<wxTextCtrl*>(window)->SetValue(text);
+    wxFocusEvent out(wxEVT_KILL_FOCUS, window->GetId());
+    out.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(out);
+    Pump();
+}
+} // namespace
+
+class DlgLogTest : public LogViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogViewFixture::SetUp();
+        SetNow(COleDateTime(2024, 6, 10, 12, 0, 0), COleDateTime(2024, 6, 10, 10, 0, 0));
+    }
+    wxWindow* Control(CDlgLog& sheet, int page, int id)
+    {
+        return sheet.GetPage(sheet.GetPageIndex(page))->FindWindow(id);
+    }
+};
+
+TEST_F(DlgLogTest, NewEntryTypedPageByPageToFinish)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=1,IsCostActive=1,HasRatingNight=1");
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    EXPECT_TRUE(sheet.IsWizardMode());
+    EXPECT_EQ(sheet.GetPageCount(), 5);
+    EXPECT_EQ(sheet.GetTitle(), CTranslator::GetPlainText(5043));
+
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), "D-EABC");
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot");
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_FROM), "EDDF");
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_TO), "Muenchen");
+    EXPECT_EQ(sheet.GetGeneralPage()->GetDeparture()->GetId(), fra);
+    EXPECT_EQ(sheet.GetGeneralPage()->GetArrival()->GetId(), muc);
+    // 161 NM apart: cross-country set by itself.
+    EXPECT_TRUE(static_cast<wxCheckBox*>(Control(sheet, QvPageGeneral, IDC_LOG_OVER100KM))->GetValue());
+
+    sheet.HandleCommand(ID_WIZNEXT);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    Type(Control(sheet, QvPageTimes, IDC_LOG_TAKEOFF), "10:00");
+    Type(Control(sheet, QvPageTimes, IDC_LOG_LANDING), "11:30");
+    EXPECT_EQ(sheet.GetTimesPage()->GetFlightTimeMinutes(), 90);
+
+    sheet.HandleCommand(ID_WIZNEXT);
+    sheet.HandleCommand(ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), sheet.GetPageIndex(QvPageCost));
+    EXPECT_EQ(sheet.GetHelpAnchor(), "cost");
+    auto* type = static_cast<wxChoice*>(Control(sheet, QvPageCost, IDC_LOG_COST_TYPE));
+    type->SetSelection(1);   // flight time
+    wxCommandEvent choose(wxEVT_CHOICE, IDC_LOG_COST_TYPE);
+    choose.SetEventObject(type);
+    type->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_EQ(sheet.GetCostPage()->GetChargeTo(), "Anna Pilot");   // the pilot is charged
+    Type(Control(sheet, QvPageCost, IDC_LOG_COST_PER_HOUR), "120,00");
+
+    sheet.HandleCommand(ID_WIZNEXT);
+    static_cast<wxTextCtrl*>(Control(sheet, QvPageNote, IDC_LOG_PERSONS))->ChangeValue("Carl Guest; Neu Gast");
+    static_cast<wxTextCtrl*>(Control(sheet, QvPageNote, IDC_LOG_REMARK))->ChangeValue("Rundflug");
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
+    ASSERT_NE(entry, nullptr);
+
+    const CString id = wxString::Format("%ld", entry->GetId());
+    EXPECT_EQ(Value("SELECT FlightTime FROM Log WHERE Id=" + id), "90");
+    EXPECT_EQ(entry->GetTakeOffTime(), COleDateTime(2024, 6, 10, 10, 0, 0));
+    EXPECT_EQ(Value("SELECT Distance FROM Log WHERE Id=" + id), "161");
+    EXPECT_EQ(Value("SELECT Comment FROM Log WHERE Id=" + id), "Rundflug");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM LogPax WHERE LogId=" + id), 2);
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Neu Gast'"), "8");
+    EXPECT_EQ(Value("SELECT Cost.CostValue FROM Cost INNER JOIN Log ON Log.CostId=Cost.Id WHERE Log.Id=" + id),
+              "18000");
+}
+
+TEST_F(DlgLogTest, AFailedCheckShowsItsPageAndStoresNothing)
+{
+    LogValues v = Flight();
+    v.fromId = fra;
+    v.toId = muc;
+    v.comment = "old";
+    CLog* entry = Store(v);
+    CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    EXPECT_FALSE(sheet.IsWizardMode());
+    sheet.SetActivePage(sheet.GetPageIndex(QvPageNote));
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "");
+    asked.clear();
+    sheet.HandleCommand(KX_ID_OK);
+    EXPECT_NE(sheet.GetReturnCode(), IDOK);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], CTranslator::GetText(IDS_PILOT_EMPTY));
+    EXPECT_EQ(Value("SELECT Comment FROM Log"), "old");
+
+    // Corrected, the change is stored in place.
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot");
+    static_cast<wxTextCtrl*>(Control(sheet, QvPageNote, IDC_LOG_REMARK))->ChangeValue("new");
+    CLog* before = entry;
+    sheet.HandleCommand(KX_ID_OK);
+    EXPECT_EQ(sheet.GetReturnCode(), IDOK);
+    EXPECT_EQ(entry, before);
+    EXPECT_EQ(Value("SELECT Comment FROM Log"), "new");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 1);
+}
+
+TEST_F(DlgLogTest, NewEntryPresetsFromTheTemplate)
+{
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1,TimeOffsetStart=10,TimeOffsetLanding=5,PresetType=1");
+    const long mgType = AddType("Falke", 5);
+    const long mg = AddAircraft("D-KAAA", mgType);
+    LogValues v = Flight();
+    v.aircraftId = mg;
+    v.fromId = fra;
+    v.toId = muc;
+    v.takeOffType = 2;
+    CLog* templateEntry = Store(v);
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, templateEntry, nullptr);
+    const CDlgLogPageGeneral* g = sheet.GetGeneralPage();
+    EXPECT_EQ(g->tailNumber, "D-KAAA");
+    EXPECT_EQ(g->GetDeparture()->GetId(), muc);   // the way back
+    EXPECT_EQ(g->GetArrival()->GetId(), fra);
+    EXPECT_EQ(g->takeOffType, 2);
+    EXPECT_EQ(g->GetDate(), COleDateTime(2024, 6, 10, 0, 0, 0));   // today in UTC
+    const CLogTimes& t = sheet.GetTimesPage()->Times();
+    EXPECT_EQ(t.offBlock.minutes, 1430);
+    EXPECT_EQ(t.onBlock.minutes, 5);
+    EXPECT_EQ(t.blockTime.minutes, 15);
+}
+
+TEST_F(DlgLogTest, PersonEditorChecksAndStores)
+{
+    CPerson* person = nullptr;
+    CDlgPerson dialog(nullptr, 0, doc.get(), &person, CString(), true, false);
+    EXPECT_FALSE(dialog.GetCheck(IDC_PERSON_CABIN_CREW)->IsShown());
+    EXPECT_TRUE(dialog.GetCheck(IDC_PERSON_PASSENGER)->GetValue());
+    CString separator = CTranslator::GetText(IDS_NAME_SEPARATOR);
+    separator.Replace("%1", ";");
+    const struct
+    {
+        const char* name;
+        CString text;
+    } cases[] = {
+        {"   ", CTranslator::GetText(IDS_NAME_EMPTY)},
+        {"A;B", separator},
+        {"anna pilot", CTranslator::GetText(IDS_PERSON_EXISTS)},
+    };
+    for (const auto& c : cases)
+    {
+        asked.clear();
+        dialog.GetNameCtrl()->ChangeValue(c.name);
+        EXPECT_FALSE(dialog.Store()) << c.name;
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], c.text);
+    }
+    const long persons = Count("SELECT COUNT(*) FROM Person");
+    dialog.GetNameCtrl()->ChangeValue("  Gerd Gast ");
+    ASSERT_TRUE(dialog.Store());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), persons + 1);
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Gerd Gast'"), "8");
+
+    // Changing a person may keep its own name; OK without a change writes nothing.
+    CDlgPerson change(nullptr, 1, doc.get(), &person, CString(), false, false);
+    EXPECT_TRUE(change.Store());
+    EXPECT_EQ(change.GetNameCtrl()->GetValue(), "Gerd Gast");
+}
+
+TEST_F(DlgLogTest, PersonSelectionMovesNamesAndJoinsThem)
+{
+    Exec("UPDATE Person SET Flags=8");
+    doc->GetPersonData()->Requery();
+    CString persons = "Carl Guest";
+    CDlgSelectPerson dialog(nullptr, doc.get(), &persons, false, false);
+    wxListCtrl* candidates = dialog.GetCandidates();
+    // Carl is chosen already, so he is no candidate.
+    EXPECT_EQ(candidates->FindItem(-1, "Carl Guest"), -1);
+    const long dora = candidates->FindItem(-1, "Dora Guest");
+    ASSERT_GE(dora, 0);
+    candidates->SetItemState(dora, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    dialog.Add();
+    EXPECT_EQ(dialog.GetChosenText(), "Carl Guest; Dora Guest");
+    dialog.GetChosen()->SetSelection(0);
+    dialog.Remove();
+    EXPECT_EQ(dialog.GetChosenText(), "Dora Guest");
+    EXPECT_GE(candidates->FindItem(-1, "Carl Guest"), 0);
+}
+
+TEST_F(DlgLogTest, NightTimeFollowsTheAirfieldsAndTimes)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=1,LogType=1");
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    CDlgLogPageGeneral& g = *sheet.GetGeneralPage();
+    g.date = COleDateTime(2023, 12, 20, 0, 0, 0);
+    g.from = doc->GetAirfieldData()->GetById(fra);
+    g.to = doc->GetAirfieldData()->GetById(muc);
+    CLogTimes& t = sheet.GetTimesPage()->Times();
+    sheet.GetTimesPage()->SetLandings(2);
+    // 18:00-19:00 UTC in December: all of it at night, landing at night.
+    t.takeOff.Set(18 * 60);
+    t.landing.Set(19 * 60);
+    t.flightTime.Set(60);
+    sheet.GetFlightPage()->UpdateNightTime(false);
+    EXPECT_TRUE(sheet.GetFlightPage()->IsNight());
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 60);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 2);
+    // At noon: no night, and the box stays as it was.
+    t.takeOff.Set(11 * 60);
+    t.landing.Set(12 * 60);
+    sheet.GetFlightPage()->UpdateNightTime(false);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 0);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 0);
+    // An airfield without a position: nothing computed, the landings follow the box.
+    g.to = doc->GetAirfieldData()->GetById(nowhere);
+    sheet.GetFlightPage()->SetValues(false, 0, 0, 0, true, 30, 0);
+    sheet.GetFlightPage()->UpdateNightTime(false);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 30);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 2);
+}
+
+TEST_F(DlgLogTest, ImportedFlightFillsTheNewEntry)
+{
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1");
+    CDeviceImportFlight flight;
+    // The departure by ICAO code, the arrival by position (1 NM from Munich).
+    flight.SetValues(COleDateTime(2024, 6, 3, 0, 0, 0), " D-EABC ", COleDateTime(1899, 12, 30, 9, 50, 0),
+                     COleDateTime(1899, 12, 30, 10, 0, 0), COleDateTime(1899, 12, 30, 11, 10, 0),
+                     COleDateTime(1899, 12, 30, 11, 15, 0), 1, CGpsAirfield("EDDF", 50.03, 8.57),
+                     CGpsAirfield("", 48.37, 11.78));
+    EXPECT_EQ(flight.GetFlightMinutes(), 70);
+    EXPECT_EQ(flight.GetBlockMinutes(), 85);
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, &flight);
+    ASSERT_TRUE(sheet.Build());
+    EXPECT_FALSE(sheet.IsWizardMode());   // an imported flight opens the tabbed sheet
+    const CDlgLogPageGeneral& g = *sheet.GetGeneralPage();
+    EXPECT_EQ(g.tailNumber, "D-EABC");
+    EXPECT_EQ(g.GetDate(), COleDateTime(2024, 6, 3, 0, 0, 0));
+    ASSERT_NE(g.GetDeparture(), nullptr);
+    ASSERT_NE(g.GetArrival(), nullptr);
+    EXPECT_EQ(g.GetDeparture()->GetId(), fra);
+    EXPECT_EQ(g.GetArrival()->GetId(), muc);
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot");
+    sheet.HandleCommand(KX_ID_OK);
+    ASSERT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
+    EXPECT_EQ(entry->GetFlightTime(), 70);
+    EXPECT_EQ(entry->GetBlockDuration(), 85);
+    EXPECT_EQ(entry->GetOffBlockTime(), COleDateTime(2024, 6, 3, 9, 50, 0));
+    // Nothing near and no reference data: no airfield.
+    EXPECT_EQ(CGpsAirfield("", 10.0, 10.0).FindAirfield(doc.get(), true), nullptr);
+}

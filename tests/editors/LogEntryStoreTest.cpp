@@ -1,0 +1,432 @@
+// What the flight-log editor does on Finish, on a real logbook without a
+// window: the checks in their order, the plausibility questions, the
+// persons typed by name and the rows stored; and the completion of times,
+// cost proposals and typed names.
+#include "views/LogViewFixture.h"
+
+#include "core/Translator.h"
+#include "editors/CostParameters.h"
+#include "editors/EditorIds.h"
+#include "editors/LogCompletion.h"
+#include "editors/LogEntryStore.h"
+#include "editors/LogTimes.h"
+
+#include <functional>
+
+class LogEntryStoreTest : public LogViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogViewFixture::SetUp();
+        SetNow(COleDateTime(2024, 6, 10, 23, 30, 0), COleDateTime(2024, 6, 10, 21, 30, 0));
+    }
+
+    // A plain flight from Frankfurt to Munich in the C172 that passes every check.
+    QvLogEntryInput Input()
+    {
+        QvLogEntryInput in;
+        in.date = COleDateTime(2024, 6, 1, 0, 0, 0);
+        in.tailNumber = "D-EABC";
+        in.pilot = "Anna Pilot";
+        in.fromText = "Frankfurt";
+        in.toText = "Muenchen";
+        in.from = doc->GetAirfieldData()->GetById(fra);
+        in.to = doc->GetAirfieldData()->GetById(muc);
+        in.flightTime = 90;
+        return in;
+    }
+    CLogEntryStore::Result Finish(QvLogEntryInput in, QvLogCheckFailure& failure, CLog** entry = nullptr)
+    {
+        CLog* local = nullptr;
+        CLogEntryStore store(doc.get());
+        return store.Finish(in, entry ? entry : &local, failure);
+    }
+    static CString With(int id, const char* argument)
+    {
+        CString text = CTranslator::GetText(id);
+        text.Replace("%1", argument);
+        return text;
+    }
+};
+
+TEST_F(LogEntryStoreTest, ChecksInOrderNameThePageTheControlAndStoreNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(QvLogEntryInput&)> set;
+        int page;
+        int control;
+        CString text;
+    } cases[] = {
+        {"tomorrow in UTC", [](QvLogEntryInput& in) { in.date = COleDateTime(2024, 6, 11, 0, 0, 0); },
+         QvPageGeneral, IDC_LOG_DATE, CTranslator::GetText(IDS_DATE_IN_FUTURE)},
+        {"no tail number", [](QvLogEntryInput& in) { in.tailNumber = "  "; }, QvPageGeneral, IDC_LOG_TAILNUMBER,
+         CTranslator::GetText(IDS_TAILNUMBER_EMPTY)},
+        {"nine characters", [](QvLogEntryInput& in) { in.tailNumber = "D-EABCDEF"; }, QvPageGeneral,
+         IDC_LOG_TAILNUMBER, With(IDS_TAILNUMBER_TOO_LONG, "8")},
+        {"unknown aircraft", [](QvLogEntryInput& in) { in.tailNumber = "D-EXXX"; }, QvPageGeneral,
+         IDC_LOG_TAILNUMBER, CString()},
+        {"no pilot", [](QvLogEntryInput& in) { in.pilot.clear(); }, QvPageGeneral, IDC_LOG_PILOT,
+         CTranslator::GetText(IDS_PILOT_EMPTY)},
+        {"separator in the pilot", [](QvLogEntryInput& in) { in.pilot = "Bert; Copilot"; }, QvPageGeneral,
+         IDC_LOG_PILOT, With(IDS_NAME_SEPARATOR, ";")},
+        {"separator in the co-pilot", [](QvLogEntryInput& in) { in.coPilot = "A;B"; }, QvPageGeneral,
+         IDC_LOG_COPILOT, With(IDS_NAME_SEPARATOR, ";")},
+        {"no departure", [](QvLogEntryInput& in) { in.fromText.clear(); }, QvPageGeneral, IDC_LOG_FROM,
+         CTranslator::GetText(IDS_FROM_EMPTY)},
+        {"long arrival", [](QvLogEntryInput& in) { in.toText = CString('x', 51); }, QvPageGeneral, IDC_LOG_TO,
+         With(IDS_AIRFIELD_TOO_LONG, "50")},
+        {"unknown arrival", [](QvLogEntryInput& in) { in.to = nullptr; }, QvPageGeneral, IDC_LOG_TO, CString()},
+        {"separator in the charge-to name",
+         [](QvLogEntryInput& in) {
+             in.costActive = true;
+             in.costInputType = 2;
+             in.chargeTo = "Anna; Bert";
+         },
+         QvPageCost, IDC_LOG_CHARGE_TO, With(IDS_NAME_SEPARATOR, ";")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QvLogEntryInput in = Input();
+        c.set(in);
+        QvLogCheckFailure failure;
+        EXPECT_EQ(Finish(in, failure), CLogEntryStore::Failed);
+        EXPECT_EQ(failure.page, c.page);
+        EXPECT_EQ(failure.control, c.control);
+        EXPECT_EQ(failure.text, c.text);
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 0);
+    }
+    // Today's UTC date is accepted although the local date is the next day.
+    QvLogEntryInput today = Input();
+    today.date = COleDateTime(2024, 6, 10, 0, 0, 0);
+    QvLogCheckFailure failure;
+    EXPECT_EQ(Finish(today, failure), CLogEntryStore::Stored);
+}
+
+TEST_F(LogEntryStoreTest, OverlapNamesTheFieldOfTheRecordedTimes)
+{
+    QvLogEntryInput first = Input();
+    first.times = true;
+    first.takeOff = 600;
+    first.flightDuration = 90;
+    QvLogCheckFailure failure;
+    ASSERT_EQ(Finish(first, failure), CLogEntryStore::Stored);
+    QvLogEntryInput second = first;
+    second.takeOff = 630;
+    EXPECT_EQ(Finish(second, failure), CLogEntryStore::Failed);
+    EXPECT_EQ(failure.page, QvPageTimes);
+    EXPECT_EQ(failure.control, IDC_LOG_TAKEOFF);
+    EXPECT_EQ(failure.text, CTranslator::GetText(IDS_OVERLAP));
+    second.takeOff = 700;
+    EXPECT_EQ(Finish(second, failure), CLogEntryStore::Stored);
+}
+
+TEST_F(LogEntryStoreTest, PlausibilityQuestions)
+{
+    const long turboType = AddType("TBM", 0);
+    Exec(wxString::Format("UPDATE Type SET Engine=1 WHERE Id=%ld", turboType));
+    AddAircraft("D-FTBM", turboType);
+    // Frankfurt - Muenchen is about 161 NM.
+    struct Case
+    {
+        const char* what;
+        std::function<void(QvLogEntryInput&)> set;
+        bool asked;
+    } cases[] = {
+        {"local, 180 min", [this](QvLogEntryInput& in) { in.to = in.from; in.toText = in.fromText; in.flightTime = 180; }, false},
+        {"local, 181 min", [this](QvLogEntryInput& in) { in.to = in.from; in.toText = in.fromText; in.flightTime = 181; }, true},
+        {"local glider, 181 min",
+         [this](QvLogEntryInput& in) {
+             in.to = in.from;
+             in.toText = in.fromText;
+             in.tailNumber = "D-1234";
+             in.flightTime = 181;
+         },
+         false},
+        {"sum entry", [](QvLogEntryInput& in) { in.summary = true; in.flightTime = 600; }, false},
+        {"piston at 322 kt", [](QvLogEntryInput& in) { in.flightTime = 30; }, true},
+        {"piston at 193 kt", [](QvLogEntryInput& in) { in.flightTime = 50; }, false},
+        {"turboprop at 276 kt", [](QvLogEntryInput& in) { in.tailNumber = "D-FTBM"; in.flightTime = 35; }, false},
+        {"turboprop at 322 kt", [](QvLogEntryInput& in) { in.tailNumber = "D-FTBM"; in.flightTime = 30; }, true},
+    };
+    int day = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QvLogEntryInput in = Input();
+        in.date = COleDateTime(2024, 5, day++, 0, 0, 0);
+        c.set(in);
+        asked.clear();
+        answers = {IDYES};
+        QvLogCheckFailure failure;
+        const auto result = Finish(in, failure);
+        EXPECT_EQ(result, c.asked ? CLogEntryStore::Correct : CLogEntryStore::Stored);
+        EXPECT_EQ(asked.size(), c.asked ? 1u : 0u);
+        answers.clear();
+    }
+    // The text shows the flight time; No stores the entry.
+    QvLogEntryInput in = Input();
+    in.to = in.from;
+    in.toText = in.fromText;
+    in.flightTime = 181;
+    in.date = COleDateTime(2024, 4, 1, 0, 0, 0);
+    asked.clear();
+    answers = {IDNO};
+    QvLogCheckFailure failure;
+    EXPECT_EQ(Finish(in, failure), CLogEntryStore::Stored);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].Contains("03:01"));
+}
+
+TEST_F(LogEntryStoreTest, PersonsByNameAndTheStoredRows)
+{
+    Configure("IsCostActive=1,LicenceType=0");
+    // Bert is loaded without the crew flag and becomes crew through a new entry.
+    doc->GetPersonData()->GetById(bert);
+    QvLogEntryInput in = Input();
+    in.pilot = "Neu Pilotin";
+    in.coPilot = "Carl Guest";
+    in.persons = "Dora Guest;  ; Erik Gast";
+    in.costActive = true;
+    in.costInputType = 2;
+    in.chargeTo = "Anna Pilot";
+    in.perHour = 15000;
+    in.perFlight = 1000;
+    in.remark = "Rundflug";
+    CLog* entry = nullptr;
+    QvLogCheckFailure failure;
+    ASSERT_EQ(Finish(in, failure, &entry), CLogEntryStore::Stored) << failure.text;
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Neu Pilotin'"), "1");   // crew
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Erik Gast'"), "8");     // passenger
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Carl Guest'"), "0");    // found, not loaded: kept
+    EXPECT_EQ(Count(wxString::Format("SELECT COUNT(*) FROM LogPax WHERE LogId=%ld", entry->GetId())), 2);
+    EXPECT_EQ(Value(wxString::Format("SELECT Comment FROM Log WHERE Id=%ld", entry->GetId())), "Rundflug");
+    EXPECT_EQ(Value(wxString::Format("SELECT Distance FROM Log WHERE Id=%ld", entry->GetId())), "161");
+    // The flight cost: 10.00 + 150.00 x 1.5 h = 235.00, charged to Anna.
+    EXPECT_EQ(Value(wxString::Format("SELECT Cost.CostValue FROM Cost INNER JOIN Log ON Log.CostId=Cost.Id WHERE "
+                                     "Log.Id=%ld",
+                                     entry->GetId())),
+              "23500");
+    EXPECT_EQ(Count(wxString::Format("SELECT CostPerson.PersonId FROM CostPerson INNER JOIN Log ON "
+                                     "Log.CostId=CostPerson.CostId WHERE Log.Id=%ld",
+                                     entry->GetId())),
+              anna);
+
+    // An airline entry: new persons are cabin crew.
+    QvLogEntryInput airline = Input();
+    airline.date = COleDateTime(2024, 6, 2, 0, 0, 0);
+    airline.airline = airline.commercial = true;
+    airline.persons = "Fiona Crew";
+    airline.pax = 120;
+    ASSERT_EQ(Finish(airline, failure), CLogEntryStore::Stored);
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Fiona Crew'"), "16");
+    EXPECT_EQ(Value("SELECT Pax FROM Log WHERE Flags>=32"), "120");
+}
+
+TEST_F(LogEntryStoreTest, CrewFlagForALoadedPersonOfANewEntry)
+{
+    CPerson* carlRecord = doc->GetPersonData()->GetById(carl);
+    ASSERT_FALSE(carlRecord->IsCrew());
+    CLogEntryStore store(doc.get());
+    EXPECT_EQ(store.ResolveCrew("carl guest", true), carl);
+    EXPECT_EQ(Value(wxString::Format("SELECT Flags FROM Person WHERE Id=%ld", carl)), "1");
+    // A changed entry leaves the person as it is.
+    EXPECT_EQ(store.ResolveCrew("Dora Guest", false), dora);
+    EXPECT_EQ(Value(wxString::Format("SELECT Flags FROM Person WHERE Id=%ld", dora)), "0");
+}
+
+TEST_F(LogEntryStoreTest, TimesCompletion)
+{
+    // Offsets S 10 and L 5.
+    const auto make = [](int presetType) {
+        CLogTimes t;
+        t.times = t.block = true;
+        t.presetType = presetType;
+        t.offsetStart = 10;
+        t.offsetLanding = 5;
+        t.Preset();
+        return t;
+    };
+    const auto show = [](const CLogTimes& t) {
+        return wxString::Format("%d %d %d %d | %d %d", t.offBlock.minutes, t.takeOff.minutes, t.landing.minutes,
+                                t.onBlock.minutes, t.flightTime.minutes, t.blockTime.minutes);
+    };
+    CLogTimes a = make(0);
+    EXPECT_EQ(show(a), "0 10 10 15 | 0 15");
+    a.offBlock.Set(480);
+    a.OffBlockChanged(0);
+    EXPECT_EQ(show(a), "480 490 490 495 | 0 15");
+    a.landing.Set(540);
+    a.LandingChanged(490);
+    EXPECT_EQ(show(a), "480 490 540 545 | 50 65");
+
+    CLogTimes b = make(1);
+    EXPECT_EQ(show(b), "1430 0 0 5 | 0 15");
+    b.takeOff.Set(490);
+    b.TakeOffChanged(0);
+    EXPECT_EQ(show(b), "480 490 490 495 | 0 15");
+
+    // Over midnight.
+    CLogTimes c;
+    c.times = true;
+    c.takeOff.Set(23 * 60 + 30);
+    c.landing.Set(20);
+    c.LandingChanged(0);
+    EXPECT_EQ(c.flightTime.minutes, 50);
+
+    // Block times only: the flight time and the IFR time follow the block time.
+    CLogTimes d;
+    d.block = true;
+    int ifr = -1;
+    d.setIfrTime = [&](int minutes) { ifr = minutes; };
+    d.offBlock.Set(600);
+    d.onBlock.Set(690);
+    d.OnBlockChanged();
+    EXPECT_EQ(d.flightTime.minutes, 90);
+    EXPECT_EQ(ifr, 90);
+
+    // EASA with both kinds: the IFR time follows the block time; FAR the flight time.
+    for (int logType : {0, 1})
+    {
+        CLogTimes e = make(0);
+        e.logType = logType;
+        int followed = -1;
+        e.setIfrTime = [&](int minutes) { followed = minutes; };
+        e.offBlock.Set(600);
+        e.OffBlockChanged(0);
+        e.landing.Set(660);
+        e.LandingChanged(610);
+        EXPECT_EQ(followed, logType == 0 ? 65 : 50) << logType;
+    }
+}
+
+TEST_F(LogEntryStoreTest, CostProposalFromTheAircraftsDiscount)
+{
+    // 150.00 per hour, 10.00 per flight, from 20:00 a year at 120.00.
+    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=2,CostPerHour=15000,CostPerFlight=1000,"
+                          "DiscountFrom=1200,DiscountCostPerHour=12000 WHERE Id=%ld",
+                          sep));
+    doc->GetAircraftData()->Requery();
+    CAircraft* aircraft = doc->GetAircraftData()->GetById(sep);
+    const auto flown = [&](int minutes) {
+        Exec("DELETE FROM Log");
+        LogValues v = Flight(1);
+        v.flightTime = minutes;
+        Store(v);
+    };
+    struct Case
+    {
+        int flownBefore;
+        int perHour, discountFrom, discountPrice, toDiscount, total;
+    } cases[] = {
+        {19 * 60 + 30, 15000, 30, 12000, 0, 14500},
+        {20 * 60, 12000, 0, 0, 0, 13000},
+        {10 * 60, 15000, 0, 0, 9 * 60, 16000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flownBefore);
+        flown(c.flownBefore);
+        CCostParameters p;
+        p.Compute(Connection(), aircraft, -1, COleDateTime(2024, 6, 1, 0, 0, 0), 0, 0, 0, 0, 0, 60);
+        EXPECT_EQ(p.GetCostPerHour(), c.perHour);
+        EXPECT_EQ(p.GetDiscountFrom(), c.discountFrom);
+        EXPECT_EQ(p.GetDiscountCostPerHour(), c.discountPrice);
+        EXPECT_EQ(p.GetMinutesToDiscount(), c.toDiscount);
+        EXPECT_EQ(CLog::ComputeCost(2, 0, 60, 0, p.GetCostPerHour(), p.GetCostPerFlight(), p.GetDiscountFrom(),
+                                    p.GetDiscountCostPerHour()),
+                  c.total);
+    }
+    // A discount group counts the flights of every aircraft of the group.
+    Exec("UPDATE Aircraft SET DiscountGroup='Club'");
+    doc->GetAircraftData()->Requery();
+    aircraft = doc->GetAircraftData()->GetById(sep);
+    Exec("DELETE FROM Log");
+    LogValues other = Flight(1);
+    other.aircraftId = glider;
+    other.flightTime = 20 * 60;
+    Store(other);
+    EXPECT_EQ(CCostParameters::GetMinutesFlownThisYear(Connection(), aircraft, -1, COleDateTime(2024, 6, 1, 0, 0, 0),
+                                                       0, 0, 0, 0),
+              1200);
+    // Counter readings count only entries with readings, in minutes.
+    Exec("UPDATE Aircraft SET CostInputType=1,DiscountGroup=NULL");
+    Exec("UPDATE Log SET Flags=Flags+4,HobbsFrom=1000,HobbsTo=1120,AircraftId=" + wxString::Format("%ld", sep));
+    doc->GetAircraftData()->Requery();
+    aircraft = doc->GetAircraftData()->GetById(sep);
+    EXPECT_EQ(CCostParameters::GetMinutesFlownThisYear(Connection(), aircraft, -1, COleDateTime(2024, 6, 1, 0, 0, 0),
+                                                       0, 0, 0, 0),
+              72);
+}
+
+TEST_F(LogEntryStoreTest, CompletionTakesTypedPatternCharactersLiterally)
+{
+    AddAirfield("O''Hare", "KORD", "ORD", 41.97, -87.9);
+    AddAirfield("Ab_cd", "", "", 0, 0);
+    AddAirfield("Abxcd", "", "", 0, 0);
+    AddAirfield("100% Field", "", "", 0, 0);
+    AddAirfield("1000 Field", "", "", 0, 0);
+    const struct
+    {
+        const char* typed;
+        const char* found; // null: none
+    } airfields[] = {{"O'", "O'Hare"}, {"Ab_", "Ab_cd"}, {"Abx", "Abxcd"}, {"100%", "100% Field"},
+                     {"Frank", "Frankfurt"}, {"frank", "Frankfurt"}, {"Zz", nullptr},
+                     {"A_", nullptr}, {"10%", nullptr}};
+    for (const auto& c : airfields)
+    {
+        CAirfield* found = QvFindAirfieldByPrefix(doc.get(), c.typed);
+        EXPECT_EQ(found ? found->GetName() : CString("<none>"), c.found ? CString(c.found) : CString("<none>"))
+            << c.typed;
+    }
+
+    // Persons: passengers for a private pilot.
+    AddPerson("O''Brien");
+    AddPerson("A_x");
+    Exec("UPDATE Person SET Flags=8 WHERE Name IN ('O''Brien','A_x','Anna Pilot','Carl Guest','Dora Guest')");
+    doc->GetPersonData()->Requery();
+    const struct
+    {
+        const char* text;
+        long start, end;
+        const char* result; // null: nothing
+        long selStart, selEnd;
+    } persons[] = {
+        {"Carl Guest; Do", 14, 14, "Carl Guest; Dora Guest", 14, 22},
+        {"Carl Guest;Do", 13, 13, "Carl Guest; Dora Guest", 13, 22},
+        {"O'", 2, 2, "O'Brien", 2, 7},
+        {"A_", 2, 2, "A_x", 2, 3},
+        {"Ax", 2, 2, nullptr, 0, 0},
+        {"A_n", 3, 3, nullptr, 0, 0},
+        {"Bert", 4, 4, nullptr, 0, 0},   // not a passenger
+    };
+    for (const auto& c : persons)
+    {
+        QvCompletion result;
+        const bool done = QvCompletePersonName(doc.get(), false, false, c.text, c.start, c.end, result);
+        EXPECT_EQ(done, c.result != nullptr) << c.text;
+        if (done && c.result)
+        {
+            EXPECT_EQ(result.text, c.result);
+            EXPECT_EQ(result.selectionStart, c.selStart) << c.text;
+            EXPECT_EQ(result.selectionEnd, c.selEnd) << c.text;
+        }
+    }
+
+    // Remark lines: the first line not less than the typed one, case-sensitive.
+    CRemarkLines lines;
+    lines.Add("Check flight");
+    lines.Add("Charter");
+    QvCompletion result;
+    EXPECT_TRUE(lines.Complete("First\r\nChe", 10, 10, result));
+    EXPECT_EQ(result.text, "First\r\nCheck flight");
+    EXPECT_EQ(result.selectionStart, 10);
+    EXPECT_EQ(result.selectionEnd, 19);
+    EXPECT_FALSE(lines.Complete("che", 3, 3, result));
+    EXPECT_TRUE(lines.Complete("Ch", 2, 2, result));    // "Charter" comes first
+    EXPECT_EQ(result.text, "Charter");
+}

@@ -1,0 +1,404 @@
+// The main window on a real logbook: which commands its update rules enable
+// in which state, what they do, the drop-down menus, the language switch,
+// the placement and the close.
+#include "app/AppIds.h"
+#include "app/MainFrm.h"
+#include "app/QuillavenDoc.h"
+#include "core/KxConfig.h"
+#include "core/KxDb.h"
+#include "core/KxRecentFileList.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "platform/Seams.h"
+#include "support/TempDir.h"
+#include "ui/KxOutlookCtrl.h"
+#include "ui/KxToolBar.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/panel.h>
+
+#include <thread>
+
+namespace
+{
+void Pump()
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+}
+
+// A document whose open and close are the connection's own.
+class CTestDoc : public CQuillavenDoc
+{
+public:
+    bool Open(const wxString& path)
+    {
+        CString error;
+        if (!m_connection.Open(ConnectionStringOf(path), error))
+            return false;
+        m_databasePath = path;
+        m_settings.Load(&m_connection);
+        return true;
+    }
+    void Close() { m_connection.Close(); }
+};
+
+// A list view as the views register themselves: a pane with a number of entries.
+class CTestView : public IQvView
+{
+public:
+    explicit CTestView(wxWindow* parent) : m_panel(new wxPanel(parent)) {}
+    wxWindow* GetWindow() override { return m_panel; }
+    wxString GetTitle() const override { return "test"; }
+    void MarkOutdated() override { ++outdated; }
+    void OnUpdate() override { ++updates; }
+    void RefreshKeepSelection() override {}
+    void SetFilter(CDbFilterEntry* f) override { filter = f; }
+    bool HasYears() const override { return true; }
+    int GetYear() const override { return year; }
+    void SetYear(int y) override { year = y; }
+    long GetEntryCount() const override { return entries; }
+    bool DoPrint(int mode, wxString&, bool, const wxString&) override
+    {
+        printed = mode;
+        return true;
+    }
+    bool IsPrinting() const override { return printing; }
+    int GetOrientation() const override { return 1; }
+    void SetOrientation(int) override {}
+    bool UpdateCommand(int id, CQvCommandState& state) override
+    {
+        if (id != ID_ENTRY_NEW_MAIN)
+            return false;
+        state.enabled = true;
+        return true;
+    }
+    bool RunCommand(int id) override
+    {
+        ran = id;
+        return true;
+    }
+
+    wxPanel* m_panel;
+    long entries = 0;
+    int year = -1;
+    int printed = -1;
+    int ran = 0;
+    int outdated = 0;
+    int updates = 0;
+    bool printing = false;
+    CDbFilterEntry* filter = nullptr;
+};
+
+CTestView* g_lastView = nullptr;
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KxSetMessageBoxHandler([this](const wxString& text, const wxString&, long, unsigned) {
+            messages.push_back(text);
+            return answer;
+        });
+        CTranslator::SetLanguage(CTranslator::German);
+        path = wxString::FromUTF8(dir.File("Logbook.mdb"));
+        ASSERT_TRUE(CQuillavenDoc::CreateDatabase(path));
+        config.Init(CKxConfig::ModeFile, 9, false, wxString::FromUTF8(dir.File("Quillaven.config")));
+        CKxConfig* c = &config;
+        CQuillavenDoc::SetConfigAccess(
+            [c](const CString& s, const CString& k, bool d) { return c->GetBool(s.ToStdString(), k.ToStdString(), d); });
+        QvApp::SetDocument(&doc);
+        QvDocumentLife() = CQvDocumentLife();
+        QvDocumentLife().openDatabase = [this](const wxString& p) { return doc.Open(p); };
+        QvDocumentLife().closeDatabase = [this](bool) { doc.Close(); };
+        QvRegistry() = CQvRegistry();
+    }
+    void TearDown() override
+    {
+        if (frame)
+        {
+            frame->Destroy();
+            Pump();
+        }
+        QvDocumentLife() = CQvDocumentLife();
+        QvRegistry() = CQvRegistry();
+        QvApp::SetDocument(nullptr);
+        KxSetMessageBoxHandler(nullptr);
+        CTranslator::SetLanguage(CTranslator::German);
+    }
+    void MakeFrame()
+    {
+        frame = new CMainFrame(&config, &doc, false);
+        ASSERT_TRUE(frame->LoadFrame());
+        frame->Show();
+        Pump();
+    }
+    void RegisterLogView()
+    {
+        QvRegistry().views[ID_VIEW_LOG] = [](wxWindow* parent) {
+            g_lastView = new CTestView(parent);
+            return g_lastView;
+        };
+    }
+    bool Enabled(int id) { return frame->GetCommandRule(id).enabled; }
+
+    TempDir dir;
+    wxString path;
+    CKxConfig config;
+    CTestDoc doc;
+    CMainFrame* frame = nullptr;
+    std::vector<wxString> messages;
+    int answer = IDNO;
+};
+} // namespace
+
+TEST_F(MainFrameTest, CommandsByState)
+{
+    RegisterLogView();
+    MakeFrame();
+    enum State { NoDb, Open, OpenWithEntries };
+    struct Row
+    {
+        int id;
+        bool noDb, open, entries;
+    };
+    // Targets not registered here (settings sheet, import, wizards, export)
+    // keep their commands disabled in every state.
+    const Row rows[] = {
+        {ID_FILE_NEW, false, false, false},         {ID_FILE_OPEN, true, true, true},
+        {ID_FILE_CLOSE, false, true, true},         {ID_FILE_RESTORE, false, false, false},
+        {ID_XML_IMPORT, false, false, false},       {ID_XML_EXPORT, false, false, false},
+        {ID_PRINT, false, false, true},             {ID_FILE_PRINT_PREVIEW, false, false, true},
+        {ID_PDF_EXPORT, false, false, true},        {ID_FILE_PRINT, false, true, true},
+        {ID_SETTINGS, false, false, false},         {ID_MACSCAN, false, false, false},
+        {ID_GPS_TRACKING, false, false, false},     {ID_PROGRAMS, true, true, true},
+        {ID_APP_ABOUT, true, true, true},           {ID_CHECK_UPDATE, true, true, true},
+        {ID_VIEW_LOG, false, true, true},           {ID_VIEW_TYPE, false, true, true},
+        {ID_VIEW_AIRCRAFT_LOG, false, false, false}, {ID_ENTRY_NEW_MAIN, true, true, true},
+        {ID_ENTRY_NEW_SUM, false, false, false},    {ID_PROGRAM_FIRST, false, false, false},
+        {ID_FILE_MRU_FIRST, false, true, true},     {ID_FILE_MRU_FIRST + 1, false, false, false},
+    };
+    for (State state : {NoDb, Open, OpenWithEntries})
+    {
+        if (state == Open)
+        {
+            ASSERT_TRUE(frame->OpenDatabase(path));
+        }
+        if (state == OpenWithEntries)
+            g_lastView->entries = 3;
+        for (const Row& r : rows)
+        {
+            const bool expected = state == NoDb ? r.noDb : state == Open ? r.open : r.entries;
+            EXPECT_EQ(expected, Enabled(r.id)) << "command " << r.id << " in state " << state;
+        }
+    }
+    // With the targets registered the commands come alive.
+    QvRegistry().settingsSheet = [](wxWindow*, int) { return static_cast<int>(wxID_CANCEL); };
+    QvRegistry().importWizard = [](wxWindow*, int) {};
+    EXPECT_TRUE(Enabled(ID_SETTINGS));
+    EXPECT_TRUE(Enabled(ID_FILE_NEW));
+    EXPECT_TRUE(Enabled(ID_XML_IMPORT));
+    EXPECT_FALSE(Enabled(ID_GPS_TRACKING));   // the module is off
+}
+
+TEST_F(MainFrameTest, DisabledCommandsAreDroppedAndEnabledOnesRun)
+{
+    RegisterLogView();
+    MakeFrame();
+    EXPECT_FALSE(frame->ExecuteCommand(ID_FILE_CLOSE));        // no logbook
+    EXPECT_FALSE(frame->ExecuteCommand(ID_ENTRY_NEW_SUM));     // nobody handles it
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    EXPECT_EQ("Vantelbo - Logbook", frame->GetTitle());
+    EXPECT_EQ(path, (*config.GetRecentFileList())[0]);
+    EXPECT_FALSE(frame->ExecuteCommand(ID_PRINT));             // no entries
+    g_lastView->entries = 2;
+    EXPECT_TRUE(frame->ExecuteCommand(ID_PRINT));
+    EXPECT_EQ(0, g_lastView->printed);
+    EXPECT_TRUE(frame->ExecuteCommand(ID_ENTRY_NEW_MAIN));     // routed to the view
+    EXPECT_EQ(ID_ENTRY_NEW_MAIN, g_lastView->ran);
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_CLOSE));
+    EXPECT_FALSE(frame->IsDatabaseOpen());
+    EXPECT_EQ("Vantelbo - Keine Datenbank", frame->GetTitle());
+    // The close wrote the module switches.
+    EXPECT_FALSE(config.GetBool("Dialogs\\Settings", "IsCostActive", true));
+    // A recent file that fails to open leaves the list.
+    (*config.GetRecentFileList())[0] = wxString::FromUTF8(dir.File("missing.mdb"));
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_MRU_FIRST));
+    EXPECT_TRUE((*config.GetRecentFileList())[0].empty());
+}
+
+TEST_F(MainFrameTest, KeysAndShortcutTexts)
+{
+    struct Key
+    {
+        int code;
+        bool ctrl, shift;
+        int command;
+    };
+    const Key keys[] = {{'D', true, false, ID_FILE_PRINT}, {'d', true, false, ID_FILE_PRINT},
+                        {'F', true, false, ID_VIEW_LOG},   {'O', true, false, ID_FILE_OPEN},
+                        {'C', true, false, 0},             {'V', true, false, 0},
+                        {'Z', true, false, 0},             {WXK_F6, false, true, ID_PREV_PANE},
+                        {'D', false, false, 0}};
+    for (const Key& k : keys)
+        EXPECT_EQ(k.command, CMainFrame::AcceleratorCommand(k.code, k.ctrl, k.shift, false)) << k.code;
+    EXPECT_EQ("Strg+D", CMainFrame::ShortcutText(ID_FILE_PRINT));
+    CTranslator::SetLanguage(CTranslator::English);
+    EXPECT_EQ("Ctrl+D", CMainFrame::ShortcutText(ID_FILE_PRINT));
+    EXPECT_EQ("Ctrl+R", CMainFrame::ShortcutText(ID_FILE_RESTORE));
+    EXPECT_EQ("", CMainFrame::ShortcutText(ID_APP_ABOUT));
+}
+
+TEST_F(MainFrameTest, DropDownMenus)
+{
+    RegisterLogView();
+    MakeFrame();
+    auto commands = [](const std::vector<CMainFrame::MenuItem>& items) {
+        std::vector<int> ids;
+        for (const auto& i : items)
+            ids.push_back(i.command);
+        return ids;
+    };
+    EXPECT_EQ((std::vector<int>{ID_FILE_NEW, ID_FILE_OPEN}), commands(frame->BuildDropDownMenu(ID_FILE_OPEN)));
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    EXPECT_EQ((std::vector<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, 0, ID_FILE_RESTORE, 0, ID_XML_IMPORT,
+                                ID_XML_EXPORT, 0, ID_FILE_MRU_FIRST}),
+              commands(frame->BuildDropDownMenu(ID_FILE_OPEN)));
+    const auto print = frame->BuildDropDownMenu(ID_PRINT);
+    EXPECT_EQ((std::vector<int>{ID_FILE_PRINT, ID_FILE_PRINT_SETUP, 0, ID_LAST_PAGE_ONLY}), commands(print));
+    // The shortcut comes from the key table, not from the text table.
+    EXPECT_EQ("&Drucken\tStrg+D", print[0].text);
+    const auto settings = frame->BuildDropDownMenu(ID_SETTINGS);
+    ASSERT_EQ(6u, settings.size());
+    EXPECT_FALSE(settings[2].checked);   // English
+    EXPECT_TRUE(settings[3].checked);    // German
+    // Restore is grayed without a backup copy.
+    EXPECT_TRUE(frame->BuildDropDownMenu(ID_FILE_OPEN)[4].grayed);
+    // Outside the flight-log folders the print menu has no last-page item.
+    ASSERT_TRUE(frame->SelectFolder(ID_VIEW_TYPE));
+    EXPECT_EQ(2u, frame->BuildDropDownMenu(ID_PRINT).size());
+}
+
+TEST_F(MainFrameTest, ToolbarFollowsTheLogbookAndTheLanguage)
+{
+    MakeFrame();
+    CKxToolBar* bar = frame->GetCommandBar();
+    // First-start look: no logbook, no recent file.
+    EXPECT_TRUE(bar->FindButton(ID_FILE_NEW)->IsVisible());
+    EXPECT_FALSE(bar->FindButton(ID_FILE_OPEN)->IsDropDown());
+    EXPECT_EQ(CTranslator::GetPlainText(4466), bar->FindButton(ID_FILE_OPEN)->GetText());
+    EXPECT_FALSE(bar->FindButton(ID_PRINT)->IsVisible());
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    EXPECT_FALSE(bar->FindButton(ID_FILE_NEW)->IsVisible());
+    EXPECT_TRUE(bar->FindButton(ID_FILE_OPEN)->IsDropDown());
+    EXPECT_TRUE(bar->FindButton(ID_PRINT)->IsVisible());
+    EXPECT_TRUE(frame->GetNavigationBar()->FindFolder(ID_VIEW_LOG)->IsEnabled());
+    EXPECT_FALSE(frame->GetNavigationBar()->FindFolder(ID_VIEW_COST)->IsVisible());
+    // Closed again with a recent file: the open button keeps its menu.
+    frame->ExecuteCommand(ID_FILE_CLOSE);
+    EXPECT_TRUE(bar->FindButton(ID_FILE_OPEN)->IsDropDown());
+    EXPECT_FALSE(bar->FindButton(ID_FILE_NEW)->IsVisible());
+    EXPECT_FALSE(frame->GetNavigationBar()->FindFolder(ID_VIEW_LOG)->IsEnabled());
+
+    EXPECT_TRUE(frame->ExecuteCommand(ID_LANGUAGE_ENGLISH));
+    EXPECT_EQ("Quillaven - No database", frame->GetTitle());
+    EXPECT_EQ("File", bar->FindButton(ID_FILE_OPEN)->GetText());
+    EXPECT_EQ("Aircraft", frame->GetNavigationBar()->FindFolder(ID_VIEW_AIRCRAFT)->GetText());
+    IKxOutlookItem* log = frame->GetNavigationBar()->FindFolder(ID_VIEW_LOG);
+    ASSERT_GT(log->GetCount(), 0);
+    wxString newEntry = CTranslator::GetText(5043);
+    newEntry.Replace("&", "");
+    EXPECT_EQ(newEntry, log->GetAt(0)->GetText());
+    EXPECT_TRUE(frame->GetCommandRule(ID_LANGUAGE_ENGLISH).checked);
+}
+
+TEST_F(MainFrameTest, FoldersItemsAndEmptyPane)
+{
+    MakeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    struct Expect
+    {
+        int folder;
+        bool filters, years;
+    };
+    const Expect folders[] = {{ID_VIEW_LOG, true, true},       {ID_VIEW_AIRCRAFT, true, false},
+                              {ID_VIEW_TYPE, true, false},     {ID_VIEW_AIRFIELD, true, false},
+                              {ID_VIEW_PERSON, true, false},   {ID_VIEW_NOTE, false, false}};
+    for (const Expect& e : folders)
+    {
+        ASSERT_TRUE(frame->SelectFolder(e.folder)) << e.folder;
+        IKxOutlookItem* folder = frame->GetNavigationBar()->GetSelectedFolder();
+        EXPECT_EQ(e.filters, folder->FindById(ID_FILTER_GROUP) != nullptr) << e.folder;
+        EXPECT_EQ(e.years, folder->FindById(ID_YEAR_GROUP) != nullptr) << e.folder;
+        // No view registered: an empty pane, and the folder's commands are off.
+        EXPECT_EQ(nullptr, frame->GetView(e.folder));
+        EXPECT_FALSE(frame->GetCommandRule(ID_FILTER_WORKING).enabled);
+        EXPECT_FALSE(frame->GetCommandRule(ID_ENTRY_NEW_MAIN).enabled);
+    }
+    // Closed, the module switches come from the configuration.
+    frame->ExecuteCommand(ID_FILE_CLOSE);
+    EXPECT_FALSE(frame->GetNavigationBar()->FindFolder(ID_VIEW_AIRCRAFT_LOG)->IsVisible());
+    config.SetBool("Dialogs\\Settings", "IsAircraftLogActive", true);
+    frame->UpdateNavigationBar();
+    EXPECT_TRUE(frame->GetNavigationBar()->FindFolder(ID_VIEW_AIRCRAFT_LOG)->IsVisible());
+    EXPECT_FALSE(frame->GetNavigationBar()->FindFolder(ID_VIEW_AIRCRAFT_LOG)->IsEnabled());
+}
+
+TEST_F(MainFrameTest, YearListFromAWorkerIsBuiltOnTheMainThread)
+{
+    RegisterLogView();
+    MakeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    EXPECT_FALSE(frame->IsYearListed(2024));
+    IKxOutlookItem* log = frame->GetNavigationBar()->FindFolder(ID_VIEW_LOG);
+    IKxOutlookItem* years = log->FindById(ID_YEAR_GROUP);
+    ASSERT_NE(nullptr, years);
+    years->AddCommand("1999", ID_YEAR_FIRST, -1);
+    EXPECT_TRUE(frame->IsYearListed(1999));
+    std::thread worker([this]() { frame->RefreshYearList(); });
+    worker.join();
+    // Queued: the group is untouched until the main thread runs it.
+    EXPECT_TRUE(frame->IsYearListed(1999));
+    Pump();
+    EXPECT_FALSE(frame->IsYearListed(1999));   // the empty logbook has no years
+}
+
+TEST_F(MainFrameTest, PlacementStoredOnCloseAndUsedOnlyOnScreen)
+{
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    config.SetInt("Settings", "x", screen.width - 50);
+    config.SetInt("Settings", "y", 10);
+    config.SetInt("Settings", "cx", 400);
+    config.SetInt("Settings", "cy", 300);
+    MakeFrame();
+    EXPECT_LT(frame->GetRect().GetRight(), screen.GetRight() + 1);   // past the edge: default place
+    frame->SetSize(30, 40, 640, 480);
+    Pump();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    ASSERT_TRUE(frame->CloseSequence());
+    EXPECT_FALSE(doc.GetConnection()->IsOpen());
+    EXPECT_EQ(640, config.GetInt("Settings", "cx", -1));
+    EXPECT_FALSE(config.GetBool("Settings", "Maximized", true));
+    frame->Destroy();
+    Pump();
+    frame = nullptr;
+    MakeFrame();
+    EXPECT_EQ(640, frame->GetSize().x);
+}
+
+TEST_F(MainFrameTest, CloseRefusedWhilePrinting)
+{
+    RegisterLogView();
+    MakeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    g_lastView->printing = true;
+    EXPECT_FALSE(frame->CloseSequence());
+    EXPECT_TRUE(doc.GetConnection()->IsOpen());
+    EXPECT_EQ(1u, messages.size());
+}

@@ -1,0 +1,256 @@
+// The sheets and wizards as windows under the test display: the settings
+// sheet in each of its modes, the welcome wizard's language switch, a
+// filter sheet as wizard and as tabs, and the airfield completion while
+// typing. Buttons are pressed through the sheet's command handling.
+#include "model/AircraftLogFilter.h"
+#include "model/LogFilter.h"
+#include "settings/DlgAircraftLogFilter.h"
+#include "settings/DlgLogFilter.h"
+#include "settings/DlgSettings.h"
+#include "settings/DlgSettingsPageLog.h"
+#include "settings/DlgWelcome.h"
+#include "settings/DlgWelcomePageOpen.h"
+#include "settings/SettingsCommon.h"
+#include "settings/SettingsIds.h"
+#include "ui/KxDialog.h"
+#include "ui/KxEdit.h"
+#include "ui/UiIds.h"
+#include "ui/UiTestSupport.h"
+#include "SettingsFixture.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filefn.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+void SetEdit(wxWindow* page, int id, const wxString& text)
+{
+    auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));
+    ASSERT_NE(edit, nullptr) << id;
+    edit->ChangeValue(text);
+}
+
+void Choose(wxWindow* page, int id, int index)
+{
+    auto* choice = dynamic_cast<wxChoice*>(page->FindWindow(id));
+    ASSERT_NE(choice, nullptr) << id;
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    choice->GetEventHandler()->ProcessEvent(event);
+}
+
+void Click(wxWindow* page, int id, bool checked)
+{
+    wxWindow* w = page->FindWindow(id);
+    ASSERT_NE(w, nullptr) << id;
+    wxEventType type = wxEVT_CHECKBOX;
+    if (auto* check = dynamic_cast<wxCheckBox*>(w))
+        check->SetValue(checked);
+    else if (auto* radio = dynamic_cast<wxRadioButton*>(w))
+    {
+        radio->SetValue(checked);
+        type = wxEVT_RADIOBUTTON;
+    }
+    wxCommandEvent event(type, id);
+    event.SetEventObject(w);
+    event.SetInt(checked ? 1 : 0);
+    w->GetEventHandler()->ProcessEvent(event);
+}
+
+class SettingsWindowTest : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        KxSetBrowseHandler([](int, const CString&, CString&) { return false; });
+    }
+    void TearDown() override
+    {
+        KxSetBrowseHandler(nullptr);
+        SettingsFixture::TearDown();
+    }
+};
+
+TEST_F(SettingsWindowTest, NewLogbookAssistant)
+{
+    CDlgSettings sheet(nullptr, doc.get(), 0);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    Pump();
+    EXPECT_TRUE(sheet.IsWizardMode());
+    EXPECT_EQ(sheet.GetTitle(), "New logbook");
+    EXPECT_EQ(sheet.GetButton(ID_WIZNEXT)->GetLabel(), "&Next");
+    CKxPropertyPage* database = sheet.GetPage(0);
+    SetEdit(database, IDC_SET_DB_FILENAME, "First");
+    SetEdit(database, IDC_SET_DB_FOLDER, wxString::FromUTF8(dir.Path()));
+    sheet.HandleCommand(ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(dir.File("First.mdb"))));
+    EXPECT_FALSE(sheet.GetButton(ID_WIZBACK)->IsEnabled());   // no way back to the created file
+    SetEdit(sheet.GetPage(1), IDC_SET_NAME, "Amelia");
+    sheet.HandleCommand(ID_WIZNEXT);
+    sheet.HandleCommand(ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 3);
+    EXPECT_TRUE(sheet.GetButton(ID_WIZFINISH)->IsEnabled());
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(sheet.GetReturnCode(), IDOK) << (boxes.texts.empty() ? wxString() : boxes.texts.back());
+    EXPECT_EQ(Value("SELECT Name FROM Settings"), "Amelia");
+    EXPECT_EQ(Value("SELECT Event FROM Event"), "Medical");
+    EXPECT_TRUE(doc->GetConnection()->IsOpen());   // the main window shows the new logbook
+}
+
+TEST_F(SettingsWindowTest, LogbookWithoutSettingsRow)
+{
+    OpenLogbook(false);
+    CDlgSettings sheet(nullptr, doc.get(), 1);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    Pump();
+    EXPECT_EQ(sheet.GetPageCount(), 8);
+    EXPECT_FALSE(sheet.GetButton(ID_WIZFINISH)->IsEnabled());
+    SetEdit(sheet.GetPage(0), IDC_SET_NAME, "Bessie");
+    // A commercial licence on a new row ticks night and IFR.
+    Choose(sheet.GetPage(0), IDC_SET_LICENCE_TYPE, 2);
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(sheet.GetPage(0)->FindWindow(IDC_SET_RATING_IFR))->GetValue());
+    sheet.HandleCommand(ID_WIZNEXT);
+    sheet.HandleCommand(ID_WIZNEXT);
+    EXPECT_TRUE(sheet.GetButton(ID_WIZFINISH)->IsEnabled());
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(sheet.GetReturnCode(), IDOK);
+    EXPECT_EQ(Value("SELECT Name FROM Settings"), "Bessie");
+    EXPECT_EQ(Value("SELECT LicenceType FROM Settings"), "1");
+}
+
+TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
+{
+    OpenLogbook();
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    Pump();
+    EXPECT_FALSE(sheet.IsWizardMode());
+    EXPECT_NE(dynamic_cast<wxNotebook*>(sheet.GetBook()), nullptr);
+    EXPECT_EQ(sheet.GetPageCount(), 7);
+    // The time differences show only with both time kinds.
+    CKxPropertyPage* log = sheet.GetPage(1);
+    Click(log, IDC_SET_TAKEOFF_LANDING, true);
+    Click(log, IDC_SET_BLOCK, true);
+    EXPECT_TRUE(log->FindWindow(IDC_SET_OFFSET_START)->IsShown());
+    Click(log, IDC_SET_BLOCK, false);
+    EXPECT_FALSE(log->FindWindow(IDC_SET_OFFSET_START)->IsShown());
+    // An empty name keeps the sheet open on the Owner page.
+    SetEdit(sheet.GetPage(0), IDC_SET_NAME, "  ");
+    sheet.SetActivePage(4);
+    sheet.HandleCommand(KX_ID_OK);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_EQ(boxes.texts.back(), "Please enter Owner.");
+    SetEdit(sheet.GetPage(0), IDC_SET_NAME, "Jean");
+    sheet.HandleCommand(KX_ID_OK);
+    EXPECT_EQ(sheet.GetReturnCode(), IDOK);
+    EXPECT_EQ(Value("SELECT Name FROM Settings"), "Jean");
+    EXPECT_EQ(Value("SELECT HasBlockTime FROM Settings"), "0");
+}
+
+TEST_F(SettingsWindowTest, WelcomeWizardSwitchesLanguageAtOnce)
+{
+    CTranslator::SetLanguage(CTranslator::German);
+    CDlgWelcome wizard(nullptr);
+    ASSERT_TRUE(wizard.BuildWindow());
+    wizard.Show();
+    Pump();
+    EXPECT_EQ(wizard.GetButton(ID_WIZNEXT)->GetLabel(), "&Weiter");
+    Click(wizard.GetPage(0), IDC_WEL_ENGLISH, true);
+    EXPECT_EQ(CTranslator::GetLanguage(), CTranslator::English);
+    EXPECT_EQ(wizard.GetButton(ID_WIZNEXT)->GetLabel(), "&Next");
+    EXPECT_EQ(wizard.GetButton(KX_ID_CANCEL)->GetLabel(), "Cancel");
+    EXPECT_EQ(wizard.GetPage(1)->FindWindow(IDC_WEL_NEW)->GetLabel(), "Create new database");
+    EXPECT_EQ(wizard.GetPage(1)->GetHeaderTitle(), "Database");
+    EXPECT_EQ(wizard.GetPage(0)->GetHeaderTitle(), "Willkommen/Welcome");
+    wizard.HandleCommand(ID_WIZNEXT);
+    Click(wizard.GetPage(1), IDC_WEL_OPEN, true);
+    EXPECT_FALSE(wizard.IsNewDatabase());
+    wizard.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(wizard.GetReturnCode(), IDOK);
+
+    CDlgWelcome cancelled(nullptr);
+    ASSERT_TRUE(cancelled.BuildWindow());
+    cancelled.HandleCommand(KX_ID_CANCEL);
+    EXPECT_EQ(cancelled.GetReturnCode(), IDCANCEL);
+}
+
+TEST_F(SettingsWindowTest, FilterSheetAsWizardAndAsTabs)
+{
+    OpenLogbook();
+    CLogFilter filter;
+    CDlgLogFilter wizard(nullptr, doc.get(), &filter, true);
+    ASSERT_TRUE(wizard.BuildWindow());
+    wizard.Show();
+    Pump();
+    EXPECT_TRUE(wizard.IsWizardMode());
+    EXPECT_TRUE(wizard.GetButton(ID_WIZFINISH)->IsEnabled());
+    EXPECT_EQ(wizard.GetTitle(), "New filter");
+    wizard.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(boxes.texts.back(), QvSet::T(5647));
+    EXPECT_TRUE(wizard.IsShown());
+    CKxPropertyPage* flight = wizard.GetPage(0);
+    wizard.SetActivePage(0);
+    Choose(flight, IDC_LF_DATESELECT, 1);
+    EXPECT_TRUE(flight->FindWindow(IDC_LF_COUNT)->IsShown());
+    Choose(flight, IDC_LF_DATESELECT, 4);
+    EXPECT_FALSE(flight->FindWindow(IDC_LF_COUNT)->IsShown());
+    EXPECT_TRUE(flight->FindWindow(IDC_LF_TIMEFROM)->IsShown());
+    EXPECT_EQ(flight->FindWindow(1506)->GetLabel(), "From");
+    wizard.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(wizard.GetReturnCode(), IDOK);
+    EXPECT_EQ(filter.GetDateSelect(), 4);
+    EXPECT_EQ(filter.GetDateTo().GetHour(), 23);
+
+    CDlgLogFilter tabs(nullptr, doc.get(), &filter, false);
+    ASSERT_TRUE(tabs.BuildWindow());
+    EXPECT_FALSE(tabs.IsWizardMode());
+    EXPECT_NE(dynamic_cast<wxNotebook*>(tabs.GetBook()), nullptr);
+    EXPECT_EQ(tabs.GetTitle(), "Change filter");
+}
+
+TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
+{
+    OpenLogbook();
+    Exec("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) "
+         "VALUES('Egelsbach',0,1,'EDFE',NULL,'DE')");
+    CAircraftLogFilter filter;
+    CDlgAircraftLogFilter sheet(nullptr, doc.get(), &filter, true);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    Pump();
+    auto* edit = dynamic_cast<CKxEdit*>(sheet.GetPage(0)->FindWindow(IDC_ALF_AIRFIELD_FROM));
+    ASSERT_NE(edit, nullptr);
+    edit->SetFocus();
+    Pump();
+    SendKeyDown(edit, 'E');
+    edit->WriteText("Ege");
+    Pump();
+    EXPECT_EQ(edit->GetValue(), "Egelsbach");
+    long from = 0, to = 0;
+    edit->GetSelection(&from, &to);
+    EXPECT_EQ(from, 3);
+    EXPECT_EQ(to, 9);
+    EXPECT_EQ(sheet.GetPage(0)->FindWindow(IDC_ALF_AIRFIELD_FROM_CODE)->GetLabel(), "EDFE");
+    // Backspace removes the completed part without completing again.
+    SendKeyDown(edit, WXK_BACK);
+    edit->Remove(3, 9);
+    Pump();
+    EXPECT_EQ(edit->GetValue(), "Ege");
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(boxes.texts.back(), QvSet::T(5647));   // "Ege" names no airfield
+}
+} // namespace

@@ -1,0 +1,351 @@
+// The flight-log list without a window: columns by settings and types, cell
+// texts, sort orders, the running number, carried totals and the sum row,
+// on a real logbook file.
+#include "LogViewFixture.h"
+
+#include "core/Translator.h"
+#include "model/LogFilter.h"
+
+#include <functional>
+
+namespace
+{
+CLogFilter* AircraftFilter(long aircraftId)
+{
+    auto* filter = new CLogFilter();
+    filter->SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, aircraftId, -1, -1, -1, -1, -1, -1, -1,
+                      -1, 0, 999, CString(), -1, -1, -1);
+    return filter;
+}
+} // namespace
+
+class LogListTest : public LogViewFixture
+{
+};
+
+TEST_F(LogListTest, ColumnsFollowSettingsAndTypesAndTheSumRowKeepsInStep)
+{
+    struct Case
+    {
+        const char* settings;
+        const char* extraTypes; // SQL of further types, or ""
+        const char* ids;
+    } cases[] = {
+        // Defaults: block times on; a single-engine land type and a glider.
+        {"HasBlockTime=1", "",
+         "0,1,2,3,52,4,5,8,9,10,39,40,41,11,12,13,14,15,16,19,26,28,29,31,32,33,51,30,6,21"},
+        {"HasBlockTime=0", "", "0,1,2,3,52,4,5,8,9,10,39,40,41,12,13,16,19,26,28,29,31,32,33,51,30,6,21"},
+        {"HasBlockTime=0,HasRatingIfr=1,HasRatingNight=1", "",
+         "0,1,2,3,52,4,5,8,9,10,39,40,41,12,13,16,17,22,23,18,19,20,26,28,29,31,32,33,51,30,45,46,47,48,49,50,6,21"},
+        // An airline pilot under FAR: PICus, cabin crew and pax; a seaplane
+        // and a simulator type add their columns.
+        {"HasBlockTime=0,HasRatingIfr=0,HasRatingNight=0,LicenceType=2,LogType=1",
+         "INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "
+         "VALUES('Sea',1,1,1,1,0,0,0,0),('Sim',1,1,8,2,3,0,0,5)",
+         "0,1,2,3,52,4,5,8,9,10,39,40,41,12,13,16,19,26,44,28,43,29,31,32,35,33,51,30,6,36,7,21"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.settings);
+        Configure(c.settings);
+        if (*c.extraTypes)
+            Exec(c.extraTypes);
+        CLogList list(doc.get());
+        list.ReadTypePresence();
+        const auto columns = list.BuildColumns();
+        EXPECT_EQ(Ids(columns), c.ids);
+        size_t summed = 0;
+        for (const auto& column : columns)
+            summed += column.sum >= 0 ? 1 : 0;
+        EXPECT_EQ(list.ComputeSumTexts(columns).size(), summed + 1);
+    }
+    // Without glider types and rating there are no launch columns.
+    Exec("DELETE FROM Aircraft WHERE TypeId=" + wxString::Format("%ld", gliderType));
+    Exec("DELETE FROM Type WHERE Category=4");
+    CLogList list(doc.get());
+    list.ReadTypePresence();
+    EXPECT_EQ(Ids(list.BuildColumns()).find("39"), std::string::npos);
+    EXPECT_TRUE(list.HasType(CLogList::SingleEngineLand));
+    EXPECT_FALSE(list.HasType(CLogList::Glider));
+}
+
+TEST_F(LogListTest, CellTexts)
+{
+    const long simType = AddType("FNPT", 8);
+    const long sim = AddAircraft("SIM-1", simType);
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0,IsSimulatorFlightTime=0,IsStudentSoloPIC=1");
+    struct Case
+    {
+        const char* what;
+        std::function<void(LogValues&)> set;
+        int column;
+        const char* text;
+    } cases[] = {
+        {"date", [](LogValues&) {}, 1, "01.06.2024"},
+        {"tail number", [](LogValues&) {}, 2, "D-EABC"},
+        {"type", [](LogValues&) {}, 3, "C172"},
+        {"pilot", [](LogValues&) {}, 4, "Anna Pilot"},
+        {"no co-pilot", [](LogValues&) {}, 5, ""},
+        {"flight time", [](LogValues& v) { v.flightTime = 90; }, 16, "01:30"},
+        {"landings 0 shows 0", [](LogValues& v) { v.landings = 0; }, 19, "0"},
+        {"night landings 0 are empty", [](LogValues&) {}, 20, ""},
+        {"local flight has no distance", [this](LogValues& v) { v.fromId = v.toId = fra; }, 10, ""},
+        {"departure code", [this](LogValues& v) { v.fromId = fra; v.toId = muc; }, 8, "EDDF"},
+        {"distance", [this](LogValues& v) { v.fromId = fra; v.toId = muc; }, 10, "161"},
+        {"cross-country", [this](LogValues& v) { v.fromId = fra; v.toId = muc; }, 29, "01:00"},
+        {"sum entry: no airfield", [this](LogValues& v) { v.summary = true; v.fromId = fra; v.toId = muc; }, 8, ""},
+        {"sum entry: no distance", [this](LogValues& v) { v.summary = true; v.fromId = fra; v.toId = muc; }, 10, ""},
+        {"single engine land", [](LogValues&) {}, 26, "01:00"},
+        {"PIC", [](LogValues&) {}, 31, "01:00"},
+        {"solo student is PIC", [](LogValues& v) { v.flightAs = 2; }, 31, "01:00"},
+        {"solo student is student", [](LogValues& v) { v.flightAs = 2; }, 51, "01:00"},
+        {"solo", [](LogValues& v) { v.flightAs = 2; }, 30, "01:00"},
+        {"dual student is no PIC", [](LogValues& v) { v.flightAs = 2; v.isPilotFlying = false; }, 31, ""},
+        {"aerotow launch", [this](LogValues& v) { v.aircraftId = glider; v.takeOffType = 1; v.landings = 3; }, 40,
+         "3"},
+        {"no winch launch", [this](LogValues& v) { v.aircraftId = glider; v.takeOffType = 1; }, 39, ""},
+        {"simulator: no flight time", [sim](LogValues& v) { v.aircraftId = sim; }, 16, ""},
+        {"simulator column", [sim](LogValues& v) { v.aircraftId = sim; }, 43, "01:00"},
+        {"simulator: no PIC", [sim](LogValues& v) { v.aircraftId = sim; }, 31, ""},
+        {"passengers", [this](LogValues& v) { v.passengers = {carl, dora}; }, 6, "Carl Guest; Dora Guest"},
+        {"unknown column", [](LogValues&) {}, 99, ""},
+    };
+    CLogList list(doc.get());
+    int day = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogValues v = Flight(6, 1);
+        v.date = COleDateTime(2024, 6, 1, 0, 0, 0);
+        c.set(v);
+        v.comment = wxString::Format("%d", day++);
+        CLog* entry = Store(v);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(list.GetCellText(entry, 0, c.column), wxString::FromUTF8(c.text));
+    }
+    EXPECT_EQ(list.GetCellText(doc->GetLogData()->GetCount(), 0), "");
+}
+
+TEST_F(LogListTest, DecimalTimesNeedTheSettingAndTheEntrysFlag)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0,FlightTimeInputType=1");
+    CLogList list(doc.get());
+    const struct
+    {
+        int minutes;
+        bool decimal;
+        const char* text;
+    } cases[] = {{90, true, "1,5"}, {95, true, "01:35"}, {90, false, "01:30"}};
+    for (const auto& c : cases)
+    {
+        LogValues v = Flight();
+        v.flightTime = c.minutes;
+        v.decimal = c.decimal;
+        v.comment = wxString::Format("%d%d", c.minutes, c.decimal);
+        EXPECT_EQ(list.GetCellText(Store(v), 0, 16), c.text) << c.minutes << " " << c.decimal;
+    }
+}
+
+TEST_F(LogListTest, SortOrders)
+{
+    const struct
+    {
+        int column;
+        bool ascending;
+        const char* orderBy; // null: does not sort
+    } cases[] = {
+        {0, true, "Log.OffBlockTime,Log.TakeOffTime,Log.Id"},
+        {1, false, "Log.OffBlockTime DESC,Log.TakeOffTime DESC,Log.Id DESC"},
+        {2, false, "Aircraft.TailNumber DESC,Log.OffBlockTime ASC,Log.TakeOffTime ASC,Log.Id ASC"},
+        {16, true, "Log.FlightTime,Log.OffBlockTime,Log.TakeOffTime,Log.Id"},
+        {50, true, "Log.ApproachesPar,Log.OffBlockTime,Log.TakeOffTime,Log.Id"},
+        {4, true, nullptr},
+        {52, true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        CString orderBy = "unchanged";
+        EXPECT_EQ(CLogList::GetSortOrder(c.column, c.ascending, orderBy), c.orderBy != nullptr) << c.column;
+        EXPECT_EQ(orderBy, c.orderBy ? CString(c.orderBy) : CString("unchanged")) << c.column;
+    }
+    // Every sort order runs on the logbook, with the joins it needs.
+    Store(Flight());
+    CLogData* logs = doc->GetLogData();
+    for (int column : {2, 3, 10, 15, 16, 17, 18, 19, 20, 21, 22, 23, 45})
+    {
+        CString orderBy;
+        ASSERT_TRUE(CLogList::GetSortOrder(column, false, orderBy));
+        logs->SetOrderBy(orderBy);
+        EXPECT_EQ(logs->GetCount(), 1) << column;
+    }
+}
+
+TEST_F(LogListTest, RunningNumberFromRowOnlyInDefaultOrderWithoutFilter)
+{
+    Configure("OffsetFlightNumber=100,QuillavenViewSumType=1");
+    for (int month : {1, 2, 3})
+    {
+        LogValues v = Flight(month);
+        v.date = COleDateTime(2023, month, 1, 0, 0, 0);
+        Store(v);
+    }
+    Store(Flight(5));
+    Store(Flight(7));
+    CLogData* logs = doc->GetLogData();
+    CLogList list(doc.get());
+    list.ComputeCarriedTotals(false);
+    EXPECT_EQ(list.GetCellText(0, 0), "101");
+    EXPECT_EQ(list.GetCellText(4, 0), "105");
+
+    // A year continues the numbers of the earlier years (also with sum type 1).
+    logs->SetYear(2024);
+    list.ComputeCarriedTotals(false);
+    EXPECT_EQ(list.GetTotal(0), 3);
+    EXPECT_EQ(list.GetCellText(0, 0), "104");
+
+    // Another order: the entries' own numbers.
+    CString orderBy;
+    CLogList::GetSortOrder(1, false, orderBy);
+    logs->SetOrderBy(orderBy);
+    EXPECT_EQ(list.GetCellText(0, 0), "105");
+    EXPECT_EQ(list.GetCellText(1, 0), "104");
+
+    // Number type 1: a sum entry counts its landings.
+    logs->SetOrderBy(logs->GetDefaultOrderBy());
+    logs->SetYear(-1);
+    Configure("FlightNoType=1");
+    LogValues sum = Flight(1);
+    sum.date = COleDateTime(2022, 1, 1, 0, 0, 0);
+    sum.summary = true;
+    sum.landings = 5;
+    Store(sum);
+    logs->ResetNumbers();
+    logs->InvalidateNumbers();
+    list.ComputeCarriedTotals(true);
+    EXPECT_EQ(list.GetCellText(0, 0), "101");
+    EXPECT_EQ(list.GetCellText(1, 0), "106");
+}
+
+TEST_F(LogListTest, CarriedTotalsAndSumsBySumTypeYearAndFilter)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0,OffsetFlightTime=600,OffsetLandings=10,LogType=1");
+    LogValues early = Flight(3);
+    early.date = COleDateTime(2023, 3, 1, 0, 0, 0);
+    Store(early);
+    LogValues a = Flight(5);
+    a.flightTime = 90;
+    a.landings = 2;
+    Store(a);
+    LogValues b = Flight(6);
+    b.aircraftId = glider;
+    b.flightTime = 30;
+    Store(b);
+
+    CLogData* logs = doc->GetLogData();
+    CLogList list(doc.get());
+    list.ReadTypePresence();
+    const auto columns = list.BuildColumns();
+    const auto cell = [&](int id) {
+        const auto texts = list.ComputeSumTexts(columns);
+        size_t k = 1;
+        for (const auto& c : columns)
+        {
+            if (c.sum < 0)
+                continue;
+            if (c.id == id)
+                return texts[k];
+            ++k;
+        }
+        return CString("<none>");
+    };
+    const CString total = CTranslator::GetText(6024);
+    struct Case
+    {
+        const char* what;
+        int year;
+        bool full;
+        bool filter;
+        const char* caption;
+        const char* flight;
+        const char* landings;
+        const char* glider;
+    } cases[] = {
+        {"all years, type 0", -1, true, false, " (3)", "13:00", "14", "00:30"},
+        {"all years, type 1", -1, false, false, " (3)", "13:00", "14", "00:30"},
+        {"2024 with earlier flights", 2024, true, false, " (2)", "13:00", "14", "00:30"},
+        {"2024 alone", 2024, false, false, " (2)", "02:00", "3", "00:30"},
+        {"filtered: no offsets", -1, true, true, " (2)", "02:30", "3", ""},
+    };
+    std::unique_ptr<CLogFilter> filter(AircraftFilter(sep));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        logs->SetFilter(c.filter ? filter.get() : nullptr);
+        logs->SetYear(c.year);
+        list.ComputeCarriedTotals(c.full);
+        CString caption = total + c.caption;
+        if (c.filter)
+            caption << " " << CTranslator::GetText(6165);
+        EXPECT_EQ(list.ComputeSumTexts(columns)[0], caption);
+        EXPECT_EQ(cell(16), c.flight);
+        EXPECT_EQ(cell(19), c.landings);
+        EXPECT_EQ(cell(28), c.glider);
+    }
+    logs->SetFilter(nullptr);
+    logs->SetYear(2024);
+    list.ComputeCarriedTotals(true);
+    // Totals without an offset column hold the earlier flights alone.
+    EXPECT_EQ(list.GetTotal(6), 660);
+    EXPECT_EQ(list.GetTotal(19), 0);
+    EXPECT_EQ(list.GetTotal(13), 60);
+
+    // An empty logbook: the caption without a count.
+    Exec("DELETE FROM Log");
+    logs->SetYear(-1);
+    logs->Requery();
+    list.ComputeCarriedTotals(true);
+    EXPECT_EQ(list.ComputeSumTexts(columns)[0], total);
+    EXPECT_EQ(cell(16), "10:00");
+}
+
+TEST_F(LogListTest, SimulatorAndFunctionTimeFollowTheSettings)
+{
+    const long simType = AddType("FNPT", 8);
+    const long sim = AddAircraft("SIM-1", simType);
+    LogValues s = Flight();
+    s.aircraftId = sim;
+    s.block = true;
+    s.flightTime = 50;
+    s.blockDuration = 70;
+    Store(s);
+    LogValues p = Flight(7);
+    p.block = true;
+    p.flightTime = 60;
+    p.blockDuration = 80;
+    Store(p);
+    CLogList list(doc.get());
+    list.ReadTypePresence();
+    const struct
+    {
+        const char* settings;
+        int total;
+        long value;
+    } cases[] = {
+        {"IsSimulatorFlightTime=1,LogType=0", 6, 110},
+        {"IsSimulatorFlightTime=0,LogType=0", 6, 60},
+        {"IsSimulatorFlightTime=0,LogType=0", 25, 70},  // EASA: block time
+        {"IsSimulatorFlightTime=0,LogType=1", 25, 50},  // FAR: flight time
+        {"IsSimulatorFlightTime=0,LogType=0", 27, 80},
+    };
+    for (const auto& c : cases)
+    {
+        Configure(c.settings);
+        CKxDbCommand cmd(Connection());
+        CKxDbRecordset* rs = cmd.ExecuteWithResultSql("SELECT " + list.TotalExpression(c.total) +
+                                                      " FROM Log INNER JOIN (Aircraft INNER JOIN Type ON "
+                                                      "Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id");
+        long value = -1;
+        rs->FillValueLong(0, value, 0);
+        EXPECT_EQ(value, c.value) << c.settings << " total " << c.total;
+    }
+}

@@ -1,0 +1,53 @@
+// A real logbook with the flight-log fixture's persons, types, aircraft and
+// airfields, the program's default locale (German formats) and message
+// boxes answered by a script.
+#pragma once
+
+#include "model/LogFixture.h"
+#include "platform/Seams.h"
+#include "views/LogList.h"
+
+#include <deque>
+
+class LogViewFixture : public LogFixture
+{
+protected:
+    void SetUp() override
+    {
+        KxSetLocaleProvider([] { return KxLocale(); });
+        LogFixture::SetUp();
+        KxSetMessageBoxHandler([this](const wxString& text, const wxString&, long, unsigned) {
+            asked.push_back(text);
+            if (answers.empty())
+                return IDOK;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        KxSetClock({}, {});
+        KxSetMessageBoxHandler({});
+        KxSetLocaleProvider({});
+        LogFixture::TearDown();
+    }
+
+    // Fixes the clock: local and UTC now.
+    static void SetNow(const COleDateTime& local, const COleDateTime& utc)
+    {
+        KxSetClock([local] { return local; }, [utc] { return utc; });
+    }
+
+    // The ids of the columns, as "0,1,2".
+    static std::string Ids(const std::vector<QvLogColumn>& columns)
+    {
+        std::string ids;
+        for (const QvLogColumn& c : columns)
+            ids += (ids.empty() ? "" : ",") + std::to_string(c.id);
+        return ids;
+    }
+
+    std::deque<int> answers;
+    std::vector<wxString> asked;
+};

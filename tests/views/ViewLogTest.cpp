@@ -1,0 +1,244 @@
+// The flight-log view in a window (under Xvfb) on a real logbook: opening,
+// sorting with the selection kept, new, edit and delete through its
+// commands, the year, and a damaged logbook.
+#include "LogViewFixture.h"
+
+#include "core/Translator.h"
+#include "ui/KxEvents.h"
+#include "ui/KxInputs.h"
+#include "ui/KxListCtrl.h"
+#include "ui/UiIds.h"
+#include "ui/UiServices.h"
+#include "views/EditorHost.h"
+#include "views/ViewIds.h"
+#include "views/ViewLog.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <map>
+
+class ViewLogTest : public LogViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogViewFixture::SetUp();
+        KxSetBeepHandler([this](unsigned) { ++beeps; });
+        UiConfigAccess access;
+        access.getInt = [this](const std::string& s, const std::string& k, int d) {
+            auto it = config.find(s + "/" + k);
+            return it == config.end() ? d : it->second;
+        };
+        access.setInt = [this](const std::string& s, const std::string& k, int v) { config[s + "/" + k] = v; };
+        UiSetConfigAccess(access);
+        for (int month = 1; month <= 4; ++month)
+        {
+            LogValues v = Flight(month);
+            v.flightTime = 30 * month;
+            v.aircraftId = month % 2 ? sep : glider;
+            Store(v);
+        }
+        frame = new wxFrame(nullptr, wxID_ANY, "log", wxDefaultPosition, wxSize(900, 500));
+        view = new CViewLog(frame);
+        frame->Show();
+        view->InitialUpdate();
+        wxTheApp->ProcessPendingEvents();
+    }
+    void TearDown() override
+    {
+        QvEditors() = CQvEditors();
+        KxSetBeepHandler({});
+        UiSetConfigAccess(UiConfigAccess());
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        LogViewFixture::TearDown();
+    }
+
+    CKxListCtrl* List() { return view->GetList(); }
+    int ColumnOf(int id)
+    {
+        for (int i = 0; i < List()->GetColumnCount(); ++i)
+            if (List()->GetColumnId(i) == id)
+                return i;
+        return -1;
+    }
+    long SelectedId()
+    {
+        const int row = view->GetSelectedRow();
+        return row < 0 ? -1 : doc->GetLogData()->GetAt(row)->GetId();
+    }
+    // A click on a column heading, as the list reports it.
+    long Sort(int id, bool ascending)
+    {
+        CKxNotifyEvent event(KXLN_SORT, IDC_VIEW_LIST, List());
+        event.SetIndex(ColumnOf(id));
+        event.SetFlag(ascending);
+        return KxSendNotify(view, event);
+    }
+    // An editor that stores the given values (a new entry) or moves the
+    // entry to another date (a change).
+    void InstallEditor(const COleDateTime& date)
+    {
+        QvEditors().logEntry = [this, date](wxWindow*, int mode, CQuillavenDoc*, CLog** entry, CLog*,
+                                            CDeviceImportFlight*) {
+            LogValues v = Flight();
+            v.date = date;
+            v.comment = "edited";
+            if (mode == 2)
+                v.aircraftId = (*entry)->GetAircraftId();
+            bool written = false;
+            return v.AddOrUpdate(doc->GetLogData(), entry, &written) ? wxID_OK : wxID_CANCEL;
+        };
+    }
+
+    wxFrame* frame = nullptr;
+    CViewLog* view = nullptr;
+    int beeps = 0;
+    std::map<std::string, int> config;
+};
+
+TEST_F(ViewLogTest, OpensAtTheLastRowWithTheSumRow)
+{
+    EXPECT_EQ(List()->GetItemCount(), 4);
+    EXPECT_EQ(view->GetSelectedRow(), 3);
+    EXPECT_EQ(view->GetCellText(0, ColumnOf(2)), "D-EABC");
+    EXPECT_GE(ColumnOf(28), 0);   // a glider type exists
+    EXPECT_EQ(view->GetTitle(), CTranslator::GetPlainText(IDS_QUILLAVEN));
+    CQvCommandState state;
+    ASSERT_TRUE(view->UpdateCommand(ID_ENTRY_NEW, state));
+    EXPECT_FALSE(state.enabled);  // no editor registered
+    EXPECT_EQ(state.text, CTranslator::GetText(IDS_ENTRY_NEW));
+}
+
+TEST_F(ViewLogTest, SortingKeepsTheSelectedEntryAndOnlyRereadsOnChange)
+{
+    List()->SelectItem(0);
+    const long id = SelectedId();
+    EXPECT_EQ(Sort(16, false), 1);   // flight time descending: the first flight is last
+    EXPECT_EQ(view->GetSelectedRow(), 3);
+    EXPECT_EQ(SelectedId(), id);
+    EXPECT_EQ(view->GetCellText(0, ColumnOf(16)), "02:00");
+    // The number column now shows the entries' own numbers.
+    EXPECT_EQ(view->GetCellText(0, ColumnOf(0)), "4");
+    EXPECT_EQ(Sort(4, true), 0);     // the pilot does not sort
+    EXPECT_EQ(Sort(0, true), 1);
+    EXPECT_EQ(view->GetSelectedRow(), 0);
+}
+
+TEST_F(ViewLogTest, DeleteAsksAndSelectsTheRowThatTookItsPlace)
+{
+    const int rows = List()->GetItemCount();
+    answers = {IDNO};
+    view->RunCommand(ID_ENTRY_DELETE);
+    EXPECT_EQ(List()->GetItemCount(), rows);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].Contains("01.04.2024"));
+
+    answers = {IDYES};
+    List()->HandleKey(WXK_DELETE);   // the last row, by the Delete key
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), rows - 1);
+    EXPECT_EQ(view->GetSelectedRow(), rows - 2);
+
+    List()->SelectItem(0);
+    answers = {IDYES};
+    view->RunCommand(ID_ENTRY_DELETE);
+    EXPECT_EQ(view->GetSelectedRow(), 0);
+
+    // A refused delete is reported and the entry stays listed.
+    Exec("CREATE TRIGGER NoDelete BEFORE DELETE ON Log BEGIN SELECT RAISE(ABORT,'refused'); END");
+    answers = {IDYES};
+    asked.clear();
+    view->RunCommand(ID_ENTRY_DELETE);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), rows - 2);
+    EXPECT_EQ(List()->GetItemCount(), rows - 2);
+    EXPECT_GE(asked.size(), 2u);
+
+    // Nothing selected: a beep, no question.
+    List()->SetItemState(view->GetSelectedRow(), 0, wxLIST_STATE_SELECTED);
+    asked.clear();
+    view->RunCommand(ID_ENTRY_DELETE);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(ViewLogTest, NewAndChangedEntriesAreSelectedAndTheYearFollows)
+{
+    InstallEditor(COleDateTime(2024, 2, 15, 0, 0, 0));
+    view->RunCommand(ID_ENTRY_NEW);
+    EXPECT_EQ(List()->GetItemCount(), 5);
+    EXPECT_EQ(view->GetSelectedRow(), 2);
+    EXPECT_EQ(doc->GetLogData()->GetAt(2)->GetComment(), "edited");
+
+    // A year selected, and a new entry of another year: the view goes there.
+    view->SetYear(2024);
+    EXPECT_EQ(config["Views\\Log/Year"], 2024);
+    InstallEditor(COleDateTime(2023, 8, 1, 0, 0, 0));
+    view->RunCommand(ID_ENTRY_NEW);
+    EXPECT_EQ(view->GetYear(), 2023);
+    EXPECT_EQ(List()->GetItemCount(), 1);
+    EXPECT_EQ(view->GetSelectedRow(), 0);
+
+    // Editing moves the entry to another place; it stays selected.
+    view->SetYear(-1);
+    EXPECT_EQ(config["Views\\Log/Year"], -1);
+    List()->SelectItem(0);
+    InstallEditor(COleDateTime(2024, 12, 24, 0, 0, 0));
+    view->RunCommand(ID_ENTRY_EDIT);
+    EXPECT_EQ(view->GetSelectedRow(), List()->GetItemCount() - 1);
+    EXPECT_EQ(doc->GetLogData()->GetAt(view->GetSelectedRow())->GetFlightDate(), COleDateTime(2024, 12, 24, 0, 0, 0));
+}
+
+TEST_F(ViewLogTest, RepaintReadsNothingWhileBusyAndShowsAMissingRowOnce)
+{
+    const auto cell = [this](int row) {
+        CKxNotifyEvent event(KXLN_GETDISPINFO, IDC_VIEW_LIST, List());
+        event.SetIndex(row);
+        event.SetValue(ColumnOf(1)); // the date
+        KxSendNotify(view, event);
+        return event.GetText();
+    };
+    ASSERT_FALSE(cell(0).empty());
+    {
+        CQuillavenDoc::CBusyScope busy(doc.get());
+        EXPECT_TRUE(cell(0).empty());
+        EXPECT_EQ(Sort(1, false), 0); // a sort waits for the worker
+    }
+    EXPECT_FALSE(cell(0).empty());
+
+    // A row deleted behind the list's back reads as an empty cell; the
+    // failure is shown once, after the paint.
+    doc->GetLogData()->Requery(); // nothing cached
+    Exec(wxString::Format("DELETE FROM Log WHERE Id=%ld", doc->GetLogData()->GetIds()[0]));
+    asked.clear();
+    for (int repaint = 0; repaint < 3; ++repaint)
+        EXPECT_TRUE(cell(0).empty());
+    EXPECT_TRUE(asked.empty());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(cell(1).empty());
+}
+
+TEST_F(ViewLogTest, ADamagedLogbookIsReportedOnceAndLeavesTheListEmpty)
+{
+    Exec("DROP TABLE Versions");
+    asked.clear();
+    view->OnUpdate();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(List()->GetItemCount(), 0);
+}
+
+TEST_F(ViewLogTest, RowImagesForAltitudeAndGpsData)
+{
+    EXPECT_EQ(view->GetItemImage(0), 0);   // neither switch on: no images
+    Configure("IsGpsDataActive=1,IsOskarActive=0");
+    Exec("UPDATE Log SET GpsDataCount=5,AltitudesCount=5 WHERE Id=1");
+    Exec("UPDATE Log SET GpsDataCount=1 WHERE Id=2");
+    doc->GetLogData()->Requery();
+    view->OnUpdate();
+    EXPECT_EQ(view->GetItemImage(0), 1);
+    EXPECT_EQ(view->GetItemImage(1), 0);   // one position is no track
+    Configure("IsOskarActive=1");
+    EXPECT_EQ(view->GetItemImage(0), 2);
+    EXPECT_EQ(view->GetItemImage(99), 0);
+}

@@ -1,0 +1,40 @@
+#include "ui/KxHelp.h"
+
+#include "platform/ProgramFolder.h"
+#include "ui/UiServices.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#ifndef QV_RES_SOURCE_DIR
+#define QV_RES_SOURCE_DIR ""
+#endif
+
+wxString KxHelpPagePath(const wxString& file)
+{
+    const wxString page = file.empty() ? wxString("index.htm") : file;
+    // A page name is a plain file name.
+    if (page.Contains("/") || page.Contains(".."))
+        return wxString();
+    const wxString language = UiGetLanguage() == 0 ? "de" : "en";
+    const wxString program = GetProgramFolder(true);
+    const wxString candidates[] = {program + "help/" + language + "/" + page,
+                                   program + "../share/quillaven/help/" + language + "/" + page,
+                                   wxString(QV_RES_SOURCE_DIR) + "/help/" + language + "/" + page};
+    for (const wxString& c : candidates)
+        if (wxFileExists(c))
+            return wxFileName(c).GetAbsolutePath();
+    return wxString();
+}
+
+bool KxShowHelp(const wxString& file, const wxString& anchor)
+{
+    const wxString path = KxHelpPagePath(file);
+    if (path.empty())
+        return false;
+    wxString url = wxFileName::FileNameToURL(wxFileName(path));
+    if (!anchor.empty())
+        url += "#" + anchor;
+    return wxLaunchDefaultBrowser(url);
+}

@@ -1,0 +1,12 @@
+// Help: short HTML pages of our own in res/help/de and res/help/en, opened
+// in the desktop's browser.
+#pragma once
+
+#include <wx/string.h>
+
+// The page's full path in the program language ("index.htm" when file is
+// empty), or empty when the page is missing.
+wxString KxHelpPagePath(const wxString& file);
+// Opens the page at the anchor (may be empty); false when there is no page
+// or no browser.
+bool KxShowHelp(const wxString& file, const wxString& anchor);

@@ -1,0 +1,34 @@
+// The editors the list views open. Editors live in a folder above the
+// views, so the views reach them only through these entries, which the
+// editors fill by one registration call from the program's start. An empty
+// entry means the editor is not there: the view's command is disabled.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <functional>
+
+class wxWindow;
+class CQuillavenDoc;
+class CLog;
+class CAirfield;
+class CDeviceImportFlight;
+
+struct CQvEditors
+{
+    // The flight-log editor: mode 0 new entry, 1 new sum entry, 2 change
+    // *entry; templateEntry is the entry a new one continues from. Answers
+    // wxID_OK after the entry was stored (then *entry is the stored entry).
+    std::function<int(wxWindow* parent, int mode, CQuillavenDoc* document, CLog** entry, CLog* templateEntry,
+                      CDeviceImportFlight* importedFlight)>
+        logEntry;
+    // A new aircraft with the tail number as preset: its id, -1 when none
+    // was stored.
+    std::function<long(wxWindow* parent, CQuillavenDoc* document, const CString& tailNumber)> newAircraft;
+    // An airfield: a new one (airfield null) with the text as preset, or
+    // the one given; the stored airfield, or null.
+    std::function<CAirfield*(wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text)>
+        airfield;
+};
+
+CQvEditors& QvEditors();

@@ -1,0 +1,545 @@
+#include "views/LogList.h"
+
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/Translator.h"
+#include "model/QuillavenDoc.h"
+
+namespace
+{
+// When a column is shown.
+enum class Shown
+{
+    Always,
+    Launch,
+    Block,
+    Ifr,
+    Night,
+    SingleEngineLand,
+    MultiEngineLand,
+    SingleEngineSea,
+    MultiEngineSea,
+    Ultralight,
+    Motorglider,
+    Glider,
+    Simulator,
+    PicUs,
+    Airline,
+    Commercial,
+};
+
+struct ColumnDef
+{
+    int id;
+    int titleId;         // 0: the literal is the title
+    const char* literal;
+    int align;
+    int type;
+    const char* sample;
+    int sum;
+    Shown shown;
+    int total;
+};
+
+constexpr const char* kTime = "99:99";
+constexpr const char* kName = "XXXXXXXXXXXXXX";
+constexpr const char* kPersons = "XXXXXXXXXXXXXXXXXXXX";
+
+// The columns in list order. The persons column's title depends on the
+// licence and is set when the set is built.
+const ColumnDef kColumns[] = {
+    {0, 6118, "", 1, 3, "XXXX", -1, Shown::Always, -1},
+    {1, 6016, "", 0, 7, "99.99.9999", -1, Shown::Always, -1},
+    {2, 6138, "", 0, 8, "D-WWWW", -1, Shown::Always, -1},
+    {3, 6070, "", 0, 8, kName, -1, Shown::Always, -1},
+    {52, 6069, "", 0, 8, kName, -1, Shown::Always, -1},
+    {4, 6117, "", 0, 8, kName, -1, Shown::Always, -1},
+    {5, 6192, "", 0, 8, kName, -1, Shown::Always, -1},
+    {8, 6129, "", 0, 8, "WWWW", -1, Shown::Always, -1},
+    {9, 6130, "", 0, 8, "WWWW", -1, Shown::Always, -1},
+    {10, 6147, "", 1, 2, "999", 2, Shown::Always, 1},
+    {39, 6325, "", 2, 2, "99", 2, Shown::Launch, 2},
+    {40, 6326, "", 2, 2, "99", 2, Shown::Launch, 3},
+    {41, 6327, "", 2, 2, "99", 2, Shown::Launch, 4},
+    {11, 6135, "", 2, 64, kTime, -1, Shown::Block, -1},
+    {12, 6133, "", 2, 64, kTime, -1, Shown::Always, -1},
+    {13, 6134, "", 2, 64, kTime, -1, Shown::Always, -1},
+    {14, 6136, "", 2, 64, kTime, -1, Shown::Block, -1},
+    {15, 6110, "", 2, 64, kTime, 2, Shown::Block, 5},
+    {16, 6109, "", 2, 64, kTime, 2, Shown::Always, 6},
+    {17, 6140, "", 2, 64, kTime, 2, Shown::Ifr, 7},
+    {22, 6269, "", 2, 64, kTime, 2, Shown::Ifr, 8},
+    {23, 6270, "", 2, 64, kTime, 2, Shown::Ifr, 9},
+    {18, 6141, "", 2, 64, kTime, 2, Shown::Night, 10},
+    {19, 6139, "", 2, 2, "999", 2, Shown::Always, 11},
+    {20, 6142, "", 2, 2, "999", 2, Shown::Night, 12},
+    {26, 6273, "", 2, 64, kTime, 2, Shown::SingleEngineLand, 13},
+    {27, 6274, "", 2, 64, kTime, 2, Shown::MultiEngineLand, 16},
+    {42, 6331, "", 2, 64, kTime, 2, Shown::SingleEngineSea, 17},
+    {44, 6339, "", 2, 64, kTime, 2, Shown::MultiEngineSea, 18},
+    {37, 6081, "", 2, 64, kTime, 2, Shown::Ultralight, 21},
+    {38, 6080, "", 2, 64, kTime, 2, Shown::Motorglider, 22},
+    {28, 6079, "", 2, 64, kTime, 2, Shown::Glider, 23},
+    {43, 6083, "", 2, 64, kTime, 2, Shown::Simulator, 25},
+    {29, 6149, "", 2, 64, kTime, 2, Shown::Always, 26},
+    {31, 0, "PIC", 2, 64, kTime, 2, Shown::Always, 27},
+    {32, 0, "SIC", 2, 64, kTime, 2, Shown::Always, 28},
+    {35, 0, "PICus", 2, 64, kTime, 2, Shown::PicUs, 29},
+    {33, 6124, "", 2, 64, kTime, 2, Shown::Always, 30},
+    {51, 6122, "", 2, 64, kTime, 2, Shown::Always, 31},
+    {30, 0, "Solo", 2, 64, kTime, 2, Shown::Always, 32},
+    {45, 0, "ILS", 2, 2, "99", -1, Shown::Ifr, -1},
+    {46, 0, "LOC", 2, 2, "99", -1, Shown::Ifr, -1},
+    {47, 0, "VOR", 2, 2, "99", -1, Shown::Ifr, -1},
+    {48, 0, "NDB", 2, 2, "99", -1, Shown::Ifr, -1},
+    {49, 0, "GPS", 2, 2, "99", -1, Shown::Ifr, -1},
+    {50, 0, "PAR", 2, 2, "99", -1, Shown::Ifr, -1},
+    {6, 6189, "", 0, 8, kPersons, -1, Shown::Always, -1},
+    {36, 6216, "", 0, 8, kPersons, -1, Shown::Airline, -1},
+    {7, 6188, "", 1, 2, "999", -1, Shown::Commercial, -1},
+    {21, 6102, "", 0, 8, "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", -1, Shown::Always, -1},
+};
+
+// Totals whose sum cell shows a count, not minutes.
+bool IsCountTotal(int total)
+{
+    return total == 1 || total == 2 || total == 3 || total == 4 || total == 11 || total == 12;
+}
+
+const char* const kTypeJoin =
+    " FROM Log INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id ";
+
+CString Launch(int takeOffType)
+{
+    return wxString::Format("SUM(IIF((Type.Category=4 OR Type.Category=5) AND TakeOffType=%d,Landings,0))",
+                            takeOffType);
+}
+} // namespace
+
+CLogList::CLogList(CQuillavenDoc* document) : m_document(document) {}
+
+CSettings* CLogList::Settings() const
+{
+    return m_document->GetSettings();
+}
+
+bool CLogList::ShowsLaunchColumns() const
+{
+    return Settings()->HasRatingGlider() || m_presence[Glider] || m_presence[Motorglider];
+}
+
+void CLogList::ReadTypePresence()
+{
+    m_presence.fill(false);
+    if (!m_document->GetConnection()->IsOpen())
+        return;
+    static const char* const sql =
+        "SELECT IIF(EXISTS(SELECT 1 FROM Type WHERE (Category=0 OR Category=2) AND Class=0),1,0),"
+        "IIF(EXISTS(SELECT 1 FROM Type WHERE (Category=0 OR Category=2) AND Class=1),1,0),"
+        "IIF(EXISTS(SELECT 1 FROM Type WHERE (Category=1 OR Category=3) AND Class=0),1,0),"
+        "IIF(EXISTS(SELECT 1 FROM Type WHERE (Category=1 OR Category=3) AND Class=1),1,0),"
+        "IIF(EXISTS(SELECT 1 FROM Type WHERE Category=6),1,0),IIF(EXISTS(SELECT 1 FROM Type WHERE Category=5),1,0),"
+        "IIF(EXISTS(SELECT 1 FROM Type WHERE Category=4),1,0),IIF(EXISTS(SELECT 1 FROM Type WHERE Category=8),1,0) "
+        "FROM Versions";
+    CKxDbCommand cmd(m_document->GetConnection(), sql);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return;
+    for (int i = 0; i < PresenceCount; ++i)
+    {
+        int value = 0;
+        rs->FillValueInt(i, value, 0);
+        m_presence[i] = value != 0;
+    }
+}
+
+std::vector<QvLogColumn> CLogList::BuildColumns() const
+{
+    const CSettings* settings = Settings();
+    std::vector<QvLogColumn> columns;
+    for (const ColumnDef& def : kColumns)
+    {
+        bool show = true;
+        switch (def.shown)
+        {
+        case Shown::Always: break;
+        case Shown::Launch: show = ShowsLaunchColumns(); break;
+        case Shown::Block: show = settings->HasBlockTime(); break;
+        case Shown::Ifr: show = settings->HasRatingIfr(); break;
+        case Shown::Night: show = settings->HasRatingNight(); break;
+        case Shown::SingleEngineLand: show = m_presence[SingleEngineLand]; break;
+        case Shown::MultiEngineLand: show = m_presence[MultiEngineLand]; break;
+        case Shown::SingleEngineSea: show = m_presence[SingleEngineSea]; break;
+        case Shown::MultiEngineSea: show = m_presence[MultiEngineSea]; break;
+        case Shown::Ultralight: show = m_presence[Ultralight]; break;
+        case Shown::Motorglider: show = m_presence[Motorglider]; break;
+        case Shown::Glider: show = m_presence[Glider]; break;
+        case Shown::Simulator: show = m_presence[Simulator]; break;
+        case Shown::PicUs: show = settings->HasPicUs(); break;
+        case Shown::Airline: show = settings->IsAirline(); break;
+        case Shown::Commercial: show = settings->IsCommercial(); break;
+        }
+        if (!show)
+            continue;
+        QvLogColumn column;
+        column.id = def.id;
+        int titleId = def.titleId;
+        if (def.id == 6 && settings->IsCommercial())
+            titleId = 6184;
+        column.title = titleId ? CTranslator::GetText(titleId) : wxString::FromUTF8(def.literal);
+        column.align = def.align;
+        column.type = def.type;
+        column.sample = wxString::FromUTF8(def.sample);
+        column.sum = def.sum;
+        column.total = def.total;
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+int CLogList::GetRunningNumber(CLog* entry, int row)
+{
+    CLogData* logs = m_document->GetLogData();
+    if (Settings()->GetFlightNoType() == 0 && !logs->GetFilter() && logs->GetOrderBy() == logs->GetDefaultOrderBy())
+        return Settings()->GetOffsetFlightNumber() + m_totals[0] + row + 1;
+    return entry->GetNumber();
+}
+
+CString CLogList::GetCellText(int row, int columnId)
+{
+    // Read as a repaint reads: a row that cannot be read (or any row while a
+    // worker writes) is an empty cell.
+    auto* entry = static_cast<CLog*>(m_document->GetLogData()->GetAtForDisplay(row));
+    return entry ? GetCellText(entry, row, columnId) : CString();
+}
+
+CString CLogList::GetCellText(CLog* entry, int row, int columnId)
+{
+    const CSettings* settings = Settings();
+    CQuillavenDoc* doc = m_document;
+    auto* aircraft = static_cast<CAircraft*>(doc->GetAircraftData()->GetForDisplay(entry->GetAircraftId()));
+    auto* type = aircraft ? static_cast<CType*>(doc->GetTypeData()->GetForDisplay(aircraft->GetTypeId())) : nullptr;
+    const int category = type ? type->GetCategory() : -1;
+    const int classCode = type ? type->GetClass() : -1;
+    const bool simulator = category == 8;
+    const bool decimal = settings->IsFlightTimeDecimal() && entry->IsDecimal();
+    const int functionTime = settings->GetLogType() == 1 ? entry->GetFlightTime() : entry->GetTotalTime();
+    const int flightAs = entry->GetFlightAs();
+    const auto functionText = [&](bool condition) {
+        return condition ? FormatMinutes(functionTime, decimal, false) : CString();
+    };
+    const auto airfield = [&](long id) {
+        if (entry->IsSummary())
+            return CString();
+        auto* field = id >= 0 ? static_cast<CAirfield*>(doc->GetAirfieldData()->GetForDisplay(id)) : nullptr;
+        return field ? field->GetCodeOrName(settings->GetShowAirfieldsAs()) : CString();
+    };
+    const auto personName = [&](long id) {
+        auto* person = id >= 0 ? static_cast<CPerson*>(doc->GetPersonData()->GetForDisplay(id)) : nullptr;
+        return person ? person->GetName() : CString();
+    };
+    const bool rotary = category == 2 || category == 3;
+
+    switch (columnId)
+    {
+    case 0: return IntToText(GetRunningNumber(entry, row), true);
+    case 1: return FormatDate(entry->GetFlightDate(), CString());
+    case 2: return aircraft ? aircraft->GetTailNumber() : CString();
+    case 3: return type ? type->GetName() : CString();
+    case 52: return type ? type->GetCategoryText() : CString();
+    case 4: return personName(entry->GetPilotId());
+    case 5: return personName(entry->GetCoPilotId());
+    case 8: return airfield(entry->GetAirfieldFromId());
+    case 9: return airfield(entry->GetAirfieldToId());
+    case 10:
+        if (!entry->IsSummary() &&
+            (entry->GetAirfieldFromId() == entry->GetAirfieldToId() || entry->GetDistance() > 0))
+            return IntToText(entry->GetDistance(), false);
+        return CString();
+    case 11: return entry->HasBlockTimes() ? FormatTime(entry->GetOffBlockTime()) : CString();
+    case 12: return entry->HasTakeOffLandingTimes() ? FormatTime(entry->GetTakeOffTime()) : CString();
+    case 13: return entry->HasTakeOffLandingTimes() ? FormatTime(entry->GetLandingTime()) : CString();
+    case 14: return entry->HasBlockTimes() ? FormatTime(entry->GetOnBlockTime()) : CString();
+    case 15:
+        if ((entry->HasBlockTimes() || entry->GetTotalTime() > 0) && (settings->IsSimulatorFlightTime() || !simulator))
+            return FormatMinutes(entry->GetTotalTime(), decimal, true);
+        return CString();
+    case 16:
+        return settings->IsSimulatorFlightTime() || !simulator ? FormatMinutes(entry->GetFlightTime(), decimal, true)
+                                                               : CString();
+    case 17: return FormatMinutes(entry->GetFlightTimeIfr(), decimal, false);
+    case 22: return FormatMinutes(entry->GetFlightTimeIfrAct(), decimal, false);
+    case 23: return FormatMinutes(entry->GetFlightTimeIfrSim(), decimal, false);
+    case 18: return FormatMinutes(entry->GetFlightTimeNight(), decimal, false);
+    case 19: return IntToText(entry->GetLandings(), true);
+    case 20: return IntToText(entry->GetLandingsNight(), false);
+    case 21: return entry->GetComment();
+    case 26: return functionText((category == 0 || category == 2) && classCode == 0);
+    case 27: return functionText((category == 0 || category == 2) && classCode == 1);
+    case 42: return functionText((category == 1 || category == 3) && classCode == 0);
+    case 44: return functionText((category == 1 || category == 3) && classCode == 1);
+    case 37: return functionText(category == 6);
+    case 38: return functionText(category == 5);
+    case 28: return functionText(category == 4);
+    case 43: return functionText(category == 8);
+    case 29:
+        return functionText(entry->GetAirfieldFromId() >= 0 && entry->GetAirfieldToId() >= 0 &&
+                            entry->GetAirfieldFromId() != entry->GetAirfieldToId() && !simulator);
+    case 31:
+        return functionText((flightAs == 0 || flightAs == 4 ||
+                             (settings->IsStudentSoloPIC() && (flightAs == 2 || flightAs == 3) &&
+                              entry->GetIsPilotFlying())) &&
+                            !simulator);
+    case 32: return functionText(flightAs == 1 && !simulator);
+    case 35: return functionText(flightAs == 6 && !simulator);
+    case 33: return functionText(flightAs == 4 && !simulator);
+    case 51: return functionText((flightAs == 2 || flightAs == 3) && !simulator);
+    case 30: return functionText((flightAs == 2 || flightAs == 3) && entry->GetIsPilotFlying() && !simulator);
+    case 39:
+    case 40:
+    case 41:
+        if (type && type->IsGlider() && entry->GetTakeOffType() == columnId - 39)
+            return IntToText(entry->GetLandings(), true);
+        return CString();
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+    case 50: return IntToText(entry->GetApproaches(columnId - 45), false);
+    case 6:
+        return !entry->IsAirline() || rotary ? entry->GetPassengerNames(doc) : CString();
+    case 36:
+        return entry->IsAirline() && type && !rotary ? entry->GetPassengerNames(doc) : CString();
+    case 7:
+        return entry->IsCommercial() && type && !rotary ? IntToText(entry->GetPax(), false) : CString();
+    default: return CString();
+    }
+}
+
+bool CLogList::GetSortOrder(int columnId, bool ascending, CString& orderBy)
+{
+    static const char* const rest = "Log.OffBlockTime,Log.TakeOffTime,Log.Id";
+    if (columnId == 0 || columnId == 1)
+    {
+        orderBy = ascending ? CString(rest) : CString("Log.OffBlockTime DESC,Log.TakeOffTime DESC,Log.Id DESC");
+        return true;
+    }
+    const char* expression = nullptr;
+    switch (columnId)
+    {
+    case 2: expression = "Aircraft.TailNumber"; break;
+    case 3: expression = "Type.Name"; break;
+    case 10: expression = "Log.Distance"; break;
+    case 15: expression = "Log.BlockDuration"; break;
+    case 16: expression = "Log.FlightTime"; break;
+    case 17: expression = "Log.FlightTimeIfr"; break;
+    case 18: expression = "Log.FlightTimeNight"; break;
+    case 19: expression = "Log.Landings"; break;
+    case 20: expression = "Log.LandingsNight"; break;
+    case 21: expression = "Log.Comment"; break;
+    case 22: expression = "Log.FlightTimeIfrAct"; break;
+    case 23: expression = "Log.FlightTimeIfrSim"; break;
+    case 45: expression = "Log.ApproachesIls"; break;
+    case 46: expression = "Log.ApproachesLoc"; break;
+    case 47: expression = "Log.ApproachesVor"; break;
+    case 48: expression = "Log.ApproachesNdb"; break;
+    case 49: expression = "Log.ApproachesGps"; break;
+    case 50: expression = "Log.ApproachesPar"; break;
+    default: return false;
+    }
+    orderBy = wxString::FromUTF8(expression);
+    orderBy << (ascending ? CString(",") + rest
+                          : CString(" DESC,Log.OffBlockTime ASC,Log.TakeOffTime ASC,Log.Id ASC"));
+    return true;
+}
+
+CString CLogList::TotalExpression(int index) const
+{
+    const CSettings* s = Settings();
+    CString time = s->GetLogType() == 0 ? "BlockDuration" : "FlightTime";
+    const auto sum = [&](const char* condition) {
+        return wxString::Format("SUM(IIF(%s,%s,0))", condition, time);
+    };
+    switch (index)
+    {
+    case 0: return s->GetFlightNoType() == 2 ? "SUM(Landings)" : "COUNT(*)";
+    case 1: return "SUM(Distance)";
+    case 2: return Launch(0);
+    case 3: return Launch(1);
+    case 4: return Launch(2);
+    case 5: return s->IsSimulatorFlightTime() ? "SUM(BlockDuration)" : "SUM(IIF(Type.Category<>8,BlockDuration,0))";
+    case 6: return s->IsSimulatorFlightTime() ? "SUM(FlightTime)" : "SUM(IIF(Type.Category<>8,FlightTime,0))";
+    case 7: return "SUM(FlightTimeIfr)";
+    case 8: return "SUM(FlightTimeIfrAct)";
+    case 9: return "SUM(FlightTimeIfrSim)";
+    case 10: return "SUM(FlightTimeNight)";
+    case 11: return "SUM(Landings)";
+    case 12: return "SUM(LandingsNight)";
+    case 13: return sum("(Type.Category=0 OR Type.Category=2) AND Type.Class=0");
+    case 14: return sum("(Type.Category=0 OR Type.Category=2) AND Type.Class=0 AND Type.Engine=1");
+    case 15: return sum("(Type.Category=0 OR Type.Category=2) AND Type.Class=0 AND Type.Engine=2");
+    case 16: return sum("(Type.Category=0 OR Type.Category=2) AND Type.Class=1");
+    case 17: return sum("(Type.Category=1 OR Type.Category=3) AND Type.Class=0");
+    case 18: return sum("(Type.Category=1 OR Type.Category=3) AND Type.Class=1");
+    case 19: return sum("Type.Engine=1");
+    case 20: return sum("Type.Engine=2");
+    case 21: return sum("Type.Category=6");
+    case 22: return sum("Type.Category=5");
+    case 23: return sum("Type.Category=4");
+    case 24: return sum("(Type.Category=2 OR Type.Category=3)");
+    case 25: return sum("Type.Category=8");
+    case 26:
+        return sum("Type.Category<>8 AND AirfieldFromId>=0 AND AirfieldToId>=0 AND AirfieldFromId<>AirfieldToId");
+    case 27:
+        return s->IsStudentSoloPIC()
+                   ? sum("Type.Category<>8 AND (FlightAs=0 OR FlightAs=4 OR ((FlightAs=2 OR FlightAs=3) AND "
+                         "IsPilotFlying=1))")
+                   : sum("Type.Category<>8 AND (FlightAs=0 OR FlightAs=4)");
+    case 28: return sum("Type.Category<>8 AND FlightAs=1");
+    case 29: return sum("Type.Category<>8 AND FlightAs=6");
+    case 30: return sum("Type.Category<>8 AND FlightAs=4");
+    case 31: return sum("Type.Category<>8 AND (FlightAs=2 OR FlightAs=3)");
+    case 32: return sum("Type.Category<>8 AND (FlightAs=2 OR FlightAs=3) AND IsPilotFlying=1");
+    case 33: return sum("Type.Category<>8 AND (Type.Crew=0 OR ISNULL(Log.CoPilotId)) ");
+    case 34: return sum("Type.Category<>8 AND Type.Crew=1 AND NOT ISNULL(Log.CoPilotId) ");
+    case 35:
+        return sum("Type.Category<>8 AND Type.Crew=1 AND (FlightAs=0 OR FlightAs=1 OR FlightAs=6) AND "
+                   "IsPilotFlying=1 ");
+    case 36:
+        return sum("Type.Category<>8 AND Type.Crew=1 AND (FlightAs=0 OR FlightAs=1 OR FlightAs=6) AND "
+                   "IsPilotFlying=0 ");
+    default: return "0";
+    }
+}
+
+const std::array<int, CLogList::SumCount>& CLogList::SumTotals()
+{
+    static const std::array<int, SumCount> totals = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16,
+                                                     17, 18, 21, 22, 23, 25, 26, 27, 28, 29, 30, 31, 32};
+    return totals;
+}
+
+CString CLogList::CarriedTotalsSql(int year) const
+{
+    CString sql = "SELECT ";
+    for (int i = 0; i < TotalCount; ++i)
+        sql << (i ? "," : "") << TotalExpression(i);
+    sql << kTypeJoin << wxString::Format("WHERE YEAR(TakeOffTime)<%d", year);
+    return sql;
+}
+
+CString CLogList::SumsSql() const
+{
+    CString sql = "SELECT ";
+    bool first = true;
+    for (int total : SumTotals())
+    {
+        sql << (first ? "" : ",") << TotalExpression(total);
+        first = false;
+    }
+    sql << kTypeJoin;
+    const CString& where = m_document->GetLogData()->GetWhere();
+    if (!where.empty())
+        sql << " WHERE " << where;
+    return sql;
+}
+
+void CLogList::ComputeCarriedTotals(bool full)
+{
+    m_totals.fill(0);
+    CLogData* logs = m_document->GetLogData();
+    if (logs->GetFilter())
+        return;
+    const CSettings* s = Settings();
+    const int year = logs->GetYear();
+    if (year > 0 && m_document->GetConnection()->IsOpen())
+    {
+        CKxDbCommand cmd(m_document->GetConnection());
+        CKxDbRecordset* rs;
+        if (full)
+            rs = cmd.ExecuteWithResultSql(CarriedTotalsSql(year));
+        else
+            rs = cmd.ExecuteWithResultSql(
+                (s->GetFlightNoType() == 2 ? CString("SELECT SUM(Landings) FROM Log ") : CString("SELECT COUNT(*) FROM Log ")) +
+                wxString::Format("WHERE YEAR(TakeOffTime)<%d", year));
+        if (rs->HasRecord())
+            for (int i = 0; i < (full ? TotalCount : 1); ++i)
+                rs->FillValueInt(i, m_totals[i], 0);
+    }
+    if (year != -1 && !full)
+        return;
+    const int offsets[TotalCount] = {0,
+                                     0,
+                                     s->GetOffsetWinchLaunchs(),
+                                     s->GetOffsetAerotows(),
+                                     s->GetOffsetSelfLaunchs(),
+                                     s->GetOffsetBlockTime(),
+                                     s->GetOffsetFlightTime(),
+                                     s->GetOffsetFlightTimeIfr(),
+                                     s->GetOffsetFlightTimeIfrAct(),
+                                     s->GetOffsetFlightTimeIfrSim(),
+                                     s->GetOffsetFlightTimeNight(),
+                                     s->GetOffsetLandings(),
+                                     s->GetOffsetLandingsNight(),
+                                     s->GetOffsetSingleEngineLand(),
+                                     0,
+                                     0,
+                                     s->GetOffsetMultiEngineLand(),
+                                     s->GetOffsetSingleEngineSea(),
+                                     s->GetOffsetMultiEngineSea(),
+                                     0,
+                                     s->GetOffsetJet(),
+                                     s->GetOffsetUltralight(),
+                                     s->GetOffsetMotorGlider(),
+                                     s->GetOffsetGlider(),
+                                     0,
+                                     s->GetOffsetSimulator(),
+                                     s->GetOffsetCrossCountry(),
+                                     s->GetOffsetPIC(),
+                                     s->GetOffsetSIC(),
+                                     s->GetOffsetPicUs(),
+                                     s->GetOffsetInstructor(),
+                                     s->GetOffsetDualRcv(),
+                                     s->GetOffsetSolo(),
+                                     0,
+                                     0,
+                                     0,
+                                     0};
+    for (int i = 0; i < TotalCount; ++i)
+        m_totals[i] += offsets[i];
+}
+
+std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& columns)
+{
+    std::array<long, TotalCount> sums{};
+    CLogData* logs = m_document->GetLogData();
+    const bool open = m_document->GetConnection()->IsOpen();
+    if (open)
+    {
+        CKxDbCommand cmd(m_document->GetConnection());
+        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(SumsSql());
+        if (rs->HasRecord())
+            for (int k = 0; k < SumCount; ++k)
+                rs->FillValueLong(k, sums[SumTotals()[k]], 0);
+        for (int total : SumTotals())
+            sums[total] += m_totals[total];
+    }
+    std::vector<CString> texts;
+    CString caption = CTranslator::GetText(6024);
+    if (logs->GetCount() > 0)
+        caption << wxString::Format(" (%d)", logs->GetCount());
+    if (logs->GetFilter())
+        caption << " " << CTranslator::GetText(6165);
+    texts.push_back(caption);
+    const bool decimal = Settings()->IsFlightTimeDecimal();
+    for (const QvLogColumn& column : columns)
+    {
+        if (column.sum < 0)
+            continue;
+        const long value = column.total >= 0 ? sums[column.total] : 0;
+        texts.push_back(IsCountTotal(column.total) ? IntToText(static_cast<int>(value), false)
+                                                   : FormatMinutes(static_cast<int>(value), decimal, false));
+    }
+    return texts;
+}

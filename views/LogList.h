@@ -1,0 +1,97 @@
+// What the flight-log list shows, apart from any window: the type presence,
+// the column set, the cell texts, the sort orders, the carried-forward
+// totals and the sum row. One column table drives the columns and the sum
+// cells, so that both always agree.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <array>
+#include <vector>
+
+class CQuillavenDoc;
+class CLog;
+class CSettings;
+
+// One column of the flight-log list.
+struct QvLogColumn
+{
+    int id = 0;
+    CString title;
+    int align = 0;   // 0 left, 1 right, 2 centred
+    int type = 0;    // 2 small number, 3 number, 7 date, 8 text, 64 time
+    CString sample;  // the text whose width + 20 is the default width
+    int sum = -1;    // -1 no cell of its own in the sum row, else its alignment
+    int total = -1;  // index of the carried total the sum cell shows, -1 none
+};
+
+class CLogList
+{
+public:
+    static constexpr int TotalCount = 37;
+    static constexpr int SumCount = 27;
+    // Type presence flags, in the order of the presence statement.
+    enum
+    {
+        SingleEngineLand,
+        MultiEngineLand,
+        SingleEngineSea,
+        MultiEngineSea,
+        Ultralight,
+        Motorglider,
+        Glider,
+        Simulator,
+        PresenceCount
+    };
+
+    explicit CLogList(CQuillavenDoc* document);
+
+    // Reads the eight type-presence flags (all false without a database).
+    // Throws the database layer's text on a failing statement.
+    void ReadTypePresence();
+    bool HasType(int kind) const { return m_presence[kind]; }
+    void SetTypePresence(int kind, bool present) { m_presence[kind] = present; }
+
+    // The columns for the current settings and type presence.
+    std::vector<QvLogColumn> BuildColumns() const;
+
+    // The cell of a row (of the log collection) in a column id; empty for a
+    // row beyond the list or an unknown column.
+    CString GetCellText(int row, int columnId);
+    CString GetCellText(CLog* entry, int row, int columnId);
+
+    // The ORDER BY of a column; false for a column that does not sort.
+    static bool GetSortOrder(int columnId, bool ascending, CString& orderBy);
+
+    // The carried-forward totals (flights before the selected year and the
+    // offsets; nothing under a saved filter). Throws on a failing statement.
+    void ComputeCarriedTotals(bool full);
+    int GetTotal(int index) const { return m_totals[index]; }
+    const std::array<int, TotalCount>& GetTotals() const { return m_totals; }
+    void SetTotals(const std::array<int, TotalCount>& totals) { m_totals = totals; }
+
+    // The texts of the sum row for these columns: the caption first, then
+    // one text per summed column in column order. Throws on a failing
+    // statement.
+    std::vector<CString> ComputeSumTexts(const std::vector<QvLogColumn>& columns);
+
+    // The expression that sums a total over flights (the type joined in).
+    CString TotalExpression(int index) const;
+    // The two statements, for the benchmark and the tests.
+    CString CarriedTotalsSql(int year) const;
+    CString SumsSql() const;
+    // The totals the 27 sums stand for, in statement order.
+    static const std::array<int, SumCount>& SumTotals();
+
+    // The running number of a row: from the row index in the default order
+    // without filter and with number type 0, else the entry's own number.
+    int GetRunningNumber(CLog* entry, int row);
+
+private:
+    CSettings* Settings() const;
+    bool ShowsLaunchColumns() const;
+
+    CQuillavenDoc* m_document;
+    std::array<bool, PresenceCount> m_presence{};
+    std::array<int, TotalCount> m_totals{};
+};

@@ -1,0 +1,470 @@
+#include "views/QuillavenView.h"
+
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "model/DbBase.h"
+#include "model/DbFilter.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+#include "ui/KxEvents.h"
+#include "ui/KxInputs.h"
+#include "ui/KxListCtrl.h"
+#include "ui/UiIds.h"
+#include "ui/UiServices.h"
+#include "views/ViewIds.h"
+
+#include <wx/dcclient.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+CString QvJoinCellLines(const CString& text)
+{
+    CString result = text;
+    while (result.Replace("\r\n\r\n", "\r\n") > 0)
+    {
+    }
+    result.Replace("\r\n", ", ");
+    return result;
+}
+
+int QvRowAfterRemoval(int row, int count)
+{
+    if (row > 0 && row >= count)
+        --row;
+    return row < count ? row : -1;
+}
+
+CQuillavenView::CQuillavenView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
+{
+    m_list = new CKxListCtrl(this, IDC_VIEW_LIST);
+    m_list->SetSingleStyle(wxLC_SINGLE_SEL, true);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // Room for the frame around the list.
+    sizer->Add(m_list, 1, wxEXPAND | wxALL, 3);
+    SetSizer(sizer);
+    Bind(wxEVT_PAINT, &CQuillavenView::OnPaint, this);
+    Bind(wxEVT_KX_NOTIFY, &CQuillavenView::OnNotify, this);
+    Bind(wxEVT_MENU, &CQuillavenView::OnCommand, this);
+    Bind(wxEVT_SHOW, &CQuillavenView::OnShow, this);
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CQuillavenView::OnItemActivated, this);
+    m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CQuillavenView::OnRightClick, this);
+    m_list->GetRowWindow()->Bind(wxEVT_KEY_DOWN, &CQuillavenView::OnListKey, this);
+}
+
+CQuillavenView::~CQuillavenView() = default;
+
+bool CQuillavenView::IsDatabaseOpen() const
+{
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    return doc && doc->GetConnection()->IsOpen();
+}
+
+void CQuillavenView::InitialUpdate()
+{
+    const std::string section = "Views\\" + GetViewName();
+    if (!m_initialised)
+    {
+        m_list->SetConfigSection(section);
+        // A style change clears the list's columns: before they are made.
+        const bool grid = UiConfigGetInt("Settings", "HasGridLines", 1) != 0;
+        m_list->SetSingleStyle(wxLC_HRULES | wxLC_VRULES, grid);
+    }
+    OnUpdate();
+    if (!m_initialised)
+    {
+        m_initialised = true;
+        m_orientation = UiConfigGetInt(section, "Orientation", 1);
+    }
+}
+
+void CQuillavenView::OnUpdate()
+{
+    m_upToDate = true;
+}
+
+void CQuillavenView::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    // A list whose count no longer matches its data (changed while hidden)
+    // is read again, as is one marked outdated.
+    if (event.IsShown() && m_initialised && m_list->GetItemCount() != GetData()->GetCount())
+        m_upToDate = false;
+    if (event.IsShown() && m_initialised && !m_upToDate)
+        OnUpdate();
+}
+
+void CQuillavenView::ReportDisplayProblems()
+{
+    // Rows a repaint could not read are shown once, after the paint.
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    if (!doc)
+        return;
+    for (const CString& text : doc->TakeDisplayProblems())
+        CallAfter([text] { KxMessageBox(text, MB_OK | MB_ICONERROR); });
+}
+
+void CQuillavenView::ReportFailure(const CString& text)
+{
+    m_list->SetItemCount(0);
+    m_list->Refresh();
+    KxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+long CQuillavenView::GetEntryCount() const
+{
+    return GetData()->GetCount();
+}
+
+bool CQuillavenView::DoPrint(int, wxString& errorText, bool, const wxString&)
+{
+    // Printing through report layouts is not part of the program yet; the
+    // main window keeps its print commands disabled.
+    errorText = CTranslator::GetText(IDS_QUILLAVEN);
+    return false;
+}
+
+void CQuillavenView::SetOrientation(int orientation)
+{
+    m_orientation = orientation;
+    UiConfigSetInt("Views\\" + GetViewName(), "Orientation", orientation);
+}
+
+int CQuillavenView::GetSelectedRow() const
+{
+    return static_cast<int>(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+long CQuillavenView::SelectedId()
+{
+    const int row = GetSelectedRow();
+    if (row < 0)
+        return -1;
+    CDbEntryBase* record = GetData()->GetAt(row);
+    return record ? record->GetId() : -1;
+}
+
+void CQuillavenView::Deselect()
+{
+    const int row = GetSelectedRow();
+    if (row >= 0)
+        m_list->SetItemState(row, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+void CQuillavenView::ReselectAfter(long id)
+{
+    Deselect();
+    OnUpdate();
+    if (id == -1)
+        return;
+    CDbDataFiltered* data = GetData();
+    CDbEntryBase* record = data->GetById(id);
+    const int row = record ? data->IndexOf(record) : -1;
+    if (row >= 0)
+        m_list->SelectItem(row);
+}
+
+void CQuillavenView::RefreshKeepSelection()
+{
+    try
+    {
+        ReselectAfter(SelectedId());
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+    }
+}
+
+void CQuillavenView::SetFilter(CDbFilterEntry* filter)
+{
+    try
+    {
+        const long id = SelectedId();
+        CDbDataFiltered* data = GetData();
+        const CString before = data->GetWhere();
+        data->SetFilter(filter);
+        if (data->GetWhere() != before)
+            ReselectAfter(id);
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+    }
+}
+
+int CQuillavenView::SortRequest(int column, bool ascending)
+{
+    try
+    {
+        const long id = SelectedId();
+        CDbDataFiltered* data = GetData();
+        const CString before = data->GetOrderBy();
+        if (!SortByColumn(column, ascending))
+            return 0;
+        if (data->GetOrderBy() != before)
+            ReselectAfter(id);
+        return 1;
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+        return 0;
+    }
+}
+
+bool CQuillavenView::SortByColumn(int, bool)
+{
+    return false;
+}
+
+bool CQuillavenView::GetRowColor(int, wxColour&)
+{
+    return false;
+}
+
+int CQuillavenView::GetItemImage(int)
+{
+    return 0;
+}
+
+CString CQuillavenView::GetLayout() const
+{
+    const CString name = wxString::FromUTF8(GetViewName());
+    return UiConfigGetString("Views\\" + GetViewName(), "Layout", name);
+}
+
+CString CQuillavenView::GetToolTipText(int row, int column)
+{
+    const CString text = GetCellText(row, column);
+    if (text.empty())
+        return text;
+    if (!text.Contains("\r\n"))
+    {
+        wxClientDC dc(m_list->GetRowWindow());
+        dc.SetFont(m_list->GetFont());
+        // A cell that shows its whole text needs no tip (a little room for
+        // the cell's margins).
+        if (dc.GetTextExtent(text).x + 8 <= m_list->GetColumnWidth(column))
+            return CString();
+    }
+    m_toolTipText = text;
+    return m_toolTipText;
+}
+
+void CQuillavenView::OnNotify(CKxNotifyEvent& event)
+{
+    if (event.GetId() != IDC_VIEW_LIST)
+    {
+        event.Skip();
+        return;
+    }
+    // While a worker works through the document the list reads nothing:
+    // cells stay empty and a sort waits; the re-read notices follow.
+    const int code = event.GetCode();
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    if (doc && doc->IsBusy() &&
+        (code == KXLN_GETDISPINFO || code == KXLN_SORT || code == KXLN_ROWCOLOR || code == KXLN_GETTOOLTIP))
+        return;
+    try
+    {
+        switch (event.GetCode())
+        {
+        case KXLN_GETDISPINFO:
+            if (event.GetFlag())
+                event.SetResult(GetItemImage(event.GetIndex()));
+            else if (m_list->IsColumnVisible(event.GetValue()))
+                event.SetText(QvJoinCellLines(GetCellText(event.GetIndex(), event.GetValue())));
+            ReportDisplayProblems();
+            break;
+        case KXLN_SORT: event.SetResult(SortRequest(event.GetIndex(), event.GetFlag())); break;
+        case KXLN_ROWCOLOR:
+        {
+            wxColour colour = event.GetColour();
+            if (GetRowColor(event.GetIndex(), colour))
+            {
+                event.SetColour(colour);
+                event.SetResult(1);
+            }
+            break;
+        }
+        case KXLN_GETTOOLTIP: event.SetText(GetToolTipText(event.GetIndex(), event.GetValue())); break;
+        default: event.Skip(); break;
+        }
+    }
+    catch (const CString& text)
+    {
+        // Called while painting: show the failure after the paint.
+        CallAfter([this, text] { ReportFailure(text); });
+    }
+}
+
+void CQuillavenView::OnCommand(wxCommandEvent& event)
+{
+    if (!RunCommand(QvFromMenuId(event.GetId())))
+        event.Skip();
+}
+
+bool CQuillavenView::UpdateCommand(int id, CQvCommandState& state)
+{
+    const int row = GetSelectedRow();
+    switch (id)
+    {
+    case ID_ENTRY_NEW:
+        state.enabled = IsDatabaseOpen();
+        state.text = CTranslator::GetText(IDS_ENTRY_NEW);
+        return true;
+    case ID_ENTRY_EDIT:
+        state.enabled = row >= 0;
+        state.text = CTranslator::GetText(IDS_ENTRY_EDIT);
+        return true;
+    case ID_ENTRY_DELETE:
+        state.enabled = row >= 0 && CanDeleteEntry(row);
+        state.text = CTranslator::GetText(IDS_ENTRY_DELETE);
+        return true;
+    default: return false;
+    }
+}
+
+bool CQuillavenView::RunCommand(int id)
+{
+    switch (id)
+    {
+    case ID_ENTRY_NEW: OnNewEntry(); return true;
+    case ID_ENTRY_EDIT: OnEditEntry(); return true;
+    case ID_ENTRY_DELETE: OnDeleteEntry(); return true;
+    default: return false;
+    }
+}
+
+void CQuillavenView::OnNewEntry()
+{
+    try
+    {
+        if (!IsDatabaseOpen())
+            KxBeep(KX_BEEP_ERROR);
+        else
+        {
+            const int selected = GetSelectedRow();
+            if (CDbEntryBase* record = NewEntry(selected))
+            {
+                CDbDataFiltered* data = GetData();
+                m_list->SetItemCount(data->GetCount());
+                int row = data->IndexOf(record);
+                if (row < 0)
+                    row = selected;
+                if (row >= 0)
+                    m_list->SelectItem(row);
+            }
+        }
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+    }
+    m_list->SetFocus();
+}
+
+void CQuillavenView::OnEditEntry()
+{
+    try
+    {
+        const int row = GetSelectedRow();
+        if (row < 0)
+            KxBeep(KX_BEEP_ERROR);
+        else if (CDbEntryBase* record = EditEntry(row))
+        {
+            CDbDataFiltered* data = GetData();
+            CDbFilterEntry* filter = data->GetFilter();
+            if (GetFilterData() && filter && !filter->Matches(record))
+            {
+                m_list->SetItemCount(data->GetCount());
+                const int next = QvRowAfterRemoval(row, data->GetCount());
+                if (next >= 0)
+                    m_list->SelectItem(next);
+            }
+            else
+            {
+                const int next = data->IndexOf(record);
+                if (next >= 0)
+                    m_list->SelectItem(next);
+                if (next != row)
+                    m_list->Refresh(false);
+            }
+        }
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+    }
+    m_list->SetFocus();
+}
+
+void CQuillavenView::OnDeleteEntry()
+{
+    try
+    {
+        const int row = GetSelectedRow();
+        if (row < 0 || !CanDeleteEntry(row))
+            KxBeep(KX_BEEP_ERROR);
+        else
+            DeleteEntry(row);
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+    }
+    m_list->SetFocus();
+}
+
+void CQuillavenView::OnItemActivated(wxListEvent&)
+{
+    OnEditEntry();
+}
+
+void CQuillavenView::PopupAt(const wxPoint& position)
+{
+    wxMenu menu;
+    if (GetContextMenu(menu))
+        PopupMenu(&menu, position);
+}
+
+void CQuillavenView::OnRightClick(wxListEvent& event)
+{
+    PopupAt(ScreenToClient(wxGetMousePosition()));
+    (void)event;
+}
+
+void CQuillavenView::ShowContextMenuAtSelection()
+{
+    wxPoint at;
+    const int row = GetSelectedRow();
+    wxRect rect;
+    if (row >= 0 && m_list->GetItemRect(row, rect))
+        at = wxPoint(rect.x + rect.width / 2, rect.y);
+    else
+    {
+        const wxSize size = m_list->GetClientSize();
+        at = wxPoint(size.x / 2, size.y / 2);
+    }
+    PopupAt(ScreenToClient(m_list->GetRowWindow()->ClientToScreen(at)));
+}
+
+void CQuillavenView::OnListKey(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_WINDOWS_MENU || (event.GetKeyCode() == WXK_F10 && event.ShiftDown()))
+    {
+        ShowContextMenuAtSelection();
+        return;
+    }
+    event.Skip();
+}
+
+void CQuillavenView::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxRect rect = m_list->GetRect().Inflate(2);
+    dc.SetPen(wxPen(wxColour(102, 146, 207), 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(rect);
+}

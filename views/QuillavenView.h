@@ -1,0 +1,114 @@
+// The base of the list views: a panel around the toolkit's owner-data list
+// with a thin coloured frame. The derived view answers the rows, cells,
+// sorting, editors and menus; the base runs the new, edit and delete
+// commands, the sort request, the tooltips of cut-off cells, the context
+// menu and the re-reads that keep the selected record selected.
+#pragma once
+
+#include "platform/Types.h"
+#include "views/ViewHost.h"
+
+#include <wx/panel.h>
+
+#include <string>
+
+class CKxListCtrl;
+class CKxNotifyEvent;
+class CDbDataFiltered;
+class CDbEntryBase;
+class CDbFilterData;
+class wxMenu;
+
+// A cell's text for one list line: empty lines dropped, the remaining line
+// breaks ("\r\n") joined by ", ".
+CString QvJoinCellLines(const CString& text);
+// The row selected after the row was removed from a list of that many rows
+// (the count after the removal).
+int QvRowAfterRemoval(int row, int count);
+
+class CQuillavenView : public wxPanel, public IQvView
+{
+public:
+    CQuillavenView(wxWindow* parent);
+    ~CQuillavenView() override;
+
+    // IQvView.
+    wxWindow* GetWindow() override { return this; }
+    wxString GetTitle() const override = 0;
+    void MarkOutdated() override { m_upToDate = false; }
+    void OnUpdate() override;
+    void RefreshKeepSelection() override;
+    void SetFilter(CDbFilterEntry* filter) override;
+    long GetEntryCount() const override;
+    bool DoPrint(int mode, wxString& errorText, bool lastPageOnly, const wxString& pdfPath) override;
+    bool IsPrinting() const override { return m_printing; }
+    int GetOrientation() const override { return m_orientation; }
+    void SetOrientation(int orientation) override;
+    bool UpdateCommand(int id, CQvCommandState& state) override;
+    bool RunCommand(int id) override;
+
+    // The first initial update: column widths section, grid lines,
+    // orientation; then the list is read.
+    void InitialUpdate();
+    bool IsUpToDate() const { return m_upToDate; }
+    CKxListCtrl* GetList() const { return m_list; }
+    int GetSelectedRow() const;
+
+    // The view's own operations.
+    virtual bool SortByColumn(int column, bool ascending);
+    // Fills the context menu; false when there is none.
+    virtual bool GetContextMenu(wxMenu& menu) = 0;
+    virtual CDbEntryBase* NewEntry(int row) = 0;
+    virtual CDbEntryBase* EditEntry(int row) = 0;
+    virtual bool CanDeleteEntry(int row) = 0;
+    virtual void DeleteEntry(int row) = 0;
+    virtual CString GetCellText(int row, int column) = 0;
+    virtual CDbDataFiltered* GetData() const = 0;
+    virtual CDbFilterData* GetFilterData() const { return nullptr; }
+    virtual std::string GetViewName() const = 0;
+    virtual CString GetDescription() = 0;
+    virtual bool GetRowColor(int row, wxColour& colour);
+    virtual int GetItemImage(int row);
+    virtual CString GetLayout() const;
+
+    // The flows of the commands (public for the tests that drive them).
+    void OnNewEntry();
+    void OnEditEntry();
+    void OnDeleteEntry();
+    // The sort request of a column: 1 when sorted.
+    int SortRequest(int column, bool ascending);
+    // The tooltip of a cell, empty when the cell shows its whole text.
+    CString GetToolTipText(int row, int column);
+    // Opens the context menu at the selected row (or the list's centre).
+    void ShowContextMenuAtSelection();
+
+protected:
+    // Whether the document's database is open.
+    bool IsDatabaseOpen() const;
+    // Shows a database failure that reached a handler, once, and empties the list.
+    void ReportFailure(const CString& text);
+    // Shows, after the paint, each row that a repaint could not read.
+    void ReportDisplayProblems();
+    // Re-reads and selects the record that was selected before, when it
+    // is still listed.
+    void ReselectAfter(long id);
+    long SelectedId();
+    void Deselect();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnNotify(CKxNotifyEvent& event);
+    void OnCommand(wxCommandEvent& event);
+    void OnItemActivated(class wxListEvent& event);
+    void OnRightClick(class wxListEvent& event);
+    void OnListKey(wxKeyEvent& event);
+    void OnShow(wxShowEvent& event);
+    void PopupAt(const wxPoint& position);
+
+    CKxListCtrl* m_list = nullptr;
+    bool m_initialised = false;
+    bool m_upToDate = false;
+    bool m_printing = false;
+    int m_orientation = 1;
+    CString m_toolTipText;
+};

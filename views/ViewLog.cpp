@@ -1,0 +1,413 @@
+#include "views/ViewLog.h"
+
+#include "core/KxDb.h"
+#include "core/KxRegistryEx.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "model/DbFilter.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+#include "ui/KxInputs.h"
+#include "ui/KxListCtrl.h"
+#include "ui/UiIds.h"
+#include "ui/UiServices.h"
+#include "views/EditorHost.h"
+#include "views/ViewIds.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+
+constexpr int IDS_DELETE_FAILED = 5545;
+
+CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()) {}
+
+CViewLog::~CViewLog()
+{
+    GetList()->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+}
+
+namespace
+{
+// The row pictures, 16 x 14: blank (314), altitude samples (315) and GPS
+// positions (316).
+wxBitmap DrawRowImage(int id)
+{
+    wxBitmap bitmap(16, 14, 32);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (id == IDI_ROW_ALTITUDES)
+    {
+        // A climb, a cruise and a descent.
+        dc.SetPen(wxPen(wxColour(40, 110, 40), 2));
+        const wxPoint profile[] = {{1, 12}, {5, 4}, {10, 4}, {14, 12}};
+        dc.DrawLines(4, profile);
+    }
+    else if (id == IDI_ROW_GPS)
+    {
+        // A position mark in a circle.
+        dc.SetPen(wxPen(wxColour(0, 70, 160), 1));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawCircle(8, 7, 5);
+        dc.SetBrush(wxBrush(wxColour(0, 70, 160)));
+        dc.DrawCircle(8, 7, 2);
+    }
+    dc.SelectObject(wxNullBitmap);
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    return bitmap;
+}
+} // namespace
+
+void CViewLog::CreateRowImages()
+{
+    const CSettings* settings = Document()->GetSettings();
+    if (m_rowImages || !(settings->IsOskarActive() || settings->IsGpsDataActive()))
+        return;
+    m_rowImages = std::make_unique<wxImageList>(16, 14, true, 2);
+    m_rowImages->Add(DrawRowImage(IDI_ROW_BLANK));
+    if (settings->IsOskarActive())
+        m_rowImages->Add(DrawRowImage(IDI_ROW_ALTITUDES));
+    if (settings->IsGpsDataActive())
+        m_rowImages->Add(DrawRowImage(IDI_ROW_GPS));
+    GetList()->SetImageList(m_rowImages.get(), wxIMAGE_LIST_SMALL);
+}
+
+int CViewLog::GetItemImage(int row)
+{
+    const CSettings* settings = Document()->GetSettings();
+    const bool oskar = settings->IsOskarActive();
+    const bool gps = settings->IsGpsDataActive();
+    if (!m_rowImages || !IsDatabaseOpen() || !(oskar || gps) || row < 0 || row >= Logs()->GetCount())
+        return 0;
+    CLog* entry = Logs()->GetAt(row);
+    if (!entry)
+        return 0;
+    int image = 0;
+    if (oskar && entry->GetAltitudesCount() >= 2)
+        image = 1;
+    if (gps && entry->GetGpsDataCount() >= 2)
+        image = oskar ? 2 : 1;
+    return image;
+}
+
+CQuillavenDoc* CViewLog::Document() const
+{
+    return QvApp::GetDocument();
+}
+
+CLogData* CViewLog::Logs() const
+{
+    return Document()->GetLogData();
+}
+
+CDbDataFiltered* CViewLog::GetData() const
+{
+    return Logs();
+}
+
+CDbFilterData* CViewLog::GetFilterData() const
+{
+    return Document()->GetLogFilterData();
+}
+
+wxString CViewLog::GetTitle() const
+{
+    return CTranslator::GetPlainText(IDS_QUILLAVEN);
+}
+
+int CViewLog::GetYear() const
+{
+    return Logs()->GetYear();
+}
+
+CString CViewLog::GetDescription()
+{
+    CString text;
+    if (Logs()->GetYear() > 0)
+        text << Logs()->GetYear();
+    if (Logs()->GetFilter())
+    {
+        if (!text.empty())
+            text << ", ";
+        text << CTranslator::GetText(IDS_FILTERED);
+    }
+    return text;
+}
+
+void CViewLog::OnUpdate()
+{
+    CKxListCtrl* list = GetList();
+    try
+    {
+        m_logList.ReadTypePresence();
+        CreateRowImages();
+        m_columns = m_logList.BuildColumns();
+        const bool hadColumns = list->GetColumnCount() > 0;
+        CKxListCtrl::CColumnList columns;
+        for (const QvLogColumn& column : m_columns)
+            columns.Add(column.id, column.title, column.align, column.type,
+                        list->GetTextExtent(column.sample).x + 20, column.sum);
+        list->SetColumns(columns);
+        if (hadColumns)
+            list->UpdateSumHeader();
+        else
+            list->ShowSumHeader(true);
+        m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0);
+        const int count = Logs()->GetCount();
+        list->SetItemCount(count);
+        if (GetSelectedRow() < 0 && count > 0)
+        {
+            // The list opens at its end: load the last screen in one go.
+            Logs()->LoadRows(std::max(0, count - 60), count - 1);
+            list->SelectItem(count - 1);
+        }
+        list->FitLastColumn();
+        UpdateSums();
+        list->Refresh(false);
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+    }
+    CQuillavenView::OnUpdate();
+}
+
+void CViewLog::UpdateSums()
+{
+    const std::vector<CString> texts = m_logList.ComputeSumTexts(m_columns);
+    for (size_t i = 0; i < texts.size(); ++i)
+        GetList()->SetSumText(static_cast<int>(i), texts[i]);
+}
+
+void CViewLog::SetYear(int year)
+{
+    if (year == Logs()->GetYear())
+        return;
+    UiConfigSetInt("Views\\Log", "Year", year);
+    try
+    {
+        Logs()->SetYear(year);
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+        return;
+    }
+    Deselect();
+    OnUpdate();
+}
+
+CString CViewLog::GetCellText(int row, int column)
+{
+    return m_logList.GetCellText(row, GetList()->GetColumnId(column));
+}
+
+bool CViewLog::SortByColumn(int column, bool ascending)
+{
+    CString orderBy;
+    if (!CLogList::GetSortOrder(GetList()->GetColumnId(column), ascending, orderBy))
+        return false;
+    Logs()->SetOrderBy(orderBy);
+    return true;
+}
+
+bool CViewLog::GetContextMenu(wxMenu& menu)
+{
+    const int items[] = {ID_ENTRY_NEW, ID_LOG_NEW_SUM_ENTRY, ID_ENTRY_EDIT, ID_ENTRY_DELETE};
+    for (int id : items)
+    {
+        CQvCommandState state;
+        UpdateCommand(id, state);
+        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
+    }
+    // The flight-data items (charts, GPS data, Google Earth) join the menu
+    // once their commands exist.
+    return true;
+}
+
+bool CViewLog::UpdateCommand(int id, CQvCommandState& state)
+{
+    switch (id)
+    {
+    case ID_ENTRY_NEW:
+    case ID_LOG_NEW_SUM_ENTRY:
+        state.enabled = IsDatabaseOpen() && static_cast<bool>(QvEditors().logEntry);
+        state.text = CTranslator::GetText(id == ID_ENTRY_NEW ? IDS_ENTRY_NEW : IDS_LOG_NEW_SUM_ENTRY);
+        return true;
+    case ID_ENTRY_EDIT:
+        CQuillavenView::UpdateCommand(id, state);
+        state.enabled = state.enabled && static_cast<bool>(QvEditors().logEntry);
+        return true;
+    case ID_LOG_ALTITUDE_CHART:
+    case ID_LOG_GPS_ALTITUDE_CHART:
+    case ID_LOG_GOOGLE_EARTH:
+    case ID_LOG_GPS_DELETE:
+    case ID_LOG_GPS_EXPORT:
+    case ID_LOG_GPS_IMPORT:
+        // Their handlers (chart window, KML and GPX files) are not there yet.
+        state.enabled = false;
+        return true;
+    default: return CQuillavenView::UpdateCommand(id, state);
+    }
+}
+
+bool CViewLog::RunCommand(int id)
+{
+    if (id == ID_LOG_NEW_SUM_ENTRY)
+    {
+        if (!IsDatabaseOpen() || !QvEditors().logEntry)
+            KxBeep(KX_BEEP_ERROR);
+        else
+            NewLogEntry(GetSelectedRow(), true);
+        GetList()->SetFocus();
+        return true;
+    }
+    return CQuillavenView::RunCommand(id);
+}
+
+CDbEntryBase* CViewLog::NewEntry(int row)
+{
+    NewLogEntry(row, false);
+    return nullptr;
+}
+
+void CViewLog::NewLogEntry(int row, bool summary)
+{
+    if (!QvEditors().logEntry)
+    {
+        KxBeep(KX_BEEP_ERROR);
+        return;
+    }
+    CLog* templateEntry = row >= 0 ? Logs()->GetAt(row) : nullptr;
+    CLog* entry = nullptr;
+    const int oldYear = Logs()->GetYear();
+    if (QvEditors().logEntry(this, summary ? 1 : 0, Document(), &entry, templateEntry, nullptr) != wxID_OK || !entry)
+        return;
+    ShowStoredEntry(entry, true, row, oldYear);
+}
+
+CDbEntryBase* CViewLog::EditEntry(int row)
+{
+    CLog* entry = Logs()->GetAt(row);
+    if (!entry || !QvEditors().logEntry)
+        return nullptr;
+    const int oldYear = entry->GetFlightDate().GetYear();
+    if (QvEditors().logEntry(this, 2, Document(), &entry, nullptr, nullptr) != wxID_OK || !entry)
+        return nullptr;
+    ShowStoredEntry(entry, false, row, oldYear);
+    return nullptr;
+}
+
+bool CViewLog::ShowStoredEntry(CLog*& entry, bool isNew, int oldRow, int oldYear)
+{
+    CLogData* logs = Logs();
+    const CString where = logs->GetWhere();
+    const long id = entry->GetId();
+    if (CDbFilterEntry* filter = logs->GetFilter(); filter && !filter->Matches(entry))
+    {
+        if (KxMessageBox(CTranslator::GetText(IDS_FILTER_OFF_QUESTION), MB_YESNO | MB_ICONQUESTION, 0,
+                         CTranslator::GetText(IDS_FILTER_OFF_CAPTION)) != IDYES)
+        {
+            if (!isNew)
+                OnUpdate();
+            GetList()->SetFocus();
+            return false;
+        }
+        logs->SetFilter(nullptr);
+    }
+    const int entryYear = entry->GetFlightDate().GetYear();
+    if (logs->GetYear() != -1 && entryYear != logs->GetYear())
+        logs->SetYear(entryYear);
+    if (logs->GetWhere() != where)
+    {
+        Deselect();
+        OnUpdate();
+        entry = logs->GetById(id);
+    }
+    else
+    {
+        if (isNew)
+            GetList()->SetItemCount(logs->GetCount());
+        UpdateSums();
+    }
+    if (IQvMainWindow* main = QvGetMainWindow(); main && (isNew || entryYear != oldYear) && !main->IsYearListed(entryYear))
+        main->RefreshYearList();
+    const int row = entry ? logs->IndexOf(entry) : -1;
+    if (row >= 0)
+        GetList()->SelectItem(row);
+    else
+        Deselect();
+    if (isNew || row != oldRow)
+        GetList()->Refresh(false);
+    return true;
+}
+
+void CViewLog::DeleteEntry(int row)
+{
+    CLogData* logs = Logs();
+    CLog* entry = logs->GetAt(row);
+    if (!entry)
+        return;
+    CString question = CTranslator::GetText(IDS_LOG_DELETE_QUESTION);
+    question.Replace("%1", entry->GetDescription());
+    if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetPlainText(IDS_ENTRY_DELETE)) != IDYES)
+        return;
+    if (!logs->Delete(entry))
+    {
+        // The entry stays (the store was rolled back): say so and show what
+        // the logbook holds.
+        KxMessageBox(CTranslator::GetText(IDS_DELETE_FAILED), MB_OK | MB_ICONERROR);
+        RefreshKeepSelection();
+        return;
+    }
+    const int next = QvRowAfterRemoval(row, logs->GetCount());
+    GetList()->SetItemCount(logs->GetCount());
+    if (next >= 0)
+        GetList()->SelectItem(next);
+    UpdateSums();
+    GetList()->Refresh(false);
+}
+
+bool CViewLog::CanShowAltitudeChart(int source)
+{
+    const int row = GetSelectedRow();
+    CLog* entry = IsDatabaseOpen() && row >= 0 ? Logs()->GetAt(row) : nullptr;
+    if (!entry || (source == 0 ? entry->GetAltitudesCount() : entry->GetGpsDataCount()) <= 1)
+        return false;
+    CKxDbCommand cmd(Document()->GetConnection());
+    CKxDbRecordset* rs = cmd.ExecuteWithResultSql(wxString::Format(
+        "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM %s WHERE LogId=%ld AND Altitude<>0)",
+        source == 0 ? "LogAltitudes" : "LogGpsData", entry->GetId()));
+    return rs->HasRecord();
+}
+
+bool CViewLog::CanShowGoogleEarth()
+{
+    if (!IsDatabaseOpen())
+        return false;
+    const CString kmlClass = CKxRegistryEx(HKEY_CLASSES_ROOT, ".kml").ReadString(CString());
+    const CString command =
+        kmlClass.empty() ? CString() : CKxRegistryEx(HKEY_CLASSES_ROOT, kmlClass + "\\shell\\Open\\command").ReadString(CString());
+    const int row = GetSelectedRow();
+    CLog* entry = !command.empty() && row >= 0 ? Logs()->GetAt(row) : nullptr;
+    if (!entry)
+        return false;
+    if (entry->GetGpsDataCount() >= 2)
+        return true;
+    if (entry->IsSummary())
+        return false;
+    CAirfield* from = Document()->GetAirfieldData()->GetById(entry->GetAirfieldFromId());
+    CAirfield* to = Document()->GetAirfieldData()->GetById(entry->GetAirfieldToId());
+    return from && to && from->HasPosition() && to->HasPosition();
+}
+
+void RegisterLogViews()
+{
+    QvRegistry().views[ID_FOLDER_LOG] = [](wxWindow* parent) -> IQvView* {
+        auto* view = new CViewLog(parent);
+        view->InitialUpdate();
+        return view;
+    };
+}

@@ -1,0 +1,71 @@
+// The flight-log list: one row per entry of the document's log collection,
+// columns by the settings and the types in the logbook, a sum row with the
+// carried-forward totals, the year selection and the flight-log editor.
+#pragma once
+
+#include "views/LogList.h"
+#include "views/QuillavenView.h"
+
+#include <memory>
+
+class wxImageList;
+class CLog;
+class CLogData;
+class CQuillavenDoc;
+
+class CViewLog : public CQuillavenView
+{
+public:
+    explicit CViewLog(wxWindow* parent);
+    ~CViewLog() override;
+
+    // IQvView.
+    wxString GetTitle() const override;
+    void OnUpdate() override;
+    bool HasYears() const override { return true; }
+    int GetYear() const override;
+    void SetYear(int year) override;
+    bool UpdateCommand(int id, CQvCommandState& state) override;
+    bool RunCommand(int id) override;
+
+    // CQuillavenView.
+    bool SortByColumn(int column, bool ascending) override;
+    bool GetContextMenu(wxMenu& menu) override;
+    CDbEntryBase* NewEntry(int row) override;
+    CDbEntryBase* EditEntry(int row) override;
+    bool CanDeleteEntry(int) override { return true; }
+    void DeleteEntry(int row) override;
+    CString GetCellText(int row, int column) override;
+    CDbDataFiltered* GetData() const override;
+    CDbFilterData* GetFilterData() const override;
+    std::string GetViewName() const override { return "Log"; }
+    CString GetDescription() override;
+    int GetItemImage(int row) override;
+
+    void NewLogEntry(int row, bool summary);
+    void ComputeCarriedTotals(bool full) { m_logList.ComputeCarriedTotals(full); }
+    void UpdateSums();
+    CLogList& GetLogList() { return m_logList; }
+
+    // Whether the flight-data commands may act on the selected entry.
+    bool CanShowAltitudeChart(int source);
+    bool CanShowGoogleEarth();
+
+private:
+    CQuillavenDoc* Document() const;
+    CLogData* Logs() const;
+    // After an entry was stored by the editor: the filter question, the
+    // year, the refresh and the selection. False when the user kept the
+    // filter that hides the entry.
+    bool ShowStoredEntry(CLog*& entry, bool isNew, int oldRow, int oldYear);
+
+    // Builds the row images once, when the Oskar import or GPS data is on.
+    void CreateRowImages();
+
+    CLogList m_logList;
+    std::vector<QvLogColumn> m_columns;
+    std::unique_ptr<wxImageList> m_rowImages;
+};
+
+// Registers the flight-log view for its navigation folder.
+void RegisterLogViews();
