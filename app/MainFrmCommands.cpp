@@ -4,6 +4,7 @@
 #include "app/DlgAbout.h"
 #include "app/MainFrm.h"
 #include "app/Programs.h"
+#include "app/QuillavenDoc.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
 #include "core/KxConfig.h"
@@ -90,8 +91,8 @@ bool CMainFrame::HasEntries() const
 
 bool CMainFrame::IsBackupAvailable() const
 {
-    const wxString backup = m_config->GetString("General", "BackupFile", "");
-    return !backup.empty() && wxFileExists(backup);
+    CString backup, database;
+    return CQuillavenDoc::ReadBackupRecord(backup, database) && wxFileExists(backup);
 }
 
 CQvCommandRule CMainFrame::GetCommandRule(int id)
@@ -552,18 +553,18 @@ void CMainFrame::OnFileClose()
 
 void CMainFrame::OnFileRestore()
 {
-    const wxString backup = m_config->GetString("General", "BackupFile", "");
-    if (backup.empty() || !wxFileExists(backup))
+    CString backup, path;
+    if (!CQuillavenDoc::ReadBackupRecord(backup, path) || !wxFileExists(backup))
         return;
     if (KxMessageBox(CTranslator::GetText(5605), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(5604)) != IDYES)
         return;
-    const wxString path = m_document->GetDatabasePath();
     OnFileClose();
-    if (!wxCopyFile(backup, path, true))
+    CString error;
+    if (!CQuillavenDoc::RestoreBackup(backup, path, error))
     {
         // The copy failed: say so and open the logbook as it is.
         KxMessageBox((English() ? "The backup copy could not be copied back:\n" : "Die Sicherungskopie konnte nicht zurückkopiert werden:\n") +
-                                backup, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5604));
+                                backup + "\n" + error, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5604));
         OpenDatabase(path);
         return;
     }

@@ -2,11 +2,13 @@
 
 #include "airfields/Countrys.h"
 #include "app/AppIds.h"
+#include "app/AutoBackup.h"
 #include "app/MainFrm.h"
 #include "app/QuillavenApp.h"
 #include "app/QuillavenDoc.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
+#include "app/XmlExport.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
 #include "core/Translator.h"
@@ -256,6 +258,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     CQuillavenDoc* doc = m_document.get();
     QvDocumentLife().openDatabase = [doc](const wxString& path) { return doc->OpenDatabase(path, true); };
     QvDocumentLife().closeDatabase = [doc](bool saveConfig) { doc->CloseDatabase(saveConfig); };
+    QvDocumentLife().checkAutomaticBackup = [](const wxString& path) { CheckAutomaticBackup(path); };
+    QvDocumentLife().exportLogbook = [](wxWindow* parent, const wxString& file) { RunXmlExport(parent, file); };
     m_frame = new CMainFrame(config, m_document.get(), hFlag);
     app.SetMainFrame(m_frame);
     if (!m_frame->LoadFrame())
@@ -328,19 +332,20 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // 20. Restore offer after an unclean end.
     if (!m_frame->IsDatabaseOpen() && QvDocumentLife().openDatabase)
     {
-        const wxString backup = config->GetString("General", "BackupFile", "");
-        if (!backup.empty() && wxFileExists(backup))
+        CString backup, path;
+        if (CQuillavenDoc::ReadBackupRecord(backup, path) && wxFileExists(backup))
         {
             closeSplash();
             if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) == IDYES)
             {
-                const wxString path = backup.Left(backup.length() - 4) + ".mdb";
-                if (!wxCopyFile(backup, path, true))
+                // The copy goes back to the logbook it was taken from.
+                CString error;
+                if (!CQuillavenDoc::RestoreBackup(backup, path, error))
                     KxMessageBox((CTranslator::GetLanguage() == CTranslator::English
                                              ? "The backup copy could not be copied back:\n"
                                              : "Die Sicherungskopie konnte nicht zurückkopiert werden:\n") +
-                                            backup, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
-                if (m_frame->OpenDatabase(path))
+                                            backup + "\n" + error, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+                else if (m_frame->OpenDatabase(path))
                     KxMessageBox(CTranslator::GetText(5606), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
             }
         }
