@@ -13,6 +13,8 @@
 #include "core/KxRecentFileList.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
+#include "platform/KxU3.h"
+#include "platform/KxUsb.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
@@ -211,10 +213,21 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
     ListenForOtherInstances();
 
-    // 3.-8. Configuration, language, texts, countries.
-    CKxConfig::SetRegistryKey("Belquix");
+    // 4. Edition: the smart drive's variables, else a program on a USB drive.
+    const bool u3 = IsU3DeviceAvailable();
+    app.SetEdition(u3 || IsUsbDrive(GetProgramFolder(false)), u3);
+
+    // 3., 5.-8. Configuration (a file beside the program on a removable
+    // drive), language, texts, countries.
     m_config = std::make_unique<CKxConfig>();
-    m_config->Init(CKxConfig::ModeRegistry, 9, false);
+    if (app.IsPortable())
+        m_config->Init(CKxConfig::ModeFile, 9, true,
+                       (u3 ? GetU3AppDataPath(true) : GetProgramFolder(true)) + "Quillaven.config");
+    else
+    {
+        CKxConfig::SetRegistryKey("Belquix");
+        m_config->Init(CKxConfig::ModeRegistry, 9, false);
+    }
     CKxConfig* config = m_config.get();
     CQuillavenApp::ConnectConfig(config);
     CTranslator::LoadLanguage();
