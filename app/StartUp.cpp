@@ -12,7 +12,9 @@
 #include "app/Update.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
+#include "core/KxSecretStore.h"
 #include "core/Translator.h"
+#include "exchange/DlgImport.h"
 #include "model/AppAccess.h"
 #include "platform/KxU3.h"
 #include "platform/KxUsb.h"
@@ -274,6 +276,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // The views, dialogs and wizards of the folders above the main window.
     RegisterLogViews();
     RegisterLogEditors();
+    // The import wizard; the tracking service's password lives in the
+    // desktop's secret store.
+    static CKxLibSecretStore secrets;
+    QvRegisterExchange(config, &secrets);
 
     // 15.-18. Document and main window.
     m_document = std::make_unique<CQuillavenDoc>();

@@ -221,7 +221,8 @@ int CDbDataBase::IndexOfIdInQuery(long id, bool wholeTable)
 bool CDbDataBase::Add(CDbEntryBase* record)
 {
     CKxDbConnection* connection = GetConnection();
-    PrepareOrderKeys();
+    if (!m_deferListOrder)
+        PrepareOrderKeys();
     // The record, the read-back of its id and its dependent rows are one store:
     // when any of it fails, nothing of it stays.
     CKxDbSavepoint savepoint(connection);
@@ -264,6 +265,12 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         throw;
     }
 
+    if (m_deferListOrder)
+    {
+        m_cache[record->GetId()] = record;
+        Publish(record->GetId(), DbChangeKind::Added);
+        return true;
+    }
     const int p = FindPlace(record->GetId(), -1);
     const int count = GetCount();
     if (p >= 0 && p <= count)
@@ -280,9 +287,10 @@ bool CDbDataBase::Update(CDbEntryBase* record)
 {
     try
     {
-        const int oldPos = IndexOf(record);
+        const int oldPos = m_deferListOrder ? -1 : IndexOf(record);
         CKxDbConnection* connection = GetConnection();
-        PrepareOrderKeys();
+        if (!m_deferListOrder)
+            PrepareOrderKeys();
         {
             CKxDbSavepoint savepoint(connection);
             if (!savepoint.IsActive())
@@ -304,6 +312,11 @@ bool CDbDataBase::Update(CDbEntryBase* record)
                 RestoreEntry(record);
                 return false;
             }
+        }
+        if (m_deferListOrder)
+        {
+            Publish(record->GetId(), DbChangeKind::Changed);
+            return true;
         }
         const int newPos = FindPlace(record->GetId(), oldPos);
         const long id = record->GetId();

@@ -102,6 +102,11 @@ public:
     bool Add(CDbEntryBase* record);
     bool Update(CDbEntryBase* record);
     void FreeAll();
+    // A bulk store (an import): while deferred, Add and Update keep their
+    // records in the cache but leave the list and its order alone; the
+    // caller calls Requery when the store ends.
+    void DeferListOrder(bool defer) { m_deferListOrder = defer; }
+    bool IsListOrderDeferred() const { return m_deferListOrder; }
     void SetWhere(const CString& where, bool requery);
     void SetOrderBy(const CString& orderBy);
     void SetWhereAndOrderBy(const CString& where, const CString& orderBy);
@@ -170,6 +175,7 @@ protected:
     Cache m_cache;
     // The sort keys of m_ids, place by place, while they are held.
     CKxDbOrderKeys m_orderKeys;
+    bool m_deferListOrder = false;
 
 private:
     std::unordered_set<long> m_displayFailed;
