@@ -1,7 +1,6 @@
 #include "settings/DlgSettingsPageBackup.h"
 
 #include "core/BackupSettings.h"
-
 #include "core/KxConfig.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -23,12 +22,11 @@
 
 using namespace QvSet;
 
-// The section and the archive name are the automatic backup's own.
 std::string CDlgSettingsPageBackup::GetConfigSection() { return GetBackupConfigSection(QvIsPortable()); }
 
 CString CDlgSettingsPageBackup::GetBackupFileName(const CString& databasePath, const CString& folder, int type)
 {
-    return ::GetBackupFileName(databasePath, folder, type);
+    return GetBackupFileName(databasePath, folder, type, KxNowLocal());
 }
 
 CString CDlgSettingsPageBackup::GetBackupFileName(const CString& databasePath, const CString& folder, int type,
