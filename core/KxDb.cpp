@@ -1,6 +1,7 @@
 #include "core/KxDb.h"
 
 #include "core/KxFold.h"
+#include "core/KxDbAlter.h"
 #include "core/KxJetSql.h"
 #include "platform/Seams.h"
 
@@ -599,6 +600,18 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     std::optional<DbLock> lock;
     if (m_db)
         lock.emplace(m_db);
+    if (m_db)
+    {
+        // Table changes SQLite has no statement for are emulated.
+        const wxScopedCharBuffer utf8 = jetSql.utf8_str();
+        std::string problem;
+        switch (KxDbRunAlter(m_db, std::string_view(utf8.data(), utf8.length()), problem))
+        {
+        case KxDbAlterResult::Done: return true;
+        case KxDbAlterResult::Failed: AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven"); return false;
+        case KxDbAlterResult::NotAlter: break;
+        }
+    }
     sqlite3_stmt* stmt = nullptr;
     if (!Prepare(jetSql, &stmt))
         return false;
