@@ -219,8 +219,12 @@ struct Slot
 };
 } // namespace
 
-bool Document::Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason)
+bool Document::Build(const Layout& layout, const Rows& rows, const Context& given, wxString& reason)
 {
+    // A declared parameter nobody answered keeps the layout's default.
+    Context context = given;
+    for (const Parameter& parameter : layout.parameters)
+        context.parameters.emplace(Lower(parameter.name), parameter.value);
     m_pages.clear();
     const bool landscape = layout.orientation == 2;
     const double widthMm = landscape ? 297 : 210, heightMm = landscape ? 210 : 297;
