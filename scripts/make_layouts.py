@@ -94,27 +94,37 @@ def write(name, landscape, title, select, frm, order, columns, params=(), sums=(
         cw *= scale
         head.append(('box', dict(x=x, y=0, w=cw, h=8, fill=1, width=0.2)))
         head.append(('text', dict(x=x + 0.5, y=0, w=cw - 1, h=8, en=en, de=de, bold=1, wrap=1, size=font - 1, align='center')))
-        detail.append(('box', dict(x=x, y=0, w=cw, h=row_h, width=0.1, always=1)))
+        if rows:
+            # Ruled columns down the whole page: one line per column, not a box per cell.
+            head.append(('line', dict(x=x, y=8, w=0, h=rows * row_h, width=0.1)))
         detail.append(('field', dict(x=x + 0.5, y=0, w=cw - 1, h=row_h, expr=expr, align=align)))
         x += cw
+    if rows:
+        head.append(('line', dict(x=x, y=8, w=0, h=rows * row_h, width=0.1)))
+    detail.append(('line', dict(x=0, y=row_h, w=x, h=0, width=0.1, always=1)))
     band('columnheader', 8, head)
     if group:
         band('group', row_h, [('field', dict(x=0.5, y=0, w=width, h=row_h, expr=group, bold=1))], ' expr=%s' % quoteattr(group))
     band('detail', row_h, detail, ' rows="%d"' % rows if rows else '')
     foot = []
     y = 0
+    # The label spans the columns before the first sum.
+    lead = 0
+    for c in columns:
+        if c[5]:
+            break
+        lead += 1
     for label_en, label_de, kind in footer_rows:
-        x = 0
-        label_done = False
-        for cw, en, de, expr, align, s in columns:
+        label_w = sum(c[0] for c in columns[:lead]) * scale
+        foot.append(('box', dict(x=0, y=y, w=label_w, h=row_h, width=0.2)))
+        foot.append(('text', dict(x=0.5, y=y, w=label_w - 1, h=row_h, en=label_en, de=label_de, bold=1)))
+        x = label_w
+        for cw, en, de, expr, align, s in columns[lead:]:
             cw *= scale
             foot.append(('box', dict(x=x, y=y, w=cw, h=row_h, width=0.2)))
             if s:
                 foot.append(('field', dict(x=x + 0.5, y=y, w=cw - 1, h=row_h, align='right', bold=1,
                                            expr=s[1].replace('$', '%s.%s' % (kind, s[0])))))
-            elif not label_done:
-                foot.append(('text', dict(x=x + 0.5, y=y, w=60, h=row_h, en=label_en, de=label_de, bold=1)))
-                label_done = True
             x += cw
         y += row_h
     footer_height = y + 5

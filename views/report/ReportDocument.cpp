@@ -223,6 +223,7 @@ bool Document::Build(const Layout& layout, const Rows& rows, const Context& give
 {
     // A declared parameter nobody answered keeps the layout's default.
     Context context = given;
+    ClearFormatCache();
     for (const Parameter& parameter : layout.parameters)
         context.parameters.emplace(Lower(parameter.name), parameter.value);
     m_pages.clear();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 namespace QvReport
 {
@@ -256,7 +257,42 @@ COleDateTime ToDate(const Value& v)
 }
 
 bool Param(const Scope& scope, const char* name, Value& v) { return scope.Lookup(name, v); }
+
+// The program's formatting functions read the user's locale at each call;
+// a print formats the same few thousand values many times, so each result
+// is kept for the rest of the print.
+struct FormatCache
+{
+    std::unordered_map<std::string, std::string> texts;
+};
+FormatCache& Cache()
+{
+    static FormatCache cache;
+    return cache;
+}
+
+template <typename F>
+Value Cached(const std::string& function, const std::vector<Value>& args, F format)
+{
+    std::string key = function;
+    for (const Value& v : args)
+    {
+        key += '\x1f';
+        key += static_cast<char>('0' + v.kind);
+        key += v.AsText();
+    }
+    auto& texts = Cache().texts;
+    auto found = texts.find(key);
+    if (found == texts.end())
+        found = texts.emplace(std::move(key), format()).first;
+    return Value::Str(found->second);
+}
 } // namespace
+
+void ClearFormatCache()
+{
+    Cache().texts.clear();
+}
 
 ExprPtr ParseExpr(const std::string& text, std::string& error)
 {
@@ -338,27 +374,33 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
     else if (f == "isnull")
         out = Value::Num(arg(0).kind == Value::Null ? 1 : 0);
     else if (f == "formatminutes")
-        out = arg(0).kind == Value::Null
-                  ? Value::Str("")
-                  : Value::Str(Utf8(FormatMinutes(static_cast<int>(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue())));
+        out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
+            return Utf8(FormatMinutes(static_cast<int>(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue()));
+        });
     else if (f == "formatdate")
     {
+        // The day alone decides the text; the locale's pattern is read once.
         Value pattern;
         Param(scope, "dateformat", pattern);
-        out = Value::Str(Utf8(FormatDate(ToDate(arg(0)), wxString::FromUTF8(pattern.AsText()))));
+        if (pattern.AsText().empty())
+            pattern = Cached("shortdatepattern", {}, [] { return Utf8(GetShortDatePattern()); });
+        Value day = arg(0);
+        if (day.kind == Value::Text && day.text.size() > 10)
+            day.text.resize(10);
+        out = Cached(f, {day, pattern}, [&] { return Utf8(FormatDate(ToDate(day), wxString::FromUTF8(pattern.AsText()))); });
     }
     else if (f == "formattime")
-        out = Value::Str(Utf8(FormatTime(ToDate(arg(0)))));
+        out = Cached(f, v, [&] { return Utf8(FormatTime(ToDate(arg(0)))); });
     else if (f == "formatfixedpoint")
-        out = arg(0).kind == Value::Null
-                  ? Value::Str("")
-                  : Value::Str(Utf8(FormatFixedPoint(static_cast<int>(arg(0).AsNumber()), static_cast<int>(arg(1).AsNumber()))));
+        out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
+            return Utf8(FormatFixedPoint(static_cast<int>(arg(0).AsNumber()), static_cast<int>(arg(1).AsNumber())));
+        });
     else if (f == "inttotext")
-        out = Value::Str(Utf8(IntToText(static_cast<int>(arg(0).AsNumber()), arg(1).IsTrue())));
+        out = Cached(f, v, [&] { return Utf8(IntToText(static_cast<int>(arg(0).AsNumber()), arg(1).IsTrue())); });
     else if (f == "formatcoordinate")
-        out = arg(1).kind == Value::Null
-                  ? Value::Str("")
-                  : Value::Str(Utf8(FormatCoordinate(static_cast<int>(arg(0).AsNumber()), arg(1).AsNumber(), wxString())));
+        out = arg(1).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
+            return Utf8(FormatCoordinate(static_cast<int>(arg(0).AsNumber()), arg(1).AsNumber(), wxString()));
+        });
     else if (f == "airfield")
     {
         // ICAO, IATA or name by the program's setting, the name in place of

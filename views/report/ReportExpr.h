@@ -17,6 +17,10 @@ protected:
     ~Scope() = default;
 };
 
+// Forgets the formatted values kept during a print (the locale may change
+// between prints).
+void ClearFormatCache();
+
 class Expr
 {
 public:
