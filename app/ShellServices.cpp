@@ -1,5 +1,7 @@
 #include "app/ShellServices.h"
 
+#include "views/ReportPrinting.h"
+
 #include "airfields/Countrys.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
@@ -49,11 +51,14 @@ void RefillCountries()
 
 int RunPrintSetup(wxWindow* parent, int orientation)
 {
-    wxPrintDialogData data;
-    data.GetPrintData().SetOrientation(orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
-    wxPageSetupDialogData setup(data.GetPrintData());
+    // The program's one set of printer settings: paper and printer chosen
+    // here are those of the next print.
+    wxPrintData& printData = QvPrintData();
+    printData.SetOrientation(orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
+    wxPageSetupDialogData setup(printData);
     wxPageSetupDialog dialog(parent, &setup);
     if (dialog.ShowModal() != wxID_OK)
         return 0;
-    return dialog.GetPageSetupDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 2 : 1;
+    printData = dialog.GetPageSetupDialogData().GetPrintData();
+    return printData.GetOrientation() == wxLANDSCAPE ? 2 : 1;
 }

@@ -10,6 +10,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/evtloop.h>
+#include <memory>
 #include <wx/menu.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -209,6 +210,14 @@ void CPrintPreviewFrame::Run(wxWindow* parent, const QvReport::Document& documen
     frame->Show();
     if (top)
         top->Disable();
+    // Outside a running main loop (tests) a loop of our own turns.
+    std::unique_ptr<wxGUIEventLoop> own;
+    std::unique_ptr<wxEventLoopActivator> activator;
+    if (!wxEventLoopBase::GetActive())
+    {
+        own = std::make_unique<wxGUIEventLoop>();
+        activator = std::make_unique<wxEventLoopActivator>(own.get());
+    }
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     while (open && loop)
     {

@@ -16,6 +16,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <cstdio>
 #include <map>
@@ -351,4 +352,34 @@ TEST_F(ReportTest, PreviewPagesAndZoomAndPrintoutIntoABitmap)
     for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
         dark += image.GetData()[i * 3] < 128;
     EXPECT_GT(dark, 500);
+}
+
+TEST_F(ReportTest, PreviewRunsModallyUntilClosed)
+{
+    StoreFlights(30);
+    view->layout = "LogJAR";
+    bool parentDisabledMeanwhile = false;
+    int pageSeen = 0;
+    // Once the preview shows: turn a page, then close it with its button.
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* preview = dynamic_cast<CPrintPreviewFrame*>(w); preview && preview->IsShown())
+            {
+                timer.Stop();
+                parentDisabledMeanwhile = !frame->IsEnabled();
+                EXPECT_TRUE(preview->GetTitle().EndsWith(view->GetTitle()));
+                preview->RunCommand(32839);
+                pageSeen = preview->GetCurrentPage();
+                preview->RunCommand(32840);
+                return;
+            }
+    });
+    timer.Start(50);
+    wxString error;
+    EXPECT_TRUE(view->DoPrint(1, error, false, wxString())) << error;
+    EXPECT_TRUE(parentDisabledMeanwhile);
+    EXPECT_EQ(pageSeen, 2);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(view->IsPrinting());
 }
