@@ -383,3 +383,54 @@ TEST_F(ReportTest, PreviewRunsModallyUntilClosed)
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(view->IsPrinting());
 }
+
+TEST_F(ReportTest, PrintedLogbookCarriesEarlierYearsWhileTheListShowsOne)
+{
+    for (int year : {2023, 2023, 2024})
+    {
+        LogValues v = Flight();
+        v.date = COleDateTime(year, 3, 1, 10, 0, 0);
+        v.flightTime = 90;
+        Store(v);
+    }
+    Configure("QuillavenViewSumType=1,LogType=0");
+    view->InitialUpdate();
+    view->SetYear(2024);
+    const auto before = view->GetLogList().GetTotals();
+    view->layout = "LogJAR";
+    QvReport::Value v;
+    ASSERT_TRUE(view->GetReportParameter("OffsetFlightTime", v));
+    EXPECT_EQ(v.AsNumber(), 180); // the two flights of 2023
+    EXPECT_EQ(view->GetLogList().GetTotals(), before);
+
+    // In a print the totals are computed once and the list's come back.
+    QvReport::Document document;
+    int orientation = 0;
+    wxString error;
+    ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+    EXPECT_EQ(document.PageCount(), 1);
+    EXPECT_EQ(view->GetLogList().GetTotals(), before);
+}
+
+TEST_F(ReportTest, FlightLogLayoutFollowsTheSettings)
+{
+    StoreFlights(1);
+    const wxString folder = GetProgramFolder(true);
+    struct Case
+    {
+        const char* settings;
+        wxString layout;
+    };
+    const Case cases[] = {
+        {"LogLayoutType=0,LogType=0", folder + "LogJARLandscape.rpt"},
+        {"LogLayoutType=2,LogType=0", folder + "Log.rpt"},
+        {"LogLayoutType=4,LogUserLayout='',LogType=0", "LogJAR"},
+        {"LogLayoutType=4,LogUserLayout='',LogType=1", "LogFAR"},
+        {"LogLayoutType=4,LogUserLayout='/no/such.rpt',LogType=1", "LogFAR"},
+    };
+    for (const Case& c : cases)
+    {
+        Configure(c.settings);
+        EXPECT_EQ(view->GetLayout(), c.layout) << c.settings;
+    }
+}
