@@ -1,7 +1,9 @@
 #include "views/PrintPreviewFrame.h"
 
 #include "core/Translator.h"
+#include "ui/KxEvents.h"
 #include "ui/KxResources.h"
+#include "ui/UiIds.h"
 #include "ui/KxToolBar.h"
 #include "ui/UiServices.h"
 #include "views/ReportPrinting.h"
@@ -89,6 +91,13 @@ bool CPrintPreviewFrame::CreateWindow(wxWindow* parent, const wxString& caption)
     Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { RunCommand(e.GetId()); });
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) { RunCommand(QvFromMenuId(e.GetId())); });
+    // The drop-down part of the zoom button.
+    Bind(wxEVT_KX_NOTIFY, [this](CKxNotifyEvent& e) {
+        if (e.GetCode() == TBN_DROPDOWN && e.GetIndex() == ID_ZOOM)
+            OnZoomMenu();
+        else
+            e.Skip();
+    });
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         const int id = QvFromMenuId(e.GetId());
         if (id >= ID_ZOOM_FIRST && id < ID_ZOOM_FIRST + ZoomSteps)
@@ -101,6 +110,8 @@ bool CPrintPreviewFrame::CreateWindow(wxWindow* parent, const wxString& caption)
         if (m_openFlag)
             *m_openFlag = false;
         m_openFlag = nullptr;
+        // Hidden at once: the page model it draws ends with the print.
+        Hide();
         Destroy();
     });
     UpdateCanvas();
@@ -207,6 +218,14 @@ void CPrintPreviewFrame::Run(wxWindow* parent, const QvReport::Document& documen
     // Without a main window (tests): a loop of our own until closed.
     if (top)
         frame->SetSize(top->GetRect());
+    // The loop ends when the window is gone, not only closed: it draws the
+    // caller's page model until then.
+    bool alive = true;
+    frame->Bind(wxEVT_DESTROY, [&alive, frame](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == frame)
+            alive = false;
+        e.Skip();
+    });
     frame->Show();
     if (top)
         top->Disable();
@@ -219,9 +238,10 @@ void CPrintPreviewFrame::Run(wxWindow* parent, const QvReport::Document& documen
         activator = std::make_unique<wxEventLoopActivator>(own.get());
     }
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    while (open && loop)
+    while (alive && loop)
     {
-        loop->Dispatch();
+        if (open)
+            loop->Dispatch();
         while (open && loop->Pending())
             loop->Dispatch();
         wxTheApp->ProcessIdle();

@@ -164,6 +164,9 @@ protected:
         UiSetConfigAccess(UiConfigAccess());
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
+        // The window goes now, before its logbook: a later test's nested
+        // loop must not repaint it.
+        wxTheApp->ProcessIdle();
         wxFileName::Rmdir(out, wxPATH_RMDIR_RECURSIVE);
         LogViewFixture::TearDown();
     }
@@ -331,13 +334,13 @@ TEST_F(ReportTest, PreviewPagesAndZoomAndPrintoutIntoABitmap)
     wxTheApp->ProcessPendingEvents();
     preview->RunCommand(32840);
     EXPECT_FALSE(open);
-    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle(); // the closed window goes before the document
 
     // The next preview opens at the zoom chosen last.
     bool open2 = false;
     auto* again = new CPrintPreviewFrame(document, &open2);
     EXPECT_EQ(again->GetZoomIndex(), 1);
-    again->Destroy();
+    delete again;
 
     // A printout page drawn into a bitmap holds ink.
     wxBitmap bitmap(420, 297);
