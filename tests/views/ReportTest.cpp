@@ -145,13 +145,7 @@ protected:
     void SetUp() override
     {
         LogViewFixture::SetUp();
-        UiConfigAccess access;
-        access.getInt = [this](const std::string& s, const std::string& k, int d) {
-            auto it = config.find(s + "/" + k);
-            return it == config.end() ? d : it->second;
-        };
-        access.setInt = [this](const std::string& s, const std::string& k, int v) { config[s + "/" + k] = v; };
-        UiSetConfigAccess(access);
+        UseConfigMap();
         frame = new wxFrame(nullptr, wxID_ANY, "log", wxDefaultPosition, wxSize(900, 500));
         view = new CTestViewLog(frame);
         frame->Show();
@@ -191,7 +185,6 @@ protected:
     wxFrame* frame = nullptr;
     CTestViewLog* view = nullptr;
     wxString out;
-    std::map<std::string, int> config;
 };
 
 TEST_F(ReportTest, LogbookPdfCarriesTotalsFromPageToPage)
