@@ -16,6 +16,9 @@
 #include "ui/KxMessageBox.h"
 #include "ui/KxSplash.h"
 #include "ui/UiServices.h"
+#include "editors/DlgLog.h"
+#include "editors/TableEditors.h"
+#include "views/TableViews.h"
 #include "views/ViewLog.h"
 
 #include <wx/app.h>
@@ -248,6 +251,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
 
     // The views, dialogs and wizards of the folders above the main window.
     RegisterLogViews();
+    RegisterTableViews();
+    RegisterLogEditors();
+    RegisterTableEditors();
 
     // 15.-18. Document and main window.
     m_document = std::make_unique<CQuillavenDoc>();

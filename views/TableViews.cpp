@@ -1,0 +1,24 @@
+#include "views/TableViews.h"
+
+#include "views/ViewIds.h"
+#include "views/ViewAircraft.h"
+#include "views/ViewType.h"
+
+namespace
+{
+template <class View>
+void Register(int folder)
+{
+    QvRegistry().views[folder] = [](wxWindow* parent) -> IQvView* {
+        auto* view = new View(parent);
+        view->InitialUpdate();
+        return view;
+    };
+}
+} // namespace
+
+void RegisterTableViews()
+{
+    Register<CViewType>(ID_FOLDER_TYPE);
+    Register<CViewAircraft>(ID_FOLDER_AIRCRAFT);
+}
