@@ -1,6 +1,7 @@
 #include "editors/TableEditors.h"
 
 #include "editors/DlgAircraft.h"
+#include "editors/DlgAircraftLog.h"
 #include "editors/DlgType.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -19,6 +20,16 @@ void RegisterTableEditors()
     editors.aircraft = [](wxWindow* parent, CQuillavenDoc* document, CAircraft** aircraft, const CString& tailNumber) {
         CDlgAircraft dialog(parent, *aircraft != nullptr, document, aircraft, tailNumber);
         return dialog.Run() == IDOK ? wxID_OK : wxID_CANCEL;
+    };
+    editors.aircraftLog = [](wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry,
+                             CAircraftLog* templateEntry, bool comment) {
+        if (comment)
+        {
+            CDlgAircraftLogComment dialog(parent, document, aircraftId, entry);
+            return dialog.ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
+        }
+        CDlgAircraftLog dialog(parent, document, aircraftId, entry, templateEntry);
+        return dialog.DoModal() == IDOK ? wxID_OK : wxID_CANCEL;
     };
     // The flight-log editor's new aircraft: the aircraft list follows.
     editors.newAircraft = [](wxWindow* parent, CQuillavenDoc* document, const CString& tailNumber) {

@@ -2,6 +2,7 @@
 
 #include "views/ViewIds.h"
 #include "views/ViewAircraft.h"
+#include "views/ViewAircraftLog.h"
 #include "views/ViewType.h"
 
 namespace
@@ -21,4 +22,5 @@ void RegisterTableViews()
 {
     Register<CViewType>(ID_FOLDER_TYPE);
     Register<CViewAircraft>(ID_FOLDER_AIRCRAFT);
+    Register<CViewAircraftLog>(ID_FOLDER_AIRCRAFT_LOG);
 }
