@@ -6,12 +6,36 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
 namespace
 {
 constexpr double kNearestRadiusNm = 2.0;
+// Grid cells: 0.05 degrees, more than the radius (1/30 degree of arc).
+constexpr double kGridDegrees = 0.05;
+constexpr int kLongitudeCells = 7200; // 360 / kGridDegrees
+
+int64_t CellKey(int latitudeCell, int longitudeCell)
+{
+    return static_cast<int64_t>(latitudeCell) * 100000 + longitudeCell;
+}
+
+int LatitudeCell(double latitude)
+{
+    return static_cast<int>(std::floor((latitude + 90.0) / kGridDegrees));
+}
+
+// The longitude's cell, the longitude taken round the globe into [-180, 180).
+int LongitudeCell(double longitude)
+{
+    double l = std::fmod(longitude + 180.0, 360.0);
+    if (l < 0)
+        l += 360.0;
+    const int cell = static_cast<int>(std::floor(l / kGridDegrees));
+    return std::clamp(cell, 0, kLongitudeCells - 1);
+}
 
 // The folder the reference files are read from: beside the program file, or
 // the installed data folder ("<prefix>/share/quillaven") when they are not
@@ -57,7 +81,9 @@ bool CAirfields::Load(const CString& folder)
     const CString base = WithSeparator(folder);
     if (!LoadIataFile(base + "Iata.dat"))
         return false;
-    return LoadXmlFile(base + "Airfields.xml");
+    const bool ok = LoadXmlFile(base + "Airfields.xml");
+    BuildGrid();
+    return ok;
 }
 
 bool CAirfields::LoadIataFile(const CString& path)
@@ -142,6 +168,26 @@ const CAirfields::CAirfield* CAirfields::FindByIcao(const CString& icao) const
     return it != m_byIcao.end() ? it->second.get() : nullptr;
 }
 
+void CAirfields::BuildGrid()
+{
+    m_grid.clear();
+    m_outsideGrid.clear();
+    size_t order = 0;
+    const auto add = [&](const CAirfield& airfield) {
+        const double latitude = airfield.GetLatitude();
+        const double longitude = airfield.GetLongitude();
+        const GridEntry entry{&airfield, order++};
+        if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90.0 || latitude > 90.0)
+            m_outsideGrid.push_back(entry);
+        else
+            m_grid[CellKey(LatitudeCell(latitude), LongitudeCell(longitude))].push_back(entry);
+    };
+    for (const auto& [code, airfield] : m_byIcao)
+        add(*airfield);
+    for (const auto& airfield : m_withoutIcao)
+        add(*airfield);
+}
+
 const CAirfields::CAirfield* CAirfields::FindNearest(double latitude, double longitude) const
 {
     if (IsZero(latitude) || IsZero(longitude))
@@ -149,19 +195,73 @@ const CAirfields::CAirfield* CAirfields::FindNearest(double latitude, double lon
     // A non-finite position is no position either (its distance would be 0).
     if (!std::isfinite(latitude) || !std::isfinite(longitude))
         return nullptr;
+    // The nearest within the radius; of equal distances the first in the
+    // order of the whole list.
     double best = -1.0;
+    size_t bestOrder = 0;
     const CAirfield* result = nullptr;
-    auto consider = [&](const CAirfield& airfield) {
+    auto consider = [&](const GridEntry& entry) {
+        const CAirfield& airfield = *entry.airfield;
         const double d = GetDistance(airfield.GetLatitude(), airfield.GetLongitude(), latitude, longitude);
-        if (d <= kNearestRadiusNm && (best < 0.0 || d < best))
+        if (d <= kNearestRadiusNm && (best < 0.0 || d < best || (d == best && entry.order < bestOrder)))
         {
             best = d;
+            bestOrder = entry.order;
             result = &airfield;
         }
     };
-    for (const auto& [code, airfield] : m_byIcao)
-        consider(*airfield);
-    for (const auto& airfield : m_withoutIcao)
-        consider(*airfield);
+    for (const GridEntry& entry : m_outsideGrid)
+        consider(entry);
+
+    // The cells that the circle of the radius can reach, with a margin for
+    // rounding: latitudes within the radius; longitudes within the widest
+    // longitude span of the circle, or all of them near a pole.
+    const double radius = kNearestRadiusNm / 60.0 * 1.01 + 1e-9;
+    // A latitude beyond the poles measures from the reflected point.
+    double lat = std::fmod(latitude, 360.0);
+    if (lat > 180.0)
+        lat -= 360.0;
+    else if (lat < -180.0)
+        lat += 360.0;
+    double lon = longitude;
+    if (lat > 90.0)
+    {
+        lat = 180.0 - lat;
+        lon += 180.0;
+    }
+    else if (lat < -90.0)
+    {
+        lat = -180.0 - lat;
+        lon += 180.0;
+    }
+    const int firstLat = std::max(0, LatitudeCell(lat - radius));
+    const int lastLat = std::min(LatitudeCell(90.0), LatitudeCell(lat + radius));
+    const double polar = std::fabs(lat) + radius;
+    int lonCells = kLongitudeCells;
+    if (polar < 89.0)
+    {
+        const double s = std::sin(radius * M_PI / 180.0) / std::cos(polar * M_PI / 180.0);
+        if (s < 1.0)
+        {
+            const double span = std::asin(s) * 180.0 / M_PI * 1.01 + 1e-9;
+            lonCells = static_cast<int>(std::ceil(span / kGridDegrees)) + 1;
+        }
+    }
+    const int centre = LongitudeCell(lon);
+    const bool allLongitudes = 2 * lonCells + 1 >= kLongitudeCells;
+    for (int la = firstLat; la <= lastLat; ++la)
+    {
+        const int from = allLongitudes ? 0 : centre - lonCells;
+        const int to = allLongitudes ? kLongitudeCells - 1 : centre + lonCells;
+        for (int lo = from; lo <= to; ++lo)
+        {
+            const int cell = (lo % kLongitudeCells + kLongitudeCells) % kLongitudeCells;
+            const auto it = m_grid.find(CellKey(la, cell));
+            if (it == m_grid.end())
+                continue;
+            for (const GridEntry& entry : it->second)
+                consider(entry);
+        }
+    }
     return result;
 }

@@ -7,9 +7,11 @@
 #include "core/KxXMLParser.h"
 #include "platform/Types.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CAirfields : public IKxXMLParserObserver
@@ -65,10 +67,24 @@ private:
     // One "item" of the XML file: airfields with a 4-character ICAO code go
     // into the map (the first of a code wins), all others into the list.
     void AddAirfield(const CString& name, const CString& icao, double latitude, double longitude);
+    // Puts every airfield into the grid that FindNearest searches.
+    void BuildGrid();
 
     // Ordered by the code as read (ordinal comparison).
     std::map<CString, std::unique_ptr<CAirfield>> m_byIcao;
     std::vector<std::unique_ptr<CAirfield>> m_withoutIcao; // file order
     std::map<CString, CString> m_icaoByIata;
     std::map<CString, CString> m_iataByIcao;
+
+    // The grid of FindNearest: cells of kGridDegrees on both axes. An entry
+    // keeps the airfield's place in the order the whole list is searched
+    // (by code, then the airfields without one), which decides ties.
+    struct GridEntry
+    {
+        const CAirfield* airfield;
+        size_t order;
+    };
+    std::unordered_map<int64_t, std::vector<GridEntry>> m_grid;
+    // Airfields whose position fits no cell; always compared.
+    std::vector<GridEntry> m_outsideGrid;
 };

@@ -168,6 +168,15 @@ void CMainFrame::CreateBars()
     }
     AddProgramButtons();
     UpdateToolbar();
+    m_toolbar->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+        CKxToolBar::CButton* button = m_toolbar->HitTest(e.GetPosition());
+        const wxString tip = button && !button->IsSeparator() ? ToolTipText(button->GetId()) : wxString();
+        if (tip.empty())
+            m_toolbar->UnsetToolTip();
+        else if (m_toolbar->GetToolTipText() != tip)
+            m_toolbar->SetToolTip(tip);
+        e.Skip();
+    });
 
     m_navigation = new CKxOutlookCtrl();
     m_navigation->Create(this, IDC_MAIN_NAVIGATION, 180, true);
@@ -413,6 +422,15 @@ void CMainFrame::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
+wxString CMainFrame::ToolTipText(int command)
+{
+    if (command <= 0)
+        return wxString();
+    const wxString text = CTranslator::GetText(static_cast<unsigned>(command));
+    const int lineFeed = text.Find('\n');
+    return lineFeed == wxNOT_FOUND ? wxString() : text.Mid(static_cast<size_t>(lineFeed) + 1);
+}
+
 wxString CMainFrame::GetCaption() const
 {
     wxString caption = CTranslator::GetText(6099) + " - ";
@@ -514,21 +532,7 @@ bool CMainFrame::CloseSequence()
                                 : "Wenn ein Druck aktiv ist, kann die Anwendung nicht beendet werden. Bitte warten Sie das Ende des Drucks ab.", MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
         return false;
     }
-    if (IsDatabaseOpen())
-    {
-        m_config->SetBool("Dialogs\\Settings", "IsCostActive", m_document->IsCostActive());
-        m_config->SetBool("Dialogs\\Settings", "IsFlightTimerActive", m_document->IsFlightTimerActive());
-        m_config->SetBool("Dialogs\\Settings", "IsGpsLoggerActive", m_document->IsGpsLoggerActive());
-        m_config->SetBool("Dialogs\\Settings", "IsAircraftLogActive", m_document->IsAircraftLogActive());
-        m_config->SetBool("Dialogs\\Settings", "IsGpsTrackingSystemActive", m_document->IsGpsTrackingSystemActive());
-        const wxString path = m_document->GetDatabasePath();
-        if (QvDocumentLife().closeDatabase)
-            QvDocumentLife().closeDatabase(false);
-        else
-            m_document->GetConnection()->Close();
-        if (QvDocumentLife().checkAutomaticBackup)
-            QvDocumentLife().checkAutomaticBackup(path);
-    }
+    CloseLogbook(false);
     m_config->SetBool("Settings", "Maximized", IsMaximized());
     if (!IsMaximized() && !IsIconized())
     {
@@ -544,6 +548,25 @@ bool CMainFrame::CloseSequence()
         }
     }
     return true;
+}
+
+void CMainFrame::CloseLogbook(bool saveConfig)
+{
+    if (!IsDatabaseOpen())
+        return;
+    // The module switches of the closed logbook stay for the closed state.
+    m_config->SetBool("Dialogs\\Settings", "IsCostActive", m_document->IsCostActive());
+    m_config->SetBool("Dialogs\\Settings", "IsFlightTimerActive", m_document->IsFlightTimerActive());
+    m_config->SetBool("Dialogs\\Settings", "IsGpsLoggerActive", m_document->IsGpsLoggerActive());
+    m_config->SetBool("Dialogs\\Settings", "IsAircraftLogActive", m_document->IsAircraftLogActive());
+    m_config->SetBool("Dialogs\\Settings", "IsGpsTrackingSystemActive", m_document->IsGpsTrackingSystemActive());
+    const wxString path = m_document->GetDatabasePath();
+    if (QvDocumentLife().closeDatabase)
+        QvDocumentLife().closeDatabase(saveConfig);
+    else
+        m_document->GetConnection()->Close();
+    if (QvDocumentLife().checkAutomaticBackup)
+        QvDocumentLife().checkAutomaticBackup(path);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event)

@@ -100,6 +100,9 @@ public:
     // The shortcut shown after the tab: from the accelerator table in the
     // program language ("Strg+D" / "Ctrl+D").
     static wxString ShortcutText(int command);
+    // A command's tool tip: its text after the first line feed; empty when
+    // it has none.
+    static wxString ToolTipText(int command);
 
     CKxToolBar* GetCommandBar() const { return m_toolbar; }
     CKxOutlookCtrl* GetNavigationBar() const { return m_navigation; }
@@ -133,8 +136,12 @@ private:
     bool RunFilterDialog(int folderId, CDbFilterEntry* filter, bool isNew);
     CQvCommandRule GetNavigationRule(int id);
     bool HasAircraftWithLog();
+    // Stores the module switches, closes the logbook and runs the automatic backup.
+    void CloseLogbook(bool saveConfig);
     // Menu ids of the pop-up menus start here.
     static constexpr int kPopupMenuBase = 20000;
+    // The program's commands have ids from here on; lower ids are windows'.
+    static constexpr int kFirstCommandId = 32768;
 
     // Commands.
     bool RunFrameCommand(int id);

@@ -90,8 +90,8 @@ bool CMainFrame::HasEntries() const
 
 bool CMainFrame::IsBackupAvailable() const
 {
-    const wxString backup = m_config->GetString("General", "BackupFile", "");
-    return !backup.empty() && wxFileExists(backup);
+    CString backup, database;
+    return CQuillavenDoc::ReadBackupRecord(backup, database) && wxFileExists(backup);
 }
 
 CQvCommandRule CMainFrame::GetCommandRule(int id)
@@ -314,12 +314,19 @@ void CMainFrame::OnCommandEvent(wxCommandEvent& event)
     int id = event.GetId();
     if (id >= kPopupMenuBase && id < kPopupMenuBase + static_cast<int>(m_popupCommands.size()))
         id = m_popupCommands[static_cast<size_t>(id - kPopupMenuBase)];
-    if (!ExecuteCommand(id))
+    if (id < kFirstCommandId || !ExecuteCommand(id))
         event.Skip();
 }
 
 void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
 {
+    // Only commands: the windows' own update passes (the frame, its bars
+    // and views ask with their window ids) are not ours to answer.
+    if (event.GetId() < kFirstCommandId)
+    {
+        event.Skip();
+        return;
+    }
     const CQvCommandRule rule = GetCommandRule(event.GetId());
     event.Enable(rule.enabled);
     if (rule.checked || rule.radio)
@@ -527,21 +534,7 @@ void CMainFrame::OnOpenRecentFile(int id)
 
 void CMainFrame::OnFileClose()
 {
-    if (IsDatabaseOpen())
-    {
-        m_config->SetBool("Dialogs\\Settings", "IsCostActive", m_document->IsCostActive());
-        m_config->SetBool("Dialogs\\Settings", "IsFlightTimerActive", m_document->IsFlightTimerActive());
-        m_config->SetBool("Dialogs\\Settings", "IsGpsLoggerActive", m_document->IsGpsLoggerActive());
-        m_config->SetBool("Dialogs\\Settings", "IsAircraftLogActive", m_document->IsAircraftLogActive());
-        m_config->SetBool("Dialogs\\Settings", "IsGpsTrackingSystemActive", m_document->IsGpsTrackingSystemActive());
-        const wxString path = m_document->GetDatabasePath();
-        if (QvDocumentLife().closeDatabase)
-            QvDocumentLife().closeDatabase(true);
-        else
-            m_document->GetConnection()->Close();
-        if (QvDocumentLife().checkAutomaticBackup)
-            QvDocumentLife().checkAutomaticBackup(path);
-    }
+    CloseLogbook(true);
     SetTitle(GetCaption());
     RefreshAllViews();
     SelectFirstFolder();
@@ -552,22 +545,22 @@ void CMainFrame::OnFileClose()
 
 void CMainFrame::OnFileRestore()
 {
-    const wxString backup = m_config->GetString("General", "BackupFile", "");
-    if (backup.empty() || !wxFileExists(backup))
+    CString backup, database;
+    if (!CQuillavenDoc::ReadBackupRecord(backup, database) || !wxFileExists(backup))
         return;
     if (KxMessageBox(CTranslator::GetText(5605), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(5604)) != IDYES)
         return;
-    const wxString path = m_document->GetDatabasePath();
     OnFileClose();
-    if (!wxCopyFile(backup, path, true))
+    // The copy goes back to the logbook it was made from; a copy that
+    // cannot be put back is reported and the logbook opened as it is.
+    CString errorText;
+    if (!CQuillavenDoc::RestoreBackup(backup, database, errorText))
     {
-        // The copy failed: say so and open the logbook as it is.
-        KxMessageBox((English() ? "The backup copy could not be copied back:\n" : "Die Sicherungskopie konnte nicht zurückkopiert werden:\n") +
-                                backup, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5604));
-        OpenDatabase(path);
+        KxMessageBox(errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5604));
+        OpenDatabase(database);
         return;
     }
-    if (OpenDatabase(path))
+    if (OpenDatabase(database))
         KxMessageBox(CTranslator::GetText(5606), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5604));
 }
 

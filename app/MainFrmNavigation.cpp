@@ -183,8 +183,8 @@ bool CMainFrame::IsYearListed(int year)
 
 bool CMainFrame::RunFilterDialog(int folderId, CDbFilterEntry* filter, bool isNew)
 {
-    auto it = QvRegistry().filterEntryDialogs.find(folderId);
-    if (it == QvRegistry().filterEntryDialogs.end() || !it->second)
+    auto it = QvRegistry().filterEditors.find(folderId);
+    if (it == QvRegistry().filterEditors.end() || !it->second)
         return false;
     return it->second(this, filter, isNew);
 }
@@ -261,12 +261,12 @@ CQvCommandRule CMainFrame::GetNavigationRule(int id)
         rule.checked = rule.enabled && year != 0 && GetActiveView()->GetYear() == year;
         return rule;
     }
-    rule.enabled = context && QvRegistry().filterEntryDialogs.count(folder) > 0;
+    rule.enabled = context && QvRegistry().filterEditors.count(folder) > 0;
     CDbFilterEntry* working = context ? filters->GetById(-1) : nullptr;
     CDbFilterEntry* applied = context ? data->GetFilter() : nullptr;
     if (id == ID_FILTER_WORKING)
     {
-        rule.enabled = context && (working || QvRegistry().filterEntryDialogs.count(folder) > 0);
+        rule.enabled = context && (working || QvRegistry().filterEditors.count(folder) > 0);
         rule.text = working ? wxString("Filter") : CTranslator::GetText(4481);
         rule.checked = working && applied && applied->GetId() == -1 && applied->IsActive();
         return rule;
@@ -340,9 +340,9 @@ void CMainFrame::OnNavigationHover(IKxOutlookItem* item)
     item->RemoveAll();
     if (!context || !filters->GetById(-1))
         return;
-    if (filters->GetCount(false) < MAX_SAVED_FILTERS && QvRegistry().filterSaveNameDialog)
+    if (filters->GetCount(false) < MAX_SAVED_FILTERS && QvRegistry().filterSave)
         item->AddMenuButton(CTranslator::GetText(5136), ID_FILTER_SAVE, IDI_FILTER_SAVE, IDI_FILTER_SAVE);
-    if (QvRegistry().filterEntryDialogs.count(m_activeFolder))
+    if (QvRegistry().filterEditors.count(m_activeFolder))
         item->AddMenuButton(CTranslator::GetText(5135), ID_FILTER_EDIT, IDI_FILTER_EDIT, IDI_FILTER_EDIT);
     item->AddMenuButton(CTranslator::GetText(5060), ID_FILTER_DELETE, IDI_FILTER_DELETE, IDI_FILTER_DELETE);
 }
@@ -363,10 +363,10 @@ void CMainFrame::OnNavigationMenuButton(IKxOutlookItem* button)
     case ID_FILTER_SAVE:
     {
         CDbFilterEntry* working = filters->GetById(-1);
-        if (!working || !QvRegistry().filterSaveNameDialog)
+        if (!working || !QvRegistry().filterSave)
             return;
         const bool applied = data->GetFilter() && data->GetFilter()->Equals(working);
-        if (QvRegistry().filterSaveNameDialog(this, filters, &working))
+        if (QvRegistry().filterSave(this, filters, &working))
         {
             if (applied && view && working)
                 view->SetFilter(working);

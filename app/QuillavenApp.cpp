@@ -14,6 +14,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/printdlg.h>
 #include <wx/stdpaths.h>
 
@@ -37,6 +38,7 @@ wxString UserCacheFolder()
 
 wxString EnsureFolder(const wxString& folder, const wxString& parent)
 {
+    wxLogNull quiet; // a folder that cannot be made is answered, not reported
     if (wxDirExists(folder))
         return folder;
     if (!wxDirExists(parent))

@@ -1,10 +1,13 @@
 #include "app/StartUp.h"
 
+#include "airfields/AirfieldWebInfo.h"
 #include "airfields/Countrys.h"
 #include "app/AppIds.h"
 #include "app/MainFrm.h"
 #include "app/QuillavenApp.h"
+#include "app/AutoBackup.h"
 #include "app/QuillavenDoc.h"
+#include "app/XmlExport.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
 #include "core/KxConfig.h"
@@ -182,7 +185,7 @@ void CQuillavenStart::PollOtherInstances()
         if (message.StartsWith("open "))
         {
             const wxString path = message.Mid(5).BeforeLast('\n');
-            if (!path.empty() && m_frame->IsEnabled())
+            if (!path.empty())
                 m_frame->CallAfter([frame = m_frame, path]() { frame->OpenDatabase(path); });
         }
     }
@@ -249,6 +252,14 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
+    // The airfield sources' addresses, when the configuration names others.
+    for (int source : {1, 2, 4, 5, 6})
+    {
+        const CString base = config->GetString("Internet\\Airfield Sources", "Source" + std::to_string(source), "");
+        if (!base.empty())
+            SetAirfieldSourceBase(source, base);
+    }
+
     // The views, dialogs and wizards of the folders above the main window.
     RegisterLogViews();
     RegisterTableViews();
@@ -262,6 +273,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     CQuillavenDoc* doc = m_document.get();
     QvDocumentLife().openDatabase = [doc](const wxString& path) { return doc->OpenDatabase(path, true); };
     QvDocumentLife().closeDatabase = [doc](bool saveConfig) { doc->CloseDatabase(saveConfig); };
+    QvDocumentLife().checkAutomaticBackup = [](const wxString& path) { CheckAutomaticBackup(path); };
+    QvDocumentLife().exportLogbook = [](wxWindow* parent, const wxString& file) { RunXmlExport(parent, file); };
     m_frame = new CMainFrame(config, m_document.get(), hFlag);
     app.SetMainFrame(m_frame);
     if (!m_frame->LoadFrame())
@@ -286,10 +299,11 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // 19. First start.
     if (config->GetBool("Settings", "IsFirst", true))
     {
-        if (QvRegistry().welcomeWizard)
+        if (QvRegistry().welcomeWizardRun)
         {
             closeSplash();
-            if (QvRegistry().welcomeWizard(m_frame, IsPortableEdition()) != wxID_OK)
+            const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition());
+            if (!welcome.ok)
             {
                 m_frame->Destroy();
                 m_frame = nullptr;
@@ -299,6 +313,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             m_frame->RefreshAllViews();
             m_frame->UpdateToolbar();
             m_frame->UpdateNavigationBar();
+            // The installed edition goes on with the choice: a new logbook or an existing one.
+            if (!IsPortableEdition())
+                m_frame->ExecuteCommand(welcome.newDatabase ? ID_FILE_NEW : ID_FILE_OPEN);
         }
         else
         {
@@ -334,19 +351,19 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // 20. Restore offer after an unclean end.
     if (!m_frame->IsDatabaseOpen() && QvDocumentLife().openDatabase)
     {
-        const wxString backup = config->GetString("General", "BackupFile", "");
-        if (!backup.empty() && wxFileExists(backup))
+        CString backup, database;
+        if (CQuillavenDoc::ReadBackupRecord(backup, database) && wxFileExists(backup))
         {
             closeSplash();
             if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) == IDYES)
             {
-                const wxString path = backup.Left(backup.length() - 4) + ".mdb";
-                if (!wxCopyFile(backup, path, true))
-                    KxMessageBox((CTranslator::GetLanguage() == CTranslator::English
-                                             ? "The backup copy could not be copied back:\n"
-                                             : "Die Sicherungskopie konnte nicht zurückkopiert werden:\n") +
-                                            backup, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
-                if (m_frame->OpenDatabase(path))
+                // A copy that cannot be put back is reported, and the
+                // logbook is opened as it is.
+                CString errorText;
+                const bool restored = CQuillavenDoc::RestoreBackup(backup, database, errorText);
+                if (!restored)
+                    KxMessageBox(errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+                if (m_frame->OpenDatabase(database) && restored)
                     KxMessageBox(CTranslator::GetText(5606), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
             }
         }

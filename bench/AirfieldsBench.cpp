@@ -60,18 +60,38 @@ void RunAirfieldsBench()
     std::printf("  %d ICAO look-ups (FindByIcao + GetIataFromIcao): %.1f ms, %.2f us each (%zu found)\n",
                 kLookups, ms, ms * 1000.0 / kLookups, found);
 
-    // The nearest airfield, a linear search over all of them per call.
+    // The nearest airfield, from the grid: fixed places and random points
+    // over Europe and the whole globe. Median of five rounds.
     const double positions[][2] = {{50.0334, 8.5707}, {48.1, 11.5}, {40.64, -73.78}, {-33.94, 151.17}};
-    constexpr int kNearest = 400;
-    size_t hits = 0;
-    start = Clock::now();
+    constexpr int kNearest = 100000;
+    std::vector<std::pair<double, double>> points;
+    uint32_t seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
     for (int i = 0; i < kNearest; ++i)
     {
-        const auto& p = positions[i % 4];
-        hits += airfields.FindNearest(p[0], p[1]) != nullptr ? 1 : 0;
+        if (i % 4 == 0)
+            points.emplace_back(positions[i / 4 % 4][0], positions[i / 4 % 4][1]);
+        else if (i % 4 == 1)
+            points.emplace_back(-80.0 + 160.0 * next(), -180.0 + 360.0 * next());
+        else
+            points.emplace_back(36.0 + 25.0 * next(), -10.0 + 40.0 * next());
     }
-    ms = MillisecondsSince(start);
-    std::printf("  %d FindNearest calls: %.1f ms, %.3f ms each (%zu found)\n", kNearest, ms, ms / kNearest, hits);
+    std::vector<double> rounds;
+    size_t hits = 0;
+    for (int round = 0; round < 5; ++round)
+    {
+        hits = 0;
+        start = Clock::now();
+        for (const auto& p : points)
+            hits += airfields.FindNearest(p.first, p.second) != nullptr ? 1 : 0;
+        rounds.push_back(MillisecondsSince(start));
+    }
+    ms = QvMedian(rounds);
+    std::printf("  %d FindNearest calls: %.1f ms, %.4f ms each (%zu found; median of 5)   target < 0.05 ms each\n",
+                kNearest, ms, ms / kNearest, hits);
 }
 
 QV_BENCH(airfields)

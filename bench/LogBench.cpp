@@ -11,7 +11,9 @@
 #include "settings/SettingsCommon.h"
 
 #include <cstdio>
+#include <iterator>
 #include <random>
+#include <vector>
 #include <string>
 
 namespace
@@ -144,28 +146,43 @@ void Report(const char* what, double seconds, const char* target = nullptr)
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
 }
 
-double LoadAll(CLogData& logs, bool bulk)
+constexpr int kRuns = 5;
+
+std::vector<CDbDataBase*> Tables(CQuillavenDoc& doc)
 {
-    QvTimer timer;
-    if (bulk)
-        logs.LoadRows(0, logs.GetCount() - 1);
-    long sum = 0;
-    for (int row = 0; row < logs.GetCount(); ++row)
-        sum += logs.GetAt(row)->GetFlightTime();
-    if (sum < 0)
-        std::printf("\n");
-    return timer.Seconds();
+    return {doc.GetAirfieldData(), doc.GetTypeData(),        doc.GetAircraftData(),
+            doc.GetPersonData(),   doc.GetLogData(),         doc.GetNoteData(),
+            doc.GetAircraftLogData(), doc.GetCostData(),     doc.GetEventData()};
 }
 
-double NumberAll(CLogData& logs)
+// Closes the logbook and opens it again: the figures start from a fresh
+// connection, as a pilot opening the logbook does.
+bool Reopen(CQuillavenDoc& doc, const CString& path)
 {
-    QvTimer timer;
+    for (CDbDataBase* table : Tables(doc))
+        table->Clear();
+    doc.GetConnection()->Close();
+    CString error;
+    return doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error);
+}
+
+long SumEntries(CLogData& logs)
+{
+    long sum = 0;
+    for (int row = 0; row < logs.GetCount(); ++row)
+    {
+        CLog* entry = logs.GetAt(row);
+        sum += entry->GetFlightTime() + entry->GetTotalTime() + entry->GetLandings();
+    }
+    return sum;
+}
+
+long NumberEntries(CLogData& logs)
+{
     long sum = 0;
     for (int row = 0; row < logs.GetCount(); ++row)
         sum += logs.GetAt(row)->GetNumber();
-    if (sum < 0)
-        std::printf("\n");
-    return timer.Seconds();
+    return sum;
 }
 } // namespace
 
@@ -192,6 +209,8 @@ bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
 
 void RunLogBench(const std::string& workFolder)
 {
+    const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
+    CString error;
     CQuillavenDoc doc;
     {
         QvTimer timer;
@@ -200,41 +219,62 @@ void RunLogBench(const std::string& workFolder)
         Report("generate 20,000 flights (plain statements, one store)", timer.Seconds());
     }
     CLogData& logs = *doc.GetLogData();
+    std::printf("  medians of %d runs, each on a freshly opened connection\n", kRuns);
+    long check = 0;
 
     // One year, as the log view opens it.
+    std::vector<double> yearIds, yearLoads, yearNumbers;
+    for (int run = 0; run < kRuns; ++run)
     {
+        if (!Reopen(doc, path))
+            return;
         QvTimer timer;
         logs.SetYear(2024);
-        const double ids = timer.Seconds();
-        const double load = LoadAll(logs, true);
-        const double numbers = NumberAll(logs);
-        std::printf("  year 2024: %d entries\n", logs.GetCount());
-        Report("year list: ids", ids);
-        Report("year list: load every entry (rows in bulk)", load);
-        Report("year list: number every entry", numbers);
+        yearIds.push_back(timer.Seconds());
+        QvTimer load;
+        logs.LoadRows(0, logs.GetCount() - 1);
+        check += SumEntries(logs);
+        yearLoads.push_back(load.Seconds());
+        QvTimer numbers;
+        check += NumberEntries(logs);
+        yearNumbers.push_back(numbers.Seconds());
     }
-    // The whole flight log.
+    std::printf("  year 2024: %d entries\n", logs.GetCount());
+    Report("year list: ids", QvMedian(yearIds));
+    Report("year list: load every entry (rows in bulk)", QvMedian(yearLoads));
+    Report("year list: number every entry", QvMedian(yearNumbers));
+
+    // The whole flight log: open, list and load; then number and sum.
+    std::vector<double> opens, numbersAndSums, oneByOne;
+    for (int run = 0; run < kRuns; ++run)
     {
-        logs.Clear();
-        QvTimer timer;
-        logs.SetYear(-1);
+        for (CDbDataBase* table : Tables(doc))
+            table->Clear();
+        doc.GetConnection()->Close();
+        QvTimer open;
+        if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
+            return;
         logs.Requery();
-        const double ids = timer.Seconds();
-        const double load = LoadAll(logs, true);
-        const double numbers = NumberAll(logs);
-        std::printf("  whole log: %d entries\n", logs.GetCount());
-        Report("whole list: ids", ids);
-        Report("whole list: load every entry (rows in bulk)", load);
-        Report("whole list: number every entry", numbers);
-        Report("whole list: ids + numbers", ids + numbers, "< 500 ms");
-        Report("whole list: ids + load + numbers", ids + load + numbers, "< 500 ms");
-        logs.ResetNumbers();
-        QvTimer again;
-        NumberAll(logs);
-        Report("whole list: numbers again after a reset (entries cached)", again.Seconds());
-        logs.Requery();
-        Report("whole list: load every entry one by one", LoadAll(logs, false));
+        logs.LoadRows(0, logs.GetCount() - 1);
+        opens.push_back(open.Seconds());
+        QvTimer numbers;
+        check += NumberEntries(logs) + SumEntries(logs);
+        numbersAndSums.push_back(numbers.Seconds());
     }
+    std::printf("  whole log: %d entries\n", logs.GetCount());
+    Report("open + list + load 20,000 flights (rows in bulk)", QvMedian(opens), "< 300 ms");
+    Report("number and sum 20,000 flights", QvMedian(numbersAndSums), "< 100 ms");
+    for (int run = 0; run < 3; ++run)
+    {
+        if (!Reopen(doc, path))
+            return;
+        logs.Requery();
+        QvTimer timer;
+        check += SumEntries(logs);
+        oneByOne.push_back(timer.Seconds());
+    }
+    Report("load 20,000 flights one by one (no bulk; median of 3)", QvMedian(oneByOne));
+
     // Every pick list of the flight-log filter sheet, as it opens.
     {
         QvTimer timer;
@@ -257,35 +297,41 @@ void RunLogBench(const std::string& workFolder)
         Report("distances of all entries, nothing to write", unchanged.Seconds());
     }
     // Every table into the exchange file, as the export task writes it.
+    std::vector<double> exports;
+    std::vector<std::vector<double>> sections(Tables(doc).size());
+    int total = 0;
+    int counter = 0;
+    bool ok = true;
+    for (int run = 0; run < kRuns; ++run)
     {
-        CDbDataBase* tables[] = {doc.GetAirfieldData(), doc.GetTypeData(),     doc.GetAircraftData(),
-                                 doc.GetPersonData(),   doc.GetLogData(),      doc.GetNoteData(),
-                                 doc.GetAircraftLogData(), doc.GetCostData(), doc.GetEventData()};
-        for (CDbDataBase* table : tables)
-            table->Clear();
+        if (!Reopen(doc, path))
+            return;
+        const std::vector<CDbDataBase*> tables = Tables(doc);
         QvTimer timer;
-        int total = 0;
+        total = 0;
         for (CDbDataBase* table : tables)
             total += table->CountRows(false);
         CKxXMLFile xml(1, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
-        const CString file = wxString::FromUTF8(workFolder) + "/Export.xml";
-        xml.Open(file);
+        xml.Open(wxString::FromUTF8(workFolder) + "/Export.xml");
         xml.StartElementWithFourAttrs("quillaven", "version", "2.0", "uuid", doc.GetSettings()->GetUUId(), "program",
                                       "Quillaven", "date", "2024-06-01T00:00:00Z");
-        int counter = 0;
-        for (CDbDataBase* table : tables)
+        counter = 0;
+        for (size_t i = 0; i < tables.size(); ++i)
         {
             QvTimer section;
-            const int before = counter;
-            table->ExportXml(&doc, &xml, nullptr, false, total, &counter);
-            std::printf("    section %-12s %6d rows %8.1f ms\n", table->GetXmlElementName().c_str(), counter - before,
-                        section.Seconds() * 1000.0);
+            tables[i]->ExportXml(&doc, &xml, nullptr, false, total, &counter);
+            sections[i].push_back(section.Seconds());
         }
-        const bool ok = xml.Close();
-        const double seconds = timer.Seconds();
-        std::printf("  export: %d rows counted, %d written, %s\n", total, counter, ok ? "file complete" : "FAILED");
-        Report("XML export of every table", seconds, "< 2000 ms");
+        ok = xml.Close() && ok;
+        exports.push_back(timer.Seconds());
     }
+    const std::vector<CDbDataBase*> tables = Tables(doc);
+    for (size_t i = 0; i < tables.size(); ++i)
+        std::printf("    section %-12s %8.1f ms\n", tables[i]->GetXmlElementName().c_str(),
+                    QvMedian(sections[i]) * 1000.0);
+    std::printf("  export: %d rows counted, %d written, %s\n", total, counter, ok ? "file complete" : "FAILED");
+    Report("XML export of every table (open connection)", QvMedian(exports), "< 200 ms");
+    std::printf("  (checksum %ld)\n", check);
     QvApp::SetDocument(nullptr);
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -68,7 +69,20 @@ void RunPersonsBench()
         long flags = 0;
         for (int row = 0; row < persons.GetCount(); ++row)
             flags += persons.GetAt(row)->GetFlags();
-        std::printf("  first walk through all rows (each loaded): %.1f ms\n", MillisecondsSince(start));
+        std::printf("  first walk through all rows (each loaded by itself): %.1f ms\n", MillisecondsSince(start));
+
+        // As a list view loads the rows it shows: in bulk, then walked.
+        std::vector<double> bulkWalks;
+        for (int run = 0; run < 5; ++run)
+        {
+            persons.Requery();
+            start = Clock::now();
+            persons.LoadRows(0, persons.GetCount() - 1);
+            for (int row = 0; row < persons.GetCount(); ++row)
+                flags += persons.GetAt(row)->GetFlags();
+            bulkWalks.push_back(MillisecondsSince(start));
+        }
+        std::printf("  first walk through all rows (rows in bulk; median of 5): %.1f ms\n", QvMedian(bulkWalks));
 
         start = Clock::now();
         for (int row = 0; row < persons.GetCount(); ++row)

@@ -1,6 +1,6 @@
 // Writing and parsing a large XML file: the exchange export and import, and
 // GPX files from loggers, are this shape. Target: the parser reads at least
-// 50 MB/s.
+// 150 MB/s with every attribute decoded.
 #include "bench/Bench.h"
 
 #include "core/KxXMLFile.h"
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,6 +33,15 @@ public:
 
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
     {
+        if (name == "quillaven")
+        {
+            CString text;
+            for (const char* attribute : {"version", "creator", "uuid"})
+                if (parser->GetAttribute(attribute, text))
+                    checksum += static_cast<long>(text.length());
+            COleDateTime mod;
+            parser->GetAttributeIsoDateTime("mod", mod);
+        }
         if (name == "item")
         {
             ++items;
@@ -161,15 +171,26 @@ void RunXmlBench()
                     ok ? "" : "  FAILED");
     }
 
-    // Parse as an importer does: attributes and texts decoded and converted.
-    ImportLikeObserver import;
-    CKxXMLParser parser(&import);
-    t0 = Clock::now();
-    bool ok = parser.ParseFile(path);
-    const double s = Seconds(t0);
-    std::printf("xml import  %8.1f MB  %7.3f s  %7.1f MB/s  (%ld items, %ld values)%s\n", megabytes, s,
-                megabytes / s, import.items, import.values, ok && import.items == items ? "" : "  FAILED");
-    std::printf("xml target: parser >= 50 MB/s\n");
+    // Parse as an importer does: every attribute and text decoded and
+    // converted. Median of five runs.
+    std::vector<double> runs;
+    bool ok = true;
+    long readItems = 0;
+    long readValues = 0;
+    for (int run = 0; run < 5; ++run)
+    {
+        ImportLikeObserver import;
+        CKxXMLParser parser(&import);
+        t0 = Clock::now();
+        ok = parser.ParseFile(path) && import.items == items && ok;
+        runs.push_back(Seconds(t0));
+        readItems = import.items;
+        readValues = import.values;
+    }
+    const double s = QvMedian(runs);
+    std::printf("xml import  %8.1f MB  %7.3f s  %7.1f MB/s  (%ld items, %ld values; median of 5)%s   "
+                "target >= 150 MB/s\n",
+                megabytes, s, megabytes / s, readItems, readValues, ok ? "" : "  FAILED");
 
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -929,6 +929,12 @@ void CKxDbPreparedCommand::BindLong(int index, long value, long nullValue)
     Check(value == nullValue ? sqlite3_bind_null(m_stmt, index) : sqlite3_bind_int64(m_stmt, index, value));
 }
 
+void CKxDbPreparedCommand::BindLong(int index, long value)
+{
+    if (Ready())
+        Check(sqlite3_bind_int64(m_stmt, index, value));
+}
+
 void CKxDbPreparedCommand::BindBool(int index, bool value)
 {
     if (Ready())

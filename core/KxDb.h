@@ -164,12 +164,15 @@ public:
     CKxDbPreparedCommand& operator=(const CKxDbPreparedCommand&) = delete;
 
     const CString& GetCommandText() const { return m_sql; }
+    CKxDbConnection* GetConnection() const { return m_connection; }
 
     // A bound value stays until it is bound again. The null rules are those
     // of the literal builders of CKxDbHelper.
     void BindNull(int index);
     void BindInt(int index, int value, int nullValue);
     void BindLong(int index, long value, long nullValue);
+    // A number that is never NULL.
+    void BindLong(int index, long value);
     void BindBool(int index, bool value);
     void BindDouble(int index, double value);
     void BindString(int index, const CString& text, bool nullIfEmpty);

@@ -171,11 +171,35 @@ int ParseFixedPoint(const CString& text, wchar_t decimalSep, const CString& thou
     return ReadDecimal(s);
 }
 
+namespace
+{
+// Writes the decimal digits of a number, at least width of them, before end;
+// answers where they begin.
+char* PutDigits(char* end, long long value, int width)
+{
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    char* p = end;
+    do
+    {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        --width;
+    } while (magnitude != 0 || width > 0);
+    if (value < 0)
+        *--p = '-';
+    return p;
+}
+} // namespace
+
 CString IntToText(int value, bool showZero)
 {
     if (value == 0 && !showZero)
         return CString();
-    return FromAscii(KxFormatC("%d", value));
+    char buffer[16];
+    char* const end = buffer + sizeof buffer;
+    const char* begin = PutDigits(end, value, 1);
+    return wxString::FromAscii(begin, static_cast<size_t>(end - begin));
 }
 
 CString DoubleToText(double value, bool showZero)
@@ -222,17 +246,48 @@ CString FormatDate(const COleDateTime& date, const CString& pattern)
 {
     if (!date.IsValid())
         return CString();
-    wxString text = pattern.empty() ? GetShortDatePattern() : pattern;
-    const int day = date.GetDay(), month = date.GetMonth(), year = date.GetYear();
-    if (text.Contains("dd"))
-        text.Replace("dd", FromAscii(KxFormatC("%02d", day)));
-    else
-        text.Replace("d", FromAscii(KxFormatC("%d", day)));
-    if (text.Contains("MM"))
-        text.Replace("MM", FromAscii(KxFormatC("%02d", month)));
-    else
-        text.Replace("M", FromAscii(KxFormatC("%d", month)));
-    text.Replace("yyyy", FromAscii(KxFormatC("%04d", year)));
+    const wxString picture = pattern.empty() ? GetShortDatePattern() : pattern;
+    SYSTEMTIME st;
+    date.GetAsSystemTime(st);
+    // One pass over the picture: "dd" (or, without it, every "d"), "MM" (or
+    // every "M") and "yyyy" become the parts; everything else stays.
+    const bool dd = picture.Contains("dd");
+    const bool mm = picture.Contains("MM");
+    wxString text;
+    text.reserve(picture.length() + 4);
+    char buffer[16];
+    char* const end = buffer + sizeof buffer;
+    const auto put = [&](long long value, int width) {
+        const char* begin = PutDigits(end, value, width);
+        text.append(wxString::FromAscii(begin, static_cast<size_t>(end - begin)));
+    };
+    const size_t n = picture.length();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const wxUniChar c = picture[i];
+        const bool twice = i + 1 < n && picture[i + 1] == c;
+        if (c == 'd' && dd && twice)
+        {
+            put(st.wDay, 2);
+            ++i;
+        }
+        else if (c == 'd' && !dd)
+            put(st.wDay, 1);
+        else if (c == 'M' && mm && twice)
+        {
+            put(st.wMonth, 2);
+            ++i;
+        }
+        else if (c == 'M' && !mm)
+            put(st.wMonth, 1);
+        else if (c == 'y' && i + 3 < n && picture[i + 1] == 'y' && picture[i + 2] == 'y' && picture[i + 3] == 'y')
+        {
+            put(st.wYear, 4);
+            i += 3;
+        }
+        else
+            text.append(c);
+    }
     return text;
 }
 
@@ -359,7 +414,11 @@ CString FormatTime(const COleDateTime& time)
 {
     if (!time.IsValid())
         return CString();
-    return FromAscii(KxFormatC("%02i:%02i", time.GetHour(), time.GetMinute()));
+    SYSTEMTIME st;
+    time.GetAsSystemTime(st);
+    const char text[5] = {static_cast<char>('0' + st.wHour / 10), static_cast<char>('0' + st.wHour % 10), ':',
+                          static_cast<char>('0' + st.wMinute / 10), static_cast<char>('0' + st.wMinute % 10)};
+    return wxString::FromAscii(text, sizeof text);
 }
 
 COleDateTime ParseTime(const CString& text)

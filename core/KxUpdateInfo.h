@@ -42,7 +42,6 @@ private:
     CString m_version;
     CKxUpdateDownloadInfo m_setup, m_usb;
     bool m_hasSetup = false, m_hasUsb = false;
-    int m_depth = 0;
 };
 
 // Next check day (unit 0 days, 1 weeks, 2 months), never before today.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Seeds of the logbook fuzz target: small real logbooks made by the program.
 
-    python3 fuzz/logbook_seeds.py build/bin/quillaven fuzz/corpus/logbook
+    python3 fuzz/logbook_seeds.py build/bin/quillaven_create_logbook fuzz/corpus/logbook
 
 small: a few ordinary rows in every table; limits: values at the limits of
 every column's kind; kinds: every kind of value in every column (the schema's

@@ -189,20 +189,16 @@ CString CAircraftData::GetJoin() const
     return CString();
 }
 
+CString CAircraftData::GetEntryColumns() const
+{
+    return "Id,TailNumber,IsChanged,LastSync,IsActive,TypeId,CostInputType,CostPerHour,"
+           "CostPerFlight,DiscountFrom,DiscountCostPerHour,DiscountGroup,HasLog,FlightTimeInputType,"
+           "Imei,AutoLogDate,OffsetFlightNumber,OffsetFlightTime,OffsetLandings,Comment";
+}
+
 CDbEntryBase* CAircraftData::LoadEntry(long id)
 {
-    CKxDbCommand cmd(GetConnection(),
-                     wxString::Format("SELECT Id,TailNumber,IsChanged,LastSync,IsActive,TypeId,CostInputType,"
-                                      "CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,DiscountGroup,HasLog,"
-                                      "FlightTimeInputType,Imei,AutoLogDate,OffsetFlightNumber,OffsetFlightTime,"
-                                      "OffsetLandings,Comment FROM Aircraft WHERE id=%ld",
-                                      id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return nullptr;
-    auto aircraft = std::make_unique<CAircraft>();
-    aircraft->Read(rs);
-    return aircraft.release();
+    return LoadEntryById(id);
 }
 
 bool CAircraftData::AddOrUpdate(CDbEntryBase** entry, bool* written, const CString& tailNumber, bool isActive,

@@ -115,6 +115,8 @@ public:
     CString GetJoin() const override;
     std::string GetXmlElementName() const override { return "aircrafts"; }
     CDbEntryBase* LoadEntry(long id) override;
+    CString GetEntryColumns() const override;
+    CDbEntryBase* NewEntry() const override { return new CAircraft; }
 
     CAircraft* GetAt(int row) { return static_cast<CAircraft*>(CDbDataBase::GetAt(row)); }
     CAircraft* GetById(long id) { return static_cast<CAircraft*>(CDbDataBase::GetById(id)); }

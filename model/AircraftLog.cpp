@@ -214,19 +214,15 @@ bool CAircraftLogData::Delete(CDbEntryBase* record)
     return true;
 }
 
+CString CAircraftLogData::GetEntryColumns() const
+{
+    return "Id,ForeignId,IsChanged,Flags,LogId,AircraftId,PilotId,AirfieldFromId,AirfieldToId,"
+           "TakeOffTime,FlightTime,Landings,CrewCount,PaxCount,Comment";
+}
+
 CDbEntryBase* CAircraftLogData::LoadEntry(long id)
 {
-    CKxDbCommand cmd(GetConnection(),
-                     wxString::Format("SELECT Id,ForeignId,IsChanged,Flags,LogId,AircraftId,PilotId,AirfieldFromId,"
-                                      "AirfieldToId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount,Comment FROM "
-                                      "AircraftLog WHERE id=%ld",
-                                      id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return nullptr;
-    auto entry = std::make_unique<CAircraftLog>();
-    entry->Read(rs);
-    return entry.release();
+    return LoadEntryById(id);
 }
 
 CString CAircraftLogData::BuildWhere()

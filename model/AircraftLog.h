@@ -109,6 +109,8 @@ public:
     bool Delete(CDbEntryBase* record) override;
     std::string GetXmlElementName() const override { return "aircraftlog"; }
     CDbEntryBase* LoadEntry(long id) override;
+    CString GetEntryColumns() const override;
+    CDbEntryBase* NewEntry() const override { return new CAircraftLog; }
     CString BuildWhere() override;
     void SetFilter(CDbFilterEntry* filter) override;
 

@@ -178,18 +178,14 @@ CString CAirfield::GetCodeAndName() const
 
 CAirfieldData::CAirfieldData(CQuillavenDoc* document) : CDbDataFiltered(document, "Airfield", "Country,Name") {}
 
+CString CAirfieldData::GetEntryColumns() const
+{
+    return "Id,Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,Longitude,Comment";
+}
+
 CDbEntryBase* CAirfieldData::LoadEntry(long id)
 {
-    CKxDbCommand cmd(GetConnection(),
-                     wxString::Format("SELECT Id,Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,"
-                                      "Longitude,Comment FROM Airfield WHERE id=%ld",
-                                      id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return nullptr;
-    auto airfield = std::make_unique<CAirfield>();
-    airfield->Read(rs);
-    return airfield.release();
+    return LoadEntryById(id);
 }
 
 long CAirfieldData::FindIdWhere(const char* column, const CString& value)

@@ -68,6 +68,8 @@ public:
 
     std::string GetXmlElementName() const override { return "airfields"; }
     CDbEntryBase* LoadEntry(long id) override;
+    CString GetEntryColumns() const override;
+    CDbEntryBase* NewEntry() const override { return new CAirfield; }
 
     CAirfield* GetAt(int row) { return static_cast<CAirfield*>(CDbDataBase::GetAt(row)); }
     CAirfield* GetById(long id) { return static_cast<CAirfield*>(CDbDataBase::GetById(id)); }

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace
 {
@@ -332,19 +333,48 @@ CString CCostData::GetExportCondition() const
     return wxString::Format("CostType<>%d", static_cast<int>(CCost::TypeFlight));
 }
 
+CString CCostData::GetEntryColumns() const
+{
+    return "Id,ForeignId,IsChanged,CostDate,CostType,CostValue,Comment";
+}
+
 CDbEntryBase* CCostData::LoadEntry(long id)
 {
+    return LoadEntryById(id);
+}
+
+void CCostData::CompleteEntries(const std::vector<CDbEntryBase*>& entries)
+{
+    std::unordered_map<long, std::vector<long>> persons;
+    CString list;
+    for (CDbEntryBase* entry : entries)
+    {
+        auto* cost = static_cast<CCost*>(entry);
+        if (cost->m_persons || !CCost::HasPersonList(cost->CostType))
+            continue;
+        persons[cost->GetId()];
+        list << (list.empty() ? "" : ",") << cost->GetId();
+    }
+    if (list.empty())
+        return;
     CKxDbCommand cmd(GetConnection(),
-                     wxString::Format("SELECT Id,ForeignId,IsChanged,CostDate,CostType,CostValue,Comment FROM Cost "
-                                      "WHERE id=%ld",
-                                      id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return nullptr;
-    auto cost = std::make_unique<CCost>();
-    cost->Read(rs);
-    cost->LoadPersons(GetConnection());
-    return cost.release();
+                     "SELECT CostId,PersonId FROM CostPerson WHERE CostId IN (" + list + ") ORDER BY CostId,Pos");
+    for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+    {
+        long costId = 0;
+        long person = -1;
+        rs->FillValueLong(0, costId, 0);
+        rs->FillValueLong(1, person, -1);
+        persons[costId].push_back(person);
+    }
+    // Only now, when every list is read, do the costs hold them.
+    for (CDbEntryBase* entry : entries)
+    {
+        auto* cost = static_cast<CCost*>(entry);
+        auto it = persons.find(cost->GetId());
+        if (it != persons.end() && !cost->m_persons)
+            cost->m_persons = std::move(it->second);
+    }
 }
 
 bool CCostData::AddOrUpdate(CDbEntryBase** entry, bool* written, const COleDateTime& date, int type,

@@ -80,6 +80,7 @@ private:
     // Ids of the persons in order; empty optional while not loaded (or for a
     // kind without persons).
     std::optional<std::vector<long>> m_persons;
+    friend class CCostData;
 };
 
 class CCostData : public CDbDataFiltered
@@ -97,6 +98,10 @@ public:
     // Flight costs belong to their flight-log entries and are not exported.
     CString GetExportCondition() const override;
     CDbEntryBase* LoadEntry(long id) override;
+    CString GetEntryColumns() const override;
+    CDbEntryBase* NewEntry() const override { return new CCost; }
+    // The person lists of many costs with one query.
+    void CompleteEntries(const std::vector<CDbEntryBase*>& entries) override;
     CString BuildWhere() override;
     // A filter together with a year shows all years.
     void SetFilter(CDbFilterEntry* filter) override;

@@ -8,6 +8,7 @@
 #include "platform/Seams.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 bool CDbEntryBase::PreSave(CKxDbConnection*, bool) { return true; }
@@ -453,23 +454,124 @@ int CDbDataBase::CountRows(bool changedOnly)
 void CDbDataBase::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
                             int total, int* counter)
 {
-    CKxDbCommand cmd(document->GetConnection(), BuildExportQuery("Id", changedOnly) + " ORDER BY " + m_defaultOrderBy);
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
+    std::vector<long> ids;
+    {
+        CKxDbCommand cmd(document->GetConnection(),
+                         BuildExportQuery("Id", changedOnly) + " ORDER BY " + m_defaultOrderBy);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+    }
+    if (ids.empty())
         return;
+    // The records in bulk first; GetById then finds them cached.
+    LoadEntries(ids);
     xml->StartElement(GetXmlElementName());
-    while ((!progress || progress->IsRunning()) && rs->HasRecord())
+    for (size_t i = 0; i < ids.size() && (!progress || progress->IsRunning()); ++i)
     {
         ++*counter;
         if (progress)
             progress->SetPos(total < *counter ? 100 : static_cast<int>(static_cast<int64_t>(*counter) * 100 / total));
-        long id = 0;
-        rs->FillValueLong(0, id, 0);
-        if (CDbEntryBase* record = GetById(id))
+        if (CDbEntryBase* record = GetById(ids[i]))
             record->WriteXml(document, xml);
-        rs->MoveNext();
     }
     xml->EndElement();
+}
+
+CString CDbDataBase::IdCondition(std::vector<long>& ids, const char* column)
+{
+    std::sort(ids.begin(), ids.end());
+    if (ids.empty())
+        return wxString::Format("%s IS NULL", column);
+    if (static_cast<unsigned long>(ids.back() - ids.front()) < 2 * ids.size())
+        return wxString::Format("%s BETWEEN %ld AND %ld", column, ids.front(), ids.back());
+    std::string list = std::string(column) + " IN (";
+    char buffer[24];
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const int n = std::snprintf(buffer, sizeof buffer, i ? ",%ld" : "%ld", ids[i]);
+        list.append(buffer, static_cast<size_t>(n));
+    }
+    list += ')';
+    return wxString::FromAscii(list.data(), list.size());
+}
+
+bool CDbDataBase::WantsId(const std::vector<long>& sortedIds, long id)
+{
+    return std::binary_search(sortedIds.begin(), sortedIds.end(), id);
+}
+
+void CDbDataBase::LoadEntries(const std::vector<long>& ids)
+{
+    const CString columns = GetEntryColumns();
+    if (columns.empty())
+        return;
+    std::vector<long> wanted;
+    for (long id : ids)
+        if (!FindCached(id))
+            wanted.push_back(id);
+    try
+    {
+        for (size_t from = 0; from < wanted.size(); from += kBulkChunk)
+        {
+            const size_t to = std::min(wanted.size(), from + kBulkChunk);
+            std::vector<long> chunk(wanted.begin() + static_cast<ptrdiff_t>(from),
+                                    wanted.begin() + static_cast<ptrdiff_t>(to));
+            const CString condition = IdCondition(chunk);
+            std::vector<std::unique_ptr<CDbEntryBase>> read;
+            {
+                CKxDbCommand cmd(GetConnection(), "SELECT " + columns + " FROM " + wxString::FromUTF8(m_table) +
+                                                      " WHERE " + condition);
+                for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+                {
+                    std::unique_ptr<CDbEntryBase> record(NewEntry());
+                    record->Read(rs);
+                    if (WantsId(chunk, record->GetId()) && !FindCached(record->GetId()))
+                        read.push_back(std::move(record));
+                }
+            }
+            std::vector<CDbEntryBase*> fresh;
+            for (const auto& record : read)
+                fresh.push_back(record.get());
+            CompleteEntries(fresh);
+            for (auto& record : read)
+                if (!m_cache.count(record->GetId()))
+                {
+                    const long id = record->GetId();
+                    m_cache[id] = record.release();
+                }
+        }
+    }
+    catch (const CString&)
+    {
+        // A row that cannot be read stays unloaded; GetById reports it.
+    }
+}
+
+void CDbDataBase::LoadRows(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, GetCount() - 1);
+    if (first > last)
+        return;
+    LoadEntries(std::vector<long>(m_ids.begin() + first, m_ids.begin() + last + 1));
+}
+
+CDbEntryBase* CDbDataBase::LoadEntryById(long id)
+{
+    CKxDbPreparedCommand cmd(GetConnection(),
+                             "SELECT " + GetEntryColumns() + " FROM " + wxString::FromUTF8(m_table) + " WHERE Id=?");
+    cmd.BindLong(1, id, -1);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    if (!rs->HasRecord())
+        return nullptr;
+    std::unique_ptr<CDbEntryBase> record(NewEntry());
+    record->Read(rs);
+    CompleteEntries({record.get()});
+    return record.release();
 }
 
 void CDbDataFiltered::Clear()

@@ -64,6 +64,18 @@ public:
     virtual void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
                            int total, int* counter);
     virtual CDbEntryBase* LoadEntry(long id) = 0;
+    // The columns the record's Read takes, in its order, and a new empty
+    // record: collections that give both load through LoadEntryById and in
+    // bulk through LoadEntries. Empty and null by default.
+    virtual CString GetEntryColumns() const { return CString(); }
+    virtual CDbEntryBase* NewEntry() const { return nullptr; }
+    // Reads for freshly read records what they keep of other tables (the
+    // persons of costs), for all of them with one query.
+    virtual void CompleteEntries(const std::vector<CDbEntryBase*>& entries) { (void)entries; }
+    // Loads the records of the list's rows first to last that are not
+    // cached yet, a few hundred per query (a list that shows those rows). A
+    // record that cannot be read is left to GetAt, which reports it.
+    virtual void LoadRows(int first, int last);
     // A condition on the table's own columns that limits which rows belong
     // to the exchange file (the cost collection leaves out flight costs);
     // empty for all rows.
@@ -102,8 +114,20 @@ public:
     const std::vector<long>& GetIds() const { return m_ids; }
     CQuillavenDoc* GetOwner() const { return m_owner; }
     CKxDbConnection* GetConnection() const;
+    // Loads the records of these ids that are not cached yet into the
+    // cache, a few hundred per query; nothing without GetEntryColumns.
+    void LoadEntries(const std::vector<long>& ids);
+    // The condition on Id of a bulk read of these ids (sorted in place):
+    // a range when they lie close together (a scan of the range reads
+    // them), else a list. A range can take in other rows: ask WantsId.
+    static CString IdCondition(std::vector<long>& ids, const char* column = "Id");
+    static bool WantsId(const std::vector<long>& sortedIds, long id);
+    // Ids per bulk query.
+    static constexpr size_t kBulkChunk = 500;
 
 protected:
+    // LoadEntry from GetEntryColumns, NewEntry and CompleteEntries.
+    CDbEntryBase* LoadEntryById(long id);
     // The order of the list: ORDER BY (or the default), with the id last
     // so that equal keys keep one order.
     CString ListOrder(bool wholeTable) const;

@@ -77,18 +77,14 @@ COleDateTime CDbEvent::GetReminderDate() const
 
 CDbEventData::CDbEventData(CQuillavenDoc* document) : CDbDataBase(document, "Event", "Event") {}
 
+CString CDbEventData::GetEntryColumns() const
+{
+    return "Id,ForeignId,IsChanged,Event,EventDate,Notify,NotifyDaysBefore";
+}
+
 CDbEntryBase* CDbEventData::LoadEntry(long id)
 {
-    CKxDbCommand cmd(GetConnection(),
-                     wxString::Format("SELECT Id,ForeignId,IsChanged,Event,EventDate,Notify,NotifyDaysBefore FROM "
-                                      "Event WHERE id=%ld",
-                                      id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return nullptr;
-    auto event = std::make_unique<CDbEvent>();
-    event->Read(rs);
-    return event.release();
+    return LoadEntryById(id);
 }
 
 bool CDbEventData::AddOrUpdate(CDbEvent** event, bool* written, const CString& text, const COleDateTime& date,

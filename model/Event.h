@@ -48,6 +48,8 @@ public:
 
     std::string GetXmlElementName() const override { return "events"; }
     CDbEntryBase* LoadEntry(long id) override;
+    CString GetEntryColumns() const override;
+    CDbEntryBase* NewEntry() const override { return new CDbEvent; }
 
     CDbEvent* GetAt(int row) { return static_cast<CDbEvent*>(CDbDataBase::GetAt(row)); }
     CDbEvent* GetById(long id) { return static_cast<CDbEvent*>(CDbDataBase::GetById(id)); }

@@ -232,6 +232,76 @@ bool CLog::PreSave(CKxDbConnection*, bool isNew)
 
 bool CLog::Save(CKxDbConnection* connection)
 {
+    // Prepared once per connection and kept by the collection: a batch of
+    // entries (import, transfer, editor series) parses the statement once.
+    CKxDbPreparedCommand& cmd = Doc()->GetLogData()->StoreCommand(connection, Id < 0);
+    const bool cost = CostInputType != 0;
+    int column = 0;
+    const auto number = [&](long value) { cmd.BindLong(++column, value); };
+    const auto orNull = [&](long value, long nullValue) { cmd.BindLong(++column, value, nullValue); };
+    const auto costValue = [&](int value) {
+        if (cost)
+            cmd.BindInt(++column, value, 0);
+        else
+            cmd.BindNull(++column);
+    };
+    // The dates first: a null date throws before anything is bound.
+    const auto date = [&](const COleDateTime& value) { cmd.BindDate(++column, value, false); };
+    if (!TakeOffTime.IsValid() || !OffBlockTime.IsValid())
+        throw CString("CKxDbHelper::Format() - NULL is not allowed");
+    orNull(ForeignId, -1);
+    number(IsChanged ? 1 : 0);
+    number(Flags);
+    number(AircraftId);
+    number(PilotId);
+    orNull(CoPilotId, -1);
+    number(PaxCount);
+    number(FlightAs);
+    number(IsPilotFlying ? 1 : 0);
+    orNull(AirfieldFromId, -1);
+    orNull(AirfieldToId, -1);
+    number(Distance);
+    date(TakeOffTime);
+    number(FlightDuration);
+    number(FlightTime);
+    date(OffBlockTime);
+    number(BlockDuration);
+    number(Landings);
+    number(TakeOffType);
+    number(IsOver100km ? 1 : 0);
+    number(FlightTimeIfr);
+    number(FlightTimeIfrAct);
+    number(FlightTimeIfrSim);
+    number(FlightTimeNight);
+    number(LandingsNight);
+    orNull(HobbsFrom, 0);
+    orNull(HobbsTo, 0);
+    number(CostInputType);
+    costValue(CostPerHour);
+    costValue(CostPerFlight);
+    costValue(DiscountFrom);
+    costValue(DiscountCostPerHour);
+    if (cost)
+        orNull(CostId, -1);
+    else
+        cmd.BindNull(++column);
+    for (int approaches : Approaches)
+        number(approaches);
+    if (IsCommercial())
+        number(Pax);
+    else
+        cmd.BindNull(++column);
+    number(AirtowType);
+    orNull(AltitudesCount, 0);
+    orNull(GpsDataCount, 0);
+    cmd.BindString(++column, Comment, false);
+    if (Id >= 0)
+        number(Id);
+    return cmd.Execute();
+}
+
+CKxDbPreparedCommand& CLogData::StoreCommand(CKxDbConnection* connection, bool insert)
+{
     static const char* const columns[] = {
         "ForeignId",       "IsChanged",     "Flags",          "AircraftId",          "PilotId",
         "CoPilotId",       "PaxCount",      "FlightAs",       "IsPilotFlying",       "AirfieldFromId",
@@ -242,77 +312,31 @@ bool CLog::Save(CKxDbConnection* connection)
         "DiscountFrom",    "DiscountCostPerHour", "CostId",   "ApproachesIls",       "ApproachesLoc",
         "ApproachesVor",   "ApproachesNdb", "ApproachesGps",  "ApproachesPar",       "Pax",
         "AirtowType",      "AltitudesCount", "GpsDataCount",  "Comment"};
-    const bool cost = CostInputType != 0;
-    const CString null = "NULL";
-    const auto number = [](long value) { return wxString::Format("%ld", value); };
-    const auto costValue = [&](int value) { return cost ? CKxDbHelper::FormatInt(value, 0) : null; };
-    // Literals first: a null date throws before anything is written.
-    const CString values[] = {CKxDbHelper::FormatLong(ForeignId, -1),
-                              number(IsChanged ? 1 : 0),
-                              number(Flags),
-                              number(AircraftId),
-                              number(PilotId),
-                              CKxDbHelper::FormatLong(CoPilotId, -1),
-                              number(PaxCount),
-                              number(FlightAs),
-                              number(IsPilotFlying ? 1 : 0),
-                              CKxDbHelper::FormatLong(AirfieldFromId, -1),
-                              CKxDbHelper::FormatLong(AirfieldToId, -1),
-                              number(Distance),
-                              CKxDbHelper::Format(TakeOffTime, false),
-                              number(FlightDuration),
-                              number(FlightTime),
-                              CKxDbHelper::Format(OffBlockTime, false),
-                              number(BlockDuration),
-                              number(Landings),
-                              number(TakeOffType),
-                              number(IsOver100km ? 1 : 0),
-                              number(FlightTimeIfr),
-                              number(FlightTimeIfrAct),
-                              number(FlightTimeIfrSim),
-                              number(FlightTimeNight),
-                              number(LandingsNight),
-                              CKxDbHelper::FormatInt(HobbsFrom, 0),
-                              CKxDbHelper::FormatInt(HobbsTo, 0),
-                              number(CostInputType),
-                              costValue(CostPerHour),
-                              costValue(CostPerFlight),
-                              costValue(DiscountFrom),
-                              costValue(DiscountCostPerHour),
-                              cost ? CKxDbHelper::FormatLong(CostId, -1) : null,
-                              number(Approaches[0]),
-                              number(Approaches[1]),
-                              number(Approaches[2]),
-                              number(Approaches[3]),
-                              number(Approaches[4]),
-                              number(Approaches[5]),
-                              IsCommercial() ? number(Pax) : null,
-                              number(AirtowType),
-                              CKxDbHelper::FormatInt(AltitudesCount, 0),
-                              CKxDbHelper::FormatInt(GpsDataCount, 0),
-                              CKxDbHelper::FormatString(Comment, false)};
-    static_assert(std::size(columns) == std::size(values));
-    CString sql;
-    if (Id < 0)
+    std::unique_ptr<CKxDbPreparedCommand>& cmd = insert ? m_insertCommand : m_updateCommand;
+    if (!cmd || cmd->GetConnection() != connection)
     {
-        CString names;
-        CString list;
-        for (size_t i = 0; i < std::size(columns); ++i)
+        CString sql;
+        if (insert)
         {
-            names << (i ? "," : "") << columns[i];
-            list << (i ? "," : "") << values[i];
+            CString names;
+            CString marks;
+            for (size_t i = 0; i < std::size(columns); ++i)
+            {
+                names << (i ? "," : "") << columns[i];
+                marks << (i ? ",?" : "?");
+            }
+            sql << "INSERT INTO Log (" << names << ") VALUES(" << marks << ")";
         }
-        sql << "INSERT INTO Log (" << names << ") VALUES(" << list << ")";
+        else
+        {
+            sql << "UPDATE Log SET ";
+            for (size_t i = 0; i < std::size(columns); ++i)
+                sql << (i ? "," : "") << columns[i] << "=?";
+            sql << " WHERE Id=?";
+        }
+        cmd = std::make_unique<CKxDbPreparedCommand>(connection, sql);
     }
-    else
-    {
-        sql << "UPDATE Log SET ";
-        for (size_t i = 0; i < std::size(columns); ++i)
-            sql << (i ? "," : "") << columns[i] << "=" << values[i];
-        sql << wxString::Format(" WHERE Id=%ld", Id);
-    }
-    CKxDbCommand cmd(connection, sql);
-    return cmd.Execute();
+    return *cmd;
 }
 
 bool CLog::PostSave(CKxDbConnection* connection, bool isNew)
@@ -728,6 +752,8 @@ CLogData::CLogData(CQuillavenDoc* document)
 {
 }
 
+CLogData::~CLogData() = default;
+
 void CLogData::Clear()
 {
     CDbDataFiltered::Clear();
@@ -745,16 +771,6 @@ const char* const kLogColumns =
     "CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
     "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment";
 
-// Ids per bulk query.
-constexpr size_t kBulkChunk = 500;
-
-CString IdList(const std::vector<long>& ids, size_t from, size_t to)
-{
-    CString list;
-    for (size_t i = from; i < to; ++i)
-        list << (i > from ? "," : "") << ids[i];
-    return list;
-}
 } // namespace
 
 void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
@@ -765,17 +781,18 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
         for (size_t from = 0; from < ids.size(); from += kBulkChunk)
         {
             const size_t to = std::min(ids.size(), from + kBulkChunk);
-            const CString list = IdList(ids, from, to);
+            std::vector<long> chunk(ids.begin() + static_cast<ptrdiff_t>(from), ids.begin() + static_cast<ptrdiff_t>(to));
+            const CString condition = IdCondition(chunk);
             std::vector<CLog*> fresh;
             {
-                CKxDbCommand cmd(connection, CString("SELECT ") + kLogColumns + " FROM Log WHERE Id IN (" + list + ")");
+                CKxDbCommand cmd(connection, CString("SELECT ") + kLogColumns + " FROM Log WHERE " + condition);
                 CKxDbRecordset* rs = cmd.ExecuteWithResult();
                 for (; rs->HasRecord(); rs->MoveNext())
                 {
                     auto entry = std::make_unique<CLog>();
                     entry->ReadColumns(rs);
                     const long id = entry->GetId();
-                    if (m_cache.count(id))
+                    if (!WantsId(chunk, id) || m_cache.count(id))
                         continue;
                     fresh.push_back(entry.get());
                     m_cache[id] = entry.release();
@@ -783,17 +800,17 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
             }
             // The bearers of the flight costs, the first person of each cost.
             std::unordered_map<long, CLog*> byCost;
-            CString costs;
+            std::vector<long> costs;
             for (CLog* entry : fresh)
                 if (entry->CostInputType != 0 && entry->CostId >= 0)
                 {
                     byCost[entry->CostId] = entry;
-                    costs << (costs.empty() ? "" : ",") << entry->CostId;
+                    costs.push_back(entry->CostId);
                 }
             if (!costs.empty())
             {
-                CKxDbCommand cmd(connection, "SELECT CostId,PersonId FROM CostPerson WHERE CostId IN (" + costs +
-                                                 ") ORDER BY CostId,Pos");
+                CKxDbCommand cmd(connection, "SELECT CostId,PersonId FROM CostPerson WHERE " +
+                                                 IdCondition(costs, "CostId") + " ORDER BY CostId,Pos");
                 CKxDbRecordset* rs = cmd.ExecuteWithResult();
                 long last = -1;
                 for (; rs->HasRecord(); rs->MoveNext())
@@ -811,21 +828,21 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
             if (!passengers)
                 continue;
             std::unordered_map<long, CLog*> withPax;
-            CString logs;
-            for (long id : std::vector<long>(ids.begin() + from, ids.begin() + to))
+            std::vector<long> logs;
+            for (long id : chunk)
             {
                 auto* entry = static_cast<CLog*>(FindCached(id));
                 if (entry && entry->PaxCount > 0 && !entry->m_passengersLoaded)
                 {
                     withPax[id] = entry;
                     entry->m_passengers.clear();
-                    logs << (logs.empty() ? "" : ",") << id;
+                    logs.push_back(id);
                 }
             }
             if (logs.empty())
                 continue;
-            CKxDbCommand cmd(connection,
-                             "SELECT LogId,PersonId FROM LogPax WHERE LogId IN (" + logs + ") ORDER BY LogId,Pos");
+            CKxDbCommand cmd(connection, "SELECT LogId,PersonId FROM LogPax WHERE " + IdCondition(logs, "LogId") +
+                                             " ORDER BY LogId,Pos");
             CKxDbRecordset* rs = cmd.ExecuteWithResult();
             for (; rs->HasRecord(); rs->MoveNext())
             {

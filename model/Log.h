@@ -7,6 +7,7 @@
 #include "model/DbBase.h"
 #include "platform/OleDateTime.h"
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -204,12 +205,13 @@ private:
 };
 
 class CLogFilter;
+class CKxDbPreparedCommand;
 
 class CLogData : public CDbDataFiltered
 {
 public:
     explicit CLogData(CQuillavenDoc* document);
-    ~CLogData() override = default;
+    ~CLogData() override;
 
     void Clear() override;
     bool Delete(CDbEntryBase* record) override;
@@ -261,7 +263,10 @@ public:
     // Loads the entries of the rows first to last that are not cached yet,
     // a few hundred with one query (a list that shows those rows; the
     // export). An entry that cannot be read is left to GetAt, which reports it.
-    void LoadRows(int first, int last);
+    void LoadRows(int first, int last) override;
+    // The statement that stores an entry (a new one or a changed one),
+    // prepared once for the connection.
+    CKxDbPreparedCommand& StoreCommand(CKxDbConnection* connection, bool insert);
     // The export loads every exported entry with its passengers in bulk first.
     void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly, int total,
                    int* counter) override;
@@ -289,4 +294,6 @@ private:
     int m_numbersType = -1;
     int m_numbersNotFound = 0;
     unsigned m_numbersGeneration = 1;
+    std::unique_ptr<CKxDbPreparedCommand> m_insertCommand;
+    std::unique_ptr<CKxDbPreparedCommand> m_updateCommand;
 };

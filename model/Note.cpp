@@ -44,16 +44,14 @@ void CNote::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
 
 CNoteData::CNoteData(CQuillavenDoc* document) : CDbDataBase(document, "Comment", "Comment,Id") {}
 
+CString CNoteData::GetEntryColumns() const
+{
+    return "Id,ForeignId,IsChanged,Comment";
+}
+
 CDbEntryBase* CNoteData::LoadEntry(long id)
 {
-    CKxDbCommand cmd(GetConnection(),
-                     wxString::Format("SELECT Id,ForeignId,IsChanged,Comment FROM Comment WHERE id=%ld", id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return nullptr;
-    auto note = std::make_unique<CNote>();
-    note->Read(rs);
-    return note.release();
+    return LoadEntryById(id);
 }
 
 bool CNoteData::AddOrUpdate(CNote** note, bool* written, const CString& text)

@@ -41,6 +41,8 @@ public:
 
     std::string GetXmlElementName() const override { return "notes"; }
     CDbEntryBase* LoadEntry(long id) override;
+    CString GetEntryColumns() const override;
+    CDbEntryBase* NewEntry() const override { return new CNote; }
 
     CNote* GetAt(int row) { return static_cast<CNote*>(CDbDataBase::GetAt(row)); }
     CNote* GetById(long id) { return static_cast<CNote*>(CDbDataBase::GetById(id)); }

@@ -118,16 +118,14 @@ void CPerson::SetValues(const CString& name, bool isActive, bool crew, bool inst
 
 CPersonData::CPersonData(CQuillavenDoc* document) : CDbDataFiltered(document, "Person", "Name") {}
 
+CString CPersonData::GetEntryColumns() const
+{
+    return "Id,Name,IsChanged,IsActive,Flags,Comment";
+}
+
 CDbEntryBase* CPersonData::LoadEntry(long id)
 {
-    CKxDbCommand cmd(GetConnection(),
-                     wxString::Format("SELECT Id,Name,IsChanged,IsActive,Flags,Comment FROM Person WHERE id=%ld", id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return nullptr;
-    auto person = std::make_unique<CPerson>();
-    person->Read(rs);
-    return person.release();
+    return LoadEntryById(id);
 }
 
 bool CPersonData::AddOrUpdate(CPerson** person, bool* written, const CString& name, bool isActive, bool crew,

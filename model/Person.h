@@ -58,6 +58,8 @@ public:
 
     std::string GetXmlElementName() const override { return "persons"; }
     CDbEntryBase* LoadEntry(long id) override;
+    CString GetEntryColumns() const override;
+    CDbEntryBase* NewEntry() const override { return new CPerson; }
 
     CPerson* GetAt(int row) { return static_cast<CPerson*>(CDbDataBase::GetAt(row)); }
     CPerson* GetById(long id) { return static_cast<CPerson*>(CDbDataBase::GetById(id)); }

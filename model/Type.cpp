@@ -352,18 +352,14 @@ void CType::ClassifyRegistration(const CString& registration, int& category, int
 
 CTypeData::CTypeData(CQuillavenDoc* document) : CDbDataFiltered(document, "Type", "Name") {}
 
+CString CTypeData::GetEntryColumns() const
+{
+    return "Id,Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation,Comment";
+}
+
 CDbEntryBase* CTypeData::LoadEntry(long id)
 {
-    CKxDbCommand cmd(GetConnection(),
-                     wxString::Format("SELECT Id,Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation,"
-                                      "Comment FROM Type WHERE id=%ld",
-                                      id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    if (!rs->HasRecord())
-        return nullptr;
-    auto type = std::make_unique<CType>();
-    type->Read(rs);
-    return type.release();
+    return LoadEntryById(id);
 }
 
 bool CTypeData::AddOrUpdate(CType** type, bool* written, const CString& name, bool isActive, int category,

@@ -80,6 +80,8 @@ public:
 
     std::string GetXmlElementName() const override { return "types"; }
     CDbEntryBase* LoadEntry(long id) override;
+    CString GetEntryColumns() const override;
+    CDbEntryBase* NewEntry() const override { return new CType; }
 
     CType* GetAt(int row) { return static_cast<CType*>(CDbDataBase::GetAt(row)); }
     CType* GetById(long id) { return static_cast<CType*>(CDbDataBase::GetById(id)); }

@@ -60,8 +60,8 @@ MimeType=application/x-quillaven-logbook;
 Categories=Office;
 Terminal=false
 DESKTOP
-  xdg-mime install --novendor "$tmp/quillaven-logbook.xml" || true
-  xdg-desktop-menu install --novendor "$tmp/quillaven.desktop" || true
+  xdg-mime install --mode user --novendor "$tmp/quillaven-logbook.xml" || true
+  xdg-desktop-menu install --mode user --novendor "$tmp/quillaven.desktop" || true
   xdg-mime default quillaven.desktop application/x-quillaven-logbook || true
   rm -rf "$tmp"
 }

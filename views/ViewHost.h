@@ -76,12 +76,6 @@ struct CQvRegistry
     std::function<int(wxWindow* parent, bool usbDrive)> welcomeWizard;
     std::map<int, std::function<bool(wxWindow* parent, int folderId)>> filterDialogs;
     std::function<bool(wxWindow* parent, int folderId)> filterSaveDialog;
-    // A folder's filter dialog on a filter entry: shows its values, writes the
-    // choice into it on OK (true) and changes nothing on Cancel.
-    std::map<int, std::function<bool(wxWindow* parent, CDbFilterEntry* filter, bool isNew)>> filterEntryDialogs;
-    // The save-name dialog: stores a named copy of *filter in filters, removes
-    // the working filter and hands back the stored copy; true on OK.
-    std::function<bool(wxWindow* parent, CDbFilterData* filters, CDbFilterEntry** filter)> filterSaveNameDialog;
     std::function<void(wxWindow* parent, int source)> importWizard;
     std::function<void(wxWindow* parent)> flightTimerWizard;
     std::function<void(wxWindow* parent)> gpsLoggerWizard;

@@ -2,7 +2,11 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <random>
 
 namespace
 {
@@ -209,4 +213,98 @@ TEST(ShippedAirfieldsTest, ReferenceFilesLoad)
     CAirfields fromProgramFolder;
     EXPECT_TRUE(fromProgramFolder.Load());
     EXPECT_EQ(fromProgramFolder.GetIcaoAirfieldCount(), airfields.GetIcaoAirfieldCount());
+}
+
+// The grid answers as a search through every airfield does: the same
+// airfield (ties to the first by code, then those without one in file
+// order) or none, for 10,000 points near airfields and anywhere, poles,
+// the date line and longitudes beyond it included.
+TEST_F(AirfieldsTest, NearestFromTheGridEqualsTheFullSearch)
+{
+    struct Field
+    {
+        std::string name;
+        std::string icao;
+        double latitude;
+        double longitude;
+    };
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Positions on a 1/4096-degree raster: written and read back exactly.
+    const auto raster = [](double degrees) { return std::round(degrees * 4096.0) / 4096.0; };
+    const double centres[][2] = {{50, 8},       {89.99, 10},  {-89.99, -100}, {10, 179.99},
+                                 {10, -179.99}, {-33, 151},   {75, 20},       {-85, -60}};
+    std::vector<Field> fields;
+    std::string items;
+    for (int i = 0; i < 1200; ++i)
+    {
+        const bool clustered = i % 3 != 0;
+        const auto& centre = centres[i % 8];
+        double latitude = clustered ? centre[0] + (unit(random) - 0.5) * 0.4 : unit(random) * 180.0 - 90.0;
+        double longitude = clustered ? centre[1] + (unit(random) - 0.5) * 0.4 : unit(random) * 360.0 - 180.0;
+        latitude = raster(std::clamp(latitude, -90.0, 90.0));
+        longitude = raster(longitude > 180.0 ? longitude - 360.0 : longitude < -180.0 ? longitude + 360.0 : longitude);
+        if (i % 50 == 7 && !fields.empty()) // a twin of an earlier position
+        {
+            latitude = fields[fields.size() / 2].latitude;
+            longitude = fields[fields.size() / 2].longitude;
+        }
+        char icao[8] = "";
+        if (i % 4 != 0)
+            std::snprintf(icao, sizeof icao, "%c%03d", 'A' + (i * 7) % 26, i % 1000);
+        Field field{"F" + std::to_string(i), icao, latitude, longitude};
+        char item[200];
+        std::snprintf(item, sizeof item, "<item name=\"%s\"%s%s%s lat=\"%.12f\" lon=\"%.12f\"/>\n", field.name.c_str(),
+                      *icao ? " icao=\"" : "", icao, *icao ? "\"" : "", latitude, longitude);
+        items += item;
+        fields.push_back(field);
+    }
+    ASSERT_TRUE(Load("FRAEDDF\n", Xml(items)));
+
+    // The order of the full search: by code (the first of a code only),
+    // then those without a code as read.
+    std::map<std::string, const Field*> byCode;
+    std::vector<const Field*> order;
+    for (const Field& f : fields)
+        if (!f.icao.empty())
+            byCode.emplace(f.icao, &f);
+    for (const auto& [code, f] : byCode)
+        order.push_back(f);
+    for (const Field& f : fields)
+        if (f.icao.empty())
+            order.push_back(&f);
+
+    int found = 0;
+    for (int i = 0; i < 10000; ++i)
+    {
+        double latitude;
+        double longitude;
+        if (i % 10 < 7)
+        {
+            const Field& near = *order[random() % order.size()];
+            latitude = near.latitude + (unit(random) - 0.5) * 0.08;
+            longitude = near.longitude + (unit(random) - 0.5) * 0.08;
+        }
+        else
+        {
+            latitude = unit(random) * 200.0 - 100.0;
+            longitude = unit(random) * 400.0 - 200.0;
+        }
+        const Field* expected = nullptr;
+        double best = -1;
+        for (const Field* f : order)
+        {
+            const double d = GetDistance(f->latitude, f->longitude, latitude, longitude);
+            if (d <= 2.0 && (best < 0 || d < best))
+            {
+                best = d;
+                expected = f;
+            }
+        }
+        const CAirfields::CAirfield* got = airfields.FindNearest(latitude, longitude);
+        ASSERT_EQ(got ? got->GetName().utf8_string() : "none", expected ? expected->name : "none")
+            << latitude << ", " << longitude;
+        found += got ? 1 : 0;
+    }
+    EXPECT_GT(found, 5000);
 }

@@ -5,6 +5,7 @@
 #include "app/QuillavenApp.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 namespace
 {
@@ -13,6 +14,8 @@ class CAppTestApp : public CQuillavenApp
 public:
     CAppTestApp()
     {
+        // Logged errors go to the test's output, never into a box at exit.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
                               const wxString& msg) {
             ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file << ":"

@@ -2,6 +2,7 @@
 // configuration and runtime folders: its window appears with its caption and
 // class, a second start hands over and ends at once, and SIGTERM closes it
 // the normal way (status 0, placement stored, no backup record left).
+#include "app/QuillavenDoc.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -59,11 +60,14 @@ TEST(EndToEnd, StartSecondStartAndSigterm)
     const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
                             "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
 
+    // The first start names its logbook.
+    const std::string first = home + "/First.mdb";
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(first)));
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0)
     {
-        ::execl("/bin/sh", "sh", "-c", ("exec env " + env + "'" + program + "'").c_str(), static_cast<char*>(nullptr));
+        ::execl("/bin/sh", "sh", "-c", ("exec env " + env + "'" + program + "' '" + first + "'").c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // The window with its caption and class.
@@ -72,17 +76,30 @@ TEST(EndToEnd, StartSecondStartAndSigterm)
     while (std::chrono::steady_clock::now() < until)
     {
         tree = Capture("xwininfo -root -tree 2>/dev/null | grep BQXQuillavenClass");
-        if (tree.find("Vantelbo - ") != std::string::npos)
+        if (tree.find("Vantelbo - First") != std::string::npos)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    EXPECT_NE(std::string::npos, tree.find("\"Vantelbo - ")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("\"Vantelbo - First\"")) << tree;
 
     // A second start ends at once with status 0.
     const auto started = std::chrono::steady_clock::now();
     const int second = std::system((env + "'" + program + "' >/dev/null 2>&1").c_str());
     EXPECT_TRUE(WIFEXITED(second) && WEXITSTATUS(second) == 0) << second;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    // A second start naming a logbook has the first one open it.
+    const std::string second2 = home + "/Second.mdb";
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(second2)));
+    EXPECT_EQ(0, std::system((env + "'" + program + "' '" + second2 + "' >/dev/null 2>&1").c_str()));
+    tree.clear();
+    const auto opened = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < opened && tree.find("Vantelbo - Second") == std::string::npos)
+    {
+        tree = Capture("xwininfo -root -tree 2>/dev/null | grep BQXQuillavenClass");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_NE(std::string::npos, tree.find("\"Vantelbo - Second\"")) << tree;
 
     ::kill(pid, SIGTERM);
     int status = -1;

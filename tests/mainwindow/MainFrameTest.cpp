@@ -3,11 +3,13 @@
 // the placement and the close.
 #include "app/AppIds.h"
 #include "app/MainFrm.h"
+#include "app/QuillavenApp.h"
 #include "app/QuillavenDoc.h"
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
 #include "core/KxRecentFileList.h"
 #include "core/Translator.h"
+#include "model/LogFilter.h"
 #include "model/AppAccess.h"
 #include "platform/Seams.h"
 #include "support/TempDir.h"
@@ -31,22 +33,6 @@ void Pump()
         wxTheApp->Yield(true);
     }
 }
-
-// A document whose open and close are the connection's own.
-class CTestDoc : public CQuillavenDoc
-{
-public:
-    bool Open(const wxString& path)
-    {
-        CString error;
-        if (!m_connection.Open(ConnectionStringOf(path), error))
-            return false;
-        m_databasePath = path;
-        m_settings.Load(&m_connection);
-        return true;
-    }
-    void Close() { m_connection.Close(); }
-};
 
 // A list view as the views register themselves: a pane with a number of entries.
 class CTestView : public IQvView
@@ -110,13 +96,11 @@ protected:
         path = wxString::FromUTF8(dir.File("Logbook.mdb"));
         ASSERT_TRUE(CQuillavenDoc::CreateDatabase(path));
         config.Init(CKxConfig::ModeFile, 9, false, wxString::FromUTF8(dir.File("Quillaven.config")));
-        CKxConfig* c = &config;
-        CQuillavenDoc::SetConfigAccess(
-            [c](const CString& s, const CString& k, bool d) { return c->GetBool(s.ToStdString(), k.ToStdString(), d); });
+        CQuillavenApp::ConnectConfig(&config);
         QvApp::SetDocument(&doc);
         QvDocumentLife() = CQvDocumentLife();
-        QvDocumentLife().openDatabase = [this](const wxString& p) { return doc.Open(p); };
-        QvDocumentLife().closeDatabase = [this](bool) { doc.Close(); };
+        QvDocumentLife().openDatabase = [this](const wxString& p) { return doc.OpenDatabase(p, true); };
+        QvDocumentLife().closeDatabase = [this](bool save) { doc.CloseDatabase(save); };
         QvRegistry() = CQvRegistry();
     }
     void TearDown() override
@@ -128,7 +112,9 @@ protected:
         }
         QvDocumentLife() = CQvDocumentLife();
         QvRegistry() = CQvRegistry();
+        doc.CloseDatabase(false);
         QvApp::SetDocument(nullptr);
+        CQuillavenApp::ConnectConfig(nullptr);
         KxSetMessageBoxHandler(nullptr);
         CTranslator::SetLanguage(CTranslator::German);
     }
@@ -151,7 +137,7 @@ protected:
     TempDir dir;
     wxString path;
     CKxConfig config;
-    CTestDoc doc;
+    CQuillavenDoc doc;
     CMainFrame* frame = nullptr;
     std::vector<wxString> messages;
     int answer = IDNO;
@@ -172,7 +158,7 @@ TEST_F(MainFrameTest, CommandsByState)
     // keep their commands disabled in every state.
     const Row rows[] = {
         {ID_FILE_NEW, false, false, false},         {ID_FILE_OPEN, true, true, true},
-        {ID_FILE_CLOSE, false, true, true},         {ID_FILE_RESTORE, false, false, false},
+        {ID_FILE_CLOSE, false, true, true},         {ID_FILE_RESTORE, false, true, true},
         {ID_XML_IMPORT, false, false, false},       {ID_XML_EXPORT, false, false, false},
         {ID_PRINT, false, false, true},             {ID_FILE_PRINT_PREVIEW, false, false, true},
         {ID_PDF_EXPORT, false, false, true},        {ID_FILE_PRINT, false, true, true},
@@ -215,6 +201,10 @@ TEST_F(MainFrameTest, DisabledCommandsAreDroppedAndEnabledOnesRun)
     EXPECT_FALSE(frame->ExecuteCommand(ID_ENTRY_NEW_SUM));     // nobody handles it
     ASSERT_TRUE(frame->OpenDatabase(path));
     EXPECT_EQ("Vantelbo - Logbook", frame->GetTitle());
+    // The update pass answers commands only: the windows stay enabled.
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_TRUE(g_lastView->m_panel->IsEnabled());
     EXPECT_EQ(path, (*config.GetRecentFileList())[0]);
     EXPECT_FALSE(frame->ExecuteCommand(ID_PRINT));             // no entries
     g_lastView->entries = 2;
@@ -249,6 +239,8 @@ TEST_F(MainFrameTest, KeysAndShortcutTexts)
     for (const Key& k : keys)
         EXPECT_EQ(k.command, CMainFrame::AcceleratorCommand(k.code, k.ctrl, k.shift, false)) << k.code;
     EXPECT_EQ("Strg+D", CMainFrame::ShortcutText(ID_FILE_PRINT));
+    EXPECT_EQ("Neu", CMainFrame::ToolTipText(ID_FILE_NEW));
+    EXPECT_EQ("", CMainFrame::ToolTipText(ID_VIEW_AIRCRAFT_LOG));   // no prompt text
     CTranslator::SetLanguage(CTranslator::English);
     EXPECT_EQ("Ctrl+D", CMainFrame::ShortcutText(ID_FILE_PRINT));
     EXPECT_EQ("Ctrl+R", CMainFrame::ShortcutText(ID_FILE_RESTORE));
@@ -278,8 +270,8 @@ TEST_F(MainFrameTest, DropDownMenus)
     ASSERT_EQ(6u, settings.size());
     EXPECT_FALSE(settings[2].checked);   // English
     EXPECT_TRUE(settings[3].checked);    // German
-    // Restore is grayed without a backup copy.
-    EXPECT_TRUE(frame->BuildDropDownMenu(ID_FILE_OPEN)[4].grayed);
+    // Restore is offered while the copy made at opening exists.
+    EXPECT_FALSE(frame->BuildDropDownMenu(ID_FILE_OPEN)[4].grayed);
     // Outside the flight-log folders the print menu has no last-page item.
     ASSERT_TRUE(frame->SelectFolder(ID_VIEW_TYPE));
     EXPECT_EQ(2u, frame->BuildDropDownMenu(ID_PRINT).size());
@@ -401,4 +393,73 @@ TEST_F(MainFrameTest, CloseRefusedWhilePrinting)
     EXPECT_FALSE(frame->CloseSequence());
     EXPECT_TRUE(doc.GetConnection()->IsOpen());
     EXPECT_EQ(1u, messages.size());
+}
+
+TEST_F(MainFrameTest, RestorePutsBackTheCopyMadeAtOpening)
+{
+    MakeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    auto versions = [this]() {
+        CKxDbCommand command(doc.GetConnection(), "SELECT COUNT(*) FROM Versions");
+        long n = -1;
+        command.ExecuteWithResult()->FillValueLong(0, n, -1);
+        return n;
+    };
+    const long before = versions();
+    ASSERT_TRUE(CKxDbCommand::ExecuteDirect(doc.GetConnection(), "INSERT INTO Versions(Version,ValidFrom) VALUES(99,#01/01/2024#)"));
+    ASSERT_EQ(before + 1, versions());
+    answer = IDNO;
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_RESTORE));
+    EXPECT_EQ(before + 1, versions());   // declined: nothing changes
+    answer = IDYES;
+    messages.clear();
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_RESTORE));
+    ASSERT_TRUE(doc.GetConnection()->IsOpen());
+    EXPECT_EQ(before, versions());
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_EQ(CTranslator::GetText(5606), messages[1]);
+}
+
+TEST_F(MainFrameTest, WorkingFilterIsCreatedAppliedOfferedAndDeleted)
+{
+    RegisterLogView();
+    MakeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    EXPECT_FALSE(frame->GetCommandRule(ID_FILTER_WORKING).enabled);   // no filter dialog registered
+    int calls = 0;
+    bool lastIsNew = false;
+    QvRegistry().filterEditors[ID_VIEW_LOG] = [&](wxWindow*, CDbFilterEntry* filter, bool isNew) {
+        ++calls;
+        lastIsNew = isNew;
+        static_cast<CLogFilter*>(filter)->SetValues(0, 0, 0, COleDateTime::Null(), COleDateTime::Null(), -1, -1, -1,
+                                                    -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, "glider", -1, -1, -1);
+        return true;
+    };
+    CQvCommandRule rule = frame->GetCommandRule(ID_FILTER_WORKING);
+    EXPECT_TRUE(rule.enabled);
+    EXPECT_EQ(CTranslator::GetText(4481), rule.text);
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILTER_WORKING));
+    EXPECT_EQ(1, calls);
+    EXPECT_TRUE(lastIsNew);
+    CDbFilterEntry* working = doc.GetLogFilterData()->GetById(-1);
+    ASSERT_NE(nullptr, working);
+    EXPECT_EQ(working, g_lastView->filter);
+    EXPECT_EQ("Filter", frame->GetCommandRule(ID_FILTER_WORKING).text);
+
+    // The mouse on the item offers edit and delete (saving needs its dialog).
+    IKxOutlookItem* item = frame->GetNavigationBar()->GetSelectedFolder()->FindById(ID_FILTER_WORKING);
+    ASSERT_NE(nullptr, item);
+    frame->OnNavigationHover(item);
+    ASSERT_EQ(2, item->GetCount());
+    EXPECT_EQ(ID_FILTER_EDIT, item->GetAt(0)->GetId());
+    IKxOutlookItem* deleteButton = item->GetAt(1);
+    EXPECT_EQ(ID_FILTER_DELETE, deleteButton->GetId());
+
+    answer = IDNO;
+    frame->OnNavigationMenuButton(deleteButton);
+    EXPECT_NE(nullptr, doc.GetLogFilterData()->GetById(-1));
+    answer = IDYES;
+    frame->OnNavigationMenuButton(deleteButton);
+    EXPECT_EQ(nullptr, doc.GetLogFilterData()->GetById(-1));
+    EXPECT_EQ(nullptr, g_lastView->filter);
 }

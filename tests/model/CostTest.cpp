@@ -54,6 +54,42 @@ protected:
     }
 };
 
+// A list's rows in bulk: the costs and their person lists are read with a
+// few queries, and are what was stored (the rows removed afterwards do not
+// change what was read).
+TEST_F(CostTest, RowsLoadInBulkWithTheirPersons)
+{
+    const long a = persons[0], b = persons[1], c = persons[2];
+    std::vector<std::vector<long>> lists;
+    for (int i = 0; i < 700; ++i) // more than one bulk query
+    {
+        const int type = i % 3 == 0 ? CCost::TypePayment : i % 3 == 1 ? CCost::TypeShared : CCost::TypePilotExpense;
+        std::vector<long> who = type == CCost::TypeShared ? std::vector<long>{c, a, b}
+                                : type == CCost::TypePilotExpense ? std::vector<long>{i % 2 ? a : b}
+                                                                 : std::vector<long>{};
+        ASSERT_NE(AddCost(Day(2024, 1 + i % 12, 1 + i % 28), type, who, -100 - i), nullptr);
+        lists.push_back(who);
+    }
+    CCostData fresh(doc.get());
+    fresh.Requery();
+    ASSERT_GT(fresh.GetCount(), 400); // the kinds the default list shows
+    fresh.LoadRows(0, fresh.GetCount() - 1);
+    Exec("DELETE FROM CostPerson");
+    Exec("UPDATE Cost SET CostValue=0");
+    for (int row = 0; row < fresh.GetCount(); ++row)
+    {
+        CCost* cost = fresh.GetAt(row);
+        const int i = -100 - cost->GetValue();
+        ASSERT_GE(i, 0);
+        ASSERT_LT(i, 700);
+        const std::vector<long>* stored = cost->GetPersons();
+        if (lists[static_cast<size_t>(i)].empty())
+            EXPECT_TRUE(!stored || stored->empty()) << i;
+        else
+            EXPECT_TRUE(stored && *stored == lists[static_cast<size_t>(i)]) << i;
+    }
+}
+
 TEST_F(CostTest, PersonRowsFollowTheKindOfCost)
 {
     const long a = persons[0], b = persons[1], c = persons[2];

@@ -287,6 +287,38 @@ TEST_F(DbBaseTest, FilterListKeepsOneUnnamedFilterAndSortsByName)
     EXPECT_EQ(p, stranger.get());
 }
 
+// Bulk loads read close ids as a range and far ones as a list, and cache
+// only the ids asked for.
+TEST_F(DbBaseTest, BulkLoadCachesExactlyTheIdsAskedFor)
+{
+    CPersonData& data = Persons();
+    std::vector<long> ids;
+    for (int i = 0; i < 12; ++i)
+    {
+        CPerson* p = NewPerson(wxString::Format("P%02d", i).utf8_str());
+        ASSERT_TRUE(data.Add(p));
+        ids.push_back(p->GetId());
+    }
+    std::vector<long> close = {ids[6], ids[2], ids[4]};
+    std::vector<long> far = {ids[11], ids[0]};
+    EXPECT_EQ(CDbDataBase::IdCondition(close), wxString::Format("Id BETWEEN %ld AND %ld", ids[2], ids[6]));
+    EXPECT_EQ(CDbDataBase::IdCondition(far, "LogId"), wxString::Format("LogId IN (%ld,%ld)", ids[0], ids[11]));
+
+    CPersonData fresh(doc.get());
+    fresh.LoadEntries({ids[6], ids[2], ids[4]});
+    fresh.LoadEntries({ids[11], ids[0]});
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        const bool asked = i == 0 || i == 2 || i == 4 || i == 6 || i == 11;
+        CDbEntryBase* cached = fresh.FindCached(ids[i]);
+        EXPECT_EQ(cached != nullptr, asked) << i;
+        if (cached)
+        {
+            EXPECT_EQ(static_cast<CPerson*>(cached)->GetName(), wxString::Format("P%02d", static_cast<int>(i)));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- places in the list
 
 namespace

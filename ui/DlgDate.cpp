@@ -1,0 +1,54 @@
+#include "ui/DlgDate.h"
+
+#include "core/KxFormat.h"
+#include "ui/UiServices.h"
+
+#include <wx/button.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+wxString CDlgDate::DisplayFormat() { return GetShortDatePattern(); }
+
+CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date)
+    : wxDialog(parent, 326, UiGetText(6016)), m_date(date)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* prompt = new wxStaticText(this, 1804, UiGetText(5134));
+    prompt->Wrap(FromDIP(300));
+    top->Add(prompt, 0, wxALL, 10);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, 1805, UiGetText(6016)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    wxDateTime initial = wxDateTime::Today();
+    if (date.IsValid())
+        initial.Set(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
+                    static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear());
+    m_picker = new wxDatePickerCtrl(this, 1806, initial, wxDefaultPosition, wxDefaultSize,
+                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    row->Add(m_picker);
+    top->Add(row, 0, wxLEFT | wxRIGHT, 22);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 6);
+    // The buttons keep the template's texts in both languages.
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbrechen"));
+    top->Add(buttons, 0, wxALL | wxEXPAND, 10);
+    SetSizerAndFit(top);
+    CentreOnParent();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (TakeDate())
+            EndModal(wxID_OK);
+    }, wxID_OK);
+}
+
+bool CDlgDate::TakeDate()
+{
+    const wxDateTime value = m_picker->GetValue();
+    if (!value.IsValid())
+        return false;
+    m_date = COleDateTime(value.GetYear(), value.GetMonth() + 1, value.GetDay(), 0, 0, 0);
+    return true;
+}
