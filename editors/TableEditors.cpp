@@ -2,6 +2,7 @@
 
 #include "editors/DlgAircraft.h"
 #include "editors/DlgAircraftLog.h"
+#include "editors/DlgAirfield.h"
 #include "editors/DlgType.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -30,6 +31,18 @@ void RegisterTableEditors()
         }
         CDlgAircraftLog dialog(parent, document, aircraftId, entry, templateEntry);
         return dialog.DoModal() == IDOK ? wxID_OK : wxID_CANCEL;
+    };
+    // A new airfield (null) with the typed text, or a change; the airfield
+    // list follows.
+    editors.airfield = [](wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text) {
+        CAirfield* stored = airfield;
+        CDlgAirfield dialog(parent, airfield ? 1 : 0, document, &stored, text);
+        if (dialog.Run() != IDOK)
+            return static_cast<CAirfield*>(nullptr);
+        if (IQvMainWindow* main = QvGetMainWindow())
+            if (IQvView* view = main->GetView(ID_FOLDER_AIRFIELD))
+                view->MarkOutdated();
+        return stored;
     };
     // The flight-log editor's new aircraft: the aircraft list follows.
     editors.newAircraft = [](wxWindow* parent, CQuillavenDoc* document, const CString& tailNumber) {

@@ -66,8 +66,13 @@ void CQvTableView::ApplyColumns(const std::vector<QvColumnSpec>& specs)
     const bool hadColumns = list->GetColumnCount() > 0;
     CKxListCtrl::CColumnList columns;
     for (const QvColumnSpec& c : specs)
-        columns.Add(c.id, CTranslator::GetText(c.title), c.align, c.type, list->GetTextExtent(c.sample).x + 20,
-                    c.sum);
+    {
+        // Title 0: the sample is the title; no sample: as wide as the title.
+        const CString title = c.title ? CTranslator::GetText(c.title) : wxString::FromUTF8(c.sample);
+        const int width = *c.sample ? list->GetTextExtent(wxString::FromUTF8(c.sample)).x + 20
+                                    : list->GetTextExtent(title).x + 12;
+        columns.Add(c.id, title, c.align, c.type, width, c.sum);
+    }
     list->SetColumns(columns);
     if (!hadColumns && list->GetHeader())
         list->GetHeader()->SetSortArrow(0, true);

@@ -9,7 +9,7 @@
 
 class CQuillavenDoc;
 
-// One column of a list: id, title text number, alignment (0 left, 1 right,
+// One column of a list: id, title text number (0: the sample), alignment (0 left, 1 right,
 // 2 centred), data type, the sample that gives its width and its sum cell.
 struct QvColumnSpec
 {

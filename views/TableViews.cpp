@@ -3,6 +3,7 @@
 #include "views/ViewIds.h"
 #include "views/ViewAircraft.h"
 #include "views/ViewAircraftLog.h"
+#include "views/ViewAirfield.h"
 #include "views/ViewType.h"
 
 namespace
@@ -23,4 +24,5 @@ void RegisterTableViews()
     Register<CViewType>(ID_FOLDER_TYPE);
     Register<CViewAircraft>(ID_FOLDER_AIRCRAFT);
     Register<CViewAircraftLog>(ID_FOLDER_AIRCRAFT_LOG);
+    Register<CViewAirfield>(ID_FOLDER_AIRFIELD);
 }
