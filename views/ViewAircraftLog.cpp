@@ -111,6 +111,8 @@ void CViewAircraftLog::RefreshList(bool rebuildTabs)
     {
         if (rebuildTabs)
             RebuildTabs();
+        // The user's date pattern, read once per refresh (not per cell).
+        m_datePattern = GetShortDatePattern();
         const bool hadColumns = list->GetColumnCount() > 0;
         const std::vector<QvColumnSpec> specs = {
             {13, 6118, "XXXX", 1, 3},         {0, 6016, "99.99.9999", 0, 7},  {1, 6117, "XXXXXXXXXXXXXX"},
@@ -130,6 +132,9 @@ void CViewAircraftLog::RefreshList(bool rebuildTabs)
             list->ShowSumHeader(true);
         ComputeCarriedTotals();
         const int count = IsDatabaseOpen() ? Logs()->GetCount() : 0;
+        // The list opens at its end: its last rows are read in one go.
+        if (count > 0)
+            Logs()->LoadRows(std::max(0, count - 500), count - 1);
         list->SetItemCount(count);
         if (GetSelectedRow() < 0 && count > 0)
             list->SelectItem(count - 1);
@@ -274,7 +279,7 @@ CString CViewAircraftLog::GetCellText(int row, int column)
     CAircraft* rowAircraft = doc->GetAircraftData()->GetById(entry->GetAircraftId());
     switch (id)
     {
-    case 0: return FormatDate(entry->GetTakeOffDate());
+    case 0: return FormatDate(entry->GetTakeOffDate(), m_datePattern);
     case 1:
     {
         CPerson* pilot = entry->GetPilotId() >= 0 ? doc->GetPersonData()->GetById(entry->GetPilotId()) : nullptr;

@@ -69,4 +69,5 @@ private:
     int m_carriedFlightTime = 0;
     int m_carriedLandings = 0;
     std::vector<CString> m_sums;
+    CString m_datePattern;
 };
