@@ -205,6 +205,19 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
             KxMessageBox(WithPath(5583, path), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
             return false;
         }
+        // A logbook made before the list queries had their indexes gets them
+        // now; a file that cannot be written keeps working without them.
+        if (KxDbConnectionRef session = m_connection.GetConnection())
+            for (const char* index : {"CREATE INDEX IF NOT EXISTS IXCostPersonCostId ON CostPerson (CostId)",
+                                      "CREATE INDEX IF NOT EXISTS IXLogPaxLogId ON LogPax (LogId)",
+                                      "CREATE INDEX IF NOT EXISTS IXAircraftLogLogId ON AircraftLog (LogId)",
+                                      "CREATE INDEX IF NOT EXISTS IXAircraftLogAircraftId ON AircraftLog "
+                                      "(AircraftId,TakeOffTime)"})
+                if (!session->RunNative(index))
+                {
+                    session->ClearErrors();
+                    break;
+                }
         // Loading: any error of the layer or the driver ends in text 5580.
         try
         {

@@ -12,7 +12,9 @@
 #include "app/Update.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
+#include "core/KxSecretStore.h"
 #include "core/Translator.h"
+#include "exchange/DlgImport.h"
 #include "model/AppAccess.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
@@ -265,6 +267,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     RegisterTableViews();
     RegisterLogEditors();
     RegisterTableEditors();
+    // The import wizard; the tracking service's password lives in the
+    // desktop's secret store.
+    static CKxLibSecretStore secrets;
+    QvRegisterExchange(config, &secrets);
 
     // 15.-18. Document and main window.
     m_document = std::make_unique<CQuillavenDoc>();

@@ -57,9 +57,10 @@ void RunPersonsBench();
 // The generated logbook of 20,000 flights: lists, numbers, distances, export.
 void RunLogBench(const std::string& workFolder);
 // Fills an open, empty logbook with the generated eight years (20,000
-// flights, 1,000 airfields, 50 aircraft, 300 persons).
+// flights, or count, 1,000 airfields, 50 aircraft, 300 persons); without
+// flights only what they refer to.
 class CQuillavenDoc;
-void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights = true);
+void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights = true, int count = 20000);
 // Creates Logbook.mdb in the folder, opens it as the document the model
 // reaches and fills it with the generated logbook; false (said) on failure.
 bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc);

@@ -36,7 +36,7 @@ void Run(CKxDbCommand& cmd, const CString& sql)
 // Fills the logbook with plain statements in one store: the workloads
 // measure reading and exporting, not this. Without flights only what they
 // refer to is written.
-void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights)
+void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights, int count)
 {
     std::mt19937 random(20240601);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -75,10 +75,10 @@ void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights)
                                   "VALUES('Person %03d',1,1,%d,NULL)",
                                   i, i % 32));
 
-    for (int i = 0; flights && i < kFlights; ++i)
+    for (int i = 0; flights && i < count; ++i)
     {
-        const int year = kFirstYear + i * kYears / kFlights;
-        const int dayOfYear = (i * 365 * kYears / kFlights) % 365;
+        const int year = kFirstYear + i * kYears / count;
+        const int dayOfYear = (i * 365 * kYears / count) % 365;
         const COleDateTime day = COleDateTime(year, 1, 1, 0, 0, 0) + COleDateTimeSpan(dayOfYear, 0, 0, 0);
         const int aircraft = 1 + pick(kAircraft);
         const int pilot = 1 + pick(20);

@@ -1,6 +1,8 @@
 #include "core/KxDb.h"
 
 #include "core/KxFold.h"
+#include "core/KxDbAlter.h"
+#include "core/KxFormat.h"
 #include "core/KxJetSql.h"
 #include "platform/Seams.h"
 
@@ -268,7 +270,7 @@ wxString TextOf(const char* p, size_t n)
     for (size_t i = 0; i < n; ++i)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
             return wxString::FromUTF8(p, n);
-    return wxString::FromAscii(p, n);
+    return KxAsciiText(p, n);
 }
 
 // Holds a serialized connection's mutex for a scope.
@@ -599,6 +601,18 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     std::optional<DbLock> lock;
     if (m_db)
         lock.emplace(m_db);
+    if (m_db)
+    {
+        // Table changes SQLite has no statement for are emulated.
+        const wxScopedCharBuffer utf8 = jetSql.utf8_str();
+        std::string problem;
+        switch (KxDbRunAlter(m_db, std::string_view(utf8.data(), utf8.length()), problem))
+        {
+        case KxDbAlterResult::Done: return true;
+        case KxDbAlterResult::Failed: AddError(SQLITE_ERROR, Utf8(problem.c_str()), "Quillaven"); return false;
+        case KxDbAlterResult::NotAlter: break;
+        }
+    }
     sqlite3_stmt* stmt = nullptr;
     if (!Prepare(jetSql, &stmt))
         return false;
@@ -879,7 +893,7 @@ bool CKxDbPreparedCommand::Ready()
     if (m_stmt)
     {
         // A statement of a connection closed since is of no use any more.
-        if (m_session && m_session->Handle() == sqlite3_db_handle(m_stmt))
+        if (m_session && m_session->Handle() == m_handle)
             return true;
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -898,6 +912,7 @@ bool CKxDbPreparedCommand::Ready()
             m_failure = m_session->Errors();
         return false;
     }
+    m_handle = m_session->Handle();
     return true;
 }
 
@@ -954,6 +969,18 @@ void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullI
     if (text.empty() && nullIfEmpty)
     {
         Check(sqlite3_bind_null(m_stmt, index));
+        return;
+    }
+    // Plain ASCII (most texts) needs no conversion.
+    const size_t n = text.length();
+    const wchar_t* wide = text.wc_str();
+    m_scratch.resize(n);
+    size_t i = 0;
+    for (; i < n && static_cast<unsigned long>(wide[i]) < 0x80; ++i)
+        m_scratch[i] = static_cast<char>(wide[i]);
+    if (i == n)
+    {
+        Check(sqlite3_bind_text(m_stmt, index, m_scratch.data(), static_cast<int>(n), SQLITE_TRANSIENT));
         return;
     }
     const wxScopedCharBuffer utf8 = text.utf8_str();

@@ -196,6 +196,9 @@ private:
     CString m_sql;
     KxDbConnectionRef m_session;
     sqlite3_stmt* m_stmt = nullptr;
+    // The handle m_stmt was prepared on.
+    sqlite3* m_handle = nullptr;
+    std::string m_scratch;
     // The first failure of preparing or binding, reported by the next run.
     std::vector<KxDbError> m_failure;
     std::unique_ptr<CKxDbRecordset> m_result;

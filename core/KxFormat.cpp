@@ -5,13 +5,29 @@
 #include "platform/LocaleInfo.h"
 
 #include <climits>
+#include <iterator>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+CString KxAsciiText(const char* text, size_t length)
+{
+    wchar_t small[64];
+    std::wstring large;
+    wchar_t* wide = small;
+    if (length > std::size(small))
+    {
+        large.resize(length);
+        wide = large.data();
+    }
+    for (size_t i = 0; i < length; ++i)
+        wide[i] = static_cast<unsigned char>(text[i]);
+    return CString(wide, length);
+}
+
 namespace
 {
-CString FromAscii(const std::string& s) { return CString::FromAscii(s.c_str(), s.size()); }
+CString FromAscii(const std::string& s) { return KxAsciiText(s.data(), s.size()); }
 
 bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -199,7 +215,7 @@ CString IntToText(int value, bool showZero)
     char buffer[16];
     char* const end = buffer + sizeof buffer;
     const char* begin = PutDigits(end, value, 1);
-    return wxString::FromAscii(begin, static_cast<size_t>(end - begin));
+    return KxAsciiText(begin, static_cast<size_t>(end - begin));
 }
 
 CString DoubleToText(double value, bool showZero)
@@ -259,7 +275,7 @@ CString FormatDate(const COleDateTime& date, const CString& pattern)
     char* const end = buffer + sizeof buffer;
     const auto put = [&](long long value, int width) {
         const char* begin = PutDigits(end, value, width);
-        text.append(wxString::FromAscii(begin, static_cast<size_t>(end - begin)));
+        text.append(KxAsciiText(begin, static_cast<size_t>(end - begin)));
     };
     const size_t n = picture.length();
     for (size_t i = 0; i < n; ++i)
@@ -418,7 +434,7 @@ CString FormatTime(const COleDateTime& time)
     time.GetAsSystemTime(st);
     const char text[5] = {static_cast<char>('0' + st.wHour / 10), static_cast<char>('0' + st.wHour % 10), ':',
                           static_cast<char>('0' + st.wMinute / 10), static_cast<char>('0' + st.wMinute % 10)};
-    return wxString::FromAscii(text, sizeof text);
+    return KxAsciiText(text, sizeof text);
 }
 
 COleDateTime ParseTime(const CString& text)

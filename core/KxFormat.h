@@ -15,6 +15,10 @@
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 
+// A text of ASCII bytes, widened as they are (no conversion through the C
+// library: the hot paths of loads and exports make many short texts).
+CString KxAsciiText(const char* text, size_t length);
+
 // Index of the first character at or after start that is (not) one of set;
 // -1 when there is none.
 int FindFirstOf(const CString& text, const CString& set, int start = 0);

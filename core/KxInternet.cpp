@@ -841,7 +841,15 @@ bool CKxInternetConnection::DownloadFile(const CString& url, const CString& loca
 
 bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxProgress* progress)
 {
+    return DownloadText(url, text, progress, 0);
+}
+
+bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxProgress* progress,
+                                         long long maxLength)
+{
     CKxInternetFile file(url, progress, 0);
+    if (maxLength > 0)
+        file.SetMaxLength(maxLength);
     const bool ok = file.Download(&m_proxy, KX_HTTP_GET);
     if (ok)
         text = file.GetText();

@@ -173,6 +173,8 @@ public:
     bool DownloadFile(const CString& url, const CString& localPath, IKxProgress* progress);
     // On false the text is left untouched.
     bool DownloadText(const CString& url, CString& text, IKxProgress* progress);
+    // The same with a limit on the answer's size in bytes (0: none).
+    bool DownloadText(const CString& url, CString& text, IKxProgress* progress, long long maxLength);
     bool GetRemoteFileSize(const CString& url, int* size);
 
 private:

@@ -361,6 +361,15 @@ bool CKxXMLParser::ParseString(const CString& text)
     return ParseBlock(bytes.data(), bytes.size()) && IsComplete();
 }
 
+bool CKxXMLParser::ParseBytes(const std::string& bytes)
+{
+    Reset();
+    for (size_t done = 0; done < bytes.size(); done += BlockSize)
+        if (!ParseBlock(bytes.data() + done, std::min(BlockSize, bytes.size() - done)))
+            return false;
+    return IsComplete();
+}
+
 bool CKxXMLParser::IsComplete() const
 {
     // A document cut off inside a tag is as broken as one with an element

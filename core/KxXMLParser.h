@@ -52,6 +52,9 @@ public:
     // Parses a whole document held in a wide string. The text is taken in
     // the ANSI code page (characters it cannot show become "?").
     bool ParseString(const CString& text);
+    // Parses a whole document held as bytes, as a file's bytes are read:
+    // the XML declaration names the encoding, UTF-8 without one.
+    bool ParseBytes(const std::string& bytes);
     // Clears all parse state except the root observer.
     void Reset();
 

@@ -197,7 +197,9 @@ bool CDlgLogPageGeneral::OnInitDialog()
         });
         field->Bind(wxEVT_TEXT, [this, departure](wxCommandEvent& event) {
             event.Skip();
-            CompleteAirfield(departure);
+            // The edit finishes its own insertion (and places its caret) first.
+            if (m_completionAllowed)
+                CallAfter([this, departure] { CompleteAirfield(departure); });
         });
         field->Bind(wxEVT_KILL_FOCUS, [this, departure](wxFocusEvent& event) {
             event.Skip();
@@ -419,11 +421,9 @@ void CDlgLogPageGeneral::CompleteAirfield(bool departure)
     }
     else
         code->SetLabel(wxString());
-    const long typed = static_cast<long>(text.length());
-    if (end < typed && start >= 0 && start <= end)
-        field->SetSelection(start, end);
-    else
-        field->SetSelection(typed, -1);
+    const KxEditSelection next =
+        KxCompletionSelection(static_cast<long>(text.length()), field->GetLastPosition(), KxEditSelection{start, end});
+    field->SetSelection(next.from, next.to);
 }
 
 void CDlgLogPageGeneral::CommitAirfield(bool departure)

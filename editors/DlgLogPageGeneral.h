@@ -4,7 +4,7 @@
 // airfield names, and keeps the dependent values of the other pages in step.
 #pragma once
 
-#include "platform/OleDateTime.h"
+#include "editors/LogEntryStore.h"
 #include "ui/KxPropertySheet.h"
 
 class CDlgLog;
@@ -17,7 +17,8 @@ class wxComboBox;
 class wxDatePickerCtrl;
 class wxStaticText;
 
-class CDlgLogPageGeneral : public CKxPropertyPage
+// The values (QvLogGeneralValues) are filled and read by the sheet.
+class CDlgLogPageGeneral : public CKxPropertyPage, public QvLogGeneralValues
 {
 public:
     CDlgLogPageGeneral();
@@ -27,17 +28,6 @@ public:
     bool Validate() override { return true; }
 
     CDlgLog* Sheet() const;
-
-    // The values (the sheet fills and reads them).
-    COleDateTime date;
-    CString tailNumber, pilot, coPilot;
-    int flightAs = 0;
-    bool pilotFlying = true;
-    CString fromText, toText;
-    CAirfield* from = nullptr;
-    CAirfield* to = nullptr;
-    int takeOffType = 0;
-    bool over100km = false;
 
     const COleDateTime& GetDate() const { return date; }
     const CAirfield* GetDeparture() const { return from; }

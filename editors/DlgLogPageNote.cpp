@@ -153,6 +153,13 @@ void CDlgLogPageNote::BrowsePersons()
 void CDlgLogPageNote::OnPersonsText(wxCommandEvent& event)
 {
     event.Skip();
+    // The edit finishes its own insertion (and places its caret) first.
+    if (m_completion)
+        CallAfter(&CDlgLogPageNote::CompletePersons);
+}
+
+void CDlgLogPageNote::CompletePersons()
+{
     if (!m_completion)
         return;
     long start = 0;
@@ -171,6 +178,11 @@ void CDlgLogPageNote::OnPersonsText(wxCommandEvent& event)
 void CDlgLogPageNote::OnRemarkText(wxCommandEvent& event)
 {
     event.Skip();
+    CallAfter(&CDlgLogPageNote::CompleteRemark);
+}
+
+void CDlgLogPageNote::CompleteRemark()
+{
     const CString text = m_remarkCtrl->GetValue();
     if (m_completion && text.length() >= m_remarkBefore.length())
     {

@@ -39,6 +39,8 @@ public:
 private:
     void OnPersonsText(wxCommandEvent& event);
     void OnRemarkText(wxCommandEvent& event);
+    void CompletePersons();
+    void CompleteRemark();
     void OnKey(wxKeyEvent& event);
 
     bool m_completion = true;

@@ -27,12 +27,9 @@ enum QvLogPage
     QvPageNote = 4,
 };
 
-// Everything the pages hold, as the store needs it.
-struct QvLogEntryInput
+// What the General page holds.
+struct QvLogGeneralValues
 {
-    bool isNew = true;
-    bool summary = false, commercial = false, airline = false;
-    // General.
     COleDateTime date;
     CString tailNumber, pilot, coPilot;
     int flightAs = 0;
@@ -42,6 +39,13 @@ struct QvLogEntryInput
     CAirfield* to = nullptr;
     int takeOffType = 0;
     bool over100km = false;
+};
+
+// Everything the pages hold, as the store needs it.
+struct QvLogEntryInput : QvLogGeneralValues
+{
+    bool isNew = true;
+    bool summary = false, commercial = false, airline = false;
     // Times: times of day in minutes after midnight, durations in minutes.
     bool times = false, block = false;
     int takeOff = 0, flightDuration = 0, flightTime = 0, offBlock = 0, blockDuration = 0, landings = 1;

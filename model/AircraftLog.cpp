@@ -156,11 +156,13 @@ void CAircraftLog::ComputeTotals()
 void CAircraftLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {
     const bool times = HasTimes();
-    xml->StartElementWithFiveAttrs("item", "id", IntToText(static_cast<int>(Id), true), "decimal",
-                                   IsDecimal() ? CString("1") : CString(), "date",
-                                   FormatDate(TakeOffTime, "yyyy-MM-dd"), "takeoff",
-                                   times ? FormatTime(TakeOffTime) : CString(), "landing",
-                                   times ? FormatTime(GetLandingTime()) : CString());
+    // A remark (comment line) says so, so that an import keeps it a remark.
+    xml->StartElementWithSixAttrs("item", "id", IntToText(static_cast<int>(Id), true), "comment",
+                                  IsComment() ? CString("1") : CString(), "decimal",
+                                  IsDecimal() ? CString("1") : CString(), "date",
+                                  FormatDate(TakeOffTime, "yyyy-MM-dd"), "takeoff",
+                                  times ? FormatTime(TakeOffTime) : CString(), "landing",
+                                  times ? FormatTime(GetLandingTime()) : CString());
     CString tailNumber;
     CString typeName;
     if (auto* aircraft = static_cast<CAircraft*>(document->GetAircraftData()->GetById(AircraftId)))

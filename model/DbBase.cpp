@@ -32,6 +32,7 @@ void CDbDataBase::Clear()
 void CDbDataBase::FreeAll()
 {
     m_orderKeys.Reset();
+    m_orderKeysRead = false;
     m_ids.clear();
     for (auto& entry : m_cache)
         delete entry.second;
@@ -66,8 +67,9 @@ CString CDbDataBase::BuildListQuery(bool wholeTable) const
 
 void CDbDataBase::PrepareOrderKeys()
 {
-    if (m_orderKeys.IsLoaded())
+    if (m_orderKeys.IsLoaded() || m_orderKeysRead)
         return;
+    m_orderKeysRead = true;
     const CString order = ListOrder(false);
     CString terms;
     if (!CKxDbOrderKeys::SelectList(order, terms))
@@ -221,7 +223,8 @@ int CDbDataBase::IndexOfIdInQuery(long id, bool wholeTable)
 bool CDbDataBase::Add(CDbEntryBase* record)
 {
     CKxDbConnection* connection = GetConnection();
-    PrepareOrderKeys();
+    if (!m_deferListOrder)
+        PrepareOrderKeys();
     // The record, the read-back of its id and its dependent rows are one store:
     // when any of it fails, nothing of it stays.
     CKxDbSavepoint savepoint(connection);
@@ -264,6 +267,12 @@ bool CDbDataBase::Add(CDbEntryBase* record)
         throw;
     }
 
+    if (m_deferListOrder)
+    {
+        m_cache[record->GetId()] = record;
+        Publish(record->GetId(), DbChangeKind::Added);
+        return true;
+    }
     const int p = FindPlace(record->GetId(), -1);
     const int count = GetCount();
     if (p >= 0 && p <= count)
@@ -280,9 +289,10 @@ bool CDbDataBase::Update(CDbEntryBase* record)
 {
     try
     {
-        const int oldPos = IndexOf(record);
+        const int oldPos = m_deferListOrder ? -1 : IndexOf(record);
         CKxDbConnection* connection = GetConnection();
-        PrepareOrderKeys();
+        if (!m_deferListOrder)
+            PrepareOrderKeys();
         {
             CKxDbSavepoint savepoint(connection);
             if (!savepoint.IsActive())
@@ -304,6 +314,11 @@ bool CDbDataBase::Update(CDbEntryBase* record)
                 RestoreEntry(record);
                 return false;
             }
+        }
+        if (m_deferListOrder)
+        {
+            Publish(record->GetId(), DbChangeKind::Changed);
+            return true;
         }
         const int newPos = FindPlace(record->GetId(), oldPos);
         const long id = record->GetId();
@@ -404,6 +419,9 @@ void CDbDataBase::SetWhere(const CString& where, bool requery)
     if (where == m_where)
         return;
     m_where = where;
+    // Keys read under the old condition no longer describe the list.
+    m_orderKeys.Reset();
+    m_orderKeysRead = false;
     if (requery)
     {
         FreeAll();

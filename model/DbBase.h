@@ -102,6 +102,11 @@ public:
     bool Add(CDbEntryBase* record);
     bool Update(CDbEntryBase* record);
     void FreeAll();
+    // A bulk store (an import): while deferred, Add and Update keep their
+    // records in the cache but leave the list and its order alone; the
+    // caller calls Requery when the store ends.
+    void DeferListOrder(bool defer) { m_deferListOrder = defer; }
+    bool IsListOrderDeferred() const { return m_deferListOrder; }
     void SetWhere(const CString& where, bool requery);
     void SetOrderBy(const CString& orderBy);
     void SetWhereAndOrderBy(const CString& where, const CString& orderBy);
@@ -168,8 +173,12 @@ protected:
     CString m_orderBy;
     std::vector<long> m_ids;
     Cache m_cache;
-    // The sort keys of m_ids, place by place, while they are held.
+    // The sort keys of m_ids, place by place, while they are held; read at
+    // most once per list (a list that no longer matches its query keeps
+    // finding places by the query).
     CKxDbOrderKeys m_orderKeys;
+    bool m_deferListOrder = false;
+    bool m_orderKeysRead = false;
 
 private:
     std::unordered_set<long> m_displayFailed;

@@ -179,7 +179,14 @@ public:
     // Upgrade of an older logbook to the current schema (application
     // layer): all steps in one transaction, so a failure leaves the file as
     // it was.
-    bool UpgradeDatabase(int version);
+    bool UpgradeDatabase(int version) { return UpgradeDatabase(version, SchemaVersion); }
+    // The same up to the given version only.
+    bool UpgradeDatabase(int version, int lastVersion);
+    // Data migrations of the upgrade: pilot names become persons (step 5),
+    // airfields get their country (step 6).
+    bool MigratePilotNames();
+    bool MigratePersonName(long logId, int pos, const CString& name, long* personId, bool asCrew);
+    bool MigrateAirfieldCountries();
 
     // Schema and creation (model/DocSchema.cpp).
     static constexpr int SchemaVersion = 36;

@@ -118,7 +118,7 @@ bool CDlgSettingsPageOffset::OnInitDialog()
     CKxPropertyPage::OnInitDialog();
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto addGroup = [this](wxSizer* into, int boxId, const CString& title, const FieldInfo* begin,
-                           const FieldInfo* end, int columns) {
+                           const FieldInfo* end, int columns) -> wxSizer* {
         auto* group = new wxStaticBoxSizer(new wxStaticBox(this, boxId, title), wxVERTICAL);
         wxWindow* box = group->GetStaticBox();
         auto* grid = new wxFlexGridSizer(columns * 2, wxSize(4, 2));
@@ -136,14 +136,18 @@ bool CDlgSettingsPageOffset::OnInitDialog()
         }
         group->Add(grid);
         into->Add(group, 0, wxEXPAND | wxALL, 4);
+        return group;
     };
     const bool english = IsEnglish();
-    addGroup(top, 1906,
+    m_firstRow = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(m_firstRow, 0, wxEXPAND);
+    addGroup(m_firstRow, 1906,
              english ? "Last flight number / Landings / Total flight time"
                      : "Letzte Flugnummer / Landungen / Gesamtflugzeit",
              std::begin(kFirst), std::end(kFirst), 2);
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    addGroup(middle, 1907, english ? T(6177) : CString("Nachtflug"), std::begin(kNight), std::end(kNight), 1);
+    m_middleRow = middle;
+    m_nightGroup = addGroup(middle, 1907, english ? T(6177) : CString("Nachtflug"), std::begin(kNight), std::end(kNight), 1);
     addGroup(middle, 1908, "IFR", std::begin(kIfr), std::end(kIfr), 1);
     addGroup(middle, 1909, english ? CString("Glider takeoffs") : CString("Segelflug"), std::begin(kGlider),
              std::end(kGlider), 1);
@@ -172,6 +176,18 @@ bool CDlgSettingsPageOffset::OnSetActive()
         QvUi::Show(this, {1908, 1549, 1330, 1662, 1337, 1663, 1339}, sheet->UsesIfr());
         QvUi::Show(this, {1909, 1555, 1557, 1559, 1561, 1563, 1565}, sheet->UsesGlider());
         QvUi::Show(this, {1673, 1359}, sheet->UsesPicUs());
+        // Night alone stands beside the first group; with IFR or glider it
+        // opens the middle row.
+        const bool nightBeside = sheet->UsesNight() && !sheet->UsesIfr() && !sheet->UsesGlider();
+        if (nightBeside != m_nightBeside)
+        {
+            m_nightBeside = nightBeside;
+            (nightBeside ? m_middleRow : m_firstRow)->Detach(m_nightGroup);
+            if (nightBeside)
+                m_firstRow->Add(m_nightGroup, 0, wxEXPAND | wxALL, 4);
+            else
+                m_middleRow->Insert(0, m_nightGroup, 0, wxEXPAND | wxALL, 4);
+        }
         Layout();
     }
     return CKxPropertyPage::OnSetActive();

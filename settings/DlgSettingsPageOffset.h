@@ -7,6 +7,7 @@
 #include <memory>
 
 class CKxTimeCtrl;
+class wxSizer;
 
 class CDlgSettingsPageOffset : public CKxPropertyPage
 {
@@ -37,4 +38,8 @@ public:
 
 private:
     std::array<std::unique_ptr<CKxTimeCtrl>, FieldCount> m_times;
+    wxSizer* m_firstRow = nullptr;
+    wxSizer* m_middleRow = nullptr;
+    wxSizer* m_nightGroup = nullptr;
+    bool m_nightBeside = false;
 };

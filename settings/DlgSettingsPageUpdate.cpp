@@ -13,7 +13,7 @@
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
@@ -55,11 +55,19 @@ bool CDlgSettingsPageUpdate::OnInitDialog()
     wxWindow* box = group->GetStaticBox();
     group->Add(QvUi::Check(box, IDC_SET_UPDATE_AUTO, T(5204)), 0, wxALL, 3);
     auto* grid = new wxFlexGridSizer(3, wxSize(4, 4));
-    auto* interval = new wxSpinCtrl(box, IDC_SET_UPDATE_INTERVAL, wxString(), wxDefaultPosition, wxSize(70, -1),
-                                    wxSP_ARROW_KEYS, 0, 99, 1);
-    QvUi::Row(grid, QvUi::Label(box, 1887, T(6338)), interval,
-              QvUi::Choice(box, IDC_SET_UPDATE_UNIT,
-                           {DeEn("Tag(e)", "Day(s)"), DeEn("Woche(n)", "Week(s)"), DeEn("Monat(e)", "Month(s)")}));
+    // A text with its spin button: a typed number is taken as it stands and
+    // checked on Finish; the button steps within 0-99.
+    auto* intervalRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* interval = QvUi::Edit(box, IDC_SET_UPDATE_INTERVAL, 3);
+    auto* spin = new wxSpinButton(box, 1889, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    spin->SetRange(0, 99);
+    intervalRow->Add(interval, 1, wxEXPAND);
+    intervalRow->Add(spin, 0, wxEXPAND);
+    grid->Add(QvUi::Label(box, 1887, T(6338)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    grid->Add(intervalRow, 0, wxALL, 3);
+    grid->Add(QvUi::Choice(box, IDC_SET_UPDATE_UNIT,
+                           {DeEn("Tag(e)", "Day(s)"), DeEn("Woche(n)", "Week(s)"), DeEn("Monat(e)", "Month(s)")}),
+              0, wxALL, 3);
     QvUi::Row(grid, QvUi::Label(box, 1891, T(5205)), QvUi::Edit(box, IDC_SET_UPDATE_LAST, 0, wxTE_READONLY));
     QvUi::Row(grid, QvUi::Label(box, 1893, T(5206)), QvUi::DatePicker(box, IDC_SET_UPDATE_NEXT));
     group->Add(grid, 0, wxALL, 3);
@@ -73,18 +81,21 @@ bool CDlgSettingsPageUpdate::OnInitDialog()
         Automatic = QvUi::IsChecked(this, IDC_SET_UPDATE_AUTO);
         EnableUpdateControls();
     });
-    interval->Bind(wxEVT_SPINCTRL, [this, interval](wxSpinEvent&) {
-        if (!Initialised)
-            return;
-        Interval = interval->GetValue();
-        UpdateNextCheck();
+    spin->Bind(wxEVT_SPIN, [this, interval](wxSpinEvent& event) {
+        const int position = event.GetPosition();
+        if (position >= 0 && position <= 99)
+        {
+            Interval = position;
+            interval->ChangeValue(wxString::Format("%d", position));
+            UpdateNextCheck();
+        }
     });
-    interval->Bind(wxEVT_TEXT, [this, interval](wxCommandEvent&) {
+    interval->Bind(wxEVT_TEXT, [this, interval, spin](wxCommandEvent&) {
         if (!Initialised)
             return;
-        long value = 0;
-        interval->GetTextValue().ToLong(&value);
-        Interval = static_cast<int>(value);
+        Interval = wxAtoi(interval->GetValue());
+        if (Interval >= 0 && Interval <= 99)
+            spin->SetValue(Interval);
         UpdateNextCheck();
     });
     FindWindow(IDC_SET_UPDATE_UNIT)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
@@ -117,20 +128,19 @@ bool CDlgSettingsPageUpdate::DoDataExchange(bool save)
 {
     if (!FindWindow(IDC_SET_UPDATE_AUTO))
         return true;
-    auto* interval = static_cast<wxSpinCtrl*>(FindWindow(IDC_SET_UPDATE_INTERVAL));
     if (save)
     {
         Automatic = QvUi::IsChecked(this, IDC_SET_UPDATE_AUTO);
-        long value = 0;
-        interval->GetTextValue().ToLong(&value);
-        Interval = static_cast<int>(value);
+        Interval = wxAtoi(QvUi::GetText(this, IDC_SET_UPDATE_INTERVAL));
         Unit = QvUi::GetSelection(this, IDC_SET_UPDATE_UNIT);
         NextCheck = QvUi::GetDate(this, IDC_SET_UPDATE_NEXT);
     }
     else
     {
         QvUi::SetChecked(this, IDC_SET_UPDATE_AUTO, Automatic);
-        interval->SetValue(Interval);
+        QvUi::SetText(this, IDC_SET_UPDATE_INTERVAL, wxString::Format("%d", Interval));
+        if (auto* spin = dynamic_cast<wxSpinButton*>(FindWindow(1889)); spin && Interval >= 0 && Interval <= 99)
+            spin->SetValue(Interval);
         QvUi::SetSelection(this, IDC_SET_UPDATE_UNIT, Unit);
         QvUi::SetDate(this, IDC_SET_UPDATE_NEXT, NextCheck);
     }

@@ -17,7 +17,8 @@ void QvFilterDatesFor(int dateSelect, int count, int unit, const COleDateTime& e
     switch (dateSelect)
     {
     case 0:
-        from = earliest;
+        // An empty list starts today.
+        from = earliest.GetStatus() == COleDateTime::valid ? earliest : today;
         to = today;
         break;
     case 1:

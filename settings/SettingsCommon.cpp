@@ -74,7 +74,7 @@ COleDateTime QueryDate(CKxDbConnection* connection, const CString& sql)
     {
         CKxDbCommand cmd(connection, sql);
         CKxDbRecordset* rs = cmd.ExecuteWithResult();
-        if (rs->HasRecord())
+        if (rs->HasRecord() && rs->GetValue(0).vt != VT_NULL)
             rs->FillValueDateTime(0, date);
     }
     catch (...)

@@ -45,6 +45,7 @@ public:
     };
 
     explicit CLogList(CQuillavenDoc* document);
+    void SetDocument(CQuillavenDoc* document) { m_document = document; }
 
     // Reads the eight type-presence flags (all false without a database).
     // Throws the database layer's text on a failing statement.

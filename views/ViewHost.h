@@ -61,6 +61,8 @@ public:
     virtual void ShowHelp(const wxString& file, const wxString& anchor) = 0;
     // The view of a folder (32891-32898), or null when none is registered.
     virtual IQvView* GetView(int folderId) = 0;
+    // The active list view, or null.
+    virtual IQvView* GetActiveView() const { return nullptr; }
 };
 
 void QvSetMainWindow(IQvMainWindow* mainWindow);

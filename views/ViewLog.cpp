@@ -139,6 +139,7 @@ CString CViewLog::GetDescription()
 void CViewLog::OnUpdate()
 {
     CKxListCtrl* list = GetList();
+    m_logList.SetDocument(Document());
     try
     {
         m_logList.ReadTypePresence();

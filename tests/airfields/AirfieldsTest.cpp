@@ -115,7 +115,7 @@ TEST_F(AirfieldsTest, BrokenFilesLoadWhatCameBefore)
     } cases[] = {
         {"other version", Xml(kItems, "1.1"), 0},
         {"no version", "<airfields>" + std::string(kItems) + "</airfields>", 0},
-        {"unknown element", Xml(std::string(kItems) + "<runway name=\"x\"/>\n<item name=\"Late\" icao=\"EDDL\" lat=\"51\" lon=\"6\"/>\n"), 4},
+        {"unknown element", Xml(std::string(kItems).append("<runway name=\"x\"/>\n<item name=\"Late\" icao=\"EDDL\" lat=\"51\" lon=\"6\"/>\n")), 4},
         {"element name case", Xml("<Item name=\"A\" icao=\"EDDA\" lat=\"1\" lon=\"1\"/>\n"), 0},
         {"item without name", Xml("<item name=\"A\" icao=\"EDDA\" lat=\"1\" lon=\"1\"/>\n<item name=\"\" icao=\"EDDB\" lat=\"1\" lon=\"1\"/>\n"), 1},
         {"item without lat", Xml("<item name=\"A\" icao=\"EDDA\" lon=\"1\"/>\n"), 0},

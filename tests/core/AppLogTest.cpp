@@ -72,7 +72,9 @@ TEST(AppLog, EightBitTextWithoutLimit)
     out.str("");
     const wxString longText(wxUniChar('a'), 2000);
     log.Write(0, "", 0, "", "%s|", longText);
-    EXPECT_EQ(out.str(), std::string(2000, 'a') + "|\r\n");
+    std::string expected(2000, 'a');
+    expected += "|\r\n";
+    EXPECT_EQ(out.str(), expected);
     // A "%" in text written as it is stays.
     out.str("");
     log.WriteText(0, "", 0, "", "BackupPath: /x/100%d.zip");

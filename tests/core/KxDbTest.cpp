@@ -1,5 +1,6 @@
 #include "core/KxDb.h"
 #include "core/KxDbFiles.h"
+#include "core/KxDbOrder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -877,6 +878,41 @@ TEST_F(DbTest, PreparedCommandReportsFailuresAndGoesOn)
     insert.BindString(1, "d", false);
     EXPECT_TRUE(insert.Execute());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM F").lVal, 3);
+}
+
+// The terms of an ORDER BY as a SELECT list: split outside parentheses,
+// quotes and brackets, directions dropped; a collation or NULLS clause is
+// not followed in memory.
+TEST(KxDbOrderKeys, ReadsTheTermsOfAnOrder)
+{
+    const struct
+    {
+        const char* order;
+        bool usable;
+        const char* list;
+        bool endsWithId; // with the table T
+    } cases[] = {
+        {"Name", true, ", Name", false},
+        {"Log.OffBlockTime,Log.TakeOffTime,Log.Id", true, ", Log.OffBlockTime, Log.TakeOffTime, Log.Id", false},
+        {"Country DESC, Name asc ,Id", true, ", Country, Name, Id", true},
+        {"IIF(a,'x,y',[b,c]) DESC,T.Id DESC", true, ", IIF(a,'x,y',[b,c]), T.Id", true},
+        {"Descent", true, ", Descent", false},
+        {"Name COLLATE BINARY", false, "", false},
+        {"Name NULLS LAST", false, "", false},
+        {"Name,", false, "", false},
+        {"Other.Id", true, ", Other.Id", false},
+    };
+    for (const auto& c : cases)
+    {
+        CString list;
+        EXPECT_EQ(CKxDbOrderKeys::SelectList(c.order, list), c.usable) << c.order;
+        if (c.usable)
+        {
+            EXPECT_EQ(list, c.list) << c.order;
+        }
+        EXPECT_EQ(CKxDbOrderKeys::EndsWithId(c.order, "T"), c.endsWithId) << c.order;
+    }
+    EXPECT_TRUE(CKxDbOrderKeys::EndsWithId("Log.OffBlockTime,Log.Id", "Log"));
 }
 
 // ---------------------------------------------------------------- files

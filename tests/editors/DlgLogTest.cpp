@@ -299,3 +299,33 @@ TEST_F(DlgLogTest, ImportedFlightFillsTheNewEntry)
     // Nothing near and no reference data: no airfield.
     EXPECT_EQ(CGpsAirfield("", 10.0, 10.0).FindAirfield(doc.get(), true), nullptr);
 }
+
+TEST_F(DlgLogTest, AirfieldNamesCompleteWhileTypingButNotAfterBackspace)
+{
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    auto* from = static_cast<wxTextCtrl*>(Control(sheet, QvPageGeneral, IDC_LOG_FROM));
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.SetEventObject(from);
+    key.m_keyCode = 'A';
+    from->GetEventHandler()->ProcessEvent(key);
+    // Typing "a" after "Fr".
+    from->ChangeValue("Fr");
+    from->SetInsertionPointEnd();
+    from->WriteText("a");
+    Pump();
+    EXPECT_EQ(from->GetValue(), "Frankfurt");
+    long start = 0;
+    long end = 0;
+    from->GetSelection(&start, &end);
+    EXPECT_EQ(start, 3);
+    EXPECT_EQ(end, 9);
+    EXPECT_EQ(sheet.GetGeneralPage()->GetDeparture()->GetId(), fra);
+    // Backspace removes the completed part without completing again.
+    key.m_keyCode = WXK_BACK;
+    from->GetEventHandler()->ProcessEvent(key);
+    from->Remove(3, 9);
+    Pump();
+    EXPECT_EQ(from->GetValue(), "Fra");
+}

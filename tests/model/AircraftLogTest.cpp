@@ -334,8 +334,9 @@ TEST_F(AircraftLogTest, ExchangeItems)
                                decimal->GetId())
                   .utf8_string(),
               ExportItem(*decimal));
+    // A remark is marked as one, so that an import keeps it a remark.
     CAircraftLog* line = Add(true, false, false, Day(6, 3), Day(6, 3), 0, 0, -1, -1, -1, "Oil");
-    EXPECT_EQ(wxString::Format("<item id=\"%ld\" date=\"2024-06-03\"><aircraft>D-EABC</aircraft><type>C172</type>"
+    EXPECT_EQ(wxString::Format("<item id=\"%ld\" comment=\"1\" date=\"2024-06-03\"><aircraft>D-EABC</aircraft><type>C172</type>"
                                "<note>Oil</note></item>",
                                line->GetId())
                   .utf8_string(),

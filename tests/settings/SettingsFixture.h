@@ -36,6 +36,7 @@ protected:
 
     void TearDown() override
     {
+        QvStopAppLog();   // a test may have switched the log on
         QvApp::SetDocument(nullptr);
         doc.reset();
         QvSettingsHost() = CQvSettingsHost();

@@ -147,6 +147,18 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     EXPECT_TRUE(log->FindWindow(IDC_SET_OFFSET_START)->IsShown());
     Click(log, IDC_SET_BLOCK, false);
     EXPECT_FALSE(log->FindWindow(IDC_SET_OFFSET_START)->IsShown());
+    // Help opens the page's topic at its anchor.
+    CString helpFile, helpAnchor;
+    QvSettingsHost().showHelp = [&](const CString& file, const CString& anchor) {
+        helpFile = file;
+        helpAnchor = anchor;
+    };
+    sheet.SetActivePage(1);
+    wxCommandEvent help(wxEVT_BUTTON, KX_ID_HELP);
+    help.SetEventObject(sheet.GetButton(KX_ID_HELP));
+    sheet.GetButton(KX_ID_HELP)->GetEventHandler()->ProcessEvent(help);
+    EXPECT_EQ(helpFile, "FirstStepsSettingsAssi.htm");
+    EXPECT_EQ(helpAnchor, "quillaven");
     // An empty name keeps the sheet open on the Owner page.
     SetEdit(sheet.GetPage(0), IDC_SET_NAME, "  ");
     sheet.SetActivePage(4);
@@ -159,6 +171,31 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     EXPECT_EQ(sheet.GetReturnCode(), IDOK);
     EXPECT_EQ(Value("SELECT Name FROM Settings"), "Jean");
     EXPECT_EQ(Value("SELECT HasBlockTime FROM Settings"), "0");
+}
+
+TEST_F(SettingsWindowTest, OffsetGroupsFollowTheRatings)
+{
+    OpenLogbook();
+    Exec("UPDATE Settings SET HasRatingNight=1,HasRatingIfr=0,HasRatingGlider=0");
+    doc->GetSettings()->Load(Connection());
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    sheet.SetActivePage(4);
+    Pump();
+    wxWindow* offsets = sheet.GetPage(4);
+    // Night alone stands beside the first group.
+    EXPECT_TRUE(offsets->FindWindow(1907)->IsShown());
+    EXPECT_FALSE(offsets->FindWindow(1908)->IsShown());
+    EXPECT_EQ(offsets->FindWindow(1907)->GetPosition().y, offsets->FindWindow(1906)->GetPosition().y);
+    // With IFR the night group opens the middle row.
+    sheet.SetActivePage(0);
+    Click(sheet.GetPage(0), IDC_SET_RATING_IFR, true);
+    sheet.SetActivePage(4);
+    Pump();
+    EXPECT_TRUE(offsets->FindWindow(1908)->IsShown());
+    EXPECT_GT(offsets->FindWindow(1907)->GetPosition().y, offsets->FindWindow(1906)->GetPosition().y);
+    EXPECT_EQ(offsets->FindWindow(1907)->GetPosition().y, offsets->FindWindow(1908)->GetPosition().y);
 }
 
 TEST_F(SettingsWindowTest, WelcomeWizardSwitchesLanguageAtOnce)

@@ -5,6 +5,7 @@
 
 #include "core/Translator.h"
 #include "model/LogFilter.h"
+#include "views/QuillavenView.h"
 
 #include <functional>
 
@@ -348,4 +349,29 @@ TEST_F(LogListTest, SimulatorAndFunctionTimeFollowTheSettings)
         rs->FillValueLong(0, value, 0);
         EXPECT_EQ(value, c.value) << c.settings << " total " << c.total;
     }
+}
+
+TEST(LogCellLines, EmptyLinesDropAndLinesJoin)
+{
+    const struct
+    {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"one", "one"},
+        {"one\r\ntwo", "one, two"},
+        {"one\r\n\r\n\r\ntwo", "one, two"},
+        {"one\r\n\r\n\r\n\r\ntwo\r\n", "one, two, "},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QvJoinCellLines(c.text), c.shown) << c.text;
+}
+
+TEST(LogRowAfterRemoval, TheRowThatTookItsPlace)
+{
+    EXPECT_EQ(QvRowAfterRemoval(0, 3), 0);
+    EXPECT_EQ(QvRowAfterRemoval(2, 3), 2);
+    EXPECT_EQ(QvRowAfterRemoval(3, 3), 2);   // the last row went
+    EXPECT_EQ(QvRowAfterRemoval(0, 0), -1);  // the list is empty
 }

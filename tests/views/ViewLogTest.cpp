@@ -4,6 +4,7 @@
 #include "LogViewFixture.h"
 
 #include "core/Translator.h"
+#include "model/LogFilter.h"
 #include "ui/KxEvents.h"
 #include "ui/KxInputs.h"
 #include "ui/KxListCtrl.h"
@@ -241,4 +242,76 @@ TEST_F(ViewLogTest, RowImagesForAltitudeAndGpsData)
     Configure("IsOskarActive=1");
     EXPECT_EQ(view->GetItemImage(0), 2);
     EXPECT_EQ(view->GetItemImage(99), 0);
+}
+
+TEST_F(ViewLogTest, TooltipsOnlyForCutOffCellsAndNoTextInHiddenColumns)
+{
+    Exec("UPDATE Log SET Comment='first line' || char(13) || char(10) || 'second line' WHERE Id=1");
+    Exec("UPDATE Log SET Comment='short' WHERE Id=2");
+    Exec("UPDATE Log SET Comment='" + CString('x', 300) + "' WHERE Id=3");
+    doc->GetLogData()->Requery();
+    view->OnUpdate();
+    const int note = ColumnOf(21);
+    List()->SetColumnWidth(note, 200);
+    EXPECT_EQ(view->GetToolTipText(0, note), "first line\r\nsecond line");
+    EXPECT_EQ(view->GetToolTipText(1, note), "");
+    EXPECT_EQ(view->GetToolTipText(2, note), CString('x', 300));
+
+    CKxNotifyEvent ask(KXLN_GETDISPINFO, IDC_VIEW_LIST, List());
+    ask.SetIndex(0);
+    ask.SetValue(note);
+    KxSendNotify(view, ask);
+    EXPECT_EQ(ask.GetText(), "first line, second line");
+    List()->SetColumnWidth(note, 0);
+    CKxNotifyEvent hidden(KXLN_GETDISPINFO, IDC_VIEW_LIST, List());
+    hidden.SetIndex(0);
+    hidden.SetValue(note);
+    KxSendNotify(view, hidden);
+    EXPECT_EQ(hidden.GetText(), "");
+}
+
+TEST_F(ViewLogTest, AltitudeChartNeedsTwoSamplesAboveGround)
+{
+    Exec("INSERT INTO LogAltitudes(LogId,Pos,Altitude) VALUES(1,1,0),(1,2,0),(2,1,300),(2,2,500),(3,1,400)");
+    Exec("UPDATE Log SET AltitudesCount=2 WHERE Id IN (1,2)");
+    Exec("UPDATE Log SET AltitudesCount=1 WHERE Id=3");
+    doc->GetLogData()->Requery();
+    view->OnUpdate();
+    const struct
+    {
+        int row;
+        bool enabled;
+    } cases[] = {{0, false} /* all samples 0 */, {1, true}, {2, false} /* one sample */, {3, false}};
+    for (const auto& c : cases)
+    {
+        List()->SelectItem(c.row);
+        EXPECT_EQ(view->CanShowAltitudeChart(0), c.enabled) << c.row;
+        EXPECT_FALSE(view->CanShowAltitudeChart(1)) << c.row;   // no GPS positions
+    }
+}
+
+TEST_F(ViewLogTest, ANewEntryTheFilterHidesAsksToSwitchTheFilterOff)
+{
+    CLogFilter filter;
+    filter.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, glider, -1, -1, -1, -1, -1, -1, -1, -1,
+                     0, 999, CString(), -1, -1, -1);
+    view->SetFilter(&filter);
+    ASSERT_EQ(List()->GetItemCount(), 2);
+    List()->SelectItem(1);
+    InstallEditor(COleDateTime(2024, 5, 5, 0, 0, 0));   // the C172: hidden by the filter
+    answers = {IDNO};
+    asked.clear();
+    view->RunCommand(ID_ENTRY_NEW);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], CTranslator::GetText(IDS_FILTER_OFF_QUESTION));
+    EXPECT_EQ(List()->GetItemCount(), 2);
+    EXPECT_EQ(doc->GetLogData()->GetFilter(), &filter);
+
+    answers = {IDYES};
+    view->RunCommand(ID_ENTRY_NEW);
+    EXPECT_EQ(doc->GetLogData()->GetFilter(), nullptr);
+    EXPECT_EQ(List()->GetItemCount(), 6);
+    ASSERT_GE(view->GetSelectedRow(), 0);
+    EXPECT_EQ(doc->GetLogData()->GetAt(view->GetSelectedRow())->GetFlightDate(), COleDateTime(2024, 5, 5, 0, 0, 0));
+    view->SetFilter(nullptr);
 }

@@ -1,0 +1,769 @@
+#include "exchange/DlgImport.h"
+
+#include "core/KxConfig.h"
+#include "core/KxDb.h"
+#include "core/KxSecretStore.h"
+#include "core/Translator.h"
+#include "exchange/ExchangeIds.h"
+#include "model/AppAccess.h"
+#include "model/QuillavenDoc.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Seams.h"
+#include "ui/KxEdit.h"
+#include "ui/KxIconButton.h"
+#include "ui/UiIds.h"
+#include "views/ViewHost.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace
+{
+CKxConfig* g_config = nullptr;
+IKxSecretStore* g_secrets = nullptr;
+CKxInternetConnection* g_connection = nullptr;
+
+// Without a store of the program's own the password is not remembered.
+class NoSecretStore : public IKxSecretStore
+{
+public:
+    bool IsAvailable() override { return false; }
+    bool Store(const wxString&, const wxString&) override { return false; }
+    bool Lookup(const wxString&, wxString&) override { return false; }
+    bool Remove(const wxString&) override { return true; }
+};
+
+CString Lang(const char* english, const char* german)
+{
+    return CTranslator::GetLanguage() == CTranslator::English ? wxString::FromUTF8(english)
+                                                              : wxString::FromUTF8(german);
+}
+
+CString Text(unsigned id) { return CTranslator::GetText(id); }
+
+CQuillavenDoc* Doc() { return QvApp::GetDocument(); }
+
+// Whether an aircraft keeps an aircraft log by hand (not fed automatically).
+bool HasManualAircraftLog(CQuillavenDoc* doc)
+{
+    if (!doc || !doc->GetSettings()->IsModuleActive(CQuillavenDoc::ModuleAircraftLog))
+        return false;
+    try
+    {
+        CKxDbCommand cmd(doc->GetConnection(), "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM Aircraft WHERE "
+                                               "HasLog=1 AND AutoLogDate IS NULL)");
+        return cmd.ExecuteWithResult()->HasRecord();
+    }
+    catch (const CString&)
+    {
+        return false;
+    }
+}
+
+// Which kinds the wizard offers: the aircraft log only where one is kept by
+// hand, costs only while they are switched on.
+bool KindOffered(CQuillavenDoc* doc, int kind)
+{
+    if (kind == KindAircraftLog)
+        return HasManualAircraftLog(doc);
+    if (kind == KindCost)
+        return doc && doc->GetSettings()->IsCostActive();
+    return true;
+}
+
+wxTextCtrl* ReadOnlyEdit(wxWindow* parent, int id, int width)
+{
+    return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
+}
+} // namespace
+
+void QvSetExchangeServices(CKxConfig* config, IKxSecretStore* secrets, CKxInternetConnection* connection)
+{
+    g_config = config;
+    g_secrets = secrets;
+    g_connection = connection;
+}
+
+void QvRegisterExchange(CKxConfig* config, IKxSecretStore* secrets)
+{
+    QvSetExchangeServices(config, secrets);
+    QvRegistry().importWizard = [](wxWindow* parent, int source) {
+        CDlgImport wizard(parent, source == 1 ? 1 : 0);
+        if (wizard.Create())
+            wizard.DoModal();
+    };
+}
+
+// ---------------------------------------------------------------------------
+// File page
+
+CDlgImportPageFile::CDlgImportPageFile() : CKxPropertyPage(IDD_IMPORT_FILE, true) {}
+
+bool CDlgImportPageFile::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, IDC_IMPORT_FILE_LABEL, Text(5006)), 0, wxALL, 8);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    PathEdit = new wxTextCtrl(this, IDC_IMPORT_PATH, Path);
+    row->Add(PathEdit, 1, wxALIGN_CENTER_VERTICAL);
+    BrowseButton = new CIconButton(this, IDC_IMPORT_BROWSE, wxString(), wxDefaultPosition, wxSize(24, 22));
+    BrowseButton->SetIcon(IDI_BROWSE);
+    BrowseButton->SetIconSize(12, 12);
+    row->Add(BrowseButton, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
+    sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    SetSizer(sizer);
+    PathEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnChangePath(); });
+    BrowseButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
+    return true;
+}
+
+bool CDlgImportPageFile::DoDataExchange(bool save)
+{
+    if (!PathEdit)
+        return true;
+    if (save)
+        Path = PathEdit->GetValue();
+    else
+        PathEdit->ChangeValue(Path);
+    return true;
+}
+
+bool CDlgImportPageFile::OnSetActive()
+{
+    CKxPropertyPage::OnSetActive();
+    OnChangePath();
+    return true;
+}
+
+void CDlgImportPageFile::OnChangePath()
+{
+    if (PathEdit)
+        Path = PathEdit->GetValue();
+    if (GetSheet())
+        GetSheet()->EnableButtons(KX_WIZBTN_NEXT, wxFileName::FileExists(Path));
+}
+
+void CDlgImportPageFile::OnBrowse()
+{
+    CString path = Path;
+    if (BrowseForPath(KX_BROWSE_OPEN, "XML-Import", path, Lang("Select import file", "Importdatei auswählen"),
+                      Text(6214), "xml", GetUserDataFolder(), true))
+        PathEdit->SetValue(path);
+    PathEdit->SetFocus();
+}
+
+bool CDlgImportPageFile::Validate()
+{
+    DoDataExchange(true);
+    if (!wxFileName::FileExists(Path))
+    {
+        KxMessageBox(wxString::Format(Lang("The file \"%s\" does not exist.", "Die Datei \"%s\" ist nicht vorhanden."),
+                                      Path),
+                     MB_ICONERROR);
+        PathEdit->SetFocus();
+        return false;
+    }
+    CQuillavenImportInfo check(0, nullptr, nullptr);
+    CString error;
+    if (!check.ParseFile(Path, error))
+    {
+        KxMessageBox(error, MB_ICONERROR);
+        PathEdit->SetFocus();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Select page
+
+CDlgImportPageSelect::CDlgImportPageSelect() : CKxPropertyPage(IDD_IMPORT_SELECT, false) {}
+
+bool CDlgImportPageSelect::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, IDC_IMPORT_APPLICATION_LABEL, Text(6215)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
+             8);
+    CreatorEdit = ReadOnlyEdit(this, IDC_IMPORT_CREATOR, 260);
+    row->Add(CreatorEdit, 1);
+    sizer->Add(row, 0, wxEXPAND | wxALL, 8);
+    sizer->Add(new wxStaticText(this, IDC_IMPORT_SELECT_LABEL, Text(4995)), 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    // Rows that are not in use are left out; the rows below move up.
+    CQuillavenDoc* doc = Doc();
+    for (int kind = 0; kind < KindCount; ++kind)
+    {
+        Boxes[kind] = new wxCheckBox(this, IDC_IMPORT_KIND[kind], Text(QvImportKindTextId(kind)));
+        Boxes[kind]->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnKindClicked(); });
+        sizer->Add(Boxes[kind], 0, wxLEFT | wxBOTTOM, 8);
+        if (!KindOffered(doc, kind))
+            Boxes[kind]->Hide();
+    }
+    SetSizer(sizer);
+    return true;
+}
+
+bool CDlgImportPageSelect::OnSetActive()
+{
+    CKxPropertyPage::OnSetActive();
+    auto* sheet = static_cast<CDlgImport*>(GetSheet());
+    const CString& path = sheet->FilePage->Path;
+    if (AnalysedPath != path)
+    {
+        AnalysedPath = path;
+        std::fill(std::begin(Counts), std::end(Counts), 0);
+        CQuillavenImportInfo counter(0, nullptr, nullptr);
+        CString error;
+        if (!counter.ParseFile(path, error))
+        {
+            KxMessageBox(error, MB_ICONERROR, 0, Lang("Analyse XML file", "XML-Datei analysieren"));
+            CreatorEdit->ChangeValue(wxString());
+            for (int kind = 0; kind < KindCount; ++kind)
+            {
+                Selected[kind] = 0;
+                Boxes[kind]->SetValue(false);
+                Boxes[kind]->Disable();
+            }
+        }
+        else
+        {
+            CQuillavenDoc* doc = Doc();
+            CreatorEdit->ChangeValue(counter.GetCreator());
+            for (int kind = 0; kind < KindCount; ++kind)
+            {
+                Counts[kind] = counter.GetCount(kind);
+                CString caption = Text(QvImportKindTextId(kind));
+                if (Counts[kind] > 0)
+                    caption << " (" << Counts[kind] << ")";
+                Boxes[kind]->SetLabel(caption);
+                const bool offered = KindOffered(doc, kind) && Counts[kind] > 0;
+                Selected[kind] = offered ? 1 : 0;
+                Boxes[kind]->Enable(offered);
+                Boxes[kind]->SetValue(offered);
+            }
+            Layout();
+        }
+    }
+    UpdateButtons();
+    return true;
+}
+
+void CDlgImportPageSelect::OnKindClicked()
+{
+    for (int kind = 0; kind < KindCount; ++kind)
+        Selected[kind] = Boxes[kind]->GetValue() ? 1 : 0;
+    UpdateButtons();
+}
+
+void CDlgImportPageSelect::UpdateButtons()
+{
+    bool any = false;
+    for (int selected : Selected)
+        any = any || selected != 0;
+    GetSheet()->EnableButtons(KX_WIZBTN_NEXT, false);
+    GetSheet()->EnableButtons(KX_WIZBTN_FINISH, any);
+}
+
+// ---------------------------------------------------------------------------
+// Login page and domain dialog
+
+CDlgImportPageLogin::CDlgImportPageLogin() : CKxPropertyPage(IDD_IMPORT_LOGIN, true) {}
+
+bool CDlgImportPageLogin::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    DomainLabel = new CLabel(this, IDC_LOGIN_DOMAIN, Domain);
+    DomainLabel->SetTextColor(wxColour(0, 0, 255)).SetFontUnderline(true).SetLink(true, false);
+    DomainLabel->SetLinkCursor(wxCursor(wxCURSOR_HAND));
+    DomainLabel->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) {
+        wxMenu menu;
+        menu.Append(ID_CHANGE_DOMAIN, Text(4503));
+        menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnChangeDomain(); }, ID_CHANGE_DOMAIN);
+        PopupMenu(&menu, DomainLabel->GetPosition() + wxPoint(0, DomainLabel->GetSize().y));
+    });
+    sizer->Add(DomainLabel, 0, wxALL, 8);
+    auto* grid = new wxFlexGridSizer(2, 4, 8);
+    grid->AddGrowableCol(1);
+    grid->Add(new wxStaticText(this, IDC_LOGIN_USER_LABEL, Text(6349)), 0, wxALIGN_CENTER_VERTICAL);
+    UserEdit = new wxTextCtrl(this, IDC_LOGIN_USER, User);
+    grid->Add(UserEdit, 1, wxEXPAND);
+    grid->Add(new wxStaticText(this, IDC_LOGIN_PASSWORD_LABEL, Text(6350)), 0, wxALIGN_CENTER_VERTICAL);
+    PasswordEdit = new wxTextCtrl(this, IDC_LOGIN_PASSWORD, Password, wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+    grid->Add(PasswordEdit, 1, wxEXPAND);
+    sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    auto* modeLabel = new wxStaticText(this, IDC_LOGIN_MODE_LABEL, Text(5007));
+    ModeLog = new wxRadioButton(this, IDC_LOGIN_MODE_LOG, Text(6099), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    ModeAircraftLog = new wxRadioButton(this, IDC_LOGIN_MODE_AIRCRAFT_LOG, Text(6319));
+    sizer->Add(modeLabel, 0, wxALL, 8);
+    sizer->Add(ModeLog, 0, wxLEFT | wxBOTTOM, 8);
+    sizer->Add(ModeAircraftLog, 0, wxLEFT | wxBOTTOM, 8);
+    auto* aircraftLabel = new wxStaticText(this, IDC_LOGIN_AIRCRAFT_LABEL, Text(6106));
+    AircraftCombo = new CKxComboBox(true);
+    AircraftCombo->Create(this, IDC_LOGIN_AIRCRAFT, wxDefaultPosition, wxSize(200, -1), wxCB_DROPDOWN | wxCB_READONLY);
+    auto* aircraftRow = new wxBoxSizer(wxHORIZONTAL);
+    aircraftRow->Add(aircraftLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    aircraftRow->Add(AircraftCombo, 0);
+    sizer->Add(aircraftRow, 0, wxLEFT, 8);
+    modeLabel->Show(AircraftCount >= 1);
+    ModeLog->Show(AircraftCount >= 1);
+    ModeAircraftLog->Show(AircraftCount >= 1);
+    aircraftLabel->Show(AircraftCount >= 2);
+    AircraftCombo->Show(AircraftCount >= 2);
+    SetSizer(sizer);
+    UserEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); });
+    PasswordEdit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateButtons(); });
+    RefreshDomain();
+    if (AircraftCount > 0)
+        FillAircraft();
+    DoDataExchange(false);
+    UpdateButtons();
+    return true;
+}
+
+bool CDlgImportPageLogin::OnSetActive()
+{
+    CKxPropertyPage::OnSetActive();
+    UpdateButtons();
+    return true;
+}
+
+bool CDlgImportPageLogin::DoDataExchange(bool save)
+{
+    if (!UserEdit)
+        return true;
+    if (save)
+    {
+        User = UserEdit->GetValue();
+        Password = PasswordEdit->GetValue();
+        ImportMode = AircraftCount >= 1 && ModeAircraftLog->GetValue() ? 1 : 0;
+        AircraftId = AircraftCombo->GetSelectedItemData();
+    }
+    else
+    {
+        UserEdit->ChangeValue(User);
+        PasswordEdit->ChangeValue(Password);
+        (ImportMode == 1 ? ModeAircraftLog : ModeLog)->SetValue(true);
+    }
+    return true;
+}
+
+void CDlgImportPageLogin::FillAircraft()
+{
+    CQuillavenDoc* doc = Doc();
+    try
+    {
+        CKxDbCommand cmd(
+            doc->GetConnection(),
+            "SELECT Id,TailNumber FROM Aircraft WHERE IsActive=1 AND Imei IS NOT NULL ORDER BY TailNumber");
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = -1;
+            CString tail;
+            rs->FillValueLong(0, id, -1);
+            rs->FillValueString(1, tail);
+            AircraftCombo->AddItem(static_cast<int>(id), tail);
+        }
+    }
+    catch (const CString& error)
+    {
+        KxMessageBox(error, MB_ICONERROR);
+    }
+    if (AircraftCombo->GetCount() > 0)
+        AircraftCombo->SetSelection(0);
+}
+
+void CDlgImportPageLogin::RefreshDomain()
+{
+    CString base;
+    if (!QvTrackingBaseUrl(Domain, base))
+        base.clear();
+    DomainLabel->SetText(Domain.empty() ? Lang("(no address)", "(keine Adresse)") : Domain);
+    DomainLabel->SetLinkUrl(base);
+    Layout();
+}
+
+void CDlgImportPageLogin::OnChangeDomain()
+{
+    CDlgDomain dialog(this);
+    if (dialog.ShowModal() == wxID_OK && g_config)
+    {
+        Domain = g_config->GetString("GPS Tracking System", "Domain", CString());
+        RefreshDomain();
+    }
+}
+
+void CDlgImportPageLogin::UpdateButtons()
+{
+    CString user = UserEdit->GetValue(), password = PasswordEdit->GetValue();
+    GetSheet()->EnableButtons(KX_WIZBTN_FINISH,
+                              !user.Trim(true).Trim(false).empty() && !password.Trim(true).Trim(false).empty());
+}
+
+bool CDlgImportPageLogin::Validate()
+{
+    DoDataExchange(true);
+    if (!CheckText(IDC_LOGIN_USER, User, 20, false, Text(6349)) ||
+        !CheckText(IDC_LOGIN_PASSWORD, Password, 20, false, Text(6350)))
+        return false;
+    // No preset service: the address is asked for first.
+    CString base;
+    if (!QvTrackingBaseUrl(Domain, base))
+    {
+        KxMessageBox(wxString::Format(Lang("Please enter %s.", "Bitte geben Sie %s ein."), "Domain"), MB_ICONERROR);
+        OnChangeDomain();
+        return QvTrackingBaseUrl(Domain, base);
+    }
+    return true;
+}
+
+CDlgDomain::CDlgDomain(wxWindow* parent) : CKxDialog(IDD_DOMAIN, parent, CTranslator::GetPlainText(4503))
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    Edit = new wxTextCtrl(this, IDC_DOMAIN_EDIT,
+                          g_config ? g_config->GetString("GPS Tracking System", "Domain", CString()) : CString(),
+                          wxDefaultPosition, wxSize(300, -1));
+    sizer->Add(Edit, 0, wxEXPAND | wxALL, 10);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    buttons->Add(ok, 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, wxID_CANCEL, Text(6000)), 0);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(sizer);
+    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (OnOK())
+            EndModal(wxID_OK);
+    });
+}
+
+bool CDlgDomain::OnOK()
+{
+    CString text = Edit->GetValue();
+    if (!CheckText(IDC_DOMAIN_EDIT, text, 255, false, "Domain"))
+        return false;
+    CString base;
+    if (!QvTrackingBaseUrl(text, base))
+    {
+        KxMessageBox(Lang("Please enter a host name, optionally with a port and \"https://\" or \"http://\" before "
+                          "it; paths, queries and user names are not accepted.",
+                          "Bitte geben Sie einen Rechnernamen ein, wahlweise mit Port und \"https://\" oder "
+                          "\"http://\" davor; Pfade, Abfragen und Benutzernamen werden nicht angenommen."),
+                     MB_ICONERROR);
+        Edit->SetFocus();
+        return false;
+    }
+    if (g_config)
+        g_config->SetString("GPS Tracking System", "Domain", text);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Status page
+
+CDlgImportPageStatus::CDlgImportPageStatus() : CKxPropertyPage(IDD_IMPORT_STATUS, false) {}
+
+bool CDlgImportPageStatus::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    Info = new wxStaticText(this, IDC_IMPORT_STATUS_INFO, wxString(), wxDefaultPosition, wxSize(400, 36));
+    sizer->Add(Info, 0, wxALL | wxEXPAND, 8);
+    auto* grid = new wxFlexGridSizer(3, 2, 12);
+    grid->Add(new wxStaticText(this, wxID_ANY, wxString()));
+    grid->Add(new wxStaticText(this, IDC_IMPORT_STATUS_NEW_HEAD[0], Text(6283)));
+    grid->Add(new wxStaticText(this, IDC_IMPORT_STATUS_CHANGED_HEAD[0], Text(6284)));
+    CQuillavenDoc* doc = Doc();
+    for (int kind = 0; kind < KindCount; ++kind)
+    {
+        Labels[kind] = new wxStaticText(this, IDC_IMPORT_STATUS_LABEL[kind], Text(QvImportKindTextId(kind)));
+        NewEdits[kind] = ReadOnlyEdit(this, IDC_IMPORT_STATUS_NEW[kind], 60);
+        ChangedEdits[kind] = ReadOnlyEdit(this, IDC_IMPORT_STATUS_CHANGED[kind], 60);
+        grid->Add(Labels[kind], 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(NewEdits[kind]);
+        grid->Add(ChangedEdits[kind]);
+        if (!KindOffered(doc, kind))
+        {
+            Labels[kind]->Hide();
+            NewEdits[kind]->Hide();
+            ChangedEdits[kind]->Hide();
+        }
+    }
+    sizer->Add(grid, 0, wxLEFT | wxRIGHT, 8);
+    SetSizer(sizer);
+    return true;
+}
+
+bool CDlgImportPageStatus::OnSetActive()
+{
+    CKxPropertyPage::OnSetActive();
+    if (Options.AircraftLogSkipped)
+        Info->SetLabel(Text(5666));
+    else
+        Info->SetLabel(Text(Cancelled ? 5026 : 5025));
+    Info->Wrap(400);
+    for (int kind = 0; kind < KindCount; ++kind)
+    {
+        CString caption = Text(QvImportKindTextId(kind));
+        if (Options.Counts[kind].Read > 0)
+            caption << " (" << Options.Counts[kind].Read << ")";
+        Labels[kind]->SetLabel(caption);
+        NewEdits[kind]->ChangeValue(wxString::Format("%d", Options.Counts[kind].New));
+        ChangedEdits[kind]->ChangeValue(wxString::Format("%d", Options.Counts[kind].Changed));
+    }
+    Layout();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The wizard
+
+CDlgImport::CDlgImport(wxWindow* parent, int mode)
+    : CKxPropertySheet(CTranslator::GetPlainText(mode == 1 ? 6213 : 4491), parent), Mode(mode)
+{
+    SetShowHelpButton(false);
+    SetBackground(IDB_WIZARD_HEADER, mode == 1 ? IDI_IMPORT_TRACKING : IDI_IMPORT_FILE, 0, 0);
+    if (Mode == 0)
+    {
+        FilePage = new CDlgImportPageFile();
+        SelectPage = new CDlgImportPageSelect();
+        AddPage(FilePage, Text(6210), Text(4993));
+        AddPage(SelectPage, Text(6211), Text(4994));
+        ProgressPage = new CKxPropertyPageProgress(true);
+        AddPage(ProgressPage, Text(6310), Text(5194));
+    }
+    else
+    {
+        // The settings are read before the pages exist.
+        LoginPage = new CDlgImportPageLogin();
+        CQuillavenDoc* doc = Doc();
+        if (doc && doc->GetSettings()->IsModuleActive(CQuillavenDoc::ModuleAircraftLog))
+        {
+            try
+            {
+                CKxDbCommand cmd(doc->GetConnection(),
+                                 "SELECT COUNT(*) FROM Aircraft WHERE IsActive=1 AND Imei IS NOT NULL");
+                CKxDbRecordset* rs = cmd.ExecuteWithResult();
+                long count = 0;
+                if (rs->HasRecord())
+                    rs->FillValueLong(0, count, 0);
+                LoginPage->AircraftCount = static_cast<int>(count);
+            }
+            catch (const CString&)
+            {
+            }
+        }
+        NoSecretStore none;
+        if (g_config)
+            Settings.Load(*g_config, g_secrets ? *g_secrets : none, LoginPage->AircraftCount);
+        LoginPage->Domain = Settings.Domain;
+        LoginPage->User = Settings.User;
+        LoginPage->Password = Settings.Password;
+        LoginPage->ImportMode = Settings.ImportMode;
+        AddPage(LoginPage, Text(6212), Text(5177));
+        ProgressPage = new CKxPropertyPageProgress(true);
+        AddPage(ProgressPage, Text(6310), Text(5179));
+    }
+    StatusPage = new CDlgImportPageStatus();
+    AddPage(StatusPage, Text(6352), Text(5181));
+    SetFirstFinishPage(Mode == 0 ? 1 : 0);
+}
+
+CDlgImport::~CDlgImport() = default;
+
+CString CDlgImport::Caption() const { return CTranslator::GetPlainText(Mode == 1 ? 6213 : 4491); }
+
+bool CDlgImport::Create()
+{
+    if (!Build())
+        return false;
+    if (Mode == 1)
+    {
+        SaveCredentialsButton = new wxCheckBox(this, IDC_SAVE_CREDENTIALS, Text(6351));
+        SaveCredentialsButton->SetValue(Settings.Credentials);
+        if (wxButton* cancel = GetButton(KX_ID_CANCEL))
+        {
+            const wxSize client = GetClientSize();
+            const wxRect r = cancel->GetRect();
+            SaveCredentialsButton->SetPosition(wxPoint(client.x - r.GetRight(), r.y + 1));
+        }
+        ShowButtons(KX_WIZBTN_BACK | KX_WIZBTN_NEXT, false);
+    }
+    else
+    {
+        if (wxButton* back = GetButton(ID_WIZBACK))
+            back->SetLabel(Text(6161));
+        if (wxButton* next = GetButton(ID_WIZNEXT))
+            next->SetLabel(Text(6162));
+    }
+    if (wxButton* finish = GetButton(ID_WIZFINISH))
+        finish->SetLabel(Text(6353));
+    if (wxButton* cancel = GetButton(KX_ID_CANCEL))
+        cancel->SetLabel(Text(6000));
+    return true;
+}
+
+bool CDlgImport::IsLastPage() const
+{
+    // Finish (and Enter) starts the import from the Select or the Login page.
+    return GetActiveIndex() == (Mode == 0 ? 1 : 0);
+}
+
+bool CDlgImport::CanCancel()
+{
+    if (!Busy)
+        return true;
+    ProgressPage->Stop();
+    return false;
+}
+
+void CDlgImport::OnFinish()
+{
+    if (GetActiveIndex() != (Mode == 0 ? 1 : 0) || Busy)
+        return;
+    Busy = true;
+    ErrorText.clear();
+    InfoText.clear();
+    StatusPage->Cancelled = false;
+    if (Mode == 1)
+    {
+        SaveCredentialsButton->Hide();
+        Settings.Credentials = SaveCredentialsButton->GetValue();
+        Settings.User = LoginPage->User;
+        Settings.Password = LoginPage->Password;
+        Settings.ImportMode = LoginPage->ImportMode;
+        NoSecretStore none;
+        if (g_config)
+            Settings.Save(*g_config, g_secrets ? *g_secrets : none, LoginPage->AircraftCount);
+    }
+    // The views keep away from the collections while the worker writes.
+    if (CQuillavenDoc* doc = Doc())
+        m_busy = std::make_unique<CQuillavenDoc::CBusyScope>(doc);
+    SetActivePage(ProgressIndex());
+    ShowButtons(KX_WIZBTN_BACK | KX_WIZBTN_NEXT | KX_WIZBTN_FINISH, false);
+    Refresh();
+    Update();
+    ProgressPage->Start(Mode == 0 ? ImportFileTask : ImportWebServiceTask, this);
+}
+
+namespace
+{
+// Nothing a task throws may end the program on the worker thread.
+template <class Task>
+bool Guarded(CString& errorText, Task task)
+{
+    try
+    {
+        return task();
+    }
+    catch (const CString& error)
+    {
+        errorText = error;
+    }
+    catch (const std::exception& error)
+    {
+        errorText = wxString::FromUTF8(error.what());
+    }
+    catch (...)
+    {
+        errorText = Lang("The import failed.", "Der Import ist fehlgeschlagen.");
+    }
+    return false;
+}
+} // namespace
+
+bool CDlgImport::ImportFileTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer)
+{
+    auto* wizard = static_cast<CDlgImport*>(observer);
+    return Guarded(wizard->ErrorText, [&] { return RunFileImport(page, wizard); });
+}
+
+bool CDlgImport::ImportWebServiceTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer)
+{
+    auto* wizard = static_cast<CDlgImport*>(observer);
+    return Guarded(wizard->ErrorText, [&] { return RunServiceImport(page, wizard); });
+}
+
+bool CDlgImport::RunFileImport(CKxPropertyPageProgress* page, CDlgImport* wizard)
+{
+    CDlgImportPageSelect* select = wizard->SelectPage;
+    const bool costs = Doc()->GetSettings()->IsCostActive();
+    int total = 0;
+    for (int kind = 0; kind < KindCount; ++kind)
+        if (select->Selected[kind] && (kind != KindCost || costs))
+            total += select->Counts[kind];
+    const int* s = select->Selected;
+    wizard->StatusPage->Options = CImportOptions(s[0] != 0, s[1] != 0, s[2] != 0, s[3] != 0, s[4] != 0, s[5] != 0,
+                                                 s[6] != 0, s[7] != 0, s[8] != 0, total);
+    const std::string path(wizard->FilePage->Path.utf8_str());
+    return QvImportExchange(Doc(), path, true, &wizard->StatusPage->Options, page, wizard->ErrorText);
+}
+
+bool CDlgImport::RunServiceImport(CKxPropertyPageProgress* page, CDlgImport* wizard)
+{
+    CDlgImportPageLogin* login = wizard->LoginPage;
+    CGpsTrackingRun run;
+    run.Document = Doc();
+    run.Connection = g_connection ? g_connection : &run.Document->GetInternetConnection();
+    run.Progress = page;
+    run.Options = &wizard->StatusPage->Options;
+    run.Domain = login->Domain;
+    run.User = login->User;
+    run.Password = login->Password;
+    run.ImportMode = login->ImportMode;
+    run.AircraftId = login->AircraftId;
+    const bool ok = run.Run();
+    wizard->ErrorText = run.ErrorText;
+    wizard->InfoText = run.InfoText;
+    return ok;
+}
+
+void CDlgImport::OnProgressDone(int status)
+{
+    Busy = false;
+    const bool changed = StatusPage->Options.HasNewOrChanged();
+    // The views hear what changed; the active one keeps its selection.
+    m_busy.reset();
+    if (IQvMainWindow* main = QvGetMainWindow())
+    {
+        if (changed)
+        {
+            if (IQvView* view = main->GetActiveView())
+                view->RefreshKeepSelection();
+            main->RefreshYearList();
+        }
+    }
+    StatusPage->Cancelled = status == 1;
+    if (status == 0 || changed)
+    {
+        SetActivePage(StatusIndex());
+        ShowButtons(KX_WIZBTN_BACK | KX_WIZBTN_NEXT | KX_WIZBTN_FINISH, false);
+        if (wxButton* cancel = GetButton(KX_ID_CANCEL))
+            cancel->SetLabel(Text(6354));
+    }
+    else if (Mode == 0)
+    {
+        SetActivePage(0);
+        ShowButtons(KX_WIZBTN_BACK | KX_WIZBTN_NEXT | KX_WIZBTN_FINISH, true);
+    }
+    else
+    {
+        SaveCredentialsButton->Show();
+        SetActivePage(0);
+        ShowButtons(KX_WIZBTN_BACK | KX_WIZBTN_NEXT, false);
+        ShowButtons(KX_WIZBTN_FINISH, true);
+    }
+    if (status != 1 && !ErrorText.empty())
+        KxMessageBox(ErrorText, MB_ICONERROR, 0, Caption());
+    else if (status != 1 && !InfoText.empty())
+        KxMessageBox(InfoText, MB_ICONINFORMATION, 0, Caption());
+    ErrorText.clear();
+    InfoText.clear();
+}

@@ -1,0 +1,248 @@
+#include "exchange/GpsTracking.h"
+
+#include "core/KxConfig.h"
+#include "core/KxDigest.h"
+#include "core/KxInternet.h"
+#include "core/KxProgress.h"
+#include "core/KxSecretStore.h"
+#include "core/KxWebText.h"
+#include "core/Translator.h"
+#include "exchange/ImportInfo.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Ansi.h"
+
+namespace
+{
+const char* const kSection = "GPS Tracking System";
+// The data file may not be larger than this.
+constexpr long long kMaxDataFile = 64LL * 1024 * 1024;
+
+CString Lang(const char* english, const char* german)
+{
+    return CTranslator::GetLanguage() == CTranslator::English ? wxString::FromUTF8(english)
+                                                              : wxString::FromUTF8(german);
+}
+
+bool IsHostChar(wxUniChar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+} // namespace
+
+void CGpsTrackingSettings::Load(CKxConfig& config, IKxSecretStore& secrets, int aircraftCount)
+{
+    Domain = config.GetString(kSection, "Domain", CString());
+    Credentials = config.GetBool(kSection, "Credentials", true);
+    User = config.GetString(kSection, "User", CString());
+    bool removeOld = false;
+    CKxPasswordSafe safe(secrets);
+    Password = safe.Load(config.GetString(kSection, "Password", CString()), removeOld);
+    if (removeOld)
+        config.DeleteValue(kSection, "Password");
+    ImportMode = aircraftCount < 1 ? 0 : config.GetInt(kSection, "ImportMode", 0);
+}
+
+void CGpsTrackingSettings::Save(CKxConfig& config, IKxSecretStore& secrets, int aircraftCount) const
+{
+    config.SetBool(kSection, "Credentials", Credentials);
+    if (Credentials)
+        config.SetString(kSection, "User", User);
+    else
+        config.DeleteValue(kSection, "User");
+    // The password lives in the secret store only.
+    config.DeleteValue(kSection, "Password");
+    CKxPasswordSafe(secrets).Save(Password, Credentials);
+    if (aircraftCount > 0)
+        config.SetInt(kSection, "ImportMode", ImportMode);
+}
+
+bool QvTrackingBaseUrl(const CString& domain, CString& baseUrl)
+{
+    CString host = domain;
+    host.Trim(true).Trim(false);
+    CString scheme = "https";
+    if (host.Lower().StartsWith("https://"))
+        host.Remove(0, 8);
+    else if (host.Lower().StartsWith("http://"))
+    {
+        scheme = "http";
+        host.Remove(0, 7);
+    }
+    // host[:port]: letters, digits, points and hyphens, a port of digits.
+    const int colon = host.Find(':');
+    CString name = colon == wxNOT_FOUND ? host : host.Left(colon);
+    CString port = colon == wxNOT_FOUND ? CString() : host.Mid(colon + 1);
+    if (name.empty() || name.StartsWith(".") || name.StartsWith("-"))
+        return false;
+    for (wxUniChar c : name)
+        if (!IsHostChar(c))
+            return false;
+    if (colon != wxNOT_FOUND)
+    {
+        if (port.empty() || port.length() > 5)
+            return false;
+        for (wxUniChar c : port)
+            if (c < '0' || c > '9')
+                return false;
+    }
+    baseUrl = scheme + "://" + host;
+    return true;
+}
+
+CString QvTrackingRequestUrl(const CString& domain, int mode, const CString& user, const CString& password,
+                             const CString& imei, const COleDateTime& lastSync)
+{
+    CString base;
+    if (!QvTrackingBaseUrl(domain, base) || (mode != 0 && mode != 1))
+        return CString();
+    const CString lastModified =
+        lastSync.GetStatus() == COleDateTime::valid
+            ? CString(wxString::Format("%lld", static_cast<long long>(lastSync.GetAsUnixSeconds())))
+            : CString("0");
+    const CString p = wxString::FromUTF8(PasswordLoginHash(password));
+    if (mode == 0)
+        return base + "/quillaven.php?u=" + UrlEncode(user) + "&p=" + p + "&last_modified=" + lastModified;
+    return base + "/rostavel.php?u=" + UrlEncode(user) + "&p=" + p + "&imei=" + UrlEncode(imei) +
+           "&last_modified=" + lastModified;
+}
+
+bool CGpsTrackingSystem::OnStartElement(CKxXMLParser* parser, const std::string& name)
+{
+    if (name == "sledilnik")
+        return parser->GetAttribute("version", Version) && Version == "1.0";
+    if (name == "transfer")
+    {
+        if (!parser->GetAttributeInt("error", Error, false))
+            return false;
+        if (Error == 0)
+            return parser->GetAttribute("format", Format) && !Format.empty();
+    }
+    return true;
+}
+
+bool CGpsTrackingSystem::OnEndElement(CKxXMLParser* parser, const std::string& name)
+{
+    if (name == "transfer" && Error == 0)
+        parser->GetText(Url);
+    return true;
+}
+
+CString CGpsTrackingSystem::GetErrorText() const
+{
+    switch (Error)
+    {
+    case 0: return CString();
+    case 1: return Lang("Authentication data missing.", "Anmeldung fehlt.");
+    case 2: return Lang("The password is not correct.", "Das Passwort wurde falsch eingegeben.");
+    case 3: return Lang("IMEI missing.", "IMEI fehlt.");
+    case 4: return Lang("The IMEI does not exist.", "Die IMEI ist nicht vorhanden.");
+    case 5: return Lang("User does not exist.", "Der Benutzer ist nicht vorhanden.");
+    default: return Lang("Unknown error: ", "Unbekannter Fehler: ") + wxString::Format("%d", Error);
+    }
+}
+
+bool CGpsTrackingRun::Run()
+{
+    ErrorText.clear();
+    InfoText.clear();
+    if (Progress)
+        Progress->SetStatus(Lang("Reading data...", "Lese Daten..."), 0);
+    const bool wasConnected = Connection->IsConnected();
+    if (!wasConnected)
+    {
+        const int answer = Connection->Connect(Progress);
+        if (answer != 0)
+        {
+            if (answer == 2)
+                ErrorText = Connection->GetErrorText();
+            return false;
+        }
+    }
+
+    COleDateTime lastSync = COleDateTime::Null();
+    CString imei;
+    CAircraft* aircraft = nullptr;
+    if (ImportMode == 0)
+        lastSync = Document->GetSettings()->GetLastSync();
+    else if ((aircraft = static_cast<CAircraft*>(Document->GetAircraftData()->GetById(AircraftId))))
+    {
+        lastSync = aircraft->GetLastSync();
+        imei = aircraft->GetImei();
+    }
+    std::string data;
+    bool ok = false;
+    const CString url = QvTrackingRequestUrl(Domain, ImportMode, User, Password, imei, lastSync);
+    CString reply;
+    if (url.empty() || (ImportMode == 1 && !aircraft))
+        ErrorText = Lang("The GPS Tracking System does not answer correctly.",
+                         "Das GPS Tracking System antwortet nicht korrekt.");
+    else if (!Connection->DownloadText(url, reply, Progress, kMaxDataFile))
+        ErrorText = Connection->GetErrorText();
+    else
+    {
+        if (Progress)
+            Progress->SetPos(10);
+        CGpsTrackingSystem answer;
+        CKxXMLParser parser(&answer);
+        CString dataText;
+        if (!parser.ParseBytes(KxToAnsi(reply)))
+            ErrorText = Lang("The GPS Tracking System does not answer correctly.",
+                             "Das GPS Tracking System antwortet nicht korrekt.");
+        else if (!answer.IsValid())
+        {
+            ErrorText = answer.GetErrorText();
+            if (ErrorText.empty())
+                ErrorText = Lang("The information from the GPS Tracking System is invalid.",
+                                 "Die Information vom GPS Tracking System ist ungültig.");
+        }
+        else if (!Connection->DownloadText(answer.GetUrl(), dataText, nullptr, kMaxDataFile))
+        {
+            ErrorText = Lang("The flights could not be downloaded.", "Die Flüge konnten nicht heruntergeladen werden.");
+            if (!Connection->GetErrorText().empty())
+                ErrorText << "\n\n" << Connection->GetErrorText();
+        }
+        else
+        {
+            // The bytes as the service sent them: the declaration names the
+            // encoding.
+            data = KxToAnsi(dataText);
+            ok = true;
+        }
+    }
+    if (!wasConnected && Connection->IsModemConnection())
+        Connection->Disconnect(Progress);
+    if (!ok)
+        return false;
+    if (Progress)
+        Progress->SetRange(20, 100, true);
+
+    CQuillavenImportInfo check(0, nullptr, nullptr);
+    if (!check.ParseBytes(data, ErrorText))
+        return false;
+    const int kind = ImportMode == 0 ? KindLog : KindAircraftLog;
+    const int count = check.GetCount(kind);
+    if (count < 1)
+    {
+        InfoText = Lang("The are no new flights.", "Es sind keine neuen Flüge vorhanden.");
+        return false;
+    }
+    *Options = CImportOptions(kind == KindLog, kind == KindAircraftLog, false, false, false, false, false, false,
+                              false, count);
+    COleDateTime modified;
+    if (!QvImportExchange(Document, data, false, Options, Progress, ErrorText, &modified))
+        return false;
+    // Committed: the next request asks from the file's time on.
+    if (ImportMode == 0)
+    {
+        Document->GetSettings()->SetLastSync(&modified);
+        if (!Document->GetSettings()->Save(Document->GetConnection()))
+            return false;
+    }
+    else if (auto* stored = static_cast<CAircraft*>(Document->GetAircraftData()->GetById(AircraftId)))
+    {
+        stored->SetLastSync(&modified);
+        if (!Document->GetAircraftData()->Update(stored))
+            return false;
+    }
+    return true;
+}

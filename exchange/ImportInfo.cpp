@@ -1,0 +1,1005 @@
+// The exchange-file import driver: root and sections, the source check, the
+// store steps with duplicate detection, and the transaction around a run.
+#include "exchange/ImportInfo.h"
+
+#include "airfields/Coordinate.h"
+#include "airfields/Countrys.h"
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "core/KxProgress.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Ansi.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+
+namespace
+{
+struct KindInfo
+{
+    const char* section;
+    const char* english;
+    const char* german;
+    unsigned textId;
+};
+
+const KindInfo kKinds[KindCount] = {
+    {"log", "Importing quillaven entries...", "Importiere Vantelboeinträge...", 6099},
+    {"aircraftlog", "Importing aircraft log entries...", "Importiere Bordbucheinträge...", 6319},
+    {"costs", "Importing cost...", "Importiere Kosten...", 6112},
+    {"aircrafts", "Importing aircraft...", "Importiere Flugzeuge...", 6187},
+    {"types", "Importing types...", "Importiere Muster...", 6186},
+    {"airfields", "Importing airfields...", "Importiere Flugplätze...", 6185},
+    {"persons", "Importing persons...", "Importiere Personen...", 6184},
+    {"events", "Importing events...", "Importiere Termine...", 6342},
+    {"notes", "Importing notes...", "Importiere Notizen...", 6343},
+};
+
+const char* const kSledilnik = "GPS Sledilnik";
+
+CString Lang(const char* english, const char* german)
+{
+    return CTranslator::GetLanguage() == CTranslator::English ? wxString::FromUTF8(english)
+                                                              : wxString::FromUTF8(german);
+}
+
+int KindOfSection(const std::string& name)
+{
+    for (int i = 0; i < KindCount; ++i)
+        if (name == kKinds[i].section)
+            return i;
+    return -1;
+}
+
+// An optional boolean attribute: absent leaves false, present must parse.
+bool OptionalBool(CKxXMLParser* parser, const char* name, bool& value)
+{
+    return !parser->HasAttribute(name) || parser->GetAttributeBool(name, value);
+}
+
+// The two times of a pair ("off"/"on", "takeoff"/"landing") when both are
+// there: the first on the date and the minutes between them (over midnight
+// when the second is earlier).
+bool ReadTimePair(CKxXMLParser* parser, const char* first, const char* second, const COleDateTime& date,
+                  COleDateTime& start, int& minutes)
+{
+    if (!parser->HasAttribute(first) || !parser->HasAttribute(second))
+        return true;
+    COleDateTime end;
+    if (!parser->GetAttributeTime(first, start, date) || !parser->GetAttributeTime(second, end, date))
+        return false;
+    minutes = (end.GetHour() * 60 + end.GetMinute()) - (start.GetHour() * 60 + start.GetMinute());
+    if (minutes < 0)
+        minutes += 1440;
+    return true;
+}
+
+CString PositionText(int kind, double value)
+{
+    return FormatCoordinate(kind, value, CSettings::CoordinateFormatPattern(2, true), L'.');
+}
+
+// Indexes that keep the match queries of a large import linear.
+const char* const kMatchIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS IXImportLogTakeOff ON Log (TakeOffTime)",
+    "CREATE INDEX IF NOT EXISTS IXImportLogOffBlock ON Log (OffBlockTime)",
+    "CREATE INDEX IF NOT EXISTS IXImportLogForeign ON Log (ForeignId)",
+    "CREATE INDEX IF NOT EXISTS IXImportAircraftLogTakeOff ON AircraftLog (TakeOffTime)",
+    "CREATE INDEX IF NOT EXISTS IXImportAircraftLogForeign ON AircraftLog (ForeignId)",
+    "CREATE INDEX IF NOT EXISTS IXImportCostDate ON Cost (CostDate)",
+    "CREATE INDEX IF NOT EXISTS IXImportCostForeign ON Cost (ForeignId)",
+    "CREATE INDEX IF NOT EXISTS IXImportEventForeign ON Event (ForeignId)",
+    "CREATE INDEX IF NOT EXISTS IXImportCommentForeign ON Comment (ForeignId)",
+};
+} // namespace
+
+const char* QvImportSectionName(int kind) { return kind >= 0 && kind < KindCount ? kKinds[kind].section : ""; }
+
+unsigned QvImportKindTextId(int kind) { return kind >= 0 && kind < KindCount ? kKinds[kind].textId : 0; }
+
+CImportOptions::CImportOptions(bool log, bool aircraftLog, bool cost, bool aircraft, bool type, bool airfield,
+                               bool person, bool event, bool note, int total)
+    : Import{log, aircraftLog, cost, aircraft, type, airfield, person, event, note}, Total(total)
+{
+}
+
+bool CImportOptions::HasNewOrChanged() const
+{
+    for (const CImportCount& count : Counts)
+        if (count.New > 0 || count.Changed > 0)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Driver
+
+CQuillavenImportInfo::CQuillavenImportInfo(int mode, IKxProgress* progress, CImportOptions* options)
+    : Mode(mode), Progress(progress), Options(options), m_document(QvApp::GetDocument())
+{
+}
+
+CQuillavenImportInfo::~CQuillavenImportInfo() { DropPending(); }
+
+void CQuillavenImportInfo::DropPending()
+{
+    m_lookups.Clear();
+    m_queries.clear();
+    for (auto& reader : m_readers)
+        reader.reset();
+    if (m_itemSavepoint)
+    {
+        m_itemSavepoint->Rollback();
+        m_itemSavepoint.reset();
+    }
+}
+
+bool CQuillavenImportInfo::ParseFile(const CString& path, CString& errorText)
+{
+    errorText.clear();
+    CKxXMLParser parser(this);
+    if (!parser.ParseFile(path))
+    {
+        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        return false;
+    }
+    return Validate(errorText);
+}
+
+bool CQuillavenImportInfo::ParseText(const CString& text, CString& errorText)
+{
+    errorText.clear();
+    CKxXMLParser parser(this);
+    if (!parser.ParseString(text))
+    {
+        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        return false;
+    }
+    return Validate(errorText);
+}
+
+bool CQuillavenImportInfo::ParseBytes(const std::string& bytes, CString& errorText)
+{
+    errorText.clear();
+    CKxXMLParser parser(this);
+    if (!bytes.empty() && !parser.ParseBytes(bytes))
+    {
+        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        return false;
+    }
+    return Validate(errorText);
+}
+
+bool CQuillavenImportInfo::Validate(CString& errorText)
+{
+    errorText.clear();
+    if (Version.empty())
+        errorText = Lang("The XML file does not belong to Quillaven.", "Die XML-Datei ist keine Vantelbodatei.");
+    else if (Version != "2.0")
+        errorText = Lang("The version of the XML file is not correct.",
+                         "Die XML-Datei liegt in einer falschen Version vor.");
+    return errorText.empty();
+}
+
+bool CQuillavenImportInfo::ReadRoot(CKxXMLParser* parser)
+{
+    if (!parser->GetAttribute("version", Version) || !parser->GetAttribute("creator", Creator) ||
+        !parser->GetAttribute("uuid", Uuid) || !parser->GetAttributeIsoDateTime("mod", Modified))
+        return false;
+    if (Mode == 1 && Options &&
+        (Options->Import[KindLog] || Options->Import[KindAircraftLog] || Options->Import[KindCost] ||
+         Options->Import[KindNote]))
+        return SourceCheck();
+    return true;
+}
+
+bool CQuillavenImportInfo::SourceCheck()
+{
+    CSettings* settings = m_document->GetSettings();
+    if (settings->GetForeignUUId() != Uuid)
+    {
+        CKxDbConnection* connection = m_document->GetConnection();
+        settings->SetForeignUUId(Uuid);
+        if (!settings->Save(connection))
+            return false;
+        CKxDbCommand cmd(connection);
+        for (const char* table : {"Log", "AircraftLog", "Cost", "Comment"})
+            if (!cmd.ExecuteSql(wxString::Format("UPDATE %s SET ForeignId=NULL", table)))
+                return false;
+        SameSource = false;
+    }
+    else if (!Uuid.empty())
+        SameSource = true;
+    return true;
+}
+
+bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
+{
+    bool result = true;
+    if (Section < 0)
+    {
+        const int kind = KindOfSection(name);
+        if (name == "quillaven")
+            result = ReadRoot(parser);
+        else if (kind >= 0)
+        {
+            Section = kind;
+            if (Mode == 1 && Options && Options->Import[kind] && Progress)
+                Progress->SetText(Lang(kKinds[kind].english, kKinds[kind].german));
+        }
+    }
+    else if (name == "item")
+    {
+        if (Mode == 0)
+            ++Counts[Section];
+        else if (Options && Options->Import[Section])
+            result = StartItem(parser);
+    }
+    if (!result)
+        return false;
+    return !Progress || Progress->IsRunning();
+}
+
+bool CQuillavenImportInfo::OnEndElement(CKxXMLParser*, const std::string& name)
+{
+    bool result = true;
+    if (Section >= 0 && name == kKinds[Section].section)
+    {
+        if (m_readers[Section])
+            result = StorePending(Section);
+        Section = -1;
+    }
+    if (!result)
+        return false;
+    return !Progress || Progress->IsRunning();
+}
+
+bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
+{
+    if (m_readers[Section] && !StorePending(Section))
+        return false;
+    // The item's master data, its row and the row's dependent rows are one
+    // store: a stop before its end leaves nothing of it.
+    m_itemSavepoint = std::make_unique<CKxDbSavepoint>(m_document->GetConnection());
+    if (!m_itemSavepoint->IsActive())
+    {
+        m_itemSavepoint.reset();
+        return false;
+    }
+    if (!MakeReader(parser))
+    {
+        m_itemSavepoint->Rollback();
+        m_itemSavepoint.reset();
+        return false;
+    }
+    m_readers[Section]->Lookups = &m_lookups;
+    parser->SetObserver(m_readers[Section].get());
+    return true;
+}
+
+bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
+{
+    CImportCount* counts = Options->Counts;
+    int* typesNew = &counts[KindType].New;
+    int* aircraftNew = &counts[KindAircraft].New;
+    int* airfieldsNew = &counts[KindAirfield].New;
+    int* personsNew = &counts[KindPerson].New;
+    int id = -1;
+    COleDateTime date;
+    CString name;
+    m_itemName.clear();
+    switch (Section)
+    {
+    case KindLog:
+    {
+        if (Creator != kSledilnik && !parser->GetAttributeInt("id", id, false))
+            return false;
+        bool isDecimal = false, isSummary = false, isCommercial = false, isAirline = false;
+        if (!OptionalBool(parser, "decimal", isDecimal) || !OptionalBool(parser, "sum", isSummary) ||
+            !OptionalBool(parser, "commercial", isCommercial) || !OptionalBool(parser, "airline", isAirline) ||
+            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
+            return false;
+        COleDateTime offBlock, takeOff;
+        int blockMinutes = 0, flightMinutes = 0;
+        if (!ReadTimePair(parser, "off", "on", date, offBlock, blockMinutes) ||
+            !ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
+            return false;
+        m_readers[KindLog] = std::make_unique<CImportLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew,
+                                                              personsNew, id, isDecimal, isSummary, isCommercial,
+                                                              isAirline, date, offBlock, blockMinutes, takeOff,
+                                                              flightMinutes);
+        break;
+    }
+    case KindAircraftLog:
+    {
+        bool isDecimal = false, isRemark = false;
+        if (!parser->GetAttributeInt("id", id, false) || !OptionalBool(parser, "decimal", isDecimal) ||
+            !OptionalBool(parser, "comment", isRemark) || !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
+            return false;
+        COleDateTime takeOff;
+        int flightMinutes = 0;
+        if (!ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
+            return false;
+        auto reader = std::make_unique<CImportAircraftLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew,
+                                                               personsNew, id, isDecimal, date, takeOff,
+                                                               isRemark ? 0 : flightMinutes);
+        reader->IsRemark = isRemark;
+        m_readers[KindAircraftLog] = std::move(reader);
+        break;
+    }
+    case KindCost:
+    {
+        int type = 0;
+        if (!parser->GetAttributeInt("id", id, false) || !parser->GetAttributeInt("type", type, false) ||
+            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
+            return false;
+        m_readers[KindCost] = std::make_unique<CImportCostInfo>(m_document, personsNew, id, type, date);
+        break;
+    }
+    case KindAircraft:
+        if (!parser->GetAttribute("name", name) || name.empty())
+            return false;
+        m_readers[KindAircraft] = std::make_unique<CImportAircraftInfo>(m_document, typesNew, name);
+        break;
+    case KindType:
+        if (!parser->GetAttribute("name", name) || name.empty())
+            return false;
+        m_readers[KindType] = std::make_unique<CImportTypeInfo>(name);
+        break;
+    case KindAirfield:
+    {
+        CString icao, iata, country;
+        if (!parser->GetAttribute("name", name) || name.empty() ||
+            (parser->HasAttribute("icao") && !parser->GetAttribute("icao", icao)) ||
+            (parser->HasAttribute("iata") && !parser->GetAttribute("iata", iata)) ||
+            (parser->HasAttribute("country") && !parser->GetAttribute("country", country)))
+            return false;
+        if (country.empty() && !icao.empty())
+            if (CCountrys* countrys = QvApp::GetCountrys())
+                if (const CCountry* match = countrys->FindByIcao(icao))
+                    country = match->GetCode();
+        m_readers[KindAirfield] = std::make_unique<CImportAirfieldInfo>(name, icao, iata, country);
+        break;
+    }
+    case KindPerson:
+    {
+        if (!parser->GetAttribute("name", name) || name.empty())
+            return false;
+        const wchar_t separator = m_document->GetSettings()->GetPersonSeparator();
+        name.Replace(wxString(separator), separator == L';' ? wxS(",") : wxS(";"));
+        m_readers[KindPerson] = std::make_unique<CImportPersonInfo>(name);
+        break;
+    }
+    case KindEvent:
+    {
+        bool notify = false;
+        int days = 0;
+        if (!parser->GetAttributeInt("id", id, false) || !parser->GetAttribute("event", name) || name.empty() ||
+            !OptionalBool(parser, "notify", notify) ||
+            (notify && parser->HasAttribute("notifyDaysBefore") &&
+             !parser->GetAttributeInt("notifyDaysBefore", days, false)))
+            return false;
+        m_readers[KindEvent] = std::make_unique<CImportEventInfo>(id, name, notify, days);
+        break;
+    }
+    case KindNote:
+        if (!parser->GetAttributeInt("id", id, false))
+            return false;
+        m_readers[KindNote] = std::make_unique<CImportNoteInfo>(id);
+        break;
+    default:
+        return false;
+    }
+    m_itemName = wxString::FromUTF8(kKinds[Section].section) + " " +
+                 (name.empty() ? (id >= 0 ? wxString::Format("%d", id) : FormatDate(date, "yyyy-MM-dd")) : name);
+    return true;
+}
+
+void CQuillavenImportInfo::Refused(const char* english, const char* german)
+{
+    if (m_stopReason.empty())
+        m_stopReason = wxString::Format(Lang(english, german), m_itemName);
+}
+
+bool CQuillavenImportInfo::StorePending(int kind)
+{
+    if (!m_readers[kind])
+        return false;
+    CountStored(kind);
+    bool ok = false;
+    try
+    {
+        switch (kind)
+        {
+        case KindLog: ok = StoreLog(); break;
+        case KindAircraftLog: ok = StoreAircraftLog(); break;
+        case KindCost: ok = StoreCost(); break;
+        case KindAircraft: ok = StoreAircraft(); break;
+        case KindType: ok = StoreType(); break;
+        case KindAirfield: ok = StoreAirfield(); break;
+        case KindPerson: ok = StorePerson(); break;
+        case KindEvent: ok = StoreEvent(); break;
+        case KindNote: ok = StoreNote(); break;
+        default: break;
+        }
+    }
+    catch (const CString& error)
+    {
+        // A failed query: the database's own text.
+        m_stopReason = error;
+        ok = false;
+    }
+    m_readers[kind].reset();
+    if (ok && m_itemSavepoint && !m_itemSavepoint->Release())
+        ok = false;
+    if (!ok && m_itemSavepoint)
+        m_itemSavepoint->Rollback();
+    m_itemSavepoint.reset();
+    return ok;
+}
+
+void CQuillavenImportInfo::CountStored(int kind)
+{
+    ++Processed;
+    const int percent =
+        Options->Total < Processed ? 100 : static_cast<int>(static_cast<long long>(Processed) * 100 / Options->Total);
+    if (Progress)
+        Progress->SetPos(percent);
+    ++Options->Counts[kind].Read;
+}
+
+long CQuillavenImportInfo::MatchForeign(const char* table, int id)
+{
+    if (!SameSource || id < 0)
+        return -1;
+    return Match(std::string("SELECT Id FROM ") + table + " WHERE ForeignId=?",
+                 [&](CKxDbPreparedCommand& c) { c.BindInt(1, id, -1); });
+}
+
+long CQuillavenImportInfo::Match(const std::string& sql, const std::function<void(CKxDbPreparedCommand&)>& bind)
+{
+    std::unique_ptr<CKxDbPreparedCommand>& cmd = m_queries[sql];
+    if (!cmd)
+        cmd = std::make_unique<CKxDbPreparedCommand>(m_document->GetConnection(), wxString::FromUTF8(sql));
+    bind(*cmd);
+    CKxDbRecordset* rs = cmd->ExecuteWithResult();
+    if (!rs->HasRecord())
+        return -1;
+    long found = -1;
+    rs->FillValueLong(0, found, -1);
+    rs->MoveNext();
+    return rs->HasRecord() ? -2 : found;
+}
+
+// ---------------------------------------------------------------------------
+// Store steps
+
+bool CQuillavenImportInfo::Ambiguous()
+{
+    Refused("The item %s matches more than one stored row; the import stops.",
+            "Der Eintrag %s passt zu mehr als einer gespeicherten Zeile; der Import wird abgebrochen.");
+    return false;
+}
+
+bool CQuillavenImportInfo::Incomplete()
+{
+    Refused("The item %s is incomplete; the import stops.",
+            "Der Eintrag %s ist unvollständig; der Import wird abgebrochen.");
+    return false;
+}
+
+namespace
+{
+using Stored = CQuillavenImportInfo::Stored;
+
+// The common end of every store step: without a row the item becomes a new
+// one; a row that differs is rewritten; an equal row is only marked (written
+// again) unless it is marked already. fill(record, values) sets the item's
+// values when asked and marks the record as imported.
+template <class Record, class Fill> Stored StoreRow(CDbDataBase* all, Record* row, bool equal, bool marked, Fill fill)
+{
+    if (!row)
+    {
+        auto fresh = std::make_unique<Record>();
+        fill(fresh.get(), true);
+        if (!all->Add(fresh.get()))
+            return Stored::Refused;
+        fresh.release();
+        return Stored::Added;
+    }
+    if (equal && marked)
+        return Stored::Kept;
+    fill(row, !equal);
+    if (!all->Update(row))
+        return Stored::Refused;
+    return equal ? Stored::Kept : Stored::Rewritten;
+}
+} // namespace
+
+bool CQuillavenImportInfo::Counted(int kind, Stored stored)
+{
+    switch (stored)
+    {
+    case Stored::Refused:
+        Refused("The item %s could not be stored; the import stops.",
+                "Der Eintrag %s konnte nicht gespeichert werden; der Import wird abgebrochen.");
+        return false;
+    case Stored::Added:
+        ++Options->Counts[kind].New;
+        break;
+    case Stored::Rewritten:
+        ++Options->Counts[kind].Changed;
+        // Master data may have new names: look them up again.
+        if (kind >= KindAircraft && kind <= KindPerson)
+            m_lookups.Clear();
+        break;
+    case Stored::Kept:
+        break;
+    }
+    return true;
+}
+
+bool CQuillavenImportInfo::StoreLog()
+{
+    auto* r = static_cast<CImportLogInfo*>(m_readers[KindLog].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    long id = MatchForeign("Log", r->Id);
+    if (id == -1)
+    {
+        if (r->HasTakeOffLandingTimes())
+            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=?",
+                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->TakeOffTime, false); });
+        else if (r->HasBlockTimes())
+            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND OffBlockTime=?",
+                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->OffBlockTime, false); });
+        else
+            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=? AND AirfieldFromId IS ? AND "
+                       "AirfieldToId IS ? AND FlightTime=?",
+                       [&](CKxDbPreparedCommand& c)
+                       {
+                           c.BindDate(1, r->Date.GetDatePart(), false);
+                           c.BindLong(2, r->FromId, -1);
+                           c.BindLong(3, r->ToId, -1);
+                           c.BindInt(4, r->FlightTime, -1);
+                       });
+    }
+    if (id == -2)
+        return Ambiguous();
+
+    int distance = 0;
+    if (!r->IsSummary && r->FromId >= 0 && r->ToId >= 0 && r->FromId != r->ToId)
+    {
+        CAirfield* from = m_document->GetAirfieldData()->GetById(r->FromId);
+        CAirfield* to = m_document->GetAirfieldData()->GetById(r->ToId);
+        if (from && to && from->HasPosition() && to->HasPosition())
+            distance = static_cast<int>(
+                GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()));
+    }
+    CLogData* logs = m_document->GetLogData();
+    CLog* row = id >= 0 ? logs->GetById(id) : nullptr;
+    bool equal = false;
+    if (row)
+    {
+        equal = row->IsSummary() == r->IsSummary && row->IsCommercial() == r->IsCommercial &&
+                row->IsAirline() == r->IsAirline && row->HasTakeOffLandingTimes() == r->HasTakeOffLandingTimes() &&
+                row->IsDecimal() == r->IsDecimal && row->HasBlockTimes() == r->HasBlockTimes() &&
+                row->HasHobbs() == r->HasHobbs() && row->GetFlightDate() == r->Date.GetDatePart() &&
+                row->GetAircraftId() == r->AircraftId && row->GetPilotId() == r->PilotId &&
+                row->GetCoPilotId() == r->CoPilotId && row->HasSamePassengers(r->Passengers) &&
+                row->GetFlightAs() == r->FlightAs && row->GetIsPilotFlying() == r->IsPilotFlying &&
+                row->GetAirfieldFromId() == r->FromId && row->GetAirfieldToId() == r->ToId &&
+                row->GetDistance() == distance && row->GetFlightTime() == r->FlightTime &&
+                row->GetLandings() == r->Landings && row->GetTakeOffType() == r->TakeOffType &&
+                row->GetIsOver100km() == r->IsOver100km && row->IsIfr() == r->IsIfr() &&
+                row->IsNight() == r->IsNight() && row->GetCostInputType() == r->CostInputType &&
+                row->GetCostPersonId() == r->CostPersonId && row->GetPax() == r->Pax &&
+                row->GetAirtowType() == r->AirtowType && row->GetComment() == r->Comment;
+        for (int i = 0; i < 6 && equal; ++i)
+            equal = row->GetApproaches(i) == r->Approaches[i];
+        if (equal && row->HasTakeOffLandingTimes())
+            equal = row->GetTakeOffTime() == r->TakeOffTime && row->GetFlightDuration() == r->FlightMinutes;
+        if (equal && row->HasBlockTimes())
+            equal = row->GetOffBlockTime() == r->OffBlockTime && row->GetTotalTime() == r->BlockMinutes;
+        if (equal && row->IsIfr())
+            equal = row->GetFlightTimeIfr() == r->Ifr && row->GetFlightTimeIfrAct() == r->IfrAct &&
+                    row->GetFlightTimeIfrSim() == r->IfrSim;
+        if (equal && row->IsNight())
+            equal = row->GetFlightTimeNight() == r->Night && row->GetLandingsNight() == r->LandingsNight;
+        if (equal && row->HasHobbs())
+            equal = row->GetHobbsFrom() == r->HobbsFrom && row->GetHobbsTo() == r->HobbsTo;
+        if (equal && row->GetCostInputType() != 0)
+            equal = row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
+                    row->GetDiscountFrom() == r->DiscountFrom &&
+                    row->GetDiscountCostPerHour() == r->DiscountCostPerHour;
+    }
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CLog* log, bool values)
+    {
+        if (values)
+            log->SetValues(r->IsSummary, r->IsCommercial, r->IsAirline, r->HasTakeOffLandingTimes(), r->IsDecimal,
+                           r->HasBlockTimes(), r->HasHobbs(), r->Date, r->AircraftId, r->PilotId, r->CoPilotId,
+                           r->Passengers, r->FlightAs, r->IsPilotFlying, r->FromId, r->ToId, distance, r->TakeOffTime,
+                           r->FlightMinutes, r->FlightTime, r->OffBlockTime, r->BlockMinutes, r->Landings,
+                           r->TakeOffType, r->IsOver100km, r->IsIfr(), r->Ifr, r->IfrAct, r->IfrSim, r->IsNight(),
+                           r->Night, r->LandingsNight, r->HobbsFrom, r->HobbsTo, r->CostInputType, r->CostPersonId,
+                           r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->Approaches[0],
+                           r->Approaches[1], r->Approaches[2], r->Approaches[3], r->Approaches[4], r->Approaches[5],
+                           r->Pax, r->AirtowType, r->Comment);
+        log->SetIsChanged(false);
+        log->SetForeignId(r->Id);
+    };
+    return Counted(KindLog, StoreRow(logs, row, equal, marked, fill));
+}
+
+bool CQuillavenImportInfo::StoreAircraftLog()
+{
+    auto* r = static_cast<CImportAircraftLogInfo*>(m_readers[KindAircraftLog].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    auto* aircraft = static_cast<CAircraft*>(m_document->GetAircraftData()->GetById(r->AircraftId));
+    if (!aircraft || !aircraft->GetHasLog() || aircraft->HasAutoLogDate())
+    {
+        Options->AircraftLogSkipped = true;
+        return true;
+    }
+    long id = MatchForeign("AircraftLog", r->Id);
+    if (id == -1 && r->IsRemark)
+    {
+        // A remark: the one of that day and aircraft with the same text.
+        id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=? AND AircraftId=? AND "
+                   "Comment=?",
+                   [&](CKxDbPreparedCommand& c)
+                   {
+                       c.BindDate(1, r->Date.GetDatePart(), false);
+                       c.BindLong(2, r->AircraftId, -1);
+                       c.BindString(3, r->Comment, false);
+                   });
+    }
+    else if (id == -1)
+    {
+        if (r->HasTimes())
+            id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=?",
+                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->TakeOffTime, false); });
+        else
+            id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=? AND AirfieldFromId IS ? "
+                       "AND AirfieldToId IS ? AND FlightTime=?",
+                       [&](CKxDbPreparedCommand& c)
+                       {
+                           c.BindDate(1, r->Date.GetDatePart(), false);
+                           c.BindLong(2, r->FromId, -1);
+                           c.BindLong(3, r->ToId, -1);
+                           c.BindInt(4, r->FlightTime, -1);
+                       });
+    }
+    if (id == -2)
+        return Ambiguous();
+    CAircraftLogData* logs = m_document->GetAircraftLogData();
+    auto* row = id >= 0 ? static_cast<CAircraftLog*>(logs->GetById(id)) : nullptr;
+    const bool equal =
+        row && row->IsComment() == r->IsRemark && row->HasTimes() == r->HasTimes() &&
+        row->IsDecimal() == (r->IsDecimal && !r->IsRemark) && row->GetTakeOffDate() == r->Date.GetDatePart() &&
+        row->GetAircraftId() == r->AircraftId && row->GetPilotId() == r->PilotId &&
+        row->GetAirfieldFromId() == r->FromId && row->GetAirfieldToId() == r->ToId &&
+        (!row->HasTimes() || row->GetTakeOffTime() == r->TakeOffTime) && row->GetFlightTime() == r->FlightTime &&
+        row->GetLandings() == r->Landings && row->GetCrewCount() == r->CrewCount && row->GetPaxCount() == r->PaxCount &&
+        row->GetComment() == r->Comment;
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CAircraftLog* log, bool values)
+    {
+        if (values && r->IsRemark)
+            log->SetValues(true, false, false, -1, r->Date, r->AircraftId, -1, -1, -1, r->Date, 0, 0, 0, 0, r->Comment);
+        else if (values)
+            log->SetValues(false, r->HasTimes(), r->IsDecimal, -1, r->Date, r->AircraftId, r->PilotId, r->FromId,
+                           r->ToId, r->TakeOffTime, r->FlightTime, r->Landings, r->CrewCount, r->PaxCount, r->Comment);
+        log->SetIsChanged(false);
+        log->SetForeignId(r->Id);
+    };
+    return Counted(KindAircraftLog, StoreRow(logs, row, equal, marked, fill));
+}
+
+bool CQuillavenImportInfo::StoreCost()
+{
+    auto* r = static_cast<CImportCostInfo*>(m_readers[KindCost].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    CCostData* costs = m_document->GetCostData();
+    long id = MatchForeign("Cost", r->Id);
+    if (id == -2)
+        return Ambiguous();
+    CCost* row = id >= 0 ? static_cast<CCost*>(costs->GetById(id)) : nullptr;
+    if (id == -1)
+    {
+        id = Match("SELECT Id FROM Cost WHERE ForeignId IS NULL AND CostDate=? AND CostType=? AND CostValue=?",
+                   [&](CKxDbPreparedCommand& c)
+                   {
+                       c.BindDate(1, r->Date, false);
+                       c.BindInt(2, r->CostType, -1);
+                       c.BindLong(3, r->Value, LONG_MIN); // never null
+                   });
+        if (id == -2)
+            return Ambiguous();
+        // A row of the same date, kind and value is the item only with the
+        // same text and the same persons.
+        row = id >= 0 ? static_cast<CCost*>(costs->GetById(id)) : nullptr;
+        if (row && (row->GetComment() != r->Comment || !row->HasSamePersons(r->Persons)))
+            row = nullptr;
+    }
+    const bool equal = row && row->GetDate() == r->Date && row->GetType() == r->CostType &&
+                       row->HasSamePersons(r->Persons) && row->GetValue() == r->Value &&
+                       row->GetComment() == r->Comment;
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CCost* cost, bool values)
+    {
+        if (values)
+            cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
+        cost->SetIsChanged(false);
+        cost->SetForeignId(r->Id);
+    };
+    return Counted(KindCost, StoreRow(costs, row, equal, marked, fill));
+}
+
+bool CQuillavenImportInfo::StoreAircraft()
+{
+    auto* r = static_cast<CImportAircraftInfo*>(m_readers[KindAircraft].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    CAircraftData* all = m_document->GetAircraftData();
+    const long id = all->FindIdByTailNumber(r->TailNumber);
+    auto* row = id >= 0 ? static_cast<CAircraft*>(all->GetById(id)) : nullptr;
+    const bool equal = row && row->GetTailNumber() == r->TailNumber && row->GetIsActive() == r->IsActive &&
+                       row->GetTypeId() == r->TypeId && row->GetCostInputType() == r->CostInputType &&
+                       row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
+                       row->GetDiscountFrom() == r->DiscountFrom &&
+                       row->GetDiscountCostPerHour() == r->DiscountCostPerHour &&
+                       row->GetDiscountGroup() == r->DiscountGroup && row->GetComment() == r->Comment;
+    const bool isNew = !row;
+    const auto fill = [&](CAircraft* a, bool values)
+    {
+        // A stored aircraft keeps its log settings, which the file does not carry.
+        if (values && isNew)
+            a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
+                         r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, false, 0,
+                         CString(), false, COleDateTime::Null(), 0, 0, 0, r->Comment);
+        else if (values)
+            a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
+                         r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, a->GetHasLog(),
+                         a->GetFlightTimeInputType(), a->GetImei(), a->HasAutoLogDate(), a->GetAutoLogDate(),
+                         a->GetOffsetFlightNumber(), a->GetOffsetFlightTime(), a->GetOffsetLandings(), r->Comment);
+        a->SetIsChanged(false);
+    };
+    return Counted(KindAircraft, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
+}
+
+bool CQuillavenImportInfo::StoreType()
+{
+    auto* r = static_cast<CImportTypeInfo*>(m_readers[KindType].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    CTypeData* all = m_document->GetTypeData();
+    const long id = all->FindIdByName(r->Name);
+    CType* row = id >= 0 ? static_cast<CType*>(all->GetById(id)) : nullptr;
+    const bool equal = row && row->GetName() == r->Name && row->GetIsActive() == r->IsActive &&
+                       row->GetCategory() == r->Category && row->GetClass() == r->Class &&
+                       row->GetEngine() == r->Engine && row->GetWeight() == r->Weight && row->GetCrew() == r->Crew &&
+                       row->GetOperation() == r->Operation && row->GetComment() == r->Comment;
+    const auto fill = [&](CType* type, bool values)
+    {
+        if (values)
+            type->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
+                            r->Comment);
+        type->SetIsChanged(false);
+    };
+    return Counted(KindType, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
+}
+
+bool CQuillavenImportInfo::StoreAirfield()
+{
+    auto* r = static_cast<CImportAirfieldInfo*>(m_readers[KindAirfield].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    CAirfieldData* all = m_document->GetAirfieldData();
+    long id = all->FindIdByName(r->Name);
+    if (id < 0 && !r->IcaoCode.empty())
+        id = all->FindIdByIcaoCode(r->IcaoCode);
+    CAirfield* row = id >= 0 ? all->GetById(id) : nullptr;
+    const bool positionChanged = row && (PositionText(2, row->GetLatitude()) != PositionText(2, r->Latitude) ||
+                                         PositionText(3, row->GetLongitude()) != PositionText(3, r->Longitude));
+    const bool nameChanged = row && row->GetName() != r->Name;
+    const bool equal = row && !nameChanged && !positionChanged && row->GetIsActive() == r->IsActive &&
+                       row->GetIcaoCode() == r->IcaoCode && row->GetIataCode() == r->IataCode &&
+                       row->GetCountry() == r->Country && row->GetComment() == r->Comment;
+    const auto fill = [&](CAirfield* airfield, bool values)
+    {
+        if (values)
+            airfield->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
+                                r->Comment);
+        airfield->SetIsChanged(false);
+    };
+    const Stored stored = StoreRow(all, row, equal, row && !row->GetIsChanged(), fill);
+    if (!Counted(KindAirfield, stored))
+        return false;
+    if (stored != Stored::Rewritten)
+        return true;
+    // The route texts of flight costs and the distances follow the airfield.
+    if ((nameChanged && m_document->GetSettings()->IsCostActive() && !m_document->UpdateCostComments(row->GetId())) ||
+        (positionChanged && !m_document->UpdateLogDistances(row->GetId())))
+        return Counted(KindAirfield, Stored::Refused);
+    return true;
+}
+
+bool CQuillavenImportInfo::StorePerson()
+{
+    auto* r = static_cast<CImportPersonInfo*>(m_readers[KindPerson].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    CPersonData* all = m_document->GetPersonData();
+    const long id = all->FindIdByName(r->Name);
+    CPerson* row = id >= 0 ? static_cast<CPerson*>(all->GetById(id)) : nullptr;
+    const bool equal = row && row->GetName() == r->Name && row->GetIsActive() == r->IsActive &&
+                       row->IsCrew() == r->IsCrew && row->IsInstructor() == r->IsInstructor &&
+                       row->IsStudent() == r->IsStudent && row->IsPassenger() == r->IsPassenger &&
+                       row->IsCabinCrew() == r->IsCabinCrew && row->GetComment() == r->Comment;
+    const auto fill = [&](CPerson* person, bool values)
+    {
+        if (values)
+            person->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
+                              r->IsCabinCrew, r->Comment);
+        person->SetIsChanged(false);
+    };
+    return Counted(KindPerson, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
+}
+
+bool CQuillavenImportInfo::StoreEvent()
+{
+    auto* r = static_cast<CImportEventInfo*>(m_readers[KindEvent].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    CDbEventData* all = m_document->GetEventData();
+    long id = MatchForeign("Event", r->Id);
+    if (id == -1)
+        id = Match("SELECT Id FROM Event WHERE ForeignId IS NULL AND Event=?",
+                   [&](CKxDbPreparedCommand& c) { c.BindString(1, r->Text, false); });
+    // The text is unique: a row of another source holding it is the item.
+    if (id == -1)
+        id = all->FindIdByText(r->Text);
+    if (id == -2)
+        return Ambiguous();
+    CDbEvent* row = id >= 0 ? all->GetById(id) : nullptr;
+    const bool equal = row && row->GetEvent() == r->Text && row->GetDate().GetYear() == r->Date.GetYear() &&
+                       row->GetDate().GetMonth() == r->Date.GetMonth() && row->GetDate().GetDay() == r->Date.GetDay() &&
+                       row->GetNotify() == r->Notify &&
+                       (!row->GetNotify() || row->GetNotifyDaysBefore() == r->NotifyDaysBefore);
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CDbEvent* event, bool values)
+    {
+        if (values)
+            event->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
+        event->SetIsChanged(false);
+        event->SetForeignId(r->Id);
+    };
+    return Counted(KindEvent, StoreRow(all, row, equal, marked, fill));
+}
+
+bool CQuillavenImportInfo::StoreNote()
+{
+    auto* r = static_cast<CImportNoteInfo*>(m_readers[KindNote].get());
+    if (!r->IsComplete())
+        return Incomplete();
+    CNoteData* all = m_document->GetNoteData();
+    long id = MatchForeign("Comment", r->Id);
+    if (id == -1)
+        id = Match("SELECT Id FROM Comment WHERE ForeignId IS NULL AND Comment=?",
+                   [&](CKxDbPreparedCommand& c) { c.BindString(1, r->Text, false); });
+    if (id == -2)
+        return Ambiguous();
+    CNote* row = id >= 0 ? all->GetById(id) : nullptr;
+    const bool equal = row && row->GetComment() == r->Text;
+    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const auto fill = [&](CNote* note, bool values)
+    {
+        if (values)
+            note->SetComment(r->Text);
+        note->SetIsChanged(false);
+        note->SetForeignId(r->Id);
+    };
+    return Counted(KindNote, StoreRow(all, row, equal, marked, fill));
+}
+
+// ---------------------------------------------------------------------------
+// One whole import
+
+bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool isFile, CImportOptions* options,
+                      IKxProgress* progress, CString& errorText, COleDateTime* modified)
+{
+    errorText.clear();
+    CKxDbConnection* connection = document->GetConnection();
+    CDbDataBase* collections[] = {document->GetLogData(),      document->GetAircraftLogData(),
+                                  document->GetCostData(),     document->GetAircraftData(),
+                                  document->GetTypeData(),     document->GetAirfieldData(),
+                                  document->GetPersonData(),   document->GetEventData(),
+                                  document->GetNoteData()};
+    // The lists are read again at the end; no store places its row in them.
+    for (CDbDataBase* collection : collections)
+        collection->DeferListOrder(true);
+    bool ok = false;
+    {
+        // The whole run is one transaction: a program ended midway leaves
+        // the logbook as it was before.
+        CKxDbSavepoint transaction(connection);
+        if (!transaction.IsActive())
+        {
+            for (CDbDataBase* collection : collections)
+                collection->DeferListOrder(false);
+            return false;
+        }
+        if (KxDbConnectionRef session = connection->GetConnection())
+            for (const char* sql : kMatchIndexes)
+                session->RunNative(sql);
+        CQuillavenImportInfo importer(1, progress, options);
+        CKxXMLParser parser(&importer);
+        try
+        {
+            ok = isFile ? parser.ParseFile(wxString::FromUTF8(source)) : parser.ParseBytes(source);
+        }
+        catch (const CString& error)
+        {
+            ok = false;
+            parser.SetErrorText(error);
+        }
+        catch (...)
+        {
+            ok = false;
+        }
+        const bool running = !progress || progress->IsRunning();
+        if (!ok && running)
+        {
+            errorText = importer.GetStopReason();
+            const CString& parserText = parser.GetErrorText();
+            if (!parserText.empty() && parserText != errorText)
+                errorText << (errorText.empty() ? "" : "\n\n") << parserText;
+            if (errorText.empty())
+                errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        }
+        // The pending item goes; what was stored before stays.
+        importer.DropPending();
+        if (modified)
+            *modified = importer.GetModified();
+        if (!transaction.Release())
+        {
+            // Nothing of the run stays (the release rolled it back).
+            ok = false;
+            if (errorText.empty())
+                errorText = Lang("The import could not be saved.", "Der Import konnte nicht gespeichert werden.");
+            for (CImportCount& count : options->Counts)
+                count = CImportCount();
+        }
+    }
+    // Memory follows the database again, whatever was stored or undone.
+    // A list that cannot be read stays empty; the import's result stands.
+    for (CDbDataBase* collection : collections)
+    {
+        collection->DeferListOrder(false);
+        collection->FreeAll();
+        try
+        {
+            collection->Requery();
+        }
+        catch (...)
+        {
+            collection->FreeAll();
+        }
+    }
+    document->GetLogData()->InvalidateNumbers();
+    try
+    {
+        document->GetSettings()->Load(connection);
+    }
+    catch (...)
+    {
+    }
+    return ok;
+}

@@ -1,0 +1,403 @@
+// Import of the program's own exchange file: one pass of the XML reader
+// either counts the items of each kind or stores them in the open logbook,
+// with duplicate detection. The driver (CQuillavenImportInfo) observes the
+// root and the sections and hands each "item" to a reader of its kind; the
+// reader's data is stored by the driver's store step of that kind when the
+// next item of the section starts or the section ends.
+//
+// In import mode every item is stored inside a savepoint of its own (its
+// master data, its row and the row's dependent rows), so a stop leaves
+// nothing of the pending item; QvImportExchange runs the whole pass in one
+// transaction.
+#pragma once
+
+#include "core/KxXMLParser.h"
+#include "platform/OleDateTime.h"
+#include "platform/Types.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <string>
+#include <vector>
+
+class CKxDbPreparedCommand;
+class CKxDbSavepoint;
+class CQuillavenDoc;
+class IKxProgress;
+
+// Kind order of the exchange file, used by options, counts, pages and tables.
+enum QvImportKind
+{
+    KindLog = 0,
+    KindAircraftLog,
+    KindCost,
+    KindAircraft,
+    KindType,
+    KindAirfield,
+    KindPerson,
+    KindEvent,
+    KindNote,
+    KindCount
+};
+
+// Section element name of a kind ("log", "aircraftlog", ...).
+const char* QvImportSectionName(int kind);
+// The caption of a kind (string number of the wizard's rows).
+unsigned QvImportKindTextId(int kind);
+
+struct CImportCount
+{
+    int Read = 0;
+    int New = 0;
+    int Changed = 0;
+};
+
+// Options and results of one import.
+class CImportOptions
+{
+public:
+    CImportOptions() = default;
+    CImportOptions(bool log, bool aircraftLog, bool cost, bool aircraft, bool type, bool airfield, bool person,
+                   bool event, bool note, int total);
+
+    bool HasNewOrChanged() const;
+
+    bool Import[KindCount] = {};
+    int Total = 0;
+    bool AircraftLogSkipped = false;
+    CImportCount Counts[KindCount];
+};
+
+// Ids of the master data that entries name, found during one import, by
+// the text the file names them with; spares the look-up queries of the
+// thousands of entries that name the same aircraft and persons. The driver
+// forgets them when a store step rewrites master data or an item is undone.
+struct CImportLookups
+{
+    std::unordered_map<std::wstring, long> Persons;
+    std::unordered_map<std::wstring, std::pair<long, long>> Aircraft; // tail number -> aircraft id, type id
+    std::unordered_map<std::wstring, long> Airfields;                  // name, ICAO and IATA code
+    void Clear()
+    {
+        Persons.clear();
+        Aircraft.clear();
+        Airfields.clear();
+    }
+};
+
+// Base of the item readers: the driver owns the pending one of each kind.
+class CImportItem : public IKxXMLParserObserver
+{
+public:
+    virtual ~CImportItem() = default;
+    // Set by the driver in import mode.
+    CImportLookups* Lookups = nullptr;
+};
+
+// Reader of one flight-log item.
+class CImportLogInfo : public CImportItem
+{
+public:
+    CImportLogInfo(CQuillavenDoc* document, int* typesNew, int* aircraftNew, int* airfieldsNew, int* personsNew,
+                   int id, bool isDecimal, bool isSummary, bool isCommercial, bool isAirline,
+                   const COleDateTime& date, const COleDateTime& offBlockTime, int blockMinutes,
+                   const COleDateTime& takeOffTime, int flightMinutes);
+
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+
+    bool IsComplete() const;
+    bool HasTakeOffLandingTimes() const { return FlightMinutes > 0; }
+    bool HasBlockTimes() const { return BlockMinutes > 0; }
+    bool HasHobbs() const { return HobbsTo > 0; }
+    bool IsIfr() const { return Ifr > 0; }
+    bool IsNight() const { return Night > 0; }
+
+    CQuillavenDoc* Document;
+    int* TypesNew;
+    int* AircraftNew;
+    int* AirfieldsNew;
+    int* PersonsNew;
+    int Id;
+    bool IsDecimal, IsSummary, IsCommercial, IsAirline;
+    COleDateTime Date, OffBlockTime;
+    int BlockMinutes;
+    COleDateTime TakeOffTime;
+    int FlightMinutes;
+    CString TypeName;
+    long TypeId = -1;
+    CString TailNumber;
+    long AircraftId = -1;
+    long PilotId = -1, CoPilotId = -1;
+    std::vector<long> Passengers;
+    int FlightAs = 0;
+    bool IsPilotFlying = true;
+    CString FromName, FromIcao, FromIata;
+    long FromId = -1;
+    CString ToName, ToIcao, ToIata;
+    long ToId = -1;
+    int FlightTime = 0, Ifr = 0, IfrAct = 0, IfrSim = 0, Night = 0, Landings = 0, LandingsNight = 0;
+    int TakeOffType = -1;
+    bool IsOver100km = false;
+    int HobbsFrom = 0, HobbsTo = 0, CostInputType = 0;
+    long CostPersonId = -1;
+    int CostPerHour = 0, CostPerFlight = 0, DiscountFrom = 0, DiscountCostPerHour = 0;
+    int Approaches[6] = {0, 0, 0, 0, 0, 0};
+    CString ApproachText, RunwayText;
+    int Pax = 0, AirtowType = 0;
+    CString Comment;
+
+private:
+    CString m_costPersonName;
+};
+
+// Reader of one aircraft-log item.
+class CImportAircraftLogInfo : public CImportItem
+{
+public:
+    CImportAircraftLogInfo(CQuillavenDoc* document, int* typesNew, int* aircraftNew, int* airfieldsNew,
+                           int* personsNew, int id, bool isDecimal, const COleDateTime& date,
+                           const COleDateTime& takeOffTime, int flightMinutes);
+
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+
+    bool IsComplete() const;
+    bool HasTimes() const { return FlightMinutes > 0; }
+    // A remark of the aircraft log (a comment line): a date, the aircraft
+    // and the text; no pilot, airfields or times.
+    bool IsRemark = false;
+
+    CQuillavenDoc* Document;
+    int* TypesNew;
+    int* AircraftNew;
+    int* AirfieldsNew;
+    int* PersonsNew;
+    int Id;
+    bool IsDecimal;
+    COleDateTime Date, TakeOffTime;
+    int FlightMinutes;
+    CString TypeName;
+    long TypeId = -1;
+    CString TailNumber;
+    long AircraftId = -1;
+    long PilotId = -1;
+    CString FromName, FromIcao, FromIata;
+    long FromId = -1;
+    CString ToName, ToIcao, ToIata;
+    long ToId = -1;
+    int FlightTime = 0, Landings = 0, CrewCount = 0, PaxCount = 0;
+    CString Comment;
+};
+
+class CImportCostInfo : public CImportItem
+{
+public:
+    CImportCostInfo(CQuillavenDoc* document, int* personsNew, int id, int costType, const COleDateTime& date);
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    bool IsComplete() const;
+
+    CQuillavenDoc* Document;
+    int* PersonsNew;
+    int Id;
+    int CostType;
+    COleDateTime Date;
+    std::vector<long> Persons;
+    int Value = 0;
+    CString Comment;
+};
+
+class CImportAircraftInfo : public CImportItem
+{
+public:
+    CImportAircraftInfo(CQuillavenDoc* document, int* typesNew, const CString& tailNumber);
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    bool IsComplete() const { return !TailNumber.empty() && TypeId >= 0; }
+
+    CQuillavenDoc* Document;
+    int* TypesNew;
+    CString TailNumber;
+    bool IsActive = true;
+    long TypeId = -1;
+    int CostInputType = 0, CostPerHour = 0, CostPerFlight = 0, DiscountFrom = 0, DiscountCostPerHour = 0;
+    CString DiscountGroup;
+    CString Comment;
+};
+
+class CImportTypeInfo : public CImportItem
+{
+public:
+    explicit CImportTypeInfo(const CString& name) : Name(name) {}
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    bool IsComplete() const { return !Name.empty(); }
+
+    CString Name;
+    bool IsActive = true;
+    int Category = 0, Class = 0, Engine = 0, Weight = 0, Crew = 0, Operation = 0;
+    CString Comment;
+    bool CrewGiven = false;
+};
+
+class CImportAirfieldInfo : public CImportItem
+{
+public:
+    CImportAirfieldInfo(const CString& name, const CString& icao, const CString& iata, const CString& country)
+        : Name(name), IcaoCode(icao), IataCode(iata), Country(country)
+    {
+    }
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    bool IsComplete() const { return !Name.empty(); }
+
+    CString Name, IcaoCode, IataCode, Country;
+    bool IsActive = true;
+    double Latitude = 0.0, Longitude = 0.0;
+    CString Comment;
+};
+
+class CImportPersonInfo : public CImportItem
+{
+public:
+    explicit CImportPersonInfo(const CString& name) : Name(name) {}
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    bool IsComplete() const { return !Name.empty(); }
+
+    CString Name;
+    bool IsActive = true;
+    bool IsCrew = false, IsInstructor = false, IsStudent = false, IsPassenger = false, IsCabinCrew = false;
+    CString Comment;
+};
+
+class CImportEventInfo : public CImportItem
+{
+public:
+    CImportEventInfo(int id, const CString& text, bool notify, int daysBefore)
+        : Id(id), Text(text), Notify(notify), NotifyDaysBefore(daysBefore)
+    {
+    }
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    bool IsComplete() const { return !Text.empty() && Date.GetStatus() == COleDateTime::valid; }
+
+    int Id;
+    CString Text;
+    COleDateTime Date;
+    bool Notify;
+    int NotifyDaysBefore;
+};
+
+class CImportNoteInfo : public CImportItem
+{
+public:
+    explicit CImportNoteInfo(int id) : Id(id) {}
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    bool IsComplete() const { return !Text.empty(); }
+
+    int Id;
+    CString Text;
+};
+
+class CQuillavenImportInfo : public IKxXMLParserObserver
+{
+public:
+    // How a store step wrote its row.
+    enum class Stored
+    {
+        Refused,
+        Kept,
+        Added,
+        Rewritten
+    };
+
+    CQuillavenImportInfo(int mode, IKxProgress* progress, CImportOptions* options);
+    virtual ~CQuillavenImportInfo();
+    CQuillavenImportInfo(const CQuillavenImportInfo&) = delete;
+    CQuillavenImportInfo& operator=(const CQuillavenImportInfo&) = delete;
+
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+
+    // Count-mode checks of a file, a text and a document held as bytes.
+    bool ParseFile(const CString& path, CString& errorText);
+    bool ParseText(const CString& text, CString& errorText);
+    bool ParseBytes(const std::string& bytes, CString& errorText);
+    bool Validate(CString& errorText);
+
+    // Rolls back the pending item (import mode) and forgets its reader; what
+    // was stored before stays. Called after a parse that did not end well.
+    void DropPending();
+    // The reason of a stop that the parser's own text does not tell (a
+    // refused row, a failed query); empty when none.
+    const CString& GetStopReason() const { return m_stopReason; }
+
+    const CString& GetCreator() const { return Creator; }
+    const CString& GetVersion() const { return Version; }
+    const CString& GetUuid() const { return Uuid; }
+    const COleDateTime& GetModified() const { return Modified; }
+    int GetCount(int kind) const { return kind >= 0 && kind < KindCount ? Counts[kind] : 0; }
+    bool IsSameSource() const { return SameSource; }
+
+private:
+    bool ReadRoot(CKxXMLParser* parser);
+    bool SourceCheck();
+    bool StartItem(CKxXMLParser* parser);
+    bool MakeReader(CKxXMLParser* parser);
+    // Stores the pending reader of the kind inside its savepoint; false
+    // stops the import.
+    bool StorePending(int kind);
+    // Common start of a store step: progress and the Read count.
+    void CountStored(int kind);
+    bool StoreLog();
+    bool StoreAircraftLog();
+    bool StoreCost();
+    bool StoreAircraft();
+    bool StoreType();
+    bool StoreAirfield();
+    bool StorePerson();
+    bool StoreEvent();
+    bool StoreNote();
+    bool Finish(bool ok);
+    // Runs a match query, prepared once per import, with the values bind
+    // sets: -1 none, the id of the one row, or -2 when more than one row
+    // answers (an ambiguous match).
+    long Match(const std::string& sql, const std::function<void(CKxDbPreparedCommand&)>& bind);
+    // The row of the item's id in the exporting logbook, while the file
+    // comes from the same source as the last import (else -1).
+    long MatchForeign(const char* table, int id);
+    // The stop reason for the item being stored (refused row, ambiguous match).
+    void Refused(const char* english, const char* german);
+    // Stop reasons of an item; both answer false.
+    bool Ambiguous();
+    bool Incomplete();
+    // Counts how a store step's row was stored; false (with the stop
+    // reason) when the database refused it.
+    bool Counted(int kind, Stored stored);
+
+    int Mode;
+    IKxProgress* Progress;
+    CImportOptions* Options;
+    int Section = -1;
+    std::unique_ptr<CImportItem> m_readers[KindCount];
+    CString Creator, Version, Uuid;
+    COleDateTime Modified;
+    int Counts[KindCount] = {};
+    int Processed = 0;
+    bool SameSource = false;
+    CQuillavenDoc* m_document = nullptr;
+    // The savepoint of the pending item.
+    std::unique_ptr<CKxDbSavepoint> m_itemSavepoint;
+    CString m_stopReason;
+    CString m_itemName;
+    CImportLookups m_lookups;
+    std::map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_queries;
+};
+
+// One whole import into the document's logbook, in one transaction: the
+// exchange document comes as a file path (isFile) or as bytes. On a stop the
+// pending item is rolled back and what was stored before is committed with
+// the source check; the collections are read again afterwards. errorText
+// gets the reason of a stop (empty after a cancel).
+bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool isFile, CImportOptions* options,
+                      IKxProgress* progress, CString& errorText, COleDateTime* modified = nullptr);

@@ -1,0 +1,443 @@
+// The exchange-file import against real logbooks: the round trip through
+// our own export, broken files, duplicate rules, stops and a killed import.
+#include "ExchangeFixture.h"
+
+#include "core/KxProgress.h"
+#include "model/Cost.h"
+#include "model/Event.h"
+#include "model/Note.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+const char* const kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+std::string Root(const std::string& body, const std::string& uuid = "11111111-2222-3333-4444-555555555555")
+{
+    return std::string(kHeader) + "<quillaven version=\"2.0\" creator=\"Hand\" uuid=\"" + uuid +
+           "\" mod=\"2024-05-01T08:00:00Z\">" + body + "</quillaven>";
+}
+
+std::string LogItem(int id, const std::string& date, const std::string& times, const std::string& extra,
+                    const std::string& pilot = "Anna Pilot")
+{
+    return "<item id=\"" + std::to_string(id) + "\" date=\"" + date + "\"" + times +
+           "><aircraft>D-EABC</aircraft><type>C172</type><pic>" + pilot +
+           "</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+           "<flighttime>60</flighttime><landings>1</landings>" +
+           extra + "</item>";
+}
+std::string WithAircraft(std::string item, const std::string& tailNumber)
+{
+    item.replace(item.find("D-EABC"), 6, tailNumber);
+    return item;
+}
+
+std::string IntegrityCheck(const std::string& file)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    KxDbRegisterFunctions(db);
+    sqlite3_stmt* st = nullptr;
+    std::string result = "<failed>";
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return result;
+}
+} // namespace
+
+TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChangesNothing)
+{
+    Configure("IsCostActive=1,ActiveModules=1");
+    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
+    const long odd = AddPerson("O''Brien");
+    Exec(wxString(L"UPDATE Person SET Name='O''Brien Ōtake 𝄞 Ærø' WHERE Id=") + wxString::Format("%ld", odd));
+    const long krakow = AddAirfield("Krakow", "EPKK", "KRK", 50.077731, 19.784836);
+    Exec(wxString(L"UPDATE Airfield SET Name='Kraków Balice' WHERE Id=") + wxString::Format("%ld", krakow));
+    // As the editors store them: empty comments as empty texts, and no
+    // person separator inside a name (the import turns it into ",").
+    Exec("UPDATE Airfield SET Comment='' WHERE Comment IS NULL");
+    Exec("UPDATE Person SET Name='Bert Copilot' WHERE Name='Bert; Copilot'");
+    doc->GetPersonData()->Requery();
+    doc->GetAircraftData()->Requery();
+    doc->GetAirfieldData()->FreeAll();
+    doc->GetPersonData()->FreeAll();
+
+    LogValues first = Flight(6, 1);
+    first.times = first.block = true;
+    first.takeOff = COleDateTime(2024, 6, 1, 10, 0, 0);
+    first.offBlock = COleDateTime(2024, 6, 1, 9, 50, 0);
+    first.coPilotId = bert;
+    first.passengers = {carl, odd};
+    first.fromId = fra;
+    first.toId = krakow;
+    first.costInputType = 2;
+    first.costPersonId = anna;
+    first.perHour = 12000;
+    first.comment = L"It's \"quoted\" & Ōtake 𝄞";
+    Store(first);
+    LogValues summary = Flight(6, 2);
+    summary.summary = true;
+    summary.flightTime = 600;
+    summary.landings = 20;
+    Store(summary);
+    LogValues glider = Flight(6, 3);
+    glider.aircraftId = this->glider;
+    glider.takeOffType = 1;
+    glider.fromId = nowhere;
+    glider.toId = nowhere;
+    Store(glider);
+    LogValues airline = Flight(6, 4);
+    airline.commercial = true;
+    airline.times = true;
+    airline.takeOff = COleDateTime(2024, 6, 4, 22, 0, 0);
+    airline.fromId = muc;
+    airline.toId = fra;
+    airline.ifr = airline.night = true;
+    airline.ifrTime = 50;
+    airline.ifrAct = 30;
+    airline.nightTime = 40;
+    airline.nightLandings = 1;
+    airline.approaches[0] = 2;
+    airline.approaches[3] = 1;
+    airline.pax = 3;
+    Store(airline);
+
+    auto shared = std::make_unique<CCost>();
+    shared->SetValues(COleDateTime(2024, 6, 5, 0, 0, 0), CCost::TypeShared, {anna, bert}, -4550, "Hangar 'B'");
+    ASSERT_TRUE(doc->GetCostData()->Add(shared.get()));
+    shared.release();
+    auto payment = std::make_unique<CCost>();
+    payment->SetValues(COleDateTime(2024, 6, 6, 0, 0, 0), CCost::TypePayment, {}, 10000, CString());
+    ASSERT_TRUE(doc->GetCostData()->Add(payment.get()));
+    payment.release();
+    auto aircraftLog = std::make_unique<CAircraftLog>();
+    aircraftLog->SetValues(false, true, false, -1, COleDateTime(2024, 6, 7, 0, 0, 0), sep, anna, fra, muc,
+                           COleDateTime(2024, 6, 7, 8, 15, 0), 75, 2, 1, 2, "Oil checked, 'ok'");
+    ASSERT_TRUE(doc->GetAircraftLogData()->Add(aircraftLog.get()));
+    aircraftLog.release();
+    auto remark = std::make_unique<CAircraftLog>();
+    remark->SetValues(true, false, false, -1, COleDateTime(2024, 6, 8, 0, 0, 0), sep, -1, -1, -1,
+                      COleDateTime(2024, 6, 8, 0, 0, 0), 0, 0, 0, 0, L"Annual inspection, 'Ōtake'");
+    ASSERT_TRUE(doc->GetAircraftLogData()->Add(remark.get()));
+    remark.release();
+    auto reminder = std::make_unique<CDbEvent>();
+    reminder->SetValues("Medical 'class 2'", COleDateTime(2025, 3, 1, 0, 0, 0), true, 14);
+    ASSERT_TRUE(doc->GetEventData()->Add(reminder.get()));
+    reminder.release();
+    auto plain = std::make_unique<CDbEvent>();
+    plain->SetValues("SEP check", COleDateTime(2026, 1, 15, 0, 0, 0), false, 0);
+    ASSERT_TRUE(doc->GetEventData()->Add(plain.get()));
+    plain.release();
+    auto note = std::make_unique<CNote>();
+    note->SetComment(L"Ōtake's note\nsecond line 𝄞");
+    ASSERT_TRUE(doc->GetNoteData()->Add(note.get()));
+    note.release();
+
+    const std::string file = dir.File("Export.xml");
+    ExportTo(doc.get(), file);
+    const std::string source = std::string(path.utf8_str());
+
+    auto target = NewLogbook("Target.mdb");
+    CKxDbCommand::ExecuteDirect(target->GetConnection(), "UPDATE Settings SET IsCostActive=1,ActiveModules=1");
+    target->GetSettings()->Load(target->GetConnection());
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(target.get(), file, true, options, error)) << error;
+    EXPECT_EQ("log:4/4/0 aircraftlog:2/0/0 costs:2/2/0 aircrafts:2/2/0 types:2/2/0 airfields:4/4/0 persons:5/5/0 "
+              "events:2/2/0 notes:1/1/0",
+              Counts(options));
+    // The new aircraft keeps no aircraft log until the pilot switches it on.
+    EXPECT_TRUE(options.AircraftLogSkipped);
+    CKxDbCommand::ExecuteDirect(target->GetConnection(), "UPDATE Aircraft SET HasLog=1 WHERE TailNumber='D-EABC'");
+    target->GetAircraftData()->FreeAll();
+    CImportOptions second = AllKinds();
+    ASSERT_TRUE(Import(target.get(), file, true, second, error)) << error;
+    EXPECT_EQ(2, second.Counts[KindAircraftLog].New);
+    EXPECT_EQ(0, second.Counts[KindLog].New + second.Counts[KindLog].Changed);
+
+    const auto expected = Dump(source);
+    const auto actual = Dump(dir.File("Target.mdb"));
+    for (const auto& [table, rows] : expected)
+        EXPECT_EQ(rows, actual.at(table)) << table;
+
+    CImportOptions third = AllKinds();
+    ASSERT_TRUE(Import(target.get(), file, true, third, error)) << error;
+    EXPECT_FALSE(third.HasNewOrChanged()) << Counts(third);
+    EXPECT_EQ(expected, Dump(dir.File("Target.mdb")));
+    QvApp::SetDocument(doc.get());
+}
+
+TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* message; // part of the message
+    };
+    const Case cases[] = {
+        {"not this program's file", std::string(kHeader) + "<other/>", "does not belong to Quillaven"},
+        {"wrong version", std::string(kHeader) + "<quillaven version=\"2.00\" creator=\"x\" uuid=\"u\" "
+                                                 "mod=\"2024-05-01T08:00:00Z\"/>",
+         "version of the XML file is not correct"},
+        {"root without mod", std::string(kHeader) + "<quillaven version=\"2.0\" creator=\"x\" uuid=\"u\"/>",
+         "not wellformed"},
+        {"cut off", Root(LogItem(1, "2024-05-01", "", "")).substr(0, 200), "not wellformed"},
+        {"empty", "", "does not belong to Quillaven"},
+    };
+    const long before = TotalRows(std::string(path.utf8_str()));
+    for (const Case& c : cases)
+    {
+        CQuillavenImportInfo check(0, nullptr, nullptr);
+        CString error;
+        EXPECT_FALSE(check.ParseBytes(c.bytes, error)) << c.what;
+        EXPECT_NE(wxNOT_FOUND, error.Find(c.message)) << c.what << ": " << error;
+    }
+    // In import mode a bad item stops with the parser's text naming it.
+    const struct
+    {
+        const char* what;
+        std::string item;
+        const char* message;
+    } items[] = {
+        {"id with letters", "<log><item id=\"1x\" date=\"2024-05-01\"><aircraft>D-EABC</aircraft></item></log>",
+         "Open Tag: item"},
+        {"bad boolean", "<log>" + LogItem(1, "2024-05-01", "", "<extended>maybe</extended>") + "</log>",
+         "extended"},
+        {"no pilot", "<log>" + LogItem(1, "2024-05-01", "", "").replace(
+                                   LogItem(1, "2024-05-01", "", "").find("<pic>"), 20, "") +
+                         "</log>",
+         "incomplete"},
+    };
+    for (const auto& c : items)
+    {
+        CImportOptions options = AllKinds();
+        CString error;
+        EXPECT_FALSE(Import(doc.get(), Root(c.item), false, options, error)) << c.what;
+        EXPECT_NE(wxNOT_FOUND, error.Find(c.message)) << c.what << ": " << error;
+        EXPECT_EQ(before, TotalRows(std::string(path.utf8_str()))) << c.what;
+    }
+}
+
+TEST_F(ExchangeFixture, DuplicateRules)
+{
+    Configure("IsCostActive=1");
+    // Stored by hand (no ForeignId): a flight with times, one with block
+    // times only, one with neither, a cost and an event.
+    LogValues timed = Flight(5, 1);
+    timed.times = true;
+    timed.takeOff = COleDateTime(2024, 5, 1, 10, 0, 0);
+    timed.fromId = fra;
+    timed.toId = muc;
+    Store(timed);
+    LogValues block = Flight(5, 2);
+    block.block = true;
+    block.offBlock = COleDateTime(2024, 5, 2, 9, 0, 0);
+    block.blockDuration = 70;
+    block.fromId = fra;
+    block.toId = muc;
+    Store(block);
+    LogValues bare = Flight(5, 3);
+    bare.fromId = fra;
+    bare.toId = muc;
+    Store(bare);
+    const long storedLogs = Count("SELECT COUNT(*) FROM Log");
+
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        int logNew, logChanged;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"same take-off time, same values: found, only marked",
+         "<log>" + LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") + "</log>", 0, 0, true},
+        {"same take-off time, other landings: rewritten",
+         "<log>" + LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "").replace(
+                       LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "").find("<landings>1"), 11,
+                       "<landings>3") +
+             "</log>",
+         0, 1, true},
+        {"block times only: matched by off-block time",
+         "<log>" + LogItem(8, "2024-05-02", " off=\"09:00\" on=\"10:10\"", "") + "</log>", 0, 0, true},
+        {"neither: matched by date, airfields and flight time", "<log>" + LogItem(9, "2024-05-03", "", "") + "</log>",
+         0, 0, true},
+        {"neither, other flight time: new", "<log>" + LogItem(10, "2024-05-03", "", "").replace(
+                                                          LogItem(10, "2024-05-03", "", "").find(">60<"), 4, ">61<") +
+                                                "</log>",
+         1, 0, true},
+        {"pilot name in other letter case is the same person",
+         "<log>" + LogItem(11, "2024-05-04", "", "", "ANNA PILOT") + "</log>", 1, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        CImportOptions options = AllKinds();
+        CString error;
+        EXPECT_EQ(c.ok, Import(doc.get(), Root(c.body), false, options, error)) << c.what << ": " << error;
+        EXPECT_EQ(c.logNew, options.Counts[KindLog].New) << c.what;
+        EXPECT_EQ(c.logChanged, options.Counts[KindLog].Changed) << c.what;
+        // Each case comes from another source, so earlier ForeignIds are cleared.
+        Exec("UPDATE Settings SET ForeignUUId=NULL");
+        doc->GetSettings()->Load(Connection());
+    }
+    EXPECT_EQ(4, Count("SELECT COUNT(*) FROM Person"));
+    EXPECT_EQ(storedLogs + 2, Count("SELECT COUNT(*) FROM Log"));
+
+    // Two rows with the same take-off time: the item is ambiguous and stops.
+    Store(timed);
+    CImportOptions options = AllKinds();
+    CString error;
+    EXPECT_FALSE(Import(doc.get(), Root("<log>" + LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") +
+                                        "</log>"),
+                        false, options, error));
+    EXPECT_NE(wxNOT_FOUND, error.Find("more than one")) << error;
+}
+
+TEST_F(ExchangeFixture, SameSourceMatchesByForeignIdAndAnotherSourceClearsThem)
+{
+    const std::string body = "<log>" + LogItem(41, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") +
+                             "</log><notes><item id=\"5\">Note A</item></notes>"
+                             "<events><item id=\"6\" event=\"Medical\">2025-01-01</item></events>";
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(doc.get(), Root(body), false, options, error)) << error;
+    EXPECT_EQ("41", Value("SELECT ForeignId FROM Log"));
+    // The same source, the flight moved by an hour: found by its ForeignId.
+    std::string moved = body;
+    moved.replace(moved.find("10:00"), 5, "11:00");
+    moved.replace(moved.find("landing=\"11:00"), 14, "landing=\"12:00");
+    CImportOptions again = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), Root(moved), false, again, error)) << error;
+    EXPECT_EQ(1, again.Counts[KindLog].Changed);
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log"));
+    // Another source: ForeignIds cleared in Log and Comment, not in Event;
+    // its event of the same text is found by the text all the same.
+    CImportOptions other = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), Root("<events><item id=\"9\" event=\"MEDICAL\">2025-02-01</item></events>",
+                                       "99999999-2222-3333-4444-555555555555"),
+                       false, other, error))
+        << error;
+    EXPECT_EQ("<null>", Value("SELECT ForeignId FROM Log"));
+    EXPECT_EQ("<null>", Value("SELECT ForeignId FROM Comment"));
+    EXPECT_EQ(1, other.Counts[KindEvent].Changed);
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Event"));
+    EXPECT_EQ("9", Value("SELECT ForeignId FROM Event"));
+}
+
+TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
+{
+    // The second flight names a new person and a new aircraft, then a cost
+    // of type 4 stops the import: the first flight stays, the second
+    // flight's master data does not.
+    const std::string body =
+        "<log>" + LogItem(1, "2024-05-01", "", "") +
+        WithAircraft(LogItem(2, "2024-05-02", "", "", "Neu Person"), "D-ENEW") +
+        "</log><costs><item id=\"3\" type=\"4\" date=\"2024-05-01\"><value>5</value></item></costs>";
+    CImportOptions options = AllKinds();
+    CString error;
+    EXPECT_FALSE(Import(doc.get(), Root(body), false, options, error));
+    EXPECT_NE(wxNOT_FOUND, error.Find("costs 3")) << error;
+    EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Cost WHERE CostType<>4"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-ENEW'"));
+
+    // A refused row: the event text is longer than the column takes.
+    const std::string tooLong(120, 'x');
+    CImportOptions refused = AllKinds();
+    EXPECT_FALSE(Import(doc.get(),
+                        Root("<log>" + LogItem(3, "2024-05-09", "", "", "Zoe Refused") +
+                             "</log><events><item id=\"1\" event=\"" + tooLong + "\">2025-01-01</item></events>"),
+                        false, refused, error));
+    EXPECT_NE(wxNOT_FOUND, error.Find("events " + tooLong)) << error;
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Zoe Refused'"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event"));
+    // Memory follows the database.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), doc->GetPersonData()->GetCount());
+
+    // A match query that fails stops the import with the database's text.
+    Exec("DROP TABLE Comment");
+    CImportOptions failed = AllKinds();
+    EXPECT_FALSE(Import(doc.get(), Root("<notes><item id=\"1\">Hello</item></notes>"), false, failed, error));
+    EXPECT_NE(wxNOT_FOUND, error.Find("no such table")) << error;
+}
+
+namespace
+{
+// Reports each percentage into a pipe.
+class PipeProgress : public IKxProgress
+{
+public:
+    explicit PipeProgress(int fd) : m_fd(fd) {}
+    void SetText(const CString&) override {}
+    void SetStatus(const CString&, int percent) override { SetPos(percent); }
+    void SetPos(int percent) override
+    {
+        const char byte = static_cast<char>(percent);
+        if (write(m_fd, &byte, 1) != 1)
+            _exit(3);
+    }
+    void SetRange(int, int, bool) override {}
+    bool IsRunning() override { return true; }
+    int MessageBox(const CString&, UINT, UINT) override { return IDOK; }
+
+private:
+    int m_fd;
+};
+} // namespace
+
+TEST_F(ExchangeFixture, AProgramKilledMidwayLeavesTheLogbookAsBefore)
+{
+    std::string items;
+    for (int i = 0; i < 600; ++i)
+    {
+        char date[16];
+        std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 10 + i / 300, 1 + (i / 28) % 12, 1 + i % 28);
+        items += LogItem(100 + i, date, "", "", "Kill Pilot " + std::to_string(i));
+    }
+    const std::string file = dir.File("Kill.xml");
+    WriteAll(file, Root("<log>" + items + "</log>"));
+    const std::string logbook = std::string(path.utf8_str());
+    const auto before = Dump(logbook);
+
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(fds[0]);
+        PipeProgress progress(fds[1]);
+        CImportOptions options = AllKinds();
+        options.Total = 600;
+        CString error;
+        QvImportExchange(doc.get(), file, true, &options, &progress, error);
+        _exit(0);
+    }
+    close(fds[1]);
+    char percent = 0;
+    while (read(fds[0], &percent, 1) == 1 && percent <= 30)
+    {
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(fds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the import ended before it could be killed";
+
+    // Open afresh: the journal of the killed run is discarded.
+    doc.reset();
+    doc = std::make_unique<CQuillavenDoc>();
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error)) << error;
+    QvApp::SetDocument(doc.get());
+    EXPECT_EQ("ok", IntegrityCheck(logbook));
+    EXPECT_EQ(before, Dump(logbook));
+}
