@@ -24,12 +24,13 @@ void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
 }
+} // namespace
 
-double RunRaw(CKxDbConnection* connection, const CString& jet)
+double QvBenchRunRaw(CKxDbConnection* connection, const std::string& jet)
 {
     std::string sql;
     std::string error;
-    if (!KxTranslateJetSql(std::string(jet.utf8_str()), sql, error))
+    if (!KxTranslateJetSql(jet, sql, error))
     {
         std::printf("  cannot translate: %s\n", error.c_str());
         return 0;
@@ -44,6 +45,8 @@ double RunRaw(CKxDbConnection* connection, const CString& jet)
     return timer.Seconds();
 }
 
+namespace
+{
 // Every cell of every row (the running totals included).
 size_t AllCells(CViewAircraftLog& view)
 {
@@ -118,13 +121,15 @@ QV_BENCH(aircraft_log_view)
             AllCells(*view);
             Report("  all cells once more (rows loaded, totals known)", again.Seconds());
         }
+        const CString sums = "SELECT SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE " + logs->GetWhere();
         const double raw =
-            RunRaw(doc.GetConnection(), "SELECT SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE " + logs->GetWhere()) +
-            (shownYear > 0 ? RunRaw(doc.GetConnection(),
-                                    wxString::Format("SELECT COUNT(*),SUM(FlightTime),SUM(Landings) FROM AircraftLog "
+            QvBenchRunRaw(doc.GetConnection(), std::string(sums.utf8_str())) +
+            (shownYear > 0 ? QvBenchRunRaw(doc.GetConnection(),
+                                    std::string(wxString::Format("SELECT COUNT(*),SUM(FlightTime),SUM(Landings) FROM AircraftLog "
                                                      "WHERE AircraftId=%ld AND YEAR(TakeOffTime)<%d AND "
                                                      "((Flags\\8) MOD 2)<>1",
-                                                     aircraftId, shownYear))
+                                                     aircraftId, shownYear)
+                                                    .utf8_str()))
                            : 0.0);
         Report("  the sums (and carried values) raw through sqlite3", raw);
     }

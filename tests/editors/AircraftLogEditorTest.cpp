@@ -11,24 +11,6 @@
 #include <wx/datectrl.h>
 #include <wx/textctrl.h>
 
-namespace
-{
-void TypeInto(wxWindow* window, const wxString& text)
-{
-    ASSERT_NE(window, nullptr);
-    wxFocusEvent in(wxEVT_SET_FOCUS, window->GetId());
-    in.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(in);
-    if (auto* combo = dynamic_cast<wxComboBox*>(window))
-        combo->SetValue(text);
-    else
-        static_cast<wxTextCtrl*>(window)->SetValue(text);
-    wxFocusEvent out(wxEVT_KILL_FOCUS, window->GetId());
-    out.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(out);
-}
-} // namespace
-
 class AircraftLogEditorTest : public TableViewFixture
 {
 protected:

@@ -37,21 +37,6 @@ void Click(wxWindow* window, bool value)
     box->GetEventHandler()->ProcessEvent(event);
 }
 
-// Types a text into a field as the user would: focus, text, leave.
-void SetText(wxWindow* window, const wxString& text)
-{
-    ASSERT_NE(window, nullptr);
-    wxFocusEvent in(wxEVT_SET_FOCUS, window->GetId());
-    in.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(in);
-    if (auto* combo = dynamic_cast<wxComboBox*>(window))
-        combo->SetValue(text);
-    else
-        static_cast<wxTextCtrl*>(window)->SetValue(text);
-    wxFocusEvent out(wxEVT_KILL_FOCUS, window->GetId());
-    out.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(out);
-}
 } // namespace
 
 class TypeAircraftEditorTest : public TableViewFixture
@@ -79,7 +64,7 @@ TEST_F(TypeAircraftEditorTest, NewTypeStartsFromTheLastOneAndStoresTheGyroplaneA
         // Gyroplane stands after Ultralight, at list position 7.
         EXPECT_EQ(category->GetString(7), CTranslator::GetText(6368));
         category->SetSelection(7);
-        SetText(sheet.GetPage(0)->FindWindow(1227), "MTOsport");
+        TypeInto(sheet.GetPage(0)->FindWindow(1227), "MTOsport");
         Choose(sheet.GetPage(0)->FindWindow(1237), 3);
         sheet.GetActiveBox()->SetValue(false);
         sheet.HandleCommand(ID_WIZFINISH);
@@ -115,7 +100,7 @@ TEST_F(TypeAircraftEditorTest, TypeNameChecks)
         CType* type = c.change ? doc->GetTypeData()->GetById(sepType) : nullptr;
         CDlgType sheet(nullptr, c.change ? 1 : 0, doc.get(), &type, CString(), CString());
         ASSERT_TRUE(sheet.BuildSheet());
-        SetText(sheet.GetPage(0)->FindWindow(1227), c.name);
+        TypeInto(sheet.GetPage(0)->FindWindow(1227), c.name);
         asked.clear();
         sheet.HandleCommand(c.change ? KX_ID_OK : ID_WIZFINISH);
         if (c.text < 0)
@@ -161,21 +146,21 @@ TEST_F(TypeAircraftEditorTest, NewAircraftWithCostsLogAndAnUnknownType)
     CDlgAircraft sheet(nullptr, false, doc.get(), &aircraft, CString());
     ASSERT_TRUE(sheet.BuildSheet());
     ASSERT_EQ(sheet.GetPageCount(), 4);
-    SetText(sheet.GetPage(0)->FindWindow(1255), "D-EFGH");
-    SetText(sheet.GetPage(0)->FindWindow(1257), "PA28");
+    TypeInto(sheet.GetPage(0)->FindWindow(1255), "D-EFGH");
+    TypeInto(sheet.GetPage(0)->FindWindow(1257), "PA28");
     sheet.HandleCommand(ID_WIZNEXT);
     Choose(sheet.GetPage(1)->FindWindow(1259), 2);
-    SetText(sheet.GetPage(1)->FindWindow(1261), "150,00");
+    TypeInto(sheet.GetPage(1)->FindWindow(1261), "150,00");
     Click(sheet.GetPage(1)->FindWindow(1703), true);
-    SetText(sheet.GetPage(1)->FindWindow(1706), "10:00");
-    SetText(sheet.GetPage(1)->FindWindow(1266), "120,00");
-    SetText(sheet.GetPage(1)->FindWindow(1704), "Club");
+    TypeInto(sheet.GetPage(1)->FindWindow(1706), "10:00");
+    TypeInto(sheet.GetPage(1)->FindWindow(1266), "120,00");
+    TypeInto(sheet.GetPage(1)->FindWindow(1704), "Club");
     sheet.HandleCommand(ID_WIZNEXT);
     Click(sheet.GetPage(2)->FindWindow(1787), true);
     // Settings in decimal hours: the aircraft's "Decimal" entry.
     EXPECT_EQ(static_cast<wxChoice*>(sheet.GetPage(2)->FindWindow(1799))->GetSelection(), 2);
     Click(sheet.GetPage(2)->FindWindow(1788), true);
-    SetText(sheet.GetPage(2)->FindWindow(1793), "42");
+    TypeInto(sheet.GetPage(2)->FindWindow(1793), "42");
     answers = {IDYES};   // create the type
     sheet.HandleCommand(ID_WIZFINISH);
     ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
@@ -208,16 +193,16 @@ TEST_F(TypeAircraftEditorTest, CostPageChecks)
         CAircraft* aircraft = nullptr;
         CDlgAircraft sheet(nullptr, false, doc.get(), &aircraft, CString());
         ASSERT_TRUE(sheet.BuildSheet());
-        SetText(sheet.GetPage(0)->FindWindow(1255), "D-ETST");
-        SetText(sheet.GetPage(0)->FindWindow(1257), "C172");
+        TypeInto(sheet.GetPage(0)->FindWindow(1255), "D-ETST");
+        TypeInto(sheet.GetPage(0)->FindWindow(1257), "C172");
         CKxPropertyPage* cost = sheet.GetPage(1);
         Choose(cost->FindWindow(1259), c.type);
-        SetText(cost->FindWindow(1261), c.perHour);
+        TypeInto(cost->FindWindow(1261), c.perHour);
         if (c.reduced)
         {
             Click(cost->FindWindow(1703), true);
-            SetText(cost->FindWindow(1706), c.from);
-            SetText(cost->FindWindow(1266), c.price);
+            TypeInto(cost->FindWindow(1706), c.from);
+            TypeInto(cost->FindWindow(1266), c.price);
         }
         asked.clear();
         sheet.HandleCommand(ID_WIZFINISH);

@@ -9,6 +9,8 @@
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
 
 #include <map>
 
@@ -47,6 +49,22 @@ protected:
             wxTheApp->ProcessPendingEvents();
             wxTheApp->Yield(true);
         }
+    }
+
+    // Types a text into a field as the user would: focus, text, leave.
+    static void TypeInto(wxWindow* window, const wxString& text)
+    {
+        ASSERT_NE(window, nullptr);
+        wxFocusEvent in(wxEVT_SET_FOCUS, window->GetId());
+        in.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(in);
+        if (auto* combo = dynamic_cast<wxComboBox*>(window))
+            combo->SetValue(text);
+        else
+            static_cast<wxTextCtrl*>(window)->SetValue(text);
+        wxFocusEvent out(wxEVT_KILL_FOCUS, window->GetId());
+        out.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(out);
     }
 
     int beeps = 0;
