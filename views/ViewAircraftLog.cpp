@@ -31,6 +31,28 @@ CViewAircraftLog::CViewAircraftLog(wxWindow* parent) : CQvTableView(parent, {510
     m_tabs->SetMinSize(wxSize(-1, 22));
     GetSizer()->Add(m_tabs, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 3);
     Bind(wxEVT_KX_NOTIFY, &CViewAircraftLog::OnTabNotify, this);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && IsDatabaseOpen() && TabsOutdated())
+            OnUpdate();
+    });
+}
+
+bool CViewAircraftLog::TabsOutdated()
+{
+    try
+    {
+        CKxDbCommand cmd(Document()->GetConnection());
+        CKxDbRecordset* rs = cmd.ExecuteWithResultSql("SELECT COUNT(*) FROM Aircraft WHERE IsActive=1 AND HasLog=1");
+        long count = 0;
+        if (rs->HasRecord())
+            rs->FillValueLong(0, count, 0);
+        return count != m_tabs->GetTabCount();
+    }
+    catch (const CString&)
+    {
+        return false;
+    }
 }
 
 CAircraftLogData* CViewAircraftLog::Logs() const

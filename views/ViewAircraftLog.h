@@ -59,6 +59,8 @@ protected:
 private:
     CAircraftLogData* Logs() const;
     void RebuildTabs();
+    // The active aircraft with a log are not those of the tabs.
+    bool TabsOutdated();
     void OnTabNotify(CKxNotifyEvent& event);
     // After the editor stored the entry: filter question, year, refresh,
     // selection.

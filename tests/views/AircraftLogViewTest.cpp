@@ -75,6 +75,11 @@ TEST_F(AircraftLogViewTest, TabsPerActiveAircraftWithALogAndTheFirstListed)
     EXPECT_EQ(doc->GetAircraftLogData()->GetAircraftId(), sep);
     EXPECT_EQ(view->GetList()->GetItemCount(), 5);
     EXPECT_EQ(view->GetDescription(), "D-EABC");
+    // An aircraft given a log elsewhere gets its tab when the list is shown again.
+    Exec("UPDATE Aircraft SET HasLog=1 WHERE TailNumber='D-EOLD'");
+    view->Hide();
+    view->Show();
+    EXPECT_EQ(view->GetTabs()->GetTabCount(), 3);
 }
 
 TEST_F(AircraftLogViewTest, NumbersCarriedValuesAndSumsByYear)
