@@ -24,6 +24,8 @@
 #include "ui/KxSplash.h"
 #include "ui/UiServices.h"
 #include "editors/DlgLog.h"
+#include "editors/TableEditors.h"
+#include "views/TableViews.h"
 #include "views/ViewLog.h"
 
 #include <wx/app.h>
@@ -275,7 +277,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
 
     // The views, dialogs and wizards of the folders above the main window.
     RegisterLogViews();
+    RegisterTableViews();
     RegisterLogEditors();
+    RegisterTableEditors();
     // The import wizard; the tracking service's password lives in the
     // desktop's secret store.
     static CKxLibSecretStore secrets;

@@ -12,6 +12,9 @@ class wxWindow;
 class CQuillavenDoc;
 class CLog;
 class CAirfield;
+class CAircraft;
+class CAircraftLog;
+class CType;
 class CDeviceImportFlight;
 
 struct CQvEditors
@@ -29,6 +32,19 @@ struct CQvEditors
     // the one given; the stored airfield, or null.
     std::function<CAirfield*(wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text)>
         airfield;
+    // The type editor: a new type (*type null) with the presets (name,
+    // registration of the aircraft that asks), or a change of *type.
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, CType** type, const CString& name,
+                      const CString& registration)>
+        type;
+    // The aircraft editor: a new aircraft (*aircraft null), or a change.
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, CAircraft** aircraft, const CString& tailNumber)>
+        aircraft;
+    // The aircraft-log editor of the aircraft: a flight entry (new with the
+    // template, or a change of *entry), or a dated remark (comment true).
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry,
+                      CAircraftLog* templateEntry, bool comment)>
+        aircraftLog;
 };
 
 CQvEditors& QvEditors();
