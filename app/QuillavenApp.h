@@ -51,12 +51,13 @@ public:
     }
 
     // Printer settings shared by every print job of the program.
-    wxPrintData& GetPrintData() { return m_printData; }
+    wxPrintData& GetPrintData();
     // 1 portrait, 2 landscape.
     void SetPrinterOrientation(int orientation);
     int GetPrinterOrientation() const;
-    // The print-setup dialog on the shared settings; IDOK or IDCANCEL.
-    int DoPrintSetup();
+    // The print-setup dialog on the shared settings (owned by the parent,
+    // else the top window); IDOK or IDCANCEL.
+    int DoPrintSetup(wxWindow* parent = nullptr);
 
     // The temporary folder: $XDG_CACHE_HOME/Belquix (mode 0700), or the
     // host program folder + "/temp" for the smart-drive edition; the parent
@@ -81,7 +82,6 @@ private:
     bool m_u3 = false;
     CCountrys m_countrys;
     CMainFrame* m_mainFrame = nullptr;
-    wxPrintData m_printData;
     int m_exitCode = 0;
     bool m_ended = false;
     std::unique_ptr<CQuillavenStart> m_start;

@@ -12,6 +12,9 @@ class wxWindow;
 class CQuillavenDoc;
 class CLog;
 class CAirfield;
+class CAircraft;
+class CAircraftLog;
+class CType;
 class CDeviceImportFlight;
 
 struct CQvEditors
@@ -32,6 +35,19 @@ struct CQvEditors
     // The GPS-data commands of the flight log (GPX export, GPX import,
     // deleting the fixes) on the entry; true when the entry changed.
     std::function<bool(wxWindow* parent, int command, CQuillavenDoc* document, CLog* entry)> gpsData;
+    // The type editor: a new type (*type null) with the presets (name,
+    // registration of the aircraft that asks), or a change of *type.
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, CType** type, const CString& name,
+                      const CString& registration)>
+        type;
+    // The aircraft editor: a new aircraft (*aircraft null), or a change.
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, CAircraft** aircraft, const CString& tailNumber)>
+        aircraft;
+    // The aircraft-log editor of the aircraft: a flight entry (new with the
+    // template, or a change of *entry), or a dated remark (comment true).
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry,
+                      CAircraftLog* templateEntry, bool comment)>
+        aircraftLog;
 };
 
 CQvEditors& QvEditors();

@@ -116,14 +116,6 @@ long CQuillavenView::GetEntryCount() const
     return GetData()->GetCount();
 }
 
-bool CQuillavenView::DoPrint(int, wxString& errorText, bool, const wxString&)
-{
-    // Printing through report layouts is not part of the program yet; the
-    // main window keeps its print commands disabled.
-    errorText = CTranslator::GetText(IDS_QUILLAVEN);
-    return false;
-}
-
 void CQuillavenView::SetOrientation(int orientation)
 {
     m_orientation = orientation;

@@ -12,6 +12,12 @@
 
 #include <string>
 
+namespace QvReport
+{
+struct Value;
+class Document;
+}
+
 class CKxListCtrl;
 class CKxNotifyEvent;
 class CDbDataFiltered;
@@ -70,6 +76,16 @@ public:
     virtual bool GetRowColor(int row, wxColour& colour);
     virtual int GetItemImage(int row);
     virtual CString GetLayout() const;
+    // A report parameter by name (any letter case); false for names the
+    // view does not know. A view answers its own names and passes the rest on.
+    virtual bool GetReportParameter(const wxString& name, QvReport::Value& value);
+    // Around the parameter requests of one print (a view computes what its
+    // parameters share once, and restores its state afterwards).
+    virtual void BeginReportParameters() {}
+    virtual void EndReportParameters() {}
+    // The page model of the view's report (steps up to the query); false
+    // with the message. orientation gets the orientation of the layout taken.
+    bool BuildReport(QvReport::Document& document, int& orientation, wxString& errorText);
 
     // The flows of the commands (public for the tests that drive them).
     void OnNewEntry();

@@ -3,6 +3,10 @@
 
 // Navigation folders.
 constexpr int ID_FOLDER_LOG = 32891;
+constexpr int ID_FOLDER_AIRCRAFT_LOG = 32892;
+constexpr int ID_FOLDER_AIRCRAFT = 32894;
+constexpr int ID_FOLDER_TYPE = 32895;
+constexpr int ID_FOLDER_AIRFIELD = 32896;
 
 // Commands of the views.
 constexpr int ID_LOG_NEW_SUM_ENTRY = 32868;

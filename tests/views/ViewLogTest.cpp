@@ -26,13 +26,7 @@ protected:
     {
         LogViewFixture::SetUp();
         KxSetBeepHandler([this](unsigned) { ++beeps; });
-        UiConfigAccess access;
-        access.getInt = [this](const std::string& s, const std::string& k, int d) {
-            auto it = config.find(s + "/" + k);
-            return it == config.end() ? d : it->second;
-        };
-        access.setInt = [this](const std::string& s, const std::string& k, int v) { config[s + "/" + k] = v; };
-        UiSetConfigAccess(access);
+        UseConfigMap();
         for (int month = 1; month <= 4; ++month)
         {
             LogValues v = Flight(month);
@@ -96,7 +90,6 @@ protected:
     wxFrame* frame = nullptr;
     CViewLog* view = nullptr;
     int beeps = 0;
-    std::map<std::string, int> config;
 };
 
 TEST_F(ViewLogTest, OpensAtTheLastRowWithTheSumRow)
