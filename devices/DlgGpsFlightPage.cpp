@@ -1,6 +1,6 @@
 #include "devices/DlgGpsFlightPage.h"
 
-#include "core/Translator.h"
+#include "devices/DeviceText.h"
 #include "devices/DeviceIds.h"
 #include "devices/GpsFlightStore.h"
 #include "model/AppAccess.h"
@@ -14,11 +14,6 @@
 
 namespace
 {
-CString Text(const char* german, const char* english)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
-}
-
 CString Hm(const COleDateTime& t)
 {
     return wxString::Format("%02i:%02i", t.GetHour(), t.GetMinute());
@@ -122,7 +117,7 @@ bool CDlgGpsFlightPageFlights::OnSetActive()
                                 {"Ldgs.", "Ldgs."}};
     for (int column = 0; column < 9; ++column)
     {
-        m_grid->SetColLabelValue(column, Text(headers[column][0], headers[column][1]));
+        m_grid->SetColLabelValue(column, DeviceText(headers[column][0], headers[column][1]));
         auto* attr = new wxGridCellAttr;
         if (column == 0)
         {
@@ -218,7 +213,7 @@ bool CDlgGpsFlightPageFlights::StoreFlights()
         // The entry is stored: a failed store of its rows is reported and
         // rolled back, and the flight is not offered again.
         if (!GpsFlightStore::StoreFlightData(document, entry, *flight, m_wizard->IsGpsDataWanted()))
-            KxMessageBox(Text("Die Höhen- und GPS-Daten des Fluges konnten nicht gespeichert werden.",
+            KxMessageBox(DeviceText("Die Höhen- und GPS-Daten des Fluges konnten nicht gespeichert werden.",
                               "The altitude and GPS data of the flight could not be stored."),
                          MB_OK | MB_ICONERROR);
         SetTicked(row, false);
@@ -226,7 +221,7 @@ bool CDlgGpsFlightPageFlights::StoreFlights()
     m_grid->SetFocus();
     if (anyTicked || flights.empty())
         return result;
-    KxMessageBox(Text("Bitte wählen Sie einen oder mehrere zu importierende Flüge aus.",
+    KxMessageBox(DeviceText("Bitte wählen Sie einen oder mehrere zu importierende Flüge aus.",
                       "Please select one or more flights to be imported."),
                  MB_OK | MB_ICONINFORMATION);
     return false;

@@ -1,7 +1,7 @@
 #include "devices/DlgGpsLogger.h"
 
 #include "core/KxConfig.h"
-#include "core/Translator.h"
+#include "devices/DeviceText.h"
 #include "devices/DeviceIds.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -22,11 +22,6 @@
 
 namespace
 {
-CString Text(const char* german, const char* english)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
-}
-
 const char* const kSection = "GpxImport";
 } // namespace
 
@@ -40,7 +35,7 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     CKxPropertyPage::OnInitDialog();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY,
-                                Text("Bitte wählen Sie die GPX-Datei aus, die Sie importieren möchten.",
+                                DeviceText("Bitte wählen Sie die GPX-Datei aus, die Sie importieren möchten.",
                                      "Please select the GPX file that you want to import.")),
                0, wxALL, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -52,10 +47,10 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
 
     auto* options = new wxBoxSizer(wxHORIZONTAL);
     auto* modes = new wxBoxSizer(wxVERTICAL);
-    m_modes[0] = new wxRadioButton(this, IDC_GPX_MODE_TIMES, Text("Flugzeiten importieren", "Import flight times"),
+    m_modes[0] = new wxRadioButton(this, IDC_GPX_MODE_TIMES, DeviceText("Flugzeiten importieren", "Import flight times"),
                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_modes[1] = new wxRadioButton(this, IDC_GPX_MODE_GPS,
-                                   Text("Flugzeiten und GPS-Daten importieren", "Import flight times and GPS data"));
+                                   DeviceText("Flugzeiten und GPS-Daten importieren", "Import flight times and GPS data"));
     modes->Add(m_modes[0], 0, wxALL, 3);
     modes->Add(m_modes[1], 0, wxALL, 3);
     options->Add(modes, 1, wxALL, 6);
@@ -64,22 +59,22 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
         modes->ShowItems(false);
 
     auto* thresholds = new wxFlexGridSizer(3, 4, 6);
-    const CString knots = Text("kn", "kts");
+    const CString knots = DeviceText("kn", "kts");
     m_taxi = new wxSpinCtrl(this, IDC_GPX_TAXI, wxString(), wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1,
                             150, ThresholdTaxi);
     m_toLa = new wxSpinCtrl(this, IDC_GPX_TOLA, wxString(), wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1,
                             150, ThresholdToLa);
-    thresholds->Add(new wxStaticText(this, wxID_ANY, Text("Rollen", "Taxi")), 0, wxALIGN_CENTER_VERTICAL);
+    thresholds->Add(new wxStaticText(this, wxID_ANY, DeviceText("Rollen", "Taxi")), 0, wxALIGN_CENTER_VERTICAL);
     thresholds->Add(m_taxi);
     thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
-    thresholds->Add(new wxStaticText(this, wxID_ANY, Text("Start/Landung", "Takeoff/Landing")), 0,
+    thresholds->Add(new wxStaticText(this, wxID_ANY, DeviceText("Start/Landung", "Takeoff/Landing")), 0,
                     wxALIGN_CENTER_VERTICAL);
     thresholds->Add(m_toLa);
     thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
     options->Add(thresholds, 0, wxALL, 6);
     sizer->Add(options, 0, wxEXPAND);
     sizer->Add(new wxStaticText(this, wxID_ANY,
-                                Text("Um korrekte Blockzeiten zu erhalten, aktivieren Sie Ihren GPS-Logger erst "
+                                DeviceText("Um korrekte Blockzeiten zu erhalten, aktivieren Sie Ihren GPS-Logger erst "
                                      "unmittelbar vor dem Abblocken und schalten ihn unmittelbar nach dem Abstellen "
                                      "des Flugzeugs wieder ab.",
                                      "In order to get correct block times, please activate your GPS logger shortly "
@@ -90,8 +85,8 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
 
     m_path->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateNext(); });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxFileDialog dialog(this, Text("GPX-Datei auswählen", "Select GPX file"), wxString(), wxString(),
-                            Text("GPS Austauschformat", "GPS Exchange Format") + " (*.gpx)|*.gpx",
+        wxFileDialog dialog(this, DeviceText("GPX-Datei auswählen", "Select GPX file"), wxString(), wxString(),
+                            DeviceText("GPS Austauschformat", "GPS Exchange Format") + " (*.gpx)|*.gpx",
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() == wxID_OK)
             m_path->SetValue(dialog.GetPath());
@@ -146,7 +141,7 @@ bool CDlgGpsLoggerPageSelect::Validate()
         return false;
     if (ThresholdToLa < ThresholdTaxi)
     {
-        KxMessageBox(Text("Der Schwellwert für Start/Landung muss mindestens so groß sein, wie der Schwellwert für "
+        KxMessageBox(DeviceText("Der Schwellwert für Start/Landung muss mindestens so groß sein, wie der Schwellwert für "
                           "das Rollen.",
                           "The threshold for takeoff/landing must at least have the value of the threshold for "
                           "taxiing."),
@@ -158,7 +153,7 @@ bool CDlgGpsLoggerPageSelect::Validate()
     std::ifstream probe(std::string(Path.utf8_str()));
     if (!probe || wxFileName::DirExists(Path))
     {
-        KxMessageBox(Text("Die Datei kann nicht geöffnet werden:\n", "The file cannot be opened:\n") + Path,
+        KxMessageBox(DeviceText("Die Datei kann nicht geöffnet werden:\n", "The file cannot be opened:\n") + Path,
                      MB_OK | MB_ICONERROR, 0, "GPX-Import");
         return false;
     }
@@ -182,13 +177,13 @@ CDlgGpsLogger::CDlgGpsLogger(wxWindow* parent, CKxConfig* config)
         m_select->ThresholdTaxi = config->GetInt(kSection, "ThresholdTaxi", 3);
         m_select->ThresholdToLa = config->GetInt(kSection, "ThresholdToLa", 40);
     }
-    AddPage(m_select, Text("Datei auswählen", "Select file"),
-            Text("Importieren Sie Flüge und GPS-Daten aus einer GPX-Datei.",
+    AddPage(m_select, DeviceText("Datei auswählen", "Select file"),
+            DeviceText("Importieren Sie Flüge und GPS-Daten aus einer GPX-Datei.",
                  "Import flights and GPS data from a GPX file."));
-    AddPage(m_progress, Text("Daten einlesen", "Reading data"),
-            Text("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
-    AddPage(m_flightsPage, Text("Flüge auswählen", "Select flights"),
-            Text("Bitte wählen Sie die zu importierenden Flüge aus.", "Please select the flights to be imported."));
+    AddPage(m_progress, DeviceText("Daten einlesen", "Reading data"),
+            DeviceText("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
+    AddPage(m_flightsPage, DeviceText("Flüge auswählen", "Select flights"),
+            DeviceText("Bitte wählen Sie die zu importierenden Flüge aus.", "Please select the flights to be imported."));
     SetBackground(350, 128, 0, 0);
     SetFirstFinishPage(2);
 }
@@ -220,7 +215,7 @@ bool CDlgGpsLogger::OnPageChanging(int from, int to)
 bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer)
 {
     auto* wizard = static_cast<CDlgGpsLogger*>(observer);
-    page->SetText(Text("Lese Daten...", "Reading data..."));
+    page->SetText(DeviceText("Lese Daten...", "Reading data..."));
     page->SetRange(0, 70, true);
     wizard->m_flights.clear();
     CGpxImport reader(&wizard->m_flights);
@@ -235,7 +230,7 @@ bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver*
     }
     if (!page->IsRunning())
         return false;
-    page->SetText(Text("Analysiere Daten...", "Analysing data..."));
+    page->SetText(DeviceText("Analysiere Daten...", "Analysing data..."));
     page->SetRange(70, 100, true);
     return AnalyseFlights(wizard->m_flights, wizard->m_select->ThresholdTaxi, wizard->m_select->ThresholdToLa, page);
 }

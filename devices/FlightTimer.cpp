@@ -3,7 +3,7 @@
 #include "airfields/Airfields.h"
 #include "core/KxProgress.h"
 #include "core/KxXMLParser.h"
-#include "core/Translator.h"
+#include "devices/DeviceText.h"
 #include "model/AppAccess.h"
 
 #include <chrono>
@@ -34,11 +34,6 @@ CGpsAirfield WithReferencePosition(const CGpsAirfield& airfield)
                 if (known->IsValid())
                     result.Assign(*known);
     return result;
-}
-
-CString Text(const char* german, const char* english)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
 }
 
 CString Wide(const std::string& text)
@@ -320,7 +315,7 @@ bool CFlightTimerTransfer::StartReadFlights(bool barogram)
     if (m_port.Write(&command, 1) != 0)
         return false;
     if (m_progress)
-        m_progress->SetText(Text("Lese Flüge...", "Reading flights..."));
+        m_progress->SetText(DeviceText("Lese Flüge...", "Reading flights..."));
     Progress(0);
     TransferState = target;
     return true;
@@ -334,7 +329,7 @@ bool CFlightTimerTransfer::StartReadGpsData()
     if (m_port.Write("L", 1) != 0)
         return false;
     if (m_progress)
-        m_progress->SetText(Text("Lese GPS-Daten...", "Reading GPS data..."));
+        m_progress->SetText(DeviceText("Lese GPS-Daten...", "Reading GPS data..."));
     Progress(0);
     TransferState = MacScanGps;
     return true;

@@ -2,7 +2,7 @@
 // selected entry, and deleting its fixes.
 #include "core/KxConfig.h"
 #include "core/KxXMLParser.h"
-#include "core/Translator.h"
+#include "devices/DeviceText.h"
 #include "devices/DlgGpsLogger.h"
 #include "devices/GpsTrackData.h"
 #include "model/Log.h"
@@ -16,14 +16,9 @@
 
 namespace
 {
-CString Text(const char* german, const char* english)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
-}
-
 CString Filter()
 {
-    return Text("GPS Austauschformat", "GPS Exchange Format") + " (*.gpx)|*.gpx";
+    return DeviceText("GPS Austauschformat", "GPS Exchange Format") + " (*.gpx)|*.gpx";
 }
 
 bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* entry)
@@ -36,12 +31,12 @@ bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* en
     {
         if (entry->IsSummary())
             return false;
-        wxFileDialog dialog(parent, Text("Exportieren", "Export"), wxString(), wxString(), Filter(),
+        wxFileDialog dialog(parent, DeviceText("Exportieren", "Export"), wxString(), wxString(), Filter(),
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
             return false;
         if (!GpsTrackData::WriteGpx(document, entry, dialog.GetPath()))
-            KxMessageBox(Text("Die Datei kann nicht geschrieben werden:\n", "The file cannot be written:\n") +
+            KxMessageBox(DeviceText("Die Datei kann nicht geschrieben werden:\n", "The file cannot be written:\n") +
                              dialog.GetPath(),
                          MB_OK | MB_ICONERROR, 0, "GPX-Export");
         return false;
@@ -50,7 +45,7 @@ bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* en
     {
         if (entry->IsSummary() || entry->GetGpsDataCount() != 0)
             return false;
-        wxFileDialog dialog(parent, Text("Importieren", "Import"), wxString(), wxString(), Filter(),
+        wxFileDialog dialog(parent, DeviceText("Importieren", "Import"), wxString(), wxString(), Filter(),
                             wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK)
             return false;
@@ -61,7 +56,7 @@ bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* en
         {
             CString text = parser.GetErrorText();
             if (text.empty())
-                text = Text("Die Datei kann nicht gelesen werden:\n", "The file cannot be read:\n") + dialog.GetPath();
+                text = DeviceText("Die Datei kann nicht gelesen werden:\n", "The file cannot be read:\n") + dialog.GetPath();
             KxMessageBox(text, MB_OK | MB_ICONERROR, 0, "GPX-Import");
             return false;
         }
@@ -76,10 +71,10 @@ bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* en
     {
         if (entry->GetGpsDataCount() <= 0)
             return false;
-        CString question = Text("Möchten Sie die GPS Daten des Fluges '%1' löschen?",
+        CString question = DeviceText("Möchten Sie die GPS Daten des Fluges '%1' löschen?",
                                 "Would you like to delete the GPS date of the flight '%1'?");
         question.Replace("%1", entry->GetDescription());
-        if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, Text("GPS Daten löschen", "Delete GPS data")) !=
+        if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, DeviceText("GPS Daten löschen", "Delete GPS data")) !=
             IDYES)
             return false;
         return GpsTrackData::DeleteFixes(document, entry);

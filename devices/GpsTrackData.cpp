@@ -4,7 +4,7 @@
 #include "core/KxFormat.h"
 #include "core/KxXMLFile.h"
 #include "model/Airfield.h"
-#include "core/Translator.h"
+#include "devices/DeviceText.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -13,11 +13,6 @@
 
 namespace
 {
-CString Text(const char* german, const char* english)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
-}
-
 CString Span(const COleDateTime& t)
 {
     return t.Format(VAR_DATEVALUEONLY) + wxString::Format(" %02i:%02i", t.GetHour(), t.GetMinute());
@@ -101,10 +96,10 @@ int ImportTracks(CQuillavenDoc* document, CLog* entry, const ImportFlightList& t
         spans << Span(positions.front()->GetTime()) << " - " << Span(positions.back()->GetTime());
     }
     if (tracks.empty())
-        message = Text("Die GPX-Datei enthält keinen GPS-Daten.", "The GPX file has no GPS data.");
+        message = DeviceText("Die GPX-Datei enthält keinen GPS-Daten.", "The GPX file has no GPS data.");
     else
     {
-        message = Text("Die GPS-Daten der GPX-Datei passen nicht zum ausgewählten Flug.",
+        message = DeviceText("Die GPS-Daten der GPX-Datei passen nicht zum ausgewählten Flug.",
                        "The GPS data of this GPX file does not belong to the selected flight.");
         if (!spans.empty())
             message << "\n\n" << spans;
@@ -150,7 +145,7 @@ bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
     if (!xml.Open(path))
         return false;
     xml.StartElementWithFiveAttrs("gpx", "xmlns", "http://www.topografix.com/GPX/1/1", "creator",
-                                  "Belquix " + Text("Vantelbo", "Quillaven"), "version", "1.1", "xmlns:xsi",
+                                  "Belquix " + DeviceText("Vantelbo", "Quillaven"), "version", "1.1", "xmlns:xsi",
                                   "http://www.w3.org/2001/XMLSchema-instance", "xsi:schemaLocation",
                                   "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd");
     xml.StartElement("metadata");
