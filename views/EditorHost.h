@@ -32,9 +32,6 @@ struct CQvEditors
     // the one given; the stored airfield, or null.
     std::function<CAirfield*(wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text)>
         airfield;
-    // The GPS-data commands of the flight log (GPX export, GPX import,
-    // deleting the fixes) on the entry; true when the entry changed.
-    std::function<bool(wxWindow* parent, int command, CQuillavenDoc* document, CLog* entry)> gpsData;
     // The type editor: a new type (*type null) with the presets (name,
     // registration of the aircraft that asks), or a change of *type.
     std::function<int(wxWindow* parent, CQuillavenDoc* document, CType** type, const CString& name,
@@ -48,6 +45,9 @@ struct CQvEditors
     std::function<int(wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry,
                       CAircraftLog* templateEntry, bool comment)>
         aircraftLog;
+    // The GPS-data commands of the flight log (GPX export, GPX import,
+    // deleting the fixes) on the entry; true when the entry changed.
+    std::function<bool(wxWindow* parent, int command, CQuillavenDoc* document, CLog* entry)> gpsData;
 };
 
 CQvEditors& QvEditors();
