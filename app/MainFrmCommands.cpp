@@ -250,7 +250,7 @@ bool CMainFrame::RunFrameCommand(int id)
         if (id == ID_GPX_IMPORT)
             QvRegistry().gpsLoggerWizard(this);
         else
-            QvRegistry().flightTimerWizard(this);
+            QvRegistry().flightTimerWizard(this, id == ID_OSKAR ? 1 : 0);
         if (IQvView* view = GetActiveView())
             view->RefreshKeepSelection();
         return true;

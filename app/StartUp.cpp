@@ -26,6 +26,7 @@
 #include "ui/UiServices.h"
 #include "editors/DlgLog.h"
 #include "editors/TableEditors.h"
+#include "views/EditorHost.h"
 #include "views/TableViews.h"
 #include "views/ViewLog.h"
 
@@ -287,6 +288,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     QvRegisterExchange(config, &secrets);
     // The GPS logger wizard.
     QvRegisterDevices(config);
+    QvEditors().tempFolder = [] { return GetTempFolder(); };
 
     // 15.-18. Document and main window.
     m_document = std::make_unique<CQuillavenDoc>();

@@ -2,6 +2,7 @@
 
 #include "core/KxConfig.h"
 #include "devices/DeviceText.h"
+#include "devices/DlgFlightTimer.h"
 #include "devices/DeviceIds.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -272,5 +273,10 @@ void QvRegisterDevices(CKxConfig* config)
     QvRegistry().gpsLoggerWizard = [config](wxWindow* parent) {
         CDlgGpsLogger wizard(parent, config);
         wizard.DoModal();
+    };
+    QvRegistry().flightTimerWizard = [config](wxWindow* parent, int device) {
+        CDlgFlightTimer wizard(parent, device, config);
+        if (wizard.Start())
+            wizard.ShowModal();
     };
 }

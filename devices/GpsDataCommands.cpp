@@ -12,6 +12,7 @@
 #include "views/ViewIds.h"
 
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/utils.h>
 
 namespace
@@ -39,6 +40,28 @@ bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* en
             KxMessageBox(DeviceText("Die Datei kann nicht geschrieben werden:\n", "The file cannot be written:\n") +
                              dialog.GetPath(),
                          MB_OK | MB_ICONERROR, 0, "GPX-Export");
+        return false;
+    }
+    case ID_LOG_GOOGLE_EARTH:
+    {
+        if (entry->IsSummary() || !QvEditors().tempFolder)
+            return false;
+        // The file goes to the folder "kml" of the temporary folder, or the
+        // temporary folder itself when that cannot be made.
+        wxString folder = QvEditors().tempFolder();
+        if (!folder.empty() && folder.Last() == '/')
+            folder.RemoveLast();
+        const wxString kml = folder + "/kml";
+        if (wxDirExists(kml) || wxMkdir(kml, 0700))
+            folder = kml;
+        const wxString path = wxString::Format("%s/%ld.kml", folder, static_cast<long>(entry->GetId()));
+        if (!GpsTrackData::WriteKml(document, entry, path))
+        {
+            KxMessageBox(DeviceText("Die Datei kann nicht geschrieben werden:\n", "The file cannot be written:\n") + path,
+                         MB_OK | MB_ICONERROR, 0, "KML");
+            return false;
+        }
+        wxLaunchDefaultApplication(path);
         return false;
     }
     case ID_LOG_GPS_IMPORT:

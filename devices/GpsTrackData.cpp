@@ -10,6 +10,7 @@
 #include "platform/Seams.h"
 
 #include <ctime>
+#include <vector>
 
 namespace
 {
@@ -127,20 +128,54 @@ bool DeleteFixes(CQuillavenDoc* document, CLog* entry)
 }
 } // namespace GpsTrackData
 
+namespace
+{
+// The entry's departure and arrival airfield (null when not set), and how
+// the two files name them.
+struct Airfields
+{
+    Airfields(CQuillavenDoc* document, const CLog* entry)
+    {
+        CAirfieldData* airfields = document->GetAirfieldData();
+        from = entry->GetAirfieldFromId() >= 0 ? static_cast<CAirfield*>(airfields->GetById(entry->GetAirfieldFromId()))
+                                               : nullptr;
+        to = entry->GetAirfieldToId() >= 0 ? static_cast<CAirfield*>(airfields->GetById(entry->GetAirfieldToId()))
+                                           : nullptr;
+    }
+    static CString Label(const CAirfield* a)
+    {
+        return a->GetIcaoCode().empty() ? a->GetName() : a->GetName() + " (" + a->GetIcaoCode() + ")";
+    }
+    static CString Code(const CAirfield* a) { return a->GetIcaoCode().empty() ? a->GetName() : a->GetIcaoCode(); }
+    bool BothPlaced() const { return from && to && from->HasPosition() && to->HasPosition(); }
+    // The track's name: flight date, and the route when both are set.
+    CString TrackName(const CLog* entry) const
+    {
+        CString name = entry->GetFlightDate().Format(VAR_DATEVALUEONLY);
+        if (from && to)
+            name << ", " << Code(from) << " - " << Code(to);
+        return name;
+    }
+    // The placed ones, the same airfield once.
+    std::vector<const CAirfield*> Waypoints() const
+    {
+        if (!BothPlaced())
+            return {};
+        if (from == to)
+            return {from};
+        return {from, to};
+    }
+
+    const CAirfield* from = nullptr;
+    const CAirfield* to = nullptr;
+};
+} // namespace
+
 namespace GpsTrackData
 {
 bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
 {
-    CAirfieldData* airfields = document->GetAirfieldData();
-    const CAirfield* from =
-        entry->GetAirfieldFromId() >= 0 ? static_cast<CAirfield*>(airfields->GetById(entry->GetAirfieldFromId())) : nullptr;
-    const CAirfield* to =
-        entry->GetAirfieldToId() >= 0 ? static_cast<CAirfield*>(airfields->GetById(entry->GetAirfieldToId())) : nullptr;
-    const auto label = [](const CAirfield* a) {
-        return a->GetIcaoCode().empty() ? a->GetName() : a->GetName() + " (" + a->GetIcaoCode() + ")";
-    };
-    const auto code = [](const CAirfield* a) { return a->GetIcaoCode().empty() ? a->GetName() : a->GetIcaoCode(); };
-
+    const Airfields airfields(document, entry);
     CKxXMLFile xml(0, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
     if (!xml.Open(path))
         return false;
@@ -154,26 +189,15 @@ bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
     xml.EndElement();
     xml.WriteElement("time", FormatIsoDateTime(COleDateTime::FromUnixSeconds(static_cast<int64_t>(std::time(nullptr)))));
     xml.EndElement();
-    if (from && to && from->HasPosition() && to->HasPosition())
+    for (const CAirfield* a : airfields.Waypoints())
     {
-        bool waypointDone = false;
-        // The same airfield twice is one waypoint.
-        for (const CAirfield* a : {from, to})
-        {
-            if (a == to && to == from && a != nullptr && waypointDone)
-                break;
-            waypointDone = true;
-            xml.StartElementWithTwoAttrs("wpt", "lat", DoubleToText(a->GetLatitude(), true), "lon",
-                                         DoubleToText(a->GetLongitude(), true));
-            xml.WriteElement("name", label(a));
-            xml.EndElement();
-        }
+        xml.StartElementWithTwoAttrs("wpt", "lat", DoubleToText(a->GetLatitude(), true), "lon",
+                                     DoubleToText(a->GetLongitude(), true));
+        xml.WriteElement("name", Airfields::Label(a));
+        xml.EndElement();
     }
     xml.StartElement("trk");
-    CString name = entry->GetFlightDate().Format(VAR_DATEVALUEONLY);
-    if (from && to)
-        name << ", " << code(from) << " - " << code(to);
-    xml.WriteElement("name", name);
+    xml.WriteElement("name", airfields.TrackName(entry));
     xml.StartElement("trkseg");
     CKxDbPreparedCommand select(document->GetConnection(),
                                 "SELECT PosTime, Latitude, Longitude, Altitude FROM LogGpsData WHERE LogId=? ORDER BY Pos");
@@ -202,6 +226,117 @@ bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
         KxMessageBox(error, MB_OK | MB_ICONERROR);
         return false;
     }
+    xml.EndElement();
+    xml.EndElement();
+    xml.EndElement();
+    return xml.Close();
+}
+
+bool WriteKml(CQuillavenDoc* document, const CLog* entry, const CString& path)
+{
+    const Airfields airfields(document, entry);
+    // The track first: a failing read leaves no half-written file.
+    CString coordinates;
+    CKxDbPreparedCommand select(document->GetConnection(),
+                                "SELECT Latitude, Longitude, Altitude FROM LogGpsData WHERE LogId=? ORDER BY Pos");
+    select.BindLong(1, entry->GetId());
+    try
+    {
+        for (CKxDbRecordset* rs = select.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            double latitude = 0, longitude = 0;
+            int altitude = 0;
+            rs->FillValueDouble(0, latitude);
+            rs->FillValueDouble(1, longitude);
+            rs->FillValueInt(2, altitude, 0);
+            if (!coordinates.empty())
+                coordinates << " ";
+            coordinates << DoubleToText(longitude, true) << "," << DoubleToText(latitude, true) << ","
+                        << IntToText(altitude, true);
+        }
+    }
+    catch (const CString& error)
+    {
+        KxMessageBox(error, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const bool track = !coordinates.empty();
+    // Without fixes a straight line on the ground between the airfields.
+    if (!track && airfields.BothPlaced())
+        coordinates << DoubleToText(airfields.from->GetLongitude(), true) << ","
+                    << DoubleToText(airfields.from->GetLatitude(), true) << ",0 "
+                    << DoubleToText(airfields.to->GetLongitude(), true) << ","
+                    << DoubleToText(airfields.to->GetLatitude(), true) << ",0";
+
+    CKxXMLFile xml(0, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
+    if (!xml.Open(path))
+        return false;
+    xml.StartElementWithOneAttr("kml", "xmlns", "http://www.opengis.net/kml/2.2");
+    xml.StartElement("Document");
+    xml.WriteElement("name", "Belquix " + DeviceText("Vantelbo", "Quillaven"));
+    xml.WriteElement("open", "1");
+    const char* icon = "https://maps.google.com/mapfiles/kml/shapes/airports.png";
+    xml.StartElementWithOneAttr("Style", "id", "airfield_n");
+    xml.StartElement("IconStyle");
+    xml.StartElement("Icon");
+    xml.WriteElement("href", icon);
+    xml.EndElement();
+    xml.EndElement();
+    xml.EndElement();
+    xml.StartElementWithOneAttr("Style", "id", "airfield_h");
+    xml.StartElement("IconStyle");
+    xml.WriteElement("scale", "1.2");
+    xml.StartElement("Icon");
+    xml.WriteElement("href", icon);
+    xml.EndElement();
+    xml.EndElement();
+    xml.EndElement();
+    xml.StartElementWithOneAttr("Style", "id", "line");
+    xml.StartElement("LineStyle");
+    xml.WriteElement("color", "99ffac59");
+    xml.WriteElement("width", "6");
+    xml.EndElement();
+    xml.EndElement();
+    xml.StartElementWithOneAttr("StyleMap", "id", "airfield");
+    for (const char* key : {"normal", "highlight"})
+    {
+        xml.StartElement("Pair");
+        xml.WriteElement("key", key);
+        xml.WriteElement("styleUrl", CString(key[0] == 'n' ? "#airfield_n" : "#airfield_h"));
+        xml.EndElement();
+    }
+    xml.EndElement();
+    const auto waypoints = airfields.Waypoints();
+    if (!waypoints.empty())
+    {
+        xml.StartElement("Folder");
+        xml.WriteElement("name", DeviceText("Wegpunkte", "Waypoints"));
+        xml.WriteElement("open", "1");
+        for (const CAirfield* a : waypoints)
+        {
+            xml.StartElement("Placemark");
+            xml.WriteElement("name", Airfields::Label(a));
+            xml.WriteElement("styleUrl", "#airfield");
+            xml.StartElement("Point");
+            xml.WriteElement("coordinates",
+                             DoubleToText(a->GetLongitude(), true) + "," + DoubleToText(a->GetLatitude(), true));
+            xml.EndElement();
+            xml.EndElement();
+        }
+        xml.EndElement();
+    }
+    xml.StartElement("Folder");
+    xml.WriteElement("name", DeviceText("Strecken", "Routes"));
+    xml.WriteElement("open", "1");
+    xml.StartElement("Placemark");
+    xml.WriteElement("name", airfields.TrackName(entry));
+    xml.WriteElement("styleUrl", "#line");
+    xml.StartElement("LineString");
+    xml.WriteElement("tessellate", "1");
+    xml.WriteElement("altitudeMode", track ? "absolute" : "clampToGround");
+    xml.WriteElement("coordinates", coordinates);
+    xml.EndElement();
+    xml.EndElement();
     xml.EndElement();
     xml.EndElement();
     xml.EndElement();

@@ -22,4 +22,9 @@ bool DeleteFixes(CQuillavenDoc* document, CLog* entry);
 // Writes the entry's fixes as a GPX 1.1 file (with the two airfields as
 // waypoints when both have a position); false when it cannot be written.
 bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path);
+
+// Writes the entry as a KML 2.2 document: the airfields as placemarks when
+// both have a position, the fixes as a line with altitudes, or without
+// fixes a line on the ground between the airfields.
+bool WriteKml(CQuillavenDoc* document, const CLog* entry, const CString& path);
 } // namespace GpsTrackData

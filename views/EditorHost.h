@@ -46,8 +46,11 @@ struct CQvEditors
                       CAircraftLog* templateEntry, bool comment)>
         aircraftLog;
     // The GPS-data commands of the flight log (GPX export, GPX import,
-    // deleting the fixes) on the entry; true when the entry changed.
+    // deleting the fixes) showing the entry in the desktop's KML viewer) on the entry;
+    // true when the entry changed.
     std::function<bool(wxWindow* parent, int command, CQuillavenDoc* document, CLog* entry)> gpsData;
+    // The program's private temporary folder.
+    std::function<wxString()> tempFolder;
 };
 
 CQvEditors& QvEditors();

@@ -79,7 +79,8 @@ struct CQvRegistry
     std::map<int, std::function<bool(wxWindow* parent, int folderId)>> filterDialogs;
     std::function<bool(wxWindow* parent, int folderId)> filterSaveDialog;
     std::function<void(wxWindow* parent, int source)> importWizard;
-    std::function<void(wxWindow* parent)> flightTimerWizard;
+    // The flight-timer wizard: device 0 MacScan, 1 Oskar.
+    std::function<void(wxWindow* parent, int device)> flightTimerWizard;
     std::function<void(wxWindow* parent)> gpsLoggerWizard;
 
     // The filter dialog of a folder (32891-32897) on the entry it edits: it

@@ -256,10 +256,12 @@ bool CViewLog::UpdateCommand(int id, CQvCommandState& state)
                                                  : !entry->IsSummary() && (id == ID_LOG_GPS_EXPORT) == fixes);
         return true;
     }
+    case ID_LOG_GOOGLE_EARTH:
+        state.enabled = QvEditors().gpsData && QvEditors().tempFolder && CanShowGoogleEarth();
+        return true;
     case ID_LOG_ALTITUDE_CHART:
     case ID_LOG_GPS_ALTITUDE_CHART:
-    case ID_LOG_GOOGLE_EARTH:
-        // Their handlers (chart window, KML viewer) are not there yet.
+        // Their handler (chart window) is not there yet.
         state.enabled = false;
         return true;
     default: return CQuillavenView::UpdateCommand(id, state);
@@ -277,7 +279,7 @@ bool CViewLog::RunCommand(int id)
         GetList()->SetFocus();
         return true;
     }
-    if (id == ID_LOG_GPS_DELETE || id == ID_LOG_GPS_EXPORT || id == ID_LOG_GPS_IMPORT)
+    if (id == ID_LOG_GPS_DELETE || id == ID_LOG_GPS_EXPORT || id == ID_LOG_GPS_IMPORT || id == ID_LOG_GOOGLE_EARTH)
     {
         CQvCommandState state;
         UpdateCommand(id, state);

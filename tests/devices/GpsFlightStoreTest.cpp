@@ -4,6 +4,7 @@
 #include "model/ImportFlight.h"
 #include "model/LogFixture.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -240,5 +241,83 @@ TEST_F(GpsFlightStoreTest, GpxExportReadsBackWithWaypoints)
             EXPECT_EQ(back[i]->GetAltitude(), tracks[0]->GetPositions()[i]->GetAltitude());
             EXPECT_EQ(back[i]->GetTime(), tracks[0]->GetPositions()[i]->GetTime());
         }
+    }
+}
+
+namespace
+{
+// Element names and texts of a parsed document, for the KML checks.
+class XmlCollector : public IKxXMLParserObserver
+{
+public:
+    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
+    {
+        if (name == "kml")
+            parser->GetAttributeRaw("xmlns", ns);
+        names.push_back(name);
+        return true;
+    }
+    std::string ns;
+    std::vector<std::string> names;
+};
+} // namespace
+
+TEST_F(GpsFlightStoreTest, KmlExportIsWellFormedWithTrackOrGroundLine)
+{
+    struct Case
+    {
+        bool fixes;
+        long toId;
+        const char* coordinates;
+        const char* altitudeMode;
+        size_t placemarks;
+    };
+    const Case cases[] = {
+        // The fixes as longitude, latitude, altitude.
+        {true, muc, "<coordinates>8.5,50.0,0 8.5,50.01,-12 8.5,50.02,0</coordinates>", "absolute", 3},
+        // No fixes: a line at ground level from airfield to airfield.
+        {false, muc, "<coordinates>8.5706,50.0333,0 11.7861,48.3538,0</coordinates>", "clampToGround", 3},
+        // No fixes and no placed arrival: no waypoints, no coordinates.
+        {false, nowhere, "", "clampToGround", 1},
+    };
+    for (const Case& c : cases)
+    {
+        LogValues v;
+        v.aircraftId = sep;
+        v.pilotId = anna;
+        v.block = true;
+        v.offBlock = COleDateTime(1899, 12, 30, 10, 0, 0);
+        v.fromId = fra;
+        v.toId = c.toId;
+        CLog* entry = nullptr;
+        bool written = false;
+        ASSERT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
+        if (c.fixes)
+        {
+            ImportFlightList tracks;
+            tracks.push_back(TrackAt({{{10, 1, 0}}, {{10, 2, 0}}, {{10, 3, 5}}}));
+            tracks[0]->GetPositions()[1]->Altitude = -12;
+            CString message;
+            ASSERT_EQ(GpsTrackData::ImportTracks(doc.get(), entry, tracks, message), 3);
+        }
+        const std::string path = dir.File("track.kml");
+        ASSERT_TRUE(GpsTrackData::WriteKml(doc.get(), entry, wxString::FromUTF8(path)));
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+        XmlCollector names;
+        CKxXMLParser parser(&names);
+        ASSERT_TRUE(parser.ParseBytes(text)) << parser.GetErrorText() << text;
+        EXPECT_EQ(names.ns, "http://www.opengis.net/kml/2.2");
+        ASSERT_FALSE(names.names.empty());
+        EXPECT_EQ(names.names[0], "kml");
+        EXPECT_EQ(std::count(names.names.begin(), names.names.end(), "Placemark"), static_cast<long>(c.placemarks));
+        EXPECT_EQ(std::count(names.names.begin(), names.names.end(), "LineString"), 1);
+        if (*c.coordinates)
+            EXPECT_NE(text.find(c.coordinates), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find("<coordinates>"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("<altitudeMode>") + c.altitudeMode + "</altitudeMode>"), std::string::npos)
+            << text;
     }
 }

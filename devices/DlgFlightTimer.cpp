@@ -1,0 +1,418 @@
+#include "devices/DlgFlightTimer.h"
+
+#include "core/KxConfig.h"
+#include "devices/DeviceText.h"
+#include "model/AppAccess.h"
+#include "model/QuillavenDoc.h"
+#include "model/Settings.h"
+#include "platform/KxUsb.h"
+#include "platform/Seams.h"
+#include "ui/UiIds.h"
+
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int IDD_FLIGHTTIMER_USB = 366;
+constexpr int IDD_FLIGHTTIMER_SELECT = 309;
+constexpr int IDC_FT_MODE0 = 1763;
+constexpr int IDC_FT_MODE1 = 1764;
+constexpr int IDC_FT_MODE2 = 1765;
+constexpr int IDC_FT_GROUP = 1766;
+constexpr int IDC_FT_STATUS = 1982;
+// The CP210x USB-to-UART bridge of both devices.
+constexpr uint16_t kVendor = 0x10C4;
+constexpr uint16_t kProduct = 0xEA60;
+// Serial device numbers tried when looking for the device.
+constexpr int kMaxPort = 16;
+
+CString WithType(CString text, const CString& typeName)
+{
+    text.Replace("%1", typeName);
+    return text;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// USB connection page
+
+CDlgFlightTimerPageUsbConnect::CDlgFlightTimerPageUsbConnect(CDlgFlightTimer* wizard)
+    : CKxPropertyPage(IDD_FLIGHTTIMER_USB, false), m_wizard(wizard)
+{
+}
+
+bool CDlgFlightTimerPageUsbConnect::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    m_label = new wxStaticText(this, IDC_FT_STATUS, wxString());
+    sizer->Add(m_label, 1, wxEXPAND | wxALL, 12);
+    SetSizer(sizer);
+    SetState(m_state, true);
+    return true;
+}
+
+CString CDlgFlightTimerPageUsbConnect::GetStateText() const
+{
+    switch (m_state)
+    {
+    case Connected: return CString();
+    case NoDriver:
+        return DeviceText("%1 ist verbunden, aber der Treiber des Systems für Silicon Laboratories CP210x USB to UART "
+                          "Bridge (cp210x) ist nicht geladen.\n\nWarten Sie, bis der Computer die Verbindung "
+                          "hergestellt hat, und klicken Sie dann auf \"Weiter\".",
+                          "%1 is connected, but the system's driver for the Silicon Laboratories CP210x USB to UART "
+                          "Bridge (cp210x) is not loaded.\n\nWait until the computer has established the connection "
+                          "and then click \"Next\".");
+    case NoDevice:
+        return DeviceText("Verbinden Sie %1 mit dem Computer und schalten das Gerät ein.",
+                          "Connect %1 with the computer and turn the device on.");
+    case NoPermission:
+        return DeviceText("Die serielle Schnittstelle von %1 darf nicht geöffnet werden. Nehmen Sie Ihren Benutzer "
+                          "in die Gruppe der seriellen Schnittstellen (dialout) auf, melden Sie sich neu an und "
+                          "klicken Sie dann auf \"Weiter\".",
+                          "The serial port of %1 may not be opened. Add your user to the group of the serial ports "
+                          "(dialout), log in again and then click \"Next\".");
+    default:
+        return DeviceText("Prüfe Verbindung zu %1. Bitte warten...", "Checking connection with %1. Please wait...");
+    }
+}
+
+void CDlgFlightTimerPageUsbConnect::SetState(int state, bool force)
+{
+    if (state == m_state && !force)
+        return;
+    m_state = state;
+    if (m_label)
+    {
+        m_label->SetLabel(WithType(GetStateText(), m_wizard->GetDeviceTypeName()));
+        Layout();
+        Refresh();
+        Update();
+    }
+}
+
+int CDlgFlightTimerPageUsbConnect::CheckConnection()
+{
+    wxBusyCursor wait;
+    SetState(Checking);
+    m_wizard->ClosePort();
+    CKxUsbHelper usb;
+    const CKxUsbDevice* device = usb.FindDevice(kVendor, kProduct);
+    if (device && !device->HasOpenPipes())
+    {
+        SetState(NoDriver);
+        return m_state;
+    }
+    // The kernel names the port; a bridge the USB tree does not show (a
+    // hub it cannot read) is still tried through the serial devices.
+    bool denied = false;
+    if (FindPort(denied))
+        SetState(Connected);
+    else
+        SetState(denied ? NoPermission : NoDevice);
+    return m_state;
+}
+
+bool CDlgFlightTimerPageUsbConnect::FindPort(bool& denied)
+{
+    std::vector<int> candidates;
+    for (int n = 0; n < kMaxPort; ++n)
+        if (::access(CKxSerialPort::PortPath(n).c_str(), F_OK) == 0)
+            candidates.push_back(n);
+    if (candidates.empty())
+        return false;
+    // This computer's port of last time first.
+    const int remembered = m_wizard->GetConfig()
+                               ? m_wizard->GetConfig()->GetInt(std::string(CDlgFlightTimer::PortSection().utf8_str()),
+                                                              "Port", -1)
+                               : -1;
+    std::vector<int> order;
+    for (int n : candidates)
+        if (n == remembered)
+            order.push_back(n);
+    for (int n : candidates)
+        if (n != remembered)
+            order.push_back(n);
+    for (int n : order)
+    {
+        const int result = m_wizard->OpenPort(n);
+        if (result == 0)
+            return true;
+        if (result == EACCES || result == EPERM)
+            denied = true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Select page
+
+CDlgFlightTimerPageSelect::CDlgFlightTimerPageSelect(CDlgFlightTimer* wizard)
+    : CKxPropertyPage(IDD_FLIGHTTIMER_SELECT, true), m_wizard(wizard)
+{
+}
+
+bool CDlgFlightTimerPageSelect::OnInitDialog()
+{
+    if (ImportMode == 2 && !GpsDataActive)
+        ImportMode = 1;
+    CKxPropertyPage::OnInitDialog();
+    const bool macScan = m_wizard->GetDeviceType() == CFlightTimerTransfer::MacScan;
+    auto* box = new wxStaticBox(this, IDC_FT_GROUP, m_wizard->GetDeviceTypeName());
+    auto* group = new wxStaticBoxSizer(box, wxVERTICAL);
+    m_choices[0] = new wxRadioButton(box, IDC_FT_MODE0,
+                                     DeviceText("Flugzeiten übertragen", "Transfer flight times only"),
+                                     wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_choices[1] = new wxRadioButton(
+        box, IDC_FT_MODE1,
+        macScan ? DeviceText("Flugzeiten und Flugplätze übertragen", "Transfer flight times and airfields")
+                : DeviceText("Flugzeiten und Barogramm übertragen", "Transfer flight times and barogram"));
+    m_choices[2] = new wxRadioButton(box, IDC_FT_MODE2,
+                                     DeviceText("Flugzeiten, Flugplätze und GPS-Daten übertragen",
+                                                "Transfer flight times, airfields and GPS data"));
+    for (wxRadioButton* choice : m_choices)
+        group->Add(choice, 0, wxALL, 4);
+    // The third choice only for the MacScan device with GPS data switched on.
+    if (!macScan || !GpsDataActive)
+        m_choices[2]->Hide();
+    if (ImportMode < 0 || ImportMode > 2 || !m_choices[ImportMode]->IsShown())
+        ImportMode = 0;
+    m_choices[ImportMode]->SetValue(true);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(group, 0, wxEXPAND | wxALL, 12);
+    SetSizer(sizer);
+    return true;
+}
+
+bool CDlgFlightTimerPageSelect::OnSetActive()
+{
+    CKxPropertyPage::OnSetActive();
+    // Back never leads to the USB page.
+    GetSheet()->EnableButtons(KX_WIZBTN_BACK, false);
+    if (wxWindow* box = FindWindow(IDC_FT_GROUP))
+        box->SetLabel(m_wizard->GetDeviceTypeName() + " - " + m_wizard->GetDeviceName());
+    return true;
+}
+
+bool CDlgFlightTimerPageSelect::Validate()
+{
+    if (!m_wizard->IsPortOpen())
+        return false;
+    ImportMode = 0;
+    for (int i = 0; i < 3; ++i)
+        if (m_choices[i]->IsShown() && m_choices[i]->GetValue())
+            ImportMode = i;
+    if (CKxConfig* config = m_wizard->GetConfig())
+        config->SetInt(std::string(m_wizard->GetDeviceTypeName().utf8_str()), "ImportMode", ImportMode);
+    return true;
+}
+
+bool CDlgFlightTimerPageSelect::IsGpsReadWanted() const
+{
+    return m_wizard->GetDeviceType() == CFlightTimerTransfer::MacScan && (ImportMode == 1 || ImportMode == 2);
+}
+
+bool CDlgFlightTimerPageSelect::IsBarogramWanted() const
+{
+    return m_wizard->GetDeviceType() == CFlightTimerTransfer::Oskar && ImportMode == 1;
+}
+
+// ---------------------------------------------------------------------------
+// Wizard
+
+CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* config)
+    : CKxPropertySheet(WithType(DeviceText("Importieren von Flügen aus %1", "Import flights from %1"),
+                                GetDeviceTypeName(deviceType)),
+                       parent),
+      m_deviceType(deviceType), m_config(config),
+      m_transfer(deviceType == 1 ? CFlightTimerTransfer::Oskar : CFlightTimerTransfer::MacScan, m_port), m_timer(this)
+{
+    m_usb = new CDlgFlightTimerPageUsbConnect(this);
+    m_select = new CDlgFlightTimerPageSelect(this);
+    m_progress = new CKxPropertyPageProgress(false);
+    m_flightsPage = new CDlgGpsFlightPageFlights(this);
+    const CString typeName = GetDeviceTypeName();
+    if (const CQuillavenDoc* document = QvApp::GetDocument())
+    {
+        const CSettings* settings = document->GetSettings();
+        m_select->GpsDataActive = settings->IsGpsDataActive();
+        m_transfer.SetTimeOffsets(settings->GetTimeOffsetStart(), settings->GetTimeOffsetLanding());
+    }
+    if (config)
+        m_select->ImportMode = config->GetInt(std::string(typeName.utf8_str()), "ImportMode", 0);
+    AddPage(m_usb, DeviceText("Prüfe Verbindung", "Check connection"),
+            WithType(DeviceText("Prüfen der Verbindung zum %1.", "Check connection with %1."), typeName));
+    AddPage(m_select, DeviceText("Daten auswählen", "Select data"),
+            DeviceText("Bitte wählen Sie die Daten aus, die Sie importieren möchten.",
+                       "Please select the data that you want to import."));
+    AddPage(m_progress, DeviceText("Daten einlesen", "Reading data"),
+            WithType(DeviceText("Daten aus %1 einlesen.", "Reading data from %1."), typeName));
+    AddPage(m_flightsPage, DeviceText("Flüge auswählen", "Select flights"),
+            DeviceText("Bitte wählen Sie die zu importierenden Flüge aus.", "Please select the flights to be imported."));
+    SetBackground(350, 128, deviceType == 1 ? 381 : 380, 0);
+    SetFirstFinishPage(3);
+    m_transfer.SetProgress(m_progress);
+    Bind(wxEVT_TIMER, &CDlgFlightTimer::OnSilence, this, m_timer.GetId());
+}
+
+CDlgFlightTimer::~CDlgFlightTimer()
+{
+    m_timer.Stop();
+    ClosePort();
+}
+
+CString CDlgFlightTimer::GetDeviceTypeName(int deviceType)
+{
+    return deviceType == 1 ? "Oskar FlightTimer" : "MacScan FlightTimer";
+}
+
+CString CDlgFlightTimer::PortSection()
+{
+    return wxString::FromUTF8("FlightTimer\\Computers\\" + CKxConfig::GetMachineName());
+}
+
+void CDlgFlightTimer::ClosePort()
+{
+    m_port.StopListener();
+    m_port.Close();
+}
+
+int CDlgFlightTimer::OpenPort(int number)
+{
+    ClosePort();
+    m_timer.Stop();
+    m_transfer.ResetTransfer();
+    m_transfer.GetFlights().clear();
+    const int result = m_port.Open(CKxSerialPort::PortPath(number));
+    if (result != 0)
+        return result;
+    if (!m_transfer.Identify())
+    {
+        ClosePort();
+        return -1;
+    }
+    // Port events come from the listener thread; the transfer runs here.
+    m_port.StartListener([this](int event, int error) {
+        CallAfter([this, event, error] { OnPortEvent(event, error); });
+    });
+    m_port.SetEventMask(CKxSerialPort::EventReceived | CKxSerialPort::EventError);
+    if (m_config)
+        m_config->SetInt(std::string(PortSection().utf8_str()), "Port", number);
+    return 0;
+}
+
+bool CDlgFlightTimer::IsGpsDataWanted() const
+{
+    return m_deviceType == CFlightTimerTransfer::MacScan && m_select->ImportMode == 2;
+}
+
+bool CDlgFlightTimer::Start()
+{
+    if (!Build())
+        return false;
+    if (m_usb->CheckConnection() == CDlgFlightTimerPageUsbConnect::Connected)
+        SetActivePage(1);
+    return true;
+}
+
+bool CDlgFlightTimer::OnPageChanging(int from, int to)
+{
+    if (from == 0 && to > from)
+        return m_usb->CheckConnection() == CDlgFlightTimerPageUsbConnect::Connected;
+    if (from == 1 && to > from)
+    {
+        SetActivePage(2);
+        StartTransfer();
+        return false;
+    }
+    if (from == 3 && to < from)
+    {
+        SetActivePage(1);
+        return false;
+    }
+    if (from == 2 && IsBusy())
+        return false;
+    return true;
+}
+
+void CDlgFlightTimer::StartTransfer()
+{
+    if (!m_transfer.StartReadFlights(m_select->IsBarogramWanted()))
+    {
+        Act(CFlightTimerTransfer::Outcome::PortError);
+        return;
+    }
+    m_timer.StartOnce(CFlightTimerTransfer::SilenceMs);
+}
+
+void CDlgFlightTimer::OnPortEvent(int event, int error)
+{
+    if (!m_port.IsOpen())
+        return;
+    m_timer.Stop();
+    Act(m_transfer.OnPortEvent(event, error, m_select->IsGpsReadWanted()));
+}
+
+void CDlgFlightTimer::OnSilence(wxTimerEvent&)
+{
+    Act(m_transfer.OnSilence());
+}
+
+void CDlgFlightTimer::Act(CFlightTimerTransfer::Outcome outcome)
+{
+    using Outcome = CFlightTimerTransfer::Outcome;
+    switch (outcome)
+    {
+    case Outcome::Waiting:
+    case Outcome::ReadingGps: m_timer.StartOnce(CFlightTimerTransfer::SilenceMs); break;
+    case Outcome::ShowFlights: SetActivePage(3); break;
+    case Outcome::NoFlights:
+        KxMessageBox(DeviceText("Auf dem Gerät sind keine Flüge vorhanden. Der Import wird abgebrochen.",
+                                "The device does not contain any flights. The import will be aborted."),
+                     MB_OK | MB_ICONINFORMATION);
+        EndDialog(wxID_CANCEL);
+        break;
+    case Outcome::ReadError:
+        KxMessageBox(DeviceText("Beim Lesen der Flüge ist ein Fehler aufgetreten. Bitte versuchen Sie es noch einmal.",
+                                "An error occured while reading the flights. Please try it again."),
+                     MB_OK | MB_ICONINFORMATION);
+        SetActivePage(1);
+        break;
+    case Outcome::PortError:
+        m_timer.Stop();
+        KxMessageBox(DeviceText("Bei der Kommunikation mit dem Gerät ist ein Fehler aufgetreten. Der Import wird "
+                                "abgebrochen.",
+                                "An error occured while communicating with the device. The import will be aborted."),
+                     MB_OK | MB_ICONERROR);
+        EndDialog(wxID_CANCEL);
+        break;
+    case Outcome::Nothing: break;
+    }
+}
+
+bool CDlgFlightTimer::CanCancel()
+{
+    if (m_deviceType == CFlightTimerTransfer::Oskar && m_port.IsOpen())
+        m_transfer.SendEndOfTransmission();
+    if (!IsBusy())
+        return true;
+    KxMessageBox(DeviceText("Bitte warten Sie, bis alle Daten eingelesen wurden.", "Please wait until all data has been read."),
+                 MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+void CDlgFlightTimer::OnFinish()
+{
+    if (GetActiveIndex() == 3 && !GetFlights().empty() && !m_flightsPage->StoreFlights())
+        return;
+    EndDialog(wxID_OK);
+}
