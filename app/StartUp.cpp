@@ -21,7 +21,9 @@
 #include "ui/KxMessageBox.h"
 #include "ui/KxSplash.h"
 #include "ui/UiServices.h"
+#include "editors/CostEditors.h"
 #include "editors/DlgLog.h"
+#include "views/CostViews.h"
 #include "views/ViewLog.h"
 
 #include <wx/app.h>
@@ -263,6 +265,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // The views, dialogs and wizards of the folders above the main window.
     RegisterLogViews();
     RegisterLogEditors();
+    RegisterCostViews();
+    RegisterCostEditors();
     // The import wizard; the tracking service's password lives in the
     // desktop's secret store.
     static CKxLibSecretStore secrets;

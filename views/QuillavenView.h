@@ -14,6 +14,7 @@
 
 class CKxListCtrl;
 class CKxNotifyEvent;
+class CDbDataBase;
 class CDbDataFiltered;
 class CDbEntryBase;
 class CDbFilterData;
@@ -63,7 +64,9 @@ public:
     virtual bool CanDeleteEntry(int row) = 0;
     virtual void DeleteEntry(int row) = 0;
     virtual CString GetCellText(int row, int column) = 0;
-    virtual CDbDataFiltered* GetData() const = 0;
+    virtual CDbDataBase* GetData() const = 0;
+    // The rows with a saved filter, or null for lists without one.
+    CDbDataFiltered* GetFilteredData() const;
     virtual CDbFilterData* GetFilterData() const { return nullptr; }
     virtual std::string GetViewName() const = 0;
     virtual CString GetDescription() = 0;
@@ -94,6 +97,9 @@ protected:
     void ReselectAfter(long id);
     long SelectedId();
     void Deselect();
+    // After a delete: the list recounted, the row (or the one above, at the
+    // end) selected; a refused delete is reported and the list re-read.
+    bool FinishDelete(bool deleted, int row);
 
 private:
     void OnPaint(wxPaintEvent& event);

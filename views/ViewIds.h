@@ -3,6 +3,9 @@
 
 // Navigation folders.
 constexpr int ID_FOLDER_LOG = 32891;
+constexpr int ID_FOLDER_COST = 32893;
+constexpr int ID_FOLDER_PERSON = 32897;
+constexpr int ID_FOLDER_NOTE = 32898;
 
 // Commands of the views.
 constexpr int ID_LOG_NEW_SUM_ENTRY = 32868;
@@ -12,15 +15,21 @@ constexpr int ID_LOG_GOOGLE_EARTH = 32793;
 constexpr int ID_LOG_GPS_EXPORT = 32794;
 constexpr int ID_LOG_GPS_IMPORT = 32795;
 constexpr int ID_LOG_GPS_DELETE = 32796;
+constexpr int ID_COST_NEW_CREDIT = 32831;
+constexpr int ID_NOTE_NEW_EVENT = 32832;
 constexpr int ID_YEAR_ALL = 32920;
 constexpr int ID_YEAR_FIRST = 32921;
 constexpr int ID_YEAR_LAST = 32980;
 
 // Controls.
 constexpr int IDC_VIEW_LIST = 1194;
+constexpr int IDC_VIEW_TABS = 1829;
 
 // Pictures.
 constexpr int IDI_VIEW_LOG = 231;
+constexpr int IDI_VIEW_COST = 234;
+constexpr int IDI_VIEW_PERSON = 241;
+constexpr int IDI_VIEW_NOTE = 270;
 constexpr int IDI_ROW_BLANK = 314;
 constexpr int IDI_ROW_ALTITUDES = 315;
 constexpr int IDI_ROW_GPS = 316;
@@ -36,8 +45,59 @@ constexpr int IDS_QUILLAVEN = 5034;
 constexpr int IDS_ENTRY_NEW = 5043;
 constexpr int IDS_ENTRY_EDIT = 5044;
 constexpr int IDS_ENTRY_DELETE = 5045;
+constexpr int IDS_COST_TITLE = 5012;
+constexpr int IDS_PERSON_TITLE = 5013;
+constexpr int IDS_NOTE_NEW = 5035;
+constexpr int IDS_COST_EDIT = 5047;
+constexpr int IDS_COST_DELETE = 5048;
+constexpr int IDS_PERSON_NEW = 5049;
+constexpr int IDS_PERSON_EDIT = 5050;
+constexpr int IDS_PERSON_DELETE = 5051;
+constexpr int IDS_COST_NEW_CREDIT = 5054;
+constexpr int IDS_COST_NEW_DEBIT = 5055;
+constexpr int IDS_COST_EDIT_CREDIT = 5056;
+constexpr int IDS_COST_EDIT_DEBIT = 5057;
+constexpr int IDS_COST_DELETE_CREDIT = 5058;
+constexpr int IDS_COST_DELETE_DEBIT = 5059;
+constexpr int IDS_NOTE_EDIT = 5061;
+constexpr int IDS_NOTE_DELETE = 5062;
+constexpr int IDS_EVENT_NEW = 5075;
+constexpr int IDS_EVENT_EDIT = 5076;
+constexpr int IDS_EVENT_DELETE = 5152;
+constexpr int IDS_DELETE_FAILED = 5545;
 constexpr int IDS_LOG_DELETE_QUESTION = 5560;
+constexpr int IDS_COST_DELETE_QUESTION = 5570;
+constexpr int IDS_PERSON_DELETE_QUESTION = 5589;
+constexpr int IDS_NOTE_DELETE_QUESTION = 5609;
+constexpr int IDS_EVENT_DELETE_QUESTION = 5658;
 constexpr int IDS_FILTER_OFF_CAPTION = 5577;
 constexpr int IDS_FILTER_OFF_QUESTION = 5578;
+constexpr int IDS_YES = 6002;
+constexpr int IDS_DATE = 6016;
 constexpr int IDS_TOTAL = 6024;
+constexpr int IDS_FROM = 6031;
+constexpr int IDS_NAME = 6101;
+constexpr int IDS_NOTE = 6102;
+constexpr int IDS_STUDENT = 6122;
+constexpr int IDS_INSTRUCTOR = 6124;
+constexpr int IDS_CREW = 6181;
+constexpr int IDS_PASSENGER = 6182;
+constexpr int IDS_CABIN_CREW = 6216;
+constexpr int IDS_CREDIT = 6219;
+constexpr int IDS_DEBIT = 6220;
+constexpr int IDS_PLUS = 6221;
+constexpr int IDS_MINUS = 6222;
+constexpr int IDS_ACCOUNT = 6223;
+constexpr int IDS_BALANCE_PROFIT = 6224;
+constexpr int IDS_BALANCE_LOSS = 6225;
+constexpr int IDS_BALANCE_CREDIT = 6226;
+constexpr int IDS_BALANCE_DEBIT = 6227;
+constexpr int IDS_BALANCED = 6228;
+constexpr int IDS_PAYMENTS = 6229;
+constexpr int IDS_PROFIT_LOSS = 6230;
+constexpr int IDS_ALL_PILOTS = 6231;
+constexpr int IDS_EVENTS = 6342;
+constexpr int IDS_NOTES = 6343;
+constexpr int IDS_EVENT = 6344;
+constexpr int IDS_REMINDER = 6345;
 constexpr int IDS_FILTERED = 6165;
