@@ -1,5 +1,6 @@
 #include "editors/CostEditors.h"
 
+#include "editors/DlgCost.h"
 #include "editors/DlgEvent.h"
 #include "editors/DlgNote.h"
 #include "editors/DlgPerson.h"
@@ -10,6 +11,10 @@ void RegisterCostEditors()
 {
     QvEditors().person = [](wxWindow* parent, int edit, CQuillavenDoc* document, CPerson** person) {
         CDlgPerson dialog(parent, edit, document, person, CString(), false, false);
+        return dialog.ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
+    };
+    QvEditors().cost = [](wxWindow* parent, int mode, CQuillavenDoc* document, CCost** cost, long personId) {
+        CDlgCost dialog(parent, mode, document, cost, personId);
         return dialog.ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
     };
     QvEditors().event = [](wxWindow* parent, int edit, CQuillavenDoc* document, CDbEvent** event) {

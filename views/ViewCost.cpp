@@ -253,9 +253,11 @@ void CViewCost::UpdateSums()
     CKxListCtrl* list = GetList();
     const CString balance =
         QvCostBalanceText(Costs()->GetMode(), plus, minus, Document()->GetSettings()->GetCurrencySymbol());
-    list->SetSumText(0, CTranslator::GetText(IDS_TOTAL) + " (" + balance + ")");
-    list->SetSumText(1, FormatFixedPoint(static_cast<int>(plus), 2));
-    list->SetSumText(2, FormatFixedPoint(static_cast<int>(minus), 2));
+    m_sums[0] = CTranslator::GetText(IDS_TOTAL) + " (" + balance + ")";
+    m_sums[1] = FormatFixedPoint(static_cast<int>(plus), 2);
+    m_sums[2] = FormatFixedPoint(static_cast<int>(minus), 2);
+    for (int i = 0; i < 3; ++i)
+        list->SetSumText(i, m_sums[i]);
 }
 
 CString CViewCost::GetCellText(int row, int column)

@@ -56,6 +56,8 @@ public:
     CKxTabCtrl* GetTabs() const { return m_tabs; }
     void NewCost(bool credit);
     void UpdateSums();
+    // The sum row's texts: 0 the total with the balance, 1 plus, 2 minus.
+    const CString& GetSumText(int index) const { return m_sums[index]; }
     // The strip's choice of a tab.
     void TabChanged(int index, int id);
     // A pilot tab whose person is gone or no longer crew falls back to the
@@ -76,6 +78,7 @@ private:
     void ShowStoredCost(CCost* cost, bool isNew, int oldRow, int oldYear);
 
     CKxTabCtrl* m_tabs = nullptr;
+    CString m_sums[3];
 };
 
 // Registers the cost view for its navigation folder.
