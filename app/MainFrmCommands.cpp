@@ -4,6 +4,7 @@
 #include "app/DlgAbout.h"
 #include "app/MainFrm.h"
 #include "app/Programs.h"
+#include "app/QuillavenDoc.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
 #include "core/KxConfig.h"

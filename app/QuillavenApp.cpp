@@ -148,10 +148,10 @@ int CQuillavenApp::GetPrinterOrientation() const
     return m_printData.GetOrientation() == wxLANDSCAPE ? wxLANDSCAPE : wxPORTRAIT;
 }
 
-int CQuillavenApp::DoPrintSetup()
+int CQuillavenApp::DoPrintSetup(wxWindow* parent)
 {
     wxPageSetupDialogData data(m_printData);
-    wxPageSetupDialog dialog(GetTopWindow(), &data);
+    wxPageSetupDialog dialog(parent ? parent : GetTopWindow(), &data);
     if (dialog.ShowModal() != wxID_OK)
         return IDCANCEL;
     m_printData = dialog.GetPageSetupDialogData().GetPrintData();

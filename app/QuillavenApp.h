@@ -55,8 +55,9 @@ public:
     // 1 portrait, 2 landscape.
     void SetPrinterOrientation(int orientation);
     int GetPrinterOrientation() const;
-    // The print-setup dialog on the shared settings; IDOK or IDCANCEL.
-    int DoPrintSetup();
+    // The print-setup dialog on the shared settings (owned by the parent,
+    // else the top window); IDOK or IDCANCEL.
+    int DoPrintSetup(wxWindow* parent = nullptr);
 
     // The temporary folder: $XDG_CACHE_HOME/Belquix (mode 0700), or the
     // host program folder + "/temp" for the smart-drive edition; the parent

@@ -1,8 +1,10 @@
 #include "app/ShellServices.h"
 
 #include "airfields/Countrys.h"
+#include "app/QuillavenApp.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
+#include "platform/Seams.h"
 
 #include <wx/cmndata.h>
 #include <wx/filename.h>
@@ -22,23 +24,21 @@ std::atomic<bool> g_portable{false};
 bool IsPortableEdition() { return g_portable; }
 void SetPortableEdition(bool portable) { g_portable = portable; }
 
-wxString GetDatabaseFolder() { return wxStandardPaths::Get().GetDocumentsDir(); }
+namespace
+{
+const CQuillavenApp* App() { return dynamic_cast<const CQuillavenApp*>(wxApp::GetInstance()); }
+} // namespace
+
+wxString GetDatabaseFolder()
+{
+    const CQuillavenApp* app = App();
+    return CQuillavenApp::DatabaseFolderOf(app && app->IsPortable(), app && app->IsU3Edition(), false);
+}
 
 wxString GetTempFolder()
 {
-    // Per user and private: $XDG_RUNTIME_DIR when set, else the cache folder.
-    wxString base;
-    if (!wxGetEnv("XDG_RUNTIME_DIR", &base) || base.empty())
-    {
-        wxString home;
-        if (!wxGetEnv("XDG_CACHE_HOME", &home) || home.empty())
-            home = wxGetHomeDir() + "/.cache";
-        base = home;
-    }
-    const wxString folder = base + "/Quillaven";
-    wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
-    ::chmod(folder.fn_str(), 0700);
-    return folder + "/";
+    const CQuillavenApp* app = App();
+    return CQuillavenApp::TempFolderOf(app && app->IsU3Edition()) + "/";
 }
 
 void RefillCountries()
@@ -49,11 +49,10 @@ void RefillCountries()
 
 int RunPrintSetup(wxWindow* parent, int orientation)
 {
-    wxPrintDialogData data;
-    data.GetPrintData().SetOrientation(orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
-    wxPageSetupDialogData setup(data.GetPrintData());
-    wxPageSetupDialog dialog(parent, &setup);
-    if (dialog.ShowModal() != wxID_OK)
+    // The application's one set of printer settings.
+    auto* app = dynamic_cast<CQuillavenApp*>(wxApp::GetInstance());
+    if (!app)
         return 0;
-    return dialog.GetPageSetupDialogData().GetPrintData().GetOrientation() == wxLANDSCAPE ? 2 : 1;
+    app->SetPrinterOrientation(orientation);
+    return app->DoPrintSetup(parent) == IDOK ? app->GetPrinterOrientation() : 0;
 }

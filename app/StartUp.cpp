@@ -3,9 +3,9 @@
 #include "airfields/AirfieldWebInfo.h"
 #include "airfields/Countrys.h"
 #include "app/AppIds.h"
+#include "app/AutoBackup.h"
 #include "app/MainFrm.h"
 #include "app/QuillavenApp.h"
-#include "app/AutoBackup.h"
 #include "app/QuillavenDoc.h"
 #include "app/XmlExport.h"
 #include "app/ShellServices.h"
@@ -16,6 +16,8 @@
 #include "core/Translator.h"
 #include "exchange/DlgImport.h"
 #include "model/AppAccess.h"
+#include "platform/KxU3.h"
+#include "platform/KxUsb.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
@@ -217,10 +219,21 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
     ListenForOtherInstances();
 
-    // 3.-8. Configuration, language, texts, countries.
-    CKxConfig::SetRegistryKey("Belquix");
+    // 4. Edition: the smart drive's variables, else a program on a USB drive.
+    const bool u3 = IsU3DeviceAvailable();
+    app.SetEdition(u3 || IsUsbDrive(GetProgramFolder(false)), u3);
+
+    // 3., 5.-8. Configuration (a file beside the program on a removable
+    // drive), language, texts, countries.
     m_config = std::make_unique<CKxConfig>();
-    m_config->Init(CKxConfig::ModeRegistry, 9, false);
+    if (app.IsPortable())
+        m_config->Init(CKxConfig::ModeFile, 9, true,
+                       (u3 ? GetU3AppDataPath(true) : GetProgramFolder(true)) + "Quillaven.config");
+    else
+    {
+        CKxConfig::SetRegistryKey("Belquix");
+        m_config->Init(CKxConfig::ModeRegistry, 9, false);
+    }
     CKxConfig* config = m_config.get();
     CQuillavenApp::ConnectConfig(config);
     CTranslator::LoadLanguage();

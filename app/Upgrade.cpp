@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace
@@ -28,6 +29,21 @@ namespace
 // Names already looked up or created while pilot names are migrated, folded
 // as the column's collation compares them.
 std::map<wxString, long> g_migratedNames;
+
+// The statements of the pilot-name migration, prepared once for all flights.
+struct PilotStatements
+{
+    explicit PilotStatements(CKxDbConnection* connection)
+        : find(connection, "SELECT Id FROM Person WHERE Name=?"),
+          insert(connection, "INSERT INTO Person(Name,IsCrew,IsInstructor,IsStudent,IsPassenger) VALUES(?,?,0,0,?)"),
+          last(connection, "SELECT MAX(Id) FROM Person"),
+          pax(connection, "INSERT INTO LogPax(LogId,Pos,PersonId) VALUES(?,?,?)"),
+          log(connection, "UPDATE Log SET PilotId=?,CoPilotId=?,PaxCount=? WHERE Id=?")
+    {
+    }
+    CKxDbPreparedCommand find, insert, last, pax, log;
+};
+PilotStatements* g_pilotStatements = nullptr;
 
 void LogInfo(const wxString& message)
 {
@@ -150,7 +166,7 @@ bool RecomputeDistances(CKxDbConnection* connection)
                        "SELECT Log.Id,Log.Distance,f.Latitude,f.Longitude,t.Latitude,t.Longitude FROM (Log LEFT JOIN "
                        "Airfield f ON f.Id=Log.AirfieldFromId) LEFT JOIN Airfield t ON t.Id=Log.AirfieldToId");
     CKxDbRecordset* rs = query.ExecuteWithResult();
-    CKxDbCommand write(connection);
+    CKxDbPreparedCommand write(connection, "UPDATE Log SET Distance=? WHERE Id=?");
     bool ok = true;
     for (; rs->HasRecord(); rs->MoveNext())
     {
@@ -167,7 +183,11 @@ bool RecomputeDistances(CKxDbConnection* connection)
         if (hasPosition(lat1, lon1) && hasPosition(lat2, lon2))
             distance = static_cast<long>(GetDistance(lat1, lon1, lat2, lon2));
         if (distance != stored)
-            ok = write.ExecuteSql(wxString::Format("UPDATE Log SET Distance=%ld WHERE Id=%ld", distance, id));
+        {
+            write.BindLong(1, distance, -1);
+            write.BindLong(2, id, -1);
+            ok = write.Execute();
+        }
     }
     return ok;
 }
@@ -183,32 +203,38 @@ CString DegreesOf(const char* degree, const char* minute, const char* decimal)
 
 bool CQuillavenDoc::MigratePersonName(long logId, int pos, const CString& name, long* personId, bool asCrew)
 {
-    CKxDbCommand command(&m_connection);
+    std::unique_ptr<PilotStatements> own;
+    if (!g_pilotStatements)
+        own = std::make_unique<PilotStatements>(&m_connection);
+    PilotStatements& statements = g_pilotStatements ? *g_pilotStatements : *own;
     const wxString key = KxFoldCase(name);
     const auto known = g_migratedNames.find(key);
     *personId = known != g_migratedNames.end() ? known->second : -1;
     if (*personId == -1)
     {
-        CKxDbRecordset* found = command.ExecuteWithResultSql("SELECT Id FROM Person WHERE Name=" +
-                                                            CKxDbHelper::FormatString(name, false));
+        statements.find.BindString(1, name, false);
+        CKxDbRecordset* found = statements.find.ExecuteWithResult();
         if (found->HasRecord())
             found->FillValueLong(0, *personId, -1);
     }
     if (*personId == -1)
     {
-        if (!command.ExecuteSql(wxString::Format("INSERT INTO Person(Name,IsCrew,IsInstructor,IsStudent,IsPassenger) "
-                                                 "VALUES(%s,%d,0,0,%d)",
-                                                 CKxDbHelper::FormatString(name, false), asCrew ? 1 : 0, asCrew ? 0 : 1)))
+        statements.insert.BindString(1, name, false);
+        statements.insert.BindInt(2, asCrew ? 1 : 0, -1);
+        statements.insert.BindInt(3, asCrew ? 0 : 1, -1);
+        if (!statements.insert.Execute())
             return false;
-        CKxDbRecordset* last = command.ExecuteWithResultSql("SELECT MAX(Id) FROM Person");
+        CKxDbRecordset* last = statements.last.ExecuteWithResult();
         if (last->HasRecord())
             last->FillValueLong(0, *personId, -1);
     }
     g_migratedNames[key] = *personId;
-    if (!asCrew)
-        return command.ExecuteSql(
-            wxString::Format("INSERT INTO LogPax(LogId,Pos,PersonId) VALUES(%ld,%d,%ld)", logId, pos - 1, *personId));
-    return true;
+    if (asCrew)
+        return true;
+    statements.pax.BindLong(1, logId, -1);
+    statements.pax.BindInt(2, pos - 1, -1);
+    statements.pax.BindLong(3, *personId, -1);
+    return statements.pax.Execute();
 }
 
 bool CQuillavenDoc::MigratePilotNames()
@@ -216,7 +242,8 @@ bool CQuillavenDoc::MigratePilotNames()
     g_migratedNames.clear();
     CKxDbCommand query(&m_connection, "SELECT Id,Pilot,CoPilot,FlightAs FROM Log ORDER BY Id");
     CKxDbRecordset* rs = query.ExecuteWithResult();
-    CKxDbCommand write(&m_connection);
+    PilotStatements statements(&m_connection);
+    g_pilotStatements = &statements;
     bool ok = true;
     for (; ok && rs->HasRecord(); rs->MoveNext())
     {
@@ -250,9 +277,15 @@ bool CQuillavenDoc::MigratePilotNames()
             }
         }
         if (ok)
-            ok = write.ExecuteSql(wxString::Format("UPDATE Log SET PilotId=%ld,CoPilotId=%s,PaxCount=%d WHERE Id=%ld",
-                                                   pilotId, CKxDbHelper::FormatLong(coPilotId, -1), paxCount, id));
+        {
+            statements.log.BindLong(1, pilotId, -1);
+            statements.log.BindLong(2, coPilotId, -1);
+            statements.log.BindInt(3, paxCount, -1);
+            statements.log.BindLong(4, id, -1);
+            ok = statements.log.Execute();
+        }
     }
+    g_pilotStatements = nullptr;
     g_migratedNames.clear();
     return ok;
 }
@@ -914,11 +947,8 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
             s.Exec("CREATE UNIQUE INDEX IXLogAltitudesPos ON LogAltitudes (LogId,Pos)");
             s.Table("Settings");
             s.AddValue("IsSimulatorFlightTime", "BYTE", "1");
-            // The indexes a new logbook has for reading an entry's dependent rows.
-            s.Exec("CREATE INDEX IXCostPersonCostId ON CostPerson (CostId)");
-            s.Exec("CREATE INDEX IXLogPaxLogId ON LogPax (LogId)");
-            s.Exec("CREATE INDEX IXAircraftLogLogId ON AircraftLog (LogId)");
-            s.Exec("CREATE INDEX IXAircraftLogAircraftId ON AircraftLog (AircraftId,TakeOffTime)");
+            for (const char* index : ReadIndexes())
+                s.Exec(index);
             break;
         default: break;
         }

@@ -313,8 +313,8 @@ double RawRead(const std::string& path, long& check)
 {
     QvTimer timer;
     sqlite3* raw = nullptr;
-    // The layer's own open flags: one thread per connection.
-    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The layer's own open flags: a serialized connection.
+    sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     KxDbRegisterFunctions(raw);
     std::string select;
     std::string error;

@@ -600,9 +600,8 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     // mutex (recursive) is held from prepare to finalize.
     std::optional<DbLock> lock;
     if (m_db)
-        lock.emplace(m_db);
-    if (m_db)
     {
+        lock.emplace(m_db);
         // Table changes SQLite has no statement for are emulated.
         const wxScopedCharBuffer utf8 = jetSql.utf8_str();
         std::string problem;

@@ -459,6 +459,27 @@ long CQuillavenImportInfo::MatchForeign(const char* table, int id)
                  [&](CKxDbPreparedCommand& c) { c.BindInt(1, id, -1); });
 }
 
+long CQuillavenImportInfo::MatchByTime(const char* table, const char* column, const COleDateTime& time)
+{
+    return Match(std::string("SELECT Id FROM ") + table + " WHERE ForeignId IS NULL AND " + column + "=?",
+                 [&](CKxDbPreparedCommand& c) { c.BindDate(1, time, false); });
+}
+
+long CQuillavenImportInfo::MatchByRoute(const char* table, const COleDateTime& date, long fromId, long toId,
+                                        int flightTime)
+{
+    return Match(std::string("SELECT Id FROM ") + table +
+                     " WHERE ForeignId IS NULL AND TakeOffTime=? AND AirfieldFromId IS ? AND AirfieldToId IS ? AND "
+                     "FlightTime=?",
+                 [&](CKxDbPreparedCommand& c)
+                 {
+                     c.BindDate(1, date.GetDatePart(), false);
+                     c.BindLong(2, fromId, -1);
+                     c.BindLong(3, toId, -1);
+                     c.BindInt(4, flightTime, -1);
+                 });
+}
+
 long CQuillavenImportInfo::Match(const std::string& sql, const std::function<void(CKxDbPreparedCommand&)>& bind)
 {
     std::unique_ptr<CKxDbPreparedCommand>& cmd = m_queries[sql];
@@ -551,21 +572,11 @@ bool CQuillavenImportInfo::StoreLog()
     if (id == -1)
     {
         if (r->HasTakeOffLandingTimes())
-            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=?",
-                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->TakeOffTime, false); });
+            id = MatchByTime("Log", "TakeOffTime", r->TakeOffTime);
         else if (r->HasBlockTimes())
-            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND OffBlockTime=?",
-                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->OffBlockTime, false); });
+            id = MatchByTime("Log", "OffBlockTime", r->OffBlockTime);
         else
-            id = Match("SELECT Id FROM Log WHERE ForeignId IS NULL AND TakeOffTime=? AND AirfieldFromId IS ? AND "
-                       "AirfieldToId IS ? AND FlightTime=?",
-                       [&](CKxDbPreparedCommand& c)
-                       {
-                           c.BindDate(1, r->Date.GetDatePart(), false);
-                           c.BindLong(2, r->FromId, -1);
-                           c.BindLong(3, r->ToId, -1);
-                           c.BindInt(4, r->FlightTime, -1);
-                       });
+            id = MatchByRoute("Log", r->Date, r->FromId, r->ToId, r->FlightTime);
     }
     if (id == -2)
         return Ambiguous();
@@ -662,18 +673,9 @@ bool CQuillavenImportInfo::StoreAircraftLog()
     else if (id == -1)
     {
         if (r->HasTimes())
-            id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=?",
-                       [&](CKxDbPreparedCommand& c) { c.BindDate(1, r->TakeOffTime, false); });
+            id = MatchByTime("AircraftLog", "TakeOffTime", r->TakeOffTime);
         else
-            id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=? AND AirfieldFromId IS ? "
-                       "AND AirfieldToId IS ? AND FlightTime=?",
-                       [&](CKxDbPreparedCommand& c)
-                       {
-                           c.BindDate(1, r->Date.GetDatePart(), false);
-                           c.BindLong(2, r->FromId, -1);
-                           c.BindLong(3, r->ToId, -1);
-                           c.BindInt(4, r->FlightTime, -1);
-                       });
+            id = MatchByRoute("AircraftLog", r->Date, r->FromId, r->ToId, r->FlightTime);
     }
     if (id == -2)
         return Ambiguous();

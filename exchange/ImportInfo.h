@@ -366,6 +366,10 @@ private:
     // The row of the item's id in the exporting logbook, while the file
     // comes from the same source as the last import (else -1).
     long MatchForeign(const char* table, int id);
+    // An entry without ForeignId by its time (take-off or off-block), or
+    // by its day, airfields (absent ones match NULL) and flight time.
+    long MatchByTime(const char* table, const char* column, const COleDateTime& time);
+    long MatchByRoute(const char* table, const COleDateTime& date, long fromId, long toId, int flightTime);
     // The stop reason for the item being stored (refused row, ambiguous match).
     void Refused(const char* english, const char* german);
     // Stop reasons of an item; both answer false.

@@ -279,6 +279,11 @@ wxString MakeTemporaryBeside(const wxString& folder, const wxString& name)
 }
 } // namespace
 
+std::vector<const char*> CQuillavenDoc::ReadIndexes()
+{
+    return {kIndexCostPersonCostId, kIndexLogPaxLogId, kIndexAircraftLogLogId, kIndexAircraftLogAircraft};
+}
+
 CString CQuillavenDoc::ConnectionStringOf(const CString& path)
 {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Jet OLEDB:Engine Type=5;";

@@ -27,6 +27,7 @@
 #include "platform/Types.h"
 
 #include <functional>
+#include <vector>
 
 // What the logbook export task writes: the file and whether only the rows
 // changed since the last export go into it. The export command fills it and
@@ -196,6 +197,9 @@ public:
     static bool ReadSchemaVersion(const CString& path);
     static bool ReadSchemaVersion(const CString& path, int& version);
     static CString ConnectionStringOf(const CString& path);
+    // The indexes of a new logbook that no schema version named: those for
+    // reading an entry's dependent rows and one aircraft's log.
+    static std::vector<const char*> ReadIndexes();
 
 protected:
     // Steps of OpenDatabase: the collections and filter lists of the open

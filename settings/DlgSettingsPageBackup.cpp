@@ -1,5 +1,6 @@
 #include "settings/DlgSettingsPageBackup.h"
 
+#include "core/BackupSettings.h"
 #include "core/KxConfig.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -21,12 +22,7 @@
 
 using namespace QvSet;
 
-std::string CDlgSettingsPageBackup::GetConfigSection()
-{
-    if (QvIsPortable())
-        return "Backup\\Computers\\" + CKxConfig::GetMachineName();
-    return "Backup";
-}
+std::string CDlgSettingsPageBackup::GetConfigSection() { return GetBackupConfigSection(QvIsPortable()); }
 
 CString CDlgSettingsPageBackup::GetBackupFileName(const CString& databasePath, const CString& folder, int type)
 {
@@ -36,15 +32,7 @@ CString CDlgSettingsPageBackup::GetBackupFileName(const CString& databasePath, c
 CString CDlgSettingsPageBackup::GetBackupFileName(const CString& databasePath, const CString& folder, int type,
                                                   const COleDateTime& now)
 {
-    CString path = folder;
-    if (path.empty() || !path.EndsWith("/"))
-        path << "/";
-    path << wxFileName(databasePath).GetName();
-    if (type == 1 || type == 2)
-        path << wxString::Format("_%04d_%02d_%02d", now.GetYear(), now.GetMonth(), now.GetDay());
-    if (type == 2)
-        path << wxString::Format("_%02i_%02i_%02i", now.GetHour(), now.GetMinute(), now.GetSecond());
-    return path + ".zip";
+    return ::GetBackupFileName(databasePath, folder, type, now);
 }
 
 CDlgSettingsPageBackup::CDlgSettingsPageBackup() : CKxPropertyPage(IDD_SETTINGS_BACKUP, false) {}

@@ -179,3 +179,24 @@ TEST_F(OpenDatabaseTest, YearsOfTheListViewsAndTheAircraftLogModule)
     EXPECT_EQ(doc->GetAircraftLogData()->GetYear(), 2022);
     EXPECT_EQ(doc->GetAircraftLogData()->GetCount(), 1);
 }
+
+TEST_F(OpenDatabaseTest, RestoreGoesToTheLogbookTheCopyCameFrom)
+{
+    Seed(0, true, {"06/01/2021 10:00:00"});
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    CString backup, database;
+    ASSERT_TRUE(CQuillavenDoc::ReadBackupRecord(backup, database));
+    ExecOn(path, {"DELETE FROM Log"});
+    doc->CloseDatabase(true);
+
+    CString error;
+    ASSERT_TRUE(CQuillavenDoc::RestoreBackup(backup, database, error)) << error;
+    EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Log"), "1");
+    // A missing copy or a target that cannot be written: reported, nothing changed.
+    EXPECT_FALSE(CQuillavenDoc::RestoreBackup(backup + "x", database, error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(CQuillavenDoc::RestoreBackup(backup, wxString::FromUTF8(dir.File("no/such/Logbook.mdb")), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Log"), "1");
+}

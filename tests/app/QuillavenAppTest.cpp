@@ -4,6 +4,7 @@
 #include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/ProgramFolder.h"
+#include "support/EnvScope.h"
 #include "support/TempDir.h"
 #include "ui/UiServices.h"
 
@@ -17,31 +18,6 @@
 
 namespace
 {
-class EnvScope
-{
-public:
-    EnvScope(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            m_had = true;
-            m_old = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvScope()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
-
 unsigned ModeOf(const wxString& path)
 {
     struct stat st{};

@@ -206,6 +206,25 @@ protected:
         return ok;
     }
 
+    // The schema equals a new logbook's but for the columns the upgrade
+    // leaves nullable.
+    void ExpectLikeNewLogbook(const std::string& upgraded)
+    {
+        Schema fresh = ReadSchema(Narrow(path));
+        Schema result = ReadSchema(upgraded);
+        for (const char* table : {"Airfield", "Type", "Aircraft", "Person", "Cost", "Log"})
+            fresh.columns[table]["IsChanged"] = "ISCHANGED BYTE CHECK(ISCHANGED BETWEEN 0 AND 255)";
+        fresh.columns["Settings"]["PresetDate"] = "PRESETDATE BYTE CHECK(PRESETDATE BETWEEN 0 AND 255)";
+        for (const auto& [table, columns] : fresh.columns)
+            for (const auto& [column, definition] : columns)
+                EXPECT_EQ(result.columns[table][column], definition) << upgraded << " " << table << "." << column;
+        for (const auto& [table, columns] : result.columns)
+            EXPECT_EQ(columns.size(), fresh.columns[table].size()) << upgraded << " " << table;
+        EXPECT_EQ(result.keys, fresh.keys) << upgraded;
+        EXPECT_EQ(result.indexes, fresh.indexes) << upgraded;
+        EXPECT_EQ(result.views, fresh.views) << upgraded;
+    }
+
     CString Value(const CString& sql) { return ValueOn(doc->GetDatabasePath(), sql); }
 
     wxString old;
@@ -223,21 +242,7 @@ TEST_F(UpgradeTest, VersionZeroBecomesANewLogbookWithItsData)
     const std::string upgraded = Narrow(path.BeforeLast('/') + "/Old.mdb");
     doc->CloseDatabase(true);
 
-    // The schema equals a new logbook's but for the columns the upgrade
-    // leaves nullable.
-    Schema fresh = ReadSchema(Narrow(path));
-    Schema result = ReadSchema(upgraded);
-    for (const char* table : {"Airfield", "Type", "Aircraft", "Person", "Cost", "Log"})
-        fresh.columns[table]["IsChanged"] = "ISCHANGED BYTE CHECK(ISCHANGED BETWEEN 0 AND 255)";
-    fresh.columns["Settings"]["PresetDate"] = "PRESETDATE BYTE CHECK(PRESETDATE BETWEEN 0 AND 255)";
-    for (const auto& [table, columns] : fresh.columns)
-        for (const auto& [column, definition] : columns)
-            EXPECT_EQ(result.columns[table][column], definition) << table << "." << column;
-    for (const auto& [table, columns] : result.columns)
-        EXPECT_EQ(columns.size(), fresh.columns[table].size()) << table;
-    EXPECT_EQ(result.keys, fresh.keys);
-    EXPECT_EQ(result.indexes, fresh.indexes);
-    EXPECT_EQ(result.views, fresh.views);
+    ExpectLikeNewLogbook(upgraded);
 
     // The configuration moved after the commit.
     EXPECT_TRUE(config->GetBool("Dialogs\\Settings", "IsFlightTimerActive", false));
@@ -388,5 +393,21 @@ TEST_F(UpgradeTest, CostsPayersRouteTextsIataCodesAndTheLayout)
         if (expected == "4,")
             expected += layout;
         EXPECT_EQ(Value(c.sql), expected) << c.sql;
+    }
+}
+
+TEST_F(UpgradeTest, EveryStartingVersionEndsAtTheSameSchema)
+{
+    for (int version : {4, 8, 15, 17, 21, 27, 35})
+    {
+        const wxString file = wxString::FromUTF8(dir.File("At" + std::to_string(version) + ".mdb"));
+        wxString error;
+        ASSERT_TRUE(KxDbCopyClosedFile(old, file, error)) << error;
+        ASSERT_TRUE(OpenOld(file, version)) << version;
+        ASSERT_EQ(ValueOn(file, "SELECT MAX(Version) FROM Versions"), wxString::Format("%d", version));
+        ASSERT_TRUE(OpenOld(file)) << version << ": " << (texts.empty() ? wxString() : texts.back());
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM Log"), "3") << version;
+        doc->CloseDatabase(true);
+        ExpectLikeNewLogbook(Narrow(file));
     }
 }

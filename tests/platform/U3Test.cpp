@@ -1,44 +1,12 @@
 #include "platform/KxU3.h"
 #include "platform/ProgramFolder.h"
+#include "support/EnvScope.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
 #include <cstdlib>
 #include <string>
-
-namespace
-{
-// Sets an environment variable for one scope and restores it after.
-class EnvScope
-{
-public:
-    EnvScope(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            m_had = true;
-            m_old = old;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvScope()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
-};
-} // namespace
 
 TEST(U3, FoldersFromTheEnvironmentWithTheirFallbacks)
 {
