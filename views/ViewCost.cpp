@@ -62,6 +62,24 @@ int QvCostTargetMode(int mode, int type)
     return mode;
 }
 
+CString QvCostSumsSql(int mode, const CString& where)
+{
+    CString sql;
+    if (mode != 2)
+        sql = "SELECT (SELECT SUM(CostValue) FROM Cost WHERE CostValue>0<where>),"
+              "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0<where>) FROM Settings";
+    else
+        // A pilot's expenses and flights are seen from his side.
+        sql = wxString::Format(
+            "SELECT (SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType NOT IN(%d,%d)<where>),"
+            "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType NOT IN(%d,%d)<where>),"
+            "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType IN(%d,%d)<where>),"
+            "(SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType IN(%d,%d)<where>) FROM Settings",
+            4, 0, 4, 0, 4, 0, 4, 0);
+    sql.Replace("<where>", where.empty() ? CString() : " AND " + where);
+    return sql;
+}
+
 CString QvCostBalanceText(int mode, long plus, long minus, const CString& currency)
 {
     if (plus == minus)
@@ -169,8 +187,9 @@ void CViewCost::Refresh(bool tabs)
             {
                 CKxDbCommand cmd(Document()->GetConnection());
                 CKxDbRecordset* rs = cmd.ExecuteWithResultSql(wxString::Format(
+                    // The persons with costs read once (no index on CostPerson.PersonId).
                     "SELECT Person.Id,Person.Name FROM Person WHERE IsActive=1 AND (Flags\\%d) MOD 2=1 AND "
-                    "EXISTS(SELECT 1 FROM CostPerson WHERE CostPerson.PersonId=Person.Id) ORDER BY Name",
+                    "Person.Id IN (SELECT PersonId FROM CostPerson) ORDER BY Name",
                     1));
                 for (; rs && rs->HasRecord(); rs->MoveNext())
                 {
@@ -224,21 +243,8 @@ void CViewCost::UpdateSums()
     long minus = 0;
     if (IsDatabaseOpen())
     {
-        const CString where = Costs()->GetWhere();
-        const CString and_ = where.empty() ? CString() : " AND " + where;
-        CString sql;
         const bool person = Costs()->GetMode() == 2;
-        if (!person)
-            sql = "SELECT (SELECT SUM(CostValue) FROM Cost WHERE CostValue>0<where>),"
-                  "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0<where>) FROM Settings";
-        else
-            sql = wxString::Format(
-                "SELECT (SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType NOT IN(%d,%d)<where>),"
-                "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType NOT IN(%d,%d)<where>),"
-                "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType IN(%d,%d)<where>),"
-                "(SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType IN(%d,%d)<where>) FROM Settings",
-                4, 0, 4, 0, 4, 0, 4, 0);
-        sql.Replace("<where>", and_);
+        const CString sql = QvCostSumsSql(Costs()->GetMode(), Costs()->GetWhere());
         CKxDbCommand cmd(Document()->GetConnection());
         CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql);
         if (rs && rs->HasRecord())

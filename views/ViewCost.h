@@ -21,6 +21,9 @@ int QvCostAccountText(int mode, int type);
 int QvCostAmountColumn(int mode, int type, int value, int& amount);
 // The mode that shows a stored cost of that type, starting from a mode.
 int QvCostTargetMode(int mode, int type);
+// The one statement of the sum row over the collection's WHERE text: plus
+// and minus (modes 0, 1), or four parts to add up (mode 2).
+CString QvCostSumsSql(int mode, const CString& where);
 // "Balanced", or the label, the currency and the difference.
 CString QvCostBalanceText(int mode, long plus, long minus, const CString& currency);
 
