@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <wx/string.h>
+
 struct QvBench
 {
     const char* name;
@@ -64,3 +66,8 @@ void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights = true, int count =
 // Creates Logbook.mdb in the folder, opens it as the document the model
 // reaches and fills it with the generated logbook; false (said) on failure.
 bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc);
+
+// Runs a Jet statement raw on the connection's SQLite handle (translated
+// once beforehand, outside the time) and steps through its rows; seconds.
+class CKxDbConnection;
+double QvBenchRunRaw(CKxDbConnection* connection, const wxString& jet);

@@ -5,7 +5,6 @@
 #include "bench/Bench.h"
 
 #include "core/KxDb.h"
-#include "core/KxJetSql.h"
 #include "model/AppAccess.h"
 #include "model/Cost.h"
 #include "model/QuillavenDoc.h"
@@ -13,7 +12,6 @@
 #include "ui/KxTabCtrl.h"
 #include "views/ViewCost.h"
 
-#include <sqlite3.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -36,25 +34,6 @@ void FirstScreen(CViewCost& view)
             length += view.GetCellText(row, column).length();
     if (length == 0)
         std::printf("  (empty screen)\n");
-}
-
-double RunRaw(CKxDbConnection* connection, const CString& jet)
-{
-    std::string sql;
-    std::string error;
-    if (!KxTranslateJetSql(std::string(jet.utf8_str()), sql, error))
-    {
-        std::printf("  cannot translate: %s\n", error.c_str());
-        return 0;
-    }
-    QvTimer timer;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection->GetConnection()->Handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW)
-        {
-        }
-    sqlite3_finalize(statement);
-    return timer.Seconds();
 }
 } // namespace
 
@@ -110,7 +89,7 @@ QV_BENCH(cost_view)
                    .data(),
                seconds, "< 100 ms");
         Report("  the sum statement raw through sqlite3",
-               RunRaw(doc.GetConnection(), QvCostSumsSql(costs.GetMode(), costs.GetWhere())));
+               QvBenchRunRaw(doc.GetConnection(), QvCostSumsSql(costs.GetMode(), costs.GetWhere())));
     }
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();

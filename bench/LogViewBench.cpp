@@ -61,27 +61,6 @@ void ScreenCells(CViewLog& view, int first)
         std::printf("  (empty screen)\n");
 }
 
-// Runs a Jet statement raw on the connection's SQLite handle (translated
-// once beforehand) and steps through its row.
-double RunRaw(CKxDbConnection* connection, const CString& jet)
-{
-    std::string sql;
-    std::string error;
-    if (!KxTranslateJetSql(std::string(jet.utf8_str()), sql, error))
-    {
-        std::printf("  cannot translate: %s\n", error.c_str());
-        return 0;
-    }
-    QvTimer timer;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection->GetConnection()->Handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW)
-        {
-        }
-    sqlite3_finalize(statement);
-    return timer.Seconds();
-}
-
 int ColumnOf(CViewLog& view, int id)
 {
     for (int i = 0; i < view.GetList()->GetColumnCount(); ++i)
@@ -182,7 +161,7 @@ QV_BENCH(log_view)
         Report("ComputeCarriedTotals + UpdateSums (2024, sum type 0)", timer.Seconds(), "< 100 ms");
         CLogList& list = view->GetLogList();
         const double raw =
-            RunRaw(doc.GetConnection(), list.CarriedTotalsSql(2024)) + RunRaw(doc.GetConnection(), list.SumsSql());
+            QvBenchRunRaw(doc.GetConnection(), list.CarriedTotalsSql(2024)) + QvBenchRunRaw(doc.GetConnection(), list.SumsSql());
         Report("the same two statements raw through sqlite3", raw);
     }
 
@@ -206,4 +185,23 @@ QV_BENCH(log_view)
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
     QvApp::SetDocument(nullptr);
+}
+
+double QvBenchRunRaw(CKxDbConnection* connection, const wxString& jet)
+{
+    std::string sql;
+    std::string error;
+    if (!KxTranslateJetSql(std::string(jet.utf8_str()), sql, error))
+    {
+        std::printf("  cannot translate: %s\n", error.c_str());
+        return 0;
+    }
+    QvTimer timer;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection->GetConnection()->Handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+        {
+        }
+    sqlite3_finalize(statement);
+    return timer.Seconds();
 }

@@ -168,6 +168,25 @@ bool CQuillavenView::FinishDelete(bool deleted, int row)
     return true;
 }
 
+void CQuillavenView::ShowRowCount(bool selectLast)
+{
+    const int count = GetData()->GetCount();
+    m_list->SetItemCount(count);
+    if (GetSelectedRow() < 0 && count > 0)
+        m_list->SelectItem(selectLast ? count - 1 : 0);
+    m_list->FitLastColumn();
+}
+
+void CQuillavenView::AppendCommands(wxMenu& menu, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+    {
+        CQvCommandState state;
+        UpdateCommand(id, state);
+        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
+    }
+}
+
 void CQuillavenView::Deselect()
 {
     const int row = GetSelectedRow();

@@ -10,6 +10,7 @@
 
 #include <wx/panel.h>
 
+#include <initializer_list>
 #include <string>
 
 class CKxListCtrl;
@@ -100,6 +101,11 @@ protected:
     // After a delete: the list recounted, the row (or the one above, at the
     // end) selected; a refused delete is reported and the list re-read.
     bool FinishDelete(bool deleted, int row);
+    // After the columns are set: the list's count from its rows, the first
+    // (or last) row selected when none is, the last column fitted.
+    void ShowRowCount(bool selectLast);
+    // Appends the commands with the texts and states of their update rules.
+    void AppendCommands(wxMenu& menu, std::initializer_list<int> ids);
 
 private:
     void OnPaint(wxPaintEvent& event);

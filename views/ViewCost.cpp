@@ -222,11 +222,7 @@ void CViewCost::Refresh(bool tabs)
             list->GetHeader()->SetSortArrow(0, true);
             list->ShowSumHeader(true);
         }
-        const int count = Costs()->GetCount();
-        list->SetItemCount(count);
-        if (GetSelectedRow() < 0 && count > 0)
-            list->SelectItem(count - 1);
-        list->FitLastColumn();
+        ShowRowCount(true);
         UpdateSums();
         list->Refresh(false);
     }
@@ -306,12 +302,7 @@ bool CViewCost::SortByColumn(int column, bool ascending)
 
 bool CViewCost::GetContextMenu(wxMenu& menu)
 {
-    for (int id : {ID_COST_NEW_CREDIT, ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE})
-    {
-        CQvCommandState state;
-        UpdateCommand(id, state);
-        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
-    }
+    AppendCommands(menu, {ID_COST_NEW_CREDIT, ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE});
     return true;
 }
 

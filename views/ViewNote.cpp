@@ -115,11 +115,7 @@ void CViewNote::Rebuild(bool tabs)
         list->SetColumns(columns);
         if (!hadColumns)
             list->GetHeader()->SetSortArrow(0, true);
-        const int count = GetData()->GetCount();
-        list->SetItemCount(count);
-        if (GetSelectedRow() < 0 && count > 0)
-            list->SelectItem(0);
-        list->FitLastColumn();
+        ShowRowCount(false);
         list->Refresh(false);
     }
     catch (const CString& text)
@@ -221,12 +217,7 @@ bool CViewNote::SortByColumn(int column, bool ascending)
 
 bool CViewNote::GetContextMenu(wxMenu& menu)
 {
-    for (int id : {IsEventTab() ? ID_NOTE_NEW_EVENT : ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE})
-    {
-        CQvCommandState state;
-        UpdateCommand(id, state);
-        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
-    }
+    AppendCommands(menu, {IsEventTab() ? ID_NOTE_NEW_EVENT : ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE});
     return true;
 }
 

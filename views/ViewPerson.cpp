@@ -68,11 +68,7 @@ void CViewPerson::OnUpdate()
         list->SetColumns(columns);
         if (!hadColumns)
             list->GetHeader()->SetSortArrow(0, true);
-        const int count = Persons()->GetCount();
-        list->SetItemCount(count);
-        if (GetSelectedRow() < 0 && count > 0)
-            list->SelectItem(0);
-        list->FitLastColumn();
+        ShowRowCount(false);
         list->Refresh(false);
     }
     catch (const CString& text)
@@ -121,12 +117,7 @@ bool CViewPerson::SortByColumn(int column, bool ascending)
 
 bool CViewPerson::GetContextMenu(wxMenu& menu)
 {
-    for (int id : {ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE})
-    {
-        CQvCommandState state;
-        UpdateCommand(id, state);
-        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
-    }
+    AppendCommands(menu, {ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE});
     return true;
 }
 
