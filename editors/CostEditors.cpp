@@ -19,6 +19,7 @@ void RegisterCostEditors()
     };
     QvEditors().event = [](wxWindow* parent, int edit, CQuillavenDoc* document, CDbEvent** event) {
         CDlgEvent sheet(parent, edit, document, event);
+        sheet.Prepare();
         return sheet.DoModal() == IDOK ? wxID_OK : wxID_CANCEL;
     };
     QvEditors().note = [](wxWindow* parent, int edit, CQuillavenDoc* document, CNote** note) {

@@ -191,6 +191,19 @@ CDlgEvent::CDlgEvent(wxWindow* parent, int edit, CQuillavenDoc* document, CDbEve
     m_page->document = document;
 }
 
+bool CDlgEvent::Prepare()
+{
+    if (!Build())
+        return false;
+    const std::pair<int, int> texts[] = {{ID_WIZBACK, 6161}, {ID_WIZNEXT, 6162}, {KX_ID_CANCEL, 6000}};
+    for (const auto& [id, text] : texts)
+        if (wxButton* button = GetButton(id))
+            button->SetLabel(CTranslator::GetText(text));
+    if (wxButton* finish = GetButton(ID_WIZFINISH))
+        finish->SetLabel("OK");
+    return true;
+}
+
 void CDlgEvent::OnFinish()
 {
     bool written = false;

@@ -58,6 +58,8 @@ public:
     CDlgEvent(wxWindow* parent, int edit, CQuillavenDoc* document, CDbEvent** event);
 
     void OnFinish() override;
+    // Builds the sheet and names its buttons: Finish reads "OK".
+    bool Prepare();
     CDlgEventPageEvent* GetEventPage() const { return m_page; }
 
 private:

@@ -11,6 +11,7 @@
 #include "ui/UiIds.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
 #include <wx/textctrl.h>
@@ -42,7 +43,9 @@ TEST_F(DlgEventNoteTest, NewEventWithReminderIsStored)
 {
     CDbEvent* event = nullptr;
     CDlgEvent sheet(nullptr, 0, doc.get(), &event);
-    ASSERT_TRUE(sheet.Build());
+    ASSERT_TRUE(sheet.Prepare());
+    EXPECT_TRUE(sheet.IsWizardMode());
+    EXPECT_EQ(sheet.GetButton(ID_WIZFINISH)->GetLabel(), "OK");
     CDlgEventPageEvent* page = sheet.GetEventPage();
     EXPECT_EQ(page->date, COleDateTime(2024, 6, 10, 0, 0, 0));
     EXPECT_EQ(page->GetInfoText(), QvReminderInfo(CTranslator::GetLanguage() == 1, false, page->date, 0));
