@@ -1,5 +1,7 @@
 #include "app/QuillavenApp.h"
 
+#include "views/ReportPrinting.h"
+
 #include "app/StartUp.h"
 
 #include "app/QuillavenDoc.h"
@@ -138,23 +140,25 @@ wxString CQuillavenApp::DatabaseFolderOf(bool portable, bool u3Edition, bool wit
     return folder;
 }
 
+wxPrintData& CQuillavenApp::GetPrintData() { return QvPrintData(); }
+
 void CQuillavenApp::SetPrinterOrientation(int orientation)
 {
-    m_printData.SetOrientation(orientation == wxLANDSCAPE ? wxLANDSCAPE : wxPORTRAIT);
+    QvPrintData().SetOrientation(orientation == wxLANDSCAPE ? wxLANDSCAPE : wxPORTRAIT);
 }
 
 int CQuillavenApp::GetPrinterOrientation() const
 {
-    return m_printData.GetOrientation() == wxLANDSCAPE ? wxLANDSCAPE : wxPORTRAIT;
+    return QvPrintData().GetOrientation() == wxLANDSCAPE ? wxLANDSCAPE : wxPORTRAIT;
 }
 
 int CQuillavenApp::DoPrintSetup(wxWindow* parent)
 {
-    wxPageSetupDialogData data(m_printData);
+    wxPageSetupDialogData data(QvPrintData());
     wxPageSetupDialog dialog(parent ? parent : GetTopWindow(), &data);
     if (dialog.ShowModal() != wxID_OK)
         return IDCANCEL;
-    m_printData = dialog.GetPageSetupDialogData().GetPrintData();
+    QvPrintData() = dialog.GetPageSetupDialogData().GetPrintData();
     return IDOK;
 }
 

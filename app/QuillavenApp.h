@@ -51,7 +51,7 @@ public:
     }
 
     // Printer settings shared by every print job of the program.
-    wxPrintData& GetPrintData() { return m_printData; }
+    wxPrintData& GetPrintData();
     // 1 portrait, 2 landscape.
     void SetPrinterOrientation(int orientation);
     int GetPrinterOrientation() const;
@@ -82,7 +82,6 @@ private:
     bool m_u3 = false;
     CCountrys m_countrys;
     CMainFrame* m_mainFrame = nullptr;
-    wxPrintData m_printData;
     int m_exitCode = 0;
     bool m_ended = false;
     std::unique_ptr<CQuillavenStart> m_start;

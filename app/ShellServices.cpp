@@ -1,5 +1,7 @@
 #include "app/ShellServices.h"
 
+#include "views/ReportPrinting.h"
+
 #include "airfields/Countrys.h"
 #include "app/QuillavenApp.h"
 #include "core/Translator.h"
@@ -49,10 +51,14 @@ void RefillCountries()
 
 int RunPrintSetup(wxWindow* parent, int orientation)
 {
-    // The application's one set of printer settings.
-    auto* app = dynamic_cast<CQuillavenApp*>(wxApp::GetInstance());
-    if (!app)
+    // The program's one set of printer settings: paper and printer chosen
+    // here are those of the next print.
+    wxPrintData& printData = QvPrintData();
+    printData.SetOrientation(orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
+    wxPageSetupDialogData setup(printData);
+    wxPageSetupDialog dialog(parent, &setup);
+    if (dialog.ShowModal() != wxID_OK)
         return 0;
-    app->SetPrinterOrientation(orientation);
-    return app->DoPrintSetup(parent) == IDOK ? app->GetPrinterOrientation() : 0;
+    printData = dialog.GetPageSetupDialogData().GetPrintData();
+    return printData.GetOrientation() == wxLANDSCAPE ? 2 : 1;
 }

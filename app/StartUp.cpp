@@ -26,6 +26,8 @@
 #include "editors/CostEditors.h"
 #include "editors/DlgLog.h"
 #include "views/CostViews.h"
+#include "editors/TableEditors.h"
+#include "views/TableViews.h"
 #include "views/ViewLog.h"
 
 #include <wx/app.h>
@@ -277,9 +279,11 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
 
     // The views, dialogs and wizards of the folders above the main window.
     RegisterLogViews();
+    RegisterTableViews();
     RegisterLogEditors();
     RegisterCostViews();
     RegisterCostEditors();
+    RegisterTableEditors();
     // The import wizard; the tracking service's password lives in the
     // desktop's secret store.
     static CKxLibSecretStore secrets;

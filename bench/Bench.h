@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/string.h>
-
 struct QvBench
 {
     const char* name;
@@ -66,8 +64,7 @@ void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights = true, int count =
 // Creates Logbook.mdb in the folder, opens it as the document the model
 // reaches and fills it with the generated logbook; false (said) on failure.
 bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc);
-
-// Runs a Jet statement raw on the connection's SQLite handle (translated
-// once beforehand, outside the time) and steps through its rows; seconds.
+// Runs a Jet statement (UTF-8) raw on the connection's SQLite handle,
+// translated beforehand, stepping through its rows; the seconds it took.
 class CKxDbConnection;
-double QvBenchRunRaw(CKxDbConnection* connection, const wxString& jet);
+double QvBenchRunRaw(CKxDbConnection* connection, const std::string& jet);

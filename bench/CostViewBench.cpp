@@ -89,7 +89,7 @@ QV_BENCH(cost_view)
                    .data(),
                seconds, "< 100 ms");
         Report("  the sum statement raw through sqlite3",
-               QvBenchRunRaw(doc.GetConnection(), QvCostSumsSql(costs.GetMode(), costs.GetWhere())));
+               QvBenchRunRaw(doc.GetConnection(), std::string(QvCostSumsSql(costs.GetMode(), costs.GetWhere()).utf8_str())));
     }
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();

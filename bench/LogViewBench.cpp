@@ -161,7 +161,8 @@ QV_BENCH(log_view)
         Report("ComputeCarriedTotals + UpdateSums (2024, sum type 0)", timer.Seconds(), "< 100 ms");
         CLogList& list = view->GetLogList();
         const double raw =
-            QvBenchRunRaw(doc.GetConnection(), list.CarriedTotalsSql(2024)) + QvBenchRunRaw(doc.GetConnection(), list.SumsSql());
+            QvBenchRunRaw(doc.GetConnection(), std::string(list.CarriedTotalsSql(2024).utf8_str())) +
+            QvBenchRunRaw(doc.GetConnection(), std::string(list.SumsSql().utf8_str()));
         Report("the same two statements raw through sqlite3", raw);
     }
 
@@ -185,23 +186,4 @@ QV_BENCH(log_view)
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
     QvApp::SetDocument(nullptr);
-}
-
-double QvBenchRunRaw(CKxDbConnection* connection, const wxString& jet)
-{
-    std::string sql;
-    std::string error;
-    if (!KxTranslateJetSql(std::string(jet.utf8_str()), sql, error))
-    {
-        std::printf("  cannot translate: %s\n", error.c_str());
-        return 0;
-    }
-    QvTimer timer;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection->GetConnection()->Handle(), sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW)
-        {
-        }
-    sqlite3_finalize(statement);
-    return timer.Seconds();
 }

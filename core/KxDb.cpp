@@ -432,7 +432,7 @@ void KxDbSession::AddHandleError(int code)
     AddError((extended & 0xFF) == (code & 0xFF) ? extended : code, message);
 }
 
-bool KxDbSession::Open(const wxString& path)
+bool KxDbSession::Open(const wxString& path, bool readOnly)
 {
     Close();
     m_path = path;
@@ -478,7 +478,7 @@ bool KxDbSession::Open(const wxString& path)
         AddError(SQLITE_NOTADB, "The file is not a logbook database (file is not a database): " + path, "Quillaven");
         return false;
     }
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file, W_OK) != 0)
+    if (!readOnly && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file, W_OK) != 0))
     {
         AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
         return false;
@@ -487,7 +487,8 @@ bool KxDbSession::Open(const wxString& path)
     // modal loop: SQLite serializes the calls on the connection. Which thread
     // may read the document's collections meanwhile is the document's busy
     // state's business.
-    int rc = sqlite3_open_v2(file, &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    int rc = sqlite3_open_v2(file, &m_db, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK)
     {
         AddHandleError(rc);
@@ -503,6 +504,8 @@ bool KxDbSession::Open(const wxString& path)
         Close();
         return false;
     }
+    if (readOnly)
+        return true;
     if (sqlite3_db_readonly(m_db, "main") == 1)
     {
         AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");

@@ -46,7 +46,8 @@ public:
     KxDbSession& operator=(const KxDbSession&) = delete;
 
     // Opens an existing database file; false with the reason in Errors().
-    bool Open(const wxString& path);
+    // Read-only opens serve prints: no statement on them can write.
+    bool Open(const wxString& path, bool readOnly = false);
     void Close();
 
     sqlite3* Handle() const { return m_db; }

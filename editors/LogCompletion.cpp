@@ -61,10 +61,11 @@ void CRemarkLines::Add(const CString& line)
     m_lines.insert(line);
 }
 
-void CRemarkLines::Load(CQuillavenDoc* document)
+void CRemarkLines::Load(CQuillavenDoc* document, const char* table)
 {
     CKxDbCommand cmd(document->GetConnection());
-    CKxDbRecordset* rs = cmd.ExecuteWithResultSql("SELECT Comment FROM Log WHERE Comment IS NOT NULL AND Comment<>''");
+    CKxDbRecordset* rs = cmd.ExecuteWithResultSql(wxString::Format(
+        "SELECT Comment FROM %s WHERE Comment IS NOT NULL AND Comment<>''", table));
     for (; rs->HasRecord(); rs->MoveNext())
     {
         CString remark;

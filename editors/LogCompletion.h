@@ -33,7 +33,8 @@ bool QvCompletePersonName(CQuillavenDoc* document, bool commercial, bool airline
 class CRemarkLines
 {
 public:
-    void Load(CQuillavenDoc* document);
+    // The lines of the remarks of a table (Log or AircraftLog).
+    void Load(CQuillavenDoc* document, const char* table = "Log");
     void Add(const CString& line);
     // Completes the line at the selection with the first remark line not
     // less than it, when that one is longer and starts with it.

@@ -6,6 +6,7 @@
 namespace
 {
 UiConfigAccess g_config;
+CKxConfig* g_configStore = nullptr;
 }
 
 int UiGetLanguage() { return CTranslator::GetLanguage(); }
@@ -14,8 +15,11 @@ CString UiGetText(int id) { return CTranslator::GetText(static_cast<unsigned>(id
 
 void UiSetConfigAccess(UiConfigAccess access) { g_config = std::move(access); }
 
+CKxConfig* UiGetConfig() { return g_configStore; }
+
 void UiUseConfig(CKxConfig* config)
 {
+    g_configStore = config;
     if (!config)
     {
         g_config = UiConfigAccess();

@@ -28,6 +28,8 @@ void UiSetConfigAccess(UiConfigAccess access);
 // alive (the application's main store); null removes them.
 class CKxConfig;
 void UiUseConfig(CKxConfig* config);
+// The store given to UiUseConfig, null when none.
+CKxConfig* UiGetConfig();
 
 int UiConfigGetInt(const std::string& section, const std::string& key, int defaultValue);
 void UiConfigSetInt(const std::string& section, const std::string& key, int value);

@@ -12,6 +12,9 @@ class wxWindow;
 class CQuillavenDoc;
 class CLog;
 class CAirfield;
+class CAircraft;
+class CAircraftLog;
+class CType;
 class CDeviceImportFlight;
 class CPerson;
 class CCost;
@@ -42,6 +45,19 @@ struct CQvEditors
     std::function<int(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** cost, long personId)> cost;
     std::function<int(wxWindow* parent, int edit, CQuillavenDoc* document, CDbEvent** event)> event;
     std::function<int(wxWindow* parent, int edit, CQuillavenDoc* document, CNote** note)> note;
+    // The type editor: a new type (*type null) with the presets (name,
+    // registration of the aircraft that asks), or a change of *type.
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, CType** type, const CString& name,
+                      const CString& registration)>
+        type;
+    // The aircraft editor: a new aircraft (*aircraft null), or a change.
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, CAircraft** aircraft, const CString& tailNumber)>
+        aircraft;
+    // The aircraft-log editor of the aircraft: a flight entry (new with the
+    // template, or a change of *entry), or a dated remark (comment true).
+    std::function<int(wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry,
+                      CAircraftLog* templateEntry, bool comment)>
+        aircraftLog;
 };
 
 CQvEditors& QvEditors();

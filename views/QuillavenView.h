@@ -5,6 +5,7 @@
 // menu and the re-reads that keep the selected record selected.
 #pragma once
 
+#include "model/DbBase.h"
 #include "platform/Types.h"
 #include "views/ViewHost.h"
 
@@ -13,7 +14,14 @@
 #include <initializer_list>
 #include <string>
 
+namespace QvReport
+{
+struct Value;
+class Document;
+}
+
 class CKxListCtrl;
+class CQuillavenDoc;
 class CKxNotifyEvent;
 class CDbDataBase;
 class CDbDataFiltered;
@@ -74,6 +82,16 @@ public:
     virtual bool GetRowColor(int row, wxColour& colour);
     virtual int GetItemImage(int row);
     virtual CString GetLayout() const;
+    // A report parameter by name (any letter case); false for names the
+    // view does not know. A view answers its own names and passes the rest on.
+    virtual bool GetReportParameter(const wxString& name, QvReport::Value& value);
+    // Around the parameter requests of one print (a view computes what its
+    // parameters share once, and restores its state afterwards).
+    virtual void BeginReportParameters() {}
+    virtual void EndReportParameters() {}
+    // The page model of the view's report (steps up to the query); false
+    // with the message. orientation gets the orientation of the layout taken.
+    bool BuildReport(QvReport::Document& document, int& orientation, wxString& errorText);
 
     // The flows of the commands (public for the tests that drive them).
     void OnNewEntry();
@@ -120,6 +138,10 @@ private:
     CKxListCtrl* m_list = nullptr;
     bool m_initialised = false;
     bool m_upToDate = false;
+    // The document's change notices: a hidden list whose table changed is
+    // read again when it is shown.
+    CQuillavenDoc* m_changeSource = nullptr;
+    int m_changeToken = 0;
     bool m_printing = false;
     int m_orientation = 1;
     CString m_toolTipText;

@@ -19,6 +19,7 @@
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
+#include "views/report/Report.h"
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -164,6 +165,14 @@ CString CViewCost::GetDescription()
 CString CViewCost::GetViewType() const
 {
     return wxString::Format("%d", Costs()->GetMode());
+}
+
+bool CViewCost::GetReportParameter(const wxString& name, QvReport::Value& value)
+{
+    if (name.CmpNoCase("ViewType") != 0)
+        return CQuillavenView::GetReportParameter(name, value);
+    value = QvReport::Value::Str(std::string(GetViewType().utf8_str()));
+    return true;
 }
 
 void CViewCost::OnUpdate()

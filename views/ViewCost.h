@@ -53,6 +53,8 @@ public:
     CDbFilterData* GetFilterData() const override;
     std::string GetViewName() const override { return "Cost"; }
     CString GetDescription() override;
+    // "ViewType": the account mode as text.
+    bool GetReportParameter(const wxString& name, QvReport::Value& value) override;
 
     // The report parameter "ViewType": the account mode.
     CString GetViewType() const;

@@ -3,7 +3,11 @@
 
 // Navigation folders.
 constexpr int ID_FOLDER_LOG = 32891;
+constexpr int ID_FOLDER_AIRCRAFT_LOG = 32892;
 constexpr int ID_FOLDER_COST = 32893;
+constexpr int ID_FOLDER_AIRCRAFT = 32894;
+constexpr int ID_FOLDER_TYPE = 32895;
+constexpr int ID_FOLDER_AIRFIELD = 32896;
 constexpr int ID_FOLDER_PERSON = 32897;
 constexpr int ID_FOLDER_NOTE = 32898;
 

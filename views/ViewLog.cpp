@@ -1,5 +1,8 @@
 #include "views/ViewLog.h"
 
+#include "views/report/Report.h"
+#include <wx/filename.h>
+
 #include "core/KxDb.h"
 #include "core/KxRegistryEx.h"
 #include "core/Translator.h"
@@ -410,4 +413,103 @@ void RegisterLogViews()
         view->InitialUpdate();
         return view;
     };
+}
+
+CString CViewLog::GetLayout() const
+{
+    const CString name = wxString::FromUTF8(GetViewName());
+    if (Logs()->GetFilter())
+        return name;
+    const CSettings* settings = Document()->GetSettings();
+    const CString path = settings->GetLogReportPath();
+    if (!path.empty() && wxFileName::FileExists(path))
+        return path;
+    const int type = settings->GetLogType();
+    return type == 0 ? name + "JAR" : type == 1 ? name + "FAR" : name;
+}
+
+void CViewLog::BeginReportParameters()
+{
+    // The printed logbook carries the earlier flights and the offsets also
+    // when the list shows one year: the full totals, once per print.
+    const CSettings* settings = Document()->GetSettings();
+    m_savedTotals = m_logList.GetTotals();
+    m_reportTotals = !Logs()->GetFilter() && settings->GetQuillavenViewSumType() != 0 &&
+                     GetLayout() != wxString::FromUTF8(GetViewName());
+    if (m_reportTotals)
+        m_logList.ComputeCarriedTotals(true);
+}
+
+void CViewLog::EndReportParameters()
+{
+    if (m_reportTotals)
+        m_logList.SetTotals(m_savedTotals);
+    m_reportTotals = false;
+}
+
+bool CViewLog::GetReportParameter(const wxString& name, QvReport::Value& value)
+{
+    struct Offset
+    {
+        const char* name;
+        int total;
+    };
+    static const Offset kOffsets[] = {
+        {"offsetwinchlaunchs", 2}, {"offsetaerotows", 3}, {"offsetselflaunchs", 4}, {"offsetblocktime", 5},
+        {"offsetflighttime", 6}, {"offsetflighttimeifr", 7}, {"offsetflighttimeifract", 8},
+        {"offsetflighttimeifrsim", 9}, {"offsetflighttimenight", 10}, {"offsetlandings", 11},
+        {"offsetlandingsnight", 12}, {"offsetflighttimeseland", 13}, {"offsetflighttimeselandturbo", 14},
+        {"offsetflighttimeselandjet", 15}, {"offsetflighttimemeland", 16}, {"offsetflighttimesesea", 17},
+        {"offsetflighttimemesea", 18}, {"offsetflighttimeturbo", 19}, {"offsetflighttimejet", 20},
+        {"offsetflighttimeultralight", 21}, {"offsetflighttimemotorglider", 22}, {"offsetflighttimeglider", 23},
+        {"offsetflighttimerotary", 24}, {"offsetflighttimesimulator", 25}, {"offsetflighttimecrosscountry", 26},
+        {"offsetflighttimesolo", 32}, {"offsetflighttimepic", 27}, {"offsetflighttimesic", 28},
+        {"offsetflighttimepicus", 29}, {"offsetflighttimeinstructor", 30}, {"offsetflighttimedualrcv", 31},
+        {"offsetflighttimesinglepilot", 33}, {"offsetflighttimemultipilot", 34},
+        {"offsetflighttimepilotflying", 35}, {"offsetflighttimepilotnotflying", 36},
+    };
+    // Outside a print the totals are computed for this one request.
+    const bool single = !m_reportTotals;
+    if (single)
+        BeginReportParameters();
+    const CSettings* s = Document()->GetSettings();
+    const std::string n(name.Lower().utf8_str());
+    auto number = [&value](int v) { value = QvReport::Value::Num(v); };
+    bool known = true;
+    if (n == "hastakeoffandlandingtime")
+        number(s->HasTakeOffAndLandingTime());
+    else if (n == "hasblocktime")
+        number(s->HasBlockTime());
+    else if (n == "logtype")
+        number(s->GetLogType());
+    else if (n == "showairfieldsas")
+        number(s->GetShowAirfieldsAs());
+    else if (n == "showairfieldsasicao")
+        number(s->GetShowAirfieldsAs() == 0);
+    else if (n == "isflighttimedecimal")
+        number(s->IsFlightTimeDecimal());
+    else if (n == "iscommercial")
+        number(s->IsCommercial());
+    else if (n == "isstudentsolopic")
+        number(s->IsStudentSoloPIC());
+    else if (n == "issimulatorflighttime")
+        number(s->IsSimulatorFlightTime());
+    else if (n == "flightnotype")
+        number(s->GetFlightNoType());
+    else if (n == "offsetflightnumber")
+        number(s->GetOffsetFlightNumber() + m_logList.GetTotal(0));
+    else
+    {
+        known = false;
+        for (const Offset& offset : kOffsets)
+            if (n == offset.name)
+            {
+                number(m_logList.GetTotal(offset.total));
+                known = true;
+                break;
+            }
+    }
+    if (single)
+        EndReportParameters();
+    return known || CQuillavenView::GetReportParameter(name, value);
 }

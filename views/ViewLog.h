@@ -42,6 +42,10 @@ public:
     std::string GetViewName() const override { return "Log"; }
     CString GetDescription() override;
     int GetItemImage(int row) override;
+    CString GetLayout() const override;
+    bool GetReportParameter(const wxString& name, QvReport::Value& value) override;
+    void BeginReportParameters() override;
+    void EndReportParameters() override;
 
     void NewLogEntry(int row, bool summary);
     void ComputeCarriedTotals(bool full) { m_logList.ComputeCarriedTotals(full); }
@@ -64,6 +68,10 @@ private:
     void CreateRowImages();
 
     CLogList m_logList;
+    // While a print asks for parameters: the full totals were computed for
+    // it, and the totals of the list to restore.
+    bool m_reportTotals = false;
+    std::array<int, CLogList::TotalCount> m_savedTotals{};
     std::vector<QvLogColumn> m_columns;
     std::unique_ptr<wxImageList> m_rowImages;
 };

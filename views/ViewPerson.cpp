@@ -14,6 +14,7 @@
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
+#include "views/report/Report.h"
 
 #include <wx/menu.h>
 
@@ -102,6 +103,14 @@ bool CViewPerson::GetRowColor(int row, wxColour& colour)
     if (!person || person->GetIsActive())
         return false;
     colour = wxColour(128, 128, 128);
+    return true;
+}
+
+bool CViewPerson::GetReportParameter(const wxString& name, QvReport::Value& value)
+{
+    if (name.CmpNoCase("IsAirline") != 0)
+        return CQuillavenView::GetReportParameter(name, value);
+    value = QvReport::Value::Num(Document()->GetSettings()->IsAirline() ? 1 : 0);
     return true;
 }
 

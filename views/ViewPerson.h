@@ -32,6 +32,8 @@ public:
     std::string GetViewName() const override { return "Person"; }
     CString GetDescription() override { return CString(); }
     bool GetRowColor(int row, wxColour& colour) override;
+    // "IsAirline": whether the licence is an airline one (cabin crew column).
+    bool GetReportParameter(const wxString& name, QvReport::Value& value) override;
 
     // Whether the person is referred to by a flight, a passenger list, a
     // cost or an aircraft-log entry.

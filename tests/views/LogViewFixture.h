@@ -5,9 +5,11 @@
 
 #include "model/LogFixture.h"
 #include "platform/Seams.h"
+#include "ui/UiServices.h"
 #include "views/LogList.h"
 
 #include <deque>
+#include <map>
 
 class LogViewFixture : public LogFixture
 {
@@ -48,6 +50,19 @@ protected:
         return ids;
     }
 
+    // The views' configuration in the map config ("section/key").
+    void UseConfigMap()
+    {
+        UiConfigAccess access;
+        access.getInt = [this](const std::string& s, const std::string& k, int d) {
+            auto it = config.find(s + "/" + k);
+            return it == config.end() ? d : it->second;
+        };
+        access.setInt = [this](const std::string& s, const std::string& k, int v) { config[s + "/" + k] = v; };
+        UiSetConfigAccess(access);
+    }
+
+    std::map<std::string, int> config;
     std::deque<int> answers;
     std::vector<wxString> asked;
 };

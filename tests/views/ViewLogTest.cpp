@@ -26,13 +26,7 @@ protected:
     {
         LogViewFixture::SetUp();
         KxSetBeepHandler([this](unsigned) { ++beeps; });
-        UiConfigAccess access;
-        access.getInt = [this](const std::string& s, const std::string& k, int d) {
-            auto it = config.find(s + "/" + k);
-            return it == config.end() ? d : it->second;
-        };
-        access.setInt = [this](const std::string& s, const std::string& k, int v) { config[s + "/" + k] = v; };
-        UiSetConfigAccess(access);
+        UseConfigMap();
         for (int month = 1; month <= 4; ++month)
         {
             LogValues v = Flight(month);
@@ -96,7 +90,6 @@ protected:
     wxFrame* frame = nullptr;
     CViewLog* view = nullptr;
     int beeps = 0;
-    std::map<std::string, int> config;
 };
 
 TEST_F(ViewLogTest, OpensAtTheLastRowWithTheSumRow)
@@ -314,4 +307,22 @@ TEST_F(ViewLogTest, ANewEntryTheFilterHidesAsksToSwitchTheFilterOff)
     ASSERT_GE(view->GetSelectedRow(), 0);
     EXPECT_EQ(doc->GetLogData()->GetAt(view->GetSelectedRow())->GetFlightDate(), COleDateTime(2024, 5, 5, 0, 0, 0));
     view->SetFilter(nullptr);
+}
+
+TEST_F(ViewLogTest, AHiddenListIsOutdatedWhenItsTableChangesElsewhere)
+{
+    ASSERT_TRUE(view->IsUpToDate());
+    // Shown, the list follows its own commands: a notice leaves it as it is.
+    Store(Flight(5));
+    EXPECT_TRUE(view->IsUpToDate());
+    view->Hide();
+    // A change of another table does not concern it.
+    doc->GetChanges().Publish("Aircraft", sep, DbChangeKind::Changed);
+    EXPECT_TRUE(view->IsUpToDate());
+    Store(Flight(6));
+    EXPECT_FALSE(view->IsUpToDate());
+    view->Show();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(view->IsUpToDate());
+    EXPECT_EQ(List()->GetItemCount(), doc->GetLogData()->GetCount());
 }

@@ -1,0 +1,75 @@
+// The PDF of the whole generated logbook (20,000 flights) in the EASA
+// logbook layout: the query, the pagination and the PDF writing timed apart,
+// with the same query run raw through SQLite as the baseline.
+#include "bench/Bench.h"
+
+#include "core/KxDb.h"
+#include "model/QuillavenDoc.h"
+#include "platform/ProgramFolder.h"
+#include "views/report/Report.h"
+
+#include <sqlite3.h>
+#include <wx/filename.h>
+
+#include <cstdio>
+
+QV_BENCH(log_pdf)
+{
+    CQuillavenDoc doc;
+    if (!QvBenchOpenLogbook(workFolder, doc))
+        return;
+    const wxString path = doc.GetConnection()->GetConnection()->Path();
+    QvReport::Layout layout;
+    wxString reason;
+    if (!QvReport::LoadLayout(GetProgramFolder(true) + "LogJARLandscape.rpt", layout, reason))
+    {
+        std::printf("  layout: %s\n", static_cast<const char*>(reason.utf8_str()));
+        return;
+    }
+    bool changed = false;
+    const std::string sql = QvReport::MergeQuery(layout.query, "", "", "", changed);
+
+    QvTimer total;
+    KxDbSession session;
+    session.Open(path, true);
+    QvTimer queryTimer;
+    QvReport::Rows rows;
+    if (!QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason))
+    {
+        std::printf("  query: %s\n", static_cast<const char*>(reason.utf8_str()));
+        return;
+    }
+    const double query = queryTimer.Seconds();
+    QvReport::Context context;
+    context.parameters["isenglish"] = QvReport::Value::Num(1);
+    QvTimer pageTimer;
+    QvReport::Document document;
+    if (!document.Build(layout, rows, context, reason))
+    {
+        std::printf("  pagination: %s\n", static_cast<const char*>(reason.utf8_str()));
+        return;
+    }
+    const double pagination = pageTimer.Seconds();
+    QvTimer pdfTimer;
+    const wxString pdf = wxString::FromUTF8(workFolder) + "/Logbook.pdf";
+    if (!document.WritePdf(pdf, 0, document.PageCount() - 1, reason))
+        std::printf("  PDF: %s\n", static_cast<const char*>(reason.utf8_str()));
+    const double writing = pdfTimer.Seconds();
+    const double all = total.Seconds();
+
+    // Baseline: the translated statement stepped raw.
+    sqlite3_stmt* stmt = nullptr;
+    QvTimer rawTimer;
+    long count = 0;
+    if (session.Prepare(wxString::FromUTF8(sql), &stmt))
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            ++count;
+    sqlite3_finalize(stmt);
+    const double raw = rawTimer.Seconds();
+
+    std::printf("  %zu flights, %d pages, %.1f MB\n", rows.rows.size(), document.PageCount(),
+                wxFileName::GetSize(pdf).ToDouble() / 1e6);
+    std::printf("  query %.3f s (raw SQLite %.3f s, %ld rows), pagination %.3f s, PDF writing %.3f s\n", query, raw,
+                count, pagination, writing);
+    std::printf("  total %.3f s (goal < 5 s), %.0f pages/s\n", all, document.PageCount() / all);
+}

@@ -1,0 +1,143 @@
+// The aircraft-log editors in windows (under Xvfb) on a real logbook: an
+// entry typed page by page to Finish, a landing after midnight, the overlap
+// check, a linked entry that changes only its note, and the remark dialog.
+#include "views/TableViewFixture.h"
+
+#include "core/Translator.h"
+#include "editors/DlgAircraftLog.h"
+#include "ui/UiIds.h"
+
+#include <wx/combobox.h>
+#include <wx/datectrl.h>
+#include <wx/textctrl.h>
+
+class AircraftLogEditorTest : public TableViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        TableViewFixture::SetUp();
+        SetNow(COleDateTime(2024, 6, 10, 12, 0, 0), COleDateTime(2024, 6, 10, 10, 0, 0));
+        Configure("ActiveModules=1");
+        Exec(wxString::Format("UPDATE Aircraft SET HasLog=1,FlightTimeInputType=0 WHERE Id=%ld", sep));
+        doc->GetAircraftData()->Requery();
+    }
+};
+
+TEST_F(AircraftLogEditorTest, NewEntryOverMidnightTypedToFinish)
+{
+    CAircraftLog* entry = nullptr;
+    {
+        CDlgAircraftLog sheet(nullptr, doc.get(), sep, &entry, nullptr);
+        ASSERT_TRUE(sheet.Build());
+        EXPECT_TRUE(sheet.IsWizardMode());
+        CKxPropertyPage* general = sheet.GetPage(0);
+        TypeInto(general->FindWindow(1280), "Anna Pilot");
+        TypeInto(general->FindWindow(1282), "Frank");   // completes to Frankfurt
+        EXPECT_EQ(static_cast<wxTextCtrl*>(general->FindWindow(1282))->GetValue(), "Frankfurt");
+        TypeInto(general->FindWindow(1283), "EDDM");
+        sheet.HandleCommand(ID_WIZNEXT);
+        CKxPropertyPage* times = sheet.GetPage(1);
+        TypeInto(times->FindWindow(1318), "23:10");
+        Pump();
+        TypeInto(times->FindWindow(1319), "00:40");
+        Pump();
+        EXPECT_EQ(sheet.GetTimesPage()->flightTime.GetMinutes(), 90);
+        sheet.HandleCommand(ID_WIZFINISH);
+        ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
+    }
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Value(wxString::Format("SELECT FlightTime || ',' || Flags || ',' || AirfieldFromId || ',' || "
+                                     "AirfieldToId || ',' || CrewCount || ',' || Landings FROM AircraftLog WHERE Id=%ld",
+                                     entry->GetId())),
+              wxString::Format("90,1,%ld,%ld,1,1", fra, muc));
+    EXPECT_EQ(entry->GetTakeOffTime(), COleDateTime(2024, 6, 10, 23, 10, 0));
+
+    // A second timed entry overlapping the first is refused.
+    CAircraftLog* second = nullptr;
+    CDlgAircraftLog sheet(nullptr, doc.get(), sep, &second, entry);
+    ASSERT_TRUE(sheet.Build());
+    // The template's arrival is the departure.
+    EXPECT_EQ(sheet.GetGeneralPage()->from, sheet.GetGeneralPage()->to ? nullptr : doc->GetAirfieldData()->GetById(muc));
+    TypeInto(sheet.GetPage(0)->FindWindow(1283), "Frankfurt");
+    TypeInto(sheet.GetPage(1)->FindWindow(1318), "23:30");
+    Pump();
+    TypeInto(sheet.GetPage(1)->FindWindow(1319), "23:50");
+    Pump();
+    asked.clear();
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_NE(sheet.GetReturnCode(), IDOK);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), CTranslator::GetText(5615));
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+}
+
+TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
+{
+    const struct
+    {
+        const char *pilot, *from;
+        int text;
+    } cases[] = {
+        {"Bert; Copilot", "EDDF", 5592},
+        {"Anna Pilot", "EDDF", 5572},   // no flight time
+    };
+    for (const auto& c : cases)
+    {
+        Exec(wxString::Format("UPDATE Aircraft SET FlightTimeInputType=1 WHERE Id=%ld", sep));
+        doc->GetAircraftData()->Requery();
+        CAircraftLog* entry = nullptr;
+        CDlgAircraftLog sheet(nullptr, doc.get(), sep, &entry, nullptr);
+        ASSERT_TRUE(sheet.Build());
+        EXPECT_EQ(sheet.GetPage(1)->FindWindow(1318), nullptr);   // no time rows
+        TypeInto(sheet.GetPage(0)->FindWindow(1280), c.pilot);
+        TypeInto(sheet.GetPage(0)->FindWindow(1282), c.from);
+        TypeInto(sheet.GetPage(0)->FindWindow(1283), c.from);
+        asked.clear();
+        sheet.HandleCommand(ID_WIZFINISH);
+        EXPECT_NE(sheet.GetReturnCode(), IDOK);
+        ASSERT_FALSE(asked.empty()) << c.text;
+        CString expected = CTranslator::GetText(c.text);
+        expected.Replace("%1", ";");
+        EXPECT_EQ(asked.back(), expected);
+    }
+}
+
+TEST_F(AircraftLogEditorTest, ALinkedEntryChangesOnlyItsNote)
+{
+    KeepAircraftLog(sep, "01/01/2024", 1);
+    LogValues v = Flight();
+    v.fromId = fra;
+    v.toId = muc;
+    Store(v);
+    CAircraftLog* entry = doc->GetAircraftLogData()->GetById(LastId("AircraftLog"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->HasLogEntry());
+    CDlgAircraftLog sheet(nullptr, doc.get(), sep, &entry, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    EXPECT_EQ(sheet.GetActiveIndex(), 2);
+    EXPECT_FALSE(sheet.GetPage(0)->FindWindow(1282)->IsEnabled());
+    static_cast<wxTextCtrl*>(sheet.GetPage(2)->FindWindow(1382))->ChangeValue("Checked  ");
+    sheet.HandleCommand(KX_ID_OK);
+    ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
+    EXPECT_EQ(Value(wxString::Format("SELECT Comment || ',' || FlightTime || ',' || LogId FROM AircraftLog WHERE Id=%ld",
+                                     entry->GetId())),
+              wxString::Format("Checked,60,%ld", LastId("Log")));
+}
+
+TEST_F(AircraftLogEditorTest, ARemarkNeedsATextAndIsStoredAsACommentLine)
+{
+    CAircraftLog* entry = nullptr;
+    CDlgAircraftLogComment dialog(nullptr, doc.get(), sep, &entry);
+    dialog.GetTextCtrl()->SetValue("   ");
+    EXPECT_FALSE(dialog.Store());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], CTranslator::GetText(5612));
+    dialog.GetTextCtrl()->SetValue(" 100-hour check ");
+    ASSERT_TRUE(dialog.Store());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(Value(wxString::Format("SELECT Flags || ',' || Comment || ',' || IFNULL(PilotId,-1) FROM AircraftLog "
+                                     "WHERE Id=%ld",
+                                     entry->GetId())),
+              "8,100-hour check,-1");
+}

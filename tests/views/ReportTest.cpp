@@ -1,0 +1,432 @@
+// Printing: the query merge, layout failures, and PDFs of the flight log
+// read back with pdftotext and pdfinfo.
+#include "LogViewFixture.h"
+#include "platform/ProgramFolder.h"
+#include "ui/UiServices.h"
+#include "views/PrintPreviewFrame.h"
+#include "views/ReportPrinting.h"
+#include "views/ViewLog.h"
+#include "views/report/Report.h"
+
+#include "core/KxDb.h"
+#include "model/QuillavenDoc.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <cstdio>
+#include <map>
+
+namespace
+{
+std::string Run(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+int PdfPages(const wxString& path)
+{
+    const std::string info = Run("pdfinfo '" + std::string(path.utf8_str()) + "' 2>/dev/null");
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+std::string PdfPageText(const wxString& path, int page)
+{
+    return Run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+               std::string(path.utf8_str()) + "' - 2>/dev/null");
+}
+} // namespace
+
+TEST(ReportQuery, MergesAtTopLevelKeywordsOnly)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* where;
+        const char* order;
+        const char* expected;
+    };
+    const char* def = "Log.TakeOffTime";
+    const Case cases[] = {
+        // The view's filter joins the layout's condition, its sort replaces the layout's.
+        {"SELECT a FROM Log WHERE A ORDER BY B", "X", "C", "SELECT a FROM Log WHERE (A) AND (X)  ORDER BY C"},
+        // No filter, default order, own ORDER BY: unchanged.
+        {"SELECT a FROM Log WHERE A ORDER BY B", "", "Log.TakeOffTime", "SELECT a FROM Log WHERE A ORDER BY B"},
+        // Own condition, no order: the view's order is appended.
+        {"SELECT a FROM Log WHERE A", "X", "Log.TakeOffTime", "SELECT a FROM Log WHERE (A) AND (X)  ORDER BY Log.TakeOffTime"},
+        {"SELECT a FROM Log", "X", "Log.TakeOffTime", "SELECT a FROM Log WHERE (X)  ORDER BY Log.TakeOffTime"},
+        // WHERE in a sub-select, FROM in a literal, longer names.
+        {"SELECT (SELECT Name FROM P WHERE P.Id=L.Id) AS N, 'FROM x' AS T, FromId FROM Log ORDER BY Log.Id", "X", def,
+         "SELECT (SELECT Name FROM P WHERE P.Id=L.Id) AS N, 'FROM x' AS T, FromId FROM Log WHERE (X) ORDER BY Log.Id"},
+        {"SELECT OrderByX, WhereY FROM Log", "", "C", "SELECT OrderByX, WhereY FROM Log ORDER BY C"},
+    };
+    for (const Case& c : cases)
+    {
+        QvReport::QueryParts parts;
+        ASSERT_TRUE(QvReport::SplitQuery(c.sql, parts)) << c.sql;
+        bool changed = false;
+        EXPECT_EQ(QvReport::MergeQuery(parts, c.where, c.order, def, changed), c.expected) << c.sql;
+    }
+    QvReport::QueryParts parts;
+    EXPECT_FALSE(QvReport::SplitQuery("SELECT 'FROM' AS x", parts));
+}
+
+TEST(ReportLayoutChoice, FollowsTheFilesThatExist)
+{
+    const wxString folder = wxFileName::CreateTempFileName("qvlayouts");
+    wxRemoveFile(folder);
+    wxMkdir(folder);
+    const wxString dir = folder + "/";
+    auto touch = [&](const char* name) { wxFFile(dir + name, "w").Write("x"); };
+    touch("OnlyLandscape.rpt");
+    touch("OnlyLandscapeLandscape.rpt");
+    wxRemoveFile(dir + "OnlyLandscape.rpt");
+    touch("Both.rpt");
+    touch("BothLandscape.rpt");
+    touch("Own.rpt");
+    struct Case
+    {
+        wxString layout;
+        int viewOrientation;
+        bool found;
+        wxString path;
+        int orientation;
+    };
+    const Case cases[] = {
+        {"OnlyLandscape", 1, true, dir + "OnlyLandscapeLandscape.rpt", 2},
+        {"Both", 1, true, dir + "Both.rpt", 1},
+        {"Both", 2, true, dir + "BothLandscape.rpt", 2},
+        {dir + "BothLandscape.rpt", 1, true, dir + "BothLandscape.rpt", 2},
+        {dir + "Own.rpt", 2, true, dir + "Own.rpt", 1},
+        {"Missing", 1, false, dir + "Missing.rpt", 0},
+        {"/no/such/File.rpt", 2, false, dir + "/no/such/File.rptLandscape.rpt", 0},
+    };
+    for (const Case& c : cases)
+    {
+        wxString path, missing;
+        int orientation = 0;
+        const bool found = QvChooseLayoutFile(c.layout, c.viewOrientation, dir, path, orientation, missing);
+        EXPECT_EQ(found, c.found) << c.layout;
+        EXPECT_EQ(found ? path : missing, c.path) << c.layout;
+        if (found)
+        {
+            EXPECT_EQ(orientation, c.orientation) << c.layout;
+        }
+    }
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+// The flight-log view with a layout named by the test (the fixture speaks German).
+class CTestViewLog : public CViewLog
+{
+public:
+    using CViewLog::CViewLog;
+    CString GetLayout() const override { return layout.empty() ? CViewLog::GetLayout() : layout; }
+    wxString layout;
+};
+
+class ReportTest : public LogViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogViewFixture::SetUp();
+        UseConfigMap();
+        frame = new wxFrame(nullptr, wxID_ANY, "log", wxDefaultPosition, wxSize(900, 500));
+        view = new CTestViewLog(frame);
+        frame->Show();
+        out = wxFileName::CreateTempFileName("qvprint");
+        wxRemoveFile(out);
+        wxMkdir(out);
+    }
+    void TearDown() override
+    {
+        UiSetConfigAccess(UiConfigAccess());
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        // The window goes now, before its logbook: a later test's nested
+        // loop must not repaint it.
+        wxTheApp->ProcessIdle();
+        wxFileName::Rmdir(out, wxPATH_RMDIR_RECURSIVE);
+        LogViewFixture::TearDown();
+    }
+    void StoreFlights(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            LogValues v = Flight(1 + i / 28, 1 + i % 28);
+            v.flightTime = 60;
+            v.comment = "flight " + std::to_string(i + 1);
+            Store(v);
+        }
+        view->InitialUpdate();
+    }
+    // A user layout in the output folder.
+    wxString Layout(const char* name, const std::string& text)
+    {
+        const wxString path = out + "/" + name;
+        wxFFile(path, "wb").Write(text.data(), text.size());
+        return path;
+    }
+    wxFrame* frame = nullptr;
+    CTestViewLog* view = nullptr;
+    wxString out;
+};
+
+TEST_F(ReportTest, LogbookPdfCarriesTotalsFromPageToPage)
+{
+    StoreFlights(30); // 24 rows a page: two pages
+    view->layout = "LogJAR";
+    const wxString pdf = out + "/log.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+    EXPECT_TRUE(error.empty());
+    EXPECT_FALSE(view->IsPrinting());
+    EXPECT_EQ(PdfPages(pdf), 2);
+    const std::string first = PdfPageText(pdf, 1), second = PdfPageText(pdf, 2);
+    EXPECT_NE(first.find("Flugbuch (EASA)"), std::string::npos);
+    EXPECT_NE(first.find("flight 1"), std::string::npos);
+    EXPECT_NE(second.find("flight 30"), std::string::npos);
+    // Page 1: 24 flights of an hour; page 2 carries them and adds six.
+    EXPECT_NE(first.find("Seite 1 von 2"), std::string::npos);
+    EXPECT_NE(first.find("24:00"), std::string::npos);
+    const size_t carried = second.find("Übertrag");
+    ASSERT_NE(carried, std::string::npos);
+    const std::string carriedLine = second.substr(carried, second.find('\n', carried) - carried);
+    EXPECT_NE(carriedLine.find("24:00"), std::string::npos) << carriedLine;
+    EXPECT_NE(second.find("30:00"), std::string::npos);
+}
+
+TEST_F(ReportTest, EveryShippedLayoutPrints)
+{
+    StoreFlights(3);
+    const char* layouts[] = {"Log", "LogLandscape", "LogJARLandscape", "LogFARLandscape", "LogJAROldLandscape",
+                             "LogFAROldLandscape", "AircraftLog", "AircraftLogJARLandscape", "Aircraft", "Airfield",
+                             "Cost", "Person", "Type", "Event", "Note"};
+    for (const char* name : layouts)
+    {
+        // The base's query merge only adds the flight log's condition and
+        // order to the flight-log layouts; the others print their table.
+        QvReport::Layout layout;
+        wxString reason;
+        ASSERT_TRUE(QvReport::LoadLayout(GetProgramFolder(true) + name + ".rpt", layout, reason)) << name << " " << reason;
+        KxDbSession session;
+        ASSERT_TRUE(session.Open(doc->GetConnection()->GetConnection()->Path(), true));
+        bool changed = false;
+        const std::string sql = QvReport::MergeQuery(layout.query, "", "", "", changed);
+        QvReport::Rows rows;
+        ASSERT_TRUE(QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason)) << name << " " << reason;
+        QvReport::Document document;
+        QvReport::Context context;
+        for (const QvReport::Parameter& p : layout.parameters)
+        {
+            QvReport::Value v = p.value;
+            view->GetReportParameter(wxString::FromUTF8(p.name), v);
+            context.parameters[wxString::FromUTF8(p.name).Lower().utf8_string()] = v;
+        }
+        ASSERT_TRUE(document.Build(layout, rows, context, reason)) << name << " " << reason;
+        const wxString pdf = out + "/" + name + ".pdf";
+        ASSERT_TRUE(document.WritePdf(pdf, 0, document.PageCount() - 1, reason)) << name;
+        EXPECT_GE(PdfPages(pdf), 1) << name;
+    }
+}
+
+TEST_F(ReportTest, FailuresLeaveNoFileAndSayWhy)
+{
+    StoreFlights(2);
+    const std::string good = "<report><query><select>Id</select><from>Log</from></query>"
+                             "<detail height=\"5\"><field x=\"0\" y=\"0\" w=\"20\" h=\"5\" expr=\"Id\"/></detail></report>";
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Binary.rpt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", 12), "konnte nicht geöffnet werden"},
+        {"Broken.rpt", "<report><query>", "konnte nicht geöffnet werden"},
+        {"Writing.rpt", "<report><query><select>Id</select><from>Log</from><where>1=1; DELETE FROM Log</where></query>"
+                        "<detail height=\"5\"/></report>", "kann nicht geladen werden"},
+        {"Unknown.rpt", "<report><query><select>Id</select><from>Log</from></query><detail height=\"5\">"
+                        "<field x=\"0\" y=\"0\" w=\"9\" h=\"5\" expr=\"NoSuchName\"/></detail></report>", "nosuchname"},
+    };
+    for (const Case& c : cases)
+    {
+        view->layout = Layout(c.name, c.content);
+        const wxString pdf = out + "/" + c.name + ".pdf";
+        wxString error;
+        EXPECT_FALSE(view->DoPrint(2, error, false, pdf)) << c.name;
+        EXPECT_NE(error.Lower().Find(wxString::FromUTF8(c.message).Lower()), wxNOT_FOUND) << c.name << ": " << error;
+        EXPECT_FALSE(wxFileExists(pdf)) << c.name;
+        EXPECT_FALSE(view->IsPrinting());
+    }
+    EXPECT_EQ(doc->GetLogData()->GetCount(), 2);
+    // A missing layout, and a PDF folder that does not exist.
+    view->layout = "NoSuchLayout";
+    wxString error;
+    EXPECT_FALSE(view->DoPrint(2, error, false, out + "/x.pdf"));
+    EXPECT_NE(error.Find("NoSuchLayout"), wxNOT_FOUND);
+    view->layout = Layout("Good.rpt", good);
+    error.clear();
+    EXPECT_FALSE(view->DoPrint(2, error, false, out + "/missing/x.pdf"));
+    EXPECT_NE(error.Find("missing/x.pdf"), wxNOT_FOUND) << error;
+    EXPECT_FALSE(wxFileExists(out + "/missing/x.pdf"));
+}
+
+TEST_F(ReportTest, ParametersAnswerInAnyCaseAndRestoreTheTotals)
+{
+    StoreFlights(2);
+    QvReport::Value v;
+    ASSERT_TRUE(view->GetReportParameter("isenglish", v));
+    ASSERT_TRUE(view->GetReportParameter("OFFSETFLIGHTTIME", v));
+    EXPECT_EQ(v.kind, QvReport::Value::Number);
+    ASSERT_TRUE(view->GetReportParameter("Copyright", v));
+    EXPECT_FALSE(v.text.empty());
+    EXPECT_FALSE(view->GetReportParameter("NoSuchParameter", v));
+}
+
+TEST_F(ReportTest, PreviewPagesAndZoomAndPrintoutIntoABitmap)
+{
+    StoreFlights(30);
+    view->layout = "LogJAR";
+    QvReport::Document document;
+    int orientation = 0;
+    wxString error;
+    ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+    EXPECT_EQ(orientation, 2);
+    ASSERT_EQ(document.PageCount(), 2);
+
+    bool open = false;
+    auto* preview = new CPrintPreviewFrame(document, &open);
+    ASSERT_TRUE(preview->CreateWindow(frame, "Preview - Log"));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(preview->GetZoomIndex(), 4); // whole page without a stored zoom
+    EXPECT_FALSE(preview->IsCommandEnabled(32836));
+    EXPECT_TRUE(preview->IsCommandEnabled(32838));
+    preview->RunCommand(32838);
+    EXPECT_EQ(preview->GetCurrentPage(), 2);
+    EXPECT_FALSE(preview->IsCommandEnabled(32839));
+    EXPECT_TRUE(preview->IsCommandEnabled(32837));
+    preview->RunCommand(33051);
+    EXPECT_EQ(config["General/Zoom"], 1);
+    preview->Show();
+    wxTheApp->ProcessPendingEvents();
+    preview->RunCommand(32840);
+    EXPECT_FALSE(open);
+    wxTheApp->ProcessIdle(); // the closed window goes before the document
+
+    // The next preview opens at the zoom chosen last.
+    bool open2 = false;
+    auto* again = new CPrintPreviewFrame(document, &open2);
+    EXPECT_EQ(again->GetZoomIndex(), 1);
+    delete again;
+
+    // A printout page drawn into a bitmap holds ink.
+    wxBitmap bitmap(420, 297);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        QvDrawReportPage(dc, document, 0, 420 / document.PageWidth());
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int dark = 0;
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+        dark += image.GetData()[i * 3] < 128;
+    EXPECT_GT(dark, 500);
+}
+
+TEST_F(ReportTest, PreviewRunsModallyUntilClosed)
+{
+    StoreFlights(30);
+    view->layout = "LogJAR";
+    bool parentDisabledMeanwhile = false;
+    int pageSeen = 0;
+    // Once the preview shows: turn a page, then close it with its button.
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* preview = dynamic_cast<CPrintPreviewFrame*>(w); preview && preview->IsShown())
+            {
+                timer.Stop();
+                parentDisabledMeanwhile = !frame->IsEnabled();
+                EXPECT_TRUE(preview->GetTitle().EndsWith(view->GetTitle()));
+                preview->RunCommand(32839);
+                pageSeen = preview->GetCurrentPage();
+                preview->RunCommand(32840);
+                return;
+            }
+    });
+    timer.Start(50);
+    wxString error;
+    EXPECT_TRUE(view->DoPrint(1, error, false, wxString())) << error;
+    EXPECT_TRUE(parentDisabledMeanwhile);
+    EXPECT_EQ(pageSeen, 2);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(view->IsPrinting());
+}
+
+TEST_F(ReportTest, PrintedLogbookCarriesEarlierYearsWhileTheListShowsOne)
+{
+    for (int year : {2023, 2023, 2024})
+    {
+        LogValues v = Flight();
+        v.date = COleDateTime(year, 3, 1, 10, 0, 0);
+        v.flightTime = 90;
+        Store(v);
+    }
+    Configure("QuillavenViewSumType=1,LogType=0");
+    view->InitialUpdate();
+    view->SetYear(2024);
+    const auto before = view->GetLogList().GetTotals();
+    view->layout = "LogJAR";
+    QvReport::Value v;
+    ASSERT_TRUE(view->GetReportParameter("OffsetFlightTime", v));
+    EXPECT_EQ(v.AsNumber(), 180); // the two flights of 2023
+    EXPECT_EQ(view->GetLogList().GetTotals(), before);
+
+    // In a print the totals are computed once and the list's come back.
+    QvReport::Document document;
+    int orientation = 0;
+    wxString error;
+    ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+    EXPECT_EQ(document.PageCount(), 1);
+    EXPECT_EQ(view->GetLogList().GetTotals(), before);
+}
+
+TEST_F(ReportTest, FlightLogLayoutFollowsTheSettings)
+{
+    StoreFlights(1);
+    const wxString folder = GetProgramFolder(true);
+    struct Case
+    {
+        const char* settings;
+        wxString layout;
+    };
+    const Case cases[] = {
+        {"LogLayoutType=0,LogType=0", folder + "LogJARLandscape.rpt"},
+        {"LogLayoutType=2,LogType=0", folder + "Log.rpt"},
+        {"LogLayoutType=4,LogUserLayout='',LogType=0", "LogJAR"},
+        {"LogLayoutType=4,LogUserLayout='',LogType=1", "LogFAR"},
+        {"LogLayoutType=4,LogUserLayout='/no/such.rpt',LogType=1", "LogFAR"},
+    };
+    for (const Case& c : cases)
+    {
+        Configure(c.settings);
+        EXPECT_EQ(view->GetLayout(), c.layout) << c.settings;
+    }
+}

@@ -1,0 +1,330 @@
+#include "views/ReportPrinting.h"
+
+#include "core/AppLog.h"
+#include "core/KxDb.h"
+#include "core/KxVersionInfo.h"
+#include "core/KxFormat.h"
+#include "core/Translator.h"
+#include "model/AppAccess.h"
+#include "model/DbBase.h"
+#include "model/QuillavenDoc.h"
+#include "model/Settings.h"
+#include "platform/ProgramFolder.h"
+#include "views/PrintPreviewFrame.h"
+#include "views/QuillavenView.h"
+#include "views/report/Report.h"
+
+#include <cairo.h>
+#include <wx/cmndata.h>
+#include <wx/paper.h>
+#include <wx/dc.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/print.h>
+#include <wx/utils.h>
+
+#include <exception>
+
+wxString QvPrintText(const char* english, const char* german)
+{
+    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::German ? german : english);
+}
+
+bool QvChooseLayoutFile(const wxString& layout, int viewOrientation, const wxString& programFolder, wxString& path,
+                        int& orientation, wxString& missingPath)
+{
+    if (layout.length() >= 4 && layout.Lower().EndsWith(".rpt") && wxFileName::FileExists(layout))
+    {
+        path = layout;
+        orientation = layout.length() >= 13 && layout.Lower().EndsWith("landscape.rpt") ? 2 : 1;
+        return true;
+    }
+    const wxString portrait = programFolder + layout + ".rpt";
+    const wxString landscape = programFolder + layout + "Landscape.rpt";
+    const bool wantPortrait = viewOrientation == 1;
+    const wxString& first = wantPortrait ? portrait : landscape;
+    const wxString& second = wantPortrait ? landscape : portrait;
+    if (wxFileName::FileExists(first))
+    {
+        path = first;
+        orientation = wantPortrait ? 1 : 2;
+        return true;
+    }
+    if (wxFileName::FileExists(second))
+    {
+        path = second;
+        orientation = wantPortrait ? 2 : 1;
+        return true;
+    }
+    missingPath = first;
+    return false;
+}
+
+wxPrintData& QvPrintData()
+{
+    static wxPrintData data = [] {
+        wxPrintData d;
+        const wxString name = wxLocale::GetLanguageCanonicalName(wxLocale::GetSystemLanguage());
+        d.SetPaperId(name.EndsWith("_US") || name.EndsWith("_CA") ? wxPAPER_LETTER : wxPAPER_A4);
+        return d;
+    }();
+    return data;
+}
+
+void QvDrawReportPage(wxDC& dc, const QvReport::Document& document, int page, double scale)
+{
+    if (auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext()))
+    {
+        // Device origin and scale of the context are the DC's own.
+        cairo_save(cr);
+        const wxPoint origin = dc.GetDeviceOrigin();
+        cairo_translate(cr, origin.x, origin.y);
+        document.DrawPage(cr, page, scale);
+        cairo_restore(cr);
+        return;
+    }
+    const int w = static_cast<int>(document.PageWidth() * scale), h = static_cast<int>(document.PageHeight() * scale);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    document.DrawPage(cr, page, scale);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    wxImage image(w, h);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            *out++ = static_cast<unsigned char>(pixel >> 16);
+            *out++ = static_cast<unsigned char>(pixel >> 8);
+            *out++ = static_cast<unsigned char>(pixel);
+        }
+    cairo_surface_destroy(surface);
+    dc.DrawBitmap(wxBitmap(image), 0, 0);
+}
+
+namespace
+{
+void LogStep(const wxString& text)
+{
+    if (g_pAppLog)
+        g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenView::DoPrint", text);
+}
+
+std::string Utf8(const wxString& s)
+{
+    const wxScopedCharBuffer b = s.utf8_str();
+    return std::string(b.data(), b.length());
+}
+
+// Pages of the page model on a printer: all, or a range.
+class CReportPrintout : public wxPrintout
+{
+public:
+    CReportPrintout(const QvReport::Document& document, const wxString& title, int first, int last)
+        : wxPrintout(title), m_document(document), m_first(first), m_last(last)
+    {
+    }
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override
+    {
+        *minPage = 1;
+        *maxPage = m_document.PageCount();
+        *from = m_first;
+        *to = m_last;
+    }
+    bool HasPage(int page) override { return page >= 1 && page <= m_document.PageCount(); }
+    bool OnPrintPage(int page) override
+    {
+        wxDC* dc = GetDC();
+        if (!dc)
+            return false;
+        // The design is A4 in points; it is scaled to the real paper.
+        int w = 0, h = 0;
+        dc->GetSize(&w, &h);
+        const double scale = std::min(w / m_document.PageWidth(), h / m_document.PageHeight());
+        QvDrawReportPage(*dc, m_document, page - 1, scale);
+        return true;
+    }
+
+private:
+    const QvReport::Document& m_document;
+    int m_first, m_last;
+};
+} // namespace
+
+bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
+                        wxWindow* parent)
+{
+    wxPrintDialogData data(QvPrintData());
+    data.SetFromPage(first);
+    data.SetToPage(last);
+    data.SetMinPage(1);
+    data.SetMaxPage(document.PageCount());
+    wxPrinter printer(&data);
+    CReportPrintout printout(document, title, first, last);
+    const bool ok = printer.Print(parent, &printout, prompt);
+    if (ok && prompt)
+        QvPrintData() = printer.GetPrintDialogData().GetPrintData();
+    return ok || (prompt && wxPrinter::GetLastError() == wxPRINTER_CANCELLED);
+}
+
+bool CQuillavenView::GetReportParameter(const wxString& name, QvReport::Value& value)
+{
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    const CSettings* settings = doc ? doc->GetSettings() : nullptr;
+    const wxString n = name.Lower();
+    if (n == "application")
+        value = QvReport::Value::Str(Utf8(CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion()));
+    else if (n == "copyright")
+        value = QvReport::Value::Str(Utf8(CKxVersionInfo::GetInstance().GetLegalCopyright()));
+    else if (n == "owner")
+        value = QvReport::Value::Str(settings ? Utf8(settings->GetName()) : std::string());
+    else if (n == "license")
+        value = QvReport::Value::Str(settings ? Utf8(settings->GetLicenceNumber()) : std::string());
+    else if (n == "description")
+        value = QvReport::Value::Str(Utf8(GetDescription()));
+    else if (n == "isenglish")
+        value = QvReport::Value::Num(CTranslator::GetLanguage() != CTranslator::German ? 1 : 0);
+    else if (n == "dateformat")
+        value = QvReport::Value::Str(Utf8(GetShortDatePattern()));
+    else if (n == "coordinateformat")
+        value = QvReport::Value::Str(settings ? std::to_string(settings->GetCoordinateFormat()) : "0");
+    else if (n == "currencysymbol")
+        value = QvReport::Value::Str(settings ? Utf8(settings->GetCurrencySymbol()) : std::string());
+    else
+        return false;
+    return true;
+}
+
+bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation, wxString& errorText)
+{
+    wxString path, missing;
+    if (!QvChooseLayoutFile(GetLayout(), GetOrientation(), GetProgramFolder(true), path, orientation, missing))
+    {
+        errorText = wxString::Format(QvPrintText("The layout %s could not be found. Printing is not possible.",
+                                                 "Das Layout %s ist nicht vorhanden. Der Druck kann nicht gestartet werden."),
+                                     missing);
+        return false;
+    }
+    wxBusyCursor wait;
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    // The print reads through a connection of its own that cannot write.
+    KxDbSession session;
+    const KxDbConnectionRef open = doc ? doc->GetConnection()->GetConnection() : KxDbConnectionRef();
+    if (!open || !session.Open(open->Path(), true))
+    {
+        wxString reason;
+        for (const KxDbError& e : session.Errors())
+            reason += e.description;
+        errorText = QvPrintText("The database connection for the print could not be opened.\nError: ",
+                                "Die Datenbankverbindung für den Druck konnte nicht geöffnet werden.\nFehler: ") + reason;
+        return false;
+    }
+    LogStep("Printing - Database connected");
+    QvReport::Layout layout;
+    wxString reason;
+    if (!QvReport::LoadLayout(path, layout, reason))
+    {
+        errorText = wxString::Format(QvPrintText("The layout %s could not be opened.", "Das Layout %s konnte nicht geöffnet werden."), path) +
+                    "\n" + reason;
+        return false;
+    }
+    LogStep("Printing - Layout opened: " + path);
+    // The orientation of the layout taken goes into the printer settings.
+    QvPrintData().SetOrientation(orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
+    LogStep("Printing - Printer set");
+
+    QvReport::Context context;
+    context.title = Utf8(GetTitle());
+    BeginReportParameters();
+    try
+    {
+        for (const QvReport::Parameter& parameter : layout.parameters)
+        {
+            QvReport::Value value = parameter.value;
+            if (GetReportParameter(wxString::FromUTF8(parameter.name), value) && parameter.type == 1 &&
+                value.kind == QvReport::Value::Text)
+                value = QvReport::Value::Num(value.AsNumber());
+            context.parameters[Utf8(wxString::FromUTF8(parameter.name).Lower())] = value;
+        }
+    }
+    catch (const CString& text)
+    {
+        EndReportParameters();
+        errorText = QvPrintText("The report parameters could not be computed: ", "Die Druckparameter konnten nicht berechnet werden: ") + text;
+        return false;
+    }
+    EndReportParameters();
+    LogStep("Printing - Parameter set");
+
+    CDbDataBase* data = GetData();
+    bool changed = false;
+    const std::string sql = QvReport::MergeQuery(layout.query, data ? Utf8(data->GetWhere()) : std::string(),
+                                                 data ? Utf8(data->GetOrderBy()) : std::string(),
+                                                 data ? Utf8(data->GetDefaultOrderBy()) : std::string(), changed);
+    if (changed)
+        LogStep("Printing - SQL Query set");
+    QvReport::Rows rows;
+    if (!QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason) || !document.Build(layout, rows, context, reason))
+    {
+        errorText = QvPrintText("The layout could not be loaded.", "Das Layout kann nicht geladen werden.") + "\n" + reason;
+        return false;
+    }
+    return true;
+}
+
+bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, const wxString& pdfPath)
+{
+    LogStep(wxString("Printing - Mode: ") + (mode == 0 ? "Print" : mode == 1 ? "Preview" : "Export"));
+    // Printing stays true to the end on every path, exceptions included.
+    struct Printing
+    {
+        bool& flag;
+        explicit Printing(bool& f) : flag(f) { flag = true; }
+        ~Printing() { flag = false; }
+    } printing(m_printing);
+    try
+    {
+        QvReport::Document document;
+        int orientation = 1;
+        if (!BuildReport(document, orientation, errorText))
+            return false;
+        if (mode == 1)
+        {
+            const wxString caption = CTranslator::GetPlainText(4470) + " - " + GetTitle();
+            CPrintPreviewFrame::Run(this, document, caption);
+            LogStep("Printing - Preview opened");
+            return true;
+        }
+        if (mode == 2)
+        {
+            LogStep("Printing - Export started");
+            wxString reason;
+            const wxSize paper = wxThePrintPaperDatabase ? wxThePrintPaperDatabase->GetSize(QvPrintData().GetPaperId()) : wxSize();
+            if (!document.WritePdf(pdfPath, 0, document.PageCount() - 1, reason, paper.x * 72.0 / 254.0, paper.y * 72.0 / 254.0))
+            {
+                errorText = wxString::Format(QvPrintText("The PDF file %s could not be written: ", "Die PDF-Datei %s konnte nicht geschrieben werden: "), pdfPath) + reason;
+                return false;
+            }
+            return true;
+        }
+        const int pages = document.PageCount();
+        const bool ok = QvPrintReportPages(document, GetTitle(), lastPageOnly ? pages : 1, pages, false, this);
+        LogStep(wxString("Printing - Printing ") + (ok ? "Ok" : "Error"));
+        if (!ok)
+            errorText = QvPrintText("The print failed.", "Der Druck ist fehlgeschlagen.");
+        return ok;
+    }
+    catch (const std::exception& e)
+    {
+        errorText = QvPrintText("The print failed: ", "Der Druck ist fehlgeschlagen: ") + wxString::FromUTF8(e.what());
+    }
+    catch (const CString& text)
+    {
+        errorText = QvPrintText("The print failed: ", "Der Druck ist fehlgeschlagen: ") + text;
+    }
+    return false;
+}

@@ -1,0 +1,28 @@
+// What the views' printing road shares: the layout file of a layout name,
+// the paper, and drawing a page of the page model into any window or printer
+// device context.
+#pragma once
+
+#include <wx/string.h>
+
+class wxDC;
+class wxPrintData;
+namespace QvReport
+{
+class Document;
+}
+
+// The layout file for a layout name (or a file path) and the view's
+// orientation; false with missingPath = the file looked for.
+bool QvChooseLayoutFile(const wxString& layout, int viewOrientation, const wxString& programFolder, wxString& path,
+                        int& orientation, wxString& missingPath);
+
+// The program's one set of printer settings (A4; Letter in the US and Canada),
+// edited by the main window's page setup.
+wxPrintData& QvPrintData();
+
+// Draws a page scaled onto a device context at its origin.
+void QvDrawReportPage(wxDC& dc, const QvReport::Document& document, int page, double scale);
+
+// The texts of the printing road by language.
+wxString QvPrintText(const char* english, const char* german);

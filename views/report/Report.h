@@ -1,0 +1,166 @@
+// The report renderer: a layout (our own XML), the print query merged with a
+// list's filter and order, and a page model of texts, lines and boxes in
+// points that is replayed onto a PDF file or any Cairo surface.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3_stmt;
+typedef struct _cairo cairo_t;
+class KxDbSession;
+
+namespace QvReport
+{
+// A value of a field, parameter or expression.
+struct Value
+{
+    enum Kind : unsigned char { Null, Number, Text };
+    Kind kind = Null;
+    double number = 0;
+    std::string text; // UTF-8
+
+    static Value Num(double v) { Value r; r.kind = Number; r.number = v; return r; }
+    static Value Str(std::string v) { Value r; r.kind = Text; r.text = std::move(v); return r; }
+    bool IsTrue() const { return kind == Number ? number != 0 : kind == Text && !text.empty(); }
+    double AsNumber() const;
+    std::string AsText() const;
+};
+
+// A query in its four parts; each part carries its keyword ("FROM ...").
+struct QueryParts
+{
+    std::string select, from, where, order;
+};
+
+// Splits one statement at its top-level whole keywords FROM, WHERE and
+// ORDER BY (not inside brackets, literals or longer names). False when there
+// is no top-level FROM.
+bool SplitQuery(const std::string& sql, QueryParts& parts);
+// The list's condition W and order C (D its default) merged into the parts;
+// changed false when the query stays as the layout has it.
+std::string MergeQuery(QueryParts parts, const std::string& where, const std::string& order,
+                       const std::string& defaultOrder, bool& changed);
+
+// A parsed expression.
+class Expr;
+using ExprPtr = std::shared_ptr<const Expr>;
+// Parses an expression; null with a reason on a syntax error.
+ExprPtr ParseExpr(const std::string& text, std::string& error);
+
+struct Item
+{
+    enum Kind : unsigned char { Text, Field, Line, Box };
+    Kind kind = Text;
+    double x = 0, y = 0, w = 0, h = 0; // mm in the band
+    double lineWidth = 0.2;            // mm
+    double size = 0;                   // font size in pt; 0: the report's
+    bool bold = false;
+    bool wrap = false;
+    bool fill = false;                 // boxes: light grey fill
+    bool always = false;               // detail: drawn in empty rows too
+    int align = 0;                     // 0 left, 1 right, 2 centre
+    std::string en, de;                // Text
+    ExprPtr expr;                      // Field
+    ExprPtr visible;                   // null: always visible
+};
+
+struct Band
+{
+    double height = 0; // mm
+    std::vector<Item> items;
+};
+
+struct Parameter
+{
+    std::string name;
+    int type = 0; // 0 text, 1 number, 2 boolean
+    Value value;  // default
+};
+
+struct Sum
+{
+    std::string name;
+    ExprPtr expr;
+    std::string offset; // parameter added before the first row
+};
+
+struct Layout
+{
+    int orientation = 1; // 1 portrait, 2 landscape
+    double margin = 10;  // mm
+    double fontSize = 8; // pt
+    QueryParts query;
+    std::vector<Parameter> parameters;
+    std::vector<Sum> sums;
+    Band pageHeader, columnHeader, detail, pageFooter, reportFooter;
+    int rowsPerPage = 0; // 0: rows flow until the page is full
+    ExprPtr groupBy;     // optional group: a header band when the value changes
+    Band groupHeader;
+};
+
+// Reads a layout file; false with the reason.
+bool LoadLayout(const wxString& path, Layout& layout, wxString& reason);
+
+// Rows of the print query.
+struct Rows
+{
+    std::vector<std::string> columns;
+    std::vector<std::vector<Value>> rows;
+};
+
+// Runs one read-only statement (Jet text, translated by the session) and
+// reads its rows; false with the reason.
+bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& rows, wxString& reason);
+
+// The functions an expression can call that belong to the program.
+struct Context
+{
+    std::map<std::string, Value> parameters; // names in lower case
+    std::string title;
+};
+
+class Document
+{
+public:
+    Document();
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Page size of the design in points (A4).
+    double PageWidth() const { return m_width; }
+    double PageHeight() const { return m_height; }
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    // Draws a page onto cr, the design scaled by scale (1 = points).
+    void DrawPage(cairo_t* cr, int page, double scale) const;
+    // Writes pages first..last (0-based) into a PDF of the paper size
+    // (points; 0: the design's) under a temporary name, renamed over path
+    // when complete; false with the reason and no file.
+    bool WritePdf(const wxString& path, int first, int last, wxString& reason,
+                  double paperWidth = 0, double paperHeight = 0) const;
+    // The text items of a page, in order (for tests and the benchmark).
+    std::vector<std::string> PageTexts(int page) const;
+
+    // Lays out the rows along the layout; false with the reason (an
+    // expression that refers to nothing, for example).
+    bool Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    struct PageItem
+    {
+        unsigned char kind;
+        float x, y, w, h, lineWidth;
+        int layout;
+    };
+    std::vector<std::vector<PageItem>> m_pages;
+    double m_width = 595.28, m_height = 841.89;
+};
+} // namespace QvReport

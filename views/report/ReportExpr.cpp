@@ -1,0 +1,423 @@
+#include "views/report/ReportExpr.h"
+
+#include "core/KxFormat.h"
+#include "platform/OleDateTime.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+namespace QvReport
+{
+double Value::AsNumber() const
+{
+    if (kind == Number)
+        return number;
+    if (kind == Text)
+        return std::atof(text.c_str());
+    return 0;
+}
+
+std::string Value::AsText() const
+{
+    if (kind == Text)
+        return text;
+    if (kind == Null)
+        return std::string();
+    char buffer[32];
+    if (std::fabs(number) < 1e15 && number == std::floor(number))
+        std::snprintf(buffer, sizeof buffer, "%.0f", number);
+    else
+        std::snprintf(buffer, sizeof buffer, "%g", number);
+    return buffer;
+}
+
+namespace
+{
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class Parser
+{
+public:
+    explicit Parser(const std::string& text) : m_s(text) {}
+
+    ExprPtr Parse(std::string& error)
+    {
+        ExprPtr e = Or();
+        Blanks();
+        if (m_error.empty() && m_i < m_s.size())
+            m_error = "unexpected \"" + m_s.substr(m_i, 10) + "\"";
+        if (!m_error.empty())
+        {
+            error = m_error + " in \"" + m_s + "\"";
+            return nullptr;
+        }
+        return e;
+    }
+
+private:
+    void Blanks()
+    {
+        while (m_i < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[m_i])))
+            ++m_i;
+    }
+    bool Take(const char* op)
+    {
+        Blanks();
+        const size_t n = std::char_traits<char>::length(op);
+        if (m_s.compare(m_i, n, op) != 0)
+            return false;
+        // Word operators stand alone; "<" is not the start of "<=" or "<>".
+        if (std::isalpha(static_cast<unsigned char>(op[0])) && m_i + n < m_s.size() &&
+            (std::isalnum(static_cast<unsigned char>(m_s[m_i + n])) || m_s[m_i + n] == '_'))
+            return false;
+        if ((op[0] == '<' || op[0] == '>') && n == 1 && m_i + 1 < m_s.size() && (m_s[m_i + 1] == '=' || m_s[m_i + 1] == '>'))
+            return false;
+        m_i += n;
+        return true;
+    }
+    ExprPtr Make(const char* op, ExprPtr a, ExprPtr b)
+    {
+        auto e = std::make_shared<Expr>();
+        e->kind = b ? Expr::Binary : Expr::Unary;
+        e->name = op;
+        e->args.push_back(std::move(a));
+        if (b)
+            e->args.push_back(std::move(b));
+        return e;
+    }
+    ExprPtr Or()
+    {
+        ExprPtr e = And();
+        while (m_error.empty() && (Take("or") || Take("OR")))
+            e = Make("or", e, And());
+        return e;
+    }
+    ExprPtr And()
+    {
+        ExprPtr e = Not();
+        while (m_error.empty() && (Take("and") || Take("AND")))
+            e = Make("and", e, Not());
+        return e;
+    }
+    ExprPtr Not()
+    {
+        if (Take("not") || Take("NOT"))
+            return Make("not", Not(), nullptr);
+        return Compare();
+    }
+    ExprPtr Compare()
+    {
+        ExprPtr e = Additive();
+        for (const char* op : {"<>", "<=", ">=", "=", "<", ">"})
+            if (m_error.empty() && Take(op))
+                return Make(op, e, Additive());
+        return e;
+    }
+    ExprPtr Additive()
+    {
+        ExprPtr e = Multiplicative();
+        while (m_error.empty())
+        {
+            if (Take("+"))
+                e = Make("+", e, Multiplicative());
+            else if (Take("-"))
+                e = Make("-", e, Multiplicative());
+            else if (Take("&"))
+                e = Make("&", e, Multiplicative());
+            else
+                break;
+        }
+        return e;
+    }
+    ExprPtr Multiplicative()
+    {
+        ExprPtr e = Unary();
+        while (m_error.empty())
+        {
+            if (Take("*"))
+                e = Make("*", e, Unary());
+            else if (Take("/"))
+                e = Make("/", e, Unary());
+            else
+                break;
+        }
+        return e;
+    }
+    ExprPtr Unary()
+    {
+        if (Take("-"))
+            return Make("neg", Unary(), nullptr);
+        return Primary();
+    }
+    ExprPtr Primary()
+    {
+        Blanks();
+        auto e = std::make_shared<Expr>();
+        if (m_i >= m_s.size())
+        {
+            m_error = "an expression ends too early";
+            return e;
+        }
+        const char c = m_s[m_i];
+        if (c == '(')
+        {
+            ++m_i;
+            ExprPtr inner = Or();
+            if (!Take(")"))
+                m_error = "\")\" is missing";
+            return inner;
+        }
+        if (c == '\'')
+        {
+            std::string text;
+            for (++m_i;; ++m_i)
+            {
+                if (m_i >= m_s.size())
+                {
+                    m_error = "a text literal is not closed";
+                    return e;
+                }
+                if (m_s[m_i] == '\'')
+                {
+                    if (m_i + 1 < m_s.size() && m_s[m_i + 1] == '\'')
+                        ++m_i;
+                    else
+                        break;
+                }
+                text += m_s[m_i];
+            }
+            ++m_i;
+            e->literal = Value::Str(text);
+            return e;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.')
+        {
+            size_t end = m_i;
+            while (end < m_s.size() && (std::isdigit(static_cast<unsigned char>(m_s[end])) || m_s[end] == '.'))
+                ++end;
+            e->literal = Value::Num(std::atof(m_s.substr(m_i, end - m_i).c_str()));
+            m_i = end;
+            return e;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
+        {
+            size_t end = m_i;
+            while (end < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[end])) || m_s[end] == '_' || m_s[end] == '.'))
+                ++end;
+            e->name = Lower(m_s.substr(m_i, end - m_i));
+            m_i = end;
+            e->kind = Expr::Name;
+            if (Take("("))
+            {
+                e->kind = Expr::Call;
+                if (!Take(")"))
+                {
+                    do
+                        e->args.push_back(Or());
+                    while (m_error.empty() && Take(","));
+                    if (m_error.empty() && !Take(")"))
+                        m_error = "\")\" is missing after the arguments of " + e->name;
+                }
+            }
+            return e;
+        }
+        m_error = std::string("unexpected \"") + c + "\"";
+        return e;
+    }
+
+    const std::string& m_s;
+    size_t m_i = 0;
+    std::string m_error;
+};
+
+std::string Utf8(const wxString& s)
+{
+    const wxScopedCharBuffer b = s.utf8_str();
+    return std::string(b.data(), b.length());
+}
+
+// "YYYY-MM-DD HH:MM:SS" (or its date alone) as a date.
+COleDateTime ToDate(const Value& v)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (v.kind != Value::Text || std::sscanf(v.text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3)
+    {
+        COleDateTime invalid;
+        invalid.SetStatus(COleDateTime::invalid);
+        return invalid;
+    }
+    return COleDateTime(y, mo, d, h, mi, s);
+}
+
+bool Param(const Scope& scope, const char* name, Value& v) { return scope.Lookup(name, v); }
+
+// The program's formatting functions read the user's locale at each call;
+// a print formats the same few thousand values many times, so each result
+// is kept for the rest of the print.
+struct FormatCache
+{
+    std::unordered_map<std::string, std::string> texts;
+};
+FormatCache& Cache()
+{
+    static FormatCache cache;
+    return cache;
+}
+
+template <typename F>
+Value Cached(const std::string& function, const std::vector<Value>& args, F format)
+{
+    std::string key = function;
+    for (const Value& v : args)
+    {
+        key += '\x1f';
+        key += static_cast<char>('0' + v.kind);
+        key += v.AsText();
+    }
+    auto& texts = Cache().texts;
+    auto found = texts.find(key);
+    if (found == texts.end())
+        found = texts.emplace(std::move(key), format()).first;
+    return Value::Str(found->second);
+}
+} // namespace
+
+void ClearFormatCache()
+{
+    Cache().texts.clear();
+}
+
+ExprPtr ParseExpr(const std::string& text, std::string& error)
+{
+    Parser parser(text);
+    return parser.Parse(error);
+}
+
+bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
+{
+    switch (kind)
+    {
+    case Literal: out = literal; return true;
+    case Name:
+        if (!scope.Lookup(name, out))
+        {
+            error = "unknown name \"" + name + "\"";
+            return false;
+        }
+        return true;
+    case Unary:
+    {
+        Value a;
+        if (!args[0]->Eval(scope, a, error))
+            return false;
+        out = name == "not" ? Value::Num(a.IsTrue() ? 0 : 1) : Value::Num(-a.AsNumber());
+        return true;
+    }
+    case Binary:
+    {
+        Value a, b;
+        if (!args[0]->Eval(scope, a, error))
+            return false;
+        if (name == "and" && !a.IsTrue())
+            return out = Value::Num(0), true;
+        if (name == "or" && a.IsTrue())
+            return out = Value::Num(1), true;
+        if (!args[1]->Eval(scope, b, error))
+            return false;
+        const std::string& op = name;
+        if (op == "and" || op == "or")
+            out = Value::Num(b.IsTrue() ? 1 : 0);
+        else if (op == "&")
+            out = Value::Str(a.AsText() + b.AsText());
+        else if (op == "+")
+            out = Value::Num(a.AsNumber() + b.AsNumber());
+        else if (op == "-")
+            out = Value::Num(a.AsNumber() - b.AsNumber());
+        else if (op == "*")
+            out = Value::Num(a.AsNumber() * b.AsNumber());
+        else if (op == "/")
+            out = b.AsNumber() == 0 ? Value() : Value::Num(a.AsNumber() / b.AsNumber());
+        else
+        {
+            int c;
+            if (a.kind == Value::Text || b.kind == Value::Text)
+                c = a.AsText().compare(b.AsText());
+            else
+                c = a.AsNumber() < b.AsNumber() ? -1 : a.AsNumber() > b.AsNumber() ? 1 : 0;
+            const bool r = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+            out = Value::Num(r ? 1 : 0);
+        }
+        return true;
+    }
+    case Call: break;
+    }
+    std::vector<Value> v(args.size());
+    for (size_t i = 0; i < args.size(); ++i)
+        if (!args[i]->Eval(scope, v[i], error))
+            return false;
+    auto arg = [&](size_t i) { return i < v.size() ? v[i] : Value(); };
+    const std::string& f = name;
+    if (f == "if")
+        out = arg(0).IsTrue() ? arg(1) : arg(2);
+    else if (f == "lang")
+    {
+        Value english;
+        out = !Param(scope, "isenglish", english) || english.IsTrue() ? arg(0) : arg(1);
+    }
+    else if (f == "isnull")
+        out = Value::Num(arg(0).kind == Value::Null ? 1 : 0);
+    else if (f == "formatminutes")
+        out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
+            return Utf8(FormatMinutes(static_cast<int>(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue()));
+        });
+    else if (f == "formatdate")
+    {
+        // The day alone decides the text; the locale's pattern is read once.
+        Value pattern;
+        Param(scope, "dateformat", pattern);
+        if (pattern.AsText().empty())
+            pattern = Cached("shortdatepattern", {}, [] { return Utf8(GetShortDatePattern()); });
+        Value day = arg(0);
+        if (day.kind == Value::Text && day.text.size() > 10)
+            day.text.resize(10);
+        out = Cached(f, {day, pattern}, [&] { return Utf8(FormatDate(ToDate(day), wxString::FromUTF8(pattern.AsText()))); });
+    }
+    else if (f == "formattime")
+        out = Cached(f, v, [&] { return Utf8(FormatTime(ToDate(arg(0)))); });
+    else if (f == "formatfixedpoint")
+        out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
+            return Utf8(FormatFixedPoint(static_cast<int>(arg(0).AsNumber()), static_cast<int>(arg(1).AsNumber())));
+        });
+    else if (f == "inttotext")
+        out = Cached(f, v, [&] { return Utf8(IntToText(static_cast<int>(arg(0).AsNumber()), arg(1).IsTrue())); });
+    else if (f == "formatcoordinate")
+        out = arg(1).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
+            return Utf8(FormatCoordinate(static_cast<int>(arg(0).AsNumber()), arg(1).AsNumber(), wxString()));
+        });
+    else if (f == "airfield")
+    {
+        // ICAO, IATA or name by the program's setting, the name in place of
+        // a missing code.
+        Value show;
+        Param(scope, "showairfieldsas", show);
+        const int mode = static_cast<int>(show.AsNumber());
+        const std::string code = mode == 0 ? arg(0).AsText() : mode == 1 ? arg(1).AsText() : std::string();
+        out = Value::Str(code.empty() ? arg(2).AsText() : code);
+    }
+    else if (f == "year")
+        out = Value::Num(ToDate(arg(0)).GetStatus() == COleDateTime::valid ? ToDate(arg(0)).GetYear() : 0);
+    else
+    {
+        error = "unknown function \"" + f + "\"";
+        return false;
+    }
+    return true;
+}
+} // namespace QvReport

@@ -1,0 +1,36 @@
+// Expressions of a layout: literals, names (fields, parameters, sums, page
+// numbers), the operators + - * / & = <> < > <= >= and or not, and calls of
+// the program's formatting functions.
+#pragma once
+
+#include "views/report/Report.h"
+
+namespace QvReport
+{
+// Answers a name (in lower case) while an expression is evaluated.
+class Scope
+{
+public:
+    virtual bool Lookup(const std::string& name, Value& value) const = 0;
+
+protected:
+    ~Scope() = default;
+};
+
+// Forgets the formatted values kept during a print (the locale may change
+// between prints).
+void ClearFormatCache();
+
+class Expr
+{
+public:
+    enum Kind : unsigned char { Literal, Name, Call, Unary, Binary };
+    Kind kind = Literal;
+    Value literal;
+    std::string name; // Name, Call: lower case; Unary, Binary: the operator
+    std::vector<ExprPtr> args;
+
+    // The value; false with the reason (an unknown name or function).
+    bool Eval(const Scope& scope, Value& out, std::string& error) const;
+};
+} // namespace QvReport
