@@ -1,13 +1,10 @@
 // The flight-timer wizard under Xvfb against a pseudo-terminal playing the
 // device: the port found, the Select page, the transfer and the flights.
+#include "DeviceWizardFixture.h"
 #include "PtyDevice.h"
-#include "core/KxConfig.h"
 #include "devices/DlgFlightTimer.h"
-#include "model/LogFixture.h"
-#include "ui/KxResources.h"
 #include "ui/UiIds.h"
 #include "ui/UiTestSupport.h"
-#include "views/EditorHost.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>
@@ -19,39 +16,21 @@ const char* const kFlight = "DATA_0001DOF=01.02.2010;TA1=095500;TO=100000;LA=110
 const char* const kFixes = "INDEX=0001DOF=01.02.2010;LOG_TIME=103000;LATI=5002.000N;LONGI=00835.000E;SPEED=60;ALTI=400;\r\n"
                            "INDEX=0002DOF=01.02.2010;LOG_TIME=104000;LATI=5003.000N;LONGI=00836.000E;SPEED=60;ALTI=450;\r\n";
 
-class FlightTimerWizardTest : public LogFixture
+class FlightTimerWizardTest : public DeviceWizardFixture
 {
 protected:
     void SetUp() override
     {
-        LogFixture::SetUp();
-        KxEnsureImageHandlers();
-        KxSetResourceFolder(QV_SOURCE_DIR "/res");
-        config.Init(CKxConfig::ModeFile, 0, false, wxString::FromUTF8(dir.File("Quillaven.config")));
+        DeviceWizardFixture::SetUp();
         CFlightTimerTransfer::ReplyWaitMs = 150;
         CFlightTimerTransfer::SilenceMs = 600;
-        QvEditors().logEntry = [this](wxWindow*, int, CQuillavenDoc*, CLog** entry, CLog*,
-                                      CDeviceImportFlight* flight) {
-            LogValues v;
-            v.aircraftId = sep;
-            v.pilotId = anna;
-            v.date = flight->GetDate().GetDatePart();
-            v.block = true;
-            v.offBlock = flight->GetOffBlockTime();
-            v.blockDuration = flight->GetBlockMinutes();
-            bool written = false;
-            ++edited;
-            return v.AddOrUpdate(doc->GetLogData(), entry, &written) ? wxID_OK : wxID_CANCEL;
-        };
     }
     void TearDown() override
     {
         CKxSerialPort::SetPortPattern("/dev/ttyUSB%d");
         CFlightTimerTransfer::ReplyWaitMs = 50;
         CFlightTimerTransfer::SilenceMs = 250;
-        QvEditors().logEntry = nullptr;
-        KxSetResourceFolder(wxString());
-        LogFixture::TearDown();
+        DeviceWizardFixture::TearDown();
     }
     // "COM 3" is the device's pseudo-terminal.
     void PortIs(const PtyDevice& device)
@@ -61,9 +40,6 @@ protected:
         ASSERT_EQ(::symlink(device.Path().c_str(), link.c_str()), 0);
         CKxSerialPort::SetPortPattern(dir.File("tty%d"));
     }
-
-    CKxConfig config;
-    int edited = 0;
 };
 } // namespace
 

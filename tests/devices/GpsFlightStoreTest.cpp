@@ -23,6 +23,10 @@ protected:
         return v == "<null>" ? 0 : Count(CString("SELECT ") + column + " FROM Log WHERE Id=" + id);
     }
 
+    // An entry from Frankfurt to the airfield, with three fixes at 10:01,
+    // 10:02 (altitude -12) and 10:03 when asked.
+    CLog* RouteEntry(long toId, bool fixes);
+
     CLog* NewEntry(const COleDateTime& date, const COleDateTime& offBlock)
     {
         LogValues v;
@@ -149,6 +153,31 @@ std::unique_ptr<CDeviceImportFlight> TrackAt(std::initializer_list<std::array<in
     }
     return track;
 }
+
+CLog* GpsFlightStoreTest::RouteEntry(long toId, bool fixes)
+{
+    LogValues v;
+    v.aircraftId = sep;
+    v.pilotId = anna;
+    v.block = true;
+    v.offBlock = COleDateTime(1899, 12, 30, 10, 0, 0);
+    v.fromId = fra;
+    v.toId = toId;
+    CLog* entry = nullptr;
+    bool written = false;
+    if (!v.AddOrUpdate(doc->GetLogData(), &entry, &written))
+        return nullptr;
+    if (fixes)
+    {
+        ImportFlightList tracks;
+        tracks.push_back(TrackAt({{{10, 1, 0}}, {{10, 2, 0}}, {{10, 3, 5}}}));
+        tracks[0]->GetPositions()[1]->Altitude = -12;
+        CString message;
+        if (GpsTrackData::ImportTracks(doc.get(), entry, tracks, message) != 3)
+            return nullptr;
+    }
+    return entry;
+}
 } // namespace
 
 TEST_F(GpsFlightStoreTest, GpxIntoEntryTakesTheFirstTrackInsideItsWindow)
@@ -202,21 +231,11 @@ TEST_F(GpsFlightStoreTest, GpxExportReadsBackWithWaypoints)
     };
     for (const Case c : {Case{false, 2}, Case{true, 1}})
     {
-        LogValues v;
-        v.aircraftId = sep;
-        v.pilotId = anna;
-        v.block = true;
-        v.offBlock = COleDateTime(1899, 12, 30, 10, 0, 0);
-        v.fromId = fra;
-        v.toId = c.sameAirfield ? fra : muc;
-        CLog* entry = nullptr;
-        bool written = false;
-        ASSERT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
+        CLog* entry = RouteEntry(c.sameAirfield ? fra : muc, true);
+        ASSERT_TRUE(entry);
         ImportFlightList tracks;
         tracks.push_back(TrackAt({{{10, 1, 0}}, {{10, 2, 0}}, {{10, 3, 5}}}));
         tracks[0]->GetPositions()[1]->Altitude = -12;
-        CString message;
-        ASSERT_EQ(GpsTrackData::ImportTracks(doc.get(), entry, tracks, message), 3);
 
         const std::string path = dir.File("export.gpx");
         ASSERT_TRUE(GpsTrackData::WriteGpx(doc.get(), entry, wxString::FromUTF8(path)));
@@ -282,24 +301,8 @@ TEST_F(GpsFlightStoreTest, KmlExportIsWellFormedWithTrackOrGroundLine)
     };
     for (const Case& c : cases)
     {
-        LogValues v;
-        v.aircraftId = sep;
-        v.pilotId = anna;
-        v.block = true;
-        v.offBlock = COleDateTime(1899, 12, 30, 10, 0, 0);
-        v.fromId = fra;
-        v.toId = c.toId;
-        CLog* entry = nullptr;
-        bool written = false;
-        ASSERT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
-        if (c.fixes)
-        {
-            ImportFlightList tracks;
-            tracks.push_back(TrackAt({{{10, 1, 0}}, {{10, 2, 0}}, {{10, 3, 5}}}));
-            tracks[0]->GetPositions()[1]->Altitude = -12;
-            CString message;
-            ASSERT_EQ(GpsTrackData::ImportTracks(doc.get(), entry, tracks, message), 3);
-        }
+        CLog* entry = RouteEntry(c.toId, c.fixes);
+        ASSERT_TRUE(entry);
         const std::string path = dir.File("track.kml");
         ASSERT_TRUE(GpsTrackData::WriteKml(doc.get(), entry, wxString::FromUTF8(path)));
         std::ifstream in(path);

@@ -1,12 +1,9 @@
 // The GPS logger wizard under Xvfb: a GPX file read and analysed on the
 // worker, the flights listed and stored through the flight-log editor.
-#include "core/KxConfig.h"
+#include "DeviceWizardFixture.h"
 #include "devices/DlgGpsLogger.h"
-#include "model/LogFixture.h"
-#include "ui/KxResources.h"
 #include "ui/UiIds.h"
 #include "ui/UiTestSupport.h"
-#include "views/EditorHost.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>
@@ -16,37 +13,9 @@
 
 namespace
 {
-class GpsLoggerWizardTest : public LogFixture
+class GpsLoggerWizardTest : public DeviceWizardFixture
 {
 protected:
-    void SetUp() override
-    {
-        LogFixture::SetUp();
-        KxEnsureImageHandlers();
-        KxSetResourceFolder(QV_SOURCE_DIR "/res");
-        config.Init(CKxConfig::ModeFile, 0, false, wxString::FromUTF8(dir.File("Quillaven.config")));
-        // The editor stores the entry as the user would confirm it.
-        QvEditors().logEntry = [this](wxWindow*, int, CQuillavenDoc*, CLog** entry, CLog*,
-                                      CDeviceImportFlight* flight) {
-            LogValues v;
-            v.aircraftId = sep;
-            v.pilotId = anna;
-            v.date = flight->GetDate().GetDatePart();
-            v.block = true;
-            v.offBlock = flight->GetOffBlockTime();
-            v.blockDuration = flight->GetBlockMinutes();
-            bool written = false;
-            ++edited;
-            return v.AddOrUpdate(doc->GetLogData(), entry, &written) ? wxID_OK : wxID_CANCEL;
-        };
-    }
-    void TearDown() override
-    {
-        QvEditors().logEntry = nullptr;
-        KxSetResourceFolder(wxString());
-        LogFixture::TearDown();
-    }
-
     // One flight: stand, taxi, fly, taxi, stand; one fix every 10 s.
     std::string WriteGpx()
     {
@@ -61,9 +30,6 @@ protected:
         out << "</trkseg></trk></gpx>";
         return path;
     }
-
-    CKxConfig config;
-    int edited = 0;
 };
 } // namespace
 

@@ -1,0 +1,44 @@
+// A logbook, a configuration file and the pictures for the device wizards
+// under Xvfb; the flight-log editor stores each flight as the user would
+// confirm it.
+#pragma once
+
+#include "core/KxConfig.h"
+#include "model/ImportFlight.h"
+#include "model/LogFixture.h"
+#include "ui/KxResources.h"
+#include "views/EditorHost.h"
+
+class DeviceWizardFixture : public LogFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogFixture::SetUp();
+        KxEnsureImageHandlers();
+        KxSetResourceFolder(QV_SOURCE_DIR "/res");
+        config.Init(CKxConfig::ModeFile, 0, false, wxString::FromUTF8(dir.File("Quillaven.config")));
+        QvEditors().logEntry = [this](wxWindow*, int, CQuillavenDoc*, CLog** entry, CLog*,
+                                      CDeviceImportFlight* flight) {
+            LogValues v;
+            v.aircraftId = sep;
+            v.pilotId = anna;
+            v.date = flight->GetDate().GetDatePart();
+            v.block = true;
+            v.offBlock = flight->GetOffBlockTime();
+            v.blockDuration = flight->GetBlockMinutes();
+            bool written = false;
+            ++edited;
+            return v.AddOrUpdate(doc->GetLogData(), entry, &written) ? wxID_OK : wxID_CANCEL;
+        };
+    }
+    void TearDown() override
+    {
+        QvEditors().logEntry = nullptr;
+        KxSetResourceFolder(wxString());
+        LogFixture::TearDown();
+    }
+
+    CKxConfig config;
+    int edited = 0;
+};
