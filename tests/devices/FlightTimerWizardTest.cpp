@@ -129,3 +129,40 @@ TEST_F(FlightTimerWizardTest, TransfersThatFailAndNoDevice)
         EXPECT_TRUE(wizard.GetFlights().empty());
     }
 }
+
+TEST_F(FlightTimerWizardTest, SelectChoicesByDeviceAndGpsSwitch)
+{
+    struct Case
+    {
+        int device;
+        const char* gps;
+        int remembered;
+        int checked;
+    };
+    // Without GPS data a remembered GPS transfer becomes the airfields one;
+    // the Oskar device never offers GPS data.
+    for (const Case c : {Case{0, "IsGpsDataActive=0", 2, 1}, Case{1, "IsGpsDataActive=1", 1, 1},
+                         Case{1, "IsGpsDataActive=1", 2, 0}})
+    {
+        Configure(c.gps);
+        PtyDevice device([](PtyDevice& d, char byte) {
+            if (byte == 'Q')
+                d.Send("FT_7\r\n");
+            else if (byte == 0x05)
+                d.Send("OSKAR\tOSK-7\tv2\t1\r\n\x03");
+        });
+        PortIs(device);
+        config.SetInt(std::string(CDlgFlightTimer::GetDeviceTypeName(c.device).utf8_str()), "ImportMode", c.remembered);
+        CDlgFlightTimer wizard(nullptr, c.device, &config);
+        ASSERT_TRUE(wizard.Start());
+        ASSERT_EQ(wizard.GetActiveIndex(), 1) << c.device;
+        EXPECT_FALSE(wizard.GetSelectPage()->GetChoice(2)->IsShown());
+        EXPECT_TRUE(wizard.GetSelectPage()->GetChoice(c.checked)->GetValue());
+        // Cancel with an open Oskar port ends its transmission.
+        EXPECT_TRUE(wizard.CanCancel());
+        if (c.device == 1)
+        {
+            EXPECT_TRUE(PumpUntil([&] { return device.Received().find('\x04') != std::string::npos; }, 3000));
+        }
+    }
+}
