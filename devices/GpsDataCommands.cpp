@@ -61,7 +61,9 @@ bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* en
                          MB_OK | MB_ICONERROR, 0, "KML");
             return false;
         }
-        wxLaunchDefaultApplication(path);
+        if (!wxLaunchDefaultApplication(path))
+            KxMessageBox(DeviceText("Die Datei kann nicht geöffnet werden:\n", "The file cannot be opened:\n") + path,
+                         MB_OK | MB_ICONERROR, 0, "KML");
         return false;
     }
     case ID_LOG_GPS_IMPORT:
