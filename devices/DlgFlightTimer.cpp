@@ -45,8 +45,9 @@ CString WithType(CString text, const CString& typeName)
 // USB connection page
 
 CDlgFlightTimerPageUsbConnect::CDlgFlightTimerPageUsbConnect(CDlgFlightTimer* wizard)
-    : CKxPropertyPage(IDD_FLIGHTTIMER_USB, false), m_wizard(wizard)
+    : CKxPropertyPage(IDD_FLIGHTTIMER_USB, false), m_wizard(wizard), m_poll(this)
 {
+    Bind(wxEVT_TIMER, &CDlgFlightTimerPageUsbConnect::OnPoll, this, m_poll.GetId());
 }
 
 bool CDlgFlightTimerPageUsbConnect::OnInitDialog()
@@ -57,7 +58,27 @@ bool CDlgFlightTimerPageUsbConnect::OnInitDialog()
     sizer->Add(m_label, 1, wxEXPAND | wxALL, 12);
     SetSizer(sizer);
     SetState(m_state, true);
+    m_poll.Start(1000);
     return true;
+}
+
+void CDlgFlightTimerPageUsbConnect::OnPoll(wxTimerEvent&)
+{
+    if (m_wizard->GetActiveIndex() != 0 || m_wizard->IsBusy() || m_state == Checking)
+        return;
+    CKxUsbHelper usb;
+    const int seen = usb.FindDevice(kVendor, kProduct) ? 1 : 0;
+    if (m_bridgeSeen >= 0 && seen != m_bridgeSeen)
+        OnDeviceChange();
+    m_bridgeSeen = seen;
+}
+
+void CDlgFlightTimerPageUsbConnect::OnDeviceChange()
+{
+    if (m_wizard->IsBusy() || m_state == Checking)
+        return;
+    if (CheckConnection() == Connected && m_wizard->GetActiveIndex() == 0)
+        m_wizard->SetActivePage(1);
 }
 
 CString CDlgFlightTimerPageUsbConnect::GetStateText() const
@@ -267,6 +288,7 @@ CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* co
 CDlgFlightTimer::~CDlgFlightTimer()
 {
     m_timer.Stop();
+    m_usb->StopPolling();
     ClosePort();
 }
 

@@ -26,6 +26,9 @@ public:
     explicit CDlgFlightTimerPageUsbConnect(CDlgFlightTimer* wizard);
     bool OnInitDialog() override;
     int CheckConnection();
+    // A device came or went: check again, and on to Select when it is there.
+    void OnDeviceChange();
+    void StopPolling() { m_poll.Stop(); }
     int GetState() const { return m_state; }
     CString GetStateText() const;
 
@@ -33,9 +36,15 @@ private:
     void SetState(int state, bool force = false);
     bool FindPort(bool& denied);
 
+    void OnPoll(wxTimerEvent& event);
+
     CDlgFlightTimer* m_wizard;
     int m_state = NotChecked;
     wxStaticText* m_label = nullptr;
+    // The USB tree is looked at while the page shows, for a bridge that
+    // comes or goes.
+    wxTimer m_poll;
+    int m_bridgeSeen = -1;
 };
 
 class CDlgFlightTimerPageSelect : public CKxPropertyPage

@@ -98,6 +98,15 @@ TEST_F(FlightTimerWizardTest, TransfersThatFailAndNoDevice)
         EXPECT_EQ(wizard.GetActiveIndex(), 0);
         EXPECT_EQ(wizard.GetUsbPage()->GetState(), CDlgFlightTimerPageUsbConnect::NoDevice);
         EXPECT_FALSE(wizard.HandleCommand(ID_WIZNEXT) && wizard.GetActiveIndex() != 0);
+        // The device plugged in afterwards: on to Select.
+        PtyDevice device([](PtyDevice& d, char byte) {
+            if (byte == 'Q')
+                d.Send("FT_7\r\n");
+        });
+        PortIs(device);
+        wizard.GetUsbPage()->OnDeviceChange();
+        EXPECT_EQ(wizard.GetActiveIndex(), 1);
+        EXPECT_EQ(wizard.GetUsbPage()->GetState(), CDlgFlightTimerPageUsbConnect::Connected);
     }
     // Flights that stop before their end marker: back to Select, nothing read;
     // a complete transmission without flights ends the wizard.
