@@ -39,7 +39,7 @@ bool CExcelDocument::Write(const CString& path)
     const wxScopedCharBuffer file = path.utf8_str();
     lxw_workbook* workbook = workbook_new_opt(file.data(), &options);
     if (!workbook) {
-        m_error = _("The workbook could not be created.");
+        m_error = SheetText("The workbook could not be created.", "Die Arbeitsmappe konnte nicht angelegt werden.");
         return false;
     }
     std::unique_ptr<lxw_workbook, WorkbookCloser> guard(workbook);
@@ -71,7 +71,7 @@ bool CExcelDocument::Write(const CString& path)
     for (const auto& sheet : m_sheets) {
         lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet->name.utf8_str());
         if (!ws) {
-            m_error = wxString::Format(_("The sheet name \"%s\" is not allowed."), sheet->name);
+            m_error = wxString::Format(SheetText("The sheet name \"%s\" is not allowed.", "Der Blattname \"%s\" ist nicht erlaubt."), sheet->name);
             return false;
         }
         for (size_t c = 0; c < sheet->widths.size(); ++c)
@@ -100,7 +100,7 @@ bool CExcelDocument::Write(const CString& path)
                 if (error == LXW_NO_ERROR && !cell.comment.empty())
                     error = worksheet_write_comment(ws, row, col, cell.comment.utf8_str());
                 if (error != LXW_NO_ERROR) {
-                    m_error = wxString::Format(_("Cell %s: %s"), CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
+                    m_error = wxString::Format(SheetText("Cell %s: %s", "Zelle %s: %s"), CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
                                                LibraryError(error));
                     return false;
                 }

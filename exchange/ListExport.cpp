@@ -122,13 +122,14 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     }
     ISpreadsheetDocument* document = exporter.GetDocument();
     if (rows > document->GetMaxRows() || columns > document->GetMaxColumns()) {
-        error = wxString::Format(_("The list has %d rows and %d columns; the file holds at most %d rows and %d "
-                                   "columns."),
+        error = wxString::Format(SheetText("The list has %d rows and %d columns; the file holds at most %d rows and %d columns.",
+                                           "Die Liste hat %d Zeilen und %d Spalten; die Datei fasst höchstens %d Zeilen "
+                                           "und %d Spalten."),
                                  rows, columns, document->GetMaxRows(), document->GetMaxColumns());
         return false;
     }
     setPos(5);
-    setText(_("Formatting..."));
+    setText(SheetText("Formatting...", "Formatiere..."));
     std::vector<int> types(columns, 0);
     for (int c = 0; c < columns; ++c) {
         CString format;
@@ -140,7 +141,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
             exporter.SetNumberFormat(exporter.GetRangeName(c, 1, c, rows - 1), format, false);
         exporter.SetHorizontalAlignment(exporter.GetRangeName(c, 0, c, rows - 1), alignment, false);
     }
-    setText(_("Exporting..."));
+    setText(SheetText("Exporting...", "Exportiere..."));
     CSheetRows block;
     block.reserve(rows);
     block.emplace_back();
@@ -163,7 +164,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
                 CSpreadsheetExport::ParseCellValue(values[c], texts[c], types[c], snapshot.locale);
         }
     }
-    setText(_("Formatting..."));
+    setText(SheetText("Formatting...", "Formatiere..."));
     if (columns > 0) {
         const CString range = exporter.GetRangeName(0, 0, columns - 1, rows - 1);
         if (!exporter.ApplyNumberFormats() || !exporter.ApplyAlignments() || !exporter.SetValues(range, block) ||
@@ -187,7 +188,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     const wxFileName target(path);
     const CString temporary = wxFileName::CreateTempFileName(target.GetPathWithSep() + ".quillaven-export");
     if (temporary.empty()) {
-        error = wxString::Format(_("No file can be written in the folder %s."), target.GetPath());
+        error = wxString::Format(SheetText("No file can be written in the folder %s.", "Im Ordner %s kann keine Datei geschrieben werden."), target.GetPath());
         return false;
     }
     if (!document->Close(true, temporary)) {
@@ -201,7 +202,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
         return false;
     }
     if (!wxRenameFile(temporary, path, true)) {
-        error = _("The finished file could not be given its name.");
+        error = SheetText("The finished file could not be given its name.", "Die fertige Datei konnte nicht umbenannt werden.");
         wxRemoveFile(temporary);
         return false;
     }
@@ -237,21 +238,21 @@ void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, c
     path.Replace("/", "-");
     path.Replace("\\", "-");
     if (!BrowseForPath(KX_BROWSE_SAVE, xlsx ? "XLSX-Export" : "ODS-Export", path,
-                       xlsx ? _("Export to Excel") : _("Export to OpenOffice.org"),
-                       xlsx ? _("Excel workbooks") : _("OpenDocument spreadsheets"), extension,
+                       xlsx ? SheetText("Export to Excel", "Exportiere nach Excel") : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"),
+                       xlsx ? SheetText("Excel workbooks", "Excel-Arbeitsmappen") : SheetText("OpenDocument spreadsheets", "OpenDocument-Tabellen"), extension,
                        defaultFolder, true))
         return;
     const CListSnapshot snapshot = SnapshotList(view);
     ExportJob job{kind, &snapshot, path, CString(), false};
     const int outcome = CKxProgressDlg::Run(parent, ExportTask, &job,
-                                            xlsx ? _("Export to Excel") : _("Export to OpenOffice.org"), true);
+                                            xlsx ? SheetText("Export to Excel", "Exportiere nach Excel") : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"), true);
     if (outcome == 1 || job.cancelled)
         return;
     if (outcome != 0) {
-        KxMessageBox(wxString::Format(_("The file %s could not be written:\n%s"), path, job.error),
+        KxMessageBox(wxString::Format(SheetText("The file %s could not be written:\n%s", "Die Datei %s konnte nicht geschrieben werden:\n%s"), path, job.error),
                      MB_OK | MB_ICONSTOP);
         return;
     }
     if (!wxLaunchDefaultApplication(path))
-        KxMessageBox(wxString::Format(_("The file was saved as %s."), path), MB_OK | MB_ICONINFORMATION);
+        KxMessageBox(wxString::Format(SheetText("The file was saved as %s.", "Die Datei wurde als %s gespeichert."), path), MB_OK | MB_ICONINFORMATION);
 }

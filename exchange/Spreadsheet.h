@@ -94,6 +94,9 @@ bool IsSpreadsheetAvailable(int kind);
 ISpreadsheetDocument* NewSpreadsheetDocument(int kind, bool hidden);
 ISpreadsheetDocument* OpenSpreadsheetDocument(int kind, const CString& path, bool hidden);
 
+// The English or the German text, by the program's language (UTF-8).
+CString SheetText(const char* english, const char* german);
+
 // "B7" -> column 2, row 7; "C" -> column 3, row 0. False for anything else.
 bool ParseCellName(const CString& cell, int& column, int& row);
 // "B2:D40" or a single cell; columns and rows 1-based, first <= last.

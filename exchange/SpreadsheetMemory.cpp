@@ -4,6 +4,12 @@
 
 #include "exchange/ExcelDocument.h"
 #include "exchange/OpenOfficeDocument.h"
+#include "core/Translator.h"
+
+CString SheetText(const char* english, const char* german)
+{
+    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
+}
 
 CString ISpreadsheet::GetCellName(int column, int row) const
 {
@@ -118,7 +124,7 @@ bool CMemoryDocument::New(bool)
 
 bool CMemoryDocument::Open(const CString& path, bool)
 {
-    m_error = wxString::Format(_("The file %s cannot be opened here."), path);
+    m_error = wxString::Format(SheetText("The file %s cannot be opened here.", "Die Datei %s kann hier nicht geöffnet werden."), path);
     return false;
 }
 
@@ -185,12 +191,14 @@ bool CMemorySheet::SetName(const CString& name)
 bool CMemorySheet::Range(const CString& range, int& c1, int& r1, int& c2, int& r2)
 {
     if (!ParseRangeName(range, c1, r1, c2, r2)) {
-        m_document.SetError(wxString::Format(_("The cell range %s is not valid."), range));
+        m_document.SetError(wxString::Format(SheetText("The cell range %s is not valid.", "Der Zellbereich %s ist ungültig."), range));
         return false;
     }
     if (r2 > m_document.GetMaxRows() || c2 > m_document.GetMaxColumns()) {
-        m_document.SetError(wxString::Format(_("The table needs %d rows and %d columns; the file holds at most %d "
-                                               "rows and %d columns."),
+        m_document.SetError(wxString::Format(SheetText("The table needs %d rows and %d columns; the file holds at most %d rows "
+                                                       "and %d columns.",
+                                                       "Die Tabelle braucht %d Zeilen und %d Spalten; die Datei fasst "
+                                                       "höchstens %d Zeilen und %d Spalten."),
                                              r2, c2, m_document.GetMaxRows(), m_document.GetMaxColumns()));
         return false;
     }
@@ -240,12 +248,12 @@ bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
     if (!Range(range, c1, r1, c2, r2))
         return false;
     if (int(block.size()) != r2 - r1 + 1) {
-        m_document.SetError(_("The block of values does not match its cell range."));
+        m_document.SetError(SheetText("The block of values does not match its cell range.", "Die Werte passen nicht zu ihrem Zellbereich."));
         return false;
     }
     for (const auto& row : block)
         if (int(row.size()) != c2 - c1 + 1) {
-            m_document.SetError(_("The block of values does not match its cell range."));
+            m_document.SetError(SheetText("The block of values does not match its cell range.", "Die Werte passen nicht zu ihrem Zellbereich."));
             return false;
         }
     for (int r = r1; r <= r2; ++r)

@@ -6,7 +6,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/Translator.h"
+#include "exchange/ListExport.h"
 #include "exchange/SpreadsheetExport.h"
+#include "ui/KxProgressDlg.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include "support/TempDir.h"
 
 namespace {
@@ -161,6 +168,7 @@ TEST(SpreadsheetTest, CellNames)
 
 TEST(SpreadsheetTest, FactoryAndLimits)
 {
+    CTranslator::SetLanguage(CTranslator::English);
     for (int kind : {0, 3}) {
         EXPECT_EQ(CreateSpreadsheetDocument(kind), nullptr);
         EXPECT_FALSE(IsSpreadsheetAvailable(kind));
@@ -334,4 +342,71 @@ TEST(SpreadsheetTest, FailedWriteReportsThePath)
         EXPECT_FALSE(document->GetLastError().empty());
         document->Release();
     }
+}
+
+TEST(SpreadsheetTest, FormatBuilders)
+{
+    struct Case { const char* pattern; const char* format; };
+    for (const Case& c : {Case{"dd.MM.yyyy", "dd.mm.yyyy"}, Case{"MM/dd/yyyy", "mm/dd/yyyy"},
+                          Case{"d.M.yyyy", "dd.mm.yyyy"}, Case{"yyyy-MM-dd", "yyyy-mm-dd"}, Case{"", "dd.mm.yyyy"}})
+        EXPECT_EQ(BuildDateFormat(c.pattern), c.format) << c.pattern;
+    EXPECT_EQ(BuildMoneyFormat(), "#,##0.00");
+    EXPECT_EQ(BuildDurationFormat(), "[h]:mm");
+}
+
+namespace {
+
+CListSnapshot SampleList(int rows)
+{
+    CListSnapshot list;
+    list.title = "Flights 2023/24";
+    list.locale = German();
+    list.headings = {"Date", "Aircraft", "Block", "Cost"};
+    list.types = {SHEET_TYPE_DATE, SHEET_TYPE_TEXT, SHEET_TYPE_DURATION, SHEET_TYPE_MONEY};
+    for (int r = 0; r < rows; ++r)
+        list.cells.push_back({"01.02.2023", "D-EABC", "1:30", "12,50"});
+    return list;
+}
+
+int FilesIn(const std::string& folder)
+{
+    wxArrayString files;
+    return int(wxDir::GetAllFiles(wxString::FromUTF8(folder), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN));
+}
+
+} // namespace
+
+TEST(SpreadsheetTest, ListExportWritesCompleteFilesOnly)
+{
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS}) {
+        TempDir dir;
+        const CString path = wxString::FromUTF8(dir.Path()) + (kind == SPREADSHEET_XLSX ? "/list.xlsx" : "/list.ods");
+        CString error;
+        bool cancelled = false;
+        ASSERT_TRUE(WriteListSpreadsheet(kind, SampleList(3), path, nullptr, error, cancelled)) << error;
+        EXPECT_EQ(FilesIn(dir.Path()), 1) << "no temporary file is left";
+        const size_t written = wxFileName::GetSize(path).GetValue();
+
+        // Cancelled: no file is written, the older one stays as it was.
+        CKxProgressDlg progress(nullptr, nullptr, "Export", true);
+        progress.Cancel();
+        EXPECT_FALSE(WriteListSpreadsheet(kind, SampleList(500), path, &progress, error, cancelled));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(wxFileName::GetSize(path).GetValue(), written);
+        EXPECT_EQ(FilesIn(dir.Path()), 1);
+
+        // A folder that does not exist: the reason comes back.
+        EXPECT_FALSE(WriteListSpreadsheet(kind, SampleList(1), "/nonexistent-folder/list.ods", nullptr, error,
+                                          cancelled));
+        EXPECT_FALSE(cancelled);
+        EXPECT_FALSE(error.empty());
+    }
+    // The empty list gives the heading row alone.
+    TempDir dir;
+    const CString path = wxString::FromUTF8(dir.Path()) + "/empty.xlsx";
+    CString error;
+    bool cancelled = false;
+    ASSERT_TRUE(WriteListSpreadsheet(SPREADSHEET_XLSX, SampleList(0), path, nullptr, error, cancelled)) << error;
+    const std::string out = RunPython(kXlsxReader, std::string(path.utf8_str()));
+    EXPECT_NE(out.find("sheet|Flights 202324|1|4\n"), std::string::npos) << out;
 }
