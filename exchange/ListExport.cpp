@@ -253,6 +253,6 @@ void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, c
                      MB_OK | MB_ICONSTOP);
         return;
     }
-    if (!wxLaunchDefaultApplication(path))
+    if (!OpenWithDesktopProgram(path))
         KxMessageBox(wxString::Format(SheetText("The file was saved as %s.", "Die Datei wurde als %s gespeichert."), path), MB_OK | MB_ICONINFORMATION);
 }

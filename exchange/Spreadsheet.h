@@ -2,6 +2,7 @@
 // .ods (kind 2). The workbook lives in memory until Close writes it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,6 +97,11 @@ ISpreadsheetDocument* OpenSpreadsheetDocument(int kind, const CString& path, boo
 
 // The English or the German text, by the program's language (UTF-8).
 CString SheetText(const char* english, const char* german);
+
+// Opens a written file with the desktop's program for it; false when none
+// could be started. Tests answer in its place through the opener.
+bool OpenWithDesktopProgram(const CString& path);
+void SetDesktopOpener(std::function<bool(const CString&)> opener);
 
 // "B7" -> column 2, row 7; "C" -> column 3, row 0. False for anything else.
 bool ParseCellName(const CString& cell, int& column, int& row);

@@ -6,6 +6,24 @@
 #include "exchange/OpenOfficeDocument.h"
 #include "core/Translator.h"
 
+namespace {
+std::function<bool(const CString&)>& Opener()
+{
+    static std::function<bool(const CString&)> opener;
+    return opener;
+}
+} // namespace
+
+bool OpenWithDesktopProgram(const CString& path)
+{
+    return Opener() ? Opener()(path) : wxLaunchDefaultApplication(path);
+}
+
+void SetDesktopOpener(std::function<bool(const CString&)> opener)
+{
+    Opener() = std::move(opener);
+}
+
 CString SheetText(const char* english, const char* german)
 {
     return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
@@ -177,7 +195,7 @@ bool CMemoryDocument::Close(bool save, const CString& path)
 void CMemoryDocument::SetVisible(bool visible)
 {
     if (visible && !m_savedPath.empty())
-        wxLaunchDefaultApplication(m_savedPath);
+        OpenWithDesktopProgram(m_savedPath);
 }
 
 bool CMemorySheet::SetName(const CString& name)
