@@ -14,6 +14,7 @@
 #include "core/KxRecentFileList.h"
 #include "core/KxSecretStore.h"
 #include "core/Translator.h"
+#include "devices/DlgGpsLogger.h"
 #include "exchange/DlgImport.h"
 #include "model/AppAccess.h"
 #include "platform/KxU3.h"
@@ -284,6 +285,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // desktop's secret store.
     static CKxLibSecretStore secrets;
     QvRegisterExchange(config, &secrets);
+    // The GPS logger wizard.
+    QvRegisterDevices(config);
 
     // 15.-18. Document and main window.
     m_document = std::make_unique<CQuillavenDoc>();

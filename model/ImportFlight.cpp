@@ -3,8 +3,13 @@
 #include "airfields/Airfields.h"
 #include "airfields/Countrys.h"
 #include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "model/Airfield.h"
+#include "model/Settings.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
+
+#include <cmath>
 
 namespace
 {
@@ -15,9 +20,47 @@ int MinutesBetween(const COleDateTime& from, const COleDateTime& to)
 }
 } // namespace
 
+bool CGpsPos::IsValid() const
+{
+    return Time != COleDateTime() && CCoordinate::IsValid();
+}
+
 CGpsAirfield::CGpsAirfield(const CString& name, double latitude, double longitude)
     : CCoordinate(latitude, longitude), m_name(name)
 {
+}
+
+bool CGpsAirfield::SetName(const std::string& text)
+{
+    if (text.empty() || text == "----")
+        m_name.clear();
+    else
+        m_name = wxString::FromUTF8(text).Strip(wxString::both);
+    return true;
+}
+
+CString CGpsAirfield::GetDisplayText(CQuillavenDoc* document) const
+{
+    const int mode = document->GetSettings()->GetShowAirfieldsAs();
+    if (const CAirfield* airfield = FindAirfield(document, false))
+        return airfield->GetCodeOrName(mode);
+    if (const CAirfields* reference = QvApp::GetAirfields())
+    {
+        const CAirfields::CAirfield* known = m_name.empty() ? nullptr : reference->FindByIcao(m_name);
+        if (!known && IsValid())
+            known = reference->FindNearest(GetLatitude(), GetLongitude());
+        if (known)
+        {
+            const CString iata = known->GetIcao().empty() ? CString() : reference->GetIataFromIcao(known->GetIcao());
+            return CAirfield::PickCode(mode, known->GetName(), known->GetIcao(), iata);
+        }
+    }
+    if (!m_name.empty())
+        return m_name;
+    if (!IsValid())
+        return CString();
+    const CString pattern = document->GetSettings()->GetCoordinateFormatPattern(false);
+    return FormatCoordinate(2, GetLatitude(), pattern) + "/" + FormatCoordinate(3, GetLongitude(), pattern);
 }
 
 CAirfield* CGpsAirfield::FindAirfield(CQuillavenDoc* document, bool create) const
@@ -101,4 +144,218 @@ void CDeviceImportFlight::SetValues(const COleDateTime& date, const CString& tai
     m_landings = landings;
     m_departure = departure;
     m_arrival = arrival;
+    m_hasAirfields = true;
+}
+
+CGpsAirfield CDeviceImportFlight::GetDepartureAirfield() const
+{
+    if (m_hasAirfields)
+        return m_departure;
+    CGpsAirfield result;
+    if (!m_positions.empty() && m_positions.front()->IsValid())
+        result.SetPosition(m_positions.front()->GetLatitude(), m_positions.front()->GetLongitude());
+    return result;
+}
+
+CGpsAirfield CDeviceImportFlight::GetArrivalAirfield() const
+{
+    if (m_hasAirfields)
+        return m_arrival;
+    CGpsAirfield result;
+    if (!m_positions.empty() && m_positions.back()->IsValid())
+        result.SetPosition(m_positions.back()->GetLatitude(), m_positions.back()->GetLongitude());
+    return result;
+}
+
+void CDeviceImportFlight::AddAltitude(int altitude)
+{
+    m_altitudes.push_back(altitude);
+}
+
+void CDeviceImportFlight::AddPosition(CGpsPos* position)
+{
+    m_positions.emplace_back(position);
+}
+
+void CDeviceImportFlight::AddTimeCandidate(int list, CGpsPos* position)
+{
+    if (list != 0 && list != 1)
+        return;
+    if (!m_candidates)
+        m_candidates = std::make_unique<CandidateList[]>(2);
+    CandidateList& candidates = m_candidates[list];
+    const auto sameMinute = [](const COleDateTime& a, const COleDateTime& b) {
+        return a.GetHour() == b.GetHour() && a.GetMinute() == b.GetMinute();
+    };
+    if (candidates.empty() || !sameMinute(candidates.back()->GetTime(), position->GetTime()))
+        candidates.push_back(position);
+    else if (list == 1)
+        candidates.back() = position;
+}
+
+const CDeviceImportFlight::CandidateList* CDeviceImportFlight::GetTimeCandidates(int list) const
+{
+    if (!m_candidates || (list != 0 && list != 1))
+        return nullptr;
+    return &m_candidates[list];
+}
+
+bool CDeviceImportFlight::IsWithinBlockTime(const CGpsPos* position) const
+{
+    return m_offBlock <= position->GetTime() && position->GetTime() <= m_onBlock;
+}
+
+bool CDeviceImportFlight::IsValid() const
+{
+    const COleDateTime zero;
+    if (!m_date.IsValid() || m_date == zero)
+        return false;
+    for (const COleDateTime* t : {&m_offBlock, &m_takeOff, &m_landing, &m_onBlock})
+        if (!t->IsValid() || *t == zero)
+            return false;
+    return true;
+}
+
+void CDeviceImportFlight::SplitTrack(int& total, std::unique_ptr<CDeviceImportFlight>& cutOff, int taxiThreshold,
+                                     int toLaThreshold)
+{
+    if (m_positions.empty())
+        return;
+    const size_t count = m_positions.size();
+
+    // Speeds from distance and time, unless the source gave any.
+    bool hasSpeed = false;
+    for (const auto& p : m_positions)
+        if (p->GetSpeed() > 0)
+        {
+            hasSpeed = true;
+            break;
+        }
+    if (!hasSpeed)
+        for (size_t i = 1; i < count; ++i)
+        {
+            const CGpsPos& a = *m_positions[i - 1];
+            CGpsPos& b = *m_positions[i];
+            const double d = GetDistance(a.GetLatitude(), a.GetLongitude(), b.GetLatitude(), b.GetLongitude());
+            const long long t = std::llround((static_cast<double>(b.GetTime()) - static_cast<double>(a.GetTime())) * 86400.0);
+            if (d > 0 && t > 0)
+                b.SetSpeed(static_cast<int>(3600.0 * d / static_cast<double>(t)));
+        }
+
+    enum { Stopped, Taxi, Fast };
+    const auto stateOf = [&](const CGpsPos& p) { return p.GetSpeed() > toLaThreshold ? Fast : p.GetSpeed() > taxiThreshold ? Taxi : Stopped; };
+    int previous = Stopped;
+    bool airborne = false;
+    std::vector<size_t> offBlock, onBlock;
+    long reTaxi = -1, endOfFast = -1, cut = -1;
+    for (size_t i = 0; i < count && cut < 0; ++i)
+    {
+        const CGpsPos& p = *m_positions[i];
+        const int state = stateOf(p);
+        if (state == previous)
+            continue;
+        if (previous == Stopped && state == Taxi)
+        {
+            if (!airborne)
+                offBlock.push_back(i);
+            else if (reTaxi < 0)
+                reTaxi = static_cast<long>(i);
+        }
+        else if (previous == Stopped && state == Fast)
+        {
+            if (airborne)
+                cut = static_cast<long>(i);
+            else
+            {
+                offBlock.push_back(i);
+                airborne = true;
+                m_takeOff = p.GetTime();
+            }
+        }
+        else if (previous == Taxi && state == Stopped)
+        {
+            if (airborne)
+                onBlock.push_back(i);
+        }
+        else if (previous == Taxi && state == Fast)
+        {
+            if (!airborne)
+            {
+                airborne = true;
+                m_takeOff = p.GetTime();
+            }
+            else if (onBlock.empty())
+            {
+                // Touch-and-go: airborne again without a stop.
+                endOfFast = -1;
+                ++m_landings;
+            }
+            else
+                cut = static_cast<long>(i);
+        }
+        else // from fast to stopped or taxi
+        {
+            endOfFast = static_cast<long>(i);
+            m_landing = p.GetTime();
+            ++m_landings;
+            if (state == Stopped)
+                onBlock.push_back(i);
+        }
+        if (cut < 0)
+            previous = state;
+    }
+
+    size_t end = count; // positions kept: [0, end)
+    if (cut >= 0)
+    {
+        cutOff = std::make_unique<CDeviceImportFlight>();
+        long start = reTaxi >= 0 ? reTaxi : endOfFast;
+        if (start < 0)
+            start = cut;
+        cutOff->m_positions.reserve(count - static_cast<size_t>(start));
+        for (size_t i = static_cast<size_t>(start); i < count; ++i)
+            cutOff->m_positions.push_back(std::make_unique<CGpsPos>(*m_positions[i]));
+        if (onBlock.size() > 1)
+            onBlock.pop_back();
+        end = static_cast<size_t>(cut);
+    }
+    else if (previous != Stopped)
+    {
+        if (previous == Fast)
+        {
+            m_landing = m_positions.back()->GetTime();
+            ++m_landings;
+        }
+        onBlock.push_back(count - 1);
+    }
+
+    size_t begin = 0;
+    if (airborne && !offBlock.empty() && !onBlock.empty())
+    {
+        m_offBlock = m_positions[offBlock.front()]->GetTime();
+        m_date = m_offBlock;
+        m_onBlock = m_positions[onBlock.back()]->GetTime();
+        begin = offBlock.front();
+        end = onBlock.back() + 1;
+    }
+    if (airborne)
+    {
+        if (offBlock.size() > 1)
+            for (size_t i : offBlock)
+                AddTimeCandidate(0, m_positions[i].get());
+        if (onBlock.size() > 1)
+            for (size_t i : onBlock)
+                AddTimeCandidate(1, m_positions[i].get());
+    }
+    // Positions outside [begin, end) go; candidates lie inside.
+    if (end < count)
+    {
+        m_positions.erase(m_positions.begin() + static_cast<std::ptrdiff_t>(end), m_positions.end());
+        total -= static_cast<int>(count - end);
+    }
+    if (begin > 0)
+    {
+        m_positions.erase(m_positions.begin(), m_positions.begin() + static_cast<std::ptrdiff_t>(begin));
+        total -= static_cast<int>(begin);
+    }
 }

@@ -45,6 +45,9 @@ struct CQvEditors
     std::function<int(wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry,
                       CAircraftLog* templateEntry, bool comment)>
         aircraftLog;
+    // The GPS-data commands of the flight log (GPX export, GPX import,
+    // deleting the fixes) on the entry; true when the entry changed.
+    std::function<bool(wxWindow* parent, int command, CQuillavenDoc* document, CLog* entry)> gpsData;
 };
 
 CQvEditors& QvEditors();

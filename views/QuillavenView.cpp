@@ -52,7 +52,13 @@ CQuillavenView::CQuillavenView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     m_list->GetRowWindow()->Bind(wxEVT_KEY_DOWN, &CQuillavenView::OnListKey, this);
 }
 
-CQuillavenView::~CQuillavenView() = default;
+CQuillavenView::~CQuillavenView()
+{
+    // Only while the document that took the subscription is still the
+    // program's document (it may be gone before its views in a test).
+    if (m_changeSource && QvApp::GetDocument() == m_changeSource)
+        m_changeSource->GetChanges().Unsubscribe(m_changeToken);
+}
 
 bool CQuillavenView::IsDatabaseOpen() const
 {
@@ -69,6 +75,16 @@ void CQuillavenView::InitialUpdate()
         // A style change clears the list's columns: before they are made.
         const bool grid = UiConfigGetInt("Settings", "HasGridLines", 1) != 0;
         m_list->SetSingleStyle(wxLC_HRULES | wxLC_VRULES, grid);
+        if (CQuillavenDoc* doc = QvApp::GetDocument())
+        {
+            m_changeSource = doc;
+            m_changeToken = doc->GetChanges().Subscribe([this](const DbChange& change) {
+                // The shown list follows its own commands; a hidden one that
+                // an editor, an import or another list changed is outdated.
+                if (!IsShownOnScreen() && GetData() && change.table == GetData()->GetTableName())
+                    m_upToDate = false;
+            });
+        }
     }
     OnUpdate();
     if (!m_initialised)

@@ -19,6 +19,7 @@ class Document;
 }
 
 class CKxListCtrl;
+class CQuillavenDoc;
 class CKxNotifyEvent;
 class CDbDataFiltered;
 class CDbEntryBase;
@@ -124,6 +125,10 @@ private:
     CKxListCtrl* m_list = nullptr;
     bool m_initialised = false;
     bool m_upToDate = false;
+    // The document's change notices: a hidden list whose table changed is
+    // read again when it is shown.
+    CQuillavenDoc* m_changeSource = nullptr;
+    int m_changeToken = 0;
     bool m_printing = false;
     int m_orientation = 1;
     CString m_toolTipText;

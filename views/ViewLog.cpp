@@ -244,13 +244,22 @@ bool CViewLog::UpdateCommand(int id, CQvCommandState& state)
         CQuillavenView::UpdateCommand(id, state);
         state.enabled = state.enabled && static_cast<bool>(QvEditors().logEntry);
         return true;
-    case ID_LOG_ALTITUDE_CHART:
-    case ID_LOG_GPS_ALTITUDE_CHART:
-    case ID_LOG_GOOGLE_EARTH:
     case ID_LOG_GPS_DELETE:
     case ID_LOG_GPS_EXPORT:
     case ID_LOG_GPS_IMPORT:
-        // Their handlers (chart window, KML and GPX files) are not there yet.
+    {
+        const int row = GetSelectedRow();
+        const CLog* entry = IsDatabaseOpen() && row >= 0 && QvEditors().gpsData ? Logs()->GetAt(row) : nullptr;
+        const bool fixes = entry && entry->GetGpsDataCount() > 0;
+        state.enabled = entry && entry->GetId() != -1 &&
+                        (id == ID_LOG_GPS_DELETE ? fixes
+                                                 : !entry->IsSummary() && (id == ID_LOG_GPS_EXPORT) == fixes);
+        return true;
+    }
+    case ID_LOG_ALTITUDE_CHART:
+    case ID_LOG_GPS_ALTITUDE_CHART:
+    case ID_LOG_GOOGLE_EARTH:
+        // Their handlers (chart window, KML viewer) are not there yet.
         state.enabled = false;
         return true;
     default: return CQuillavenView::UpdateCommand(id, state);
@@ -266,6 +275,14 @@ bool CViewLog::RunCommand(int id)
         else
             NewLogEntry(GetSelectedRow(), true);
         GetList()->SetFocus();
+        return true;
+    }
+    if (id == ID_LOG_GPS_DELETE || id == ID_LOG_GPS_EXPORT || id == ID_LOG_GPS_IMPORT)
+    {
+        CQvCommandState state;
+        UpdateCommand(id, state);
+        if (state.enabled && QvEditors().gpsData(this, id, QvApp::GetDocument(), Logs()->GetAt(GetSelectedRow())))
+            RefreshKeepSelection();
         return true;
     }
     return CQuillavenView::RunCommand(id);

@@ -370,3 +370,21 @@ TEST_F(ViewLogTest, ExportsTheListToAFileOpenedByTheDesktop)
     EXPECT_NE(out.find("'timedelta'"), std::string::npos) << out;
     EXPECT_TRUE(wxFileExists(wxString::FromUTF8(folder) + "/log.ods"));
 }
+
+TEST_F(ViewLogTest, AHiddenListIsOutdatedWhenItsTableChangesElsewhere)
+{
+    ASSERT_TRUE(view->IsUpToDate());
+    // Shown, the list follows its own commands: a notice leaves it as it is.
+    Store(Flight(5));
+    EXPECT_TRUE(view->IsUpToDate());
+    view->Hide();
+    // A change of another table does not concern it.
+    doc->GetChanges().Publish("Aircraft", sep, DbChangeKind::Changed);
+    EXPECT_TRUE(view->IsUpToDate());
+    Store(Flight(6));
+    EXPECT_FALSE(view->IsUpToDate());
+    view->Show();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(view->IsUpToDate());
+    EXPECT_EQ(List()->GetItemCount(), doc->GetLogData()->GetCount());
+}

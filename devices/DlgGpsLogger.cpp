@@ -1,0 +1,276 @@
+#include "devices/DlgGpsLogger.h"
+
+#include "core/KxConfig.h"
+#include "devices/DeviceText.h"
+#include "devices/DeviceIds.h"
+#include "model/AppAccess.h"
+#include "model/QuillavenDoc.h"
+#include "model/Settings.h"
+#include "platform/Seams.h"
+#include "views/ViewHost.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+
+namespace
+{
+const char* const kSection = "GpxImport";
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Select page
+
+CDlgGpsLoggerPageSelect::CDlgGpsLoggerPageSelect() : CKxPropertyPage(IDD_GPSLOGGER_SELECT, true) {}
+
+bool CDlgGpsLoggerPageSelect::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY,
+                                DeviceText("Bitte wählen Sie die GPX-Datei aus, die Sie importieren möchten.",
+                                     "Please select the GPX file that you want to import.")),
+               0, wxALL, 6);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_path = new wxTextCtrl(this, IDC_GPX_PATH, Path);
+    row->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
+    auto* browse = new wxButton(this, IDC_GPX_BROWSE, "...", wxDefaultPosition, wxSize(28, -1));
+    row->Add(browse, 0, wxLEFT, 4);
+    sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+
+    auto* options = new wxBoxSizer(wxHORIZONTAL);
+    auto* modes = new wxBoxSizer(wxVERTICAL);
+    m_modes[0] = new wxRadioButton(this, IDC_GPX_MODE_TIMES, DeviceText("Flugzeiten importieren", "Import flight times"),
+                                   wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_modes[1] = new wxRadioButton(this, IDC_GPX_MODE_GPS,
+                                   DeviceText("Flugzeiten und GPS-Daten importieren", "Import flight times and GPS data"));
+    modes->Add(m_modes[0], 0, wxALL, 3);
+    modes->Add(m_modes[1], 0, wxALL, 3);
+    options->Add(modes, 1, wxALL, 6);
+    // Without the GPS data switch there is no mode to choose.
+    if (!GpsDataActive)
+        modes->ShowItems(false);
+
+    auto* thresholds = new wxFlexGridSizer(3, 4, 6);
+    const CString knots = DeviceText("kn", "kts");
+    m_taxi = new wxSpinCtrl(this, IDC_GPX_TAXI, wxString(), wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1,
+                            150, ThresholdTaxi);
+    m_toLa = new wxSpinCtrl(this, IDC_GPX_TOLA, wxString(), wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1,
+                            150, ThresholdToLa);
+    thresholds->Add(new wxStaticText(this, wxID_ANY, DeviceText("Rollen", "Taxi")), 0, wxALIGN_CENTER_VERTICAL);
+    thresholds->Add(m_taxi);
+    thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
+    thresholds->Add(new wxStaticText(this, wxID_ANY, DeviceText("Start/Landung", "Takeoff/Landing")), 0,
+                    wxALIGN_CENTER_VERTICAL);
+    thresholds->Add(m_toLa);
+    thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
+    options->Add(thresholds, 0, wxALL, 6);
+    sizer->Add(options, 0, wxEXPAND);
+    sizer->Add(new wxStaticText(this, wxID_ANY,
+                                DeviceText("Um korrekte Blockzeiten zu erhalten, aktivieren Sie Ihren GPS-Logger erst "
+                                     "unmittelbar vor dem Abblocken und schalten ihn unmittelbar nach dem Abstellen "
+                                     "des Flugzeugs wieder ab.",
+                                     "In order to get correct block times, please activate your GPS logger shortly "
+                                     "before off-block and switch it off right after you have reached your on-block "
+                                     "position.")),
+               0, wxALL, 6);
+    SetSizer(sizer);
+
+    m_path->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateNext(); });
+    browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        wxFileDialog dialog(this, DeviceText("GPX-Datei auswählen", "Select GPX file"), wxString(), wxString(),
+                            DeviceText("GPS Austauschformat", "GPS Exchange Format") + " (*.gpx)|*.gpx",
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_OK)
+            m_path->SetValue(dialog.GetPath());
+        m_path->SetFocus();
+    });
+    DoDataExchange(false);
+    return true;
+}
+
+bool CDlgGpsLoggerPageSelect::DoDataExchange(bool save)
+{
+    if (!m_path)
+        return true;
+    if (save)
+    {
+        Path = m_path->GetValue();
+        if (GpsDataActive)
+            ImportMode = m_modes[1]->GetValue() ? 1 : 0;
+        ThresholdTaxi = m_taxi->GetValue();
+        ThresholdToLa = m_toLa->GetValue();
+    }
+    else
+    {
+        m_path->ChangeValue(Path);
+        m_modes[ImportMode == 1 ? 1 : 0]->SetValue(true);
+        m_taxi->SetValue(ThresholdTaxi);
+        m_toLa->SetValue(ThresholdToLa);
+    }
+    return true;
+}
+
+void CDlgGpsLoggerPageSelect::UpdateNext()
+{
+    if (GetSheet() && GetSheet()->GetActivePage() == this)
+    {
+        const bool exists = wxFileName::Exists(m_path->GetValue());
+        GetSheet()->EnableButtons(2 /* Next */, exists);
+    }
+}
+
+bool CDlgGpsLoggerPageSelect::OnSetActive()
+{
+    const bool result = CKxPropertyPage::OnSetActive();
+    UpdateNext();
+    return result;
+}
+
+bool CDlgGpsLoggerPageSelect::Validate()
+{
+    DoDataExchange(true);
+    if (!CheckRange(IDC_GPX_TAXI, ThresholdTaxi, 1, 150) || !CheckRange(IDC_GPX_TOLA, ThresholdToLa, 1, 150))
+        return false;
+    if (ThresholdToLa < ThresholdTaxi)
+    {
+        KxMessageBox(DeviceText("Der Schwellwert für Start/Landung muss mindestens so groß sein, wie der Schwellwert für "
+                          "das Rollen.",
+                          "The threshold for takeoff/landing must at least have the value of the threshold for "
+                          "taxiing."),
+                     MB_OK | MB_ICONEXCLAMATION);
+        m_toLa->SetFocus();
+        return false;
+    }
+    // A path that cannot be read is named, instead of going back silently.
+    std::ifstream probe(std::string(Path.utf8_str()));
+    if (!probe || wxFileName::DirExists(Path))
+    {
+        KxMessageBox(DeviceText("Die Datei kann nicht geöffnet werden:\n", "The file cannot be opened:\n") + Path,
+                     MB_OK | MB_ICONERROR, 0, "GPX-Import");
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Wizard
+
+CDlgGpsLogger::CDlgGpsLogger(wxWindow* parent, CKxConfig* config)
+    : CKxPropertySheet(wxString("GPX-Import"), parent), m_config(config)
+{
+    m_select = new CDlgGpsLoggerPageSelect;
+    m_progress = new CKxPropertyPageProgress(true);
+    m_flightsPage = new CDlgGpsFlightPageFlights(this);
+    const CQuillavenDoc* document = QvApp::GetDocument();
+    m_select->GpsDataActive = document && document->GetSettings()->IsGpsDataActive();
+    m_select->ImportMode = m_select->GpsDataActive && config ? config->GetInt(kSection, "ImportMode", 1) : 0;
+    if (config)
+    {
+        m_select->ThresholdTaxi = config->GetInt(kSection, "ThresholdTaxi", 3);
+        m_select->ThresholdToLa = config->GetInt(kSection, "ThresholdToLa", 40);
+    }
+    AddPage(m_select, DeviceText("Datei auswählen", "Select file"),
+            DeviceText("Importieren Sie Flüge und GPS-Daten aus einer GPX-Datei.",
+                 "Import flights and GPS data from a GPX file."));
+    AddPage(m_progress, DeviceText("Daten einlesen", "Reading data"),
+            DeviceText("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
+    AddPage(m_flightsPage, DeviceText("Flüge auswählen", "Select flights"),
+            DeviceText("Bitte wählen Sie die zu importierenden Flüge aus.", "Please select the flights to be imported."));
+    SetBackground(350, 128, 0, 0);
+    SetFirstFinishPage(2);
+}
+
+CDlgGpsLogger::~CDlgGpsLogger()
+{
+    if (m_progress && m_progress->IsBusy())
+        m_progress->Stop();
+}
+
+bool CDlgGpsLogger::OnPageChanging(int from, int to)
+{
+    if (from == 0 && to == 1)
+    {
+        m_running = true;
+        m_error.clear();
+        return m_progress->Start(&CDlgGpsLogger::ReadTask, this);
+    }
+    // Never onto the progress page from the flights page, nor away from it
+    // while the worker runs.
+    if (from == 2 && to == 1)
+    {
+        SetActivePage(0);
+        return false;
+    }
+    return !(from == 1 && m_running);
+}
+
+bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer)
+{
+    auto* wizard = static_cast<CDlgGpsLogger*>(observer);
+    page->SetText(DeviceText("Lese Daten...", "Reading data..."));
+    page->SetRange(0, 70, true);
+    wizard->m_flights.clear();
+    CGpxImport reader(&wizard->m_flights);
+    CKxXMLParser parser(&reader);
+    const bool parsed = parser.ParseFile(wizard->m_select->Path, page);
+    if (!parsed)
+    {
+        if (page->IsRunning() && !parser.GetErrorText().empty())
+            wizard->m_error = parser.GetErrorText();
+        wizard->m_flights.clear();
+        return false;
+    }
+    if (!page->IsRunning())
+        return false;
+    page->SetText(DeviceText("Analysiere Daten...", "Analysing data..."));
+    page->SetRange(70, 100, true);
+    return AnalyseFlights(wizard->m_flights, wizard->m_select->ThresholdTaxi, wizard->m_select->ThresholdToLa, page);
+}
+
+void CDlgGpsLogger::OnProgressDone(int status)
+{
+    m_running = false;
+    if (status == 0)
+        SetActivePage(2);
+    else
+    {
+        m_flights.clear();
+        SetActivePage(0);
+    }
+    if (!m_error.empty())
+    {
+        KxMessageBox(m_error, MB_OK | MB_ICONERROR, 0, "GPX-Import");
+        m_error.clear();
+    }
+}
+
+void CDlgGpsLogger::OnFinish()
+{
+    if (GetActiveIndex() == 2 && !m_flights.empty() && !m_flightsPage->StoreFlights())
+        return;
+    if (m_config)
+    {
+        if (m_select->GpsDataActive)
+            m_config->SetInt(kSection, "ImportMode", m_select->ImportMode);
+        m_config->SetInt(kSection, "ThresholdTaxi", m_select->ThresholdTaxi);
+        m_config->SetInt(kSection, "ThresholdToLa", m_select->ThresholdToLa);
+    }
+    EndDialog(wxID_OK);
+}
+
+void QvRegisterDevices(CKxConfig* config)
+{
+    QvRegisterGpsDataCommands();
+    QvRegistry().gpsLoggerWizard = [config](wxWindow* parent) {
+        CDlgGpsLogger wizard(parent, config);
+        wizard.DoModal();
+    };
+}

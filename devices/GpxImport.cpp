@@ -1,0 +1,91 @@
+#include "devices/GpxImport.h"
+
+#include "core/KxProgress.h"
+
+#include <algorithm>
+
+bool CGpxImportPos::OnEndElement(CKxXMLParser* parser, const std::string& name)
+{
+    if (name == "time")
+        return parser->GetTextIsoDateTime(Time);
+    if (name == "speed")
+    {
+        double metresPerSecond = 0;
+        if (!parser->GetTextDouble(metresPerSecond, false))
+            return false;
+        if (metresPerSecond > 0)
+            Speed = static_cast<int>(metresPerSecond * 3600.0 / 1852.0);
+        return true;
+    }
+    if (name == "ele")
+    {
+        double altitude = 0;
+        if (!parser->GetTextDouble(altitude, true))
+            return false;
+        Altitude = static_cast<int>(altitude);
+        return true;
+    }
+    return true;
+}
+
+bool CGpxImportFlight::OnStartElement(CKxXMLParser* parser, const std::string& name)
+{
+    if (name != "trkpt")
+        return true;
+    double latitude = 0;
+    double longitude = 0;
+    if (!parser->GetAttributeDouble("lat", latitude, true) || !parser->GetAttributeDouble("lon", longitude, true))
+        return false;
+    auto* position = new CGpxImportPos(latitude, longitude);
+    AddPosition(position);
+    parser->SetObserver(position);
+    return true;
+}
+
+bool CGpxImport::OnStartElement(CKxXMLParser* parser, const std::string& name)
+{
+    if (name != "trk")
+        return true;
+    auto track = std::make_unique<CGpxImportFlight>();
+    parser->SetObserver(track.get());
+    m_tracks->push_back(std::move(track));
+    return true;
+}
+
+bool AnalyseFlights(ImportFlightList& flights, int taxiThreshold, int toLaThreshold, IKxProgress* progress)
+{
+    int total = 0;
+    for (const auto& flight : flights)
+        total += flight->GetPositionCount();
+    int done = 0;
+    for (size_t i = 0; i < flights.size(); ++i)
+    {
+        if (progress && !progress->IsRunning())
+            return false;
+        std::unique_ptr<CDeviceImportFlight> cutOff;
+        flights[i]->SplitTrack(total, cutOff, taxiThreshold, toLaThreshold);
+        done += flights[i]->GetPositionCount();
+        if (cutOff)
+        {
+            total += cutOff->GetPositionCount();
+            flights.insert(flights.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(cutOff));
+        }
+        if (progress && total != 0)
+            progress->SetPos(static_cast<int>(static_cast<long long>(done) * 100 / total));
+    }
+    if (progress && !progress->IsRunning())
+        return false;
+    std::erase_if(flights, [](const std::unique_ptr<CDeviceImportFlight>& f) { return !f->IsValid(); });
+    // Latest first; of equal off-block times the later in the list first.
+    ImportFlightList sorted;
+    sorted.reserve(flights.size());
+    for (auto& flight : flights)
+    {
+        auto at = std::find_if(sorted.begin(), sorted.end(), [&](const std::unique_ptr<CDeviceImportFlight>& s) {
+            return !(s->GetOffBlockTime() > flight->GetOffBlockTime());
+        });
+        sorted.insert(at, std::move(flight));
+    }
+    flights = std::move(sorted);
+    return true;
+}
