@@ -10,6 +10,7 @@
 #include "ui/KxListCtrl.h"
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxProgressDlg.h"
+#include "model/DbBase.h"
 #include "views/QuillavenView.h"
 
 CListSnapshot SnapshotList(CQuillavenView& view)
@@ -27,7 +28,12 @@ CListSnapshot SnapshotList(CQuillavenView& view)
     }
     const int rows = list->GetItemCount();
     snapshot.cells.resize(rows);
+    CDbDataFiltered* data = view.GetData();
+    constexpr int chunk = 500;
     for (int r = 0; r < rows; ++r) {
+        // The records in bulk, a chunk at a time, instead of one by one.
+        if (data && r % chunk == 0)
+            data->LoadRows(r, std::min(rows, r + chunk) - 1);
         snapshot.cells[r].reserve(columns);
         for (int c = 0; c < columns; ++c)
             snapshot.cells[r].push_back(view.GetCellText(r, c));
