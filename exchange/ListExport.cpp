@@ -73,12 +73,6 @@ CString BuildDurationFormat()
 
 namespace {
 
-struct FormatOfType
-{
-    int type;
-    int alignment;
-};
-
 bool SetupColumn(int type, const CListSnapshot& snapshot, CString& format, int& alignment)
 {
     switch (type) {

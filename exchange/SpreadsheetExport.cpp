@@ -144,32 +144,35 @@ bool CSpreadsheetExport::SetHorizontalAlignment(const CString& cells, int alignm
     return true;
 }
 
-bool CSpreadsheetExport::ApplyNumberFormats()
+namespace {
+
+// Applies every pending entry over as few, as large ranges as possible.
+template <class Key, class Apply> bool ApplyPending(const std::map<Key, CString>& pending, Apply apply)
 {
-    if (!m_sheet)
-        return false;
-    for (const auto& [format, cells] : m_formats) {
+    for (const auto& [key, cells] : pending) {
         std::vector<CString> ranges;
         CompactRanges(ranges, cells);
         for (const CString& range : ranges)
-            if (!m_sheet->SetNumberFormat(range, format))
+            if (!apply(range, key))
                 return false;
     }
     return true;
 }
 
+} // namespace
+
+bool CSpreadsheetExport::ApplyNumberFormats()
+{
+    return m_sheet && ApplyPending(m_formats, [this](const CString& range, const CString& format) {
+               return m_sheet->SetNumberFormat(range, format);
+           });
+}
+
 bool CSpreadsheetExport::ApplyAlignments()
 {
-    if (!m_sheet)
-        return false;
-    for (const auto& [alignment, cells] : m_alignments) {
-        std::vector<CString> ranges;
-        CompactRanges(ranges, cells);
-        for (const CString& range : ranges)
-            if (!m_sheet->SetHorizontalAlignment(range, alignment))
-                return false;
-    }
-    return true;
+    return m_sheet && ApplyPending(m_alignments, [this](const CString& range, int alignment) {
+               return m_sheet->SetHorizontalAlignment(range, alignment);
+           });
 }
 
 bool CSpreadsheetExport::AutoFitColumns(const CString& range)
