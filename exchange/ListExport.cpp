@@ -13,8 +13,31 @@
 #include "model/DbBase.h"
 #include "views/QuillavenView.h"
 
+namespace {
+
+// The user's locale read once for the whole snapshot: the cell texts would
+// read it anew for every number and date, and so cost more than the cells.
+class LocaleFreeze
+{
+public:
+    LocaleFreeze() : m_previous(KxGetLocaleProvider())
+    {
+        const KxLocale fixed = KxGetLocale();
+        KxSetLocaleProvider([fixed]() { return fixed; });
+    }
+    ~LocaleFreeze() { KxSetLocaleProvider(m_previous); }
+    LocaleFreeze(const LocaleFreeze&) = delete;
+    LocaleFreeze& operator=(const LocaleFreeze&) = delete;
+
+private:
+    KxLocaleProvider m_previous;
+};
+
+} // namespace
+
 CListSnapshot SnapshotList(CQuillavenView& view)
 {
+    const LocaleFreeze freeze;
     CListSnapshot snapshot;
     snapshot.title = view.GetTitle();
     snapshot.locale = CSheetLocale::Current();
