@@ -34,7 +34,8 @@ CString LibraryError(lxw_error error)
 bool CExcelDocument::Write(const CString& path)
 {
     lxw_workbook_options options = {};
-    options.constant_memory = LXW_FALSE;
+    // Rows go out in order: the library streams them instead of keeping them.
+    options.constant_memory = LXW_TRUE;
     options.use_zip64 = LXW_TRUE;
     const wxScopedCharBuffer file = path.utf8_str();
     lxw_workbook* workbook = workbook_new_opt(file.data(), &options);
