@@ -279,7 +279,9 @@ bool COpenOfficeDocument::Write(const CString& path)
             zip_source_free(source);
             return false;
         }
-        return zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0) == 0;
+        // The fastest deflate level: the XML shrinks nearly as well, in a fraction of the time.
+        return zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                        store ? 0 : 1) == 0;
     };
     // "mimetype" comes first and uncompressed, so that the kind of file shows at a fixed place.
     const bool added = add("mimetype", mimetype, true) && add("META-INF/manifest.xml", manifest, false) &&
