@@ -2,6 +2,8 @@
 
 #include <wx/utils.h>
 
+#include <cmath>
+
 #include "exchange/ExcelDocument.h"
 #include "exchange/OpenOfficeDocument.h"
 #include "core/Translator.h"
@@ -323,8 +325,18 @@ int SheetCellWidth(const CSheetCell& cell)
         return 10;
     case CSheetValue::Duration:
         return 7;
-    default:
-        return std::max<int>(cell.format.length(), CString::FromCDouble(cell.value.number).length());
+    default: {
+        // Digits, sign, grouping and two decimals, counted without formatting.
+        double magnitude = std::fabs(cell.value.number);
+        int digits = 1;
+        while (magnitude >= 10.0 && digits < 20) {
+            magnitude /= 10.0;
+            ++digits;
+        }
+        const int width = digits + digits / 3 + (cell.value.number < 0 ? 1 : 0) +
+                          (cell.value.type == CSheetValue::Number ? 3 : 0);
+        return std::max<int>(cell.format.length(), width);
+    }
     }
 }
 
