@@ -78,11 +78,20 @@ bool CExcelDocument::Write(const CString& path)
         for (size_t c = 0; c < sheet->widths.size(); ++c)
             if (sheet->widths[c] > 0)
                 worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet->widths[c], nullptr);
+        // The cell above mostly has the same look: its format is taken without a search.
+        std::vector<const CSheetCell*> above(sheet->columnCount, nullptr);
+        std::vector<lxw_format*> aboveFormat(sheet->columnCount, nullptr);
         for (size_t r = 0; r < sheet->rows.size(); ++r) {
             const auto& cells = sheet->rows[r];
             for (size_t c = 0; c < cells.size(); ++c) {
                 const CSheetCell& cell = cells[c];
-                lxw_format* format = formatFor(cell);
+                const CSheetCell* prev = above[c];
+                lxw_format* format = prev && prev->format == cell.format && prev->alignment == cell.alignment &&
+                                             prev->font == cell.font
+                                         ? aboveFormat[c]
+                                         : formatFor(cell);
+                above[c] = &cell;
+                aboveFormat[c] = format;
                 lxw_error error = LXW_NO_ERROR;
                 const auto row = lxw_row_t(r);
                 const auto col = lxw_col_t(c);
