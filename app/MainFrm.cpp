@@ -455,6 +455,8 @@ bool CMainFrame::OpenDatabase(const wxString& path, std::function<void()>* close
             m_config->Save();
         }
         SetTitle(GetCaption());
+        if (IQvView* notes = GetView(ID_VIEW_NOTE))
+            notes->SelectTab(0);
         RefreshAllViews();
         SelectFirstFolder();
         UpdateToolbar();

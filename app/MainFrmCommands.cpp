@@ -650,6 +650,8 @@ void CMainFrame::OnSettings()
             SetTitle(GetCaption());
             SelectFirstFolder();
         }
+        if (IQvView* notes = GetView(ID_VIEW_NOTE))
+            notes->SelectTab(0);
         RefreshAllViews();
         UpdateToolbar();
         UpdateNavigationBar();

@@ -24,7 +24,9 @@
 #include "ui/KxMessageBox.h"
 #include "ui/KxSplash.h"
 #include "ui/UiServices.h"
+#include "editors/CostEditors.h"
 #include "editors/DlgLog.h"
+#include "views/CostViews.h"
 #include "editors/TableEditors.h"
 #include "views/TableViews.h"
 #include "views/ViewLog.h"
@@ -280,6 +282,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     RegisterLogViews();
     RegisterTableViews();
     RegisterLogEditors();
+    RegisterCostViews();
+    RegisterCostEditors();
     RegisterTableEditors();
     // The import wizard; the tracking service's password lives in the
     // desktop's secret store.

@@ -7,7 +7,10 @@ constexpr int IDD_LOG_TIMES = 220;
 constexpr int IDD_LOG_FLIGHT = 223;
 constexpr int IDD_LOG_COST = 224;
 constexpr int IDD_LOG_NOTE = 225;
+constexpr int IDD_COST = 235;
 constexpr int IDD_PERSON = 242;
+constexpr int IDD_NOTE = 271;
+constexpr int IDD_EVENT = 355;
 constexpr int IDD_SELECT_PERSON = 243;
 
 // Pictures.
@@ -123,3 +126,20 @@ constexpr int IDS_SPEED_HIGH = 5617;
 constexpr int IDS_IFR_ACT_OVER = 5623;
 constexpr int IDS_IFR_SIM_OVER = 5624;
 constexpr int IDS_IFR_SUM_OVER = 5625;
+
+// The event, note and cost editors.
+constexpr int IDC_EVENT_DATE = 1913;
+constexpr int IDC_EVENT_TEXT = 1915;
+constexpr int IDC_EVENT_NOTIFY = 1916;
+constexpr int IDC_EVENT_DAYS_LABEL = 1917;
+constexpr int IDC_EVENT_DAYS = 1918;
+constexpr int IDC_EVENT_DAYS_SPIN = 1919;
+constexpr int IDC_EVENT_INFO = 1719;
+constexpr int IDC_NOTE_TEXT = 1608;
+constexpr int IDC_COST_DATE = 1394;
+constexpr int IDC_COST_NOTE = 1396;
+constexpr int IDC_COST_AMOUNT = 1397;
+constexpr int IDC_COST_CURRENCY = 1398;
+constexpr int IDC_COST_TYPE = 1502;
+constexpr int IDC_COST_PILOT_LABEL = 1503;
+constexpr int IDC_COST_PILOT = 1504;

@@ -51,7 +51,7 @@ CListSnapshot SnapshotList(CQuillavenView& view)
     }
     const int rows = list->GetItemCount();
     snapshot.cells.resize(rows);
-    CDbDataFiltered* data = view.GetData();
+    CDbDataBase* data = view.GetData();
     constexpr int chunk = 500;
     for (int r = 0; r < rows; ++r) {
         // The records in bulk, a chunk at a time, instead of one by one.

@@ -16,6 +16,10 @@ class CAircraft;
 class CAircraftLog;
 class CType;
 class CDeviceImportFlight;
+class CPerson;
+class CCost;
+class CDbEvent;
+class CNote;
 
 struct CQvEditors
 {
@@ -32,6 +36,15 @@ struct CQvEditors
     // the one given; the stored airfield, or null.
     std::function<CAirfield*(wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text)>
         airfield;
+    // The small editors of the person, cost and events-and-notes lists.
+    // edit 0 new (*record null), 1 change *record; they answer wxID_OK
+    // after storing, *record then being the stored record. The cost editor
+    // takes mode 0 new credit, 1 new debit, 2 change, and the person id of
+    // the list's pilot tab (-1 for none).
+    std::function<int(wxWindow* parent, int edit, CQuillavenDoc* document, CPerson** person)> person;
+    std::function<int(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** cost, long personId)> cost;
+    std::function<int(wxWindow* parent, int edit, CQuillavenDoc* document, CDbEvent** event)> event;
+    std::function<int(wxWindow* parent, int edit, CQuillavenDoc* document, CNote** note)> note;
     // The type editor: a new type (*type null) with the presets (name,
     // registration of the aircraft that asks), or a change of *type.
     std::function<int(wxWindow* parent, CQuillavenDoc* document, CType** type, const CString& name,

@@ -152,6 +152,49 @@ long CQuillavenView::SelectedId()
     return record ? record->GetId() : -1;
 }
 
+CDbDataFiltered* CQuillavenView::GetFilteredData() const
+{
+    return dynamic_cast<CDbDataFiltered*>(GetData());
+}
+
+bool CQuillavenView::FinishDelete(bool deleted, int row)
+{
+    if (!deleted)
+    {
+        // The record stays (the store was rolled back): say so and show
+        // what the logbook holds.
+        KxMessageBox(CTranslator::GetText(IDS_DELETE_FAILED), MB_OK | MB_ICONERROR);
+        RefreshKeepSelection();
+        return false;
+    }
+    const int count = GetData()->GetCount();
+    const int next = QvRowAfterRemoval(row, count);
+    m_list->SetItemCount(count);
+    if (next >= 0)
+        m_list->SelectItem(next);
+    m_list->Refresh(false);
+    return true;
+}
+
+void CQuillavenView::ShowRowCount(bool selectLast)
+{
+    const int count = GetData()->GetCount();
+    m_list->SetItemCount(count);
+    if (GetSelectedRow() < 0 && count > 0)
+        m_list->SelectItem(selectLast ? count - 1 : 0);
+    m_list->FitLastColumn();
+}
+
+void CQuillavenView::AppendCommands(wxMenu& menu, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+    {
+        CQvCommandState state;
+        UpdateCommand(id, state);
+        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
+    }
+}
+
 void CQuillavenView::Deselect()
 {
     const int row = GetSelectedRow();
@@ -165,7 +208,7 @@ void CQuillavenView::ReselectAfter(long id)
     OnUpdate();
     if (id == -1)
         return;
-    CDbDataFiltered* data = GetData();
+    CDbDataBase* data = GetData();
     CDbEntryBase* record = data->GetById(id);
     const int row = record ? data->IndexOf(record) : -1;
     if (row >= 0)
@@ -189,7 +232,9 @@ void CQuillavenView::SetFilter(CDbFilterEntry* filter)
     try
     {
         const long id = SelectedId();
-        CDbDataFiltered* data = GetData();
+        CDbDataFiltered* data = GetFilteredData();
+        if (!data)
+            return;
         const CString before = data->GetWhere();
         data->SetFilter(filter);
         if (data->GetWhere() != before)
@@ -206,7 +251,7 @@ int CQuillavenView::SortRequest(int column, bool ascending)
     try
     {
         const long id = SelectedId();
-        CDbDataFiltered* data = GetData();
+        CDbDataBase* data = GetData();
         const CString before = data->GetOrderBy();
         if (!SortByColumn(column, ascending))
             return 0;
@@ -356,7 +401,7 @@ void CQuillavenView::OnNewEntry()
             const int selected = GetSelectedRow();
             if (CDbEntryBase* record = NewEntry(selected))
             {
-                CDbDataFiltered* data = GetData();
+                CDbDataBase* data = GetData();
                 m_list->SetItemCount(data->GetCount());
                 int row = data->IndexOf(record);
                 if (row < 0)
@@ -382,8 +427,8 @@ void CQuillavenView::OnEditEntry()
             KxBeep(KX_BEEP_ERROR);
         else if (CDbEntryBase* record = EditEntry(row))
         {
-            CDbDataFiltered* data = GetData();
-            CDbFilterEntry* filter = data->GetFilter();
+            CDbDataBase* data = GetData();
+            CDbFilterEntry* filter = GetFilteredData() ? GetFilteredData()->GetFilter() : nullptr;
             if (GetFilterData() && filter && !filter->Matches(record))
             {
                 m_list->SetItemCount(data->GetCount());

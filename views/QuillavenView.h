@@ -5,11 +5,13 @@
 // menu and the re-reads that keep the selected record selected.
 #pragma once
 
+#include "model/DbBase.h"
 #include "platform/Types.h"
 #include "views/ViewHost.h"
 
 #include <wx/panel.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace QvReport
@@ -21,6 +23,7 @@ class Document;
 class CKxListCtrl;
 class CQuillavenDoc;
 class CKxNotifyEvent;
+class CDbDataBase;
 class CDbDataFiltered;
 class CDbEntryBase;
 class CDbFilterData;
@@ -70,7 +73,9 @@ public:
     virtual bool CanDeleteEntry(int row) = 0;
     virtual void DeleteEntry(int row) = 0;
     virtual CString GetCellText(int row, int column) = 0;
-    virtual CDbDataFiltered* GetData() const = 0;
+    virtual CDbDataBase* GetData() const = 0;
+    // The rows with a saved filter, or null for lists without one.
+    CDbDataFiltered* GetFilteredData() const;
     virtual CDbFilterData* GetFilterData() const { return nullptr; }
     virtual std::string GetViewName() const = 0;
     virtual CString GetDescription() = 0;
@@ -111,6 +116,14 @@ protected:
     void ReselectAfter(long id);
     long SelectedId();
     void Deselect();
+    // After a delete: the list recounted, the row (or the one above, at the
+    // end) selected; a refused delete is reported and the list re-read.
+    bool FinishDelete(bool deleted, int row);
+    // After the columns are set: the list's count from its rows, the first
+    // (or last) row selected when none is, the last column fitted.
+    void ShowRowCount(bool selectLast);
+    // Appends the commands with the texts and states of their update rules.
+    void AppendCommands(wxMenu& menu, std::initializer_list<int> ids);
 
 private:
     void OnPaint(wxPaintEvent& event);

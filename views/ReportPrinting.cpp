@@ -260,7 +260,7 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     EndReportParameters();
     LogStep("Printing - Parameter set");
 
-    CDbDataFiltered* data = GetData();
+    CDbDataBase* data = GetData();
     bool changed = false;
     const std::string sql = QvReport::MergeQuery(layout.query, data ? Utf8(data->GetWhere()) : std::string(),
                                                  data ? Utf8(data->GetOrderBy()) : std::string(),

@@ -98,7 +98,7 @@ bool CQvTableView::Exists(const CString& test)
 
 bool CQvTableView::AskAndDelete(int row, const CString& question)
 {
-    CDbDataFiltered* data = GetData();
+    CDbDataBase* data = GetData();
     CDbEntryBase* record = data->GetAt(row);
     if (!record)
         return false;

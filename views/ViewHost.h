@@ -37,6 +37,8 @@ public:
     virtual bool HasYears() const { return false; }
     virtual int GetYear() const { return -1; }
     virtual void SetYear(int /*year*/) {}
+    // Views with tabs (events and notes): shows the tab at the next refresh.
+    virtual void SelectTab(int /*tab*/) {}
     virtual long GetEntryCount() const = 0;
     // mode 0 print, 1 preview, 2 PDF into pdfPath; false with errorText on failure.
     virtual bool DoPrint(int mode, wxString& errorText, bool lastPageOnly, const wxString& pdfPath) = 0;

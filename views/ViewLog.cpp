@@ -22,7 +22,6 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 
-constexpr int IDS_DELETE_FAILED = 5545;
 
 CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()) {}
 

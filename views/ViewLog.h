@@ -4,6 +4,7 @@
 #pragma once
 
 #include "views/LogList.h"
+#include "model/DbBase.h"
 #include "views/QuillavenView.h"
 
 #include <memory>

@@ -1,0 +1,219 @@
+#include "editors/DlgEvent.h"
+
+#include "core/KxFormat.h"
+#include "core/Translator.h"
+#include "editors/EditorDates.h"
+#include "editors/EditorIds.h"
+#include "model/Event.h"
+#include "model/QuillavenDoc.h"
+#include "platform/Seams.h"
+#include "ui/UiIds.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+namespace
+{
+constexpr int IDB_EVENT_HEADER = 350;
+constexpr int IDI_EVENT = 270;
+} // namespace
+
+CString QvReminderInfo(bool english, bool notify, const COleDateTime& date, int daysBefore)
+{
+    if (!notify)
+        return english ? "No reminder" : "Keine Erinnerung";
+    const COleDateTime from = date - COleDateTimeSpan(static_cast<long>(daysBefore), 0, 0, 0);
+    return CString(english ? "Reminding from " : "Erinnerung ab ") + FormatDate(from);
+}
+
+CDlgEventPageEvent::CDlgEventPageEvent() : CKxPropertyPage(IDD_EVENT, false) {}
+
+bool CDlgEventPageEvent::OnInitDialog()
+{
+    CKxPropertyPage::OnInitDialog();
+    auto* grid = new wxFlexGridSizer(3, 6, 8);
+    grid->AddGrowableCol(1);
+    grid->Add(new wxStaticText(this, 1914, CTranslator::GetText(6344)), 0, wxALIGN_CENTER_VERTICAL);
+    m_textCtrl = new wxTextCtrl(this, IDC_EVENT_TEXT, text);
+    grid->Add(m_textCtrl, 1, wxEXPAND);
+    grid->AddSpacer(0);
+    grid->Add(new wxStaticText(this, 1912, CTranslator::GetText(6016)), 0, wxALIGN_CENTER_VERTICAL);
+    m_dateCtrl = new wxDatePickerCtrl(this, IDC_EVENT_DATE, QvToPickerDate(date), wxDefaultPosition, wxDefaultSize,
+                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    grid->Add(m_dateCtrl);
+    grid->AddSpacer(0);
+    m_reminderCtrl = new wxCheckBox(this, IDC_EVENT_NOTIFY, CTranslator::GetText(6036));
+    m_reminderCtrl->SetValue(reminder);
+    grid->Add(m_reminderCtrl, 0, wxALIGN_CENTER_VERTICAL);
+    auto* days = new wxBoxSizer(wxHORIZONTAL);
+    m_daysCtrl = new wxTextCtrl(this, IDC_EVENT_DAYS, wxString::Format("%d", daysBefore), wxDefaultPosition,
+                                wxSize(60, -1), wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS));
+    days->Add(m_daysCtrl);
+    m_spin = new wxSpinButton(this, IDC_EVENT_DAYS_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    m_spin->SetRange(0, 255);
+    m_spin->SetValue(std::clamp(daysBefore, 0, 255));
+    days->Add(m_spin);
+    days->Add(new wxStaticText(this, IDC_EVENT_DAYS_LABEL, CTranslator::GetText(6207)), 0,
+              wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    grid->Add(days);
+    grid->AddSpacer(0);
+    auto* info = new wxStaticBoxSizer(wxHORIZONTAL, this, "Info");
+    m_info = new wxStaticText(info->GetStaticBox(), IDC_EVENT_INFO, wxString());
+    info->Add(m_info, 1, wxALL, 6);
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(grid, 0, wxALL | wxEXPAND, 10);
+    outer->Add(info, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
+    SetSizer(outer);
+
+    m_reminderCtrl->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnReminderClicked(); });
+    m_daysCtrl->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnDaysChanged(); });
+    m_spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
+        m_daysCtrl->SetValue(wxString::Format("%d", event.GetPosition()));
+    });
+    m_dateCtrl->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnDateChanged(); });
+    EnableDays();
+    UpdateReminderInfo();
+    m_initialising = false;
+    return true;
+}
+
+bool CDlgEventPageEvent::DoDataExchange(bool save)
+{
+    if (!m_textCtrl)
+        return true;
+    if (save)
+    {
+        text = m_textCtrl->GetValue();
+        date = QvFromPickerDate(m_dateCtrl->GetValue());
+        reminder = m_reminderCtrl->GetValue();
+        long days = 0;
+        daysBefore = m_daysCtrl->GetValue().ToLong(&days) ? static_cast<int>(days) : -1;
+    }
+    else
+    {
+        m_textCtrl->ChangeValue(text);
+        m_dateCtrl->SetValue(QvToPickerDate(date));
+        m_reminderCtrl->SetValue(reminder);
+        m_daysCtrl->ChangeValue(wxString::Format("%d", daysBefore));
+    }
+    return true;
+}
+
+void CDlgEventPageEvent::EnableDays()
+{
+    for (int id : {IDC_EVENT_DAYS_LABEL, IDC_EVENT_DAYS, IDC_EVENT_DAYS_SPIN})
+        FindWindow(id)->Enable(reminder);
+}
+
+void CDlgEventPageEvent::OnReminderClicked()
+{
+    reminder = m_reminderCtrl->GetValue();
+    if (!reminder)
+    {
+        daysBefore = 0;
+        m_daysCtrl->ChangeValue("0");
+        m_spin->SetValue(0);
+    }
+    EnableDays();
+    UpdateReminderInfo();
+}
+
+void CDlgEventPageEvent::OnDaysChanged()
+{
+    if (m_initialising)
+        return;
+    long days = 0;
+    daysBefore = m_daysCtrl->GetValue().ToLong(&days) ? static_cast<int>(days) : 0;
+    UpdateReminderInfo();
+}
+
+void CDlgEventPageEvent::OnDateChanged()
+{
+    if (m_initialising)
+        return;
+    DoDataExchange(true);
+    if (reminder)
+        UpdateReminderInfo();
+}
+
+void CDlgEventPageEvent::UpdateReminderInfo()
+{
+    m_info->SetLabel(QvReminderInfo(CTranslator::GetLanguage() == 1, reminder, date, daysBefore));
+}
+
+CString CDlgEventPageEvent::GetInfoText() const
+{
+    return m_info ? m_info->GetLabel() : CString();
+}
+
+bool CDlgEventPageEvent::Validate()
+{
+    DoDataExchange(true);
+    if (!CheckText(IDC_EVENT_TEXT, text, 100, false, CTranslator::GetText(6344)))
+        return false;
+    if (reminder && !CheckRange(IDC_EVENT_DAYS, daysBefore, 0, 255))
+        return false;
+    if (document && document->GetEventData()->IsTextUsed(text, changed))
+    {
+        KxMessageBox(CTranslator::GetText(5659), MB_OK | MB_ICONWARNING);
+        m_textCtrl->SetFocus();
+        return false;
+    }
+    return true;
+}
+
+CDlgEvent::CDlgEvent(wxWindow* parent, int edit, CQuillavenDoc* document, CDbEvent** event)
+    : CKxPropertySheet(CTranslator::GetPlainText(edit == 1 ? 5076 : 5075), parent), m_edit(edit),
+      m_document(document), m_event(event), m_page(new CDlgEventPageEvent())
+{
+    SetBackground(IDB_EVENT_HEADER, IDI_EVENT, 0, 0);
+    AddPage(m_page, CTranslator::GetPlainText(edit == 1 ? 5076 : 5075), CTranslator::GetText(5158));
+    SetFirstFinishPage(0);
+    const CDbEvent* existing = edit == 1 && event ? *event : nullptr;
+    if (existing)
+    {
+        m_page->text = existing->GetEvent();
+        m_page->date = existing->GetDate();
+        m_page->reminder = existing->GetNotify();
+        m_page->daysBefore = existing->GetNotifyDaysBefore();
+        m_page->changed = existing;
+    }
+    else
+        m_page->date = KxNowLocal().GetDatePart();
+    m_page->document = document;
+}
+
+bool CDlgEvent::Prepare()
+{
+    if (!Build())
+        return false;
+    const std::pair<int, int> texts[] = {{ID_WIZBACK, 6161}, {ID_WIZNEXT, 6162}, {KX_ID_CANCEL, 6000}};
+    for (const auto& [id, text] : texts)
+        if (wxButton* button = GetButton(id))
+            button->SetLabel(CTranslator::GetText(text));
+    if (wxButton* finish = GetButton(ID_WIZFINISH))
+        finish->SetLabel("OK");
+    return true;
+}
+
+void CDlgEvent::OnFinish()
+{
+    bool written = false;
+    if (m_document->GetEventData()->AddOrUpdate(m_event, &written, m_page->text, m_page->date, m_page->reminder,
+                                                m_page->reminder ? m_page->daysBefore : 0))
+    {
+        EndDialog(IDOK);
+        return;
+    }
+    SetActivePage(0);
+    KxMessageBox(CTranslator::GetText(m_edit == 1 ? 5548 : 5547), MB_OK | MB_ICONWARNING);
+    m_page->FindWindow(IDC_EVENT_TEXT)->SetFocus();
+}

@@ -1,0 +1,85 @@
+// The cost, person, and events and notes lists printed once each to PDF
+// through the report road and read back with pdftotext.
+#include "LogViewFixture.h"
+
+#include "ui/UiServices.h"
+#include "views/ViewCost.h"
+#include "views/ViewNote.h"
+#include "views/ViewPerson.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+#include <cstdio>
+
+namespace
+{
+std::string PdfText(const wxString& path)
+{
+    std::string out;
+    if (FILE* p = popen(("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null").c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+} // namespace
+
+class CostViewsPrintTest : public LogViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogViewFixture::SetUp();
+        UseConfigMap();
+        out = wxFileName::CreateTempFileName("qvprint");
+        wxRemoveFile(out);
+        wxMkdir(out);
+        frame = new wxFrame(nullptr, wxID_ANY, "print", wxDefaultPosition, wxSize(900, 500));
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        UiSetConfigAccess(UiConfigAccess());
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxFileName::Rmdir(out, wxPATH_RMDIR_RECURSIVE);
+        LogViewFixture::TearDown();
+    }
+    std::string Print(CQuillavenView* view, const char* name)
+    {
+        view->InitialUpdate();
+        const wxString pdf = out + "/" + name + ".pdf";
+        wxString error;
+        EXPECT_TRUE(view->DoPrint(2, error, false, pdf)) << name << ": " << error;
+        return PdfText(pdf);
+    }
+
+    wxString out;
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(CostViewsPrintTest, EachListPrintsItsRows)
+{
+    Exec("INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,1,'2024-03-01',-1234,'Hallenmiete')");
+    Exec("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) VALUES(1,'Medical','2024-07-01',1,14)");
+    Exec("INSERT INTO Comment(IsChanged,Comment) VALUES(1,'Tanken nicht vergessen')");
+    for (CDbDataBase* data : std::initializer_list<CDbDataBase*>{doc->GetCostData(), doc->GetPersonData(),
+                                                                  doc->GetEventData(), doc->GetNoteData()})
+        data->Requery();
+    EXPECT_NE(Print(new CViewCost(frame), "cost").find("Hallenmiete"), std::string::npos);
+    EXPECT_NE(Print(new CViewPerson(frame), "person").find("Anna Pilot"), std::string::npos);
+    auto* notes = new CViewNote(frame);
+    EXPECT_NE(Print(notes, "event").find("Medical"), std::string::npos);
+    notes->TabChanged(1);
+    const wxString pdf = out + "/note.pdf";
+    wxString error;
+    ASSERT_TRUE(notes->DoPrint(2, error, false, pdf)) << error;
+    EXPECT_NE(PdfText(pdf).find("Tanken nicht vergessen"), std::string::npos);
+}
