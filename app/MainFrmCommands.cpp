@@ -7,6 +7,8 @@
 #include "app/QuillavenDoc.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
+#include "exchange/ListExport.h"
+#include "views/QuillavenView.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
 #include "core/Translator.h"
@@ -50,8 +52,7 @@ bool IsProgramCommand(int id) { return id >= ID_PROGRAM_FIRST && id <= ID_PROGRA
 bool IsViewCommand(int id)
 {
     return id == ID_ENTRY_NEW_COMMENT || id == ID_ENTRY_NEW_MAIN || id == ID_ENTRY_NEW_CREDIT ||
-           id == ID_ENTRY_NEW_EVENT || id == ID_ENTRY_NEW_SUM || id == ID_ENTRY_EDIT || id == ID_ENTRY_DELETE ||
-           id == ID_EXCEL || id == ID_OPENOFFICE;
+           id == ID_ENTRY_NEW_EVENT || id == ID_ENTRY_NEW_SUM || id == ID_ENTRY_EDIT || id == ID_ENTRY_DELETE;
 }
 bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 } // namespace
@@ -162,6 +163,11 @@ CQvCommandRule CMainFrame::GetCommandRule(int id)
     case ID_SETTINGS:
         rule.enabled = open && reg.settingsSheet;
         break;
+    case ID_EXCEL:
+    case ID_OPENOFFICE:
+        // Every list view can be written to a spreadsheet file.
+        rule.enabled = open && dynamic_cast<CQuillavenView*>(GetActiveView()) != nullptr;
+        break;
     case ID_LANGUAGE_ENGLISH:
         rule.checked = English();
         break;
@@ -210,6 +216,8 @@ bool CMainFrame::ExecuteCommand(int id)
 {
     if (!GetCommandRule(id).enabled)
         return false;
+    if (id == ID_EXCEL || id == ID_OPENOFFICE)
+        return RunFrameCommand(id);
     if (IQvView* view = GetActiveView())
     {
         CQvCommandState state;
@@ -233,6 +241,12 @@ bool CMainFrame::RunFrameCommand(int id)
     case ID_FILE_PRINT: Print(0); return true;
     case ID_FILE_PRINT_PREVIEW: Print(1); return true;
     case ID_PDF_EXPORT: Print(2); return true;
+    case ID_EXCEL:
+    case ID_OPENOFFICE:
+        if (auto* view = dynamic_cast<CQuillavenView*>(GetActiveView()))
+            ExportListToSpreadsheet(this, *view, id == ID_EXCEL ? SPREADSHEET_XLSX : SPREADSHEET_ODS,
+                                    GetDatabaseFolder());
+        return true;
     case ID_LAST_PAGE_ONLY:
         m_config->SetBool("Views\\Log", "IsLastPage", !m_config->GetBool("Views\\Log", "IsLastPage", false));
         return true;

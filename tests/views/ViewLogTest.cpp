@@ -13,10 +13,15 @@
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
 #include "views/ViewLog.h"
+#include "exchange/ListExport.h"
+#include "platform/Seams.h"
+#include "ui/KxDialog.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 
 class ViewLogTest : public LogViewFixture
@@ -307,6 +312,63 @@ TEST_F(ViewLogTest, ANewEntryTheFilterHidesAsksToSwitchTheFilterOff)
     ASSERT_GE(view->GetSelectedRow(), 0);
     EXPECT_EQ(doc->GetLogData()->GetAt(view->GetSelectedRow())->GetFlightDate(), COleDateTime(2024, 5, 5, 0, 0, 0));
     view->SetFilter(nullptr);
+}
+
+// The toolbar's export: the save dialog's choice, the list's own cells in the
+// file (typed), then the file handed to the desktop.
+TEST_F(ViewLogTest, ExportsTheListToAFileOpenedByTheDesktop)
+{
+    const std::string folder = dir.Path();
+    std::vector<CString> asked, opened;
+    KxSetBrowseHandler([&](int mode, const CString& key, CString& path) {
+        EXPECT_EQ(mode, KX_BROWSE_SAVE);
+        asked.push_back(key + "|" + path);
+        path = wxString::FromUTF8(folder) + "/log." + (key == "XLSX-Export" ? "xlsx" : "ods");
+        return true;
+    });
+    SetDesktopOpener([&](const CString& path) {
+        opened.push_back(path);
+        return false;
+    });
+    std::vector<wxString> boxes;
+    KxSetMessageBoxHandler([&](const wxString& text, const wxString&, long, unsigned) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    ExportListToSpreadsheet(frame, *view, SPREADSHEET_XLSX, wxString::FromUTF8(folder));
+    ExportListToSpreadsheet(frame, *view, SPREADSHEET_ODS, wxString::FromUTF8(folder));
+    KxSetBrowseHandler({});
+    SetDesktopOpener({});
+    KxSetMessageBoxHandler({});
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "XLSX-Export|" + view->GetTitle() + ".xlsx");
+    ASSERT_EQ(opened.size(), 2u);
+    // The desktop could not open it: the message says where the file is.
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].Find(opened[0]), wxNOT_FOUND);
+
+    const CListSnapshot list = SnapshotList(*view);
+    ASSERT_EQ(list.cells.size(), size_t(List()->GetItemCount()));
+    ASSERT_FALSE(list.headings.empty());
+    const std::string script = "import sys, openpyxl\n"
+                               "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                               "print(ws.max_row, ws.max_column)\n"
+                               "print(sorted(set(type(c.value).__name__ for r in ws.iter_rows(min_row=2) for c in r)))\n";
+    std::ofstream(folder + "/read.py") << script;
+    const std::string command = "/usr/bin/python3 '" + folder + "/read.py' '" + folder + "/log.xlsx' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096] = {};
+    const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
+    pclose(pipe);
+    const std::string out(buffer, n);
+    EXPECT_EQ(out.substr(0, out.find('\n')),
+              std::to_string(list.cells.size() + 1) + " " + std::to_string(list.headings.size()))
+        << out;
+    // Dates and times reach the sheet as dates and durations, not texts.
+    EXPECT_NE(out.find("'datetime'"), std::string::npos) << out;
+    EXPECT_NE(out.find("'timedelta'"), std::string::npos) << out;
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(folder) + "/log.ods"));
 }
 
 TEST_F(ViewLogTest, AHiddenListIsOutdatedWhenItsTableChangesElsewhere)

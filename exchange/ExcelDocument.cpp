@@ -1,0 +1,126 @@
+#include "exchange/ExcelDocument.h"
+
+#include <tuple>
+#include <xlsxwriter.h>
+
+bool CExcelDocument::IsValidSheetName(const CString& name) const
+{
+    // The file format's own rule: at most 31 characters, none of []:*?/\.
+    if (name.length() > 31 || name.find_first_of(L"[]:*?/\\") != CString::npos)
+        return false;
+    return CMemoryDocument::IsValidSheetName(name);
+}
+
+namespace {
+
+struct WorkbookCloser
+{
+    void operator()(lxw_workbook* wb) const
+    {
+        if (wb)
+            workbook_close(wb);
+    }
+};
+
+using FormatKey = std::tuple<CString, int, int>;
+
+CString LibraryError(lxw_error error)
+{
+    return wxString::FromUTF8(lxw_strerror(error));
+}
+
+} // namespace
+
+bool CExcelDocument::Write(const CString& path)
+{
+    lxw_workbook_options options = {};
+    // Rows go out in order: the library streams them instead of keeping them.
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    const wxScopedCharBuffer file = path.utf8_str();
+    lxw_workbook* workbook = workbook_new_opt(file.data(), &options);
+    if (!workbook) {
+        m_error = SheetText("The workbook could not be created.", "Die Arbeitsmappe konnte nicht angelegt werden.");
+        return false;
+    }
+    std::unique_ptr<lxw_workbook, WorkbookCloser> guard(workbook);
+    std::map<FormatKey, lxw_format*> formats;
+    auto formatFor = [&](const CSheetCell& cell) -> lxw_format* {
+        if (cell.format.empty() && cell.alignment == 0 && cell.font <= SHEET_FONT_REGULAR)
+            return nullptr;
+        const FormatKey key(cell.format, cell.alignment, cell.font);
+        auto found = formats.find(key);
+        if (found != formats.end())
+            return found->second;
+        lxw_format* format = workbook_add_format(workbook);
+        if (!cell.format.empty())
+            format_set_num_format(format, cell.format.utf8_str());
+        if (cell.alignment == SHEET_ALIGN_RIGHT)
+            format_set_align(format, LXW_ALIGN_RIGHT);
+        else if (cell.alignment == SHEET_ALIGN_CENTRE)
+            format_set_align(format, LXW_ALIGN_CENTER);
+        else if (cell.alignment == SHEET_ALIGN_LEFT)
+            format_set_align(format, LXW_ALIGN_LEFT);
+        if (cell.font == SHEET_FONT_BOLD || cell.font == SHEET_FONT_BOLD_ITALIC)
+            format_set_bold(format);
+        if (cell.font == SHEET_FONT_ITALIC || cell.font == SHEET_FONT_BOLD_ITALIC)
+            format_set_italic(format);
+        formats.emplace(key, format);
+        return format;
+    };
+
+    for (const auto& sheet : m_sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet->name.utf8_str());
+        if (!ws) {
+            m_error = wxString::Format(SheetText("The sheet name \"%s\" is not allowed.", "Der Blattname \"%s\" ist nicht erlaubt."), sheet->name);
+            return false;
+        }
+        for (size_t c = 0; c < sheet->widths.size(); ++c)
+            if (sheet->widths[c] > 0)
+                worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet->widths[c], nullptr);
+        // The cell above mostly has the same look: its format is taken without a search.
+        std::vector<const CSheetCell*> above(sheet->columnCount, nullptr);
+        std::vector<lxw_format*> aboveFormat(sheet->columnCount, nullptr);
+        for (size_t r = 0; r < sheet->rows.size(); ++r) {
+            const auto& cells = sheet->rows[r];
+            for (size_t c = 0; c < cells.size(); ++c) {
+                const CSheetCell& cell = cells[c];
+                const CSheetCell* prev = above[c];
+                lxw_format* format = prev && prev->format == cell.format && prev->alignment == cell.alignment &&
+                                             prev->font == cell.font
+                                         ? aboveFormat[c]
+                                         : formatFor(cell);
+                above[c] = &cell;
+                aboveFormat[c] = format;
+                lxw_error error = LXW_NO_ERROR;
+                const auto row = lxw_row_t(r);
+                const auto col = lxw_col_t(c);
+                switch (cell.value.type) {
+                case CSheetValue::Empty:
+                    if (format)
+                        error = worksheet_write_blank(ws, row, col, format);
+                    break;
+                case CSheetValue::Text:
+                    error = worksheet_write_string(ws, row, col, cell.value.text.utf8_str(), format);
+                    break;
+                default:
+                    error = worksheet_write_number(ws, row, col, cell.value.number, format);
+                    break;
+                }
+                if (error == LXW_NO_ERROR && !cell.comment.empty())
+                    error = worksheet_write_comment(ws, row, col, cell.comment.utf8_str());
+                if (error != LXW_NO_ERROR) {
+                    m_error = wxString::Format(SheetText("Cell %s: %s", "Zelle %s: %s"), CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
+                                               LibraryError(error));
+                    return false;
+                }
+            }
+        }
+    }
+    const lxw_error error = workbook_close(guard.release());
+    if (error != LXW_NO_ERROR) {
+        m_error = LibraryError(error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,281 @@
+#include "exchange/ListExport.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "core/KxFormat.h"
+#include "platform/Seams.h"
+#include "core/KxProgress.h"
+#include "ui/KxDialog.h"
+#include "ui/KxListCtrl.h"
+#include "ui/KxHeaderCtrl.h"
+#include "ui/KxProgressDlg.h"
+#include "model/DbBase.h"
+#include "views/QuillavenView.h"
+
+namespace {
+
+// The user's locale read once for the whole snapshot: the cell texts would
+// read it anew for every number and date, and so cost more than the cells.
+class LocaleFreeze
+{
+public:
+    LocaleFreeze() : m_previous(KxGetLocaleProvider())
+    {
+        const KxLocale fixed = KxGetLocale();
+        KxSetLocaleProvider([fixed]() { return fixed; });
+    }
+    ~LocaleFreeze() { KxSetLocaleProvider(m_previous); }
+    LocaleFreeze(const LocaleFreeze&) = delete;
+    LocaleFreeze& operator=(const LocaleFreeze&) = delete;
+
+private:
+    KxLocaleProvider m_previous;
+};
+
+} // namespace
+
+CListSnapshot SnapshotList(CQuillavenView& view)
+{
+    const LocaleFreeze freeze;
+    CListSnapshot snapshot;
+    snapshot.title = view.GetTitle();
+    snapshot.locale = CSheetLocale::Current();
+    CKxListCtrl* list = view.GetList();
+    if (!list)
+        return snapshot;
+    const int columns = list->GetHeader() ? list->GetHeader()->GetItemCount() : list->GetColumnCount();
+    for (int c = 0; c < columns; ++c) {
+        snapshot.headings.push_back(list->GetHeader() ? list->GetHeader()->GetItem(c).text.Left(255) : CString());
+        snapshot.types.push_back(list->GetColumnType(c));
+    }
+    const int rows = list->GetItemCount();
+    snapshot.cells.resize(rows);
+    CDbDataBase* data = view.GetData();
+    constexpr int chunk = 500;
+    for (int r = 0; r < rows; ++r) {
+        // The records in bulk, a chunk at a time, instead of one by one.
+        if (data && r % chunk == 0)
+            data->LoadRows(r, std::min(rows, r + chunk) - 1);
+        snapshot.cells[r].reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            snapshot.cells[r].push_back(view.GetCellText(r, c));
+    }
+    return snapshot;
+}
+
+CString BuildMoneyFormat()
+{
+    return "#,##0.00";
+}
+
+CString BuildDateFormat(const CString& shortDatePattern)
+{
+    // Day, month and year in the pattern's order and with its separator.
+    CString result;
+    wxUniChar last = 0;
+    for (wxUniChar ch : shortDatePattern) {
+        const wxUniChar lower = wxTolower(ch);
+        if (lower == 'd' || lower == 'm' || lower == 'y') {
+            if (lower == last)
+                continue;
+            result += lower == 'd' ? "dd" : lower == 'm' ? "mm" : "yyyy";
+            last = lower;
+        } else {
+            result += ch;
+            last = 0;
+        }
+    }
+    return result.empty() ? CString("dd.mm.yyyy") : result;
+}
+
+CString BuildDurationFormat()
+{
+    return "[h]:mm";
+}
+
+namespace {
+
+bool SetupColumn(int type, const CListSnapshot& snapshot, CString& format, int& alignment)
+{
+    switch (type) {
+    case SHEET_TYPE_INT16:
+    case SHEET_TYPE_INT32:
+        format = "0";
+        alignment = SHEET_ALIGN_RIGHT;
+        return true;
+    case SHEET_TYPE_MONEY:
+        format = BuildMoneyFormat();
+        alignment = SHEET_ALIGN_RIGHT;
+        return true;
+    case SHEET_TYPE_DATE:
+        format = BuildDateFormat(snapshot.locale.datePattern);
+        alignment = SHEET_ALIGN_LEFT;
+        return true;
+    case SHEET_TYPE_DURATION:
+        format = BuildDurationFormat();
+        alignment = SHEET_ALIGN_CENTRE;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString& path, IKxProgress* progress,
+                          CString& error, bool& cancelled)
+{
+    cancelled = false;
+    auto running = [&]() { return !progress || progress->IsRunning(); };
+    auto setText = [&](const CString& text) {
+        if (progress)
+            progress->SetText(text);
+    };
+    auto setPos = [&](int percent) {
+        if (progress)
+            progress->SetPos(percent);
+    };
+    const int columns = int(snapshot.headings.size());
+    const int rows = int(snapshot.cells.size()) + 1;
+    CSpreadsheetExport exporter(kind);
+    if (!exporter.OpenSheet(snapshot.title, false, CString(), false)) {
+        error = exporter.GetLastError();
+        return false;
+    }
+    ISpreadsheetDocument* document = exporter.GetDocument();
+    if (rows > document->GetMaxRows() || columns > document->GetMaxColumns()) {
+        error = wxString::Format(SheetText("The list has %d rows and %d columns; the file holds at most %d rows and %d columns.",
+                                           "Die Liste hat %d Zeilen und %d Spalten; die Datei fasst höchstens %d Zeilen "
+                                           "und %d Spalten."),
+                                 rows, columns, document->GetMaxRows(), document->GetMaxColumns());
+        return false;
+    }
+    setPos(5);
+    setText(SheetText("Formatting...", "Formatiere..."));
+    std::vector<int> types(columns, 0);
+    for (int c = 0; c < columns; ++c) {
+        CString format;
+        int alignment = 0;
+        if (!SetupColumn(snapshot.types[c], snapshot, format, alignment))
+            continue;
+        types[c] = snapshot.types[c];
+        if (rows > 1)
+            exporter.SetNumberFormat(exporter.GetRangeName(c, 1, c, rows - 1), format, false);
+        exporter.SetHorizontalAlignment(exporter.GetRangeName(c, 0, c, rows - 1), alignment, false);
+    }
+    setText(SheetText("Exporting...", "Exportiere..."));
+    CSheetRows block;
+    block.reserve(rows);
+    block.emplace_back();
+    for (const CString& heading : snapshot.headings)
+        block.back().push_back(CSheetValue::MakeText(heading));
+    for (int r = 1; r < rows; ++r) {
+        if (!running()) {
+            cancelled = true;
+            return false;
+        }
+        if (r % 256 == 0)
+            setPos((r + 1) * 90 / rows + 5);
+        const auto& texts = snapshot.cells[r - 1];
+        block.emplace_back(columns);
+        auto& values = block.back();
+        for (int c = 0; c < columns && c < int(texts.size()); ++c) {
+            if (types[c] == 0)
+                values[c] = CSheetValue::MakeText(texts[c]);
+            else
+                CSpreadsheetExport::ParseCellValue(values[c], texts[c], types[c], snapshot.locale);
+        }
+    }
+    setText(SheetText("Formatting...", "Formatiere..."));
+    if (columns > 0) {
+        const CString range = exporter.GetRangeName(0, 0, columns - 1, rows - 1);
+        if (!exporter.ApplyNumberFormats() || !exporter.ApplyAlignments() || !exporter.SetValues(range, block) ||
+            !exporter.AutoFitColumns(range)) {
+            error = exporter.GetLastError();
+            return false;
+        }
+        int bold = SHEET_FONT_BOLD;
+        ISpreadsheet* sheet = document->GetSheet(1);
+        if (sheet) {
+            sheet->SetFontStyle(exporter.GetRangeName(0, 0, columns - 1, 0), bold);
+            sheet->Release();
+        }
+    }
+    if (!running()) {
+        cancelled = true;
+        return false;
+    }
+    setPos(95);
+    // A temporary name in the target folder, renamed only when complete.
+    const wxFileName target(path);
+    const CString temporary = wxFileName::CreateTempFileName(target.GetPathWithSep() + ".quillaven-export");
+    if (temporary.empty()) {
+        error = wxString::Format(SheetText("No file can be written in the folder %s.", "Im Ordner %s kann keine Datei geschrieben werden."), target.GetPath());
+        return false;
+    }
+    if (!document->Close(true, temporary)) {
+        error = document->GetLastError();
+        wxRemoveFile(temporary);
+        return false;
+    }
+    if (!running()) {
+        cancelled = true;
+        wxRemoveFile(temporary);
+        return false;
+    }
+    if (!wxRenameFile(temporary, path, true)) {
+        error = SheetText("The finished file could not be given its name.", "Die fertige Datei konnte nicht umbenannt werden.");
+        wxRemoveFile(temporary);
+        return false;
+    }
+    setPos(100);
+    return true;
+}
+
+namespace {
+
+struct ExportJob
+{
+    int kind;
+    const CListSnapshot* snapshot;
+    CString path;
+    CString error;
+    bool cancelled = false;
+};
+
+bool ExportTask(IKxProgressDlg* progress)
+{
+    auto* job = static_cast<ExportJob*>(progress->GetData());
+    return WriteListSpreadsheet(job->kind, *job->snapshot, job->path, progress, job->error, job->cancelled);
+}
+
+} // namespace
+
+void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, const CString& defaultFolder)
+{
+    const bool xlsx = kind == SPREADSHEET_XLSX;
+    const CString extension = xlsx ? "xlsx" : "ods";
+    CString path = view.GetTitle() + "." + extension;
+    // Names of files may not hold a slash.
+    path.Replace("/", "-");
+    path.Replace("\\", "-");
+    if (!BrowseForPath(KX_BROWSE_SAVE, xlsx ? "XLSX-Export" : "ODS-Export", path,
+                       xlsx ? SheetText("Export to Excel", "Exportiere nach Excel") : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"),
+                       xlsx ? SheetText("Excel workbooks", "Excel-Arbeitsmappen") : SheetText("OpenDocument spreadsheets", "OpenDocument-Tabellen"), extension,
+                       defaultFolder, true))
+        return;
+    const CListSnapshot snapshot = SnapshotList(view);
+    ExportJob job{kind, &snapshot, path, CString(), false};
+    const int outcome = CKxProgressDlg::Run(parent, ExportTask, &job,
+                                            xlsx ? SheetText("Export to Excel", "Exportiere nach Excel") : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"), true);
+    if (outcome == 1 || job.cancelled)
+        return;
+    if (outcome != 0) {
+        KxMessageBox(wxString::Format(SheetText("The file %s could not be written:\n%s", "Die Datei %s konnte nicht geschrieben werden:\n%s"), path, job.error),
+                     MB_OK | MB_ICONSTOP);
+        return;
+    }
+    if (!OpenWithDesktopProgram(path))
+        KxMessageBox(wxString::Format(SheetText("The file was saved as %s.", "Die Datei wurde als %s gespeichert."), path), MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,359 @@
+#include "exchange/SpreadsheetMemory.h"
+
+#include <wx/utils.h>
+
+#include <cmath>
+
+#include "exchange/ExcelDocument.h"
+#include "exchange/OpenOfficeDocument.h"
+#include "core/Translator.h"
+
+namespace {
+std::function<bool(const CString&)>& Opener()
+{
+    static std::function<bool(const CString&)> opener;
+    return opener;
+}
+} // namespace
+
+bool OpenWithDesktopProgram(const CString& path)
+{
+    return Opener() ? Opener()(path) : wxLaunchDefaultApplication(path);
+}
+
+void SetDesktopOpener(std::function<bool(const CString&)> opener)
+{
+    Opener() = std::move(opener);
+}
+
+CString SheetText(const char* english, const char* german)
+{
+    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
+}
+
+CString ISpreadsheet::GetCellName(int column, int row) const
+{
+    CString letters;
+    while (column > 0) {
+        const int d = column - 1;
+        letters.insert(0, 1, wchar_t('A' + d % 26));
+        column = d / 26;
+    }
+    if (row > 0)
+        letters << row;
+    return letters;
+}
+
+bool ParseCellName(const CString& cell, int& column, int& row)
+{
+    column = 0;
+    row = 0;
+    size_t i = 0;
+    for (; i < cell.length() && cell[i] >= 'A' && cell[i] <= 'Z'; ++i) {
+        column = column * 26 + int(cell[i] - 'A' + 1);
+        if (column > 1000000)
+            return false;
+    }
+    for (; i < cell.length() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
+        row = row * 10 + int(cell[i] - '0');
+        if (row > 100000000)
+            return false;
+    }
+    return i == cell.length() && (column > 0 || row > 0);
+}
+
+bool ParseRangeName(const CString& range, int& column1, int& row1, int& column2, int& row2)
+{
+    const int colon = range.Find(':');
+    if (colon < 0) {
+        if (!ParseCellName(range, column1, row1) || column1 <= 0 || row1 <= 0)
+            return false;
+        column2 = column1;
+        row2 = row1;
+        return true;
+    }
+    if (!ParseCellName(range.Left(colon), column1, row1) || !ParseCellName(range.Mid(colon + 1), column2, row2))
+        return false;
+    return column1 > 0 && row1 > 0 && column1 <= column2 && row1 <= row2;
+}
+
+ISpreadsheetDocument* CreateSpreadsheetDocument(int kind)
+{
+    if (kind == SPREADSHEET_XLSX)
+        return new CExcelDocument;
+    if (kind == SPREADSHEET_ODS)
+        return new COpenOfficeDocument;
+    return nullptr;
+}
+
+bool IsSpreadsheetAvailable(int kind)
+{
+    ISpreadsheetDocument* document = CreateSpreadsheetDocument(kind);
+    if (!document)
+        return false;
+    const bool available = document->IsAvailable();
+    document->Release();
+    return available;
+}
+
+ISpreadsheetDocument* NewSpreadsheetDocument(int kind, bool hidden)
+{
+    ISpreadsheetDocument* document = CreateSpreadsheetDocument(kind);
+    if (document)
+        document->New(hidden);
+    return document;
+}
+
+ISpreadsheetDocument* OpenSpreadsheetDocument(int kind, const CString& path, bool hidden)
+{
+    ISpreadsheetDocument* document = CreateSpreadsheetDocument(kind);
+    if (document)
+        document->Open(path, hidden);
+    return document;
+}
+
+CSheetCell& CSheetData::At(int row, int column)
+{
+    if (int(rows.size()) <= row)
+        rows.resize(row + 1);
+    auto& cells = rows[row];
+    if (int(cells.size()) <= column)
+        cells.resize(column + 1);
+    columnCount = std::max(columnCount, column + 1);
+    return cells[column];
+}
+
+const CSheetCell* CSheetData::Find(int row, int column) const
+{
+    if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(rows[row].size()))
+        return nullptr;
+    return &rows[row][column];
+}
+
+CMemoryDocument::CMemoryDocument(int kind, int maxRows, int maxColumns)
+    : m_kind(kind), m_maxRows(maxRows), m_maxColumns(maxColumns)
+{
+}
+
+bool CMemoryDocument::New(bool)
+{
+    m_sheets.clear();
+    m_open = true;
+    return true;
+}
+
+bool CMemoryDocument::Open(const CString& path, bool)
+{
+    m_error = wxString::Format(SheetText("The file %s cannot be opened here.", "Die Datei %s kann hier nicht geöffnet werden."), path);
+    return false;
+}
+
+ISpreadsheet* CMemoryDocument::GetSheet(const CString& name)
+{
+    for (auto& sheet : m_sheets)
+        if (sheet->name == name)
+            return new CMemorySheet(*this, *sheet);
+    return nullptr;
+}
+
+ISpreadsheet* CMemoryDocument::GetSheet(int index)
+{
+    if (index < 1 || index > int(m_sheets.size()))
+        return nullptr;
+    return new CMemorySheet(*this, *m_sheets[index - 1]);
+}
+
+bool CMemoryDocument::IsValidSheetName(const CString& name) const
+{
+    if (name.empty())
+        return false;
+    for (auto& sheet : m_sheets)
+        if (sheet->name.CmpNoCase(name) == 0)
+            return false;
+    return true;
+}
+
+ISpreadsheet* CMemoryDocument::AddSheet(const CString& name)
+{
+    if (!m_open || !IsValidSheetName(name))
+        return nullptr;
+    m_sheets.push_back(std::make_unique<CSheetData>());
+    m_sheets.back()->name = name;
+    return new CMemorySheet(*this, *m_sheets.back());
+}
+
+bool CMemoryDocument::Close(bool save, const CString& path)
+{
+    if (!m_open)
+        return false;
+    if (save) {
+        if (!Write(path))
+            return false;
+        m_savedPath = path;
+    }
+    return true;
+}
+
+void CMemoryDocument::SetVisible(bool visible)
+{
+    if (visible && !m_savedPath.empty())
+        OpenWithDesktopProgram(m_savedPath);
+}
+
+bool CMemorySheet::SetName(const CString& name)
+{
+    if (name != m_data.name && !m_document.IsValidSheetName(name))
+        return false;
+    m_data.name = name;
+    return true;
+}
+
+bool CMemorySheet::Range(const CString& range, int& c1, int& r1, int& c2, int& r2)
+{
+    if (!ParseRangeName(range, c1, r1, c2, r2)) {
+        m_document.SetError(wxString::Format(SheetText("The cell range %s is not valid.", "Der Zellbereich %s ist ungültig."), range));
+        return false;
+    }
+    if (r2 > m_document.GetMaxRows() || c2 > m_document.GetMaxColumns()) {
+        m_document.SetError(wxString::Format(SheetText("The table needs %d rows and %d columns; the file holds at most %d rows "
+                                                       "and %d columns.",
+                                                       "Die Tabelle braucht %d Zeilen und %d Spalten; die Datei fasst "
+                                                       "höchstens %d Zeilen und %d Spalten."),
+                                             r2, c2, m_document.GetMaxRows(), m_document.GetMaxColumns()));
+        return false;
+    }
+    return true;
+}
+
+template <class F> bool CMemorySheet::ForRange(const CString& range, F apply)
+{
+    int c1, r1, c2, r2;
+    if (!Range(range, c1, r1, c2, r2))
+        return false;
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            apply(m_data.At(r - 1, c - 1));
+    return true;
+}
+
+bool CMemorySheet::GetText(const CString& cell, CString& text)
+{
+    CSheetValue value;
+    if (!GetValue(cell, value))
+        return false;
+    text = value.type == CSheetValue::Text ? value.text
+           : value.type == CSheetValue::Empty ? CString()
+                                              : CString::FromCDouble(value.number);
+    return true;
+}
+
+bool CMemorySheet::GetValue(const CString& cell, CSheetValue& value)
+{
+    int c1, r1, c2, r2;
+    if (!Range(cell, c1, r1, c2, r2))
+        return false;
+    const CSheetCell* found = m_data.Find(r1 - 1, c1 - 1);
+    value = found ? found->value : CSheetValue();
+    return true;
+}
+
+bool CMemorySheet::SetValue(const CString& cell, const CSheetValue& value)
+{
+    return ForRange(cell, [&](CSheetCell& c) { c.value = value; });
+}
+
+bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
+{
+    int c1, r1, c2, r2;
+    if (!Range(range, c1, r1, c2, r2))
+        return false;
+    if (int(block.size()) != r2 - r1 + 1) {
+        m_document.SetError(SheetText("The block of values does not match its cell range.", "Die Werte passen nicht zu ihrem Zellbereich."));
+        return false;
+    }
+    for (const auto& row : block)
+        if (int(row.size()) != c2 - c1 + 1) {
+            m_document.SetError(SheetText("The block of values does not match its cell range.", "Die Werte passen nicht zu ihrem Zellbereich."));
+            return false;
+        }
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            m_data.At(r - 1, c - 1).value = block[r - r1][c - c1];
+    return true;
+}
+
+bool CMemorySheet::SetNumberFormat(const CString& range, const CString& format)
+{
+    return ForRange(range, [&](CSheetCell& c) { c.format = format; });
+}
+
+bool CMemorySheet::SetHorizontalAlignment(const CString& range, int alignment)
+{
+    if (alignment < SHEET_ALIGN_LEFT || alignment > SHEET_ALIGN_CENTRE)
+        alignment = SHEET_ALIGN_LEFT;
+    return ForRange(range, [&](CSheetCell& c) { c.alignment = alignment; });
+}
+
+bool CMemorySheet::SetFontStyle(const CString& range, int& style)
+{
+    if (style < SHEET_FONT_REGULAR || style > SHEET_FONT_BOLD_ITALIC)
+        style = SHEET_FONT_REGULAR;
+    const int font = style;
+    return ForRange(range, [&](CSheetCell& c) { c.font = font; });
+}
+
+bool CMemorySheet::AddComment(const CString& cell, const CString& comment)
+{
+    return ForRange(cell, [&](CSheetCell& c) { c.comment = comment; });
+}
+
+int SheetCellWidth(const CSheetCell& cell)
+{
+    switch (cell.value.type) {
+    case CSheetValue::Empty:
+        return 0;
+    case CSheetValue::Text: {
+        // The longest line of the text.
+        int longest = 0, current = 0;
+        for (wxUniChar ch : cell.value.text) {
+            current = ch == '\n' ? 0 : current + 1;
+            longest = std::max(longest, current);
+        }
+        return longest;
+    }
+    case CSheetValue::Date:
+        return 10;
+    case CSheetValue::Duration:
+        return 7;
+    default: {
+        // Digits, sign, grouping and two decimals, counted without formatting.
+        double magnitude = std::fabs(cell.value.number);
+        int digits = 1;
+        while (magnitude >= 10.0 && digits < 20) {
+            magnitude /= 10.0;
+            ++digits;
+        }
+        const int width = digits + digits / 3 + (cell.value.number < 0 ? 1 : 0) +
+                          (cell.value.type == CSheetValue::Number ? 3 : 0);
+        return std::max<int>(cell.format.length(), width);
+    }
+    }
+}
+
+bool CMemorySheet::AutoFitColumns(const CString& range)
+{
+    int c1, r1, c2, r2;
+    if (!Range(range, c1, r1, c2, r2))
+        return false;
+    if (int(m_data.widths.size()) < c2)
+        m_data.widths.resize(c2, 0.0);
+    for (int c = c1; c <= c2; ++c) {
+        int width = 0;
+        for (int r = r1; r <= r2; ++r)
+            if (const CSheetCell* cell = m_data.Find(r - 1, c - 1))
+                width = std::max(width, SheetCellWidth(*cell));
+        // Bold texts need a little more; very long texts stop at a readable width.
+        m_data.widths[c - 1] = std::min(80.0, std::max(4.0, width * 1.1 + 2.0));
+    }
+    return true;
+}

@@ -1,0 +1,412 @@
+// Spreadsheet documents, the export class, and the written .xlsx and .ods
+// files read back by independent readers (openpyxl, odfpy).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "core/Translator.h"
+#include "exchange/ListExport.h"
+#include "exchange/SpreadsheetExport.h"
+#include "ui/KxProgressDlg.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include "support/TempDir.h"
+
+namespace {
+
+std::string RunPython(const std::string& script, const std::string& file)
+{
+    TempDir dir;
+    const std::string scriptPath = dir.Path() + "/read.py";
+    std::ofstream(scriptPath) << script;
+    // The system interpreter, where the Debian packages install the readers.
+    const std::string command = "/usr/bin/python3 '" + scriptPath + "' '" + file + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "popen failed";
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        output.append(buffer.data(), n);
+    pclose(pipe);
+    return output;
+}
+
+const char* const kXlsxReader = R"(import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    print("sheet|%s|%d|%d" % (ws.title, ws.max_row, ws.max_column))
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is None and c.comment is None:
+                continue
+            print("%s|%s|%r|%s|%s|%s|%s" % (c.coordinate, type(c.value).__name__, c.value, c.number_format,
+                  c.alignment.horizontal, bool(c.font.b), c.comment.text if c.comment else ""))
+)";
+
+const char* const kOdsReader = R"(import sys
+from odf.opendocument import load
+from odf.table import Table, TableRow, TableCell
+doc = load(sys.argv[1])
+for st in doc.automaticstyles.childNodes:
+    print("style|%s|%s|%s" % (st.qname[1], st.getAttribute("name"),
+          "".join(ch.qname[1] + ("" if ch.qname[1] != "hours" else "") + "," for ch in st.childNodes)))
+    if st.qname[1] == "time-style":
+        print("truncate|%s" % st.getAttribute("truncateonoverflow"))
+for t in doc.spreadsheet.getElementsByType(Table):
+    print("sheet|%s" % t.getAttribute("name"))
+    for r, row in enumerate(t.getElementsByType(TableRow)):
+        for c, cell in enumerate(row.getElementsByType(TableCell)):
+            vt = cell.getAttribute("valuetype")
+            if vt is None:
+                continue
+            print("%d,%d|%s|%s|%s|%s|%s" % (r, c, vt, cell.getAttribute("value"), cell.getAttribute("datevalue"),
+                  cell.getAttribute("timevalue"), str(cell)))
+)";
+
+CSheetLocale English()
+{
+    CSheetLocale l;
+    l.decimal = '.';
+    l.thousands = ",";
+    l.datePattern = "MM/dd/yyyy";
+    return l;
+}
+
+CSheetLocale German()
+{
+    CSheetLocale l;
+    l.decimal = ',';
+    l.thousands = ".";
+    l.datePattern = "dd.MM.yyyy";
+    return l;
+}
+
+// A sheet of every kind of value, written by the export class as the list export does.
+std::string WriteSample(int kind, const std::string& folder, CString* error = nullptr)
+{
+    const std::string path = folder + (kind == SPREADSHEET_XLSX ? "/out.xlsx" : "/out.ods");
+    CSpreadsheetExport exporter(kind);
+    EXPECT_TRUE(exporter.OpenSheet("Costs: A/B", false, CString(), false));
+    const CSheetLocale de = German();
+    const std::vector<int> types = {SHEET_TYPE_TEXT, SHEET_TYPE_INT32, SHEET_TYPE_MONEY, SHEET_TYPE_DATE,
+                                    SHEET_TYPE_DURATION};
+    const std::vector<std::vector<CString>> texts = {
+        {"00123", "-12", "1.234,50", "25.12.2023", "125:30"},
+        {CString('x', 300), "7", "0,5", "kein Datum", "1,5"},
+    };
+    CSheetRows rows;
+    rows.push_back({});
+    for (const char* heading : {"Name", "Count", "Money", "Date", "Time"})
+        rows.back().push_back(CSheetValue::MakeText(heading));
+    for (const auto& line : texts) {
+        rows.push_back({});
+        for (size_t c = 0; c < line.size(); ++c) {
+            CSheetValue value;
+            CSpreadsheetExport::ParseCellValue(value, line[c], types[c], de);
+            rows.back().push_back(value);
+        }
+    }
+    const int last = int(rows.size()) - 1;
+    exporter.SetNumberFormat(exporter.GetRangeName(1, 1, 1, last), "0", false);
+    exporter.SetNumberFormat(exporter.GetRangeName(2, 1, 2, last), "#,##0.00", false);
+    exporter.SetNumberFormat(exporter.GetRangeName(3, 1, 3, last), "dd.mm.yyyy", false);
+    exporter.SetNumberFormat(exporter.GetRangeName(4, 1, 4, last), "[h]:mm", false);
+    exporter.SetHorizontalAlignment(exporter.GetRangeName(1, 0, 2, last), SHEET_ALIGN_RIGHT, false);
+    exporter.SetHorizontalAlignment(exporter.GetRangeName(4, 0, 4, last), SHEET_ALIGN_CENTRE, false);
+    const CString range = exporter.GetRangeName(0, 0, 4, last);
+    EXPECT_TRUE(exporter.ApplyNumberFormats());
+    EXPECT_TRUE(exporter.ApplyAlignments());
+    EXPECT_TRUE(exporter.SetValues(range, rows));
+    EXPECT_TRUE(exporter.AutoFitColumns(range));
+    ISpreadsheetDocument* document = exporter.GetDocument();
+    ISpreadsheet* sheet = document->GetSheet(1);
+    int bold = SHEET_FONT_BOLD;
+    EXPECT_TRUE(sheet->SetFontStyle("A1:E1", bold));
+    EXPECT_TRUE(sheet->AddComment("A2", "Note & <more>"));
+    sheet->Release();
+    const bool closed = document->Close(true, wxString::FromUTF8(path));
+    if (error)
+        *error = document->GetLastError();
+    EXPECT_TRUE(closed) << document->GetLastError();
+    return path;
+}
+
+} // namespace
+
+TEST(SpreadsheetTest, CellNames)
+{
+    struct Case { int column, row; const char* name; };
+    const Case cases[] = {{1, 1, "A1"}, {26, 5, "Z5"}, {27, 1, "AA1"}, {52, 2, "AZ2"}, {53, 2, "BA2"},
+                          {702, 3, "ZZ3"}, {703, 1, "AAA1"}, {3, 0, "C"}, {0, 7, "7"}, {0, 0, ""}};
+    ISpreadsheetDocument* document = NewSpreadsheetDocument(SPREADSHEET_XLSX, true);
+    ISpreadsheet* sheet = document->AddSheet("S");
+    for (const Case& c : cases) {
+        EXPECT_EQ(sheet->GetCellName(c.column, c.row), c.name);
+        int column = -1, row = -1;
+        if (c.column > 0 && c.row > 0) {
+            EXPECT_TRUE(ParseCellName(c.name, column, row));
+            EXPECT_EQ(column, c.column);
+            EXPECT_EQ(row, c.row);
+        }
+    }
+    sheet->Release();
+    document->Release();
+
+    CSpreadsheetExport none(SPREADSHEET_XLSX);
+    EXPECT_EQ(none.GetCellName(0, 0), "");
+    EXPECT_EQ(none.GetRangeName(1, 1, 3, 9), ":");
+    CSpreadsheetExport held(SPREADSHEET_ODS);
+    ASSERT_TRUE(held.OpenSheet("x", false, CString(), false));
+    EXPECT_EQ(held.GetRangeName(1, 1, 3, 9), "B2:D10");
+}
+
+TEST(SpreadsheetTest, FactoryAndLimits)
+{
+    CTranslator::SetLanguage(CTranslator::English);
+    for (int kind : {0, 3}) {
+        EXPECT_EQ(CreateSpreadsheetDocument(kind), nullptr);
+        EXPECT_FALSE(IsSpreadsheetAvailable(kind));
+        EXPECT_EQ(NewSpreadsheetDocument(kind, true), nullptr);
+    }
+    struct Case { int kind, rows, columns; };
+    for (const Case& c : {Case{SPREADSHEET_XLSX, 1048576, 16384}, Case{SPREADSHEET_ODS, 1048576, 1024}}) {
+        EXPECT_TRUE(IsSpreadsheetAvailable(c.kind));
+        ISpreadsheetDocument* document = OpenSpreadsheetDocument(c.kind, "/nowhere/x", true);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->AddSheet("S"), nullptr) << "Open answers false, so nothing can be added";
+        EXPECT_EQ(document->GetKind(), c.kind);
+        EXPECT_EQ(document->GetMaxRows(), c.rows);
+        EXPECT_EQ(document->GetMaxColumns(), c.columns);
+        document->Release();
+
+        CSpreadsheetExport exporter(c.kind);
+        ASSERT_TRUE(exporter.OpenSheet("S", false, CString(), false));
+        // One column too many: refused before anything is written, with the reason.
+        CSheetRows wide(1, std::vector<CSheetValue>(c.columns + 1));
+        EXPECT_FALSE(exporter.SetValues(exporter.GetRangeName(0, 0, c.columns, 0), wide));
+        EXPECT_NE(exporter.GetLastError().Find("at most"), wxNOT_FOUND);
+        CSheetValue value;
+        // A range past the last row is refused by the sheet itself.
+        ISpreadsheet* sheet = exporter.GetDocument()->GetSheet("S");
+        EXPECT_FALSE(sheet->SetValue(sheet->GetCellName(1, c.rows + 1), CSheetValue::MakeText("x")));
+        EXPECT_TRUE(sheet->SetValue("B3", CSheetValue::MakeText("x")));
+        CString text;
+        EXPECT_TRUE(sheet->GetText("B3", text));
+        EXPECT_EQ(text, "x");
+        sheet->Release();
+    }
+}
+
+TEST(SpreadsheetTest, SheetNames)
+{
+    struct Case { int kind; CString name; CString expected; };
+    const CString forty(L'n', 40);
+    const Case cases[] = {{SPREADSHEET_XLSX, "Costs: A/B", "Costs AB"}, {SPREADSHEET_ODS, "", "temp"},
+                          {SPREADSHEET_XLSX, forty, forty.Left(31)},     {SPREADSHEET_ODS, forty, forty},
+                          {SPREADSHEET_XLSX, "a*b?c\\d'e[f]", "abcdef"}};
+    for (const Case& c : cases) {
+        CSpreadsheetExport exporter(c.kind);
+        ASSERT_TRUE(exporter.OpenSheet(c.name, false, CString(), false)) << c.name;
+        ISpreadsheet* sheet = exporter.GetDocument()->GetSheet(c.expected);
+        EXPECT_NE(sheet, nullptr) << c.name;
+        if (sheet)
+            sheet->Release();
+    }
+}
+
+TEST(SpreadsheetTest, CompactRanges)
+{
+    struct Case { const char* cells; std::vector<CString> ranges; };
+    const Case cases[] = {
+        {"B2;B3;B4;B7", {"B2:B4", "B7:B7"}},
+        {"B2:B40;C2:C40;D2:D40", {"B2:D40"}},
+        {"B2:B40;B41:B60", {"B2:B60"}},
+        {"B2:B40;C3:C40", {"B2:B40", "C3:C40"}},
+        {"Z2:Z9;AA2:AA9", {"Z2:AA9"}},
+        {"", {}},
+        {"A1;;A2", {"A1:A2"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<CString> out;
+        CompactRanges(out, c.cells);
+        EXPECT_EQ(out, c.ranges) << c.cells;
+    }
+}
+
+TEST(SpreadsheetTest, ParseCellValue)
+{
+    struct Case { const char* text; int type; bool german; CSheetValue::Type kind; double number; };
+    const double christmas = 45285.0; // 25 December 2023
+    const Case cases[] = {
+        {"1.234,5", SHEET_TYPE_MONEY, true, CSheetValue::Number, 1234.5},
+        {"1,234.5", SHEET_TYPE_MONEY, false, CSheetValue::Number, 1234.5},
+        {"1.5", SHEET_TYPE_MONEY, false, CSheetValue::Number, 1.5}, // not 15
+        {"12,50-", SHEET_TYPE_MONEY, true, CSheetValue::Number, -12.5},
+        {"-12", SHEET_TYPE_INT32, true, CSheetValue::Integer, -12},
+        {"1.234", SHEET_TYPE_INT16, true, CSheetValue::Integer, 1234},
+        {"25.12.2023", SHEET_TYPE_DATE, true, CSheetValue::Date, christmas},
+        {"12/25/2023", SHEET_TYPE_DATE, false, CSheetValue::Date, christmas},
+        {"07:45", SHEET_TYPE_DATE, true, CSheetValue::Duration, 465.0 / 1440},
+        {"125:30", SHEET_TYPE_DATE, true, CSheetValue::Duration, 7530.0 / 1440},
+        {"125:30", SHEET_TYPE_DURATION, false, CSheetValue::Duration, 7530.0 / 1440},
+        {"1,5", SHEET_TYPE_DURATION, true, CSheetValue::Duration, 1.5 / 24},
+        {"1.5", SHEET_TYPE_DURATION, false, CSheetValue::Duration, 1.5 / 24},
+        {"", SHEET_TYPE_DATE, true, CSheetValue::Empty, 0},
+    };
+    for (const Case& c : cases) {
+        CSheetValue value;
+        CSpreadsheetExport::ParseCellValue(value, c.text, c.type, c.german ? German() : English());
+        EXPECT_EQ(value.type, c.kind) << c.text;
+        EXPECT_NEAR(value.number, c.number, 1e-9) << c.text;
+    }
+    // What does not read as its type keeps its text.
+    for (const Case& c : {Case{"kein Datum", SHEET_TYPE_DATE, true, CSheetValue::Text, 0},
+                          Case{"31.02.2023", SHEET_TYPE_DATE, true, CSheetValue::Text, 0},
+                          Case{"n/a", SHEET_TYPE_MONEY, true, CSheetValue::Text, 0},
+                          Case{"12:75", SHEET_TYPE_DURATION, true, CSheetValue::Text, 0},
+                          Case{"00123", SHEET_TYPE_TEXT, true, CSheetValue::Text, 0}}) {
+        CSheetValue value;
+        CSpreadsheetExport::ParseCellValue(value, c.text, c.type, German());
+        EXPECT_EQ(value.type, CSheetValue::Text) << c.text;
+        EXPECT_EQ(value.text, c.text);
+    }
+}
+
+TEST(SpreadsheetTest, XlsxReadBack)
+{
+    TempDir dir;
+    const std::string out = RunPython(kXlsxReader, WriteSample(SPREADSHEET_XLSX, dir.Path()));
+    const std::string longText(300, 'x');
+    for (const std::string& line : {
+             std::string("sheet|Costs AB|3|5"),
+             std::string("A1|str|'Name'|General|None|True|"),
+             std::string("B1|str|'Count'|General|right|True|"),
+             std::string("A2|str|'00123'|General|None|False|Note & <more>"),
+             std::string("B2|int|-12|0|right|False|"),
+             std::string("C2|float|1234.5|#,##0.00|right|False|"),
+             std::string("D2|datetime|datetime.datetime(2023, 12, 25, 0, 0)|dd.mm.yyyy|None|False|"),
+             std::string("A3|str|'" + longText + "'|General|None|False|"),
+             std::string("D3|str|'kein Datum'|dd.mm.yyyy|None|False|"),
+         })
+        EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+    // The duration above 24 hours stays 125:30, not a time of day; decimal hours read as hours.
+    for (const char* line : {"E2|timedelta|datetime.timedelta(days=5, seconds=19800)|[h]:mm|center|False|",
+                             "E3|timedelta|datetime.timedelta(seconds=5400)|[h]:mm|center|False|"})
+        EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << out;
+}
+
+TEST(SpreadsheetTest, OdsReadBack)
+{
+    TempDir dir;
+    const std::string out = RunPython(kOdsReader, WriteSample(SPREADSHEET_ODS, dir.Path()));
+    const std::string longText(300, 'x');
+    for (const std::string& line : {
+             std::string("sheet|Costs AB"),
+             std::string("0,0|string|None|None|None|Name"),
+             std::string("1,0|string|None|None|None|Note & <more>00123"),
+             std::string("1,1|float|-12|None|None|-12"),
+             std::string("1,2|float|1234.5|None|None|1234.5"),
+             std::string("1,3|date|None|2023-12-25T00:00:00|None|"),
+             std::string("1,4|time|None|None|PT125H30M00S|"),
+             std::string("2,0|string|None|None|None|" + longText),
+             std::string("2,3|string|None|None|None|kein Datum"),
+             std::string("2,4|time|None|None|PT1H30M00S|"),
+             std::string("truncate|false"),
+         })
+        EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+    EXPECT_NE(out.find("|date-style|"), std::string::npos) << out;
+    EXPECT_NE(out.find("day,text,month,text,year,"), std::string::npos) << out;
+    EXPECT_NE(out.find("|number-style|"), std::string::npos) << out;
+    // mimetype stored first and uncompressed.
+    std::ifstream file(dir.Path() + "/out.ods", std::ios::binary);
+    std::string head(80, '\0');
+    file.read(head.data(), 80);
+    EXPECT_EQ(head.substr(30, 8), "mimetype");
+    EXPECT_EQ(head.substr(38, 46 - 8), std::string("application/vnd.oasis.opendocument.spreadsheet").substr(0, 38));
+}
+
+TEST(SpreadsheetTest, FailedWriteReportsThePath)
+{
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS}) {
+        ISpreadsheetDocument* document = NewSpreadsheetDocument(kind, true);
+        ISpreadsheet* sheet = document->AddSheet("S");
+        sheet->SetValue("A1", CSheetValue::MakeText("x"));
+        sheet->Release();
+        EXPECT_FALSE(document->Close(true, "/nonexistent-folder/out.file"));
+        EXPECT_FALSE(document->GetLastError().empty());
+        document->Release();
+    }
+}
+
+TEST(SpreadsheetTest, FormatBuilders)
+{
+    struct Case { const char* pattern; const char* format; };
+    for (const Case& c : {Case{"dd.MM.yyyy", "dd.mm.yyyy"}, Case{"MM/dd/yyyy", "mm/dd/yyyy"},
+                          Case{"d.M.yyyy", "dd.mm.yyyy"}, Case{"yyyy-MM-dd", "yyyy-mm-dd"}, Case{"", "dd.mm.yyyy"}})
+        EXPECT_EQ(BuildDateFormat(c.pattern), c.format) << c.pattern;
+    EXPECT_EQ(BuildMoneyFormat(), "#,##0.00");
+    EXPECT_EQ(BuildDurationFormat(), "[h]:mm");
+}
+
+namespace {
+
+CListSnapshot SampleList(int rows)
+{
+    CListSnapshot list;
+    list.title = "Flights 2023/24";
+    list.locale = German();
+    list.headings = {"Date", "Aircraft", "Block", "Cost"};
+    list.types = {SHEET_TYPE_DATE, SHEET_TYPE_TEXT, SHEET_TYPE_DURATION, SHEET_TYPE_MONEY};
+    for (int r = 0; r < rows; ++r)
+        list.cells.push_back({"01.02.2023", "D-EABC", "1:30", "12,50"});
+    return list;
+}
+
+int FilesIn(const std::string& folder)
+{
+    wxArrayString files;
+    return int(wxDir::GetAllFiles(wxString::FromUTF8(folder), &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN));
+}
+
+} // namespace
+
+TEST(SpreadsheetTest, ListExportWritesCompleteFilesOnly)
+{
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS}) {
+        TempDir dir;
+        const CString path = wxString::FromUTF8(dir.Path()) + (kind == SPREADSHEET_XLSX ? "/list.xlsx" : "/list.ods");
+        CString error;
+        bool cancelled = false;
+        ASSERT_TRUE(WriteListSpreadsheet(kind, SampleList(3), path, nullptr, error, cancelled)) << error;
+        EXPECT_EQ(FilesIn(dir.Path()), 1) << "no temporary file is left";
+        const size_t written = wxFileName::GetSize(path).GetValue();
+
+        // Cancelled: no file is written, the older one stays as it was.
+        CKxProgressDlg progress(nullptr, nullptr, "Export", true);
+        progress.Cancel();
+        EXPECT_FALSE(WriteListSpreadsheet(kind, SampleList(500), path, &progress, error, cancelled));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(wxFileName::GetSize(path).GetValue(), written);
+        EXPECT_EQ(FilesIn(dir.Path()), 1);
+
+        // A folder that does not exist: the reason comes back.
+        EXPECT_FALSE(WriteListSpreadsheet(kind, SampleList(1), "/nonexistent-folder/list.ods", nullptr, error,
+                                          cancelled));
+        EXPECT_FALSE(cancelled);
+        EXPECT_FALSE(error.empty());
+    }
+    // The empty list gives the heading row alone.
+    TempDir dir;
+    const CString path = wxString::FromUTF8(dir.Path()) + "/empty.xlsx";
+    CString error;
+    bool cancelled = false;
+    ASSERT_TRUE(WriteListSpreadsheet(SPREADSHEET_XLSX, SampleList(0), path, nullptr, error, cancelled)) << error;
+    const std::string out = RunPython(kXlsxReader, std::string(path.utf8_str()));
+    EXPECT_NE(out.find("sheet|Flights 202324|1|4\n"), std::string::npos) << out;
+}
