@@ -127,6 +127,11 @@ void CQuillavenView::ReportFailure(const CString& text)
     KxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
+void CQuillavenView::StoreYear(int year)
+{
+    UiConfigSetInt("Views\\" + GetViewName(), "Year", year);
+}
+
 long CQuillavenView::GetEntryCount() const
 {
     return GetData()->GetCount();

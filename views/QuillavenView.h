@@ -109,6 +109,8 @@ protected:
     bool IsDatabaseOpen() const;
     // Shows a database failure that reached a handler, once, and empties the list.
     void ReportFailure(const CString& text);
+    // Stores the year as the view's "Year".
+    void StoreYear(int year);
     // Shows, after the paint, each row that a repaint could not read.
     void ReportDisplayProblems();
     // Re-reads and selects the record that was selected before, when it
@@ -116,6 +118,27 @@ protected:
     void ReselectAfter(long id);
     long SelectedId();
     void Deselect();
+    // A year chosen for the collection (-1 all): stored under the view's
+    // section and set, the selection cleared. False when it is the year shown
+    // or the list cannot be read (reported); the caller then reads nothing.
+    template <class Data>
+    bool ChangeYear(Data* data, int year)
+    {
+        if (year == data->GetYear())
+            return false;
+        StoreYear(year);
+        try
+        {
+            data->SetYear(year);
+        }
+        catch (const CString& text)
+        {
+            ReportFailure(text);
+            return false;
+        }
+        Deselect();
+        return true;
+    }
     // After a delete: the list recounted, the row (or the one above, at the
     // end) selected; a refused delete is reported and the list re-read.
     bool FinishDelete(bool deleted, int row);

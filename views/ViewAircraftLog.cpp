@@ -236,19 +236,8 @@ void CViewAircraftLog::UpdateSums()
 
 void CViewAircraftLog::SetYear(int year)
 {
-    if (year == Logs()->GetYear())
+    if (!ChangeYear(Logs(), year))
         return;
-    UiConfigSetInt("Views\\AircraftLog", "Year", year);
-    try
-    {
-        Logs()->SetYear(year);
-    }
-    catch (const CString& text)
-    {
-        ReportFailure(text);
-        return;
-    }
-    Deselect();
     RefreshList(true);
 }
 

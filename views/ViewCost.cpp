@@ -452,19 +452,8 @@ void CViewCost::DeleteEntry(int row)
 
 void CViewCost::SetYear(int year)
 {
-    if (year == Costs()->GetYear())
+    if (!ChangeYear(Costs(), year))
         return;
-    UiConfigSetInt("Views\\Cost", "Year", year);
-    try
-    {
-        Costs()->SetYear(year);
-    }
-    catch (const CString& text)
-    {
-        ReportFailure(text);
-        return;
-    }
-    Deselect();
     Refresh(false);
 }
 

@@ -186,19 +186,8 @@ void CViewLog::UpdateSums()
 
 void CViewLog::SetYear(int year)
 {
-    if (year == Logs()->GetYear())
+    if (!ChangeYear(Logs(), year))
         return;
-    UiConfigSetInt("Views\\Log", "Year", year);
-    try
-    {
-        Logs()->SetYear(year);
-    }
-    catch (const CString& text)
-    {
-        ReportFailure(text);
-        return;
-    }
-    Deselect();
     OnUpdate();
 }
 
