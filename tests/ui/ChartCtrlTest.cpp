@@ -2,6 +2,11 @@
 // single and flat series never give an empty range or a division by zero.
 #include "ui/KxChartCtrl.h"
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/graphics.h>
+#include <wx/image.h>
+#include <memory>
 #include <cmath>
 
 TEST(ChartRange, AutomaticRangesWithMargins)
@@ -71,4 +76,49 @@ TEST(ChartRange, TickLabels)
     EXPECT_EQ(KxChart::TickLabel(1500, 500, false), "1500");
     EXPECT_EQ(KxChart::TickLabel(-0.4, 0.2, false), "-0.4");
     EXPECT_EQ(KxChart::TickLabel(0.25, 0.05, false), "0.25");
+}
+
+// Drawn into a bitmap: the gradient runs from top to bottom, and no point,
+// one point or a flat line draw without trouble; the line shows in black.
+TEST(ChartCtrl, DrawsGradientAndLineForEveryPointCount)
+{
+    const std::vector<std::vector<std::pair<double, double>>> series = {
+        {}, {{45000.4, 300}}, {{45000.4, 0}, {45000.5, 0}}, {{45000.4, 100}, {45000.45, 900}, {45000.5, 400}}};
+    for (const auto& points : series)
+    {
+        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "chart");
+        auto* chart = new CKxChartCtrl();
+        ASSERT_TRUE(chart->Create(frame, 2063, wxDefaultPosition, wxSize(400, 300)));
+        chart->EnableRefresh(false);
+        chart->SetBottomDateTime(true);
+        chart->SetBackGradient(*wxWHITE, wxColour(0, 0, 255));
+        CKxChartCtrl::CSeries* s = chart->AddSeries("Heights");
+        s->penWidth = 3;
+        s->smooth = points.size() > 2;
+        for (const auto& p : points)
+            chart->AddPoint(0, p.first, p.second);
+        EXPECT_FALSE(chart->IsRefreshEnabled());
+        chart->EnableRefresh(true);
+        EXPECT_TRUE(chart->IsRefreshEnabled());
+
+        wxBitmap bitmap(400, 300, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            chart->Draw(*gc, wxRect(0, 0, 400, 300), 1.0);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        EXPECT_GT(image.GetRed(2, 1), 240) << points.size();
+        EXPECT_LT(image.GetRed(2, 298), 20) << points.size();
+        EXPECT_GT(image.GetBlue(2, 298), 230) << points.size();
+        int black = 0;
+        for (int x = 0; x < 400; ++x)
+            for (int y = 40; y < 240; ++y)
+                black += image.GetRed(x, y) < 30 && image.GetGreen(x, y) < 30 && image.GetBlue(x, y) < 30;
+        if (points.size() > 1)
+        {
+            EXPECT_GT(black, 100) << points.size();
+        }
+        frame->Destroy();
+    }
 }
