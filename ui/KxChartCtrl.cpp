@@ -114,22 +114,23 @@ void CKxChartCtrl::AddPoint(size_t series, double x, double y)
     Redraw();
 }
 
-KxChart::Range CKxChartCtrl::GetBottomRange() const
+std::vector<double> CKxChartCtrl::Values(bool x) const
 {
-    std::vector<double> xs;
+    std::vector<double> values;
     for (const auto& s : m_series)
         for (const auto& p : s->points)
-            xs.push_back(p.first);
-    return KxChart::AutoRange(xs, m_bottomFactors.min, m_bottomFactors.max, m_bottomDateTime);
+            values.push_back(x ? p.first : p.second);
+    return values;
+}
+
+KxChart::Range CKxChartCtrl::GetBottomRange() const
+{
+    return KxChart::AutoRange(Values(true), m_bottomFactors.min, m_bottomFactors.max, m_bottomDateTime);
 }
 
 KxChart::Range CKxChartCtrl::GetLeftRange() const
 {
-    std::vector<double> ys;
-    for (const auto& s : m_series)
-        for (const auto& p : s->points)
-            ys.push_back(p.second);
-    return KxChart::AutoRange(ys, m_leftFactors.min, m_leftFactors.max, false);
+    return KxChart::AutoRange(Values(false), m_leftFactors.min, m_leftFactors.max, false);
 }
 
 void CKxChartCtrl::Redraw()

@@ -81,6 +81,8 @@ public:
 
 private:
     void Redraw();
+    // Every point's x (or y) value over all series.
+    std::vector<double> Values(bool x) const;
     void OnPaint(wxPaintEvent& event);
 
     wxString m_title, m_bottomLabel, m_leftLabel;
