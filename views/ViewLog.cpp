@@ -14,7 +14,9 @@
 #include "ui/KxListCtrl.h"
 #include "ui/UiIds.h"
 #include "ui/UiServices.h"
+#include "views/ChartFrame.h"
 #include "views/EditorHost.h"
+#include "views/ViewHost.h"
 #include "views/ViewIds.h"
 
 #include <wx/bitmap.h>
@@ -214,10 +216,27 @@ bool CViewLog::GetContextMenu(wxMenu& menu)
         UpdateCommand(id, state);
         menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
     }
-    // The flight-data items (charts, GPS data, Google Earth) join the menu
-    // once their commands exist.
+    menu.AppendSeparator();
+    for (int id : {ID_LOG_ALTITUDE_CHART, ID_LOG_GPS_ALTITUDE_CHART})
+    {
+        CQvCommandState state;
+        UpdateCommand(id, state);
+        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
+    }
     return true;
 }
+
+namespace
+{
+wxString ChartCommandText(int id)
+{
+    const wxString chart = CTranslator::GetPlainText(IDS_HEIGHT_CHART);
+    const bool german = CTranslator::GetLanguage() == CTranslator::German;
+    if (id == ID_LOG_ALTITUDE_CHART)
+        return chart + (german ? wxString::FromUTF8(" (Höhenwerte)") : wxString(" (Altitude Samples)"));
+    return chart + (german ? " (GPS-Daten)" : " (GPS Data)");
+}
+} // namespace
 
 bool CViewLog::UpdateCommand(int id, CQvCommandState& state)
 {
@@ -249,8 +268,9 @@ bool CViewLog::UpdateCommand(int id, CQvCommandState& state)
         return true;
     case ID_LOG_ALTITUDE_CHART:
     case ID_LOG_GPS_ALTITUDE_CHART:
-        // Their handler (chart window) is not there yet.
-        state.enabled = false;
+        state.enabled = QvGetMainWindow() && CanShowAltitudeChart(id == ID_LOG_ALTITUDE_CHART ? 0 : 1);
+        if (state.text.empty())
+            state.text = ChartCommandText(id);
         return true;
     default: return CQuillavenView::UpdateCommand(id, state);
     }
@@ -275,7 +295,35 @@ bool CViewLog::RunCommand(int id)
             RefreshKeepSelection();
         return true;
     }
+    if (id == ID_LOG_ALTITUDE_CHART || id == ID_LOG_GPS_ALTITUDE_CHART)
+    {
+        CQvCommandState state;
+        UpdateCommand(id, state);
+        if (!state.enabled)
+            KxBeep(KX_BEEP_ERROR);
+        else
+            ShowAltitudeChart(id == ID_LOG_ALTITUDE_CHART ? 0 : 1);
+        return true;
+    }
     return CQuillavenView::RunCommand(id);
+}
+
+void CViewLog::ShowAltitudeChart(int mode)
+{
+    IQvMainWindow* main = QvGetMainWindow();
+    const int row = GetSelectedRow();
+    const CLog* entry = IsDatabaseOpen() && row >= 0 ? Logs()->GetAt(row) : nullptr;
+    if (!main || !entry)
+        return;
+    auto* frame = new CChartFrame(Document()->GetConnection(), entry, mode);
+    if (!frame->CreateWindow(wxGetTopLevelParent(this)))
+    {
+        frame->Destroy();
+        KxBeep(KX_BEEP_ERROR);
+        return;
+    }
+    main->RunModalFrame(frame);
+    GetList()->SetFocus();
 }
 
 CDbEntryBase* CViewLog::NewEntry(int row)

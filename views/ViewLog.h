@@ -54,6 +54,8 @@ public:
 
     // Whether the flight-data commands may act on the selected entry.
     bool CanShowAltitudeChart(int source);
+    // Runs the height chart of the selected entry (mode 0 samples, 1 GPS data).
+    void ShowAltitudeChart(int mode);
     bool CanShowGoogleEarth();
 
 private:
