@@ -3,7 +3,7 @@
 #include "airfields/AirfieldWebInfo.h"
 #include "airfields/Airfields.h"
 #include "airfields/Countrys.h"
-#include "airfields/dialogs/DlgAirfieldWebUpdate.h"
+#include "views/DlgAirfieldWebUpdate.h"
 #include "core/KxConfig.h"
 #include "core/KxFormat.h"
 #include "core/KxInternet.h"

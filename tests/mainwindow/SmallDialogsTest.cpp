@@ -1,5 +1,5 @@
 // The option dialogs of the airfield updates, the date dialog and the about box.
-#include "airfields/dialogs/DlgAirfieldWebUpdate.h"
+#include "views/DlgAirfieldWebUpdate.h"
 #include "app/DlgAbout.h"
 #include "core/KxConfig.h"
 #include "core/Translator.h"

@@ -1,4 +1,4 @@
-#include "airfields/dialogs/DlgAirfieldWebUpdate.h"
+#include "views/DlgAirfieldWebUpdate.h"
 
 #include "core/KxConfig.h"
 #include "core/Translator.h"
