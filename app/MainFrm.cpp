@@ -465,11 +465,9 @@ bool CMainFrame::OpenDatabase(const wxString& path, std::function<void()>* close
     }
     if (opened && m_document->GetEventData()->HasDueReminder())
     {
+        // The caller's function stays as it is: closing a closed splash does nothing.
         if (closeSplash && *closeSplash)
-        {
             (*closeSplash)();
-            *closeSplash = nullptr;
-        }
         if (KxMessageBox(CTranslator::GetText(5660), MB_YESNO | MB_ICONINFORMATION, 0, CTranslator::GetText(6342)) == IDYES)
             SelectFolder(ID_VIEW_NOTE);
     }
@@ -489,6 +487,8 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     delete wait;
     Disable();
     bool open = true;
+    wxFrame* const outer = m_modalFrame;
+    m_modalFrame = frame;
     frame->Bind(wxEVT_DESTROY, [&open, frame](wxWindowDestroyEvent& e) {
         if (e.GetEventObject() == frame)
             open = false;
@@ -500,10 +500,15 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
         loop->Dispatch();
         while (loop->Pending() && open)
             loop->Dispatch();
+        // The frame's toolbar posts its commands: this loop runs inside a
+        // handler of the main loop, whose idle processing of posted events
+        // does not run again until the handler returns.
+        wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
         if (wxTheApp->IsMainLoopRunning() && !wxTheApp->GetTopWindow())
             break;
     }
+    m_modalFrame = outer;
     Enable();
     Raise();
 }

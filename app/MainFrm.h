@@ -66,12 +66,17 @@ public:
     bool IsYearListed(int year) override;
     void RefreshYearList() override;
     void RunModalFrame(wxFrame* frame) override;
+    // The frame RunModalFrame runs now, or none.
+    wxFrame* GetModalFrame() const { return m_modalFrame; }
     void ShowHelp(const wxString& file, const wxString& anchor) override;
     IQvView* GetView(int folderId) override;
 
     CAirfields& GetAirfields();
     wxString GetCaption() const;
     bool OpenDatabase(const wxString& path, std::function<void()>* closeSplash = nullptr);
+    // Puts the program language's texts on the caption, toolbar, navigation
+    // bar, views and country table (after the language changed elsewhere).
+    void ApplyLanguage();
     void UpdateToolbar();
     void UpdateNavigationBar();
     void EnableActiveView();
@@ -176,6 +181,7 @@ private:
     CKxToolBar* m_toolbar = nullptr;
     CKxOutlookCtrl* m_navigation = nullptr;
     wxPanel* m_emptyPane = nullptr;
+    wxFrame* m_modalFrame = nullptr;
     std::map<int, IQvView*> m_views;
     int m_activeFolder = 0;
     // Menu ids of the open pop-up menu mapped to their commands (wx menu

@@ -669,6 +669,11 @@ void CMainFrame::OnLanguage(int id)
     if (language == CTranslator::GetLanguage())
         return;
     CTranslator::SetLanguage(language);
+    ApplyLanguage();
+}
+
+void CMainFrame::ApplyLanguage()
+{
     SetTitle(GetCaption());
     wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
     const std::pair<int, int> texts[] = {{ID_FILE_NEW, 4465}, {ID_PRINT, 4469}, {ID_FILE_PRINT_PREVIEW, 4470},

@@ -10,6 +10,7 @@
 #include "app/XmlExport.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
+#include "core/AppLog.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
 #include "core/KxSecretStore.h"
@@ -45,6 +46,8 @@
 #include <wx/dialog.h>
 
 #include <csignal>
+#include <dlfcn.h>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -79,6 +82,43 @@ bool FillAddress(sockaddr_un& address)
 }
 
 bool IsSwitch(const wxString& arg) { return arg.CmpNoCase("/h") == 0; }
+
+// The desktop toolkit's own modal dialogs (the print dialog) run a loop that
+// wx does not know of: they are answered Cancel. True when one was open.
+bool CancelToolkitDialogs()
+{
+    struct List
+    {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    using ListToplevels = List* (*)();
+    using FreeList = void (*)(List*);
+    using GetFlag = int (*)(void*);
+    using DialogType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using Respond = void (*)(void*, int);
+    static const auto list = reinterpret_cast<ListToplevels>(::dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    static const auto freeList = reinterpret_cast<FreeList>(::dlsym(RTLD_DEFAULT, "g_list_free"));
+    static const auto visible = reinterpret_cast<GetFlag>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
+    static const auto modal = reinterpret_cast<GetFlag>(::dlsym(RTLD_DEFAULT, "gtk_window_get_modal"));
+    static const auto dialogType = reinterpret_cast<DialogType>(::dlsym(RTLD_DEFAULT, "gtk_dialog_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto respond = reinterpret_cast<Respond>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    if (!list || !freeList || !visible || !modal || !dialogType || !isA || !respond)
+        return false;
+    const int responseCancel = -6;
+    std::vector<void*> dialogs;
+    List* windows = list();
+    for (List* node = windows; node; node = node->next)
+        if (node->data && isA(node->data, dialogType()) && visible(node->data) && modal(node->data))
+            dialogs.push_back(node->data);
+    freeList(windows);
+    for (void* dialog : dialogs)
+        respond(dialog, responseCancel);
+    return !dialogs.empty();
+}
 } // namespace
 
 wxString QvInstanceSocketPath()
@@ -147,11 +187,19 @@ void CQuillavenStart::PollOtherInstances()
 {
     if (g_terminate && m_frame)
     {
-        // A modal dialog runs a loop of its own: it is cancelled first, and
-        // the window closes once the main loop runs again.
+        // A modal dialog or message box runs a loop of its own: it is
+        // cancelled first, a frame run modally is closed next, and the
+        // window closes once the main loop runs again.
+        if (CancelToolkitDialogs())
+            return;
         wxEventLoopBase* active = wxEventLoopBase::GetActive();
         if (active && active->IsMain())
         {
+            if (wxFrame* modal = m_frame->GetModalFrame())
+            {
+                modal->Close(true);
+                return;
+            }
             g_terminate = false;
             m_frame->Close(true);
         }
@@ -241,6 +289,13 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     CKxConfig* config = m_config.get();
     CQuillavenApp::ConnectConfig(config);
     CTranslator::LoadLanguage();
+    // 7. The application log, so that a start that fails leaves a trace.
+    if (config->GetBool("Dialogs\\Settings", "HasAppLog", false))
+    {
+        StartAppLog(GetTempFolder());
+        if (g_pAppLog)
+            g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::InitInstance", "Program started");
+    }
     KxInstallMessageBoxHandler();
     wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
     app.GetCountrys().Fill(CTranslator::GetLanguage());
@@ -253,21 +308,13 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                                                    CTranslator::GetLanguage() == CTranslator::English, pictureId);
     const bool pictureSet = picture.empty() ? splash->SetPictureResource(pictureId) : splash->SetPictureFile(picture);
     if (!pictureSet || !splash->Resume())
-    {
         delete splash;
-        splash = nullptr;
-    }
-    std::function<void()> closeSplash = [&splash]() {
-        if (splash)
-        {
-            splash->CloseSplash();
-            splash = nullptr;
-        }
-    };
+    // Closing it a second time, or after a message box closed it, does nothing.
+    std::function<void()> closeSplash = []() { CKxSplashThread::CloseActive(); };
     const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    while (splash && std::chrono::steady_clock::now() < shownUntil)
+    while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil)
     {
-        splash->KeepPainted();
+        CKxSplashThread::GetActive()->KeepPainted();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
@@ -330,6 +377,15 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         if (QvRegistry().welcomeWizardRun)
         {
             closeSplash();
+            // The wizard belongs above the main window: it is made the
+            // wizard's owner once the window is on the screen, else a window
+            // manager puts the main window over it when it maps it.
+            const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!m_frame->IsShownOnScreen() && std::chrono::steady_clock::now() < mapped)
+            {
+                wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition());
             if (!welcome.ok)
             {
@@ -338,6 +394,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                 return false;
             }
             config->SetBool("Settings", "IsFirst", false);
+            // The wizard's language from here on, without a restart.
+            m_frame->ApplyLanguage();
             m_frame->RefreshAllViews();
             m_frame->UpdateToolbar();
             m_frame->UpdateNavigationBar();
@@ -372,8 +430,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             KxMessageBox((CTranslator::GetLanguage() == CTranslator::English ? "The file does not exist:\n"
                                                                                     : "Die Datei existiert nicht:\n") +
                                     logbook, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
-        else
-            m_frame->OpenDatabase(logbook);
+        // A logbook without its settings gets them first, as File Open does.
+        else if (m_frame->OpenDatabase(logbook) && m_document->GetSettings()->GetId() == -1 &&
+                 QvRegistry().settingsSheet)
+            m_frame->ExecuteCommand(ID_SETTINGS);
     }
 
     // 20. Restore offer after an unclean end.
@@ -404,7 +464,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         if (!recent.empty() && wxFileExists(recent))
             m_frame->OpenDatabase(recent, &closeSplash);
     }
-    closeSplash();
+    if (closeSplash)
+        closeSplash();
 
     // 23. Automatic update check, once the window's event loop runs.
     m_frame->CallAfter([frame = m_frame, config]() { CKxUpdate::CheckAutomatic(frame, *config); });
@@ -422,6 +483,11 @@ int CQuillavenStart::ExitInstance()
         m_config->Save();
         CQuillavenApp::ConnectConfig(nullptr);
         m_config.reset();
+        if (g_pAppLog)
+            g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::ExitInstance", "ExitInstance: Config saved");
     }
+    if (g_pAppLog)
+        g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::ExitInstance", "Program terminated");
+    StopAppLog();
     return 0;
 }

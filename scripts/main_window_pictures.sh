@@ -11,7 +11,7 @@ legacy="$theme/24x24/legacy"
 
 # normal id, source icon: hot = normal + 1 (brighter), disabled = normal + 2 (grey)
 toolbar=(
-  130 document-new 133 document-open 139 document-print 142 document-print-preview
+  130 document-new 133 document-open 136 window-close 139 document-print 142 document-print-preview
   145 document-save-as 148 x-office-spreadsheet 151 x-office-spreadsheet
   154 media-flash 157 media-flash 160 document-send 163 network-transmit-receive
   166 preferences-system 172 help-browser

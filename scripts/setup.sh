@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake ninja-build ccache pkg-config libsqlite3-dev libwxgtk3.2-dev libgtest-dev
           libcurl4-openssl-dev libzip-dev libsecret-1-dev libcairo2-dev libxlsxwriter-dev
           libpango1.0-dev fonts-dejavu-core poppler-utils python3-openpyxl python3-odf
-          xvfb xauth xdg-utils x11-utils)
+          xvfb xauth xdg-utils x11-utils x11-apps openbox xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -74,13 +74,12 @@ case "$mode" in
     ;;
   test)
     cd "$build"
-    # Tests that open windows need a display; give them one. A window test
-    # that a busy display upsets once is run a second time; one that fails
-    # twice fails the run.
+    # Tests that open windows need a display; give them one. The end-to-end
+    # tests start a display and window manager of their own each.
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-      exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@"
+      exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" "$@"
     fi
-    exec ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@"
+    exec ctest --output-on-failure -j"$(nproc)" "$@"
     ;;
   *)
     echo "usage: $0 run|test" >&2

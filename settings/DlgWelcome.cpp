@@ -32,6 +32,13 @@ int CWelcomeSheet::DoModal()
 {
     if (!BuildWindow())
         return IDCANCEL;
+    // A window manager that maps the main window after the wizard puts it
+    // on top: the wizard comes to the front once it is on the screen.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { Raise(); });
+    });
     return ShowModal();
 }
 

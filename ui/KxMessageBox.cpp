@@ -1,12 +1,14 @@
 #include "ui/KxMessageBox.h"
 
 #include "platform/Seams.h"
+#include "ui/KxSplash.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/thread.h>
 
 #include <chrono>
@@ -126,13 +128,26 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
         wxStyle |= (wxStyle & wxYES_NO) ? wxNO_DEFAULT : wxCANCEL_DEFAULT;
     else if ((style & MB_DEFMASK) == MB_DEFBUTTON3 && (wxStyle & wxCANCEL))
         wxStyle |= wxCANCEL_DEFAULT;
-    wxMessageDialog dialog(parent ? parent : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr), text,
-                           caption.empty() ? wxString("Quillaven") : caption, wxStyle);
+    // No question is hidden behind the start-up picture.
+    CKxSplashThread::CloseActive();
+    // The toolkit's own dialog rather than the desktop's: its buttons carry
+    // the program's language, not the system's, and it runs the toolkit's
+    // modal loop, which a closing program can end (EndModal).
+    // A window on its way out (the closed splash) owns no box: the box would go with it.
+    wxWindow* owner = parent ? parent : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    if (owner && (owner->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(owner))))
+        owner = nullptr;
+    wxGenericMessageDialog dialog(owner, text, caption.empty() ? wxString("Quillaven") : caption, wxStyle);
+    const wxString cancel = english ? "Cancel" : "Abbrechen";
     if (type == MB_RETRYCANCEL)
-        dialog.SetOKCancelLabels(english ? "&Retry" : "&Wiederholen", english ? "Cancel" : "Abbrechen");
+        dialog.SetOKCancelLabels(english ? "&Retry" : "&Wiederholen", cancel);
     else if (type == MB_ABORTRETRYIGNORE)
         dialog.SetYesNoCancelLabels(english ? "&Abort" : "&Abbrechen", english ? "&Retry" : "&Wiederholen",
                                     english ? "&Ignore" : "&Ignorieren");
+    else if (wxStyle & wxYES_NO)
+        dialog.SetYesNoCancelLabels(english ? "&Yes" : "&Ja", english ? "&No" : "&Nein", cancel);
+    else
+        dialog.SetOKCancelLabels("OK", cancel);
     const int answer = dialog.ShowModal();
     switch (type)
     {

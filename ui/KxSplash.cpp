@@ -53,10 +53,17 @@ void CKxSplash::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
+namespace
+{
+CKxSplashThread* g_activeSplash = nullptr;
+} // namespace
+
 CKxSplashThread::CKxSplashThread() = default;
 
 CKxSplashThread::~CKxSplashThread()
 {
+    if (g_activeSplash == this)
+        g_activeSplash = nullptr;
     if (m_splash)
     {
         m_splash->SetClosing();
@@ -87,6 +94,7 @@ bool CKxSplashThread::Resume()
     if (m_splash || !m_picture.IsOk())
         return false;
     m_splash = new CKxSplash(m_picture);
+    g_activeSplash = this;
     m_splash->Show();
     m_splash->Raise();
     KeepPainted();
@@ -112,4 +120,12 @@ void CKxSplashThread::CloseSplash()
         m_splash = nullptr;
     }
     delete this;
+}
+
+CKxSplashThread* CKxSplashThread::GetActive() { return g_activeSplash; }
+
+void CKxSplashThread::CloseActive()
+{
+    if (g_activeSplash)
+        g_activeSplash->CloseSplash();
 }

@@ -42,6 +42,11 @@ public:
     CKxSplash* GetSplash() const { return m_splash; }
     // Closes the window and deletes this object; the caller forgets it.
     void CloseSplash();
+    // The splash being shown, or none.
+    static CKxSplashThread* GetActive();
+    // Closes the splash being shown; nothing when none is (a message box
+    // calls it first, so that no question hides behind the picture).
+    static void CloseActive();
 
 private:
     wxBitmap m_picture;

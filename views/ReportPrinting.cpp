@@ -312,7 +312,10 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
             return true;
         }
         const int pages = document.PageCount();
-        const bool ok = QvPrintReportPages(document, GetTitle(), lastPageOnly ? pages : 1, pages, false, this);
+        // Through the print dialog: a print straight to a default printer
+        // waits without end inside the toolkit when no printer answers, and
+        // the dialog names the printers that do (and Cancel).
+        const bool ok = QvPrintReportPages(document, GetTitle(), lastPageOnly ? pages : 1, pages, true, this);
         LogStep(wxString("Printing - Printing ") + (ok ? "Ok" : "Error"));
         if (!ok)
             errorText = QvPrintText("The print failed.", "Der Druck ist fehlgeschlagen.");

@@ -209,20 +209,39 @@ bool CViewLog::SortByColumn(int column, bool ascending)
 
 bool CViewLog::GetContextMenu(wxMenu& menu)
 {
-    const int items[] = {ID_ENTRY_NEW, ID_LOG_NEW_SUM_ENTRY, ID_ENTRY_EDIT, ID_ENTRY_DELETE};
-    for (int id : items)
-    {
+    const auto add = [this, &menu](int id, const wxString& text) {
         CQvCommandState state;
         UpdateCommand(id, state);
-        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
+        menu.Append(QvToMenuId(id), text.empty() ? state.text : text)->Enable(state.enabled);
+    };
+    for (int id : {ID_ENTRY_NEW, ID_LOG_NEW_SUM_ENTRY, ID_ENTRY_EDIT, ID_ENTRY_DELETE})
+        add(id, wxString());
+    if (!IsDatabaseOpen())
+        return true;
+    // The flight data of the selected entry decide the items offered.
+    const int row = GetSelectedRow();
+    const CLog* entry = row >= 0 ? Logs()->GetAt(row) : nullptr;
+    const bool altitudes = entry && entry->GetAltitudesCount() > 1;
+    const bool fixes = entry && entry->GetGpsDataCount() > 1;
+    if (fixes)
+    {
+        menu.AppendSeparator();
+        add(ID_LOG_GPS_DELETE, CTranslator::GetText(4529));
+        add(ID_LOG_GPS_EXPORT, CTranslator::GetText(4524));
+    }
+    else if (Document()->GetSettings()->IsGpsDataActive())
+    {
+        menu.AppendSeparator();
+        add(ID_LOG_GPS_IMPORT, CTranslator::GetText(4528));
     }
     menu.AppendSeparator();
-    for (int id : {ID_LOG_ALTITUDE_CHART, ID_LOG_GPS_ALTITUDE_CHART})
-    {
-        CQvCommandState state;
-        UpdateCommand(id, state);
-        menu.Append(QvToMenuId(id), state.text)->Enable(state.enabled);
-    }
+    // Both charts side by side tell their source; one alone has the plain text.
+    const bool both = altitudes && fixes;
+    if (altitudes)
+        add(ID_LOG_ALTITUDE_CHART, both ? wxString() : CTranslator::GetText(IDS_HEIGHT_CHART));
+    if (fixes)
+        add(ID_LOG_GPS_ALTITUDE_CHART, both ? wxString() : CTranslator::GetText(IDS_HEIGHT_CHART));
+    add(ID_LOG_GOOGLE_EARTH, CTranslator::GetText(IDS_GOOGLE_EARTH));
     return true;
 }
 
@@ -319,7 +338,9 @@ void CViewLog::ShowAltitudeChart(int mode)
     if (!frame->CreateWindow(wxGetTopLevelParent(this)))
     {
         frame->Destroy();
-        KxBeep(KX_BEEP_ERROR);
+        KxMessageBox(CTranslator::GetLanguage() == CTranslator::English ? "The Chart could not be loaded."
+                                                                         : "Das Diagramm konnte nicht erzeugt werden.",
+                     MB_OK | MB_ICONERROR);
         return;
     }
     main->RunModalFrame(frame);

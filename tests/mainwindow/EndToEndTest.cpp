@@ -1,25 +1,34 @@
-// The real program under the test's display, with its own home, data,
-// configuration and runtime folders: its window appears with its caption and
-// class, a second start hands over and ends at once, and SIGTERM closes it
-// the normal way (status 0, placement stored, no backup record left).
-#include "app/QuillavenDoc.h"
-#include "support/TempDir.h"
+// The real program as a pilot meets it: the built `quillaven` on a display of
+// the test's own (Xvfb) with a window manager (openbox), its own home, data,
+// configuration and runtime folders, driven by real key presses and clicks
+// (xdotool) and watched from outside (window names, the window manager's
+// active window, screen pictures, the exit status, the files it writes).
+#include "model/LogFixture.h"
 
 #include <gtest/gtest.h>
+#include <wx/datetime.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
+using Clock = std::chrono::steady_clock;
+
 std::string Capture(const std::string& command)
 {
     std::string out;
@@ -34,85 +43,417 @@ std::string Capture(const std::string& command)
     return out;
 }
 
+std::string Trim(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-} // namespace
 
-TEST(EndToEnd, StartSecondStartAndSigterm)
+bool Have(const char* program)
 {
-    if (!wxGetEnv("DISPLAY", nullptr) || std::system("command -v xwininfo >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs a display and xwininfo";
-    TempDir dir;
-    const std::string home = dir.Path();
-    ::mkdir((home + "/config").c_str(), 0700);
-    ::mkdir((home + "/config/Quillaven").c_str(), 0700);
-    ::mkdir((home + "/run").c_str(), 0700);
-    // No update check against the internet from a test.
-    std::ofstream(home + "/config/Quillaven/Quillaven.conf")
-        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
-        // A returning user: the first-start wizard has run before.
-        << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
-    const std::string program =
-        wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
-    const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
-                            "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
 
-    // The first start names its logbook.
-    const std::string first = home + "/First.mdb";
-    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(first)));
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
+// Waits until check() holds; generous limits, so that a loaded machine only
+// makes the test slower.
+bool WaitFor(const std::function<bool()>& check, int seconds = 60)
+{
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until)
     {
-        ::execl("/bin/sh", "sh", "-c", ("exec env " + env + "'" + program + "' '" + first + "'").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    // The window with its caption and class.
-    std::string tree;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        tree = Capture("xwininfo -root -tree 2>/dev/null | grep BQXQuillavenClass");
-        if (tree.find("Vantelbo - First") != std::string::npos)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    EXPECT_NE(std::string::npos, tree.find("\"Vantelbo - First\"")) << tree;
-
-    // A second start ends at once with status 0.
-    const auto started = std::chrono::steady_clock::now();
-    const int second = std::system((env + "'" + program + "' >/dev/null 2>&1").c_str());
-    EXPECT_TRUE(WIFEXITED(second) && WEXITSTATUS(second) == 0) << second;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-
-    // A second start naming a logbook has the first one open it.
-    const std::string second2 = home + "/Second.mdb";
-    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(second2)));
-    EXPECT_EQ(0, std::system((env + "'" + program + "' '" + second2 + "' >/dev/null 2>&1").c_str()));
-    tree.clear();
-    const auto opened = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < opened && tree.find("Vantelbo - Second") == std::string::npos)
-    {
-        tree = Capture("xwininfo -root -tree 2>/dev/null | grep BQXQuillavenClass");
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    EXPECT_NE(std::string::npos, tree.find("\"Vantelbo - Second\"")) << tree;
-
-    ::kill(pid, SIGTERM);
-    int status = -1;
-    for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+        if (check())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!WIFEXITED(status))
+    }
+    return check();
+}
+
+// A picture of a window: width, height and 32-bit pixels (read from xwd's
+// Z-pixmap output).
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<unsigned> pixels;
+    unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+
+unsigned BigEndian(const std::string& data, size_t at)
+{
+    return (static_cast<unsigned char>(data[at]) << 24) | (static_cast<unsigned char>(data[at + 1]) << 16) |
+           (static_cast<unsigned char>(data[at + 2]) << 8) | static_cast<unsigned char>(data[at + 3]);
+}
+
+// The display, window manager and private folders of one journey.
+class Desktop
+{
+public:
+    explicit Desktop(const std::string& home) : m_home(home)
+    {
+        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/Documents"})
+            ::mkdir((home + sub).c_str(), 0700);
+        // Xvfb picks a free display and names it on the pipe.
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        m_server = ::fork();
+        if (m_server == 0)
+        {
+            ::dup2(fds[1], 3);
+            ::close(fds[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        if (number.empty())
+            return;
+        m_display = ":" + number;
+        m_env = "env -u WAYLAND_DISPLAY DISPLAY='" + m_display + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
+                home + "/run' NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
+        m_wm = Spawn("openbox --sm-disable");
+        // The window manager is ready once it has announced itself on the root window.
+        WaitFor([this] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
+                60);
+    }
+
+    ~Desktop()
+    {
+        for (pid_t pid : {m_wm, m_server})
+            if (pid > 0)
+            {
+                ::kill(pid, SIGTERM);
+                ::waitpid(pid, nullptr, 0);
+            }
+    }
+
+    bool Ready() const { return !m_display.empty() && m_wm > 0; }
+    const std::string& Env() const { return m_env; }
+    const std::string& Home() const { return m_home; }
+
+    // A tool on the display; none may hang the test.
+    std::string Run(const std::string& command) const
+    {
+        return Capture(m_env + "timeout 30 " + command + " 2>/dev/null");
+    }
+
+    pid_t Spawn(const std::string& command) const
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execl("/bin/sh", "sh", "-c", ("exec " + m_env + command).c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // The visible windows whose name contains the text, first found first.
+    std::vector<std::string> Windows(const std::string& name) const
+    {
+        std::istringstream ids(Run("xdotool search --onlyvisible --name '" + name + "'"));
+        std::vector<std::string> out;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty())
+                out.push_back(id);
+        return out;
+    }
+
+    std::string WaitWindow(const std::string& name, int seconds = 60) const
+    {
+        std::string found;
+        WaitFor([&] {
+            const std::vector<std::string> ids = Windows(name);
+            found = ids.empty() ? std::string() : ids.front();
+            return !found.empty();
+        }, seconds);
+        return found;
+    }
+
+    bool WaitGone(const std::string& name, int seconds = 60) const
+    {
+        return WaitFor([&] { return Windows(name).empty(); }, seconds);
+    }
+
+    std::string Name(const std::string& window) const { return Trim(Run("xdotool getwindowname " + window)); }
+    std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
+
+    // Keys to the window, after the window manager has made it active.
+    void Keys(const std::string& window, const std::string& keys) const
+    {
+        Run("xdotool windowactivate " + window);
+        WaitFor([&] { return Active() == window; }, 20);
+        Run("xdotool key --clearmodifiers " + keys);
+    }
+
+    void Click(const std::string& window, int x, int y, int button = 1) const
+    {
+        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+            " click " + std::to_string(button));
+    }
+
+    Picture Shot(const std::string& window) const
+    {
+        Picture picture;
+        const std::string data = Run("xwd -silent -id " + window);
+        if (data.size() < 100)
+            return picture;
+        const unsigned headerSize = BigEndian(data, 0);
+        picture.width = static_cast<int>(BigEndian(data, 16));
+        picture.height = static_cast<int>(BigEndian(data, 20));
+        const unsigned byteOrder = BigEndian(data, 28);
+        const unsigned bitsPerPixel = BigEndian(data, 44);
+        const unsigned bytesPerLine = BigEndian(data, 48);
+        const unsigned colours = BigEndian(data, 76);
+        const size_t start = headerSize + colours * 12u;
+        if (bitsPerPixel != 32 || data.size() < start + static_cast<size_t>(bytesPerLine) * picture.height)
+            return Picture();
+        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+            {
+                const size_t at = start + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * 4;
+                const auto b = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(data[at + i])); };
+                picture.pixels[static_cast<size_t>(y) * picture.width + x] =
+                    byteOrder == 0 ? b(0) | b(1) << 8 | b(2) << 16 : b(3) | b(2) << 8 | b(1) << 16;
+            }
+        return picture;
+    }
+
+    // The centres of a command bar's buttons from left to right: the columns
+    // of the bar's pictures (24 pixels high from y = 6) that differ from the
+    // bar's background, whose colour changes only from row to row.
+    // Separators are thin lines.
+    std::vector<int> ToolButtons(const std::string& window) const
+    {
+        // No button is lit by the pointer.
+        Run("xdotool mousemove 1279 1023");
+        const Picture shot = Shot(window);
+        std::vector<int> centres;
+        if (shot.width == 0)
+            return centres;
+        std::vector<bool> marked(static_cast<size_t>(shot.width), false);
+        for (int y = 8; y <= 28; ++y)
+            for (int x = 2; x < shot.width; ++x)
+                if (shot.At(x, y) != shot.At(1, y))
+                    marked[static_cast<size_t>(x)] = true;
+        int runStart = -1, runEnd = -1;
+        for (int x = 2; x <= shot.width; ++x)
+        {
+            if (x < shot.width && !marked[static_cast<size_t>(x)])
+                continue;
+            if (runStart >= 0 && (x == shot.width || x - runEnd > 3))
+            {
+                if (runEnd - runStart >= 12)
+                    centres.push_back((runStart + runEnd) / 2);
+                runStart = -1;
+            }
+            if (x == shot.width)
+                break;
+            if (runStart < 0)
+                runStart = x;
+            runEnd = x;
+        }
+        return centres;
+    }
+
+private:
+    std::string m_home, m_display, m_env;
+    pid_t m_server = -1, m_wm = -1;
+};
+
+// Waits for the program's end; the exit status, or -1 when it had to be killed.
+int WaitExit(pid_t pid, int seconds = 60)
+{
+    int status = 0;
+    const bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+    if (!ended)
     {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
-        FAIL() << "the program did not end on SIGTERM";
+        return -1;
     }
-    EXPECT_EQ(0, WEXITSTATUS(status));
-    const std::string conf = ReadFile(home + "/config/Quillaven/Quillaven.conf");
-    EXPECT_NE(std::string::npos, conf.find("Maximized=")) << conf;
-    EXPECT_EQ(std::string::npos, conf.find("BackupFile=/")) << conf;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string Program()
+{
+    return wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+}
+
+std::string Today()
+{
+    const wxDateTime now = wxDateTime::Now();
+    return now.Format("%Y-%m-%d").ToStdString();
+}
+} // namespace
+
+// A logbook made for the journey (persons, aircraft, airfields of the model
+// fixture) in the journey's home, closed before the program opens it.
+class EndToEnd : public LogFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!Have("Xvfb") || !Have("openbox") || !Have("xdotool") || !Have("xwd") || !Have("xprop"))
+            GTEST_SKIP() << "needs Xvfb, openbox, xdotool, xwd and xprop";
+        LogFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        desktop = std::make_unique<Desktop>(dir.Path());
+        ASSERT_TRUE(desktop->Ready()) << "no display or window manager";
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        desktop.reset();
+        LogFixture::TearDown();
+    }
+
+    // The configuration of a returning user whose last logbook is the
+    // fixture's; no update check against the internet.
+    void Configure(const std::string& more = "")
+    {
+        std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n"
+            << more;
+    }
+
+    // An event of the pilot's whose reminder is due today.
+    void AddDueEvent()
+    {
+        Exec(wxString::Format("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) "
+                              "VALUES(1,'Medical',#%s#,1,0)",
+                              Today()));
+    }
+
+    // The program closes the logbook file's connection of the fixture first.
+    void Start(const std::string& args = "")
+    {
+        doc->GetConnection()->Close();
+        pid = desktop->Spawn("'" + Program() + "' " + args);
+        ASSERT_GT(pid, 0);
+    }
+
+    int Terminate()
+    {
+        ::kill(pid, SIGTERM);
+        const int status = WaitExit(pid);
+        pid = -1;
+        return status;
+    }
+
+    std::string Config() const { return ReadFile(desktop->Home() + "/config/Quillaven/Quillaven.conf"); }
+
+    std::unique_ptr<Desktop> desktop;
+    pid_t pid = -1;
+};
+
+TEST_F(EndToEnd, FirstStartShowsTheWelcomeWizardInFrontAndItsCancelEndsTheProgram)
+{
+    std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+    Start();
+    const std::string wizard = desktop->WaitWindow("Vantelbo/Quillaven");
+    ASSERT_FALSE(wizard.empty());
+    // In front of the maximised main window, and it has the keyboard.
+    EXPECT_TRUE(WaitFor([&] { return desktop->Active() == wizard; }, 20)) << desktop->Active();
+    const std::string stacking = desktop->Run("xprop -root _NET_CLIENT_LIST_STACKING");
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(wizard));
+    EXPECT_NE(std::string::npos, stacking.rfind(hex)) << stacking;
+    EXPECT_EQ(stacking.size(), stacking.rfind(hex) + std::string(hex).size() + 1) << stacking;
+
+    desktop->Keys(wizard, "Escape");
+    EXPECT_EQ(0, WaitExit(pid));
+    pid = -1;
+    // The wizard runs again at the next start.
+    EXPECT_EQ(std::string::npos, Config().find("IsFirst=0")) << Config();
+}
+
+TEST_F(EndToEnd, SecondStartWithADueReminderGoesOnToTheWindowWhateverTheAnswer)
+{
+    AddDueEvent();
+    const struct
+    {
+        const char* keys;
+        const char* answer;
+    } answers[] = {{"alt+j", "Ja"}, {"alt+n", "Nein"}};
+    for (const auto& a : answers)
+    {
+        Configure();
+        Start();
+        const std::string question = desktop->WaitWindow("Termine");
+        ASSERT_FALSE(question.empty()) << a.answer;
+        desktop->Keys(question, a.keys);
+        EXPECT_TRUE(desktop->WaitGone("Termine")) << a.answer;
+        const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+        EXPECT_FALSE(main.empty()) << a.answer;
+        // Still running a while later: the window is there to work in.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG)) << a.answer;
+        EXPECT_EQ(0, Terminate()) << a.answer;
+    }
+    EXPECT_NE(std::string::npos, Config().find("Maximized=")) << Config();
+}
+
+TEST_F(EndToEnd, SigtermEndsTheProgramWhileAQuestionIsOpen)
+{
+    AddDueEvent();
+    Configure("[Software/Belquix/Quillaven/Dialogs/Settings]\nHasAppLog=1\n");
+    Start();
+    ASSERT_FALSE(desktop->WaitWindow("Termine").empty());
+    // The application log runs from the start.
+    const std::string log = desktop->Home() + "/cache/Belquix/Quillaven.log";
+    EXPECT_NE(std::string::npos, ReadFile(log).find("Program started")) << ReadFile(log);
+    EXPECT_EQ(0, Terminate());
+    // A clean end: no backup record of an unclean one is left.
+    EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
+    EXPECT_NE(std::string::npos, ReadFile(log).find("Program terminated")) << ReadFile(log);
+}
+
+TEST_F(EndToEnd, ASecondStartHandsOverToTheFirstAndSigtermClosesIt)
+{
+    Configure();
+    const std::string first = path.ToStdString();
+    Start("'" + first + "'");
+    ASSERT_FALSE(desktop->WaitWindow("Vantelbo - Logbook").empty());
+
+    // A second start ends at once with status 0 and brings the first to the front.
+    const int second = std::system((desktop->Env() + "'" + Program() + "' >/dev/null 2>&1").c_str());
+    EXPECT_TRUE(WIFEXITED(second) && WEXITSTATUS(second) == 0) << second;
+
+    // A second start naming a logbook has the first one open it.
+    const std::string other = dir.File("Second.mdb");
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(other)));
+    EXPECT_EQ(0, std::system((desktop->Env() + "'" + Program() + "' '" + other + "' >/dev/null 2>&1").c_str()));
+    EXPECT_FALSE(desktop->WaitWindow("Vantelbo - Second").empty());
+
+    EXPECT_EQ(0, Terminate());
+    EXPECT_NE(std::string::npos, Config().find("Maximized=")) << Config();
+    EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
 }

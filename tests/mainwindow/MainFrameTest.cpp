@@ -21,6 +21,7 @@
 #include <wx/display.h>
 #include <wx/panel.h>
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -370,8 +371,18 @@ TEST_F(MainFrameTest, PlacementStoredOnCloseAndUsedOnlyOnScreen)
     config.SetInt("Settings", "cy", 300);
     MakeFrame();
     EXPECT_LT(frame->GetRect().GetRight(), screen.GetRight() + 1);   // past the edge: default place
-    frame->SetSize(30, 40, 640, 480);
-    Pump();
+    // The display answers a new placement when it gets to it, and an answer
+    // to the first placement may still be on its way: wait until the frame
+    // reports the new one.
+    const wxRect placed(30, 40, 640, 480);
+    frame->SetSize(placed);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (frame->GetRect() != placed && std::chrono::steady_clock::now() < until)
+    {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(placed, frame->GetRect());
     ASSERT_TRUE(frame->OpenDatabase(path));
     ASSERT_TRUE(frame->CloseSequence());
     EXPECT_FALSE(doc.GetConnection()->IsOpen());
