@@ -92,6 +92,9 @@ bool CChartFrame::CreateWindow(wxWindow* parent)
     const wxString caption = CTranslator::GetPlainText(IDS_HEIGHT_CHART) + " - " + m_entry->GetDescription();
     if (!Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE))
         return false;
+    // Its commands and their enabled states stay here: the main window
+    // behind would take (and refuse) the ones this frame does not know.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     wxIcon icon;
     icon.CopyFromBitmap(KxLoadIcon(128, 16, 16));
     SetIcon(icon);

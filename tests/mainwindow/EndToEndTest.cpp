@@ -457,3 +457,61 @@ TEST_F(EndToEnd, ASecondStartHandsOverToTheFirstAndSigtermClosesIt)
     EXPECT_NE(std::string::npos, Config().find("Maximized=")) << Config();
     EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
 }
+
+TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButtonsWork)
+{
+    LogValues v = Flight();
+    v.times = true;
+    const long id = Store(v)->GetId();
+    Exec(wxString::Format("INSERT INTO LogGpsData(LogId,Pos,PosTime,Latitude,Longitude,Speed,Altitude) VALUES"
+                          "(%ld,1,#2024-06-01 10:01:00#,50,8,0,300),(%ld,2,#2024-06-01 10:30:00#,50.1,8.1,0,900),"
+                          "(%ld,3,#2024-06-01 10:59:00#,50.2,8.2,0,200)",
+                          id, id, id));
+    Exec(wxString::Format("UPDATE Log SET GpsDataCount=3 WHERE Id=%ld", id));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+
+    // The selected flight's row: the first band of the selection's colour in
+    // the list, right of the navigation bar.
+    int rowY = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        const Picture shot = desktop->Shot(main);
+        if (shot.width < 600)
+            return false;
+        const int x = shot.width - 40;
+        for (int y = 60; y < shot.height; ++y)
+        {
+            const unsigned p = shot.At(x, y);
+            const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+            if (std::max({r, g, b}) - std::min({r, g, b}) > 100)
+            {
+                rowY = y + 6;
+                return true;
+            }
+        }
+        return false;
+    })) << "no selected row";
+    desktop->Click(main, desktop->Shot(main).width - 40, rowY, 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The last item: the chart of the GPS data.
+    desktop->Run("xdotool key Up Return");
+    const std::string chart = desktop->WaitWindow("diagramm");
+    ASSERT_FALSE(chart.empty()) << "no chart";
+
+    std::vector<int> buttons;
+    ASSERT_TRUE(WaitFor([&] { return (buttons = desktop->ToolButtons(chart)).size() >= 2; }));
+    desktop->Click(chart, buttons[1], 16);   // Print
+    const std::string dialog = desktop->WaitWindow("^Drucken$|^Print$");
+    EXPECT_FALSE(dialog.empty()) << "no print dialog";
+    if (!dialog.empty())
+    {
+        desktop->Keys(dialog, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return desktop->Windows("^Drucken$|^Print$").empty(); }));
+    }
+    desktop->Click(chart, buttons[0], 16);   // Close
+    EXPECT_TRUE(desktop->WaitGone("diagramm"));
+    EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    EXPECT_EQ(0, Terminate());
+}
