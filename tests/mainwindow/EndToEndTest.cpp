@@ -237,9 +237,9 @@ public:
         return picture;
     }
 
-    // The centres of a command bar's buttons from left to right: the columns
-    // of the bar's pictures (24 pixels high from y = 6) that differ from the
-    // bar's background, whose colour changes only from row to row.
+    // The centres of a command bar's buttons from left to right: the runs of
+    // their captions (the band below the 24-pixel pictures) where they differ
+    // from the bar's background, whose colour changes only from row to row.
     // Separators are thin lines.
     std::vector<int> ToolButtons(const std::string& window) const
     {
@@ -247,10 +247,10 @@ public:
         Run("xdotool mousemove 1279 1023");
         const Picture shot = Shot(window);
         std::vector<int> centres;
-        if (shot.width == 0)
+        if (shot.width == 0 || shot.height < 50)
             return centres;
         std::vector<bool> marked(static_cast<size_t>(shot.width), false);
-        for (int y = 8; y <= 28; ++y)
+        for (int y = 33; y <= 44; ++y)
             for (int x = 2; x < shot.width; ++x)
                 if (shot.At(x, y) != shot.At(1, y))
                     marked[static_cast<size_t>(x)] = true;
@@ -259,7 +259,7 @@ public:
         {
             if (x < shot.width && !marked[static_cast<size_t>(x)])
                 continue;
-            if (runStart >= 0 && (x == shot.width || x - runEnd > 3))
+            if (runStart >= 0 && (x == shot.width || x - runEnd > 6))
             {
                 if (runEnd - runStart >= 12)
                     centres.push_back((runStart + runEnd) / 2);
@@ -456,6 +456,77 @@ TEST_F(EndToEnd, ASecondStartHandsOverToTheFirstAndSigtermClosesIt)
     EXPECT_EQ(0, Terminate());
     EXPECT_NE(std::string::npos, Config().find("Maximized=")) << Config();
     EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
+}
+
+TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
+{
+    // Enough flights for several pages.
+    for (int day = 1; day <= 28; ++day)
+        for (int month : {3, 4, 5})
+            Store(Flight(month, day));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // File, Print, Preview, PDF export, Settings, Help once the logbook is open.
+    // A click that the window takes before its bar is ready is given again.
+    const auto openPreview = [&] {
+        std::string found;
+        for (int attempt = 0; attempt < 3 && found.empty(); ++attempt)
+        {
+            std::vector<int> bar;
+            if (!WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }))
+                break;
+            desktop->Click(main, bar[2], 16);
+            found = desktop->WaitWindow("Druckvorschau", 20);
+        }
+        return found;
+    };
+    const std::string preview = openPreview();
+    ASSERT_FALSE(preview.empty());
+    std::vector<int> buttons;
+
+    // Close, Print, first, previous, next, last page, Zoom.
+    ASSERT_TRUE(WaitFor([&] { return (buttons = desktop->ToolButtons(preview)).size() >= 7; }))
+        << buttons.size() << " " << (buttons.empty() ? 0 : buttons.back());
+    const auto canvas = [&] {
+        const Picture shot = desktop->Shot(preview);
+        return std::vector<unsigned>(shot.pixels.begin() + std::min<size_t>(shot.pixels.size(), 80u * shot.width),
+                                     shot.pixels.end());
+    };
+    std::vector<unsigned> before;
+    ASSERT_TRUE(WaitFor([&] { return !(before = canvas()).empty(); }));
+    desktop->Click(preview, buttons[4], 16);   // next page
+    EXPECT_TRUE(WaitFor([&] { return canvas() != before; }, 30)) << "the page did not change";
+    before = canvas();
+    desktop->Click(preview, buttons[2], 16);   // first page
+    EXPECT_TRUE(WaitFor([&] { return canvas() != before; }, 30)) << "the page did not change back";
+
+    // Zoom: its menu, the first size (400 %).
+    before = canvas();
+    desktop->Click(preview, buttons[6], 16);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    desktop->Run("xdotool key Down Return");
+    EXPECT_TRUE(WaitFor([&] { return canvas() != before; }, 30)) << "the zoom did not change";
+
+    // Print shows the print dialog; Escape cancels it.
+    desktop->Click(preview, buttons[1], 16);
+    const std::string dialog = desktop->WaitWindow("^Drucken$|^Print$");
+    EXPECT_FALSE(dialog.empty()) << "no print dialog";
+    if (!dialog.empty())
+    {
+        desktop->Keys(dialog, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return desktop->Windows("^Drucken$|^Print$").empty(); }));
+    }
+
+    desktop->Click(preview, buttons[0], 16);   // Close
+    EXPECT_TRUE(desktop->WaitGone("Druckvorschau"));
+    EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+
+    // SIGTERM with the preview open ends the program cleanly.
+    ASSERT_FALSE(openPreview().empty());
+    EXPECT_EQ(0, Terminate());
+    EXPECT_NE(std::string::npos, Config().find("Zoom=0")) << Config();
 }
 
 TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButtonsWork)
