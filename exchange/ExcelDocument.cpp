@@ -1,5 +1,6 @@
 #include "exchange/ExcelDocument.h"
 
+#include <string>
 #include <tuple>
 #include <xlsxwriter.h>
 
@@ -23,6 +24,32 @@ struct WorkbookCloser
 };
 
 using FormatKey = std::tuple<CString, int, int>;
+
+// A cell (and a comment) holds at most 32,767 characters, counted as the
+// file format counts them (characters beyond U+FFFF count twice): a longer
+// text is cut and ends with "…", and the export goes on.
+std::string CellText(const CString& text)
+{
+    constexpr size_t limit = 32767;
+    if (text.length() <= limit / 2)
+        return std::string(text.utf8_str());
+    size_t units = 0;
+    for (wxUniChar ch : text)
+        units += ch.GetValue() > 0xFFFF ? 2 : 1;
+    if (units <= limit)
+        return std::string(text.utf8_str());
+    CString cut;
+    units = 0;
+    for (wxUniChar ch : text) {
+        const size_t width = ch.GetValue() > 0xFFFF ? 2 : 1;
+        if (units + width > limit - 1)
+            break;
+        cut += ch;
+        units += width;
+    }
+    cut += wxUniChar(0x2026);
+    return std::string(cut.utf8_str());
+}
 
 CString LibraryError(lxw_error error)
 {
@@ -101,14 +128,14 @@ bool CExcelDocument::Write(const CString& path)
                         error = worksheet_write_blank(ws, row, col, format);
                     break;
                 case CSheetValue::Text:
-                    error = worksheet_write_string(ws, row, col, cell.value.text.utf8_str(), format);
+                    error = worksheet_write_string(ws, row, col, CellText(cell.value.text).c_str(), format);
                     break;
                 default:
                     error = worksheet_write_number(ws, row, col, cell.value.number, format);
                     break;
                 }
                 if (error == LXW_NO_ERROR && !cell.comment.empty())
-                    error = worksheet_write_comment(ws, row, col, cell.comment.utf8_str());
+                    error = worksheet_write_comment(ws, row, col, CellText(cell.comment).c_str());
                 if (error != LXW_NO_ERROR) {
                     m_error = wxString::Format(SheetText("Cell %s: %s", "Zelle %s: %s"), CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
                                                LibraryError(error));

@@ -13,6 +13,10 @@
 #include "model/DbBase.h"
 #include "views/QuillavenView.h"
 
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+
 namespace {
 
 // The user's locale read once for the whole snapshot: the cell texts would
@@ -123,6 +127,24 @@ bool SetupColumn(int type, const CListSnapshot& snapshot, CString& format, int& 
 
 } // namespace
 
+namespace {
+
+// The process's file-creation mask, read without changing it (the kernel
+// reports it); where it cannot be read, set and put back at once.
+mode_t CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
 bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString& path, IKxProgress* progress,
                           CString& error, bool& cancelled)
 {
@@ -224,6 +246,9 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
         wxRemoveFile(temporary);
         return false;
     }
+    // The temporary name was made private; the file gets the mode of any
+    // new file of the user's (the umask), as a program saving it would.
+    ::chmod(temporary.fn_str(), 0666 & ~CurrentUmask());
     if (!wxRenameFile(temporary, path, true)) {
         error = SheetText("The finished file could not be given its name.", "Die fertige Datei konnte nicht umbenannt werden.");
         wxRemoveFile(temporary);

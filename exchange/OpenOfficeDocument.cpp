@@ -124,16 +124,18 @@ std::string OdsNumberStyle(const CString& format, const std::string& name)
 
 bool COpenOfficeDocument::Write(const CString& path)
 {
-    using StyleKey = std::tuple<CString, int, int>;
+    using StyleKey = std::tuple<CString, int, int, bool>;
     std::map<StyleKey, std::string> cellStyles;
     std::map<CString, std::string> dataStyles;
     std::map<long, std::string> columnStyles;
     std::string styles, body;
 
     auto cellStyle = [&](const CSheetCell& cell) -> std::string {
-        if (cell.format.empty() && cell.alignment == 0 && cell.font <= SHEET_FONT_REGULAR)
+        // A text of several lines wraps, so that its line breaks show.
+        const bool wrap = cell.value.type == CSheetValue::Text && cell.value.text.find('\n') != CString::npos;
+        if (cell.format.empty() && cell.alignment == 0 && cell.font <= SHEET_FONT_REGULAR && !wrap)
             return {};
-        const StyleKey key(cell.format, cell.alignment, cell.font);
+        const StyleKey key(cell.format, cell.alignment, cell.font, wrap);
         auto found = cellStyles.find(key);
         if (found != cellStyles.end())
             return found->second;
@@ -152,10 +154,14 @@ bool COpenOfficeDocument::Write(const CString& path)
         if (!dataStyle.empty())
             styles += " style:data-style-name=\"" + dataStyle + "\"";
         styles += ">";
+        if (cell.alignment >= SHEET_ALIGN_LEFT || wrap) {
+            styles += std::string("<style:table-cell-properties") +
+                      (cell.alignment >= SHEET_ALIGN_LEFT ? " style:text-align-source=\"fix\"" : "") +
+                      (wrap ? " fo:wrap-option=\"wrap\"" : "") + "/>";
+        }
         if (cell.alignment >= SHEET_ALIGN_LEFT) {
             const char* align = cell.alignment == SHEET_ALIGN_RIGHT ? "end"
                                 : cell.alignment == SHEET_ALIGN_CENTRE ? "center" : "start";
-            styles += "<style:table-cell-properties style:text-align-source=\"fix\"/>";
             styles += std::string("<style:paragraph-properties fo:text-align=\"") + align + "\"/>";
         }
         if (cell.font > SHEET_FONT_REGULAR && cell.font <= SHEET_FONT_BOLD_ITALIC) {

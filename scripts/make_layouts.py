@@ -9,45 +9,61 @@ COMMON = ['Application', 'Owner', 'License', 'Description', 'IsEnglish', 'DateFo
 AIRFIELD = ('(SELECT IcaoCode FROM Airfield WHERE Airfield.Id=Log.Airfield{0}Id) AS {0}Icao,'
             '(SELECT IataCode FROM Airfield WHERE Airfield.Id=Log.Airfield{0}Id) AS {0}Iata,'
             '(SELECT Name FROM Airfield WHERE Airfield.Id=Log.Airfield{0}Id) AS {0}Name')
+# Every time a column sums is a term the flight-log list computes ({Name},
+# filled in by the program): the print adds up exactly what the list's sum
+# row and carried totals add up, under the settings of the moment (JAR/EASA
+# block time or FAR flight time, simulator sessions counted or not).
 LOG_SELECT = ('Log.Id,Log.TakeOffTime,Log.OffBlockTime,Log.FlightTime,Log.BlockDuration,Log.FlightDuration,'
               'Log.Landings,Log.LandingsNight,Log.FlightTimeNight,Log.FlightTimeIfr,Log.Distance,Log.Comment,'
+              '((Log.Flags\\1) MOD 2) AS TimesRecorded,((Log.Flags\\2) MOD 2) AS BlockRecorded,'
+              '((Log.Flags\\8) MOD 2) AS RowDecimal,((Log.Flags\\64) MOD 2) AS IsSummary,'
               'Log.ApproachesIls+Log.ApproachesLoc+Log.ApproachesVor+Log.ApproachesNdb+Log.ApproachesGps+Log.ApproachesPar AS Approaches,'
               'Aircraft.TailNumber,Type.Name AS TypeName,'
               '(SELECT Name FROM Person WHERE Person.Id=Log.PilotId) AS PilotName,'
               + AIRFIELD.format('From') + ',' + AIRFIELD.format('To') + ','
-              'IIF(Type.Crew=0 AND Type.Engine&lt;&gt;2 AND Type.Class=0,Log.BlockDuration,0) AS SpSe,'
-              'IIF(Type.Crew=0 AND Type.Class=1,Log.BlockDuration,0) AS SpMe,'
-              'IIF(Type.Crew=1,Log.BlockDuration,0) AS Mp,'
-              'IIF(Log.FlightAs=0 OR Log.FlightAs=4,Log.FlightTime,0) AS Pic,'
-              'IIF(Log.FlightAs=1,Log.FlightTime,0) AS Sic,'
-              'IIF(Log.FlightAs=2 OR Log.FlightAs=3,Log.FlightTime,0) AS Dual,'
-              'IIF(Log.FlightAs=4,Log.FlightTime,0) AS Instructor,'
-              'IIF(Log.AirfieldFromId&lt;&gt;Log.AirfieldToId,Log.FlightTime,0) AS CrossCountry,'
-              'IIF(Type.Class=0,Log.FlightTime,0) AS SingleEngine,'
-              'IIF(Type.Class=1,Log.FlightTime,0) AS MultiEngine,'
+              'IIF(Type.Category&lt;&gt;8 AND (Type.Crew=0 OR ISNULL(Log.CoPilotId)) AND Type.Class=0,{Time},0) AS SpSe,'
+              'IIF(Type.Category&lt;&gt;8 AND (Type.Crew=0 OR ISNULL(Log.CoPilotId)) AND Type.Class=1,{Time},0) AS SpMe,'
+              '{Total34} AS Mp,{TotalTime} AS TotalTime,{Total5} AS ListBlockTime,{Total6} AS ListFlightTime,'
+              '{Total27} AS Pic,{Total28} AS Sic,{Total31} AS Dual,{Total30} AS Instructor,{Total26} AS CrossCountry,'
+              '{Total13} AS SingleEngine,{Total16} AS MultiEngine,'
               'Type.Category')
 LOG_FROM = '(Log INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id) INNER JOIN Type ON Aircraft.TypeId=Type.Id'
 LOG_ORDER = 'Log.OffBlockTime,Log.TakeOffTime,Log.Id'
 LOG_PARAMS = [('HasTakeOffAndLandingTime', 'boolean', '1'), ('HasBlockTime', 'boolean', '0'),
+              ('LogType', 'number', '0'), ('IsSimulatorFlightTime', 'boolean', '0'),
               ('ShowAirfieldsAs', 'number', '0'), ('IsFlightTimeDecimal', 'boolean', '0'),
               ('FlightNoType', 'number', '0'), ('OffsetFlightNumber', 'number', '0')]
+# A row's time in decimal hours only when the settings and the entry say so.
+ROW_DECIMAL = '(IsFlightTimeDecimal and RowDecimal = 1)'
+# Departure: off-block when block times are kept and recorded, else take-off;
+# arrival: on-block, else landing; a time not recorded prints empty.
+DEPARTURE = ("If(HasBlockTime and BlockRecorded = 1, FormatTime(OffBlockTime), If(TimesRecorded = 1, "
+             "FormatTime(TakeOffTime), If(BlockRecorded = 1, FormatTime(OffBlockTime), '')))")
+ARRIVAL = ("If(HasBlockTime and BlockRecorded = 1, FormatTime(OffBlockTime, BlockDuration), If(TimesRecorded = 1, "
+           "FormatTime(TakeOffTime, FlightDuration), If(BlockRecorded = 1, FormatTime(OffBlockTime, BlockDuration), '')))")
+# The offset of the total time: the list's block or flight time by the rules.
+TOTAL_OFFSET = 'If(LogType = 0, OffsetBlockTime, OffsetFlightTime)'
+SUM_MINUTES = 'FormatMinutes($, IsFlightTimeDecimal)'
 
 
 def minutes(field):
-    return 'FormatMinutes(%s, IsFlightTimeDecimal)' % field
+    return 'FormatMinutes(%s, %s)' % (field, ROW_DECIMAL)
 
 
 def page(landscape):
     return (297, 210) if landscape else (210, 297)
 
 
-def header_band(width, title_en, title_de):
-    return [
+def header_band(width, title_en, title_de, extra=None):
+    items = [
         ('text', dict(x=0, y=0, w=width / 2, h=6, en=title_en, de=title_de, size=12, bold=1)),
         ('field', dict(x=width / 2, y=0, w=width / 2, h=6, expr='Owner', align='right', size=10, bold=1)),
         ('field', dict(x=0, y=6, w=width / 2, h=4, expr='Description')),
         ('field', dict(x=width / 2, y=6, w=width / 2, h=4, expr="If(License = '', '', Lang('Licence: ', 'Lizenz: ') & License)", align='right')),
     ]
+    if extra:
+        items.append(('field', dict(x=0, y=10, w=width, h=4, expr=extra, bold=1)))
+    return items
 
 
 def footer_items(width, y):
@@ -60,8 +76,10 @@ def footer_items(width, y):
 
 
 def write(name, landscape, title, select, frm, order, columns, params=(), sums=(), rows=0, row_h=4.5,
-          font=7, footer_rows=(), where='', group=None):
-    """columns: (width, en, de, expr, align, sum name or None)"""
+          font=7, footer_rows=(), where='', group=None, header_extra=None):
+    """columns: (width, en, de, expr, align, sum (name, format) or None[, heading visible]);
+    sums: (name, expr, offset expression or '', carries the earlier rows);
+    footer_rows: (en, de, kind[, label expression])"""
     w, h = page(landscape)
     margin = 10
     width = w - 2 * margin
@@ -77,8 +95,11 @@ def write(name, landscape, title, select, frm, order, columns, params=(), sums=(
                                                            ' default="1"' if p == 'IsEnglish' else ''))
     for p, t, d in params:
         out.append('  <parameter name="%s" type="%s" default="%s"/>' % (p, t, d))
-    for s, expr, offset in sums:
-        out.append('  <sum name="%s" expr=%s%s/>' % (s, quoteattr(expr), ' offset="%s"' % offset if offset else ''))
+    for sm in sums:
+        s, expr, offset = sm[:3]
+        carry = len(sm) > 3 and sm[3]
+        out.append('  <sum name="%s" expr=%s%s%s/>' % (s, quoteattr(expr), ' offset=%s' % quoteattr(offset) if offset else '',
+                                                     ' carry="1"' if carry else ''))
 
     def band(tag, height, items, attrs=''):
         out.append('  <%s height="%g"%s>' % (tag, height, attrs))
@@ -87,13 +108,17 @@ def write(name, landscape, title, select, frm, order, columns, params=(), sums=(
             out.append('    <%s %s/>' % (kind, text))
         out.append('  </%s>' % tag)
 
-    band('pageheader', 14, header_band(width, *title))
+    band('pageheader', 18 if header_extra else 14, header_band(width, *title, extra=header_extra))
     head, detail = [], []
     x = 0
-    for cw, en, de, expr, align, _ in columns:
+    for c in columns:
+        cw, en, de, expr, align = c[:5]
         cw *= scale
         head.append(('box', dict(x=x, y=0, w=cw, h=8, fill=1, width=0.2)))
-        head.append(('text', dict(x=x + 0.5, y=0, w=cw - 1, h=8, en=en, de=de, bold=1, wrap=1, size=font - 1, align='center')))
+        heading = dict(x=x + 0.5, y=0, w=cw - 1, h=8, en=en, de=de, bold=1, wrap=1, size=font - 1, align='center')
+        if len(c) > 6 and c[6]:
+            heading['visible'] = c[6]
+        head.append(('text', heading))
         if rows:
             # Ruled columns down the whole page: one line per column, not a box per cell.
             head.append(('line', dict(x=x, y=8, w=0, h=rows * row_h, width=0.1)))
@@ -114,13 +139,17 @@ def write(name, landscape, title, select, frm, order, columns, params=(), sums=(
         if c[5]:
             break
         lead += 1
-    for label_en, label_de, kind in footer_rows:
+    for row in footer_rows:
+        label_en, label_de, kind = row[:3]
         label_w = sum(c[0] for c in columns[:lead]) * scale
         foot.append(('box', dict(x=0, y=y, w=label_w, h=row_h, width=0.2)))
-        foot.append(('text', dict(x=0.5, y=y, w=label_w - 1, h=row_h, en=label_en, de=label_de, bold=1)))
+        if len(row) > 3:
+            foot.append(('field', dict(x=0.5, y=y, w=label_w - 1, h=row_h, expr=row[3].replace('$', kind + '.'), bold=1)))
+        else:
+            foot.append(('text', dict(x=0.5, y=y, w=label_w - 1, h=row_h, en=label_en, de=label_de, bold=1)))
         x = label_w
-        for cw, en, de, expr, align, s in columns[lead:]:
-            cw *= scale
+        for c in columns[lead:]:
+            cw, s = c[0] * scale, c[5]
             foot.append(('box', dict(x=x, y=y, w=cw, h=row_h, width=0.2)))
             if s:
                 foot.append(('field', dict(x=x + 0.5, y=y, w=cw - 1, h=row_h, align='right', bold=1,
@@ -140,97 +169,121 @@ def logbook(name, landscape, jar, old):
         title = (title[0] + ', older form', title[1] + ', alte Form')
     m = lambda f: minutes(f)
     num = lambda f: 'IntToText(%s)' % f
-    af = lambda d: 'Airfield(%sIcao, %sIata, %sName)' % (d, d, d)
+    af = lambda d: "If(IsSummary = 1, '', Airfield(%sIcao, %sIata, %sName))" % (d, d, d)
     date = ('FormatDate(TakeOffTime)', 'left', None)
+    t = lambda n: (n, SUM_MINUTES)
     cols = [(16, 'Date', 'Datum', *date)]
     if jar:
         cols += [(13, 'Departure', 'Abflug', af('From'), 'left', None),
-                 (10, 'Time', 'Zeit', 'If(HasBlockTime, FormatTime(OffBlockTime), FormatTime(TakeOffTime))', 'left', None),
+                 (10, 'Time', 'Zeit', DEPARTURE, 'left', None),
                  (13, 'Arrival', 'Ankunft', af('To'), 'left', None),
-                 (10, 'Time', 'Zeit', 'FormatTime(TakeOffTime)', 'left', None),
+                 (10, 'Time', 'Zeit', ARRIVAL, 'left', None),
                  (16, 'Type', 'Muster', 'TypeName', 'left', None),
                  (15, 'Registration', 'Kennzeichen', 'TailNumber', 'left', None)]
         if not old:
-            cols += [(11, 'SP SE', 'SP SE', m('SpSe'), 'right', ('spse', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                     (11, 'SP ME', 'SP ME', m('SpMe'), 'right', ('spme', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                     (11, 'Multi-pilot', 'Mehrpilot', m('Mp'), 'right', ('mp', 'FormatMinutes($, IsFlightTimeDecimal)'))]
-        cols += [(13, 'Total time', 'Gesamtzeit', m('BlockDuration'), 'right', ('block', 'FormatMinutes($, IsFlightTimeDecimal)')),
+            cols += [(11, 'SP SE', 'SP SE', m('SpSe'), 'right', t('spse')),
+                     (11, 'SP ME', 'SP ME', m('SpMe'), 'right', t('spme')),
+                     (11, 'Multi-pilot', 'Mehrpilot', m('Mp'), 'right', t('mp'))]
+        cols += [(13, 'Total time', 'Gesamtzeit', m('TotalTime'), 'right', t('total')),
                  (24, 'Name PIC', 'Name PIC', 'PilotName', 'left', None),
                  (9, 'Ldg day', 'Ldg. Tag', num('Landings - LandingsNight'), 'right', ('ldg', 'IntToText($)')),
                  (9, 'Ldg night', 'Ldg. Nacht', num('LandingsNight'), 'right', ('ldgn', 'IntToText($)')),
-                 (11, 'Night', 'Nacht', m('FlightTimeNight'), 'right', ('night', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'IFR', 'IFR', m('FlightTimeIfr'), 'right', ('ifr', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'PIC', 'PIC', m('Pic'), 'right', ('pic', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'Co-pilot', 'Copilot', m('Sic'), 'right', ('sic', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'Dual', 'Schulung', m('Dual'), 'right', ('dual', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'Instructor', 'Lehrer', m('Instructor'), 'right', ('instr', 'FormatMinutes($, IsFlightTimeDecimal)')),
+                 (11, 'Night', 'Nacht', m('FlightTimeNight'), 'right', t('night')),
+                 (11, 'IFR', 'IFR', m('FlightTimeIfr'), 'right', t('ifr')),
+                 (11, 'PIC', 'PIC', m('Pic'), 'right', t('pic')),
+                 (11, 'Co-pilot', 'Copilot', m('Sic'), 'right', t('sic')),
+                 (11, 'Dual', 'Schulung', m('Dual'), 'right', t('dual')),
+                 (11, 'Instructor', 'Lehrer', m('Instructor'), 'right', t('instr')),
                  (30, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)]
-        sums = [('spse', 'SpSe', 'OffsetFlightTimeSELand'), ('spme', 'SpMe', 'OffsetFlightTimeMELand'),
-                ('mp', 'Mp', 'OffsetFlightTimeMultiPilot'), ('block', 'BlockDuration', 'OffsetBlockTime'),
-                ('ldg', 'Landings - LandingsNight', 'OffsetLandings'), ('ldgn', 'LandingsNight', 'OffsetLandingsNight'),
+        # Single-pilot time has no offset of its own: it carries the earlier
+        # years' flights. Day landings carry all landings less the night ones,
+        # so each offset is counted once.
+        sums = [('spse', 'SpSe', '', True), ('spme', 'SpMe', '', True),
+                ('mp', 'Mp', 'OffsetFlightTimeMultiPilot'), ('total', 'TotalTime', TOTAL_OFFSET),
+                ('ldg', 'Landings - LandingsNight', 'OffsetLandings - OffsetLandingsNight'),
+                ('ldgn', 'LandingsNight', 'OffsetLandingsNight'),
                 ('night', 'FlightTimeNight', 'OffsetFlightTimeNight'), ('ifr', 'FlightTimeIfr', 'OffsetFlightTimeIfr'),
                 ('pic', 'Pic', 'OffsetFlightTimePIC'), ('sic', 'Sic', 'OffsetFlightTimeSIC'),
                 ('dual', 'Dual', 'OffsetFlightTimeDualRcv'), ('instr', 'Instructor', 'OffsetFlightTimeInstructor')]
-        # Day landings carry all landings less the night ones.
-        offsets = [s[2] for s in sums]
     else:
         cols += [(15, 'Type', 'Muster', 'TypeName', 'left', None),
-                 (14, 'Ident', 'Kennzeichen', 'TailNumber', 'left', None),
+                 (14, 'Ident', 'Kennz.', 'TailNumber', 'left', None),
                  (13, 'From', 'Von', af('From'), 'left', None),
                  (13, 'To', 'Nach', af('To'), 'left', None),
                  (9, 'Appr.', 'Anfl.', num('Approaches'), 'right', ('appr', 'IntToText($)')),
                  (9, 'Ldg', 'Ldg.', num('Landings'), 'right', ('ldg', 'IntToText($)')),
-                 (11, 'SEL', 'SEL', m('SingleEngine'), 'right', ('se', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'MEL', 'MEL', m('MultiEngine'), 'right', ('me', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'Cross-country', 'Überland', m('CrossCountry'), 'right', ('xc', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'Night', 'Nacht', m('FlightTimeNight'), 'right', ('night', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'Instrument', 'Instrument', m('FlightTimeIfr'), 'right', ('ifr', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'Dual rcvd', 'Schulung', m('Dual'), 'right', ('dual', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'PIC', 'PIC', m('Pic'), 'right', ('pic', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (11, 'SIC', 'SIC', m('Sic'), 'right', ('sic', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (13, 'Total', 'Gesamt', m('FlightTime'), 'right', ('total', 'FormatMinutes($, IsFlightTimeDecimal)')),
+                 (11, 'SEL', 'SEL', m('SingleEngine'), 'right', t('se')),
+                 (11, 'MEL', 'MEL', m('MultiEngine'), 'right', t('me')),
+                 (11, 'Cross-country', 'Überland', m('CrossCountry'), 'right', t('xc')),
+                 (11, 'Night', 'Nacht', m('FlightTimeNight'), 'right', t('night')),
+                 (11, 'Instrument', 'Instrument', m('FlightTimeIfr'), 'right', t('ifr')),
+                 (11, 'Dual rcvd', 'Schulung', m('Dual'), 'right', t('dual')),
+                 (11, 'PIC', 'PIC', m('Pic'), 'right', t('pic')),
+                 (11, 'SIC', 'SIC', m('Sic'), 'right', t('sic')),
+                 (13, 'Total', 'Gesamt', m('TotalTime'), 'right', t('total')),
                  (40, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)]
         if old:
             cols = [c for c in cols if c[1] not in ('Appr.', 'SIC')]
-        sums = [('appr', 'Approaches', ''), ('ldg', 'Landings', 'OffsetLandings'),
+        # Approaches have no offset: they carry the earlier years' flights.
+        sums = [('appr', 'Approaches', '', True), ('ldg', 'Landings', 'OffsetLandings'),
                 ('se', 'SingleEngine', 'OffsetFlightTimeSELand'), ('me', 'MultiEngine', 'OffsetFlightTimeMELand'),
                 ('xc', 'CrossCountry', 'OffsetFlightTimeCrossCountry'), ('night', 'FlightTimeNight', 'OffsetFlightTimeNight'),
                 ('ifr', 'FlightTimeIfr', 'OffsetFlightTimeIfr'), ('dual', 'Dual', 'OffsetFlightTimeDualRcv'),
                 ('pic', 'Pic', 'OffsetFlightTimePIC'), ('sic', 'Sic', 'OffsetFlightTimeSIC'),
-                ('total', 'FlightTime', 'OffsetFlightTime')]
-        offsets = [s[2] for s in sums if s[2]]
+                ('total', 'TotalTime', TOTAL_OFFSET)]
     used = {c[5][0] for c in cols if c[5]}
     sums = [s for s in sums if s[0] in used]
-    params = LOG_PARAMS + [(o, 'number', '0') for o in offsets if o in {s[2] for s in sums}]
-    write(name, landscape, title, LOG_SELECT, LOG_FROM, LOG_ORDER, cols, params, sums, rows=24, row_h=5.2,
+    write(name, landscape, title, LOG_SELECT, LOG_FROM, LOG_ORDER, cols, LOG_PARAMS + offset_params(sums), sums,
+          rows=24, row_h=5.2,
           footer_rows=[('Total this page', 'Summe dieser Seite', 'page'),
                        ('Total from previous pages', 'Übertrag', 'previous'),
                        ('Total time', 'Gesamtsumme', 'total')])
 
 
+def offset_params(sums):
+    """The Offset... parameters the sums' offsets name."""
+    names = []
+    for sm in sums:
+        for word in sm[2].replace('(', ' ').replace(')', ' ').replace(',', ' ').split():
+            if word.startswith('Offset') and word not in names:
+                names.append(word)
+    return [(n, 'number', '0') for n in names]
+
+
 def loglist(name, landscape):
     m = minutes
-    af = lambda d: 'Airfield(%sIcao, %sIata, %sName)' % (d, d, d)
-    cols = [(8, 'No.', 'Nr.', 'RowNumber', 'right', None),
+    af = lambda d: "If(IsSummary = 1, '', Airfield(%sIcao, %sIata, %sName))" % (d, d, d)
+    t = lambda n: (n, SUM_MINUTES)
+    # Cells as the list shows them: its running number, a time only when it
+    # is recorded, flight and block time of a simulator session only when
+    # simulator time counts as flight time.
+    counted = '(IsSimulatorFlightTime or Category &lt;&gt; 8)'.replace('&lt;&gt;', '<>')
+    cols = [(10, 'No.', 'Nr.', 'IntToText(ListNumber(Id, RowNumber), 1)', 'right', None),
             (17, 'Date', 'Datum', 'FormatDate(TakeOffTime)', 'left', None),
-            (15, 'Aircraft', 'Flugzeug', 'TailNumber', 'left', None),
+            (15, 'Aircraft', 'Kennz.', 'TailNumber', 'left', None),
             (16, 'Type', 'Muster', 'TypeName', 'left', None),
-            (28, 'Pilot', 'Pilot', 'PilotName', 'left', None),
+            (26, 'Pilot', 'Pilot', 'PilotName', 'left', None),
             (16, 'From', 'Von', af('From'), 'left', None),
             (16, 'To', 'Nach', af('To'), 'left', None),
-            (11, 'Take-off', 'Start', 'FormatTime(TakeOffTime)', 'left', None),
-            (13, 'Flight time', 'Flugzeit', m('FlightTime'), 'right', ('ft', 'FormatMinutes($, IsFlightTimeDecimal)')),
-            (9, 'Ldg', 'Ldg.', 'IntToText(Landings)', 'right', ('ldg', 'IntToText($)'))]
+            (11, 'Take-off', 'Start', "If(TimesRecorded = 1, FormatTime(TakeOffTime), '')", 'left', None),
+            (13, 'Flight time', 'Flugzeit', "If(%s, FormatMinutes(FlightTime, %s, 1), '')" % (counted, ROW_DECIMAL),
+             'right', t('ft')),
+            (9, 'Ldg', 'Ldg.', 'IntToText(Landings, 1)', 'right', ('ldg', 'IntToText($)'))]
     if landscape:
-        cols += [(13, 'Block time', 'Blockzeit', m('BlockDuration'), 'right', ('bt', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (13, 'Night', 'Nacht', m('FlightTimeNight'), 'right', ('night', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (13, 'IFR', 'IFR', m('FlightTimeIfr'), 'right', ('ifr', 'FormatMinutes($, IsFlightTimeDecimal)')),
-                 (70, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)]
-    sums = [('ft', 'FlightTime', ''), ('ldg', 'Landings', ''), ('bt', 'BlockDuration', ''),
-            ('night', 'FlightTimeNight', ''), ('ifr', 'FlightTimeIfr', '')]
+        cols += [(13, 'Block time', 'Blockzeit',
+                  "If((BlockRecorded = 1 or BlockDuration > 0) and %s, FormatMinutes(BlockDuration, %s, 1), '')"
+                  % (counted, ROW_DECIMAL), 'right', t('bt')),
+                 (13, 'Night', 'Nacht', m('FlightTimeNight'), 'right', t('night')),
+                 (13, 'IFR', 'IFR', m('FlightTimeIfr'), 'right', t('ifr')),
+                 (68, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)]
+    # The total is the list's sum row: its terms and its carried totals.
+    sums = [('ft', 'ListFlightTime', 'OffsetFlightTime'), ('ldg', 'Landings', 'OffsetLandings'),
+            ('bt', 'ListBlockTime', 'OffsetBlockTime'), ('night', 'FlightTimeNight', 'OffsetFlightTimeNight'),
+            ('ifr', 'FlightTimeIfr', 'OffsetFlightTimeIfr')]
     used = {c[5][0] for c in cols if c[5]}
-    write(name, landscape, ('Flight log', 'Flugbuch'), LOG_SELECT, LOG_FROM, LOG_ORDER, cols, LOG_PARAMS,
-          [s for s in sums if s[0] in used], footer_rows=[('Total', 'Summe', 'running')])
+    sums = [s for s in sums if s[0] in used]
+    write(name, landscape, ('Flight log', 'Flugbuch'), LOG_SELECT, LOG_FROM, LOG_ORDER, cols,
+          LOG_PARAMS + offset_params(sums), sums, footer_rows=[('Total', 'Summe', 'running')])
 
 
 def simple(name, landscape, title, select, frm, order, cols, params=(), sums=(), footer=False, where='', group=None):
@@ -247,6 +300,8 @@ loglist('Log', False)
 loglist('LogLandscape', True)
 AL_SELECT = ('AircraftLog.TakeOffTime,AircraftLog.FlightTime,AircraftLog.Landings,AircraftLog.CrewCount,'
              'AircraftLog.PaxCount,AircraftLog.Comment,Aircraft.TailNumber,'
+             '((AircraftLog.Flags\\1) MOD 2) AS HasTimes,((AircraftLog.Flags\\4) MOD 2) AS RowDecimal,'
+             '((AircraftLog.Flags\\8) MOD 2) AS IsRemark,'
              '(SELECT Name FROM Person WHERE Person.Id=AircraftLog.PilotId) AS PilotName,'
              '(SELECT IcaoCode FROM Airfield WHERE Airfield.Id=AircraftLog.AirfieldFromId) AS FromIcao,'
              '(SELECT IataCode FROM Airfield WHERE Airfield.Id=AircraftLog.AirfieldFromId) AS FromIata,'
@@ -255,22 +310,35 @@ AL_SELECT = ('AircraftLog.TakeOffTime,AircraftLog.FlightTime,AircraftLog.Landing
              '(SELECT IataCode FROM Airfield WHERE Airfield.Id=AircraftLog.AirfieldToId) AS ToIata,'
              '(SELECT Name FROM Airfield WHERE Airfield.Id=AircraftLog.AirfieldToId) AS ToName')
 AL_FROM = 'AircraftLog INNER JOIN Aircraft ON AircraftLog.AircraftId=Aircraft.Id'
-AL_COLS = [(17, 'Date', 'Datum', 'FormatDate(TakeOffTime)', 'left', None),
-           (16, 'Aircraft', 'Flugzeug', 'TailNumber', 'left', None),
-           (30, 'Pilot', 'Pilot', 'PilotName', 'left', None),
-           (16, 'From', 'Von', 'Airfield(FromIcao, FromIata, FromName)', 'left', None),
-           (16, 'To', 'Nach', 'Airfield(ToIcao, ToIata, ToName)', 'left', None),
-           (11, 'Take-off', 'Start', 'FormatTime(TakeOffTime)', 'left', None),
-           (14, 'Flight time', 'Flugzeit', 'FormatMinutes(FlightTime)', 'right', ('ft', 'FormatMinutes($)')),
-           (10, 'Ldg', 'Ldg.', 'IntToText(Landings)', 'right', ('ldg', 'IntToText($)')),
-           (10, 'Crew', 'Besatzung', 'IntToText(CrewCount)', 'right', None),
-           (10, 'Pax', 'Pax', 'IntToText(PaxCount)', 'right', None)]
-AL_SUMS = [('ft', 'FlightTime', ''), ('ldg', 'Landings', '')]
-simple('AircraftLog', False, ('Aircraft log', 'Bordbuch'), AL_SELECT, AL_FROM, 'AircraftLog.TakeOffTime,AircraftLog.Id',
-       AL_COLS[:8], [('ShowAirfieldsAs', 'number', '0')], AL_SUMS, footer=True)
+# Every parameter the aircraft-log list answers; the totals start at the
+# aircraft's brought-forward values and the earlier years.
+AL_PARAMS = [('TailNumber', 'text', ''), ('Type', 'text', ''), ('ShowAirfieldsAs', 'number', '0'),
+             ('HasTakeOffAndLandingTime', 'boolean', '1'), ('IsFlightTimeDecimal', 'boolean', '0'),
+             ('OffsetFlightNumber', 'number', '0'), ('OffsetFlightTime', 'number', '0'), ('OffsetLandings', 'number', '0')]
+AL_HEADER = "Lang('Aircraft: ', 'Luftfahrzeug: ') & TailNumber & If(Type = '', '', ' (' & Type & ')')"
+# A remark row shows its date, number and note alone.
+flight = lambda expr: "If(IsRemark = 1, '', %s)" % expr
+AL_COLS = [(10, 'No.', 'Nr.', 'ListNumber(RowNumber)', 'right', None),
+           (17, 'Date', 'Datum', 'FormatDate(TakeOffTime)', 'left', None),
+           (30, 'Pilot', 'Pilot', flight('PilotName'), 'left', None),
+           (16, 'From', 'Von', flight('Airfield(FromIcao, FromIata, FromName)'), 'left', None),
+           (16, 'To', 'Nach', flight('Airfield(ToIcao, ToIata, ToName)'), 'left', None),
+           (11, 'Take-off', 'Start', flight("If(HasTimes = 1, FormatTime(TakeOffTime), '')"), 'left', None,
+            'HasTakeOffAndLandingTime'),
+           (11, 'Landing', 'Landung', flight("If(HasTimes = 1, FormatTime(TakeOffTime, FlightTime), '')"), 'left', None,
+            'HasTakeOffAndLandingTime'),
+           (14, 'Flight time', 'Flugzeit', flight('FormatMinutes(FlightTime, IsFlightTimeDecimal and RowDecimal = 1, 1)'),
+            'right', ('ft', 'FormatMinutes($, IsFlightTimeDecimal, 1)')),
+           (10, 'Ldg', 'Ldg.', flight('IntToText(Landings, 1)'), 'right', ('ldg', 'IntToText($)')),
+           (10, 'Crew', 'Crew', flight('IntToText(CrewCount)'), 'right', None),
+           (10, 'Pax', 'Pax', flight('IntToText(PaxCount)'), 'right', None)]
+AL_SUMS = [('ft', 'FlightTime', 'OffsetFlightTime'), ('ldg', 'Landings', 'OffsetLandings')]
+write('AircraftLog', False, ('Aircraft log', 'Bordbuch'), AL_SELECT, AL_FROM, 'AircraftLog.TakeOffTime,AircraftLog.Id',
+      [c for c in AL_COLS if c[1] not in ('Crew', 'Pax')], AL_PARAMS, AL_SUMS, header_extra=AL_HEADER,
+      footer_rows=[('Total', 'Summe', 'running')])
 write('AircraftLogJARLandscape', True, ('Aircraft log', 'Bordbuch'), AL_SELECT, AL_FROM,
-      'AircraftLog.TakeOffTime,AircraftLog.Id', AL_COLS + [(90, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)],
-      [('ShowAirfieldsAs', 'number', '0')], AL_SUMS, rows=24, row_h=5.2,
+      'AircraftLog.TakeOffTime,AircraftLog.Id', AL_COLS + [(80, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)],
+      AL_PARAMS, AL_SUMS, rows=24, row_h=5.2, header_extra=AL_HEADER,
       footer_rows=[('Total this page', 'Summe dieser Seite', 'page'), ('Total from previous pages', 'Übertrag', 'previous'),
                    ('Total', 'Gesamtsumme', 'total')])
 simple('Aircraft', False, ('Aircraft', 'Flugzeuge'),
@@ -285,12 +353,18 @@ simple('Airfield', False, ('Airfields', 'Flugplätze'), 'Name,IcaoCode,IataCode,
         (12, 'IATA', 'IATA', 'IataCode', 'left', None), (14, 'Country', 'Land', 'Country', 'left', None),
         (45, 'Latitude', 'Breite', 'FormatCoordinate(2, Latitude)', 'left', None),
         (45, 'Longitude', 'Länge', 'FormatCoordinate(3, Longitude)', 'left', None)], [('CoordinateFormat', 'text', '0')])
-simple('Cost', False, ('Costs', 'Kosten'), 'CostDate,CostType,CostValue,Comment', 'Cost', 'CostDate,Id',
-       [(20, 'Date', 'Datum', 'FormatDate(CostDate)', 'left', None),
-        (30, 'Amount', 'Betrag', "FormatFixedPoint(CostValue, 2) & ' ' & CurrencySymbol", 'right',
-         ('amount', "FormatFixedPoint($, 2) & ' ' & CurrencySymbol")),
-        (140, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)],
-       [('CurrencySymbol', 'text', '')], [('amount', 'CostValue', '')], footer=True)
+# The account the list shows ("ViewType": payments, profit and loss or a
+# pilot): counter account, plus and minus as the list computes them, and the
+# balance of its sum row.
+write('Cost', False, ('Costs', 'Kosten'), 'Id,CostDate,CostType,CostValue,Comment', 'Cost', 'CostDate,Id',
+      [(20, 'Date', 'Datum', 'FormatDate(CostDate)', 'left', None),
+       (40, 'Account', 'Konto', 'CostAccount(Id, ViewType)', 'left', None),
+       (25, 'Plus', 'Zugang', 'FormatFixedPoint(CostAmount(Id, ViewType, 3), 2)', 'right', ('plus', 'FormatFixedPoint($, 2)')),
+       (25, 'Minus', 'Abgang', 'FormatFixedPoint(CostAmount(Id, ViewType, 4), 2)', 'right', ('minus', 'FormatFixedPoint($, 2)')),
+       (80, 'Note', 'Notiz', 'Comment', 'left', None)],
+      [('ViewType', 'text', '0'), ('CurrencySymbol', 'text', '')],
+      [('plus', 'CostAmount(Id, ViewType, 3)', ''), ('minus', 'CostAmount(Id, ViewType, 4)', '')],
+      footer_rows=[('Total', 'Summe', 'running', "Lang('Total', 'Summe') & ' (' & CostBalance(ViewType, $plus, $minus) & ')'")])
 simple('Person', False, ('Persons', 'Personen'), 'Name,Comment', 'Person', 'Name',
        [(70, 'Name', 'Name', 'Name', 'left', None), (120, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)])
 simple('Type', False, ('Types', 'Muster'), 'Name,Comment', 'Type', 'Name',

@@ -108,12 +108,6 @@ bool IsCountTotal(int total)
 
 const char* const kTypeJoin =
     " FROM Log INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id ";
-
-CString Launch(int takeOffType)
-{
-    return wxString::Format("SUM(IIF((Type.Category=4 OR Type.Category=5) AND TakeOffType=%d,Landings,0))",
-                            takeOffType);
-}
 } // namespace
 
 CLogList::CLogList(CQuillavenDoc* document) : m_document(document) {}
@@ -197,12 +191,24 @@ std::vector<QvLogColumn> CLogList::BuildColumns() const
     return columns;
 }
 
-int CLogList::GetRunningNumber(CLog* entry, int row)
+bool CLogList::NumbersFollowRows() const
 {
     CLogData* logs = m_document->GetLogData();
-    if (Settings()->GetFlightNoType() == 0 && !logs->GetFilter() && logs->GetOrderBy() == logs->GetDefaultOrderBy())
+    return Settings()->GetFlightNoType() == 0 && !logs->GetFilter() && logs->GetOrderBy() == logs->GetDefaultOrderBy();
+}
+
+int CLogList::GetRunningNumber(CLog* entry, int row)
+{
+    if (NumbersFollowRows())
         return Settings()->GetOffsetFlightNumber() + m_totals[0] + row + 1;
     return entry->GetNumber();
+}
+
+int CLogList::GetRunningNumber(long id, int row)
+{
+    if (NumbersFollowRows())
+        return Settings()->GetOffsetFlightNumber() + m_totals[0] + row + 1;
+    return m_document->GetLogData()->GetNumberOf(id);
 }
 
 CString CLogList::GetCellText(int row, int columnId)
@@ -354,63 +360,73 @@ bool CLogList::GetSortOrder(int columnId, bool ascending, CString& orderBy)
     return true;
 }
 
-CString CLogList::TotalExpression(int index) const
+CString CLogList::TimeColumn() const
+{
+    return Settings()->GetLogType() == 0 ? "BlockDuration" : "FlightTime";
+}
+
+CString CLogList::TotalTerm(int index) const
 {
     const CSettings* s = Settings();
-    CString time = s->GetLogType() == 0 ? "BlockDuration" : "FlightTime";
-    const auto sum = [&](const char* condition) {
-        return wxString::Format("SUM(IIF(%s,%s,0))", condition, time);
-    };
+    const CString time = TimeColumn();
+    const auto when = [&](const char* condition) { return wxString::Format("IIF(%s,%s,0)", condition, time); };
     switch (index)
     {
-    case 0: return s->GetFlightNoType() == 2 ? "SUM(Landings)" : "COUNT(*)";
-    case 1: return "SUM(Distance)";
-    case 2: return Launch(0);
-    case 3: return Launch(1);
-    case 4: return Launch(2);
-    case 5: return s->IsSimulatorFlightTime() ? "SUM(BlockDuration)" : "SUM(IIF(Type.Category<>8,BlockDuration,0))";
-    case 6: return s->IsSimulatorFlightTime() ? "SUM(FlightTime)" : "SUM(IIF(Type.Category<>8,FlightTime,0))";
-    case 7: return "SUM(FlightTimeIfr)";
-    case 8: return "SUM(FlightTimeIfrAct)";
-    case 9: return "SUM(FlightTimeIfrSim)";
-    case 10: return "SUM(FlightTimeNight)";
-    case 11: return "SUM(Landings)";
-    case 12: return "SUM(LandingsNight)";
-    case 13: return sum("(Type.Category=0 OR Type.Category=2) AND Type.Class=0");
-    case 14: return sum("(Type.Category=0 OR Type.Category=2) AND Type.Class=0 AND Type.Engine=1");
-    case 15: return sum("(Type.Category=0 OR Type.Category=2) AND Type.Class=0 AND Type.Engine=2");
-    case 16: return sum("(Type.Category=0 OR Type.Category=2) AND Type.Class=1");
-    case 17: return sum("(Type.Category=1 OR Type.Category=3) AND Type.Class=0");
-    case 18: return sum("(Type.Category=1 OR Type.Category=3) AND Type.Class=1");
-    case 19: return sum("Type.Engine=1");
-    case 20: return sum("Type.Engine=2");
-    case 21: return sum("Type.Category=6");
-    case 22: return sum("Type.Category=5");
-    case 23: return sum("Type.Category=4");
-    case 24: return sum("(Type.Category=2 OR Type.Category=3)");
-    case 25: return sum("Type.Category=8");
+    case 0: return s->GetFlightNoType() == 2 ? "Landings" : "1";
+    case 1: return "Distance";
+    case 2:
+    case 3:
+    case 4: return wxString::Format("IIF((Type.Category=4 OR Type.Category=5) AND TakeOffType=%d,Landings,0)", index - 2);
+    case 5: return s->IsSimulatorFlightTime() ? "BlockDuration" : "IIF(Type.Category<>8,BlockDuration,0)";
+    case 6: return s->IsSimulatorFlightTime() ? "FlightTime" : "IIF(Type.Category<>8,FlightTime,0)";
+    case 7: return "FlightTimeIfr";
+    case 8: return "FlightTimeIfrAct";
+    case 9: return "FlightTimeIfrSim";
+    case 10: return "FlightTimeNight";
+    case 11: return "Landings";
+    case 12: return "LandingsNight";
+    case 13: return when("(Type.Category=0 OR Type.Category=2) AND Type.Class=0");
+    case 14: return when("(Type.Category=0 OR Type.Category=2) AND Type.Class=0 AND Type.Engine=1");
+    case 15: return when("(Type.Category=0 OR Type.Category=2) AND Type.Class=0 AND Type.Engine=2");
+    case 16: return when("(Type.Category=0 OR Type.Category=2) AND Type.Class=1");
+    case 17: return when("(Type.Category=1 OR Type.Category=3) AND Type.Class=0");
+    case 18: return when("(Type.Category=1 OR Type.Category=3) AND Type.Class=1");
+    case 19: return when("Type.Engine=1");
+    case 20: return when("Type.Engine=2");
+    case 21: return when("Type.Category=6");
+    case 22: return when("Type.Category=5");
+    case 23: return when("Type.Category=4");
+    case 24: return when("(Type.Category=2 OR Type.Category=3)");
+    case 25: return when("Type.Category=8");
     case 26:
-        return sum("Type.Category<>8 AND AirfieldFromId>=0 AND AirfieldToId>=0 AND AirfieldFromId<>AirfieldToId");
+        return when("Type.Category<>8 AND AirfieldFromId>=0 AND AirfieldToId>=0 AND AirfieldFromId<>AirfieldToId");
     case 27:
         return s->IsStudentSoloPIC()
-                   ? sum("Type.Category<>8 AND (FlightAs=0 OR FlightAs=4 OR ((FlightAs=2 OR FlightAs=3) AND "
-                         "IsPilotFlying=1))")
-                   : sum("Type.Category<>8 AND (FlightAs=0 OR FlightAs=4)");
-    case 28: return sum("Type.Category<>8 AND FlightAs=1");
-    case 29: return sum("Type.Category<>8 AND FlightAs=6");
-    case 30: return sum("Type.Category<>8 AND FlightAs=4");
-    case 31: return sum("Type.Category<>8 AND (FlightAs=2 OR FlightAs=3)");
-    case 32: return sum("Type.Category<>8 AND (FlightAs=2 OR FlightAs=3) AND IsPilotFlying=1");
-    case 33: return sum("Type.Category<>8 AND (Type.Crew=0 OR ISNULL(Log.CoPilotId)) ");
-    case 34: return sum("Type.Category<>8 AND Type.Crew=1 AND NOT ISNULL(Log.CoPilotId) ");
+                   ? when("Type.Category<>8 AND (FlightAs=0 OR FlightAs=4 OR ((FlightAs=2 OR FlightAs=3) AND "
+                          "IsPilotFlying=1))")
+                   : when("Type.Category<>8 AND (FlightAs=0 OR FlightAs=4)");
+    case 28: return when("Type.Category<>8 AND FlightAs=1");
+    case 29: return when("Type.Category<>8 AND FlightAs=6");
+    case 30: return when("Type.Category<>8 AND FlightAs=4");
+    case 31: return when("Type.Category<>8 AND (FlightAs=2 OR FlightAs=3)");
+    case 32: return when("Type.Category<>8 AND (FlightAs=2 OR FlightAs=3) AND IsPilotFlying=1");
+    case 33: return when("Type.Category<>8 AND (Type.Crew=0 OR ISNULL(Log.CoPilotId)) ");
+    case 34: return when("Type.Category<>8 AND Type.Crew=1 AND NOT ISNULL(Log.CoPilotId) ");
     case 35:
-        return sum("Type.Category<>8 AND Type.Crew=1 AND (FlightAs=0 OR FlightAs=1 OR FlightAs=6) AND "
-                   "IsPilotFlying=1 ");
+        return when("Type.Category<>8 AND Type.Crew=1 AND (FlightAs=0 OR FlightAs=1 OR FlightAs=6) AND "
+                    "IsPilotFlying=1 ");
     case 36:
-        return sum("Type.Category<>8 AND Type.Crew=1 AND (FlightAs=0 OR FlightAs=1 OR FlightAs=6) AND "
-                   "IsPilotFlying=0 ");
+        return when("Type.Category<>8 AND Type.Crew=1 AND (FlightAs=0 OR FlightAs=1 OR FlightAs=6) AND "
+                    "IsPilotFlying=0 ");
     default: return "0";
     }
+}
+
+CString CLogList::TotalExpression(int index) const
+{
+    if (index == 0 && Settings()->GetFlightNoType() != 2)
+        return "COUNT(*)";
+    return "SUM(" + TotalTerm(index) + ")";
 }
 
 const std::array<int, CLogList::SumCount>& CLogList::SumTotals()

@@ -76,8 +76,13 @@ public:
     // statement.
     std::vector<CString> ComputeSumTexts(const std::vector<QvLogColumn>& columns);
 
-    // The expression that sums a total over flights (the type joined in).
+    // The expression that sums a total over flights (the type joined in),
+    // and the term it sums: one flight's share (what a print sums per row).
     CString TotalExpression(int index) const;
+    CString TotalTerm(int index) const;
+    // The column of the time the function and class totals count: block
+    // duration under JAR/EASA rules, flight time under FAR rules.
+    CString TimeColumn() const;
     // The two statements, for the benchmark and the tests.
     CString CarriedTotalsSql(int year) const;
     CString SumsSql() const;
@@ -87,6 +92,11 @@ public:
     // The running number of a row: from the row index in the default order
     // without filter and with number type 0, else the entry's own number.
     int GetRunningNumber(CLog* entry, int row);
+    // The same for an entry by id (the entry itself is not read).
+    int GetRunningNumber(long id, int row);
+    // Whether the numbers follow the rows (default order, no filter, number
+    // type 0).
+    bool NumbersFollowRows() const;
 
 private:
     CSettings* Settings() const;

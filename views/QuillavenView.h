@@ -17,6 +17,7 @@
 namespace QvReport
 {
 struct Value;
+struct Context;
 class Document;
 }
 
@@ -89,6 +90,16 @@ public:
     // parameters share once, and restores its state afterwards).
     virtual void BeginReportParameters() {}
     virtual void EndReportParameters() {}
+    // A term "{name}" of a layout's query: the SQL of a value the list
+    // computes (so that the print sums what the list sums); false for
+    // names the view does not know.
+    virtual bool GetReportQueryTerm(const std::string& name, std::string& sql) const;
+    // The condition of the rows the list carries before its first row
+    // (earlier years); empty when it carries none.
+    virtual CString GetReportCarryCondition() const { return CString(); }
+    // The view's own functions for the layout's expressions (numbers and
+    // amounts as the list shows them).
+    virtual void AddReportFunctions(QvReport::Context&) {}
     // The page model of the view's report (steps up to the query); false
     // with the message. orientation gets the orientation of the layout taken.
     bool BuildReport(QvReport::Document& document, int& orientation, wxString& errorText);

@@ -24,6 +24,7 @@
 #include <wx/print.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <exception>
 
 wxString QvPrintText(const char* english, const char* german)
@@ -199,6 +200,11 @@ bool CQuillavenView::GetReportParameter(const wxString& name, QvReport::Value& v
     return true;
 }
 
+bool CQuillavenView::GetReportQueryTerm(const std::string&, std::string&) const
+{
+    return false;
+}
+
 bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation, wxString& errorText)
 {
     wxString path, missing;
@@ -260,15 +266,38 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     EndReportParameters();
     LogStep("Printing - Parameter set");
 
+    AddReportFunctions(context);
+
     CDbDataBase* data = GetData();
     bool changed = false;
-    const std::string sql = QvReport::MergeQuery(layout.query, data ? Utf8(data->GetWhere()) : std::string(),
-                                                 data ? Utf8(data->GetOrderBy()) : std::string(),
-                                                 data ? Utf8(data->GetDefaultOrderBy()) : std::string(), changed);
+    std::string sql = QvReport::MergeQuery(layout.query, data ? Utf8(data->GetWhere()) : std::string(),
+                                           data ? Utf8(data->GetOrderBy()) : std::string(),
+                                           data ? Utf8(data->GetDefaultOrderBy()) : std::string(), changed);
     if (changed)
         LogStep("Printing - SQL Query set");
-    QvReport::Rows rows;
-    if (!QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason) || !document.Build(layout, rows, context, reason))
+    // The terms the list computes, and the rows it carries before its first
+    // (read only when a sum of the layout carries them).
+    const auto term = [this](const std::string& name, std::string& text) { return GetReportQueryTerm(name, text); };
+    std::string unknown;
+    bool ok = QvReport::ExpandQueryTerms(sql, term, unknown);
+    const CString carry = GetReportCarryCondition();
+    const bool carries = !carry.empty() && std::any_of(layout.sums.begin(), layout.sums.end(),
+                                                       [](const QvReport::Sum& s) { return s.carry; });
+    QvReport::Rows rows, carried;
+    if (ok && carries)
+    {
+        QvReport::QueryParts parts = layout.query;
+        parts.order.clear();
+        bool merged = false;
+        std::string carrySql = QvReport::MergeQuery(parts, Utf8(carry), std::string(), std::string(), merged);
+        ok = QvReport::ExpandQueryTerms(carrySql, term, unknown) &&
+             QvReport::ReadRows(session, wxString::FromUTF8(carrySql), carried, reason);
+    }
+    if (!unknown.empty())
+        reason = wxString::Format("The layout's query names {%s}, which this list does not compute.",
+                                  wxString::FromUTF8(unknown));
+    if (!ok || !QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason) ||
+        !document.Build(layout, rows, context, reason, carries ? &carried : nullptr))
     {
         errorText = QvPrintText("The layout could not be loaded.", "Das Layout kann nicht geladen werden.") + "\n" + reason;
         return false;

@@ -316,10 +316,7 @@ CString CViewAircraftLog::GetCellText(int row, int column)
                              rowAircraft && rowAircraft->HasDecimalFlightTimeInput() && entry->IsDecimal(), true);
     case 12:
         return IntToText((rowAircraft ? rowAircraft->GetOffsetLandings() : 0) + entry->GetLandingsTotal(), true);
-    case 13:
-        if (logs->GetFilter() || logs->GetOrderBy() != logs->GetDefaultOrderBy())
-            return CString();
-        return IntToText(m_carriedCount + row + 1, true);
+    case 13: return NumberText(row);
     default: return CString();
     }
 }
@@ -479,6 +476,25 @@ CString CViewAircraftLog::GetLayout() const
         return "AircraftLog";
     const CString path = Document()->GetSettings()->GetAircraftLogReportPath();
     return !path.empty() && wxFileName::FileExists(path) ? path : CString("AircraftLogJAR");
+}
+
+CString CViewAircraftLog::NumberText(int row)
+{
+    CAircraftLogData* logs = Logs();
+    if (logs->GetFilter() || logs->GetOrderBy() != logs->GetDefaultOrderBy())
+        return CString();
+    return IntToText(m_carriedCount + row + 1, true);
+}
+
+void CViewAircraftLog::AddReportFunctions(QvReport::Context& context)
+{
+    context.functions["listnumber"] = [this](const std::vector<QvReport::Value>& args, QvReport::Value& out,
+                                             std::string&) {
+        if (args.size() != 1)
+            return false;
+        out = QvReport::Value::Str(std::string(NumberText(static_cast<int>(args[0].AsNumber()) - 1).utf8_str()));
+        return true;
+    };
 }
 
 bool CViewAircraftLog::GetReportParameter(const wxString& name, QvReport::Value& value)

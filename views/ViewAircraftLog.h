@@ -40,6 +40,10 @@ public:
     // name is not the view's own.
     bool GetReportParameter(const CString& name, CString& text, bool& flag, bool& isFlag);
     bool GetReportParameter(const wxString& name, QvReport::Value& value) override;
+    // ListNumber(RowNumber): the list's number of the printed row.
+    void AddReportFunctions(QvReport::Context& context) override;
+    // The number column of a row: empty under a filter or another order.
+    CString NumberText(int row);
 
     void NewItem(int row, bool remark);
     void ComputeCarriedTotals();

@@ -22,6 +22,8 @@
 #include "views/report/Report.h"
 
 #include <wx/menu.h>
+
+#include <cmath>
 #include <wx/sizer.h>
 
 int QvCostAccountText(int mode, int type)
@@ -281,22 +283,74 @@ CString CViewCost::GetCellText(int row, int column)
     {
     case 0: return FormatDate(cost->GetDate(), GetShortDatePattern());
     case 1: return cost->GetComment();
-    case 2:
-    {
-        const int text = QvCostAccountText(mode, cost->GetType());
-        if (text > 0)
-            return CTranslator::GetText(text);
-        return text == 0 ? PersonName(cost->GetFirstPersonId()) : CString();
-    }
+    case 2: return AccountText(*cost, mode);
     case 3:
     case 4:
     {
         int amount = 0;
-        const int shown = QvCostAmountColumn(mode, cost->GetType(), cost->GetValue(), amount);
-        return shown == GetList()->GetColumnId(column) ? FormatFixedPoint(amount, 2) : CString();
+        return AmountOf(*cost, mode, GetList()->GetColumnId(column), amount) ? FormatFixedPoint(amount, 2) : CString();
     }
     default: return CString();
     }
+}
+
+CString CViewCost::AccountText(CCost& cost, int mode) const
+{
+    const int text = QvCostAccountText(mode, cost.GetType());
+    if (text > 0)
+        return CTranslator::GetText(text);
+    return text == 0 ? PersonName(cost.GetFirstPersonId()) : CString();
+}
+
+bool CViewCost::AmountOf(const CCost& cost, int mode, int column, int& amount) const
+{
+    amount = 0;
+    int value = 0;
+    if (QvCostAmountColumn(mode, cost.GetType(), cost.GetValue(), value) != column)
+        return false;
+    amount = value;
+    return true;
+}
+
+void CViewCost::AddReportFunctions(QvReport::Context& context)
+{
+    // The printed account shows each cost as the list does, in the account
+    // mode the layout is given ("ViewType").
+    const auto costOf = [this](const QvReport::Value& id) -> CCost* {
+        return id.kind == QvReport::Value::Null ? nullptr : Costs()->GetById(static_cast<long>(id.AsNumber()));
+    };
+    const auto modeOf = [](const QvReport::Value& mode) {
+        return mode.kind == QvReport::Value::Null ? -1 : static_cast<int>(mode.AsNumber());
+    };
+    context.functions["costamount"] = [this, costOf, modeOf](const std::vector<QvReport::Value>& args,
+                                                             QvReport::Value& out, std::string&) {
+        if (args.size() != 3)
+            return false;
+        const CCost* cost = costOf(args[0]);
+        int amount = 0;
+        out = cost && AmountOf(*cost, modeOf(args[1]), static_cast<int>(args[2].AsNumber()), amount)
+                  ? QvReport::Value::Num(amount)
+                  : QvReport::Value();
+        return true;
+    };
+    context.functions["costaccount"] = [this, costOf, modeOf](const std::vector<QvReport::Value>& args,
+                                                              QvReport::Value& out, std::string&) {
+        if (args.size() != 2)
+            return false;
+        CCost* cost = costOf(args[0]);
+        out = QvReport::Value::Str(cost ? std::string(AccountText(*cost, modeOf(args[1])).utf8_str()) : std::string());
+        return true;
+    };
+    context.functions["costbalance"] = [this, modeOf](const std::vector<QvReport::Value>& args, QvReport::Value& out,
+                                                      std::string&) {
+        if (args.size() != 3)
+            return false;
+        const CString text =
+            QvCostBalanceText(modeOf(args[0]), std::lround(args[1].AsNumber()), std::lround(args[2].AsNumber()),
+                              Document()->GetSettings()->GetCurrencySymbol());
+        out = QvReport::Value::Str(std::string(text.utf8_str()));
+        return true;
+    };
 }
 
 bool CViewCost::SortByColumn(int column, bool ascending)

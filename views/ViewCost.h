@@ -56,6 +56,17 @@ public:
     // "ViewType": the account mode as text.
     bool GetReportParameter(const wxString& name, QvReport::Value& value) override;
 
+    // CostAmount(Id, ViewType, 3 or 4): the amount of a cost in the Plus (3)
+    // or Minus (4) column of an account mode, null where the list shows
+    // none; CostAccount(Id, ViewType): the counter account;
+    // CostBalance(ViewType, plus, minus): the balance text of the sum row.
+    void AddReportFunctions(QvReport::Context& context) override;
+    // What the list shows of a cost in an account mode: the counter account,
+    // and the amount (hundredths, no sign) when the column (3 plus, 4 minus)
+    // is the one the cost shows in. The list and the print both ask here.
+    CString AccountText(CCost& cost, int mode) const;
+    bool AmountOf(const CCost& cost, int mode, int column, int& amount) const;
+
     // The report parameter "ViewType": the account mode.
     CString GetViewType() const;
     CKxTabCtrl* GetTabs() const { return m_tabs; }

@@ -524,6 +524,47 @@ void CViewLog::EndReportParameters()
     m_reportTotals = false;
 }
 
+bool CViewLog::GetReportQueryTerm(const std::string& name, std::string& sql) const
+{
+    CString text;
+    if (name == "Time")
+        text = m_logList.TimeColumn();
+    else if (name == "TotalTime")
+        text = m_logList.TotalTerm(Document()->GetSettings()->GetLogType() == 0 ? 5 : 6);
+    else if (name.rfind("Total", 0) == 0 && name.size() > 5 && name.size() <= 7 &&
+             name.find_first_not_of("0123456789", 5) == std::string::npos && std::stoi(name.substr(5)) < CLogList::TotalCount)
+        text = m_logList.TotalTerm(std::stoi(name.substr(5)));
+    else
+        return false;
+    sql = std::string(text.utf8_str());
+    return true;
+}
+
+CString CViewLog::GetReportCarryCondition() const
+{
+    // The rows before the selected year, whenever the print's totals carry
+    // them (the list's own rule: full totals, no filter).
+    CLogData* logs = Logs();
+    if (logs->GetFilter() || logs->GetYear() <= 0)
+        return CString();
+    if (Document()->GetSettings()->GetQuillavenViewSumType() != 0 && GetLayout() == wxString::FromUTF8(GetViewName()))
+        return CString();
+    return wxString::Format("YEAR(TakeOffTime)<%d", logs->GetYear());
+}
+
+void CViewLog::AddReportFunctions(QvReport::Context& context)
+{
+    context.functions["listnumber"] = [this](const std::vector<QvReport::Value>& args, QvReport::Value& out,
+                                             std::string&) {
+        if (args.size() != 2)
+            return false;
+        const int number = m_logList.GetRunningNumber(static_cast<long>(args[0].AsNumber()),
+                                                      static_cast<int>(args[1].AsNumber()) - 1);
+        out = QvReport::Value::Num(number);
+        return true;
+    };
+}
+
 bool CViewLog::GetReportParameter(const wxString& name, QvReport::Value& value)
 {
     struct Offset

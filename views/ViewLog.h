@@ -46,6 +46,13 @@ public:
     bool GetReportParameter(const wxString& name, QvReport::Value& value) override;
     void BeginReportParameters() override;
     void EndReportParameters() override;
+    // {Time}: the column of the time base; {TotalTime}: the list's total
+    // time of a flight (block time under JAR/EASA rules, else flight time);
+    // {Total0} .. {Total36}: a flight's share of each carried total.
+    bool GetReportQueryTerm(const std::string& name, std::string& sql) const override;
+    CString GetReportCarryCondition() const override;
+    // ListNumber(Id, RowNumber): the list's number of the printed row.
+    void AddReportFunctions(QvReport::Context& context) override;
 
     void NewLogEntry(int row, bool summary);
     void ComputeCarriedTotals(bool full) { m_logList.ComputeCarriedTotals(full); }

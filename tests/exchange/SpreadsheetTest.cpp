@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "core/Translator.h"
 #include "exchange/ListExport.h"
@@ -409,4 +410,56 @@ TEST(SpreadsheetTest, ListExportWritesCompleteFilesOnly)
     ASSERT_TRUE(WriteListSpreadsheet(SPREADSHEET_XLSX, SampleList(0), path, nullptr, error, cancelled)) << error;
     const std::string out = RunPython(kXlsxReader, std::string(path.utf8_str()));
     EXPECT_NE(out.find("sheet|Flights 202324|1|4\n"), std::string::npos) << out;
+}
+
+TEST(SpreadsheetTest, ListExportKeepsLineBreaksCutsLongTextsAndTakesTheUmask)
+{
+    CListSnapshot list;
+    list.title = "Cost";
+    list.locale = German();
+    list.headings = {"Note"};
+    list.types = {SHEET_TYPE_TEXT};
+    list.cells.push_back({"Gutschrift\nzweite Zeile"});
+    list.cells.push_back({CString('y', 40000)});
+    const mode_t before = umask(027);
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS}) {
+        TempDir dir;
+        const CString path = wxString::FromUTF8(dir.Path()) + (kind == SPREADSHEET_XLSX ? "/c.xlsx" : "/c.ods");
+        CString error;
+        bool cancelled = false;
+        // A text longer than a cell holds does not stop the export.
+        ASSERT_TRUE(WriteListSpreadsheet(kind, list, path, nullptr, error, cancelled)) << error;
+        struct stat st {};
+        ASSERT_EQ(stat(path.fn_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << kind;
+        const std::string file(path.utf8_str());
+        if (kind == SPREADSHEET_XLSX) {
+            const std::string out = RunPython(R"(import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print("first|%r" % ws["A2"].value)
+v = ws["A3"].value
+print("long|%d|%s" % (len(v), v[-1] == "\u2026" and set(v[:-1]) == {"y"}))
+)", file);
+            EXPECT_NE(out.find("first|'Gutschrift\\nzweite Zeile'\n"), std::string::npos) << out;
+            EXPECT_NE(out.find("long|32767|True\n"), std::string::npos) << out;
+        } else {
+            const std::string out = RunPython(R"(import sys
+from odf.opendocument import load
+from odf.table import TableCell
+from odf import teletype
+doc = load(sys.argv[1])
+wraps = set()
+for st in doc.automaticstyles.childNodes:
+    for ch in st.childNodes:
+        if ch.qname[1] == "table-cell-properties" and ch.getAttribute("wrapoption") == "wrap":
+            wraps.add(st.getAttribute("name"))
+for cell in doc.spreadsheet.getElementsByType(TableCell):
+    text = teletype.extractText(cell)
+    if text.startswith("Gutschrift"):
+        print("cell|%r|%s" % (text, cell.getAttribute("stylename") in wraps))
+)", file);
+            EXPECT_NE(out.find("cell|'Gutschrift\\nzweite Zeile'|True\n"), std::string::npos) << out;
+        }
+    }
+    umask(before);
 }

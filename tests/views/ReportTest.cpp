@@ -227,11 +227,24 @@ TEST_F(ReportTest, EveryShippedLayoutPrints)
         KxDbSession session;
         ASSERT_TRUE(session.Open(doc->GetConnection()->GetConnection()->Path(), true));
         bool changed = false;
-        const std::string sql = QvReport::MergeQuery(layout.query, "", "", "", changed);
+        std::string sql = QvReport::MergeQuery(layout.query, "", "", "", changed);
+        // The flight log's terms; the other lists' functions answer nothing
+        // here (their own tests print them through their views).
+        std::string unknown;
+        ASSERT_TRUE(QvReport::ExpandQueryTerms(
+            sql, [this](const std::string& n, std::string& t) { return view->GetReportQueryTerm(n, t); }, unknown))
+            << name << " " << unknown;
         QvReport::Rows rows;
         ASSERT_TRUE(QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason)) << name << " " << reason;
         QvReport::Document document;
         QvReport::Context context;
+        for (const char* function : {"listnumber", "costamount", "costaccount", "costbalance"})
+            context.functions[function] = [](const std::vector<QvReport::Value>&, QvReport::Value& out, std::string&) {
+                out = QvReport::Value();
+                return true;
+            };
+        if (std::string(name).rfind("Log", 0) == 0)
+            view->AddReportFunctions(context);
         for (const QvReport::Parameter& p : layout.parameters)
         {
             QvReport::Value v = p.value;
@@ -263,6 +276,8 @@ TEST_F(ReportTest, FailuresLeaveNoFileAndSayWhy)
                         "<detail height=\"5\"/></report>", "kann nicht geladen werden"},
         {"Unknown.rpt", "<report><query><select>Id</select><from>Log</from></query><detail height=\"5\">"
                         "<field x=\"0\" y=\"0\" w=\"9\" h=\"5\" expr=\"NoSuchName\"/></detail></report>", "nosuchname"},
+        {"Term.rpt", "<report><query><select>{NoSuchTerm} AS x</select><from>Log</from></query>"
+                     "<detail height=\"5\"/></report>", "{NoSuchTerm}"},
     };
     for (const Case& c : cases)
     {

@@ -87,7 +87,8 @@ struct Sum
 {
     std::string name;
     ExprPtr expr;
-    std::string offset; // parameter added before the first row
+    ExprPtr offset;     // added before the first row (a parameter, or an expression of them)
+    bool carry = false; // also the expression over the rows the list carries before its first
 };
 
 struct Layout
@@ -107,6 +108,11 @@ struct Layout
 // Reads a layout file; false with the reason.
 bool LoadLayout(const wxString& path, Layout& layout, wxString& reason);
 
+// Replaces every "{Name}" outside literals by the term that term() gives
+// for Name; false with the unknown name.
+bool ExpandQueryTerms(std::string& sql, const std::function<bool(const std::string&, std::string&)>& term,
+                      std::string& unknown);
+
 // Rows of the print query.
 struct Rows
 {
@@ -118,10 +124,17 @@ struct Rows
 // reads its rows; false with the reason.
 bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& rows, wxString& reason);
 
-// The functions an expression can call that belong to the program.
+// A function of the program that an expression can call: false with the
+// reason when the arguments do not fit.
+using Function = std::function<bool(const std::vector<Value>& args, Value& out, std::string& error)>;
+
+// What the program lends a print: the parameters' values and its own
+// functions (the list's numbers and amounts, so that the print shows what
+// the list shows).
 struct Context
 {
     std::map<std::string, Value> parameters; // names in lower case
+    std::map<std::string, Function> functions; // names in lower case
     std::string title;
 };
 
@@ -148,8 +161,11 @@ public:
     std::vector<std::string> PageTexts(int page) const;
 
     // Lays out the rows along the layout; false with the reason (an
-    // expression that refers to nothing, for example).
-    bool Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason);
+    // expression that refers to nothing, for example). carried: the rows
+    // the list carries before the printed ones (earlier years), summed into
+    // the sums marked carry.
+    bool Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason,
+               const Rows* carried = nullptr);
 
 private:
     struct Impl;

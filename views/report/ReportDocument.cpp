@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -109,6 +110,31 @@ struct Document::Impl
         g_object_unref(fontMap);
     }
 
+    // The width in points of the widest word of a text in a font of a size.
+    static double WidestWord(PangoLayout* layout, PangoFontDescription* font, double size, const std::string& text)
+    {
+        pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_width(layout, -1);
+        double widest = 0;
+        size_t start = 0;
+        while (start < text.size())
+        {
+            size_t end = text.find_first_of(" \n\t", start);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > start)
+            {
+                pango_layout_set_text(layout, text.data() + start, static_cast<int>(end - start));
+                int w = 0, h = 0;
+                pango_layout_get_size(layout, &w, &h);
+                widest = std::max(widest, static_cast<double>(w) / PANGO_SCALE);
+            }
+            start = end + 1;
+        }
+        return widest;
+    }
+
     // The layout of a text in a box width (points); its height in points.
     int Layout(const std::string& text, double size, bool bold, double width, int align, bool wrap, double& height)
     {
@@ -123,8 +149,16 @@ struct Document::Impl
         {
             PangoLayout* layout = pango_layout_new(context);
             PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
-            pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
             pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+            if (wrap)
+            {
+                // A wrapped text breaks between words only: the font shrinks
+                // until its longest word fits the width (down to 60 %).
+                const double widest = WidestWord(layout, font, size, text);
+                if (widest > width && widest > 0)
+                    size = std::max(size * 0.6, size * width / widest * 0.98);
+            }
+            pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
             pango_layout_set_font_description(layout, font);
             pango_font_description_free(font);
             pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
@@ -209,6 +243,17 @@ public:
             return value = parameter->second, true;
         return false;
     }
+
+    bool CallFunction(const std::string& name, const std::vector<Value>& args, Value& out,
+                      std::string& problem) const override
+    {
+        auto function = context->functions.find(name);
+        if (function == context->functions.end())
+            return false;
+        if (!function->second(args, out, problem) && problem.empty())
+            problem = "the function \"" + name + "\" cannot use its arguments";
+        return true;
+    }
 };
 
 // One page's slots: a row of the data or a group header before a row.
@@ -219,7 +264,8 @@ struct Slot
 };
 } // namespace
 
-bool Document::Build(const Layout& layout, const Rows& rows, const Context& given, wxString& reason)
+bool Document::Build(const Layout& layout, const Rows& rows, const Context& given, wxString& reason,
+                     const Rows* carried)
 {
     // A declared parameter nobody answered keeps the layout's default.
     Context context = given;
@@ -298,15 +344,44 @@ bool Document::Build(const Layout& layout, const Rows& rows, const Context& give
     // Second pass: the page count is known; the items are placed.
     const size_t sums = layout.sums.size();
     std::vector<double> page(sums), previous(sums), running(sums);
-    for (size_t s = 0; s < sums; ++s)
-    {
-        auto offset = context.parameters.find(layout.sums[s].offset);
-        previous[s] = running[s] = offset != context.parameters.end() ? offset->second.AsNumber() : 0;
-    }
     scope.page = &page;
     scope.previous = &previous;
     scope.running = &running;
     scope.pageCount = static_cast<int>(pages.size());
+    // Each sum starts at its offset (the list's carried totals) and, when it
+    // carries, at its own value over the rows the list carries.
+    BandScope carriedScope = scope;
+    if (carried)
+    {
+        carriedScope.rows = carried;
+        carriedScope.columnIndex.clear();
+        for (size_t c = 0; c < carried->columns.size(); ++c)
+            carriedScope.columnIndex.emplace(carried->columns[c], static_cast<int>(c));
+    }
+    scope.row = -1;
+    for (size_t s = 0; s < sums; ++s)
+    {
+        Value v;
+        if (layout.sums[s].offset && !layout.sums[s].offset->Eval(scope, v, error))
+            break;
+        previous[s] = v.AsNumber();
+        for (int r = 0; carried && layout.sums[s].carry && r < static_cast<int>(carried->rows.size()); ++r)
+        {
+            carriedScope.row = r;
+            Value c;
+            if (!layout.sums[s].expr->Eval(carriedScope, c, error))
+                break;
+            previous[s] += c.AsNumber();
+        }
+        if (!error.empty())
+            break;
+        running[s] = previous[s];
+    }
+    if (!error.empty())
+    {
+        reason = wxString::FromUTF8(error);
+        return false;
+    }
 
     std::vector<PageItem> items;
     auto place = [&](const Band& band, double y, bool emptyRow) -> bool {

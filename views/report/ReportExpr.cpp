@@ -390,7 +390,17 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         out = Cached(f, {day, pattern}, [&] { return Utf8(FormatDate(ToDate(day), wxString::FromUTF8(pattern.AsText()))); });
     }
     else if (f == "formattime")
-        out = Cached(f, v, [&] { return Utf8(FormatTime(ToDate(arg(0)))); });
+    {
+        // A time that is not recorded prints empty, never "00:00"; the
+        // minutes of a second argument are added (a landing after midnight
+        // prints as the clock shows it).
+        if (arg(0).kind == Value::Null || ToDate(arg(0)).GetStatus() != COleDateTime::valid)
+            out = Value::Str("");
+        else
+            out = Cached(f, v, [&] {
+                return Utf8(FormatTime(ToDate(arg(0)) + COleDateTimeSpan(0, 0, static_cast<int>(arg(1).AsNumber()), 0)));
+            });
+    }
     else if (f == "formatfixedpoint")
         out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
             return Utf8(FormatFixedPoint(static_cast<int>(arg(0).AsNumber()), static_cast<int>(arg(1).AsNumber())));
@@ -415,8 +425,14 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         out = Value::Num(ToDate(arg(0)).GetStatus() == COleDateTime::valid ? ToDate(arg(0)).GetYear() : 0);
     else
     {
-        error = "unknown function \"" + f + "\"";
-        return false;
+        std::string problem;
+        if (!scope.CallFunction(f, v, out, problem))
+            problem = "unknown function \"" + f + "\"";
+        if (!problem.empty())
+        {
+            error = problem;
+            return false;
+        }
     }
     return true;
 }

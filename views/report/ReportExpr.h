@@ -12,6 +12,11 @@ class Scope
 {
 public:
     virtual bool Lookup(const std::string& name, Value& value) const = 0;
+    // Calls a function of the program; false when there is none of the name.
+    virtual bool CallFunction(const std::string&, const std::vector<Value>&, Value&, std::string&) const
+    {
+        return false;
+    }
 
 protected:
     ~Scope() = default;

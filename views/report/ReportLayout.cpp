@@ -107,11 +107,9 @@ private:
         {
             Sum sum;
             sum.name = Utf8(name.Lower());
-            CString offset;
-            if (p->GetAttribute("offset", offset))
-                sum.offset = Utf8(offset.Lower());
-            if (!Expression(p, "expr", sum.expr, true))
+            if (!Expression(p, "expr", sum.expr, true) || !Expression(p, "offset", sum.offset, false))
                 return false;
+            p->GetAttributeBool("carry", sum.carry);
             m_layout.sums.push_back(sum);
             return true;
         }

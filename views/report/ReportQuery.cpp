@@ -105,4 +105,43 @@ std::string MergeQuery(QueryParts parts, const std::string& where, const std::st
     changed = true;
     return parts.select + parts.from + parts.where + parts.order;
 }
+
+bool ExpandQueryTerms(std::string& sql, const std::function<bool(const std::string&, std::string&)>& term,
+                      std::string& unknown)
+{
+    std::string out;
+    out.reserve(sql.size());
+    for (size_t i = 0; i < sql.size(); ++i)
+    {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '[' || c == '`')
+        {
+            // A literal or a quoted name is copied as it stands.
+            const char close = c == '[' ? ']' : c;
+            size_t end = i + 1;
+            while (end < sql.size() && sql[end] != close)
+                ++end;
+            out.append(sql, i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if (c == '{')
+        {
+            const size_t end = sql.find('}', i);
+            std::string name = end == std::string::npos ? sql.substr(i + 1) : sql.substr(i + 1, end - i - 1);
+            std::string text;
+            if (end == std::string::npos || !term(name, text))
+            {
+                unknown = name;
+                return false;
+            }
+            out += "(" + text + ")";
+            i = end;
+            continue;
+        }
+        out += c;
+    }
+    sql = std::move(out);
+    return true;
+}
 } // namespace QvReport

@@ -1,0 +1,497 @@
+// The shipped layouts printed to PDF from one logbook of two years and read
+// back with pdftotext: rows, page carries and grand totals compared with the
+// list's own sum row and carried totals, for all years and one year alone;
+// the aircraft log with brought-forward values, a pilot's cost account.
+#include "LogViewFixture.h"
+
+#include "core/KxDb.h"
+#include "core/KxFormat.h"
+#include "model/QuillavenDoc.h"
+#include "ui/KxListCtrl.h"
+#include "ui/UiServices.h"
+#include "views/ViewAircraftLog.h"
+#include "views/ViewCost.h"
+#include "views/ViewLog.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+namespace
+{
+std::string PdfText(const wxString& path)
+{
+    std::string out;
+    if (FILE* p = popen(("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null").c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+// The values of the first (or last) line that begins with a label.
+std::vector<std::string> Row(const std::string& text, const std::string& label, bool last)
+{
+    std::vector<std::string> found;
+    bool any = false;
+    for (const std::string& line : Lines(text))
+    {
+        std::vector<std::string> words = Words(line);
+        const std::vector<std::string> labelWords = Words(label);
+        if (words.size() < labelWords.size() || !std::equal(labelWords.begin(), labelWords.end(), words.begin()))
+            continue;
+        if (any && !last)
+            break;
+        found.assign(words.begin() + static_cast<long>(labelWords.size()), words.end());
+        any = true;
+    }
+    return found;
+}
+
+// The line that holds a text.
+std::string LineWith(const std::string& text, const std::string& part)
+{
+    for (const std::string& line : Lines(text))
+        if (line.find(part) != std::string::npos)
+            return line;
+    return std::string();
+}
+
+std::string First(const std::string& line)
+{
+    const std::vector<std::string> words = Words(line);
+    return words.empty() ? std::string() : words.front();
+}
+
+std::string Join(const std::vector<std::string>& v)
+{
+    std::string s;
+    for (const std::string& w : v)
+        s += (s.empty() ? "" : " ") + w;
+    return s;
+}
+
+// The printed values are the non-empty texts in column order.
+std::string Expected(const std::vector<CString>& texts)
+{
+    std::vector<std::string> v;
+    for (const CString& t : texts)
+        if (!t.empty())
+            v.push_back(std::string(t.utf8_str()));
+    return Join(v);
+}
+} // namespace
+
+class CPrintViewLog : public CViewLog
+{
+public:
+    using CViewLog::CViewLog;
+    CString GetLayout() const override { return layout.empty() ? CViewLog::GetLayout() : layout; }
+    wxString layout;
+};
+
+class PrintedLogbookTest : public LogViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        LogViewFixture::SetUp();
+        UseConfigMap();
+        out = wxFileName::CreateTempFileName("qvprint");
+        wxRemoveFile(out);
+        wxMkdir(out);
+        frame = new wxFrame(nullptr, wxID_ANY, "print", wxDefaultPosition, wxSize(900, 500));
+        frame->Show();
+        BuildLogbook();
+    }
+    void TearDown() override
+    {
+        UiSetConfigAccess(UiConfigAccess());
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+        wxFileName::Rmdir(out, wxPATH_RMDIR_RECURSIVE);
+        LogViewFixture::TearDown();
+    }
+
+    LogValues At(int year, int month, int day, const char* comment)
+    {
+        LogValues v = Flight(month, day);
+        v.date = COleDateTime(year, month, day, 0, 0, 0);
+        v.comment = wxString::FromUTF8(comment) + wxString::Format(" %d", year);
+        return v;
+    }
+    static void Times(LogValues& v, int hour, int minute, int minutes)
+    {
+        v.times = true;
+        v.takeOff = COleDateTime(1899, 12, 30, hour, minute, 0);
+        v.flightDuration = v.flightTime = minutes;
+    }
+    static void Block(LogValues& v, int hour, int minute, int minutes)
+    {
+        v.block = true;
+        v.offBlock = COleDateTime(1899, 12, 30, hour, minute, 0);
+        v.blockDuration = minutes;
+    }
+
+    // Two years of flights of every kind the layouts print, and offsets.
+    void BuildLogbook()
+    {
+        const long twinType = AddType("PA34", 0);
+        const long crewType = AddType("A320", 0);
+        const long simType = AddType("FNPT II", 8);
+        Exec(wxString::Format("UPDATE Type SET Class=1 WHERE Id IN (%ld,%ld)", twinType, crewType));
+        Exec(wxString::Format("UPDATE Type SET Crew=1 WHERE Id=%ld", crewType));
+        doc->GetTypeData()->Requery();
+        const long twin = AddAircraft("D-GTWO", twinType);
+        const long airliner = AddAircraft("D-AIPX", crewType);
+        const long simulator = AddAircraft("FNPT-1", simType);
+        doc->GetAircraftData()->Requery();
+        Configure("HasBlockTime=1,HasRatingNight=1,HasRatingIfr=1,LogType=0,IsSimulatorFlightTime=0,"
+                  "QuillavenViewSumType=0,OffsetFlightNumber=20,OffsetBlockTime=600,OffsetFlightTime=540,"
+                  "OffsetLandings=40,OffsetLandingsNight=5,OffsetFlightTimeNight=120,OffsetFlightTimeIfr=90,"
+                  "OffsetPIC=480,OffsetSIC=30,OffsetDualRcv=60,OffsetInstructor=15,OffsetSingleEngineLand=500,"
+                  "OffsetMultiEngineLand=20,OffsetCrossCountry=200");
+        for (int year : {2022, 2023})
+        {
+            LogValues v = At(year, 3, 1, "block");
+            v.fromId = fra;
+            v.toId = muc;
+            Times(v, 10, 0, 60);
+            Block(v, 9, 50, 80);
+            Store(v);
+            v = At(year, 3, 2, "takeoff");
+            v.fromId = v.toId = fra;
+            v.flightAs = 2;
+            Times(v, 14, 0, 45);
+            Store(v);
+            v = At(year, 3, 3, "notimes");
+            v.flightTime = v.flightDuration = 50;
+            Store(v);
+            v = At(year, 3, 4, "night");
+            v.fromId = muc;
+            v.toId = fra;
+            Times(v, 18, 0, 90);
+            Block(v, 17, 45, 110);
+            v.night = v.ifr = true;
+            v.nightTime = 40;
+            v.landings = 3;
+            v.nightLandings = 2;
+            v.ifrTime = 30;
+            v.approaches[0] = 2;
+            v.approaches[2] = 1;
+            Store(v);
+            v = At(year, 3, 5, "sim");
+            v.aircraftId = simulator;
+            Times(v, 8, 0, 60);
+            Block(v, 8, 0, 60);
+            Store(v);
+            v = At(year, 3, 6, "crew");
+            v.aircraftId = airliner;
+            v.coPilotId = bert;
+            v.flightAs = 1;
+            Times(v, 7, 0, 80);
+            Block(v, 6, 45, 95);
+            Store(v);
+            v = At(year, 3, 7, "twin");
+            v.aircraftId = twin;
+            Times(v, 12, 0, 40);
+            Store(v);
+            v = At(year, 3, 8, "teach");
+            v.flightAs = 4;
+            Times(v, 15, 0, 55);
+            Store(v);
+            v = At(year, 3, 9, "winch");
+            v.aircraftId = glider;
+            Times(v, 11, 0, 20);
+            Store(v);
+        }
+        // Enough flights in the first year for a second logbook page.
+        for (int i = 0; i < 10; ++i)
+        {
+            LogValues v = At(2022, 4, 1 + i, "filler");
+            Times(v, 9, 0, 30);
+            Store(v);
+        }
+        LogValues v = At(2023, 6, 30, "midnight");
+        Times(v, 23, 5, 100);
+        Store(v);
+    }
+
+    CPrintViewLog* NewView(const char* layout, int year)
+    {
+        auto* view = new CPrintViewLog(frame);
+        view->layout = layout;
+        view->InitialUpdate();
+        view->SetYear(year);
+        return view;
+    }
+
+    std::string Print(CQuillavenView* view, const std::string& name)
+    {
+        const wxString pdf = out + "/" + wxString::FromUTF8(name) + ".pdf";
+        wxString error;
+        EXPECT_TRUE(view->DoPrint(2, error, false, pdf)) << name << ": " << error;
+        return PdfText(pdf);
+    }
+
+    // The list's sum row by carried-total index.
+    static std::map<int, CString> SumRow(CPrintViewLog* view)
+    {
+        CLogList& list = view->GetLogList();
+        const std::vector<QvLogColumn> columns = list.BuildColumns();
+        const std::vector<CString> texts = list.ComputeSumTexts(columns);
+        std::map<int, CString> byTotal;
+        size_t cell = 1;
+        for (const QvLogColumn& c : columns)
+            if (c.sum >= 0)
+            {
+                if (c.total >= 0)
+                    byTotal[c.total] = texts[cell];
+                ++cell;
+            }
+        return byTotal;
+    }
+
+    wxString out;
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(PrintedLogbookTest, LogbooksAgreeWithTheListTotalByTotal)
+{
+    // Each layout's summed columns in print order: the list's total index
+    // of the value, or -1 for a column the list has no sum of (checked by
+    // the carry from year to year), -2 for day landings.
+    struct Case
+    {
+        const char* layout;
+        const char* settings;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {"LogJARLandscape", "LogType=0,IsSimulatorFlightTime=0", {-1, -1, -1, 5, -2, 12, 10, 7, 27, 28, 31, 30}},
+        {"LogJAROldLandscape", "LogType=0,IsSimulatorFlightTime=1", {5, -2, 12, 10, 7, 27, 28, 31, 30}},
+        {"LogFARLandscape", "LogType=1,IsSimulatorFlightTime=1", {-1, 11, 13, 16, 26, 10, 7, 31, 27, 28, 6}},
+        {"LogFAROldLandscape", "LogType=1,IsSimulatorFlightTime=0", {11, 13, 16, 26, 10, 7, 31, 27, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        Configure(c.settings);
+        std::map<int, std::string> grand;
+        for (int year : {-1, 2022, 2023})
+        {
+            const std::string what = std::string(c.layout) + " " + std::to_string(year);
+            CPrintViewLog* view = NewView(c.layout, year);
+            const std::string text = Print(view, c.layout + std::to_string(year));
+            const std::map<int, CString> list = SumRow(view);
+            // The grand total is the list's sum row (with its carried totals).
+            std::vector<CString> expected;
+            bool known = true;
+            for (int total : c.columns)
+            {
+                if (total == -2)
+                {
+                    long all = 0, night = 0;
+                    list.at(11).ToLong(&all);
+                    list.at(12).ToLong(&night);
+                    expected.push_back(IntToText(static_cast<int>(all - night), false));
+                }
+                else if (total >= 0)
+                    expected.push_back(list.at(total));
+                else
+                    known = false;
+            }
+            const std::vector<std::string> printed = Row(text, "Gesamtsumme", true);
+            if (known)
+            {
+                EXPECT_EQ(Join(printed), Expected(expected)) << what;
+            }
+            else
+                // Columns without a list sum: the known ones must stand in order.
+                for (size_t i = 0; i < expected.size(); ++i)
+                    EXPECT_NE(Join(printed).find(std::string(expected[i].utf8_str())), std::string::npos)
+                        << what << " " << Join(printed);
+            grand[year] = Join(printed);
+            // A year alone carries everything before it, column by column.
+            if (year == 2023)
+            {
+                EXPECT_EQ(Join(Row(text, "Übertrag", false)), grand[2022]) << what;
+            }
+
+            // Rows: departure and arrival, times not recorded, over midnight.
+            const std::string block = LineWith(text, "block " + std::to_string(year == -1 ? 2022 : year));
+            if (std::string(c.layout).find("JAR") != std::string::npos)
+            {
+                EXPECT_NE(block.find("09:50"), std::string::npos) << what << ": " << block;
+                EXPECT_NE(block.find("11:10"), std::string::npos) << what << ": " << block;
+                EXPECT_EQ(block.find("10:00"), std::string::npos) << what << ": " << block;
+                const std::string takeoff = LineWith(text, "takeoff " + std::to_string(year == -1 ? 2022 : year));
+                EXPECT_NE(takeoff.find("14:00"), std::string::npos) << what << ": " << takeoff;
+                EXPECT_NE(takeoff.find("14:45"), std::string::npos) << what << ": " << takeoff;
+                if (year != 2022)
+                {
+                    const std::string midnight = LineWith(text, "midnight");
+                    EXPECT_NE(midnight.find("23:05"), std::string::npos) << what << ": " << midnight;
+                    EXPECT_NE(midnight.find("00:45"), std::string::npos) << what << ": " << midnight;
+                }
+            }
+            const std::string none = LineWith(text, "notimes " + std::to_string(year == -1 ? 2023 : year));
+            ASSERT_FALSE(none.empty()) << what;
+            EXPECT_EQ(none.find("00:00"), std::string::npos) << what << ": " << none;
+            // A simulator session counts only where the settings say.
+            const std::string sim = LineWith(text, "sim " + std::to_string(year == -1 ? 2022 : year));
+            const bool simCounts = std::string(c.settings).find("IsSimulatorFlightTime=1") != std::string::npos;
+            EXPECT_EQ(sim.find("01:00") != std::string::npos, simCounts) << what << ": " << sim;
+            view->Destroy();
+        }
+        // All years end where the last year alone ends.
+        EXPECT_EQ(grand[-1], grand[2023]) << c.layout;
+    }
+}
+
+TEST_F(PrintedLogbookTest, ListLayoutsPrintTheListsNumbersAndCells)
+{
+    for (const char* layout : {"Log", "LogLandscape"})
+    {
+        CPrintViewLog* view = NewView(layout, 2023);
+        const std::string text = Print(view, layout);
+        // The first row continues the numbering of the earlier year.
+        const CString first = view->GetLogList().GetCellText(0, 0);
+        EXPECT_EQ(first, "40") << layout; // 20 offset + 19 flights of 2022 + 1
+        // (The portrait list has no remarks: rows are found by their date.)
+        const std::string block = LineWith(text, "01.03.2023");
+        EXPECT_EQ(First(block), "40") << layout << ": " << block;
+        const std::string none = LineWith(text, "03.03.2023");
+        ASSERT_FALSE(none.empty()) << layout;
+        EXPECT_EQ(none.find("00:00"), std::string::npos) << layout << ": " << none;
+        // The total is the list's sum row.
+        const std::map<int, CString> list = SumRow(view);
+        const std::vector<std::string> total = Row(text, "Summe", true);
+        ASSERT_GE(total.size(), 2u) << layout;
+        EXPECT_EQ(total[0], std::string(list.at(6).utf8_str())) << layout;
+        EXPECT_EQ(total[1], std::string(list.at(11).utf8_str())) << layout;
+        view->Destroy();
+    }
+    // A heading is not broken inside a word.
+    CPrintViewLog* view = NewView("LogJARLandscape", -1);
+    const std::string text = Print(view, "headings");
+    EXPECT_NE(text.find("Kennzeichen"), std::string::npos);
+    view->Destroy();
+}
+
+TEST_F(PrintedLogbookTest, AircraftLogCarriesBroughtForwardValuesAndEarlierYears)
+{
+    Configure("ActiveModules=1");
+    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1,FlightTimeInputType=1,OffsetFlightNumber=120,"
+                          "OffsetFlightTime=6000,OffsetLandings=100 WHERE Id=%ld",
+                          sep));
+    doc->GetAircraftData()->Requery();
+    const auto row = [this](const char* time, int minutes, int landings, int flags, const char* comment) {
+        Exec(wxString::Format("INSERT INTO AircraftLog(IsChanged,Flags,AircraftId,TakeOffTime,FlightTime,Landings,"
+                              "CrewCount,PaxCount,Comment) VALUES(1,%d,%ld,'%s',%d,%d,1,0,'%s')",
+                              flags, sep, time, minutes, landings, comment));
+    };
+    row("2022-05-01 10:00:00", 60, 2, 1, "early");
+    row("2022-06-01 00:00:00", 0, 0, 8, "remark");
+    row("2023-03-01 23:05:00", 100, 1, 1, "late");
+    row("2023-04-01 00:00:00", 45, 3, 0, "untimed");
+    for (const char* layout : {"AircraftLog", "AircraftLogJARLandscape"})
+        for (int year : {-1, 2023})
+        {
+            const std::string what = std::string(layout) + " " + std::to_string(year);
+            struct CTestView : CViewAircraftLog
+            {
+                using CViewAircraftLog::CViewAircraftLog;
+                CString GetLayout() const override { return layout; }
+                CString layout;
+            };
+            auto* view = new CTestView(frame);
+            view->layout = layout;
+            view->InitialUpdate();
+            view->SetYear(year);
+            const std::string text = Print(view, what);
+            EXPECT_NE(text.find("D-EABC"), std::string::npos) << what;
+            EXPECT_NE(text.find("C172"), std::string::npos) << what;
+            // The printed total is the list's: flight time and landings.
+            const std::vector<CString>& sums = view->GetSumTexts();
+            ASSERT_GE(sums.size(), 3u);
+            const std::string expected = Expected({sums[1], sums[2]});
+            EXPECT_EQ(Join(Row(text, std::string(layout) == "AircraftLog" ? "Summe" : "Gesamtsumme", true)), expected)
+                << what;
+            // Numbers follow the list's; times only where recorded.
+            const std::string late = LineWith(text, "01.03.2023");
+            EXPECT_EQ(First(late), std::string(year == -1 ? "123" : "122")) << what << ": " << late;
+            EXPECT_NE(late.find("23:05"), std::string::npos) << what;
+            EXPECT_NE(late.find("00:45"), std::string::npos) << what;
+            const std::string untimed = LineWith(text, "01.04.2023");
+            ASSERT_FALSE(untimed.empty()) << what;
+            EXPECT_EQ(untimed.find("00:00"), std::string::npos) << what << ": " << untimed;
+            view->Destroy();
+        }
+}
+
+TEST_F(PrintedLogbookTest, PilotAccountPrintsTheListsSignsAndBalance)
+{
+    Exec(wxString::Format("UPDATE Person SET Flags=1 WHERE Id=%ld", anna));
+    const auto cost = [this](int type, int value, const char* comment) {
+        Exec(wxString::Format("INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) "
+                              "VALUES(1,%d,'2024-03-01',%d,'%s')",
+                              type, value, comment));
+        Exec(wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES(%ld,0,%ld)", LastId("Cost"), anna));
+    };
+    cost(0, -3000, "expense");
+    cost(4, 4500, "flight");
+    cost(2, 2000, "deposit");
+    doc->GetCostData()->Requery();
+    for (int mode : {2, 1, 0})
+    {
+        auto* view = new CViewCost(frame);
+        view->InitialUpdate();
+        doc->GetCostData()->SetMode(mode, mode == 2 ? anna : -1);
+        view->Refresh(false);
+        const std::string text = Print(view, "cost" + std::to_string(mode));
+        std::vector<std::string> total = Row(text, "Summe", true);
+        // The balance and both sums as the list's sum row shows them.
+        const std::string sumRow = std::string(view->GetSumText(0).utf8_str()) + " " +
+                                   std::string(view->GetSumText(1).utf8_str()) + " " +
+                                   std::string(view->GetSumText(2).utf8_str());
+        EXPECT_EQ("Summe " + Join(total), Join(Words(sumRow))) << mode;
+        if (mode == 2)
+        {
+            // Seen from the pilot: his expense is a plus, his flight a minus.
+            const std::vector<std::string> expense = Words(LineWith(text, "expense"));
+            const std::vector<std::string> flight = Words(LineWith(text, "flight"));
+            EXPECT_NE(std::find(expense.begin(), expense.end(), "30,00"), expense.end());
+            EXPECT_NE(std::find(flight.begin(), flight.end(), "45,00"), flight.end());
+            EXPECT_NE(text.find("Guthaben"), std::string::npos); // 50,00 in, 45,00 out
+        }
+        view->Destroy();
+    }
+}
