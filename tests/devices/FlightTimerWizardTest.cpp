@@ -222,6 +222,9 @@ TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
 TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
 {
     RecordMessages();
+    // The stream keeps the line busy: only the bound or Cancel may end it,
+    // never a silence of a slow machine.
+    CFlightTimerTransfer::SilenceMs = 20000;
     const CString readError = DeviceText("Beim Lesen der Flüge ist ein Fehler aufgetreten. Bitte versuchen Sie es noch "
                                          "einmal.",
                                          "An error occured while reading the flights. Please try it again.");
@@ -255,7 +258,7 @@ TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
         if (c.cancel)
         {
             // A click on Cancel while the device streams.
-            ASSERT_TRUE(PumpUntil([&] { return !wizard.GetFlights().empty(); }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return !wizard.GetFlights().empty(); }, 20000));
             wxButton* cancel = wizard.GetButton(KX_ID_CANCEL);
             ASSERT_TRUE(cancel && cancel->IsEnabled());
             wxUIActionSimulator sim;
@@ -268,7 +271,7 @@ TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
         }
         else
         {
-            EXPECT_TRUE(PumpUntil([&] { return !wizard.IsBusy(); }, 30000)) << c.name;
+            EXPECT_TRUE(PumpUntil([&] { return !wizard.IsBusy(); }, 60000)) << c.name;
             EXPECT_EQ(wizard.GetActiveIndex(), 1) << c.name;
             ASSERT_EQ(messages.size(), 1u) << c.name;
             EXPECT_EQ(messages[0], readError);

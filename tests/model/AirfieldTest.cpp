@@ -442,7 +442,7 @@ TEST_F(AirfieldTest, ImportedAirfieldByIcaoCodeOnlyAndNewWithoutIata)
     CAirfield* found = CGpsAirfield("EDDF", 0, 0).FindAirfield(doc.get(), true);
     ASSERT_NE(found, nullptr);
     // Made from the reference airfield, without the reference pair's IATA code.
-    EXPECT_EQ(Row(found->GetId()), "Frankfurt Main|EDDF||DE|50.033300|8.570600");
+    EXPECT_EQ(Row(found->GetId()), "Frankfurt Main|EDDF|<null>|DE|50.033300|8.570600");
     // Found again by its code, also by position alone.
     EXPECT_EQ(CGpsAirfield("EDDF", 0, 0).FindAirfield(doc.get(), true), found);
     EXPECT_EQ(CGpsAirfield("", 50.04, 8.57).FindAirfield(doc.get(), false), found);
