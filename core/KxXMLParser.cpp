@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <sys/stat.h>
 
 static_assert(sizeof(wchar_t) == 4, "the decoder stores whole code points in wchar_t");
@@ -307,6 +308,10 @@ void CKxXMLParser::Reset()
     m_open.clear();
     m_tokenStart = -1;
     m_errorText.clear();
+    m_markup.clear();
+    m_markupLast = 0;
+    m_markupDepth = 0;
+    m_quote = '"';
     m_pos = 0;
     m_fromString = false;
 }
@@ -345,6 +350,12 @@ bool CKxXMLParser::ParseFile(const CString& path, IKxProgress* progress)
         }
         if (progress && length > 0)
             progress->SetPos(static_cast<int>(std::min<long long>(100, done * 100 / length)));
+        // A cancelled reading stops at once.
+        if (progress && !progress->IsRunning())
+        {
+            ok = false;
+            break;
+        }
     }
     std::fclose(f);
     return ok && IsComplete();
@@ -442,7 +453,17 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
         }
 
         case 1: // tag name
-            if (IsBlank(c))
+            if (m_skipMarkup && m_carry.empty() && m_tokenStart == m_pos && (c == '!' || (c == '?' && !m_firstTag)))
+            {
+                // A comment, document type declaration or processing
+                // instruction: passed over.
+                m_tokenStart = -1;
+                m_markup.clear();
+                m_markupLast = 0;
+                m_markupDepth = 0;
+                m_state = c == '!' ? 13 : 11;
+            }
+            else if (IsBlank(c))
             {
                 TakeToken(m_tagName, data);
                 m_state = 5;
@@ -549,8 +570,9 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
             break;
 
         case 7: // before a value
-            if (c == '"')
+            if (c == '"' || (c == '\'' && m_skipMarkup))
             {
+                m_quote = c;
                 m_tokenStart = m_pos + 1;
                 m_state = 8;
             }
@@ -558,7 +580,7 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
 
         case 8: // value
         {
-            const void* quote = std::memchr(data + m_pos, '"', static_cast<size_t>(n - m_pos));
+            const void* quote = std::memchr(data + m_pos, m_quote, static_cast<size_t>(n - m_pos));
             if (!quote)
             {
                 m_pos = n - 1;
@@ -572,6 +594,56 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
             m_state = 4;
             break;
         }
+
+        case 13: // after "<!"
+            m_markup += c;
+            if (m_markup == "--")
+                m_state = 10;
+            else if (m_markup == "DOCTYPE")
+            {
+                m_markup.clear();
+                m_state = 12;
+            }
+            else if (std::string_view("--").substr(0, m_markup.size()) != m_markup &&
+                     std::string_view("DOCTYPE").substr(0, m_markup.size()) != m_markup)
+                return MarkupRefused("<!" + m_markup);
+            break;
+
+        case 10: // comment, up to "-->"
+            if (c == '>' && m_markupDepth >= 2)
+                m_state = 0;
+            m_markupDepth = c == '-' ? m_markupDepth + 1 : 0;
+            break;
+
+        case 11: // processing instruction, up to "?>"
+            if (c == '>' && m_markupLast == '?')
+                m_state = 0;
+            m_markupLast = c;
+            break;
+
+        case 12: // document type declaration, with its internal subset
+            if (m_markupLast == '"' || m_markupLast == '\'')
+            {
+                if (c == m_markupLast)
+                    m_markupLast = 0;
+                break;
+            }
+            if (c == '"' || c == '\'')
+                m_markupLast = c;
+            else if (c == '[')
+                ++m_markupDepth;
+            else if (c == ']')
+                --m_markupDepth;
+            else if (c == '>' && m_markupDepth <= 0)
+                m_state = 0;
+            // Entities are not expanded: a declaration that defines any is
+            // refused rather than read with its references unresolved.
+            m_markup += c;
+            if (m_markup.size() > 8)
+                m_markup.erase(0, m_markup.size() - 8);
+            if (m_markup == "<!ENTITY")
+                return MarkupRefused("<!DOCTYPE ... <!ENTITY");
+            break;
         }
     }
     m_pos = n;
@@ -581,6 +653,17 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
         m_tokenStart = 0;
     }
     return true;
+}
+
+bool CKxXMLParser::MarkupRefused(const std::string& markup)
+{
+    if (m_errorText.empty())
+    {
+        CString text = LoadTableText(IDS_PARSER_ERROR);
+        text.Replace("%1", Decode(markup));
+        m_errorText = text;
+    }
+    return false;
 }
 
 bool CKxXMLParser::OnTagOpen()
@@ -601,6 +684,9 @@ bool CKxXMLParser::OnTagOpen()
             return true;
         }
     }
+    // A processing instruction that opens the document is no element.
+    if (m_skipMarkup && !m_tagName.empty() && m_tagName[0] == '?')
+        return true;
     IKxXMLParserObserver* observer = m_open.empty() ? m_root : m_open.back().observer;
     m_open.push_back(OpenElement{m_tagName, observer});
     bool ok = observer ? observer->OnStartElement(this, m_tagName) : true;

@@ -4,9 +4,10 @@
 // observers. No tree is built. An observer that receives the start of an
 // element can hand that element's content to another observer.
 //
-// The reader is small: no comments, document type declarations, CDATA,
-// processing instructions (beyond the XML declaration at the start),
-// single-quoted attribute values or namespaces.
+// The reader is small: no CDATA or namespaces; comments, document type
+// declarations, processing instructions (beyond the XML declaration at the
+// start) and single-quoted attribute values only when asked for
+// (SetSkipMarkup), as files written by other programs need them.
 #pragma once
 
 #include "platform/OleDateTime.h"
@@ -47,7 +48,8 @@ public:
     // True when every block was accepted, no element is left open and the
     // document does not end inside a tag. A file
     // that cannot be opened or read answers false. Progress, when given,
-    // hears the percentage read after every block.
+    // hears the percentage read after every block, and a progress that is
+    // no longer running stops the reading (false).
     bool ParseFile(const CString& path, IKxProgress* progress = nullptr);
     // Parses a whole document held in a wide string. The text is taken in
     // the ANSI code page (characters it cannot show become "?").
@@ -55,8 +57,12 @@ public:
     // Parses a whole document held as bytes, as a file's bytes are read:
     // the XML declaration names the encoding, UTF-8 without one.
     bool ParseBytes(const std::string& bytes);
-    // Clears all parse state except the root observer.
+    // Clears all parse state except the root observer and the setting below.
     void Reset();
+    // Comments, processing instructions and a document type declaration
+    // (without entity declarations, which fail the parse) are passed over,
+    // and attribute values may stand in single quotes.
+    void SetSkipMarkup(bool skip) { m_skipMarkup = skip; }
 
     // Only from inside OnStartElement: the observer that receives the
     // events of the element just opened, of its children and its own end.
@@ -123,6 +129,8 @@ protected:
     bool ParseBlock(const char* data, size_t size);
     bool OnTagOpen();
     bool OnTagClose();
+    // Fails the parse on markup that is not read, naming it.
+    bool MarkupRefused(const std::string& markup);
     void TakeToken(std::string& into, const char* data);
     // No element is left open and the document did not end inside a tag.
     bool IsComplete() const;
@@ -150,4 +158,11 @@ private:
     // The bytes came from a wide string through the ANSI code page, so
     // 8-bit text goes back through the same table.
     bool m_fromString = false;
+    bool m_skipMarkup = false;
+    // Inside skipped markup: what was seen of it, the last byte or open
+    // quote, and the nesting depth (dashes in a comment).
+    std::string m_markup;
+    char m_markupLast = 0;
+    int m_markupDepth = 0;
+    char m_quote = '"';
 };

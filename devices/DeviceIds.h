@@ -10,3 +10,4 @@ constexpr int IDC_GPX_MODE_TIMES = 1936;
 constexpr int IDC_GPX_MODE_GPS = 1937;
 constexpr int IDC_GPX_TAXI = 2103;
 constexpr int IDC_GPX_TOLA = 2104;
+constexpr int IDI_BROWSE = 347;

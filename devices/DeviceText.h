@@ -9,3 +9,6 @@ inline CString DeviceText(const char* german, const char* english)
 {
     return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
 }
+
+// The folder of the open logbook, where the GPX choosers start.
+CString LogbookFolder();

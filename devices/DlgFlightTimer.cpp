@@ -7,14 +7,17 @@
 #include "model/Settings.h"
 #include "platform/KxUsb.h"
 #include "platform/Seams.h"
+#include "ui/KxBitmap.h"
 #include "ui/UiIds.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/dcclient.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
@@ -34,6 +37,20 @@ constexpr uint16_t kProduct = 0xEA60;
 // Serial device numbers tried when looking for the device.
 constexpr int kMaxPort = 16;
 
+// The kernel driver of a serial device by sysfs (class/tty/<name>/device/
+// driver), empty when sysfs does not tell.
+std::string SerialDriverName(const std::string& devicePath, const std::string& sysRoot)
+{
+    const std::string name = devicePath.substr(devicePath.find_last_of('/') + 1);
+    char target[512];
+    const std::string link = sysRoot + "/class/tty/" + name + "/device/driver";
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0)
+        return std::string();
+    const std::string driver(target, static_cast<size_t>(n));
+    return driver.substr(driver.find_last_of('/') + 1);
+}
+
 CString WithType(CString text, const CString& typeName)
 {
     text.Replace("%1", typeName);
@@ -44,10 +61,42 @@ CString WithType(CString text, const CString& typeName)
 // ---------------------------------------------------------------------------
 // USB connection page
 
+std::string CDlgFlightTimerPageUsbConnect::SysRoot = "/sys";
+
 CDlgFlightTimerPageUsbConnect::CDlgFlightTimerPageUsbConnect(CDlgFlightTimer* wizard)
     : CKxPropertyPage(IDD_FLIGHTTIMER_USB, false), m_wizard(wizard), m_poll(this)
 {
     Bind(wxEVT_TIMER, &CDlgFlightTimerPageUsbConnect::OnPoll, this, m_poll.GetId());
+    Bind(wxEVT_PAINT, &CDlgFlightTimerPageUsbConnect::OnPaint, this);
+}
+
+int CDlgFlightTimerPageUsbConnect::GetPictureId() const
+{
+    // The device to connect (no device), or the device connected without a
+    // usable port (no driver, no permission); MacScan 376/377, Oskar 378/379.
+    const int base = m_wizard->GetDeviceType() == CFlightTimerTransfer::Oskar ? 378 : 376;
+    switch (m_state)
+    {
+    case NoDevice: return base;
+    case NoDriver:
+    case NoPermission: return base + 1;
+    default: return 0;
+    }
+}
+
+void CDlgFlightTimerPageUsbConnect::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const int id = GetPictureId();
+    if (id == 0)
+        return;
+    CKxGdiPlusBitmapResource picture;
+    if (!picture.Load(id))
+        return;
+    // Centred across the page and in the height below the label's text.
+    const wxSize client = GetClientSize();
+    const int top = m_label ? m_label->GetPosition().y + m_label->GetBestSize().y + 20 : 20;
+    picture.Draw(dc, (client.x - picture.GetWidth()) / 2, top + std::max(0, (client.y - top - picture.GetHeight()) / 2));
 }
 
 bool CDlgFlightTimerPageUsbConnect::OnInitDialog()
@@ -145,10 +194,19 @@ int CDlgFlightTimerPageUsbConnect::CheckConnection()
 
 bool CDlgFlightTimerPageUsbConnect::FindPort(bool& denied)
 {
+    // Serial devices of the CP210x bridge only: another device (a modem, an
+    // FTDI cable) gets neither a speed change nor identification bytes. A
+    // device whose driver sysfs does not tell is tried.
     std::vector<int> candidates;
     for (int n = 0; n < kMaxPort; ++n)
-        if (::access(CKxSerialPort::PortPath(n).c_str(), F_OK) == 0)
+    {
+        const std::string path = CKxSerialPort::PortPath(n);
+        if (::access(path.c_str(), F_OK) != 0)
+            continue;
+        const std::string driver = SerialDriverName(path, SysRoot);
+        if (driver.empty() || driver == "cp210x")
             candidates.push_back(n);
+    }
     if (candidates.empty())
         return false;
     // This computer's port of last time first.
@@ -270,6 +328,8 @@ CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* co
     }
     if (config)
         m_select->ImportMode = config->GetInt(std::string(typeName.utf8_str()), "ImportMode", 0);
+    // The header band first: pages added to a wizard get header texts.
+    SetBackground(350, 0, deviceType == 1 ? 381 : 380, 0);
     AddPage(m_usb, DeviceText("Prüfe Verbindung", "Check connection"),
             WithType(DeviceText("Prüfen der Verbindung zum %1.", "Check connection with %1."), typeName));
     AddPage(m_select, DeviceText("Daten auswählen", "Select data"),
@@ -279,7 +339,6 @@ CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* co
             WithType(DeviceText("Daten aus %1 einlesen.", "Reading data from %1."), typeName));
     AddPage(m_flightsPage, DeviceText("Flüge auswählen", "Select flights"),
             DeviceText("Bitte wählen Sie die zu importierenden Flüge aus.", "Please select the flights to be imported."));
-    SetBackground(350, 128, deviceType == 1 ? 381 : 380, 0);
     SetFirstFinishPage(3);
     m_transfer.SetProgress(m_progress);
     Bind(wxEVT_TIMER, &CDlgFlightTimer::OnSilence, this, m_timer.GetId());
@@ -417,19 +476,29 @@ void CDlgFlightTimer::Act(CFlightTimerTransfer::Outcome outcome)
                      MB_OK | MB_ICONERROR);
         EndDialog(wxID_CANCEL);
         break;
+    case Outcome::PortLost:
+        // The flights read stay until the wizard ends, also while the
+        // flight-log editor of one of them is open.
+        m_timer.Stop();
+        ClosePort();
+        KxMessageBox(DeviceText("Die Verbindung zum Gerät wurde getrennt. Die eingelesenen Flüge bleiben erhalten.",
+                                "The connection with the device was lost. The flights already read are kept."),
+                     MB_OK | MB_ICONWARNING);
+        break;
     case Outcome::Nothing: break;
     }
 }
 
 bool CDlgFlightTimer::CanCancel()
 {
-    if (m_deviceType == CFlightTimerTransfer::Oskar && m_port.IsOpen())
+    // Cancel stops a running transfer (the Oskar device hears its end) and
+    // keeps none of its flights; nothing is stored before Finish.
+    m_timer.Stop();
+    if (IsBusy())
+        m_transfer.Abort();
+    else if (m_deviceType == CFlightTimerTransfer::Oskar && m_port.IsOpen())
         m_transfer.SendEndOfTransmission();
-    if (!IsBusy())
-        return true;
-    KxMessageBox(DeviceText("Bitte warten Sie, bis alle Daten eingelesen wurden.", "Please wait until all data has been read."),
-                 MB_OK | MB_ICONINFORMATION);
-    return false;
+    return true;
 }
 
 void CDlgFlightTimer::OnFinish()

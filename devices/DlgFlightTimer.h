@@ -32,11 +32,21 @@ public:
     int GetState() const { return m_state; }
     CString GetStateText() const;
 
+    // Where the kernel's sysfs is read (the serial devices' drivers).
+    static std::string SysRoot;
+
 private:
     void SetState(int state, bool force = false);
     bool FindPort(bool& denied);
 
     void OnPoll(wxTimerEvent& event);
+    void OnPaint(wxPaintEvent& event);
+
+public:
+    // The device picture of the state (resource number), 0 for none.
+    int GetPictureId() const;
+
+private:
 
     CDlgFlightTimer* m_wizard;
     int m_state = NotChecked;

@@ -8,10 +8,11 @@
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
+#include "ui/KxIconButton.h"
 #include "views/ViewHost.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -19,7 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <fstream>
+#include <unistd.h>
 
 namespace
 {
@@ -42,8 +43,10 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_path = new wxTextCtrl(this, IDC_GPX_PATH, Path);
     row->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
-    auto* browse = new wxButton(this, IDC_GPX_BROWSE, "...", wxDefaultPosition, wxSize(28, -1));
-    row->Add(browse, 0, wxLEFT, 4);
+    auto* browse = new CIconButton(this, IDC_GPX_BROWSE, wxString(), wxDefaultPosition, wxSize(24, 22));
+    browse->SetIcon(IDI_BROWSE);
+    browse->SetIconSize(12, 12);
+    row->Add(browse, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
     auto* options = new wxBoxSizer(wxHORIZONTAL);
@@ -86,11 +89,10 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
 
     m_path->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateNext(); });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxFileDialog dialog(this, DeviceText("GPX-Datei auswählen", "Select GPX file"), wxString(), wxString(),
-                            DeviceText("GPS Austauschformat", "GPS Exchange Format") + " (*.gpx)|*.gpx",
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dialog.ShowModal() == wxID_OK)
-            m_path->SetValue(dialog.GetPath());
+        CString path = m_path->GetValue();
+        if (BrowseForPath(KX_BROWSE_OPEN, "GPX-Import", path, DeviceText("GPX-Datei auswählen", "Select GPX file"),
+                          DeviceText("GPS Austauschformat", "GPS Exchange Format"), "gpx", LogbookFolder(), true))
+            m_path->SetValue(path);
         m_path->SetFocus();
     });
     DoDataExchange(false);
@@ -151,8 +153,8 @@ bool CDlgGpsLoggerPageSelect::Validate()
         return false;
     }
     // A path that cannot be read is named, instead of going back silently.
-    std::ifstream probe(std::string(Path.utf8_str()));
-    if (!probe || wxFileName::DirExists(Path))
+    // Only asked, not opened: the reading opens it on the worker.
+    if (::access(Path.utf8_str(), R_OK) != 0 || wxFileName::DirExists(Path))
     {
         KxMessageBox(DeviceText("Die Datei kann nicht geöffnet werden:\n", "The file cannot be opened:\n") + Path,
                      MB_OK | MB_ICONERROR, 0, "GPX-Import");
@@ -178,6 +180,8 @@ CDlgGpsLogger::CDlgGpsLogger(wxWindow* parent, CKxConfig* config)
         m_select->ThresholdTaxi = config->GetInt(kSection, "ThresholdTaxi", 3);
         m_select->ThresholdToLa = config->GetInt(kSection, "ThresholdToLa", 40);
     }
+    // The header band first: pages added to a wizard get header texts.
+    SetBackground(350, 359, 0, 0);
     AddPage(m_select, DeviceText("Datei auswählen", "Select file"),
             DeviceText("Importieren Sie Flüge und GPS-Daten aus einer GPX-Datei.",
                  "Import flights and GPS data from a GPX file."));
@@ -185,7 +189,6 @@ CDlgGpsLogger::CDlgGpsLogger(wxWindow* parent, CKxConfig* config)
             DeviceText("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
     AddPage(m_flightsPage, DeviceText("Flüge auswählen", "Select flights"),
             DeviceText("Bitte wählen Sie die zu importierenden Flüge aus.", "Please select the flights to be imported."));
-    SetBackground(350, 128, 0, 0);
     SetFirstFinishPage(2);
 }
 
@@ -221,11 +224,17 @@ bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver*
     wizard->m_flights.clear();
     CGpxImport reader(&wizard->m_flights);
     CKxXMLParser parser(&reader);
+    parser.SetSkipMarkup(true);
     const bool parsed = parser.ParseFile(wizard->m_select->Path, page);
     if (!parsed)
     {
-        if (page->IsRunning() && !parser.GetErrorText().empty())
-            wizard->m_error = parser.GetErrorText();
+        // Every failure is said: the parser's text, else that the file
+        // cannot be read (cut off, or not a file).
+        if (page->IsRunning())
+            wizard->m_error = !parser.GetErrorText().empty()
+                                  ? parser.GetErrorText()
+                                  : DeviceText("Die Datei kann nicht gelesen werden:\n", "The file cannot be read:\n") +
+                                        wizard->m_select->Path;
         wizard->m_flights.clear();
         return false;
     }
@@ -236,9 +245,24 @@ bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver*
     return AnalyseFlights(wizard->m_flights, wizard->m_select->ThresholdTaxi, wizard->m_select->ThresholdToLa, page);
 }
 
+bool CDlgGpsLogger::CanCancel()
+{
+    if (!m_running)
+        return true;
+    // Cancel while reading stops the reading; its end brings back the
+    // Select page.
+    m_progress->Stop();
+    return false;
+}
+
 void CDlgGpsLogger::OnProgressDone(int status)
 {
     m_running = false;
+    if (status == 0 && m_flights.empty())
+    {
+        m_error = DeviceText("Die GPX-Datei enthält keine Flüge.", "The GPX file does not contain any flights.");
+        status = 1;
+    }
     if (status == 0)
         SetActivePage(2);
     else

@@ -45,6 +45,7 @@ public:
     ImportFlightList& GetFlights() override { return m_flights; }
     bool IsGpsDataWanted() const override { return m_select->ImportMode == 1; }
     bool OnPageChanging(int from, int to) override;
+    bool CanCancel() override;
     void OnFinish() override;
     void OnProgressDone(int status) override;
 

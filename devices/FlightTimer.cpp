@@ -11,6 +11,8 @@
 
 int CFlightTimerTransfer::ReplyWaitMs = 50;
 int CFlightTimerTransfer::SilenceMs = 250;
+size_t CFlightTimerTransfer::MaxTransferBytes = 16 * 1024 * 1024;
+int CFlightTimerTransfer::MaxTransferLines = 500000;
 
 namespace
 {
@@ -204,6 +206,25 @@ void CFlightTimerTransfer::ResetTransfer()
     TokenIndex = 0;
     CarryOver.clear();
     RecordCount = 0;
+    m_bytes = 0;
+    m_lines = 0;
+}
+
+void CFlightTimerTransfer::Abort()
+{
+    if (TransferState == Idle)
+        return;
+    if (m_device == Oskar && m_port.IsOpen())
+        SendEndOfTransmission();
+    ResetTransfer();
+    Flights.clear();
+}
+
+bool CFlightTimerTransfer::CountLine()
+{
+    if (++m_lines > MaxTransferLines)
+        m_overflow = true;
+    return !m_overflow;
 }
 
 void CFlightTimerTransfer::Wait(int ms)
@@ -344,6 +365,10 @@ CFlightTimerTransfer::Outcome CFlightTimerTransfer::OnPortEvent(int event, int e
 {
     if (error != 0)
     {
+        // After the transfer the flights read stay (the user may be storing
+        // them); only a transfer that was running loses its flights.
+        if (TransferState == Idle)
+            return Flights.empty() ? Outcome::PortError : Outcome::PortLost;
         ResetTransfer();
         Flights.clear();
         return Outcome::PortError;
@@ -353,6 +378,7 @@ CFlightTimerTransfer::Outcome CFlightTimerTransfer::OnPortEvent(int event, int e
     MoreDataExpected = true;
     char block[100];
     int n = 0;
+    int taken = 0;
     do
     {
         n = m_port.Read(block, sizeof block);
@@ -362,15 +388,17 @@ CFlightTimerTransfer::Outcome CFlightTimerTransfer::OnPortEvent(int event, int e
             Flights.clear();
             return Outcome::PortError;
         }
+        taken += n;
+        m_bytes += static_cast<size_t>(n);
         const bool ok = TransferState >= OskarFlights ? ParseOskarData(block, n) : ParseMacScanData(block, n);
-        if (!ok)
+        if (!ok || m_bytes > MaxTransferBytes)
         {
-            // A device that never ends its line.
+            // A device that never ends its line or its transmission.
             ResetTransfer();
             Flights.clear();
             return Outcome::ReadError;
         }
-    } while (n == static_cast<int>(sizeof block));
+    } while (n == static_cast<int>(sizeof block) && taken < MaxBytesPerEvent);
     if (MoreDataExpected)
         return Outcome::Waiting;
 
@@ -465,7 +493,11 @@ bool CFlightTimerTransfer::ParseMacScanData(const char* data, int length)
             if (c == '\r' || c == '\n' || c == '[')
             {
                 if (TokenStart >= 0 || !CarryOver.empty())
+                {
                     OnMacScanLine(take());
+                    if (!CountLine())
+                        return false;
+                }
                 TokenState = 0;
                 if (c == '[')
                 {
@@ -559,6 +591,8 @@ bool CFlightTimerTransfer::ParseOskarData(const char* data, int length)
                 line.append(data + TokenStart, static_cast<size_t>(TokenIndex - TokenStart));
                 CarryOver.clear();
                 OnOskarLine(line);
+                if (!CountLine())
+                    return false;
             }
             TokenStart = TokenIndex + 1;
         }

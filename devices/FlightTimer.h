@@ -56,10 +56,21 @@ public:
         NoFlights,   // "does not contain any flights", end with Cancel
         ReadError,   // flights deleted, "error while reading", back to Select
         PortError,   // "error while communicating", end with Cancel
+        PortLost,    // the line failed after the transfer: close the port, keep the flights
         Nothing,
     };
     // A token or line longer than this ends the transfer as a read error.
     static constexpr size_t MaxCarryOver = 64 * 1024;
+    // A transmission larger than either bound (bytes received, or lines
+    // since the read command) is no device's memory: a device that never
+    // sends its end marker ends as a read error. Settings so that a test
+    // can lower them.
+    static size_t MaxTransferBytes;
+    static int MaxTransferLines;
+    // Bytes read in one port event at most, so that the window stays
+    // responsive (Cancel) while a device streams; the rest comes with the
+    // next event.
+    static constexpr int MaxBytesPerEvent = 4096;
     // Wait for a reply (ms); a setting so that a loaded machine can stretch it.
     static int ReplyWaitMs;
     static int SilenceMs;
@@ -89,6 +100,9 @@ public:
     bool StartReadFlights(bool barogram);
     bool StartReadGpsData();
     void SendEndOfTransmission();
+    // Cancel while a transfer runs: the transfer ends and the flights of it
+    // are deleted.
+    void Abort();
 
     // A port event (received bytes, or an error code not 0).
     Outcome OnPortEvent(int event, int error, bool gpsWanted);
@@ -105,6 +119,8 @@ private:
     void OnOskarLine(const std::string& line);
     void Progress(int percent);
     bool CarryTail(const char* data, int length);
+    // Counts a line; false once the transfer has more lines than allowed.
+    bool CountLine();
     static void Wait(int ms);
 
     Device m_device;
@@ -121,6 +137,8 @@ private:
     int TokenIndex = 0;
     std::string CarryOver;
     int RecordCount = 0;
+    size_t m_bytes = 0;
+    int m_lines = 0;
     CString DeviceName;
     ImportFlightList Flights;
 };

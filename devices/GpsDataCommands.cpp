@@ -5,24 +5,31 @@
 #include "devices/DeviceText.h"
 #include "devices/DlgGpsLogger.h"
 #include "devices/GpsTrackData.h"
+#include "model/AppAccess.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
 
-#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
-namespace
+CString LogbookFolder()
 {
-CString Filter()
-{
-    return DeviceText("GPS Austauschformat", "GPS Exchange Format") + " (*.gpx)|*.gpx";
+    const CQuillavenDoc* document = QvApp::GetDocument();
+    return document ? KxFolderOfPath(document->GetDatabasePath()) : CString();
 }
 
-bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* entry)
+namespace
+{
+CString FilterName()
+{
+    return DeviceText("GPS Austauschformat", "GPS Exchange Format");
+}
+
+bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog* entry)
 {
     if (!document || !entry || entry->GetId() == -1)
         return false;
@@ -32,13 +39,12 @@ bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* en
     {
         if (entry->IsSummary())
             return false;
-        wxFileDialog dialog(parent, DeviceText("Exportieren", "Export"), wxString(), wxString(), Filter(),
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK)
+        CString path;
+        if (!BrowseForPath(KX_BROWSE_SAVE, "GPX-Export", path, DeviceText("Exportieren", "Export"), FilterName(),
+                           "gpx", LogbookFolder(), true))
             return false;
-        if (!GpsTrackData::WriteGpx(document, entry, dialog.GetPath()))
-            KxMessageBox(DeviceText("Die Datei kann nicht geschrieben werden:\n", "The file cannot be written:\n") +
-                             dialog.GetPath(),
+        if (!GpsTrackData::WriteGpx(document, entry, path))
+            KxMessageBox(DeviceText("Die Datei kann nicht geschrieben werden:\n", "The file cannot be written:\n") + path,
                          MB_OK | MB_ICONERROR, 0, "GPX-Export");
         return false;
     }
@@ -70,18 +76,19 @@ bool RunGpsData(wxWindow* parent, int command, CQuillavenDoc* document, CLog* en
     {
         if (entry->IsSummary() || entry->GetGpsDataCount() != 0)
             return false;
-        wxFileDialog dialog(parent, DeviceText("Importieren", "Import"), wxString(), wxString(), Filter(),
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dialog.ShowModal() != wxID_OK)
+        CString path;
+        if (!BrowseForPath(KX_BROWSE_OPEN, "GPX-Import", path, DeviceText("Importieren", "Import"), FilterName(),
+                           "gpx", LogbookFolder(), true))
             return false;
         wxBusyCursor wait;
         CGpxImport reader;
         CKxXMLParser parser(&reader);
-        if (!parser.ParseFile(dialog.GetPath()))
+        parser.SetSkipMarkup(true);
+        if (!parser.ParseFile(path))
         {
             CString text = parser.GetErrorText();
             if (text.empty())
-                text = DeviceText("Die Datei kann nicht gelesen werden:\n", "The file cannot be read:\n") + dialog.GetPath();
+                text = DeviceText("Die Datei kann nicht gelesen werden:\n", "The file cannot be read:\n") + path;
             KxMessageBox(text, MB_OK | MB_ICONERROR, 0, "GPX-Import");
             return false;
         }

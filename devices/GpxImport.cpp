@@ -36,6 +36,10 @@ bool CGpxImportFlight::OnStartElement(CKxXMLParser* parser, const std::string& n
     double longitude = 0;
     if (!parser->GetAttributeDouble("lat", latitude, true) || !parser->GetAttributeDouble("lon", longitude, true))
         return false;
+    // A point off the globe is left out (its content goes to the track,
+    // which passes it over).
+    if (!(latitude >= -90.0 && latitude <= 90.0 && longitude >= -180.0 && longitude <= 180.0))
+        return true;
     auto* position = new CGpxImportPos(latitude, longitude);
     AddPosition(position);
     parser->SetObserver(position);

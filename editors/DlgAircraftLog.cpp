@@ -233,7 +233,7 @@ void CDlgAircraftLogPageGeneral::EditAirfield(bool departure)
         return;
     wxTextCtrl* field = Field(departure);
     CAirfield*& airfield = departure ? from : to;
-    if (CAirfield* stored = QvEditors().airfield(this, Sheet()->GetDocument(), airfield, field->GetValue()))
+    if (CAirfield* stored = QvEditors().airfield(this, Sheet()->GetDocument(), airfield, field->GetValue(), nullptr))
     {
         airfield = stored;
         m_complete = false;
@@ -543,7 +543,7 @@ CAirfield* CDlgAircraftLog::AskNewAirfield(wxWindow* parent, const CString& text
     question.Replace("%1", text);
     if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetPlainText(5040)) != IDYES)
         return nullptr;
-    return QvEditors().airfield(parent, m_document, nullptr, text);
+    return QvEditors().airfield(parent, m_document, nullptr, text, nullptr);
 }
 
 void CDlgAircraftLog::Fail(int page, int control, const CString& text)

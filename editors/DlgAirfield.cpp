@@ -586,9 +586,10 @@ bool CDlgAirfieldPageNote::HasText()
 // The sheet.
 
 CDlgAirfield::CDlgAirfield(wxWindow* parent, int mode, CQuillavenDoc* document, CAirfield** airfield,
-                           const CString& preset)
+                           const CString& preset, const CGpsAirfield* imported)
     : CQvRecordSheet(CTranslator::GetPlainText(mode == 1 ? 5041 : 5040), parent, mode == 0, IDI_AIRFIELD),
       m_mode(mode), m_document(document), m_airfield(airfield), m_preset(preset),
+      m_imported(imported && mode == 0 ? std::make_unique<CGpsAirfield>(*imported) : nullptr),
       m_general(new CDlgAirfieldPageGeneral()), m_note(new CDlgAirfieldPageNote())
 {
     CDlgAirfieldPageGeneral& g = *m_general;
@@ -602,6 +603,8 @@ CDlgAirfield::CDlgAirfield(wxWindow* parent, int mode, CQuillavenDoc* document, 
         const CString trimmed = Upper(preset);
         if (trimmed.length() == 3 || trimmed.length() == 4)
             m_select->code = trimmed;
+        else if (m_imported)
+            m_select->code = m_imported->GetName();
         AddPage(m_select, CTranslator::GetText(6341), CTranslator::GetText(5074));
     }
     else if (const CAirfield* a = *airfield)
@@ -681,6 +684,11 @@ void CDlgAirfield::FillFromSelect()
     {
         g.name = reference->GetName();
         g.SetPosition(reference->GetLatitude(), reference->GetLongitude());
+    }
+    else if (m_imported && m_imported->IsValid())
+    {
+        // The imported flight's position; its text does not become the name.
+        g.SetPosition(m_imported->GetLatitude(), m_imported->GetLongitude());
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editors/RecordSheet.h"
+#include "model/ImportFlight.h"
 #include "ui/KxInputs.h"
 
 class CQuillavenDoc;
@@ -93,8 +94,10 @@ private:
 class CDlgAirfield : public CQvRecordSheet
 {
 public:
-    // mode 0 new (preset: the text typed for it), 1 change *airfield.
-    CDlgAirfield(wxWindow* parent, int mode, CQuillavenDoc* document, CAirfield** airfield, const CString& preset);
+    // mode 0 new (preset: the text typed for it; imported: the airfield of
+    // an imported flight, its code and position), 1 change *airfield.
+    CDlgAirfield(wxWindow* parent, int mode, CQuillavenDoc* document, CAirfield** airfield, const CString& preset,
+                 const CGpsAirfield* imported = nullptr);
 
     bool OnPageChanging(int from, int to) override;
     void OnFinish() override;
@@ -119,6 +122,7 @@ private:
     CQuillavenDoc* m_document;
     CAirfield** m_airfield;
     CString m_preset;
+    std::unique_ptr<CGpsAirfield> m_imported;
     CDlgAirfieldPageSelect* m_select = nullptr;
     CDlgAirfieldPageGeneral* m_general;
     CDlgAirfieldPageNote* m_note;

@@ -323,6 +323,14 @@ QvLogEntryInput CDlgLog::CollectInput() const
     return in;
 }
 
+std::unique_ptr<CGpsAirfield> CDlgLog::ImportedAirfield(bool departure) const
+{
+    if (!m_importedFlight)
+        return nullptr;
+    return std::make_unique<CGpsAirfield>(departure ? m_importedFlight->GetDepartureAirfield()
+                                                    : m_importedFlight->GetArrivalAirfield());
+}
+
 CAirfield* CDlgLog::AskNewAirfield(const CString& text, bool departure)
 {
     if (!QvEditors().airfield)
@@ -331,8 +339,7 @@ CAirfield* CDlgLog::AskNewAirfield(const CString& text, bool departure)
     question.Replace("%1", text);
     if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetPlainText(5040)) != IDYES)
         return nullptr;
-    (void)departure;
-    return QvEditors().airfield(m_general, m_document, nullptr, text);
+    return QvEditors().airfield(m_general, m_document, nullptr, text, ImportedAirfield(departure).get());
 }
 
 void CDlgLog::OnFinish()

@@ -14,6 +14,7 @@ class CQuillavenDoc;
 class CLog;
 class CAirfield;
 class CDeviceImportFlight;
+class CGpsAirfield;
 class CDlgLogPageGeneral;
 class CDlgLogPageTimes;
 class CDlgLogPageFlight;
@@ -35,6 +36,9 @@ public:
     bool ShowsIfr() const { return m_showIfr; }
     CQuillavenDoc* GetDocument() const { return m_document; }
     CDeviceImportFlight* GetImportedFlight() const { return m_importedFlight; }
+    // The imported flight's departure or arrival airfield; null without an
+    // imported flight.
+    std::unique_ptr<CGpsAirfield> ImportedAirfield(bool departure) const;
     // The entry being changed, null for a new one.
     CLog* GetEntry() const { return m_mode == 2 ? *m_entry : nullptr; }
 

@@ -10,6 +10,7 @@
 #include "editors/DlgLogPageNote.h"
 #include "editors/EditorIds.h"
 #include "editors/LogCompletion.h"
+#include "model/ImportFlight.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxEdit.h"
@@ -483,7 +484,8 @@ void CDlgLogPageGeneral::BrowseAirfield(bool departure)
     m_initialising = true;
     CAirfield*& airfield = departure ? from : to;
     CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
-    if (CAirfield* stored = QvEditors().airfield(this, Sheet()->GetDocument(), airfield, field->GetValue()))
+    const auto imported = Sheet()->ImportedAirfield(departure);
+    if (CAirfield* stored = QvEditors().airfield(this, Sheet()->GetDocument(), airfield, field->GetValue(), imported.get()))
     {
         airfield = stored;
         ShowAirfield(departure);

@@ -34,9 +34,10 @@ void RegisterTableEditors()
     };
     // A new airfield (null) with the typed text, or a change; the airfield
     // list follows.
-    editors.airfield = [](wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text) {
+    editors.airfield = [](wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text,
+                          const CGpsAirfield* imported) {
         CAirfield* stored = airfield;
-        CDlgAirfield dialog(parent, airfield ? 1 : 0, document, &stored, text);
+        CDlgAirfield dialog(parent, airfield ? 1 : 0, document, &stored, text, imported);
         if (dialog.Run() != IDOK)
             return static_cast<CAirfield*>(nullptr);
         if (IQvMainWindow* main = QvGetMainWindow())

@@ -9,6 +9,7 @@
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -68,9 +69,9 @@ CAirfield* CGpsAirfield::FindAirfield(CQuillavenDoc* document, bool create) cons
     CAirfieldData* airfields = document->GetAirfieldData();
     if (!m_name.empty())
     {
-        long id = airfields->FindIdByName(m_name);
-        if (id < 0)
-            id = airfields->FindIdByIcaoCode(m_name);
+        // By ICAO code only: a name that happens to equal the code of
+        // another airfield does not decide.
+        const long id = airfields->FindIdByIcaoCode(m_name);
         if (id >= 0)
             return airfields->GetById(id);
     }
@@ -115,9 +116,20 @@ CAirfield* CGpsAirfield::FindAirfield(CQuillavenDoc* document, bool create) cons
     if (const CCountrys* countrys = QvApp::GetCountrys())
         if (const CCountry* c = countrys->FindByIcao(known->GetIcao()))
             country = c->GetCode();
-    bool created = false;
-    return airfields->FindOrCreate(known->GetName(), known->GetIcao(), reference->GetIataFromIcao(known->GetIcao()),
-                                   country, known->GetLatitude(), known->GetLongitude(), false, &created);
+    // A row of the reference airfield's code, or of its name (names are
+    // unique), is taken; a new one gets no IATA code.
+    long id = known->GetIcao().empty() ? -1 : airfields->FindIdByIcaoCode(known->GetIcao());
+    if (id < 0)
+        id = airfields->FindIdByName(known->GetName());
+    if (id >= 0)
+        return airfields->GetById(id);
+    CDbEntryBase* entry = nullptr;
+    bool written = false;
+    if (!airfields->AddOrUpdate(&entry, &written, known->GetName(), true, known->GetIcao(), CString(), country,
+                                known->IsValid() ? known->GetLatitude() : 0.0,
+                                known->IsValid() ? known->GetLongitude() : 0.0, CString()))
+        return nullptr;
+    return static_cast<CAirfield*>(entry);
 }
 
 int CDeviceImportFlight::GetBlockMinutes() const
@@ -216,12 +228,51 @@ bool CDeviceImportFlight::IsValid() const
     return true;
 }
 
+void CDeviceImportFlight::DropUntimelyPositions(int& total)
+{
+    // The longest run of fixes with rising times stays (found in n log n);
+    // a fix without time, or one that goes back in time or stands far
+    // ahead of its neighbours, would otherwise give false speeds and cut
+    // the flight.
+    const size_t count = m_positions.size();
+    const COleDateTime zero;
+    std::vector<size_t> tails;
+    std::vector<long> previous(count, -1);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const COleDateTime& t = m_positions[i]->GetTime();
+        if (!t.IsValid() || t == zero)
+            continue;
+        const auto at = std::lower_bound(tails.begin(), tails.end(), t, [&](size_t index, const COleDateTime& time) {
+            return m_positions[index]->GetTime() < time;
+        });
+        if (at != tails.begin())
+            previous[i] = static_cast<long>(*(at - 1));
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> keep(count, false);
+    for (long i = tails.empty() ? -1 : static_cast<long>(tails.back()); i >= 0; i = previous[static_cast<size_t>(i)])
+        keep[static_cast<size_t>(i)] = true;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (keep[i])
+            m_positions[kept++] = std::move(m_positions[i]);
+    m_positions.resize(kept);
+    total -= static_cast<int>(count - kept);
+}
+
 void CDeviceImportFlight::SplitTrack(int& total, std::unique_ptr<CDeviceImportFlight>& cutOff, int taxiThreshold,
                                      int toLaThreshold)
 {
     if (m_positions.empty())
         return;
+    DropUntimelyPositions(total);
     const size_t count = m_positions.size();
+    if (count == 0)
+        return;
 
     // Speeds from distance and time, unless the source gave any.
     bool hasSpeed = false;
@@ -286,9 +337,9 @@ void CDeviceImportFlight::SplitTrack(int& total, std::unique_ptr<CDeviceImportFl
             }
             else if (onBlock.empty())
             {
-                // Touch-and-go: airborne again without a stop.
+                // Touch-and-go: airborne again without a stop. Its landing
+                // was counted when the speed fell below take-off speed.
                 endOfFast = -1;
-                ++m_landings;
             }
             else
                 cut = static_cast<long>(i);

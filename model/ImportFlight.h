@@ -54,9 +54,10 @@ public:
         m_longitude = longitude;
     }
 
-    // The logbook's airfield for it: by name or ICAO code, else the nearest
-    // with a position within 2 NM; else, when allowed, one made from the
-    // reference airfields (by code, else the nearest). Null when none.
+    // The logbook's airfield for it: by ICAO code, else the nearest with a
+    // position within 2 NM; else, when allowed, one made from the reference
+    // airfields (by code, else the nearest), without IATA code. Null when
+    // none.
     CAirfield* FindAirfield(CQuillavenDoc* document, bool create) const;
     // The text the list of imported flights shows: the logbook's airfield
     // by the settings' airfield mode, else a reference airfield, else the
@@ -120,10 +121,15 @@ public:
     // Cuts the track into flights by speed: taxi above taxiThreshold knots,
     // fast above toLaThreshold. Sets the times and landings of this flight,
     // may hand out the rest of the track as a new flight (cutOff), and
-    // keeps the running position total up to date.
+    // keeps the running position total up to date. Fixes without a time or
+    // out of time order are removed first and take no part.
     void SplitTrack(int& total, std::unique_ptr<CDeviceImportFlight>& cutOff, int taxiThreshold, int toLaThreshold);
 
 protected:
+    // Removes the fixes without a time and those out of time order (the
+    // fewest that leave the times rising), keeping the total up to date.
+    void DropUntimelyPositions(int& total);
+
     COleDateTime m_date;
     CString m_tailNumber;
     COleDateTime m_offBlock, m_takeOff, m_landing, m_onBlock;

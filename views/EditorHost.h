@@ -16,6 +16,7 @@ class CAircraft;
 class CAircraftLog;
 class CType;
 class CDeviceImportFlight;
+class CGpsAirfield;
 class CPerson;
 class CCost;
 class CDbEvent;
@@ -32,9 +33,11 @@ struct CQvEditors
     // A new aircraft with the tail number as preset: its id, -1 when none
     // was stored.
     std::function<long(wxWindow* parent, CQuillavenDoc* document, const CString& tailNumber)> newAircraft;
-    // An airfield: a new one (airfield null) with the text as preset, or
+    // An airfield: a new one (airfield null) with the text as preset and
+    // the airfield of an imported flight (code and position, or null), or
     // the one given; the stored airfield, or null.
-    std::function<CAirfield*(wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text)>
+    std::function<CAirfield*(wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text,
+                             const CGpsAirfield* imported)>
         airfield;
     // The small editors of the person, cost and events-and-notes lists.
     // edit 0 new (*record null), 1 change *record; they answer wxID_OK

@@ -355,13 +355,13 @@ bool CViewAirfield::GetRowColor(int row, wxColour& colour)
 
 CDbEntryBase* CViewAirfield::NewEntry(int)
 {
-    return QvEditors().airfield ? QvEditors().airfield(this, Document(), nullptr, CString()) : nullptr;
+    return QvEditors().airfield ? QvEditors().airfield(this, Document(), nullptr, CString(), nullptr) : nullptr;
 }
 
 CDbEntryBase* CViewAirfield::EditEntry(int row)
 {
     CAirfield* a = Airfields()->GetAt(row);
-    return a && QvEditors().airfield ? QvEditors().airfield(this, Document(), a, CString()) : nullptr;
+    return a && QvEditors().airfield ? QvEditors().airfield(this, Document(), a, CString(), nullptr) : nullptr;
 }
 
 bool CViewAirfield::CanDeleteEntry(int row)

@@ -6,6 +6,7 @@
 #include "core/KxConfig.h"
 #include "model/ImportFlight.h"
 #include "model/LogFixture.h"
+#include "platform/Seams.h"
 #include "ui/KxResources.h"
 #include "views/EditorHost.h"
 
@@ -34,11 +35,22 @@ protected:
     }
     void TearDown() override
     {
+        KxSetMessageBoxHandler({});
         QvEditors().logEntry = nullptr;
         KxSetResourceFolder(wxString());
         LogFixture::TearDown();
     }
 
+    // The message boxes shown, answered with their default button.
+    void RecordMessages()
+    {
+        KxSetMessageBoxHandler([this](const wxString& text, const wxString&, long style, unsigned) {
+            messages.push_back(text);
+            return KxDefaultButton(style);
+        });
+    }
+
     CKxConfig config;
     int edited = 0;
+    std::vector<wxString> messages;
 };

@@ -2,6 +2,7 @@
 // device: the port found, the Select page, the transfer and the flights.
 #include "DeviceWizardFixture.h"
 #include "PtyDevice.h"
+#include "devices/DeviceText.h"
 #include "devices/DlgFlightTimer.h"
 #include "ui/UiIds.h"
 #include "ui/UiTestSupport.h"
@@ -9,6 +10,9 @@
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/radiobut.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -27,7 +31,10 @@ protected:
     }
     void TearDown() override
     {
+        CFlightTimerTransfer::MaxTransferBytes = 16 * 1024 * 1024;
+        CFlightTimerTransfer::MaxTransferLines = 500000;
         CKxSerialPort::SetPortPattern("/dev/ttyUSB%d");
+        CDlgFlightTimerPageUsbConnect::SysRoot = "/sys";
         CFlightTimerTransfer::ReplyWaitMs = 50;
         CFlightTimerTransfer::SilenceMs = 250;
         DeviceWizardFixture::TearDown();
@@ -129,8 +136,6 @@ TEST_F(FlightTimerWizardTest, TransfersThatFailAndNoDevice)
         ASSERT_EQ(wizard.GetActiveIndex(), 1);
         ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
         EXPECT_EQ(wizard.GetActiveIndex(), 2);
-        // Cancel is refused while the transfer runs.
-        EXPECT_FALSE(wizard.CanCancel());
         if (c.page >= 0)
             EXPECT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == c.page && !wizard.IsBusy(); }, 10000));
         else
@@ -172,6 +177,147 @@ TEST_F(FlightTimerWizardTest, SelectChoicesByDeviceAndGpsSwitch)
         if (c.device == 1)
         {
             EXPECT_TRUE(PumpUntil([&] { return device.Received().find('\x04') != std::string::npos; }, 3000));
+        }
+    }
+}
+
+TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
+{
+    RecordMessages();
+    PtyDevice device([](PtyDevice& d, char byte) {
+        if (byte == 'Q')
+            d.Send("FT_7\r\n");
+        else if (byte == 'R')
+            d.SendPieces({"[DATA]\r\n", kFlight, "[/DATA]"});
+    });
+    PortIs(device);
+    config.SetInt("MacScan FlightTimer", "ImportMode", 0);
+    CDlgFlightTimer wizard(nullptr, 0, &config);
+    ASSERT_TRUE(wizard.Start());
+    ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 3; }, 10000));
+
+    // The cable is pulled while the flight-log editor of the flight is open;
+    // the editor's own event loop sees the hang-up.
+    const auto editor = QvEditors().logEntry;
+    QvEditors().logEntry = [&](wxWindow* parent, int mode, CQuillavenDoc* document, CLog** entry, CLog* templ,
+                               CDeviceImportFlight* flight) {
+        device.Unplug();
+        EXPECT_TRUE(PumpUntil([&] { return !wizard.IsPortOpen(); }, 10000));
+        return editor(parent, mode, document, entry, templ, flight);
+    };
+    wizard.HandleCommand(ID_WIZFINISH);
+    QvEditors().logEntry = editor;
+    EXPECT_EQ(edited, 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE OffBlockTime='2010-02-01 09:55:00'"), 1);
+    // The port is closed and the user told so; the flights stay until the
+    // wizard ends.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], DeviceText("Die Verbindung zum Gerät wurde getrennt. Die eingelesenen Flüge bleiben erhalten.",
+                                      "The connection with the device was lost. The flights already read are kept."));
+    EXPECT_EQ(wizard.GetFlights().size(), 1u);
+    EXPECT_FALSE(wizard.IsPortOpen());
+}
+
+TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
+{
+    RecordMessages();
+    // The stream keeps the line busy: only the bound or Cancel may end it,
+    // never a silence of a slow machine.
+    CFlightTimerTransfer::SilenceMs = 20000;
+    const CString readError = DeviceText("Beim Lesen der Flüge ist ein Fehler aufgetreten. Bitte versuchen Sie es noch "
+                                         "einmal.",
+                                         "An error occured while reading the flights. Please try it again.");
+    struct Case
+    {
+        const char* name;
+        size_t maxBytes;
+        int maxLines;
+        bool cancel;
+    };
+    // Flight records without end: a bound on the lines or on the bytes of a
+    // transfer ends it as a read error; Cancel ends it at once.
+    for (const Case c : {Case{"lines", 16 * 1024 * 1024, 300, false}, Case{"bytes", 200 * 1024, 500000, false},
+                         Case{"cancel", 16 * 1024 * 1024, 500000, true}})
+    {
+        messages.clear();
+        CFlightTimerTransfer::MaxTransferBytes = c.maxBytes;
+        CFlightTimerTransfer::MaxTransferLines = c.maxLines;
+        PtyDevice device([](PtyDevice& d, char byte) {
+            if (byte == 'Q')
+                d.Send("FT_7\r\n");
+            else if (byte == 'R')
+                d.SendEndlessly(kFlight);
+        });
+        PortIs(device);
+        CDlgFlightTimer wizard(nullptr, 0, &config);
+        ASSERT_TRUE(wizard.Start());
+        wizard.Show();
+        ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+        ASSERT_TRUE(wizard.IsBusy()) << c.name;
+        if (c.cancel)
+        {
+            // A click on Cancel while the device streams.
+            ASSERT_TRUE(PumpUntil([&] { return !wizard.GetFlights().empty(); }, 20000));
+            wxButton* cancel = wizard.GetButton(KX_ID_CANCEL);
+            ASSERT_TRUE(cancel && cancel->IsEnabled());
+            wxUIActionSimulator sim;
+            sim.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+            Pump(50);
+            sim.MouseClick();
+            EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 10000)) << c.name;
+            EXPECT_EQ(wizard.GetReturnCode(), IDCANCEL);
+            EXPECT_TRUE(messages.empty());
+        }
+        else
+        {
+            EXPECT_TRUE(PumpUntil([&] { return !wizard.IsBusy(); }, 60000)) << c.name;
+            EXPECT_EQ(wizard.GetActiveIndex(), 1) << c.name;
+            ASSERT_EQ(messages.size(), 1u) << c.name;
+            EXPECT_EQ(messages[0], readError);
+        }
+        EXPECT_FALSE(wizard.IsBusy()) << c.name;
+        EXPECT_TRUE(wizard.GetFlights().empty()) << c.name;
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 0);
+        wizard.Hide();
+    }
+}
+
+TEST_F(FlightTimerWizardTest, OnlyPortsOfTheCp210xDriverAreTried)
+{
+    // sysfs names the driver of "COM 3": another serial device hears nothing.
+    const std::string sys = dir.File("sys");
+    for (const char* folder : {"/class/tty/tty3/device", "/bus/usb-serial/drivers/ftdi_sio", "/bus/usb-serial/drivers/cp210x"})
+        std::filesystem::create_directories(sys + folder);
+    CDlgFlightTimerPageUsbConnect::SysRoot = sys;
+    struct Case
+    {
+        const char* driver;
+        int state;
+        const char* received;
+    };
+    for (const Case c : {Case{"ftdi_sio", CDlgFlightTimerPageUsbConnect::NoDevice, ""},
+                         Case{"cp210x", CDlgFlightTimerPageUsbConnect::Connected, "Q"}})
+    {
+        const std::string link = sys + "/class/tty/tty3/device/driver";
+        ::unlink(link.c_str());
+        ASSERT_EQ(::symlink((sys + "/bus/usb-serial/drivers/" + c.driver).c_str(), link.c_str()), 0);
+        PtyDevice device([](PtyDevice& d, char byte) {
+            if (byte == 'Q')
+                d.Send("FT_7\r\n");
+        });
+        const int baud = device.Baud();
+        PortIs(device);
+        CDlgFlightTimer wizard(nullptr, 0, &config);
+        ASSERT_TRUE(wizard.Start());
+        EXPECT_EQ(wizard.GetUsbPage()->GetState(), c.state) << c.driver;
+        // The page shows the device to connect.
+        EXPECT_EQ(wizard.GetUsbPage()->GetPictureId(), c.state == CDlgFlightTimerPageUsbConnect::NoDevice ? 376 : 0);
+        wizard.ClosePort();
+        EXPECT_EQ(device.Received(), c.received) << c.driver;
+        if (c.state != CDlgFlightTimerPageUsbConnect::Connected)
+        {
+            EXPECT_EQ(device.Baud(), baud) << c.driver;
         }
     }
 }

@@ -1,15 +1,33 @@
 // The GPS logger wizard under Xvfb: a GPX file read and analysed on the
 // worker, the flights listed and stored through the flight-log editor.
 #include "DeviceWizardFixture.h"
+#include "devices/DeviceText.h"
+#include "devices/DeviceIds.h"
+#include "devices/DlgFlightTimer.h"
 #include "devices/DlgGpsLogger.h"
+#include "ui/KxBitmap.h"
+#include "ui/KxDialog.h"
+#include "ui/KxResources.h"
 #include "ui/UiIds.h"
+#include "ui/UiServices.h"
+#include "views/EditorHost.h"
+#include "views/ViewIds.h"
 #include "ui/UiTestSupport.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 
+#include <wx/uiaction.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -20,15 +38,27 @@ protected:
     std::string WriteGpx()
     {
         const std::string path = dir.File("track.gpx");
-        std::ofstream out(path);
-        out << "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg>";
-        const double speeds[] = {0, 0, 5, 5, 50, 50, 50, 5, 5, 0, 0};
-        for (int i = 0; i < 11; ++i)
-            out << "<trkpt lat=\"" << 47 + 0.001 * i << "\" lon=\"8.5\"><ele>" << 400 + i
-                << "</ele><time>2024-06-02T10:" << (10 + i) << ":00Z</time><speed>" << speeds[i]
-                << "</speed></trkpt>";
-        out << "</trkseg></trk></gpx>";
+        std::ofstream(path) << Gpx("<?xml version=\"1.0\"?>", {0, 0, 5, 5, 50, 50, 50, 5, 5, 0, 0});
         return path;
+    }
+    // A track with one fix every minute from 10:10 at these speeds (m/s).
+    static std::string Gpx(const std::string& head, const std::vector<double>& speeds, char quote = '"')
+    {
+        std::ostringstream out;
+        out << head << "<gpx version=\"1.1\"><trk><trkseg>";
+        for (size_t i = 0; i < speeds.size(); ++i)
+            out << "<trkpt lat=" << quote << 47 + 0.001 * static_cast<double>(i) << quote << " lon=" << quote << "8.5"
+                << quote << "><ele>" << 400 + i << "</ele><time>2024-06-02T10:" << (10 + i)
+                << ":00Z</time><speed>" << speeds[i] << "</speed></trkpt>";
+        out << "</trkseg></trk></gpx>";
+        return out.str();
+    }
+    // Next on the Select page with this file; true once the reading ended.
+    bool Read(CDlgGpsLogger& wizard, const std::string& path)
+    {
+        wizard.GetSelectPage()->GetPathEdit()->SetValue(wxString::FromUTF8(path));
+        return wizard.HandleCommand(ID_WIZNEXT) &&
+               PumpUntil([&] { return wizard.GetActiveIndex() != 1 && !wizard.GetProgressPage()->IsBusy(); }, 10000);
     }
 };
 } // namespace
@@ -71,4 +101,172 @@ TEST_F(GpsLoggerWizardTest, BadFileGoesBackToSelectWithTheParserText)
     ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
     ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 0; }, 10000));
     EXPECT_TRUE(wizard.GetFlights().empty());
+}
+
+TEST_F(GpsLoggerWizardTest, FilesOfLoggersAndEveryFailureSaid)
+{
+    RecordMessages();
+    const std::vector<double> flight = {0, 0, 5, 5, 50, 50, 50, 5, 5, 0, 0};
+    const std::string whole = Gpx("<?xml version='1.0'?>", flight);
+    const CString noFlights =
+        DeviceText("Die GPX-Datei enthält keine Flüge.", "The GPX file does not contain any flights.");
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        int page;      // where the wizard ends up
+        bool message;  // a message was shown
+    };
+    const Case cases[] = {
+        {"comment and processing instruction",
+         Gpx("<?xml version=\"1.0\"?><!-- written by a logger --><?logger v2?>", flight), 2, false},
+        {"single quotes", Gpx("", flight, '\''), 2, false},
+        {"document type", Gpx("<!DOCTYPE gpx SYSTEM \"gpx.dtd\">", flight), 2, false},
+        {"cut off", whole.substr(0, whole.size() / 2), 0, true},
+        {"no flights", Gpx("", {0, 0, 5, 5, 0}), 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        messages.clear();
+        const std::string path = dir.File("logger.gpx");
+        std::ofstream(path, std::ios::trunc) << c.content;
+        CDlgGpsLogger wizard(nullptr, &config);
+        ASSERT_TRUE(wizard.Build());
+        wizard.SetActivePage(0);
+        ASSERT_TRUE(Read(wizard, path)) << c.name;
+        EXPECT_EQ(wizard.GetActiveIndex(), c.page) << c.name;
+        EXPECT_EQ(messages.size(), c.message ? 1u : 0u) << c.name;
+        if (c.page == 2)
+        {
+            EXPECT_EQ(wizard.GetFlightsPage()->GetGrid()->GetNumberRows(), 1) << c.name;
+        }
+        if (std::string(c.name) == "no flights" && !messages.empty())
+        {
+            EXPECT_EQ(messages[0], noFlights);
+        }
+        if (std::string(c.name) == "cut off" && !messages.empty())
+        {
+            EXPECT_NE(messages[0].Find(wxString::FromUTF8(path)), wxNOT_FOUND);
+        }
+    }
+}
+
+TEST_F(GpsLoggerWizardTest, CancelWhileReadingReturnsToSelect)
+{
+    RecordMessages();
+    // The file is a pipe that a writer keeps open: the reading waits for
+    // more until Cancel was pressed, whatever the machine's speed.
+    const std::string path = dir.File("slow.gpx");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    CDlgGpsLogger wizard(nullptr, &config);
+    ASSERT_TRUE(wizard.Build());
+    wizard.SetActivePage(0);
+    wizard.Show();
+    std::atomic<bool> reading{false};
+    std::thread writer([&] {
+        int fd = -1;
+        for (int i = 0; i < 5000 && fd < 0; ++i)
+        {
+            fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (fd < 0)
+            return;
+        const std::string head = Gpx("", {0, 0, 5, 50, 50, 5, 0}).substr(0, 200);
+        if (::write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size()))
+            reading = true;
+        for (int i = 0; i < 10000 && wizard.GetProgressPage()->IsRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ::close(fd);
+    });
+    wizard.GetSelectPage()->GetPathEdit()->SetValue(wxString::FromUTF8(path));
+    ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+    EXPECT_TRUE(PumpUntil([&] { return reading.load(); }, 10000));
+    EXPECT_EQ(wizard.GetActiveIndex(), 1);
+    // A click on Cancel.
+    wxButton* cancel = wizard.GetButton(KX_ID_CANCEL);
+    ASSERT_TRUE(cancel);
+    wxUIActionSimulator sim;
+    sim.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+    Pump(50);
+    sim.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 0 && !wizard.GetProgressPage()->IsBusy(); }, 15000));
+    writer.join();
+    EXPECT_TRUE(wizard.IsShown());
+    EXPECT_TRUE(wizard.GetFlights().empty());
+    EXPECT_TRUE(messages.empty());
+    wizard.Hide();
+}
+
+TEST_F(GpsLoggerWizardTest, GpxChoosersRememberTheirFolders)
+{
+    UiUseConfig(&config);
+    std::vector<CString> keys;
+    const CString folder = wxString::FromUTF8(dir.Path());
+    KxSetBrowseHandler([&](int mode, const CString& key, CString& path) {
+        keys.push_back(key);
+        path = folder + (mode == KX_BROWSE_SAVE ? "/out.gpx" : "/in.gpx");
+        return true;
+    });
+    // The browse icon button of the wizard, clicked.
+    {
+        CDlgGpsLogger wizard(nullptr, &config);
+        ASSERT_TRUE(wizard.Build());
+        wizard.SetActivePage(0);
+        wizard.Show();
+        wxWindow* browse = wizard.GetSelectPage()->FindWindow(IDC_GPX_BROWSE);
+        ASSERT_TRUE(browse);
+        ASSERT_TRUE(PumpUntil([&] { return browse->IsShownOnScreen(); }, 5000));
+        wxUIActionSimulator sim;
+        sim.MouseMove(browse->GetScreenRect().GetPosition() + browse->GetSize() / 2);
+        Pump(50);
+        sim.MouseClick();
+        EXPECT_TRUE(PumpUntil([&] { return !keys.empty(); }, 5000));
+        EXPECT_EQ(wizard.GetSelectPage()->GetPathEdit()->GetValue(), folder + "/in.gpx");
+        wizard.Hide();
+    }
+    // The flight log's GPX export.
+    QvRegisterGpsDataCommands();
+    LogValues v;
+    v.aircraftId = sep;
+    v.pilotId = anna;
+    CLog* entry = nullptr;
+    bool written = false;
+    ASSERT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
+    QvEditors().gpsData(nullptr, ID_LOG_GPS_EXPORT, doc.get(), entry);
+    EXPECT_TRUE(wxFileExists(folder + "/out.gpx"));
+    KxSetBrowseHandler({});
+    UiUseConfig(nullptr);
+    EXPECT_EQ(keys, (std::vector<CString>{"GPX-Import", "GPX-Export"}));
+    EXPECT_EQ(config.GetString("RecentDirectories", "GPX-Import", ""), folder);
+    EXPECT_EQ(config.GetString("RecentDirectories", "GPX-Export", ""), folder);
+}
+
+TEST_F(GpsLoggerWizardTest, BothWizardsShowTheirHeaders)
+{
+    CDlgGpsLogger logger(nullptr, &config);
+    ASSERT_TRUE(logger.Build());
+    CDlgFlightTimer timer(nullptr, 1, &config);
+    ASSERT_TRUE(timer.Build());
+    for (CKxPropertySheet* sheet : {static_cast<CKxPropertySheet*>(&logger), static_cast<CKxPropertySheet*>(&timer)})
+    {
+        EXPECT_TRUE(sheet->IsWizardMode());
+        for (int i = 0; i < sheet->GetPageCount(); ++i)
+        {
+            EXPECT_FALSE(sheet->GetPage(i)->GetHeaderTitle().empty()) << i;
+            EXPECT_FALSE(sheet->GetPage(i)->GetHeaderSubtitle().empty()) << i;
+        }
+    }
+    // The header icon and the connection page's device pictures exist.
+    EXPECT_TRUE(KxLoadIcon(359, 32, 32).IsOk());
+    for (int id : {376, 377, 378, 379, 380, 381})
+    {
+        CKxGdiPlusBitmapResource picture;
+        EXPECT_TRUE(picture.Load(id) && picture.IsOk()) << id;
+    }
+    EXPECT_EQ(logger.GetPage(1)->GetHeaderSubtitle(),
+              DeviceText("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
+    EXPECT_EQ(timer.GetPage(2)->GetHeaderSubtitle(),
+              DeviceText("Daten aus Oskar FlightTimer einlesen.", "Reading data from Oskar FlightTimer."));
 }

@@ -9,16 +9,27 @@
 
 namespace
 {
-// A track with one fix per minute from 10:00, moving north, with the
-// given speeds in knots.
-std::unique_ptr<CDeviceImportFlight> Track(const std::vector<int>& knots)
+constexpr int kNoTime = 1000;
+
+// A track with one fix per minute from 10:00, moving north at the given
+// speeds in knots (from the previous fix), with the speeds in the file or
+// left for the analysis to compute. Fixes may be given other minutes
+// (from 10:00, negative before) or no time.
+std::unique_ptr<CDeviceImportFlight> Track(const std::vector<int>& knots, bool computed = false,
+                                           const std::vector<std::pair<int, int>>& retime = {})
 {
     auto flight = std::make_unique<CDeviceImportFlight>();
+    double latitude = 47.0;
     for (size_t i = 0; i < knots.size(); ++i)
     {
-        auto* p = new CGpsPos(47.0 + static_cast<double>(i) * 0.01, 8.0);
-        p->Time = COleDateTime(2024, 5, 1, 10, static_cast<int>(i), 0);
-        p->Speed = knots[i];
+        latitude += knots[i] / 3600.0; // a minute at n knots: n/60 NM
+        auto* p = new CGpsPos(latitude, 8.0);
+        p->Time = COleDateTime(2024, 5, 1, 10, 0, 0) + COleDateTimeSpan(0, 0, static_cast<int>(i), 0);
+        for (const auto& [index, minute] : retime)
+            if (index == static_cast<int>(i))
+                p->Time = minute == kNoTime ? COleDateTime()
+                                            : COleDateTime(2024, 5, 1, 10, 0, 0) + COleDateTimeSpan(0, 0, minute, 0);
+        p->Speed = computed ? 0 : knots[i];
         flight->AddPosition(p);
     }
     return flight;
@@ -50,6 +61,8 @@ TEST(GpxSplit, TracksIntoFlights)
         std::vector<std::vector<int>> tracks;
         int taxi, toLa;
         std::vector<std::string> expected;
+        bool computed = false;
+        std::vector<std::pair<int, int>> retime = {};
     };
     const Case cases[] = {
         {"taxi only", {{0, 5, 10, 5, 0}}, 3, 40, {}},
@@ -66,7 +79,20 @@ TEST(GpxSplit, TracksIntoFlights)
          3,
          40,
          {"10:05/10:08/10:09/10:10/1", "10:01/10:02/10:03/10:04/1"}},
-        {"touch-and-go", {{0, 5, 60, 10, 60, 5, 0}}, 3, 40, {"10:01/10:02/10:05/10:06/3"}},
+        // One landing per touchdown: a touch-and-go and the full stop.
+        {"touch-and-go", {{0, 5, 60, 10, 60, 5, 0}}, 3, 40, {"10:01/10:02/10:05/10:06/2"}},
+        {"two touch-and-goes", {{0, 5, 60, 10, 60, 10, 60, 10, 0}}, 3, 40, {"10:01/10:02/10:07/10:08/3"}},
+        {"touch-and-go, track ends while fast", {{0, 5, 60, 10, 60}}, 3, 40, {"10:01/10:02/10:04/10:04/2"}},
+        // A fix back in time or without time mid-flight neither cuts the
+        // flight nor drops a part of it.
+        {"fix back in time", {{0, 5, 60, 80, 0, 80, 60, 10, 5, 0}}, 3, 40, {"10:01/10:02/10:07/10:09/1"}, false, {{4, -30}}},
+        {"fix without time", {{0, 5, 60, 80, 0, 80, 60, 10, 5, 0}}, 3, 40, {"10:01/10:02/10:07/10:09/1"}, false, {{4, kNoTime}}},
+        {"computed speeds, fix back in time",
+         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}}, 3, 40, {"10:02/10:03/10:07/10:08/1"}, true, {{5, -60}}},
+        {"computed speeds, fix without time",
+         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}}, 3, 40, {"10:02/10:03/10:07/10:08/1"}, true, {{5, kNoTime}}},
+        {"computed speeds, first fix far ahead in time",
+         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}}, 3, 40, {"10:02/10:03/10:07/10:08/1"}, true, {{0, 90}}},
         {"ends while fast", {{0, 5, 60, 80}}, 3, 40, {"10:01/10:02/10:03/10:03/1"}},
         {"thresholds are strict", {{3, 4, 40, 41, 40, 3}}, 3, 40, {"10:01/10:03/10:04/10:05/1"}},
         {"sorted latest first",
@@ -79,7 +105,7 @@ TEST(GpxSplit, TracksIntoFlights)
     {
         ImportFlightList flights;
         for (const auto& t : c.tracks)
-            flights.push_back(Track(t));
+            flights.push_back(Track(t, c.computed, c.retime));
         ASSERT_TRUE(AnalyseFlights(flights, c.taxi, c.toLa)) << c.name;
         EXPECT_EQ(Describe(flights), c.expected) << c.name;
         for (const auto& f : flights)
@@ -244,4 +270,64 @@ TEST(ImportFlight, AirfieldsFromFirstAndLastFix)
     EXPECT_TRUE(named.GetName().empty());
     named.SetName("  LSZH ");
     EXPECT_EQ(named.GetName(), "LSZH");
+}
+
+TEST(GpxRead, FilesAsLoggersWriteThem)
+{
+    // Valid XML that loggers write: comments, processing instructions, a
+    // document type declaration, single quotes; a point off the globe is
+    // left out.
+    struct Case
+    {
+        const char* name;
+        const char* head;
+        const char* points;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"comments and instructions",
+         "<?xml version='1.0' encoding='UTF-8'?>\n<!-- logger 1.2 --><?xml-stylesheet href=\"a.xsl\"?>",
+         "<trkpt lat=\"47.1\" lon=\"8.1\"><!-- <trkpt lat=\"1\" lon=\"1\"/> --><time>2024-05-01T10:00:00Z</time></trkpt>"
+         "<trkpt lat=\"47.2\" lon=\"8.2\"><time>2024-05-01T10:01:00Z</time></trkpt>",
+         2},
+        {"single quotes", "<?xml version='1.0'?>",
+         "<trkpt lat='47.1' lon='8.1'><time>2024-05-01T10:00:00Z</time></trkpt>"
+         "<trkpt lon='8.2' lat=\"47.2\"/>",
+         2},
+        {"document type", "<?xml version=\"1.0\"?><!DOCTYPE gpx PUBLIC \"-//x//GPX 1.1//EN\" 'gpx.dtd' [ <!ATTLIST gpx a CDATA '>'> ]>",
+         "<trkpt lat=\"47.1\" lon=\"8.1\"/><trkpt lat=\"47.2\" lon=\"8.2\"/>", 2},
+        {"points off the globe", "",
+         "<trkpt lat=\"91\" lon=\"8\"><time>2024-05-01T10:00:00Z</time></trkpt><trkpt lat=\"47\" lon=\"-180.5\"/>"
+         "<trkpt lat=\"-90\" lon=\"180\"/><trkpt lat=\"-90.0001\" lon=\"8\"/>",
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        CGpxImport reader;
+        CKxXMLParser parser(&reader);
+        parser.SetSkipMarkup(true);
+        const std::string gpx = std::string(c.head) + "<gpx version='1.1'><trk><trkseg>" + c.points + "</trkseg></trk></gpx>";
+        ASSERT_TRUE(parser.ParseBytes(gpx)) << c.name << ": " << parser.GetErrorText();
+        ASSERT_EQ(reader.GetTracks().size(), 1u) << c.name;
+        EXPECT_EQ(reader.GetTracks()[0]->GetPositions().size(), c.count) << c.name;
+        for (const auto& p : reader.GetTracks()[0]->GetPositions())
+            EXPECT_TRUE(p->GetLatitude() >= -90 && p->GetLatitude() <= 90 && p->GetLongitude() >= -180 &&
+                        p->GetLongitude() <= 180)
+                << c.name;
+    }
+
+    // Entities are never expanded: a declaration of one fails the file, as
+    // does other markup the reader does not know, and a comment cut off.
+    for (const char* bad : {"<!DOCTYPE gpx [<!ENTITY a \"aaaa\">]><gpx>&a;</gpx>", "<gpx><![CDATA[x]]></gpx>",
+                            "<gpx><!-- open</gpx>"})
+    {
+        CGpxImport reader;
+        CKxXMLParser parser(&reader);
+        parser.SetSkipMarkup(true);
+        EXPECT_FALSE(parser.ParseBytes(bad)) << bad;
+    }
+    // Without the setting a comment is still refused, as before.
+    CGpxImport reader;
+    CKxXMLParser parser(&reader);
+    EXPECT_FALSE(parser.ParseBytes("<gpx><!-- x --></gpx>"));
 }

@@ -58,7 +58,7 @@ public:
     void Send(const std::string& bytes)
     {
         size_t done = 0;
-        while (m_master >= 0 && done < bytes.size() && !m_stop)
+        while (m_master >= 0 && done < bytes.size() && !m_stop && !m_unplug)
         {
             const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
             if (n > 0)
@@ -81,6 +81,16 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
     }
+    // A device that never ends its transmission: the line again and again
+    // until the test ends or the cable is pulled.
+    void SendEndlessly(const std::string& line)
+    {
+        while (!m_stop && !m_unplug && m_master >= 0)
+            Send(line);
+    }
+    // Pulls the cable: the device's thread closes its side, which the port
+    // sees as a hang-up.
+    void Unplug() { m_unplug = true; }
     void CloseMaster()
     {
         if (m_master >= 0)
@@ -98,6 +108,11 @@ private:
     {
         while (!m_stop && m_master >= 0)
         {
+            if (m_unplug)
+            {
+                CloseMaster();
+                return;
+            }
             pollfd fd{m_master, POLLIN, 0};
             if (::poll(&fd, 1, 20) <= 0 || !(fd.revents & POLLIN))
                 continue;
@@ -118,6 +133,7 @@ private:
     int m_master = -1;
     std::string m_path;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_unplug{false};
     std::thread m_thread;
     std::mutex m_mutex;
     std::string m_received;

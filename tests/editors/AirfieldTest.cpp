@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include <clocale>
+#include <cmath>
 #include <fstream>
 
 class AirfieldTest : public TableViewFixture
@@ -239,6 +240,41 @@ TEST_F(AirfieldTest, NewAirfieldFromAReferenceCodeToFinishAndTheRememberedChoice
     EXPECT_EQ(sheet.GetGeneralPage()->name, "Wiese am See");
     EXPECT_EQ(sheet.GetGeneralPage()->latHemisphere, 1);
     EXPECT_EQ(countrys.GetAt(sheet.GetGeneralPage()->country).GetCode(), "DE");
+}
+
+TEST_F(AirfieldTest, NewAirfieldOfAnImportedFlightTakesItsCodeAndPosition)
+{
+    struct Case
+    {
+        const char* preset;
+        CGpsAirfield imported;
+        const char* code; // on Select
+        const char* name; // on General
+        double latitude, longitude;
+    };
+    // Without a reference airfield the imported position is taken (its code
+    // does not become the name); with one the reference position wins.
+    const Case cases[] = {
+        {"Wiese", CGpsAirfield("EDXY", -47.5, 9.25), "EDXY", "Wiese", -47.5, 9.25},
+        {"", CGpsAirfield("EDDH", 53.0, 10.0), "EDDH", "Hamburg", 53.6304, 9.9882},
+    };
+    for (const Case& c : cases)
+    {
+        CAirfield* airfield = nullptr;
+        CDlgAirfield sheet(nullptr, 0, doc.get(), &airfield, c.preset, &c.imported);
+        ASSERT_TRUE(sheet.BuildSheet());
+        static_cast<wxCheckBox*>(sheet.GetPage(0)->FindWindow(1834))->SetValue(false);
+        EXPECT_EQ(static_cast<wxTextCtrl*>(sheet.GetPage(0)->FindWindow(1634))->GetValue(), c.code);
+        sheet.HandleCommand(ID_WIZNEXT);
+        ASSERT_EQ(sheet.GetActiveIndex(), 1);
+        const CDlgAirfieldPageGeneral& g = *sheet.GetGeneralPage();
+        EXPECT_EQ(g.name, c.name);
+        EXPECT_TRUE(g.hasCoordinates);
+        EXPECT_NEAR(std::abs(g.latitude.GetValue()), std::abs(c.latitude), 1e-6) << c.preset;
+        EXPECT_NEAR(std::abs(g.longitude.GetValue()), std::abs(c.longitude), 1e-6) << c.preset;
+        EXPECT_EQ(g.latHemisphere, c.latitude < 0 ? 1 : 0) << c.preset;
+        EXPECT_EQ(g.lonHemisphere, c.longitude < 0 ? 1 : 0) << c.preset;
+    }
 }
 
 TEST_F(AirfieldTest, CodeAndGeneralChecks)

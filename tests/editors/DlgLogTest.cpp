@@ -15,6 +15,7 @@
 #include "editors/EditorIds.h"
 #include "model/ImportFlight.h"
 #include "ui/UiIds.h"
+#include "views/EditorHost.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -23,6 +24,11 @@
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace
 {
@@ -33,6 +39,18 @@ void Pump()
         wxTheApp->ProcessPendingEvents();
         wxTheApp->Yield(true);
     }
+}
+
+// Pumps until the condition holds, at most ten seconds; answers it.
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end)
+    {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
 }
 
 // Types a text into a field as the user would: focus, text, leave.
@@ -328,4 +346,48 @@ TEST_F(DlgLogTest, AirfieldNamesCompleteWhileTypingButNotAfterBackspace)
     from->Remove(3, 9);
     Pump();
     EXPECT_EQ(from->GetValue(), "Fra");
+}
+
+TEST_F(DlgLogTest, ImportedAirfieldsReachTheAirfieldEditor)
+{
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1");
+    // Neither airfield is in the logbook; there are no reference data.
+    CDeviceImportFlight flight;
+    flight.SetValues(COleDateTime(2024, 6, 3, 0, 0, 0), "D-EABC", COleDateTime(1899, 12, 30, 9, 50, 0),
+                     COleDateTime(1899, 12, 30, 10, 0, 0), COleDateTime(1899, 12, 30, 11, 10, 0),
+                     COleDateTime(1899, 12, 30, 11, 15, 0), 1, CGpsAirfield("EDXY", 47.5, 9.5),
+                     CGpsAirfield("", 46.25, -7.75));
+    std::vector<wxString> opened;
+    const auto editor = QvEditors().airfield;
+    QvEditors().airfield = [&](wxWindow*, CQuillavenDoc*, CAirfield*, const CString& text,
+                               const CGpsAirfield* imported) -> CAirfield* {
+        opened.push_back(text + "|" +
+                         (imported ? wxString::Format("%s %.2f %.2f", imported->GetName(), imported->GetLatitude(),
+                                                      imported->GetLongitude())
+                                   : wxString("none")));
+        return nullptr;
+    };
+    CLog* entry = nullptr;
+    {
+        CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, &flight);
+        ASSERT_TRUE(sheet.Build());
+        sheet.Show();
+        // The new-airfield question of each field, answered Yes.
+        answers = {IDYES};
+        Type(Control(sheet, QvPageGeneral, IDC_LOG_FROM), "Alpha");
+        answers = {IDYES};
+        Type(Control(sheet, QvPageGeneral, IDC_LOG_TO), "Beta");
+        // The departure's browse button, clicked.
+        wxWindow* browse = Control(sheet, QvPageGeneral, IDC_LOG_FROM_BROWSE);
+        ASSERT_TRUE(browse);
+        ASSERT_TRUE(WaitFor([&] { return browse->IsShownOnScreen(); }));
+        wxUIActionSimulator sim;
+        sim.MouseMove(browse->GetScreenRect().GetPosition() + browse->GetSize() / 2);
+        Pump();
+        sim.MouseClick();
+        WaitFor([&] { return opened.size() >= 3; });
+        sheet.Hide();
+    }
+    QvEditors().airfield = editor;
+    EXPECT_EQ(opened, (std::vector<wxString>{"Alpha|EDXY 47.50 9.50", "Beta| 46.25 -7.75", "Alpha|EDXY 47.50 9.50"}));
 }

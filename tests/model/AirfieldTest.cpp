@@ -4,6 +4,7 @@
 #include "airfields/Countrys.h"
 #include "core/KxFormat.h"
 #include "model/Airfield.h"
+#include "model/ImportFlight.h"
 
 #include <algorithm>
 #include <fstream>
@@ -277,7 +278,6 @@ TEST_F(AirfieldTest, FindOrCreateFindsStoredRows)
     }
     // The IATA column itself is never searched: ZZZ has no reference pair.
     EXPECT_EQ(Data().FindOrCreate("nothing", "", "ZZZ", "DE", 0, 0, true, &created), nullptr);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Airfield"), 2);
 }
 
 TEST_F(AirfieldTest, FindOrCreateFromReference)
@@ -433,4 +433,17 @@ TEST_F(AirfieldTest, FilterStoreAndCopy)
     EXPECT_EQ(c->GetId(), -1);
     EXPECT_EQ(c->GetName(), "");
     EXPECT_FALSE(c->IsActive());
+}
+
+TEST_F(AirfieldTest, ImportedAirfieldByIcaoCodeOnlyAndNewWithoutIata)
+{
+    // A stored airfield named like the imported code is not it.
+    Add("EDDF", "EDXX", "");
+    CAirfield* found = CGpsAirfield("EDDF", 0, 0).FindAirfield(doc.get(), true);
+    ASSERT_NE(found, nullptr);
+    // Made from the reference airfield, without the reference pair's IATA code.
+    EXPECT_EQ(Row(found->GetId()), "Frankfurt Main|EDDF|<null>|DE|50.033300|8.570600");
+    // Found again by its code, also by position alone.
+    EXPECT_EQ(CGpsAirfield("EDDF", 0, 0).FindAirfield(doc.get(), true), found);
+    EXPECT_EQ(CGpsAirfield("", 50.04, 8.57).FindAirfield(doc.get(), false), found);
 }

@@ -328,8 +328,8 @@ void DrawPictures(const wxString& folder)
         image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
         image.SaveFile(wxString::Format("%s/%d.jpg", folder, id), wxBITMAP_TYPE_JPEG);
     }
-    // Device pictures of the transfer wizards, 32 x 32: a logger (380) and a
-    // flight timer (381).
+    // Header pictures of the flight-timer wizard, 32 x 32: the MacScan
+    // (380) and the Oskar (381) device.
     for (int id : {380, 381})
     {
         wxImage image(32, 32);
@@ -357,6 +357,86 @@ void DrawPictures(const wxString& folder)
             }
         }
         bitmap.SaveFile(wxString::Format("%s/%d.png", folder, id), wxBITMAP_TYPE_PNG);
+    }
+    // Pictures of the flight-timer wizard's connection page, 160 x 80: the
+    // device beside the computer's USB socket, the cable apart ("connect
+    // the device": MacScan 376, Oskar 378) or plugged in ("the device is
+    // connected": MacScan 377, Oskar 379).
+    for (int id : {376, 377, 378, 379})
+    {
+        const bool oskar = id >= 378;
+        const bool plugged = id % 2 == 1;
+        wxImage image(160, 80);
+        image.InitAlpha();
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 160; ++x)
+                image.SetAlpha(x, y, 0);
+        wxBitmap bitmap(image);
+        {
+            wxMemoryDC dc(bitmap);
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            // The device.
+            gc->SetPen(wxPen(wxColour(60, 60, 70), 1));
+            gc->SetBrush(wxBrush(oskar ? wxColour(90, 160, 90) : wxColour(70, 130, 200)));
+            gc->DrawRoundedRectangle(8, 10, 36, 60, 5);
+            gc->SetBrush(wxBrush(wxColour(220, 235, 220)));
+            gc->DrawRectangle(14, 18, 24, 18);
+            gc->SetBrush(wxBrush(wxColour(240, 240, 240)));
+            gc->DrawEllipse(20, 46, 12, 12);
+            // The computer's socket.
+            gc->SetBrush(wxBrush(wxColour(200, 200, 205)));
+            gc->DrawRoundedRectangle(120, 22, 32, 36, 3);
+            gc->SetBrush(wxBrush(wxColour(40, 40, 45)));
+            gc->DrawRectangle(124, 34, 10, 12);
+            // The cable, and its plug in the socket or apart from it.
+            gc->SetPen(wxPen(wxColour(50, 50, 55), 3));
+            const double plugX = plugged ? 112 : 88;
+            wxGraphicsPath cable = gc->CreatePath();
+            cable.MoveToPoint(44, 62);
+            cable.AddCurveToPoint(70, 74, 70, 40, plugX, 40);
+            gc->StrokePath(cable);
+            gc->SetPen(wxPen(wxColour(60, 60, 70), 1));
+            gc->SetBrush(wxBrush(wxColour(170, 170, 175)));
+            gc->DrawRectangle(plugX, 35, 22, 10);
+            if (!plugged)
+            {
+                // An arrow: plug it in.
+                gc->SetPen(wxPen(wxColour(200, 60, 40), 2));
+                wxGraphicsPath arrow = gc->CreatePath();
+                arrow.MoveToPoint(92, 58);
+                arrow.AddLineToPoint(116, 58);
+                arrow.MoveToPoint(110, 53);
+                arrow.AddLineToPoint(116, 58);
+                arrow.AddLineToPoint(110, 63);
+                gc->StrokePath(arrow);
+            }
+        }
+        bitmap.SaveFile(wxString::Format("%s/%d.png", folder, id), wxBITMAP_TYPE_PNG);
+    }
+    // Header icon of the GPS-logger wizard, 32 x 32: a logger with a track.
+    {
+        wxImage image(32, 32);
+        image.InitAlpha();
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                image.SetAlpha(x, y, 0);
+        wxBitmap bitmap(image);
+        {
+            wxMemoryDC dc(bitmap);
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            gc->SetPen(wxPen(wxColour(200, 90, 40), 2));
+            wxGraphicsPath track = gc->CreatePath();
+            track.MoveToPoint(2, 28);
+            track.AddCurveToPoint(8, 18, 14, 30, 20, 20);
+            gc->StrokePath(track);
+            gc->SetPen(wxPen(wxColour(60, 60, 70), 1));
+            gc->SetBrush(wxBrush(wxColour(230, 170, 50)));
+            gc->DrawRoundedRectangle(16, 2, 14, 22, 3);
+            gc->SetBrush(wxBrush(wxColour(240, 240, 230)));
+            gc->DrawRectangle(19, 5, 8, 7);
+            gc->DrawEllipse(20, 15, 6, 6);
+        }
+        bitmap.SaveFile(folder + "/359.png", wxBITMAP_TYPE_PNG);
     }
 }
 } // namespace
