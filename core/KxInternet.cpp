@@ -2,6 +2,8 @@
 
 #include "core/Translator.h"
 
+#include "core/AppConfig.h"
+#include "core/KxConfig.h"
 #include "core/KxProgress.h"
 #include "platform/Ansi.h"
 #include "platform/Seams.h"
@@ -10,6 +12,7 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,14 +121,76 @@ wxString FormatExceptionText(const wxString& message, int code)
     return wxString::Format("%s (%d)", text, code);
 }
 
-// "%s: %s (%d)\n": the failed step, the library's message and its code.
-wxString FormatWinInetError(const char* function, int code, const char* detail)
+// The reason of a failed request in plain words, in the program language;
+// host names the server, limitSeconds the time limit that ran out.
+wxString FailureReason(int code, const wxString& host, long limitSeconds)
 {
-    wxString message = wxString::FromUTF8(detail && *detail ? detail : curl_easy_strerror(CURLcode(code)));
-    message.Trim(true);
-    message.Replace("\r", "");
-    message.Replace("\n", " ");
-    return wxString::Format("%s: %s (%d)\n", function, message, code);
+    switch (code)
+    {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return Text(L"The address is not a web address this program may use (only http and https).",
+                    L"Die Adresse ist keine Webadresse, die das Programm verwenden darf (nur http und https).");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return Text(L"The proxy server could not be found.", L"Der Proxy-Server wurde nicht gefunden.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return wxString::Format(Text(L"The server %s could not be found. Is the computer connected to the internet?",
+                                     L"Der Server %s wurde nicht gefunden. Ist der Rechner mit dem Internet verbunden?"),
+                                host);
+    case CURLE_COULDNT_CONNECT:
+        return wxString::Format(Text(L"The server %s could not be reached.", L"Der Server %s ist nicht erreichbar."),
+                                host);
+    case CURLE_OPERATION_TIMEDOUT:
+        if (limitSeconds == 1)
+            return wxString::Format(Text(L"The server %s did not answer completely within one second.",
+                                         L"Der Server %s hat nicht innerhalb einer Sekunde vollst\u00e4ndig geantwortet."),
+                                    host);
+        return wxString::Format(Text(L"The server %s did not answer completely within %ld seconds.",
+                                     L"Der Server %s hat nicht innerhalb von %ld Sekunden vollst\u00e4ndig geantwortet."),
+                                host, limitSeconds);
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return wxString::Format(Text(L"The connection to %s broke off before the answer was complete.",
+                                     L"Die Verbindung zu %s brach ab, bevor die Antwort vollst\u00e4ndig war."),
+                                host);
+    case CURLE_SEND_ERROR:
+        return wxString::Format(Text(L"The request could not be sent to %s.",
+                                     L"Die Anfrage konnte nicht an %s gesendet werden."),
+                                host);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return wxString::Format(Text(L"No secure connection to %s could be made: its certificate was not accepted.",
+                                     L"Mit %s kam keine sichere Verbindung zustande: sein Zertifikat wurde nicht anerkannt."),
+                                host);
+    case CURLE_TOO_MANY_REDIRECTS:
+        return wxString::Format(Text(L"The server %s forwarded the request too often.",
+                                     L"Der Server %s hat die Anfrage zu oft weitergeleitet."),
+                                host);
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+        return wxString::Format(Text(L"The answer of %s could not be understood.",
+                                     L"Die Antwort von %s war unverst\u00e4ndlich."),
+                                host);
+    case CURLE_OUT_OF_MEMORY:
+        return Text(L"There is not enough memory.", L"Es ist nicht genug Speicher frei.");
+    case CURLE_FAILED_INIT:
+        return Text(L"The internet access could not be started.",
+                    L"Der Internetzugriff konnte nicht gestartet werden.");
+    default:
+        return wxString::Format(Text(L"The transfer from %s failed.", L"Die \u00dcbertragung von %s ist fehlgeschlagen."),
+                                host.empty() ? wxString("?") : host);
+    }
+}
+
+// "%s: %s (%d)\n": the failed step, the reason in plain words and the code.
+wxString FormatWinInetError(const char* function, int code, const wxString& reason)
+{
+    return wxString::Format("%s: %s (%d)\n", function, reason, code);
 }
 
 wxString FormatHttpStatusError(long status, const std::string& reason, const wxString& url)
@@ -228,7 +293,8 @@ DWORD QueryConnectedState(const wxString& checkAddress)
 // on, only HTTP and HTTPS, redirects followed but never from HTTPS down to
 // HTTP, timeouts for a server that stops answering.
 curl_slist* ConfigureRequest(CURL* curl, const std::string& url, bool https, const char* userAgent,
-                             const CKxInternetProxy* proxy, int method, char* errorBuffer)
+                             const CKxInternetProxy* proxy, int method, char* errorBuffer,
+                             std::chrono::milliseconds limit)
 {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent);
@@ -245,6 +311,8 @@ curl_slist* ConfigureRequest(CURL* curl, const std::string& url, bool https, con
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    // The request's whole time; RunRequest keeps it too, this is the library's own guard.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<long long>(limit.count(), 1)));
     if (proxy && proxy->IsSet())
     {
         curl_easy_setopt(curl, CURLOPT_PROXY, static_cast<const char*>(wxString(proxy->GetProxyString()).utf8_str()));
@@ -301,7 +369,113 @@ size_t IgnoreHeader(char*, size_t size, size_t count, void*)
 {
     return size * count;
 }
+
+// The time left for a request: its own limit, cut to what is left until
+// the deadline when one is set. Zero or less: no time left.
+std::chrono::milliseconds TimeLeft(std::chrono::milliseconds limit, KxSteadyClock::time_point deadline)
+{
+    if (deadline == KxSteadyClock::time_point{})
+        return limit;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - KxSteadyClock::now());
+    return std::min(limit, left);
+}
+
+// Whole seconds for the messages, at least 1.
+long LimitSeconds(std::chrono::milliseconds limit)
+{
+    return std::max<long>(1, long(std::chrono::ceil<std::chrono::seconds>(limit).count()));
+}
+
+// How a request run by RunRequest ended besides libcurl's code.
+struct RunOutcome
+{
+    bool cancelled = false; // the progress said stop
+    bool timedOut = false;  // the time limit ran out
+};
+
+// Runs one prepared request. libcurl's own callbacks are not called while a
+// server sends nothing, so the request is driven here in steps of at most
+// 100 ms: between them the progress is asked whether the user cancelled and
+// the clock whether the time is up.
+CURLcode RunRequest(CURL* curl, IKxProgress* progress, std::chrono::milliseconds limit, RunOutcome& outcome)
+{
+    if (limit.count() <= 0)
+    {
+        outcome.timedOut = true;
+        return CURLE_OPERATION_TIMEDOUT;
+    }
+    if (progress && !progress->IsRunning())
+    {
+        outcome.cancelled = true;
+        return CURLE_ABORTED_BY_CALLBACK;
+    }
+    CURLM* multi = curl_multi_init();
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+    {
+        curl_multi_cleanup(multi);
+        return CURLE_FAILED_INIT;
+    }
+    const KxSteadyClock::time_point end = KxSteadyClock::now() + limit;
+    CURLcode result = CURLE_OK;
+    for (;;)
+    {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0)
+        {
+            result = CURLE_GOT_NOTHING;
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                    result = message->data.result;
+            break;
+        }
+        if (progress && !progress->IsRunning())
+        {
+            outcome.cancelled = true;
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        const KxSteadyClock::time_point now = KxSteadyClock::now();
+        if (now >= end)
+        {
+            outcome.timedOut = true;
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        const auto wait = std::min(std::chrono::milliseconds(100),
+                                   std::chrono::ceil<std::chrono::milliseconds>(end - now));
+        curl_multi_poll(multi, nullptr, 0, int(wait.count()), nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    if (result == CURLE_OPERATION_TIMEDOUT)
+        outcome.timedOut = true;
+    return result;
+}
+
+std::chrono::milliseconds ClampedSeconds(int seconds)
+{
+    return std::chrono::seconds(std::clamp(seconds, 1, 24 * 60 * 60));
+}
 } // namespace
+
+int KxTextTimeLimit(const CKxConfig& config)
+{
+    return int(LimitSeconds(ClampedSeconds(config.GetInt("Internet", "TimeLimit", KX_DEFAULT_TIME_LIMIT_SECONDS))));
+}
+
+int KxFileTimeLimit(const CKxConfig& config)
+{
+    return int(LimitSeconds(
+        ClampedSeconds(config.GetInt("Internet", "FileTimeLimit", KX_DEFAULT_FILE_TIME_LIMIT_SECONDS))));
+}
 
 void KxSetCredentialsHandler(KxCredentialsHandler handler)
 {
@@ -466,14 +640,15 @@ bool CKxInternetFile::Transfer::CheckHead()
 
 CKxInternetFile::CKxInternetFile(const CString& url, IKxProgress* progress, int expectedLength)
     : m_url(url), m_target(0), m_progress(progress), m_expectedLength(expectedLength > 0 ? expectedLength : 0),
-      m_maxLength(KX_MAX_TEXT_BYTES)
+      m_maxLength(KX_MAX_TEXT_BYTES), m_timeLimit(std::chrono::seconds(KX_DEFAULT_TIME_LIMIT_SECONDS))
 {
 }
 
 CKxInternetFile::CKxInternetFile(const CString& url, const CString& localPath, IKxProgress* progress,
                                  int expectedLength)
     : m_url(url), m_target(1), m_localPath(localPath), m_progress(progress),
-      m_expectedLength(expectedLength > 0 ? expectedLength : 0), m_maxLength(KX_MAX_FILE_BYTES)
+      m_expectedLength(expectedLength > 0 ? expectedLength : 0), m_maxLength(KX_MAX_FILE_BYTES),
+      m_timeLimit(std::chrono::seconds(KX_DEFAULT_FILE_TIME_LIMIT_SECONDS))
 {
 }
 
@@ -513,22 +688,32 @@ bool CKxInternetFile::TakeBlock(Transfer& t, const char* data, size_t size)
 
 bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bodyWanted, Transfer& t)
 {
-    std::string url;
+    std::string url, host;
     bool https = false;
-    if (!CrackUrl(m_url, &url, nullptr, &https))
+    if (!CrackUrl(m_url, &url, &host, &https))
     {
-        m_errorText = FormatWinInetError("InternetCrackUrl", CURLE_URL_MALFORMAT, nullptr);
+        m_errorText = FormatWinInetError("InternetCrackUrl", CURLE_URL_MALFORMAT,
+                                         FailureReason(CURLE_URL_MALFORMAT, wxString(), 0));
+        return false;
+    }
+    const wxString hostName = wxString::FromUTF8(host.c_str());
+    const std::chrono::milliseconds limit = TimeLeft(m_timeLimit, m_deadline);
+    if (limit.count() <= 0)
+    {
+        // The time was used up before this request began: nothing is sent.
+        m_errorText = FormatWinInetError("HttpSendRequest", CURLE_OPERATION_TIMEDOUT,
+                                         FailureReason(CURLE_OPERATION_TIMEDOUT, hostName, LimitSeconds(m_timeLimit)));
         return false;
     }
     InitCurl();
     CURL* curl = curl_easy_init();
     if (!curl)
     {
-        m_errorText = FormatWinInetError("InternetOpen", CURLE_FAILED_INIT, nullptr);
+        m_errorText = FormatWinInetError("InternetOpen", CURLE_FAILED_INIT, FailureReason(CURLE_FAILED_INIT, hostName, 0));
         return false;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = ConfigureRequest(curl, url, https, kDownloadAgent, proxy, method, errorBuffer);
+    curl_slist* headers = ConfigureRequest(curl, url, https, kDownloadAgent, proxy, method, errorBuffer, limit);
     t.self = this;
     t.curl = curl;
     t.bodyWanted = bodyWanted;
@@ -541,12 +726,13 @@ bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bo
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
     m_received = 0;
-    const CURLcode rc = curl_easy_perform(curl);
+    RunOutcome outcome;
+    const CURLcode rc = RunRequest(curl, m_progress, limit, outcome);
     // An answer without a body never reached the body callback.
     if (rc == CURLE_OK && !t.headChecked)
         t.CheckHead();
     bool ok = false;
-    if (t.cancelled)
+    if (t.cancelled || outcome.cancelled)
         ok = false; // the error text stays as it was
     else if (t.unexpected)
         m_errorText = wxString::Format(DownloadErrorText(), m_url);
@@ -565,7 +751,9 @@ bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bo
             step = "InternetCrackUrl";
         else if (!t.headChecked)
             step = "HttpSendRequest";
-        m_errorText = FormatWinInetError(step, rc, errorBuffer);
+        // libcurl's own text (errorBuffer) is English and technical; the
+        // user gets the reason in the program language.
+        m_errorText = FormatWinInetError(step, rc, FailureReason(rc, hostName, LimitSeconds(limit)));
     }
     curl_easy_cleanup(curl);
     curl_slist_free_all(headers);
@@ -651,7 +839,9 @@ bool CKxInternetFile::GetContentLength(const CKxInternetProxy* proxy, int* lengt
             return false;
         if (t.contentLength < 0 || t.contentLength > 0x7FFFFFFF)
         {
-            m_errorText = FormatWinInetError("HttpQueryInfo", CURLE_OK, "The server gave no Content-Length");
+            m_errorText = FormatWinInetError("HttpQueryInfo", CURLE_OK,
+                                             Text(L"The server did not give the size of the answer.",
+                                                  L"Der Server hat die Gr\u00f6\u00dfe der Antwort nicht genannt."));
             return false;
         }
         if (length)
@@ -670,9 +860,20 @@ bool CKxInternetFile::GetContentLength(const CKxInternetProxy* proxy, int* lengt
 
 CKxInternetConnection::CKxInternetConnection(KxOwnerWindow ownerWindow, const CString& name,
                                              const CString& checkAddress, bool askBeforeHangUp)
-    : m_ownerWindow(ownerWindow), m_name(name), m_checkAddress(checkAddress), m_askBeforeHangUp(askBeforeHangUp)
+    : m_ownerWindow(ownerWindow), m_name(name), m_checkAddress(checkAddress), m_askBeforeHangUp(askBeforeHangUp),
+      m_textTimeLimit(std::chrono::seconds(KX_DEFAULT_TIME_LIMIT_SECONDS)),
+      m_fileTimeLimit(std::chrono::seconds(KX_DEFAULT_FILE_TIME_LIMIT_SECONDS))
 {
     m_proxy.Reset();
+    if (g_pConfig)
+        SetTimeLimits(std::chrono::seconds(KxTextTimeLimit(*g_pConfig)),
+                      std::chrono::seconds(KxFileTimeLimit(*g_pConfig)));
+}
+
+void CKxInternetConnection::SetTimeLimits(std::chrono::milliseconds text, std::chrono::milliseconds file)
+{
+    m_textTimeLimit = std::max(text, std::chrono::milliseconds(1));
+    m_fileTimeLimit = std::max(file, std::chrono::milliseconds(1));
 }
 
 CKxInternetConnection::~CKxInternetConnection()
@@ -705,7 +906,7 @@ int CKxInternetConnection::Connect(IKxProgress* progress)
             if (result == 0 && IsModemConnection())
                 result = Dial();
             if (result == 0)
-                result = OpenSession();
+                result = OpenSession(progress);
             if (pass == 0 && !m_connected && result == 2)
             {
                 result = AskRetry(progress) == IDRETRY ? 0 : 1;
@@ -742,7 +943,7 @@ int CKxInternetConnection::Dial()
     return 0;
 }
 
-int CKxInternetConnection::OpenSession()
+int CKxInternetConnection::OpenSession(IKxProgress* progress)
 {
     CloseSession();
     int result = 2;
@@ -751,7 +952,7 @@ int CKxInternetConnection::OpenSession()
         InitCurl();
         m_session = curl_easy_init();
         if (m_session)
-            result = SendCheckRequest();
+            result = SendCheckRequest(progress);
     }
     if (result != 0)
         CloseSession();
@@ -759,7 +960,9 @@ int CKxInternetConnection::OpenSession()
     return result;
 }
 
-int CKxInternetConnection::SendCheckRequest()
+// 0 the check address answered 200, 1 the user cancelled (credentials or
+// the progress), 2 failed.
+int CKxInternetConnection::SendCheckRequest(IKxProgress* progress)
 {
     CURL* curl = static_cast<CURL*>(m_session);
     std::string url;
@@ -772,7 +975,11 @@ int CKxInternetConnection::SendCheckRequest()
     for (;;)
     {
         char errorBuffer[CURL_ERROR_SIZE] = {};
-        curl_slist* headers = ConfigureRequest(curl, url, https, agent.c_str(), &m_proxy, KX_HTTP_GET, errorBuffer);
+        const std::chrono::milliseconds limit = TimeLeft(m_textTimeLimit, m_deadline);
+        if (limit.count() <= 0)
+            return 2;
+        curl_slist* headers =
+            ConfigureRequest(curl, url, https, agent.c_str(), &m_proxy, KX_HTTP_GET, errorBuffer, limit);
         bool bodyStarted = false;
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &IgnoreHeader);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
@@ -789,10 +996,13 @@ int CKxInternetConnection::SendCheckRequest()
             curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUserBytes.c_str());
             curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPasswordBytes.c_str());
         }
-        const CURLcode rc = curl_easy_perform(curl);
+        RunOutcome outcome;
+        const CURLcode rc = RunRequest(curl, progress, limit, outcome);
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
         curl_slist_free_all(headers);
+        if (outcome.cancelled)
+            return 1;
         if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && bodyStarted))
             return 2;
         long status = 0;
@@ -833,6 +1043,8 @@ void CKxInternetConnection::Disconnect(IKxProgress*)
 bool CKxInternetConnection::DownloadFile(const CString& url, const CString& localPath, IKxProgress* progress)
 {
     CKxInternetFile file(url, localPath, progress, 0);
+    file.SetTimeLimit(m_fileTimeLimit);
+    file.SetDeadline(m_deadline);
     const bool ok = file.Download(&m_proxy, KX_HTTP_GET);
     if (!ok)
         m_errorText = file.GetErrorText();
@@ -848,6 +1060,8 @@ bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxP
                                          long long maxLength)
 {
     CKxInternetFile file(url, progress, 0);
+    file.SetTimeLimit(m_textTimeLimit);
+    file.SetDeadline(m_deadline);
     if (maxLength > 0)
         file.SetMaxLength(maxLength);
     const bool ok = file.Download(&m_proxy, KX_HTTP_GET);
@@ -861,6 +1075,8 @@ bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxP
 bool CKxInternetConnection::GetRemoteFileSize(const CString& url, int* size)
 {
     CKxInternetFile file(url, nullptr, 0);
+    file.SetTimeLimit(m_textTimeLimit);
+    file.SetDeadline(m_deadline);
     const bool ok = file.GetContentLength(&m_proxy, size);
     if (!ok)
         m_errorText = file.GetErrorText();

@@ -8,13 +8,19 @@
 // temporary name in the target folder and renamed only when complete, so a
 // failed or cancelled download leaves nothing behind and keeps an older file
 // of that name.
+//
+// No request holds its caller longer than its total time limit, and a
+// request with a progress ends within a fraction of a second after the user
+// cancelled, whatever the server does (stall, trickle, endless answer).
 #pragma once
 
 #include "platform/Types.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 
+class CKxConfig;
 class IKxProgress;
 
 // Owner of the connection's message boxes. The window layer may pass its
@@ -96,6 +102,20 @@ private:
 constexpr long long KX_MAX_TEXT_BYTES = 4LL * 1024 * 1024;
 constexpr long long KX_MAX_FILE_BYTES = 1024LL * 1024 * 1024;
 
+// The total time one request may take, from its start to the last byte of
+// the answer. Answers held in memory (descriptions, web pages, the check
+// request) are small: a minute is plenty even on a poor line. A file (a
+// setup) may be large, so it gets a quarter of an hour. The configuration
+// section "Internet" overrides both, in seconds: "TimeLimit" and
+// "FileTimeLimit" (each kept between 1 second and 24 hours).
+constexpr int KX_DEFAULT_TIME_LIMIT_SECONDS = 60;
+constexpr int KX_DEFAULT_FILE_TIME_LIMIT_SECONDS = 15 * 60;
+// The configured limits in seconds (the defaults above when not set).
+int KxTextTimeLimit(const CKxConfig& config);
+int KxFileTimeLimit(const CKxConfig& config);
+
+using KxSteadyClock = std::chrono::steady_clock;
+
 // One HTTP request with its download, into memory as text (target 0) or into
 // a local file (target 1).
 class CKxInternetFile
@@ -123,6 +143,11 @@ public:
     // KX_MAX_FILE_BYTES), for an answer whose size is known to be small.
     void SetMaxLength(long long bytes) { m_maxLength = bytes > 0 ? bytes : 0; }
     long long GetMaxLength() const { return m_maxLength; }
+    // The request's total time limit (defaults: see KX_DEFAULT_...), and a
+    // moment by which it ends in any case (none when default-constructed).
+    void SetTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    std::chrono::milliseconds GetTimeLimit() const { return m_timeLimit; }
+    void SetDeadline(KxSteadyClock::time_point deadline) { m_deadline = deadline; }
 
     const CString& GetText() const { return m_text; }
     const CString& GetErrorText() const { return m_errorText; }
@@ -146,6 +171,8 @@ private:
     long long m_received = 0;
     long long m_expectedLength = 0;
     long long m_maxLength = 0;
+    std::chrono::milliseconds m_timeLimit;
+    KxSteadyClock::time_point m_deadline{};
 };
 
 // The document's connection: proves that the internet can be reached by
@@ -177,10 +204,21 @@ public:
     bool DownloadText(const CString& url, CString& text, IKxProgress* progress, long long maxLength);
     bool GetRemoteFileSize(const CString& url, int* size);
 
+    // The total time limits of the connection's requests: answers held in
+    // memory and the check request, and files. Read from the main
+    // configuration store when one exists at construction.
+    void SetTimeLimits(std::chrono::milliseconds text, std::chrono::milliseconds file);
+    std::chrono::milliseconds GetTextTimeLimit() const { return m_textTimeLimit; }
+    std::chrono::milliseconds GetFileTimeLimit() const { return m_fileTimeLimit; }
+    // A moment by which every request of the connection ends, whatever its
+    // own limit (a task that must not hold its window longer); a
+    // default-constructed time point removes it.
+    void SetDeadline(KxSteadyClock::time_point deadline) { m_deadline = deadline; }
+
 private:
     int Dial();
-    int OpenSession();
-    int SendCheckRequest();
+    int OpenSession(IKxProgress* progress);
+    int SendCheckRequest(IKxProgress* progress);
     void CloseSession();
     int AskRetry(IKxProgress* progress);
 
@@ -196,4 +234,7 @@ private:
     void* m_session = nullptr;
     CKxInternetProxy m_proxy;
     CString m_errorText;
+    std::chrono::milliseconds m_textTimeLimit;
+    std::chrono::milliseconds m_fileTimeLimit;
+    KxSteadyClock::time_point m_deadline{};
 };

@@ -1,4 +1,5 @@
 #include "core/KxInternet.h"
+#include "core/KxConfig.h"
 #include "core/Translator.h"
 #include "core/KxProgress.h"
 #include "support/LoopbackHttpServer.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +132,8 @@ TEST_F(InternetTest, FailedRequestsGiveStepOrStatusAndLeaveTextUntouched)
     server.Route("/broken", broken);
     LoopbackHttpServer refusing(false);
 
+    // The reasons in plain words of the program language, never the
+    // library's English text.
     struct Case
     {
         wxString url;
@@ -136,9 +141,10 @@ TEST_F(InternetTest, FailedRequestsGiveStepOrStatusAndLeaveTextUntouched)
     } cases[] = {
         {Url("/missing"), "404 - Not Found (" + Url("/missing") + ")"},
         {Url("/secret"), "401 - Unauthorized (" + Url("/secret") + ")"},
-        {Url("/broken"), "InternetReadFile: *"},
-        {wxString::FromUTF8(refusing.Url("/x").c_str()), "HttpSendRequest: *"},
-        {"ftp://127.0.0.1/file", "InternetCrackUrl: *"},
+        {Url("/broken"),
+         wxString(L"InternetReadFile: Die Verbindung zu 127.0.0.1 brach ab, bevor die Antwort vollst\u00e4ndig war. *")},
+        {wxString::FromUTF8(refusing.Url("/x").c_str()), "HttpSendRequest: Der Server 127.0.0.1 ist nicht erreichbar. *"},
+        {"ftp://127.0.0.1/file", "InternetCrackUrl: Die Adresse ist keine Webadresse, die das Programm verwenden darf *"},
         {"no address", "InternetCrackUrl: *"},
     };
     for (const auto& c : cases)
@@ -435,4 +441,168 @@ TEST_F(InternetTest, AnswersAboveTheCapAreRefusedAndNothingIsKept)
     }
     CTranslator::SetLanguage(0);
     EXPECT_EQ(CKxInternetFile(Url("/x"), wxString(target), nullptr, 0).GetMaxLength(), KX_MAX_FILE_BYTES);
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// The user's Cancel, pressed from another thread (the window's) while the
+// request waits: the server's handler presses it once the request is in.
+class CancelProgress : public IKxProgress
+{
+public:
+    void SetText(const CString&) override {}
+    void SetStatus(const CString&, int) override {}
+    void SetRange(int, int, bool) override {}
+    void SetPos(int) override {}
+    bool IsRunning() override { return running; }
+    int MessageBox(const CString& text, UINT, UINT) override
+    {
+        ++questions;
+        (void)text;
+        return IDCANCEL;
+    }
+    void Press()
+    {
+        pressedAt = Clock::now();
+        running = false;
+    }
+    std::atomic<bool> running{true};
+    std::atomic<int> questions{0};
+    Clock::time_point pressedAt{};
+};
+
+// The server answers nothing at all, or two bytes every half second of a
+// long answer: without limits either would hold the client for minutes.
+HttpResponse Stalling()
+{
+    HttpResponse r = HttpResponse::Text(200, "OK", "never sent");
+    r.stall = std::chrono::seconds(50);
+    return r;
+}
+
+HttpResponse Trickling()
+{
+    HttpResponse r = HttpResponse::Text(200, "OK", Bytes(400));
+    r.blockSize = 2;
+    r.pause = std::chrono::milliseconds(500);
+    return r;
+}
+
+// Generous for a loaded machine, far below what a hang would take.
+constexpr auto kPromptly = std::chrono::seconds(5);
+} // namespace
+
+TEST_F(InternetTest, CancelEndsAStalledOrTricklingRequestPromptly)
+{
+    TempDir dir;
+    for (const bool stall : {true, false})
+        for (const bool toFile : {false, true})
+        {
+            const std::string what = std::string(stall ? "stalling" : "trickling") + (toFile ? " file" : " text");
+            CancelProgress progress;
+            const HttpResponse answer = stall ? Stalling() : Trickling();
+            server.Route("/slow", [&progress, answer](const HttpRequest&) {
+                progress.Press();
+                return answer;
+            });
+            CKxInternetConnection connection(nullptr, "Quillaven", Url("/check"), true);
+            CString text = "untouched";
+            const std::string target = dir.File("setup.bin");
+            const bool ok = toFile ? connection.DownloadFile(Url("/slow"), wxString(target), &progress)
+                                   : connection.DownloadText(Url("/slow"), text, &progress);
+            const auto ended = Clock::now();
+            EXPECT_FALSE(ok) << what;
+            ASSERT_NE(progress.pressedAt, Clock::time_point{}) << what;
+            EXPECT_LT(ended - progress.pressedAt, kPromptly) << what;
+            EXPECT_EQ(text, "untouched") << what;
+            EXPECT_TRUE(FolderEntries(dir.Path()).empty()) << what;
+        }
+}
+
+TEST_F(InternetTest, SlowServersEndAtTheTimeLimitWithAPlainReason)
+{
+    server.Route("/stall", Stalling());
+    server.Route("/trickle", Trickling());
+    TempDir dir;
+    struct Case
+    {
+        const char* path;
+        bool toFile;
+        int language;
+        const wchar_t* expected;
+    } cases[] = {
+        {"/stall", false, 0,
+         L"HttpSendRequest: Der Server 127.0.0.1 hat nicht innerhalb von 2 Sekunden vollst\u00e4ndig geantwortet. (28)\n"},
+        {"/trickle", false, 1, L"InternetReadFile: The server 127.0.0.1 did not answer completely within 2 seconds. (28)\n"},
+        {"/stall", true, 1, L"HttpSendRequest: The server 127.0.0.1 did not answer completely within 2 seconds. (28)\n"},
+        {"/trickle", true, 0,
+         L"InternetReadFile: Der Server 127.0.0.1 hat nicht innerhalb von 2 Sekunden vollst\u00e4ndig geantwortet. (28)\n"},
+    };
+    for (const Case& c : cases)
+    {
+        CTranslator::SetLanguage(c.language);
+        CKxInternetConnection connection(nullptr, "Quillaven", Url("/check"), true);
+        connection.SetTimeLimits(std::chrono::milliseconds(1500), std::chrono::milliseconds(1500));
+        CString text = "untouched";
+        const auto started = Clock::now();
+        const bool ok = c.toFile ? connection.DownloadFile(Url(c.path), wxString(dir.File("setup.bin")), nullptr)
+                                 : connection.DownloadText(Url(c.path), text, nullptr);
+        EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500) + kPromptly) << c.path;
+        EXPECT_FALSE(ok) << c.path;
+        EXPECT_EQ(connection.GetErrorText(), wxString(c.expected)) << c.path;
+        EXPECT_EQ(text, "untouched");
+        EXPECT_TRUE(FolderEntries(dir.Path()).empty()) << c.path;
+    }
+    CTranslator::SetLanguage(0);
+}
+
+TEST_F(InternetTest, ConnectCancelledWhileTheCheckAddressStallsAsksNothing)
+{
+    CancelProgress progress;
+    const HttpResponse stall = Stalling();
+    server.Route("/check", [&progress, stall](const HttpRequest&) {
+        progress.Press();
+        return stall;
+    });
+    CKxInternetConnection connection(nullptr, "Quillaven", Url("/check"), true);
+    EXPECT_EQ(connection.Connect(&progress), 1);
+    EXPECT_LT(Clock::now() - progress.pressedAt, kPromptly);
+    EXPECT_EQ(progress.questions, 0);
+    EXPECT_FALSE(connection.IsConnected());
+}
+
+TEST_F(InternetTest, ADeadlineThatHasPassedSendsNothing)
+{
+    server.Route("/text", HttpResponse::Text(200, "OK", "text"));
+    CKxInternetConnection connection(nullptr, "Quillaven", Url("/check"), true);
+    connection.SetDeadline(Clock::now() - std::chrono::seconds(1));
+    CString text;
+    EXPECT_FALSE(connection.DownloadText(Url("/text"), text, nullptr));
+    EXPECT_TRUE(connection.GetErrorText().StartsWith("HttpSendRequest: ")) << connection.GetErrorText();
+    EXPECT_TRUE(server.Requests().empty());
+    // Removed, the connection fetches again.
+    connection.SetDeadline({});
+    EXPECT_TRUE(connection.DownloadText(Url("/text"), text, nullptr)) << connection.GetErrorText();
+    EXPECT_EQ(text, "text");
+}
+
+TEST(InternetTimeLimits, DefaultsAndConfiguredValues)
+{
+    TempDir dir;
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, wxString::FromUTF8(dir.File("q.config")));
+    EXPECT_EQ(KxTextTimeLimit(config), 60);
+    EXPECT_EQ(KxFileTimeLimit(config), 900);
+    config.SetInt("Internet", "TimeLimit", 20);
+    config.SetInt("Internet", "FileTimeLimit", 0);      // nonsense: the smallest limit
+    EXPECT_EQ(KxTextTimeLimit(config), 20);
+    EXPECT_EQ(KxFileTimeLimit(config), 1);
+    config.SetInt("Internet", "TimeLimit", 1000000);    // kept within a day
+    EXPECT_EQ(KxTextTimeLimit(config), 86400);
+
+    CKxInternetConnection connection(nullptr, "Quillaven", "http://127.0.0.1/", true);
+    EXPECT_EQ(connection.GetTextTimeLimit(), std::chrono::seconds(60));
+    EXPECT_EQ(connection.GetFileTimeLimit(), std::chrono::seconds(900));
 }

@@ -166,6 +166,17 @@ void LoopbackHttpServer::Serve(int fd)
     const HttpResponse response =
         handler ? handler(request) : HttpResponse::Text(404, "Not Found", "<html>Not Found</html>");
 
+    if (response.stall.count() > 0)
+    {
+        const auto until = std::chrono::steady_clock::now() + response.stall;
+        while (!m_stop && std::chrono::steady_clock::now() < until)
+        {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0 && recv(fd, buffer, sizeof buffer, 0) <= 0)
+                return; // the client closed the connection
+        }
+    }
+
     std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
     for (const auto& [name, value] : response.headers)
         out += name + ": " + value + "\r\n";

@@ -48,6 +48,9 @@ struct HttpResponse
     // Slow body: sent in blocks of this size with a pause after each.
     size_t blockSize = 0;
     std::chrono::milliseconds pause{0};
+    // A stalling server: nothing at all is sent for this long (the wait
+    // ends early when the client goes away or the server stops).
+    std::chrono::milliseconds stall{0};
 
     static HttpResponse Text(int status, const std::string& reason, const std::string& body)
     {
