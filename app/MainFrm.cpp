@@ -170,7 +170,10 @@ void CMainFrame::CreateBars()
     UpdateToolbar();
     m_toolbar->Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
         CKxToolBar::CButton* button = m_toolbar->HitTest(e.GetPosition());
-        const wxString tip = button && !button->IsSeparator() ? ToolTipText(button->GetId()) : wxString();
+        // No tip while a button is held: the click opens a menu or dialog.
+        const wxString tip = button && !button->IsSeparator() && !e.ButtonIsDown(wxMOUSE_BTN_ANY)
+                                 ? ToolTipText(button->GetId())
+                                 : wxString();
         if (tip.empty())
             m_toolbar->UnsetToolTip();
         else if (m_toolbar->GetToolTipText() != tip)

@@ -344,8 +344,12 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
     }
     const CQvCommandRule rule = GetCommandRule(event.GetId());
     event.Enable(rule.enabled);
+    const int id = event.GetId();
     if (rule.checked || rule.radio)
         event.Check(true);
+    else if (id == ID_FILTER_WORKING || (id >= ID_FILTER_SAVED_FIRST && id <= ID_FILTER_SAVED_LAST) ||
+             (id >= ID_YEAR_FIRST && id <= ID_YEAR_LAST))
+        event.Check(false);   // a filter or year switched off loses its mark
     if (!rule.text.empty())
         event.SetText(rule.text);
 }

@@ -365,10 +365,54 @@ write('Cost', False, ('Costs', 'Kosten'), 'Id,CostDate,CostType,CostValue,Commen
       [('ViewType', 'text', '0'), ('CurrencySymbol', 'text', '')],
       [('plus', 'CostAmount(Id, ViewType, 3)', ''), ('minus', 'CostAmount(Id, ViewType, 4)', '')],
       footer_rows=[('Total', 'Summe', 'running', "Lang('Total', 'Summe') & ' (' & CostBalance(ViewType, $plus, $minus) & ')'")])
-simple('Person', False, ('Persons', 'Personen'), 'Name,Comment', 'Person', 'Name',
-       [(70, 'Name', 'Name', 'Name', 'left', None), (120, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)])
-simple('Type', False, ('Types', 'Muster'), 'Name,Comment', 'Type', 'Name',
-       [(50, 'Type', 'Muster', 'Name', 'left', None), (140, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)])
+
+
+def choose(field, texts):
+    """The text of a code: texts[i] = (english, german) for the value i."""
+    expr = "''"
+    for i in reversed(range(len(texts))):
+        en, de = texts[i]
+        text = "'%s'" % en if en == de else "Lang('%s', '%s')" % (en, de)
+        expr = "If(%s = %d, %s, %s)" % (field, i, text, expr)
+    return expr
+
+
+def yes(field):
+    return "If(%s = 1, Lang('Yes', 'Ja'), '')" % field
+
+
+# The roles as the person list shows them; cabin crew only for an airline pilot.
+simple('Person', False, ('Persons', 'Personen'),
+       'Name,(Flags\\1) MOD 2 AS IsCrew,(Flags\\2) MOD 2 AS IsInstructor,(Flags\\4) MOD 2 AS IsStudent,'
+       '(Flags\\8) MOD 2 AS IsPassenger,(Flags\\16) MOD 2 AS IsCabinCrew,Comment', 'Person', 'Name',
+       [(50, 'Name', 'Name', 'Name', 'left', None),
+        (16, 'Crew', 'Crew', yes('IsCrew'), 'center', None),
+        (16, 'Instructor', 'Fluglehrer', yes('IsInstructor'), 'center', None),
+        (16, 'Student', 'Flugschüler', yes('IsStudent'), 'center', None),
+        (16, 'Passenger', 'Passagier', yes('IsPassenger'), 'center', None),
+        (16, 'Cabin crew', 'Kabinenpersonal', "If(IsAirline = 1, %s, '')" % yes('IsCabinCrew'), 'center', None),
+        (60, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)], [('IsAirline', 'number', '0')])
+# The classification as the type list shows it.
+simple('Type', False, ('Types', 'Muster'), 'Name,Category,Class,Engine,Weight,Crew,Operation,Comment', 'Type', 'Name',
+       [(22, 'Type', 'Muster', 'Name', 'left', None),
+        (26, 'Category', 'Kategorie', choose('Category', [
+            ('Airplane Land', 'Flugzeug Land'), ('Airplane Sea', 'Flugzeug Wasser'), ('Rotary Land', 'Hubschrauber Land'),
+            ('Rotary Sea', 'Hubschrauber Wasser'), ('Glider', 'Segelflugzeug'), ('Motorglider', 'Motorsegler'),
+            ('Ultralight', 'Ultraleicht'), ('Powered paraglider', 'UL-Motorschirm'), ('Simulator', 'Simulator'),
+            ('Gyroplane', 'Tragschrauber')]), 'left', None),
+        (21, 'Class', 'Klasse', choose('Class', [('Single engine', 'Einmotorig'), ('Multi engine', 'Mehrmotorig'),
+                                                 ('None', 'Nicht vorhanden')]), 'left', None),
+        (19, 'Engine', 'Antrieb', choose('Engine', [('Piston', 'Kolben'), ('Turboprop', 'Turboprop'), ('Jet', 'Turbine'),
+                                                    ('None', 'Nicht vorhanden')]), 'left', None),
+        (20, 'Weight', 'Gewicht', choose('Weight', [('< 2 t', '< 2 t'), ('2 to 5.7 t', '2 bis 5,7 t'),
+                                                    ('5.7 to 14.5 t', '5,7 bis 14,5 t'), ('14.5 to 20 t', '14,5 bis 20 t'),
+                                                    ('> 20 t', '> 20 t')]), 'left', None),
+        (22, 'Crew', 'Crew', choose('Crew', [('Single pilot', 'Einzelner Pilot'), ('Multi pilot', 'Mehrere Piloten')]),
+         'left', None),
+        (25, 'Operation', 'Einsatz', choose('Operation', [
+            ('EASA CS-25', 'EASA CS-25'), ('FAR 135', 'FAR 135'), ('FAR 61', 'FAR 61'), ('Fighter', 'Kampfjet'),
+            ('Military Transport', 'Militärtransport'), ('Simulator', 'Simulator'), ('Private', 'Privat')]), 'left', None),
+        (35, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)])
 simple('Event', False, ('Events', 'Termine'), 'EventDate,Event,Notify,NotifyDaysBefore', 'Event', 'EventDate,Id',
        [(22, 'Date', 'Datum', 'FormatDate(EventDate)', 'left', None), (140, 'Event', 'Termin', 'Event', 'left', None),
         (28, 'Reminder', 'Erinnerung', "If(Notify, IntToText(NotifyDaysBefore, 1) & Lang(' days', ' Tage'), '')", 'right', None)])

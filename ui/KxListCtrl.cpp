@@ -226,9 +226,17 @@ int CKxListCtrl::TitleWidth(int index) const
     return GetTextExtent(item.GetText()).x;
 }
 
+int CKxListCtrl::TitlePadding() const
+{
+    // The heading keeps a quarter of its height free on either side and two
+    // quarters for the sort arrow (KxHeaderTextRect); its font may be wider.
+    const int height = m_header ? m_header->GetSize().y : 0;
+    return std::max(FromDIP(32), height + FromDIP(8));
+}
+
 int CKxListCtrl::GetInitialWidth(const CColumn& column) const
 {
-    int w = GetTextExtent(column.title).x + 12;
+    int w = GetTextExtent(column.title).x + TitlePadding();
     if (w < column.width)
         w = column.width;
     if (!m_section.empty())
@@ -369,7 +377,7 @@ bool CKxListCtrl::FitLastColumn()
     int others = 0;
     for (int i = 0; i < count - 1; ++i)
         others += GetColumnWidth(i);
-    const int width = std::max(TitleWidth(count - 1) + 12, GetClientSize().x - others);
+    const int width = std::max(TitleWidth(count - 1) + TitlePadding(), GetClientSize().x - others);
     if (width != GetColumnWidth(count - 1))
         SetColumnWidth(count - 1, width);
     SyncHeader();
@@ -386,8 +394,8 @@ void CKxListCtrl::AutoSizeColumn(int index)
     for (long row = top; row < end; ++row)
         widest = std::max(widest, GetTextExtent(OnGetItemText(row, index)).x);
     int width = widest + 12;
-    if (width < TitleWidth(index) + 12)
-        width = TitleWidth(index) + 12;
+    if (width < TitleWidth(index) + TitlePadding())
+        width = TitleWidth(index) + TitlePadding();
     SetColumnWidth(index, width);
 }
 
@@ -659,7 +667,7 @@ void CKxListCtrl::OnColumnMenu(wxCommandEvent& event)
     if (IsColumnVisible(n))
         SetColumnWidth(n, 0);
     else
-        SetColumnWidth(n, TitleWidth(n) + 12);
+        SetColumnWidth(n, TitleWidth(n) + TitlePadding());
     SyncHeader();
     ResizeSumHeader();
     SaveColumnWidths();

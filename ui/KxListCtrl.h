@@ -120,6 +120,11 @@ protected:
     int OnGetItemImage(long item) const override;
     wxItemAttr* OnGetItemAttr(long item) const override;
 
+public:
+    // Room a heading needs beside its text (margins and sort arrow): no
+    // column is narrower by default than its heading with this room.
+    int TitlePadding() const;
+
 private:
     void Init();
     int GetInitialWidth(const CColumn& column) const;

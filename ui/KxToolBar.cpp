@@ -446,6 +446,9 @@ void CKxToolBar::OnLeave(wxMouseEvent& event)
 
 void CKxToolBar::OnLeftDown(wxMouseEvent& event)
 {
+    // A click opens a menu or a dialog: the button's tip must not stay on
+    // top of it (the owner sets it again when the mouse moves).
+    UnsetToolTip();
     CButton* hit = HitTest(event.GetPosition());
     if (Usable(hit) && hit == m_hot)
     {
@@ -464,6 +467,7 @@ void CKxToolBar::OnLeftUp(wxMouseEvent& event)
     CButton* hit = HitTest(event.GetPosition());
     if (Usable(hit) && hit == m_pressed)
     {
+        UnsetToolTip();
         const KxRc r = *hit->GetRect();
         const KxRc dropPart(r.right - 13, r.top, r.right, r.bottom);
         if (hit->IsDropDown() && dropPart.Contains(event.GetPosition()))

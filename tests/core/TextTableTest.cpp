@@ -21,8 +21,8 @@
 namespace
 {
 
-// The numbers with an English text and the numbers with a German text only,
-// as the program has always had them.
+// The program's text numbers: those that always had an English text, and
+// those whose English text came later.
 const char kEnglishNumbers[] =
     "1490, 1492, 1599, 1601, 1612-1613, 1988-1993, 4464-4473, 4480-4482, 4484-4486, 4488, 4491-4492, "
     "4495-4498, 4501-4505, 4508-4529, 4968, 4971-4976, 4988, 4993-5003, 5006-5009, 5012-5013, 5020, 5023, "
@@ -33,7 +33,7 @@ const char kEnglishNumbers[] =
     "6338-6369, 32797-32798, 32800-32803, 32814, 32826-32827, 32829, 32833-32835, 32844-32845, 32847-32848, "
     "32861, 32869, 32871, 32874, 32877-32887, 32891, 32893-32898, 57345, 57600-57601, 57606, 57609, "
     "57616-57631, 57664-57665, 59392-59393";
-const char kGermanOnlyNumbers[] =
+const char kLaterEnglishNumbers[] =
     "128, 4474-4479, 4489-4490, 5010-5011, 5066, 5093, 5101, 5503, 5545, 5638, 5655, 5668, 6015, 6026, "
     "6038-6039, 6046, 6048, 6068, 32828, 32836-32840, 32842, 32860, 57344, 57602-57605, 57607, 57632-57637, "
     "57640-57644, 57653, 57680-57681, 59136-59141";
@@ -135,9 +135,9 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
 {
     const std::vector<Row> rows = ReadRows();
     const std::set<unsigned> english = Expand(kEnglishNumbers);
-    const std::set<unsigned> germanOnly = Expand(kGermanOnlyNumbers);
+    const std::set<unsigned> laterEnglish = Expand(kLaterEnglishNumbers);
     ASSERT_EQ(english.size(), 740u);
-    ASSERT_EQ(germanOnly.size(), 60u);
+    ASSERT_EQ(laterEnglish.size(), 60u);
 
     std::set<unsigned> seen;
     unsigned previous = 0;
@@ -150,9 +150,9 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
         EXPECT_GT(id, previous) << "numbers must ascend";
         previous = id;
 
-        // Both languages on every line, except where a language has no text
-        // on purpose.
-        EXPECT_EQ(row.english.empty(), germanOnly.count(id) == 1);
+        // Both languages on every line: no text falls back to German in
+        // English mode. Only one number has no German text.
+        EXPECT_FALSE(row.english.empty()) << "no English text";
         EXPECT_EQ(row.german.empty(), id == kEnglishOnly);
 
         for (const std::string* text : {&row.german, &row.english})
@@ -173,7 +173,7 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
     }
 
     std::set<unsigned> expected = english;
-    expected.insert(germanOnly.begin(), germanOnly.end());
+    expected.insert(laterEnglish.begin(), laterEnglish.end());
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(rows.size(), 800u);
 }

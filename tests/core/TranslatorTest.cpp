@@ -70,13 +70,12 @@ TEST_F(TranslatorTest, TextsInBothLanguages)
         {32826, "Schließt die aktive Datenbank.\nSchließen", "Closes the active database.\nClose"},
         {57631, "Öffnet diese Datenbank.", "Opens this database."},
         {5547, "Der Eintrag konnte nicht gespeichert werden.", "The item could not be saved."},
-        // German-only numbers give the German text in English as well.
         {IDS_PARSER_ERROR, "Parser Error: %1", "Parser Error: %1"},
-        {5655, "Die Datensicherung konnte nicht erstellt werden.", "Die Datensicherung konnte nicht erstellt werden."},
-        {6038, "Gesamtsummen", "Gesamtsummen"},
-        {6039, "Monat", "Monat"},
-        {6048, "Zwischensumme", "Zwischensumme"},
-        {59140, "ÜB", "ÜB"},
+        {5655, "Die Datensicherung konnte nicht erstellt werden.", "The backup could not be created."},
+        {6038, "Gesamtsummen", "Grand totals"},
+        {6039, "Monat", "Month"},
+        {6048, "Zwischensumme", "Subtotal"},
+        {59140, "ÜB", "OVR"},
         // English-only: nothing in German.
         {32887, "", "Import flights from a GPS logger.\nGPX-Import"},
         // A number that neither language has.
@@ -101,7 +100,7 @@ TEST_F(TranslatorTest, GetTextFollowsTheProgramLanguage)
     CTranslator::SetLanguage(CTranslator::English);
     EXPECT_EQ(CTranslator::GetText(6109), "Flight time");
     EXPECT_EQ(CTranslator::GetPlainText(4468), "Revert to saved");
-    EXPECT_EQ(CTranslator::GetText(6048), U("Zwischensumme"));
+    EXPECT_EQ(CTranslator::GetText(6048), "Subtotal");
 }
 
 TEST_F(TranslatorTest, OtherLanguageValuesGiveEmptyTexts)

@@ -456,6 +456,12 @@ TEST_F(MainFrameTest, WorkingFilterIsCreatedAppliedOfferedAndDeleted)
     ASSERT_NE(nullptr, working);
     EXPECT_EQ(working, g_lastView->filter);
     EXPECT_EQ("Filter", frame->GetCommandRule(ID_FILTER_WORKING).text);
+    // A filter the list does not apply (switched off) shows no check mark:
+    // the update clears a mark set before.
+    wxUpdateUIEvent update(ID_FILTER_WORKING);
+    frame->GetEventHandler()->ProcessEvent(update);
+    EXPECT_TRUE(update.GetSetChecked());
+    EXPECT_FALSE(update.GetChecked());
 
     // The mouse on the item offers edit and delete (saving needs its dialog).
     IKxOutlookItem* item = frame->GetNavigationBar()->GetSelectedFolder()->FindById(ID_FILTER_WORKING);

@@ -129,7 +129,21 @@ TEST_F(ListFixture, StoredWidthsWinAndHiddenColumnsComeBackWithTheirTitleWidth)
     EXPECT_EQ(0, store["Views\\Test|Column 2"]);
     wxCommandEvent show(wxEVT_MENU, KX_CMD_COLUMN_MENU + 2);
     list->GetEventHandler()->ProcessEvent(show);
-    EXPECT_EQ(list->GetTextExtent("Column 2").x + 12, list->GetColumnWidth(2));
+    EXPECT_EQ(list->GetTextExtent("Column 2").x + list->TitlePadding(), list->GetColumnWidth(2));
+}
+
+TEST_F(ListFixture, DefaultWidthsLeaveRoomForTheHeadingAndItsSortArrow)
+{
+    CKxListCtrl::CColumnList cols;
+    cols.Add(0, "Takeoff time", 0, 8, 20, -1);
+    cols.Add(1, "Block time", 1, 5, 400, -1);
+    cols.Add(2, "Note", 0, 8, 43, -1);
+    list->SetColumns(cols);
+    const int header = list->GetHeader()->GetSize().y;
+    EXPECT_GE(list->TitlePadding(), header);
+    EXPECT_GE(list->GetColumnWidth(0), list->GetTextExtent("Takeoff time").x + header);
+    EXPECT_EQ(400, list->GetColumnWidth(1)); // a wider default stays
+    EXPECT_GE(list->GetColumnWidth(2), list->GetTextExtent("Note").x + header);
 }
 
 TEST_F(ListFixture, HeaderClicksAskTheOwnerToSort)

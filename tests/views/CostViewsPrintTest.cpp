@@ -2,10 +2,12 @@
 // through the report road and read back with pdftotext.
 #include "LogViewFixture.h"
 
+#include "core/Translator.h"
 #include "ui/UiServices.h"
 #include "views/ViewCost.h"
 #include "views/ViewNote.h"
 #include "views/ViewPerson.h"
+#include "views/ViewType.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -82,4 +84,42 @@ TEST_F(CostViewsPrintTest, EachListPrintsItsRows)
     wxString error;
     ASSERT_TRUE(notes->DoPrint(2, error, false, pdf)) << error;
     EXPECT_NE(PdfText(pdf).find("Tanken nicht vergessen"), std::string::npos);
+}
+
+// The person list prints its roles (cabin crew only for an airline pilot),
+// the type list its classification, as the lists show them.
+TEST_F(CostViewsPrintTest, PersonRolesAndTypeClassesArePrinted)
+{
+    Exec("INSERT INTO Person(Name,IsChanged,IsActive,Flags,Comment) VALUES('Carla Kabine',1,1,18,'')");
+    Exec("INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "
+         "VALUES('Cavalon',1,1,9,1,1,2,1,6)");
+    doc->GetPersonData()->Requery();
+    doc->GetTypeData()->Requery();
+    const auto lineOf = [](const std::string& text, const std::string& name) {
+        const size_t at = text.find(name);
+        if (at == std::string::npos)
+            return std::string();
+        const size_t begin = text.rfind('\n', at) + 1;
+        return text.substr(begin, text.find('\n', at) - begin);
+    };
+    const auto count = [](const std::string& line, const std::string& word) {
+        size_t n = 0;
+        for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string yes(CTranslator::GetText(6002).utf8_str());
+    std::string persons = Print(new CViewPerson(frame), "persons");
+    EXPECT_NE(persons.find(std::string(CTranslator::GetText(6124).utf8_str())), std::string::npos);
+    EXPECT_EQ(count(lineOf(persons, "Carla Kabine"), yes), 1u) << lineOf(persons, "Carla Kabine");
+    Exec("UPDATE Settings SET LicenceType=2");
+    doc->GetSettings()->Load(Connection());
+    persons = Print(new CViewPerson(frame), "airline");
+    EXPECT_EQ(count(lineOf(persons, "Carla Kabine"), yes), 2u) << lineOf(persons, "Carla Kabine");
+
+    const std::string types = Print(new CViewType(frame), "types");
+    const std::string cavalon = lineOf(types, "Cavalon");
+    for (int id : {6368, 6085, 6088, 6091, 6363, 6093})
+        EXPECT_NE(cavalon.find(std::string(CTranslator::GetText(id).utf8_str())), std::string::npos)
+            << id << ": " << cavalon;
 }
