@@ -367,8 +367,10 @@ void CMainFrame::SwitchView()
     if (IQvView* view = GetActiveView())
     {
         m_emptyPane->Hide();
+        // Being shown is the view's activation: it re-reads when it is
+        // outdated (or its list no longer matches its rows), not on every
+        // switch.
         view->GetWindow()->Show();
-        view->OnUpdate();
     }
     else
         m_emptyPane->Show();

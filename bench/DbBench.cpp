@@ -321,6 +321,10 @@ double RawRead(const std::string& path, long& check)
     KxTranslateJetSql(kSelectLog, select, error);
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(raw, select.c_str(), -1, &stmt, nullptr);
+    // The connection's lock held for the whole read, as the layer holds it:
+    // taken per column call instead, it would slow the anchor and flatter
+    // the layer.
+    sqlite3_mutex_enter(sqlite3_db_mutex(raw));
     while (sqlite3_step(stmt) == SQLITE_ROW)
     {
         for (int c = 0; c < kLogColumnCount; ++c)
@@ -352,6 +356,7 @@ double RawRead(const std::string& path, long& check)
         const int bytes = sqlite3_column_bytes(stmt, kLogColumnCount);
         check += static_cast<long>(wxString::FromUTF8(text ? text : "", static_cast<size_t>(bytes)).length());
     }
+    sqlite3_mutex_leave(sqlite3_db_mutex(raw));
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
     return timer.Seconds();

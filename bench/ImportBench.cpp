@@ -189,7 +189,8 @@ void RunImport(const std::string& workFolder, int flights)
         char what[96];
         std::snprintf(what, sizeof what, "%s: import of %d flights %s", pass ? "again" : "new logbook", flights,
                       pass ? "(all duplicates)" : "into a new logbook");
-        std::printf("  %-58s %8.1f ms   target < 1500 ms\n", what, seconds[pass] * 1000.0);
+        std::printf("  %-58s %8.1f ms   target %s\n", what, seconds[pass] * 1000.0,
+                    pass ? "< 500 ms" : "<= 5x the raw insert");
     }
     QvApp::SetDocument(nullptr);
     doc.reset();
@@ -201,7 +202,8 @@ void RunImport(const std::string& workFolder, int flights)
     long count = 0;
     const double rawSeconds = RawInsert(raw, rows, &count);
     std::printf("  %-58s %8.1f ms   (%ld rows)\n", "raw prepared insert of the same rows", rawSeconds * 1000.0, count);
-    std::printf("  ratio import / raw insert: %.1f\n", rawSeconds > 0 ? seconds[0] / rawSeconds : 0.0);
+    std::printf("  (the raw insert reads no exchange file and checks no duplicate: the import does both)\n");
+    std::printf("  ratio import / raw insert: %.1f   target <= 5\n", rawSeconds > 0 ? seconds[0] / rawSeconds : 0.0);
 }
 } // namespace
 

@@ -61,6 +61,20 @@ void ScreenCells(CViewLog& view, int first)
         std::printf("  (empty screen)\n");
 }
 
+// The window's repaint done and the event loop run until nothing is pending:
+// what the pilot waits for after a click.
+void UntilIdle(wxWindow* window)
+{
+    window->Refresh(false);
+    window->Update();
+    for (int i = 0; i < 100; ++i)
+    {
+        wxTheApp->Yield(true);
+        if (!wxTheApp->Pending())
+            break;
+    }
+}
+
 int ColumnOf(CViewLog& view, int id)
 {
     for (int i = 0; i < view.GetList()->GetColumnCount(); ++i)
@@ -139,14 +153,16 @@ QV_BENCH(log_view)
             QvTimer timer;
             view->SetYear(2024);
             ScreenCells(*view, 0);
-            Report(wxString::Format("year 2024, sum type %d, first screen", sumType).utf8_str().data(),
+            UntilIdle(frame);
+            Report(wxString::Format("year 2024, sum type %d, first screen, until idle", sumType).utf8_str().data(),
                    timer.Seconds(), "< 300 ms");
         }
         {
             QvTimer timer;
             view->SetYear(-1);
             ScreenCells(*view, std::max(0, logs.GetCount() - 40));
-            Report(wxString::Format("all years, sum type %d, first screen", sumType).utf8_str().data(),
+            UntilIdle(frame);
+            Report(wxString::Format("all years, sum type %d, first screen, until idle", sumType).utf8_str().data(),
                    timer.Seconds(), "< 300 ms");
         }
     }
@@ -175,9 +191,10 @@ QV_BENCH(log_view)
         QvTimer timer;
         const int sorted = view->SortRequest(ColumnOf(*view, id), true);
         ScreenCells(*view, std::max(0, view->GetSelectedRow() - 20));
+        UntilIdle(frame);
         const double seconds = timer.Seconds();
         const bool kept = view->GetSelectedRow() >= 0 && logs.GetAt(view->GetSelectedRow())->GetId() == selected;
-        Report(wxString::Format("sort by %s (%s, selection %s)", name, sorted ? "sorted" : "NOT SORTED",
+        Report(wxString::Format("sort by %s (%s, selection %s), until idle", name, sorted ? "sorted" : "NOT SORTED",
                                 kept ? "kept" : "LOST")
                    .utf8_str()
                    .data(),

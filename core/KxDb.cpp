@@ -398,6 +398,11 @@ void KxDbSession::Close()
 {
     if (m_db)
     {
+        // Statements kept prepared by their commands would hold the file
+        // open past the close (its journal not folded back, its side files
+        // left): they end here, and their commands prepare anew when run.
+        while (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr))
+            sqlite3_finalize(stmt);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -887,17 +892,19 @@ CKxDbPreparedCommand::CKxDbPreparedCommand(CKxDbConnection* connection, const CS
 CKxDbPreparedCommand::~CKxDbPreparedCommand()
 {
     m_result.reset();
-    sqlite3_finalize(m_stmt);
+    // A closed session has finalized the statement with its handle.
+    if (m_stmt && m_session && m_session->Handle() == m_handle)
+        sqlite3_finalize(m_stmt);
 }
 
 bool CKxDbPreparedCommand::Ready()
 {
     if (m_stmt)
     {
-        // A statement of a connection closed since is of no use any more.
         if (m_session && m_session->Handle() == m_handle)
             return true;
-        sqlite3_finalize(m_stmt);
+        // The connection was closed since: the session finalized the
+        // statement when it closed.
         m_stmt = nullptr;
     }
     m_session = m_connection ? m_connection->GetConnection() : nullptr;

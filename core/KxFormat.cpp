@@ -109,6 +109,14 @@ CString GetShortDatePattern()
     wxString pattern;
     if (!KxGetLocaleInfo(KxLocaleField::ShortDate, pattern))
         return CString();
+    // Every shown date asks for the pattern: the widened form of the last
+    // locale pattern is kept (per thread) and made anew only when it changes.
+    thread_local wxString lastLocale;
+    thread_local CString lastPattern;
+    thread_local bool known = false;
+    if (known && pattern == lastLocale)
+        return lastPattern;
+    lastLocale = pattern;
     if (!pattern.Contains("yyyy"))
     {
         if (pattern.Contains("yy"))
@@ -117,6 +125,8 @@ CString GetShortDatePattern()
             pattern.Replace("y", "yyyy");
     }
     pattern.Replace("'", "");
+    lastPattern = pattern;
+    known = true;
     return pattern;
 }
 

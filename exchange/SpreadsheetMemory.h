@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "exchange/Spreadsheet.h"
 
@@ -14,6 +15,27 @@ struct CSheetCell
     int alignment = 0;
     int font = 0;
     CString comment;
+
+    CSheetCell() = default;
+    CSheetCell(const CSheetCell&) = default;
+    CSheetCell& operator=(const CSheetCell&) = default;
+    // A row that grows moves its cells: the texts are swapped, not copied.
+    CSheetCell(CSheetCell&& other) noexcept { Swap(other); }
+    CSheetCell& operator=(CSheetCell&& other) noexcept
+    {
+        Swap(other);
+        return *this;
+    }
+    void Swap(CSheetCell& other) noexcept
+    {
+        std::swap(value.type, other.value.type);
+        std::swap(value.number, other.value.number);
+        value.text.swap(other.value.text);
+        format.swap(other.format);
+        std::swap(alignment, other.alignment);
+        std::swap(font, other.font);
+        comment.swap(other.comment);
+    }
 };
 
 struct CSheetData

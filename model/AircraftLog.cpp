@@ -40,28 +40,53 @@ void CAircraftLog::Read(CKxDbRecordset* rs)
 
 bool CAircraftLog::Save(CKxDbConnection* connection)
 {
-    CString sql;
-    if (Id < 0)
-        sql = wxString::Format("INSERT INTO AircraftLog(ForeignId,IsChanged,Flags,LogId,AircraftId,PilotId,"
-                               "AirfieldFromId,AirfieldToId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount,"
-                               "Comment) VALUES(%s,%d,%d,%s,%ld,%s,%s,%s,%s,%d,%d,%d,%d,%s)",
-                               CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? 1 : 0, Flags,
-                               CKxDbHelper::FormatLong(LogId, -1), AircraftId, CKxDbHelper::FormatLong(PilotId, -1),
-                               CKxDbHelper::FormatLong(AirfieldFromId, -1), CKxDbHelper::FormatLong(AirfieldToId, -1),
-                               CKxDbHelper::Format(TakeOffTime, false), FlightTime, Landings, CrewCount, PaxCount,
-                               CKxDbHelper::FormatString(Comment, false));
+    const bool insert = Id < 0;
+    std::unique_ptr<CKxDbPreparedCommand> own;
+    CKxDbPreparedCommand* cmd = nullptr;
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    if (doc)
+        cmd = &doc->GetAircraftLogData()->StoreCommand(connection, insert);
     else
-        sql = wxString::Format("UPDATE AircraftLog SET ForeignId=%s,IsChanged=%d,Flags=%d,LogId=%s,AircraftId=%ld,"
-                               "PilotId=%s,AirfieldFromId=%s,AirfieldToId=%s,TakeOffTime=%s,FlightTime=%d,"
-                               "Landings=%d,CrewCount=%d,PaxCount=%d,Comment=%s WHERE Id=%ld",
-                               CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? 1 : 0, Flags,
-                               CKxDbHelper::FormatLong(LogId, -1), AircraftId, CKxDbHelper::FormatLong(PilotId, -1),
-                               CKxDbHelper::FormatLong(AirfieldFromId, -1), CKxDbHelper::FormatLong(AirfieldToId, -1),
-                               CKxDbHelper::Format(TakeOffTime, false), FlightTime, Landings, CrewCount, PaxCount,
-                               CKxDbHelper::FormatString(Comment, false), Id);
-    CKxDbCommand cmd(connection, sql);
-    return cmd.Execute();
+    {
+        own = std::make_unique<CKxDbPreparedCommand>(connection, CAircraftLogData::StoreSql(insert));
+        cmd = own.get();
+    }
+    // The date first: a null date throws before anything is written.
+    cmd->BindDate(9, TakeOffTime, false);
+    cmd->BindLong(1, ForeignId, -1);
+    cmd->BindLong(2, IsChanged ? 1 : 0);
+    cmd->BindLong(3, Flags);
+    cmd->BindLong(4, LogId, -1);
+    cmd->BindLong(5, AircraftId);
+    cmd->BindLong(6, PilotId, -1);
+    cmd->BindLong(7, AirfieldFromId, -1);
+    cmd->BindLong(8, AirfieldToId, -1);
+    cmd->BindLong(10, FlightTime);
+    cmd->BindLong(11, Landings);
+    cmd->BindLong(12, CrewCount);
+    cmd->BindLong(13, PaxCount);
+    cmd->BindString(14, Comment, false);
+    if (!insert)
+        cmd->BindLong(15, Id);
+    return cmd->Execute();
 }
+
+CString CAircraftLogData::StoreSql(bool insert)
+{
+    return insert ? CString("INSERT INTO AircraftLog(ForeignId,IsChanged,Flags,LogId,AircraftId,PilotId,"
+                            "AirfieldFromId,AirfieldToId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount,"
+                            "Comment) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                  : CString("UPDATE AircraftLog SET ForeignId=?,IsChanged=?,Flags=?,LogId=?,AircraftId=?,"
+                            "PilotId=?,AirfieldFromId=?,AirfieldToId=?,TakeOffTime=?,FlightTime=?,"
+                            "Landings=?,CrewCount=?,PaxCount=?,Comment=? WHERE Id=?");
+}
+
+CKxDbPreparedCommand& CAircraftLogData::StoreCommand(CKxDbConnection* connection, bool insert)
+{
+    return KeptCommand(m_storeCommands[insert ? 0 : 1], connection, StoreSql(insert));
+}
+
+CAircraftLogData::~CAircraftLogData() = default;
 
 void CAircraftLog::SetValues(bool isComment, bool hasTimes, bool isDecimal, long logId, const COleDateTime& date,
                              long aircraftId, long pilotId, long airfieldFromId, long airfieldToId,

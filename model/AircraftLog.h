@@ -103,7 +103,7 @@ class CAircraftLogData : public CDbDataFiltered
 {
 public:
     explicit CAircraftLogData(CQuillavenDoc* document);
-    ~CAircraftLogData() override = default;
+    ~CAircraftLogData() override;
 
     void Clear() override;
     bool Delete(CDbEntryBase* record) override;
@@ -146,6 +146,11 @@ public:
     // entry is not stored as it stands (then the caller asks the database).
     bool GetStoredTotalsBefore(const CAircraftLog& entry, int64_t& flightTime, int64_t& landings);
 
+    // The row's insert (0) or update (1) statement, prepared once per
+    // connection and kept: flights stored one after another write a row each.
+    CKxDbPreparedCommand& StoreCommand(CKxDbConnection* connection, bool insert);
+    static CString StoreSql(bool insert);
+
 protected:
     void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
     {
@@ -161,6 +166,7 @@ private:
         int64_t landingsBefore;
     };
 
+    std::unique_ptr<CKxDbPreparedCommand> m_storeCommands[2];
     int m_year = -1;
     long m_aircraftId = -1;
     unsigned m_totalsGeneration = 1;

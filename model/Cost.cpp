@@ -21,8 +21,6 @@ namespace
 {
 constexpr unsigned IDS_FLIGHT = 6115; // "Flug" / "Flight"
 
-CString Flag(bool value) { return value ? "1" : "0"; }
-
 // The name of a person for the exchange file; empty for an unknown id.
 CString PersonName(CQuillavenDoc* document, long id)
 {
@@ -104,10 +102,31 @@ bool CCost::HasSamePersons(const std::vector<long>& persons)
 bool CCost::Save(CKxDbConnection* connection)
 {
     const bool isNew = Id < 0;
-    // Literals first: a null date throws before anything is written.
-    const CString foreignId = CKxDbHelper::FormatLong(ForeignId, -1);
-    const CString date = CKxDbHelper::Format(CostDate, false);
-    const CString comment = CKxDbHelper::FormatString(Comment, false);
+    // Statements prepared once and kept by the collection: flights stored one
+    // after another (an import, a transfer) each store their cost row.
+    CQuillavenDoc* document = QvApp::GetDocument();
+    CCostData* costs = document ? document->GetCostData() : nullptr;
+    std::unique_ptr<CKxDbPreparedCommand> own[4];
+    const auto command = [&](int which, const char* sql) -> CKxDbPreparedCommand& {
+        if (costs)
+            return costs->StoreCommand(connection, which, sql);
+        own[which] = std::make_unique<CKxDbPreparedCommand>(connection, sql);
+        return *own[which];
+    };
+    CKxDbPreparedCommand& store =
+        isNew ? command(0, "INSERT INTO Cost(ForeignId,IsChanged,CostDate,CostType,CostValue,Comment) "
+                           "VALUES(?,?,?,?,?,?)")
+              : command(1, "UPDATE Cost SET ForeignId=?,IsChanged=?,CostDate=?,CostType=?,CostValue=?,Comment=? "
+                           "WHERE Id=?");
+    // The date first: a null date throws before anything is written.
+    store.BindDate(3, CostDate, false);
+    store.BindLong(1, ForeignId, -1);
+    store.BindLong(2, IsChanged ? 1 : 0);
+    store.BindLong(4, CostType);
+    store.BindLong(5, CostValue);
+    store.BindString(6, Comment, false);
+    if (!isNew)
+        store.BindLong(7, Id);
 
     // The row and its person rows are one store.
     CKxDbSavepoint savepoint(connection);
@@ -118,36 +137,28 @@ bool CCost::Save(CKxDbConnection* connection)
     if (!isNew)
         LoadPersons(connection);
 
-    CKxDbCommand cmd(connection);
-    bool ok;
-    if (isNew)
-        ok = cmd.ExecuteSql(wxString::Format("INSERT INTO Cost(ForeignId,IsChanged,CostDate,CostType,CostValue,"
-                                             "Comment) VALUES(%s,%s,%s,%d,%d,%s)",
-                                             foreignId, Flag(IsChanged), date, CostType, CostValue, comment));
-    else
-        ok = cmd.ExecuteSql(wxString::Format("UPDATE Cost SET ForeignId=%s,IsChanged=%s,CostDate=%s,CostType=%d,"
-                                             "CostValue=%d,Comment=%s WHERE Id=%ld",
-                                             foreignId, Flag(IsChanged), date, CostType, CostValue, comment, Id));
+    bool ok = store.Execute();
     long rowId = Id;
     if (ok && isNew)
     {
         // The record's own Id is set by the collection after the store.
-        CKxDbCommand query(connection, "SELECT MAX(Id) FROM Cost");
-        CKxDbRecordset* rs = query.ExecuteWithResult();
+        CKxDbRecordset* rs = command(2, "SELECT MAX(Id) FROM Cost").ExecuteWithResult();
         rowId = 0;
         if (rs->HasRecord())
             rs->FillValueLong(0, rowId, 0);
     }
     if (ok && !isNew)
-        ok = cmd.ExecuteSql(wxString::Format("DELETE FROM CostPerson WHERE CostId=%ld", Id));
+        ok = CKxDbCommand::ExecuteDirect(connection, wxString::Format("DELETE FROM CostPerson WHERE CostId=%ld", Id));
     if (ok && rowId >= 0 && m_persons)
     {
+        CKxDbPreparedCommand& person = command(3, "INSERT INTO CostPerson(CostId,Pos,PersonId)VALUES(?,?,?)");
         int pos = 0;
-        for (long person : *m_persons)
+        for (long id : *m_persons)
         {
-            ++pos;
-            ok = cmd.ExecuteSql(wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId)VALUES(%ld,%d,%ld)",
-                                                 rowId, pos, person));
+            person.BindLong(1, rowId);
+            person.BindLong(2, ++pos);
+            person.BindLong(3, id);
+            ok = person.Execute();
             if (!ok)
                 break;
         }
@@ -157,6 +168,13 @@ bool CCost::Save(CKxDbConnection* connection)
     if (!ok)
         savepoint.Rollback();
     return ok;
+}
+
+CCostData::~CCostData() = default;
+
+CKxDbPreparedCommand& CCostData::StoreCommand(CKxDbConnection* connection, int which, const char* sql)
+{
+    return KeptCommand(m_storeCommands[which], connection, sql);
 }
 
 void CCost::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)

@@ -87,7 +87,7 @@ class CCostData : public CDbDataFiltered
 {
 public:
     explicit CCostData(CQuillavenDoc* document);
-    ~CCostData() override = default;
+    ~CCostData() override;
 
     void Clear() override;
     // The row and its person rows in one store; false (record kept) when
@@ -123,6 +123,10 @@ public:
     bool AddOrUpdate(CDbEntryBase** entry, bool* written, const COleDateTime& date, int type,
                      const std::vector<long>& persons, int value, const CString& comment);
 
+    // The statements of a cost's store (0 insert, 1 update, 2 new id, 3
+    // person row), prepared once per connection and kept.
+    CKxDbPreparedCommand& StoreCommand(CKxDbConnection* connection, int which, const char* sql);
+
 protected:
     void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
     {
@@ -130,6 +134,7 @@ protected:
     }
 
 private:
+    std::unique_ptr<CKxDbPreparedCommand> m_storeCommands[4];
     int Year = -1;
     int Mode = 0;
     long PersonId = -1;

@@ -23,6 +23,19 @@ CDbDataBase::~CDbDataBase() { FreeAll(); }
 
 CKxDbConnection* CDbDataBase::GetConnection() const { return m_owner->GetConnection(); }
 
+CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, const CString& sql)
+{
+    return KeptCommand(slot, GetConnection(), sql);
+}
+
+CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot,
+                                               CKxDbConnection* connection, const CString& sql)
+{
+    if (!slot || slot->GetConnection() != connection || slot->GetCommandText() != sql)
+        slot = std::make_unique<CKxDbPreparedCommand>(connection, sql);
+    return *slot;
+}
+
 void CDbDataBase::Clear()
 {
     FreeAll();
@@ -239,7 +252,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
             record->StoreRolledBack(true);
             return false;
         }
-        CKxDbCommand cmd(connection, "SELECT MAX(Id) FROM " + wxString::FromUTF8(m_table));
+        CKxDbPreparedCommand& cmd = KeptCommand(m_maxIdCommand, connection, "SELECT MAX(Id) FROM " + wxString::FromUTF8(m_table));
         CKxDbRecordset* rs = cmd.ExecuteWithResult();
         if (!rs->HasRecord())
         {
@@ -580,10 +593,25 @@ void CDbDataBase::LoadRows(int first, int last)
 
 CDbEntryBase* CDbDataBase::LoadEntryById(long id)
 {
-    CKxDbPreparedCommand cmd(GetConnection(),
-                             "SELECT " + GetEntryColumns() + " FROM " + wxString::FromUTF8(m_table) + " WHERE Id=?");
-    cmd.BindLong(1, id, -1);
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    const CString sql = "SELECT " + GetEntryColumns() + " FROM " + wxString::FromUTF8(m_table) + " WHERE Id=?";
+    std::unique_ptr<CKxDbPreparedCommand> own;
+    CKxDbPreparedCommand* cmd = nullptr;
+    if (m_byIdRunning)
+    {
+        own = std::make_unique<CKxDbPreparedCommand>(GetConnection(), sql);
+        cmd = own.get();
+    }
+    else
+        cmd = &KeptCommand(m_byIdCommand, sql);
+    struct Running
+    {
+        bool& flag;
+        bool before;
+        ~Running() { flag = before; }
+    } running{m_byIdRunning, m_byIdRunning};
+    m_byIdRunning = true;
+    cmd->BindLong(1, id, -1);
+    CKxDbRecordset* rs = cmd->ExecuteWithResult();
     if (!rs->HasRecord())
         return nullptr;
     std::unique_ptr<CDbEntryBase> record(NewEntry());

@@ -7,12 +7,14 @@
 #include "core/KxDbOrder.h"
 #include "platform/Types.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 class CKxDbConnection;
+class CKxDbPreparedCommand;
 class CKxDbRecordset;
 class CKxXMLFile;
 class CQuillavenDoc;
@@ -133,6 +135,12 @@ public:
 protected:
     // LoadEntry from GetEntryColumns, NewEntry and CompleteEntries.
     CDbEntryBase* LoadEntryById(long id);
+    // A statement of this collection prepared once and kept in the slot for
+    // the records stored or read one after another (a new record's id, a
+    // record by its id); made anew for another connection.
+    CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, const CString& sql);
+    CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
+                                      const CString& sql);
     // The order of the list: ORDER BY (or the default), with the id last
     // so that equal keys keep one order.
     CString ListOrder(bool wholeTable) const;
@@ -181,6 +189,11 @@ protected:
     bool m_orderKeysRead = false;
 
 private:
+    std::unique_ptr<CKxDbPreparedCommand> m_maxIdCommand;
+    std::unique_ptr<CKxDbPreparedCommand> m_byIdCommand;
+    // The record-by-id statement is running (a record's Read that asks for
+    // another record of the same table takes a statement of its own).
+    bool m_byIdRunning = false;
     std::unordered_set<long> m_displayFailed;
     std::vector<CString> m_displayProblems;
 };

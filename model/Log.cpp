@@ -369,10 +369,16 @@ bool CLog::PostSave(CKxDbConnection* connection, bool isNew)
     {
         if (!isNew)
             ok = CKxDbCommand::ExecuteDirect(connection, wxString::Format("DELETE FROM LogPax WHERE LogId=%ld", Id));
+        CLogData* logs = doc->GetLogData();
         for (size_t i = 0; ok && i < m_passengers.size(); ++i)
-            ok = CKxDbCommand::ExecuteDirect(
-                connection, wxString::Format("INSERT INTO LogPax(LogId,Pos,PersonId)VALUES(%ld,%d,%ld)", Id,
-                                             static_cast<int>(i + 1), m_passengers[i]));
+        {
+            CKxDbPreparedCommand& cmd = logs->KeptCommand(logs->m_statements[0], connection,
+                                                          "INSERT INTO LogPax(LogId,Pos,PersonId)VALUES(?,?,?)");
+            cmd.BindLong(1, Id);
+            cmd.BindLong(2, static_cast<long>(i + 1));
+            cmd.BindLong(3, m_passengers[i]);
+            ok = cmd.Execute();
+        }
     }
     return ok;
 }
@@ -406,7 +412,10 @@ CAircraftLog* CLog::FindAircraftLog()
     if (Id < 0)
         return nullptr;
     CQuillavenDoc* doc = Doc();
-    CKxDbCommand cmd(doc->GetConnection(), wxString::Format("SELECT id FROM AircraftLog WHERE LogId=%ld", Id));
+    CLogData* logs = doc->GetLogData();
+    CKxDbPreparedCommand& cmd =
+        logs->KeptCommand(logs->m_statements[1], doc->GetConnection(), "SELECT id FROM AircraftLog WHERE LogId=?");
+    cmd.BindLong(1, Id);
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     if (!rs->HasRecord())
         return nullptr;
@@ -869,10 +878,16 @@ void CLogData::LoadRows(int first, int last)
     std::vector<long> ids;
     first = std::max(first, 0);
     last = std::min(last, GetCount() - 1);
+    // The rows not read yet, and read rows whose passengers are not: a list
+    // or a snapshot that shows the passengers then asks nothing per row.
     for (int row = first; row <= last; ++row)
-        if (!FindCached(m_ids[static_cast<size_t>(row)]))
-            ids.push_back(m_ids[static_cast<size_t>(row)]);
-    LoadIds(ids, false);
+    {
+        const long id = m_ids[static_cast<size_t>(row)];
+        const auto* cached = static_cast<const CLog*>(FindCached(id));
+        if (!cached || (cached->PaxCount > 0 && !cached->m_passengersLoaded))
+            ids.push_back(id);
+    }
+    LoadIds(ids, true);
 }
 
 void CLogData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
@@ -898,16 +913,9 @@ void CLogData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* 
 
 CDbEntryBase* CLogData::LoadEntry(long id)
 {
-    CKxDbCommand cmd(
-        GetConnection(),
-        wxString::Format(
-            "SELECT Id,ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,"
-            "AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,"
-            "Landings,TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,"
-            "LandingsNight,HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,"
-            "DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,"
-            "ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment FROM Log WHERE id=%ld",
-            id));
+    CKxDbPreparedCommand& cmd =
+        KeptCommand(m_statements[2], CString("SELECT ") + kLogColumns + " FROM Log WHERE id=?");
+    cmd.BindLong(1, id);
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     if (!rs->HasRecord())
         return nullptr;

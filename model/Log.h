@@ -296,4 +296,8 @@ private:
     unsigned m_numbersGeneration = 1;
     std::unique_ptr<CKxDbPreparedCommand> m_insertCommand;
     std::unique_ptr<CKxDbPreparedCommand> m_updateCommand;
+    // Statements of an entry's store and read, kept prepared: 0 a passenger
+    // row, 1 the linked aircraft-log row, 2 an entry by its id.
+    std::unique_ptr<CKxDbPreparedCommand> m_statements[3];
+    friend class CLog;
 };

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
+#include <memory>
 #include <mutex>
 #include <sys/time.h>
 
@@ -13,7 +14,9 @@ namespace
 {
 std::mutex g_mutex;
 KxMessageBoxHandler g_messageBox;
-KxLocaleProvider g_locale;
+// Shared, so that a call copies a pointer and not the provider (which
+// often holds a whole locale).
+std::shared_ptr<const KxLocaleProvider> g_locale;
 KxClock g_local;
 KxClock g_utc;
 
@@ -134,6 +137,53 @@ void KxSetMessageBoxHandler(KxMessageBoxHandler handler)
     g_messageBox = std::move(handler);
 }
 
+namespace
+{
+// The desktop locale as last read, with the variables it was read under:
+// reading it loads three locales, too slow for every formatted cell.
+struct DesktopLocaleCache
+{
+    std::string key;
+    KxLocale locale;
+    bool valid = false;
+};
+DesktopLocaleCache g_desktop;
+
+std::string DesktopLocaleKey()
+{
+    std::string key;
+    for (const char* var : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LANG"})
+    {
+        const char* v = std::getenv(var);
+        key += v ? v : "";
+        key += '\n';
+    }
+    return key;
+}
+
+KxLocale CachedDesktopLocale()
+{
+    const std::string key = DesktopLocaleKey();
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_desktop.valid && g_desktop.key == key)
+            return g_desktop.locale;
+    }
+    KxLocale locale = KxReadDesktopLocale();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_desktop.key = key;
+    g_desktop.locale = locale;
+    g_desktop.valid = true;
+    return locale;
+}
+} // namespace
+
+void KxRenewDesktopLocale()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_desktop.valid = false;
+}
+
 KxLocale KxReadDesktopLocale()
 {
     KxLocale loc;
@@ -170,24 +220,25 @@ KxLocale KxReadDesktopLocale()
 
 KxLocale KxGetLocale()
 {
-    KxLocaleProvider provider;
+    std::shared_ptr<const KxLocaleProvider> provider;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         provider = g_locale;
     }
-    return provider ? provider() : KxReadDesktopLocale();
+    return provider ? (*provider)() : CachedDesktopLocale();
 }
 
 void KxSetLocaleProvider(KxLocaleProvider provider)
 {
+    auto shared = provider ? std::make_shared<const KxLocaleProvider>(std::move(provider)) : nullptr;
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_locale = std::move(provider);
+    g_locale = std::move(shared);
 }
 
 KxLocaleProvider KxGetLocaleProvider()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_locale;
+    return g_locale ? *g_locale : KxLocaleProvider();
 }
 
 COleDateTime KxNowLocal()

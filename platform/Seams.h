@@ -66,7 +66,8 @@ struct KxLocale
 };
 
 using KxLocaleProvider = std::function<KxLocale()>;
-// The current user locale, read anew at every call.
+// The current user locale: the installed provider's answer, else the
+// desktop's, read once and again whenever the locale variables change.
 KxLocale KxGetLocale();
 void KxSetLocaleProvider(KxLocaleProvider provider);
 // The installed provider (empty when the desktop's locale is read), so that
@@ -75,6 +76,9 @@ KxLocaleProvider KxGetLocaleProvider();
 // What the desktop says (LC_ALL, LC_* and LANG), read without changing the
 // process locale.
 KxLocale KxReadDesktopLocale();
+// Forgets the desktop locale read before: the next KxGetLocale reads it anew
+// (after the desktop's regional settings changed).
+void KxRenewDesktopLocale();
 
 using KxClock = std::function<COleDateTime()>;
 COleDateTime KxNowLocal();

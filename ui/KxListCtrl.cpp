@@ -12,6 +12,29 @@
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
 
+#include <dlfcn.h>
+
+namespace
+{
+// GTK's overlay scroll bars fade in and out on top of the rows, and every
+// frame of that animation repaints every visible cell (each one asked of the
+// owner and measured). Scroll bars beside the rows repaint none of them. The
+// functions are looked up at run time: the GTK headers stay out of the build.
+void UseScrollBarsBesideTheRows(wxWindow* window)
+{
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using SetOverlay = void (*)(void*, int);
+    static const auto getType = reinterpret_cast<GetType>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto setOverlay =
+        reinterpret_cast<SetOverlay>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+    void* widget = window ? static_cast<void*>(window->GetHandle()) : nullptr;
+    if (getType && isA && setOverlay && widget && isA(widget, getType()))
+        setOverlay(widget, 0);
+}
+} // namespace
+
 std::vector<KxSumCell> KxBuildSumCells(const std::vector<KxSumColumn>& columns)
 {
     std::vector<KxSumCell> cells;
@@ -164,6 +187,9 @@ void CKxListCtrl::Init()
 {
     // The rows are drawn by the list's one child window.
     m_main = GetChildren().empty() ? static_cast<wxWindow*>(this) : GetChildren().front();
+    UseScrollBarsBesideTheRows(this);
+    if (m_main != this)
+        UseScrollBarsBesideTheRows(m_main);
     // The list's own header is replaced by ours, placed above the rows in
     // the list's layout.
     m_header = new CKxHeaderCtrl;
@@ -215,7 +241,21 @@ bool CKxListCtrl::IsColumnVisible(int index) const
 void CKxListCtrl::SelectItem(int row)
 {
     SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_selectedHint = row;
     EnsureVisible(row);
+}
+
+long CKxListCtrl::GetSelectedRow() const
+{
+    // The count answers at once (a single selection is the current row).
+    if (GetSelectedItemCount() == 0)
+        return -1;
+    if (HasFlag(wxLC_SINGLE_SEL) && m_selectedHint >= 0 && m_selectedHint < GetItemCount() &&
+        GetItemState(m_selectedHint, wxLIST_STATE_SELECTED) != 0)
+        return m_selectedHint;
+    // The selection moved since: found once by walking, then known.
+    m_selectedHint = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return m_selectedHint;
 }
 
 int CKxListCtrl::TitleWidth(int index) const

@@ -91,6 +91,10 @@ public:
     BYTE GetColumnType(int index) const;
     bool IsColumnVisible(int index) const;
     void SelectItem(int row);
+    // The selected row (the first one), -1 with none. The update rules ask
+    // for it on every idle pass: with a single selection the row found last
+    // is checked instead of walking the rows.
+    long GetSelectedRow() const;
     CKxHeaderCtrl* GetHeader() const { return m_header; }
     void ShowSumHeader(bool show);
     void UpdateSumHeader();
@@ -155,4 +159,5 @@ private:
     mutable wxItemAttr m_attr;
     int m_lastHidden = 0;
     long m_tipTool = -1;
+    mutable long m_selectedHint = -1;
 };

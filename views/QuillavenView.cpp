@@ -86,7 +86,12 @@ void CQuillavenView::InitialUpdate()
             });
         }
     }
-    OnUpdate();
+    // The main window makes every view hidden at its start and shows one:
+    // a hidden view reads its list when it is first shown.
+    if (m_initialised || IsShown())
+        OnUpdate();
+    else
+        m_upToDate = false;
     if (!m_initialised)
     {
         m_initialised = true;
@@ -145,7 +150,7 @@ void CQuillavenView::SetOrientation(int orientation)
 
 int CQuillavenView::GetSelectedRow() const
 {
-    return static_cast<int>(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+    return static_cast<int>(m_list->GetSelectedRow());
 }
 
 long CQuillavenView::SelectedId()

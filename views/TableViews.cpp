@@ -13,6 +13,9 @@ void Register(int folder)
 {
     QvRegistry().views[folder] = [](wxWindow* parent) -> IQvView* {
         auto* view = new View(parent);
+        // Made hidden: the main window shows one view at a time, and each
+        // reads its list when it is first shown.
+        view->Hide();
         view->InitialUpdate();
         return view;
     };

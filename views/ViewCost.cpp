@@ -569,6 +569,9 @@ void RegisterCostView()
 {
     QvRegistry().views[ID_FOLDER_COST] = [](wxWindow* parent) -> IQvView* {
         auto* view = new CViewCost(parent);
+        // Made hidden: the main window shows one view at a time, and each
+        // reads its list when it is first shown.
+        view->Hide();
         view->InitialUpdate();
         return view;
     };

@@ -487,6 +487,9 @@ void RegisterLogViews()
 {
     QvRegistry().views[ID_FOLDER_LOG] = [](wxWindow* parent) -> IQvView* {
         auto* view = new CViewLog(parent);
+        // Made hidden: the main window shows one view at a time, and each
+        // reads its list when it is first shown.
+        view->Hide();
         view->InitialUpdate();
         return view;
     };

@@ -349,6 +349,9 @@ void RegisterNoteView()
 {
     QvRegistry().views[ID_FOLDER_NOTE] = [](wxWindow* parent) -> IQvView* {
         auto* view = new CViewNote(parent);
+        // Made hidden: the main window shows one view at a time, and each
+        // reads its list when it is first shown.
+        view->Hide();
         view->InitialUpdate();
         return view;
     };

@@ -217,6 +217,9 @@ void RegisterPersonView()
 {
     QvRegistry().views[ID_FOLDER_PERSON] = [](wxWindow* parent) -> IQvView* {
         auto* view = new CViewPerson(parent);
+        // Made hidden: the main window shows one view at a time, and each
+        // reads its list when it is first shown.
+        view->Hide();
         view->InitialUpdate();
         return view;
     };

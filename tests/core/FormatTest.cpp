@@ -1,5 +1,6 @@
 #include "LocaleScope.h"
 #include "core/KxFormat.h"
+#include "support/EnvScope.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,37 @@ TEST(LocaleValues, ShortDatePatternGetsFourDigitYearWithoutQuotes)
     {
         LocaleScope scope(WithShortDate(c.locale));
         EXPECT_EQ(GetShortDatePattern(), c.expected) << c.locale;
+    }
+}
+
+// The desktop's pattern is read once and kept, but a change of the locale
+// variables, an installed locale or an explicit renewal shows at once in the
+// pattern and in the dates formatted with it.
+TEST(LocaleValues, DesktopPatternFollowsLocaleChanges)
+{
+    LocaleScope outer(kGerman);
+    KxSetLocaleProvider(nullptr); // the desktop's locale, as the running program has it
+    const COleDateTime date = Date(2024, 3, 5);
+    {
+        EnvScope all("LC_ALL", "C");
+        EXPECT_EQ(GetShortDatePattern(), "MM/dd/yyyy");
+        EXPECT_EQ(FormatDate(date, CString()), "03/05/2024");
+        EXPECT_EQ(GetShortDatePattern(), "MM/dd/yyyy"); // the kept value
+        {
+            // A locale the system does not have: the built-in German defaults.
+            EnvScope unknown("LC_ALL", "xx_NOWHERE.UTF-8");
+            EXPECT_EQ(GetShortDatePattern(), "dd.MM.yyyy");
+            EXPECT_EQ(FormatDate(date, CString()), "05.03.2024");
+        }
+        EXPECT_EQ(FormatDate(date, CString()), "03/05/2024");
+        {
+            LocaleScope english(kEnglishUK);
+            EXPECT_EQ(FormatDate(date, CString()), "05/03/2024");
+        }
+        EXPECT_EQ(GetShortDatePattern(), "MM/dd/yyyy");
+        KxRenewDesktopLocale();
+        EXPECT_EQ(GetShortDatePattern(), "MM/dd/yyyy");
+        EXPECT_EQ(KxGetLocale().lcid, 1033);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/KxDbOrder.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -830,6 +832,44 @@ TEST_F(DbTest, PreparedCommandRunsManyTimesAndReadsRows)
         EXPECT_EQ(id, from + 1);
         EXPECT_EQ(rs->GetValue(2).vt, VT_DATE);
     }
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// A command kept prepared across a close does not hold the file open: the
+// close folds the journal back and removes the side files, and the kept
+// command prepares anew on the reopened connection.
+TEST_F(DbTest, KeptCommandsDoNotOutliveTheClose)
+{
+    Run("CREATE TABLE K(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Name TEXT(20))");
+    CKxDbPreparedCommand insert(&db, "INSERT INTO K(Name) VALUES(?)");
+    CKxDbPreparedCommand count(&db, "SELECT COUNT(*) FROM K");
+    insert.BindString(1, "before", false);
+    ASSERT_TRUE(insert.Execute());
+    ASSERT_EQ(count.ExecuteWithResult()->GetRecordCount(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+    db.Close();
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+    // The row is in the file itself.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT Name FROM K", -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "before");
+        sqlite3_finalize(stmt);
+        sqlite3_close(raw);
+    }
+    CString error;
+    ASSERT_TRUE(db.Open(ConnectionString(path), error)) << error;
+    insert.BindString(1, "after", false);
+    EXPECT_TRUE(insert.Execute());
+    CKxDbRecordset* rs = count.ExecuteWithResult();
+    ASSERT_TRUE(rs->HasRecord());
+    long rows = 0;
+    rs->FillValueLong(0, rows, 0);
+    EXPECT_EQ(rows, 2);
     EXPECT_TRUE(boxes.texts.empty());
 }
 

@@ -19,6 +19,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <fstream>
@@ -216,6 +217,104 @@ TEST_F(ViewLogTest, RepaintReadsNothingWhileBusyAndShowsAMissingRowOnce)
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_FALSE(cell(1).empty());
+}
+
+// The selected row is known without walking the rows; it follows the
+// user's keys and clicks and selections set on the list directly.
+TEST_F(ViewLogTest, SelectedRowFollowsKeysClicksAndDirectChanges)
+{
+    EXPECT_EQ(view->GetSelectedRow(), 3);
+    List()->GetRowWindow()->SetFocus();
+    wxUIActionSimulator sim;
+    const auto press = [&](int key) {
+        sim.Char(key);
+        for (int i = 0; i < 50 && wxTheApp->Pending(); ++i)
+            wxTheApp->Dispatch();
+        wxYield();
+    };
+    const auto waitFor = [&](int row) {
+        for (int i = 0; i < 200 && view->GetSelectedRow() != row; ++i)
+        {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        return view->GetSelectedRow();
+    };
+    press(WXK_HOME);
+    EXPECT_EQ(waitFor(0), 0);
+    press(WXK_DOWN);
+    EXPECT_EQ(waitFor(1), 1);
+    EXPECT_EQ(SelectedId(), doc->GetLogData()->GetAt(1)->GetId());
+
+    // A click on the third row.
+    wxRect rect;
+    ASSERT_TRUE(List()->GetItemRect(2, rect));
+    sim.MouseMove(List()->GetRowWindow()->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
+    sim.MouseClick();
+    EXPECT_EQ(waitFor(2), 2);
+
+    // Set on the list itself, not through the view.
+    List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(view->GetSelectedRow(), 0);
+    List()->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(view->GetSelectedRow(), -1);
+    List()->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_EQ(view->GetSelectedRow(), 3);
+    // Fewer rows than the row known last.
+    List()->SetItemCount(2);
+    EXPECT_EQ(view->GetSelectedRow(), -1);
+}
+
+// The date column shows the locale's short date, also after the locale
+// changes while the list is shown, and after the desktop's variables change.
+TEST_F(ViewLogTest, DateCellsFollowALocaleChange)
+{
+    const int date = ColumnOf(1);
+    const KxLocaleProvider before = KxGetLocaleProvider();
+    KxLocale german = KxLocaleForId(1031);
+    KxSetLocaleProvider([german] { return german; });
+    EXPECT_EQ(view->GetCellText(0, date), "01.01.2024");
+    KxLocale us = KxLocaleForId(1033);
+    KxSetLocaleProvider([us] { return us; });
+    EXPECT_EQ(view->GetCellText(0, date), "1/1/2024");
+    KxSetLocaleProvider(nullptr);
+    const char* old = std::getenv("LC_ALL");
+    const std::string saved = old ? old : "";
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(view->GetCellText(0, date), "01/01/2024");
+    setenv("LC_ALL", "xx_NOWHERE", 1);
+    EXPECT_EQ(view->GetCellText(0, date), "01.01.2024");
+    if (old)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    KxSetLocaleProvider(before);
+}
+
+// A view made hidden (the main window makes them all at its start and
+// shows one) reads its list when it is first shown, and then shows what a
+// view read at once shows.
+TEST_F(ViewLogTest, AHiddenViewReadsWhenFirstShown)
+{
+    auto* hidden = new wxFrame(nullptr, wxID_ANY, "hidden", wxDefaultPosition, wxSize(900, 500));
+    auto* late = new CViewLog(hidden);
+    late->Hide();
+    late->InitialUpdate();
+    EXPECT_FALSE(late->IsUpToDate());
+    EXPECT_EQ(late->GetList()->GetItemCount(), 0);
+    EXPECT_EQ(late->GetList()->GetColumnCount(), 0);
+    hidden->Show();
+    late->Show();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(late->IsUpToDate());
+    ASSERT_EQ(late->GetList()->GetItemCount(), List()->GetItemCount());
+    ASSERT_EQ(late->GetList()->GetColumnCount(), List()->GetColumnCount());
+    EXPECT_EQ(late->GetSelectedRow(), view->GetSelectedRow());
+    for (int row = 0; row < List()->GetItemCount(); ++row)
+        for (int column = 0; column < List()->GetColumnCount(); ++column)
+            EXPECT_EQ(late->GetCellText(row, column), view->GetCellText(row, column)) << row << "," << column;
+    hidden->Destroy();
+    wxTheApp->ProcessPendingEvents();
 }
 
 TEST_F(ViewLogTest, ADamagedLogbookIsReportedOnceAndLeavesTheListEmpty)

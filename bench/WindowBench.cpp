@@ -1,0 +1,379 @@
+// What a pilot waits for in the real window: the built program started on
+// generated logbooks of 0, 20,000 and 100,000 flights (its own home and
+// configuration folders), driven from outside with real key presses
+// (xdotool), each step timed from the key press until the program is idle
+// again: its CPU time, read from /proc, stops growing for half a second, and
+// the figure is the moment of its last growth. Then the CPU it uses while
+// nothing happens and its memory. Run under xvfb-run with xdotool installed.
+//
+// The steps: start to the settled first screen (the splash included, so
+// read the growth beside the empty logbook), each navigation folder by its
+// key, the flight-log editor opened on the selected entry (Enter) and closed
+// (Escape). Picking a year and sorting by a column are clicks on places that
+// only the window knows; they are timed in the log_view workload on the same
+// view in a window, from the call until the event loop is idle.
+// QV_BENCH_PROGRAM names another build of the program to measure (a figure
+// before a change); QV_BENCH_WINDOW_RUNS the runs per logbook (3).
+#include "bench/Bench.h"
+
+#include "core/KxDb.h"
+#include "model/AppAccess.h"
+#include "model/QuillavenDoc.h"
+#include "model/Settings.h"
+
+#include <wx/string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The process's CPU time so far in nanoseconds (all its threads).
+long long CpuNs(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    in >> ns;
+    return ns;
+}
+
+std::string Capture(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// Seconds from start until the program's last burst of work before it
+// stayed quiet for quietSeconds; -1 when it did not settle within the limit.
+// A moment counts as work when the program used at least 40 % of a core over
+// the 20 ms before it: the program's own poll timer wakes it ten times a
+// second for a fraction of a millisecond to a few, which is no work a pilot
+// waits for.
+double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, double limit = 90,
+                const std::function<bool()>& ready = {})
+{
+    bool isReady = !ready;
+    Clock::time_point lastAsked = start;
+    struct Sample
+    {
+        Clock::time_point at;
+        long long cpu;
+    };
+    std::vector<Sample> samples{{Clock::now(), CpuNs(pid)}};
+    size_t window = 0;
+    Clock::time_point lastActive = start;
+    while (Since(start) < limit)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const Sample now{Clock::now(), CpuNs(pid)};
+        if (now.cpu < 0)
+            return -1;
+        samples.push_back(now);
+        while (window + 1 < samples.size() && now.at - samples[window + 1].at >= std::chrono::milliseconds(20))
+            ++window;
+        const Sample& before = samples[window];
+        const double span = std::chrono::duration<double>(now.at - before.at).count();
+        if (span > 0 && (now.cpu - before.cpu) / 1e9 >= 0.4 * std::max(span, 0.02))
+            lastActive = now.at;
+        if (!isReady && now.at - lastAsked >= std::chrono::milliseconds(50))
+        {
+            lastAsked = now.at;
+            isReady = ready();
+        }
+        if (!isReady)
+            continue;
+        if (std::chrono::duration<double>(now.at - lastActive).count() >= quietSeconds &&
+            lastActive > start)
+            return std::chrono::duration<double>(lastActive - start).count();
+        if (std::chrono::duration<double>(now.at - lastActive).count() >= quietSeconds + 2.0)
+            return 0; // nothing to wait for
+    }
+    return -1;
+}
+
+// The program's share of one core over seconds of nothing happening.
+double IdleCpu(pid_t pid, double seconds)
+{
+    const long long before = CpuNs(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const long long after = CpuNs(pid);
+    return (after - before) / 1e9 / Since(start) * 100.0;
+}
+
+// A field of /proc/<pid>/status in kB.
+long StatusKb(pid_t pid, const char* field)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::atol(line.c_str() + key.size());
+    return -1;
+}
+
+double LoadAverage()
+{
+    double one = -1;
+    std::ifstream("/proc/loadavg") >> one;
+    return one;
+}
+
+bool MakeLogbook(const std::string& path, int flights)
+{
+    const CString file = wxString::FromUTF8(path);
+    if (!CQuillavenDoc::CreateDatabase(file))
+        return false;
+    CQuillavenDoc doc;
+    CString error;
+    if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(file), error))
+        return false;
+    QvApp::SetDocument(&doc);
+    doc.GetSettings()->Save(doc.GetConnection());
+    QvBenchGenerateLogbook(doc, flights > 0, flights);
+    QvApp::SetDocument(nullptr);
+    return true;
+}
+
+struct Step
+{
+    const char* name;
+    const char* keys; // xdotool key names
+};
+
+// The folders by their keys, the flight log last, then its editor.
+const Step kSteps[] = {
+    {"folder aircraft log (Ctrl+B)", "ctrl+b"}, {"folder costs (Ctrl+K)", "ctrl+k"},
+    {"folder aircraft (Ctrl+L)", "ctrl+l"},     {"folder types (Ctrl+M)", "ctrl+m"},
+    {"folder persons (Ctrl+P)", "ctrl+p"},      {"folder notes (Ctrl+T)", "ctrl+t"},
+    {"folder airfields (Ctrl+U)", "ctrl+u"},    {"folder flight log (Ctrl+F)", "ctrl+f"},
+    {"flight-log editor open (Enter)", "Return"}, {"flight-log editor closed (Escape)", "Escape"},
+};
+constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+
+struct Figures
+{
+    double start = -1;
+    double steps[kStepCount] = {};
+    double idle = -1;
+    long rssKb = -1;
+    long anonKb = -1;
+};
+
+// One run of the program on the logbook: the figures, or false when it did
+// not come up.
+bool RunProgram(const std::string& program, const std::string& home, const std::string& logbook,
+                const std::string& title, Figures& figures)
+{
+    const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
+                            "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0)
+    {
+        ::execl("/bin/sh", "sh", "-c",
+                ("exec env " + env + "'" + program + "' '" + logbook + "' >/dev/null 2>&1").c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string window;
+    // The main window with the logbook's name in its caption, then idle.
+    figures.start = WaitIdle(pid, start, 0.5, 90, [&] {
+        window = Capture("xdotool search --name '" + title + "' 2>/dev/null | head -n 1");
+        return !window.empty();
+    });
+    while (!window.empty() && window.back() == '\n')
+        window.pop_back();
+    const bool ok = !window.empty() && figures.start >= 0;
+    if (ok)
+    {
+        std::system(("xdotool windowactivate " + window + " >/dev/null 2>&1; xdotool windowfocus " + window + " >/dev/null 2>&1").c_str());
+        WaitIdle(pid, Clock::now(), 0.3);
+        figures.idle = IdleCpu(pid, 5.0);
+        figures.rssKb = StatusKb(pid, "VmRSS");
+        figures.anonKb = StatusKb(pid, "RssAnon");
+        for (size_t i = 0; i < kStepCount; ++i)
+        {
+            const auto t = Clock::now();
+            std::system((std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
+            figures.steps[i] = WaitIdle(pid, t);
+        }
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (::waitpid(pid, &status, WNOHANG) == 0)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    return ok;
+}
+
+// The bare window's resident and anonymous memory in kB once it is idle.
+bool BareWindow(const std::string& program, long& rssKb, long& anonKb)
+{
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0)
+    {
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string window;
+    while (window.empty() && Since(start) < 30)
+    {
+        window = Capture("xdotool search --name '^Bare window$' 2>/dev/null | head -n 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool ok = !window.empty() && WaitIdle(pid, start) >= 0;
+    rssKb = StatusKb(pid, "VmRSS");
+    anonKb = StatusKb(pid, "RssAnon");
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 50 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (::waitpid(pid, &status, WNOHANG) == 0)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    return ok;
+}
+
+void Row(const char* what, const std::vector<std::vector<double>>& runs, size_t size, double scale, const char* unit)
+{
+    std::printf("  %-36s", what);
+    double empty = 0;
+    for (size_t s = 0; s < size; ++s)
+    {
+        const double median = QvMedian(runs[s]) * scale;
+        if (s == 0)
+        {
+            empty = median;
+            std::printf(" %9.1f %s", median, unit);
+        }
+        else
+            std::printf(" %9.1f %s (+%7.1f)", median, unit, median - empty);
+    }
+    std::printf("\n");
+}
+} // namespace
+
+QV_BENCH(window)
+{
+    if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    {
+        std::printf("  needs a display (xvfb-run) and xdotool\n");
+        return;
+    }
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string program = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    program = program.substr(0, program.rfind('/') + 1) + "quillaven";
+    // Another build of the program (a figure before a change) by its path.
+    if (const char* other = std::getenv("QV_BENCH_PROGRAM"))
+        program = other;
+    if (::access(program.c_str(), X_OK) != 0)
+    {
+        std::printf("  the program %s is not built\n", program.c_str());
+        return;
+    }
+    const int sizes[] = {0, 20000, 100000};
+    constexpr size_t kSizes = sizeof sizes / sizeof sizes[0];
+    const int runs = std::getenv("QV_BENCH_WINDOW_RUNS") ? std::atoi(std::getenv("QV_BENCH_WINDOW_RUNS")) : 3;
+    std::vector<std::vector<double>> start(kSizes), idle(kSizes), rss(kSizes), anon(kSizes);
+    std::vector<std::vector<std::vector<double>>> steps(kStepCount, std::vector<std::vector<double>>(kSizes));
+    std::vector<double> loads;
+    for (size_t s = 0; s < kSizes; ++s)
+    {
+        const std::string name = "Bench" + std::to_string(sizes[s]);
+        const std::string logbook = workFolder + "/" + name + ".mdb";
+        QvTimer made;
+        if (!MakeLogbook(logbook, sizes[s]))
+        {
+            std::printf("  cannot make the logbook of %d flights\n", sizes[s]);
+            return;
+        }
+        std::printf("  logbook of %d flights made in %.1f s\n", sizes[s], made.Seconds());
+        for (int run = 0; run < runs; ++run)
+        {
+            // A returning user with no update check, fresh for every run.
+            const std::string home = workFolder + "/home-" + std::to_string(sizes[s]) + "-" + std::to_string(run);
+            for (const std::string& folder : {home, home + "/config", home + "/config/Quillaven", home + "/run", home + "/data"})
+                ::mkdir(folder.c_str(), 0700);
+            std::ofstream(home + "/config/Quillaven/Quillaven.conf")
+                << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+                << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
+            loads.push_back(LoadAverage());
+            Figures f;
+            if (!RunProgram(program, home, logbook, "Vantelbo - " + name, f))
+            {
+                std::printf("  the program did not settle on %d flights\n", sizes[s]);
+                continue;
+            }
+            start[s].push_back(f.start);
+            idle[s].push_back(f.idle);
+            rss[s].push_back(static_cast<double>(f.rssKb));
+            anon[s].push_back(static_cast<double>(f.anonKb));
+            for (size_t i = 0; i < kStepCount; ++i)
+                steps[i][s].push_back(f.steps[i]);
+        }
+    }
+    std::printf("  medians of %d runs; load average (1 min) %.2f-%.2f\n", runs,
+                loads.empty() ? 0.0 : *std::min_element(loads.begin(), loads.end()),
+                loads.empty() ? 0.0 : *std::max_element(loads.begin(), loads.end()));
+    std::printf("  %-36s %12s %27s %27s\n", "from the action until idle", "0 flights", "20,000 (+ beyond empty)",
+                "100,000 (+ beyond empty)");
+    Row("start to settled first screen", start, kSizes, 1000.0, "ms");
+    for (size_t i = 0; i < kStepCount; ++i)
+        Row(kSteps[i].name, steps[i], kSizes, 1000.0, "ms");
+    Row("CPU with nothing happening", idle, kSizes, 1.0, "% ");
+    Row("resident memory", rss, kSizes, 1.0 / 1024.0, "MiB");
+    Row("  of it the program's own (anon)", anon, kSizes, 1.0 / 1024.0, "MiB");
+    long bareRss = -1, bareAnon = -1;
+    const std::string bare = std::string(self, static_cast<size_t>(std::max<ssize_t>(n, 0)))
+                                 .substr(0, std::string(self).rfind('/') + 1) +
+                             "quillaven_bare_window";
+    if (::access(bare.c_str(), X_OK) == 0 && BareWindow(bare, bareRss, bareAnon))
+    {
+        std::printf("  a bare wxWidgets window with a virtual list of 20,000 rows: %.1f MiB resident, %.1f MiB anon\n",
+                    bareRss / 1024.0, bareAnon / 1024.0);
+        if (!rss[1].empty())
+            std::printf("  the program's own share with 20,000 flights: %.1f MiB resident beyond the bare window "
+                        "(target < 30 MiB)\n",
+                        (QvMedian(rss[1]) - static_cast<double>(bareRss)) / 1024.0);
+    }
+    std::printf("  targets on 20,000 beyond empty: start < 500 ms, folder or year < 200 ms, editor < 200 ms;\n"
+                "  100,000 at most five times the growth of 20,000; idle CPU not measurable\n");
+}
