@@ -108,6 +108,7 @@ bool IsCountTotal(int total)
 
 const char* const kTypeJoin =
     " FROM Log INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id ";
+
 } // namespace
 
 CLogList::CLogList(CQuillavenDoc* document) : m_document(document) {}

@@ -334,10 +334,14 @@ TEST_F(PrintedLogbookTest, LogbooksAgreeWithTheListTotalByTotal)
                 EXPECT_EQ(Join(printed), Expected(expected)) << what;
             }
             else
-                // Columns without a list sum: the known ones must stand in order.
-                for (size_t i = 0; i < expected.size(); ++i)
-                    EXPECT_NE(Join(printed).find(std::string(expected[i].utf8_str())), std::string::npos)
-                        << what << " " << Join(printed);
+            {
+                // Every column of the fixture has a total: the known ones
+                // stand at their places.
+                ASSERT_EQ(printed.size(), c.columns.size()) << what << ": " << Join(printed);
+                for (size_t i = 0, k = 0; i < c.columns.size(); ++i)
+                    if (c.columns[i] != -1)
+                        EXPECT_EQ(printed[i], std::string(expected[k++].utf8_str())) << what << " column " << i;
+            }
             grand[year] = Join(printed);
             // A year alone carries everything before it, column by column.
             if (year == 2023)
