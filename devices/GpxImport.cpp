@@ -3,6 +3,17 @@
 #include "core/KxProgress.h"
 
 #include <algorithm>
+#include <climits>
+
+namespace
+{
+// Truncated toward zero, and held within int: a file's number may be any
+// length.
+int ToInt(double value)
+{
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+} // namespace
 
 bool CGpxImportPos::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
@@ -14,7 +25,7 @@ bool CGpxImportPos::OnEndElement(CKxXMLParser* parser, const std::string& name)
         if (!parser->GetTextDouble(metresPerSecond, false))
             return false;
         if (metresPerSecond > 0)
-            Speed = static_cast<int>(metresPerSecond * 3600.0 / 1852.0);
+            Speed = ToInt(metresPerSecond * 3600.0 / 1852.0);
         return true;
     }
     if (name == "ele")
@@ -22,7 +33,7 @@ bool CGpxImportPos::OnEndElement(CKxXMLParser* parser, const std::string& name)
         double altitude = 0;
         if (!parser->GetTextDouble(altitude, true))
             return false;
-        Altitude = static_cast<int>(altitude);
+        Altitude = ToInt(altitude);
         return true;
     }
     return true;

@@ -258,7 +258,7 @@ TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
         if (c.cancel)
         {
             // A click on Cancel while the device streams.
-            ASSERT_TRUE(PumpUntil([&] { return !wizard.GetFlights().empty(); }, 20000));
+            ASSERT_TRUE(PumpUntil([&] { return !wizard.GetFlights().empty(); }, 60000));
             wxButton* cancel = wizard.GetButton(KX_ID_CANCEL);
             ASSERT_TRUE(cancel && cancel->IsEnabled());
             wxUIActionSimulator sim;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,15 @@ TEST(GpxRead, TracksPointsAndValues)
     EXPECT_EQ(points[2]->GetAltitude(), 0);
     EXPECT_EQ(points[2]->GetTime(), COleDateTime(2024, 5, 1, 10, 0, 0));
     EXPECT_EQ(reader.GetTracks()[1]->GetPositionCount(), 1);
+
+    // Numbers of any length stay within the integer range.
+    const std::string huge(120, '9');
+    CGpxImport big;
+    CKxXMLParser bigParser(&big);
+    ASSERT_TRUE(bigParser.ParseBytes("<gpx><trk><trkpt lat=\"1\" lon=\"1\"><speed>" + huge + "</speed><ele>-" + huge +
+                                     "</ele></trkpt></trk></gpx>"));
+    EXPECT_EQ(big.GetTracks()[0]->GetPositions()[0]->GetSpeed(), INT_MAX);
+    EXPECT_EQ(big.GetTracks()[0]->GetPositions()[0]->GetAltitude(), INT_MIN);
     EXPECT_EQ(reader.GetTracks()[1]->GetPositions()[0]->GetTime(), COleDateTime());
 }
 
