@@ -69,10 +69,10 @@ std::string Capture(const std::string& command)
 
 // Seconds from start until the program's last burst of work before it
 // stayed quiet for quietSeconds; -1 when it did not settle within the limit.
-// A moment counts as work when the program used at least 40 % of a core over
-// the 20 ms before it: the program's own poll timer wakes it ten times a
-// second for a fraction of a millisecond to a few, which is no work a pilot
-// waits for.
+// A moment counts as work when the program used at least 12 % of a core over
+// the 50 ms before it: the program's own poll timer wakes it ten times a
+// second for a fraction of a millisecond to a few (at most 6 % of such a
+// span), which is no work a pilot waits for.
 double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, double limit = 90,
                 const std::function<bool()>& ready = {})
 {
@@ -93,11 +93,11 @@ double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, d
         if (now.cpu < 0)
             return -1;
         samples.push_back(now);
-        while (window + 1 < samples.size() && now.at - samples[window + 1].at >= std::chrono::milliseconds(20))
+        while (window + 1 < samples.size() && now.at - samples[window + 1].at >= std::chrono::milliseconds(50))
             ++window;
         const Sample& before = samples[window];
         const double span = std::chrono::duration<double>(now.at - before.at).count();
-        if (span > 0 && (now.cpu - before.cpu) / 1e9 >= 0.4 * std::max(span, 0.02))
+        if (span > 0 && (now.cpu - before.cpu) / 1e9 >= 0.12 * std::max(span, 0.05))
             lastActive = now.at;
         if (!isReady && now.at - lastAsked >= std::chrono::milliseconds(50))
         {

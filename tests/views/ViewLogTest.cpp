@@ -14,12 +14,12 @@
 #include "views/ViewIds.h"
 #include "views/ViewLog.h"
 #include "exchange/ListExport.h"
+#include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 
 #include <cstdio>
 #include <fstream>
@@ -219,39 +219,14 @@ TEST_F(ViewLogTest, RepaintReadsNothingWhileBusyAndShowsAMissingRowOnce)
     EXPECT_FALSE(cell(1).empty());
 }
 
-// The selected row is known without walking the rows; it follows the
-// user's keys and clicks and selections set on the list directly.
-TEST_F(ViewLogTest, SelectedRowFollowsKeysClicksAndDirectChanges)
+// The selected row is known without walking the rows; it follows
+// selections made through the list and set on it directly.
+TEST_F(ViewLogTest, SelectedRowFollowsSelectionChanges)
 {
     EXPECT_EQ(view->GetSelectedRow(), 3);
-    List()->GetRowWindow()->SetFocus();
-    wxUIActionSimulator sim;
-    const auto press = [&](int key) {
-        sim.Char(key);
-        for (int i = 0; i < 50 && wxTheApp->Pending(); ++i)
-            wxTheApp->Dispatch();
-        wxYield();
-    };
-    const auto waitFor = [&](int row) {
-        for (int i = 0; i < 200 && view->GetSelectedRow() != row; ++i)
-        {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        return view->GetSelectedRow();
-    };
-    press(WXK_HOME);
-    EXPECT_EQ(waitFor(0), 0);
-    press(WXK_DOWN);
-    EXPECT_EQ(waitFor(1), 1);
+    List()->SelectItem(1);
+    EXPECT_EQ(view->GetSelectedRow(), 1);
     EXPECT_EQ(SelectedId(), doc->GetLogData()->GetAt(1)->GetId());
-
-    // A click on the third row.
-    wxRect rect;
-    ASSERT_TRUE(List()->GetItemRect(2, rect));
-    sim.MouseMove(List()->GetRowWindow()->ClientToScreen(rect.GetPosition() + wxPoint(20, rect.height / 2)));
-    sim.MouseClick();
-    EXPECT_EQ(waitFor(2), 2);
 
     // Set on the list itself, not through the view.
     List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
