@@ -3,12 +3,15 @@
 #include "airfields/Countrys.h"
 #include "core/KxFormat.h"
 #include "core/KxInternet.h"
+#include "core/KxProgress.h"
 #include "core/KxWebText.h"
 #include "core/Translator.h"
 
 #include <wx/uri.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <map>
 #include <mutex>
 
@@ -115,6 +118,19 @@ CString HostOf(const CString& base)
 {
     const wxURI uri(base);
     return uri.GetServer().empty() ? base : uri.GetServer();
+}
+
+CString Say(const char* german, const char* english)
+{
+    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::German ? german : english);
+}
+
+void AddReason(CAirfieldWebInfo& info, const CString& host, CString reason)
+{
+    reason.Trim(true).Trim(false);
+    if (!info.ErrorText.empty())
+        info.ErrorText += "\n";
+    info.ErrorText += host.empty() ? reason : host + ": " + reason;
 }
 
 bool IsDigits(const CString& text)
@@ -275,23 +291,67 @@ CString FindWorldaerodataAirfieldUrl(const CString& countryPage, const CString& 
     return WorldaerodataAirfieldUrl(rest.Left(static_cast<size_t>(quote)));
 }
 
-bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info)
+void RemoveScriptsAndComments(CString& page)
+{
+    const std::wstring s = page.ToStdWstring();
+    // Markup is searched without regard to case; only ASCII letters fold,
+    // so positions stay the same.
+    std::wstring folded = s;
+    for (wchar_t& c : folded)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    std::wstring out;
+    out.reserve(s.size());
+    size_t at = 0;
+    while (at < s.size())
+    {
+        const size_t script = folded.find(L"<script", at);
+        const size_t comment = folded.find(L"<!--", at);
+        const size_t start = std::min(script, comment);
+        if (start == std::wstring::npos)
+            break;
+        out.append(s, at, start - at);
+        // A script ends at its first end tag, a comment at "-->"; one that
+        // never ends takes the rest of the page.
+        const bool isScript = start == script;
+        const std::wstring closer = isScript ? L"</script" : L"-->";
+        size_t end = folded.find(closer, start + (isScript ? 7 : 4));
+        if (end != std::wstring::npos && isScript)
+            end = folded.find(L'>', end);
+        at = end == std::wstring::npos ? s.size() : end + (isScript ? 1 : 3);
+    }
+    if (at < s.size())
+        out.append(s, at, std::wstring::npos);
+    page = CString(out);
+}
+
+bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info, CString* why)
 {
     const CString& icao = info.GetIcao();
-    if (source != 2 && (icao.empty() || page.Find(icao) == wxNOT_FOUND))
+    auto fail = [why](const CString& reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    const CString notMentioned = Say("die Seite nennt den Flugplatz %s nicht.", "the page does not mention the airfield %s.");
+    if (source != 2 && (icao.empty() || page.Find(icao) == wxNOT_FOUND))
+        return fail(wxString::Format(notMentioned, icao));
+    RemoveScriptsAndComments(page);
     if (source == 6 && page.Find("</body>") == wxNOT_FOUND)
         page += "</body>";
     if (!ExtractHtmlElement(source == 4 ? "form" : "body", page, 1, 1))
-        return false;
+        return fail(Say("die Seite hat nicht den erwarteten Aufbau.", "the page does not have the expected layout."));
     if (source == 2 && (icao.length() < 3 || page.Find(icao.Right(3)) == wxNOT_FOUND))
-        return false;
+        return fail(wxString::Format(notMentioned, icao));
     if (source == 4)
         page = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n\n<Airfield>\n" + page + "\n</Airfield>";
-    auto parse = [&page, &info](auto& reader) {
+    auto parse = [&page, &info, &fail, &icao](auto& reader) {
         CKxXMLParser parser(&reader);
-        if (!parser.ParseString(page) || !reader.HasPosition())
-            return false;
+        if (!parser.ParseString(page))
+            return fail(Say("die Seite konnte nicht gelesen werden.", "the page could not be read."));
+        if (!reader.HasPosition())
+            return fail(wxString::Format(Say("die Seite nennt keine Position f\u00fcr %s.", "the page gives no position for %s."),
+                                         icao));
         info.Assign(reader);
         return true;
     };
@@ -326,47 +386,70 @@ bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info)
     }
 }
 
-bool LookUpAirfield(const CCountry& country, CKxInternetConnection& connection, CAirfieldWebInfo& info)
+bool LookUpAirfield(const CCountry& country, CKxInternetConnection& connection, CAirfieldWebInfo& info,
+                    IKxProgress* progress)
 {
     if (!country.HasWebSources())
+    {
+        AddReason(info, CString(),
+                  wxString::Format(Say("F\u00fcr %s ist keine Quelle im Internet bekannt.",
+                                       "No source in the internet is known for %s."),
+                                   country.GetName()));
         return false;
+    }
+    auto cancelled = [progress] { return progress && !progress->IsRunning(); };
     CString list = country.GetWebSources();
     bool found = false;
     while (!found && !list.empty())
     {
+        if (cancelled())
+            return false;
         const int cut = list.Find(';');
         const CString entry = cut == wxNOT_FOUND ? list : list.Left(static_cast<size_t>(cut));
         list = cut == wxNOT_FOUND ? CString() : list.Mid(static_cast<size_t>(cut) + 1);
         if (entry.empty())
             continue;
         const int source = entry[0] >= '0' && entry[0] <= '9' ? entry[0] - '0' : -1;
+        const CString host = HostOf(AirfieldSourceBase(source));
         CString url;
         if (source == 1)
         {
             CString countryPage;
-            if (!connection.DownloadText(WorldaerodataCountryUrl(entry.Mid(2)), countryPage, nullptr))
+            if (!connection.DownloadText(WorldaerodataCountryUrl(entry.Mid(2)), countryPage, progress))
             {
-                info.ErrorText = connection.GetErrorText();
+                if (cancelled())
+                    return false;
+                AddReason(info, host, connection.GetErrorText());
                 continue;
             }
             url = FindWorldaerodataAirfieldUrl(countryPage, info.GetIcao());
+            if (url.empty())
+                AddReason(info, host,
+                          wxString::Format(Say("die Liste des Landes nennt den Flugplatz %s nicht.",
+                                               "the country's list does not name the airfield %s."),
+                                           info.GetIcao()));
         }
         else if (source == 2 || source == 4 || source == 5 || source == 6)
             url = AirfieldPageUrl(source, info.GetIcao());
         if (url.empty())
             continue;
         CString page;
-        if (!connection.DownloadText(url, page, nullptr))
+        if (!connection.DownloadText(url, page, progress))
         {
-            info.ErrorText = connection.GetErrorText();
+            if (cancelled())
+                return false;
+            AddReason(info, host, connection.GetErrorText());
             continue;
         }
-        if (ReadAirfieldPage(source, page, info))
+        CString why;
+        if (ReadAirfieldPage(source, page, info, &why))
         {
             found = true;
             info.Country = info.Countrys ? info.Countrys->FindByIcao(info.GetIcao(), nullptr) : nullptr;
-            info.SourceHost = HostOf(AirfieldSourceBase(source));
+            info.SourceHost = host;
         }
+        else
+            AddReason(info, host, why);
     }
     return found;
 }

@@ -9,6 +9,7 @@
 class CCountry;
 class CCountrys;
 class CKxInternetConnection;
+class IKxProgress;
 
 // What one page yields.
 class CAirfieldInfoBase
@@ -58,10 +59,19 @@ CString WorldaerodataAirfieldUrl(const CString& id);
 
 // Tries the country's web sources in order; true when one page gave a
 // position (then the record holds its data, its country and source host).
-bool LookUpAirfield(const CCountry& country, CKxInternetConnection& connection, CAirfieldWebInfo& info);
+// Every fetch takes the progress (may be null) and the connection's time
+// limit: a cancel ends the look-up at once (false). Each source that fails
+// adds a line "host: reason" to the record's error text, so a caller can
+// say why nothing was found.
+bool LookUpAirfield(const CCountry& country, CKxInternetConnection& connection, CAirfieldWebInfo& info,
+                    IKxProgress* progress = nullptr);
 // Reads one page of a source (2, 4, 5, 6, or 1 with its airfield address)
-// into the record; the steps after the download, for pages in hand.
-bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info);
+// into the record; the steps after the download, for pages in hand. On
+// false, why (when given) receives the reason in the program language.
+bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info, CString* why = nullptr);
+// Removes scripts and comments from a page: their text is never content,
+// and a "</body>" inside a script would end the page early.
+void RemoveScriptsAndComments(CString& page);
 // Source 1: the airfield page's address from the country page, or empty.
 CString FindWorldaerodataAirfieldUrl(const CString& countryPage, const CString& icao);
 

@@ -24,6 +24,8 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -61,6 +63,46 @@ CString MakeRunFolder(const CString& base)
     return wxString::FromUTF8(buffer.c_str()) + "/";
 }
 
+// Removes the run's private folder with all it holds unless the run kept
+// its download. Symbolic links in it are removed, never followed.
+class CRunFolder
+{
+public:
+    explicit CRunFolder(const CString& folder) : m_folder(folder) {}
+    ~CRunFolder()
+    {
+        if (m_keep || m_folder.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(m_folder.fn_str().data()), error);
+    }
+    CRunFolder(const CRunFolder&) = delete;
+    CRunFolder& operator=(const CRunFolder&) = delete;
+    void Keep() { m_keep = true; }
+
+private:
+    CString m_folder;
+    bool m_keep = false;
+};
+
+// While set, every request of the connection ends by the deadline.
+class CDeadlineScope
+{
+public:
+    CDeadlineScope(CKxInternetConnection& connection, bool active) : m_connection(connection)
+    {
+        if (active)
+            m_connection.SetDeadline(KxSteadyClock::now() + m_connection.GetTextTimeLimit());
+    }
+    ~CDeadlineScope() { End(); }
+    CDeadlineScope(const CDeadlineScope&) = delete;
+    CDeadlineScope& operator=(const CDeadlineScope&) = delete;
+    void End() { m_connection.SetDeadline(KxSteadyClock::time_point{}); }
+
+private:
+    CKxInternetConnection& m_connection;
+};
+
 bool TaskEntry(IKxProgressDlg* progress)
 {
     auto* data = static_cast<CKxUpdate::CTaskData*>(progress->GetData());
@@ -84,15 +126,23 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
     progress->SetStatus(Tr(lang, "Internetverbindung herstellen...", "Connecting to the internet..."), 0);
     if (!progress->IsRunning())
         return true;
+    // The automatic check at start holds its window no longer than one
+    // request's time limit until it has something to ask.
+    CDeadlineScope deadline(*data.connection, data.automatic);
     if (!data.connection->IsConnected() && data.connection->Connect(progress) != 0)
         return false;
     progress->SetStatus(Tr(lang, "Prüfe auf Update...", "Checking for update..."), 50);
+    // The description is fetched with the progress, so that Cancel ends a
+    // server that keeps us waiting.
     CString text;
-    if (!data.connection->DownloadText(data.server + kUpdateDescriptionName, text, nullptr))
+    if (!data.connection->DownloadText(data.server + kUpdateDescriptionName, text, progress))
     {
+        if (!progress->IsRunning())
+            return true;
         data.errorText = data.connection->GetErrorText();
         return false;
     }
+    deadline.End();
     CKxUpdateInfo info;
     if (!info.Parse(text) || !info.IsValid())
     {
@@ -126,9 +176,13 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
                             "The folder for the download could not be made.");
         return false;
     }
+    // A failed or cancelled run leaves nothing of it behind.
+    CRunFolder runFolder(folder);
     const CString target = folder + fileName;
     if (!data.connection->DownloadFile(block->GetUrl(), target, progress))
     {
+        if (!progress->IsRunning())
+            return true;
         data.errorText = data.connection->GetErrorText();
         return false;
     }
@@ -136,11 +190,11 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
         return true;
     if (!block->GetChecksum().empty() && !CheckSha1(target, block->GetChecksum()))
     {
-        wxRemoveFile(target);
         data.errorText = Tr(lang, "Die heruntergeladene Datei ist beschädigt (Prüfsumme falsch).",
                             "The downloaded file is damaged (wrong checksum).");
         return false;
     }
+    CString kept = folder;
     if (fileName.Lower().EndsWith(".zip"))
     {
         const CString unpacked = folder + "unpacked/";
@@ -151,11 +205,13 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
                                 "The ZIP archive could not be decompressed.");
             return false;
         }
-        data.downloadedFolder = unpacked;
+        kept = unpacked;
     }
-    else
-        data.downloadedFolder = folder;
+    if (!progress->IsRunning())
+        return true;
+    data.downloadedFolder = kept;
     data.downloadedFile = target;
+    runFolder.Keep();
     return true;
 }
 
@@ -164,6 +220,11 @@ void CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic)
     CQuillavenDoc* doc = QvApp::GetDocument();
     if (!doc)
         return;
+    Run(parent, config, automatic, doc->GetInternetConnection());
+}
+
+int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInternetConnection& connection)
+{
     CTaskData data;
     data.automatic = automatic;
     data.portable = IsPortableEdition();
@@ -174,9 +235,11 @@ void CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic)
     version.Replace(",", ".");
     data.programVersion = version;
     data.tempFolder = GetTempFolder();
-    data.connection = &doc->GetInternetConnection();
+    data.connection = &connection;
     data.config = &config;
-    const int result = CKxProgressDlg::Run(parent, &TaskEntry, &data, "Software-Update", false);
+    // Cancellable: every request of the task takes the progress, so Esc ends
+    // even a server that stalls.
+    const int result = CKxProgressDlg::Run(parent, &TaskEntry, &data, "Software-Update", true);
     const int lang = data.language;
     if (result == 0)
     {
@@ -218,6 +281,7 @@ void CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic)
         KxMessageBox(Tr(lang, "Bei der Programmaktualisierung ist ein Fehler aufgetreten:",
                                "An error occured while updating the program:") +
                                 "\n\n" + data.errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+    return result;
 }
 
 void CKxUpdate::CheckAutomatic(wxWindow* parent, CKxConfig& config)

@@ -34,8 +34,12 @@ public:
 
     // The automatic check at start-up when its day has come.
     static void CheckAutomatic(wxWindow* parent, CKxConfig& config);
-    // One check (automatic or by the user's command).
+    // One check (automatic or by the user's command) over the document's
+    // internet connection.
     static void Run(wxWindow* parent, CKxConfig& config, bool automatic);
+    // The same over the given connection; answers the progress window's
+    // result (0 done, 1 cancelled, 2 failed).
+    static int Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInternetConnection& connection);
     // The task itself (worker thread); true unless it failed.
     static bool UpdateTask(IKxProgress* progress, CTaskData& data);
     // The server's base address: the configuration value or the default.

@@ -125,6 +125,7 @@ bool LookUpAirfieldTask(IKxProgressDlg* progress)
     bool found = false;
     if (info.State == 0)
     {
+        info.ErrorText.clear();
         progress->SetStatus(Literal("Suche Flugplatz...", "Searching airfield..."), 50);
         const CCountrys* countrys = info.Countrys;
         for (const CCountry* c = countrys ? countrys->FindByIcao(info.GetIcao(), nullptr) : nullptr;
@@ -135,13 +136,23 @@ bool LookUpAirfieldTask(IKxProgressDlg* progress)
                 info.State = 1;
                 break;
             }
-            found = LookUpAirfield(*c, connection, info);
+            found = LookUpAirfield(*c, connection, info, progress);
         }
+        if (info.State == 0 && !found && !progress->IsRunning())
+            info.State = 1;
         if (info.State == 0 && !found)
         {
+            // The message says why: what each source answered, or that no
+            // country is known for the code.
+            CString why = info.ErrorText;
+            if (why.empty())
+                why = wxString::Format(Literal("Für den Code %s ist kein Land bekannt.",
+                                               "No country is known for the code %s."),
+                                       info.GetIcao());
             info.State = 2;
             info.ErrorText = Literal("Der Flugplatz konnte nicht im Internet gefunden werden.",
-                                     "The airfield could not be found in the internet.");
+                                     "The airfield could not be found in the internet.") +
+                             "\n\n" + why;
         }
     }
     if (!wasConnected && connection.IsModemConnection())

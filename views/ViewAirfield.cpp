@@ -57,6 +57,8 @@ bool Running(IKxProgressDlg* progress)
 bool ActualizeAirfieldsTask(IKxProgressDlg* progress)
 {
     auto* job = static_cast<QvActualizeJob*>(progress->GetData());
+    // Each fetch takes the progress, so that Cancel also ends a download.
+    job->progress = progress;
     QvLookUpCandidates(*job, [progress] { return Running(progress); },
                        [progress](const CString& text, int percent) { progress->SetStatus(text, percent); });
     return true;
@@ -144,7 +146,7 @@ void QvLookUpCandidates(QvActualizeJob& job, const std::function<bool()>& runnin
                     job.cancelled = true;
                     break;
                 }
-                a.web = LookUpAirfield(*country, *job.connection, info);
+                a.web = LookUpAirfield(*country, *job.connection, info, job.progress);
             }
             if (a.web)
             {

@@ -14,6 +14,7 @@ class CAirfieldData;
 class CAirfields;
 class CCountrys;
 class CKxInternetConnection;
+class IKxProgress;
 
 // The web map's address of a position (numbers always with ".").
 CString QvMapUrl(double latitude, double longitude);
@@ -48,6 +49,8 @@ struct QvActualizeJob
     const CAirfields* reference = nullptr;
     const CCountrys* countrys = nullptr;
     CKxInternetConnection* connection = nullptr;
+    // The task's progress: every web fetch takes it (null: none).
+    IKxProgress* progress = nullptr;
 };
 
 // The candidates of a run (main thread): a 4-letter ICAO code, and without

@@ -4,11 +4,15 @@
 #include "airfields/AirfieldWebInfo.h"
 #include "airfields/Countrys.h"
 #include "core/KxInternet.h"
+#include "core/KxProgress.h"
 #include "core/Translator.h"
+#include "platform/Seams.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -167,4 +171,158 @@ TEST(AirfieldLookUp, TriesTheSourcesInOrderAgainstTheServer)
     CAirfieldWebInfo missing(&countrys, "EDXX");
     EXPECT_FALSE(LookUpAirfield(*germany, connection, missing));
     EXPECT_FALSE(missing.ErrorText.empty());
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr auto kPromptly = std::chrono::seconds(5);
+
+// Cancel pressed from the window's thread while a fetch waits.
+class CancelProgress : public IKxProgress
+{
+public:
+    void SetText(const CString&) override {}
+    void SetStatus(const CString&, int) override {}
+    void SetRange(int, int, bool) override {}
+    void SetPos(int) override {}
+    bool IsRunning() override { return running; }
+    int MessageBox(const CString&, UINT, UINT) override { return IDCANCEL; }
+    void Press()
+    {
+        pressedAt = Clock::now();
+        running = false;
+    }
+    std::atomic<bool> running{true};
+    Clock::time_point pressedAt{};
+};
+
+// A country whose airfields all five sources know, each at its own path
+// of the test's server.
+struct SourcesFixture : ::testing::Test
+{
+    LoopbackHttpServer server;
+    CKxInternetConnection connection{nullptr, "Quillaven", wxString::FromUTF8(server.Url("/check")), false};
+    CCountry country{"DE", "Germany", "ED", "1@Germany;2;3;4;5;6"};
+    std::vector<std::string> paths;
+
+    void SetUp() override
+    {
+        for (int source : {1, 2, 4, 5, 6})
+            SetAirfieldSourceBase(source, wxString::FromUTF8(server.Url("/s" + std::to_string(source))));
+        paths = {"/s1/countries/Germany.php", "/s2/airport/EDFE", "/s4/info/landeinfo-ergebnis.php?eicao=EDFE",
+                 "/s5/airport/1edfe.htm", "/s6/icao/EDFE.html"};
+    }
+    void RouteAll(const HttpHandler& handler)
+    {
+        for (const std::string& path : paths)
+            server.Route(path, handler);
+    }
+    size_t PageRequests() const
+    {
+        size_t n = 0;
+        for (const HttpRequest& r : server.Requests())
+            n += r.path != "/check";
+        return n;
+    }
+};
+} // namespace
+
+TEST_F(SourcesFixture, CancelEndsTheLookUpWhileSourcesStallOrTrickle)
+{
+    for (const bool stall : {true, false})
+    {
+        CancelProgress progress;
+        HttpResponse answer = HttpResponse::Text(200, "OK", "<html><body>EDFE " + std::string(400, 'x') + "</body></html>");
+        if (stall)
+            answer.stall = std::chrono::seconds(50);
+        else
+        {
+            answer.blockSize = 2;
+            answer.pause = std::chrono::milliseconds(500);
+        }
+        const size_t before = PageRequests();
+        RouteAll([&progress, answer](const HttpRequest&) {
+            progress.Press();
+            return answer;
+        });
+        CAirfieldWebInfo info(nullptr, "EDFE");
+        EXPECT_FALSE(LookUpAirfield(country, connection, info, &progress));
+        EXPECT_LT(Clock::now() - progress.pressedAt, kPromptly) << (stall ? "stalling" : "trickling");
+        EXPECT_EQ(before + 1, PageRequests()) << "no further source is asked after Cancel";
+    }
+}
+
+TEST_F(SourcesFixture, EachFetchEndsAtTheTimeLimitAndTheReasonsAreKept)
+{
+    connection.SetTimeLimits(std::chrono::seconds(1), std::chrono::seconds(1));
+    HttpResponse stall = HttpResponse::Text(200, "OK", "");
+    stall.stall = std::chrono::seconds(50);
+    RouteAll([stall](const HttpRequest&) { return stall; });
+    // The country page names the airfield, so all five sources are asked.
+    HttpResponse list = stall;
+    list.stall = {};
+    list.body = "<a href=\"wad.cgi?id=77\">EDFE</a>";
+    server.Route("/s1/countries/Germany.php", list);
+    server.Route("/s1/wad.cgi?id=77", stall);
+    CAirfieldWebInfo info(nullptr, "EDFE");
+    const auto started = Clock::now();
+    EXPECT_FALSE(LookUpAirfield(country, connection, info, nullptr));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5) + kPromptly);
+    // One line for each source, each saying what happened.
+    const wxArrayString lines = wxSplit(info.ErrorText, '\n');
+    ASSERT_EQ(5u, lines.size()) << info.ErrorText;
+    for (const wxString& line : lines)
+        EXPECT_TRUE(line.StartsWith("127.0.0.1: HttpSendRequest: Der Server 127.0.0.1 hat nicht innerhalb einer Sekunde"))
+            << line;
+}
+
+TEST_F(SourcesFixture, NothingFoundSaysWhyForEachSource)
+{
+    server.Route("/s1/countries/Germany.php", HttpResponse::Text(200, "OK", "<html>no airfields</html>"));
+    server.Route("/s2/airport/EDFE", HttpResponse::Text(200, "OK", "<html><body>EDFE</body></html>"));
+    server.Route("/s4/info/landeinfo-ergebnis.php?eicao=EDFE", HttpResponse::Text(200, "OK", "<html>elsewhere</html>"));
+    server.Route("/s5/airport/1edfe.htm", HttpResponse::Text(200, "OK", "<html>EDFE, no body</html>"));
+    // Source 6: not found (404).
+    CTranslator::SetLanguage(CTranslator::English);
+    CAirfieldWebInfo info(nullptr, "EDFE");
+    EXPECT_FALSE(LookUpAirfield(country, connection, info, nullptr));
+    CTranslator::SetLanguage(CTranslator::German);
+    EXPECT_EQ("127.0.0.1: the country's list does not name the airfield EDFE.\n"
+              "127.0.0.1: the page gives no position for EDFE.\n"
+              "127.0.0.1: the page does not mention the airfield EDFE.\n"
+              "127.0.0.1: the page does not have the expected layout.\n"
+              "127.0.0.1: 404 - Not Found (" + wxString::FromUTF8(server.Url("/s6/icao/EDFE.html")) + ")",
+              info.ErrorText);
+
+    CAirfieldWebInfo none(nullptr, "EDFE");
+    EXPECT_FALSE(LookUpAirfield(CCountry("XX", "Nowhere", "ED", ""), connection, none, nullptr));
+    EXPECT_EQ(U("F\u00fcr Nowhere ist keine Quelle im Internet bekannt."), none.ErrorText);
+    EXPECT_TRUE(PageRequests() == 5u);
+}
+
+// A "</body>" inside a script or a comment does not end the page: the
+// airfield after it is found.
+TEST(AirfieldPages, ScriptsAndCommentsDoNotEndThePage)
+{
+    const std::string data =
+        "<h3>Frankfurt Main EDDF</h3><table><tr><th>General Info</th></tr>"
+        "<tr><td>Latitude</td><td>50.033333</td></tr><tr><td>Longitude</td><td>8.570556</td></tr></table>";
+    const std::string pages[] = {
+        "<html><head><script>var a = '<body>';</script></head><body><script type=\"text/javascript\">"
+        "document.write(\"</body>\");</script>" + data + "</body></html>",
+        "<html><BODY><SCRIPT>if (a < b) x = '</BODY>';</SCRIPT>" + data + "</BODY></html>",
+        "<html><body><!-- old layout </body> --><p>" + data + "</body></html>",
+    };
+    for (const std::string& page : pages)
+    {
+        CAirfieldWebInfo info(nullptr, "EDDF");
+        CString why;
+        EXPECT_TRUE(ReadAirfieldPage(1, U(page.c_str()), info, &why)) << page << "\n" << why;
+        EXPECT_NEAR(50.033333, info.Latitude, 1e-5) << page;
+    }
+    // A script that never ends takes the rest of the page with it.
+    CString open = U("<body>EDDF<script>var x = 1; </body>");
+    RemoveScriptsAndComments(open);
+    EXPECT_EQ("<body>EDDF", open);
 }

@@ -6,6 +6,7 @@
 #include "core/KxDigest.h"
 #include "core/KxInternet.h"
 #include "core/KxProgress.h"
+#include "core/Translator.h"
 #include "platform/Seams.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -72,7 +76,50 @@ struct UpdateFixture : ::testing::Test
         data.language = 1;
     }
     void Describe(const std::string& text) { server.Route("/UpdateInfoQuillaven.xml", HttpResponse::Text(200, "OK", text)); }
+    // The run folders ("update-XXXXXX") left in the temporary folder.
+    std::vector<std::string> RunFolders() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            if (entry.path().filename().string().rfind("update-", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
 };
+
+using Clock = std::chrono::steady_clock;
+// Generous for a loaded machine, far below what a hang would take.
+constexpr auto kPromptly = std::chrono::seconds(5);
+
+// Cancel pressed from the window's thread while the task waits on the
+// server; the server's handler presses it once the request is in.
+class CancelProgress : public AnswerProgress
+{
+public:
+    bool IsRunning() override { return running; }
+    void Press()
+    {
+        pressedAt = Clock::now();
+        running = false;
+    }
+    std::atomic<bool> running{true};
+    Clock::time_point pressedAt{};
+};
+
+HttpResponse Stalling()
+{
+    HttpResponse r = HttpResponse::Text(200, "OK", "never sent");
+    r.stall = std::chrono::seconds(50);
+    return r;
+}
+
+HttpResponse Trickling(const std::string& body)
+{
+    HttpResponse r = HttpResponse::Text(200, "OK", body);
+    r.blockSize = 2;
+    r.pause = std::chrono::milliseconds(500);
+    return r;
+}
 } // namespace
 
 TEST_F(UpdateFixture, CurrentVersionIsReportedForAManualCheckOnly)
@@ -156,5 +203,100 @@ TEST_F(UpdateFixture, RefusedDescriptionsAndDownloads)
         EXPECT_FALSE(CKxUpdate::UpdateTask(&progress, d)) << c.what;
         EXPECT_EQ(c.error, d.errorText) << c.what;
         EXPECT_TRUE(d.downloadedFile.empty()) << c.what;
+    }
+}
+
+TEST_F(UpdateFixture, CancelEndsTheTaskWhileTheServerStallsOrTrickles)
+{
+    struct Case
+    {
+        const char* what;
+        const char* path;   // where the server keeps us waiting
+        HttpResponse answer;
+    };
+    const Case cases[] = {
+        {"stalling description", "/UpdateInfoQuillaven.xml", Stalling()},
+        {"trickling description", "/UpdateInfoQuillaven.xml", Trickling(std::string(400, 'x'))},
+        {"stalling setup", "/d/setup.bin", Stalling()},
+        {"trickling setup", "/d/setup.bin", Trickling(std::string(400, 'x'))},
+    };
+    for (const Case& c : cases)
+    {
+        Describe(Description("9.0", server.Url("/d/setup.bin"), ""));
+        CancelProgress progress;
+        const HttpResponse answer = c.answer;
+        server.Route(c.path, [&progress, answer](const HttpRequest&) {
+            progress.Press();
+            return answer;
+        });
+        CKxUpdate::CTaskData d = data;
+        CKxUpdate::UpdateTask(&progress, d);
+        const auto ended = Clock::now();
+        ASSERT_NE(progress.pressedAt, Clock::time_point{}) << c.what;
+        EXPECT_LT(ended - progress.pressedAt, kPromptly) << c.what;
+        EXPECT_TRUE(d.downloadedFile.empty()) << c.what;
+        EXPECT_TRUE(RunFolders().empty()) << c.what;   // nothing of the run is left
+    }
+}
+
+TEST_F(UpdateFixture, FailedDownloadsLeaveNoRunFolder)
+{
+    HttpResponse cutOff = HttpResponse::Text(200, "OK", "part of it");
+    cutOff.declaredLength = 1000;
+    server.Route("/d/cut.bin", cutOff);
+    server.Route("/d/setup.bin", HttpResponse::Text(200, "OK", "bytes"));
+    // Not an archive at all: refused by the unpacking.
+    server.Route("/d/broken.zip", HttpResponse::Text(200, "OK", "PK\x03\x04 this is no archive"));
+    struct Case
+    {
+        const char* what;
+        std::string description;
+        const char* error;   // the beginning of the error text
+    };
+    const Case cases[] = {
+        {"a wrong checksum", Description("3", server.Url("/d/setup.bin"), "00"), "The downloaded file is damaged"},
+        {"a refused archive", Description("3", server.Url("/d/broken.zip"), ""), "The ZIP archive could not be"},
+        {"a cut-off download", Description("3", server.Url("/d/cut.bin"), ""), "InternetReadFile: The connection"},
+        {"a missing setup", Description("3", server.Url("/d/missing.bin"), ""), "404 - Not Found"},
+    };
+    CTranslator::SetLanguage(1);
+    for (const Case& c : cases)
+    {
+        Describe(c.description);
+        CKxUpdate::CTaskData d = data;
+        EXPECT_FALSE(CKxUpdate::UpdateTask(&progress, d)) << c.what;
+        EXPECT_TRUE(d.errorText.StartsWith(c.error)) << c.what << ": " << d.errorText;
+        EXPECT_TRUE(RunFolders().empty()) << c.what;
+    }
+    CTranslator::SetLanguage(0);
+}
+
+TEST_F(UpdateFixture, AutomaticCheckEndsAtTheTimeLimitWhenTheServerStalls)
+{
+    connection.SetTimeLimits(std::chrono::seconds(2), std::chrono::seconds(2));
+    server.Route("/UpdateInfoQuillaven.xml", Stalling());
+    data.automatic = true;
+    const auto started = Clock::now();
+    EXPECT_FALSE(CKxUpdate::UpdateTask(&progress, data));
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(2) + kPromptly);
+    EXPECT_NE(wxNOT_FOUND, data.errorText.Find("2 Sekunden")) << data.errorText;
+    EXPECT_TRUE(progress.questions.empty());
+}
+
+TEST_F(UpdateFixture, TheQuestionOffersTheDownloadNotAnInstallation)
+{
+    server.Route("/d/setup.bin", HttpResponse::Text(200, "OK", "x"));
+    Describe(Description("5.0", server.Url("/d/setup.bin"), ""));
+    for (int language : {0, 1})
+    {
+        AnswerProgress no;
+        no.answer = IDNO;
+        CKxUpdate::CTaskData d = data;
+        d.language = language;
+        ASSERT_TRUE(CKxUpdate::UpdateTask(&no, d));
+        ASSERT_EQ(1u, no.questions.size());
+        const CString question = no.questions[0].Lower();
+        EXPECT_EQ(wxNOT_FOUND, question.Find("install")) << question;
+        EXPECT_NE(wxNOT_FOUND, question.Find(language ? "download" : "herunterladen")) << question;
     }
 }
