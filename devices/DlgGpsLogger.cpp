@@ -8,6 +8,7 @@
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "views/ViewHost.h"
 
 #include <wx/button.h>
@@ -42,7 +43,7 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_path = new wxTextCtrl(this, IDC_GPX_PATH, Path);
     row->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
-    auto* browse = new wxButton(this, IDC_GPX_BROWSE, "...", wxDefaultPosition, wxSize(28, -1));
+    auto* browse = KxBrowseButton(this, IDC_GPX_BROWSE);
     row->Add(browse, 0, wxLEFT, 4);
     sizer->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
 
