@@ -3,8 +3,8 @@
 #include "app/AppIds.h"
 #include "core/KxConfig.h"
 #include "core/Translator.h"
-#include "ui/KxDialog.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxResources.h"
 
@@ -199,15 +199,15 @@ CDlgPrograms::CDlgPrograms(wxWindow* parent, CKxConfig& config)
     m_args = addRow(1942, "Parameter", 1165, 100);
     m_dir = addRow(1491, CTranslator::GetText(1492), 1166, 255);
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* browse = new wxButton(this, 1163, "...", wxDefaultPosition, wxSize(32, -1));
+    auto* browse = KxBrowseButton(this, 1163);
     fileRow->AddStretchSpacer();
     fileRow->Add(browse);
     top->Add(grid, 0, wxALL | wxEXPAND, 8);
     top->Add(fileRow, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, CTranslator::GetText(6000)));
+    buttons->Add(new wxButton(this, wxID_CANCEL, CTranslator::GetText(6000)), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_OK, "OK"));
     top->Add(buttons, 0, wxALL | wxEXPAND, 8);
     SetSizerAndFit(top);
     SetSize(wxSize(std::max(GetSize().x, 460), GetSize().y));

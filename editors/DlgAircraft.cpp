@@ -4,6 +4,7 @@
 #include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDateCtrl.h"
 #include "ui/KxEdit.h"
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
@@ -13,7 +14,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -339,8 +339,7 @@ bool CDlgAircraftPageLog::OnInitDialog()
     grid->Add(m_auto);
     grid->AddSpacer(0);
     grid->Add(new wxStaticText(this, 1790, CTranslator::GetText(6031)), 0, wxALIGN_CENTER_VERTICAL);
-    m_date = new wxDatePickerCtrl(this, IDC_LOG_START, QvToWxDate(startDate), wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_date = new CKxDateCtrl(this, IDC_LOG_START, QvToWxDate(startDate));
     grid->Add(m_date);
     outer->Add(grid, 0, wxLEFT | wxRIGHT, 8);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, CTranslator::GetText(6320));
@@ -465,7 +464,7 @@ void CDlgAircraftPageLog::OnAutoEntries()
     if (autoEntries)
     {
         if (record && record->HasAutoLogDate())
-            m_date->SetValue(QvToWxDate(record->GetAutoLogDate()));
+            m_date->SetDate(QvToWxDate(record->GetAutoLogDate()));
         if (GpsFeature() && m_gps->GetValue())
         {
             m_gps->SetValue(false);
@@ -473,7 +472,7 @@ void CDlgAircraftPageLog::OnAutoEntries()
         }
     }
     else
-        m_date->SetValue(wxDateTime::Today());
+        m_date->SetDate(wxDateTime::Today());
     EnableControls();
 }
 
@@ -488,7 +487,9 @@ bool CDlgAircraftPageLog::DoDataExchange(bool save)
         gpsTracking = m_gps->GetValue();
         imei = m_imei->GetValue();
         autoEntries = m_auto->GetValue();
-        startDate = QvFromWxDate(m_date->GetValue());
+        // A date that cannot be read keeps the last one; Validate refuses it.
+        if (m_date->GetDate().IsValid())
+            startDate = QvFromWxDate(m_date->GetDate());
         lastFlightNumber = ToInt(m_number->GetValue());
         landings = ToInt(m_landings->GetValue());
     }
@@ -499,6 +500,8 @@ bool CDlgAircraftPageLog::Validate()
 {
     if (!keepLog)
         return true;
+    if (!m_date->CheckDate())
+        return false;
     if (!flightTime.IsValid())
     {
         CString text = CTranslator::GetText(5601);

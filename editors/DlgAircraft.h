@@ -12,7 +12,7 @@ class CAircraft;
 class CKxComboBox;
 class wxCheckBox;
 class wxChoice;
-class wxDatePickerCtrl;
+class CKxDateCtrl;
 class wxTextCtrl;
 class CDlgAircraft;
 
@@ -91,7 +91,7 @@ private:
     wxCheckBox* m_gps = nullptr;
     wxTextCtrl* m_imei = nullptr;
     wxCheckBox* m_auto = nullptr;
-    wxDatePickerCtrl* m_date = nullptr;
+    CKxDateCtrl* m_date = nullptr;
     wxTextCtrl* m_number = nullptr;
     wxTextCtrl* m_landings = nullptr;
 };

@@ -5,14 +5,17 @@
 #include "editors/RecordSheet.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
+#include "ui/KxDateCtrl.h"
+#include "ui/KxEdit.h"
+#include "ui/KxResources.h"
+#include "ui/KxSpinField.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -83,13 +86,15 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
         grid->Add(new wxStaticText(this, id, CTranslator::GetText(text)), 0, wxALIGN_CENTER_VERTICAL);
     };
     label(1265, 6016);
-    m_date = new wxDatePickerCtrl(this, IDC_AL_DATE, QvToWxDate(date), wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_date = new CKxDateCtrl(this, IDC_AL_DATE, QvToWxDate(date));
     grid->Add(m_date);
     grid->AddSpacer(0);
     grid->AddSpacer(0);
     label(1308, 6190);
-    m_pilot = new wxComboBox(this, IDC_AL_PILOT, pilot);
+    // Names complete while typed, as in the cost editor.
+    auto* pilotBox = new CKxComboBox(true);
+    pilotBox->Create(this, IDC_AL_PILOT);
+    m_pilot = pilotBox;
     CKxDbCommand cmd(doc->GetConnection());
     for (CKxDbRecordset* rs = cmd.ExecuteWithResultSql("SELECT Person.Name FROM Person WHERE IsActive=1 AND "
                                                        "((Flags\\1) MOD 2=1 OR (Flags\\2) MOD 2=1) ORDER BY Name");
@@ -105,15 +110,13 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
     grid->AddSpacer(0);
     grid->AddSpacer(0);
     label(1827, 6181);
-    m_crew = new wxSpinCtrl(this, IDC_AL_CREW, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 4,
-                            crew);
-    grid->Add(m_crew);
+    m_crew = new CKxSpinField(this, IDC_AL_CREW, 1294, 0, 4, crew, 1);
+    grid->Add(m_crew->GetSizer());
     grid->AddSpacer(0);
     grid->AddSpacer(0);
     label(1828, 6189);
-    m_pax = new wxSpinCtrl(this, IDC_AL_PAX, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 999,
-                           pax);
-    grid->Add(m_pax);
+    m_pax = new CKxSpinField(this, IDC_AL_PAX, 1296, 0, 999, pax, 3);
+    grid->Add(m_pax->GetSizer());
     grid->AddSpacer(0);
     grid->AddSpacer(0);
     const auto airfieldRow = [&](bool departure) {
@@ -123,8 +126,7 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
         field->SetMaxLength(50);
         field->SetHint("Name, ICAO, IATA");
         grid->Add(field, 1, wxEXPAND);
-        auto* browse = new wxButton(this, departure ? IDC_AL_FROM_BROWSE : IDC_AL_TO_BROWSE, "...", wxDefaultPosition,
-                                    wxSize(30, -1));
+        auto* browse = KxBrowseButton(this, departure ? IDC_AL_FROM_BROWSE : IDC_AL_TO_BROWSE);
         browse->Enable(static_cast<bool>(QvEditors().airfield));
         grid->Add(browse);
         wxStaticText*& code = departure ? m_fromCode : m_toCode;
@@ -249,10 +251,12 @@ bool CDlgAircraftLogPageGeneral::DoDataExchange(bool save)
 {
     if (!m_date || !save)
         return true;
-    date = QvFromWxDate(m_date->GetValue());
+    // A date that cannot be read keeps the last one; Validate refuses it.
+    if (m_date->GetDate().IsValid())
+        date = QvFromWxDate(m_date->GetDate());
     pilot = m_pilot->GetValue();
-    crew = m_crew->GetValue();
-    pax = m_pax->GetValue();
+    crew = m_crew->GetNumber();
+    pax = m_pax->GetNumber();
     fromText = m_from->GetValue();
     toText = m_to->GetValue();
     return true;
@@ -263,6 +267,8 @@ bool CDlgAircraftLogPageGeneral::Validate()
     if (Sheet()->IsLinked())
         return true;
     CQuillavenDoc* doc = Sheet()->GetDocument();
+    if (!m_date->CheckDate())
+        return false;
     if (!CheckText(IDC_AL_PILOT, pilot, 255, false, English() ? "a Pilot" : "einen Piloten") ||
         !CheckRange(IDC_AL_CREW, crew, 1, 4) || !CheckRange(IDC_AL_PAX, pax, 0, 999) ||
         !CheckText(IDC_AL_FROM, fromText, 50, false, English() ? "a take off field" : "einen Startplatz") ||
@@ -323,9 +329,8 @@ bool CDlgAircraftLogPageTimes::OnInitDialog()
     flightTime.SetDecimal(aircraft && aircraft->HasDecimalFlightTimeInput());
     row(1304, 6109, flightTime, IDC_AL_FLIGHTTIME, 1387, flightTime.IsDecimal() ? "h" : "h:min");
     grid->Add(new wxStaticText(this, 1314, CTranslator::GetText(6131)), 0, wxALIGN_CENTER_VERTICAL);
-    m_landings = new wxSpinCtrl(this, IDC_AL_LANDINGS, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxSP_ARROW_KEYS, 0, 99, landings);
-    grid->Add(m_landings);
+    m_landings = new CKxSpinField(this, IDC_AL_LANDINGS, 1292, 0, 99, landings, 2);
+    grid->Add(m_landings->GetSizer());
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 1, wxALL | wxEXPAND, 12);
     SetSizer(outer);
@@ -381,7 +386,7 @@ void CDlgAircraftLogPageTimes::OnLandingChanged(bool modified)
 bool CDlgAircraftLogPageTimes::DoDataExchange(bool save)
 {
     if (m_landings && save)
-        landings = m_landings->GetValue();
+        landings = m_landings->GetNumber();
     return true;
 }
 
@@ -474,6 +479,7 @@ CDlgAircraftLog::CDlgAircraftLog(wxWindow* parent, CQuillavenDoc* document, long
     CAircraftLog* existing = *entry;
     if (!existing)
         SetBackground(IDB_WIZARD_HEADER, IDI_AIRCRAFT_LOG, 0, 0);
+    KxSetSmallIcon(this, IDI_AIRCRAFT_LOG);
     AddPage(m_general, CTranslator::GetText(6164), CTranslator::GetText(6167));
     AddPage(m_times, CTranslator::GetText(6166), CTranslator::GetText(6168));
     AddPage(m_note, CTranslator::GetText(6102), CTranslator::GetText(6175));
@@ -622,11 +628,11 @@ CDlgAircraftLogComment::CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* 
       m_aircraftId(aircraftId), m_entry(entry)
 {
     const CAircraftLog* existing = *entry;
+    KxSetSmallIcon(this, IDI_AIRCRAFT_LOG);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, 1265, CTranslator::GetText(6016)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    m_date = new wxDatePickerCtrl(this, IDC_AL_DATE, QvToWxDate(existing ? existing->GetTakeOffDate() : TodayUtc()),
-                                  wxDefaultPosition, wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_date = new CKxDateCtrl(this, IDC_AL_DATE, QvToWxDate(existing ? existing->GetTakeOffDate() : TodayUtc()));
     row->Add(m_date);
     outer->Add(row, 0, wxALL, 10);
     m_text = new wxTextCtrl(this, IDC_AL_NOTE, existing ? existing->GetComment() : CString(), wxDefaultPosition,
@@ -654,7 +660,9 @@ bool CDlgAircraftLogComment::Store()
         m_text->SetFocus();
         return false;
     }
-    const COleDateTime date = QvFromWxDate(m_date->GetValue());
+    if (!m_date->CheckDate())
+        return false;
+    const COleDateTime date = QvFromWxDate(m_date->GetDate());
     CDbEntryBase* stored = *m_entry;
     bool written = false;
     if (!m_document->GetAircraftLogData()->AddOrUpdate(&stored, &written, true, false, false, -1, date, m_aircraftId,

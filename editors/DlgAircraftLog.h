@@ -16,8 +16,8 @@ class CAircraftLog;
 class CAirfield;
 class CDlgAircraftLog;
 class wxComboBox;
-class wxDatePickerCtrl;
-class wxSpinCtrl;
+class CKxDateCtrl;
+class CKxSpinField;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -46,10 +46,10 @@ public:
 private:
     void ShowCode(bool departure);
     wxTextCtrl* Field(bool departure) const { return departure ? m_from : m_to; }
-    wxDatePickerCtrl* m_date = nullptr;
+    CKxDateCtrl* m_date = nullptr;
     wxComboBox* m_pilot = nullptr;
-    wxSpinCtrl* m_crew = nullptr;
-    wxSpinCtrl* m_pax = nullptr;
+    CKxSpinField* m_crew = nullptr;
+    CKxSpinField* m_pax = nullptr;
     wxTextCtrl* m_from = nullptr;
     wxTextCtrl* m_to = nullptr;
     wxStaticText* m_fromCode = nullptr;
@@ -77,7 +77,7 @@ public:
     void OnLandingChanged(bool modified);
 
 private:
-    wxSpinCtrl* m_landings = nullptr;
+    CKxSpinField* m_landings = nullptr;
 };
 
 class CDlgAircraftLogPageNote : public CKxPropertyPage
@@ -132,13 +132,13 @@ public:
     CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry);
     // Checks and stores; false (the dialog stays open) when a check fails.
     bool Store();
-    wxDatePickerCtrl* GetDateCtrl() const { return m_date; }
+    CKxDateCtrl* GetDateCtrl() const { return m_date; }
     wxTextCtrl* GetTextCtrl() const { return m_text; }
 
 private:
     CQuillavenDoc* m_document;
     long m_aircraftId;
     CAircraftLog** m_entry;
-    wxDatePickerCtrl* m_date = nullptr;
+    CKxDateCtrl* m_date = nullptr;
     wxTextCtrl* m_text = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxEdit.h"
 #include "ui/KxIconButton.h"
 #include "ui/KxProgressDlg.h"
 #include "ui/UiIds.h"
@@ -240,7 +241,7 @@ bool CDlgAirfieldPageSelect::OnInitDialog()
     row->Add(new wxStaticText(this, 1639, CTranslator::GetText(6341)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     m_code = new wxTextCtrl(this, IDC_SELECT_CODE, code);
     m_code->SetMaxLength(4);
-    m_code->ForceUpper();
+    KxUpperCaseInput(m_code);
     row->Add(m_code);
     outer->Add(row, 0, wxALL, 10);
     const int ids[4] = {IDC_SELECT_INTERNET, 1635, 1636, 1638};
@@ -370,12 +371,12 @@ bool CDlgAirfieldPageGeneral::OnInitDialog()
     grid->AddSpacer(0);
     label(1232, 6100);
     m_icao = new wxTextCtrl(this, IDC_ICAO, icao);
-    m_icao->ForceUpper();
+    KxUpperCaseInput(m_icao);
     grid->Add(m_icao);
     grid->AddSpacer(0);
     label(1240, 6340);
     m_iata = new wxTextCtrl(this, IDC_IATA, iata);
-    m_iata->ForceUpper();
+    KxUpperCaseInput(m_iata);
     grid->Add(m_iata);
     grid->AddSpacer(0);
     label(1482, 6193);

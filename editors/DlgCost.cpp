@@ -10,11 +10,11 @@
 #include "model/Settings.h"
 #include "platform/Seams.h"
 #include "ui/KxEdit.h"
+#include "ui/KxResources.h"
 #include "ui/UiServices.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -63,6 +63,7 @@ CDlgCost::CDlgCost(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** 
     : wxDialog(parent, IDD_COST, wxString()), m_mode(mode), m_document(document), m_cost(cost),
       m_personId(personId), m_type(personId >= 0 ? 0 : 1)
 {
+    KxSetSmallIcon(this, 234);
     CCost* existing = mode == 2 && cost ? *cost : nullptr;
     m_credit = mode == 0 || (existing && existing->IsIncome());
     const COleDateTime today = KxNowLocal().GetDatePart();
@@ -92,8 +93,7 @@ CDlgCost::CDlgCost(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** 
     auto* grid = new wxFlexGridSizer(3, 6, 8);
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, 1393, CTranslator::GetText(6016)), 0, wxALIGN_CENTER_VERTICAL);
-    m_dateCtrl = new wxDatePickerCtrl(this, IDC_COST_DATE, QvToPickerDate(m_date), wxDefaultPosition, wxDefaultSize,
-                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_dateCtrl = new CKxDateCtrl(this, IDC_COST_DATE, QvToPickerDate(m_date));
     grid->Add(m_dateCtrl);
     grid->AddSpacer(0);
     grid->Add(new wxStaticText(this, 1395, CTranslator::GetText(6025)), 0, wxALIGN_CENTER_VERTICAL);
@@ -196,7 +196,9 @@ bool CDlgCost::Store()
         focus->SetFocus();
         return false;
     };
-    m_date = QvFromPickerDate(m_dateCtrl->GetValue());
+    if (!m_dateCtrl->CheckDate())
+        return false;
+    m_date = QvFromPickerDate(m_dateCtrl->GetDate());
     m_type = SelectedType();
     m_pilot = m_pilotCtrl->GetValue().Left(255);
     m_pilot.Trim(true).Trim(false);

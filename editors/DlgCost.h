@@ -12,7 +12,7 @@ class CCost;
 class CKxComboBox;
 class CQuillavenDoc;
 class wxChoice;
-class wxDatePickerCtrl;
+class CKxDateCtrl;
 class wxTextCtrl;
 
 // The date a new cost starts with: today, or the remembered date when it
@@ -37,7 +37,7 @@ public:
     CKxComboBox* GetPilotCtrl() const { return m_pilotCtrl; }
     wxTextCtrl* GetAmountCtrl() const { return m_amountCtrl; }
     wxTextCtrl* GetNoteCtrl() const { return m_noteCtrl; }
-    wxDatePickerCtrl* GetDateCtrl() const { return m_dateCtrl; }
+    CKxDateCtrl* GetDateCtrl() const { return m_dateCtrl; }
 
 private:
     void FillLists();
@@ -55,7 +55,7 @@ private:
     CString m_pilot;
     CString m_note;
     CKxNumCtrl m_amount{2};
-    wxDatePickerCtrl* m_dateCtrl = nullptr;
+    CKxDateCtrl* m_dateCtrl = nullptr;
     wxTextCtrl* m_amountCtrl = nullptr;
     wxChoice* m_typeList = nullptr;
     CKxComboBox* m_pilotCtrl = nullptr;

@@ -7,11 +7,11 @@
 #include "model/Event.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxResources.h"
 #include "ui/UiIds.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -46,8 +46,7 @@ bool CDlgEventPageEvent::OnInitDialog()
     grid->Add(m_textCtrl, 1, wxEXPAND);
     grid->AddSpacer(0);
     grid->Add(new wxStaticText(this, 1912, CTranslator::GetText(6016)), 0, wxALIGN_CENTER_VERTICAL);
-    m_dateCtrl = new wxDatePickerCtrl(this, IDC_EVENT_DATE, QvToPickerDate(date), wxDefaultPosition, wxDefaultSize,
-                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_dateCtrl = new CKxDateCtrl(this, IDC_EVENT_DATE, QvToPickerDate(date));
     grid->Add(m_dateCtrl);
     grid->AddSpacer(0);
     m_reminderCtrl = new wxCheckBox(this, IDC_EVENT_NOTIFY, CTranslator::GetText(6036));
@@ -55,7 +54,9 @@ bool CDlgEventPageEvent::OnInitDialog()
     grid->Add(m_reminderCtrl, 0, wxALIGN_CENTER_VERTICAL);
     auto* days = new wxBoxSizer(wxHORIZONTAL);
     m_daysCtrl = new wxTextCtrl(this, IDC_EVENT_DAYS, wxString::Format("%d", daysBefore), wxDefaultPosition,
-                                wxSize(60, -1), wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS));
+                                wxDefaultSize, wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS));
+    m_daysCtrl->SetMaxLength(3);
+    m_daysCtrl->SetInitialSize(m_daysCtrl->GetSizeFromTextSize(m_daysCtrl->GetTextExtent("0000").x));
     days->Add(m_daysCtrl);
     m_spin = new wxSpinButton(this, IDC_EVENT_DAYS_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
     m_spin->SetRange(0, 255);
@@ -92,7 +93,9 @@ bool CDlgEventPageEvent::DoDataExchange(bool save)
     if (save)
     {
         text = m_textCtrl->GetValue();
-        date = QvFromPickerDate(m_dateCtrl->GetValue());
+        // A date that cannot be read keeps the last one; Validate refuses it.
+        if (m_dateCtrl->GetDate().IsValid())
+            date = QvFromPickerDate(m_dateCtrl->GetDate());
         reminder = m_reminderCtrl->GetValue();
         long days = 0;
         daysBefore = m_daysCtrl->GetValue().ToLong(&days) ? static_cast<int>(days) : -1;
@@ -100,7 +103,7 @@ bool CDlgEventPageEvent::DoDataExchange(bool save)
     else
     {
         m_textCtrl->ChangeValue(text);
-        m_dateCtrl->SetValue(QvToPickerDate(date));
+        m_dateCtrl->SetDate(QvToPickerDate(date));
         m_reminderCtrl->SetValue(reminder);
         m_daysCtrl->ChangeValue(wxString::Format("%d", daysBefore));
     }
@@ -132,6 +135,8 @@ void CDlgEventPageEvent::OnDaysChanged()
         return;
     long days = 0;
     daysBefore = m_daysCtrl->GetValue().ToLong(&days) ? static_cast<int>(days) : 0;
+    // The arrows count on from the typed number.
+    m_spin->SetValue(std::clamp(daysBefore, m_spin->GetMin(), m_spin->GetMax()));
     UpdateReminderInfo();
 }
 
@@ -156,6 +161,8 @@ CString CDlgEventPageEvent::GetInfoText() const
 
 bool CDlgEventPageEvent::Validate()
 {
+    if (!m_dateCtrl->CheckDate())
+        return false;
     DoDataExchange(true);
     if (!CheckText(IDC_EVENT_TEXT, text, 100, false, CTranslator::GetText(6344)))
         return false;
@@ -175,6 +182,7 @@ CDlgEvent::CDlgEvent(wxWindow* parent, int edit, CQuillavenDoc* document, CDbEve
       m_document(document), m_event(event), m_page(new CDlgEventPageEvent())
 {
     SetBackground(IDB_EVENT_HEADER, IDI_EVENT, 0, 0);
+    KxSetSmallIcon(this, IDI_EVENT);
     AddPage(m_page, CTranslator::GetPlainText(edit == 1 ? 5076 : 5075), CTranslator::GetText(5158));
     SetFirstFinishPage(0);
     const CDbEvent* existing = edit == 1 && event ? *event : nullptr;

@@ -8,7 +8,7 @@
 class CDbEvent;
 class CQuillavenDoc;
 class wxCheckBox;
-class wxDatePickerCtrl;
+class CKxDateCtrl;
 class wxSpinButton;
 class wxStaticText;
 class wxTextCtrl;
@@ -44,7 +44,7 @@ private:
 
     bool m_initialising = true;
     wxTextCtrl* m_textCtrl = nullptr;
-    wxDatePickerCtrl* m_dateCtrl = nullptr;
+    CKxDateCtrl* m_dateCtrl = nullptr;
     wxCheckBox* m_reminderCtrl = nullptr;
     wxTextCtrl* m_daysCtrl = nullptr;
     wxSpinButton* m_spin = nullptr;

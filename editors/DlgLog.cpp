@@ -10,6 +10,7 @@
 #include "model/ImportFlight.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxResources.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
 #include "views/ViewHost.h"
@@ -58,6 +59,7 @@ CDlgLog::CDlgLog(wxWindow* parent, int mode, CQuillavenDoc* document, CLog** ent
     m_note = new CDlgLogPageNote();
     if (m_mode == 0 && !importedFlight)
         SetBackground(IDB_WIZARD_HEADER, IDI_LOG_EDITOR, 0, 0);
+    KxSetSmallIcon(this, IDI_LOG_EDITOR);
     SetShowHelpButton(true);
     const auto add = [this](CKxPropertyPage* page, int kind, int title, int subtitle) {
         AddPage(page, CTranslator::GetText(title), CTranslator::GetText(subtitle));

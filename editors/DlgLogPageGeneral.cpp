@@ -13,6 +13,8 @@
 #include "model/ImportFlight.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
+#include "ui/KxDateCtrl.h"
 #include "ui/KxEdit.h"
 #include "ui/KxInputs.h"
 #include "views/EditorHost.h"
@@ -21,7 +23,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -64,8 +65,7 @@ bool CDlgLogPageGeneral::OnInitDialog()
             grid->AddSpacer(0);
     };
     label(1265, 6016);
-    m_dateCtrl = new wxDatePickerCtrl(this, IDC_LOG_DATE, ToWx(date), wxDefaultPosition, wxDefaultSize,
-                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_dateCtrl = new CKxDateCtrl(this, IDC_LOG_DATE, ToWx(date));
     grid->Add(m_dateCtrl);
     fill(2);
     label(1267, 6107);
@@ -91,14 +91,14 @@ bool CDlgLogPageGeneral::OnInitDialog()
     label(1310, 6129);
     m_fromCtrl = new CKxEdit(this, IDC_LOG_FROM, fromText);
     grid->Add(m_fromCtrl, 0, wxEXPAND);
-    auto* fromBrowse = new wxButton(this, IDC_LOG_FROM_BROWSE, "...", wxDefaultPosition, wxSize(30, -1));
+    auto* fromBrowse = KxBrowseButton(this, IDC_LOG_FROM_BROWSE);
     grid->Add(fromBrowse);
     m_fromCode = new wxStaticText(this, IDC_LOG_FROM_CODE, wxString());
     grid->Add(m_fromCode, 0, wxALIGN_CENTER_VERTICAL);
     label(1311, 6130);
     m_toCtrl = new CKxEdit(this, IDC_LOG_TO, toText);
     grid->Add(m_toCtrl, 0, wxEXPAND);
-    auto* toBrowse = new wxButton(this, IDC_LOG_TO_BROWSE, "...", wxDefaultPosition, wxSize(30, -1));
+    auto* toBrowse = KxBrowseButton(this, IDC_LOG_TO_BROWSE);
     grid->Add(toBrowse);
     m_toCode = new wxStaticText(this, IDC_LOG_TO_CODE, wxString());
     grid->Add(m_toCode, 0, wxALIGN_CENTER_VERTICAL);
@@ -495,14 +495,21 @@ void CDlgLogPageGeneral::BrowseAirfield(bool departure)
     m_initialising = false;
 }
 
+bool CDlgLogPageGeneral::Validate()
+{
+    return !m_dateCtrl || m_dateCtrl->CheckDate();
+}
+
 bool CDlgLogPageGeneral::DoDataExchange(bool save)
 {
     if (!m_dateCtrl)
         return true;
     if (save)
     {
-        const wxDateTime d = m_dateCtrl->GetValue();
-        date = COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
+        // A date that cannot be read keeps the last one; Validate refuses it.
+        const wxDateTime d = m_dateCtrl->GetDate();
+        if (d.IsValid())
+            date = COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
         tailNumber = m_tailCtrl->GetValue();
         tailNumber.Trim(true).Trim(false);
         pilot = m_pilotCtrl->GetValue();
@@ -524,7 +531,7 @@ bool CDlgLogPageGeneral::DoDataExchange(bool save)
     }
     else
     {
-        m_dateCtrl->SetValue(ToWx(date));
+        m_dateCtrl->SetDate(ToWx(date));
         m_tailCtrl->SetValue(tailNumber);
         m_pilotCtrl->SetValue(pilot);
         m_coPilotCtrl->SetValue(coPilot);

@@ -14,7 +14,7 @@ class CKxEdit;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
-class wxDatePickerCtrl;
+class CKxDateCtrl;
 class wxStaticText;
 
 // The values (QvLogGeneralValues) are filled and read by the sheet.
@@ -25,7 +25,9 @@ public:
 
     bool OnInitDialog() override;
     bool DoDataExchange(bool save) override;
-    bool Validate() override { return true; }
+    // A date that cannot be read is refused; the other fields are checked
+    // by the sheet's Finish.
+    bool Validate() override;
 
     CDlgLog* Sheet() const;
 
@@ -59,7 +61,7 @@ private:
     bool m_initialising = true;
     bool m_completionAllowed = false;
     CString m_textAtFocus;
-    wxDatePickerCtrl* m_dateCtrl = nullptr;
+    CKxDateCtrl* m_dateCtrl = nullptr;
     wxComboBox* m_tailCtrl = nullptr;
     wxStaticText* m_typeName = nullptr;
     wxComboBox* m_pilotCtrl = nullptr;

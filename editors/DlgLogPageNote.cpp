@@ -8,6 +8,7 @@
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -62,7 +63,7 @@ bool CDlgLogPageNote::OnInitDialog()
     grid->Add(m_personsLabel, 0, wxALIGN_CENTER_VERTICAL);
     m_personsCtrl = new wxTextCtrl(this, IDC_LOG_PERSONS, persons);
     grid->Add(m_personsCtrl, 0, wxEXPAND);
-    auto* browse = new wxButton(this, IDC_LOG_PERSONS_BROWSE, "...", wxDefaultPosition, wxSize(30, -1));
+    auto* browse = KxBrowseButton(this, IDC_LOG_PERSONS_BROWSE);
     grid->Add(browse);
     grid->Add(new wxStaticText(this, 1497, CTranslator::GetText(6189)), 0, wxALIGN_CENTER_VERTICAL);
     m_paxCtrl = new wxTextCtrl(this, IDC_LOG_PAX, wxString::Format("%d", pax));

@@ -5,6 +5,7 @@
 #include "model/Note.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxResources.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -15,6 +16,7 @@ CDlgNote::CDlgNote(wxWindow* parent, int edit, CQuillavenDoc* document, CNote** 
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_edit(edit), m_document(document), m_note(note)
 {
+    KxSetSmallIcon(this, 270);
     const CNote* existing = edit == 1 && note ? *note : nullptr;
     auto* outer = new wxBoxSizer(wxVERTICAL);
     m_text = new wxTextCtrl(this, IDC_NOTE_TEXT, existing ? existing->GetComment() : CString(), wxDefaultPosition,

@@ -4,6 +4,7 @@
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxResources.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,6 +18,7 @@ CDlgPerson::CDlgPerson(wxWindow* parent, int edit, CQuillavenDoc* document, CPer
     : wxDialog(parent, IDD_PERSON, CTranslator::GetPlainText(edit == 1 ? 5050 : 5049)), m_edit(edit),
       m_document(document), m_person(person)
 {
+    KxSetSmallIcon(this, 241);
     CPerson* existing = edit == 1 && person ? *person : nullptr;
     m_cabinCrewShown = document->GetSettings()->IsAirline() || (existing && existing->IsCabinCrew());
     auto* outer = new wxBoxSizer(wxVERTICAL);

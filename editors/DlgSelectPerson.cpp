@@ -6,6 +6,7 @@
 #include "editors/DlgPerson.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
+#include "ui/KxResources.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -19,6 +20,7 @@ CDlgSelectPerson::CDlgSelectPerson(wxWindow* parent, CQuillavenDoc* document, CS
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_document(document), m_persons(persons), m_commercial(commercial), m_airline(airline)
 {
+    KxSetSmallIcon(this, 241);
     const int title = commercial ? (airline ? 6216 : 6184) : 6189;
     SetTitle(CTranslator::GetPlainText(title));
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -45,8 +47,8 @@ CDlgSelectPerson::CDlgSelectPerson(wxWindow* parent, CQuillavenDoc* document, CS
     auto* newPerson = new wxButton(this, IDC_SELECT_NEW, CTranslator::GetText(4496));
     buttons->Add(newPerson);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
-    buttons->Add(new wxButton(this, wxID_CANCEL, CTranslator::GetText(6000)), 0, wxLEFT, 6);
+    buttons->Add(new wxButton(this, wxID_CANCEL, CTranslator::GetText(6000)));
+    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxLEFT, 6);
     outer->Add(buttons, 0, wxALL | wxEXPAND, 10);
     SetSizerAndFit(outer);
     FillLists();
@@ -144,7 +146,13 @@ void CDlgSelectPerson::Remove()
     if (index == wxNOT_FOUND)
         return;
     const CString name = m_chosen->GetString(index);
-    m_candidates->InsertItem(m_candidates->GetItemCount(), name);
+    // Back to its place in the alphabetical candidates (the GTK list does
+    // not sort by itself).
+    const CString folded = KxFoldCase(name);
+    long place = 0;
+    while (place < m_candidates->GetItemCount() && KxFoldCase(m_candidates->GetItemText(place)) <= folded)
+        ++place;
+    m_candidates->InsertItem(place, name);
     m_chosen->Delete(index);
     const int count = static_cast<int>(m_chosen->GetCount());
     if (count > 0)

@@ -82,10 +82,14 @@ bool CDlgTypePageGeneral::DoDataExchange(bool save)
     if (save)
     {
         name = m_name->GetValue();
-        category = m_category->GetSelectedItemData();
+        // A stored value the lists do not offer shows no selection and is
+        // kept as stored until the user picks another.
+        if (m_category->GetSelectedItemData() >= 0)
+            category = m_category->GetSelectedItemData();
         int* values[5] = {&classCode, &engine, &weight, &crew, &operation};
         for (int i = 0; i < 5; ++i)
-            *values[i] = m_lists[i]->GetSelection();
+            if (m_lists[i]->GetSelection() != wxNOT_FOUND)
+                *values[i] = m_lists[i]->GetSelection();
     }
     else
     {
@@ -93,7 +97,9 @@ bool CDlgTypePageGeneral::DoDataExchange(bool save)
         m_category->SelectItemData(category);
         const int values[5] = {classCode, engine, weight, crew, operation};
         for (int i = 0; i < 5; ++i)
-            m_lists[i]->SetSelection(values[i]);
+            m_lists[i]->SetSelection(values[i] >= 0 && values[i] < static_cast<int>(m_lists[i]->GetCount())
+                                         ? values[i]
+                                         : wxNOT_FOUND);
     }
     return true;
 }

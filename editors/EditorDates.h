@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/OleDateTime.h"
+#include "ui/KxDateCtrl.h"
 
 #include <wx/datetime.h>
 

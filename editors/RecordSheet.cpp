@@ -2,6 +2,7 @@
 
 #include "core/Translator.h"
 #include "platform/Seams.h"
+#include "ui/KxResources.h"
 #include "ui/UiIds.h"
 
 #include <wx/button.h>
@@ -20,6 +21,7 @@ CQvRecordSheet::CQvRecordSheet(const wxString& caption, wxWindow* parent, bool i
 {
     if (isNew)
         SetBackground(IDB_WIZARD_HEADER, iconId, 0, 0);
+    KxSetSmallIcon(this, iconId);
 }
 
 wxSizer* CQvRecordSheet::ButtonRow() const

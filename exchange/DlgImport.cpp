@@ -433,9 +433,9 @@ CDlgDomain::CDlgDomain(wxWindow* parent) : CKxDialog(IDD_DOMAIN, parent, CTransl
                           wxDefaultPosition, wxSize(300, -1));
     sizer->Add(Edit, 0, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_CANCEL, Text(6000)), 0, wxRIGHT, 8);
     auto* ok = new wxButton(this, wxID_OK, "OK");
-    buttons->Add(ok, 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_CANCEL, Text(6000)), 0);
+    buttons->Add(ok, 0);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(sizer);
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {

@@ -126,6 +126,8 @@ bool CDlgAircraftLogFilterPageFlight::DoDataExchange(bool save)
 
 bool CDlgAircraftLogFilterPageFlight::Validate()
 {
+    if (!QvUi::CheckDate(this, IDC_ALF_DATEFROM) || !QvUi::CheckDate(this, IDC_ALF_DATETO))
+        return false;
     if (!CheckText(IDC_ALF_PILOT, PilotText, 255, true, CString()) ||
         !CheckText(IDC_ALF_COMMENT, Comment, 255, true, CString()) ||
         !CheckText(IDC_ALF_AIRFIELD_FROM, AirfieldFrom, 50, true, CString()) ||

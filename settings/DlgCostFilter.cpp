@@ -130,6 +130,8 @@ void CDlgCostFilter::DoDataExchange(bool save)
 
 bool CDlgCostFilter::StoreCriteria()
 {
+    if (!QvUi::CheckDate(this, IDC_CF_DATEFROM) || !QvUi::CheckDate(this, IDC_CF_DATETO))
+        return false;
     if (DateSelect == 5 && DateTo < DateFrom)
     {
         QvUi::Focus(this, IDC_CF_DATETO);

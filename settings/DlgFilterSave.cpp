@@ -31,8 +31,11 @@ bool CDlgFilterSave::BuildWindow()
     top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 5);
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    // Enter in the name field saves.
+    ok->SetDefault();
     buttons->Add(new wxButton(this, wxID_CANCEL, T(6000)), 0, wxALL, 5);
+    buttons->Add(ok, 0, wxALL, 5);
     top->Add(buttons, 0, wxEXPAND);
     SetSizerAndFit(top);
     Bind(wxEVT_BUTTON, &CDlgFilterSave::OnOk, this, wxID_OK);

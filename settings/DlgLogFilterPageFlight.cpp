@@ -153,6 +153,8 @@ bool CDlgLogFilterPageFlight::DoDataExchange(bool save)
 
 bool CDlgLogFilterPageFlight::Validate()
 {
+    if (!QvUi::CheckDate(this, IDC_LF_DATEFROM) || !QvUi::CheckDate(this, IDC_LF_DATETO))
+        return false;
     if ((DateSelect == 2 || DateSelect == 4) && DateFrom.GetStatus() == COleDateTime::valid &&
         DateTo.GetStatus() == COleDateTime::valid &&
         COleDateTime(DateTo.GetYear(), DateTo.GetMonth(), DateTo.GetDay(), 0, 0, 0) <

@@ -3,10 +3,10 @@
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsIds.h"
+#include "ui/KxSpinField.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 
 using namespace QvSet;
@@ -23,9 +23,8 @@ bool CDlgSettingsPageMedical::OnInitDialog()
     group->Add(grid, 0, wxALL, 3);
     group->Add(QvUi::Check(box, IDC_SET_MEDICAL_REMINDER, T(5192)), 0, wxALL, 3);
     auto* days = new wxBoxSizer(wxHORIZONTAL);
-    days->Add(new wxSpinCtrl(box, IDC_SET_MEDICAL_DAYS, wxString(), wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS,
-                             0, 255, 0),
-              0, wxALL, 3);
+    auto* field = new CKxSpinField(box, IDC_SET_MEDICAL_DAYS, 1374, 0, 255, 0, 3);
+    days->Add(field->GetSizer(), 0, wxALL, 3);
     days->Add(QvUi::Label(box, 1373, T(6207)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     group->Add(days);
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -42,12 +41,12 @@ bool CDlgSettingsPageMedical::OnInitDialog()
 void CDlgSettingsPageMedical::OnReminder(bool on)
 {
     Reminder = on;
-    if (auto* days = dynamic_cast<wxSpinCtrl*>(FindWindow(IDC_SET_MEDICAL_DAYS)))
+    if (auto* days = dynamic_cast<CKxSpinField*>(FindWindow(IDC_SET_MEDICAL_DAYS)))
     {
         if (on)
-            days->SetValue(90);
+            days->SetNumber(90);
         else
-            days->SetValue(wxString());
+            days->ChangeValue(wxString());
     }
     DaysBefore = on ? 90 : 0;
     QvUi::Enable(this, {1373, IDC_SET_MEDICAL_DAYS, 1374}, Reminder);
@@ -55,28 +54,32 @@ void CDlgSettingsPageMedical::OnReminder(bool on)
 
 bool CDlgSettingsPageMedical::DoDataExchange(bool save)
 {
-    auto* days = dynamic_cast<wxSpinCtrl*>(FindWindow(IDC_SET_MEDICAL_DAYS));
+    auto* days = dynamic_cast<CKxSpinField*>(FindWindow(IDC_SET_MEDICAL_DAYS));
     if (!days)
         return true;
     if (save)
     {
         NextExamination = QvUi::GetDate(this, IDC_SET_MEDICAL_DATE);
         Reminder = QvUi::IsChecked(this, IDC_SET_MEDICAL_REMINDER);
-        long value = 0;
-        days->GetTextValue().ToLong(&value);
-        DaysBefore = static_cast<int>(value);
+        // Without the reminder an empty field counts 0; with it, Validate
+        // refuses what is not a number.
+        DaysBefore = days->GetNumber();
+        if (DaysBefore < 0 && !Reminder)
+            DaysBefore = 0;
     }
     else
     {
         QvUi::SetDate(this, IDC_SET_MEDICAL_DATE, NextExamination);
         QvUi::SetChecked(this, IDC_SET_MEDICAL_REMINDER, Reminder);
-        days->SetValue(DaysBefore);
+        days->SetNumber(DaysBefore);
     }
     return true;
 }
 
 bool CDlgSettingsPageMedical::Validate()
 {
+    if (!QvUi::CheckDate(this, IDC_SET_MEDICAL_DATE, true))
+        return false;
     if (!Reminder)
         return true;
     return CheckRange(IDC_SET_MEDICAL_DAYS, DaysBefore, 0, 255);

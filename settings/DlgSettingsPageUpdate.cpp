@@ -10,7 +10,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -151,6 +150,8 @@ bool CDlgSettingsPageUpdate::Validate()
 {
     if (!Automatic)
         return true;
+    if (!QvUi::CheckDate(this, IDC_SET_UPDATE_NEXT, true))
+        return false;
     if (Interval < 1 || Interval > 99)
     {
         QvUi::Focus(this, IDC_SET_UPDATE_INTERVAL);

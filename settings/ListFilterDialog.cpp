@@ -28,8 +28,8 @@ bool CListFilterDialog::BuildWindow()
     CreateControls(grid);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 5);
     buttons->Add(new wxButton(this, wxID_CANCEL, T(6000)), 0, wxALL, 5);
+    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 5);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 10);
     top->Add(buttons, 0, wxEXPAND);

@@ -1,13 +1,12 @@
 #include "settings/PageControls.h"
 
 #include "platform/OleDateTime.h"
+#include "ui/KxDateCtrl.h"
 #include "ui/KxEdit.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
-#include <wx/generic/datectrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -56,8 +55,7 @@ wxComboBox* Combo(wxWindow* parent, int id, const std::vector<CString>& entries,
 
 wxWindow* DatePicker(wxWindow* parent, int id)
 {
-    return new wxDatePickerCtrlGeneric(parent, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                       wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    return new CKxDateCtrl(parent, id);
 }
 
 void Row(wxFlexGridSizer* grid, wxWindow* label, wxWindow* control, wxWindow* extra)
@@ -180,21 +178,27 @@ void Focus(wxWindow* page, int id)
 
 COleDateTime GetDate(wxWindow* page, int id)
 {
-    auto* picker = dynamic_cast<wxDatePickerCtrlGeneric*>(page->FindWindow(id));
-    if (!picker || !picker->GetValue().IsValid())
+    auto* picker = dynamic_cast<CKxDateCtrl*>(page->FindWindow(id));
+    if (!picker || !picker->GetDate().IsValid())
         return COleDateTime();
-    const wxDateTime d = picker->GetValue();
+    const wxDateTime d = picker->GetDate();
     return COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
 }
 
 void SetDate(wxWindow* page, int id, const COleDateTime& date)
 {
-    auto* picker = dynamic_cast<wxDatePickerCtrlGeneric*>(page->FindWindow(id));
+    auto* picker = dynamic_cast<CKxDateCtrl*>(page->FindWindow(id));
     if (!picker)
         return;
     if (date.GetStatus() != COleDateTime::valid)
         return;
-    picker->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
-                                static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear()));
+    picker->SetDate(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
+                               static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear()));
+}
+
+bool CheckDate(wxWindow* page, int id, bool allowEmpty)
+{
+    auto* picker = dynamic_cast<CKxDateCtrl*>(page->FindWindow(id));
+    return !picker || !picker->IsEnabled() || !picker->IsShown() || picker->CheckDate(allowEmpty);
 }
 } // namespace QvUi

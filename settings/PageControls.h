@@ -54,4 +54,7 @@ void Focus(wxWindow* page, int id);
 // Date picker values as COleDateTime (date part).
 COleDateTime GetDate(wxWindow* page, int id);
 void SetDate(wxWindow* page, int id, const COleDateTime& date);
+// An enabled date field that cannot be read (or is empty, unless allowEmpty)
+// says so, takes the focus and gives false.
+bool CheckDate(wxWindow* page, int id, bool allowEmpty = false);
 } // namespace QvUi

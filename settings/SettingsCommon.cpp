@@ -3,6 +3,7 @@
 #include "airfields/Airfields.h"
 #include "core/KxDb.h"
 #include "core/KxFold.h"
+#include "core/KxUpdateInfo.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/LogCommon.h"
@@ -293,31 +294,8 @@ CString AirfieldCodeLabel(CQuillavenDoc* doc, long id)
 
 COleDateTime CalcNextCheckDate(const COleDateTime& base, int interval, int unit)
 {
-    const COleDateTime today = TodayUtc();
-    if (base.GetStatus() != COleDateTime::valid)
-        return today;
-    COleDateTime next(base.GetYear(), base.GetMonth(), base.GetDay(), 0, 0, 0);
-    if (unit == 0)
-        next += COleDateTimeSpan(interval, 0, 0, 0);
-    else if (unit == 1)
-        next += COleDateTimeSpan(interval * 7, 0, 0, 0);
-    else if (unit == 2)
-    {
-        int month = base.GetMonth() - 1 + interval;
-        int year = base.GetYear() + month / 12;
-        month = month % 12;
-        if (month < 0)
-        {
-            month += 12;
-            --year;
-        }
-        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        int last = days[month];
-        if (month == 1 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-            last = 29;
-        next = COleDateTime(year, month + 1, std::min(base.GetDay(), last), 0, 0, 0);
-    }
-    return next < today ? today : next;
+    // The update check's own rule, so the page shows the day the check uses.
+    return ::CalcNextCheckDate(base, interval, unit, TodayUtc());
 }
 
 CString EnterMessage(const CString& fieldName)

@@ -84,7 +84,8 @@ CString AirfieldCodeLabel(CQuillavenDoc* doc, long id);
 
 // The date of the next automatic update check: today (UTC) when the base
 // date is not valid; else the base plus the interval in days (unit 0),
-// weeks (1) or calendar months (2, the day kept); never before today.
+// weeks (1) or calendar months (2, the day kept; a day the month lacks gives
+// the first of the next month); never before today. The update check's rule.
 COleDateTime CalcNextCheckDate(const COleDateTime& base, int interval, int unit);
 
 // "Please enter %s." / "Bitte geben Sie %s ein." with the field name.

@@ -1,15 +1,15 @@
 #include "ui/DlgDate.h"
 
 #include "core/KxFormat.h"
+#include "ui/KxDateCtrl.h"
 #include "ui/UiServices.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-wxString CDlgDate::DisplayFormat() { return GetShortDatePattern(); }
+wxString CDlgDate::DisplayFormat() { return KxDateFieldPattern(); }
 
 CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date)
     : wxDialog(parent, 326, UiGetText(6016)), m_date(date)
@@ -24,17 +24,16 @@ CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date)
     if (date.IsValid())
         initial.Set(static_cast<wxDateTime::wxDateTime_t>(date.GetDay()),
                     static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear());
-    m_picker = new wxDatePickerCtrl(this, 1806, initial, wxDefaultPosition, wxDefaultSize,
-                                    wxDP_DROPDOWN | wxDP_SHOWCENTURY);
+    m_picker = new CKxDateCtrl(this, 1806, initial);
     row->Add(m_picker);
     top->Add(row, 0, wxLEFT | wxRIGHT, 22);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
+    // Cancel left of OK, as in every dialog of the program.
+    buttons->Add(new wxButton(this, wxID_CANCEL, UiGetText(6000)), 0, wxRIGHT, 6);
     auto* ok = new wxButton(this, wxID_OK, "OK");
     ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 6);
-    // The buttons keep the template's texts in both languages.
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbrechen"));
+    buttons->Add(ok);
     top->Add(buttons, 0, wxALL | wxEXPAND, 10);
     SetSizerAndFit(top);
     CentreOnParent();
@@ -46,9 +45,9 @@ CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date)
 
 bool CDlgDate::TakeDate()
 {
-    const wxDateTime value = m_picker->GetValue();
-    if (!value.IsValid())
+    if (!m_picker->CheckDate())
         return false;
+    const wxDateTime value = m_picker->GetDate();
     m_date = COleDateTime(value.GetYear(), value.GetMonth() + 1, value.GetDay(), 0, 0, 0);
     return true;
 }

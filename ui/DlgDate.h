@@ -5,7 +5,7 @@
 
 #include <wx/dialog.h>
 
-class wxDatePickerCtrl;
+class CKxDateCtrl;
 
 class CDlgDate : public wxDialog
 {
@@ -16,12 +16,12 @@ public:
     const COleDateTime& GetDate() const { return m_date; }
     // The picker's date taken (what OK does); false when it has none.
     bool TakeDate();
-    wxDatePickerCtrl* GetPicker() const { return m_picker; }
+    CKxDateCtrl* GetPicker() const { return m_picker; }
     // The picker's display format: the user's short-date pattern with a
     // four-digit year.
     static wxString DisplayFormat();
 
 private:
     COleDateTime m_date;
-    wxDatePickerCtrl* m_picker = nullptr;
+    CKxDateCtrl* m_picker = nullptr;
 };

@@ -4,10 +4,13 @@
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -161,4 +164,12 @@ std::vector<std::string> TokenizeString(std::string text, std::string delimiters
         start = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
     }
     return tokens;
+}
+
+wxButton* KxBrowseButton(wxWindow* parent, int id)
+{
+    auto* button = new wxButton(parent, id, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    const wxSize best = button->GetBestSize();
+    button->SetMinSize(wxSize(std::max(best.x, best.y), -1));
+    return button;
 }

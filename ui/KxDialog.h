@@ -80,3 +80,8 @@ void KxSetBrowseHandler(KxBrowseHandler handler);
 
 // The maximal runs of characters not in the delimiter set, in order.
 std::vector<std::string> TokenizeString(std::string text, std::string delimiters);
+
+// A "..." button beside a field that opens a chooser: as wide as its text
+// needs in the desktop's theme, never narrower than it is high.
+class wxButton;
+wxButton* KxBrowseButton(wxWindow* parent, int id);

@@ -214,3 +214,30 @@ void CKxComboBox::Complete()
     wxComboBox::SetSelection(next.from, next.to);
     m_completing = false;
 }
+
+void KxUpperCaseInput(wxTextCtrl* field)
+{
+    // A typed lower-case letter is written upper-cased at the caret (over
+    // the selection); the field's own length limit still applies.
+    field->Bind(wxEVT_CHAR, [field](wxKeyEvent& event) {
+        const wxChar c = event.GetUnicodeKey();
+        if (c != WXK_NONE && !event.HasAnyModifiers() && wxIslower(c) && wxToupper(c) != c)
+        {
+            field->WriteText(wxString(static_cast<wxChar>(wxToupper(c))));
+            return;
+        }
+        event.Skip();
+    });
+    // Pasted text: upper-cased in place, the caret kept.
+    field->Bind(wxEVT_TEXT, [field](wxCommandEvent& event) {
+        const wxString value = field->GetValue();
+        const wxString upper = value.Upper();
+        if (upper != value)
+        {
+            const long caret = field->GetInsertionPoint();
+            field->ChangeValue(upper);
+            field->SetInsertionPoint(caret);
+        }
+        event.Skip();
+    });
+}

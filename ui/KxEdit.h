@@ -87,3 +87,7 @@ private:
     bool m_completeNow = false;
     bool m_completing = false;
 };
+
+// Upper-cases what is typed or pasted into the field where it is typed, so
+// the letters stay in the typed order (codes such as ICAO and IATA).
+void KxUpperCaseInput(wxTextCtrl* field);

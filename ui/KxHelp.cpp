@@ -1,6 +1,7 @@
 #include "ui/KxHelp.h"
 
 #include "platform/ProgramFolder.h"
+#include "platform/Seams.h"
 #include "ui/UiServices.h"
 
 #include <wx/filefn.h>
@@ -36,5 +37,11 @@ bool KxShowHelp(const wxString& file, const wxString& anchor)
     wxString url = wxFileName::FileNameToURL(wxFileName(path));
     if (!anchor.empty())
         url += "#" + anchor;
-    return wxLaunchDefaultBrowser(url);
+    if (wxLaunchDefaultBrowser(url))
+        return true;
+    // Without a browser the user is told where the page is.
+    const char* text = UiGetLanguage() == 0 ? "Die Hilfe konnte nicht im Browser ge\xC3\xB6" "ffnet werden:\n"
+                                            : "The help could not be opened in a browser:\n";
+    KxMessageBox(wxString::FromUTF8(text) + path, MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }

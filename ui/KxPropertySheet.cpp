@@ -331,6 +331,26 @@ bool CKxPropertySheet::Build()
         m_book->AddPage(p, p->GetCaption());
     }
     m_pending.clear();
+    if (m_header)
+    {
+        // The header is wide enough for every page's title and subtitle
+        // beside the icon, so no text runs under the icon or off the edge.
+        wxFont bold = GetFont();
+        bold.SetNumericWeight(700);
+        const int height = m_header->GetMinSize().y;
+        const KxWizardHeaderLayout layout = KxLayoutWizardHeader(KxRc(0, 0, 0, std::max(height, 40)));
+        const int iconRoom = -layout.icon.x + 8;
+        int needed = 0;
+        for (size_t i = 0; i < m_book->GetPageCount(); ++i)
+        {
+            const auto* page = static_cast<CKxPropertyPage*>(m_book->GetPage(i));
+            int titleWidth = 0;
+            GetTextExtent(page->GetHeaderTitle(), &titleWidth, nullptr, nullptr, nullptr, &bold);
+            needed = std::max(needed, layout.title.x + titleWidth);
+            needed = std::max(needed, layout.subtitle.x + GetTextExtent(page->GetHeaderSubtitle()).x);
+        }
+        m_header->SetMinSize(wxSize(needed + iconRoom, height));
+    }
 
     if (m_wizard)
         top->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND);
@@ -339,6 +359,8 @@ bool CKxPropertySheet::Build()
     buttons->Add(help, 0, wxALL, 7);
     help->Show(m_showHelp);
     buttons->AddStretchSpacer();
+    // The desktop's order: Cancel first, the button that goes on last.
+    buttons->Add(new wxButton(this, KX_ID_CANCEL, english ? "Cancel" : "Abbrechen"), 0, wxTOP | wxBOTTOM | wxRIGHT, 7);
     if (m_wizard)
     {
         buttons->Add(new wxButton(this, ID_WIZBACK, english ? "< &Back" : wxString::FromUTF8("< &Zurück")), 0,
@@ -348,7 +370,6 @@ bool CKxPropertySheet::Build()
     }
     else
         buttons->Add(new wxButton(this, KX_ID_OK, "OK"), 0, wxALL, 7);
-    buttons->Add(new wxButton(this, KX_ID_CANCEL, english ? "Cancel" : "Abbrechen"), 0, wxTOP | wxBOTTOM | wxRIGHT, 7);
     top->Add(buttons, 0, wxEXPAND);
     SetSizerAndFit(top);
     SetEscapeId(KX_ID_CANCEL);
@@ -455,20 +476,24 @@ bool CKxPropertySheet::SetActivePage(int index)
     m_active = index;
     m_pages[index]->OnSetActive();
     CorrectDefaultButton();
-    if (m_header)
-    {
-        // A page without header band hides it.
-        const bool show = !m_pages[index]->IsHeaderHidden();
-        if (m_header->IsShown() != show)
-        {
-            m_header->Show(show);
-            if (wxWindow* divider = FindWindow(ID_WIZDIVIDER))
-                divider->Show(show);
-            Layout();
-        }
-        m_header->Refresh();
-    }
+    ShowHeaderOf(index);
     return true;
+}
+
+void CKxPropertySheet::ShowHeaderOf(int index)
+{
+    if (!m_header)
+        return;
+    // A page without header band hides it.
+    const bool show = !m_pages[index]->IsHeaderHidden();
+    if (m_header->IsShown() != show)
+    {
+        m_header->Show(show);
+        if (wxWindow* divider = FindWindow(ID_WIZDIVIDER))
+            divider->Show(show);
+        Layout();
+    }
+    m_header->Refresh();
 }
 
 bool CKxPropertySheet::ValidateAll()
@@ -484,7 +509,16 @@ bool CKxPropertySheet::ValidateAll()
         m_active = i;
         m_pages[i]->OnSetActive();
         if (!m_pages[i]->UpdateData(true) || !m_pages[i]->Validate())
+        {
+            // The refused page stays shown as if the user had gone there,
+            // with its own header; Finish stays available, the user only
+            // mends the field.
+            ShowHeaderOf(i);
+            if (m_wizard)
+                EnableButtons(KX_WIZBTN_FINISH, true);
+            CorrectDefaultButton();
             return false;
+        }
     }
     if (remembered >= 0 && remembered != m_active)
     {

@@ -156,6 +156,8 @@ public:
     void CorrectDefaultButton();
     // Applies the page's wizard button states (the page activation does it).
     void ApplyWizardButtons(int index);
+    // The header band of the page: shown or hidden, drawn anew.
+    void ShowHeaderOf(int index);
 
 private:
     // Applies `apply` to each existing wizard button named by the mask.

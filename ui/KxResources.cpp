@@ -1,8 +1,10 @@
 #include "ui/KxResources.h"
 
 #include <wx/filename.h>
+#include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
+#include <wx/toplevel.h>
 #include <wx/wfstream.h>
 
 #include <mutex>
@@ -88,4 +90,14 @@ wxBitmap KxLoadIcon(int id, int width, int height)
     if (image.GetWidth() != width || image.GetHeight() != height)
         image.Rescale(width, height, wxIMAGE_QUALITY_HIGH);
     return wxBitmap(image);
+}
+
+void KxSetSmallIcon(wxTopLevelWindow* window, int id)
+{
+    const wxBitmap small = KxLoadIcon(id, 16, 16);
+    if (!small.IsOk())
+        return;
+    wxIcon icon;
+    icon.CopyFromBitmap(small);
+    window->SetIcon(icon);
 }

@@ -18,3 +18,8 @@ wxString KxFindPictureFile(int id);
 bool KxReadPictureBytes(int id, std::vector<char>& bytes);
 // An icon resource at the given size; an invalid bitmap when id is 0 or missing.
 wxBitmap KxLoadIcon(int id, int width, int height);
+
+// Sets icon resource id as the small icon of the window's title bar (and
+// task bar); nothing when the picture is missing.
+class wxTopLevelWindow;
+void KxSetSmallIcon(wxTopLevelWindow* window, int id);

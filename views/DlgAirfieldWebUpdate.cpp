@@ -48,10 +48,10 @@ wxSizer* Buttons(wxDialog* dialog)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
+    row->Add(new wxButton(dialog, wxID_CANCEL, CTranslator::GetText(6000)), 0, wxRIGHT, 6);
     auto* ok = new wxButton(dialog, wxID_OK, "OK");
     ok->SetDefault();
-    row->Add(ok, 0, wxRIGHT, 6);
-    row->Add(new wxButton(dialog, wxID_CANCEL, "Abbrechen"));
+    row->Add(ok);
     return row;
 }
 } // namespace

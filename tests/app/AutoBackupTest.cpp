@@ -124,7 +124,7 @@ TEST_F(AutoBackupTest, ZipFailuresAreLoggedAndShown)
     { std::ofstream(dir.File("backups/Logbook.zip")) << "not a zip"; }
     CheckAutomaticBackup(path);
     ASSERT_EQ(boxes.texts.size(), 2u);
-    EXPECT_EQ(boxes.texts[0], wxString::FromUTF8("Die Datensicherung konnte nicht erstellt werden."));
+    EXPECT_EQ(boxes.texts[0], CTranslator::GetText(5655));   // "The backup could not be created."
     const std::vector<std::string> lines = LogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Backup failed due to zipping error"), 2);
     EXPECT_EQ(ReadBytes(backupFolder + "/Logbook.zip"), "not a zip");

@@ -5,10 +5,10 @@
 
 #include "core/Translator.h"
 #include "editors/DlgAircraftLog.h"
+#include "ui/KxDateCtrl.h"
 #include "ui/UiIds.h"
 
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
 #include <wx/textctrl.h>
 
 class AircraftLogEditorTest : public TableViewFixture
@@ -74,32 +74,56 @@ TEST_F(AircraftLogEditorTest, NewEntryOverMidnightTypedToFinish)
 
 TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
 {
+    const wxString range4 = wxString::Format(CTranslator::GetText(5506), 1, 4);
+    const wxString range999 = wxString::Format(CTranslator::GetText(5506), 0, 999);
     const struct
     {
-        const char *pilot, *from;
-        int text;
+        const char *pilot, *from, *crew, *pax, *date;
+        wxString expected;
     } cases[] = {
-        {"Bert; Copilot", "EDDF", 5592},
-        {"Anna Pilot", "EDDF", 5572},   // no flight time
+        {"Bert; Copilot", "EDDF", "1", "0", "", CTranslator::GetText(5592)},
+        {"Anna Pilot", "EDDF", "1", "0", "", CTranslator::GetText(5572)},   // no flight time
+        // Typed values beyond the arrows' range are refused, not clamped.
+        {"Anna Pilot", "EDDF", "7", "0", "", range4},
+        {"Anna Pilot", "EDDF", "0", "0", "", range4},
+        {"Anna Pilot", "EDDF", "", "0", "", range4},
+        {"Anna Pilot", "EDDF", "2", "1500", "", range999},
+        // A date that cannot be read is refused, and stays as typed.
+        {"Anna Pilot", "EDDF", "1", "0", "31.02.2024", CTranslator::GetText(5503)},
+        {"Anna Pilot", "EDDF", "1", "0", "gestern", CTranslator::GetText(5503)},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(std::string(c.crew) + "/" + c.pax + "/" + c.date);
         Exec(wxString::Format("UPDATE Aircraft SET FlightTimeInputType=1 WHERE Id=%ld", sep));
         doc->GetAircraftData()->Requery();
         CAircraftLog* entry = nullptr;
         CDlgAircraftLog sheet(nullptr, doc.get(), sep, &entry, nullptr);
         ASSERT_TRUE(sheet.Build());
         EXPECT_EQ(sheet.GetPage(1)->FindWindow(1318), nullptr);   // no time rows
-        TypeInto(sheet.GetPage(0)->FindWindow(1280), c.pilot);
-        TypeInto(sheet.GetPage(0)->FindWindow(1282), c.from);
-        TypeInto(sheet.GetPage(0)->FindWindow(1283), c.from);
+        CKxPropertyPage* general = sheet.GetPage(0);
+        TypeInto(general->FindWindow(1280), c.pilot);
+        TypeInto(general->FindWindow(1282), c.from);
+        TypeInto(general->FindWindow(1283), c.from);
+        TypeInto(general->FindWindow(1825), c.crew);
+        TypeInto(general->FindWindow(1826), c.pax);
+        auto* date = static_cast<CKxDateCtrl*>(general->FindWindow(1266));
+        if (*c.date)
+            date->ChangeValue(c.date);
         asked.clear();
         sheet.HandleCommand(ID_WIZFINISH);
         EXPECT_NE(sheet.GetReturnCode(), IDOK);
-        ASSERT_FALSE(asked.empty()) << c.text;
-        CString expected = CTranslator::GetText(c.text);
+        ASSERT_FALSE(asked.empty());
+        CString expected = c.expected;
         expected.Replace("%1", ";");
         EXPECT_EQ(asked.back(), expected);
+        // The typed values are still there.
+        EXPECT_EQ(c.crew, static_cast<wxTextCtrl*>(general->FindWindow(1825))->GetValue());
+        EXPECT_EQ(c.pax, static_cast<wxTextCtrl*>(general->FindWindow(1826))->GetValue());
+        if (*c.date)
+        {
+            EXPECT_EQ(c.date, date->GetValue());
+        }
     }
 }
 

@@ -4,6 +4,9 @@
 // (offline), and a new airfield from its code page by page to Finish.
 #include "views/TableViewFixture.h"
 
+#include "ui/OwnDisplay.h"
+#include "ui/UiTestSupport.h"
+
 #include "airfields/Airfields.h"
 #include "airfields/Countrys.h"
 #include "core/Translator.h"
@@ -18,6 +21,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <clocale>
 #include <cmath>
@@ -311,4 +315,45 @@ TEST_F(AirfieldTest, CodeAndGeneralChecks)
     sheet.GetGeneralPage()->longitude.SetValue(10);
     sheet.HandleCommand(KX_ID_OK);
     EXPECT_EQ(sheet.GetReturnCode(), IDOK);
+}
+
+// Real keys into the code fields of the new-airfield wizard: the letters come
+// out upper-cased in the typed order, and the code finds its airfield.
+TEST_F(AirfieldTest, TypedCodesKeepTheirOrder)
+{
+    if (RanOnOwnDisplay("AirfieldTest.TypedCodesKeepTheirOrder"))
+        return;
+    CAirfield* airfield = nullptr;
+    CDlgAirfield sheet(nullptr, 0, doc.get(), &airfield, CString());
+    ASSERT_TRUE(sheet.BuildSheet());
+    sheet.Show();
+    static_cast<wxCheckBox*>(sheet.GetPage(0)->FindWindow(1834))->SetValue(false);
+    const auto type = [](wxTextCtrl* field, const char* keys, const wxString& expected) {
+        field->SetFocus();
+        EXPECT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 3000));
+        field->SelectAll();
+        wxUIActionSimulator sim;
+        sim.Text(keys);
+        PumpUntil([&] { return field->GetValue().length() == expected.length(); }, 3000);
+        ::Pump(50);
+        EXPECT_EQ(expected, field->GetValue()) << keys;
+    };
+    auto* code = static_cast<wxTextCtrl*>(sheet.GetPage(0)->FindWindow(1634));
+    type(code, "eddh", "EDDH");
+    EXPECT_EQ("EDDH", sheet.GetSelectPage()->code);
+    EXPECT_TRUE(sheet.GetSelectPage()->InfoText().StartsWith("Hamburg\n")) << sheet.GetSelectPage()->InfoText();
+    type(code, "ham", "HAM");
+    EXPECT_EQ("EDDH", sheet.GetSelectPage()->GetIcaoCode());
+
+    sheet.HandleCommand(ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
+    CKxPropertyPage* general = sheet.GetPage(1);
+    EXPECT_EQ("Hamburg", static_cast<wxTextCtrl*>(general->FindWindow(1234))->GetValue());
+    // Frankfurt is in the logbook already; typing its code still finds it.
+    auto* icao = static_cast<wxTextCtrl*>(general->FindWindow(1233));
+    type(icao, "eddf", "EDDF");
+    EXPECT_EQ("Frankfurt Main", static_cast<wxTextCtrl*>(general->FindWindow(1234))->GetValue());
+    EXPECT_EQ(countrys.GetAt(static_cast<wxChoice*>(general->FindWindow(1481))->GetSelection()).GetCode(), "DE");
+    type(static_cast<wxTextCtrl*>(general->FindWindow(1241)), "fra", "FRA");
+    sheet.Hide();
 }

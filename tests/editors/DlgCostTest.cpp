@@ -7,12 +7,12 @@
 #include "editors/DlgCost.h"
 #include "editors/EditorIds.h"
 #include "model/Cost.h"
+#include "ui/KxDateCtrl.h"
 #include "ui/KxEdit.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/textctrl.h>
 
 #include <map>
@@ -63,7 +63,7 @@ TEST_F(DlgCostTest, DebitIsStoredNegativeForANewPilot)
     EXPECT_EQ(dialog.GetPilotCtrl()->GetValue(), "Anna Pilot");
     dialog.GetPilotCtrl()->SetValue("Emil Neu");
     dialog.GetAmountCtrl()->SetValue("45,00");
-    dialog.GetDateCtrl()->SetValue(wxDateTime(9, wxDateTime::Jun, 2024));   // yesterday
+    dialog.GetDateCtrl()->SetDate(wxDateTime(9, wxDateTime::Jun, 2024));   // yesterday
     ASSERT_TRUE(dialog.Store()) << (asked.empty() ? wxString() : asked[0]);
     ASSERT_NE(cost, nullptr);
     const CString id = wxString::Format("%ld", cost->GetId());
@@ -97,12 +97,12 @@ TEST_F(DlgCostTest, RememberedDateLastsForTheDay)
     config["Dialogs\\Cost/Date"] = "20240609";
     CCost* cost = nullptr;
     CDlgCost dialog(nullptr, 0, doc.get(), &cost, anna);   // from Anna's tab
-    EXPECT_EQ(dialog.GetDateCtrl()->GetValue(), wxDateTime(9, wxDateTime::Jun, 2024));
+    EXPECT_EQ(dialog.GetDateCtrl()->GetDate(), wxDateTime(9, wxDateTime::Jun, 2024));
     EXPECT_EQ(dialog.GetTypeList()->GetSelection(), 0);
     EXPECT_EQ(dialog.GetTypeList()->GetString(0), CTranslator::GetText(6238));   // credit texts
     EXPECT_EQ(dialog.GetPilotCtrl()->GetValue(), "Anna Pilot");
     dialog.GetAmountCtrl()->SetValue("12,50");
-    dialog.GetDateCtrl()->SetValue(wxDateTime(10, wxDateTime::Jun, 2024));   // today: forgotten
+    dialog.GetDateCtrl()->SetDate(wxDateTime(10, wxDateTime::Jun, 2024));   // today: forgotten
     ASSERT_TRUE(dialog.Store());
     EXPECT_EQ(Value(wxString::Format("SELECT CostValue FROM Cost WHERE Id=%ld", cost->GetId())), "1250");
     EXPECT_EQ(config["Dialogs\\Cost/Today"], "");

@@ -8,12 +8,13 @@
 #include "editors/EditorIds.h"
 #include "model/Event.h"
 #include "model/Note.h"
+#include "ui/KxDateCtrl.h"
 #include "ui/UiIds.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 class DlgEventNoteTest : public LogViewFixture
@@ -130,4 +131,33 @@ TEST_F(DlgEventNoteTest, NoteIsTrimmedAndNeverEmpty)
     CDlgNote again(nullptr, 1, doc.get(), &note);
     EXPECT_TRUE(again.Store());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Comment WHERE IsChanged=0"), 1);
+}
+
+// The arrows count on from a typed number of days, and a date typed in the
+// user's pattern is taken.
+TEST_F(DlgEventNoteTest, DaysArrowsFollowTheTypedNumberAndTheTypedDateIsTaken)
+{
+    CDbEvent* event = nullptr;
+    CDlgEvent sheet(nullptr, 0, doc.get(), &event);
+    ASSERT_TRUE(sheet.Prepare());
+    Click(Control<wxCheckBox>(sheet, IDC_EVENT_NOTIFY), true);
+    Control<wxTextCtrl>(sheet, IDC_EVENT_DAYS)->SetValue("30");
+    auto* spin = Control<wxSpinButton>(sheet, IDC_EVENT_DAYS_SPIN);
+    EXPECT_EQ(spin->GetValue(), 30);
+    // One step up, as a click on the arrow sends it.
+    spin->SetValue(31);
+    wxSpinEvent up(wxEVT_SPIN, IDC_EVENT_DAYS_SPIN);
+    up.SetEventObject(spin);
+    up.SetPosition(31);
+    spin->GetEventHandler()->ProcessEvent(up);
+    EXPECT_EQ(Control<wxTextCtrl>(sheet, IDC_EVENT_DAYS)->GetValue(), "31");
+
+    auto* date = Control<CKxDateCtrl>(sheet, IDC_EVENT_DATE);
+    date->ChangeValue(KxDateFieldText(wxDateTime(5, wxDateTime::Dec, 2024), KxDateFieldPattern()));
+    Control<wxTextCtrl>(sheet, IDC_EVENT_TEXT)->ChangeValue("Medical");
+    sheet.HandleCommand(ID_WIZFINISH);
+    ASSERT_EQ(sheet.GetReturnCode(), IDOK);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(Value("SELECT EventDate || ',' || NotifyDaysBefore FROM Event WHERE Event='Medical'"),
+              "2024-12-05 00:00:00,31");
 }

@@ -251,6 +251,15 @@ TEST_F(DlgLogTest, PersonSelectionMovesNamesAndJoinsThem)
     dialog.Remove();
     EXPECT_EQ(dialog.GetChosenText(), "Dora Guest");
     EXPECT_GE(candidates->FindItem(-1, "Carl Guest"), 0);
+    // A name taken back returns to its alphabetical place among the candidates.
+    candidates->SetItemState(candidates->FindItem(-1, "Anna Pilot"), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    dialog.Add();
+    dialog.GetChosen()->SetSelection(dialog.GetChosen()->FindString("Anna Pilot"));
+    dialog.Remove();
+    EXPECT_EQ(candidates->GetItemText(0), "Anna Pilot");
+    for (long i = 1; i < candidates->GetItemCount(); ++i)
+        EXPECT_LE(candidates->GetItemText(i - 1).CmpNoCase(candidates->GetItemText(i)), 0)
+            << candidates->GetItemText(i - 1) << " / " << candidates->GetItemText(i);
 }
 
 TEST_F(DlgLogTest, NightTimeFollowsTheAirfieldsAndTimes)

@@ -256,3 +256,26 @@ TEST_F(TypeAircraftEditorTest, SwitchingTheLogOffAsksWithTheNumberOfRows)
         EXPECT_EQ(Value(wxString::Format("SELECT HasLog FROM Aircraft WHERE Id=%ld", sep)), answer == IDYES ? "0" : "1");
     }
 }
+
+// A stored value the lists do not offer (from another program version) stays
+// as it is when the type is changed, instead of becoming -1.
+TEST_F(TypeAircraftEditorTest, StoredValuesTheListsDoNotOfferAreKept)
+{
+    Exec("INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation,Comment) "
+         "VALUES('Exot',1,1,12,7,9,8,5,11,'')");
+    doc->GetTypeData()->Requery();
+    CType* type = doc->GetTypeData()->GetById(LastId("Type"));
+    ASSERT_NE(type, nullptr);
+    {
+        CDlgType sheet(nullptr, 1, doc.get(), &type, CString(), CString());
+        ASSERT_TRUE(sheet.BuildSheet());
+        TypeInto(sheet.GetPage(1)->FindWindow(1994), "changed");
+        asked.clear();
+        sheet.HandleCommand(KX_ID_OK);
+        ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
+    }
+    EXPECT_EQ(Value(wxString::Format("SELECT Category || ',' || Class || ',' || Engine || ',' || Weight || ',' || "
+                                     "Crew || ',' || Operation || ',' || Comment FROM Type WHERE Id=%ld",
+                                     type->GetId())),
+              "12,7,9,8,5,11,changed");
+}

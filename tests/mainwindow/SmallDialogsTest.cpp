@@ -5,10 +5,10 @@
 #include "core/Translator.h"
 #include "support/TempDir.h"
 #include "ui/DlgDate.h"
+#include "ui/KxDateCtrl.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/datectrl.h>
 #include <wx/radiobut.h>
 
 namespace
@@ -83,12 +83,12 @@ TEST(DateDialog, ShowsTheDateAndKeepsItOnCancel)
     {
         CDlgDate dialog(nullptr, date);
         EXPECT_EQ("Date", dialog.GetTitle());
-        const wxDateTime shown = dialog.GetPicker()->GetValue();
+        const wxDateTime shown = dialog.GetPicker()->GetDate();
         EXPECT_EQ(2023, shown.GetYear());
         EXPECT_EQ(wxDateTime::Jul, shown.GetMonth());
         EXPECT_EQ(14, shown.GetDay());
         EXPECT_EQ(date.FormatIso(), dialog.GetDate().FormatIso());   // nothing taken before OK
-        dialog.GetPicker()->SetValue(wxDateTime(1, wxDateTime::Feb, 2024));
+        dialog.GetPicker()->SetDate(wxDateTime(1, wxDateTime::Feb, 2024));
         ASSERT_TRUE(dialog.TakeDate());
         EXPECT_EQ(COleDateTime(2024, 2, 1, 0, 0, 0).FormatIso(), dialog.GetDate().FormatIso());
         dialog.Destroy();

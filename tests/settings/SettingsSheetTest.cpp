@@ -298,6 +298,16 @@ TEST_F(SettingsSheetTest, TimeDifferencesNeedBothTimeKinds)
     EXPECT_EQ(Value("SELECT TimeOffsetStart FROM Settings"), "0");
 }
 
+// The Update page shows the day the update check itself computes: a day the
+// target month lacks gives the first of the month after.
+TEST(UpdatePageNextCheck, MonthsFollowTheUpdateChecksRule)
+{
+    const COleDateTime next = QvSet::CalcNextCheckDate(COleDateTime(2039, 1, 31, 0, 0, 0), 1, 2);
+    EXPECT_EQ(next.FormatIso(), COleDateTime(2039, 3, 1, 0, 0, 0).FormatIso());
+    EXPECT_EQ(QvSet::CalcNextCheckDate(COleDateTime(2039, 3, 15, 0, 0, 0), 2, 1).FormatIso(),
+              COleDateTime(2039, 3, 29, 0, 0, 0).FormatIso());
+}
+
 TEST_F(SettingsSheetTest, NextCheckIsTheZeroDateWhenItIsWhatTheIntervalGives)
 {
     OpenLogbook();

@@ -20,6 +20,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/notebook.h>
@@ -128,6 +130,33 @@ TEST_F(SettingsWindowTest, LogbookWithoutSettingsRow)
     EXPECT_EQ(sheet.GetReturnCode(), IDOK);
     EXPECT_EQ(Value("SELECT Name FROM Settings"), "Bessie");
     EXPECT_EQ(Value("SELECT LicenceType FROM Settings"), "1");
+}
+
+// Finish with the owner's name left empty: the Owner page comes back with
+// its own header and the message; Finish stays available.
+TEST_F(SettingsWindowTest, FinishWithoutOwnerNameShowsTheOwnerPage)
+{
+    OpenLogbook(false);
+    CDlgSettings sheet(nullptr, doc.get(), 1);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    Pump();
+    sheet.HandleCommand(ID_WIZNEXT);
+    sheet.HandleCommand(ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 2);
+    ASSERT_TRUE(sheet.GetButton(ID_WIZFINISH)->IsEnabled());
+    boxes.texts.clear();
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_NE(sheet.GetReturnCode(), IDOK);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_TRUE(sheet.GetPage(0)->IsShown());
+    EXPECT_TRUE(sheet.GetButton(ID_WIZFINISH)->IsEnabled());
+    EXPECT_TRUE(sheet.GetButton(ID_WIZNEXT)->IsEnabled());
+    // The name typed now, Finish stores.
+    SetEdit(sheet.GetPage(0), IDC_SET_NAME, "Bessie");
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(sheet.GetReturnCode(), IDOK) << (boxes.texts.empty() ? wxString() : boxes.texts.back());
 }
 
 TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
@@ -291,3 +320,71 @@ TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
     EXPECT_EQ(boxes.texts.back(), QvSet::T(5647));   // "Ege" names no airfield
 }
 } // namespace
+
+// Pictures of the settings sheet, the assistants and the filter dialogs,
+// every page, in German and English, for looking at by eye. Runs only when
+// QV_SHOT_DIR names the folder for the PNG files.
+TEST_F(SettingsWindowTest, Shots)
+{
+    wxString folder;
+    if (!wxGetEnv("QV_SHOT_DIR", &folder))
+        GTEST_SKIP() << "QV_SHOT_DIR not set";
+    const auto shoot = [&folder](wxWindow* window, const wxString& name) {
+        window->Raise();
+        window->Refresh();
+        window->Update();
+        Pump(150);
+        const wxSize size = window->GetClientSize();
+        wxBitmap bitmap(size.x, size.y);
+        {
+            wxMemoryDC mem(bitmap);
+            wxClientDC client(window);
+            mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
+        }
+        bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    };
+    const auto pages = [&shoot](CKxPropertySheet& sheet, const wxString& name) {
+        sheet.Show();
+        Pump(100);
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+        {
+            sheet.SetActivePage(i);
+            shoot(&sheet, wxString::Format("%s-%d", name, i));
+        }
+        sheet.Hide();
+    };
+    OpenLogbook();
+    for (int language : {CTranslator::German, CTranslator::English})
+    {
+        CTranslator::SetLanguage(language);
+        const wxString tag = language == CTranslator::German ? "de" : "en";
+        {
+            CDlgSettings sheet(nullptr, doc.get(), 2);
+            ASSERT_TRUE(sheet.BuildWindow());
+            pages(sheet, "settings-" + tag);
+        }
+        {
+            CDlgSettings sheet(nullptr, doc.get(), 1);
+            ASSERT_TRUE(sheet.BuildWindow());
+            pages(sheet, "settings-assistant-" + tag);
+        }
+        {
+            CDlgWelcome wizard(nullptr);
+            ASSERT_TRUE(wizard.BuildWindow());
+            pages(wizard, "welcome-" + tag);
+        }
+        {
+            CLogFilter filter;
+            CDlgLogFilter sheet(nullptr, doc.get(), &filter, true);
+            ASSERT_TRUE(sheet.BuildWindow());
+            pages(sheet, "logfilter-" + tag);
+        }
+        {
+            CAircraftLogFilter filter;
+            CDlgAircraftLogFilter sheet(nullptr, doc.get(), &filter, true);
+            ASSERT_TRUE(sheet.BuildWindow());
+            pages(sheet, "aircraftlogfilter-" + tag);
+        }
+    }
+    CTranslator::SetLanguage(CTranslator::German);
+}
