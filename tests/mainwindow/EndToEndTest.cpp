@@ -458,6 +458,17 @@ TEST_F(EndToEnd, ASecondStartHandsOverToTheFirstAndSigtermClosesIt)
     EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
 }
 
+TEST_F(EndToEnd, ALogbookWithoutSettingsNamedOnTheCommandLineGetsTheSettingsAssistant)
+{
+    Configure();
+    const std::string bare = dir.File("Bare.mdb");
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(bare)));
+    Start("'" + bare + "'");
+    EXPECT_FALSE(desktop->WaitWindow("^Einstellungen$").empty());
+    // SIGTERM ends the program also with the assistant open.
+    EXPECT_EQ(0, Terminate());
+}
+
 TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
 {
     // Enough flights for several pages.
