@@ -17,6 +17,8 @@
 namespace QvReport
 {
 struct Value;
+struct QueryParts;
+struct Rows;
 class Document;
 }
 
@@ -89,6 +91,10 @@ public:
     // parameters share once, and restores its state afterwards).
     virtual void BeginReportParameters() {}
     virtual void EndReportParameters() {}
+    // Columns a view adds to its layout's query, and the values it computes
+    // from them into the rows read (amounts the list computes the same way).
+    virtual void ExtendReportQuery(QvReport::QueryParts&) {}
+    virtual void CompleteReportRows(QvReport::Rows&) {}
     // The page model of the view's report (steps up to the query); false
     // with the message. orientation gets the orientation of the layout taken.
     bool BuildReport(QvReport::Document& document, int& orientation, wxString& errorText);

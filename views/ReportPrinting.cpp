@@ -262,13 +262,17 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
 
     CDbDataBase* data = GetData();
     bool changed = false;
+    ExtendReportQuery(layout.query);
     const std::string sql = QvReport::MergeQuery(layout.query, data ? Utf8(data->GetWhere()) : std::string(),
                                                  data ? Utf8(data->GetOrderBy()) : std::string(),
                                                  data ? Utf8(data->GetDefaultOrderBy()) : std::string(), changed);
     if (changed)
         LogStep("Printing - SQL Query set");
     QvReport::Rows rows;
-    if (!QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason) || !document.Build(layout, rows, context, reason))
+    const bool read = QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason);
+    if (read)
+        CompleteReportRows(rows);
+    if (!read || !document.Build(layout, rows, context, reason))
     {
         errorText = QvPrintText("The layout could not be loaded.", "Das Layout kann nicht geladen werden.") + "\n" + reason;
         return false;

@@ -24,6 +24,8 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include <cctype>
+
 int QvCostAccountText(int mode, int type)
 {
     // Rows: modes 0-2; columns: types 0-4.
@@ -72,12 +74,25 @@ CString QvCostSumsSql(int mode, const CString& where)
     else
         // A pilot's expenses and flights are seen from his side.
         sql = wxString::Format(
-            "SELECT (SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType NOT IN(%d,%d)<where>),"
-            "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType NOT IN(%d,%d)<where>),"
+            "SELECT (SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType NOT IN(%d,%d,%d)<where>),"
+            "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType NOT IN(%d,%d,%d)<where>),"
             "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType IN(%d,%d)<where>),"
             "(SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType IN(%d,%d)<where>) FROM Settings",
-            4, 0, 4, 0, 4, 0, 4, 0);
+            4, 0, CCost::TypeShared, 4, 0, CCost::TypeShared, 4, 0, 4, 0);
     sql.Replace("<where>", where.empty() ? CString() : " AND " + where);
+    return sql;
+}
+
+CString QvCostSharesSql(long personId, const CString& where)
+{
+    CString sql = wxString::Format(
+        "SELECT CostValue,(SELECT COUNT(*) FROM CostPerson WHERE CostPerson.CostId=Cost.Id),"
+        "(SELECT MIN(Pos) FROM CostPerson WHERE CostPerson.CostId=Cost.Id),"
+        "(SELECT MIN(Pos) FROM CostPerson WHERE CostPerson.CostId=Cost.Id AND CostPerson.PersonId=%ld) "
+        "FROM Cost WHERE CostType=%d",
+        personId, CCost::TypeShared);
+    if (!where.empty())
+        sql += " AND " + where;
     return sql;
 }
 
@@ -175,6 +190,40 @@ bool CViewCost::GetReportParameter(const wxString& name, QvReport::Value& value)
     return true;
 }
 
+void CViewCost::ExtendReportQuery(QvReport::QueryParts& parts)
+{
+    if (Costs()->GetMode() != 2)
+        return;
+    while (!parts.select.empty() && std::isspace(static_cast<unsigned char>(parts.select.back())))
+        parts.select.pop_back();
+    parts.select += ",Cost.Id AS ShareCostId ";
+}
+
+void CViewCost::CompleteReportRows(QvReport::Rows& rows)
+{
+    // A pilot's printed account holds his share of the costs shared among
+    // pilots, as his list does.
+    if (Costs()->GetMode() != 2)
+        return;
+    auto column = [&rows](const char* name) {
+        for (size_t i = 0; i < rows.columns.size(); ++i)
+            if (wxString::FromUTF8(rows.columns[i].c_str()).CmpNoCase(name) == 0)
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int id = column("ShareCostId"), type = column("CostType"), value = column("CostValue");
+    if (id < 0 || value < 0)
+        return;
+    for (std::vector<QvReport::Value>& row : rows.rows)
+    {
+        if (type >= 0 && static_cast<int>(row[type].AsNumber()) != CCost::TypeShared)
+            continue;
+        CCost* cost = Costs()->GetById(static_cast<long>(row[id].AsNumber()));
+        if (cost && cost->GetType() == CCost::TypeShared)
+            row[value] = QvReport::Value::Num(static_cast<double>(cost->GetShareOf(TabPersonId())));
+    }
+}
+
 void CViewCost::OnUpdate()
 {
     Refresh(true);
@@ -260,6 +309,24 @@ void CViewCost::UpdateSums()
             plus = values[0] + values[2];
             minus = values[1] + values[3];
         }
+        // Payments and credits shared among pilots count with the pilot's share.
+        if (person)
+        {
+            CKxDbCommand shares(Document()->GetConnection());
+            for (rs = shares.ExecuteWithResultSql(QvCostSharesSql(TabPersonId(), Costs()->GetWhere())); rs->HasRecord();
+                 rs->MoveNext())
+            {
+                long value = 0, pilots = 0, firstPos = -1, ownPos = -2;
+                rs->FillValueLong(0, value, 0);
+                rs->FillValueLong(1, pilots, 0);
+                rs->FillValueLong(2, firstPos, -1);
+                rs->FillValueLong(3, ownPos, -2);
+                if (ownPos < 0)
+                    continue;
+                const long share = CCost::ShareOf(value, pilots, ownPos == firstPos);
+                (share > 0 ? plus : minus) += share > 0 ? share : -share;
+            }
+        }
     }
     CKxListCtrl* list = GetList();
     const CString balance =
@@ -292,7 +359,9 @@ CString CViewCost::GetCellText(int row, int column)
     case 4:
     {
         int amount = 0;
-        const int shown = QvCostAmountColumn(mode, cost->GetType(), cost->GetValue(), amount);
+        // A pilot's account shows his share of a cost shared among pilots.
+        const long value = mode == 2 ? cost->GetShareOf(TabPersonId()) : cost->GetValue();
+        const int shown = QvCostAmountColumn(mode, cost->GetType(), static_cast<int>(value), amount);
         return shown == GetList()->GetColumnId(column) ? FormatFixedPoint(amount, 2) : CString();
     }
     default: return CString();

@@ -24,6 +24,10 @@ int QvCostTargetMode(int mode, int type);
 // The one statement of the sum row over the collection's WHERE text: plus
 // and minus (modes 0, 1), or four parts to add up (mode 2).
 CString QvCostSumsSql(int mode, const CString& where);
+// The costs shared among pilots in a pilot's account, one row each: value,
+// number of pilots, the first pilot's position and the pilot's own (NULL
+// when he is not among them).
+CString QvCostSharesSql(long personId, const CString& where);
 // "Balanced", or the label, the currency and the difference.
 CString QvCostBalanceText(int mode, long plus, long minus, const CString& currency);
 
@@ -55,6 +59,9 @@ public:
     CString GetDescription() override;
     // "ViewType": the account mode as text.
     bool GetReportParameter(const wxString& name, QvReport::Value& value) override;
+    // A pilot's account prints his share of the costs shared among pilots.
+    void ExtendReportQuery(QvReport::QueryParts& parts) override;
+    void CompleteReportRows(QvReport::Rows& rows) override;
 
     // The report parameter "ViewType": the account mode.
     CString GetViewType() const;
