@@ -4,6 +4,9 @@
 // (offline), and a new airfield from its code page by page to Finish.
 #include "views/TableViewFixture.h"
 
+#include "ui/OwnDisplay.h"
+#include "ui/UiTestSupport.h"
+
 #include "airfields/Airfields.h"
 #include "airfields/Countrys.h"
 #include "core/Translator.h"
@@ -18,6 +21,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <clocale>
 #include <fstream>
@@ -275,4 +279,51 @@ TEST_F(AirfieldTest, CodeAndGeneralChecks)
     sheet.GetGeneralPage()->longitude.SetValue(10);
     sheet.HandleCommand(KX_ID_OK);
     EXPECT_EQ(sheet.GetReturnCode(), IDOK);
+}
+
+// A coordinate typed into the editor and confirmed with OK is refused when
+// it is no number or lies beyond the pole or the date line: a message, the
+// focus on the field, nothing stored.
+TEST_F(AirfieldTest, CoordinateThatIsNoNumberOrOutOfRangeIsRefused)
+{
+    if (RanOnOwnDisplay("AirfieldTest.CoordinateThatIsNoNumberOrOutOfRangeIsRefused"))
+        return;
+    const CString position = "SELECT Latitude || '/' || Longitude FROM Airfield WHERE Id=" + wxString::Format("%ld", muc);
+    const CString before = Value(position);
+    const struct
+    {
+        int field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {1684, "abc", "Die geographische Breite ist ung\xC3\xBCltig"},
+        {1684, "N 95", "Die geographische Breite ist ung\xC3\xBCltig"},
+        {1685, "E 181", "Die geographische L\xC3\xA4nge ist ung\xC3\xBCltig"},
+        {1685, "N 10", "Die geographische L\xC3\xA4nge ist ung\xC3\xBCltig"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        CAirfield* airfield = doc->GetAirfieldData()->GetById(muc);
+        CDlgAirfield sheet(nullptr, 1, doc.get(), &airfield, CString());
+        ASSERT_TRUE(sheet.BuildSheet());
+        sheet.Show();
+        auto* field = static_cast<wxTextCtrl*>(sheet.GetPage(0)->FindWindow(c.field));
+        ASSERT_NE(field, nullptr);
+        field->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 3000));
+        field->SelectAll();
+        asked.clear();
+        wxUIActionSimulator sim;
+        sim.Text(c.typed);
+        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == c.typed; }, 3000)) << field->GetValue();
+        // OK while the typed text is still in the field (not yet read on leaving it).
+        sheet.HandleCommand(KX_ID_OK);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_TRUE(asked.back().StartsWith(wxString::FromUTF8(c.message))) << asked.back();
+        EXPECT_NE(sheet.GetReturnCode(), IDOK);
+        EXPECT_EQ(wxWindow::FindFocus(), field);
+        sheet.Hide();
+    }
+    EXPECT_EQ(Value(position), before);
 }
