@@ -72,7 +72,7 @@ TEST_F(TranslatorTest, TextsInBothLanguages)
         {5547, "Der Eintrag konnte nicht gespeichert werden.", "The item could not be saved."},
         // German-only numbers give the German text in English as well.
         {IDS_PARSER_ERROR, "Parser Error: %1", "Parser Error: %1"},
-        {5655, "Die Datensicherung konnte nicht erstellt werden.", "Die Datensicherung konnte nicht erstellt werden."},
+        {5655, "Die Datensicherung konnte nicht erstellt werden.", "The backup could not be made."},
         {6038, "Gesamtsummen", "Gesamtsummen"},
         {6039, "Monat", "Monat"},
         {6048, "Zwischensumme", "Zwischensumme"},
