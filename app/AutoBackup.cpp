@@ -5,6 +5,7 @@
 #include "core/AppLog.h"
 #include "core/BackupSettings.h"
 #include "core/KxConfig.h"
+#include "core/KxDbFiles.h"
 #include "core/Translator.h"
 #include "bridge/KxZipper.h"
 #include "platform/Seams.h"
@@ -12,6 +13,9 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
+
+#include <exception>
+#include <unistd.h>
 
 namespace
 {
@@ -21,10 +25,21 @@ void Log(int level, const wxString& message)
         g_pAppLog->WriteText(level, "MainFrm", __LINE__, "CMainFrame::CheckAutomaticBackup", message);
 }
 
-void Failed()
+wxString Lang(const char* german, const char* english)
+{
+    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::German ? german : english);
+}
+
+// A failed backup names the folder and the reason; the technical detail
+// goes to the log.
+void Failed(const wxString& folder, const wxString& reason, const wxString& detail = wxString())
 {
     Log(CAppLog::LevelError, "Backup failed due to zipping error");
-    KxMessageBox(CTranslator::GetText(5655), MB_OK | MB_ICONERROR, 0, CTranslator::GetPlainText(6044));
+    if (!detail.empty())
+        Log(CAppLog::LevelError, detail);
+    wxString text = CTranslator::GetText(5655);
+    text += Lang("\n\nOrdner: ", "\n\nFolder: ") + folder + Lang("\nGrund: ", "\nReason: ") + reason;
+    KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetPlainText(6044));
 }
 
 std::wstring Wide(const CString& text) { return text.ToStdWstring(); }
@@ -55,30 +70,70 @@ void CheckAutomaticBackup(const CString& databasePath)
     }
 
     wxBusyCursor wait;
+    // The archive of a backup that was interrupted (the program killed while
+    // writing) is of no use and may be as large as the logbook.
+    for (const wxString& leftover : RemoveLeftoverArchives(folder, databasePath))
+        Log(CAppLog::LevelInfo, "Removed the unfinished archive " + leftover);
+
+    if (!wxFileExists(databasePath))
+    {
+        Failed(folder, Lang("Die Datenbank \"", "The database \"") + databasePath +
+                           Lang("\" existiert nicht.", "\" does not exist."));
+        return;
+    }
+    // The file must hold all its data by itself: what a journal beside it
+    // still holds is written into it first.
+    CString foldError;
+    if (!KxDbFoldInJournal(databasePath, foldError))
+    {
+        Failed(folder,
+               Lang("Die Datenbank ist noch von einem anderen Programm geöffnet oder kann nicht geschrieben werden.",
+                    "The database is still open in another program or cannot be written."),
+               foldError);
+        return;
+    }
+    if (::access(folder.utf8_str(), W_OK) != 0)
+    {
+        Failed(folder, Lang("Sie haben keine Schreibberechtigung für diesen Ordner.",
+                            "You do not have write access to this folder."));
+        return;
+    }
     try
     {
         QuillavenBridge::CKxZipper zipper;
         if (!zipper.OpenZip(Wide(archive)))
         {
-            Failed();
+            Failed(folder, Lang("Das Archiv konnte nicht geöffnet werden.", "The archive could not be opened."));
             return;
         }
         Log(CAppLog::LevelInfo, "ZIP file created");
         if (!zipper.AddFileToZip(Wide(databasePath)))
         {
-            Failed();
+            Failed(folder, Lang("Die Datenbank \"", "The database \"") + databasePath +
+                               Lang("\" konnte nicht gelesen werden.", "\" could not be read."));
             return;
         }
         Log(CAppLog::LevelInfo, "Database file written to ZIP file");
         if (!zipper.CloseZip())
         {
-            Failed();
+            Failed(folder, Lang("Das Archiv \"", "The archive \"") + archive +
+                               Lang("\" konnte nicht geschrieben werden (ist der Datenträger voll?).",
+                                    "\" could not be written (is the disk full?)."));
             return;
         }
         Log(CAppLog::LevelInfo, "ZIP file closed");
     }
+    catch (const std::exception& e)
+    {
+        Failed(folder,
+               Lang("Das Archiv \"", "The archive \"") + archive +
+                   Lang("\" konnte nicht geöffnet werden; ist es ein ZIP-Archiv?",
+                        "\" could not be opened; is it a zip archive?"),
+               wxString::FromUTF8(e.what()));
+    }
     catch (...)
     {
-        Failed();
+        Failed(folder, Lang("Das Archiv \"", "The archive \"") + archive +
+                           Lang("\" konnte nicht geöffnet werden.", "\" could not be opened."));
     }
 }

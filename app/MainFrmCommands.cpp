@@ -572,15 +572,15 @@ void CMainFrame::OnFileRestore()
     OnFileClose();
     // The copy goes back to the logbook it was made from; a copy that
     // cannot be put back is reported and the logbook opened as it is.
-    CString errorText;
-    if (!CQuillavenDoc::RestoreBackup(backup, database, errorText))
+    CString errorText, kept;
+    if (!CQuillavenDoc::RestoreBackup(backup, database, errorText, kept))
     {
         KxMessageBox(errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5604));
         OpenDatabase(database);
         return;
     }
     if (OpenDatabase(database))
-        KxMessageBox(CTranslator::GetText(5606), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5604));
+        KxMessageBox(CQuillavenDoc::RestoredText(kept), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5604));
 }
 
 void CMainFrame::Print(int mode)

@@ -11,9 +11,12 @@
 #include "platform/Seams.h"
 
 #include <wx/filefn.h>
+#include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
+#include <cstring>
+#include <fstream>
 #include <unistd.h>
 
 namespace
@@ -53,12 +56,46 @@ bool IsWritable(const CString& path)
     return ::access(path.utf8_str(), W_OK) == 0 && ::access((folder.empty() ? wxString(".") : folder).utf8_str(), W_OK) == 0;
 }
 
+// In the edition that runs from a removable drive the record is kept
+// relative to the drive, as the recent files are, so that it still leads to
+// the files when the drive is mounted elsewhere.
 void StoreBackupRecord(const CString& backupPath, const CString& databasePath)
 {
     if (!g_pConfig)
         return;
-    g_pConfig->SetString(kGeneral, kBackupFile, backupPath);
-    g_pConfig->SetString(kGeneral, kBackupDatabase, databasePath);
+    g_pConfig->SetPath(kGeneral, kBackupFile, backupPath);
+    g_pConfig->SetPath(kGeneral, kBackupDatabase, databasePath);
+}
+
+// "Logbook.mdb" -> "Logbook_2026_12_13_22_50_01.mdb" beside it (with "_2",
+// "_3", ... when that name is taken).
+CString StampedPathOf(const CString& databasePath)
+{
+    const wxFileName name(databasePath);
+    const wxDateTime now = wxDateTime::Now();
+    const wxString stem = name.GetPathWithSep() + name.GetName() + now.Format("_%Y_%m_%d_%H_%M_%S");
+    const wxString ext = name.HasExt() ? "." + name.GetExt() : wxString();
+    CString candidate = stem + ext;
+    for (int n = 2; wxFileExists(candidate); ++n)
+        candidate = stem + wxString::Format("_%d", n) + ext;
+    return candidate;
+}
+
+bool SameBytes(const CString& a, const CString& b)
+{
+    std::ifstream x(std::string(a.utf8_str()), std::ios::binary), y(std::string(b.utf8_str()), std::ios::binary);
+    if (!x || !y)
+        return false;
+    char bx[1 << 16], by[1 << 16];
+    for (;;)
+    {
+        x.read(bx, sizeof bx);
+        y.read(by, sizeof by);
+        if (x.gcount() != y.gcount() || std::memcmp(bx, by, static_cast<size_t>(x.gcount())) != 0)
+            return false;
+        if (!x || !y)
+            return x.eof() && y.eof();
+    }
 }
 
 void SaveConfig()
@@ -98,25 +135,59 @@ bool CQuillavenDoc::ReadBackupRecord(CString& backupPath, CString& databasePath)
     databasePath.clear();
     if (!g_pConfig)
         return false;
-    backupPath = g_pConfig->GetString(kGeneral, kBackupFile);
+    backupPath = g_pConfig->GetPath(kGeneral, kBackupFile);
     if (backupPath.empty())
         return false;
-    databasePath = g_pConfig->GetString(kGeneral, kBackupDatabase);
+    databasePath = g_pConfig->GetPath(kGeneral, kBackupDatabase);
     // A record of an older program names only the copy, taken from ".mdb".
     if (databasePath.empty())
         databasePath = backupPath.Left(backupPath.length() >= 4 ? backupPath.length() - 4 : 0) + ".mdb";
     return true;
 }
 
-bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText)
+bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText,
+                                  CString& keptPath)
 {
+    keptPath.clear();
     if (backupPath.empty() || !wxFileExists(backupPath))
     {
         errorText = Lang("Die Sicherungskopie \"", "The backup copy \"") + backupPath +
                     Lang("\" existiert nicht.", "\" does not exist.");
         return false;
     }
+    // The logbook may hold entries the copy lacks (made since the copy was
+    // taken, some still in its journal after a crash): it is kept under a
+    // stamped name beside it before it is replaced, unless it holds exactly
+    // what the copy holds.
+    if (wxFileExists(databasePath))
+    {
+        CString foldError;
+        const bool folded = KxDbFoldInJournal(databasePath, foldError);
+        if (!folded || !SameBytes(databasePath, backupPath))
+        {
+            const CString kept = StampedPathOf(databasePath);
+            CString keepError;
+            if (!KxDbCopyClosedFile(databasePath, kept, keepError))
+            {
+                errorText = Lang("Die Datenbank \"", "The database \"") + databasePath +
+                            Lang("\" wurde nicht wiederhergestellt: sie konnte nicht aufbewahrt werden.\n",
+                                 "\" has not been restored: it could not be kept.\n") +
+                            keepError;
+                return false;
+            }
+            keptPath = kept;
+        }
+    }
     return KxDbCopyClosedFile(backupPath, databasePath, errorText);
+}
+
+wxString CQuillavenDoc::RestoredText(const CString& keptPath)
+{
+    wxString text = CTranslator::GetText(5606);
+    if (!keptPath.empty())
+        text += Lang("\n\nDie ersetzte Datenbank wurde aufbewahrt als:\n", "\n\nThe replaced database has been kept as:\n") +
+                keptPath;
+    return text;
 }
 
 bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
@@ -188,13 +259,16 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
                 CString backupPath, databasePath;
                 const bool haveCopy = ReadBackupRecord(backupPath, databasePath) && databasePath == path;
                 CloseDatabase(true);
-                CString restoreError;
+                CString restoreError, kept;
                 const bool restored = haveCopy && wxFileExists(backupPath) &&
-                                      RestoreBackup(backupPath, path, restoreError);
+                                      RestoreBackup(backupPath, path, restoreError, kept);
                 wxString text = Lang("Beim Aktualisieren der Datenbank ist ein Fehler aufgetreten.",
                                      "An error occured while actualizing the database.");
                 if (restored)
                     text += Lang("\nDie Datenbank wurde wiederhergestellt.", "\nThe database has been restored.");
+                if (!kept.empty())
+                    text += Lang("\nDie ersetzte Datenbank wurde aufbewahrt als:\n", "\nThe replaced database has been kept as:\n") +
+                            kept;
                 KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5584));
                 return false;
             }

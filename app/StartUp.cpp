@@ -447,12 +447,12 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             {
                 // A copy that cannot be put back is reported, and the
                 // logbook is opened as it is.
-                CString errorText;
-                const bool restored = CQuillavenDoc::RestoreBackup(backup, database, errorText);
+                CString errorText, kept;
+                const bool restored = CQuillavenDoc::RestoreBackup(backup, database, errorText, kept);
                 if (!restored)
                     KxMessageBox(errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
                 if (m_frame->OpenDatabase(database) && restored)
-                    KxMessageBox(CTranslator::GetText(5606), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+                    KxMessageBox(CQuillavenDoc::RestoredText(kept), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/Types.h"
 
 #include <string>
+#include <vector>
 
 // The archive for a logbook: the folder, one "/", the logbook's file name
 // without its extension, for type 1 or 2 "_yyyy_MM_dd" of the moment, for
@@ -17,3 +18,9 @@ CString GetBackupFileName(const CString& databasePath, const CString& folder, in
 // "Backup"; for a program that runs from a removable drive one section per
 // computer: "Backup\Computers\" followed by the computer's name.
 std::string GetBackupConfigSection(bool portable);
+
+// Removes what backups of this logbook that were interrupted while their
+// archive was written left in the folder: the zip writer's temporary files
+// "<archive>.XXXXXX" (any archive name of the logbook, with or without date
+// and time). Answers the names removed.
+std::vector<wxString> RemoveLeftoverArchives(const wxString& folder, const CString& databasePath);

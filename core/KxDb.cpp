@@ -228,13 +228,23 @@ int NoCaseCollation(void*, int n1, const void* s1, int n2, const void* s2)
                                std::string_view(static_cast<const char*>(s2), n2));
 }
 
-bool ReadHeader(const wxString& path, char* buffer, size_t size, size_t& got)
+// The first bytes of the open database file, read through SQLite's own
+// handle of it. A second descriptor of the file would not do: closing any
+// descriptor of a file drops all of the process's POSIX locks on it, and
+// with them the locks SQLite holds for every other connection.
+bool ReadHeader(sqlite3* db, char* buffer, size_t size, size_t& got)
 {
-    FILE* f = std::fopen(path.utf8_str(), "rb");
-    if (!f)
+    got = 0;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
         return false;
-    got = std::fread(buffer, 1, size, f);
-    std::fclose(f);
+    sqlite3_int64 length = 0;
+    if (file->pMethods->xFileSize(file, &length) != SQLITE_OK)
+        return false;
+    const int want = static_cast<int>(std::min<sqlite3_int64>(static_cast<sqlite3_int64>(size), length));
+    if (want > 0 && file->pMethods->xRead(file, buffer, want, 0) != SQLITE_OK)
+        return false;
+    got = static_cast<size_t>(want);
     return true;
 }
 
@@ -398,13 +408,17 @@ void KxDbSession::Close()
 {
     if (m_db)
     {
-        // Statements kept prepared by their commands would hold the file
-        // open past the close (its journal not folded back, its side files
-        // left): they end here, and their commands prepare anew when run.
-        while (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr))
-            sqlite3_finalize(stmt);
+        // A statement still prepared would keep the file open past the close
+        // (and its journal unfolded): the file is closed for real, so that it
+        // can be copied and its side files are gone.
+        {
+            DbLock lock(m_db);
+            while (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr))
+                sqlite3_finalize(stmt);
+        }
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        m_serial = 0;
     }
 }
 
@@ -463,31 +477,6 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
         AddError(SQLITE_NOTADB, "The file is empty; it holds no database: " + path, "Quillaven");
         return false;
     }
-    char header[32] = {};
-    size_t got = 0;
-    if (!ReadHeader(path, header, sizeof header, got))
-    {
-        AddError(SQLITE_CANTOPEN, "The file cannot be read: " + path, "Quillaven");
-        return false;
-    }
-    if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 || std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
-    {
-        AddError(SQLITE_NOTADB,
-                 "The file is a Microsoft Access (Jet) database. This program keeps its logbooks in another "
-                 "format and cannot open it: " + path,
-                 "Quillaven");
-        return false;
-    }
-    if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
-    {
-        AddError(SQLITE_NOTADB, "The file is not a logbook database (file is not a database): " + path, "Quillaven");
-        return false;
-    }
-    if (!readOnly && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file, W_OK) != 0))
-    {
-        AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
-        return false;
-    }
     // A worker can run statements while the main thread repaints inside a
     // modal loop: SQLite serializes the calls on the connection. Which thread
     // may read the document's collections meanwhile is the document's busy
@@ -500,6 +489,37 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
         Close();
         return false;
     }
+    char header[32] = {};
+    size_t got = 0;
+    if (!ReadHeader(m_db, header, sizeof header, got))
+    {
+        AddError(SQLITE_CANTOPEN, "The file cannot be read: " + path, "Quillaven");
+        Close();
+        return false;
+    }
+    if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 || std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
+    {
+        AddError(SQLITE_NOTADB,
+                 "The file is a Microsoft Access (Jet) database. This program keeps its logbooks in another "
+                 "format and cannot open it: " + path,
+                 "Quillaven");
+        Close();
+        return false;
+    }
+    if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)
+    {
+        AddError(SQLITE_NOTADB, "The file is not a logbook database (file is not a database): " + path, "Quillaven");
+        Close();
+        return false;
+    }
+    if (!readOnly && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file, W_OK) != 0))
+    {
+        AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
+        Close();
+        return false;
+    }
+    static std::atomic<uint64_t> openings{0};
+    m_serial = ++openings;
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
     KxDbRegisterFunctions(m_db);
@@ -892,8 +912,8 @@ CKxDbPreparedCommand::CKxDbPreparedCommand(CKxDbConnection* connection, const CS
 CKxDbPreparedCommand::~CKxDbPreparedCommand()
 {
     m_result.reset();
-    // A closed session has finalized the statement with its handle.
-    if (m_stmt && m_session && m_session->Handle() == m_handle)
+    // A statement of a connection closed since was finalized by the close.
+    if (m_stmt && m_session && m_session->Serial() == m_serial)
         sqlite3_finalize(m_stmt);
 }
 
@@ -901,10 +921,10 @@ bool CKxDbPreparedCommand::Ready()
 {
     if (m_stmt)
     {
-        if (m_session && m_session->Handle() == m_handle)
+        // A statement of a connection closed since is of no use any more
+        // (and was finalized by the close).
+        if (m_session && m_session->Serial() == m_serial)
             return true;
-        // The connection was closed since: the session finalized the
-        // statement when it closed.
         m_stmt = nullptr;
     }
     m_session = m_connection ? m_connection->GetConnection() : nullptr;
@@ -921,7 +941,7 @@ bool CKxDbPreparedCommand::Ready()
             m_failure = m_session->Errors();
         return false;
     }
-    m_handle = m_session->Handle();
+    m_serial = m_session->Serial();
     return true;
 }
 

@@ -51,6 +51,9 @@ public:
     void Close();
 
     sqlite3* Handle() const { return m_db; }
+    // A number of this opening of the file, unique in the process; 0 while
+    // closed. A statement prepared under one number is finalized by Close.
+    uint64_t Serial() const { return m_serial; }
     const wxString& Path() const { return m_path; }
     // True when the write-ahead journal is in use (else the default journal).
     bool IsWal() const { return m_wal; }
@@ -85,6 +88,7 @@ private:
     bool Translate(const std::string& jet, std::string& sql, std::string& problem);
 
     sqlite3* m_db = nullptr;
+    uint64_t m_serial = 0;
     wxString m_path;
     bool m_wal = false;
     mutable std::mutex m_errorsLock;
@@ -197,8 +201,8 @@ private:
     CString m_sql;
     KxDbConnectionRef m_session;
     sqlite3_stmt* m_stmt = nullptr;
-    // The handle m_stmt was prepared on.
-    sqlite3* m_handle = nullptr;
+    // The opening of the session m_stmt was prepared on (KxDbSession::Serial).
+    uint64_t m_serial = 0;
     std::string m_scratch;
     // The first failure of preparing or binding, reported by the next run.
     std::vector<KxDbError> m_failure;

@@ -194,6 +194,21 @@ bool KxDbCreateFile(const wxString& path, wxString& errorText)
     return rc == SQLITE_OK;
 }
 
+bool KxDbFoldInJournal(const wxString& path, wxString& errorText)
+{
+    errorText.clear();
+    const std::string file = Native(path);
+    if (!FoldInJournal(file, errorText))
+        return false;
+    // The checkpoint emptied the journal; what it held is in the file now.
+    if (SizeOf(file + "-wal") > 0)
+    {
+        errorText = "The journal of the file could not be written into it: " + path;
+        return false;
+    }
+    return true;
+}
+
 void KxDbRemoveSideFiles(const wxString& path)
 {
     RemoveSideFiles(Native(path));

@@ -17,6 +17,11 @@ void KxDbRemoveSideFiles(const wxString& path);
 // Deletes the file and its side files; true when none of them is left.
 bool KxDbDeleteFile(const wxString& path);
 
+// Writes the changes a "-wal" beside a closed database file still holds
+// into the file; true when the file alone holds all its data (the side
+// files are gone once nobody has the file open).
+bool KxDbFoldInJournal(const wxString& path, wxString& errorText);
+
 // Copies a closed database file: pending changes of a left-over "-wal" are
 // first written into it, then the copy is written under a temporary name
 // beside the target and renamed over it. A failure leaves the target as it was.

@@ -561,6 +561,17 @@ bool CDlgAirfieldPageGeneral::Validate()
         return fail(IDC_ICAO, CTranslator::GetText(5553));
     if (!iata.empty() && airfields->IsIataCodeUsed(iata, record))
         return fail(IDC_IATA, CTranslator::GetText(5620));
+    // A coordinate that is no number or lies beyond the pole (or the date
+    // line) is refused; it would be stored as 0.
+    if (hasCoordinates && !latitude.ReadText())
+        return fail(IDC_LATITUDE, Literal("Die geographische Breite ist ung\xC3\xBCltig. Bitte geben Sie eine Zahl "
+                                          "zwischen 0 und 90 Grad ein.",
+                                          "The latitude is not valid. Please enter a number between 0 and 90 degrees."));
+    if (hasCoordinates && !longitude.ReadText())
+        return fail(IDC_LONGITUDE,
+                    Literal("Die geographische L\xC3\xA4nge ist ung\xC3\xBCltig. Bitte geben Sie eine Zahl zwischen 0 "
+                            "und 180 Grad ein.",
+                            "The longitude is not valid. Please enter a number between 0 and 180 degrees."));
     const auto valid = [](const CKxLatLonCtrl& input) { return input.IsValid() && input.GetAbsValue() >= 1e-8; };
     if (hasCoordinates && !valid(latitude) && !valid(longitude))
         return fail(IDC_LATITUDE, CTranslator::GetText(5555));

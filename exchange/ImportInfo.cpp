@@ -14,7 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace
 {
@@ -130,10 +132,19 @@ void CQuillavenImportInfo::DropPending()
     m_queries.clear();
     for (auto& reader : m_readers)
         reader.reset();
-    if (m_itemSavepoint)
+    RollbackItem();
+}
+
+void CQuillavenImportInfo::RollbackItem()
+{
+    if (!m_itemSavepoint)
+        return;
+    m_itemSavepoint->Rollback();
+    m_itemSavepoint.reset();
+    for (int kind = 0; Options && kind < KindCount; ++kind)
     {
-        m_itemSavepoint->Rollback();
-        m_itemSavepoint.reset();
+        Options->Counts[kind].New = m_countsBeforeItem[kind].New;
+        Options->Counts[kind].Changed = m_countsBeforeItem[kind].Changed;
     }
 }
 
@@ -269,10 +280,11 @@ bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
         m_itemSavepoint.reset();
         return false;
     }
+    if (Options)
+        std::copy(std::begin(Options->Counts), std::end(Options->Counts), std::begin(m_countsBeforeItem));
     if (!MakeReader(parser))
     {
-        m_itemSavepoint->Rollback();
-        m_itemSavepoint.reset();
+        RollbackItem();
         return false;
     }
     m_readers[Section]->Lookups = &m_lookups;
@@ -435,8 +447,8 @@ bool CQuillavenImportInfo::StorePending(int kind)
     m_readers[kind].reset();
     if (ok && m_itemSavepoint && !m_itemSavepoint->Release())
         ok = false;
-    if (!ok && m_itemSavepoint)
-        m_itemSavepoint->Rollback();
+    if (!ok)
+        RollbackItem();
     m_itemSavepoint.reset();
     return ok;
 }

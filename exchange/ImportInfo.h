@@ -392,6 +392,10 @@ private:
     CQuillavenDoc* m_document = nullptr;
     // The savepoint of the pending item.
     std::unique_ptr<CKxDbSavepoint> m_itemSavepoint;
+    // The counts before the pending item: a rolled-back item counts no new
+    // or changed rows (its master data is gone with it).
+    CImportCount m_countsBeforeItem[KindCount];
+    void RollbackItem();
     CString m_stopReason;
     CString m_itemName;
     CImportLookups m_lookups;

@@ -12,6 +12,7 @@
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -89,6 +90,26 @@ long CCost::GetFirstPersonId()
 {
     LoadPersons();
     return m_persons && !m_persons->empty() ? m_persons->front() : -1;
+}
+
+long CCost::ShareOf(long value, long pilots, bool first)
+{
+    if (pilots <= 1)
+        return value;
+    const long share = value / pilots;
+    return first ? value - share * (pilots - 1) : share;
+}
+
+long CCost::GetShareOf(long personId)
+{
+    if (CostType != TypeShared)
+        return CostValue;
+    LoadPersons();
+    if (!m_persons || m_persons->empty())
+        return CostValue;
+    if (std::find(m_persons->begin(), m_persons->end(), personId) == m_persons->end())
+        return 0;
+    return ShareOf(CostValue, static_cast<long>(m_persons->size()), m_persons->front() == personId);
 }
 
 bool CCost::HasSamePersons(const std::vector<long>& persons)

@@ -65,6 +65,15 @@ public:
     // empty one.
     bool HasSamePersons(const std::vector<long>& persons);
 
+    // A pilot's part of a value shared among pilots: the value divided by
+    // their number (toward zero), the hundredths that remain going to the
+    // first pilot, so that the parts add up to the value.
+    static long ShareOf(long value, long pilots, bool first);
+    // The part of this cost that falls to the person's account: his share of
+    // a cost shared among pilots (type 3; the list loaded first, 0 when he
+    // is not among them), the whole value of any other kind.
+    long GetShareOf(long personId);
+
     // Date, comment on one line and the amount, for messages and lists.
     CString GetDescription() const;
     // "Departure-Arrival", or "Flight" (text 6115) without both airfields.

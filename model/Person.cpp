@@ -92,7 +92,10 @@ void CPerson::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
         xml->WriteElement("student", one);
     if (IsPassenger())
         xml->WriteElement("passenger", one);
-    if (document->GetSettings()->IsCommercial() && IsCabinCrew())
+    // Written whenever stored, whatever the licence: the import gives the
+    // role to passengers of commercial flights under any licence, so
+    // leaving it out would lose it on the way back.
+    if (IsCabinCrew())
         xml->WriteElement("cabin", one);
     xml->WriteElement("note", Comment);
     xml->EndElement();

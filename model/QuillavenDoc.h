@@ -167,8 +167,14 @@ public:
     // from; false when none is recorded.
     static bool ReadBackupRecord(CString& backupPath, CString& databasePath);
     // Copies a backup over the (closed) logbook it came from; false with
-    // the reason when the file could not be replaced.
-    static bool RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText);
+    // the reason when the file could not be replaced. A logbook that holds
+    // other data than the copy is first kept beside it under a stamped name
+    // (keptPath, empty when none was needed); when it cannot be kept,
+    // nothing is replaced.
+    static bool RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText,
+                              CString& keptPath);
+    // The message of a successful restore, naming the kept file.
+    static wxString RestoredText(const CString& keptPath);
 
     // Logbook XML export (application layer). The change test sets
     // anyChanged when a row of an exported table is marked changed since the

@@ -518,6 +518,24 @@ void CKxTimeCtrl::OnKillFocus(wxFocusEvent& event)
 
 CString CKxLatLonCtrl::s_focusText;
 
+namespace
+{
+// A coordinate's text holds a number and no letter but the hemispheres'
+// (the free-form reading would take "abc" for 0).
+bool HoldsCoordinate(const CString& text)
+{
+    bool digit = false;
+    for (wxUniChar c : text)
+    {
+        if (wxIsdigit(c))
+            digit = true;
+        else if (wxIsalpha(c) && wxString("NSEWOnsewo").Find(c) == wxNOT_FOUND)
+            return false;
+    }
+    return digit;
+}
+} // namespace
+
 CKxLatLonCtrl::CKxLatLonCtrl(bool longitude)
     : m_longitude(longitude), m_value(longitude ? CKxLatLon::Longitude : CKxLatLon::Latitude),
       m_pattern(wxString::FromUTF8("%H %D\xC2\xB0 %.3m'"))
@@ -551,6 +569,28 @@ void CKxLatLonCtrl::SetValue(double degrees)
 
 double CKxLatLonCtrl::GetAbsValue() const { return std::fabs(m_value.GetValue()); }
 
+bool CKxLatLonCtrl::ReadText()
+{
+    CString shown;
+    if (HasWindow() && !(KxFormatLatLonText(m_value, m_pattern, m_hideZero, shown) && shown == GetText()))
+    {
+        CString text = GetText();
+        text.Trim(true).Trim(false);
+        if (text.empty())
+            m_value.Set(0, m_pattern, Kind());
+        else
+        {
+            m_value.Parse(text, CString(), Kind());
+            if (!m_value.IsInvalid() && (m_value.GetKind() != Kind() || !HoldsCoordinate(text)))
+                m_value.SetKind(CKxLatLon::Invalid);
+        }
+        if (!m_value.IsInvalid())
+            UpdateText();
+    }
+    return !m_value.IsInvalid() && std::isfinite(m_value.GetValue()) &&
+           std::fabs(m_value.GetValue()) <= (m_longitude ? 180.0 : 90.0);
+}
+
 void CKxLatLonCtrl::UpdateText()
 {
     CString text;
@@ -574,7 +614,7 @@ void CKxLatLonCtrl::OnKillFocus(wxFocusEvent& event)
     m_value.Parse(text, CString(), Kind());
     // A hemisphere letter of the other kind (E or W in a latitude, N or S in
     // a longitude) would store the number as the wrong coordinate.
-    if (!m_value.IsInvalid() && m_value.GetKind() != Kind())
+    if (!m_value.IsInvalid() && (m_value.GetKind() != Kind() || (!text.empty() && !HoldsCoordinate(text))))
         m_value.SetKind(CKxLatLon::Invalid);
     if (m_value.IsInvalid())
         KxBeep(KX_BEEP_ERROR);

@@ -206,6 +206,10 @@ public:
     double GetValue() const { return m_value.GetValue(); }
     double GetAbsValue() const;
     bool IsValid() const { return !m_value.IsInvalid(); }
+    // Reads a text typed since the value was last shown (one confirmed
+    // without leaving the field; an empty text is 0); true when the value is
+    // a coordinate of the control's kind within 90 (180) degrees.
+    bool ReadText();
     void UpdateText() override;
 
 protected:

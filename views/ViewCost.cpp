@@ -74,12 +74,25 @@ CString QvCostSumsSql(int mode, const CString& where)
     else
         // A pilot's expenses and flights are seen from his side.
         sql = wxString::Format(
-            "SELECT (SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType NOT IN(%d,%d)<where>),"
-            "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType NOT IN(%d,%d)<where>),"
+            "SELECT (SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType NOT IN(%d,%d,%d)<where>),"
+            "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType NOT IN(%d,%d,%d)<where>),"
             "(SELECT -1*SUM(CostValue) FROM Cost WHERE CostValue<=0 AND CostType IN(%d,%d)<where>),"
             "(SELECT SUM(CostValue) FROM Cost WHERE CostValue>0 AND CostType IN(%d,%d)<where>) FROM Settings",
-            4, 0, 4, 0, 4, 0, 4, 0);
+            4, 0, CCost::TypeShared, 4, 0, CCost::TypeShared, 4, 0, 4, 0);
     sql.Replace("<where>", where.empty() ? CString() : " AND " + where);
+    return sql;
+}
+
+CString QvCostSharesSql(long personId, const CString& where)
+{
+    CString sql = wxString::Format(
+        "SELECT CostValue,(SELECT COUNT(*) FROM CostPerson WHERE CostPerson.CostId=Cost.Id),"
+        "(SELECT MIN(Pos) FROM CostPerson WHERE CostPerson.CostId=Cost.Id),"
+        "(SELECT MIN(Pos) FROM CostPerson WHERE CostPerson.CostId=Cost.Id AND CostPerson.PersonId=%ld) "
+        "FROM Cost WHERE CostType=%d",
+        personId, CCost::TypeShared);
+    if (!where.empty())
+        sql += " AND " + where;
     return sql;
 }
 
@@ -262,6 +275,24 @@ void CViewCost::UpdateSums()
             plus = values[0] + values[2];
             minus = values[1] + values[3];
         }
+        // Payments and credits shared among pilots count with the pilot's share.
+        if (person)
+        {
+            CKxDbCommand shares(Document()->GetConnection());
+            for (rs = shares.ExecuteWithResultSql(QvCostSharesSql(TabPersonId(), Costs()->GetWhere())); rs->HasRecord();
+                 rs->MoveNext())
+            {
+                long value = 0, pilots = 0, firstPos = -1, ownPos = -2;
+                rs->FillValueLong(0, value, 0);
+                rs->FillValueLong(1, pilots, 0);
+                rs->FillValueLong(2, firstPos, -1);
+                rs->FillValueLong(3, ownPos, -2);
+                if (ownPos < 0)
+                    continue;
+                const long share = CCost::ShareOf(value, pilots, ownPos == firstPos);
+                (share > 0 ? plus : minus) += share > 0 ? share : -share;
+            }
+        }
     }
     CKxListCtrl* list = GetList();
     const CString balance =
@@ -302,11 +333,13 @@ CString CViewCost::AccountText(CCost& cost, int mode) const
     return text == 0 ? PersonName(cost.GetFirstPersonId()) : CString();
 }
 
-bool CViewCost::AmountOf(const CCost& cost, int mode, int column, int& amount) const
+bool CViewCost::AmountOf(CCost& cost, int mode, int column, int& amount) const
 {
     amount = 0;
     int value = 0;
-    if (QvCostAmountColumn(mode, cost.GetType(), cost.GetValue(), value) != column)
+    // A pilot's account holds his share of a cost shared among pilots.
+    const long stored = mode == 2 ? cost.GetShareOf(TabPersonId()) : cost.GetValue();
+    if (QvCostAmountColumn(mode, cost.GetType(), static_cast<int>(stored), value) != column)
         return false;
     amount = value;
     return true;
@@ -326,7 +359,7 @@ void CViewCost::AddReportFunctions(QvReport::Context& context)
                                                              QvReport::Value& out, std::string&) {
         if (args.size() != 3)
             return false;
-        const CCost* cost = costOf(args[0]);
+        CCost* cost = costOf(args[0]);
         int amount = 0;
         out = cost && AmountOf(*cost, modeOf(args[1]), static_cast<int>(args[2].AsNumber()), amount)
                   ? QvReport::Value::Num(amount)

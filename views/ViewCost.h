@@ -24,6 +24,10 @@ int QvCostTargetMode(int mode, int type);
 // The one statement of the sum row over the collection's WHERE text: plus
 // and minus (modes 0, 1), or four parts to add up (mode 2).
 CString QvCostSumsSql(int mode, const CString& where);
+// The costs shared among pilots in a pilot's account, one row each: value,
+// number of pilots, the first pilot's position and the pilot's own (NULL
+// when he is not among them).
+CString QvCostSharesSql(long personId, const CString& where);
 // "Balanced", or the label, the currency and the difference.
 CString QvCostBalanceText(int mode, long plus, long minus, const CString& currency);
 
@@ -65,7 +69,7 @@ public:
     // and the amount (hundredths, no sign) when the column (3 plus, 4 minus)
     // is the one the cost shows in. The list and the print both ask here.
     CString AccountText(CCost& cost, int mode) const;
-    bool AmountOf(const CCost& cost, int mode, int column, int& amount) const;
+    bool AmountOf(CCost& cost, int mode, int column, int& amount) const;
 
     // The report parameter "ViewType": the account mode.
     CString GetViewType() const;

@@ -8,6 +8,8 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
+#include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,7 +116,7 @@ TEST_F(AutoBackupTest, SwitchedOffOrNoFolderMakesNoArchive)
     EXPECT_FALSE(wxFileExists(backupFolder + "/Logbook.zip"));
 }
 
-TEST_F(AutoBackupTest, ZipFailuresAreLoggedAndShown)
+TEST_F(AutoBackupTest, FailuresNameFolderAndReasonInTheProgramsLanguage)
 {
     Configure(true, backupFolder, 0);
     MessageBoxRecorder boxes;
@@ -123,9 +125,91 @@ TEST_F(AutoBackupTest, ZipFailuresAreLoggedAndShown)
     // Not a zip file where the archive should be: it cannot be opened.
     { std::ofstream(dir.File("backups/Logbook.zip")) << "not a zip"; }
     CheckAutomaticBackup(path);
-    ASSERT_EQ(boxes.texts.size(), 2u);
-    EXPECT_EQ(boxes.texts[0], CTranslator::GetText(5655));   // "The backup could not be created."
+    CTranslator::SetLanguage(0);
+    CheckAutomaticBackup(path);
+    ASSERT_EQ(boxes.texts.size(), 3u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(boxes.texts[i].StartsWith("The backup could not be created.\n\nFolder: " + backupFolder + "\nReason: "))
+            << boxes.texts[i];
+        EXPECT_FALSE(boxes.texts[i].Contains(wxString::FromUTF8("Datensicherung"))) << boxes.texts[i];
+    }
+    EXPECT_TRUE(boxes.texts[0].Contains("Gone.mdb")) << boxes.texts[0];
+    EXPECT_TRUE(boxes.texts[1].Contains("Logbook.zip")) << boxes.texts[1];
+    EXPECT_TRUE(boxes.texts[2].StartsWith(wxString::FromUTF8("Die Datensicherung konnte nicht erstellt werden.\n\nOrdner: ") +
+                                          backupFolder + "\nGrund: "))
+        << boxes.texts[2];
     const std::vector<std::string> lines = LogLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Backup failed due to zipping error"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Backup failed due to zipping error"), 3);
     EXPECT_EQ(ReadBytes(backupFolder + "/Logbook.zip"), "not a zip");
+}
+
+namespace
+{
+std::string Capture(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+} // namespace
+
+// A new logbook, data entered, a print read from it, the logbook closed: the
+// archive holds the logbook as it was when closed (read back by the sqlite3
+// program, table by table), and no side file is left beside it. The archive
+// of an interrupted backup is removed; other files stay.
+TEST_F(AutoBackupTest, ArchiveHoldsTheLogbookAsClosedAfterAPrint)
+{
+    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs the sqlite3 program";
+    MessageBoxRecorder boxes;
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    ASSERT_TRUE(doc->GetSettings()->Save(doc->GetConnection()));
+    // A statement kept prepared, as a collection keeps its store statements.
+    CKxDbPreparedCommand insert(doc->GetConnection(), "INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES(?,1,1,1)");
+    insert.BindString(1, "Before the print", false);
+    ASSERT_TRUE(insert.Execute());
+    {
+        // What a print, preview or PDF does: a read-only connection of its own.
+        KxDbSession print;
+        ASSERT_TRUE(print.Open(path, true));
+        ASSERT_TRUE(print.RunNative("SELECT * FROM Person"));
+    }
+    insert.BindString(1, "After the print", false);
+    ASSERT_TRUE(insert.Execute());
+    doc->CloseDatabase(false);
+    for (const char* side : {"-wal", "-shm"})
+        EXPECT_FALSE(wxFileExists(path + side)) << side;
+
+    const std::string unfinished[] = {"Logbook.zip.a1b2c3", "Logbook_2024_03_07_18_05_09.zip.zz9x0q",
+                                      "Logbook_2024_03_07.zip.000000"};
+    const std::string kept[] = {"Logbook.zip.keep", "Other.zip.a1b2c3", "Logbook_notes.zip.a1b2c3", "Logbook.txt"};
+    for (const std::string& name : unfinished)
+        std::ofstream(dir.File("backups/" + name)) << "partial archive";
+    for (const std::string& name : kept)
+        std::ofstream(dir.File("backups/" + name)) << "the user's";
+
+    Configure(true, backupFolder, 0);
+    CheckAutomaticBackup(path);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    for (const std::string& name : unfinished)
+        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("backups/" + name)))) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(wxFileExists(wxString::FromUTF8(dir.File("backups/" + name)))) << name;
+
+    TempDir unpacked;
+    ASSERT_TRUE(QuillavenBridge::CKxZipper::UnZip((backupFolder + "/Logbook.zip").ToStdWstring(),
+                                                  wxString::FromUTF8(unpacked.Path()).ToStdWstring()));
+    const std::string copy = unpacked.File("Logbook.mdb");
+    const std::string original(path.utf8_str());
+    const std::string dumped = Capture("sqlite3 '" + copy + "' .dump");
+    EXPECT_EQ(dumped, Capture("sqlite3 '" + original + "' .dump"));
+    EXPECT_EQ(Capture("sqlite3 '" + copy + "' 'SELECT COUNT(*) FROM Settings; SELECT Name FROM Person ORDER BY Id;'"),
+              "1\nBefore the print\nAfter the print\n");
 }

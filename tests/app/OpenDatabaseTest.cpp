@@ -3,7 +3,10 @@
 #include "core/AppLog.h"
 #include "core/KxDbFiles.h"
 
+#include <csignal>
+#include <regex>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/filefn.h>
 
@@ -186,17 +189,85 @@ TEST_F(OpenDatabaseTest, RestoreGoesToTheLogbookTheCopyCameFrom)
     ASSERT_TRUE(doc->OpenDatabase(path, true));
     CString backup, database;
     ASSERT_TRUE(CQuillavenDoc::ReadBackupRecord(backup, database));
-    ExecOn(path, {"DELETE FROM Log"});
     doc->CloseDatabase(true);
 
-    CString error;
-    ASSERT_TRUE(CQuillavenDoc::RestoreBackup(backup, database, error)) << error;
+    // A logbook that holds what the copy holds is replaced without a kept copy.
+    CString error, kept;
+    ASSERT_TRUE(CQuillavenDoc::RestoreBackup(backup, database, error, kept)) << error;
+    EXPECT_TRUE(kept.empty()) << kept;
     EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Log"), "1");
     // A missing copy or a target that cannot be written: reported, nothing changed.
-    EXPECT_FALSE(CQuillavenDoc::RestoreBackup(backup + "x", database, error));
+    EXPECT_FALSE(CQuillavenDoc::RestoreBackup(backup + "x", database, error, kept));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(CQuillavenDoc::RestoreBackup(backup, wxString::FromUTF8(dir.File("no/such/Logbook.mdb")), error));
+    EXPECT_FALSE(CQuillavenDoc::RestoreBackup(backup, wxString::FromUTF8(dir.File("no/such/Logbook.mdb")), error, kept));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Log"), "1");
+}
+
+// The program killed after it saved entries: the restore offered at the next
+// start puts the copy made at opening back, and the killed run's entries
+// (still in the journal beside the file) are kept in a stamped file that the
+// message names.
+TEST_F(OpenDatabaseTest, RestoreAfterAKillKeepsTheReplacedLogbook)
+{
+    Seed(0, true, {"06/01/2021 10:00:00"});
+    config->Save();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        MessageBoxRecorder quiet;
+        if (!doc->OpenDatabase(path, true))
+            ::_exit(10);
+        if (!CKxDbCommand::ExecuteDirect(doc->GetConnection(), "DELETE FROM Log") ||
+            !CKxDbCommand::ExecuteDirect(doc->GetConnection(),
+                                         "INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Saved before the kill',1,1,1)"))
+            ::_exit(11);
+        ::raise(SIGKILL);
+        ::_exit(12);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+
+    // The next start reads the record the killed run left.
+    CKxConfig next;
+    next.Init(CKxConfig::ModeFile, 0, false, ConfigPath());
+    CQuillavenApp::ConnectConfig(&next);
+    CString backup, database;
+    ASSERT_TRUE(CQuillavenDoc::ReadBackupRecord(backup, database));
+    EXPECT_EQ(database, path);
+    CString error, kept;
+    ASSERT_TRUE(CQuillavenDoc::RestoreBackup(backup, database, error, kept)) << error;
+    CQuillavenApp::ConnectConfig(config.get());
+
+    EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Log"), "1");
+    EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Person WHERE Name='Saved before the kill'"), "0");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(std::regex_match(std::string(kept.utf8_str()),
+                                 std::regex(".*/Logbook_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.mdb")))
+        << kept;
+    EXPECT_EQ(ValueOn(kept, "SELECT COUNT(*) FROM Log"), "0");
+    EXPECT_EQ(ValueOn(kept, "SELECT COUNT(*) FROM Person WHERE Name='Saved before the kill'"), "1");
+    EXPECT_TRUE(CQuillavenDoc::RestoredText(kept).EndsWith("\n" + kept)) << CQuillavenDoc::RestoredText(kept);
+}
+
+// In the edition that runs from a removable drive the record of the copy is
+// relative to the drive, so that it leads to the files wherever the drive is
+// mounted.
+TEST_F(OpenDatabaseTest, PortableRecordIsRelativeToTheDrive)
+{
+    CKxConfig portable;
+    portable.Init(CKxConfig::ModeFile, 0, true, ConfigPath());
+    CQuillavenApp::ConnectConfig(&portable);
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    EXPECT_EQ(portable.GetString("General", "BackupFile"), "./Logbook.bak");
+    EXPECT_EQ(portable.GetString("General", "BackupDatabase"), "./Logbook.mdb");
+    CString backup, database;
+    ASSERT_TRUE(CQuillavenDoc::ReadBackupRecord(backup, database));
+    EXPECT_EQ(backup, wxString::FromUTF8(dir.File("Logbook.bak")));
+    EXPECT_EQ(database, path);
+    doc->CloseDatabase(true);
+    CQuillavenApp::ConnectConfig(config.get());
 }

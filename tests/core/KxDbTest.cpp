@@ -13,7 +13,9 @@
 #include <limits>
 #include <random>
 #include <thread>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -1013,5 +1015,98 @@ TEST(KxDbFiles, CopyAndReplaceKeepDataAndDropStaleSideFiles)
     db.Close();
     EXPECT_TRUE(KxDbDeleteFile(wxString::FromUTF8(c.c_str())));
     EXPECT_FALSE(Exists(c));
+}
+// A print reads through a second, read-only connection while the main one is
+// open. The main connection must keep its locks: otherwise an outside reader
+// takes the file for its own, folds and deletes the journal, and a row saved
+// afterwards goes into a deleted file and is lost at a kill.
+TEST(KxDbFiles, RowSavedAfterAPrintSurvivesAnOutsideReadAndAKill)
+{
+    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs the sqlite3 program";
+    TempDir dir;
+    const std::string file = dir.File("Logbook.mdb");
+    wxString error;
+    ASSERT_TRUE(KxDbCreateFile(wxString::FromUTF8(file.c_str()), error)) << error;
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        // The running program: every failed step ends with its own status.
+        CKxDbConnection main;
+        CString text;
+        if (!main.Open(ConnectionString(file), text))
+            ::_exit(10);
+        if (!CKxDbCommand::ExecuteDirect(&main, "CREATE TABLE Flight(Id INTEGER PRIMARY KEY, Note TEXT)") ||
+            !CKxDbCommand::ExecuteDirect(&main, "INSERT INTO Flight(Note) VALUES('before the print')"))
+            ::_exit(11);
+        {
+            KxDbSession print;
+            if (!print.Open(wxString::FromUTF8(file.c_str()), true) || !print.RunNative("SELECT * FROM Flight"))
+                ::_exit(12);
+        }
+        // Someone looks into the logbook from outside while it is open.
+        if (std::system(("sqlite3 '" + file + "' 'SELECT count(*) FROM Flight;' >/dev/null 2>&1").c_str()) != 0)
+            ::_exit(13);
+        if (!CKxDbCommand::ExecuteDirect(&main, "INSERT INTO Flight(Note) VALUES('after the print')"))
+            ::_exit(14);
+        ::raise(SIGKILL);
+        ::_exit(15);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "step " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " failed";
+
+    const std::string count = [&] {
+        std::string out;
+        if (FILE* pipe = ::popen(("sqlite3 '" + file + "' \"SELECT group_concat(Note, '|') FROM Flight;\"").c_str(), "r"))
+        {
+            char buffer[256];
+            while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+                out.append(buffer, n);
+            ::pclose(pipe);
+        }
+        return out;
+    }();
+    EXPECT_EQ(count, "before the print|after the print\n");
+}
+
+// Closing a connection closes the file even while statements prepared on it
+// are kept (a collection keeps its store statements): the journal is folded
+// in and no side file stays, and the kept statement prepares itself anew on
+// the next connection.
+TEST(KxDbFiles, CloseWithPreparedStatementsLeavesNoSideFiles)
+{
+    TempDir dir;
+    const std::string file = dir.File("Logbook.mdb");
+    wxString error;
+    ASSERT_TRUE(KxDbCreateFile(wxString::FromUTF8(file.c_str()), error)) << error;
+    MessageBoxRecorder boxes;
+    CKxDbConnection db;
+    CString text;
+    ASSERT_TRUE(db.Open(ConnectionString(file), text)) << text;
+    ASSERT_TRUE(CKxDbCommand::ExecuteDirect(&db, "CREATE TABLE T(V INTEGER)"));
+    CKxDbPreparedCommand insert(&db, "INSERT INTO T(V) VALUES(?)");
+    insert.BindLong(1, 1);
+    ASSERT_TRUE(insert.Execute());
+    ASSERT_TRUE(Exists(file + "-wal"));
+    db.Close();
+    EXPECT_FALSE(Exists(file + "-wal"));
+    EXPECT_FALSE(Exists(file + "-shm"));
+
+    // Without a connection the statement fails and is reported.
+    insert.BindLong(1, 2);
+    EXPECT_FALSE(insert.Execute());
+    EXPECT_EQ(boxes.texts.size(), 1u);
+
+    ASSERT_TRUE(db.Open(ConnectionString(file), text)) << text;
+    insert.BindLong(1, 3);
+    ASSERT_TRUE(insert.Execute());
+    CKxDbCommand sum(&db, "SELECT SUM(V) FROM T");
+    int total = 0;
+    sum.ExecuteWithResult()->FillValueInt(0, total, -1);
+    EXPECT_EQ(total, 4);
 }
 } // namespace

@@ -357,3 +357,50 @@ TEST_F(AirfieldTest, TypedCodesKeepTheirOrder)
     type(static_cast<wxTextCtrl*>(general->FindWindow(1241)), "fra", "FRA");
     sheet.Hide();
 }
+
+// A coordinate typed into the editor and confirmed with OK is refused when
+// it is no number or lies beyond the pole or the date line: a message, the
+// focus on the field, nothing stored.
+TEST_F(AirfieldTest, CoordinateThatIsNoNumberOrOutOfRangeIsRefused)
+{
+    if (RanOnOwnDisplay("AirfieldTest.CoordinateThatIsNoNumberOrOutOfRangeIsRefused"))
+        return;
+    const CString position = "SELECT Latitude || '/' || Longitude FROM Airfield WHERE Id=" + wxString::Format("%ld", muc);
+    const CString before = Value(position);
+    const struct
+    {
+        int field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {1684, "abc", "Die geographische Breite ist ung\xC3\xBCltig"},
+        {1684, "N 95", "Die geographische Breite ist ung\xC3\xBCltig"},
+        {1685, "E 181", "Die geographische L\xC3\xA4nge ist ung\xC3\xBCltig"},
+        {1685, "N 10", "Die geographische L\xC3\xA4nge ist ung\xC3\xBCltig"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        CAirfield* airfield = doc->GetAirfieldData()->GetById(muc);
+        CDlgAirfield sheet(nullptr, 1, doc.get(), &airfield, CString());
+        ASSERT_TRUE(sheet.BuildSheet());
+        sheet.Show();
+        auto* field = static_cast<wxTextCtrl*>(sheet.GetPage(0)->FindWindow(c.field));
+        ASSERT_NE(field, nullptr);
+        field->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 3000));
+        field->SelectAll();
+        asked.clear();
+        wxUIActionSimulator sim;
+        sim.Text(c.typed);
+        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == c.typed; }, 3000)) << field->GetValue();
+        // OK while the typed text is still in the field (not yet read on leaving it).
+        sheet.HandleCommand(KX_ID_OK);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_TRUE(asked.back().StartsWith(wxString::FromUTF8(c.message))) << asked.back();
+        EXPECT_NE(sheet.GetReturnCode(), IDOK);
+        EXPECT_EQ(wxWindow::FindFocus(), field);
+        sheet.Hide();
+    }
+    EXPECT_EQ(Value(position), before);
+}

@@ -174,6 +174,41 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     QvApp::SetDocument(doc.get());
 }
 
+// The cabin-crew role is written whenever a person holds it, whatever the
+// licence: export then import keeps every person as stored, and importing a
+// logbook's own export into itself changes nothing.
+TEST_F(ExchangeFixture, CabinRoleSurvivesTheRoundTripUnderAPrivateLicence)
+{
+    ASSERT_FALSE(doc->GetSettings()->IsCommercial());
+    Exec(wxString::Format("UPDATE Person SET Flags=%d WHERE Id=%ld", CPerson::RoleCabinCrew | CPerson::RolePassenger, carl));
+    // No person separator inside a name (the import turns it into ",").
+    Exec("UPDATE Person SET Name='Bert Copilot' WHERE Name='Bert; Copilot'");
+    doc->GetPersonData()->FreeAll();
+    doc->GetPersonData()->Requery();
+    LogValues airline = Flight(6, 4);
+    airline.commercial = true;
+    airline.times = true;
+    airline.takeOff = COleDateTime(2024, 6, 4, 22, 0, 0);
+    airline.passengers = {carl};
+    airline.fromId = muc;
+    airline.toId = fra;
+    Store(airline);
+
+    const std::string file = dir.File("Export.xml");
+    ExportTo(doc.get(), file);
+    auto target = NewLogbook("Target.mdb");
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(target.get(), file, true, options, error)) << error;
+    EXPECT_EQ(Dump(std::string(path.utf8_str()))["Person"], Dump(dir.File("Target.mdb"))["Person"]);
+    QvApp::SetDocument(doc.get());
+    target.reset();
+
+    CImportOptions itself = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), file, true, itself, error)) << error;
+    EXPECT_EQ(0, itself.Counts[KindPerson].New + itself.Counts[KindPerson].Changed) << Counts(itself);
+}
+
 TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
 {
     struct Case
@@ -361,6 +396,22 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event"));
     // Memory follows the database.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), doc->GetPersonData()->GetCount());
+
+    // An item that stops the import (no destination) takes its new master
+    // data along, in the counts as in the logbook.
+    std::string broken = WithAircraft(LogItem(5, "2024-05-11", "", "", "Neu Gestoppt"), "D-ESTP");
+    const size_t to = broken.find("<to ");
+    broken.erase(to, broken.find("/>", to) + 2 - to);
+    const int personsBefore = Count("SELECT COUNT(*) FROM Person");
+    CImportOptions stopped = AllKinds();
+    EXPECT_FALSE(Import(doc.get(), Root("<log>" + LogItem(4, "2024-05-10", "", "", "Neu Bleibt") + broken + "</log>"),
+                        false, stopped, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person") - personsBefore);
+    EXPECT_EQ(1, stopped.Counts[KindPerson].New);
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-ESTP'"));
+    EXPECT_EQ(0, stopped.Counts[KindAircraft].New);
+    EXPECT_EQ(1, stopped.Counts[KindLog].New);
 
     // A match query that fails stops the import with the database's text.
     Exec("DROP TABLE Comment");

@@ -428,7 +428,8 @@ TEST_F(MainFrameTest, RestorePutsBackTheCopyMadeAtOpening)
     ASSERT_TRUE(doc.GetConnection()->IsOpen());
     EXPECT_EQ(before, versions());
     ASSERT_EQ(2u, messages.size());
-    EXPECT_EQ(CTranslator::GetText(5606), messages[1]);
+    // The replaced logbook (with the row added since the opening) is kept and named.
+    EXPECT_TRUE(messages[1].StartsWith(CTranslator::GetText(5606) + "\n\n")) << messages[1];
 }
 
 TEST_F(MainFrameTest, WorkingFilterIsCreatedAppliedOfferedAndDeleted)

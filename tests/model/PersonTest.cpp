@@ -176,7 +176,7 @@ TEST_F(PersonTest, ExchangeItems)
     {
         int licence;
         bool cabin;
-    } cases[] = {{0, false}, {1, true}, {2, true}, {3, false}};
+    } cases[] = {{0, true}, {1, true}, {2, true}, {3, true}};
     for (const auto& c : cases)
     {
         SetLicence(settings, c.licence);

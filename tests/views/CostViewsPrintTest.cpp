@@ -123,3 +123,22 @@ TEST_F(CostViewsPrintTest, PersonRolesAndTypeClassesArePrinted)
         EXPECT_NE(cavalon.find(std::string(CTranslator::GetText(id).utf8_str())), std::string::npos)
             << id << ": " << cavalon;
 }
+
+// A pilot's printed account holds his share of a payment shared among
+// pilots, as his list does.
+TEST_F(CostViewsPrintTest, PilotAccountPrintsHisShareOfASharedPayment)
+{
+    Exec(wxString::Format("UPDATE Person SET Flags=1 WHERE Id IN (%ld,%ld)", anna, bert));
+    Exec("INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,3,'2024-03-01',-1001,'Hangar')");
+    const long hangar = LastId("Cost");
+    Exec(wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES(%ld,0,%ld),(%ld,1,%ld)", hangar, anna,
+                          hangar, bert));
+    doc->GetPersonData()->Requery();
+    doc->GetCostData()->SetMode(2, bert);
+    const std::string text = Print(new CViewCost(frame), "bert");
+    EXPECT_NE(text.find("Hangar"), std::string::npos) << text;
+    // The account prints amounts without sign, in the column of their side.
+    EXPECT_NE(text.find("5,00"), std::string::npos) << text;
+    EXPECT_EQ(text.find("10,01"), std::string::npos) << text;
+    EXPECT_EQ(text.find("5,01"), std::string::npos) << text;
+}

@@ -157,6 +157,72 @@ TEST_F(ViewCostTest, PilotTabSeesExpensesAsPlusAndFlightsAsMinus)
     EXPECT_FALSE(view->CanDeleteEntry(1));
 }
 
+TEST(CostShares, PartsAddUpToTheValueWithTheRestToTheFirst)
+{
+    const struct
+    {
+        long value, pilots, first, other;
+    } cases[] = {
+        {-10000, 2, -5000, -5000}, {10001, 2, 5001, 5000}, {-1001, 3, -335, -333},
+        {1, 3, 1, 0},              {-2, 3, -2, 0},         {700, 1, 700, 700},
+        {700, 0, 700, 700},        {2147483647, 7, 306783379, 306783378},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.value << " among " << c.pilots);
+        EXPECT_EQ(CCost::ShareOf(c.value, c.pilots, true), c.first);
+        EXPECT_EQ(CCost::ShareOf(c.value, c.pilots, false), c.other);
+        if (c.pilots > 0)
+            EXPECT_EQ(c.first + (c.pilots - 1) * c.other, c.value);
+    }
+}
+
+// A payment shared among pilots shows each pilot his share, the pilots'
+// accounts together hold the payment, and the stored value stays.
+TEST_F(ViewCostTest, SharedPaymentShowsEachPilotHisShare)
+{
+    Exec(wxString::Format("UPDATE Person SET Flags=1 WHERE Id=%ld", carl));
+    doc->GetPersonData()->Requery();
+    const long hangar = AddCost(CCost::TypeShared, -10000, "2024-03-01", anna, "Hangar");
+    Exec(wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES(%ld,1,%ld)", hangar, bert));
+    const long fuel = AddCost(CCost::TypeShared, -1001, "2024-03-02", bert, "Fuel");
+    Exec(wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES(%ld,1,%ld)", fuel, anna));
+    Exec(wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES(%ld,2,%ld)", fuel, carl));
+    AddCost(CCost::TypeShared, 600, "2024-03-03", carl, "Credit");
+    Open();
+
+    const struct
+    {
+        long person;
+        std::vector<std::string> minus;
+        std::string plus, minusSum;
+    } accounts[] = {
+        {anna, {"50,00", "3,33"}, "0,00", "53,33"},
+        {bert, {"50,00", "3,35"}, "0,00", "53,35"},
+        {carl, {"3,33", ""}, "6,00", "3,33"},
+    };
+    long totalMinus = 0;
+    for (const auto& a : accounts)
+    {
+        SCOPED_TRACE(testing::Message() << "person " << a.person);
+        view->TabChanged(TabOf(a.person), static_cast<int>(a.person));
+        ASSERT_EQ(view->GetList()->GetItemCount(), static_cast<int>(a.minus.size()));
+        for (int row = 0; row < static_cast<int>(a.minus.size()); ++row)
+            EXPECT_EQ(Cell(row, 4), wxString::FromUTF8(a.minus[static_cast<size_t>(row)].c_str())) << row;
+        EXPECT_EQ(view->GetSumText(1), wxString::FromUTF8(a.plus.c_str()));
+        EXPECT_EQ(view->GetSumText(2), wxString::FromUTF8(a.minusSum.c_str()));
+        CString digits = view->GetSumText(2);
+        digits.Replace(",", "");
+        totalMinus += wxAtol(digits);
+    }
+    // The pilots' accounts together hold the payments; the payments account
+    // and the stored rows keep the whole values.
+    EXPECT_EQ(totalMinus, 10000 + 1001);
+    view->TabChanged(0, -1);
+    EXPECT_EQ(view->GetSumText(2), "110,01");
+    EXPECT_EQ(Value("SELECT SUM(CostValue) FROM Cost"), "-10401");
+}
+
 TEST_F(ViewCostTest, StoredCostBringsUpItsModeAndYear)
 {
     AddCost(CCost::TypePayment, -1000, "2020-05-01");
