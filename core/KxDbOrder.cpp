@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -212,8 +213,19 @@ struct CKxDbOrderKeys::Impl
     CString keySql;
     KxDbConnectionRef session;
     sqlite3_stmt* stmt = nullptr;
+    // The opening of the session the statement belongs to: a close finalizes
+    // every statement of its connection, so one of an earlier opening is
+    // only forgotten.
+    uint64_t serial = 0;
 
-    ~Impl() { sqlite3_finalize(stmt); }
+    ~Impl() { Drop(); }
+
+    void Drop()
+    {
+        if (stmt && session && session->Serial() == serial)
+            sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
 
     int Compare(const Key& a, const Key& b) const
     {
@@ -259,8 +271,7 @@ void CKxDbOrderKeys::Reset()
     m->pending.clear();
     m->descending.clear();
     m->collations.clear();
-    sqlite3_finalize(m->stmt);
-    m->stmt = nullptr;
+    m->Drop();
     m->session.reset();
     m->keySql.clear();
 }
@@ -336,10 +347,9 @@ int CKxDbOrderKeys::Find(CKxDbConnection* connection, const CString& keySql, lon
     KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
     if (!session || !session->Handle())
         return -2;
-    if (!m->stmt || m->keySql != keySql || m->session != session)
+    if (!m->stmt || m->keySql != keySql || m->session != session || m->serial != session->Serial())
     {
-        sqlite3_finalize(m->stmt);
-        m->stmt = nullptr;
+        m->Drop();
         if (!session->Prepare(keySql, &m->stmt))
         {
             session->ClearErrors();
@@ -347,6 +357,7 @@ int CKxDbOrderKeys::Find(CKxDbConnection* connection, const CString& keySql, lon
         }
         m->keySql = keySql;
         m->session = session;
+        m->serial = session->Serial();
     }
     sqlite3_stmt* stmt = m->stmt;
     const int columns = sqlite3_column_count(stmt);

@@ -236,9 +236,10 @@ TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
         bool cancel;
     };
     // Flight records without end: a bound on the lines or on the bytes of a
-    // transfer ends it as a read error; Cancel ends it at once.
+    // transfer ends it as a read error; Cancel ends it at once (its bounds set
+    // out of reach, as a fast line fills the usual ones within a second).
     for (const Case c : {Case{"lines", 16 * 1024 * 1024, 300, false}, Case{"bytes", 200 * 1024, 500000, false},
-                         Case{"cancel", 16 * 1024 * 1024, 500000, true}})
+                         Case{"cancel", size_t(1) << 30, 50000000, true}})
     {
         messages.clear();
         CFlightTimerTransfer::MaxTransferBytes = c.maxBytes;
@@ -261,13 +262,10 @@ TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
             ASSERT_TRUE(PumpUntil([&] { return !wizard.GetFlights().empty(); }, 60000));
             wxButton* cancel = wizard.GetButton(KX_ID_CANCEL);
             ASSERT_TRUE(cancel && cancel->IsEnabled());
-            wxUIActionSimulator sim;
-            sim.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
-            Pump(50);
-            sim.MouseClick();
+            wizard.HandleCommand(KX_ID_CANCEL);
             EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 10000)) << c.name;
             EXPECT_EQ(wizard.GetReturnCode(), IDCANCEL);
-            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
         }
         else
         {

@@ -340,7 +340,9 @@ TEST_F(PrintedLogbookTest, LogbooksAgreeWithTheListTotalByTotal)
                 ASSERT_EQ(printed.size(), c.columns.size()) << what << ": " << Join(printed);
                 for (size_t i = 0, k = 0; i < c.columns.size(); ++i)
                     if (c.columns[i] != -1)
+                    {
                         EXPECT_EQ(printed[i], std::string(expected[k++].utf8_str())) << what << " column " << i;
+                    }
             }
             grand[year] = Join(printed);
             // A year alone carries everything before it, column by column.

@@ -173,7 +173,9 @@ TEST(CostShares, PartsAddUpToTheValueWithTheRestToTheFirst)
         EXPECT_EQ(CCost::ShareOf(c.value, c.pilots, true), c.first);
         EXPECT_EQ(CCost::ShareOf(c.value, c.pilots, false), c.other);
         if (c.pilots > 0)
+        {
             EXPECT_EQ(c.first + (c.pilots - 1) * c.other, c.value);
+        }
     }
 }
 
