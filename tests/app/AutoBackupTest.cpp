@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "support/Capture.h"
 
 #include "app/AutoBackup.h"
 #include "bridge/KxZipper.h"
@@ -144,21 +145,6 @@ TEST_F(AutoBackupTest, FailuresNameFolderAndReasonInTheProgramsLanguage)
     EXPECT_EQ(ReadBytes(backupFolder + "/Logbook.zip"), "not a zip");
 }
 
-namespace
-{
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-} // namespace
 
 // A new logbook, data entered, a print read from it, the logbook closed: the
 // archive holds the logbook as it was when closed (read back by the sqlite3

@@ -4,6 +4,7 @@
 // (xdotool) and watched from outside (window names, the window manager's
 // active window, screen pictures, the exit status, the files it writes).
 #include "model/LogFixture.h"
+#include "support/Capture.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
@@ -28,20 +29,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 std::string Trim(std::string text)
 {

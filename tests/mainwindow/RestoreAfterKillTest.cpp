@@ -2,6 +2,7 @@
 // display of the test's own: the restore offer answered Yes keeps the
 // logbook the killed run left under a stamped name beside it.
 #include "app/QuillavenDoc.h"
+#include "support/Capture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,23 +18,6 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-} // namespace
 
 namespace
 {

@@ -1,6 +1,7 @@
 // The cost, person, and events and notes lists printed once each to PDF
 // through the report road and read back with pdftotext.
 #include "LogViewFixture.h"
+#include "support/Capture.h"
 
 #include "core/Translator.h"
 #include "ui/UiServices.h"
@@ -19,16 +20,7 @@ namespace
 {
 std::string PdfText(const wxString& path)
 {
-    std::string out;
-    if (FILE* p = popen(("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null").c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
+    return Capture("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null");
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 // list's own sum row and carried totals, for all years and one year alone;
 // the aircraft log with brought-forward values, a pilot's cost account.
 #include "LogViewFixture.h"
+#include "support/Capture.h"
 
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
@@ -26,16 +27,7 @@ namespace
 {
 std::string PdfText(const wxString& path)
 {
-    std::string out;
-    if (FILE* p = popen(("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null").c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
+    return Capture("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null");
 }
 
 std::vector<std::string> Lines(const std::string& text)
