@@ -1,7 +1,6 @@
 // The cost, person, and events and notes lists printed once each to PDF
 // through the report road and read back with pdftotext.
-#include "LogViewFixture.h"
-#include "support/Capture.h"
+#include "PrintFixture.h"
 
 #include "core/Translator.h"
 #include "ui/UiServices.h"
@@ -16,47 +15,15 @@
 
 #include <cstdio>
 
-namespace
-{
-std::string PdfText(const wxString& path)
-{
-    return Capture("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null");
-}
-} // namespace
 
-class CostViewsPrintTest : public LogViewFixture
+class CostViewsPrintTest : public PrintFixture
 {
 protected:
-    void SetUp() override
-    {
-        LogViewFixture::SetUp();
-        UseConfigMap();
-        out = wxFileName::CreateTempFileName("qvprint");
-        wxRemoveFile(out);
-        wxMkdir(out);
-        frame = new wxFrame(nullptr, wxID_ANY, "print", wxDefaultPosition, wxSize(900, 500));
-        frame->Show();
-    }
-    void TearDown() override
-    {
-        UiSetConfigAccess(UiConfigAccess());
-        frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        wxFileName::Rmdir(out, wxPATH_RMDIR_RECURSIVE);
-        LogViewFixture::TearDown();
-    }
     std::string Print(CQuillavenView* view, const char* name)
     {
         view->InitialUpdate();
-        const wxString pdf = out + "/" + name + ".pdf";
-        wxString error;
-        EXPECT_TRUE(view->DoPrint(2, error, false, pdf)) << name << ": " << error;
-        return PdfText(pdf);
+        return PrintText(view, name);
     }
-
-    wxString out;
-    wxFrame* frame = nullptr;
 };
 
 TEST_F(CostViewsPrintTest, EachListPrintsItsRows)

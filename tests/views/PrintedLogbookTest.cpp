@@ -2,8 +2,7 @@
 // back with pdftotext: rows, page carries and grand totals compared with the
 // list's own sum row and carried totals, for all years and one year alone;
 // the aircraft log with brought-forward values, a pilot's cost account.
-#include "LogViewFixture.h"
-#include "support/Capture.h"
+#include "PrintFixture.h"
 
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
@@ -25,10 +24,6 @@
 
 namespace
 {
-std::string PdfText(const wxString& path)
-{
-    return Capture("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null");
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -109,28 +104,13 @@ public:
     wxString layout;
 };
 
-class PrintedLogbookTest : public LogViewFixture
+class PrintedLogbookTest : public PrintFixture
 {
 protected:
     void SetUp() override
     {
-        LogViewFixture::SetUp();
-        UseConfigMap();
-        out = wxFileName::CreateTempFileName("qvprint");
-        wxRemoveFile(out);
-        wxMkdir(out);
-        frame = new wxFrame(nullptr, wxID_ANY, "print", wxDefaultPosition, wxSize(900, 500));
-        frame->Show();
+        PrintFixture::SetUp();
         BuildLogbook();
-    }
-    void TearDown() override
-    {
-        UiSetConfigAccess(UiConfigAccess());
-        frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
-        wxFileName::Rmdir(out, wxPATH_RMDIR_RECURSIVE);
-        LogViewFixture::TearDown();
     }
 
     LogValues At(int year, int month, int day, const char* comment)
@@ -246,13 +226,7 @@ protected:
         return view;
     }
 
-    std::string Print(CQuillavenView* view, const std::string& name)
-    {
-        const wxString pdf = out + "/" + wxString::FromUTF8(name) + ".pdf";
-        wxString error;
-        EXPECT_TRUE(view->DoPrint(2, error, false, pdf)) << name << ": " << error;
-        return PdfText(pdf);
-    }
+    std::string Print(CQuillavenView* view, const std::string& name) { return PrintText(view, name); }
 
     // The list's sum row by carried-total index.
     static std::map<int, CString> SumRow(CPrintViewLog* view)
@@ -272,8 +246,6 @@ protected:
         return byTotal;
     }
 
-    wxString out;
-    wxFrame* frame = nullptr;
 };
 
 TEST_F(PrintedLogbookTest, LogbooksAgreeWithTheListTotalByTotal)
