@@ -313,7 +313,8 @@ CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* co
                                 GetDeviceTypeName(deviceType)),
                        parent),
       m_deviceType(deviceType), m_config(config),
-      m_transfer(deviceType == 1 ? CFlightTimerTransfer::Oskar : CFlightTimerTransfer::MacScan, m_port), m_timer(this)
+      m_transfer(deviceType == 1 ? CFlightTimerTransfer::Oskar : CFlightTimerTransfer::MacScan, m_port), m_timer(this),
+      m_pace(this)
 {
     m_usb = new CDlgFlightTimerPageUsbConnect(this);
     m_select = new CDlgFlightTimerPageSelect(this);
@@ -342,11 +343,13 @@ CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* co
     SetFirstFinishPage(3);
     m_transfer.SetProgress(m_progress);
     Bind(wxEVT_TIMER, &CDlgFlightTimer::OnSilence, this, m_timer.GetId());
+    Bind(wxEVT_TIMER, &CDlgFlightTimer::OnPace, this, m_pace.GetId());
 }
 
 CDlgFlightTimer::~CDlgFlightTimer()
 {
     m_timer.Stop();
+    m_pace.Stop();
     m_usb->StopPolling();
     ClosePort();
 }
@@ -363,6 +366,7 @@ CString CDlgFlightTimer::PortSection()
 
 void CDlgFlightTimer::ClosePort()
 {
+    m_pace.Stop();
     m_port.StopListener();
     m_port.Close();
 }
@@ -440,7 +444,27 @@ void CDlgFlightTimer::OnPortEvent(int event, int error)
     if (!m_port.IsOpen())
         return;
     m_timer.Stop();
-    Act(m_transfer.OnPortEvent(event, error, m_select->IsGpsReadWanted()));
+    if (error != 0)
+    {
+        m_pace.Stop();
+        Act(m_transfer.OnPortEvent(event, error, m_select->IsGpsReadWanted()));
+        return;
+    }
+    // The bytes are read when the pace timer fires. Each read lets the
+    // listener report the next bytes at once, and a device that streams at
+    // full speed would otherwise keep the queue of pending calls from ever
+    // running empty: clicks, keys and painting would wait until the stream
+    // ended. Through the timer every piece read is followed by a full pass of
+    // the event loop, whose input and painting come first.
+    if (!m_pace.IsRunning())
+        m_pace.StartOnce(1);
+}
+
+void CDlgFlightTimer::OnPace(wxTimerEvent&)
+{
+    if (!m_port.IsOpen())
+        return;
+    Act(m_transfer.OnPortEvent(CKxSerialPort::EventReceived, 0, m_select->IsGpsReadWanted()));
 }
 
 void CDlgFlightTimer::OnSilence(wxTimerEvent&)
@@ -494,6 +518,7 @@ bool CDlgFlightTimer::CanCancel()
     // Cancel stops a running transfer (the Oskar device hears its end) and
     // keeps none of its flights; nothing is stored before Finish.
     m_timer.Stop();
+    m_pace.Stop();
     if (IsBusy())
         m_transfer.Abort();
     else if (m_deviceType == CFlightTimerTransfer::Oskar && m_port.IsOpen())

@@ -115,6 +115,7 @@ public:
 
 private:
     void OnPortEvent(int event, int error);
+    void OnPace(wxTimerEvent& event);
     void OnSilence(wxTimerEvent& event);
     void Act(CFlightTimerTransfer::Outcome outcome);
     void StartTransfer();
@@ -128,5 +129,7 @@ private:
     CKxSerialPort m_port;
     CFlightTimerTransfer m_transfer;
     wxTimer m_timer;
+    // Received bytes are read when this fires, one bounded piece at a time.
+    wxTimer m_pace;
     bool m_built = false;
 };

@@ -5,6 +5,7 @@
 #include "devices/DeviceText.h"
 #include "devices/DlgFlightTimer.h"
 #include "ui/UiIds.h"
+#include "ui/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
 
 #include <wx/button.h>
@@ -12,6 +13,7 @@
 #include <wx/radiobut.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
 #include <filesystem>
 
 namespace
@@ -219,11 +221,11 @@ TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
     EXPECT_FALSE(wizard.IsPortOpen());
 }
 
-TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
+TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBound)
 {
     RecordMessages();
-    // The stream keeps the line busy: only the bound or Cancel may end it,
-    // never a silence of a slow machine.
+    // The stream keeps the line busy: only the bound may end it, never a
+    // silence of a slow machine.
     CFlightTimerTransfer::SilenceMs = 20000;
     const CString readError = DeviceText("Beim Lesen der Flüge ist ein Fehler aufgetreten. Bitte versuchen Sie es noch "
                                          "einmal.",
@@ -233,13 +235,10 @@ TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
         const char* name;
         size_t maxBytes;
         int maxLines;
-        bool cancel;
     };
     // Flight records without end: a bound on the lines or on the bytes of a
-    // transfer ends it as a read error; Cancel ends it at once (its bounds set
-    // out of reach, as a fast line fills the usual ones within a second).
-    for (const Case c : {Case{"lines", 16 * 1024 * 1024, 300, false}, Case{"bytes", 200 * 1024, 500000, false},
-                         Case{"cancel", size_t(1) << 30, 50000000, true}})
+    // transfer ends it as a read error.
+    for (const Case c : {Case{"lines", 16 * 1024 * 1024, 300}, Case{"bytes", 200 * 1024, 500000}})
     {
         messages.clear();
         CFlightTimerTransfer::MaxTransferBytes = c.maxBytes;
@@ -256,29 +255,69 @@ TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBoundOrOnCancel)
         wizard.Show();
         ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
         ASSERT_TRUE(wizard.IsBusy()) << c.name;
-        if (c.cancel)
-        {
-            // A click on Cancel while the device streams.
-            ASSERT_TRUE(PumpUntil([&] { return !wizard.GetFlights().empty(); }, 60000));
-            wxButton* cancel = wizard.GetButton(KX_ID_CANCEL);
-            ASSERT_TRUE(cancel && cancel->IsEnabled());
-            wizard.HandleCommand(KX_ID_CANCEL);
-            EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 10000)) << c.name;
-            EXPECT_EQ(wizard.GetReturnCode(), IDCANCEL);
-            EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
-        }
-        else
-        {
-            EXPECT_TRUE(PumpUntil([&] { return !wizard.IsBusy(); }, 60000)) << c.name;
-            EXPECT_EQ(wizard.GetActiveIndex(), 1) << c.name;
-            ASSERT_EQ(messages.size(), 1u) << c.name;
-            EXPECT_EQ(messages[0], readError);
-        }
-        EXPECT_FALSE(wizard.IsBusy()) << c.name;
+        EXPECT_TRUE(PumpUntil([&] { return !wizard.IsBusy(); }, 60000)) << c.name;
+        EXPECT_EQ(wizard.GetActiveIndex(), 1) << c.name;
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_EQ(messages[0], readError);
         EXPECT_TRUE(wizard.GetFlights().empty()) << c.name;
         EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 0);
         wizard.Hide();
     }
+}
+
+// Real clicks on Next and then on Cancel while the device streams flight
+// records without end at the pseudo-terminal's full speed: the stream must
+// leave the window its clicks, and Cancel ends the transfer with nothing
+// kept or stored.
+TEST_F(FlightTimerWizardTest, ClickOnCancelStopsADeviceStreamingAtFullSpeed)
+{
+    if (RanOnOwnDisplay("FlightTimerWizardTest.ClickOnCancelStopsADeviceStreamingAtFullSpeed"))
+        return;
+    RecordMessages();
+    // Neither a silence nor the bounds may end the transfer before the click.
+    CFlightTimerTransfer::SilenceMs = 60000;
+    CFlightTimerTransfer::MaxTransferBytes = size_t(1) << 40;
+    CFlightTimerTransfer::MaxTransferLines = 2000000000;
+    std::atomic<bool> streaming{false};
+    PtyDevice device([&](PtyDevice& d, char byte) {
+        if (byte == 'Q')
+            d.Send("FT_7\r\n");
+        else if (byte == 'R')
+        {
+            // A hundred records per write: faster than the port can read.
+            std::string records;
+            for (int i = 0; i < 100; ++i)
+                records += kFlight;
+            streaming = true;
+            d.SendEndlessly(records);
+        }
+    });
+    PortIs(device);
+    CDlgFlightTimer wizard(nullptr, 0, &config);
+    ASSERT_TRUE(wizard.Start());
+    ASSERT_EQ(wizard.GetActiveIndex(), 1);
+    wizard.Show();
+    const auto click = [&](int id) {
+        wxButton* button = wizard.GetButton(id);
+        if (!button || !PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }, 10000))
+            return false;
+        const wxRect rect = button->GetScreenRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+        if (!PumpUntil([&] { return rect.Contains(wxGetMousePosition()); }, 10000))
+            return false;
+        return sim.MouseClick();
+    };
+    ASSERT_TRUE(click(ID_WIZNEXT));
+    ASSERT_TRUE(PumpUntil([&] { return wizard.IsBusy() && !wizard.GetFlights().empty(); }, 20000));
+    ASSERT_TRUE(streaming.load());
+    ASSERT_TRUE(click(KX_ID_CANCEL));
+    EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 20000));
+    EXPECT_EQ(wizard.GetReturnCode(), IDCANCEL);
+    EXPECT_FALSE(wizard.IsBusy());
+    EXPECT_TRUE(wizard.GetFlights().empty());
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 0);
 }
 
 TEST_F(FlightTimerWizardTest, OnlyPortsOfTheCp210xDriverAreTried)
