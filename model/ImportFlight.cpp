@@ -269,7 +269,9 @@ void CDeviceImportFlight::SplitTrack(int& total, std::unique_ptr<CDeviceImportFl
 {
     if (m_positions.empty())
         return;
-    DropUntimelyPositions(total);
+    if (!m_timesInOrder)
+        DropUntimelyPositions(total);
+    m_timesInOrder = true;
     const size_t count = m_positions.size();
     if (count == 0)
         return;
@@ -363,9 +365,14 @@ void CDeviceImportFlight::SplitTrack(int& total, std::unique_ptr<CDeviceImportFl
         long start = reTaxi >= 0 ? reTaxi : endOfFast;
         if (start < 0)
             start = cut;
+        // The fixes from the re-taxi or the end of the fast run up to the cut
+        // belong to both flights and are copied; the rest moves over instead
+        // of being copied again for every flight of a long track.
         cutOff->m_positions.reserve(count - static_cast<size_t>(start));
         for (size_t i = static_cast<size_t>(start); i < count; ++i)
-            cutOff->m_positions.push_back(std::make_unique<CGpsPos>(*m_positions[i]));
+            cutOff->m_positions.push_back(i < static_cast<size_t>(cut) ? std::make_unique<CGpsPos>(*m_positions[i])
+                                                                       : std::move(m_positions[i]));
+        cutOff->m_timesInOrder = true;
         if (onBlock.size() > 1)
             onBlock.pop_back();
         end = static_cast<size_t>(cut);

@@ -138,6 +138,10 @@ protected:
     CGpsAirfield m_departure, m_arrival;
     std::vector<int> m_altitudes;
     PositionList m_positions;
+    // Set once the untimely fixes are gone, also for a part cut off a
+    // checked track, so that the rest of a long track is not checked again
+    // for each of its flights.
+    bool m_timesInOrder = false;
     std::unique_ptr<CandidateList[]> m_candidates;
 };
 
