@@ -9,6 +9,9 @@
 #include "platform/Seams.h"
 #include "ui/KxResources.h"
 #include "views/EditorHost.h"
+#include "ui/UiTestSupport.h"
+
+#include <wx/uiaction.h>
 
 class DeviceWizardFixture : public LogFixture
 {
@@ -48,6 +51,21 @@ protected:
             messages.push_back(text);
             return KxDefaultButton(style);
         });
+    }
+
+    // A real click in the middle of a control once it shows and is enabled.
+    // On the shared display another test's window may cover it: tests that
+    // click run on a display of their own.
+    static bool Click(wxWindow* control)
+    {
+        if (!control || !PumpUntil([&] { return control->IsShownOnScreen() && control->IsEnabled(); }, 10000))
+            return false;
+        const wxRect rect = control->GetScreenRect();
+        wxUIActionSimulator sim;
+        sim.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+        if (!PumpUntil([&] { return rect.Contains(wxGetMousePosition()); }, 10000))
+            return false;
+        return sim.MouseClick();
     }
 
     CKxConfig config;

@@ -185,6 +185,8 @@ TEST_F(FlightTimerWizardTest, SelectChoicesByDeviceAndGpsSwitch)
 
 TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
 {
+    if (RanOnOwnDisplay("FlightTimerWizardTest.CablePulledWhileTheEditorRunsKeepsTheFlights"))
+        return;
     RecordMessages();
     PtyDevice device([](PtyDevice& d, char byte) {
         if (byte == 'Q')
@@ -196,7 +198,8 @@ TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
     config.SetInt("MacScan FlightTimer", "ImportMode", 0);
     CDlgFlightTimer wizard(nullptr, 0, &config);
     ASSERT_TRUE(wizard.Start());
-    ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+    wizard.Show();
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZNEXT)));
     ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 3; }, 10000));
 
     // The cable is pulled while the flight-log editor of the flight is open;
@@ -208,7 +211,8 @@ TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
         EXPECT_TRUE(PumpUntil([&] { return !wizard.IsPortOpen(); }, 10000));
         return editor(parent, mode, document, entry, templ, flight);
     };
-    wizard.HandleCommand(ID_WIZFINISH);
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZFINISH)));
+    EXPECT_TRUE(PumpUntil([&] { return edited == 1 && !wizard.IsShown(); }, 20000));
     QvEditors().logEntry = editor;
     EXPECT_EQ(edited, 1);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE OffBlockTime='2010-02-01 09:55:00'"), 1);
@@ -297,21 +301,10 @@ TEST_F(FlightTimerWizardTest, ClickOnCancelStopsADeviceStreamingAtFullSpeed)
     ASSERT_TRUE(wizard.Start());
     ASSERT_EQ(wizard.GetActiveIndex(), 1);
     wizard.Show();
-    const auto click = [&](int id) {
-        wxButton* button = wizard.GetButton(id);
-        if (!button || !PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }, 10000))
-            return false;
-        const wxRect rect = button->GetScreenRect();
-        wxUIActionSimulator sim;
-        sim.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
-        if (!PumpUntil([&] { return rect.Contains(wxGetMousePosition()); }, 10000))
-            return false;
-        return sim.MouseClick();
-    };
-    ASSERT_TRUE(click(ID_WIZNEXT));
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZNEXT)));
     ASSERT_TRUE(PumpUntil([&] { return wizard.IsBusy() && !wizard.GetFlights().empty(); }, 20000));
     ASSERT_TRUE(streaming.load());
-    ASSERT_TRUE(click(KX_ID_CANCEL));
+    ASSERT_TRUE(Click(wizard.GetButton(KX_ID_CANCEL)));
     EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 20000));
     EXPECT_EQ(wizard.GetReturnCode(), IDCANCEL);
     EXPECT_FALSE(wizard.IsBusy());

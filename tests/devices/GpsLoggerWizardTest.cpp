@@ -12,6 +12,7 @@
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
+#include "ui/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
 
 #include <wx/button.h>
@@ -53,12 +54,17 @@ protected:
         out << "</trkseg></trk></gpx>";
         return out.str();
     }
-    // Next on the Select page with this file; true once the reading ended.
+    // A click on Next on the Select page with this file; true once the
+    // reading ended.
     bool Read(CDlgGpsLogger& wizard, const std::string& path)
     {
-        wizard.GetSelectPage()->GetPathEdit()->SetValue(wxString::FromUTF8(path));
-        return wizard.HandleCommand(ID_WIZNEXT) &&
-               PumpUntil([&] { return wizard.GetActiveIndex() != 1 && !wizard.GetProgressPage()->IsBusy(); }, 10000);
+        const CString file = wxString::FromUTF8(path);
+        wizard.GetSelectPage()->GetPathEdit()->SetValue(file);
+        // The page takes the path when Next is handled.
+        return Click(wizard.GetButton(ID_WIZNEXT)) && PumpUntil([&] {
+                   return wizard.GetSelectPage()->Path == file && wizard.GetActiveIndex() != 1 &&
+                          !wizard.GetProgressPage()->IsBusy();
+               }, 10000);
     }
 };
 } // namespace
@@ -105,6 +111,8 @@ TEST_F(GpsLoggerWizardTest, BadFileGoesBackToSelectWithTheParserText)
 
 TEST_F(GpsLoggerWizardTest, FilesOfLoggersAndEveryFailureSaid)
 {
+    if (RanOnOwnDisplay("GpsLoggerWizardTest.FilesOfLoggersAndEveryFailureSaid"))
+        return;
     RecordMessages();
     const std::vector<double> flight = {0, 0, 5, 5, 50, 50, 50, 5, 5, 0, 0};
     const std::string whole = Gpx("<?xml version='1.0'?>", flight);
@@ -133,6 +141,7 @@ TEST_F(GpsLoggerWizardTest, FilesOfLoggersAndEveryFailureSaid)
         CDlgGpsLogger wizard(nullptr, &config);
         ASSERT_TRUE(wizard.Build());
         wizard.SetActivePage(0);
+        wizard.Show();
         ASSERT_TRUE(Read(wizard, path)) << c.name;
         EXPECT_EQ(wizard.GetActiveIndex(), c.page) << c.name;
         EXPECT_EQ(messages.size(), c.message ? 1u : 0u) << c.name;
@@ -153,6 +162,8 @@ TEST_F(GpsLoggerWizardTest, FilesOfLoggersAndEveryFailureSaid)
 
 TEST_F(GpsLoggerWizardTest, CancelWhileReadingReturnsToSelect)
 {
+    if (RanOnOwnDisplay("GpsLoggerWizardTest.CancelWhileReadingReturnsToSelect"))
+        return;
     RecordMessages();
     // The file is a pipe that a writer keeps open: the reading waits for
     // more until Cancel was pressed, whatever the machine's speed.
@@ -184,13 +195,7 @@ TEST_F(GpsLoggerWizardTest, CancelWhileReadingReturnsToSelect)
     ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
     EXPECT_TRUE(PumpUntil([&] { return reading.load(); }, 10000));
     EXPECT_EQ(wizard.GetActiveIndex(), 1);
-    // A click on Cancel.
-    wxButton* cancel = wizard.GetButton(KX_ID_CANCEL);
-    ASSERT_TRUE(cancel);
-    wxUIActionSimulator sim;
-    sim.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
-    Pump(50);
-    sim.MouseClick();
+    ASSERT_TRUE(Click(wizard.GetButton(KX_ID_CANCEL)));
     EXPECT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 0 && !wizard.GetProgressPage()->IsBusy(); }, 15000));
     writer.join();
     EXPECT_TRUE(wizard.IsShown());
@@ -201,6 +206,8 @@ TEST_F(GpsLoggerWizardTest, CancelWhileReadingReturnsToSelect)
 
 TEST_F(GpsLoggerWizardTest, GpxChoosersRememberTheirFolders)
 {
+    if (RanOnOwnDisplay("GpsLoggerWizardTest.GpxChoosersRememberTheirFolders"))
+        return;
     UiUseConfig(&config);
     std::vector<CString> keys;
     const CString folder = wxString::FromUTF8(dir.Path());
@@ -215,13 +222,7 @@ TEST_F(GpsLoggerWizardTest, GpxChoosersRememberTheirFolders)
         ASSERT_TRUE(wizard.Build());
         wizard.SetActivePage(0);
         wizard.Show();
-        wxWindow* browse = wizard.GetSelectPage()->FindWindow(IDC_GPX_BROWSE);
-        ASSERT_TRUE(browse);
-        ASSERT_TRUE(PumpUntil([&] { return browse->IsShownOnScreen(); }, 5000));
-        wxUIActionSimulator sim;
-        sim.MouseMove(browse->GetScreenRect().GetPosition() + browse->GetSize() / 2);
-        Pump(50);
-        sim.MouseClick();
+        ASSERT_TRUE(Click(wizard.GetSelectPage()->FindWindow(IDC_GPX_BROWSE)));
         EXPECT_TRUE(PumpUntil([&] { return !keys.empty(); }, 5000));
         EXPECT_EQ(wizard.GetSelectPage()->GetPathEdit()->GetValue(), folder + "/in.gpx");
         wizard.Hide();

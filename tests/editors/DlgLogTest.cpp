@@ -14,6 +14,7 @@
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"
 #include "model/ImportFlight.h"
+#include "ui/OwnDisplay.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
 
@@ -359,6 +360,9 @@ TEST_F(DlgLogTest, AirfieldNamesCompleteWhileTypingButNotAfterBackspace)
 
 TEST_F(DlgLogTest, ImportedAirfieldsReachTheAirfieldEditor)
 {
+    // The browse button is clicked for real.
+    if (RanOnOwnDisplay("DlgLogTest.ImportedAirfieldsReachTheAirfieldEditor"))
+        return;
     Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1");
     // Neither airfield is in the logbook; there are no reference data.
     CDeviceImportFlight flight;
@@ -392,7 +396,7 @@ TEST_F(DlgLogTest, ImportedAirfieldsReachTheAirfieldEditor)
         ASSERT_TRUE(WaitFor([&] { return browse->IsShownOnScreen(); }));
         wxUIActionSimulator sim;
         sim.MouseMove(browse->GetScreenRect().GetPosition() + browse->GetSize() / 2);
-        Pump();
+        ASSERT_TRUE(WaitFor([&] { return browse->GetScreenRect().Contains(wxGetMousePosition()); }));
         sim.MouseClick();
         WaitFor([&] { return opened.size() >= 3; });
         sheet.Hide();
