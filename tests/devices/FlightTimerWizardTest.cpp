@@ -7,6 +7,7 @@
 #include "ui/UiIds.h"
 #include "ui/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
+#include "support/Capture.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 
 namespace
 {
@@ -48,6 +50,23 @@ protected:
         ::unlink(link.c_str());
         ASSERT_EQ(::symlink(device.Path().c_str(), link.c_str()), 0);
         CKxSerialPort::SetPortPattern(dir.File("tty%d"));
+    }
+    // What the screen shows in this rectangle, read back with xwd.
+    static Picture Shot(const wxRect& rect)
+    {
+        const Picture screen = ReadXwd(Capture("xwd -silent -root"));
+        Picture part;
+        const wxRect inside = rect.Intersect(wxRect(0, 0, screen.width, screen.height));
+        part.width = inside.width;
+        part.height = inside.height;
+        for (int y = inside.y; y < inside.GetBottom() + 1; ++y)
+            for (int x = inside.x; x < inside.GetRight() + 1; ++x)
+                part.pixels.push_back(screen.At(x, y));
+        return part;
+    }
+    static size_t Colours(const Picture& picture)
+    {
+        return std::set<unsigned>(picture.pixels.begin(), picture.pixels.end()).size();
     }
 };
 } // namespace
@@ -311,6 +330,43 @@ TEST_F(FlightTimerWizardTest, ClickOnCancelStopsADeviceStreamingAtFullSpeed)
     EXPECT_TRUE(wizard.GetFlights().empty());
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 0);
+}
+
+// The wizard as the pilot sees it: the connection page shows the device to
+// connect, and each page's header band shows its own title and subtitle.
+TEST_F(FlightTimerWizardTest, HeaderTextsAndTheDevicePictureAreDrawn)
+{
+    if (RanOnOwnDisplay("FlightTimerWizardTest.HeaderTextsAndTheDevicePictureAreDrawn"))
+        return;
+    CKxSerialPort::SetPortPattern(dir.File("none%d"));
+    for (int type : {0, 1})
+    {
+        CDlgFlightTimer wizard(nullptr, type, &config);
+        ASSERT_TRUE(wizard.Start());
+        ASSERT_EQ(wizard.GetUsbPage()->GetState(), CDlgFlightTimerPageUsbConnect::NoDevice);
+        wizard.Show();
+        CKxPropertyPage* page = wizard.GetPage(0);
+        ASSERT_TRUE(PumpUntil([&] { return page->IsShownOnScreen(); }, 10000));
+        // The picture fills the page below its text with many colours; an
+        // empty page has its background and the text's few.
+        const wxRect area = page->GetScreenRect();
+        const wxRect below(area.x, area.y + area.height / 3, area.width, area.height * 2 / 3);
+        Picture picture;
+        EXPECT_TRUE(PumpUntil([&] { return Colours(picture = Shot(below)) > 64; }, 10000))
+            << type << ": " << Colours(picture) << " colours";
+        // The header band above the page: the texts of the connection page,
+        // then those of the Select page.
+        const wxRect sheet = wizard.GetScreenRect();
+        const wxRect band(sheet.x, area.y - 60, sheet.width, 55);
+        ASSERT_GE(band.y, sheet.y);
+        Picture first;
+        ASSERT_TRUE(PumpUntil([&] { return Colours(first = Shot(band)) > 8; }, 10000)) << type;
+        wizard.SetActivePage(1);
+        Picture second;
+        EXPECT_TRUE(PumpUntil([&] { return (second = Shot(band)).pixels != first.pixels && Colours(second) > 8; }, 10000))
+            << type;
+        wizard.Hide();
+    }
 }
 
 TEST_F(FlightTimerWizardTest, OnlyPortsOfTheCp210xDriverAreTried)

@@ -62,21 +62,6 @@ bool WaitFor(const std::function<bool()>& check, int seconds = 60)
     return check();
 }
 
-// A picture of a window: width, height and 32-bit pixels (read from xwd's
-// Z-pixmap output).
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<unsigned> pixels;
-    unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-};
-
-unsigned BigEndian(const std::string& data, size_t at)
-{
-    return (static_cast<unsigned char>(data[at]) << 24) | (static_cast<unsigned char>(data[at + 1]) << 16) |
-           (static_cast<unsigned char>(data[at + 2]) << 8) | static_cast<unsigned char>(data[at + 3]);
-}
-
 // The display, window manager and private folders of one journey.
 class Desktop
 {
@@ -196,33 +181,7 @@ public:
             " click " + std::to_string(button));
     }
 
-    Picture Shot(const std::string& window) const
-    {
-        Picture picture;
-        const std::string data = Run("xwd -silent -id " + window);
-        if (data.size() < 100)
-            return picture;
-        const unsigned headerSize = BigEndian(data, 0);
-        picture.width = static_cast<int>(BigEndian(data, 16));
-        picture.height = static_cast<int>(BigEndian(data, 20));
-        const unsigned byteOrder = BigEndian(data, 28);
-        const unsigned bitsPerPixel = BigEndian(data, 44);
-        const unsigned bytesPerLine = BigEndian(data, 48);
-        const unsigned colours = BigEndian(data, 76);
-        const size_t start = headerSize + colours * 12u;
-        if (bitsPerPixel != 32 || data.size() < start + static_cast<size_t>(bytesPerLine) * picture.height)
-            return Picture();
-        picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-            {
-                const size_t at = start + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * 4;
-                const auto b = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(data[at + i])); };
-                picture.pixels[static_cast<size_t>(y) * picture.width + x] =
-                    byteOrder == 0 ? b(0) | b(1) << 8 | b(2) << 16 : b(3) | b(2) << 8 | b(1) << 16;
-            }
-        return picture;
-    }
+    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
 
     // The centres of a command bar's buttons from left to right: the runs of
     // their captions (the band below the 24-pixel pictures) where they differ

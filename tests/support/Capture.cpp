@@ -15,3 +15,44 @@ std::string Capture(const std::string& command)
     }
     return out;
 }
+
+namespace
+{
+unsigned BigEndian(const std::string& data, size_t at)
+{
+    return (static_cast<unsigned char>(data[at]) << 24) | (static_cast<unsigned char>(data[at + 1]) << 16) |
+           (static_cast<unsigned char>(data[at + 2]) << 8) | static_cast<unsigned char>(data[at + 3]);
+}
+} // namespace
+
+Picture ReadXwd(const std::string& data)
+{
+    Picture picture;
+    if (data.size() < 100)
+        return picture;
+    const unsigned headerSize = BigEndian(data, 0);
+    picture.width = static_cast<int>(BigEndian(data, 16));
+    picture.height = static_cast<int>(BigEndian(data, 20));
+    const unsigned byteOrder = BigEndian(data, 28);
+    const unsigned bitsPerPixel = BigEndian(data, 44);
+    const unsigned bytesPerLine = BigEndian(data, 48);
+    const unsigned colours = BigEndian(data, 76);
+    const size_t start = headerSize + colours * 12u;
+    // True colour: 4 bytes a pixel, which some servers call 24 bits.
+    const unsigned stride = bitsPerPixel == 32 || (bitsPerPixel == 24 && bytesPerLine >= 4u * picture.width) ? 4
+                            : bitsPerPixel == 24                                                           ? 3
+                                                                                                           : 0;
+    if (stride == 0 || data.size() < start + static_cast<size_t>(bytesPerLine) * picture.height)
+        return Picture();
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+        {
+            const size_t at = start + static_cast<size_t>(y) * bytesPerLine + static_cast<size_t>(x) * stride;
+            const auto b = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(data[at + i])); };
+            const size_t last = stride - 1;
+            picture.pixels[static_cast<size_t>(y) * picture.width + x] =
+                byteOrder == 0 ? b(0) | b(1) << 8 | b(2) << 16 : b(last) | b(last - 1) << 8 | b(last - 2) << 16;
+        }
+    return picture;
+}

@@ -1,8 +1,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What a command run by the shell writes to its standard output (empty when
 // it cannot be started). The tests read files back with outside programs
 // (pdftotext, sqlite3, xdotool) through it.
 std::string Capture(const std::string& command);
+
+// A picture of a window as xwd writes it (Z-pixmap, true colour): width,
+// height and 0xRRGGBB pixels; empty for other output.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<unsigned> pixels;
+    unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+Picture ReadXwd(const std::string& data);

@@ -24,10 +24,13 @@ inline bool RanOnOwnDisplay(const std::string& testName)
         return true;
     }
     const std::string self = wxStandardPaths::Get().GetExecutablePath().ToStdString();
-    // Parallel runs start their search for a free display at different numbers.
+    // Parallel runs start their search for a free display at different
+    // numbers. The screen is the suite's: xvfb-run's own is 640x480 with 256
+    // colours.
     const std::string first = std::to_string(100 + wxGetProcessId() % 800);
     const std::string command =
-        "QV_OWN_DISPLAY=1 xvfb-run -a -n " + first + " '" + self + "' --gtest_filter=" + testName;
+        "QV_OWN_DISPLAY=1 xvfb-run -a -n " + first + " -s '-screen 0 1280x1024x24' '" + self +
+        "' --gtest_filter=" + testName;
     EXPECT_EQ(0, std::system(command.c_str())) << command;
     return true;
 }
