@@ -13,6 +13,7 @@
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
 #include "ui/UiTestSupport.h"
+#include "support/OwnDisplay.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>
@@ -153,6 +154,8 @@ TEST_F(GpsLoggerWizardTest, FilesOfLoggersAndEveryFailureSaid)
 
 TEST_F(GpsLoggerWizardTest, CancelWhileReadingReturnsToSelect)
 {
+    if (RanOnOwnDisplay())
+        return;
     RecordMessages();
     // The file is a pipe that a writer keeps open: the reading waits for
     // more until Cancel was pressed, whatever the machine's speed.
@@ -201,6 +204,8 @@ TEST_F(GpsLoggerWizardTest, CancelWhileReadingReturnsToSelect)
 
 TEST_F(GpsLoggerWizardTest, GpxChoosersRememberTheirFolders)
 {
+    if (RanOnOwnDisplay())
+        return;
     UiUseConfig(&config);
     std::vector<CString> keys;
     const CString folder = wxString::FromUTF8(dir.Path());

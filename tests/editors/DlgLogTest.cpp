@@ -16,6 +16,7 @@
 #include "model/ImportFlight.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
+#include "support/OwnDisplay.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -359,6 +360,8 @@ TEST_F(DlgLogTest, AirfieldNamesCompleteWhileTypingButNotAfterBackspace)
 
 TEST_F(DlgLogTest, ImportedAirfieldsReachTheAirfieldEditor)
 {
+    if (RanOnOwnDisplay())
+        return;
     Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1");
     // Neither airfield is in the logbook; there are no reference data.
     CDeviceImportFlight flight;
