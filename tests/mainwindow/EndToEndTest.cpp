@@ -179,6 +179,18 @@ public:
         return WaitFor([&] { return Windows(name).empty(); }, seconds);
     }
 
+    // The program's visible windows of the start-up picture's size.
+    std::vector<std::string> Splashes(pid_t program) const
+    {
+        std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+        std::vector<std::string> out;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() &&
+                Run("xdotool getwindowgeometry --shell " + id).find("WIDTH=500\nHEIGHT=300\n") != std::string::npos)
+                out.push_back(id);
+        return out;
+    }
+
     std::string Name(const std::string& window) const { return Trim(Run("xdotool getwindowname " + window)); }
     std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
 
@@ -413,7 +425,10 @@ TEST_F(EndToEnd, SigtermEndsTheProgramWhileAQuestionIsOpen)
     AddDueEvent();
     Configure("[Software/Belquix/Quillaven/Dialogs/Settings]\nHasAppLog=1\n");
     Start();
+    // The start-up picture is seen, and gone before the question comes.
+    EXPECT_TRUE(WaitFor([&] { return !desktop->Splashes(pid).empty(); })) << "no start-up picture";
     ASSERT_FALSE(desktop->WaitWindow("Termine").empty());
+    EXPECT_TRUE(desktop->Splashes(pid).empty()) << "the start-up picture is still there with the question";
     // The application log runs from the start.
     const std::string log = desktop->Home() + "/cache/Belquix/Quillaven.log";
     EXPECT_NE(std::string::npos, ReadFile(log).find("Program started")) << ReadFile(log);
@@ -585,5 +600,116 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
     desktop->Click(chart, buttons[0], 16);   // Close
     EXPECT_TRUE(desktop->WaitGone("diagramm"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    EXPECT_EQ(0, Terminate());
+}
+
+// What a pilot sees of the main window's language: the command bar, the
+// navigation bar with its folders and groups, and the tip of the bar's first
+// button.
+struct LanguageLook
+{
+    std::vector<unsigned> bar, navigation, tip;
+    bool operator==(const LanguageLook& other) const
+    {
+        return bar == other.bar && navigation == other.navigation && tip == other.tip;
+    }
+};
+
+TEST_F(EndToEnd, EnglishChosenInTheWelcomeWizardIsTheWindowsLanguageWithoutARestart)
+{
+    std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+    Start();
+    const std::string wizard = desktop->WaitWindow("Vantelbo/Quillaven");
+    ASSERT_FALSE(wizard.empty());
+    ASSERT_TRUE(WaitFor([&] { return desktop->Active() == wizard; }, 20));
+    // "English" on the first page, Next; "Open existing database" on the
+    // second, Finish. Each step waits for the wizard to show the last one.
+    const auto settled = [&] {
+        std::vector<unsigned> last, now;
+        WaitFor([&] {
+            now = desktop->Shot(wizard).pixels;
+            const bool same = !now.empty() && now == last;
+            last = now;
+            return same;
+        });
+        return now;
+    };
+    const auto step = [&](const std::function<void()>& input) {
+        const std::vector<unsigned> before = settled();
+        input();
+        return WaitFor([&] { return desktop->Shot(wizard).pixels != before; }, 30);
+    };
+    ASSERT_TRUE(step([&] { desktop->Click(wizard, 60, 188); })) << "English not chosen";
+    ASSERT_TRUE(step([&] { desktop->Keys(wizard, "alt+n"); })) << "Next did not turn the page";
+    ASSERT_TRUE(step([&] { desktop->Click(wizard, 80, 200); })) << "Open existing database not chosen";
+    settled();
+    desktop->Click(wizard, 463, 254);
+    // The file chooser speaks English too; the logbook's path typed into it.
+    const std::string chooser = desktop->WaitWindow("^Open logbook");
+    ASSERT_FALSE(chooser.empty()) << "no English file chooser";
+    desktop->Keys(chooser, "ctrl+l");
+    desktop->Run("xdotool type --delay 30 '" + path.ToStdString() + "'");
+    desktop->Run("xdotool key --clearmodifiers Return");
+    std::string main = desktop->WaitWindow("^Quillaven - Logbook$");
+    ASSERT_FALSE(main.empty()) << "the caption is not English";
+
+    // The window's look once it has settled, and the tip shown over the
+    // command bar's first button.
+    const auto look = [&](const std::string& window) {
+        LanguageLook seen;
+        const auto regions = [&] {
+            desktop->Run("xdotool mousemove 1279 1023");
+            const Picture shot = desktop->Shot(window);
+            LanguageLook parts;
+            if (shot.width < 600 || shot.height < 600)
+                return parts;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < shot.width; ++x)
+                    parts.bar.push_back(shot.At(x, y));
+            for (int y = 48; y < shot.height; ++y)
+                for (int x = 0; x < 170; ++x)
+                    parts.navigation.push_back(shot.At(x, y));
+            return parts;
+        };
+        LanguageLook last;
+        WaitFor([&] {
+            LanguageLook now = regions();
+            const bool settled = !now.bar.empty() && now == last;
+            last = std::move(now);
+            return settled;
+        });
+        seen = last;
+        const std::vector<int> buttons = desktop->ToolButtons(window);
+        if (buttons.empty())
+            return seen;
+        std::string tip;
+        WaitFor([&] {
+            desktop->Run("xdotool mousemove --sync --window " + window + " " + std::to_string(buttons[0]) + " 16");
+            desktop->Run("xdotool mousemove_relative --sync 1 0");
+            return WaitFor([&] {
+                std::istringstream ids(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+                for (std::string id; std::getline(ids, id);)
+                    if (!id.empty() && id != window)
+                        tip = id;
+                return !tip.empty();
+            }, 5);
+        }, 60);
+        if (!tip.empty())
+            seen.tip = desktop->Shot(tip).pixels;
+        return seen;
+    };
+    const LanguageLook chosen = look(main);
+    ASSERT_FALSE(chosen.tip.empty()) << "no tip over the command bar";
+    EXPECT_EQ(0, Terminate());
+
+    // A start in English from the outset looks the same.
+    Start();
+    main = desktop->WaitWindow("^Quillaven - Logbook$");
+    ASSERT_FALSE(main.empty());
+    const LanguageLook restarted = look(main);
+    EXPECT_TRUE(chosen.bar == restarted.bar) << "the command bar differs from a start in English";
+    EXPECT_TRUE(chosen.navigation == restarted.navigation) << "the navigation bar differs from a start in English";
+    EXPECT_TRUE(chosen.tip == restarted.tip) << "the tip differs from a start in English";
     EXPECT_EQ(0, Terminate());
 }
