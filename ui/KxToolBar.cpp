@@ -181,6 +181,8 @@ bool CKxToolBar::Create(wxWindow* parent, int id, bool visible)
     Bind(wxEVT_LEFT_DOWN, &CKxToolBar::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CKxToolBar::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CKxToolBar::OnLeftUp, this);
+    // The pointer entering over a button lights it as a move does.
+    Bind(wxEVT_ENTER_WINDOW, &CKxToolBar::OnMouseMove, this);
     Bind(wxEVT_LEAVE_WINDOW, &CKxToolBar::OnLeave, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKxToolBar::OnCaptureLost, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
@@ -450,7 +452,11 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
     // top of it (the owner sets it again when the mouse moves).
     UnsetToolTip();
     CButton* hit = HitTest(event.GetPosition());
-    if (Usable(hit) && hit == m_hot)
+    // A press counts on any usable button, also one that no move lit
+    // first: the pointer may rest on it when the window above closes, or
+    // arrive without moving (a touch, a jump of the pointer), and then the
+    // button only ever sees it enter.
+    if (Usable(hit))
     {
         ResetHot();
         m_hot = hit;

@@ -471,10 +471,7 @@ TEST_F(EndToEnd, ALogbookWithoutSettingsNamedOnTheCommandLineGetsTheSettingsAssi
     EXPECT_EQ(0, Terminate());
 }
 
-// Off in the suite: from a clean build the main window's Preview button at
-// times opens no preview, on the first click and on a later one; run it by
-// name (--gtest_also_run_disabled_tests) while that is looked into.
-TEST_F(EndToEnd, DISABLED_ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
+TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
 {
     // Enough flights for several pages.
     for (int day = 1; day <= 28; ++day)
@@ -484,11 +481,12 @@ TEST_F(EndToEnd, DISABLED_ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     Start();
     const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
     ASSERT_FALSE(main.empty());
-    // File, Print, Preview, PDF export, Settings, Help once the logbook is open.
-    // A click that the window takes before its bar is ready is given again.
-    const auto openPreview = [&] {
+    // File, Print, Preview, PDF export, Settings, Help once the logbook is
+    // open. The click jumps onto the button: the bar sees the pointer enter,
+    // not move, as when it rests there after the window above has closed.
+    const auto openPreview = [&](int clicks) {
         std::string found;
-        for (int attempt = 0; attempt < 3 && found.empty(); ++attempt)
+        for (int attempt = 0; attempt < clicks && found.empty(); ++attempt)
         {
             std::vector<int> bar;
             if (!WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }))
@@ -498,7 +496,7 @@ TEST_F(EndToEnd, DISABLED_ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
         }
         return found;
     };
-    const std::string preview = openPreview();
+    const std::string preview = openPreview(1);
     ASSERT_FALSE(preview.empty());
     std::vector<int> buttons;
 
@@ -539,8 +537,10 @@ TEST_F(EndToEnd, DISABLED_ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     EXPECT_TRUE(desktop->WaitGone("Druckvorschau"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
 
-    // SIGTERM with the preview open ends the program cleanly.
-    ASSERT_FALSE(openPreview().empty());
+    // SIGTERM with the preview open ends the program cleanly. The preview
+    // leaves the screen a moment before the main window takes input again:
+    // a click in between is given once more.
+    ASSERT_FALSE(openPreview(2).empty());
     EXPECT_EQ(0, Terminate());
     EXPECT_NE(std::string::npos, Config().find("Zoom=0")) << Config();
 }
