@@ -484,18 +484,19 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     // File, Print, Preview, PDF export, Settings, Help once the logbook is
     // open. The click jumps onto the button: the bar sees the pointer enter,
     // not move, as when it rests there after the window above has closed.
-    const auto openPreview = [&](int clicks) {
+    const auto clickBar = [&](size_t button, const std::string& opens, int clicks) {
         std::string found;
         for (int attempt = 0; attempt < clicks && found.empty(); ++attempt)
         {
             std::vector<int> bar;
             if (!WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }))
                 break;
-            desktop->Click(main, bar[2], 16);
-            found = desktop->WaitWindow("Druckvorschau", 20);
+            desktop->Click(main, bar[button], 16);
+            found = desktop->WaitWindow(opens, 20);
         }
         return found;
     };
+    const auto openPreview = [&](int clicks) { return clickBar(2, "Druckvorschau", clicks); };
     const std::string preview = openPreview(1);
     ASSERT_FALSE(preview.empty());
     std::vector<int> buttons;
@@ -537,9 +538,17 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     EXPECT_TRUE(desktop->WaitGone("Druckvorschau"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
 
-    // SIGTERM with the preview open ends the program cleanly. The preview
-    // leaves the screen a moment before the main window takes input again:
-    // a click in between is given once more.
+    // The preview leaves the screen a moment before the main window takes
+    // input again: a click in between is given once more.
+    // The main window's Print shows the print dialog too: no printer has to
+    // answer, and Escape cancels without a failure message.
+    const std::string mainDialog = clickBar(1, "^Drucken$|^Print$", 2);
+    ASSERT_FALSE(mainDialog.empty()) << "no print dialog from the main window";
+    desktop->Keys(mainDialog, "Escape");
+    EXPECT_TRUE(desktop->WaitGone("^Drucken$|^Print$"));
+    EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a message after a cancelled print";
+
+    // SIGTERM with the preview open ends the program cleanly.
     ASSERT_FALSE(openPreview(2).empty());
     EXPECT_EQ(0, Terminate());
     EXPECT_NE(std::string::npos, Config().find("Zoom=0")) << Config();
