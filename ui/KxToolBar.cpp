@@ -416,9 +416,11 @@ void CKxToolBar::ResetHot()
 
 void CKxToolBar::SetHot(CButton* button)
 {
+    // Lit without taking the pointer: the bar hears the pointer leave, and
+    // a grab while it merely passes over the bar would take the next click
+    // meant for another window (a right click in the list just after). The
+    // pointer is taken only while a button is held.
     m_hot = button;
-    if (!HasCapture())
-        CaptureMouse();
     RefreshRect(button->GetRect()->ToWx(), false);
 }
 
@@ -440,7 +442,8 @@ void CKxToolBar::OnMouseMove(wxMouseEvent& event)
 
 void CKxToolBar::OnLeave(wxMouseEvent& event)
 {
-    // Without a grab (the capture may be refused) leaving still clears.
+    // Leaving clears the lit button, except while one is held (the bar has
+    // the pointer then, and a move outside clears it).
     if (m_hot && !HasCapture())
         ResetHot();
     event.Skip();

@@ -179,6 +179,20 @@ public:
         return WaitFor([&] { return Windows(name).empty(); }, seconds);
     }
 
+    // A window of the program that came up beside the known ones (a menu).
+    std::string WaitPopup(pid_t program, const std::vector<std::string>& known, int seconds = 30) const
+    {
+        std::string found;
+        WaitFor([&] {
+            std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+            for (std::string id; std::getline(ids, id);)
+                if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end())
+                    found = id;
+            return !found.empty();
+        }, seconds);
+        return found;
+    }
+
     // The program's visible windows of the start-up picture's size.
     std::vector<std::string> Splashes(pid_t program) const
     {
@@ -484,20 +498,15 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     // File, Print, Preview, PDF export, Settings, Help once the logbook is
     // open. The click jumps onto the button: the bar sees the pointer enter,
     // not move, as when it rests there after the window above has closed.
-    const auto clickBar = [&](size_t button, const std::string& opens, int clicks) {
-        std::string found;
-        for (int attempt = 0; attempt < clicks && found.empty(); ++attempt)
-        {
-            std::vector<int> bar;
-            if (!WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }))
-                break;
-            desktop->Click(main, bar[button], 16);
-            found = desktop->WaitWindow(opens, 20);
-        }
-        return found;
+    const auto clickBar = [&](size_t button, const std::string& opens) {
+        std::vector<int> bar;
+        if (!WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }))
+            return std::string();
+        desktop->Click(main, bar[button], 16);
+        return desktop->WaitWindow(opens);
     };
-    const auto openPreview = [&](int clicks) { return clickBar(2, "Druckvorschau", clicks); };
-    const std::string preview = openPreview(1);
+    const auto openPreview = [&] { return clickBar(2, "Druckvorschau"); };
+    const std::string preview = openPreview();
     ASSERT_FALSE(preview.empty());
     std::vector<int> buttons;
 
@@ -520,7 +529,7 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     // Zoom: its menu, the first size (400 %).
     before = canvas();
     desktop->Click(preview, buttons[6], 16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(desktop->WaitPopup(pid, {main, preview}).empty()) << "no zoom menu";
     desktop->Run("xdotool key Down Return");
     EXPECT_TRUE(WaitFor([&] { return canvas() != before; }, 30)) << "the zoom did not change";
 
@@ -538,18 +547,16 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     EXPECT_TRUE(desktop->WaitGone("Druckvorschau"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
 
-    // The preview leaves the screen a moment before the main window takes
-    // input again: a click in between is given once more.
     // The main window's Print shows the print dialog too: no printer has to
     // answer, and Escape cancels without a failure message.
-    const std::string mainDialog = clickBar(1, "^Drucken$|^Print$", 2);
+    const std::string mainDialog = clickBar(1, "^Drucken$|^Print$");
     ASSERT_FALSE(mainDialog.empty()) << "no print dialog from the main window";
     desktop->Keys(mainDialog, "Escape");
     EXPECT_TRUE(desktop->WaitGone("^Drucken$|^Print$"));
     EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a message after a cancelled print";
 
     // SIGTERM with the preview open ends the program cleanly.
-    ASSERT_FALSE(openPreview(2).empty());
+    ASSERT_FALSE(openPreview().empty());
     EXPECT_EQ(0, Terminate());
     EXPECT_NE(std::string::npos, Config().find("Zoom=0")) << Config();
 }
@@ -589,11 +596,15 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
         }
         return false;
     })) << "no selected row";
-    desktop->Click(main, desktop->Shot(main).width - 40, rowY, 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The last item: the chart of the GPS data.
-    desktop->Run("xdotool key Up Return");
-    const std::string chart = desktop->WaitWindow("diagramm");
+    // The last item of the flight's menu: the chart of the GPS data.
+    const auto openChart = [&] {
+        desktop->Click(main, desktop->Shot(main).width - 40, rowY, 3);
+        if (desktop->WaitPopup(pid, {main}).empty())
+            return std::string();
+        desktop->Run("xdotool key Up Return");
+        return desktop->WaitWindow("diagramm");
+    };
+    const std::string chart = openChart();
     ASSERT_FALSE(chart.empty()) << "no chart";
 
     std::vector<int> buttons;
@@ -609,6 +620,8 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
     desktop->Click(chart, buttons[0], 16);   // Close
     EXPECT_TRUE(desktop->WaitGone("diagramm"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    // SIGTERM with the chart open ends the program cleanly.
+    ASSERT_FALSE(openChart().empty()) << "no chart the second time";
     EXPECT_EQ(0, Terminate());
 }
 
