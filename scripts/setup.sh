@@ -75,14 +75,13 @@ case "$mode" in
   test)
     cd "$build"
     # Tests that open windows need a display; give them one. The end-to-end
-    # tests start a display and window manager of their own each. Window
-    # tests that click on the shared display can be covered by another
-    # test's window: such a test runs a second time; one that fails twice
-    # fails the run.
+    # tests start a display and window manager of their own each, and window
+    # tests that click or type through the X server run on a display of
+    # their own, so no other test's window can come between.
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-      exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@"
+      exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" "$@"
     fi
-    exec ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@"
+    exec ctest --output-on-failure -j"$(nproc)" "$@"
     ;;
   *)
     echo "usage: $0 run|test" >&2

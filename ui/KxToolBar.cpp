@@ -181,6 +181,8 @@ bool CKxToolBar::Create(wxWindow* parent, int id, bool visible)
     Bind(wxEVT_LEFT_DOWN, &CKxToolBar::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CKxToolBar::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CKxToolBar::OnLeftUp, this);
+    // The pointer entering over a button lights it as a move does.
+    Bind(wxEVT_ENTER_WINDOW, &CKxToolBar::OnMouseMove, this);
     Bind(wxEVT_LEAVE_WINDOW, &CKxToolBar::OnLeave, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKxToolBar::OnCaptureLost, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
@@ -414,9 +416,11 @@ void CKxToolBar::ResetHot()
 
 void CKxToolBar::SetHot(CButton* button)
 {
+    // Lit without taking the pointer: the bar hears the pointer leave, and
+    // a grab while it merely passes over the bar would take the next click
+    // meant for another window (a right click in the list just after). The
+    // pointer is taken only while a button is held.
     m_hot = button;
-    if (!HasCapture())
-        CaptureMouse();
     RefreshRect(button->GetRect()->ToWx(), false);
 }
 
@@ -438,7 +442,8 @@ void CKxToolBar::OnMouseMove(wxMouseEvent& event)
 
 void CKxToolBar::OnLeave(wxMouseEvent& event)
 {
-    // Without a grab (the capture may be refused) leaving still clears.
+    // Leaving clears the lit button, except while one is held (the bar has
+    // the pointer then, and a move outside clears it).
     if (m_hot && !HasCapture())
         ResetHot();
     event.Skip();
@@ -450,7 +455,11 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
     // top of it (the owner sets it again when the mouse moves).
     UnsetToolTip();
     CButton* hit = HitTest(event.GetPosition());
-    if (Usable(hit) && hit == m_hot)
+    // A press counts on any usable button, also one that no move lit
+    // first: the pointer may rest on it when the window above closes, or
+    // arrive without moving (a touch, a jump of the pointer), and then the
+    // button only ever sees it enter.
+    if (Usable(hit))
     {
         ResetHot();
         m_hot = hit;

@@ -5,7 +5,7 @@
 #include "devices/DeviceText.h"
 #include "devices/DlgFlightTimer.h"
 #include "ui/UiIds.h"
-#include "ui/OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
 #include "support/Capture.h"
 

@@ -12,8 +12,8 @@
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
-#include "ui/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
+#include "support/OwnDisplay.h"
 
 #include <wx/button.h>
 #include <wx/grid.h>

@@ -4,7 +4,7 @@
 // (offline), and a new airfield from its code page by page to Finish.
 #include "views/TableViewFixture.h"
 
-#include "ui/OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
 
 #include "airfields/Airfields.h"
@@ -321,7 +321,7 @@ TEST_F(AirfieldTest, CodeAndGeneralChecks)
 // out upper-cased in the typed order, and the code finds its airfield.
 TEST_F(AirfieldTest, TypedCodesKeepTheirOrder)
 {
-    if (RanOnOwnDisplay("AirfieldTest.TypedCodesKeepTheirOrder"))
+    if (RanOnOwnDisplay())
         return;
     CAirfield* airfield = nullptr;
     CDlgAirfield sheet(nullptr, 0, doc.get(), &airfield, CString());
@@ -363,7 +363,7 @@ TEST_F(AirfieldTest, TypedCodesKeepTheirOrder)
 // focus on the field, nothing stored.
 TEST_F(AirfieldTest, CoordinateThatIsNoNumberOrOutOfRangeIsRefused)
 {
-    if (RanOnOwnDisplay("AirfieldTest.CoordinateThatIsNoNumberOrOutOfRangeIsRefused"))
+    if (RanOnOwnDisplay())
         return;
     const CString position = "SELECT Latitude || '/' || Longitude FROM Airfield WHERE Id=" + wxString::Format("%ld", muc);
     const CString before = Value(position);

@@ -164,6 +164,32 @@ public:
         return WaitFor([&] { return Windows(name).empty(); }, seconds);
     }
 
+    // A window of the program that came up beside the known ones (a menu).
+    std::string WaitPopup(pid_t program, const std::vector<std::string>& known, int seconds = 30) const
+    {
+        std::string found;
+        WaitFor([&] {
+            std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+            for (std::string id; std::getline(ids, id);)
+                if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end())
+                    found = id;
+            return !found.empty();
+        }, seconds);
+        return found;
+    }
+
+    // The program's visible windows of the start-up picture's size.
+    std::vector<std::string> Splashes(pid_t program) const
+    {
+        std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+        std::vector<std::string> out;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() &&
+                Run("xdotool getwindowgeometry --shell " + id).find("WIDTH=500\nHEIGHT=300\n") != std::string::npos)
+                out.push_back(id);
+        return out;
+    }
+
     std::string Name(const std::string& window) const { return Trim(Run("xdotool getwindowname " + window)); }
     std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
 
@@ -372,7 +398,10 @@ TEST_F(EndToEnd, SigtermEndsTheProgramWhileAQuestionIsOpen)
     AddDueEvent();
     Configure("[Software/Belquix/Quillaven/Dialogs/Settings]\nHasAppLog=1\n");
     Start();
+    // The start-up picture is seen, and gone before the question comes.
+    EXPECT_TRUE(WaitFor([&] { return !desktop->Splashes(pid).empty(); })) << "no start-up picture";
     ASSERT_FALSE(desktop->WaitWindow("Termine").empty());
+    EXPECT_TRUE(desktop->Splashes(pid).empty()) << "the start-up picture is still there with the question";
     // The application log runs from the start.
     const std::string log = desktop->Home() + "/cache/Belquix/Quillaven.log";
     EXPECT_NE(std::string::npos, ReadFile(log).find("Program started")) << ReadFile(log);
@@ -415,10 +444,7 @@ TEST_F(EndToEnd, ALogbookWithoutSettingsNamedOnTheCommandLineGetsTheSettingsAssi
     EXPECT_EQ(0, Terminate());
 }
 
-// Off in the suite: from a clean build the main window's Preview button at
-// times opens no preview, on the first click and on a later one; run it by
-// name (--gtest_also_run_disabled_tests) while that is looked into.
-TEST_F(EndToEnd, DISABLED_ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
+TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
 {
     // Enough flights for several pages.
     for (int day = 1; day <= 28; ++day)
@@ -428,20 +454,17 @@ TEST_F(EndToEnd, DISABLED_ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     Start();
     const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
     ASSERT_FALSE(main.empty());
-    // File, Print, Preview, PDF export, Settings, Help once the logbook is open.
-    // A click that the window takes before its bar is ready is given again.
-    const auto openPreview = [&] {
-        std::string found;
-        for (int attempt = 0; attempt < 3 && found.empty(); ++attempt)
-        {
-            std::vector<int> bar;
-            if (!WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }))
-                break;
-            desktop->Click(main, bar[2], 16);
-            found = desktop->WaitWindow("Druckvorschau", 20);
-        }
-        return found;
+    // File, Print, Preview, PDF export, Settings, Help once the logbook is
+    // open. The click jumps onto the button: the bar sees the pointer enter,
+    // not move, as when it rests there after the window above has closed.
+    const auto clickBar = [&](size_t button, const std::string& opens) {
+        std::vector<int> bar;
+        if (!WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }))
+            return std::string();
+        desktop->Click(main, bar[button], 16);
+        return desktop->WaitWindow(opens);
     };
+    const auto openPreview = [&] { return clickBar(2, "Druckvorschau"); };
     const std::string preview = openPreview();
     ASSERT_FALSE(preview.empty());
     std::vector<int> buttons;
@@ -465,7 +488,7 @@ TEST_F(EndToEnd, DISABLED_ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     // Zoom: its menu, the first size (400 %).
     before = canvas();
     desktop->Click(preview, buttons[6], 16);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(desktop->WaitPopup(pid, {main, preview}).empty()) << "no zoom menu";
     desktop->Run("xdotool key Down Return");
     EXPECT_TRUE(WaitFor([&] { return canvas() != before; }, 30)) << "the zoom did not change";
 
@@ -482,6 +505,14 @@ TEST_F(EndToEnd, DISABLED_ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     desktop->Click(preview, buttons[0], 16);   // Close
     EXPECT_TRUE(desktop->WaitGone("Druckvorschau"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+
+    // The main window's Print shows the print dialog too: no printer has to
+    // answer, and Escape cancels without a failure message.
+    const std::string mainDialog = clickBar(1, "^Drucken$|^Print$");
+    ASSERT_FALSE(mainDialog.empty()) << "no print dialog from the main window";
+    desktop->Keys(mainDialog, "Escape");
+    EXPECT_TRUE(desktop->WaitGone("^Drucken$|^Print$"));
+    EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a message after a cancelled print";
 
     // SIGTERM with the preview open ends the program cleanly.
     ASSERT_FALSE(openPreview().empty());
@@ -524,11 +555,15 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
         }
         return false;
     })) << "no selected row";
-    desktop->Click(main, desktop->Shot(main).width - 40, rowY, 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // The last item: the chart of the GPS data.
-    desktop->Run("xdotool key Up Return");
-    const std::string chart = desktop->WaitWindow("diagramm");
+    // The last item of the flight's menu: the chart of the GPS data.
+    const auto openChart = [&] {
+        desktop->Click(main, desktop->Shot(main).width - 40, rowY, 3);
+        if (desktop->WaitPopup(pid, {main}).empty())
+            return std::string();
+        desktop->Run("xdotool key Up Return");
+        return desktop->WaitWindow("diagramm");
+    };
+    const std::string chart = openChart();
     ASSERT_FALSE(chart.empty()) << "no chart";
 
     std::vector<int> buttons;
@@ -544,5 +579,118 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
     desktop->Click(chart, buttons[0], 16);   // Close
     EXPECT_TRUE(desktop->WaitGone("diagramm"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    // SIGTERM with the chart open ends the program cleanly.
+    ASSERT_FALSE(openChart().empty()) << "no chart the second time";
+    EXPECT_EQ(0, Terminate());
+}
+
+// What a pilot sees of the main window's language: the command bar, the
+// navigation bar with its folders and groups, and the tip of the bar's first
+// button.
+struct LanguageLook
+{
+    std::vector<unsigned> bar, navigation, tip;
+    bool operator==(const LanguageLook& other) const
+    {
+        return bar == other.bar && navigation == other.navigation && tip == other.tip;
+    }
+};
+
+TEST_F(EndToEnd, EnglishChosenInTheWelcomeWizardIsTheWindowsLanguageWithoutARestart)
+{
+    std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+    Start();
+    const std::string wizard = desktop->WaitWindow("Vantelbo/Quillaven");
+    ASSERT_FALSE(wizard.empty());
+    ASSERT_TRUE(WaitFor([&] { return desktop->Active() == wizard; }, 20));
+    // "English" on the first page, Next; "Open existing database" on the
+    // second, Finish. Each step waits for the wizard to show the last one.
+    const auto settled = [&] {
+        std::vector<unsigned> last, now;
+        WaitFor([&] {
+            now = desktop->Shot(wizard).pixels;
+            const bool same = !now.empty() && now == last;
+            last = now;
+            return same;
+        });
+        return now;
+    };
+    const auto step = [&](const std::function<void()>& input) {
+        const std::vector<unsigned> before = settled();
+        input();
+        return WaitFor([&] { return desktop->Shot(wizard).pixels != before; }, 30);
+    };
+    ASSERT_TRUE(step([&] { desktop->Click(wizard, 60, 188); })) << "English not chosen";
+    ASSERT_TRUE(step([&] { desktop->Keys(wizard, "alt+n"); })) << "Next did not turn the page";
+    ASSERT_TRUE(step([&] { desktop->Click(wizard, 80, 200); })) << "Open existing database not chosen";
+    settled();
+    desktop->Click(wizard, 463, 254);
+    // The file chooser speaks English too; the logbook's path typed into it.
+    const std::string chooser = desktop->WaitWindow("^Open logbook");
+    ASSERT_FALSE(chooser.empty()) << "no English file chooser";
+    desktop->Keys(chooser, "ctrl+l");
+    desktop->Run("xdotool type --delay 30 '" + path.ToStdString() + "'");
+    desktop->Run("xdotool key --clearmodifiers Return");
+    std::string main = desktop->WaitWindow("^Quillaven - Logbook$");
+    ASSERT_FALSE(main.empty()) << "the caption is not English";
+
+    // The window's look once it has settled, and the tip shown over the
+    // command bar's first button.
+    const auto look = [&](const std::string& window) {
+        LanguageLook seen;
+        const auto regions = [&] {
+            desktop->Run("xdotool mousemove 1279 1023");
+            const Picture shot = desktop->Shot(window);
+            LanguageLook parts;
+            if (shot.width < 600 || shot.height < 600)
+                return parts;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < shot.width; ++x)
+                    parts.bar.push_back(shot.At(x, y));
+            for (int y = 48; y < shot.height; ++y)
+                for (int x = 0; x < 170; ++x)
+                    parts.navigation.push_back(shot.At(x, y));
+            return parts;
+        };
+        LanguageLook last;
+        WaitFor([&] {
+            LanguageLook now = regions();
+            const bool settled = !now.bar.empty() && now == last;
+            last = std::move(now);
+            return settled;
+        });
+        seen = last;
+        const std::vector<int> buttons = desktop->ToolButtons(window);
+        if (buttons.empty())
+            return seen;
+        std::string tip;
+        WaitFor([&] {
+            desktop->Run("xdotool mousemove --sync --window " + window + " " + std::to_string(buttons[0]) + " 16");
+            desktop->Run("xdotool mousemove_relative --sync 1 0");
+            return WaitFor([&] {
+                std::istringstream ids(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+                for (std::string id; std::getline(ids, id);)
+                    if (!id.empty() && id != window)
+                        tip = id;
+                return !tip.empty();
+            }, 5);
+        }, 60);
+        if (!tip.empty())
+            seen.tip = desktop->Shot(tip).pixels;
+        return seen;
+    };
+    const LanguageLook chosen = look(main);
+    ASSERT_FALSE(chosen.tip.empty()) << "no tip over the command bar";
+    EXPECT_EQ(0, Terminate());
+
+    // A start in English from the outset looks the same.
+    Start();
+    main = desktop->WaitWindow("^Quillaven - Logbook$");
+    ASSERT_FALSE(main.empty());
+    const LanguageLook restarted = look(main);
+    EXPECT_TRUE(chosen.bar == restarted.bar) << "the command bar differs from a start in English";
+    EXPECT_TRUE(chosen.navigation == restarted.navigation) << "the navigation bar differs from a start in English";
+    EXPECT_TRUE(chosen.tip == restarted.tip) << "the tip differs from a start in English";
     EXPECT_EQ(0, Terminate());
 }

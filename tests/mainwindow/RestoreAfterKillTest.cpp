@@ -3,6 +3,7 @@
 // logbook the killed run left under a stamped name beside it.
 #include "app/QuillavenDoc.h"
 #include "support/Capture.h"
+#include "support/OwnDisplay.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -48,15 +49,8 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
         std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs a display, xdotool and sqlite3";
     // Key presses go to the focused window: the test runs on a display of its own.
-    if (!wxGetEnv("QV_OWN_DISPLAY", nullptr))
-    {
-        const std::string self = wxStandardPaths::Get().GetExecutablePath().ToStdString();
-        const std::string command = "QV_OWN_DISPLAY=1 xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
-                                    " -s '-screen 0 1280x1024x24' '" + self +
-                                    "' --gtest_filter=RestoreEndToEnd.AfterAKillTheReplacedLogbookIsKept";
-        EXPECT_EQ(0, std::system(command.c_str())) << command;
+    if (RanOnOwnDisplay())
         return;
-    }
     TempDir dir;
     const std::string home = dir.Path();
     ::mkdir((home + "/config").c_str(), 0700);

@@ -16,6 +16,7 @@
 #include "ui/KxEdit.h"
 #include "ui/UiIds.h"
 #include "ui/UiTestSupport.h"
+#include "support/OwnDisplay.h"
 #include "SettingsFixture.h"
 
 #include <wx/button.h>
@@ -290,6 +291,8 @@ TEST_F(SettingsWindowTest, FilterSheetAsWizardAndAsTabs)
 
 TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
 {
+    if (RanOnOwnDisplay())
+        return;
     OpenLogbook();
     Exec("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) "
          "VALUES('Egelsbach',0,1,'EDFE',NULL,'DE')");

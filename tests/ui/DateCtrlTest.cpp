@@ -1,7 +1,7 @@
 // The date field: the user's short-date pattern, typed dates read along it,
 // and a date that cannot be read kept as typed and refused with a message.
 
-#include "OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
@@ -175,7 +175,7 @@ TEST_F(DateFieldFixture, ShowsAndKeepsWhatWasTyped)
 
 TEST_F(DateFieldFixture, RealKeysInGermanAndEnglish)
 {
-    if (RanOnOwnDisplay("DateFieldFixture.RealKeysInGermanAndEnglish"))
+    if (RanOnOwnDisplay())
         return;
     struct Case
     {

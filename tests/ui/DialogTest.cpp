@@ -1,5 +1,5 @@
 #include "support/TempDir.h"
-#include "OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "core/KxConfig.h"
 #include "core/Translator.h"
@@ -107,7 +107,7 @@ TEST(CheckText, DialogFocusesTheControlAndTellsTheUser)
 
 TEST(CheckText, EnterInMultiLineEditMakesALineBreak)
 {
-    if (RanOnOwnDisplay("CheckText.EnterInMultiLineEditMakesALineBreak"))
+    if (RanOnOwnDisplay())
         return;
 
     auto* dialog = new CKxDialog(101, nullptr, "enter");
@@ -358,7 +358,7 @@ TEST(ComboBox, CompletionLookupAndSelection)
 
 TEST(ComboBox, ItemDataAndCompletion)
 {
-    if (RanOnOwnDisplay("ComboBox.ItemDataAndCompletion"))
+    if (RanOnOwnDisplay())
         return;
     TestFrame frame;
     FocusSink(frame.frame);

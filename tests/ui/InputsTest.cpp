@@ -1,4 +1,4 @@
-#include "OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "platform/LocaleInfo.h"
 #include "ui/KxInputs.h"
@@ -431,7 +431,7 @@ TEST_F(InputsFixture, InputOutlivingOrOutlivedByItsWindow)
 
 TEST_F(InputsFixture, NumberControlFiltersRealKeys)
 {
-    if (RanOnOwnDisplay("InputsFixture.NumberControlFiltersRealKeys"))
+    if (RanOnOwnDisplay())
         return;
     CKxNumCtrl num(2);
     wxTextCtrl* ctrl = num.Create(frame.frame, 1008);

@@ -1,4 +1,4 @@
-#include "OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "support/TempDir.h"
 #include "ui/KxMessageBox.h"
@@ -145,7 +145,7 @@ TEST_F(PageFixture, PageThatIsNotStoppableIgnoresStop)
 
 TEST_F(PageFixture, StopShowsTheTasksBoxButLeavesKeysAndTheResultForLater)
 {
-    if (RanOnOwnDisplay("PageFixture.StopShowsTheTasksBoxButLeavesKeysAndTheResultForLater"))
+    if (RanOnOwnDisplay())
         return;
     MessageBoxRecorder boxes(IDYES);
     g_taskEnded = false;

@@ -67,9 +67,12 @@ struct ToolBarFixture : ::testing::Test
                 dropDowns.push_back(e.GetIndex());
         });
     }
-    void Click(int x, int y)
+    // A click, after a move onto the button or (a pointer already resting
+    // there, a touch) without one.
+    void Click(int x, int y, bool move = true)
     {
-        SendMouse(bar, wxEVT_MOTION, x, y);
+        if (move)
+            SendMouse(bar, wxEVT_MOTION, x, y);
         SendMouse(bar, wxEVT_LEFT_DOWN, x, y, true);
         SendMouse(bar, wxEVT_LEFT_UP, x, y);
         Pump();
@@ -88,8 +91,10 @@ TEST_F(ToolBarFixture, BodyClickPostsCommandAndDropDownPartNotifies)
     Click(r0.left + 5, 20);
     Click(r1.left + 5, 20);
     Click(r1.right - 3, 20);
-    EXPECT_EQ((std::vector<int>{100, 101}), commands);
-    EXPECT_EQ(std::vector<int>{101}, dropDowns);
+    Click(r0.left + 5, 20, false);
+    Click(r1.right - 3, 20, false);
+    EXPECT_EQ((std::vector<int>{100, 101, 100}), commands);
+    EXPECT_EQ((std::vector<int>{101, 101}), dropDowns);
     EXPECT_EQ(nullptr, bar->GetHotButton());
 }
 

@@ -1,0 +1,110 @@
+#include "support/OwnDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace
+{
+// Starts Xvfb on a free display, which the server itself picks and names on
+// a pipe once it takes connections (so parallel tests never race for a
+// number). Answers the number, empty when no server came up.
+std::string StartServer(pid_t& server)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::string();
+    server = ::fork();
+    if (server == 0)
+    {
+        ::dup2(fds[1], 3);
+        if (fds[0] != 3)
+            ::close(fds[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    // A loaded machine may take a while; a server that never answers ends
+    // the wait after a minute.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (server > 0 && std::chrono::steady_clock::now() < until)
+    {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 500) <= 0)
+            continue;
+        char c;
+        if (::read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    ::close(fds[0]);
+    return number;
+}
+
+void StopServer(pid_t server)
+{
+    if (server <= 0)
+        return;
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+}
+} // namespace
+
+bool RanOnOwnDisplay(const std::string& testName)
+{
+    if (std::getenv("QV_OWN_DISPLAY"))
+        return false;
+    std::string name = testName;
+    if (name.empty())
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        name = std::string(info->test_suite_name()) + "." + info->name();
+    }
+    pid_t server = -1;
+    const std::string number = StartServer(server);
+    if (number.empty())
+    {
+        StopServer(server);
+        ADD_FAILURE() << "no display of its own for " << name << " (is Xvfb installed?)";
+        return true;
+    }
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+    {
+        StopServer(server);
+        ADD_FAILURE() << "the test program's path is unknown";
+        return true;
+    }
+    self[length] = '\0';
+    const std::string filter = "--gtest_filter=" + name;
+    const std::string display = ":" + number;
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        ::setenv("QV_OWN_DISPLAY", "1", 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = -1;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    StopServer(server);
+    EXPECT_TRUE(child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << name << " failed on its own display " << display << " (status " << status << ")";
+    return true;
+}

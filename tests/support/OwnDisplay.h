@@ -1,0 +1,17 @@
+// Window tests that need the X server to themselves.
+#pragma once
+
+#include <string>
+
+// Real pointer moves, clicks and keys go through the X server to whatever
+// window is under the pointer or has the focus, and a text selection is
+// cleared when another program on the display selects text. On a display
+// shared by tests running in parallel, another test's window can take the
+// click, the key or the selection. A test that depends on any of these runs
+// itself again in a program of its own on a display of its own (an Xvfb
+// started for it), where no other window interferes.
+//
+// Answers true in the outer run, after the inner run's result is checked
+// (the caller then returns); false in the inner run, which does the work.
+// The test is named "Suite.Name"; empty means the running test.
+bool RanOnOwnDisplay(const std::string& testName = std::string());
