@@ -5,6 +5,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDateCtrl.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
@@ -527,7 +528,8 @@ CDlgAircraftPageNote::CDlgAircraftPageNote() : CKxPropertyPage(302, false) {}
 
 bool CDlgAircraftPageNote::OnInitDialog()
 {
-    m_note = new wxTextCtrl(this, IDC_AIRCRAFT_NOTE, note, wxDefaultPosition, wxSize(320, 200), wxTE_MULTILINE);
+    m_note = new wxTextCtrl(this, IDC_AIRCRAFT_NOTE, note, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    m_note->SetMinSize(KxTextAreaSize(m_note, 40, 8));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(m_note, 1, wxALL | wxEXPAND, 12);
     SetSizer(outer);

@@ -131,7 +131,8 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
         grid->Add(browse);
         wxStaticText*& code = departure ? m_fromCode : m_toCode;
         code = new wxStaticText(this, departure ? IDC_AL_FROM_CODE : IDC_AL_TO_CODE, wxString(), wxDefaultPosition,
-                                wxSize(120, -1));
+                                wxDefaultSize, wxST_NO_AUTORESIZE);
+        code->SetMinSize(wxSize(KxTextAreaSize(code, 16, 1).x, -1));
         grid->Add(code, 0, wxALIGN_CENTER_VERTICAL);
         field->Bind(wxEVT_SET_FOCUS, [this, departure, field](wxFocusEvent& e) {
             e.Skip();
@@ -421,7 +422,8 @@ CDlgAircraftLogPageNote::CDlgAircraftLogPageNote() : CKxPropertyPage(332, false)
 
 bool CDlgAircraftLogPageNote::OnInitDialog()
 {
-    m_note = new wxTextCtrl(this, IDC_AL_NOTE, note, wxDefaultPosition, wxSize(340, 200), wxTE_MULTILINE);
+    m_note = new wxTextCtrl(this, IDC_AL_NOTE, note, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    m_note->SetMinSize(KxTextAreaSize(m_note, 40, 8));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(m_note, 1, wxALL | wxEXPAND, 12);
     SetSizer(outer);
@@ -636,7 +638,8 @@ CDlgAircraftLogComment::CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* 
     row->Add(m_date);
     outer->Add(row, 0, wxALL, 10);
     m_text = new wxTextCtrl(this, IDC_AL_NOTE, existing ? existing->GetComment() : CString(), wxDefaultPosition,
-                            wxSize(340, 120), wxTE_MULTILINE);
+                            wxDefaultSize, wxTE_MULTILINE);
+    m_text->SetMinSize(KxTextAreaSize(m_text, 45, 6));
     outer->Add(m_text, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
     auto* buttons = new wxStdDialogButtonSizer();
     buttons->AddButton(new wxButton(this, wxID_OK, "OK"));

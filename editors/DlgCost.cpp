@@ -9,6 +9,7 @@
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "ui/KxResources.h"
 #include "ui/UiServices.h"
@@ -114,7 +115,8 @@ CDlgCost::CDlgCost(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** 
     grid->AddSpacer(0);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL | wxEXPAND, 10);
-    m_noteCtrl = new wxTextCtrl(this, IDC_COST_NOTE, m_note, wxDefaultPosition, wxSize(320, 80), wxTE_MULTILINE);
+    m_noteCtrl = new wxTextCtrl(this, IDC_COST_NOTE, m_note, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    m_noteCtrl->SetMinSize(KxTextAreaSize(m_noteCtrl, 40, 4));
     outer->Add(m_noteCtrl, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
     auto* buttons = new wxStdDialogButtonSizer();
     buttons->AddButton(new wxButton(this, wxID_OK, "&OK"));

@@ -9,6 +9,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -164,6 +165,14 @@ std::vector<std::string> TokenizeString(std::string text, std::string delimiters
         start = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
     }
     return tokens;
+}
+
+wxSize KxTextAreaSize(wxWindow* field, int columns, int lines)
+{
+    const wxSize text(field->GetCharWidth() * columns, field->GetCharHeight() * lines);
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(field))
+        return edit->GetSizeFromTextSize(text);
+    return text;
 }
 
 wxButton* KxBrowseButton(wxWindow* parent, int id)

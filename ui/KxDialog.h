@@ -85,3 +85,14 @@ std::vector<std::string> TokenizeString(std::string text, std::string delimiters
 // needs in the desktop's theme, never narrower than it is high.
 class wxButton;
 wxButton* KxBrowseButton(wxWindow* parent, int id);
+// The smallest size of a field for the given number of average characters
+// and lines in its own font (a note field, a text of several lines): it
+// grows with the font instead of being a fixed number of pixels.
+wxSize KxTextAreaSize(wxWindow* field, int columns, int lines);
+// Gives a text or number field (a spin control with its buttons included)
+// the width of the given text in its own font, e.g. "00:00" or "0000".
+template <class Field> Field* KxFitText(Field* field, const wxString& widest)
+{
+    field->SetInitialSize(field->GetSizeFromTextSize(field->GetTextExtent(widest).x));
+    return field;
+}

@@ -14,6 +14,7 @@
 #include "settings/SettingsIds.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
+#include "ui/OwnDisplay.h"
 #include "ui/UiIds.h"
 #include "ui/UiTestSupport.h"
 #include "SettingsFixture.h"
@@ -28,6 +29,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -200,6 +202,40 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     EXPECT_EQ(sheet.GetReturnCode(), IDOK);
     EXPECT_EQ(Value("SELECT Name FROM Settings"), "Jean");
     EXPECT_EQ(Value("SELECT HasBlockTime FROM Settings"), "0");
+}
+
+// The German captions are long: every tab of the sheet is still shown side
+// by side (no scroll arrows hide one), and a real click on it opens its page.
+TEST_F(SettingsWindowTest, EveryTabIsShownAndClickedInGerman)
+{
+    if (RanOnOwnDisplay("SettingsWindowTest.EveryTabIsShownAndClickedInGerman"))
+        return;
+    OpenLogbook();
+    CTranslator::SetLanguage(CTranslator::German);
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    sheet.Raise();
+    Pump(200);
+    auto* book = dynamic_cast<wxNotebook*>(sheet.GetBook());
+    ASSERT_NE(book, nullptr);
+    wxUIActionSimulator sim;
+    for (int page = book->GetPageCount() - 1; page >= 0; --page)
+    {
+        // The tab's place, found along the strip.
+        wxPoint at(-1, -1);
+        for (int y = 4; y < 40 && at.x < 0; y += 4)
+            for (int x = 2; x < book->GetSize().x && at.x < 0; x += 3)
+                if (book->HitTest(wxPoint(x, y)) == page)
+                    at = wxPoint(x + 6, y);
+        ASSERT_GE(at.x, 0) << "tab " << page << " (" << book->GetPageText(page) << ") is not shown";
+        sim.MouseMove(book->ClientToScreen(at));
+        Pump(30);
+        sim.MouseClick();
+        EXPECT_TRUE(PumpUntil([&] { return book->GetSelection() == page; }, 5000))
+            << "tab " << page << " (" << book->GetPageText(page) << ")";
+    }
+    sheet.Hide();
 }
 
 TEST_F(SettingsWindowTest, OffsetGroupsFollowTheRatings)
