@@ -94,6 +94,7 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
     // Names complete while typed, as in the cost editor.
     auto* pilotBox = new CKxComboBox(true);
     pilotBox->Create(this, IDC_AL_PILOT);
+    KxFitText(pilotBox, wxString('n', 24)); // the same width whatever names the logbook holds
     m_pilot = pilotBox;
     CKxDbCommand cmd(doc->GetConnection());
     for (CKxDbRecordset* rs = cmd.ExecuteWithResultSql("SELECT Person.Name FROM Person WHERE IsActive=1 AND "
@@ -130,9 +131,7 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
         browse->Enable(static_cast<bool>(QvEditors().airfield));
         grid->Add(browse);
         wxStaticText*& code = departure ? m_fromCode : m_toCode;
-        code = new wxStaticText(this, departure ? IDC_AL_FROM_CODE : IDC_AL_TO_CODE, wxString(), wxDefaultPosition,
-                                wxDefaultSize, wxST_NO_AUTORESIZE);
-        code->SetMinSize(wxSize(KxTextAreaSize(code, 16, 1).x, -1));
+        code = KxFixedLabel(this, departure ? IDC_AL_FROM_CODE : IDC_AL_TO_CODE, {"WWWW", CTranslator::GetText(6194)});
         grid->Add(code, 0, wxALIGN_CENTER_VERTICAL);
         field->Bind(wxEVT_SET_FOCUS, [this, departure, field](wxFocusEvent& e) {
             e.Skip();

@@ -261,8 +261,7 @@ bool CDlgAirfieldPageSelect::OnInitDialog()
         });
     }
     auto* info = new wxStaticBoxSizer(wxVERTICAL, this, "Info");
-    m_info = new wxStaticText(info->GetStaticBox(), IDC_SELECT_INFO, wxString());
-    m_info->SetMinSize(KxTextAreaSize(m_info, 45, 2));
+    m_info = KxInfoLabel(info->GetStaticBox(), IDC_SELECT_INFO, 45, 2);
     info->Add(m_info, 1, wxALL | wxEXPAND, 6);
     outer->Add(info, 0, wxALL | wxEXPAND, 10);
     SetSizer(outer);
@@ -278,7 +277,7 @@ void CDlgAirfieldPageSelect::UpdateControls()
 {
     if (!m_info)
         return;
-    m_info->SetLabel(InfoText());
+    KxSetInfoText(m_info, InfoText());
     const bool icao = GetIcaoCode().length() == 4;
     m_boxes[0]->Enable(icao);
     for (int id : {1640, 1635, 1636, 1638})

@@ -111,6 +111,7 @@ CDlgCost::CDlgCost(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** 
     grid->Add(new wxStaticText(this, IDC_COST_PILOT_LABEL, CTranslator::GetText(6117)), 0, wxALIGN_CENTER_VERTICAL);
     m_pilotCtrl = new CKxComboBox(true);
     m_pilotCtrl->Create(this, IDC_COST_PILOT);
+    KxFitText(m_pilotCtrl, wxString('n', 24)); // the same width whatever names the logbook holds
     grid->Add(m_pilotCtrl, 1, wxEXPAND);
     grid->AddSpacer(0);
     auto* outer = new wxBoxSizer(wxVERTICAL);

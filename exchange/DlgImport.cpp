@@ -477,8 +477,7 @@ bool CDlgImportPageStatus::OnInitDialog()
 {
     CKxPropertyPage::OnInitDialog();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    Info = new wxStaticText(this, IDC_IMPORT_STATUS_INFO, wxString(), wxDefaultPosition, wxDefaultSize);
-    Info->SetMinSize(KxTextAreaSize(Info, 55, 2));
+    Info = KxInfoLabel(this, IDC_IMPORT_STATUS_INFO, 55, 2);
     sizer->Add(Info, 0, wxALL | wxEXPAND, 8);
     auto* grid = new wxFlexGridSizer(3, 2, 12);
     grid->Add(new wxStaticText(this, wxID_ANY, wxString()));
@@ -509,9 +508,9 @@ bool CDlgImportPageStatus::OnSetActive()
 {
     CKxPropertyPage::OnSetActive();
     if (Options.AircraftLogSkipped)
-        Info->SetLabel(Text(5666));
+        KxSetInfoText(Info, Text(5666));
     else
-        Info->SetLabel(Text(Cancelled ? 5026 : 5025));
+        KxSetInfoText(Info, Text(Cancelled ? 5026 : 5025));
     Info->Wrap(400);
     for (int kind = 0; kind < KindCount; ++kind)
     {

@@ -21,9 +21,7 @@ void CAirfieldInput::Create(wxWindow* parent)
     m_typing = false;
     m_edit->SetCueText("Name, ICAO, IATA");
     m_typing = true;
-    // As wide as a code, whichever code is shown, so the row does not move.
-    m_label = new wxStaticText(parent, m_labelId, CString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
-    m_label->SetMinSize(wxSize(m_label->GetTextExtent("WWWW").x + m_label->GetCharWidth(), -1));
+    m_label = KxFixedLabel(parent, m_labelId, {"WWWW", QvSet::T(6194)});
     m_edit->Bind(wxEVT_KEY_DOWN, &CAirfieldInput::OnKeyDown, this);
     m_edit->Bind(wxEVT_TEXT, &CAirfieldInput::OnText, this);
     m_edit->Bind(wxEVT_SET_FOCUS, &CAirfieldInput::OnSetFocus, this);
