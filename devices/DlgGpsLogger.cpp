@@ -79,14 +79,15 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
     options->Add(thresholds, 0, wxALL, 6);
     sizer->Add(options, 0, wxEXPAND);
-    sizer->Add(new wxStaticText(this, wxID_ANY,
-                                DeviceText("Um korrekte Blockzeiten zu erhalten, aktivieren Sie Ihren GPS-Logger erst "
-                                     "unmittelbar vor dem Abblocken und schalten ihn unmittelbar nach dem Abstellen "
-                                     "des Flugzeugs wieder ab.",
-                                     "In order to get correct block times, please activate your GPS logger shortly "
-                                     "before off-block and switch it off right after you have reached your on-block "
-                                     "position.")),
-               0, wxALL, 6);
+    // A hint of several lines, not one line as wide as the screen.
+    auto* hint = KxInfoLabel(this, wxID_ANY, 60, 3);
+    KxSetInfoText(hint, DeviceText("Um korrekte Blockzeiten zu erhalten, aktivieren Sie Ihren GPS-Logger erst "
+                                   "unmittelbar vor dem Abblocken und schalten ihn unmittelbar nach dem Abstellen "
+                                   "des Flugzeugs wieder ab.",
+                                   "In order to get correct block times, please activate your GPS logger shortly "
+                                   "before off-block and switch it off right after you have reached your on-block "
+                                   "position."));
+    sizer->Add(hint, 0, wxALL, 6);
     SetSizer(sizer);
 
     m_path->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateNext(); });
