@@ -15,14 +15,13 @@
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "ui/OwnDisplay.h"
+#include "ui/Shots.h"
 #include "ui/UiIds.h"
 #include "ui/UiTestSupport.h"
 #include "SettingsFixture.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/notebook.h>
@@ -362,33 +361,8 @@ TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
 // QV_SHOT_DIR names the folder for the PNG files.
 TEST_F(SettingsWindowTest, Shots)
 {
-    wxString folder;
-    if (!wxGetEnv("QV_SHOT_DIR", &folder))
+    if (!ShotsWanted())
         GTEST_SKIP() << "QV_SHOT_DIR not set";
-    const auto shoot = [&folder](wxWindow* window, const wxString& name) {
-        window->Raise();
-        window->Refresh();
-        window->Update();
-        Pump(150);
-        const wxSize size = window->GetClientSize();
-        wxBitmap bitmap(size.x, size.y);
-        {
-            wxMemoryDC mem(bitmap);
-            wxClientDC client(window);
-            mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
-        }
-        bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    };
-    const auto pages = [&shoot](CKxPropertySheet& sheet, const wxString& name) {
-        sheet.Show();
-        Pump(100);
-        for (int i = 0; i < sheet.GetPageCount(); ++i)
-        {
-            sheet.SetActivePage(i);
-            shoot(&sheet, wxString::Format("%s-%d", name, i));
-        }
-        sheet.Hide();
-    };
     OpenLogbook();
     for (int language : {CTranslator::German, CTranslator::English})
     {
@@ -397,29 +371,29 @@ TEST_F(SettingsWindowTest, Shots)
         {
             CDlgSettings sheet(nullptr, doc.get(), 2);
             ASSERT_TRUE(sheet.BuildWindow());
-            pages(sheet, "settings-" + tag);
+            ShootPages(sheet, "settings-" + tag);
         }
         {
             CDlgSettings sheet(nullptr, doc.get(), 1);
             ASSERT_TRUE(sheet.BuildWindow());
-            pages(sheet, "settings-assistant-" + tag);
+            ShootPages(sheet, "settings-assistant-" + tag);
         }
         {
             CDlgWelcome wizard(nullptr);
             ASSERT_TRUE(wizard.BuildWindow());
-            pages(wizard, "welcome-" + tag);
+            ShootPages(wizard, "welcome-" + tag);
         }
         {
             CLogFilter filter;
             CDlgLogFilter sheet(nullptr, doc.get(), &filter, true);
             ASSERT_TRUE(sheet.BuildWindow());
-            pages(sheet, "logfilter-" + tag);
+            ShootPages(sheet, "logfilter-" + tag);
         }
         {
             CAircraftLogFilter filter;
             CDlgAircraftLogFilter sheet(nullptr, doc.get(), &filter, true);
             ASSERT_TRUE(sheet.BuildWindow());
-            pages(sheet, "aircraftlogfilter-" + tag);
+            ShootPages(sheet, "aircraftlogfilter-" + tag);
         }
     }
     CTranslator::SetLanguage(CTranslator::German);

@@ -8,6 +8,7 @@
 #include "ui/KxEvents.h"
 #include "ui/KxInputs.h"
 #include "ui/KxListCtrl.h"
+#include "ui/Shots.h"
 #include "ui/UiIds.h"
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
@@ -19,10 +20,7 @@
 #include "ui/KxDialog.h"
 
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
-#include <wx/utils.h>
 
 #include <cstdio>
 #include <fstream>
@@ -470,31 +468,13 @@ TEST_F(ViewLogTest, AHiddenListIsOutdatedWhenItsTableChangesElsewhere)
 // at by eye. Runs only when QV_SHOT_DIR names the folder for the PNG file.
 TEST_F(ViewLogTest, Shot)
 {
-    wxString folder;
-    if (!wxGetEnv("QV_SHOT_DIR", &folder))
+    if (!ShotsWanted())
         GTEST_SKIP() << "QV_SHOT_DIR not set";
-    frame->Raise();
-    const auto shoot = [&](const wxString& name) {
-        for (int i = 0; i < 20; ++i)
-        {
-            wxTheApp->ProcessPendingEvents();
-            wxTheApp->Yield(true);
-            wxMilliSleep(10);
-        }
-        const wxSize size = frame->GetClientSize();
-        wxBitmap bitmap(size.x, size.y);
-        {
-            wxMemoryDC mem(bitmap);
-            wxClientDC client(frame);
-            mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
-        }
-        bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    };
-    shoot("view-log");
+    Shoot(frame, "view-log");
     // Scrolled to the summed columns.
     for (int step = 1; step <= 3; ++step)
     {
         List()->Scroll(step * 30, 0);
-        shoot(wxString::Format("view-log-scrolled-%d", step));
+        Shoot(frame, wxString::Format("view-log-scrolled-%d", step));
     }
 }
