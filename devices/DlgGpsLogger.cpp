@@ -43,7 +43,7 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_path = new wxTextCtrl(this, IDC_GPX_PATH, Path);
     row->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
-    auto* browse = new CIconButton(this, IDC_GPX_BROWSE, wxString(), wxDefaultPosition, wxSize(24, 22));
+    auto* browse = new CIconButton(this, IDC_GPX_BROWSE, wxString(), wxDefaultPosition, wxDefaultSize);
     browse->SetIcon(IDI_BROWSE);
     browse->SetIconSize(12, 12);
     row->Add(browse, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
@@ -64,10 +64,12 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
 
     auto* thresholds = new wxFlexGridSizer(3, 4, 6);
     const CString knots = DeviceText("kn", "kts");
-    m_taxi = new wxSpinCtrl(this, IDC_GPX_TAXI, wxString(), wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1,
-                            150, ThresholdTaxi);
-    m_toLa = new wxSpinCtrl(this, IDC_GPX_TOLA, wxString(), wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS, 1,
-                            150, ThresholdToLa);
+    m_taxi = KxFitText(new wxSpinCtrl(this, IDC_GPX_TAXI, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxSP_ARROW_KEYS, 1, 150, ThresholdTaxi),
+                       "0000");
+    m_toLa = KxFitText(new wxSpinCtrl(this, IDC_GPX_TOLA, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxSP_ARROW_KEYS, 1, 150, ThresholdToLa),
+                       "0000");
     thresholds->Add(new wxStaticText(this, wxID_ANY, DeviceText("Rollen", "Taxi")), 0, wxALIGN_CENTER_VERTICAL);
     thresholds->Add(m_taxi);
     thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
@@ -77,14 +79,15 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
     options->Add(thresholds, 0, wxALL, 6);
     sizer->Add(options, 0, wxEXPAND);
-    sizer->Add(new wxStaticText(this, wxID_ANY,
-                                DeviceText("Um korrekte Blockzeiten zu erhalten, aktivieren Sie Ihren GPS-Logger erst "
-                                     "unmittelbar vor dem Abblocken und schalten ihn unmittelbar nach dem Abstellen "
-                                     "des Flugzeugs wieder ab.",
-                                     "In order to get correct block times, please activate your GPS logger shortly "
-                                     "before off-block and switch it off right after you have reached your on-block "
-                                     "position.")),
-               0, wxALL, 6);
+    // A hint of several lines, not one line as wide as the screen.
+    auto* hint = KxInfoLabel(this, wxID_ANY, 60, 3);
+    KxSetInfoText(hint, DeviceText("Um korrekte Blockzeiten zu erhalten, aktivieren Sie Ihren GPS-Logger erst "
+                                   "unmittelbar vor dem Abblocken und schalten ihn unmittelbar nach dem Abstellen "
+                                   "des Flugzeugs wieder ab.",
+                                   "In order to get correct block times, please activate your GPS logger shortly "
+                                   "before off-block and switch it off right after you have reached your on-block "
+                                   "position."));
+    sizer->Add(hint, 0, wxALL, 6);
     SetSizer(sizer);
 
     m_path->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateNext(); });

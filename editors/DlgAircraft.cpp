@@ -5,6 +5,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDateCtrl.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
@@ -98,6 +99,7 @@ bool CDlgAircraftPageGeneral::OnInitDialog()
     QvAddRow(this, grid, 1254, CTranslator::GetText(6107), m_tail);
     m_type = new CKxComboBox(true);
     m_type->Create(this, IDC_AIRCRAFT_TYPE);
+    KxFitText(m_type, wxString('n', 24)); // the same width whatever types the logbook holds
     for (const CString& name : Lines(Sheet()->GetDocument(), "SELECT Name FROM Type WHERE IsActive=1 ORDER BY Name"))
         m_type->Append(name);
     m_type->ChangeValue(typeName);
@@ -201,6 +203,7 @@ bool CDlgAircraftPageCost::OnInitDialog()
     grid->Add(new wxStaticText(this, 1708, CTranslator::GetText(6296)), 0, wxALIGN_CENTER_VERTICAL);
     m_group = new CKxComboBox(true);
     m_group->Create(this, IDC_COST_GROUP);
+    KxFitText(m_group, wxString('n', 24));
     for (const CString& group : Lines(Sheet()->GetDocument(), "SELECT DISTINCT DiscountGroup FROM Aircraft WHERE "
                                                               "DiscountGroup IS NOT NULL ORDER BY DiscountGroup"))
         m_group->Append(group);
@@ -527,7 +530,8 @@ CDlgAircraftPageNote::CDlgAircraftPageNote() : CKxPropertyPage(302, false) {}
 
 bool CDlgAircraftPageNote::OnInitDialog()
 {
-    m_note = new wxTextCtrl(this, IDC_AIRCRAFT_NOTE, note, wxDefaultPosition, wxSize(320, 200), wxTE_MULTILINE);
+    m_note = new wxTextCtrl(this, IDC_AIRCRAFT_NOTE, note, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    m_note->SetMinSize(KxTextAreaSize(m_note, 40, 8));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(m_note, 1, wxALL | wxEXPAND, 12);
     SetSizer(outer);

@@ -94,6 +94,7 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
     // Names complete while typed, as in the cost editor.
     auto* pilotBox = new CKxComboBox(true);
     pilotBox->Create(this, IDC_AL_PILOT);
+    KxFitText(pilotBox, wxString('n', 24)); // the same width whatever names the logbook holds
     m_pilot = pilotBox;
     CKxDbCommand cmd(doc->GetConnection());
     for (CKxDbRecordset* rs = cmd.ExecuteWithResultSql("SELECT Person.Name FROM Person WHERE IsActive=1 AND "
@@ -130,8 +131,7 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
         browse->Enable(static_cast<bool>(QvEditors().airfield));
         grid->Add(browse);
         wxStaticText*& code = departure ? m_fromCode : m_toCode;
-        code = new wxStaticText(this, departure ? IDC_AL_FROM_CODE : IDC_AL_TO_CODE, wxString(), wxDefaultPosition,
-                                wxSize(120, -1));
+        code = KxFixedLabel(this, departure ? IDC_AL_FROM_CODE : IDC_AL_TO_CODE, {"WWWW", CTranslator::GetText(6194)});
         grid->Add(code, 0, wxALIGN_CENTER_VERTICAL);
         field->Bind(wxEVT_SET_FOCUS, [this, departure, field](wxFocusEvent& e) {
             e.Skip();
@@ -421,7 +421,8 @@ CDlgAircraftLogPageNote::CDlgAircraftLogPageNote() : CKxPropertyPage(332, false)
 
 bool CDlgAircraftLogPageNote::OnInitDialog()
 {
-    m_note = new wxTextCtrl(this, IDC_AL_NOTE, note, wxDefaultPosition, wxSize(340, 200), wxTE_MULTILINE);
+    m_note = new wxTextCtrl(this, IDC_AL_NOTE, note, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    m_note->SetMinSize(KxTextAreaSize(m_note, 40, 8));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(m_note, 1, wxALL | wxEXPAND, 12);
     SetSizer(outer);
@@ -636,7 +637,8 @@ CDlgAircraftLogComment::CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* 
     row->Add(m_date);
     outer->Add(row, 0, wxALL, 10);
     m_text = new wxTextCtrl(this, IDC_AL_NOTE, existing ? existing->GetComment() : CString(), wxDefaultPosition,
-                            wxSize(340, 120), wxTE_MULTILINE);
+                            wxDefaultSize, wxTE_MULTILINE);
+    m_text->SetMinSize(KxTextAreaSize(m_text, 45, 6));
     outer->Add(m_text, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
     auto* buttons = new wxStdDialogButtonSizer();
     buttons->AddButton(new wxButton(this, wxID_OK, "OK"));

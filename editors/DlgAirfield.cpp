@@ -11,6 +11,7 @@
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "ui/KxIconButton.h"
 #include "ui/KxProgressDlg.h"
@@ -260,7 +261,7 @@ bool CDlgAirfieldPageSelect::OnInitDialog()
         });
     }
     auto* info = new wxStaticBoxSizer(wxVERTICAL, this, "Info");
-    m_info = new wxStaticText(info->GetStaticBox(), IDC_SELECT_INFO, wxString(), wxDefaultPosition, wxSize(320, 40));
+    m_info = KxInfoLabel(info->GetStaticBox(), IDC_SELECT_INFO, 45, 2);
     info->Add(m_info, 1, wxALL | wxEXPAND, 6);
     outer->Add(info, 0, wxALL | wxEXPAND, 10);
     SetSizer(outer);
@@ -276,7 +277,7 @@ void CDlgAirfieldPageSelect::UpdateControls()
 {
     if (!m_info)
         return;
-    m_info->SetLabel(InfoText());
+    KxSetInfoText(m_info, InfoText());
     const bool icao = GetIcaoCode().length() == 4;
     m_boxes[0]->Enable(icao);
     for (int id : {1640, 1635, 1636, 1638})
@@ -584,7 +585,8 @@ CDlgAirfieldPageNote::CDlgAirfieldPageNote() : CKxPropertyPage(286, false) {}
 
 bool CDlgAirfieldPageNote::OnInitDialog()
 {
-    m_note = new wxTextCtrl(this, IDC_NOTE, note, wxDefaultPosition, wxSize(340, 200), wxTE_MULTILINE | wxHSCROLL);
+    m_note = new wxTextCtrl(this, IDC_NOTE, note, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxHSCROLL);
+    m_note->SetMinSize(KxTextAreaSize(m_note, 40, 8));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(m_note, 1, wxALL | wxEXPAND, 12);
     SetSizer(outer);
@@ -659,7 +661,9 @@ void CDlgAirfield::AddButtons()
     m_actualize = new CIconButton(this, IDC_ACTUALIZE, CTranslator::GetText(6027));
     m_actualize->SetIcon(IDI_AIRFIELD);
     m_actualize->SetIconSize(12, 12);
-    m_actualize->SetMinSize(wxSize(ok ? ok->GetSize().x + 15 : 90, ok ? ok->GetSize().y : 28));
+    // Its caption and icon in full, and not smaller than OK beside it.
+    const wxSize best = m_actualize->GetBestSize();
+    m_actualize->SetMinSize(wxSize(std::max(best.x, ok ? ok->GetSize().x : 0), std::max(best.y, ok ? ok->GetSize().y : 0)));
     if (wxSizer* row = ButtonRow(); row && ok)
     {
         for (size_t i = 0; i < row->GetItemCount(); ++i)

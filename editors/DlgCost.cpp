@@ -9,6 +9,7 @@
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "ui/KxResources.h"
 #include "ui/UiServices.h"
@@ -110,11 +111,13 @@ CDlgCost::CDlgCost(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** 
     grid->Add(new wxStaticText(this, IDC_COST_PILOT_LABEL, CTranslator::GetText(6117)), 0, wxALIGN_CENTER_VERTICAL);
     m_pilotCtrl = new CKxComboBox(true);
     m_pilotCtrl->Create(this, IDC_COST_PILOT);
+    KxFitText(m_pilotCtrl, wxString('n', 24)); // the same width whatever names the logbook holds
     grid->Add(m_pilotCtrl, 1, wxEXPAND);
     grid->AddSpacer(0);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL | wxEXPAND, 10);
-    m_noteCtrl = new wxTextCtrl(this, IDC_COST_NOTE, m_note, wxDefaultPosition, wxSize(320, 80), wxTE_MULTILINE);
+    m_noteCtrl = new wxTextCtrl(this, IDC_COST_NOTE, m_note, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    m_noteCtrl->SetMinSize(KxTextAreaSize(m_noteCtrl, 40, 4));
     outer->Add(m_noteCtrl, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);
     auto* buttons = new wxStdDialogButtonSizer();
     buttons->AddButton(new wxButton(this, wxID_OK, "&OK"));

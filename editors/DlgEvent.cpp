@@ -7,6 +7,7 @@
 #include "model/Event.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxResources.h"
 #include "ui/UiIds.h"
 
@@ -67,8 +68,8 @@ bool CDlgEventPageEvent::OnInitDialog()
     grid->Add(days);
     grid->AddSpacer(0);
     auto* info = new wxStaticBoxSizer(wxHORIZONTAL, this, "Info");
-    m_info = new wxStaticText(info->GetStaticBox(), IDC_EVENT_INFO, wxString());
-    info->Add(m_info, 1, wxALL, 6);
+    m_info = KxInfoLabel(info->GetStaticBox(), IDC_EVENT_INFO, 45, 2);
+    info->Add(m_info, 1, wxALL | wxEXPAND, 6);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL | wxEXPAND, 10);
     outer->Add(info, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
@@ -151,7 +152,7 @@ void CDlgEventPageEvent::OnDateChanged()
 
 void CDlgEventPageEvent::UpdateReminderInfo()
 {
-    m_info->SetLabel(QvReminderInfo(CTranslator::GetLanguage() == 1, reminder, date, daysBefore));
+    KxSetInfoText(m_info, QvReminderInfo(CTranslator::GetLanguage() == 1, reminder, date, daysBefore));
 }
 
 CString CDlgEventPageEvent::GetInfoText() const

@@ -9,6 +9,7 @@
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -172,7 +173,7 @@ void CDlgLogPageCost::UpdateTotal()
     if (!m_totalCtrl)
         return;
     const CString info = GetInfoText();
-    m_info->SetLabel(info);
+    KxSetInfoText(m_info, info);
     m_info->Show(!info.empty());
     m_recalc->Show(info == CTranslator::GetText(5108));
     m_totalCtrl->ChangeValue(FormatFixedPoint(GetTotalCost(), 2));
@@ -225,7 +226,7 @@ bool CDlgLogPageCost::OnInitDialog()
     grid->Add(new wxStaticText(this, 1400, CTranslator::GetText(6294)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_typeList);
     grid->AddSpacer(0);
-    m_chargeToCtrl = new wxComboBox(this, IDC_LOG_CHARGE_TO);
+    m_chargeToCtrl = KxFitText(new wxComboBox(this, IDC_LOG_CHARGE_TO), wxString('n', 24));
     {
         CKxDbCommand cmd(Sheet()->GetDocument()->GetConnection());
         CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
@@ -261,8 +262,8 @@ bool CDlgLogPageCost::OnInitDialog()
     grid->Add(new wxStaticText(this, 1409, currency), 0, wxALIGN_CENTER_VERTICAL);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL, 10);
-    m_info = new wxStaticText(this, IDC_LOG_COST_INFO, wxString());
-    outer->Add(m_info, 0, wxLEFT | wxRIGHT, 10);
+    m_info = KxInfoLabel(this, IDC_LOG_COST_INFO, 45, 2);
+    outer->Add(m_info, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
     m_recalc = new wxStaticText(this, IDC_LOG_COST_RECALC, CTranslator::GetText(5110));
     m_recalc->SetForegroundColour(wxColour(0, 0, 255));
     wxFont font = m_recalc->GetFont();

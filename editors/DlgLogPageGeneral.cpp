@@ -69,17 +69,20 @@ bool CDlgLogPageGeneral::OnInitDialog()
     grid->Add(m_dateCtrl);
     fill(2);
     label(1267, 6107);
-    m_tailCtrl = new wxComboBox(this, IDC_LOG_TAILNUMBER, tailNumber);
+    // Widths of their own, the same whatever the logbook holds.
+    m_tailCtrl = KxFitText(new wxComboBox(this, IDC_LOG_TAILNUMBER, tailNumber), "D-EFGHIJ");
     grid->Add(m_tailCtrl);
-    m_typeName = new wxStaticText(this, IDC_LOG_TYPE_NAME, wxString());
+    m_typeName = new wxStaticText(this, IDC_LOG_TYPE_NAME, wxString(), wxDefaultPosition, wxDefaultSize,
+                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    m_typeName->SetMinSize(wxSize(KxTextAreaSize(m_typeName, 20, 1).x, -1));
     grid->Add(m_typeName, 0, wxALIGN_CENTER_VERTICAL);
     fill(1);
     label(1308, 6190);
-    m_pilotCtrl = new wxComboBox(this, IDC_LOG_PILOT, pilot);
+    m_pilotCtrl = KxFitText(new wxComboBox(this, IDC_LOG_PILOT, pilot), wxString('n', 24));
     grid->Add(m_pilotCtrl, 0, wxEXPAND);
     fill(2);
     label(1426, 6191);
-    m_coPilotCtrl = new wxComboBox(this, IDC_LOG_COPILOT, coPilot);
+    m_coPilotCtrl = KxFitText(new wxComboBox(this, IDC_LOG_COPILOT, coPilot), wxString('n', 24));
     grid->Add(m_coPilotCtrl, 0, wxEXPAND);
     fill(2);
     label(1309, 6126);
@@ -93,14 +96,14 @@ bool CDlgLogPageGeneral::OnInitDialog()
     grid->Add(m_fromCtrl, 0, wxEXPAND);
     auto* fromBrowse = KxBrowseButton(this, IDC_LOG_FROM_BROWSE);
     grid->Add(fromBrowse);
-    m_fromCode = new wxStaticText(this, IDC_LOG_FROM_CODE, wxString());
+    m_fromCode = KxFixedLabel(this, IDC_LOG_FROM_CODE, {"WWWW", CTranslator::GetText(6194)});
     grid->Add(m_fromCode, 0, wxALIGN_CENTER_VERTICAL);
     label(1311, 6130);
     m_toCtrl = new CKxEdit(this, IDC_LOG_TO, toText);
     grid->Add(m_toCtrl, 0, wxEXPAND);
     auto* toBrowse = KxBrowseButton(this, IDC_LOG_TO_BROWSE);
     grid->Add(toBrowse);
-    m_toCode = new wxStaticText(this, IDC_LOG_TO_CODE, wxString());
+    m_toCode = KxFixedLabel(this, IDC_LOG_TO_CODE, {"WWWW", CTranslator::GetText(6194)});
     grid->Add(m_toCode, 0, wxALIGN_CENTER_VERTICAL);
     label(IDC_LOG_TAKEOFF_TYPE_LABEL, 6323);
     m_takeOffTypeCtrl = new wxChoice(this, IDC_LOG_TAKEOFF_TYPE);

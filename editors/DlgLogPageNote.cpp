@@ -53,8 +53,9 @@ bool CDlgLogPageNote::OnInitDialog()
     {
         approachBox->Add(new wxStaticText(approachBox->GetStaticBox(), 2044 + 3 * i, kApproachNames[i]), 0,
                          wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
-        m_approachCtrls[i] = new wxTextCtrl(approachBox->GetStaticBox(), IDC_LOG_APPROACH_ILS + 3 * i,
-                                            wxString::Format("%d", approaches[i]), wxDefaultPosition, wxSize(40, -1));
+        m_approachCtrls[i] = KxFitText(new wxTextCtrl(approachBox->GetStaticBox(), IDC_LOG_APPROACH_ILS + 3 * i,
+                                                      wxString::Format("%d", approaches[i])),
+                                       "0000");
         approachBox->Add(m_approachCtrls[i], 0, wxLEFT, 4);
     }
     outer->Add(approachBox, 0, wxALL | wxEXPAND, 10);

@@ -5,6 +5,7 @@
 #include "model/Note.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxResources.h"
 
 #include <wx/button.h>
@@ -20,7 +21,8 @@ CDlgNote::CDlgNote(wxWindow* parent, int edit, CQuillavenDoc* document, CNote** 
     const CNote* existing = edit == 1 && note ? *note : nullptr;
     auto* outer = new wxBoxSizer(wxVERTICAL);
     m_text = new wxTextCtrl(this, IDC_NOTE_TEXT, existing ? existing->GetComment() : CString(), wxDefaultPosition,
-                            wxSize(360, 160), wxTE_MULTILINE);
+                            wxDefaultSize, wxTE_MULTILINE);
+    m_text->SetMinSize(KxTextAreaSize(m_text, 50, 8));
     outer->Add(m_text, 1, wxALL | wxEXPAND, 10);
     auto* buttons = new wxStdDialogButtonSizer();
     buttons->AddButton(new wxButton(this, wxID_OK, "&OK"));

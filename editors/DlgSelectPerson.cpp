@@ -6,6 +6,7 @@
 #include "editors/DlgPerson.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
+#include "ui/KxDialog.h"
 #include "ui/KxResources.h"
 
 #include <wx/button.h>
@@ -28,18 +29,22 @@ CDlgSelectPerson::CDlgSelectPerson(wxWindow* parent, CQuillavenDoc* document, CS
                                 CTranslator::GetText(commercial ? (airline ? 4996 : 5003) : 6195)),
                0, wxALL, 10);
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
-    m_candidates = new wxListCtrl(this, IDC_SELECT_CANDIDATES, wxDefaultPosition, wxSize(200, 200),
+    m_candidates = new wxListCtrl(this, IDC_SELECT_CANDIDATES, wxDefaultPosition, wxDefaultSize,
                                   wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_SORT_ASCENDING);
+    m_candidates->SetMinSize(KxTextAreaSize(m_candidates, 28, 12));
     lists->Add(m_candidates, 1, wxEXPAND);
     auto* moves = new wxBoxSizer(wxVERTICAL);
-    auto* add = new wxButton(this, IDC_SELECT_ADD, ">", wxDefaultPosition, wxSize(40, -1));
-    auto* remove = new wxButton(this, IDC_SELECT_REMOVE, "<", wxDefaultPosition, wxSize(40, -1));
+    auto* add = KxBrowseButton(this, IDC_SELECT_ADD);
+    add->SetLabel(">");
+    auto* remove = KxBrowseButton(this, IDC_SELECT_REMOVE);
+    remove->SetLabel("<");
     moves->Add(add, 0, wxALL, 4);
     moves->Add(remove, 0, wxALL, 4);
     lists->Add(moves, 0, wxALIGN_CENTER_VERTICAL);
     auto* chosenColumn = new wxBoxSizer(wxVERTICAL);
     chosenColumn->Add(new wxStaticText(this, 1485, CTranslator::GetText(title)));
-    m_chosen = new wxListBox(this, IDC_SELECT_CHOSEN, wxDefaultPosition, wxSize(200, 180));
+    m_chosen = new wxListBox(this, IDC_SELECT_CHOSEN);
+    m_chosen->SetMinSize(KxTextAreaSize(m_chosen, 28, 11));
     chosenColumn->Add(m_chosen, 1, wxEXPAND);
     lists->Add(chosenColumn, 1, wxEXPAND);
     outer->Add(lists, 1, wxLEFT | wxRIGHT | wxEXPAND, 10);

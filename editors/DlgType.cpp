@@ -3,6 +3,7 @@
 #include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "ui/UiServices.h"
 
@@ -121,8 +122,8 @@ CDlgTypePageNote::CDlgTypePageNote() : CKxPropertyPage(IDD_TYPE_NOTE, false) {}
 
 bool CDlgTypePageNote::OnInitDialog()
 {
-    m_note = new wxTextCtrl(this, IDC_TYPE_NOTE, note, wxDefaultPosition, wxSize(320, 200),
-                            wxTE_MULTILINE | wxHSCROLL);
+    m_note = new wxTextCtrl(this, IDC_TYPE_NOTE, note, wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE | wxHSCROLL);
+    m_note->SetMinSize(KxTextAreaSize(m_note, 40, 8));
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(m_note, 1, wxALL | wxEXPAND, 12);
     SetSizer(outer);

@@ -9,6 +9,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "ui/KxIconButton.h"
 #include "ui/UiIds.h"
@@ -113,7 +114,7 @@ bool CDlgImportPageFile::OnInitDialog()
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     PathEdit = new wxTextCtrl(this, IDC_IMPORT_PATH, Path);
     row->Add(PathEdit, 1, wxALIGN_CENTER_VERTICAL);
-    BrowseButton = new CIconButton(this, IDC_IMPORT_BROWSE, wxString(), wxDefaultPosition, wxSize(24, 22));
+    BrowseButton = new CIconButton(this, IDC_IMPORT_BROWSE, wxString(), wxDefaultPosition, wxDefaultSize);
     BrowseButton->SetIcon(IDI_BROWSE);
     BrowseButton->SetIconSize(12, 12);
     row->Add(BrowseButton, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
@@ -308,7 +309,8 @@ bool CDlgImportPageLogin::OnInitDialog()
     sizer->Add(ModeAircraftLog, 0, wxLEFT | wxBOTTOM, 8);
     auto* aircraftLabel = new wxStaticText(this, IDC_LOGIN_AIRCRAFT_LABEL, Text(6106));
     AircraftCombo = new CKxComboBox(true);
-    AircraftCombo->Create(this, IDC_LOGIN_AIRCRAFT, wxDefaultPosition, wxSize(200, -1), wxCB_DROPDOWN | wxCB_READONLY);
+    AircraftCombo->Create(this, IDC_LOGIN_AIRCRAFT, wxDefaultPosition, wxDefaultSize, wxCB_DROPDOWN | wxCB_READONLY);
+    KxFitText(AircraftCombo, wxString('n', 24));
     auto* aircraftRow = new wxBoxSizer(wxHORIZONTAL);
     aircraftRow->Add(aircraftLabel, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     aircraftRow->Add(AircraftCombo, 0);
@@ -430,7 +432,8 @@ CDlgDomain::CDlgDomain(wxWindow* parent) : CKxDialog(IDD_DOMAIN, parent, CTransl
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     Edit = new wxTextCtrl(this, IDC_DOMAIN_EDIT,
                           g_config ? g_config->GetString("GPS Tracking System", "Domain", CString()) : CString(),
-                          wxDefaultPosition, wxSize(300, -1));
+                          wxDefaultPosition, wxDefaultSize);
+    KxFitText(Edit, wxString('n', 36));
     sizer->Add(Edit, 0, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_CANCEL, Text(6000)), 0, wxRIGHT, 8);
@@ -474,7 +477,7 @@ bool CDlgImportPageStatus::OnInitDialog()
 {
     CKxPropertyPage::OnInitDialog();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    Info = new wxStaticText(this, IDC_IMPORT_STATUS_INFO, wxString(), wxDefaultPosition, wxSize(400, 36));
+    Info = KxInfoLabel(this, IDC_IMPORT_STATUS_INFO, 55, 2);
     sizer->Add(Info, 0, wxALL | wxEXPAND, 8);
     auto* grid = new wxFlexGridSizer(3, 2, 12);
     grid->Add(new wxStaticText(this, wxID_ANY, wxString()));
@@ -505,9 +508,9 @@ bool CDlgImportPageStatus::OnSetActive()
 {
     CKxPropertyPage::OnSetActive();
     if (Options.AircraftLogSkipped)
-        Info->SetLabel(Text(5666));
+        KxSetInfoText(Info, Text(5666));
     else
-        Info->SetLabel(Text(Cancelled ? 5026 : 5025));
+        KxSetInfoText(Info, Text(Cancelled ? 5026 : 5025));
     Info->Wrap(400);
     for (int kind = 0; kind < KindCount; ++kind)
     {

@@ -2,6 +2,7 @@
 
 #include "model/QuillavenDoc.h"
 #include "settings/SettingsCommon.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 
 #include <wx/stattext.h>
@@ -20,7 +21,7 @@ void CAirfieldInput::Create(wxWindow* parent)
     m_typing = false;
     m_edit->SetCueText("Name, ICAO, IATA");
     m_typing = true;
-    m_label = new wxStaticText(parent, m_labelId, CString(), wxDefaultPosition, wxSize(60, -1));
+    m_label = KxFixedLabel(parent, m_labelId, {"WWWW", QvSet::T(6194)});
     m_edit->Bind(wxEVT_KEY_DOWN, &CAirfieldInput::OnKeyDown, this);
     m_edit->Bind(wxEVT_TEXT, &CAirfieldInput::OnText, this);
     m_edit->Bind(wxEVT_SET_FOCUS, &CAirfieldInput::OnSetFocus, this);

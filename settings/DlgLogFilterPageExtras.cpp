@@ -5,6 +5,7 @@
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsIds.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 
 #include <wx/choice.h>
@@ -55,11 +56,13 @@ bool CDlgLogFilterPageExtras::OnInitDialog()
     QvUi::Row(grid, QvUi::Label(this, 1532, passengerLabel), passenger);
 
     auto* pax = new wxBoxSizer(wxHORIZONTAL);
-    pax->Add(new wxSpinCtrl(this, IDC_LF_PAXFROM, wxString(), wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS, 0,
-                            999, 0));
+    pax->Add(KxFitText(new wxSpinCtrl(this, IDC_LF_PAXFROM, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxSP_ARROW_KEYS, 0, 999, 0),
+                       "0000"));
     pax->Add(QvUi::Label(this, 1537, "-"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-    pax->Add(new wxSpinCtrl(this, IDC_LF_PAXTO, wxString(), wxDefaultPosition, wxSize(70, -1), wxSP_ARROW_KEYS, 0,
-                            999, 999));
+    pax->Add(KxFitText(new wxSpinCtrl(this, IDC_LF_PAXTO, wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxSP_ARROW_KEYS, 0, 999, 999),
+                       "0000"));
     grid->Add(QvUi::Label(this, 1534, T(6189)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     grid->Add(pax, 0, wxALL, 3);
     grid->AddSpacer(0);

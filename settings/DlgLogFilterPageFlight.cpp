@@ -7,6 +7,7 @@
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsIds.h"
+#include "ui/KxDialog.h"
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -32,8 +33,9 @@ bool CDlgLogFilterPageFlight::OnInitDialog()
     top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 7);
     auto* countRow = new wxBoxSizer(wxHORIZONTAL);
     countRow->Add(QvUi::Label(this, 1848, T(6332)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    countRow->Add(new wxSpinCtrl(this, IDC_LF_COUNT, wxString(), wxDefaultPosition, wxSize(80, -1), wxSP_ARROW_KEYS,
-                                 0, 999, 0),
+    countRow->Add(KxFitText(new wxSpinCtrl(this, IDC_LF_COUNT, wxString(), wxDefaultPosition, wxDefaultSize,
+                                           wxSP_ARROW_KEYS, 0, 999, 0),
+                            "0000"),
                   0, wxALL, 3);
     countRow->Add(QvUi::Choice(this, IDC_LF_UNIT, {T(6207), T(6333)}), 0, wxALL, 3);
     top->Add(countRow, 0, wxLEFT | wxRIGHT, 7);

@@ -49,7 +49,7 @@ bool CDlgSettingsPageBackup::OnInitDialog()
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
     folderRow->Add(QvUi::Label(box, 1950, T(6346)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     folderRow->Add(QvUi::Edit(box, IDC_SET_BACKUP_FOLDER), 1, wxALL, 3);
-    auto* browse = new CIconButton(box, IDC_SET_BACKUP_BROWSE, CString(), wxDefaultPosition, wxSize(24, 22));
+    auto* browse = new CIconButton(box, IDC_SET_BACKUP_BROWSE, CString(), wxDefaultPosition, wxDefaultSize);
     browse->SetIcon(IDI_BROWSE);
     browse->SetIconSize(12, 12);
     folderRow->Add(browse, 0, wxALL, 3);

@@ -77,7 +77,7 @@ bool CDlgSettingsPageDatabase::OnInitDialog()
     auto* grid = new wxFlexGridSizer(3, wxSize(4, 4));
     grid->AddGrowableCol(1);
     QvUi::Row(grid, QvUi::Label(this, 1927, T(6300)), QvUi::Edit(this, IDC_SET_DB_FILENAME));
-    auto* browse = new CIconButton(this, IDC_SET_DB_BROWSE, CString(), wxDefaultPosition, wxSize(24, 22));
+    auto* browse = new CIconButton(this, IDC_SET_DB_BROWSE, CString(), wxDefaultPosition, wxDefaultSize);
     browse->SetIcon(IDI_BROWSE);
     browse->SetIconSize(12, 12);
     QvUi::Row(grid, QvUi::Label(this, 1930, T(6346)), QvUi::Edit(this, IDC_SET_DB_FOLDER), browse);

@@ -31,7 +31,7 @@ CString SampleLatitude(int format)
 
 CIconButton* BrowseButton(wxWindow* parent, int id)
 {
-    auto* button = new CIconButton(parent, id, CString(), wxDefaultPosition, wxSize(24, 22));
+    auto* button = new CIconButton(parent, id, CString(), wxDefaultPosition, wxDefaultSize);
     button->SetIcon(IDI_BROWSE);
     button->SetIconSize(12, 12);
     return button;

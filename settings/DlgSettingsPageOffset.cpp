@@ -6,6 +6,7 @@
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsIds.h"
+#include "ui/KxDialog.h"
 #include "ui/KxInputs.h"
 
 #include <wx/sizer.h>
@@ -129,7 +130,7 @@ bool CDlgSettingsPageOffset::OnInitDialog()
             {
                 m_times[f->field] = std::make_unique<CKxTimeCtrl>(23);
                 m_times[f->field]->SetMaxHours(99999);
-                grid->Add(m_times[f->field]->Create(box, f->control, wxDefaultPosition, wxSize(80, -1)), 0, wxALL, 2);
+                grid->Add(KxFitText(m_times[f->field]->Create(box, f->control), "000000:00"), 0, wxALL, 2);
             }
             else
                 grid->Add(QvUi::Edit(box, f->control, 5), 0, wxALL, 2);

@@ -72,7 +72,7 @@ bool CDlgSettingsPageView::OnInitDialog()
     auto* splashRow = new wxBoxSizer(wxHORIZONTAL);
     splashRow->Add(QvUi::Label(box, IDC_SET_SPLASH_LABEL, T(6047)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     splashRow->Add(QvUi::Edit(box, IDC_SET_SPLASH_PATH, 260, wxTE_READONLY), 1, wxALL, 2);
-    auto* browse = new CIconButton(box, IDC_SET_SPLASH_BROWSE, CString(), wxDefaultPosition, wxSize(24, 22));
+    auto* browse = new CIconButton(box, IDC_SET_SPLASH_BROWSE, CString(), wxDefaultPosition, wxDefaultSize);
     browse->SetIcon(IDI_BROWSE);
     browse->SetIconSize(12, 12);
     splashRow->Add(browse, 0, wxALL, 2);

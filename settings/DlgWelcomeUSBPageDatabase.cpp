@@ -58,7 +58,7 @@ bool CDlgWelcomeUSBPageDatabase::OnInitDialog()
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(QvUi::Label(this, IDC_WELUSB_TEXT, CString()), 0, wxALL, 10);
     auto browse = [this](int id) {
-        auto* button = new CIconButton(this, id, CString(), wxDefaultPosition, wxSize(24, 22));
+        auto* button = new CIconButton(this, id, CString(), wxDefaultPosition, wxDefaultSize);
         button->SetIcon(IDI_BROWSE);
         button->SetIconSize(12, 12);
         return button;

@@ -3,6 +3,7 @@
 #include "model/LogFilter.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
+#include "ui/KxDialog.h"
 #include "ui/KxInputs.h"
 
 #include <wx/sizer.h>
@@ -41,12 +42,12 @@ void CFilterDates::Create(wxWindow* parent, wxSizer* into)
     m_first->Add(QvUi::Label(parent, m_ids.fromLabel, T(6016)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_first->Add(QvUi::DatePicker(parent, m_ids.fromDate), 0, wxALL, 3);
     m_fromTime = std::make_unique<CKxTimeCtrl>(23);
-    m_first->Add(m_fromTime->Create(parent, m_ids.fromTime, wxDefaultPosition, wxSize(60, -1)), 0, wxALL, 3);
+    m_first->Add(KxFitText(m_fromTime->Create(parent, m_ids.fromTime), "000:00"), 0, wxALL, 3);
     m_to = new wxBoxSizer(wxHORIZONTAL);
     m_to->Add(QvUi::Label(parent, m_ids.toLabel, T(6017).Lower()), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_to->Add(QvUi::DatePicker(parent, m_ids.toDate), 0, wxALL, 3);
     m_toTime = std::make_unique<CKxTimeCtrl>(23);
-    m_to->Add(m_toTime->Create(parent, m_ids.toTime, wxDefaultPosition, wxSize(60, -1)), 0, wxALL, 3);
+    m_to->Add(KxFitText(m_toTime->Create(parent, m_ids.toTime), "000:00"), 0, wxALL, 3);
     m_first->Add(m_to);
     m_second = new wxBoxSizer(wxHORIZONTAL);
     into->Add(m_first);

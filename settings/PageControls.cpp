@@ -2,6 +2,7 @@
 
 #include "platform/OleDateTime.h"
 #include "ui/KxDateCtrl.h"
+#include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 
 #include <wx/checkbox.h>
@@ -47,7 +48,9 @@ wxChoice* Choice(wxWindow* parent, int id, const std::vector<CString>& entries)
 wxComboBox* Combo(wxWindow* parent, int id, const std::vector<CString>& entries, bool sorted)
 {
     auto* combo = new CKxComboBox(true);
-    combo->Create(parent, id, wxDefaultPosition, wxSize(200, -1), wxCB_DROPDOWN | (sorted ? wxCB_SORT : 0));
+    combo->Create(parent, id, wxDefaultPosition, wxDefaultSize, wxCB_DROPDOWN | (sorted ? wxCB_SORT : 0));
+    // A width of its own, not one that follows the longest entry.
+    KxFitText(combo, wxString('n', 24));
     for (const CString& e : entries)
         combo->Append(e);
     return combo;

@@ -8,7 +8,9 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/stattext.h>
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -164,6 +166,41 @@ std::vector<std::string> TokenizeString(std::string text, std::string delimiters
         start = end == std::string::npos ? end : text.find_first_not_of(delimiters, end);
     }
     return tokens;
+}
+
+wxSize KxTextAreaSize(wxWindow* field, int columns, int lines)
+{
+    const wxSize text(field->GetCharWidth() * columns, field->GetCharHeight() * lines);
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(field))
+        return edit->GetSizeFromTextSize(text);
+    return text;
+}
+
+wxStaticText* KxFixedLabel(wxWindow* parent, int id, std::initializer_list<wxString> texts)
+{
+    auto* label = new wxStaticText(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    int width = 0;
+    for (const wxString& text : texts)
+        width = std::max(width, label->GetTextExtent(text).x);
+    label->SetMinSize(wxSize(width + label->GetCharWidth(), -1));
+    return label;
+}
+
+wxStaticText* KxInfoLabel(wxWindow* parent, int id, int columns, int lines)
+{
+    auto* label = new wxStaticText(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    label->SetMinSize(KxTextAreaSize(label, columns, lines));
+    return label;
+}
+
+void KxSetInfoText(wxStaticText* label, const wxString& text)
+{
+    if (!label)
+        return;
+    label->SetLabel(text);
+    const int width = std::max(label->GetSize().x, label->GetMinSize().x);
+    if (width > 0)
+        label->Wrap(width);
 }
 
 wxButton* KxBrowseButton(wxWindow* parent, int id)

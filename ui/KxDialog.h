@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -85,3 +86,24 @@ std::vector<std::string> TokenizeString(std::string text, std::string delimiters
 // needs in the desktop's theme, never narrower than it is high.
 class wxButton;
 wxButton* KxBrowseButton(wxWindow* parent, int id);
+// The smallest size of a field for the given number of average characters
+// and lines in its own font (a note field, a text of several lines): it
+// grows with the font instead of being a fixed number of pixels.
+wxSize KxTextAreaSize(wxWindow* field, int columns, int lines);
+class wxStaticText;
+// A label as wide as the widest of the texts it may show (a code, or the
+// words for a missing code): the row does not move when the text changes.
+wxStaticText* KxFixedLabel(wxWindow* parent, int id, std::initializer_list<wxString> texts);
+// A label for texts set while the window is open (an info line): a fixed
+// room of the given characters and lines, so the window does not move.
+wxStaticText* KxInfoLabel(wxWindow* parent, int id, int columns, int lines);
+// Sets its text broken into lines at the label's width, so a long text
+// is never cut at the window's edge.
+void KxSetInfoText(wxStaticText* label, const wxString& text);
+// Gives a text or number field (a spin control with its buttons included)
+// the width of the given text in its own font, e.g. "00:00" or "0000".
+template <class Field> Field* KxFitText(Field* field, const wxString& widest)
+{
+    field->SetInitialSize(field->GetSizeFromTextSize(field->GetTextExtent(widest).x));
+    return field;
+}

@@ -128,6 +128,7 @@ bool CIconButton::Create(wxWindow* parent, wxWindowID id, const wxString& captio
 CIconButton& CIconButton::SetIcon(int iconId)
 {
     m_iconId = iconId;
+    InvalidateBestSize();
     return *this;
 }
 
@@ -135,6 +136,7 @@ void CIconButton::SetIconSize(int width, int height)
 {
     m_iconWidth = width;
     m_iconHeight = height;
+    InvalidateBestSize();
 }
 
 wxSize CIconButton::DoGetBestClientSize() const
@@ -146,7 +148,10 @@ wxSize CIconButton::DoGetBestClientSize() const
     const int iconW = m_iconId ? IconWidth() : 0;
     const int iconH = m_iconId ? IconHeight() : 0;
     const int width = (text.x ? text.x + 16 : 8) + (iconW ? iconW + 6 : 0);
-    return wxSize(std::max(width, 24), std::max(text.y, iconH) + 10);
+    // As high as a line of its font, also without a caption.
+    const int height = std::max({text.y, dc.GetCharHeight(), iconH}) + 10;
+    // A button with only a picture is at least square.
+    return wxSize(std::max({width, 24, text.x ? 0 : height}), height);
 }
 
 void CIconButton::DrawIcon(wxDC& dc, const wxPoint& at, bool disabled)

@@ -3,6 +3,7 @@
 #include "ui/KxEvents.h"
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxTheme.h"
+#include "ui/KxToolTips.h"
 #include "ui/UiIds.h"
 #include "ui/UiServices.h"
 
@@ -82,7 +83,6 @@ std::vector<int> KxSumCellWidths(const std::vector<KxSumColumn>& columns, int li
         return w;
     };
     int run = 0;
-    bool firstMerged = true;
     for (const KxSumColumn& c : columns)
     {
         if (c.marker <= 0)
@@ -92,8 +92,7 @@ std::vector<int> KxSumCellWidths(const std::vector<KxSumColumn>& columns, int li
         }
         if (run > 0)
         {
-            widths.push_back(take(run + (firstMerged ? 1 : 0)));
-            firstMerged = false;
+            widths.push_back(take(run));
             run = 0;
         }
         widths.push_back(take(c.width));
@@ -188,6 +187,7 @@ void CKxListCtrl::Init()
     // The rows are drawn by the list's one child window.
     m_main = GetChildren().empty() ? static_cast<wxWindow*>(this) : GetChildren().front();
     UseScrollBarsBesideTheRows(this);
+    KxHideToolTipsOnMenusAndDialogs();
     if (m_main != this)
         UseScrollBarsBesideTheRows(m_main);
     // The list's own header is replaced by ours, placed above the rows in
@@ -494,7 +494,13 @@ void CKxListCtrl::ResizeSumHeader()
 {
     if (!m_sumRow)
         return;
-    const std::vector<int> widths = KxSumCellWidths(SumColumns(), GetSize().x, GetHiddenWidth());
+    // The cells start where the columns start: the sum row sits inside its
+    // frame, so its left edge lies right of the heading's by the frame's
+    // border, and that distance is taken off like a scrolled one.
+    int shift = 0;
+    if (m_header)
+        shift = m_sumRow->GetScreenPosition().x - m_header->GetScreenPosition().x;
+    const std::vector<int> widths = KxSumCellWidths(SumColumns(), GetSize().x, GetHiddenWidth() + shift);
     for (size_t i = 0; i < widths.size() && static_cast<int>(i) < m_sumRow->GetItemCount(); ++i)
         m_sumRow->SetItemWidth(static_cast<int>(i), widths[i]);
     m_sumRow->Refresh();

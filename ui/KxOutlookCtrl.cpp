@@ -3,6 +3,7 @@
 #include "ui/KxEvents.h"
 #include "ui/KxResources.h"
 #include "ui/KxTheme.h"
+#include "ui/KxToolTips.h"
 #include "ui/UiIds.h"
 
 #include <wx/app.h>
@@ -193,6 +194,7 @@ bool CKxOutlookCtrl::Create(wxWindow* parent, int id, int width, bool visible)
         return false;
     m_width = width;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    KxHideToolTipsOnMenusAndDialogs();
     SetMinSize(wxSize(m_width, -1));
     Bind(wxEVT_PAINT, &CKxOutlookCtrl::OnPaint, this);
     Bind(wxEVT_SIZE, &CKxOutlookCtrl::OnSize, this);

@@ -16,9 +16,48 @@
 #include <wx/statline.h>
 #include <wx/textctrl.h>
 
+#include <dlfcn.h>
+
 namespace
 {
 bool English() { return UiGetLanguage() != 0; }
+
+// The width the tab strip needs to show every tab without scroll arrows.
+// GTK tells it for a strip that does not scroll; the strip scrolls again
+// afterwards, in case the pilot makes the window narrower. The functions
+// are looked up at run time, so the GTK headers stay out of the build.
+int AllTabsWidth(wxNotebook* book)
+{
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using SetScrollable = void (*)(void*, int);
+    using GetScrollable = int (*)(void*);
+    using PreferredWidth = void (*)(void*, int*, int*);
+    static const auto getType = reinterpret_cast<GetType>(::dlsym(RTLD_DEFAULT, "gtk_notebook_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto setScrollable =
+        reinterpret_cast<SetScrollable>(::dlsym(RTLD_DEFAULT, "gtk_notebook_set_scrollable"));
+    static const auto getScrollable =
+        reinterpret_cast<GetScrollable>(::dlsym(RTLD_DEFAULT, "gtk_notebook_get_scrollable"));
+    static const auto preferredWidth =
+        reinterpret_cast<PreferredWidth>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    void* widget = static_cast<void*>(book->GetHandle());
+    if (getType && isA && setScrollable && getScrollable && preferredWidth && widget && isA(widget, getType()))
+    {
+        const int scrollable = getScrollable(widget);
+        setScrollable(widget, 0);
+        int minimum = 0;
+        int natural = 0;
+        preferredWidth(widget, &minimum, &natural);
+        setScrollable(widget, scrollable);
+        return minimum;
+    }
+    // Elsewhere: each caption with a tab's margins.
+    int width = 0;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        width += book->GetTextExtent(book->GetPageText(i)).x + book->FromDIP(28);
+    return width;
+}
 
 void FocusControl(wxWindow* control)
 {
@@ -331,6 +370,8 @@ bool CKxPropertySheet::Build()
         m_book->AddPage(p, p->GetCaption());
     }
     m_pending.clear();
+    if (auto* notebook = dynamic_cast<wxNotebook*>(m_book))
+        notebook->SetMinSize(wxSize(std::max(notebook->GetBestSize().x, AllTabsWidth(notebook)), -1));
     if (m_header)
     {
         // The header is wide enough for every page's title and subtitle

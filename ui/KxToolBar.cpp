@@ -3,6 +3,7 @@
 #include "ui/KxBitmap.h"
 #include "ui/KxEvents.h"
 #include "ui/KxTheme.h"
+#include "ui/KxToolTips.h"
 #include "ui/UiIds.h"
 
 #include <wx/dcbuffer.h>
@@ -174,6 +175,7 @@ bool CKxToolBar::Create(wxWindow* parent, int id, bool visible)
     if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    KxHideToolTipsOnMenusAndDialogs();
     SetFont(m_font);
     LoadColors();
     Bind(wxEVT_PAINT, &CKxToolBar::OnPaint, this);

@@ -1,6 +1,7 @@
 // The GPS logger wizard under Xvfb: a GPX file read and analysed on the
 // worker, the flights listed and stored through the flight-log editor.
 #include "DeviceWizardFixture.h"
+#include "core/Translator.h"
 #include "devices/DeviceText.h"
 #include "devices/DeviceIds.h"
 #include "devices/DlgFlightTimer.h"
@@ -12,6 +13,7 @@
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
+#include "ui/Shots.h"
 #include "ui/UiTestSupport.h"
 #include "support/OwnDisplay.h"
 
@@ -270,4 +272,27 @@ TEST_F(GpsLoggerWizardTest, BothWizardsShowTheirHeaders)
               DeviceText("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
     EXPECT_EQ(timer.GetPage(2)->GetHeaderSubtitle(),
               DeviceText("Daten aus Oskar FlightTimer einlesen.", "Reading data from Oskar FlightTimer."));
+}
+
+// Pictures of both device wizards, every page, in German and English.
+TEST_F(GpsLoggerWizardTest, Shots)
+{
+    if (!ShotsWanted())
+        GTEST_SKIP() << "QV_SHOT_DIR not set";
+    for (int language : {CTranslator::German, CTranslator::English})
+    {
+        CTranslator::SetLanguage(language);
+        const wxString tag = language == CTranslator::German ? "de" : "en";
+        {
+            CDlgGpsLogger logger(nullptr, &config);
+            ASSERT_TRUE(logger.Build());
+            ShootPages(logger, "gpslogger-" + tag);
+        }
+        {
+            CDlgFlightTimer timer(nullptr, 1, &config);
+            ASSERT_TRUE(timer.Build());
+            ShootPages(timer, "flighttimer-" + tag);
+        }
+    }
+    CTranslator::SetLanguage(CTranslator::German);
 }

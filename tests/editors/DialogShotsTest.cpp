@@ -17,62 +17,14 @@
 #include "editors/DlgType.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
-
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/utils.h>
-
-#include <chrono>
-#include <thread>
+#include "ui/Shots.h"
 
 namespace
 {
-void Settle(int ms = 150)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-void Shoot(wxWindow* window, const wxString& name)
-{
-    wxString folder;
-    wxGetEnv("QV_SHOT_DIR", &folder);
-    window->Raise();
-    window->Refresh();
-    window->Update();
-    Settle();
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.x, size.y);
-    {
-        wxMemoryDC mem(bitmap);
-        wxClientDC client(window);
-        mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    }
-    bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
-
-void ShootPages(CKxPropertySheet& sheet, const wxString& name)
-{
-    sheet.Show();
-    Settle();
-    for (int i = 0; i < sheet.GetPageCount(); ++i)
-    {
-        sheet.SetActivePage(i);
-        Shoot(&sheet, wxString::Format("%s-%d", name, i));
-    }
-    sheet.Hide();
-}
-
 void ShootDialog(wxDialog& dialog, const wxString& name)
 {
     dialog.Show();
-    Settle();
+    Pump(150);
     Shoot(&dialog, name);
     dialog.Hide();
 }
@@ -84,7 +36,7 @@ class DialogShots : public TableViewFixture
 
 TEST_F(DialogShots, EveryEditorInBothLanguages)
 {
-    if (!wxGetEnv("QV_SHOT_DIR", nullptr))
+    if (!ShotsWanted())
         GTEST_SKIP() << "QV_SHOT_DIR not set";
     const KxLocaleProvider previous = KxGetLocaleProvider();
     for (int language : {CTranslator::German, CTranslator::English})

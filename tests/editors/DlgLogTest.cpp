@@ -14,6 +14,7 @@
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"
 #include "model/ImportFlight.h"
+#include "ui/OwnDisplay.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
 #include "support/OwnDisplay.h"
@@ -24,6 +25,7 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -403,4 +405,53 @@ TEST_F(DlgLogTest, ImportedAirfieldsReachTheAirfieldEditor)
     }
     QvEditors().airfield = editor;
     EXPECT_EQ(opened, (std::vector<wxString>{"Alpha|EDXY 47.50 9.50", "Beta| 46.25 -7.75", "Alpha|EDXY 47.50 9.50"}));
+}
+
+// Typed with real keys, an airfield without a code and a tail number show
+// "Flugplatz ohne Kennung" and the type's name in full inside the window,
+// and neither the window nor the fields move.
+TEST_F(DlgLogTest, CodeAndTypeLabelsShowInFullWithoutMovingTheFields)
+{
+    if (RanOnOwnDisplay("DlgLogTest.CodeAndTypeLabelsShowInFullWithoutMovingTheFields"))
+        return;
+    CTranslator::SetLanguage(CTranslator::German);
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    sheet.Show();
+    sheet.Raise();
+    auto* from = static_cast<wxTextCtrl*>(Control(sheet, QvPageGeneral, IDC_LOG_FROM));
+    auto* tail = Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER);
+    auto* code = static_cast<wxStaticText*>(Control(sheet, QvPageGeneral, IDC_LOG_FROM_CODE));
+    auto* type = static_cast<wxStaticText*>(Control(sheet, QvPageGeneral, IDC_LOG_TYPE_NAME));
+    ASSERT_TRUE(from && tail && code && type);
+    ASSERT_TRUE(WaitFor([&] { return from->IsShownOnScreen(); }));
+    const wxSize sheetSize = sheet.GetSize();
+    const wxRect fromRect = from->GetScreenRect();
+    const wxRect tailRect = tail->GetScreenRect();
+
+    wxUIActionSimulator sim;
+    const auto typeInto = [&](wxWindow* field, const char* text) {
+        field->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return field->HasFocus(); }));
+        sim.Text(text);
+    };
+    typeInto(from, "wies");
+    EXPECT_TRUE(WaitFor([&] { return code->GetLabel() == CTranslator::GetText(6194); })) << code->GetLabel();
+    typeInto(tail, "D-EABC");
+    sim.Char(WXK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return !type->GetLabel().empty(); }));
+    Pump();
+
+    const wxRect inside(sheet.GetPage(sheet.GetPageIndex(QvPageGeneral))->GetScreenRect());
+    for (wxStaticText* label : {code, type})
+    {
+        const wxRect shown = label->GetScreenRect();
+        EXPECT_GE(shown.width, label->GetTextExtent(label->GetLabel()).x) << label->GetLabel();
+        EXPECT_TRUE(inside.Contains(shown)) << label->GetLabel();
+    }
+    EXPECT_EQ(sheetSize, sheet.GetSize());
+    EXPECT_EQ(fromRect, from->GetScreenRect());
+    EXPECT_EQ(tailRect, tail->GetScreenRect());
+    sheet.Hide();
 }

@@ -4,10 +4,12 @@
 #include "core/KxConfig.h"
 #include "core/KxInternet.h"
 #include "core/KxSecretStore.h"
+#include "core/Translator.h"
 #include "exchange/DlgImport.h"
 #include "support/LoopbackHttpServer.h"
 #include "ui/KxResources.h"
 #include "ui/UiIds.h"
+#include "ui/Shots.h"
 #include "ui/UiTestSupport.h"
 #include "views/ViewHost.h"
 
@@ -190,4 +192,24 @@ TEST_F(DlgImportFixture, CancelKeepsWhatWasStoredAndSaysSo)
     EXPECT_EQ(stored, doc->GetPersonData()->GetCount() - 4);
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_FALSE(doc->IsBusy());
+}
+
+// Pictures of the import wizard, every page of both modes, in German and
+// English.
+TEST_F(DlgImportFixture, Shots)
+{
+    if (!ShotsWanted())
+        GTEST_SKIP() << "QV_SHOT_DIR not set";
+    for (int language : {CTranslator::German, CTranslator::English})
+    {
+        CTranslator::SetLanguage(language);
+        const wxString tag = language == CTranslator::German ? "de" : "en";
+        for (int mode : {0, 1})
+        {
+            CDlgImport wizard(nullptr, mode);
+            ASSERT_TRUE(wizard.Create());
+            ShootPages(wizard, wxString::Format("import-%d-%s", mode, tag));
+        }
+    }
+    CTranslator::SetLanguage(CTranslator::German);
 }

@@ -14,6 +14,8 @@
 #include "settings/SettingsIds.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
+#include "ui/OwnDisplay.h"
+#include "ui/Shots.h"
 #include "ui/UiIds.h"
 #include "ui/UiTestSupport.h"
 #include "support/OwnDisplay.h"
@@ -21,14 +23,13 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace
 {
@@ -203,6 +204,40 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     EXPECT_EQ(Value("SELECT HasBlockTime FROM Settings"), "0");
 }
 
+// The German captions are long: every tab of the sheet is still shown side
+// by side (no scroll arrows hide one), and a real click on it opens its page.
+TEST_F(SettingsWindowTest, EveryTabIsShownAndClickedInGerman)
+{
+    if (RanOnOwnDisplay("SettingsWindowTest.EveryTabIsShownAndClickedInGerman"))
+        return;
+    OpenLogbook();
+    CTranslator::SetLanguage(CTranslator::German);
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    sheet.Raise();
+    Pump(200);
+    auto* book = dynamic_cast<wxNotebook*>(sheet.GetBook());
+    ASSERT_NE(book, nullptr);
+    wxUIActionSimulator sim;
+    for (int page = book->GetPageCount() - 1; page >= 0; --page)
+    {
+        // The tab's place, found along the strip.
+        wxPoint at(-1, -1);
+        for (int y = 4; y < 40 && at.x < 0; y += 4)
+            for (int x = 2; x < book->GetSize().x && at.x < 0; x += 3)
+                if (book->HitTest(wxPoint(x, y)) == page)
+                    at = wxPoint(x + 6, y);
+        ASSERT_GE(at.x, 0) << "tab " << page << " (" << book->GetPageText(page) << ") is not shown";
+        sim.MouseMove(book->ClientToScreen(at));
+        Pump(30);
+        sim.MouseClick();
+        EXPECT_TRUE(PumpUntil([&] { return book->GetSelection() == page; }, 5000))
+            << "tab " << page << " (" << book->GetPageText(page) << ")";
+    }
+    sheet.Hide();
+}
+
 TEST_F(SettingsWindowTest, OffsetGroupsFollowTheRatings)
 {
     OpenLogbook();
@@ -329,33 +364,8 @@ TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
 // QV_SHOT_DIR names the folder for the PNG files.
 TEST_F(SettingsWindowTest, Shots)
 {
-    wxString folder;
-    if (!wxGetEnv("QV_SHOT_DIR", &folder))
+    if (!ShotsWanted())
         GTEST_SKIP() << "QV_SHOT_DIR not set";
-    const auto shoot = [&folder](wxWindow* window, const wxString& name) {
-        window->Raise();
-        window->Refresh();
-        window->Update();
-        Pump(150);
-        const wxSize size = window->GetClientSize();
-        wxBitmap bitmap(size.x, size.y);
-        {
-            wxMemoryDC mem(bitmap);
-            wxClientDC client(window);
-            mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
-        }
-        bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
-    };
-    const auto pages = [&shoot](CKxPropertySheet& sheet, const wxString& name) {
-        sheet.Show();
-        Pump(100);
-        for (int i = 0; i < sheet.GetPageCount(); ++i)
-        {
-            sheet.SetActivePage(i);
-            shoot(&sheet, wxString::Format("%s-%d", name, i));
-        }
-        sheet.Hide();
-    };
     OpenLogbook();
     for (int language : {CTranslator::German, CTranslator::English})
     {
@@ -364,29 +374,29 @@ TEST_F(SettingsWindowTest, Shots)
         {
             CDlgSettings sheet(nullptr, doc.get(), 2);
             ASSERT_TRUE(sheet.BuildWindow());
-            pages(sheet, "settings-" + tag);
+            ShootPages(sheet, "settings-" + tag);
         }
         {
             CDlgSettings sheet(nullptr, doc.get(), 1);
             ASSERT_TRUE(sheet.BuildWindow());
-            pages(sheet, "settings-assistant-" + tag);
+            ShootPages(sheet, "settings-assistant-" + tag);
         }
         {
             CDlgWelcome wizard(nullptr);
             ASSERT_TRUE(wizard.BuildWindow());
-            pages(wizard, "welcome-" + tag);
+            ShootPages(wizard, "welcome-" + tag);
         }
         {
             CLogFilter filter;
             CDlgLogFilter sheet(nullptr, doc.get(), &filter, true);
             ASSERT_TRUE(sheet.BuildWindow());
-            pages(sheet, "logfilter-" + tag);
+            ShootPages(sheet, "logfilter-" + tag);
         }
         {
             CAircraftLogFilter filter;
             CDlgAircraftLogFilter sheet(nullptr, doc.get(), &filter, true);
             ASSERT_TRUE(sheet.BuildWindow());
-            pages(sheet, "aircraftlogfilter-" + tag);
+            ShootPages(sheet, "aircraftlogfilter-" + tag);
         }
     }
     CTranslator::SetLanguage(CTranslator::German);

@@ -1,3 +1,4 @@
+#include "OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "ui/KxEvents.h"
 #include "ui/KxHeaderCtrl.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 
 #include <map>
 
@@ -32,10 +34,10 @@ TEST(SumRow, CellsFollowTheSummedColumns)
 TEST(SumRow, WidthsLoseTheScrolledDistanceCellByCell)
 {
     const std::vector<KxSumColumn> cols{{100, 0}, {50, 1}, {80, 0}, {60, 1}};
-    EXPECT_EQ((std::vector<int>{0, 101, 50, 80, 60, 109}), KxSumCellWidths(cols, 400, 0));
-    EXPECT_EQ((std::vector<int>{0, 0, 31, 80, 60, 229}), KxSumCellWidths(cols, 400, 120));
+    EXPECT_EQ((std::vector<int>{0, 100, 50, 80, 60, 110}), KxSumCellWidths(cols, 400, 0));
+    EXPECT_EQ((std::vector<int>{0, 0, 30, 80, 60, 230}), KxSumCellWidths(cols, 400, 120));
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 400}), KxSumCellWidths(cols, 400, 1000));
-    EXPECT_EQ((std::vector<int>{0, 101, 50, 80, 60, 0}), KxSumCellWidths(cols, 200, 0));
+    EXPECT_EQ((std::vector<int>{0, 100, 50, 80, 60, 0}), KxSumCellWidths(cols, 200, 0));
     EXPECT_EQ(1, KxSumCellIndex(cols, 0));
     EXPECT_EQ(2, KxSumCellIndex(cols, 1));
     EXPECT_EQ(4, KxSumCellIndex(cols, 2));
@@ -198,8 +200,7 @@ TEST_F(ListFixture, SumRowFollowsColumnResizeAndScroll)
     list->SetSumText(2, "ignored");
     EXPECT_EQ("Total", sum->GetItem(1).text);
     EXPECT_EQ("12:30", sum->GetItem(2).text);
-    const int first = list->GetColumnWidth(0) + list->GetColumnWidth(1) + 1;
-    EXPECT_EQ(first, sum->GetItem(1).width);
+    const int first = sum->GetItem(1).width;
 
     // Dragging the first divider 30 pixels to the right widens the caption cell.
     CKxHeaderCtrl* header = list->GetHeader();
@@ -227,6 +228,89 @@ TEST_F(ListFixture, SumRowFollowsColumnResizeAndScroll)
     EXPECT_EQ(0, list->GetHiddenWidth());
 }
 
+// Every summed column's cell and the caption's run stand exactly under their
+// headings and the rows' cells, as seen on the screen: after a divider is
+// dragged with the real mouse and while the list is scrolled sideways.
+TEST_F(ListFixture, SumCellsStandUnderTheirHeadingsOnTheScreen)
+{
+    if (RanOnOwnDisplay("ListFixture.SumCellsStandUnderTheirHeadingsOnTheScreen"))
+        return;
+    CKxListCtrl::CColumnList cols;
+    for (int i = 0; i < 8; ++i)
+        cols.Add(i, wxString::Format("Column %d", i), i == 2 ? 1 : 0, 8, 60, i == 2 ? 1 : i == 5 ? 2 : -1);
+    list->SetColumns(cols);
+    list->SetItemCount(50);
+    list->ShowSumHeader(true);
+    CKxSumHeaderCtrl* sum = list->GetSumHeader();
+    CKxHeaderCtrl* header = list->GetHeader();
+    ASSERT_NE(nullptr, sum);
+    frame->Raise();
+    Pump(100);
+
+    // Screen edges of the heading, the first row's cell and the sum cell of
+    // the summed columns 2 and 5, and of the caption's run over columns 0-1.
+    const auto misplaced = [&]() -> std::string {
+        const int headerX = header->GetScreenPosition().x;
+        const int sumX = sum->GetScreenPosition().x;
+        const int rowsX = list->GetRowWindow()->GetScreenPosition().x;
+        std::string faults;
+        const auto check = [&](const char* what, int expected, int actual) {
+            if (expected != actual)
+                faults += wxString::Format("%s: %d != %d; ", what, expected, actual).ToStdString();
+        };
+        for (const auto& [column, cell] : {std::pair{2, 2}, std::pair{5, 4}})
+        {
+            const KxRc heading = header->GetItemRect(column);
+            const KxRc total = sum->GetItemRect(cell);
+            wxRect row;
+            list->GetSubItemRect(0, column, row);
+            if (heading.right <= 0)
+                continue; // scrolled out of sight
+            check("right of sum cell", headerX + heading.right, sumX + total.right);
+            check("right of row cell", headerX + heading.right, rowsX + row.GetRight() + 1);
+            if (heading.left >= 0)
+            {
+                check("left of sum cell", headerX + heading.left, sumX + total.left);
+                check("left of row cell", headerX + heading.left, rowsX + row.GetLeft());
+            }
+        }
+        if (header->GetItemRect(1).right > 0)
+            check("caption's right", headerX + header->GetItemRect(1).right, sumX + sum->GetItemRect(1).right);
+        return faults;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return misplaced().empty(); }, 5000)) << misplaced();
+
+    // The first divider dragged 40 pixels to the right with the mouse.
+    const int before = list->GetColumnWidth(0);
+    const wxPoint divider = header->ClientToScreen(wxPoint(header->GetItemRect(0).right - 1, 5));
+    wxUIActionSimulator sim;
+    sim.MouseMove(divider);
+    Pump(50);
+    sim.MouseDown();
+    Pump(50);
+    for (int dx = 10; dx <= 40; dx += 10)
+    {
+        sim.MouseMove(divider + wxPoint(dx, 0));
+        Pump(30);
+    }
+    sim.MouseUp();
+    EXPECT_TRUE(PumpUntil([&] { return list->GetColumnWidth(0) == before + 40; }, 5000))
+        << list->GetColumnWidth(0) << " after " << before;
+    EXPECT_TRUE(PumpUntil([&] { return misplaced().empty(); }, 5000)) << misplaced();
+
+    // Scrolled sideways: part of the caption's run, then all of it and part
+    // of the first summed column, out of sight.
+    int ppuX = 0, ppuY = 0;
+    list->GetScrollPixelsPerUnit(&ppuX, &ppuY);
+    ASSERT_GT(ppuX, 0);
+    for (const int dx : {70, 170})
+    {
+        list->Scroll(dx / ppuX, 0);
+        EXPECT_TRUE(PumpUntil([&] { return list->GetHiddenWidth() > 0 && misplaced().empty(); }, 5000))
+            << dx << ": " << list->GetHiddenWidth() << " " << misplaced();
+    }
+}
+
 TEST_F(ListFixture, SumRowFollowsEverySizeChange)
 {
     list->SetColumns(Columns(3, 1));
@@ -243,13 +327,8 @@ TEST_F(ListFixture, SumRowFollowsEverySizeChange)
     for (const int width : {450, 300})
     {
         list->SetSize(wxSize(width, 250));
-        EXPECT_TRUE(PumpUntil([&] {
-            std::vector<KxSumColumn> columns;
-            for (int i = 0; i < list->GetColumnCount(); ++i)
-                columns.push_back({list->GetColumnWidth(i), list->GetSumMarker(i)});
-            const std::vector<int> widths = KxSumCellWidths(columns, list->GetSize().x, list->GetHiddenWidth());
-            return sum->GetItem(last).width == widths.back();
-        }, 2000)) << width;
+        // The filler reaches the list's right edge.
+        EXPECT_TRUE(PumpUntil([&] { return sum->GetItemRect(last).right == list->GetSize().x; }, 2000)) << width;
         EXPECT_EQ(middle, list->GetColumnWidth(1)); // no column is fitted
     }
 }

@@ -1,10 +1,16 @@
+#include "OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "ui/KxEvents.h"
 #include "ui/KxTheme.h"
 #include "ui/KxToolBar.h"
+#include "ui/KxToolTips.h"
 #include "ui/UiIds.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <vector>
 
@@ -165,4 +171,58 @@ TEST_F(ToolBarFixture, PicturesReplaceEachOther)
     EXPECT_FALSE(a->GetIcon().IsOk());
     EXPECT_EQ(nullptr, a->GetBitmap(0));
     EXPECT_EQ(wxSize(32768, 50), bar->CalcFixedLayout(false, true));
+}
+
+// A tip on the screen is taken away when a menu pops up or a dialog opens
+// (the menu of a drop-down button, a dialog a button opens), so it never
+// stays on top of either.
+TEST_F(ToolBarFixture, TipLeavesTheScreenWhenAMenuOrDialogOpens)
+{
+    if (RanOnOwnDisplay("ToolBarFixture.TipLeavesTheScreenWhenAMenuOrDialogOpens"))
+        return;
+    IKxToolBarButton* print = bar->AddButton(101, "Print", -1);
+    print->SetDropDown(true);
+    bar->LayoutButtons();
+    bar->SetToolTip("Prints the list");
+    frame->Raise();
+    Pump(100);
+    wxUIActionSimulator sim;
+    const auto showTip = [&] {
+        // The mouse rests on the button until its tip shows.
+        const wxPoint at = bar->ClientToScreen(wxPoint(print->GetRect()->left + 8, 20));
+        sim.MouseMove(at + wxPoint(4, 0));
+        Pump(30);
+        sim.MouseMove(at);
+        return PumpUntil([] { return KxToolTipShown(); }, 10000);
+    };
+
+    ASSERT_TRUE(showTip());
+    bool tipOverMenu = true;
+    wxMenu menu;
+    menu.Append(1, "Page");
+    // Looked at once the menu is on the screen, then the menu is closed.
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        tipOverMenu = KxToolTipShown();
+        sim.Char(WXK_ESCAPE);
+    });
+    frame->CallAfter([&] {
+        look.StartOnce(300);
+        bar->PopupMenu(&menu);
+    });
+    EXPECT_TRUE(PumpUntil([&] { return !look.IsRunning() && !tipOverMenu; }, 10000));
+
+    ASSERT_TRUE(showTip());
+    bool tipOverDialog = true;
+    wxDialog dialog(frame.frame, wxID_ANY, "Settings");
+    wxTimer close;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        tipOverDialog = KxToolTipShown();
+        dialog.EndModal(wxID_CANCEL);
+    });
+    frame->CallAfter([&] {
+        close.StartOnce(300);
+        dialog.ShowModal();
+    });
+    EXPECT_TRUE(PumpUntil([&] { return !close.IsRunning() && !dialog.IsShown() && !tipOverDialog; }, 10000));
 }

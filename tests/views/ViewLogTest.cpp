@@ -8,6 +8,7 @@
 #include "ui/KxEvents.h"
 #include "ui/KxInputs.h"
 #include "ui/KxListCtrl.h"
+#include "ui/Shots.h"
 #include "ui/UiIds.h"
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
@@ -461,4 +462,19 @@ TEST_F(ViewLogTest, AHiddenListIsOutdatedWhenItsTableChangesElsewhere)
     wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(view->IsUpToDate());
     EXPECT_EQ(List()->GetItemCount(), doc->GetLogData()->GetCount());
+}
+
+// A picture of the flight-log list with its headings and sum row, for looking
+// at by eye. Runs only when QV_SHOT_DIR names the folder for the PNG file.
+TEST_F(ViewLogTest, Shot)
+{
+    if (!ShotsWanted())
+        GTEST_SKIP() << "QV_SHOT_DIR not set";
+    Shoot(frame, "view-log");
+    // Scrolled to the summed columns.
+    for (int step = 1; step <= 3; ++step)
+    {
+        List()->Scroll(step * 30, 0);
+        Shoot(frame, wxString::Format("view-log-scrolled-%d", step));
+    }
 }
