@@ -14,10 +14,9 @@
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"
 #include "model/ImportFlight.h"
-#include "ui/OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
-#include "support/OwnDisplay.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>

@@ -14,11 +14,10 @@
 #include "settings/SettingsIds.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
-#include "ui/OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "ui/Shots.h"
 #include "ui/UiIds.h"
 #include "ui/UiTestSupport.h"
-#include "support/OwnDisplay.h"
 #include "SettingsFixture.h"
 
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "OwnDisplay.h"
+#include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "ui/KxEvents.h"
 #include "ui/KxHeaderCtrl.h"
