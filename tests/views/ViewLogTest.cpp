@@ -52,7 +52,9 @@ protected:
         QvEditors() = CQvEditors();
         KxSetBeepHandler({});
         UiSetConfigAccess(UiConfigAccess());
-        frame->Destroy();
+        // Deleted now, not at the next idle time: its list must not outlive
+        // the logbook the fixture closes below.
+        delete frame;
         wxTheApp->ProcessPendingEvents();
         LogViewFixture::TearDown();
     }
