@@ -212,7 +212,8 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     setText(SheetText("Formatting...", "Formatiere..."));
     if (columns > 0) {
         const CString range = exporter.GetRangeName(0, 0, columns - 1, rows - 1);
-        if (!exporter.ApplyNumberFormats() || !exporter.ApplyAlignments() || !exporter.SetValues(range, block) ||
+        // The values first: the sheet's rows then take their full width at once.
+        if (!exporter.SetValues(range, block) || !exporter.ApplyNumberFormats() || !exporter.ApplyAlignments() ||
             !exporter.AutoFitColumns(range)) {
             error = exporter.GetLastError();
             return false;

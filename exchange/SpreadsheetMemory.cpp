@@ -123,11 +123,38 @@ CSheetCell& CSheetData::At(int row, int column)
     return cells[column];
 }
 
+void CSheetData::Grow(int firstRow, int lastRow, int lastColumn)
+{
+    if (int(rows.size()) <= lastRow)
+        rows.resize(lastRow + 1);
+    for (int r = firstRow; r <= lastRow; ++r)
+        if (int(rows[r].size()) <= lastColumn)
+            rows[r].resize(lastColumn + 1);
+    columnCount = std::max(columnCount, lastColumn + 1);
+}
+
 const CSheetCell* CSheetData::Find(int row, int column) const
 {
     if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(rows[row].size()))
         return nullptr;
     return &rows[row][column];
+}
+
+int CSheetData::StyleIndex(const CSheetStyle& style)
+{
+    for (size_t i = 0; i < styles.size(); ++i)
+        if (styles[i] == style)
+            return int(i);
+    styles.push_back(style);
+    return int(styles.size() - 1);
+}
+
+const CString* CSheetData::CommentAt(int row, int column) const
+{
+    if (comments.empty())
+        return nullptr;
+    auto found = comments.find({row, column});
+    return found == comments.end() || found->second.empty() ? nullptr : &found->second;
 }
 
 CMemoryDocument::CMemoryDocument(int kind, int maxRows, int maxColumns)
@@ -230,10 +257,30 @@ template <class F> bool CMemorySheet::ForRange(const CString& range, F apply)
     int c1, r1, c2, r2;
     if (!Range(range, c1, r1, c2, r2))
         return false;
-    for (int r = r1; r <= r2; ++r)
+    // Each row grows once to the range's width, not cell by cell.
+    m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
+    for (int r = r1; r <= r2; ++r) {
+        auto& cells = m_data.rows[r - 1];
         for (int c = c1; c <= c2; ++c)
-            apply(m_data.At(r - 1, c - 1));
+            apply(cells[c - 1]);
+    }
     return true;
+}
+
+template <class F> bool CMemorySheet::RestyleRange(const CString& range, F change)
+{
+    // Neighbouring cells mostly share their look: the new look of the last
+    // one is taken again without a search.
+    int lastOld = -1, lastNew = 0;
+    return ForRange(range, [&](CSheetCell& cell) {
+        if (cell.style != lastOld) {
+            lastOld = cell.style;
+            CSheetStyle style = m_data.styles[size_t(cell.style)];
+            change(style);
+            lastNew = m_data.StyleIndex(style);
+        }
+        cell.style = lastNew;
+    });
 }
 
 bool CMemorySheet::GetText(const CString& cell, CString& text)
@@ -276,22 +323,26 @@ bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
             m_document.SetError(SheetText("The block of values does not match its cell range.", "Die Werte passen nicht zu ihrem Zellbereich."));
             return false;
         }
-    for (int r = r1; r <= r2; ++r)
+    m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
+    for (int r = r1; r <= r2; ++r) {
+        auto& cells = m_data.rows[r - 1];
+        const auto& values = block[r - r1];
         for (int c = c1; c <= c2; ++c)
-            m_data.At(r - 1, c - 1).value = block[r - r1][c - c1];
+            cells[c - 1].value = values[c - c1];
+    }
     return true;
 }
 
 bool CMemorySheet::SetNumberFormat(const CString& range, const CString& format)
 {
-    return ForRange(range, [&](CSheetCell& c) { c.format = format; });
+    return RestyleRange(range, [&](CSheetStyle& style) { style.format = format; });
 }
 
 bool CMemorySheet::SetHorizontalAlignment(const CString& range, int alignment)
 {
     if (alignment < SHEET_ALIGN_LEFT || alignment > SHEET_ALIGN_CENTRE)
         alignment = SHEET_ALIGN_LEFT;
-    return ForRange(range, [&](CSheetCell& c) { c.alignment = alignment; });
+    return RestyleRange(range, [&](CSheetStyle& style) { style.alignment = alignment; });
 }
 
 bool CMemorySheet::SetFontStyle(const CString& range, int& style)
@@ -299,15 +350,22 @@ bool CMemorySheet::SetFontStyle(const CString& range, int& style)
     if (style < SHEET_FONT_REGULAR || style > SHEET_FONT_BOLD_ITALIC)
         style = SHEET_FONT_REGULAR;
     const int font = style;
-    return ForRange(range, [&](CSheetCell& c) { c.font = font; });
+    return RestyleRange(range, [&](CSheetStyle& look) { look.font = font; });
 }
 
 bool CMemorySheet::AddComment(const CString& cell, const CString& comment)
 {
-    return ForRange(cell, [&](CSheetCell& c) { c.comment = comment; });
+    int c1, r1, c2, r2;
+    if (!Range(cell, c1, r1, c2, r2))
+        return false;
+    m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            m_data.comments[{r - 1, c - 1}] = comment;
+    return true;
 }
 
-int SheetCellWidth(const CSheetCell& cell)
+int SheetCellWidth(const CSheetCell& cell, const CString& format)
 {
     switch (cell.value.type) {
     case CSheetValue::Empty:
@@ -335,7 +393,7 @@ int SheetCellWidth(const CSheetCell& cell)
         }
         const int width = digits + digits / 3 + (cell.value.number < 0 ? 1 : 0) +
                           (cell.value.type == CSheetValue::Number ? 3 : 0);
-        return std::max<int>(cell.format.length(), width);
+        return std::max<int>(format.length(), width);
     }
     }
 }
@@ -351,7 +409,7 @@ bool CMemorySheet::AutoFitColumns(const CString& range)
         int width = 0;
         for (int r = r1; r <= r2; ++r)
             if (const CSheetCell* cell = m_data.Find(r - 1, c - 1))
-                width = std::max(width, SheetCellWidth(*cell));
+                width = std::max(width, SheetCellWidth(*cell, m_data.StyleOf(*cell).format));
         // Bold texts need a little more; very long texts stop at a readable width.
         m_data.widths[c - 1] = std::min(80.0, std::max(4.0, width * 1.1 + 2.0));
     }

@@ -8,34 +8,25 @@
 
 #include "exchange/Spreadsheet.h"
 
-struct CSheetCell
+// The look of a cell: number format, alignment and font style. A sheet
+// keeps each look once; its cells name it by number.
+struct CSheetStyle
 {
-    CSheetValue value;
     CString format;
     int alignment = 0;
     int font = 0;
-    CString comment;
 
-    CSheetCell() = default;
-    CSheetCell(const CSheetCell&) = default;
-    CSheetCell& operator=(const CSheetCell&) = default;
-    // A row that grows moves its cells: the texts are swapped, not copied.
-    CSheetCell(CSheetCell&& other) noexcept { Swap(other); }
-    CSheetCell& operator=(CSheetCell&& other) noexcept
+    bool operator==(const CSheetStyle& other) const
     {
-        Swap(other);
-        return *this;
+        return alignment == other.alignment && font == other.font && format == other.format;
     }
-    void Swap(CSheetCell& other) noexcept
-    {
-        std::swap(value.type, other.value.type);
-        std::swap(value.number, other.value.number);
-        value.text.swap(other.value.text);
-        format.swap(other.format);
-        std::swap(alignment, other.alignment);
-        std::swap(font, other.font);
-        comment.swap(other.comment);
-    }
+};
+
+struct CSheetCell
+{
+    CSheetValue value;
+    // Index into the sheet's styles; 0 is the plain look.
+    int style = 0;
 };
 
 struct CSheetData
@@ -46,9 +37,20 @@ struct CSheetData
     // Column widths in characters, set by AutoFitColumns; 0 = default.
     std::vector<double> widths;
     int columnCount = 0;
+    // The looks the cells use; styles[0] is the plain one.
+    std::vector<CSheetStyle> styles{CSheetStyle()};
+    // Comments by row and column (0-based); few cells have one.
+    std::map<std::pair<int, int>, CString> comments;
 
     CSheetCell& At(int row, int column);
     const CSheetCell* Find(int row, int column) const;
+    // Makes room for rows 0..lastRow, each of rows firstRow..lastRow with
+    // columns 0..lastColumn, in one step per row.
+    void Grow(int firstRow, int lastRow, int lastColumn);
+    const CSheetStyle& StyleOf(const CSheetCell& cell) const { return styles[size_t(cell.style)]; }
+    // The number of this look, added when the sheet does not have it yet.
+    int StyleIndex(const CSheetStyle& style);
+    const CString* CommentAt(int row, int column) const;
 };
 
 class CMemorySheet;
@@ -117,10 +119,12 @@ private:
     // Checks the range against the limits; false with the document's error set.
     bool Range(const CString& range, int& c1, int& r1, int& c2, int& r2);
     template <class F> bool ForRange(const CString& range, F apply);
+    // Gives the range's cells the look that change makes of their own.
+    template <class F> bool RestyleRange(const CString& range, F change);
 
     CMemoryDocument& m_document;
     CSheetData& m_data;
 };
 
-// Characters a column needs to show a cell's value.
-int SheetCellWidth(const CSheetCell& cell);
+// Characters a column needs to show a cell's value in its number format.
+int SheetCellWidth(const CSheetCell& cell, const CString& format);
