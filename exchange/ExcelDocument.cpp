@@ -119,16 +119,16 @@ bool CExcelDocument::Write(const CString& path)
                 lxw_error error = LXW_NO_ERROR;
                 const auto row = lxw_row_t(r);
                 const auto col = lxw_col_t(c);
-                switch (cell.value.type) {
+                switch (cell.type) {
                 case CSheetValue::Empty:
                     if (format)
                         error = worksheet_write_blank(ws, row, col, format);
                     break;
                 case CSheetValue::Text:
-                    error = worksheet_write_string(ws, row, col, CellText(cell.value.text).c_str(), format);
+                    error = worksheet_write_string(ws, row, col, CellText(sheet->TextOf(cell)).c_str(), format);
                     break;
                 default:
-                    error = worksheet_write_number(ws, row, col, cell.value.number, format);
+                    error = worksheet_write_number(ws, row, col, cell.number, format);
                     break;
                 }
                 const CString* comment = sheet->CommentAt(int(r), int(c));

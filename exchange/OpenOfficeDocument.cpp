@@ -1,7 +1,6 @@
 #include "exchange/OpenOfficeDocument.h"
 
 #include <cmath>
-#include <cstring>
 #include <tuple>
 #include <zip.h>
 
@@ -176,8 +175,8 @@ bool COpenOfficeDocument::Write(const CString& path)
         return name;
     };
     // A text of several lines wraps, so that its line breaks show.
-    auto wraps = [](const CSheetCell& cell) {
-        return cell.value.type == CSheetValue::Text && cell.value.text.find('\n') != CString::npos;
+    auto wraps = [](const CSheetData& sheet, const CSheetCell& cell) {
+        return cell.type == CSheetValue::Text && sheet.TextOf(cell).find('\n') != CString::npos;
     };
 
     // The styles first (the file lists them before the tables): each look
@@ -191,7 +190,7 @@ bool COpenOfficeDocument::Write(const CString& path)
         for (const auto& cells : sheet.rows) {
             cellCount += cells.size();
             for (const CSheetCell& cell : cells)
-                used[size_t(cell.style) * 2 + (wraps(cell) ? 1 : 0)] = 1;
+                used[size_t(cell.style) * 2 + (wraps(sheet, cell) ? 1 : 0)] = 1;
         }
         styleAttributes[s].resize(used.size());
         for (size_t i = 0; i < used.size(); ++i) {
@@ -203,13 +202,10 @@ bool COpenOfficeDocument::Write(const CString& path)
         }
     }
 
-    std::string body;
-    body.reserve(cellCount * 72 + 4096);
+    // The column widths' styles, by sheet and column.
+    std::vector<std::vector<const std::string*>> columnStyleNames(m_sheets.size());
     for (size_t s = 0; s < m_sheets.size(); ++s) {
         const CSheetData& sheet = *m_sheets[s];
-        body += "<table:table table:name=\"";
-        AppendEscaped(body, sheet.name, false);
-        body += "\">";
         for (int c = 0; c < sheet.columnCount; ++c) {
             const double chars = c < int(sheet.widths.size()) && sheet.widths[c] > 0 ? sheet.widths[c] : 10.0;
             const long width = std::lround(chars * 21); // hundredths of a centimetre
@@ -223,8 +219,31 @@ bool COpenOfficeDocument::Write(const CString& path)
                           length + "\"/></style:style>";
                 found = columnStyles.emplace(width, name).first;
             }
+            columnStyleNames[s].push_back(&found->second);
+        }
+    }
+
+    static const char* const ns =
+        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+        " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"";
+    // The tables go straight into the content, in room taken once: a large
+    // sheet is tens of megabytes, and every copy or regrowth of it costs.
+    std::string body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + ns +
+                       "><office:automatic-styles>" + styles +
+                       "</office:automatic-styles><office:body><office:spreadsheet>";
+    body.reserve(body.size() + cellCount * 128 + 4096);
+    for (size_t s = 0; s < m_sheets.size(); ++s) {
+        const CSheetData& sheet = *m_sheets[s];
+        body += "<table:table table:name=\"";
+        AppendEscaped(body, sheet.name, false);
+        body += "\">";
+        for (const std::string* name : columnStyleNames[s]) {
             body += "<table:table-column table:style-name=\"";
-            body += found->second;
+            body += *name;
             body += "\"/>";
         }
         if (sheet.columnCount == 0)
@@ -235,8 +254,8 @@ bool COpenOfficeDocument::Write(const CString& path)
             for (size_t c = 0; c < cells.size(); ++c) {
                 const CSheetCell& cell = cells[c];
                 body += "<table:table-cell";
-                body += styleAttributes[s][size_t(cell.style) * 2 + (wraps(cell) ? 1 : 0)];
-                const CSheetValue& v = cell.value;
+                body += styleAttributes[s][size_t(cell.style) * 2 + (wraps(sheet, cell) ? 1 : 0)];
+                const CSheetCell& v = cell;
                 switch (v.type) {
                 case CSheetValue::Empty:
                     break;
@@ -266,7 +285,7 @@ bool COpenOfficeDocument::Write(const CString& path)
                 }
                 if (v.type == CSheetValue::Text) {
                     body += "<text:p>";
-                    AppendEscaped(body, v.text, true);
+                    AppendEscaped(body, sheet.TextOf(cell), true);
                     body += "</text:p>";
                 } else if (v.type == CSheetValue::Integer || v.type == CSheetValue::Number) {
                     body += "<text:p>";
@@ -282,21 +301,8 @@ bool COpenOfficeDocument::Write(const CString& path)
         body += "</table:table>";
     }
 
-    static const char* const ns =
-        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-        " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
-        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"";
-    std::string content = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + ns +
-                           "><office:automatic-styles>" + styles +
-                           "</office:automatic-styles><office:body><office:spreadsheet>";
-    static const char* const contentEnd = "</office:spreadsheet></office:body></office:document-content>";
-    content.reserve(content.size() + body.size() + std::strlen(contentEnd));
-    content += body;
-    std::string().swap(body);
-    content += contentEnd;
+    body += "</office:spreadsheet></office:body></office:document-content>";
+    const std::string& content = body;
     const std::string stylesXml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") +
                                   ns + "><office:styles><style:style style:name=\"Default\" style:family=\"table-cell\"/>"
                                        "</office:styles></office:document-styles>";

@@ -149,6 +149,31 @@ int CSheetData::StyleIndex(const CSheetStyle& style)
     return int(styles.size() - 1);
 }
 
+void CSheetData::Assign(CSheetCell& cell, const CSheetValue& value)
+{
+    cell.type = value.type;
+    cell.number = value.number;
+    if (value.type != CSheetValue::Text)
+        return;
+    // A cell that held a text before takes the new one in its place.
+    if (cell.text >= 0) {
+        texts[size_t(cell.text)] = value.text;
+        return;
+    }
+    cell.text = int(texts.size());
+    texts.push_back(value.text);
+}
+
+CSheetValue CSheetData::ValueOf(const CSheetCell& cell) const
+{
+    CSheetValue value;
+    value.type = cell.type;
+    value.number = cell.number;
+    if (cell.type == CSheetValue::Text)
+        value.text = TextOf(cell);
+    return value;
+}
+
 const CString* CSheetData::CommentAt(int row, int column) const
 {
     if (comments.empty())
@@ -300,13 +325,13 @@ bool CMemorySheet::GetValue(const CString& cell, CSheetValue& value)
     if (!Range(cell, c1, r1, c2, r2))
         return false;
     const CSheetCell* found = m_data.Find(r1 - 1, c1 - 1);
-    value = found ? found->value : CSheetValue();
+    value = found ? m_data.ValueOf(*found) : CSheetValue();
     return true;
 }
 
 bool CMemorySheet::SetValue(const CString& cell, const CSheetValue& value)
 {
-    return ForRange(cell, [&](CSheetCell& c) { c.value = value; });
+    return ForRange(cell, [&](CSheetCell& c) { m_data.Assign(c, value); });
 }
 
 bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
@@ -328,7 +353,7 @@ bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
         auto& cells = m_data.rows[r - 1];
         const auto& values = block[r - r1];
         for (int c = c1; c <= c2; ++c)
-            cells[c - 1].value = values[c - c1];
+            m_data.Assign(cells[c - 1], values[c - c1]);
     }
     return true;
 }
@@ -365,34 +390,38 @@ bool CMemorySheet::AddComment(const CString& cell, const CString& comment)
     return true;
 }
 
-int SheetCellWidth(const CSheetCell& cell, const CString& format)
+int SheetTextWidth(const CString& text)
 {
-    switch (cell.value.type) {
+    // The longest line of the text.
+    int longest = 0, current = 0;
+    for (wxUniChar ch : text) {
+        current = ch == '\n' ? 0 : current + 1;
+        longest = std::max(longest, current);
+    }
+    return longest;
+}
+
+int SheetCellWidth(const CSheetValue& value, const CString& format)
+{
+    switch (value.type) {
     case CSheetValue::Empty:
         return 0;
-    case CSheetValue::Text: {
-        // The longest line of the text.
-        int longest = 0, current = 0;
-        for (wxUniChar ch : cell.value.text) {
-            current = ch == '\n' ? 0 : current + 1;
-            longest = std::max(longest, current);
-        }
-        return longest;
-    }
+    case CSheetValue::Text:
+        return SheetTextWidth(value.text);
     case CSheetValue::Date:
         return 10;
     case CSheetValue::Duration:
         return 7;
     default: {
         // Digits, sign, grouping and two decimals, counted without formatting.
-        double magnitude = std::fabs(cell.value.number);
+        double magnitude = std::fabs(value.number);
         int digits = 1;
         while (magnitude >= 10.0 && digits < 20) {
             magnitude /= 10.0;
             ++digits;
         }
-        const int width = digits + digits / 3 + (cell.value.number < 0 ? 1 : 0) +
-                          (cell.value.type == CSheetValue::Number ? 3 : 0);
+        const int width = digits + digits / 3 + (value.number < 0 ? 1 : 0) +
+                          (value.type == CSheetValue::Number ? 3 : 0);
         return std::max<int>(format.length(), width);
     }
     }
@@ -408,8 +437,15 @@ bool CMemorySheet::AutoFitColumns(const CString& range)
     for (int c = c1; c <= c2; ++c) {
         int width = 0;
         for (int r = r1; r <= r2; ++r)
-            if (const CSheetCell* cell = m_data.Find(r - 1, c - 1))
-                width = std::max(width, SheetCellWidth(*cell, m_data.StyleOf(*cell).format));
+            if (const CSheetCell* cell = m_data.Find(r - 1, c - 1)) {
+                CSheetValue value;
+                value.type = cell->type;
+                value.number = cell->number;
+                // The text is measured where it is kept, not copied.
+                width = std::max(width, cell->type == CSheetValue::Text
+                                            ? SheetTextWidth(m_data.TextOf(*cell))
+                                            : SheetCellWidth(value, m_data.StyleOf(*cell).format));
+            }
         // Bold texts need a little more; very long texts stop at a readable width.
         m_data.widths[c - 1] = std::min(80.0, std::max(4.0, width * 1.1 + 2.0));
     }

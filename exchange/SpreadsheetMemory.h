@@ -2,6 +2,7 @@
 // cells with value, number format, alignment, font style and comment.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -22,11 +23,16 @@ struct CSheetStyle
     }
 };
 
+// One cell, small (a large sheet holds hundreds of thousands): its text is
+// kept by the sheet.
 struct CSheetCell
 {
-    CSheetValue value;
+    CSheetValue::Type type = CSheetValue::Empty;
     // Index into the sheet's styles; 0 is the plain look.
     int style = 0;
+    double number = 0.0;
+    // Index into the sheet's texts; -1 before the cell first held a text.
+    int text = -1;
 };
 
 struct CSheetData
@@ -39,6 +45,8 @@ struct CSheetData
     int columnCount = 0;
     // The looks the cells use; styles[0] is the plain one.
     std::vector<CSheetStyle> styles{CSheetStyle()};
+    // The cells' texts (a deque: growing moves none of them).
+    std::deque<CString> texts;
     // Comments by row and column (0-based); few cells have one.
     std::map<std::pair<int, int>, CString> comments;
 
@@ -51,6 +59,9 @@ struct CSheetData
     // The number of this look, added when the sheet does not have it yet.
     int StyleIndex(const CSheetStyle& style);
     const CString* CommentAt(int row, int column) const;
+    void Assign(CSheetCell& cell, const CSheetValue& value);
+    CSheetValue ValueOf(const CSheetCell& cell) const;
+    const CString& TextOf(const CSheetCell& cell) const { return texts[size_t(cell.text)]; }
 };
 
 class CMemorySheet;
@@ -127,4 +138,6 @@ private:
 };
 
 // Characters a column needs to show a cell's value in its number format.
-int SheetCellWidth(const CSheetCell& cell, const CString& format);
+int SheetCellWidth(const CSheetValue& value, const CString& format);
+// Characters of the longest line of a text.
+int SheetTextWidth(const CString& text);
