@@ -413,6 +413,8 @@ void KxDbSession::Close()
         // can be copied and its side files are gone.
         {
             DbLock lock(m_db);
+            m_kept.clear();
+            m_savepointDepth = 0;
             while (sqlite3_stmt* stmt = sqlite3_next_stmt(m_db, nullptr))
                 sqlite3_finalize(stmt);
         }
@@ -576,6 +578,36 @@ bool KxDbSession::RunNative(const char* sql)
         sqlite3_free(message);
         return false;
     }
+    return true;
+}
+
+bool KxDbSession::RunKept(const std::string& sql)
+{
+    if (!m_db)
+    {
+        const KxDbError error = NotOpenError();
+        AddError(static_cast<int>(error.number), error.description, error.source);
+        return false;
+    }
+    DbLock lock(m_db);
+    sqlite3_stmt*& stmt = m_kept[sql];
+    if (!stmt && sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+    {
+        AddHandleError(sqlite3_errcode(m_db));
+        sqlite3_finalize(stmt);
+        m_kept.erase(sql);
+        return false;
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+    {
+        const int extended = sqlite3_extended_errcode(m_db);
+        const wxString message = Utf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(stmt);
+        AddError((extended & 0xFF) == (rc & 0xFF) ? extended : rc, message);
+        return false;
+    }
+    sqlite3_reset(stmt);
     return true;
 }
 
@@ -1545,16 +1577,36 @@ void CKxDbHelper::ShowUnknownException(const KxDbConnectionRef& connection)
 
 CKxDbSavepoint::CKxDbSavepoint(CKxDbConnection* connection)
 {
-    // Distinct names for nested savepoints, from any thread.
-    static std::atomic<unsigned> counter{0};
     m_session = connection ? connection->GetConnection() : nullptr;
     if (!m_session)
         return;
-    m_name = "kx_savepoint_" + std::to_string(++counter);
     m_session->ClearErrors();
-    m_active = m_session->RunNative(("SAVEPOINT " + m_name).c_str());
+    // Outside any transaction the savepoint opens one with BEGIN, which
+    // SQLite treats as the same: the savepoints nested in it then keep their
+    // undo pages only while they are open, where an outermost SAVEPOINT
+    // would make them pile up until its end (a bulk store of thousands of
+    // items wrote them all to a temporary file).
+    if (m_session->Handle() && sqlite3_get_autocommit(m_session->Handle()))
+    {
+        m_transaction = m_session->RunKept("BEGIN");
+        if (m_transaction)
+        {
+            m_active = true;
+            return;
+        }
+        // Another thread began one in the meantime: a savepoint joins it.
+        m_session->ClearErrors();
+    }
+    // Savepoints nest strictly, so the depth names each one uniquely among
+    // those open, and their statements are prepared once per depth.
+    m_depth = m_session->SavepointDepth()++;
+    m_name = "kx_savepoint_" + std::to_string(m_depth);
+    m_active = m_session->RunKept("SAVEPOINT " + m_name);
     if (!m_active)
+    {
+        m_session->SavepointDepth() = m_depth;
         CKxDbHelper::ShowException(nullptr, m_session);
+    }
 }
 
 CKxDbSavepoint::~CKxDbSavepoint()
@@ -1568,7 +1620,7 @@ bool CKxDbSavepoint::Release()
     if (!m_active)
         return false;
     m_session->ClearErrors();
-    if (!m_session->RunNative(("RELEASE " + m_name).c_str()))
+    if (!m_session->RunKept(m_transaction ? std::string("COMMIT") : "RELEASE " + m_name))
     {
         CString report;
         CKxDbHelper::DescribeException(nullptr, m_session, report);
@@ -1577,6 +1629,8 @@ bool CKxDbSavepoint::Release()
         return false;
     }
     m_active = false;
+    if (!m_transaction)
+        m_session->SavepointDepth() = m_depth;
     return true;
 }
 
@@ -1584,7 +1638,17 @@ void CKxDbSavepoint::Rollback()
 {
     if (!m_active)
         return;
-    m_session->RunNative(("ROLLBACK TO " + m_name).c_str());
-    m_session->RunNative(("RELEASE " + m_name).c_str());
+    if (m_transaction)
+    {
+        // A failed COMMIT may have ended the transaction already.
+        if (!sqlite3_get_autocommit(m_session->Handle()))
+            m_session->RunKept("ROLLBACK");
+    }
+    else
+    {
+        m_session->RunKept("ROLLBACK TO " + m_name);
+        m_session->RunKept("RELEASE " + m_name);
+        m_session->SavepointDepth() = m_depth;
+    }
     m_active = false;
 }

@@ -73,6 +73,12 @@ public:
     // Runs SQLite SQL as it is (no translation, no rows); false with the
     // reason in Errors().
     bool RunNative(const char* sql);
+    // The same for one of a few statements that repeat without end (the
+    // savepoints' own): prepared once and kept while the file is open.
+    bool RunKept(const std::string& sql);
+    // The nesting depth of the savepoints open on this connection, which
+    // names them (a name per depth keeps their statements few).
+    int& SavepointDepth() { return m_savepointDepth; }
 
     // Translates and prepares one statement (the translation of a text seen
     // lately comes from a small cache); false with the reason in Errors().
@@ -95,6 +101,8 @@ private:
     std::unordered_map<std::thread::id, std::vector<KxDbError>> m_errors;
     struct TranslationCache;
     std::unique_ptr<TranslationCache> m_translations;
+    std::unordered_map<std::string, sqlite3_stmt*> m_kept;
+    int m_savepointDepth = 0;
 };
 
 // A reference to the connection object: empty while the connection is closed.
@@ -338,5 +346,8 @@ public:
 private:
     KxDbConnectionRef m_session;
     std::string m_name;
+    int m_depth = 0;
     bool m_active = false;
+    // Opened with BEGIN (no transaction was open): ends with COMMIT or ROLLBACK.
+    bool m_transaction = false;
 };

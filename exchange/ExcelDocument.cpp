@@ -71,26 +71,28 @@ bool CExcelDocument::Write(const CString& path)
         return false;
     }
     std::unique_ptr<lxw_workbook, WorkbookCloser> guard(workbook);
+    // One format of the file per look: looks that differ only in ways the
+    // file does not tell apart share it.
     std::map<FormatKey, lxw_format*> formats;
-    auto formatFor = [&](const CSheetCell& cell) -> lxw_format* {
-        if (cell.format.empty() && cell.alignment == 0 && cell.font <= SHEET_FONT_REGULAR)
+    auto formatFor = [&](const CSheetStyle& style) -> lxw_format* {
+        if (style.format.empty() && style.alignment == 0 && style.font <= SHEET_FONT_REGULAR)
             return nullptr;
-        const FormatKey key(cell.format, cell.alignment, cell.font);
+        const FormatKey key(style.format, style.alignment, style.font);
         auto found = formats.find(key);
         if (found != formats.end())
             return found->second;
         lxw_format* format = workbook_add_format(workbook);
-        if (!cell.format.empty())
-            format_set_num_format(format, cell.format.utf8_str());
-        if (cell.alignment == SHEET_ALIGN_RIGHT)
+        if (!style.format.empty())
+            format_set_num_format(format, style.format.utf8_str());
+        if (style.alignment == SHEET_ALIGN_RIGHT)
             format_set_align(format, LXW_ALIGN_RIGHT);
-        else if (cell.alignment == SHEET_ALIGN_CENTRE)
+        else if (style.alignment == SHEET_ALIGN_CENTRE)
             format_set_align(format, LXW_ALIGN_CENTER);
-        else if (cell.alignment == SHEET_ALIGN_LEFT)
+        else if (style.alignment == SHEET_ALIGN_LEFT)
             format_set_align(format, LXW_ALIGN_LEFT);
-        if (cell.font == SHEET_FONT_BOLD || cell.font == SHEET_FONT_BOLD_ITALIC)
+        if (style.font == SHEET_FONT_BOLD || style.font == SHEET_FONT_BOLD_ITALIC)
             format_set_bold(format);
-        if (cell.font == SHEET_FONT_ITALIC || cell.font == SHEET_FONT_BOLD_ITALIC)
+        if (style.font == SHEET_FONT_ITALIC || style.font == SHEET_FONT_BOLD_ITALIC)
             format_set_italic(format);
         formats.emplace(key, format);
         return format;
@@ -105,37 +107,33 @@ bool CExcelDocument::Write(const CString& path)
         for (size_t c = 0; c < sheet->widths.size(); ++c)
             if (sheet->widths[c] > 0)
                 worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet->widths[c], nullptr);
-        // The cell above mostly has the same look: its format is taken without a search.
-        std::vector<const CSheetCell*> above(sheet->columnCount, nullptr);
-        std::vector<lxw_format*> aboveFormat(sheet->columnCount, nullptr);
+        std::vector<lxw_format*> styleFormats;
+        styleFormats.reserve(sheet->styles.size());
+        for (const CSheetStyle& style : sheet->styles)
+            styleFormats.push_back(formatFor(style));
         for (size_t r = 0; r < sheet->rows.size(); ++r) {
             const auto& cells = sheet->rows[r];
             for (size_t c = 0; c < cells.size(); ++c) {
                 const CSheetCell& cell = cells[c];
-                const CSheetCell* prev = above[c];
-                lxw_format* format = prev && prev->format == cell.format && prev->alignment == cell.alignment &&
-                                             prev->font == cell.font
-                                         ? aboveFormat[c]
-                                         : formatFor(cell);
-                above[c] = &cell;
-                aboveFormat[c] = format;
+                lxw_format* format = styleFormats[size_t(cell.style)];
                 lxw_error error = LXW_NO_ERROR;
                 const auto row = lxw_row_t(r);
                 const auto col = lxw_col_t(c);
-                switch (cell.value.type) {
+                switch (cell.type) {
                 case CSheetValue::Empty:
                     if (format)
                         error = worksheet_write_blank(ws, row, col, format);
                     break;
                 case CSheetValue::Text:
-                    error = worksheet_write_string(ws, row, col, CellText(cell.value.text).c_str(), format);
+                    error = worksheet_write_string(ws, row, col, CellText(sheet->TextOf(cell)).c_str(), format);
                     break;
                 default:
-                    error = worksheet_write_number(ws, row, col, cell.value.number, format);
+                    error = worksheet_write_number(ws, row, col, cell.number, format);
                     break;
                 }
-                if (error == LXW_NO_ERROR && !cell.comment.empty())
-                    error = worksheet_write_comment(ws, row, col, CellText(cell.comment).c_str());
+                const CString* comment = sheet->CommentAt(int(r), int(c));
+                if (error == LXW_NO_ERROR && comment)
+                    error = worksheet_write_comment(ws, row, col, CellText(*comment).c_str());
                 if (error != LXW_NO_ERROR) {
                     m_error = wxString::Format(SheetText("Cell %s: %s", "Zelle %s: %s"), CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
                                                LibraryError(error));

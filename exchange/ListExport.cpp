@@ -187,8 +187,25 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
         exporter.SetHorizontalAlignment(exporter.GetRangeName(c, 0, c, rows - 1), alignment, false);
     }
     setText(SheetText("Exporting...", "Exportiere..."));
+    // The values go into the sheet a few hundred rows at a time: the rows of
+    // one batch are made again in the same memory for the next, instead of
+    // a copy of the whole list beside the sheet.
+    constexpr size_t batch = 512;
     CSheetRows block;
-    block.reserve(rows);
+    block.reserve(batch);
+    int blockFirst = 0;
+    auto storeBlock = [&]() {
+        if (block.empty() || columns == 0) {
+            block.clear();
+            return true;
+        }
+        const int last = blockFirst + int(block.size()) - 1;
+        if (!exporter.SetValues(exporter.GetRangeName(0, blockFirst, columns - 1, last), block))
+            return false;
+        blockFirst = last + 1;
+        block.clear();
+        return true;
+    };
     block.emplace_back();
     for (const CString& heading : snapshot.headings)
         block.back().push_back(CSheetValue::MakeText(heading));
@@ -199,6 +216,10 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
         }
         if (r % 256 == 0)
             setPos((r + 1) * 90 / rows + 5);
+        if (block.size() == batch && !storeBlock()) {
+            error = exporter.GetLastError();
+            return false;
+        }
         const auto& texts = snapshot.cells[r - 1];
         block.emplace_back(columns);
         auto& values = block.back();
@@ -212,7 +233,8 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     setText(SheetText("Formatting...", "Formatiere..."));
     if (columns > 0) {
         const CString range = exporter.GetRangeName(0, 0, columns - 1, rows - 1);
-        if (!exporter.ApplyNumberFormats() || !exporter.ApplyAlignments() || !exporter.SetValues(range, block) ||
+        // The values first: the sheet's rows then take their full width at once.
+        if (!storeBlock() || !exporter.ApplyNumberFormats() || !exporter.ApplyAlignments() ||
             !exporter.AutoFitColumns(range)) {
             error = exporter.GetLastError();
             return false;

@@ -128,24 +128,22 @@ bool COpenOfficeDocument::Write(const CString& path)
     std::map<StyleKey, std::string> cellStyles;
     std::map<CString, std::string> dataStyles;
     std::map<long, std::string> columnStyles;
-    std::string styles, body;
+    std::string styles;
 
-    auto cellStyle = [&](const CSheetCell& cell) -> std::string {
-        // A text of several lines wraps, so that its line breaks show.
-        const bool wrap = cell.value.type == CSheetValue::Text && cell.value.text.find('\n') != CString::npos;
-        if (cell.format.empty() && cell.alignment == 0 && cell.font <= SHEET_FONT_REGULAR && !wrap)
+    auto cellStyle = [&](const CSheetStyle& look, bool wrap) -> std::string {
+        if (look.format.empty() && look.alignment == 0 && look.font <= SHEET_FONT_REGULAR && !wrap)
             return {};
-        const StyleKey key(cell.format, cell.alignment, cell.font, wrap);
+        const StyleKey key(look.format, look.alignment, look.font, wrap);
         auto found = cellStyles.find(key);
         if (found != cellStyles.end())
             return found->second;
         std::string dataStyle;
-        if (!cell.format.empty()) {
-            auto data = dataStyles.find(cell.format);
+        if (!look.format.empty()) {
+            auto data = dataStyles.find(look.format);
             if (data == dataStyles.end()) {
                 const std::string name = "N" + std::to_string(dataStyles.size() + 100);
-                styles += OdsNumberStyle(cell.format, name);
-                data = dataStyles.emplace(cell.format, name).first;
+                styles += OdsNumberStyle(look.format, name);
+                data = dataStyles.emplace(look.format, name).first;
             }
             dataStyle = data->second;
         }
@@ -154,21 +152,21 @@ bool COpenOfficeDocument::Write(const CString& path)
         if (!dataStyle.empty())
             styles += " style:data-style-name=\"" + dataStyle + "\"";
         styles += ">";
-        if (cell.alignment >= SHEET_ALIGN_LEFT || wrap) {
+        if (look.alignment >= SHEET_ALIGN_LEFT || wrap) {
             styles += std::string("<style:table-cell-properties") +
-                      (cell.alignment >= SHEET_ALIGN_LEFT ? " style:text-align-source=\"fix\"" : "") +
+                      (look.alignment >= SHEET_ALIGN_LEFT ? " style:text-align-source=\"fix\"" : "") +
                       (wrap ? " fo:wrap-option=\"wrap\"" : "") + "/>";
         }
-        if (cell.alignment >= SHEET_ALIGN_LEFT) {
-            const char* align = cell.alignment == SHEET_ALIGN_RIGHT ? "end"
-                                : cell.alignment == SHEET_ALIGN_CENTRE ? "center" : "start";
+        if (look.alignment >= SHEET_ALIGN_LEFT) {
+            const char* align = look.alignment == SHEET_ALIGN_RIGHT ? "end"
+                                : look.alignment == SHEET_ALIGN_CENTRE ? "center" : "start";
             styles += std::string("<style:paragraph-properties fo:text-align=\"") + align + "\"/>";
         }
-        if (cell.font > SHEET_FONT_REGULAR && cell.font <= SHEET_FONT_BOLD_ITALIC) {
+        if (look.font > SHEET_FONT_REGULAR && look.font <= SHEET_FONT_BOLD_ITALIC) {
             styles += "<style:text-properties";
-            if (cell.font >= SHEET_FONT_BOLD)
+            if (look.font >= SHEET_FONT_BOLD)
                 styles += " fo:font-weight=\"bold\"";
-            if (cell.font == SHEET_FONT_ITALIC || cell.font == SHEET_FONT_BOLD_ITALIC)
+            if (look.font == SHEET_FONT_ITALIC || look.font == SHEET_FONT_BOLD_ITALIC)
                 styles += " fo:font-style=\"italic\"";
             styles += "/>";
         }
@@ -176,13 +174,40 @@ bool COpenOfficeDocument::Write(const CString& path)
         cellStyles.emplace(key, name);
         return name;
     };
+    // A text of several lines wraps, so that its line breaks show.
+    auto wraps = [](const CSheetData& sheet, const CSheetCell& cell) {
+        return cell.type == CSheetValue::Text && sheet.TextOf(cell).find('\n') != CString::npos;
+    };
 
-    for (const auto& sheet : m_sheets) {
-        body += "<table:table table:name=\"";
-        AppendEscaped(body, sheet->name, false);
-        body += "\">";
-        for (int c = 0; c < sheet->columnCount; ++c) {
-            const double chars = c < int(sheet->widths.size()) && sheet->widths[c] > 0 ? sheet->widths[c] : 10.0;
+    // The styles first (the file lists them before the tables): each look
+    // of each sheet once, with and without wrapping as its cells need it.
+    // " table:style-name=\"ceN\"", or nothing, by sheet, look and wrapping.
+    std::vector<std::vector<std::string>> styleAttributes(m_sheets.size());
+    size_t cellCount = 0;
+    for (size_t s = 0; s < m_sheets.size(); ++s) {
+        const CSheetData& sheet = *m_sheets[s];
+        std::vector<char> used(sheet.styles.size() * 2, 0);
+        for (const auto& cells : sheet.rows) {
+            cellCount += cells.size();
+            for (const CSheetCell& cell : cells)
+                used[size_t(cell.style) * 2 + (wraps(sheet, cell) ? 1 : 0)] = 1;
+        }
+        styleAttributes[s].resize(used.size());
+        for (size_t i = 0; i < used.size(); ++i) {
+            if (!used[i])
+                continue;
+            const std::string name = cellStyle(sheet.styles[i / 2], i % 2 == 1);
+            if (!name.empty())
+                styleAttributes[s][i] = " table:style-name=\"" + name + "\"";
+        }
+    }
+
+    // The column widths' styles, by sheet and column.
+    std::vector<std::vector<const std::string*>> columnStyleNames(m_sheets.size());
+    for (size_t s = 0; s < m_sheets.size(); ++s) {
+        const CSheetData& sheet = *m_sheets[s];
+        for (int c = 0; c < sheet.columnCount; ++c) {
+            const double chars = c < int(sheet.widths.size()) && sheet.widths[c] > 0 ? sheet.widths[c] : 10.0;
             const long width = std::lround(chars * 21); // hundredths of a centimetre
             auto found = columnStyles.find(width);
             if (found == columnStyles.end()) {
@@ -194,18 +219,43 @@ bool COpenOfficeDocument::Write(const CString& path)
                           length + "\"/></style:style>";
                 found = columnStyles.emplace(width, name).first;
             }
-            body += "<table:table-column table:style-name=\"" + found->second + "\"/>";
+            columnStyleNames[s].push_back(&found->second);
         }
-        if (sheet->columnCount == 0)
+    }
+
+    static const char* const ns =
+        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+        " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"";
+    // The tables go straight into the content, in room taken once: a large
+    // sheet is tens of megabytes, and every copy or regrowth of it costs.
+    std::string body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + ns +
+                       "><office:automatic-styles>" + styles +
+                       "</office:automatic-styles><office:body><office:spreadsheet>";
+    body.reserve(body.size() + cellCount * 128 + 4096);
+    for (size_t s = 0; s < m_sheets.size(); ++s) {
+        const CSheetData& sheet = *m_sheets[s];
+        body += "<table:table table:name=\"";
+        AppendEscaped(body, sheet.name, false);
+        body += "\">";
+        for (const std::string* name : columnStyleNames[s]) {
+            body += "<table:table-column table:style-name=\"";
+            body += *name;
+            body += "\"/>";
+        }
+        if (sheet.columnCount == 0)
             body += "<table:table-column/>";
-        for (const auto& cells : sheet->rows) {
+        for (size_t r = 0; r < sheet.rows.size(); ++r) {
+            const auto& cells = sheet.rows[r];
             body += "<table:table-row>";
-            for (const CSheetCell& cell : cells) {
-                const std::string style = cellStyle(cell);
+            for (size_t c = 0; c < cells.size(); ++c) {
+                const CSheetCell& cell = cells[c];
                 body += "<table:table-cell";
-                if (!style.empty())
-                    body += " table:style-name=\"" + style + "\"";
-                const CSheetValue& v = cell.value;
+                body += styleAttributes[s][size_t(cell.style) * 2 + (wraps(sheet, cell) ? 1 : 0)];
+                const CSheetCell& v = cell;
                 switch (v.type) {
                 case CSheetValue::Empty:
                     break;
@@ -213,26 +263,34 @@ bool COpenOfficeDocument::Write(const CString& path)
                     body += " office:value-type=\"string\"";
                     break;
                 case CSheetValue::Date:
-                    body += " office:value-type=\"date\" office:date-value=\"" + IsoDate(v.number) + "\"";
+                    body += " office:value-type=\"date\" office:date-value=\"";
+                    body += IsoDate(v.number);
+                    body += '"';
                     break;
                 case CSheetValue::Duration:
-                    body += " office:value-type=\"time\" office:time-value=\"" + IsoDuration(v.number) + "\"";
+                    body += " office:value-type=\"time\" office:time-value=\"";
+                    body += IsoDuration(v.number);
+                    body += '"';
                     break;
                 default:
-                    body += " office:value-type=\"float\" office:value=\"" + Number(v.number) + "\"";
+                    body += " office:value-type=\"float\" office:value=\"";
+                    body += Number(v.number);
+                    body += '"';
                 }
-                body += ">";
-                if (!cell.comment.empty()) {
+                body += '>';
+                if (const CString* comment = sheet.CommentAt(int(r), int(c))) {
                     body += "<office:annotation><text:p>";
-                    AppendEscaped(body, cell.comment, true);
+                    AppendEscaped(body, *comment, true);
                     body += "</text:p></office:annotation>";
                 }
                 if (v.type == CSheetValue::Text) {
                     body += "<text:p>";
-                    AppendEscaped(body, v.text, true);
+                    AppendEscaped(body, sheet.TextOf(cell), true);
                     body += "</text:p>";
                 } else if (v.type == CSheetValue::Integer || v.type == CSheetValue::Number) {
-                    body += "<text:p>" + Number(v.number) + "</text:p>";
+                    body += "<text:p>";
+                    body += Number(v.number);
+                    body += "</text:p>";
                 }
                 body += "</table:table-cell>";
             }
@@ -243,17 +301,8 @@ bool COpenOfficeDocument::Write(const CString& path)
         body += "</table:table>";
     }
 
-    static const char* const ns =
-        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-        " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
-        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"";
-    const std::string content = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") +
-                                ns + "><office:automatic-styles>" + styles +
-                                "</office:automatic-styles><office:body><office:spreadsheet>" + body +
-                                "</office:spreadsheet></office:body></office:document-content>";
+    body += "</office:spreadsheet></office:body></office:document-content>";
+    const std::string& content = body;
     const std::string stylesXml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") +
                                   ns + "><office:styles><style:style style:name=\"Default\" style:family=\"table-cell\"/>"
                                        "</office:styles></office:document-styles>";

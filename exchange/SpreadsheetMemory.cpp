@@ -123,11 +123,63 @@ CSheetCell& CSheetData::At(int row, int column)
     return cells[column];
 }
 
+void CSheetData::Grow(int firstRow, int lastRow, int lastColumn)
+{
+    if (int(rows.size()) <= lastRow)
+        rows.resize(lastRow + 1);
+    for (int r = firstRow; r <= lastRow; ++r)
+        if (int(rows[r].size()) <= lastColumn)
+            rows[r].resize(lastColumn + 1);
+    columnCount = std::max(columnCount, lastColumn + 1);
+}
+
 const CSheetCell* CSheetData::Find(int row, int column) const
 {
     if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(rows[row].size()))
         return nullptr;
     return &rows[row][column];
+}
+
+int CSheetData::StyleIndex(const CSheetStyle& style)
+{
+    for (size_t i = 0; i < styles.size(); ++i)
+        if (styles[i] == style)
+            return int(i);
+    styles.push_back(style);
+    return int(styles.size() - 1);
+}
+
+void CSheetData::Assign(CSheetCell& cell, const CSheetValue& value)
+{
+    cell.type = value.type;
+    cell.number = value.number;
+    if (value.type != CSheetValue::Text)
+        return;
+    // A cell that held a text before takes the new one in its place.
+    if (cell.text >= 0) {
+        texts[size_t(cell.text)] = value.text;
+        return;
+    }
+    cell.text = int(texts.size());
+    texts.push_back(value.text);
+}
+
+CSheetValue CSheetData::ValueOf(const CSheetCell& cell) const
+{
+    CSheetValue value;
+    value.type = cell.type;
+    value.number = cell.number;
+    if (cell.type == CSheetValue::Text)
+        value.text = TextOf(cell);
+    return value;
+}
+
+const CString* CSheetData::CommentAt(int row, int column) const
+{
+    if (comments.empty())
+        return nullptr;
+    auto found = comments.find({row, column});
+    return found == comments.end() || found->second.empty() ? nullptr : &found->second;
 }
 
 CMemoryDocument::CMemoryDocument(int kind, int maxRows, int maxColumns)
@@ -230,10 +282,30 @@ template <class F> bool CMemorySheet::ForRange(const CString& range, F apply)
     int c1, r1, c2, r2;
     if (!Range(range, c1, r1, c2, r2))
         return false;
-    for (int r = r1; r <= r2; ++r)
+    // Each row grows once to the range's width, not cell by cell.
+    m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
+    for (int r = r1; r <= r2; ++r) {
+        auto& cells = m_data.rows[r - 1];
         for (int c = c1; c <= c2; ++c)
-            apply(m_data.At(r - 1, c - 1));
+            apply(cells[c - 1]);
+    }
     return true;
+}
+
+template <class F> bool CMemorySheet::RestyleRange(const CString& range, F change)
+{
+    // Neighbouring cells mostly share their look: the new look of the last
+    // one is taken again without a search.
+    int lastOld = -1, lastNew = 0;
+    return ForRange(range, [&](CSheetCell& cell) {
+        if (cell.style != lastOld) {
+            lastOld = cell.style;
+            CSheetStyle style = m_data.styles[size_t(cell.style)];
+            change(style);
+            lastNew = m_data.StyleIndex(style);
+        }
+        cell.style = lastNew;
+    });
 }
 
 bool CMemorySheet::GetText(const CString& cell, CString& text)
@@ -253,13 +325,13 @@ bool CMemorySheet::GetValue(const CString& cell, CSheetValue& value)
     if (!Range(cell, c1, r1, c2, r2))
         return false;
     const CSheetCell* found = m_data.Find(r1 - 1, c1 - 1);
-    value = found ? found->value : CSheetValue();
+    value = found ? m_data.ValueOf(*found) : CSheetValue();
     return true;
 }
 
 bool CMemorySheet::SetValue(const CString& cell, const CSheetValue& value)
 {
-    return ForRange(cell, [&](CSheetCell& c) { c.value = value; });
+    return ForRange(cell, [&](CSheetCell& c) { m_data.Assign(c, value); });
 }
 
 bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
@@ -276,22 +348,26 @@ bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
             m_document.SetError(SheetText("The block of values does not match its cell range.", "Die Werte passen nicht zu ihrem Zellbereich."));
             return false;
         }
-    for (int r = r1; r <= r2; ++r)
+    m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
+    for (int r = r1; r <= r2; ++r) {
+        auto& cells = m_data.rows[r - 1];
+        const auto& values = block[r - r1];
         for (int c = c1; c <= c2; ++c)
-            m_data.At(r - 1, c - 1).value = block[r - r1][c - c1];
+            m_data.Assign(cells[c - 1], values[c - c1]);
+    }
     return true;
 }
 
 bool CMemorySheet::SetNumberFormat(const CString& range, const CString& format)
 {
-    return ForRange(range, [&](CSheetCell& c) { c.format = format; });
+    return RestyleRange(range, [&](CSheetStyle& style) { style.format = format; });
 }
 
 bool CMemorySheet::SetHorizontalAlignment(const CString& range, int alignment)
 {
     if (alignment < SHEET_ALIGN_LEFT || alignment > SHEET_ALIGN_CENTRE)
         alignment = SHEET_ALIGN_LEFT;
-    return ForRange(range, [&](CSheetCell& c) { c.alignment = alignment; });
+    return RestyleRange(range, [&](CSheetStyle& style) { style.alignment = alignment; });
 }
 
 bool CMemorySheet::SetFontStyle(const CString& range, int& style)
@@ -299,43 +375,54 @@ bool CMemorySheet::SetFontStyle(const CString& range, int& style)
     if (style < SHEET_FONT_REGULAR || style > SHEET_FONT_BOLD_ITALIC)
         style = SHEET_FONT_REGULAR;
     const int font = style;
-    return ForRange(range, [&](CSheetCell& c) { c.font = font; });
+    return RestyleRange(range, [&](CSheetStyle& look) { look.font = font; });
 }
 
 bool CMemorySheet::AddComment(const CString& cell, const CString& comment)
 {
-    return ForRange(cell, [&](CSheetCell& c) { c.comment = comment; });
+    int c1, r1, c2, r2;
+    if (!Range(cell, c1, r1, c2, r2))
+        return false;
+    m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c)
+            m_data.comments[{r - 1, c - 1}] = comment;
+    return true;
 }
 
-int SheetCellWidth(const CSheetCell& cell)
+int SheetTextWidth(const CString& text)
 {
-    switch (cell.value.type) {
+    // The longest line of the text.
+    int longest = 0, current = 0;
+    for (wxUniChar ch : text) {
+        current = ch == '\n' ? 0 : current + 1;
+        longest = std::max(longest, current);
+    }
+    return longest;
+}
+
+int SheetCellWidth(const CSheetValue& value, const CString& format)
+{
+    switch (value.type) {
     case CSheetValue::Empty:
         return 0;
-    case CSheetValue::Text: {
-        // The longest line of the text.
-        int longest = 0, current = 0;
-        for (wxUniChar ch : cell.value.text) {
-            current = ch == '\n' ? 0 : current + 1;
-            longest = std::max(longest, current);
-        }
-        return longest;
-    }
+    case CSheetValue::Text:
+        return SheetTextWidth(value.text);
     case CSheetValue::Date:
         return 10;
     case CSheetValue::Duration:
         return 7;
     default: {
         // Digits, sign, grouping and two decimals, counted without formatting.
-        double magnitude = std::fabs(cell.value.number);
+        double magnitude = std::fabs(value.number);
         int digits = 1;
         while (magnitude >= 10.0 && digits < 20) {
             magnitude /= 10.0;
             ++digits;
         }
-        const int width = digits + digits / 3 + (cell.value.number < 0 ? 1 : 0) +
-                          (cell.value.type == CSheetValue::Number ? 3 : 0);
-        return std::max<int>(cell.format.length(), width);
+        const int width = digits + digits / 3 + (value.number < 0 ? 1 : 0) +
+                          (value.type == CSheetValue::Number ? 3 : 0);
+        return std::max<int>(format.length(), width);
     }
     }
 }
@@ -350,8 +437,15 @@ bool CMemorySheet::AutoFitColumns(const CString& range)
     for (int c = c1; c <= c2; ++c) {
         int width = 0;
         for (int r = r1; r <= r2; ++r)
-            if (const CSheetCell* cell = m_data.Find(r - 1, c - 1))
-                width = std::max(width, SheetCellWidth(*cell));
+            if (const CSheetCell* cell = m_data.Find(r - 1, c - 1)) {
+                CSheetValue value;
+                value.type = cell->type;
+                value.number = cell->number;
+                // The text is measured where it is kept, not copied.
+                width = std::max(width, cell->type == CSheetValue::Text
+                                            ? SheetTextWidth(m_data.TextOf(*cell))
+                                            : SheetCellWidth(value, m_data.StyleOf(*cell).format));
+            }
         // Bold texts need a little more; very long texts stop at a readable width.
         m_data.widths[c - 1] = std::min(80.0, std::max(4.0, width * 1.1 + 2.0));
     }

@@ -2,40 +2,37 @@
 // cells with value, number format, alignment, font style and comment.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "exchange/Spreadsheet.h"
 
-struct CSheetCell
+// The look of a cell: number format, alignment and font style. A sheet
+// keeps each look once; its cells name it by number.
+struct CSheetStyle
 {
-    CSheetValue value;
     CString format;
     int alignment = 0;
     int font = 0;
-    CString comment;
 
-    CSheetCell() = default;
-    CSheetCell(const CSheetCell&) = default;
-    CSheetCell& operator=(const CSheetCell&) = default;
-    // A row that grows moves its cells: the texts are swapped, not copied.
-    CSheetCell(CSheetCell&& other) noexcept { Swap(other); }
-    CSheetCell& operator=(CSheetCell&& other) noexcept
+    bool operator==(const CSheetStyle& other) const
     {
-        Swap(other);
-        return *this;
+        return alignment == other.alignment && font == other.font && format == other.format;
     }
-    void Swap(CSheetCell& other) noexcept
-    {
-        std::swap(value.type, other.value.type);
-        std::swap(value.number, other.value.number);
-        value.text.swap(other.value.text);
-        format.swap(other.format);
-        std::swap(alignment, other.alignment);
-        std::swap(font, other.font);
-        comment.swap(other.comment);
-    }
+};
+
+// One cell, small (a large sheet holds hundreds of thousands): its text is
+// kept by the sheet.
+struct CSheetCell
+{
+    CSheetValue::Type type = CSheetValue::Empty;
+    // Index into the sheet's styles; 0 is the plain look.
+    int style = 0;
+    double number = 0.0;
+    // Index into the sheet's texts; -1 before the cell first held a text.
+    int text = -1;
 };
 
 struct CSheetData
@@ -46,9 +43,25 @@ struct CSheetData
     // Column widths in characters, set by AutoFitColumns; 0 = default.
     std::vector<double> widths;
     int columnCount = 0;
+    // The looks the cells use; styles[0] is the plain one.
+    std::vector<CSheetStyle> styles{CSheetStyle()};
+    // The cells' texts (a deque: growing moves none of them).
+    std::deque<CString> texts;
+    // Comments by row and column (0-based); few cells have one.
+    std::map<std::pair<int, int>, CString> comments;
 
     CSheetCell& At(int row, int column);
     const CSheetCell* Find(int row, int column) const;
+    // Makes room for rows 0..lastRow, each of rows firstRow..lastRow with
+    // columns 0..lastColumn, in one step per row.
+    void Grow(int firstRow, int lastRow, int lastColumn);
+    const CSheetStyle& StyleOf(const CSheetCell& cell) const { return styles[size_t(cell.style)]; }
+    // The number of this look, added when the sheet does not have it yet.
+    int StyleIndex(const CSheetStyle& style);
+    const CString* CommentAt(int row, int column) const;
+    void Assign(CSheetCell& cell, const CSheetValue& value);
+    CSheetValue ValueOf(const CSheetCell& cell) const;
+    const CString& TextOf(const CSheetCell& cell) const { return texts[size_t(cell.text)]; }
 };
 
 class CMemorySheet;
@@ -117,10 +130,14 @@ private:
     // Checks the range against the limits; false with the document's error set.
     bool Range(const CString& range, int& c1, int& r1, int& c2, int& r2);
     template <class F> bool ForRange(const CString& range, F apply);
+    // Gives the range's cells the look that change makes of their own.
+    template <class F> bool RestyleRange(const CString& range, F change);
 
     CMemoryDocument& m_document;
     CSheetData& m_data;
 };
 
-// Characters a column needs to show a cell's value.
-int SheetCellWidth(const CSheetCell& cell);
+// Characters a column needs to show a cell's value in its number format.
+int SheetCellWidth(const CSheetValue& value, const CString& format);
+// Characters of the longest line of a text.
+int SheetTextWidth(const CString& text);

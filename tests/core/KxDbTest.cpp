@@ -760,6 +760,54 @@ TEST_F(DbTest, SavepointIsAllOrNothing)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM S").lVal, 1);
 }
 
+// Nested savepoints: an inner one undone keeps the outer one's rows, an
+// inner one kept goes with its outer one, and sibling savepoints at the same
+// depth open and close one after another (a bulk store of many items).
+TEST_F(DbTest, NestedSavepointsUndoOnlyTheirOwnRows)
+{
+    Run("CREATE TABLE N(Id AUTOINCREMENT PRIMARY KEY NOT NULL, V INTEGER NOT NULL)");
+    sqlite3* handle = db.GetConnection()->Handle();
+    {
+        CKxDbSavepoint outer(&db);
+        ASSERT_TRUE(outer.IsActive());
+        Run("INSERT INTO N(V) VALUES(1)");
+        for (int item = 2; item <= 5; ++item)
+        {
+            CKxDbSavepoint inner(&db);
+            ASSERT_TRUE(inner.IsActive()) << item;
+            Run(("INSERT INTO N(V) VALUES(" + std::to_string(item) + ")").c_str());
+            {
+                CKxDbSavepoint innermost(&db);
+                Run(("INSERT INTO N(V) VALUES(" + std::to_string(item * 10) + ")").c_str());
+                if (item % 2 == 0)
+                {
+                    EXPECT_TRUE(innermost.Release());
+                }
+            } // odd items: the innermost row is undone
+            if (item != 4)
+            {
+                EXPECT_TRUE(inner.Release());
+            }
+        } // item 4: undone with its innermost row
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM N").lVal, 5);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM N WHERE V IN (1,2,3,5,20)").lVal, 5);
+        EXPECT_FALSE(sqlite3_get_autocommit(handle));
+        EXPECT_TRUE(outer.Release());
+    }
+    EXPECT_TRUE(sqlite3_get_autocommit(handle));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM N").lVal, 5);
+    {
+        CKxDbSavepoint outer(&db);
+        {
+            CKxDbSavepoint inner(&db);
+            Run("INSERT INTO N(V) VALUES(6)");
+            EXPECT_TRUE(inner.Release());
+        }
+    } // the outer one undone takes the kept inner row with it
+    EXPECT_TRUE(sqlite3_get_autocommit(handle));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM N").lVal, 5);
+}
+
 // ---------------------------------------------------------------- prepared commands
 
 // A bound value is stored exactly as the literal of the same value.
