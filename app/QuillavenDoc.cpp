@@ -286,7 +286,10 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
                                       "CREATE INDEX IF NOT EXISTS IXLogPaxLogId ON LogPax (LogId)",
                                       "CREATE INDEX IF NOT EXISTS IXAircraftLogLogId ON AircraftLog (LogId)",
                                       "CREATE INDEX IF NOT EXISTS IXAircraftLogAircraftId ON AircraftLog "
-                                      "(AircraftId,TakeOffTime)"})
+                                      "(AircraftId,TakeOffTime)",
+                                      // The flight log's own order: its list, numbers and
+                                      // totals are read in it without sorting every flight.
+                                      "CREATE INDEX IF NOT EXISTS IXLogOffBlockTime ON Log (OffBlockTime,TakeOffTime)"})
                 if (!session->RunNative(index))
                 {
                     session->ClearErrors();
