@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <unordered_set>
 
 namespace
 {
@@ -64,7 +65,7 @@ CString WithSeparator(const CString& folder)
 }
 
 CAirfields::CAirfield::CAirfield(const CString& name, const CString& icao, double latitude, double longitude)
-    : CCoordinate(latitude, longitude), m_name(name), m_icao(icao)
+    : CCoordinate(latitude, longitude), m_name(name.utf8_str()), m_icao(icao.utf8_str())
 {
 }
 
@@ -82,14 +83,46 @@ bool CAirfields::Load(const CString& folder)
     if (!LoadIataFile(base + "Iata.dat"))
         return false;
     const bool ok = LoadXmlFile(base + "Airfields.xml");
+    // One airfield a code, the first of the file: a stable order keeps the
+    // file order among equal codes.
+    std::stable_sort(m_byIcao.begin(), m_byIcao.end(),
+                     [](const CAirfield& a, const CAirfield& b) { return a.GetIcaoUtf8() < b.GetIcaoUtf8(); });
+    m_byIcao.erase(std::unique(m_byIcao.begin(), m_byIcao.end(),
+                               [](const CAirfield& a, const CAirfield& b) { return a.GetIcaoUtf8() == b.GetIcaoUtf8(); }),
+                   m_byIcao.end());
+    m_byIcao.shrink_to_fit();
+    m_withoutIcao.shrink_to_fit();
     BuildGrid();
     return ok;
 }
+
+namespace
+{
+uint32_t PackCode(const char* code, size_t length)
+{
+    uint32_t packed = 0;
+    for (size_t i = 0; i < length; ++i)
+        packed = packed << 8 | static_cast<unsigned char>(code[i]);
+    return packed;
+}
+
+// The single-byte text of a code as the file has it, upper-cased; false
+// when it cannot be one of the file's codes.
+bool CodeBytes(const CString& code, size_t length, std::string& bytes)
+{
+    const CString upper = code.Upper();
+    if (upper.length() != length)
+        return false;
+    bytes = KxToAnsi(upper);
+    return bytes.size() == length && KxFromAnsi(bytes) == upper;
+}
+} // namespace
 
 bool CAirfields::LoadIataFile(const CString& path)
 {
     std::ifstream file(path.fn_str(), std::ios::binary);
     std::string line;
+    std::unordered_set<uint32_t> iatas, icaos;
     while (file && std::getline(file, line))
     {
         // A file written on Windows ends its lines with CR LF.
@@ -97,14 +130,25 @@ bool CAirfields::LoadIataFile(const CString& path)
             line.pop_back();
         if (line.size() != 7)
             continue;
-        const CString iata = KxFromAnsi(line.substr(0, 3));
-        const CString icao = KxFromAnsi(line.substr(3, 4));
-        if (m_icaoByIata.count(iata) != 0 || m_iataByIcao.count(icao) != 0)
-            continue; // the first line of a code wins
-        m_icaoByIata.emplace(iata, icao);
-        m_iataByIcao.emplace(icao, iata);
+        CodePair pair;
+        std::copy(line.begin(), line.begin() + 3, pair.iata);
+        std::copy(line.begin() + 3, line.end(), pair.icao);
+        // The first line of a code wins.
+        if (iatas.count(PackCode(pair.iata, 3)) != 0 || icaos.count(PackCode(pair.icao, 4)) != 0)
+            continue;
+        iatas.insert(PackCode(pair.iata, 3));
+        icaos.insert(PackCode(pair.icao, 4));
+        m_byIata.push_back(pair);
     }
-    return !m_icaoByIata.empty() && m_icaoByIata.size() == m_iataByIcao.size();
+    m_byIata.shrink_to_fit();
+    m_byPairIcao = m_byIata;
+    std::sort(m_byIata.begin(), m_byIata.end(), [](const CodePair& a, const CodePair& b) {
+        return std::lexicographical_compare(a.iata, a.iata + 3, b.iata, b.iata + 3);
+    });
+    std::sort(m_byPairIcao.begin(), m_byPairIcao.end(), [](const CodePair& a, const CodePair& b) {
+        return std::lexicographical_compare(a.icao, a.icao + 4, b.icao, b.icao + 4);
+    });
+    return !m_byIata.empty();
 }
 
 bool CAirfields::LoadXmlFile(const CString& path)
@@ -139,33 +183,47 @@ bool CAirfields::OnStartElement(CKxXMLParser* parser, const std::string& name)
 
 void CAirfields::AddAirfield(const CString& name, const CString& icao, double latitude, double longitude)
 {
+    // Duplicate codes are dropped once the file is read.
     if (icao.length() != 4)
-    {
-        m_withoutIcao.push_back(std::make_unique<CAirfield>(name, CString(), latitude, longitude));
-        return;
-    }
-    if (m_byIcao.count(icao) == 0)
-        m_byIcao.emplace(icao, std::make_unique<CAirfield>(name, icao, latitude, longitude));
+        m_withoutIcao.emplace_back(name, CString(), latitude, longitude);
+    else
+        m_byIcao.emplace_back(name, icao, latitude, longitude);
 }
 
 CString CAirfields::GetIataFromIcao(const CString& icao) const
 {
-    const auto it = m_iataByIcao.find(icao.Upper());
-    return it != m_iataByIcao.end() ? it->second : CString();
+    std::string code;
+    if (!CodeBytes(icao, 4, code))
+        return CString();
+    const auto it = std::lower_bound(m_byPairIcao.begin(), m_byPairIcao.end(), code, [](const CodePair& p, const std::string& c) {
+        return std::lexicographical_compare(p.icao, p.icao + 4, c.begin(), c.end());
+    });
+    if (it == m_byPairIcao.end() || !std::equal(it->icao, it->icao + 4, code.begin()))
+        return CString();
+    return KxFromAnsi(std::string(it->iata, 3));
 }
 
 CString CAirfields::GetIcaoFromIata(const CString& iata) const
 {
-    const auto it = m_icaoByIata.find(iata.Upper());
-    return it != m_icaoByIata.end() ? it->second : CString();
+    std::string code;
+    if (!CodeBytes(iata, 3, code))
+        return CString();
+    const auto it = std::lower_bound(m_byIata.begin(), m_byIata.end(), code, [](const CodePair& p, const std::string& c) {
+        return std::lexicographical_compare(p.iata, p.iata + 3, c.begin(), c.end());
+    });
+    if (it == m_byIata.end() || !std::equal(it->iata, it->iata + 3, code.begin()))
+        return CString();
+    return KxFromAnsi(std::string(it->icao, 4));
 }
 
 const CAirfields::CAirfield* CAirfields::FindByIcao(const CString& icao) const
 {
     if (icao.empty())
         return nullptr;
-    const auto it = m_byIcao.find(icao.Upper());
-    return it != m_byIcao.end() ? it->second.get() : nullptr;
+    const std::string code(icao.Upper().utf8_str());
+    const auto it = std::lower_bound(m_byIcao.begin(), m_byIcao.end(), code,
+                                     [](const CAirfield& a, const std::string& c) { return a.GetIcaoUtf8() < c; });
+    return it != m_byIcao.end() && it->GetIcaoUtf8() == code ? &*it : nullptr;
 }
 
 void CAirfields::BuildGrid()
@@ -176,16 +234,17 @@ void CAirfields::BuildGrid()
     const auto add = [&](const CAirfield& airfield) {
         const double latitude = airfield.GetLatitude();
         const double longitude = airfield.GetLongitude();
-        const GridEntry entry{&airfield, order++};
         if (!std::isfinite(latitude) || !std::isfinite(longitude) || latitude < -90.0 || latitude > 90.0)
-            m_outsideGrid.push_back(entry);
+            m_outsideGrid.push_back({0, &airfield, order++});
         else
-            m_grid[CellKey(LatitudeCell(latitude), LongitudeCell(longitude))].push_back(entry);
+            m_grid.push_back({CellKey(LatitudeCell(latitude), LongitudeCell(longitude)), &airfield, order++});
     };
-    for (const auto& [code, airfield] : m_byIcao)
-        add(*airfield);
-    for (const auto& airfield : m_withoutIcao)
-        add(*airfield);
+    for (const CAirfield& airfield : m_byIcao)
+        add(airfield);
+    for (const CAirfield& airfield : m_withoutIcao)
+        add(airfield);
+    std::sort(m_grid.begin(), m_grid.end(), [](const GridEntry& a, const GridEntry& b) { return a.cell < b.cell; });
+    m_grid.shrink_to_fit();
 }
 
 const CAirfields::CAirfield* CAirfields::FindNearest(double latitude, double longitude) const
@@ -256,11 +315,11 @@ const CAirfields::CAirfield* CAirfields::FindNearest(double latitude, double lon
         for (int lo = from; lo <= to; ++lo)
         {
             const int cell = (lo % kLongitudeCells + kLongitudeCells) % kLongitudeCells;
-            const auto it = m_grid.find(CellKey(la, cell));
-            if (it == m_grid.end())
-                continue;
-            for (const GridEntry& entry : it->second)
-                consider(entry);
+            const int64_t key = CellKey(la, cell);
+            auto it = std::lower_bound(m_grid.begin(), m_grid.end(), key,
+                                       [](const GridEntry& e, int64_t k) { return e.cell < k; });
+            for (; it != m_grid.end() && it->cell == key; ++it)
+                consider(*it);
         }
     }
     return result;

@@ -21,15 +21,23 @@ public:
     {
     public:
         CAirfield(const CString& name, const CString& icao, double latitude, double longitude);
+        CAirfield(const CAirfield&) = default;
+        CAirfield(CAirfield&&) noexcept = default;
+        CAirfield& operator=(const CAirfield&) = default;
+        CAirfield& operator=(CAirfield&&) noexcept = default;
         ~CAirfield() override;
 
-        const CString& GetName() const { return m_name; }
+        CString GetName() const { return wxString::FromUTF8(m_name); }
         // Empty for airfields without a 4-character ICAO code.
-        const CString& GetIcao() const { return m_icao; }
+        CString GetIcao() const { return wxString::FromUTF8(m_icao); }
+        const std::string& GetIcaoUtf8() const { return m_icao; }
 
     private:
-        CString m_name;
-        CString m_icao;
+        // UTF-8: some 17,000 airfields stay resident for the whole run, and a
+        // wide string takes four bytes a letter and a heap block from four
+        // letters on.
+        std::string m_name;
+        std::string m_icao;
     };
 
     CAirfields();
@@ -59,7 +67,7 @@ public:
 
     size_t GetIcaoAirfieldCount() const { return m_byIcao.size(); }
     size_t GetOtherAirfieldCount() const { return m_withoutIcao.size(); }
-    size_t GetCodePairCount() const { return m_icaoByIata.size(); }
+    size_t GetCodePairCount() const { return m_byIata.size(); }
 
 private:
     bool LoadIataFile(const CString& path);
@@ -70,21 +78,30 @@ private:
     // Puts every airfield into the grid that FindNearest searches.
     void BuildGrid();
 
-    // Ordered by the code as read (ordinal comparison).
-    std::map<CString, std::unique_ptr<CAirfield>> m_byIcao;
-    std::vector<std::unique_ptr<CAirfield>> m_withoutIcao; // file order
-    std::map<CString, CString> m_icaoByIata;
-    std::map<CString, CString> m_iataByIcao;
+    // Ordered by the code as read (ordinal comparison), one airfield a code.
+    std::vector<CAirfield> m_byIcao;
+    std::vector<CAirfield> m_withoutIcao; // file order
+    // The code pairs of "Iata.dat" as their single-byte texts, once ordered
+    // by the IATA code and once by the ICAO code.
+    struct CodePair
+    {
+        char iata[3];
+        char icao[4];
+    };
+    std::vector<CodePair> m_byIata;
+    std::vector<CodePair> m_byPairIcao;
 
-    // The grid of FindNearest: cells of kGridDegrees on both axes. An entry
-    // keeps the airfield's place in the order the whole list is searched
-    // (by code, then the airfields without one), which decides ties.
+    // The grid of FindNearest: cells of kGridDegrees on both axes, kept as
+    // one list ordered by cell. An entry keeps the airfield's place in the
+    // order the whole list is searched (by code, then the airfields without
+    // one), which decides ties.
     struct GridEntry
     {
+        int64_t cell;
         const CAirfield* airfield;
         size_t order;
     };
-    std::unordered_map<int64_t, std::vector<GridEntry>> m_grid;
+    std::vector<GridEntry> m_grid;
     // Airfields whose position fits no cell; always compared.
     std::vector<GridEntry> m_outsideGrid;
 };

@@ -282,12 +282,10 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         // A logbook made before the list queries had their indexes gets them
         // now; a file that cannot be written keeps working without them.
         if (KxDbConnectionRef session = m_connection.GetConnection())
-            for (const char* index : {"CREATE INDEX IF NOT EXISTS IXCostPersonCostId ON CostPerson (CostId)",
-                                      "CREATE INDEX IF NOT EXISTS IXLogPaxLogId ON LogPax (LogId)",
-                                      "CREATE INDEX IF NOT EXISTS IXAircraftLogLogId ON AircraftLog (LogId)",
-                                      "CREATE INDEX IF NOT EXISTS IXAircraftLogAircraftId ON AircraftLog "
-                                      "(AircraftId,TakeOffTime)"})
-                if (!session->RunNative(index))
+            for (const char* created : ReadIndexes())
+                if (const std::string index = std::string("CREATE INDEX IF NOT EXISTS ") +
+                                              (created + std::strlen("CREATE INDEX "));
+                    !session->RunNative(index.c_str()))
                 {
                     session->ClearErrors();
                     break;

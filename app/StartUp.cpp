@@ -35,6 +35,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/snglinst.h>
@@ -45,8 +46,10 @@
 #include <chrono>
 #include <wx/dialog.h>
 
+#include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
+#include <functional>
 #include <vector>
 #include <cstring>
 #include <fcntl.h>
@@ -59,8 +62,36 @@ namespace
 {
 const char* const kInstanceName = "073E1C52_C09B_42D0_A81E_D2B5729B7C61";
 std::atomic<bool> g_terminate{false};
+// The write end of the pipe that wakes the main loop when a signal came; -1
+// before the handlers are installed.
+std::atomic<int> g_wakeFd{-1};
 
-void OnTerminateSignal(int) { g_terminate = true; }
+void OnTerminateSignal(int)
+{
+    g_terminate = true;
+    const int saved = errno;
+    const int fd = g_wakeFd;
+    if (fd >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+    }
+    errno = saved;
+}
+
+// Calls a function whenever a descriptor can be read, in whatever event loop
+// runs (the main one, a dialog's, the toolkit's own print dialog's).
+class CFdWatch : public wxEventLoopSourceHandler
+{
+public:
+    explicit CFdWatch(std::function<void()> onRead) : m_onRead(std::move(onRead)) {}
+    void OnReadWaiting() override { m_onRead(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+private:
+    std::function<void()> m_onRead;
+};
 
 wxString RuntimeFolder()
 {
@@ -148,6 +179,13 @@ CQuillavenStart::CQuillavenStart() = default;
 
 CQuillavenStart::~CQuillavenStart()
 {
+    StopWatching();
+    if (m_wakeRead >= 0)
+    {
+        g_wakeFd = -1;
+        ::close(m_wakeRead);
+        ::close(m_wakeWrite);
+    }
     if (m_listenFd >= 0)
     {
         ::close(m_listenFd);
@@ -157,6 +195,15 @@ CQuillavenStart::~CQuillavenStart()
 
 void CQuillavenStart::InstallSignalHandlers()
 {
+    // The handler only writes a byte into a pipe that the event loop watches:
+    // nothing runs while no signal comes.
+    int fds[2];
+    if (m_wakeRead < 0 && ::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0)
+    {
+        m_wakeRead = fds[0];
+        m_wakeWrite = fds[1];
+        g_wakeFd = m_wakeWrite;
+    }
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = OnTerminateSignal;
@@ -183,10 +230,47 @@ void CQuillavenStart::ListenForOtherInstances()
     }
 }
 
-void CQuillavenStart::PollOtherInstances()
+void CQuillavenStart::StartWatching()
+{
+    m_terminateTimer = std::make_unique<wxTimer>();
+    m_terminateTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TerminateStep(); });
+    if (m_wakeRead >= 0)
+    {
+        m_wakeHandler = std::make_unique<CFdWatch>([this]() {
+            char buffer[64];
+            while (::read(m_wakeRead, buffer, sizeof buffer) > 0)
+            {
+            }
+            TerminateStep();
+        });
+        m_wakeSource.reset(wxEventLoopBase::AddSourceForFD(m_wakeRead, m_wakeHandler.get(), wxEVENT_SOURCE_INPUT));
+    }
+    if (m_listenFd >= 0)
+    {
+        m_listenHandler = std::make_unique<CFdWatch>([this]() { AcceptOtherInstances(); });
+        m_listenSource.reset(wxEventLoopBase::AddSourceForFD(m_listenFd, m_listenHandler.get(), wxEVENT_SOURCE_INPUT));
+    }
+    // A signal that came while the window was being built.
+    if (g_terminate)
+        TerminateStep();
+}
+
+void CQuillavenStart::StopWatching()
+{
+    if (m_terminateTimer)
+        m_terminateTimer->Stop();
+    m_wakeSource.reset();
+    m_listenSource.reset();
+}
+
+void CQuillavenStart::TerminateStep()
 {
     if (g_terminate && m_frame)
     {
+        // Each step may need the loops to run before the next one can be
+        // taken: a timer takes the following steps until the window closes.
+        if (!m_terminateTimer->IsRunning())
+            m_terminateTimer->Start(100);
         // A modal dialog or message box runs a loop of its own: it is
         // cancelled first, a frame run modally is closed next, and the
         // window closes once the main loop runs again.
@@ -200,8 +284,12 @@ void CQuillavenStart::PollOtherInstances()
                 modal->Close(true);
                 return;
             }
+            // The timer goes on until the program ends: the window is
+            // deleted when the loop next runs idle, and only an event wakes
+            // the loop.
             g_terminate = false;
             m_frame->Close(true);
+            wxWakeUpIdle();
         }
         else
         {
@@ -214,6 +302,10 @@ void CQuillavenStart::PollOtherInstances()
         }
         return;
     }
+}
+
+void CQuillavenStart::AcceptOtherInstances()
+{
     if (m_listenFd < 0 || !m_frame)
         return;
     for (;;)
@@ -367,9 +459,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
 
     // From here on a second start and SIGTERM are answered, also while the
     // first-start wizard or an open dialog runs.
-    m_pollTimer = std::make_unique<wxTimer>();
-    m_pollTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollOtherInstances(); });
-    m_pollTimer->Start(100);
+    StartWatching();
 
     // 19. First start.
     if (config->GetBool("Settings", "IsFirst", true))
@@ -474,8 +564,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
 
 int CQuillavenStart::ExitInstance()
 {
-    if (m_pollTimer)
-        m_pollTimer->Stop();
+    StopWatching();
     QvDocumentLife() = CQvDocumentLife();
     QvApp::SetDocument(nullptr);
     if (m_config)

@@ -13,6 +13,8 @@ class CQuillavenDoc;
 class CQuillavenApp;
 class wxSingleInstanceChecker;
 class wxTimer;
+class wxEventLoopSource;
+class wxEventLoopSourceHandler;
 
 // The socket the running instance listens on.
 wxString QvInstanceSocketPath();
@@ -38,12 +40,24 @@ public:
 
 private:
     void ListenForOtherInstances();
-    void PollOtherInstances();
+    // The signal pipe and the instance socket are watched by the event loop
+    // from the moment the window stands: idle costs nothing.
+    void StartWatching();
+    void StopWatching();
+    // One step of closing the program after SIGTERM or SIGINT.
+    void TerminateStep();
+    void AcceptOtherInstances();
 
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::unique_ptr<CKxConfig> m_config;
     std::unique_ptr<CQuillavenDoc> m_document;
     CMainFrame* m_frame = nullptr;
     int m_listenFd = -1;
-    std::unique_ptr<wxTimer> m_pollTimer;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    std::unique_ptr<wxTimer> m_terminateTimer;
+    std::unique_ptr<wxEventLoopSourceHandler> m_wakeHandler;
+    std::unique_ptr<wxEventLoopSourceHandler> m_listenHandler;
+    std::unique_ptr<wxEventLoopSource> m_wakeSource;
+    std::unique_ptr<wxEventLoopSource> m_listenSource;
 };

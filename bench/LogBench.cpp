@@ -401,8 +401,11 @@ QV_BENCH(entries)
 {
     const double small = AddFlights(workFolder, 2000);
     const double large = AddFlights(workFolder, kFlights);
+    const double larger = AddFlights(workFolder, 4 * kFlights);
     std::printf("  %-58s %8.1f ms\n", "2,000 new flights through AddOrUpdate, one savepoint", small * 1000.0);
     std::printf("  %-58s %8.1f ms   target < 4000 ms\n", "20,000 new flights through AddOrUpdate, one savepoint",
                 large * 1000.0);
+    std::printf("  %-58s %8.1f ms\n", "80,000 new flights through AddOrUpdate, one savepoint", larger * 1000.0);
     std::printf("  %-58s %8.1f      target <= 12 (linear)\n", "time for 20,000 / time for 2,000", large / small);
+    std::printf("  %-58s %8.1f      target <= 4.8 (linear)\n", "time for 80,000 / time for 20,000", larger / large);
 }

@@ -143,7 +143,9 @@ QV_BENCH(log_view)
         view->SetSize(frame->GetClientSize());
         view->InitialUpdate();
         ScreenCells(*view, std::max(0, logs.GetCount() - 40));
-        Report("open the view: all years, sum type 0, first screen", timer.Seconds(), "< 300 ms");
+        // Its first paint belongs to the opening, not to the next step.
+        UntilIdle(frame);
+        Report("open the view: all years, sum type 0, first screen, until idle", timer.Seconds(), "< 300 ms");
     }
     std::printf("  %d entries, %d columns\n", view->GetList()->GetItemCount(), view->GetList()->GetColumnCount());
     for (int sumType : {0, 1})

@@ -8,8 +8,8 @@
 //
 // The steps: start to the settled first screen (the splash included, so
 // read the growth beside the empty logbook), each navigation folder by its
-// key, the flight-log editor opened on the selected entry (Enter) and closed
-// (Escape). Picking a year and sorting by a column are clicks on places that
+// key, the flight-log editor opened on the selected entry (F6 puts the focus
+// on the list, Enter opens it) and closed (Escape). Picking a year and sorting by a column are clicks on places that
 // only the window knows; they are timed in the log_view workload on the same
 // view in a window, from the call until the event loop is idle.
 // QV_BENCH_PROGRAM names another build of the program to measure (a figure
@@ -70,9 +70,8 @@ std::string Capture(const std::string& command)
 // Seconds from start until the program's last burst of work before it
 // stayed quiet for quietSeconds; -1 when it did not settle within the limit.
 // A moment counts as work when the program used at least 12 % of a core over
-// the 50 ms before it: the program's own poll timer wakes it ten times a
-// second for a fraction of a millisecond to a few (at most 6 % of such a
-// span), which is no work a pilot waits for.
+// the 50 ms before it: short wake-ups (a blinking text cursor, the
+// toolkit's own timers) are no work a pilot waits for.
 double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, double limit = 90,
                 const std::function<bool()>& ready = {})
 {
@@ -172,7 +171,7 @@ const Step kSteps[] = {
     {"folder aircraft (Ctrl+L)", "ctrl+l"},     {"folder types (Ctrl+M)", "ctrl+m"},
     {"folder persons (Ctrl+P)", "ctrl+p"},      {"folder notes (Ctrl+T)", "ctrl+t"},
     {"folder airfields (Ctrl+U)", "ctrl+u"},    {"folder flight log (Ctrl+F)", "ctrl+f"},
-    {"flight-log editor open (Enter)", "Return"}, {"flight-log editor closed (Escape)", "Escape"},
+    {"flight-log editor open (F6, Enter)", "F6 Return"}, {"flight-log editor closed (Escape)", "Escape"},
 };
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 

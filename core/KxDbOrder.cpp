@@ -207,7 +207,7 @@ struct CKxDbOrderKeys::Impl
 {
     std::vector<bool> descending;
     std::vector<Collation> collations;
-    std::vector<Key> keys;
+    CKxBlockVector<Key> keys;
     Key pending;
     // The one-row query of Find, prepared once.
     CString keySql;
@@ -276,7 +276,7 @@ void CKxDbOrderKeys::Reset()
     m->keySql.clear();
 }
 
-bool CKxDbOrderKeys::Load(CKxDbConnection* connection, const CString& sql, const std::vector<long>& ids)
+bool CKxDbOrderKeys::Load(CKxDbConnection* connection, const CString& sql, const CKxBlockVector<long>& ids)
 {
     Reset();
     KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
@@ -315,7 +315,6 @@ bool CKxDbOrderKeys::Load(CKxDbConnection* connection, const CString& sql, const
     int rc = SQLITE_DONE;
     if (usable)
     {
-        m->keys.reserve(ids.size() + 64);
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         {
             if (row >= ids.size() || sqlite3_column_int64(stmt, 0) != ids[row])
@@ -377,7 +376,7 @@ int CKxDbOrderKeys::Find(CKxDbConnection* connection, const CString& keySql, lon
 
     // The first place whose key sorts after the row's, counted without the
     // place skipped.
-    const std::vector<Key>& keys = m->keys;
+    const CKxBlockVector<Key>& keys = m->keys;
     const size_t count = keys.size() - (skip >= 0 && static_cast<size_t>(skip) < keys.size() ? 1 : 0);
     const auto at = [&](size_t i) -> const Key& {
         return keys[skip >= 0 && i >= static_cast<size_t>(skip) ? i + 1 : i];
@@ -398,7 +397,7 @@ int CKxDbOrderKeys::Find(CKxDbConnection* connection, const CString& keySql, lon
 void CKxDbOrderKeys::Insert(int pos)
 {
     if (m_loaded && pos >= 0 && static_cast<size_t>(pos) <= m->keys.size())
-        m->keys.insert(m->keys.begin() + pos, std::move(m->pending));
+        m->keys.insert(static_cast<size_t>(pos), std::move(m->pending));
     else
         Reset();
 }
@@ -414,7 +413,7 @@ void CKxDbOrderKeys::Replace(int pos)
 void CKxDbOrderKeys::Erase(int pos)
 {
     if (m_loaded && pos >= 0 && static_cast<size_t>(pos) < m->keys.size())
-        m->keys.erase(m->keys.begin() + pos);
+        m->keys.erase(static_cast<size_t>(pos));
     else
         Reset();
 }

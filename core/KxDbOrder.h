@@ -7,6 +7,7 @@
 // query as before.
 #pragma once
 
+#include "core/KxBlockVector.h"
 #include "platform/Types.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ public:
     // after the id. The keys are kept only when the query yields exactly
     // these ids in this order and every term is a plain column of a known
     // collation; false otherwise (nothing thrown, nothing shown).
-    bool Load(CKxDbConnection* connection, const CString& sql, const std::vector<long>& ids);
+    bool Load(CKxDbConnection* connection, const CString& sql, const CKxBlockVector<long>& ids);
     bool IsLoaded() const { return m_loaded; }
     void Reset();
 

@@ -212,8 +212,8 @@ CDbEntryBase* CDbDataBase::FindCached(long id) const
 
 int CDbDataBase::IndexOf(const CDbEntryBase* record) const
 {
-    auto it = std::find(m_ids.begin(), m_ids.end(), record->GetId());
-    return it == m_ids.end() ? -1 : static_cast<int>(it - m_ids.begin());
+    const size_t pos = m_ids.find(record->GetId());
+    return pos == m_ids.npos ? -1 : static_cast<int>(pos);
 }
 
 int CDbDataBase::IndexOfIdInQuery(long id, bool wholeTable)
@@ -290,7 +290,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
     const int count = GetCount();
     if (p >= 0 && p <= count)
     {
-        m_ids.insert(m_ids.begin() + p, record->GetId());
+        m_ids.insert(static_cast<size_t>(p), record->GetId());
         m_orderKeys.Insert(p);
     }
     m_cache[record->GetId()] = record;
@@ -339,8 +339,8 @@ bool CDbDataBase::Update(CDbEntryBase* record)
         {
             if (oldPos != newPos)
             {
-                m_ids.erase(m_ids.begin() + oldPos);
-                m_ids.insert(m_ids.begin() + newPos, id);
+                m_ids.erase(static_cast<size_t>(oldPos));
+                m_ids.insert(static_cast<size_t>(newPos), id);
                 m_orderKeys.Erase(oldPos);
                 m_orderKeys.Insert(newPos);
             }
@@ -350,12 +350,12 @@ bool CDbDataBase::Update(CDbEntryBase* record)
         else if (!m_where.empty() && oldPos == -1 && newPos >= 0)
         {
             const int pos = std::min(newPos, GetCount());
-            m_ids.insert(m_ids.begin() + pos, id);
+            m_ids.insert(static_cast<size_t>(pos), id);
             m_orderKeys.Insert(pos);
         }
         else if (!m_where.empty() && oldPos >= 0 && newPos == -1)
         {
-            m_ids.erase(m_ids.begin() + oldPos);
+            m_ids.erase(static_cast<size_t>(oldPos));
             m_orderKeys.Erase(oldPos);
         }
         Publish(id, DbChangeKind::Changed);
@@ -389,7 +389,7 @@ void CDbDataBase::Forget(CDbEntryBase* record)
     const int pos = IndexOf(record);
     if (pos >= 0)
     {
-        m_ids.erase(m_ids.begin() + pos);
+        m_ids.erase(static_cast<size_t>(pos));
         m_orderKeys.Erase(pos);
     }
     auto it = m_cache.find(id);
@@ -588,7 +588,7 @@ void CDbDataBase::LoadRows(int first, int last)
     last = std::min(last, GetCount() - 1);
     if (first > last)
         return;
-    LoadEntries(std::vector<long>(m_ids.begin() + first, m_ids.begin() + last + 1));
+    LoadEntries(m_ids.slice(static_cast<size_t>(first), static_cast<size_t>(last) + 1));
 }
 
 CDbEntryBase* CDbDataBase::LoadEntryById(long id)

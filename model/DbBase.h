@@ -4,6 +4,7 @@
 // shows them and a cache of the records loaded so far.
 #pragma once
 
+#include "core/KxBlockVector.h"
 #include "core/KxDbOrder.h"
 #include "platform/Types.h"
 
@@ -118,7 +119,7 @@ public:
     const std::string& GetTableName() const { return m_table; }
     CString GetFromClause() const;
     Cache& GetCache() { return m_cache; }
-    const std::vector<long>& GetIds() const { return m_ids; }
+    std::vector<long> GetIds() const { return m_ids.to_vector(); }
     CQuillavenDoc* GetOwner() const { return m_owner; }
     CKxDbConnection* GetConnection() const;
     // Loads the records of these ids that are not cached yet into the
@@ -179,7 +180,7 @@ protected:
     CString m_defaultOrderBy;
     CString m_where;
     CString m_orderBy;
-    std::vector<long> m_ids;
+    CKxBlockVector<long> m_ids;
     Cache m_cache;
     // The sort keys of m_ids, place by place, while they are held; read at
     // most once per list (a list that no longer matches its query keeps

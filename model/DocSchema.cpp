@@ -199,6 +199,9 @@ const char* const kIndexAircraftLogLogId = "CREATE INDEX IXAircraftLogLogId ON A
 // take-off order.
 const char* const kIndexAircraftLogAircraft =
     "CREATE INDEX IXAircraftLogAircraftId ON AircraftLog (AircraftId,TakeOffTime)";
+// The flight log's own order (off-block, take-off, id): its list, numbering
+// and carried totals read every flight in it without sorting the table.
+const char* const kIndexLogOffBlock = "CREATE INDEX IXLogOffBlockTime ON Log (OffBlockTime,TakeOffTime)";
 const char* const kIndexLogGpsDataPos = "CREATE UNIQUE INDEX IXLogGpsDataPos ON LogGpsData (LogId,Pos)";
 const char* const kCreateViewLog =
     "CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log";
@@ -207,13 +210,13 @@ const char* const kCreateViewLog =
 const char* const kSchemaSteps[] = {
     kCreateVersions,   nullptr,          kCreateSettings,       kCreateAirfield,   kCreateType,
     kCreateAircraft,   kCreatePerson,    kCreateCost,           kCreateCostPerson, kIndexCostPersonCostId,
-    kCreateLog,        kCreateLogPax,    kIndexLogPaxLogId,     kCreateLogAltitudes, kIndexLogAltitudesPos,
+    kCreateLog,        kIndexLogOffBlock, kCreateLogPax,    kIndexLogPaxLogId,     kCreateLogAltitudes, kIndexLogAltitudesPos,
     kCreateLogGpsData, kIndexLogGpsDataPos, kCreateAircraftLog, kIndexAircraftLogLogId, kIndexAircraftLogAircraft,
     kCreateAirfieldFilter,
     kCreateTypeFilter, kCreateAircraftFilter, kCreatePersonFilter, kCreateCostFilter, kCreateLogFilter,
     kCreateAircraftLogFilter, kCreateEvent, kCreateComment, kCreateViewLog,
 };
-static_assert(sizeof kSchemaSteps / sizeof kSchemaSteps[0] == 30);
+static_assert(sizeof kSchemaSteps / sizeof kSchemaSteps[0] == 31);
 
 KxLocale EnglishUnitedStates()
 {
@@ -281,7 +284,8 @@ wxString MakeTemporaryBeside(const wxString& folder, const wxString& name)
 
 std::vector<const char*> CQuillavenDoc::ReadIndexes()
 {
-    return {kIndexCostPersonCostId, kIndexLogPaxLogId, kIndexAircraftLogLogId, kIndexAircraftLogAircraft};
+    return {kIndexCostPersonCostId, kIndexLogPaxLogId, kIndexAircraftLogLogId, kIndexAircraftLogAircraft,
+            kIndexLogOffBlock};
 }
 
 CString CQuillavenDoc::ConnectionStringOf(const CString& path)

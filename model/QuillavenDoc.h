@@ -204,7 +204,8 @@ public:
     static bool ReadSchemaVersion(const CString& path, int& version);
     static CString ConnectionStringOf(const CString& path);
     // The indexes of a new logbook that no schema version named: those for
-    // reading an entry's dependent rows and one aircraft's log.
+    // reading an entry's dependent rows, one aircraft's log and the flight
+    // log in its own order.
     static std::vector<const char*> ReadIndexes();
 
 protected:

@@ -487,6 +487,9 @@ void CViewCost::ShowStoredCost(CCost* cost, bool isNew, int oldRow, int oldYear)
     const int year = cost->GetDate().GetYear();
     const int mode = costs->GetMode();
     const int target = QvCostTargetMode(mode, cost->GetType());
+    // Read now: a change of year or mode reads the list anew and frees the
+    // record.
+    const long firstPerson = cost->GetFirstPersonId();
     if (target == mode && (costs->GetYear() == -1 || costs->GetYear() == year))
     {
         GetList()->SetItemCount(costs->GetCount());
@@ -498,7 +501,7 @@ void CViewCost::ShowStoredCost(CCost* cost, bool isNew, int oldRow, int oldYear)
             costs->SetYear(year);
         if (target != mode)
             costs->SetMode(target, -1);
-        const bool hasTab = m_tabs->FindTab(static_cast<int>(cost->GetFirstPersonId())) != nullptr;
+        const bool hasTab = m_tabs->FindTab(static_cast<int>(firstPerson)) != nullptr;
         Deselect();
         Refresh(!hasTab);
     }
