@@ -24,6 +24,7 @@
 #include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxSplash.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiServices.h"
 #include "editors/CostEditors.h"
 #include "editors/DlgLog.h"
@@ -48,7 +49,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <dlfcn.h>
 #include <functional>
 #include <vector>
 #include <cstring>
@@ -118,34 +118,22 @@ bool IsSwitch(const wxString& arg) { return arg.CmpNoCase("/h") == 0; }
 // wx does not know of: they are answered Cancel. True when one was open.
 bool CancelToolkitDialogs()
 {
-    struct List
-    {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    using ListToplevels = List* (*)();
-    using FreeList = void (*)(List*);
     using GetFlag = int (*)(void*);
     using DialogType = unsigned long (*)();
     using IsA = int (*)(void*, unsigned long);
     using Respond = void (*)(void*, int);
-    static const auto list = reinterpret_cast<ListToplevels>(::dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
-    static const auto freeList = reinterpret_cast<FreeList>(::dlsym(RTLD_DEFAULT, "g_list_free"));
-    static const auto visible = reinterpret_cast<GetFlag>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
-    static const auto modal = reinterpret_cast<GetFlag>(::dlsym(RTLD_DEFAULT, "gtk_window_get_modal"));
-    static const auto dialogType = reinterpret_cast<DialogType>(::dlsym(RTLD_DEFAULT, "gtk_dialog_get_type"));
-    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    static const auto respond = reinterpret_cast<Respond>(::dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    if (!list || !freeList || !visible || !modal || !dialogType || !isA || !respond)
+    static const auto visible = KxToolkitFunction<GetFlag>("gtk_widget_get_visible");
+    static const auto modal = KxToolkitFunction<GetFlag>("gtk_window_get_modal");
+    static const auto dialogType = KxToolkitFunction<DialogType>("gtk_dialog_get_type");
+    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
+    static const auto respond = KxToolkitFunction<Respond>("gtk_dialog_response");
+    if (!visible || !modal || !dialogType || !isA || !respond)
         return false;
     const int responseCancel = -6;
     std::vector<void*> dialogs;
-    List* windows = list();
-    for (List* node = windows; node; node = node->next)
-        if (node->data && isA(node->data, dialogType()) && visible(node->data) && modal(node->data))
-            dialogs.push_back(node->data);
-    freeList(windows);
+    for (void* window : KxToolkitTopLevels())
+        if (isA(window, dialogType()) && visible(window) && modal(window))
+            dialogs.push_back(window);
     for (void* dialog : dialogs)
         respond(dialog, responseCancel);
     return !dialogs.empty();

@@ -5,6 +5,7 @@
 // active window, screen pictures, the exit status, the files it writes).
 #include "model/LogFixture.h"
 #include "support/Capture.h"
+#include "support/OwnDisplay.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
@@ -70,28 +71,7 @@ public:
     {
         for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/Documents"})
             ::mkdir((home + sub).c_str(), 0700);
-        // Xvfb picks a free display and names it on the pipe.
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        m_server = ::fork();
-        if (m_server == 0)
-        {
-            ::dup2(fds[1], 3);
-            ::close(fds[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
+        const std::string number = StartOwnXvfb(m_server);
         if (number.empty())
             return;
         m_display = ":" + number;

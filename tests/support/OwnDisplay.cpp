@@ -11,12 +11,7 @@
 
 #include <chrono>
 
-namespace
-{
-// Starts Xvfb on a free display, which the server itself picks and names on
-// a pipe once it takes connections (so parallel tests never race for a
-// number). Answers the number, empty when no server came up.
-std::string StartServer(pid_t& server)
+std::string StartOwnXvfb(pid_t& server)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -53,6 +48,8 @@ std::string StartServer(pid_t& server)
     return number;
 }
 
+namespace
+{
 void StopServer(pid_t server)
 {
     if (server <= 0)
@@ -73,7 +70,7 @@ bool RanOnOwnDisplay(const std::string& testName)
         name = std::string(info->test_suite_name()) + "." + info->name();
     }
     pid_t server = -1;
-    const std::string number = StartServer(server);
+    const std::string number = StartOwnXvfb(server);
     if (number.empty())
     {
         StopServer(server);

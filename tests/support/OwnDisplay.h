@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 // Real pointer moves, clicks and keys go through the X server to whatever
 // window is under the pointer or has the focus, and a text selection is
@@ -15,3 +16,9 @@
 // (the caller then returns); false in the inner run, which does the work.
 // The test is named "Suite.Name"; empty means the running test.
 bool RanOnOwnDisplay(const std::string& testName = std::string());
+
+// Starts an Xvfb (1280x1024, 24 bits) on a free display, which the server
+// itself picks and names on a pipe once it takes connections, so parallel
+// tests never race for a number. Answers the number ("12"), empty when no
+// server came up within a minute; server is the process to end afterwards.
+std::string StartOwnXvfb(pid_t& server);

@@ -1,0 +1,17 @@
+// The desktop toolkit's (GTK's) own top-level windows, also those wx does not
+// know of: tip windows and GTK's own dialogs such as the print dialog.
+#pragma once
+
+#include <vector>
+
+// Every top-level window of the toolkit, as its opaque handle. Empty when the
+// toolkit's functions are not there.
+std::vector<void*> KxToolkitTopLevels();
+
+// A function of the toolkit looked up at run time, so the GTK headers stay out
+// of the build; null when it is not there.
+void* KxToolkitSymbol(const char* name);
+template <class Function> Function KxToolkitFunction(const char* name)
+{
+    return reinterpret_cast<Function>(KxToolkitSymbol(name));
+}
