@@ -11,6 +11,7 @@
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
 
+#include <set>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
@@ -227,18 +228,6 @@ bool CDlgLogPageCost::OnInitDialog()
     grid->Add(m_typeList);
     grid->AddSpacer(0);
     m_chargeToCtrl = KxFitText(new wxComboBox(this, IDC_LOG_CHARGE_TO), wxString('n', 24));
-    {
-        CKxDbCommand cmd(Sheet()->GetDocument()->GetConnection());
-        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
-            "SELECT Person.Name FROM Person WHERE IsActive=1 AND (Flags\\1) MOD 2=1 ORDER BY Name");
-        for (; rs->HasRecord(); rs->MoveNext())
-        {
-            CString name;
-            rs->FillValueString(0, name);
-            if (m_chargeToCtrl->FindString(name, false) == wxNOT_FOUND)
-                m_chargeToCtrl->Append(name);
-        }
-    }
     grid->Add(new wxStaticText(this, 1412, CTranslator::GetText(6232)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_chargeToCtrl);
     grid->AddSpacer(0);
@@ -278,8 +267,32 @@ bool CDlgLogPageCost::OnInitDialog()
     return true;
 }
 
+void CDlgLogPageCost::FillChargeToList()
+{
+    if (m_chargeToFilled || !m_chargeToCtrl)
+        return;
+    m_chargeToFilled = true;
+    CKxDbCommand cmd(Sheet()->GetDocument()->GetConnection());
+    CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
+        "SELECT Person.Name FROM Person WHERE IsActive=1 AND (Flags\\1) MOD 2=1 ORDER BY Name");
+    wxArrayString names;
+    std::set<CString> seen;
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        CString name;
+        rs->FillValueString(0, name);
+        if (seen.insert(name.Lower()).second)
+            names.Add(name);
+    }
+    // Filling the list leaves the typed text as it is.
+    const CString text = m_chargeToCtrl->GetValue();
+    m_chargeToCtrl->Append(names);
+    m_chargeToCtrl->ChangeValue(text);
+}
+
 bool CDlgLogPageCost::OnSetActive()
 {
+    FillChargeToList();
     UpdateParameters(false);
     UpdateTotal();
     return CKxPropertyPage::OnSetActive();

@@ -54,8 +54,12 @@ private:
     void EnableControls();
     void OnTypeChanged(wxCommandEvent& event);
     bool Fail(int control, const CString& text);
+    // The persons to charge are listed when the page is first shown, not
+    // when the editor opens.
+    void FillChargeToList();
 
     bool m_active = false;
+    bool m_chargeToFilled = false;
     int m_costInputType = 0;
     std::unique_ptr<CCostParameters> m_parameters;
     CString m_chargeTo;

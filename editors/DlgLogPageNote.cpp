@@ -83,7 +83,6 @@ bool CDlgLogPageNote::OnInitDialog()
     m_remarkCtrl = new wxTextCtrl(this, IDC_LOG_REMARK, remark, wxDefaultPosition, wxSize(-1, 80), wxTE_MULTILINE);
     outer->Add(m_remarkCtrl, 1, wxALL | wxEXPAND, 10);
     SetSizer(outer);
-    m_remarkLines.Load(Sheet()->GetDocument());
     m_airtowCtrl->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { airtow = m_airtowCtrl->GetSelection(); });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { BrowsePersons(); });
     m_personsCtrl->Bind(wxEVT_TEXT, &CDlgLogPageNote::OnPersonsText, this);
@@ -97,8 +96,17 @@ bool CDlgLogPageNote::OnInitDialog()
     return true;
 }
 
+void CDlgLogPageNote::LoadRemarkLines()
+{
+    if (m_remarkLinesLoaded)
+        return;
+    m_remarkLinesLoaded = true;
+    m_remarkLines.Load(Sheet()->GetDocument());
+}
+
 bool CDlgLogPageNote::OnSetActive()
 {
+    LoadRemarkLines();
     CDlgLog* sheet = Sheet();
     const bool approachesShown = sheet->GetFlightPage()->IsIfr();
     bool personsShown = true;
@@ -192,6 +200,7 @@ void CDlgLogPageNote::CompleteRemark()
         long end = 0;
         m_remarkCtrl->GetSelection(&start, &end);
         QvCompletion result;
+        LoadRemarkLines();
         if (m_remarkLines.Complete(text, start, end, result))
         {
             m_completion = false;

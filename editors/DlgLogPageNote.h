@@ -42,8 +42,12 @@ private:
     void CompletePersons();
     void CompleteRemark();
     void OnKey(wxKeyEvent& event);
+    // The remarks of the logbook are read when the page is first shown, not
+    // when the editor opens: most entries are stored without visiting it.
+    void LoadRemarkLines();
 
     bool m_completion = true;
+    bool m_remarkLinesLoaded = false;
     CRemarkLines m_remarkLines;
     CString m_remarkBefore;
     wxTextCtrl* m_approachCtrls[6] = {};

@@ -454,3 +454,31 @@ TEST_F(DlgLogTest, CodeAndTypeLabelsShowInFullWithoutMovingTheFields)
     EXPECT_EQ(tailRect, tail->GetScreenRect());
     sheet.Hide();
 }
+
+TEST_F(DlgLogTest, ChargeToListAndRemarkCompletionAreThereWhenTheirPagesAreShown)
+{
+    Configure("IsCostActive=1");
+    Exec(wxString::Format("UPDATE Person SET Flags=1 WHERE Id IN (%ld,%ld)", anna, carl));
+    LogValues stored = Flight();
+    stored.comment = "Rundflug ueber Berlin";
+    Store(stored);
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    sheet.Show();
+
+    ASSERT_TRUE(sheet.SetActivePage(sheet.GetPageIndex(QvPageCost)));
+    auto* chargeTo = static_cast<wxComboBox*>(Control(sheet, QvPageCost, IDC_LOG_CHARGE_TO));
+    ASSERT_EQ(chargeTo->GetCount(), 2u);
+    EXPECT_EQ(chargeTo->GetString(0), "Anna Pilot");
+    EXPECT_EQ(chargeTo->GetString(1), "Carl Guest");
+
+    ASSERT_TRUE(sheet.SetActivePage(sheet.GetPageIndex(QvPageNote)));
+    auto* remark = static_cast<wxTextCtrl*>(Control(sheet, QvPageNote, IDC_LOG_REMARK));
+    remark->SetFocus();
+    Pump();
+    wxUIActionSimulator keys;
+    keys.Text("Rund");
+    EXPECT_TRUE(WaitFor([&] { return remark->GetValue() == "Rundflug ueber Berlin"; })) << remark->GetValue();
+    sheet.Hide();
+}
