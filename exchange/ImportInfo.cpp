@@ -85,10 +85,11 @@ CString PositionText(int kind, double value)
     return FormatCoordinate(kind, value, CSettings::CoordinateFormatPattern(2, true), L'.');
 }
 
-// Indexes that keep the match queries of a large import linear.
+// Indexes that keep the match queries of a large import linear. The match
+// by off-block time uses the flight log's own order index, which begins
+// with that column.
 const char* const kMatchIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IXImportLogTakeOff ON Log (TakeOffTime)",
-    "CREATE INDEX IF NOT EXISTS IXImportLogOffBlock ON Log (OffBlockTime)",
     "CREATE INDEX IF NOT EXISTS IXImportLogForeign ON Log (ForeignId)",
     "CREATE INDEX IF NOT EXISTS IXImportAircraftLogTakeOff ON AircraftLog (TakeOffTime)",
     "CREATE INDEX IF NOT EXISTS IXImportAircraftLogForeign ON AircraftLog (ForeignId)",
@@ -283,6 +284,8 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
             Section = kind;
             if (Mode == 1 && Options && Options->Import[kind] && Progress)
                 Progress->SetText(Lang(kKinds[kind].english, kKinds[kind].german));
+            if (Mode == 1 && Options && Options->Import[kind] && SameSource)
+                PreloadImported(kind);
         }
     }
     else if (name == "item")
@@ -512,6 +515,41 @@ long CQuillavenImportInfo::MatchForeign(const char* table, int id)
         return -1;
     return Match(std::string("SELECT Id FROM ") + table + " WHERE ForeignId=?",
                  [&](CKxDbPreparedCommand& c) { c.BindInt(1, id, -1); });
+}
+
+void CQuillavenImportInfo::PreloadImported(int kind)
+{
+    const char* table = nullptr;
+    CDbDataBase* collection = nullptr;
+    switch (kind)
+    {
+    case KindLog: table = "Log"; collection = m_document->GetLogData(); break;
+    case KindAircraftLog: table = "AircraftLog"; collection = m_document->GetAircraftLogData(); break;
+    case KindCost: table = "Cost"; collection = m_document->GetCostData(); break;
+    case KindEvent: table = "Event"; collection = m_document->GetEventData(); break;
+    case KindNote: table = "Comment"; collection = m_document->GetNoteData(); break;
+    default: return;
+    }
+    // Only a head start: when it fails, each item reads its row itself.
+    try
+    {
+        std::vector<long> ids;
+        CKxDbCommand cmd(m_document->GetConnection(),
+                         wxString::Format("SELECT Id FROM %s WHERE ForeignId IS NOT NULL", table));
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+        if (kind == KindLog)
+            m_document->GetLogData()->LoadIds(ids, true);
+        else
+            collection->LoadEntries(ids);
+    }
+    catch (...)
+    {
+    }
 }
 
 long CQuillavenImportInfo::MatchByTime(const char* table, const char* column, const COleDateTime& time)

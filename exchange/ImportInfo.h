@@ -366,6 +366,10 @@ private:
     // The row of the item's id in the exporting logbook, while the file
     // comes from the same source as the last import (else -1).
     long MatchForeign(const char* table, int id);
+    // At the start of a section of a file from the same source: the rows
+    // its items will be matched with (those of an earlier import) are read
+    // in bulk, instead of one by one as each item is found.
+    void PreloadImported(int kind);
     // An entry without ForeignId by its time (take-off or off-block), or
     // by its day, airfields (absent ones match NULL) and flight time.
     long MatchByTime(const char* table, const char* column, const COleDateTime& time);

@@ -257,13 +257,7 @@ long CAircraftData::FindIdByTailNumber(const CString& tailNumber)
 {
     // The column's collation ignores letter case for all letters, as its
     // unique index does.
-    CKxDbCommand cmd(GetConnection(),
-                     "SELECT Id FROM Aircraft WHERE TailNumber=" + CKxDbHelper::FormatString(tailNumber, false));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    long id = -1;
-    if (rs->HasRecord())
-        rs->FillValueLong(0, id, -1);
-    return id;
+    return FindIdByColumn("TailNumber", tailNumber);
 }
 
 bool CAircraftData::IsTailNumberUsed(const CString& tailNumber, const CDbEntryBase* except)

@@ -192,13 +192,7 @@ long CAirfieldData::FindIdWhere(const char* column, const CString& value)
 {
     // The text columns' collation ignores letter case for all letters, the
     // same way the unique indexes on them do.
-    CKxDbCommand cmd(GetConnection(), wxString::Format("SELECT Id FROM Airfield WHERE %s=%s", column,
-                                                       CKxDbHelper::FormatString(value, false)));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    long id = -1;
-    if (rs->HasRecord())
-        rs->FillValueLong(0, id, -1);
-    return id;
+    return FindIdByColumn(column, value);
 }
 
 long CAirfieldData::FindIdByName(const CString& name) { return FindIdWhere("Name", name); }

@@ -61,9 +61,16 @@ void CCost::LoadPersons(CKxDbConnection* connection)
     if (m_persons || !HasPersonList(CostType))
         return;
     std::vector<long> persons;
-    CKxDbCommand cmd(connection,
-                     wxString::Format("SELECT PersonId FROM CostPerson WHERE CostId=%ld ORDER BY Pos", Id));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    static const char* const sql = "SELECT PersonId FROM CostPerson WHERE CostId=? ORDER BY Pos";
+    CQuillavenDoc* document = QvApp::GetDocument();
+    std::unique_ptr<CKxDbPreparedCommand> own;
+    CKxDbPreparedCommand* cmd = nullptr;
+    if (document && document->GetConnection() == connection)
+        cmd = &document->GetCostData()->StoreCommand(connection, 4, sql);
+    else
+        cmd = (own = std::make_unique<CKxDbPreparedCommand>(connection, sql)).get();
+    cmd->BindLong(1, Id);
+    CKxDbRecordset* rs = cmd->ExecuteWithResult();
     while (rs->HasRecord())
     {
         long person = -1;
@@ -127,7 +134,7 @@ bool CCost::Save(CKxDbConnection* connection)
     // after another (an import, a transfer) each store their cost row.
     CQuillavenDoc* document = QvApp::GetDocument();
     CCostData* costs = document ? document->GetCostData() : nullptr;
-    std::unique_ptr<CKxDbPreparedCommand> own[4];
+    std::unique_ptr<CKxDbPreparedCommand> own[6];
     const auto command = [&](int which, const char* sql) -> CKxDbPreparedCommand& {
         if (costs)
             return costs->StoreCommand(connection, which, sql);
@@ -169,7 +176,11 @@ bool CCost::Save(CKxDbConnection* connection)
             rs->FillValueLong(0, rowId, 0);
     }
     if (ok && !isNew)
-        ok = CKxDbCommand::ExecuteDirect(connection, wxString::Format("DELETE FROM CostPerson WHERE CostId=%ld", Id));
+    {
+        CKxDbPreparedCommand& remove = command(5, "DELETE FROM CostPerson WHERE CostId=?");
+        remove.BindLong(1, Id);
+        ok = remove.Execute();
+    }
     if (ok && rowId >= 0 && m_persons)
     {
         CKxDbPreparedCommand& person = command(3, "INSERT INTO CostPerson(CostId,Pos,PersonId)VALUES(?,?,?)");

@@ -132,8 +132,9 @@ public:
     bool AddOrUpdate(CDbEntryBase** entry, bool* written, const COleDateTime& date, int type,
                      const std::vector<long>& persons, int value, const CString& comment);
 
-    // The statements of a cost's store (0 insert, 1 update, 2 new id, 3
-    // person row), prepared once per connection and kept.
+    // The statements of a cost's store and read (0 insert, 1 update, 2 new
+    // id, 3 person row, 4 the persons, 5 the removal of the person rows),
+    // prepared once per connection and kept.
     CKxDbPreparedCommand& StoreCommand(CKxDbConnection* connection, int which, const char* sql);
 
 protected:
@@ -143,7 +144,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<CKxDbPreparedCommand> m_storeCommands[4];
+    std::unique_ptr<CKxDbPreparedCommand> m_storeCommands[6];
     int Year = -1;
     int Mode = 0;
     long PersonId = -1;

@@ -36,6 +36,19 @@ CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedComm
     return *slot;
 }
 
+long CDbDataBase::FindIdByColumn(const char* column, const CString& value)
+{
+    CKxDbPreparedCommand& cmd =
+        KeptCommand(m_findCommands[column], wxString::Format("SELECT Id FROM %s WHERE %s=?",
+                                                              wxString::FromUTF8(m_table), column));
+    cmd.BindString(1, value, false);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    long id = -1;
+    if (rs->HasRecord())
+        rs->FillValueLong(0, id, -1);
+    return id;
+}
+
 void CDbDataBase::Clear()
 {
     FreeAll();

@@ -142,6 +142,10 @@ protected:
     CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, const CString& sql);
     CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
                                       const CString& sql);
+    // The id of the first row whose text column equals the value (compared
+    // by the column's own collation), -1 when none. One statement per column
+    // is kept prepared: an import looks up a name for every item it reads.
+    long FindIdByColumn(const char* column, const CString& value);
     // The order of the list: ORDER BY (or the default), with the id last
     // so that equal keys keep one order.
     CString ListOrder(bool wholeTable) const;
@@ -192,6 +196,7 @@ protected:
 private:
     std::unique_ptr<CKxDbPreparedCommand> m_maxIdCommand;
     std::unique_ptr<CKxDbPreparedCommand> m_byIdCommand;
+    std::unordered_map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_findCommands;
     // The record-by-id statement is running (a record's Read that asks for
     // another record of the same table takes a statement of its own).
     bool m_byIdRunning = false;

@@ -130,8 +130,11 @@ void CLog::Read(CKxDbRecordset* rs)
     ReadColumns(rs);
     if (CostInputType != 0 && CostId >= 0)
     {
-        CKxDbCommand cmd(Doc()->GetConnection(),
-                         wxString::Format("SELECT PersonId FROM CostPerson WHERE CostId=%ld ORDER BY Pos", CostId));
+        CQuillavenDoc* doc = Doc();
+        CLogData* logs = doc->GetLogData();
+        CKxDbPreparedCommand& cmd = logs->KeptCommand(logs->m_statements[3], doc->GetConnection(),
+                                                      "SELECT PersonId FROM CostPerson WHERE CostId=? ORDER BY Pos");
+        cmd.BindLong(1, CostId);
         CKxDbRecordset* persons = cmd.ExecuteWithResult();
         if (persons->HasRecord())
             persons->FillValueLong(0, m_costPersonId, -1);
@@ -367,9 +370,14 @@ bool CLog::PostSave(CKxDbConnection* connection, bool isNew)
     // stay as they are.
     if (ok && m_passengersLoaded)
     {
-        if (!isNew)
-            ok = CKxDbCommand::ExecuteDirect(connection, wxString::Format("DELETE FROM LogPax WHERE LogId=%ld", Id));
         CLogData* logs = doc->GetLogData();
+        if (!isNew)
+        {
+            CKxDbPreparedCommand& cmd =
+                logs->KeptCommand(logs->m_statements[5], connection, "DELETE FROM LogPax WHERE LogId=?");
+            cmd.BindLong(1, Id);
+            ok = cmd.Execute();
+        }
         for (size_t i = 0; ok && i < m_passengers.size(); ++i)
         {
             CKxDbPreparedCommand& cmd = logs->KeptCommand(logs->m_statements[0], connection,
@@ -541,8 +549,11 @@ void CLog::LoadPassengers()
     if (m_passengersLoaded || PaxCount < 1)
         return;
     std::vector<long> ids;
-    CKxDbCommand cmd(Doc()->GetConnection(),
-                     wxString::Format("SELECT PersonId FROM LogPax WHERE LogId=%ld ORDER BY Pos", Id));
+    CQuillavenDoc* doc = Doc();
+    CLogData* logs = doc->GetLogData();
+    CKxDbPreparedCommand& cmd = logs->KeptCommand(logs->m_statements[4], doc->GetConnection(),
+                                                  "SELECT PersonId FROM LogPax WHERE LogId=? ORDER BY Pos");
+    cmd.BindLong(1, Id);
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     for (; rs->HasRecord(); rs->MoveNext())
     {

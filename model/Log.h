@@ -275,6 +275,10 @@ public:
     // miles between two different airfields that both have a position, else 0.
     static int ComputeDistance(bool summary, long airfieldFromId, long airfieldToId);
 
+    // Reads the entries of these ids that are not cached into the cache;
+    // with passengers also their passenger lists.
+    void LoadIds(const std::vector<long>& ids, bool passengers);
+
 protected:
     void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override { AssignAs<CLog>(target, source); }
 
@@ -282,9 +286,6 @@ private:
     // Whether the view numbers the rows itself (then cached numbers are not
     // reset after a store).
     bool ViewNumbersRows() const;
-    // Reads the entries of these ids that are not cached into the cache;
-    // with passengers also their passenger lists.
-    void LoadIds(const std::vector<long>& ids, bool passengers);
     void ComputeNumbers(int flightNoType);
 
     int m_year = -1;
@@ -297,7 +298,8 @@ private:
     std::unique_ptr<CKxDbPreparedCommand> m_insertCommand;
     std::unique_ptr<CKxDbPreparedCommand> m_updateCommand;
     // Statements of an entry's store and read, kept prepared: 0 a passenger
-    // row, 1 the linked aircraft-log row, 2 an entry by its id.
-    std::unique_ptr<CKxDbPreparedCommand> m_statements[3];
+    // row, 1 the linked aircraft-log row, 2 an entry by its id, 3 the cost
+    // bearer, 4 the passengers, 5 the removal of the passenger rows.
+    std::unique_ptr<CKxDbPreparedCommand> m_statements[6];
     friend class CLog;
 };

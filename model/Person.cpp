@@ -171,13 +171,7 @@ long CPersonData::FindIdByName(const CString& name)
 {
     // The column's collation ignores letter case for all letters, like the
     // unique index on it.
-    CKxDbCommand cmd(GetConnection(),
-                     "SELECT Id FROM Person WHERE Name=" + CKxDbHelper::FormatString(name, false));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    long id = -1;
-    if (rs->HasRecord())
-        rs->FillValueLong(0, id, -1);
-    return id;
+    return FindIdByColumn("Name", name);
 }
 
 bool CPersonData::IsNameUsed(const CString& name, const CPerson* except)

@@ -401,12 +401,7 @@ long CTypeData::FindIdByName(const CString& name)
 {
     // The column's collation ignores letter case for all letters, as its
     // unique index does.
-    CKxDbCommand cmd(GetConnection(), "SELECT Id FROM Type WHERE Name=" + CKxDbHelper::FormatString(name, false));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    long id = -1;
-    if (rs->HasRecord())
-        rs->FillValueLong(0, id, -1);
-    return id;
+    return FindIdByColumn("Name", name);
 }
 
 bool CTypeData::IsNameUsed(const CString& name, const CType* except)

@@ -367,6 +367,54 @@ TEST_F(ExchangeFixture, SameSourceMatchesByForeignIdAndAnotherSourceClearsThem)
     EXPECT_EQ("9", Value("SELECT ForeignId FROM Event"));
 }
 
+// Flights of an earlier import from the same source, whose passengers or
+// cost bearer differ in the logbook from the file, are found and rewritten;
+// the flights still equal are left alone.
+TEST_F(ExchangeFixture, SameSourceRewritesFlightsWhosePassengersOrCostBearerDiffer)
+{
+    Configure("IsCostActive=1");
+    const std::string cost = "<cost type=\"2\" name=\"Cora Bearer\" hourly=\"12000\"/>";
+    const std::string body =
+        "<log>" + LogItem(61, "2024-07-01", " takeoff=\"10:00\" landing=\"11:00\"", "<person>Pia Pax</person>" + cost) +
+        LogItem(62, "2024-07-02", " takeoff=\"10:00\" landing=\"11:00\"", "<person>Pia Pax</person>" + cost) +
+        LogItem(63, "2024-07-03", " takeoff=\"10:00\" landing=\"11:00\"", "<person>Pia Pax</person>" + cost) +
+        "</log>";
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(doc.get(), Root(body), false, options, error)) << error;
+    ASSERT_EQ(3, options.Counts[KindLog].New);
+    const CString pia = Value("SELECT Id FROM Person WHERE Name='Pia Pax'");
+    const CString cora = Value("SELECT Id FROM Person WHERE Name='Cora Bearer'");
+    // Changed behind the program's back: another passenger on 61, another
+    // cost bearer on 62.
+    Exec(wxString::Format("UPDATE LogPax SET PersonId=%ld WHERE LogId=(SELECT Id FROM Log WHERE ForeignId=61)", anna));
+    Exec(wxString::Format("UPDATE CostPerson SET PersonId=%ld WHERE CostId=(SELECT CostId FROM Log WHERE "
+                          "ForeignId=62)",
+                          anna));
+    doc->GetLogData()->FreeAll();
+    doc->GetCostData()->FreeAll();
+
+    CImportOptions again = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), Root(body), false, again, error)) << error;
+    EXPECT_EQ(0, again.Counts[KindLog].New);
+    EXPECT_EQ(2, again.Counts[KindLog].Changed);
+    EXPECT_EQ(3, Count("SELECT COUNT(*) FROM Log"));
+    for (int foreignId : {61, 62, 63})
+    {
+        EXPECT_EQ(pia, Value(wxString::Format("SELECT PersonId FROM LogPax WHERE LogId=(SELECT Id FROM Log WHERE "
+                                              "ForeignId=%d)",
+                                              foreignId)))
+            << foreignId;
+        EXPECT_EQ(cora, Value(wxString::Format("SELECT PersonId FROM CostPerson WHERE CostId=(SELECT CostId FROM "
+                                               "Log WHERE ForeignId=%d)",
+                                               foreignId)))
+            << foreignId;
+    }
+    CImportOptions third = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), Root(body), false, third, error)) << error;
+    EXPECT_FALSE(third.HasNewOrChanged()) << Counts(third);
+}
+
 TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
 {
     // The second flight names a new person and a new aircraft, then a cost
