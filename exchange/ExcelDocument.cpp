@@ -1,5 +1,6 @@
 #include "exchange/ExcelDocument.h"
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <xlsxwriter.h>
@@ -104,13 +105,39 @@ bool CExcelDocument::Write(const CString& path)
             m_error = wxString::Format(SheetText("The sheet name \"%s\" is not allowed.", "Der Blattname \"%s\" ist nicht erlaubt."), sheet->name);
             return false;
         }
-        for (size_t c = 0; c < sheet->widths.size(); ++c)
-            if (sheet->widths[c] > 0)
-                worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet->widths[c], nullptr);
         std::vector<lxw_format*> styleFormats;
         styleFormats.reserve(sheet->styles.size());
         for (const CSheetStyle& style : sheet->styles)
             styleFormats.push_back(formatFor(style));
+        // Each column's look for its empty cells: the one most of them have
+        // becomes the column's own format, and those cells are left out of
+        // the file. A spreadsheet shows and formats a missing cell by its
+        // column, so the file says the same with far fewer cells.
+        const size_t columnCount = std::max(sheet->widths.size(), size_t(std::max(sheet->columnCount, 0)));
+        std::vector<int> columnStyles(columnCount, -1);
+        {
+            std::vector<std::vector<int>> counts(columnCount, std::vector<int>(sheet->styles.size(), 0));
+            for (const auto& cells : sheet->rows)
+                for (size_t c = 0; c < cells.size() && c < columnCount; ++c)
+                    if (cells[c].type == CSheetValue::Empty && styleFormats[size_t(cells[c].style)])
+                        ++counts[c][size_t(cells[c].style)];
+            for (size_t c = 0; c < columnCount; ++c) {
+                const auto most = std::max_element(counts[c].begin(), counts[c].end());
+                if (most != counts[c].end() && *most > 0)
+                    columnStyles[c] = int(most - counts[c].begin());
+            }
+        }
+        // An empty cell with the plain look in a formatted column is written
+        // with the plain format, so it does not take the column's.
+        lxw_format* plain = nullptr;
+        for (size_t c = 0; c < columnCount; ++c) {
+            const double width = c < sheet->widths.size() && sheet->widths[c] > 0 ? sheet->widths[c] : LXW_DEF_COL_WIDTH;
+            lxw_format* format = columnStyles[c] >= 0 ? styleFormats[size_t(columnStyles[c])] : nullptr;
+            if (format || (c < sheet->widths.size() && sheet->widths[c] > 0))
+                worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, format);
+            if (format && !plain)
+                plain = workbook_add_format(workbook);
+        }
         for (size_t r = 0; r < sheet->rows.size(); ++r) {
             const auto& cells = sheet->rows[r];
             for (size_t c = 0; c < cells.size(); ++c) {
@@ -121,8 +148,12 @@ bool CExcelDocument::Write(const CString& path)
                 const auto col = lxw_col_t(c);
                 switch (cell.type) {
                 case CSheetValue::Empty:
+                    if (c < columnCount && cell.style == columnStyles[c])
+                        break;
                     if (format)
                         error = worksheet_write_blank(ws, row, col, format);
+                    else if (c < columnCount && columnStyles[c] >= 0)
+                        error = worksheet_write_blank(ws, row, col, plain);
                     break;
                 case CSheetValue::Text:
                     error = worksheet_write_string(ws, row, col, CellText(sheet->TextOf(cell)).c_str(), format);

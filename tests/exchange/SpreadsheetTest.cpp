@@ -302,6 +302,40 @@ TEST(SpreadsheetTest, XlsxReadBack)
         EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << out;
 }
 
+// Empty cells carry their column's look through the column's own format;
+// an empty cell without that look keeps the plain one.
+TEST(SpreadsheetTest, XlsxEmptyCellsKeepTheirLook)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "/empty.xlsx";
+    CSpreadsheetExport exporter(SPREADSHEET_XLSX);
+    ASSERT_TRUE(exporter.OpenSheet("Log", false, CString(), false));
+    CSheetRows rows(5, std::vector<CSheetValue>(2));
+    rows[0] = {CSheetValue::MakeText("Name"), CSheetValue::MakeText("Landings")};
+    rows[1] = {CSheetValue::MakeText("a"), CSheetValue::MakeNumber(CSheetValue::Integer, 3)};
+    rows[2][0] = CSheetValue::MakeText("b");
+    rows[3][0] = CSheetValue::MakeText("c");
+    rows[4][0] = CSheetValue::MakeText("d");
+    exporter.SetNumberFormat(exporter.GetRangeName(1, 1, 1, 3), "0", false);
+    exporter.SetHorizontalAlignment(exporter.GetRangeName(1, 1, 1, 3), SHEET_ALIGN_RIGHT, false);
+    ASSERT_TRUE(exporter.SetValues(exporter.GetRangeName(0, 0, 1, 4), rows));
+    ASSERT_TRUE(exporter.ApplyNumberFormats());
+    ASSERT_TRUE(exporter.ApplyAlignments());
+    ISpreadsheetDocument* document = exporter.GetDocument();
+    ASSERT_TRUE(document->Close(true, wxString::FromUTF8(path))) << document->GetLastError();
+    const std::string out = RunPython(R"(import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+col = ws.column_dimensions["B"]
+print("column|%s|%s" % (col.number_format, col.alignment.horizontal))
+for ref in ("B2", "B5"):
+    c = ws[ref]
+    print("%s|%r|%s|%s" % (ref, c.value, c.number_format, c.alignment.horizontal))
+print("rows|%d|B5 own cell %s" % (ws.max_row, (5, 2) in ws._cells))
+)", path);
+    for (const char* line : {"column|0|right", "B2|3|0|right", "B5|None|General|None", "rows|5|B5 own cell True"})
+        EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << out;
+}
+
 TEST(SpreadsheetTest, OdsReadBack)
 {
     TempDir dir;
