@@ -13,7 +13,8 @@
 // only the window knows; they are timed in the log_view workload on the same
 // view in a window, from the call until the event loop is idle.
 // QV_BENCH_PROGRAM names another build of the program to measure (a figure
-// before a change); QV_BENCH_WINDOW_RUNS the runs per logbook (3).
+// before a change); QV_BENCH_WINDOW_RUNS the runs per logbook (3);
+// QV_BENCH_WINDOW_UP_TO the largest logbook to take (100000).
 #include "bench/Bench.h"
 
 #include "core/KxDb.h"
@@ -309,7 +310,9 @@ QV_BENCH(window)
         return;
     }
     const int sizes[] = {0, 20000, 100000};
-    constexpr size_t kSizes = sizeof sizes / sizeof sizes[0];
+    // QV_BENCH_WINDOW_UP_TO leaves out the larger logbooks (a quicker figure).
+    const int upTo = std::getenv("QV_BENCH_WINDOW_UP_TO") ? std::atoi(std::getenv("QV_BENCH_WINDOW_UP_TO")) : sizes[2];
+    const size_t kSizes = static_cast<size_t>(std::count_if(std::begin(sizes), std::end(sizes), [&](int size) { return size <= upTo; }));
     const int runs = std::getenv("QV_BENCH_WINDOW_RUNS") ? std::atoi(std::getenv("QV_BENCH_WINDOW_RUNS")) : 3;
     std::vector<std::vector<double>> start(kSizes), idle(kSizes), rss(kSizes), anon(kSizes);
     std::vector<std::vector<std::vector<double>>> steps(kStepCount, std::vector<std::vector<double>>(kSizes));

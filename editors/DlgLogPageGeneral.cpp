@@ -27,6 +27,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <set>
+
 namespace
 {
 wxDateTime ToWx(const COleDateTime& date)
@@ -54,6 +56,14 @@ CAircraft* CDlgLogPageGeneral::GetAircraft() const
     return id < 0 ? nullptr : aircraft->GetById(id);
 }
 
+CKxComboBox* CDlgLogPageGeneral::NewListBox(int id, const CString& value)
+{
+    auto* box = new CKxComboBox(false);
+    box->Create(this, id);
+    box->ChangeValue(value);
+    return box;
+}
+
 bool CDlgLogPageGeneral::OnInitDialog()
 {
     auto* grid = new wxFlexGridSizer(4, 4, 6);
@@ -70,7 +80,7 @@ bool CDlgLogPageGeneral::OnInitDialog()
     fill(2);
     label(1267, 6107);
     // Widths of their own, the same whatever the logbook holds.
-    m_tailCtrl = KxFitText(new wxComboBox(this, IDC_LOG_TAILNUMBER, tailNumber), "D-EFGHIJ");
+    m_tailCtrl = KxFitText(NewListBox(IDC_LOG_TAILNUMBER, tailNumber), "D-EFGHIJ");
     grid->Add(m_tailCtrl);
     m_typeName = new wxStaticText(this, IDC_LOG_TYPE_NAME, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
@@ -78,11 +88,11 @@ bool CDlgLogPageGeneral::OnInitDialog()
     grid->Add(m_typeName, 0, wxALIGN_CENTER_VERTICAL);
     fill(1);
     label(1308, 6190);
-    m_pilotCtrl = KxFitText(new wxComboBox(this, IDC_LOG_PILOT, pilot), wxString('n', 24));
+    m_pilotCtrl = KxFitText(NewListBox(IDC_LOG_PILOT, pilot), wxString('n', 24));
     grid->Add(m_pilotCtrl, 0, wxEXPAND);
     fill(2);
     label(1426, 6191);
-    m_coPilotCtrl = KxFitText(new wxComboBox(this, IDC_LOG_COPILOT, coPilot), wxString('n', 24));
+    m_coPilotCtrl = KxFitText(NewListBox(IDC_LOG_COPILOT, coPilot), wxString('n', 24));
     grid->Add(m_coPilotCtrl, 0, wxEXPAND);
     fill(2);
     label(1309, 6126);
@@ -223,24 +233,28 @@ void CDlgLogPageGeneral::FillLists()
     CKxDbCommand cmd(doc->GetConnection());
     CKxDbRecordset* rs =
         cmd.ExecuteWithResultSql("SELECT TailNumber FROM Aircraft WHERE IsActive=1 ORDER BY TailNumber");
+    wxArrayString tails;
     for (; rs->HasRecord(); rs->MoveNext())
     {
         CString tail;
         rs->FillValueString(0, tail);
-        m_tailCtrl->Append(tail);
+        tails.push_back(tail);
     }
+    m_tailCtrl->AppendTexts(tails);
     rs = cmd.ExecuteWithResultSql("SELECT Person.Name FROM Person WHERE IsActive=1 AND ((Flags\\1) MOD 2=1 OR "
                                   "(Flags\\2) MOD 2=1) ORDER BY Name");
+    // Each name once, in the order read.
+    wxArrayString names;
+    std::set<CString> seen;
     for (; rs->HasRecord(); rs->MoveNext())
     {
         CString name;
         rs->FillValueString(0, name);
-        if (m_pilotCtrl->FindString(name, true) == wxNOT_FOUND)
-        {
-            m_pilotCtrl->Append(name);
-            m_coPilotCtrl->Append(name);
-        }
+        if (seen.insert(name).second)
+            names.push_back(name);
     }
+    m_pilotCtrl->AppendTexts(names);
+    m_coPilotCtrl->AppendTexts(names);
     m_pilotCtrl->SetValue(pilot);
     m_coPilotCtrl->SetValue(coPilot);
     m_tailCtrl->SetValue(tailNumber);

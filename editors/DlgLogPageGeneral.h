@@ -13,7 +13,7 @@ class CAirfield;
 class CKxEdit;
 class wxCheckBox;
 class wxChoice;
-class wxComboBox;
+class CKxComboBox;
 class CKxDateCtrl;
 class wxStaticText;
 
@@ -52,6 +52,7 @@ public:
     void ShowAirfield(bool departure);
 
 private:
+    CKxComboBox* NewListBox(int id, const CString& value);
     void FillLists();
     void UpdateTakeOffTypeRow();
     void OnFunctionChanged();
@@ -62,10 +63,10 @@ private:
     bool m_completionAllowed = false;
     CString m_textAtFocus;
     CKxDateCtrl* m_dateCtrl = nullptr;
-    wxComboBox* m_tailCtrl = nullptr;
+    CKxComboBox* m_tailCtrl = nullptr;
     wxStaticText* m_typeName = nullptr;
-    wxComboBox* m_pilotCtrl = nullptr;
-    wxComboBox* m_coPilotCtrl = nullptr;
+    CKxComboBox* m_pilotCtrl = nullptr;
+    CKxComboBox* m_coPilotCtrl = nullptr;
     wxChoice* m_functionCtrl = nullptr;
     wxCheckBox* m_pilotFlyingCtrl = nullptr;
     CKxEdit* m_fromCtrl = nullptr;

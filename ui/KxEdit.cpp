@@ -1,4 +1,5 @@
 #include "ui/KxEdit.h"
+#include "ui/KxToolkitWindows.h"
 
 #include "ui/KxTheme.h"
 
@@ -156,6 +157,52 @@ bool CKxComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 void CKxComboBox::AddItem(int data, const CString& text)
 {
     Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(data)));
+}
+
+void CKxComboBox::AppendTexts(const wxArrayString& texts)
+{
+    // The toolkit's drop-down builds and then searches a menu item for every
+    // list row the moment it is added, which grows with the square of the
+    // count. Detached from its list while the rows go in, the box builds its
+    // menu once when the list comes back.
+    using GetModel = void* (*)(void*);
+    using SetModel = void (*)(void*, void*);
+    using Reference = void* (*)(void*);
+    using Release = void (*)(void*);
+    static const auto getModel = KxToolkitFunction<GetModel>("gtk_combo_box_get_model");
+    static const auto setModel = KxToolkitFunction<SetModel>("gtk_combo_box_set_model");
+    static const auto reference = KxToolkitFunction<Reference>("g_object_ref");
+    static const auto release = KxToolkitFunction<Release>("g_object_unref");
+    static void* const insert = KxToolkitSymbol("gtk_list_store_insert_with_values");
+    void* list = getModel && m_widget ? getModel(m_widget) : nullptr;
+    if (texts.empty() || IsSorted() || !list || !setModel || !reference || !release || !insert)
+    {
+        Append(texts);
+        return;
+    }
+    const unsigned int first = GetCount();
+    reference(list);
+    GTKDisableEvents();
+    setModel(m_widget, nullptr);
+    m_detachedList = list;
+    DoInsertItems(texts, first, nullptr, wxClientData_None);
+    m_detachedList = nullptr;
+    setModel(m_widget, list);
+    GTKEnableEvents();
+    release(list);
+}
+
+void CKxComboBox::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text)
+{
+    if (!m_detachedList)
+    {
+        wxComboBox::GTKInsertComboBoxTextItem(n, text);
+        return;
+    }
+    // The text in the list's first column, as the toolkit's text box keeps it.
+    using InsertWithValues = void (*)(void*, void*, int, ...);
+    static const auto insert = KxToolkitFunction<InsertWithValues>("gtk_list_store_insert_with_values");
+    insert(m_detachedList, nullptr, static_cast<int>(n), 0, static_cast<const char*>(text.utf8_str()), -1);
 }
 
 void CKxComboBox::SelectItemData(int data)

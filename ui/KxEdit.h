@@ -71,6 +71,8 @@ public:
 
     // Appends the entry (sorted in a sorted box) carrying the value.
     void AddItem(int data, const CString& text);
+    // Appends the texts at the end of an unsorted box in one step.
+    void AppendTexts(const wxArrayString& texts);
     // Selects the first entry carrying the value; no change when none does.
     void SelectItemData(int data);
     // The value of the selected entry; -1 (CB_ERR) when nothing is selected.
@@ -78,10 +80,16 @@ public:
 
     bool IsAutoComplete() const { return m_autoComplete; }
 
+protected:
+    void GTKInsertComboBoxTextItem(unsigned int n, const wxString& text) override;
+
 private:
     void OnKeyDown(wxKeyEvent& event);
     void OnText(wxCommandEvent& event);
     void Complete();
+
+    // The toolkit's list the texts go into while the box is detached from it.
+    void* m_detachedList = nullptr;
 
     bool m_autoComplete;
     bool m_completeNow = false;

@@ -455,8 +455,48 @@ TEST_F(DlgLogTest, CodeAndTypeLabelsShowInFullWithoutMovingTheFields)
     sheet.Hide();
 }
 
+// The drop-downs offer the active aircraft and pilots, and a pick
+// from the opened list with real keys fills the field.
+TEST_F(DlgLogTest, PilotDropDownOffersThePilotsAndAPickFillsTheField)
+{
+    if (RanOnOwnDisplay())
+        return;
+    Exec(wxString::Format("UPDATE Person SET Flags=1 WHERE Id IN (%ld,%ld)", anna, bert));
+    Exec("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Aaron Former',1,0,1)");
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    sheet.Show();
+    sheet.Raise();
+    auto* tail = static_cast<wxComboBox*>(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER));
+    auto* pilot = static_cast<wxComboBox*>(Control(sheet, QvPageGeneral, IDC_LOG_PILOT));
+    auto* coPilot = static_cast<wxComboBox*>(Control(sheet, QvPageGeneral, IDC_LOG_COPILOT));
+    ASSERT_TRUE(tail && pilot && coPilot);
+    const auto items = [](wxComboBox* box) {
+        const wxArrayString strings = box->GetStrings();
+        return std::vector<wxString>(strings.begin(), strings.end());
+    };
+    EXPECT_EQ(items(tail), (std::vector<wxString>{"D-1234", "D-EABC"}));
+    for (wxComboBox* box : {pilot, coPilot})
+        EXPECT_EQ(items(box), (std::vector<wxString>{"Anna Pilot", "Bert; Copilot"}));
+    ASSERT_TRUE(WaitFor([&] { return coPilot->IsShownOnScreen(); }));
+
+    coPilot->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return coPilot->HasFocus(); }));
+    wxUIActionSimulator sim;
+    sim.Char(WXK_DOWN, wxMOD_ALT);
+    Pump();
+    sim.Char(WXK_END);
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return coPilot->GetValue() == "Bert; Copilot"; })) << coPilot->GetValue();
+    EXPECT_EQ(pilot->GetValue(), wxString());
+    sheet.Hide();
+}
+
 TEST_F(DlgLogTest, ChargeToListAndRemarkCompletionAreThereWhenTheirPagesAreShown)
 {
+    if (RanOnOwnDisplay())
+        return;
     Configure("IsCostActive=1");
     Exec(wxString::Format("UPDATE Person SET Flags=1 WHERE Id IN (%ld,%ld)", anna, carl));
     LogValues stored = Flight();
@@ -475,8 +515,9 @@ TEST_F(DlgLogTest, ChargeToListAndRemarkCompletionAreThereWhenTheirPagesAreShown
 
     ASSERT_TRUE(sheet.SetActivePage(sheet.GetPageIndex(QvPageNote)));
     auto* remark = static_cast<wxTextCtrl*>(Control(sheet, QvPageNote, IDC_LOG_REMARK));
+    sheet.Raise();
     remark->SetFocus();
-    Pump();
+    ASSERT_TRUE(WaitFor([&] { return remark->HasFocus(); }));
     wxUIActionSimulator keys;
     keys.Text("Rund");
     EXPECT_TRUE(WaitFor([&] { return remark->GetValue() == "Rundflug ueber Berlin"; })) << remark->GetValue();
