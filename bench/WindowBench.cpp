@@ -21,6 +21,7 @@
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
+#include "support/Capture.h"
 
 #include <wx/string.h>
 
@@ -52,20 +53,6 @@ long long CpuNs(pid_t pid)
     long long ns = -1;
     in >> ns;
     return ns;
-}
-
-std::string Capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
 }
 
 // Seconds from start until the program's last burst of work before it
@@ -371,7 +358,7 @@ QV_BENCH(window)
     {
         std::printf("  a bare wxWidgets window with a virtual list of 20,000 rows: %.1f MiB resident, %.1f MiB anon\n",
                     bareRss / 1024.0, bareAnon / 1024.0);
-        if (!rss[1].empty())
+        if (kSizes > 1 && !rss[1].empty())
             std::printf("  the program's own share with 20,000 flights: %.1f MiB resident beyond the bare window "
                         "(target < 30 MiB)\n",
                         (QvMedian(rss[1]) - static_cast<double>(bareRss)) / 1024.0);

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "ui/KxPropertySheet.h"
+#include "support/WindowPicture.h"
 #include "ui/UiTestSupport.h"
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/utils.h>
 
 inline bool ShotsWanted() { return wxGetEnv("QV_SHOT_DIR", nullptr); }
@@ -20,14 +19,7 @@ inline void Shoot(wxWindow* window, const wxString& name)
     window->Refresh();
     window->Update();
     Pump(150);
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.x, size.y);
-    {
-        wxMemoryDC mem(bitmap);
-        wxClientDC client(window);
-        mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    }
-    bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    SaveWindowPicture(window, folder + "/" + name + ".png");
 }
 
 // Every page of a sheet or wizard, as name-0, name-1, ...

@@ -7,6 +7,7 @@
 #include "GalleryShot.h"
 
 #include "platform/Seams.h"
+#include "support/WindowPicture.h"
 #include "ui/KxEvents.h"
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxListCtrl.h"
@@ -58,14 +59,7 @@ void Shoot(wxWindow* window, const wxString& folder, const wxString& name)
     window->Refresh();
     window->Update();
     Settle();
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size.x, size.y);
-    {
-        wxMemoryDC mem(bitmap);
-        wxClientDC client(window);
-        mem.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    }
-    bitmap.SaveFile(folder + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    SaveWindowPicture(window, folder + "/" + name + ".png");
 }
 
 namespace

@@ -1,6 +1,6 @@
 // Printing: the query merge, layout failures, and PDFs of the flight log
 // read back with pdftotext and pdfinfo.
-#include "LogViewFixture.h"
+#include "PrintFixture.h"
 #include "platform/ProgramFolder.h"
 #include "ui/UiServices.h"
 #include "views/PrintPreviewFrame.h"
@@ -23,30 +23,16 @@
 
 namespace
 {
-std::string Run(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0)
-            out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
 int PdfPages(const wxString& path)
 {
-    const std::string info = Run("pdfinfo '" + std::string(path.utf8_str()) + "' 2>/dev/null");
+    const std::string info = Capture("pdfinfo '" + std::string(path.utf8_str()) + "' 2>/dev/null");
     const size_t at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 std::string PdfPageText(const wxString& path, int page)
 {
-    return Run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+    return Capture("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
                std::string(path.utf8_str()) + "' - 2>/dev/null");
 }
 } // namespace
@@ -139,30 +125,14 @@ public:
     wxString layout;
 };
 
-class ReportTest : public LogViewFixture
+class ReportTest : public PrintFixture
 {
 protected:
     void SetUp() override
     {
-        LogViewFixture::SetUp();
-        UseConfigMap();
-        frame = new wxFrame(nullptr, wxID_ANY, "log", wxDefaultPosition, wxSize(900, 500));
+        PrintFixture::SetUp();
         view = new CTestViewLog(frame);
-        frame->Show();
-        out = wxFileName::CreateTempFileName("qvprint");
-        wxRemoveFile(out);
-        wxMkdir(out);
-    }
-    void TearDown() override
-    {
-        UiSetConfigAccess(UiConfigAccess());
-        frame->Destroy();
-        wxTheApp->ProcessPendingEvents();
-        // The window goes now, before its logbook: a later test's nested
-        // loop must not repaint it.
-        wxTheApp->ProcessIdle();
-        wxFileName::Rmdir(out, wxPATH_RMDIR_RECURSIVE);
-        LogViewFixture::TearDown();
+        frame->Layout();
     }
     void StoreFlights(int count)
     {
@@ -182,9 +152,7 @@ protected:
         wxFFile(path, "wb").Write(text.data(), text.size());
         return path;
     }
-    wxFrame* frame = nullptr;
     CTestViewLog* view = nullptr;
-    wxString out;
 };
 
 TEST_F(ReportTest, LogbookPdfCarriesTotalsFromPageToPage)
