@@ -72,9 +72,10 @@ class FlightTimerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // A loaded test machine may need longer than the device would.
-        CFlightTimerTransfer::ReplyWaitMs = 150;
-        CFlightTimerTransfer::SilenceMs = 600;
+        // A loaded test machine may need longer than the device would: a
+        // device thread can wait a few hundred milliseconds for the processor.
+        CFlightTimerTransfer::ReplyWaitMs = 400;
+        CFlightTimerTransfer::SilenceMs = 1500;
     }
     void TearDown() override
     {

@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         DeviceWizardFixture::SetUp();
-        CFlightTimerTransfer::ReplyWaitMs = 150;
-        CFlightTimerTransfer::SilenceMs = 600;
+        CFlightTimerTransfer::ReplyWaitMs = 400;
+        CFlightTimerTransfer::SilenceMs = 1500;
     }
     void TearDown() override
     {
