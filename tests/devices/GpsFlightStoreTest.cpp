@@ -3,6 +3,7 @@
 #include "devices/GpsTrackData.h"
 #include "model/ImportFlight.h"
 #include "model/LogFixture.h"
+#include "support/Capture.h"
 
 #include <algorithm>
 #include <array>
@@ -247,6 +248,25 @@ TEST_F(GpsFlightStoreTest, GpxExportReadsBackWithWaypoints)
             ++waypoints;
         EXPECT_EQ(waypoints, c.waypoints);
         EXPECT_NE(text.find("EDDF"), std::string::npos);
+        // An independent reader (gpsbabel) finds the same fixes and the
+        // airfields as waypoints.
+        const std::string quoted = "'" + path + "'";
+        const std::string track = Capture("gpsbabel -t -i gpx -f " + quoted + " -o unicsv,utc=0 -F - 2>&1 | tr -d '\\r'");
+        std::string expected = "No,Latitude,Longitude,Altitude,Date,Time\n";
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const CGpsPos& fix = *tracks[0]->GetPositions()[i];
+            expected += wxString::Format("%zu,%.6f,%.6f,%.1f,%s\n", i + 1, fix.GetLatitude(), fix.GetLongitude(),
+                                         static_cast<double>(fix.GetAltitude()),
+                                         fix.GetTime().Format("%Y/%m/%d,%H:%M:%S"))
+                            .ToStdString();
+        }
+        EXPECT_EQ(track, expected);
+        const std::string points = Capture("gpsbabel -w -i gpx -f " + quoted + " -o unicsv -F - 2>&1 | tr -d '\\r'");
+        std::string expectedPoints = "No,Latitude,Longitude,Name\n1,50.033300,8.570600,\"Frankfurt (EDDF)\"\n";
+        if (!c.sameAirfield)
+            expectedPoints += "2,48.353800,11.786100,\"Muenchen (EDDM)\"\n";
+        EXPECT_EQ(points, expectedPoints);
 
         CGpxImport reader;
         CKxXMLParser parser(&reader);
@@ -322,5 +342,16 @@ TEST_F(GpsFlightStoreTest, KmlExportIsWellFormedWithTrackOrGroundLine)
             EXPECT_EQ(text.find("<coordinates>"), std::string::npos) << text;
         EXPECT_NE(text.find(std::string("<altitudeMode>") + c.altitudeMode + "</altitudeMode>"), std::string::npos)
             << text;
+        // An independent reader (Python's XML parser) sees the same placemarks and line.
+        const std::string read = Capture(
+            "python3 -c \"import sys, xml.etree.ElementTree as T\n"
+            "n = {'k': 'http://www.opengis.net/kml/2.2'}\n"
+            "r = T.parse(sys.argv[1]).getroot()\n"
+            "line = r.find('.//k:LineString', n)\n"
+            "print(len(r.findall('.//k:Placemark', n)), line.findtext('k:altitudeMode', '', n),"
+            " (line.findtext('k:coordinates', '', n) or '').strip())\" '" + path + "' 2>&1");
+        const std::string coordinates = std::string(c.coordinates);
+        const std::string inner = coordinates.empty() ? "" : coordinates.substr(13, coordinates.size() - 27);
+        EXPECT_EQ(read, std::to_string(c.placemarks) + " " + c.altitudeMode + " " + inner + "\n");
     }
 }
