@@ -321,6 +321,58 @@ protected:
 
     std::string Config() const { return ReadFile(desktop->Home() + "/config/Quillaven/Quillaven.conf"); }
 
+    // A flight with three GPS fixes, stored before the program starts.
+    void StoreFlightWithFixes()
+    {
+        LogValues v = Flight();
+        v.times = true;
+        const long id = Store(v)->GetId();
+        Exec(wxString::Format("INSERT INTO LogGpsData(LogId,Pos,PosTime,Latitude,Longitude,Speed,Altitude) VALUES"
+                              "(%ld,1,#2024-06-01 10:01:00#,50,8,0,300),(%ld,2,#2024-06-01 10:30:00#,50.1,8.1,0,900),"
+                              "(%ld,3,#2024-06-01 10:59:00#,50.2,8.2,0,200)",
+                              id, id, id));
+        Exec(wxString::Format("UPDATE Log SET GpsDataCount=3 WHERE Id=%ld", id));
+    }
+
+    // The program started on a flight with GPS fixes: its main window, and
+    // the height of the selected row in it (-1 when none shows).
+    std::string StartOnFlightWithFixes(int& rowY)
+    {
+        StoreFlightWithFixes();
+        Configure();
+        Start();
+        const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+        if (!main.empty())
+            rowY = SelectedRowY(main);
+        return main;
+    }
+
+    // The height inside the main window of the selected flight's row: the
+    // first band of the selection's colour in the list, right of the
+    // navigation bar; -1 when none shows.
+    int SelectedRowY(const std::string& main) const
+    {
+        int rowY = -1;
+        WaitFor([&] {
+            const Picture shot = desktop->Shot(main);
+            if (shot.width < 600)
+                return false;
+            const int x = shot.width - 40;
+            for (int y = 60; y < shot.height; ++y)
+            {
+                const unsigned p = shot.At(x, y);
+                const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 100)
+                {
+                    rowY = y + 6;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return rowY;
+    }
+
     std::unique_ptr<Desktop> desktop;
     pid_t pid = -1;
 };
@@ -502,39 +554,10 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
 
 TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButtonsWork)
 {
-    LogValues v = Flight();
-    v.times = true;
-    const long id = Store(v)->GetId();
-    Exec(wxString::Format("INSERT INTO LogGpsData(LogId,Pos,PosTime,Latitude,Longitude,Speed,Altitude) VALUES"
-                          "(%ld,1,#2024-06-01 10:01:00#,50,8,0,300),(%ld,2,#2024-06-01 10:30:00#,50.1,8.1,0,900),"
-                          "(%ld,3,#2024-06-01 10:59:00#,50.2,8.2,0,200)",
-                          id, id, id));
-    Exec(wxString::Format("UPDATE Log SET GpsDataCount=3 WHERE Id=%ld", id));
-    Configure();
-    Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
-    ASSERT_FALSE(main.empty());
-
-    // The selected flight's row: the first band of the selection's colour in
-    // the list, right of the navigation bar.
     int rowY = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        const Picture shot = desktop->Shot(main);
-        if (shot.width < 600)
-            return false;
-        const int x = shot.width - 40;
-        for (int y = 60; y < shot.height; ++y)
-        {
-            const unsigned p = shot.At(x, y);
-            const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
-            if (std::max({r, g, b}) - std::min({r, g, b}) > 100)
-            {
-                rowY = y + 6;
-                return true;
-            }
-        }
-        return false;
-    })) << "no selected row";
+    const std::string main = StartOnFlightWithFixes(rowY);
+    ASSERT_FALSE(main.empty());
+    ASSERT_GT(rowY, 0) << "no selected row";
     // The last item of the flight's menu: the chart of the GPS data.
     const auto openChart = [&] {
         desktop->Click(main, desktop->Shot(main).width - 40, rowY, 3);
@@ -561,6 +584,45 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
     // SIGTERM with the chart open ends the program cleanly.
     ASSERT_FALSE(openChart().empty()) << "no chart the second time";
+    EXPECT_EQ(0, Terminate());
+}
+
+TEST_F(EndToEnd, TheGpsDataOfAFlightAreExportedFromTheContextMenuAsGpx)
+{
+    if (!Have("gpsbabel"))
+        GTEST_SKIP() << "needs gpsbabel";
+    int rowY = -1;
+    const std::string main = StartOnFlightWithFixes(rowY);
+    ASSERT_FALSE(main.empty());
+    ASSERT_GT(rowY, 0) << "no selected row";
+    // The flight's menu, then "GPS-Daten exportieren" above the chart.
+    desktop->Click(main, desktop->Shot(main).width - 40, rowY, 3);
+    ASSERT_FALSE(desktop->WaitPopup(pid, {main}).empty()) << "no context menu";
+    desktop->Run("xdotool key Up Up Return");
+    const std::string dialog = desktop->WaitWindow("^Exportieren$");
+    ASSERT_FALSE(dialog.empty()) << "no file dialog";
+    // The dialog starts in the logbook's folder; the name is typed over the proposed one.
+    desktop->Keys(dialog, "ctrl+a");
+    desktop->Run("xdotool type --delay 30 flight");
+    // The dialog enables Save once it has looked at the typed name, a moment
+    // later: Return is pressed until the dialog takes it, while it has the keys.
+    EXPECT_TRUE(WaitFor([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (desktop->Windows("^Exportieren$").empty())
+            return true;
+        if (desktop->Active() == dialog)
+            desktop->Run("xdotool key Return");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return desktop->Windows("^Exportieren$").empty();
+    })) << "the file dialog stays";
+    const std::string file = path.BeforeLast('/').ToStdString() + "/flight.gpx";
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(file).empty(); }, 30)) << file;
+    // Read back by an independent reader: the three fixes of the flight.
+    EXPECT_EQ(desktop->Run("gpsbabel -t -i gpx -f '" + file + "' -o unicsv,utc=0 -F - | tr -d '\\r'"),
+              "No,Latitude,Longitude,Altitude,Date,Time\n"
+              "1,50.000000,8.000000,300.0,2024/06/01,10:01:00\n"
+              "2,50.100000,8.100000,900.0,2024/06/01,10:30:00\n"
+              "3,50.200000,8.200000,200.0,2024/06/01,10:59:00\n");
     EXPECT_EQ(0, Terminate());
 }
 
