@@ -144,14 +144,16 @@ public:
         return WaitFor([&] { return Windows(name).empty(); }, seconds);
     }
 
-    // A window of the program that came up beside the known ones (a menu).
+    // A window of the program that came up beside the known ones (a menu);
+    // a tip window that shows meanwhile is none.
     std::string WaitPopup(pid_t program, const std::vector<std::string>& known, int seconds = 30) const
     {
         std::string found;
         WaitFor([&] {
             std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
             for (std::string id; std::getline(ids, id);)
-                if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end())
+                if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end() &&
+                    Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
                     found = id;
             return !found.empty();
         }, seconds);
