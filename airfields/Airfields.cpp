@@ -142,12 +142,11 @@ bool CAirfields::LoadIataFile(const CString& path)
     }
     m_byIata.shrink_to_fit();
     m_byPairIcao = m_byIata;
-    std::sort(m_byIata.begin(), m_byIata.end(), [](const CodePair& a, const CodePair& b) {
-        return std::lexicographical_compare(a.iata, a.iata + 3, b.iata, b.iata + 3);
-    });
-    std::sort(m_byPairIcao.begin(), m_byPairIcao.end(), [](const CodePair& a, const CodePair& b) {
-        return std::lexicographical_compare(a.icao, a.icao + 4, b.icao, b.icao + 4);
-    });
+    const auto by = [](CodeOf key) {
+        return [key](const CodePair& a, const CodePair& b) { return key(a) < key(b); };
+    };
+    std::sort(m_byIata.begin(), m_byIata.end(), by(&CodePair::Iata));
+    std::sort(m_byPairIcao.begin(), m_byPairIcao.end(), by(&CodePair::Icao));
     return !m_byIata.empty();
 }
 
@@ -190,30 +189,26 @@ void CAirfields::AddAirfield(const CString& name, const CString& icao, double la
         m_byIcao.emplace_back(name, icao, latitude, longitude);
 }
 
+const CAirfields::CodePair* CAirfields::FindPair(const std::vector<CodePair>& sorted, CodeOf key,
+                                                 std::string_view code)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), code,
+                                     [key](const CodePair& p, std::string_view c) { return key(p) < c; });
+    return it != sorted.end() && key(*it) == code ? &*it : nullptr;
+}
+
 CString CAirfields::GetIataFromIcao(const CString& icao) const
 {
     std::string code;
-    if (!CodeBytes(icao, 4, code))
-        return CString();
-    const auto it = std::lower_bound(m_byPairIcao.begin(), m_byPairIcao.end(), code, [](const CodePair& p, const std::string& c) {
-        return std::lexicographical_compare(p.icao, p.icao + 4, c.begin(), c.end());
-    });
-    if (it == m_byPairIcao.end() || !std::equal(it->icao, it->icao + 4, code.begin()))
-        return CString();
-    return KxFromAnsi(std::string(it->iata, 3));
+    const CodePair* pair = CodeBytes(icao, 4, code) ? FindPair(m_byPairIcao, &CodePair::Icao, code) : nullptr;
+    return pair ? KxFromAnsi(std::string(CodePair::Iata(*pair))) : CString();
 }
 
 CString CAirfields::GetIcaoFromIata(const CString& iata) const
 {
     std::string code;
-    if (!CodeBytes(iata, 3, code))
-        return CString();
-    const auto it = std::lower_bound(m_byIata.begin(), m_byIata.end(), code, [](const CodePair& p, const std::string& c) {
-        return std::lexicographical_compare(p.iata, p.iata + 3, c.begin(), c.end());
-    });
-    if (it == m_byIata.end() || !std::equal(it->iata, it->iata + 3, code.begin()))
-        return CString();
-    return KxFromAnsi(std::string(it->icao, 4));
+    const CodePair* pair = CodeBytes(iata, 3, code) ? FindPair(m_byIata, &CodePair::Iata, code) : nullptr;
+    return pair ? KxFromAnsi(std::string(CodePair::Icao(*pair))) : CString();
 }
 
 const CAirfields::CAirfield* CAirfields::FindByIcao(const CString& icao) const

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -87,9 +88,15 @@ private:
     {
         char iata[3];
         char icao[4];
+        static std::string_view Iata(const CodePair& p) { return {p.iata, 3}; }
+        static std::string_view Icao(const CodePair& p) { return {p.icao, 4}; }
     };
+    using CodeOf = std::string_view (*)(const CodePair&);
     std::vector<CodePair> m_byIata;
     std::vector<CodePair> m_byPairIcao;
+    // The pair whose code (read by key) is the given one, in a list ordered
+    // by that code; null when none.
+    static const CodePair* FindPair(const std::vector<CodePair>& sorted, CodeOf key, std::string_view code);
 
     // The grid of FindNearest: cells of kGridDegrees on both axes, kept as
     // one list ordered by cell. An entry keeps the airfield's place in the

@@ -934,6 +934,21 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
     return command.Execute();
 }
 
+std::vector<CString> KxQueryTexts(CKxDbConnection* connection, const CString& sql)
+{
+    CKxDbCommand cmd(connection, sql);
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    std::vector<CString> texts;
+    texts.reserve(rs->GetRecordCount());
+    for (; rs->HasRecord(); rs->MoveNext())
+    {
+        CString text;
+        rs->FillValueString(0, text);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 // ---------------------------------------------------------------- prepared command
 
 CKxDbPreparedCommand::CKxDbPreparedCommand(CKxDbConnection* connection, const CString& sql)

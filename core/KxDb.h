@@ -164,6 +164,10 @@ private:
     std::unique_ptr<CKxDbRecordset> m_result;
 };
 
+// The first column of every row of a query as text, in query order. Throws
+// as CKxDbCommand::ExecuteWithResult does.
+std::vector<CString> KxQueryTexts(CKxDbConnection* connection, const CString& sql);
+
 // A statement translated and prepared once and run many times, with values
 // bound to its "?" marks (numbered from 1, left to right) in their own kinds:
 // no literal is built, translated or parsed per row. For work on many rows

@@ -57,19 +57,6 @@ void Fail(wxWindow* control, const CString& text)
         control->SetFocus();
 }
 
-std::vector<CString> Lines(CQuillavenDoc* doc, const CString& sql)
-{
-    std::vector<CString> lines;
-    CKxDbCommand cmd(doc->GetConnection());
-    for (CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql); rs->HasRecord(); rs->MoveNext())
-    {
-        CString text;
-        rs->FillValueString(0, text);
-        lines.push_back(text);
-    }
-    return lines;
-}
-
 wxTextCtrl* Add(wxWindow* parent, wxSizer* grid, int labelId, const CString& label, CKxTextInput& input, int id,
                 const CString& unit)
 {
@@ -100,7 +87,7 @@ bool CDlgAircraftPageGeneral::OnInitDialog()
     m_type = new CKxComboBox(true);
     m_type->Create(this, IDC_AIRCRAFT_TYPE);
     KxFitText(m_type, wxString('n', 24)); // the same width whatever types the logbook holds
-    for (const CString& name : Lines(Sheet()->GetDocument(), "SELECT Name FROM Type WHERE IsActive=1 ORDER BY Name"))
+    for (const CString& name : KxQueryTexts(Sheet()->GetDocument()->GetConnection(), "SELECT Name FROM Type WHERE IsActive=1 ORDER BY Name"))
         m_type->Append(name);
     m_type->ChangeValue(typeName);
     QvAddRow(this, grid, 1256, CTranslator::GetText(6070), m_type);
@@ -204,7 +191,7 @@ bool CDlgAircraftPageCost::OnInitDialog()
     m_group = new CKxComboBox(true);
     m_group->Create(this, IDC_COST_GROUP);
     KxFitText(m_group, wxString('n', 24));
-    for (const CString& group : Lines(Sheet()->GetDocument(), "SELECT DISTINCT DiscountGroup FROM Aircraft WHERE "
+    for (const CString& group : KxQueryTexts(Sheet()->GetDocument()->GetConnection(), "SELECT DISTINCT DiscountGroup FROM Aircraft WHERE "
                                                               "DiscountGroup IS NOT NULL ORDER BY DiscountGroup"))
         m_group->Append(group);
     m_group->ChangeValue(discountGroup);

@@ -272,18 +272,14 @@ void CDlgLogPageCost::FillChargeToList()
     if (m_chargeToFilled || !m_chargeToCtrl)
         return;
     m_chargeToFilled = true;
-    CKxDbCommand cmd(Sheet()->GetDocument()->GetConnection());
-    CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
-        "SELECT Person.Name FROM Person WHERE IsActive=1 AND (Flags\\1) MOD 2=1 ORDER BY Name");
-    wxArrayString names;
+    // Each name once, letter case ignored, in the order read.
+    std::vector<CString> names;
     std::set<CString> seen;
-    for (; rs->HasRecord(); rs->MoveNext())
-    {
-        CString name;
-        rs->FillValueString(0, name);
+    for (const CString& name : KxQueryTexts(Sheet()->GetDocument()->GetConnection(),
+                                            "SELECT Person.Name FROM Person WHERE IsActive=1 AND (Flags\\1) MOD 2=1 "
+                                            "ORDER BY Name"))
         if (seen.insert(name.Lower()).second)
-            names.Add(name);
-    }
+            names.push_back(name);
     // Filling the list leaves the typed text as it is.
     const CString text = m_chargeToCtrl->GetValue();
     m_chargeToCtrl->Append(names);

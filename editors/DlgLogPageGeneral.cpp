@@ -230,29 +230,16 @@ bool CDlgLogPageGeneral::OnInitDialog()
 void CDlgLogPageGeneral::FillLists()
 {
     CQuillavenDoc* doc = Sheet()->GetDocument();
-    CKxDbCommand cmd(doc->GetConnection());
-    CKxDbRecordset* rs =
-        cmd.ExecuteWithResultSql("SELECT TailNumber FROM Aircraft WHERE IsActive=1 ORDER BY TailNumber");
-    wxArrayString tails;
-    for (; rs->HasRecord(); rs->MoveNext())
-    {
-        CString tail;
-        rs->FillValueString(0, tail);
-        tails.push_back(tail);
-    }
-    m_tailCtrl->AppendTexts(tails);
-    rs = cmd.ExecuteWithResultSql("SELECT Person.Name FROM Person WHERE IsActive=1 AND ((Flags\\1) MOD 2=1 OR "
-                                  "(Flags\\2) MOD 2=1) ORDER BY Name");
+    m_tailCtrl->AppendTexts(
+        KxQueryTexts(doc->GetConnection(), "SELECT TailNumber FROM Aircraft WHERE IsActive=1 ORDER BY TailNumber"));
     // Each name once, in the order read.
-    wxArrayString names;
+    std::vector<CString> names;
     std::set<CString> seen;
-    for (; rs->HasRecord(); rs->MoveNext())
-    {
-        CString name;
-        rs->FillValueString(0, name);
+    for (const CString& name : KxQueryTexts(doc->GetConnection(),
+                                            "SELECT Person.Name FROM Person WHERE IsActive=1 AND ((Flags\\1) MOD 2=1 "
+                                            "OR (Flags\\2) MOD 2=1) ORDER BY Name"))
         if (seen.insert(name).second)
             names.push_back(name);
-    }
     m_pilotCtrl->AppendTexts(names);
     m_coPilotCtrl->AppendTexts(names);
     m_pilotCtrl->SetValue(pilot);

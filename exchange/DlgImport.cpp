@@ -511,7 +511,6 @@ bool CDlgImportPageStatus::OnSetActive()
         KxSetInfoText(Info, Text(5666));
     else
         KxSetInfoText(Info, Text(Cancelled ? 5026 : 5025));
-    Info->Wrap(400);
     for (int kind = 0; kind < KindCount; ++kind)
     {
         CString caption = Text(QvImportKindTextId(kind));

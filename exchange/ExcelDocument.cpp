@@ -99,6 +99,9 @@ bool CExcelDocument::Write(const CString& path)
         return format;
     };
 
+    // An empty cell with the plain look in a formatted column is written with
+    // the plain format, so it does not take the column's.
+    lxw_format* plain = nullptr;
     for (const auto& sheet : m_sheets) {
         lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet->name.utf8_str());
         if (!ws) {
@@ -127,14 +130,12 @@ bool CExcelDocument::Write(const CString& path)
                     columnStyles[c] = int(most - counts[c].begin());
             }
         }
-        // An empty cell with the plain look in a formatted column is written
-        // with the plain format, so it does not take the column's.
-        lxw_format* plain = nullptr;
         for (size_t c = 0; c < columnCount; ++c) {
-            const double width = c < sheet->widths.size() && sheet->widths[c] > 0 ? sheet->widths[c] : LXW_DEF_COL_WIDTH;
+            const bool sized = c < sheet->widths.size() && sheet->widths[c] > 0;
             lxw_format* format = columnStyles[c] >= 0 ? styleFormats[size_t(columnStyles[c])] : nullptr;
-            if (format || (c < sheet->widths.size() && sheet->widths[c] > 0))
-                worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, format);
+            if (format || sized)
+                worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sized ? sheet->widths[c] : LXW_DEF_COL_WIDTH,
+                                     format);
             if (format && !plain)
                 plain = workbook_add_format(workbook);
         }

@@ -43,26 +43,17 @@ int MinutesOfDay(const COleDateTime& time)
 
 std::vector<CString> QueryTexts(CKxDbConnection* connection, const CString& sql)
 {
-    std::vector<CString> texts;
     if (!connection || !connection->IsOpen())
-        return texts;
+        return {};
     try
     {
-        CKxDbCommand cmd(connection, sql);
-        CKxDbRecordset* rs = cmd.ExecuteWithResult();
-        texts.reserve(rs->GetRecordCount());
-        for (; rs->HasRecord(); rs->MoveNext())
-        {
-            CString text;
-            rs->FillValueString(0, text);
-            texts.push_back(text);
-        }
+        return KxQueryTexts(connection, sql);
     }
     catch (...)
     {
-        // The database layer has shown why; the list stays as far as read.
+        // A list that cannot be read stays empty.
+        return {};
     }
-    return texts;
 }
 
 COleDateTime QueryDate(CKxDbConnection* connection, const CString& sql)

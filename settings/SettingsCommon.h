@@ -29,7 +29,8 @@ COleDateTime TodayLocal();
 // Hour x 60 + minute of a time, 0 for a null or invalid one.
 int MinutesOfDay(const COleDateTime& time);
 
-// The first column of every row of a query as text, in query order.
+// The first column of every row of a query as text, in query order; empty
+// when the logbook is closed or the query fails.
 std::vector<CString> QueryTexts(CKxDbConnection* connection, const CString& sql);
 // The date of the first row of a query (such as "SELECT MIN(...)"); null
 // without a row or a value.

@@ -1,7 +1,7 @@
 #include "ui/KxEdit.h"
-#include "ui/KxToolkitWindows.h"
 
 #include "ui/KxTheme.h"
+#include "ui/KxToolkitWindows.h"
 
 #include <cstdint>
 
@@ -159,7 +159,18 @@ void CKxComboBox::AddItem(int data, const CString& text)
     Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(data)));
 }
 
-void CKxComboBox::AppendTexts(const wxArrayString& texts)
+namespace
+{
+// The toolkit's row insertion with its column values (text in column 0).
+using InsertWithValues = void (*)(void*, void*, int, ...);
+InsertWithValues ListInsert()
+{
+    static const auto insert = KxToolkitFunction<InsertWithValues>("gtk_list_store_insert_with_values");
+    return insert;
+}
+} // namespace
+
+void CKxComboBox::AppendTexts(const std::vector<CString>& texts)
 {
     // The toolkit's drop-down builds and then searches a menu item for every
     // list row the moment it is added, which grows with the square of the
@@ -173,9 +184,8 @@ void CKxComboBox::AppendTexts(const wxArrayString& texts)
     static const auto setModel = KxToolkitFunction<SetModel>("gtk_combo_box_set_model");
     static const auto reference = KxToolkitFunction<Reference>("g_object_ref");
     static const auto release = KxToolkitFunction<Release>("g_object_unref");
-    static void* const insert = KxToolkitSymbol("gtk_list_store_insert_with_values");
     void* list = getModel && m_widget ? getModel(m_widget) : nullptr;
-    if (texts.empty() || IsSorted() || !list || !setModel || !reference || !release || !insert)
+    if (texts.empty() || IsSorted() || !list || !setModel || !reference || !release || !ListInsert())
     {
         Append(texts);
         return;
@@ -200,9 +210,7 @@ void CKxComboBox::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text
         return;
     }
     // The text in the list's first column, as the toolkit's text box keeps it.
-    using InsertWithValues = void (*)(void*, void*, int, ...);
-    static const auto insert = KxToolkitFunction<InsertWithValues>("gtk_list_store_insert_with_values");
-    insert(m_detachedList, nullptr, static_cast<int>(n), 0, static_cast<const char*>(text.utf8_str()), -1);
+    ListInsert()(m_detachedList, nullptr, static_cast<int>(n), 0, static_cast<const char*>(text.utf8_str()), -1);
 }
 
 void CKxComboBox::SelectItemData(int data)

@@ -10,6 +10,8 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <vector>
+
 class CKxEdit : public wxTextCtrl
 {
 public:
@@ -72,7 +74,7 @@ public:
     // Appends the entry (sorted in a sorted box) carrying the value.
     void AddItem(int data, const CString& text);
     // Appends the texts at the end of an unsorted box in one step.
-    void AppendTexts(const wxArrayString& texts);
+    void AppendTexts(const std::vector<CString>& texts);
     // Selects the first entry carrying the value; no change when none does.
     void SelectItemData(int data);
     // The value of the selected entry; -1 (CB_ERR) when nothing is selected.
