@@ -9,6 +9,3 @@ inline CString DeviceText(const char* german, const char* english)
 {
     return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
 }
-
-// The folder of the open logbook, where the GPX choosers start.
-CString LogbookFolder();

@@ -1,6 +1,7 @@
 #include "devices/DlgGpsLogger.h"
 
 #include "core/KxConfig.h"
+#include "core/Translator.h"
 #include "devices/DeviceText.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DeviceIds.h"
@@ -17,6 +18,7 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -62,22 +64,26 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     if (!GpsDataActive)
         modes->ShowItems(false);
 
+    // The thresholds in a group of their own, so the pilot sees what the two
+    // speeds are for.
+    auto* group = new wxStaticBoxSizer(new wxStaticBox(this, 2100, CTranslator::GetText(6040)), wxVERTICAL);
+    wxWindow* box = group->GetStaticBox();
     auto* thresholds = new wxFlexGridSizer(3, 4, 6);
-    const CString knots = DeviceText("kn", "kts");
-    m_taxi = KxFitText(new wxSpinCtrl(this, IDC_GPX_TAXI, wxString(), wxDefaultPosition, wxDefaultSize,
+    const CString knots = CTranslator::GetText(6041);
+    m_taxi = KxFitText(new wxSpinCtrl(box, IDC_GPX_TAXI, wxString(), wxDefaultPosition, wxDefaultSize,
                                       wxSP_ARROW_KEYS, 1, 150, ThresholdTaxi),
                        "0000");
-    m_toLa = KxFitText(new wxSpinCtrl(this, IDC_GPX_TOLA, wxString(), wxDefaultPosition, wxDefaultSize,
+    m_toLa = KxFitText(new wxSpinCtrl(box, IDC_GPX_TOLA, wxString(), wxDefaultPosition, wxDefaultSize,
                                       wxSP_ARROW_KEYS, 1, 150, ThresholdToLa),
                        "0000");
-    thresholds->Add(new wxStaticText(this, wxID_ANY, DeviceText("Rollen", "Taxi")), 0, wxALIGN_CENTER_VERTICAL);
+    thresholds->Add(new wxStaticText(box, 2101, CTranslator::GetText(6042)), 0, wxALIGN_CENTER_VERTICAL);
     thresholds->Add(m_taxi);
-    thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
-    thresholds->Add(new wxStaticText(this, wxID_ANY, DeviceText("Start/Landung", "Takeoff/Landing")), 0,
-                    wxALIGN_CENTER_VERTICAL);
+    thresholds->Add(new wxStaticText(box, 2107, knots), 0, wxALIGN_CENTER_VERTICAL);
+    thresholds->Add(new wxStaticText(box, 2102, CTranslator::GetText(6043)), 0, wxALIGN_CENTER_VERTICAL);
     thresholds->Add(m_toLa);
-    thresholds->Add(new wxStaticText(this, wxID_ANY, knots), 0, wxALIGN_CENTER_VERTICAL);
-    options->Add(thresholds, 0, wxALL, 6);
+    thresholds->Add(new wxStaticText(box, 2108, knots), 0, wxALIGN_CENTER_VERTICAL);
+    group->Add(thresholds, 0, wxALL, 3);
+    options->Add(group, 0, wxALL, 6);
     sizer->Add(options, 0, wxEXPAND);
     // A hint of several lines, not one line as wide as the screen.
     auto* hint = KxInfoLabel(this, wxID_ANY, 60, 3);

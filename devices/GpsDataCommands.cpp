@@ -11,16 +11,11 @@
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
 #include "views/EditorHost.h"
+#include "views/ViewHost.h"
 #include "views/ViewIds.h"
 
 #include <wx/filefn.h>
 #include <wx/utils.h>
-
-CString LogbookFolder()
-{
-    const CQuillavenDoc* document = QvApp::GetDocument();
-    return document ? KxFolderOfPath(document->GetDatabasePath()) : CString();
-}
 
 namespace
 {

@@ -155,7 +155,7 @@ void CDlgImportPageFile::OnBrowse()
 {
     CString path = Path;
     if (BrowseForPath(KX_BROWSE_OPEN, "XML-Import", path, Lang("Select import file", "Importdatei auswählen"),
-                      Text(6214), "xml", GetUserDataFolder(), true))
+                      Text(6214), "xml", LogbookFolder(), true))
         PathEdit->SetValue(path);
     PathEdit->SetFocus();
 }

@@ -160,9 +160,12 @@ CString CAirfield::PickCode(int mode, const CString& name, const CString& icao, 
 
 CString CAirfield::GetCodeOrName(int mode) const { return PickCode(mode, Name, IcaoCode, IataCode); }
 
+// The code beside an airfield's name follows the pilot's display setting: IATA
+// first only when IATA codes are what the pilot chose to see; with names shown,
+// the ICAO code stands beside them.
 CString CAirfield::GetDisplayCode(int setting) const
 {
-    return PickCode(setting == 2 ? 0 : 1, CString(), IcaoCode, IataCode);
+    return PickCode(setting == 1 ? 1 : 0, CString(), IcaoCode, IataCode);
 }
 
 CString CAirfield::GetCodeAndName() const

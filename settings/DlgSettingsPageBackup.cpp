@@ -102,17 +102,21 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
     switch (FileNameType)
     {
     case 0:
-        text = DeEn("Eine neue Datensicherung ersetzt die vorherige Datensicherung.",
-                    "A new backup replaces an existing backup.");
+        text = DeEn("Alle Datensicherungen kommen in ein Archiv: die neueste Kopie trägt den Namen der Datenbank, "
+                    "frühere bleiben mit Datum und Uhrzeit im Namen darin erhalten.",
+                    "Every backup goes into one archive: the newest copy has the database's name, earlier copies "
+                    "stay in it with their date and time in the name.");
         break;
     case 1:
-        text = DeEn("Am gleichen Tag ersetzt eine neue Datensicherung eine vorherige Datensicherung.",
-                    "On the same day a new backup replaces an existing backup.");
+        text = DeEn("Jeder Tag hat ein eigenes Archiv. Eine weitere Datensicherung am gleichen Tag kommt hinzu; "
+                    "die früheren Kopien des Tages bleiben mit der Uhrzeit im Namen darin erhalten.",
+                    "Each day has an archive of its own. A further backup on the same day is added to it; the "
+                    "day's earlier copies stay in it with their time in the name.");
         break;
     case 2:
         text = DeEn("Vorhandene Datensicherungen bleiben erhalten. Eine neue Datensicherung wird immer zusätzlich "
                     "erstellt.",
-                    "Existing backups are remaining. A new backup is always created addionally.");
+                    "Existing backups are kept. A new backup is always created in addition.");
         break;
     default: break;
     }

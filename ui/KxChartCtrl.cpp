@@ -26,6 +26,14 @@ Range AutoRange(const std::vector<double>& values, double lowFactor, double high
     return r;
 }
 
+std::pair<Point, Point> SmoothSegment(const Point& a, const Point& b, const Point& c, const Point& d)
+{
+    auto clamp = [](double v, double p, double q) { return std::clamp(v, std::min(p, q), std::max(p, q)); };
+    const Point first{clamp(b.x + (c.x - a.x) / 6, b.x, c.x), clamp(b.y + (c.y - a.y) / 6, b.y, c.y)};
+    const Point second{clamp(c.x - (d.x - b.x) / 6, b.x, c.x), clamp(c.y - (d.y - b.y) / 6, b.y, c.y)};
+    return {first, second};
+}
+
 static double NiceStep(double span, int maxTicks, bool dateTime)
 {
     if (dateTime)
@@ -221,14 +229,10 @@ void CKxChartCtrl::Draw(wxGraphicsContext& gc, const wxRect& rect, double scale)
                 path.AddLineToPoint(px(p[i].first), py(p[i].second));
                 continue;
             }
-            // Catmull-Rom through the neighbours as a cubic Bezier segment.
-            const auto& a = p[i > 1 ? i - 2 : 0];
-            const auto& b = p[i - 1];
-            const auto& c = p[i];
-            const auto& d = p[i + 1 < p.size() ? i + 1 : i];
-            path.AddCurveToPoint(px(b.first) + (px(c.first) - px(a.first)) / 6, py(b.second) + (py(c.second) - py(a.second)) / 6,
-                                 px(c.first) - (px(d.first) - px(b.first)) / 6, py(c.second) - (py(d.second) - py(b.second)) / 6,
-                                 px(c.first), py(c.second));
+            auto at = [&](size_t k) { return KxChart::Point{px(p[k].first), py(p[k].second)}; };
+            const auto [first, second] =
+                KxChart::SmoothSegment(at(i > 1 ? i - 2 : 0), at(i - 1), at(i), at(i + 1 < p.size() ? i + 1 : i));
+            path.AddCurveToPoint(first.x, first.y, second.x, second.y, px(p[i].first), py(p[i].second));
         }
         gc.StrokePath(path);
     }

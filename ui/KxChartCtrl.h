@@ -33,6 +33,17 @@ std::vector<double> Ticks(const Range& range, int maxTicks, bool dateTime);
 // The label of a tick: a number without needless decimals, or "HH:MM" of a
 // date-time (a day count with the time as fraction).
 wxString TickLabel(double value, double step, bool dateTime);
+
+// The two Bezier control points of the smoothed segment from b to c, with a
+// before b and d after c (Catmull-Rom). Each control point is held inside the
+// box of b and c, so the curve never swings above or below the values it
+// joins: a smoothed line shows no height the data do not have.
+struct Point
+{
+    double x = 0.0;
+    double y = 0.0;
+};
+std::pair<Point, Point> SmoothSegment(const Point& a, const Point& b, const Point& c, const Point& d);
 } // namespace KxChart
 
 class CKxChartCtrl : public wxWindow

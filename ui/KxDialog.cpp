@@ -60,6 +60,14 @@ CString KxFolderOfPath(const CString& path)
     return path.Left(slash == 0 ? 1 : slash);
 }
 
+bool KxIsHiddenFolder(const CString& folder)
+{
+    for (const wxString& part : wxSplit(folder, '/', '\0'))
+        if (part.length() > 1 && part[0] == '.' && part != "..")
+            return true;
+    return false;
+}
+
 KxBrowsePlan KxPlanBrowse(int mode, const CString& path, const CString& remembered, const CString& description,
                           const CString& extensions, const CString& defaultFolder, const CString& documents)
 {
@@ -68,7 +76,10 @@ KxBrowsePlan KxPlanBrowse(int mode, const CString& path, const CString& remember
         plan.startFolder = mode == KX_BROWSE_FOLDER ? path : KxFolderOfPath(path);
     if (plan.startFolder.empty())
         plan.startFolder = remembered;
-    if (plan.startFolder.empty())
+    // A program's default folder inside a hidden folder (the logbook kept
+    // under ~/.local/share on a fresh home) is one the pilot cannot find again
+    // in a chooser; the documents folder is.
+    if (plan.startFolder.empty() && !KxIsHiddenFolder(defaultFolder))
         plan.startFolder = defaultFolder;
     if (plan.startFolder.empty())
         plan.startFolder = documents;

@@ -54,8 +54,10 @@ struct KxBrowsePlan
 
 // The folder part of a path (without the file name and the last slash).
 CString KxFolderOfPath(const CString& path);
+// True when a part of the folder's path is hidden (starts with a dot).
+bool KxIsHiddenFolder(const CString& folder);
 // remembered: the configuration's folder for the key; documents: the user's
-// documents folder.
+// documents folder. A default folder that is hidden gives way to documents.
 KxBrowsePlan KxPlanBrowse(int mode, const CString& path, const CString& remembered, const CString& description,
                           const CString& extensions, const CString& defaultFolder, const CString& documents);
 // In save mode a name without extension gets the first of the extensions.

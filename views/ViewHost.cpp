@@ -1,5 +1,9 @@
 #include "views/ViewHost.h"
 
+#include "model/AppAccess.h"
+#include "model/QuillavenDoc.h"
+#include "ui/KxDialog.h"
+
 namespace {
 IQvMainWindow* g_mainWindow = nullptr;   // set and read on the main thread only
 }
@@ -19,4 +23,10 @@ CQvEditors& QvEditors()
 {
     static CQvEditors editors;
     return editors;
+}
+
+CString LogbookFolder()
+{
+    const CQuillavenDoc* document = QvApp::GetDocument();
+    return document ? KxFolderOfPath(document->GetDatabasePath()) : CString();
 }

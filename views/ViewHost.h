@@ -4,6 +4,8 @@
 // through IQvMainWindow, which the program sets at start-up. The registry maps
 // a navigation folder (32891-32898) to a factory of its view and holds the
 // dialogs that folders above the views fill in (settings, wizards, filters).
+#include "platform/Types.h"
+
 #include <functional>
 #include <map>
 #include <wx/string.h>
@@ -69,6 +71,10 @@ public:
 
 void QvSetMainWindow(IQvMainWindow* mainWindow);
 IQvMainWindow* QvGetMainWindow();   // null before the main window exists (and in tests)
+
+// The folder of the open logbook, where the file choosers of imports start;
+// empty without one.
+CString LogbookFolder();
 
 using QvViewFactory = std::function<IQvView*(wxWindow* parent)>;
 

@@ -19,6 +19,7 @@
 
 #include <wx/button.h>
 #include <wx/grid.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include <wx/uiaction.h>
@@ -268,6 +269,13 @@ TEST_F(GpsLoggerWizardTest, BothWizardsShowTheirHeaders)
         CKxGdiPlusBitmapResource picture;
         EXPECT_TRUE(picture.Load(id) && picture.IsOk()) << id;
     }
+    // The two threshold speeds stand in a group that says what they are.
+    wxWindow* select = logger.GetSelectPage();
+    auto* thresholds = wxDynamicCast(select->FindWindow(2100), wxStaticBox);
+    ASSERT_TRUE(thresholds);
+    EXPECT_EQ(thresholds->GetLabel(), DeviceText("Schwellwerte", "Thresholds"));
+    for (int id : {IDC_GPX_TAXI, IDC_GPX_TOLA})
+        EXPECT_EQ(select->FindWindow(id)->GetParent(), thresholds) << id;
     EXPECT_EQ(logger.GetPage(1)->GetHeaderSubtitle(),
               DeviceText("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
     EXPECT_EQ(timer.GetPage(2)->GetHeaderSubtitle(),

@@ -141,11 +141,11 @@ TEST_F(AirfieldTest, CodesAndNames)
         const char* mode0;
         const char* mode1;
         const char* mode2;
-        const char* display0; // GetDisplayCode(0), the same for setting 1
-        const char* display2;
+        const char* display0; // GetDisplayCode(0), the same for setting 2
+        const char* display1;
         const char* codeAndName;
     } cases[] = {
-        {&both, "EDDF", "FRA", "Frankfurt", "FRA", "EDDF", "EDDF (Frankfurt)"},
+        {&both, "EDDF", "FRA", "Frankfurt", "EDDF", "FRA", "EDDF (Frankfurt)"},
         {&icao, "EDFE", "EDFE", "Egelsbach", "EDFE", "EDFE", "EDFE (Egelsbach)"},
         {&iata, "XYZ", "XYZ", "Somewhere", "XYZ", "XYZ", "XYZ (Somewhere)"},
         {&none, "Wiese", "Wiese", "Wiese", "", "", "Wiese"},
@@ -157,8 +157,8 @@ TEST_F(AirfieldTest, CodesAndNames)
         EXPECT_EQ(c.a->GetCodeOrName(2), c.mode2);
         EXPECT_EQ(c.a->GetCodeOrName(7), c.mode2);
         EXPECT_EQ(c.a->GetDisplayCode(0), c.display0);
-        EXPECT_EQ(c.a->GetDisplayCode(1), c.display0);
-        EXPECT_EQ(c.a->GetDisplayCode(2), c.display2);
+        EXPECT_EQ(c.a->GetDisplayCode(1), c.display1);
+        EXPECT_EQ(c.a->GetDisplayCode(2), c.display0);
         EXPECT_EQ(c.a->GetCodeAndName(), c.codeAndName);
     }
 }

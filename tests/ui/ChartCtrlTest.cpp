@@ -35,6 +35,34 @@ TEST(ChartRange, AutomaticRangesWithMargins)
     }
 }
 
+// A climb to a level and a descent: a plain Catmull-Rom curve swings below the
+// ground and above the level, where the plot's edges cut it off.
+TEST(ChartRange, SmoothedLineStaysWithinTheValuesItJoins)
+{
+    const std::vector<KxChart::Point> series[] = {
+        {{0, 0}, {1, 0}, {2, 1000}, {3, 1000}, {4, 0}, {5, 0}},
+        {{0, 500}, {0.1, 0}, {3, 900}, {3.05, 100}, {9, 100}},
+    };
+    for (const auto& p : series)
+        for (size_t i = 1; i < p.size(); ++i)
+        {
+            const auto& b = p[i - 1];
+            const auto& c = p[i];
+            const auto [first, second] =
+                KxChart::SmoothSegment(p[i > 1 ? i - 2 : 0], b, c, p[i + 1 < p.size() ? i + 1 : i]);
+            for (int k = 0; k <= 20; ++k)
+            {
+                const double t = k / 20.0, u = 1 - t;
+                const double x = u * u * u * b.x + 3 * u * u * t * first.x + 3 * u * t * t * second.x + t * t * t * c.x;
+                const double y = u * u * u * b.y + 3 * u * u * t * first.y + 3 * u * t * t * second.y + t * t * t * c.y;
+                EXPECT_GE(y, std::min(b.y, c.y) - 1e-9) << i << " t=" << t;
+                EXPECT_LE(y, std::max(b.y, c.y) + 1e-9) << i << " t=" << t;
+                EXPECT_GE(x, b.x - 1e-9) << i;
+                EXPECT_LE(x, c.x + 1e-9) << i;
+            }
+        }
+}
+
 TEST(ChartRange, NiceTicksInsideTheRange)
 {
     const struct

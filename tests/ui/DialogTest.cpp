@@ -156,6 +156,12 @@ TEST(Browse, StartFolderAndFilter)
 
     EXPECT_EQ("/remembered", KxPlanBrowse(KX_BROWSE_OPEN, "", "/remembered", "", "gpx", "/def", "/docs").startFolder);
     EXPECT_EQ("/def", KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "gpx", "/def", "/docs").startFolder);
+    // A default folder inside a hidden one (a fresh home's logbook folder)
+    // gives way to the documents; the pilot's own choices never do.
+    EXPECT_EQ("/docs", KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "xml", "/home/u/.local/share/Quillaven", "/docs").startFolder);
+    EXPECT_EQ("/home/u/.x", KxPlanBrowse(KX_BROWSE_OPEN, "", "/home/u/.x", "", "xml", "/def", "/docs").startFolder);
+    EXPECT_EQ("/home/u/.x", KxPlanBrowse(KX_BROWSE_OPEN, "/home/u/.x/a.xml", "", "", "xml", "/def", "/docs").startFolder);
+    EXPECT_EQ("/home/u/my.logs", KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "xml", "/home/u/my.logs", "/docs").startFolder);
     // A bare file name has no folder part: the remembered folder is used.
     EXPECT_EQ("/remembered", KxPlanBrowse(KX_BROWSE_OPEN, "a.gpx", "/remembered", "", "gpx", "", "").startFolder);
     // Folder mode starts in the proposed folder itself.

@@ -31,6 +31,22 @@ TEST(SheetArithmetic, WizardButtonsHeaderAndHelp)
     EXPECT_EQ(KxRc(12, 300, 87, 323), KxMirrorHelpButton(500, KxRc(413, 300, 488, 323), 75));
 }
 
+// The header band is tiled across the header: a band whose columns differ
+// shows a seam where the next tile starts, mid-header on a wide wizard.
+TEST(SheetArithmetic, TheShippedHeaderBandTilesWithoutASeam)
+{
+    KxEnsureImageHandlers();
+    wxImage band(QV_SOURCE_DIR "/res/pictures/350.bmp", wxBITMAP_TYPE_BMP);
+    ASSERT_TRUE(band.IsOk());
+    EXPECT_EQ(band.GetWidth(), 450);
+    EXPECT_EQ(band.GetHeight(), 59);
+    for (int y = 0; y < band.GetHeight(); ++y)
+        for (int x = 1; x < band.GetWidth(); ++x)
+            ASSERT_TRUE(band.GetRed(x, y) == band.GetRed(0, y) && band.GetGreen(x, y) == band.GetGreen(0, y) &&
+                        band.GetBlue(x, y) == band.GetBlue(0, y))
+                << x << "," << y;
+}
+
 TEST(FieldChecks, TextsAndRanges)
 {
     MessageBoxRecorder boxes;

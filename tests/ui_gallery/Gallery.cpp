@@ -270,11 +270,13 @@ void Sheets(const wxString& folder)
 void DrawPictures(const wxString& folder)
 {
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    // Wizard header band: 450 x 59, a soft sky gradient.
+    // Wizard header band: 450 x 59, a soft sky gradient from top to bottom.
+    // Every column is the same, so the band tiles across a header of any
+    // width without a seam.
     {
         wxBitmap band(450, 59, 24);
         wxMemoryDC dc(band);
-        dc.GradientFillLinear(wxRect(0, 0, 450, 59), wxColour(255, 255, 255), wxColour(214, 228, 247), wxEAST);
+        dc.GradientFillLinear(wxRect(0, 0, 450, 58), wxColour(255, 255, 255), wxColour(214, 228, 247), wxSOUTH);
         dc.SetPen(wxPen(wxColour(180, 200, 232)));
         dc.DrawLine(0, 58, 450, 58);
         dc.SelectObject(wxNullBitmap);
