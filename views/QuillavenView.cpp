@@ -49,8 +49,8 @@ CQuillavenView::CQuillavenView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     Bind(wxEVT_SHOW, &CQuillavenView::OnShow, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CQuillavenView::OnItemActivated, this);
     // The menu opens when the right button is let go, as the desktop's lists
-    // do: opened on the press, the menu could not take the pointer from the
-    // list that holds it until the release, and closed at once.
+    // do: opened on the press, it met the release of the same click and
+    // often closed at once (always when the press had selected another row).
     m_list->GetRowWindow()->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) {
         // The press has selected the row under the pointer already.
         PopupAt(ScreenToClient(m_list->GetRowWindow()->ClientToScreen(event.GetPosition())));

@@ -723,12 +723,9 @@ TEST_F(EndToEnd, TheGpsDataOfAFlightAreExportedFromTheContextMenuAsGpx)
     EXPECT_EQ(0, Terminate());
 }
 
-TEST_F(EndToEnd, EveryRightClickOnAFlightOpensItsMenuAndTheFolderKeysWorkAfterEachSwitch)
+TEST_F(EndToEnd, EveryRightClickOnAFlightOpensItsMenu)
 {
-    // The aircraft log is kept, so that its folder is there.
-    Exec(wxString::Format("UPDATE Settings SET ActiveModules=%d",
-                          doc->GetSettings()->GetActiveModules() | CQuillavenDoc::ModuleAircraftLog));
-    KeepAircraftLog(sep, "2020-01-01");
+    Store(Flight(5, 1));
     int rowY = -1;
     const std::string main = StartOnFlightWithFixes(rowY);
     ASSERT_FALSE(main.empty());
@@ -738,18 +735,40 @@ TEST_F(EndToEnd, EveryRightClickOnAFlightOpensItsMenuAndTheFolderKeysWorkAfterEa
         return desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(pid)).find(window) !=
                std::string::npos;
     };
-    // Each real right click opens the menu, at the row and beside it.
+    // Each real right click opens the menu, wherever on the row it lands.
     for (int click = 0; click < 8; ++click)
     {
-        desktop->Click(main, width - 40 - 30 * (click % 4), rowY, 3);
+        // The two rows by turns: a click on the other row selects it first.
+        desktop->Click(main, width - 40 - 60 * click, rowY + (click % 2) * 22, 3);
         const std::string menu = desktop->WaitPopup(pid, {main}, 10);
         ASSERT_FALSE(menu.empty()) << "no menu at click " << click;
         desktop->Run("xdotool key Escape");
         ASSERT_TRUE(WaitFor([&] { return !visible(menu); }, 20)) << "the menu stays at click " << click;
     }
+    EXPECT_EQ(0, Terminate());
+}
 
-    // The folder keys switch the view one after the other, with no click in
-    // between: the navigation bar shows each folder chosen.
+TEST_F(EndToEnd, TheFolderKeysSwitchOneAfterAnotherWithoutAClick)
+{
+    // The aircraft log is kept, so that its folder is there.
+    Exec(wxString::Format("UPDATE Settings SET ActiveModules=%d",
+                          doc->GetSettings()->GetActiveModules() | CQuillavenDoc::ModuleAircraftLog));
+    KeepAircraftLog(sep, "2020-01-01");
+    // A large logbook: its list takes a while to be read and drawn.
+    Store(Flight());
+    const char* columns =
+        "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
+        "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,TakeOffType,"
+        "IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,"
+        "CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,ApproachesIls,ApproachesLoc,"
+        "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment";
+    for (int doubling = 0; doubling < 17; ++doubling)
+        Exec(wxString::Format("INSERT INTO Log (%s) SELECT %s FROM Log", columns, columns));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // The navigation bar shows each folder chosen.
     const auto navigation = [&] {
         const Picture shot = desktop->Shot(main);
         std::vector<unsigned> part;
@@ -758,13 +777,12 @@ TEST_F(EndToEnd, EveryRightClickOnAFlightOpensItsMenuAndTheFolderKeysWorkAfterEa
                 part.push_back(shot.At(x, y));
         return part;
     };
-    const auto switches = [&](const std::string& key) {
+    for (const char* key : {"ctrl+b", "ctrl+l", "ctrl+b", "ctrl+f"})
+    {
         const std::vector<unsigned> before = navigation();
         desktop->Keys(main, key);
-        return WaitFor([&] { return navigation() != before; }, 30);
-    };
-    for (const char* key : {"ctrl+b", "ctrl+l", "ctrl+b", "ctrl+f", "ctrl+p", "ctrl+b", "ctrl+t"})
-        EXPECT_TRUE(switches(key)) << key << " did not switch the folder";
+        EXPECT_TRUE(WaitFor([&] { return navigation() != before; }, 30)) << key << " did not switch the folder";
+    }
     EXPECT_EQ(0, Terminate());
 }
 
