@@ -361,8 +361,16 @@ void CMainFrame::SwitchView()
     const int id = folder->GetId();
     if (id == m_activeFolder)
         return;
+    // The keyboard stays with the views: a focus inside the view that is
+    // hidden would otherwise be lost, and with it every key of the window.
+    wxWindow* focus = wxWindow::FindFocus();
+    bool focusInView = !focus || !focus->IsShownOnScreen();
     if (IQvView* old = GetActiveView())
+    {
+        for (wxWindow* w = focus; w && !focusInView; w = w->GetParent())
+            focusInView = w == old->GetWindow();
         old->GetWindow()->Hide();
+    }
     m_activeFolder = id;
     if (IQvView* view = GetActiveView())
     {
@@ -376,6 +384,13 @@ void CMainFrame::SwitchView()
         m_emptyPane->Show();
     LayoutChildren();
     EnableActiveView();
+    if (focusInView)
+    {
+        if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsEnabled())
+            view->GetWindow()->SetFocus();
+        else
+            SetFocus();
+    }
 }
 
 bool CMainFrame::SelectFolder(int folderId)

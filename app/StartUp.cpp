@@ -39,6 +39,7 @@
 #include <wx/evtloopsrc.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/snglinst.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -53,6 +54,7 @@
 #include <vector>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -110,6 +112,40 @@ bool FillAddress(sockaddr_un& address)
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size());
     return true;
+}
+
+// The process the instance lock names; 0 when none is named.
+long LockOwner(const wxString& lockFile)
+{
+    std::ifstream in(lockFile.fn_str());
+    long pid = 0;
+    return in >> pid ? pid : 0;
+}
+
+std::string ProcessName(const std::string& process)
+{
+    std::ifstream in("/proc/" + process + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// True when the process runs and is this program: not gone, not a zombie
+// left by a kill that nobody reaped yet, not another program that got the
+// number since.
+bool IsLiveInstance(long pid)
+{
+    if (pid <= 0 || pid == static_cast<long>(::getpid()))
+        return false;
+    const std::string process = std::to_string(pid);
+    std::ifstream in("/proc/" + process + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos || end + 2 >= stat.size())
+        return false;
+    const char state = stat[end + 2];
+    return state != 'Z' && state != 'X' && ProcessName(process) == ProcessName("self");
 }
 
 bool IsSwitch(const wxString& arg) { return arg.CmpNoCase("/h") == 0; }
@@ -247,6 +283,8 @@ void CQuillavenStart::StopWatching()
 {
     if (m_terminateTimer)
         m_terminateTimer->Stop();
+    if (m_handOverTimer)
+        m_handOverTimer->Stop();
     m_wakeSource.reset();
     m_listenSource.reset();
 }
@@ -322,9 +360,58 @@ void CQuillavenStart::AcceptOtherInstances()
         {
             const wxString path = message.Mid(5).BeforeLast('\n');
             if (!path.empty())
-                m_frame->CallAfter([frame = m_frame, path]() { frame->OpenDatabase(path); });
+                m_handedOver = path;
         }
     }
+    // This runs in whatever loop is active, also inside an open editor's:
+    // the logbook is switched only where nothing holds its records.
+    OpenHandedOver();
+}
+
+bool CQuillavenStart::IsModalWindowOpen() const
+{
+    // Before the main loop runs, the start-up itself is still at work.
+    if (!wxTheApp->IsMainLoopRunning() || wxIsBusy())
+        return true;
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (!active || !active->IsMain() || active->IsYielding() || m_frame->GetModalFrame())
+        return true;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            return true;
+    // The toolkit's own dialogs (message boxes, the print dialog) and open
+    // menus hold a grab while they are up.
+    using CurrentGrab = void* (*)();
+    static const auto grab = KxToolkitFunction<CurrentGrab>("gtk_grab_get_current");
+    return grab && grab();
+}
+
+void CQuillavenStart::OpenHandedOver()
+{
+    if (m_handedOver.empty() || !m_frame || g_terminate)
+        return;
+    if (IsModalWindowOpen())
+    {
+        // Looked at again a moment later until the modal window has gone.
+        if (!m_handOverTimer)
+        {
+            m_handOverTimer = std::make_unique<wxTimer>();
+            m_handOverTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OpenHandedOver(); });
+            m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+                if (event.GetEventObject() == m_frame)
+                {
+                    m_handOverTimer->Stop();
+                    m_handedOver.clear();
+                }
+                event.Skip();
+            });
+        }
+        m_handOverTimer->StartOnce(200);
+        return;
+    }
+    const wxString path = m_handedOver;
+    m_handedOver.clear();
+    m_frame->OpenDatabase(path);
 }
 
 bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, int& exitCode)
@@ -342,14 +429,45 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
 
     // 1. One instance per user: a second start hands over and ends.
-    m_checker = std::make_unique<wxSingleInstanceChecker>();
-    if (!m_checker->Create(wxString(kInstanceName) + "-" + wxGetUserId(), RuntimeFolder()) ||
-        m_checker->IsAnotherRunning())
+    long silentInstance = 0;
     {
-        QvSendToRunningInstance(logbook.empty() ? wxString("raise\n") : "open " + logbook + "\n");
-        return false;
+        wxLogNull quiet;   // a stale lock removed is no news for the pilot
+        const wxString lockName = wxString(kInstanceName) + "-" + wxGetUserId();
+        const wxString lockFile = RuntimeFolder() + "/" + lockName;
+        m_checker = std::make_unique<wxSingleInstanceChecker>();
+        if (m_checker->Create(lockName, RuntimeFolder()) && m_checker->IsAnotherRunning())
+        {
+            const wxString message = logbook.empty() ? wxString("raise\n") : "open " + logbook + "\n";
+            // An instance listens from its first moments on: one that does
+            // not answer at once is given a few seconds to come up.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!QvSendToRunningInstance(message))
+            {
+                const long owner = LockOwner(lockFile);
+                if (!IsLiveInstance(owner))
+                {
+                    // Left by an instance that was killed: the start goes on.
+                    m_checker.reset();
+                    if (LockOwner(lockFile) == owner)
+                        ::unlink(lockFile.fn_str());
+                    m_checker = std::make_unique<wxSingleInstanceChecker>();
+                    if (m_checker->Create(lockName, RuntimeFolder()) && m_checker->IsAnotherRunning())
+                        continue;
+                    break;
+                }
+                if (std::chrono::steady_clock::now() >= until)
+                {
+                    silentInstance = owner;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (silentInstance == 0 && m_checker->IsAnotherRunning())
+                return false;
+        }
     }
-    ListenForOtherInstances();
+    if (silentInstance == 0)
+        ListenForOtherInstances();
 
     // 4. Edition: the smart drive's variables, else a program on a USB drive.
     const bool u3 = IsU3DeviceAvailable();
@@ -378,6 +496,19 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
     KxInstallMessageBoxHandler();
     wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
+    if (silentInstance != 0)
+    {
+        // Another instance runs but cannot be reached: said, not left silent.
+        KxMessageBox(wxString::Format(CTranslator::GetLanguage() == CTranslator::English
+                                          ? "Quillaven is already running (process %ld) but does not answer.\n\n"
+                                            "Close that program, or end the process, and start again."
+                                          : wxString::FromUTF8("Vantelbo läuft bereits (Prozess %ld), antwortet aber nicht.\n\n"
+                                                               "Beenden Sie dieses Programm oder den Prozess und starten Sie erneut."),
+                                      silentInstance),
+                     MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+        exitCode = 1;
+        return false;
+    }
     app.GetCountrys().Fill(CTranslator::GetLanguage());
     SetPortableEdition(app.IsPortable());
 

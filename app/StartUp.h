@@ -47,6 +47,11 @@ private:
     // One step of closing the program after SIGTERM or SIGINT.
     void TerminateStep();
     void AcceptOtherInstances();
+    // Opens the logbook a second start handed over, once no modal window
+    // (dialog, wizard, sheet, question, menu, preview) is open; until then
+    // it waits.
+    void OpenHandedOver();
+    bool IsModalWindowOpen() const;
 
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::unique_ptr<CKxConfig> m_config;
@@ -56,6 +61,8 @@ private:
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     std::unique_ptr<wxTimer> m_terminateTimer;
+    wxString m_handedOver;
+    std::unique_ptr<wxTimer> m_handOverTimer;
     std::unique_ptr<wxEventLoopSourceHandler> m_wakeHandler;
     std::unique_ptr<wxEventLoopSourceHandler> m_listenHandler;
     std::unique_ptr<wxEventLoopSource> m_wakeSource;

@@ -59,6 +59,35 @@ int AllTabsWidth(wxNotebook* book)
     return width;
 }
 
+// The first window below parent, in tab order, that takes the keyboard
+// focus; null when none does.
+wxWindow* FirstFocusable(wxWindow* parent)
+{
+    for (wxWindow* child : parent->GetChildren())
+    {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
+            continue;
+        if (wxWindow* inner = FirstFocusable(child))
+            return inner;
+        if (child->AcceptsFocus())
+            return child;
+    }
+    return nullptr;
+}
+
+// Gives the page's first input the keyboard focus, unless the focus is
+// already inside the page.
+void FocusFirstField(CKxPropertyPage* page)
+{
+    if (!page)
+        return;
+    for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+        if (focus == page)
+            return;
+    if (wxWindow* first = FirstFocusable(page))
+        first->SetFocus();
+}
+
 void FocusControl(wxWindow* control)
 {
     if (control)
@@ -433,7 +462,14 @@ bool CKxPropertySheet::Build()
         m_active = first;
         m_pages[first]->OnSetActive();
         CorrectDefaultButton();
+        FocusFirstField(GetActivePage());
     }
+    // The toolkit may give the focus to a button when the window comes up.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown())
+            CallAfter([this]() { FocusFirstField(GetActivePage()); });
+        event.Skip();
+    });
     CentreOnParent();
     return true;
 }
@@ -518,6 +554,7 @@ bool CKxPropertySheet::SetActivePage(int index)
     m_pages[index]->OnSetActive();
     CorrectDefaultButton();
     ShowHeaderOf(index);
+    FocusFirstField(GetActivePage());
     return true;
 }
 
@@ -684,6 +721,7 @@ void CKxPropertySheet::OnPageChangedEvent(wxBookCtrlEvent& event)
     m_active = event.GetSelection();
     if (CKxPropertyPage* page = GetActivePage())
         page->OnSetActive();
+    FocusFirstField(GetActivePage());
 }
 
 void CKxPropertySheet::PaintHeader(wxDC& dc, const KxRc& header)

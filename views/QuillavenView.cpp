@@ -48,7 +48,13 @@ CQuillavenView::CQuillavenView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     Bind(wxEVT_MENU, &CQuillavenView::OnCommand, this);
     Bind(wxEVT_SHOW, &CQuillavenView::OnShow, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CQuillavenView::OnItemActivated, this);
-    m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CQuillavenView::OnRightClick, this);
+    // The menu opens when the right button is let go, as the desktop's lists
+    // do: opened on the press, it met the release of the same click and
+    // often closed at once (always when the press had selected another row).
+    m_list->GetRowWindow()->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) {
+        // The press has selected the row under the pointer already.
+        PopupAt(ScreenToClient(m_list->GetRowWindow()->ClientToScreen(event.GetPosition())));
+    });
     m_list->GetRowWindow()->Bind(wxEVT_KEY_DOWN, &CQuillavenView::OnListKey, this);
 }
 
@@ -490,12 +496,6 @@ void CQuillavenView::PopupAt(const wxPoint& position)
     wxMenu menu;
     if (GetContextMenu(menu))
         PopupMenu(&menu, position);
-}
-
-void CQuillavenView::OnRightClick(wxListEvent& event)
-{
-    PopupAt(ScreenToClient(wxGetMousePosition()));
-    (void)event;
 }
 
 void CQuillavenView::ShowContextMenuAtSelection()

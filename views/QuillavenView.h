@@ -164,7 +164,6 @@ private:
     void OnNotify(CKxNotifyEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnItemActivated(class wxListEvent& event);
-    void OnRightClick(class wxListEvent& event);
     void OnListKey(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
     void PopupAt(const wxPoint& position);

@@ -467,6 +467,101 @@ TEST_F(EndToEnd, ASecondStartHandsOverToTheFirstAndSigtermClosesIt)
     EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
 }
 
+TEST_F(EndToEnd, ALogbookHandedOverWhileAModalWindowIsOpenIsOpenedOnlyAfterItHasClosed)
+{
+    AddDueEvent();
+    Configure();
+    Start();
+    const std::string first = path.ToStdString();
+    const std::string second = dir.File("Second.mdb");
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(second)));
+    const auto handOver = [&](const std::string& logbook) {
+        return std::system((desktop->Env() + "'" + Program() + "' '" + logbook + "' >/dev/null 2>&1").c_str());
+    };
+    // A key typed after the hand-over has reached the window: the program
+    // has read the hand-over by then.
+    const auto keyArrives = [&](const std::string& window, const std::string& key) {
+        const std::vector<unsigned> before = desktop->Shot(window).pixels;
+        desktop->Keys(window, key);
+        return WaitFor([&] { return desktop->Shot(window).pixels != before; }, 30);
+    };
+
+    // The due-reminder question of the start: the hand-over neither opens
+    // the logbook inside it nor asks anything over it.
+    const std::string question = desktop->WaitWindow("Termine");
+    ASSERT_FALSE(question.empty());
+    EXPECT_EQ(0, handOver(second));
+    EXPECT_TRUE(keyArrives(question, "Tab")) << "the question took no key";
+    EXPECT_TRUE(desktop->Windows("Vantelbo - Second").empty()) << "the logbook was switched under the question";
+    EXPECT_EQ(1u, desktop->Windows("Termine").size());
+    desktop->Keys(question, "alt+n");
+    EXPECT_TRUE(desktop->WaitGone("Termine"));
+    ASSERT_FALSE(desktop->WaitWindow("Vantelbo - Second").empty());
+
+    // With no modal window open, a hand-over opens the logbook at once.
+    EXPECT_EQ(0, handOver(first));
+    const std::string reminder = desktop->WaitWindow("Termine");
+    ASSERT_FALSE(reminder.empty());
+    desktop->Keys(reminder, "alt+n");
+    ASSERT_TRUE(desktop->WaitGone("Termine"));
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+
+    // The new-flight editor: the same.
+    desktop->Keys(main, "ctrl+n");
+    const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    EXPECT_EQ(0, handOver(second));
+    EXPECT_TRUE(keyArrives(editor, "x")) << "the editor took no key";
+    EXPECT_FALSE(desktop->Windows("Vantelbo - Logbook").empty());
+    EXPECT_TRUE(desktop->Windows("Vantelbo - Second").empty()) << "the logbook was switched under the editor";
+    desktop->Keys(editor, "Escape");
+    EXPECT_TRUE(desktop->WaitGone("Neuer Eintrag"));
+    EXPECT_FALSE(desktop->WaitWindow("Vantelbo - Second").empty());
+    EXPECT_EQ(0, Terminate());
+}
+
+TEST_F(EndToEnd, AStartAfterAKilledInstanceStartsAndAnInstanceThatDoesNotAnswerIsSaid)
+{
+    Configure();
+    Start();
+    ASSERT_FALSE(desktop->WaitWindow("Vantelbo - Logbook").empty());
+    // Killed and not yet reaped: its lock and socket are left, the process
+    // is a zombie.
+    const pid_t killed = pid;
+    ::kill(killed, SIGKILL);
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string stat = ReadFile("/proc/" + std::to_string(killed) + "/stat");
+        return stat.find(") Z") != std::string::npos;
+    }));
+    pid = desktop->Spawn("'" + Program() + "'");
+    const auto ownWindow = [&](pid_t program) {
+        return WaitFor([&] {
+            return !Trim(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(program) +
+                                      " --name 'Vantelbo - Logbook'"))
+                        .empty();
+        });
+    };
+    EXPECT_TRUE(ownWindow(pid)) << "no window after the killed instance";
+    ::waitpid(killed, nullptr, 0);
+
+    // A running instance whose socket has gone cannot be reached: a second
+    // start says so and ends with a failure status.
+    ASSERT_TRUE(ownWindow(pid));
+    ::unlink((desktop->Home() + "/run/quillaven-073E1C52_C09B_42D0_A81E_D2B5729B7C61.sock").c_str());
+    const pid_t second = desktop->Spawn("'" + Program() + "'");
+    std::string message;
+    ASSERT_TRUE(WaitFor([&] {
+        message = Trim(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(second)));
+        return !message.empty();
+    }, 60)) << "no message";
+    message = message.substr(0, message.find('\n'));
+    EXPECT_NE(std::string::npos, desktop->Name(message).find("Vantelbo")) << desktop->Name(message);
+    desktop->Keys(message, "Return");
+    EXPECT_EQ(1, WaitExit(second));
+    EXPECT_EQ(0, Terminate());
+}
+
 TEST_F(EndToEnd, ALogbookWithoutSettingsNamedOnTheCommandLineGetsTheSettingsAssistant)
 {
     Configure();
@@ -626,6 +721,101 @@ TEST_F(EndToEnd, TheGpsDataOfAFlightAreExportedFromTheContextMenuAsGpx)
               "2,50.100000,8.100000,900.0,2024/06/01,10:30:00\n"
               "3,50.200000,8.200000,200.0,2024/06/01,10:59:00\n");
     EXPECT_EQ(0, Terminate());
+}
+
+TEST_F(EndToEnd, EveryRightClickOnAFlightOpensItsMenu)
+{
+    Store(Flight(5, 1));
+    int rowY = -1;
+    const std::string main = StartOnFlightWithFixes(rowY);
+    ASSERT_FALSE(main.empty());
+    ASSERT_GT(rowY, 0) << "no selected row";
+    const int width = desktop->Shot(main).width;
+    const auto visible = [&](const std::string& window) {
+        return desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(pid)).find(window) !=
+               std::string::npos;
+    };
+    // Each real right click opens the menu, wherever on the row it lands.
+    for (int click = 0; click < 8; ++click)
+    {
+        // The two rows by turns: a click on the other row selects it first.
+        desktop->Click(main, width - 40 - 60 * click, rowY + (click % 2) * 22, 3);
+        const std::string menu = desktop->WaitPopup(pid, {main}, 10);
+        ASSERT_FALSE(menu.empty()) << "no menu at click " << click;
+        desktop->Run("xdotool key Escape");
+        ASSERT_TRUE(WaitFor([&] { return !visible(menu); }, 20)) << "the menu stays at click " << click;
+    }
+    EXPECT_EQ(0, Terminate());
+}
+
+TEST_F(EndToEnd, TheFolderKeysSwitchOneAfterAnotherWithoutAClick)
+{
+    // The aircraft log is kept, so that its folder is there.
+    Exec(wxString::Format("UPDATE Settings SET ActiveModules=%d",
+                          doc->GetSettings()->GetActiveModules() | CQuillavenDoc::ModuleAircraftLog));
+    KeepAircraftLog(sep, "2020-01-01");
+    // A large logbook: its list takes a while to be read and drawn.
+    Store(Flight());
+    const char* columns =
+        "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
+        "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,TakeOffType,"
+        "IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,"
+        "CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,ApproachesIls,ApproachesLoc,"
+        "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment";
+    for (int doubling = 0; doubling < 17; ++doubling)
+        Exec(wxString::Format("INSERT INTO Log (%s) SELECT %s FROM Log", columns, columns));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // The navigation bar shows each folder chosen.
+    const auto navigation = [&] {
+        const Picture shot = desktop->Shot(main);
+        std::vector<unsigned> part;
+        for (int y = 48; y < shot.height; ++y)
+            for (int x = 0; x < std::min(shot.width, 170); ++x)
+                part.push_back(shot.At(x, y));
+        return part;
+    };
+    for (const char* key : {"ctrl+b", "ctrl+l", "ctrl+b", "ctrl+f"})
+    {
+        const std::vector<unsigned> before = navigation();
+        desktop->Keys(main, key);
+        EXPECT_TRUE(WaitFor([&] { return navigation() != before; }, 30)) << key << " did not switch the folder";
+    }
+    EXPECT_EQ(0, Terminate());
+}
+
+TEST_F(EndToEnd, TheNewAircraftWizardTakesTypedTextInItsFirstFieldOnEveryPage)
+{
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    desktop->Keys(main, "ctrl+l");
+    desktop->Keys(main, "ctrl+n");
+    const std::string wizard = desktop->WaitWindow("Neues Flugzeug");
+    ASSERT_FALSE(wizard.empty()) << "no wizard";
+    // No click: the tail number is the first field, the type the next one.
+    desktop->Keys(wizard, "End");
+    desktop->Run("xdotool type --delay 30 D-EXYZ");
+    desktop->Run("xdotool key --clearmodifiers Tab");
+    desktop->Run("xdotool type --delay 30 C172");
+    // Next: the note page's text takes what is typed next.
+    const std::vector<unsigned> firstPage = desktop->Shot(wizard).pixels;
+    desktop->Run("xdotool key --clearmodifiers Return");
+    ASSERT_TRUE(WaitFor([&] { return desktop->Shot(wizard).pixels != firstPage; }, 30)) << "Next did not turn";
+    desktop->Run("xdotool type --delay 30 'Hangar 3'");
+    // Finish, the wizard's last button.
+    const Picture shot = desktop->Shot(wizard);
+    desktop->Click(wizard, shot.width - 55, shot.height - 25);
+    EXPECT_TRUE(desktop->WaitGone("Neues Flugzeug")) << "the wizard stays";
+    EXPECT_EQ(0, Terminate());
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    EXPECT_EQ(1, Count(wxString::Format("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-EXYZ' AND TypeId=%ld "
+                                        "AND Comment='Hangar 3'",
+                                        sepType)));
 }
 
 // What a pilot sees of the main window's language: the command bar, the
