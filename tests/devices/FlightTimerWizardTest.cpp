@@ -65,6 +65,16 @@ protected:
                 part.pixels.push_back(screen.At(x, y));
         return part;
     }
+    // The MacScan wizard started on the device, shown, and its flights read
+    // with a real click on Next.
+    bool ReadFlights(CDlgFlightTimer& wizard)
+    {
+        config.SetInt("MacScan FlightTimer", "ImportMode", 0);
+        if (!wizard.Start())
+            return false;
+        wizard.Show();
+        return Click(wizard.GetButton(ID_WIZNEXT)) && PumpUntil([&] { return wizard.GetActiveIndex() == 3; }, 10000);
+    }
     static size_t Colours(const Picture& picture)
     {
         return std::set<unsigned>(picture.pixels.begin(), picture.pixels.end()).size();
@@ -215,12 +225,8 @@ TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
             d.SendPieces({"[DATA]\r\n", kFlight, "[/DATA]"});
     });
     PortIs(device);
-    config.SetInt("MacScan FlightTimer", "ImportMode", 0);
     CDlgFlightTimer wizard(nullptr, 0, &config);
-    ASSERT_TRUE(wizard.Start());
-    wizard.Show();
-    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZNEXT)));
-    ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 3; }, 10000));
+    ASSERT_TRUE(ReadFlights(wizard));
 
     // The cable is pulled while the flight-log editor of the flight is open;
     // the editor's own event loop sees the hang-up.
@@ -262,12 +268,8 @@ TEST_F(FlightTimerWizardTest, TicksSurviveANewTransferAndFinishStoresAfterTheCab
             d.SendPieces({"[DATA]\r\n", kFlight, second, "[/DATA]"});
     });
     PortIs(device);
-    config.SetInt("MacScan FlightTimer", "ImportMode", 0);
     CDlgFlightTimer wizard(nullptr, 0, &config);
-    ASSERT_TRUE(wizard.Start());
-    wizard.Show();
-    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZNEXT)));
-    ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 3; }, 10000));
+    ASSERT_TRUE(ReadFlights(wizard));
     CDlgGpsFlightPageFlights* page = wizard.GetFlightsPage();
     ASSERT_EQ(page->GetGrid()->GetNumberRows(), 2);
     ASSERT_TRUE(ClickCell(page->GetGrid(), 0, 0));

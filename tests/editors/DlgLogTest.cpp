@@ -547,6 +547,16 @@ bool TypeOver(wxWindow* field, const char* text)
     return true;
 }
 
+// The sheet built and shown in front.
+bool Open(CDlgLog& sheet)
+{
+    if (!sheet.Build())
+        return false;
+    sheet.Show();
+    sheet.Raise();
+    return true;
+}
+
 // A real click on a button of the sheet.
 bool Press(CKxPropertySheet& sheet, int id)
 {
@@ -579,9 +589,7 @@ TEST_F(DlgLogTest, BothAirfieldsTypedByTheSameCodeMakeALocalFlight)
         asked.clear();
         CLog* entry = nullptr;
         CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
-        ASSERT_TRUE(sheet.Build());
-        sheet.Show();
-        sheet.Raise();
+        ASSERT_TRUE(Open(sheet));
         ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), "D-EABC"));
         ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot"));
         for (const int field : departureFirst ? std::vector<int>{IDC_LOG_FROM, IDC_LOG_TO}
@@ -605,9 +613,7 @@ TEST_F(DlgLogTest, BothAirfieldsTypedByTheSameCodeMakeALocalFlight)
     CLog* stored = Store(v);
     CLog* entry = stored;
     CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
-    ASSERT_TRUE(sheet.Build());
-    sheet.Show();
-    sheet.Raise();
+    ASSERT_TRUE(Open(sheet));
     ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TO), "EGTK"));
     wxUIActionSimulator sim;
     sim.Char(WXK_RETURN);
@@ -650,9 +656,7 @@ TEST_F(DlgLogTest, CounterStartFollowsTheAircraft)
     {
         CLog* entry = nullptr;
         CDlgLog sheet(nullptr, 0, doc.get(), &entry, c.templateEntry, nullptr);
-        ASSERT_TRUE(sheet.Build());
-        sheet.Show();
-        sheet.Raise();
+        ASSERT_TRUE(Open(sheet));
         EXPECT_EQ(sheet.GetTimesPage()->GetCounterFrom(), c.startBefore);
         for (const auto& [tail, start] : c.typed)
         {
