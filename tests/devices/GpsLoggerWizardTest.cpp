@@ -25,6 +25,7 @@
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
@@ -100,9 +101,10 @@ TEST_F(GpsLoggerWizardTest, ReadsAnalysesListsAndStores)
 }
 
 // The pilot ticks a flight that overlaps an entry, unticks another and picks
-// a later off-block time, all with real clicks and keys; Back, Next (the
-// file read again) and Finish keep every choice, and only the ticked flight
-// gets an editor, with the picked time.
+// a later off-block time, all with real clicks and keys (Enter closes the
+// drop-down, not the wizard); Back, Next (the file read again) and Finish
+// keep every choice, and only the ticked flight gets an editor, with the
+// picked time.
 TEST_F(GpsLoggerWizardTest, TicksAndPicksSurviveBackNextAndFinish)
 {
     if (RanOnOwnDisplay("GpsLoggerWizardTest.TicksAndPicksSurviveBackNextAndFinish"))
@@ -171,6 +173,8 @@ TEST_F(GpsLoggerWizardTest, TicksAndPicksSurviveBackNextAndFinish)
     EXPECT_FALSE(page->IsTicked(two));
     EXPECT_EQ(grid->GetCellValue(one, 2), "10:13");
 
+    // The file gone meanwhile: only a new reading needs it.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
     ASSERT_TRUE(Click(wizard.GetButton(ID_WIZFINISH)));
     EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 10000));
     QvEditors().logEntry = editor;
