@@ -127,6 +127,9 @@ bool CDlgLogPageGeneral::OnInitDialog()
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL | wxEXPAND, 10);
     SetSizer(outer);
+    // The page is as tall as its glider form, with the launch row shown, so
+    // the sheet opens with room for every control whatever the aircraft.
+    outer->SetMinSize(outer->GetMinSize());
 
     m_fromCtrl->SetCueText("Name, ICAO, IATA");
     m_toCtrl->SetCueText("Name, ICAO, IATA");

@@ -677,3 +677,32 @@ TEST_F(DlgLogTest, CounterStartFollowsTheAircraft)
         sheet.Hide();
     }
 }
+
+// At the size the editor opens with, the cross-country box stays on its page
+// whatever class the registration typed with real keys names: a new entry
+// typed as a glider (its launch row appears) and as a motor glider.
+TEST_F(DlgLogTest, EveryGeneralControlFitsThePageForGliders)
+{
+    if (RanOnOwnDisplay())
+        return;
+    AddAircraft("D-KAAA", AddType("SF 25C", 5));
+    for (const char* tail : {"D-1234", "D-KAAA"})
+    {
+        CLog* entry = nullptr;
+        CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+        ASSERT_TRUE(Open(sheet));
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), tail));
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot"));
+        wxWindow* page = sheet.GetPage(sheet.GetPageIndex(QvPageGeneral));
+        wxWindow* launch = page->FindWindow(IDC_LOG_TAKEOFF_TYPE);
+        ASSERT_TRUE(WaitFor([&] { return launch->IsShownOnScreen(); })) << tail;
+        wxWindow* box = page->FindWindow(IDC_LOG_OVER100KM);
+        Pump();
+        EXPECT_TRUE(box->IsShownOnScreen()) << tail;
+        const wxRect visible(page->GetClientSize());
+        EXPECT_TRUE(visible.Contains(box->GetRect())) << tail << ": " << box->GetRect().GetBottom() << " > "
+                                                       << visible.GetBottom();
+        sheet.Hide();
+    }
+}
+
