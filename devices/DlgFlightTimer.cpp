@@ -284,8 +284,9 @@ bool CDlgFlightTimerPageSelect::OnSetActive()
 
 bool CDlgFlightTimerPageSelect::Validate()
 {
-    if (!m_wizard->IsPortOpen())
-        return false;
+    // The open port is asked for by a new transfer only (Next): the check of
+    // all pages on Finish stores the flights already read also after the
+    // device was unplugged.
     ImportMode = 0;
     for (int i = 0; i < 3; ++i)
         if (m_choices[i]->IsShown() && m_choices[i]->GetValue())
@@ -415,6 +416,9 @@ bool CDlgFlightTimer::OnPageChanging(int from, int to)
         return m_usb->CheckConnection() == CDlgFlightTimerPageUsbConnect::Connected;
     if (from == 1 && to > from)
     {
+        // Without an open port the page stays, no message.
+        if (!IsPortOpen())
+            return false;
         SetActivePage(2);
         StartTransfer();
         return false;

@@ -73,8 +73,33 @@ bool CDlgGpsFlightPageFlights::IsTicked(int row) const
     return m_grid->GetCellValue(row, 0) == "1";
 }
 
+CDlgGpsFlightPageFlights::FlightKey CDlgGpsFlightPageFlights::KeyOf(const CDeviceImportFlight& flight)
+{
+    return {flight.GetDate(), flight.GetTakeOffTime(), flight.GetLandingTime()};
+}
+
+CDlgGpsFlightPageFlights::Choice& CDlgGpsFlightPageFlights::ChoiceOf(int row)
+{
+    const auto [it, added] = m_choices.try_emplace(KeyOf(*GetFlight(row)));
+    if (added)
+        it->second.ticked = IsTicked(row);
+    return it->second;
+}
+
+void CDlgGpsFlightPageFlights::CommitEdit()
+{
+    if (m_grid && m_grid->IsCellEditControlEnabled())
+    {
+        m_grid->SaveEditControlValue();
+        m_grid->DisableCellEditControl();
+    }
+}
+
 void CDlgGpsFlightPageFlights::SetTicked(int row, bool ticked)
 {
+    if (!GetFlight(row))
+        return;
+    ChoiceOf(row).ticked = ticked;
     m_grid->SetCellValue(row, 0, ticked ? "1" : "");
     UpdateColours(row);
     m_grid->ForceRefresh();
@@ -103,6 +128,7 @@ void CDlgGpsFlightPageFlights::UpdateColours(int row)
 bool CDlgGpsFlightPageFlights::OnSetActive()
 {
     CQuillavenDoc* document = QvApp::GetDocument();
+    CommitEdit();
     m_grid->Hide();
     if (m_grid->GetNumberRows() > 0)
         m_grid->DeleteRows(0, m_grid->GetNumberRows());
@@ -134,7 +160,28 @@ bool CDlgGpsFlightPageFlights::OnSetActive()
     m_grid->AppendRows(static_cast<int>(flights.size()));
     for (int row = 0; row < static_cast<int>(flights.size()); ++row)
     {
-        const CDeviceImportFlight& f = *flights[static_cast<size_t>(row)];
+        CDeviceImportFlight& f = *flights[static_cast<size_t>(row)];
+        // A flight read again takes the block times the pilot picked, when
+        // its track still offers them.
+        const auto chosen = m_choices.find(KeyOf(f));
+        if (chosen != m_choices.end())
+            for (int list : {0, 1})
+            {
+                const bool picked = list == 0 ? chosen->second.offPicked : chosen->second.onPicked;
+                const COleDateTime& time = list == 0 ? chosen->second.offBlock : chosen->second.onBlock;
+                const auto* candidates = f.GetTimeCandidates(list);
+                if (!picked || !candidates)
+                    continue;
+                for (const CGpsPos* p : *candidates)
+                    if (p->GetTime() == time)
+                    {
+                        if (list == 0)
+                            f.SetOffBlockTime(time);
+                        else
+                            f.SetOnBlockTime(time);
+                        break;
+                    }
+            }
         m_grid->SetCellValue(row, 1, f.GetDate().Format(VAR_DATEVALUEONLY));
         m_grid->SetCellValue(row, 2, Hm(f.GetOffBlockTime()));
         m_grid->SetCellValue(row, 3, Hm(f.GetTakeOffTime()));
@@ -160,7 +207,9 @@ bool CDlgGpsFlightPageFlights::OnSetActive()
             else
                 m_grid->SetReadOnly(row, column, true);
         }
-        m_grid->SetCellValue(row, 0, Overlaps(f) ? "" : "1");
+        // Unless the pilot chose, a flight that overlaps an entry starts unticked.
+        const bool ticked = chosen != m_choices.end() ? chosen->second.ticked : !Overlaps(f);
+        m_grid->SetCellValue(row, 0, ticked ? "1" : "");
         UpdateColours(row);
     }
     m_grid->AutoSizeColumns(false);
@@ -181,10 +230,19 @@ void CDlgGpsFlightPageFlights::OnCellChanged(int row, int column)
     for (const CGpsPos* p : *candidates)
         if (Hm(p->GetTime()) == chosen)
         {
+            Choice& choice = ChoiceOf(row);
             if (column == 2)
+            {
                 flight->SetOffBlockTime(p->GetTime());
+                choice.offPicked = true;
+                choice.offBlock = p->GetTime();
+            }
             else
+            {
                 flight->SetOnBlockTime(p->GetTime());
+                choice.onPicked = true;
+                choice.onBlock = p->GetTime();
+            }
             break;
         }
 }
@@ -195,6 +253,7 @@ bool CDlgGpsFlightPageFlights::StoreFlights()
     auto& flights = m_wizard->GetFlights();
     if (!document || !QvEditors().logEntry)
         return false;
+    CommitEdit();
     bool result = true;
     bool anyTicked = false;
     for (int row = 0; row < static_cast<int>(flights.size()) && result; ++row)

@@ -161,6 +161,11 @@ bool CDlgGpsLoggerPageSelect::Validate()
         m_toLa->SetFocus();
         return false;
     }
+    return true;
+}
+
+bool CDlgGpsLoggerPageSelect::CheckReadable() const
+{
     // A path that cannot be read is named, instead of going back silently.
     // Only asked, not opened: the reading opens it on the worker.
     if (::access(Path.utf8_str(), R_OK) != 0 || wxFileName::DirExists(Path))
@@ -211,6 +216,8 @@ bool CDlgGpsLogger::OnPageChanging(int from, int to)
 {
     if (from == 0 && to == 1)
     {
+        if (!m_select->CheckReadable())
+            return false;
         m_running = true;
         m_error.clear();
         return m_progress->Start(&CDlgGpsLogger::ReadTask, this);

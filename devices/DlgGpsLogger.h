@@ -20,6 +20,9 @@ public:
     bool OnSetActive() override;
     bool DoDataExchange(bool save) override;
     bool Validate() override;
+    // Whether the file can be read, said when not; asked before a reading
+    // only, not by the check of all pages on Finish.
+    bool CheckReadable() const;
 
     CString Path;
     int ImportMode = -1;

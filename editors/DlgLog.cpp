@@ -1,5 +1,6 @@
 #include "editors/DlgLog.h"
 
+#include "core/KxDb.h"
 #include "core/Translator.h"
 #include "editors/DlgLogPageCost.h"
 #include "editors/DlgLogPageFlight.h"
@@ -8,6 +9,7 @@
 #include "editors/DlgLogPageTimes.h"
 #include "editors/EditorIds.h"
 #include "model/ImportFlight.h"
+#include "model/Log.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxResources.h"
@@ -245,18 +247,10 @@ void CDlgLog::FillNew()
         times.flightTime.Set(imported->GetFlightMinutes());
         m_times->SetLandings(imported->GetLandings());
     }
-    const int mode = settings->GetHobbsInputType();
-    m_times->SetCounterMode(mode);
-    int counterFrom = 0;
-    if (t0)
-    {
-        const int templateMode = t0->GetHobbsMode(mode);
-        if (templateMode == 1 && mode == 1)
-            counterFrom = t0->GetHobbsTo();
-        else if (templateMode == 3 && mode == 3)
-            counterFrom = HundredthsAsMinutes(t0->GetHobbsTo());
-    }
-    m_times->SetCounter(counterFrom, 0);
+    m_times->SetCounterMode(settings->GetHobbsInputType());
+    m_times->SetCounter(0, 0);
+    if (!g.tailNumber.empty())
+        PresetCounterStart(doc->GetAircraftData()->FindIdByTailNumber(g.tailNumber));
 
     m_flight->SetValues(t0 && t0->IsIfr(), 0, 0, 0, false, 0, 0);
     m_cost->SetValues(settings->IsCostActive(), 0, CString(), 0, 0, 0, 0);
@@ -342,6 +336,32 @@ CAirfield* CDlgLog::AskNewAirfield(const CString& text, bool departure)
     if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetPlainText(5040)) != IDYES)
         return nullptr;
     return QvEditors().airfield(m_general, m_document, nullptr, text, ImportedAirfield(departure).get());
+}
+
+void CDlgLog::PresetCounterStart(long aircraftId)
+{
+    // The last entry of the aircraft; an imported flight continues from the
+    // last one before it.
+    CString sql = wxString::Format("SELECT Id FROM Log WHERE AircraftId=%ld", aircraftId);
+    if (m_importedFlight)
+        sql += " AND OffBlockTime<" + CKxDbHelper::Format(m_importedFlight->GetOffBlockTime(), false);
+    sql += " ORDER BY OffBlockTime DESC,TakeOffTime DESC,Id DESC";
+    long id = -1;
+    if (aircraftId >= 0)
+    {
+        CKxDbCommand cmd(m_document->GetConnection());
+        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql);
+        if (rs && rs->HasRecord())
+            rs->FillValueLong(0, id, -1);
+    }
+    const CLog* last = id >= 0 ? m_document->GetLogData()->GetById(id) : nullptr;
+    const int mode = m_times->GetCounterMode();
+    int from = 0;
+    if (last && mode == 1 && last->GetHobbsMode(mode) == 1)
+        from = last->GetHobbsTo();
+    else if (last && mode == 3 && last->GetHobbsMode(mode) == 3)
+        from = HundredthsAsMinutes(last->GetHobbsTo());
+    m_times->SetCounterStart(from);
 }
 
 void CDlgLog::OnFinish()

@@ -57,6 +57,9 @@ public:
     CString GetHelpAnchor() const;
     // The new-airfield question of the General page (with the airfield editor).
     CAirfield* AskNewAirfield(const CString& text, bool departure);
+    // A new entry's counter start follows its aircraft: the end reading of
+    // the aircraft's last entry that has start and end readings, else 0.
+    void PresetCounterStart(long aircraftId);
     // The text of the last failed check (for the tests).
     const QvLogCheckFailure& GetLastFailure() const { return m_lastFailure; }
 

@@ -127,6 +127,9 @@ bool CDlgLogPageGeneral::OnInitDialog()
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL | wxEXPAND, 10);
     SetSizer(outer);
+    // The page is as tall as its glider form, with the launch row shown, so
+    // the sheet opens with room for every control whatever the aircraft.
+    outer->SetMinSize(outer->GetMinSize());
 
     m_fromCtrl->SetCueText("Name, ICAO, IATA");
     m_toCtrl->SetCueText("Name, ICAO, IATA");
@@ -205,9 +208,9 @@ bool CDlgLogPageGeneral::OnInitDialog()
     for (bool departure : {true, false})
     {
         CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
-        field->Bind(wxEVT_SET_FOCUS, [this, field](wxFocusEvent& event) {
+        field->Bind(wxEVT_SET_FOCUS, [this, field, departure](wxFocusEvent& event) {
             event.Skip();
-            m_textAtFocus = field->GetValue();
+            m_textAtFocus[departure ? 0 : 1] = field->GetValue();
         });
         field->Bind(wxEVT_TEXT, [this, departure](wxCommandEvent& event) {
             event.Skip();
@@ -303,6 +306,8 @@ void CDlgLogPageGeneral::CommitTailNumber()
             m_takeOffTypeCtrl->SetSelection(2);
         takeOffType = m_takeOffTypeCtrl->GetSelection();
         Sheet()->GetNotePage()->ResetAirtowFor(type);
+        if (Sheet()->IsNew())
+            Sheet()->PresetCounterStart(id);
     }
     UpdateTakeOffTypeRow();
     if ((!m_initialising || Sheet()->IsNew()) && Sheet()->GetCostPage()->IsActive())
@@ -431,12 +436,13 @@ void CDlgLogPageGeneral::CompleteAirfield(bool departure)
     field->SetSelection(next.from, next.to);
 }
 
-void CDlgLogPageGeneral::CommitAirfield(bool departure)
+void CDlgLogPageGeneral::CommitAirfield(bool departure, bool ask)
 {
     CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
     CString text = field->GetValue();
     text.Trim(true).Trim(false);
-    const bool changed = text != m_textAtFocus;
+    CString& atFocus = m_textAtFocus[departure ? 0 : 1];
+    const bool changed = text != atFocus;
     CAirfield*& airfield = departure ? from : to;
     if (m_initialising || changed)
     {
@@ -448,14 +454,17 @@ void CDlgLogPageGeneral::CommitAirfield(bool departure)
             airfield = Sheet()->GetDocument()->GetAirfieldData()->FindOrCreate(
                 text, text.length() == 4 ? text : CString(), text.length() == 3 ? text : CString(), CString(), 0, 0,
                 true, &created);
-            if (!airfield && QvEditors().airfield)
+            if (!airfield && ask && QvEditors().airfield)
                 airfield = Sheet()->AskNewAirfield(text, departure);
         }
         ShowAirfield(departure);
     }
     if (changed)
     {
-        m_textAtFocus = text;
+        // The text the field now shows is the one committed; without the
+        // question the field's leaving still gets its turn.
+        if (ask)
+            atFocus = field->GetValue().Strip(wxString::both);
         OnAirfieldsChanged();
     }
 }
@@ -521,6 +530,10 @@ bool CDlgLogPageGeneral::DoDataExchange(bool save)
         pilotFlying = m_pilotFlyingCtrl->GetValue();
         if (!Sheet()->IsSummary())
         {
+            // A field still holding the focus (Finish by key) or whose
+            // leaving is not handled yet resolves its text now.
+            CommitAirfield(true, false);
+            CommitAirfield(false, false);
             fromText = m_fromCtrl->GetValue();
             toText = m_toCtrl->GetValue();
         }

@@ -43,8 +43,9 @@ public:
     // Typing in an airfield field: completes the name from the airfields.
     void CompleteAirfield(bool departure);
     // Leaving an airfield field: looks the text up (known reference
-    // airfields are created) and shows the airfield.
-    void CommitAirfield(bool departure);
+    // airfields are created) and shows the airfield; ask offers to create
+    // one that is not known.
+    void CommitAirfield(bool departure, bool ask = true);
     void CommitTailNumber();
     void OnAirfieldsChanged();
     void UpdateCrossCountry();
@@ -61,7 +62,10 @@ private:
 
     bool m_initialising = true;
     bool m_completionAllowed = false;
-    CString m_textAtFocus;
+    // Each airfield field's text when it got the focus (departure, arrival):
+    // the focus events and the deferred commits of the two fields may come
+    // in any order.
+    CString m_textAtFocus[2];
     CKxDateCtrl* m_dateCtrl = nullptr;
     CKxComboBox* m_tailCtrl = nullptr;
     wxStaticText* m_typeName = nullptr;

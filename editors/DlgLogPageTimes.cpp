@@ -54,16 +54,19 @@ void CDlgLogPageTimes::Connect()
 
 void CDlgLogPageTimes::SetCounter(int from, int to)
 {
+    SetCounterStart(from);
     if (m_counterMode >= 3)
-    {
-        m_counterFromHm.SetMinutes(from);
         m_counterToHm.SetMinutes(to);
-    }
     else
-    {
-        m_counterFrom.SetValue(from);
         m_counterTo.SetValue(to);
-    }
+}
+
+void CDlgLogPageTimes::SetCounterStart(int from)
+{
+    if (m_counterMode >= 3)
+        m_counterFromHm.SetMinutes(from);
+    else
+        m_counterFrom.SetValue(from);
 }
 
 bool CDlgLogPageTimes::HasCounter() const

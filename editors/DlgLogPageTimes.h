@@ -28,6 +28,8 @@ public:
     bool HasBlock() const { return m_times.block; }
     int GetCounterMode() const { return m_counterMode; }
     void SetCounterMode(int mode) { m_counterMode = mode; }
+    // The counter's start reading alone (hundredths, or minutes in h:min).
+    void SetCounterStart(int from);
 
     // The values (times of day and durations in minutes).
     CLogTimes& Times() { return m_times; }

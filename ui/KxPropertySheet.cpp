@@ -10,6 +10,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
@@ -652,6 +653,10 @@ bool CKxPropertySheet::HandleEnterKey(wxWindow* focus, bool ctrl, bool shift)
         return false;
     if (auto* text = dynamic_cast<wxTextCtrl*>(focus); text && text->IsMultiLine() && IsDescendant(text))
         return false; // the multi-line edit gets its line break
+    // An open cell editor of a list takes its Enter: it accepts the cell.
+    for (wxWindow* w = focus; w && w != this; w = w->GetParent())
+        if (auto* grid = dynamic_cast<wxGrid*>(w); grid && grid->IsCellEditControlEnabled())
+            return false;
     if (m_wizard)
     {
         if (IsFinishAllowed() && IsLastPage())

@@ -11,6 +11,7 @@
 #include "views/EditorHost.h"
 #include "ui/UiTestSupport.h"
 
+#include <wx/grid.h>
 #include <wx/uiaction.h>
 
 class DeviceWizardFixture : public LogFixture
@@ -64,6 +65,21 @@ protected:
         wxUIActionSimulator sim;
         sim.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
         if (!PumpUntil([&] { return rect.Contains(wxGetMousePosition()); }, 10000))
+            return false;
+        return sim.MouseClick();
+    }
+
+    // A real click in the middle of a cell of the grid.
+    static bool ClickCell(wxGrid* grid, int row, int column)
+    {
+        if (!grid || !PumpUntil([&] { return grid->IsShownOnScreen(); }, 10000))
+            return false;
+        const wxRect cell = grid->CellToRect(row, column);
+        const wxPoint at = grid->GetGridWindow()->ClientToScreen(
+            grid->CalcScrolledPosition(cell.GetPosition()) + cell.GetSize() / 2);
+        wxUIActionSimulator sim;
+        sim.MouseMove(at);
+        if (!PumpUntil([&] { return wxGetMousePosition() == at; }, 10000))
             return false;
         return sim.MouseClick();
     }

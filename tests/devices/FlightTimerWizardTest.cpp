@@ -4,6 +4,7 @@
 #include "PtyDevice.h"
 #include "devices/DeviceText.h"
 #include "devices/DlgFlightTimer.h"
+#include "devices/DlgGpsFlightPage.h"
 #include "ui/UiIds.h"
 #include "support/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
@@ -63,6 +64,16 @@ protected:
             for (int x = inside.x; x < inside.GetRight() + 1; ++x)
                 part.pixels.push_back(screen.At(x, y));
         return part;
+    }
+    // The MacScan wizard started on the device, shown, and its flights read
+    // with a real click on Next.
+    bool ReadFlights(CDlgFlightTimer& wizard)
+    {
+        config.SetInt("MacScan FlightTimer", "ImportMode", 0);
+        if (!wizard.Start())
+            return false;
+        wizard.Show();
+        return Click(wizard.GetButton(ID_WIZNEXT)) && PumpUntil([&] { return wizard.GetActiveIndex() == 3; }, 10000);
     }
     static size_t Colours(const Picture& picture)
     {
@@ -214,12 +225,8 @@ TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
             d.SendPieces({"[DATA]\r\n", kFlight, "[/DATA]"});
     });
     PortIs(device);
-    config.SetInt("MacScan FlightTimer", "ImportMode", 0);
     CDlgFlightTimer wizard(nullptr, 0, &config);
-    ASSERT_TRUE(wizard.Start());
-    wizard.Show();
-    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZNEXT)));
-    ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 3; }, 10000));
+    ASSERT_TRUE(ReadFlights(wizard));
 
     // The cable is pulled while the flight-log editor of the flight is open;
     // the editor's own event loop sees the hang-up.
@@ -242,6 +249,52 @@ TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
                                       "The connection with the device was lost. The flights already read are kept."));
     EXPECT_EQ(wizard.GetFlights().size(), 1u);
     EXPECT_FALSE(wizard.IsPortOpen());
+}
+
+// Two flights read; the pilot unticks the first with a real click. Back and
+// Next transfer them again and keep the tick; the cable is pulled on the
+// flights page, and Finish still stores the ticked flight alone.
+TEST_F(FlightTimerWizardTest, TicksSurviveANewTransferAndFinishStoresAfterTheCableIsPulled)
+{
+    if (RanOnOwnDisplay("FlightTimerWizardTest.TicksSurviveANewTransferAndFinishStoresAfterTheCableIsPulled"))
+        return;
+    RecordMessages();
+    const char* const second =
+        "DATA_0002DOF=01.02.2010;TA1=135500;TO=140000;LA=150000;TA2=150500;LDG=1;BLK=70;\r\n";
+    PtyDevice device([&](PtyDevice& d, char byte) {
+        if (byte == 'Q')
+            d.Send("FT_7\r\n");
+        else if (byte == 'R')
+            d.SendPieces({"[DATA]\r\n", kFlight, second, "[/DATA]"});
+    });
+    PortIs(device);
+    CDlgFlightTimer wizard(nullptr, 0, &config);
+    ASSERT_TRUE(ReadFlights(wizard));
+    CDlgGpsFlightPageFlights* page = wizard.GetFlightsPage();
+    ASSERT_EQ(page->GetGrid()->GetNumberRows(), 2);
+    ASSERT_TRUE(ClickCell(page->GetGrid(), 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return !page->IsTicked(0); }, 10000));
+
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZBACK)));
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 1; }, 10000));
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZNEXT)));
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 3 && !wizard.IsBusy(); }, 10000));
+    EXPECT_EQ(device.Received(), "QRR");
+    ASSERT_EQ(page->GetGrid()->GetNumberRows(), 2);
+    EXPECT_FALSE(page->IsTicked(0));
+    EXPECT_TRUE(page->IsTicked(1));
+
+    device.Unplug();
+    ASSERT_TRUE(PumpUntil([&] { return !wizard.IsPortOpen() && messages.size() == 1; }, 10000));
+    EXPECT_EQ(messages[0], DeviceText("Die Verbindung zum Gerät wurde getrennt. Die eingelesenen Flüge bleiben erhalten.",
+                                      "The connection with the device was lost. The flights already read are kept."));
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZFINISH)));
+    EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 10000)) << wizard.GetActiveIndex();
+    EXPECT_EQ(wizard.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(edited, 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE OffBlockTime='2010-02-01 13:55:00'"), 1);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBound)

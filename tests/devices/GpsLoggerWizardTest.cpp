@@ -5,6 +5,7 @@
 #include "devices/DeviceText.h"
 #include "devices/DeviceIds.h"
 #include "devices/DlgFlightTimer.h"
+#include "devices/DlgGpsFlightPage.h"
 #include "devices/DlgGpsLogger.h"
 #include "ui/KxBitmap.h"
 #include "ui/KxDialog.h"
@@ -25,6 +26,7 @@
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cerrno>
 #include <fcntl.h>
 #include <fstream>
@@ -97,6 +99,89 @@ TEST_F(GpsLoggerWizardTest, ReadsAnalysesListsAndStores)
     // Fixes from off-block to on-block: 10:12 to 10:19.
     EXPECT_EQ(Count("SELECT COUNT(*) FROM LogGpsData"), 8);
     EXPECT_EQ(config.GetInt("GpxImport", "ThresholdToLa", 0), 40);
+}
+
+// The pilot ticks a flight that overlaps an entry, unticks another and picks
+// a later off-block time, all with real clicks and keys (Enter closes the
+// drop-down, not the wizard); Back, Next (the file read again) and Finish
+// keep every choice, and only the ticked flight gets an editor, with the
+// picked time.
+TEST_F(GpsLoggerWizardTest, TicksAndPicksSurviveBackNextAndFinish)
+{
+    if (RanOnOwnDisplay("GpsLoggerWizardTest.TicksAndPicksSurviveBackNextAndFinish"))
+        return;
+    RecordMessages();
+    Configure("IsGpsDataActive=1");
+    // Flight 1: off-block 10:11 or 10:13, take-off 10:14, on-block 10:17;
+    // flight 2: off-block 10:20, on-block 10:24.
+    const std::string path = dir.File("two.gpx");
+    std::ofstream(path) << Gpx("", {0, 5, 0, 5, 50, 50, 5, 0, 0, 0, 5, 50, 50, 5, 0, 0});
+    // An entry from 10:05 to 10:15 of that day overlaps flight 1 only.
+    LogValues stored;
+    stored.aircraftId = sep;
+    stored.pilotId = anna;
+    stored.date = COleDateTime(2024, 6, 2, 0, 0, 0);
+    stored.block = true;
+    stored.offBlock = COleDateTime(1899, 12, 30, 10, 5, 0);
+    stored.blockDuration = 10;
+    CLog* entry = nullptr;
+    bool written = false;
+    ASSERT_TRUE(stored.AddOrUpdate(doc->GetLogData(), &entry, &written));
+    std::vector<wxString> offBlocks;
+    const auto editor = QvEditors().logEntry;
+    QvEditors().logEntry = [&](wxWindow* parent, int mode, CQuillavenDoc* document, CLog** out, CLog* templ,
+                               CDeviceImportFlight* flight) {
+        offBlocks.push_back(flight->GetOffBlockTime().Format("%H:%M"));
+        return editor(parent, mode, document, out, templ, flight);
+    };
+
+    CDlgGpsLogger wizard(nullptr, &config);
+    ASSERT_TRUE(wizard.Build());
+    wizard.SetActivePage(0);
+    wizard.Show();
+    ASSERT_TRUE(Read(wizard, path));
+    ASSERT_EQ(wizard.GetActiveIndex(), 2);
+    CDlgGpsFlightPageFlights* page = wizard.GetFlightsPage();
+    wxGrid* grid = page->GetGrid();
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    // The rows of flight 1 and flight 2, in the wizard's order.
+    const int one = grid->GetCellValue(0, 2) == "10:11" ? 0 : 1;
+    const int two = 1 - one;
+    ASSERT_EQ(grid->GetCellValue(one, 2), "10:11");
+    EXPECT_FALSE(page->IsTicked(one));   // overlaps the stored entry
+    EXPECT_TRUE(page->IsTicked(two));
+
+    ASSERT_TRUE(ClickCell(grid, one, 0));
+    ASSERT_TRUE(ClickCell(grid, two, 0));
+    ASSERT_TRUE(PumpUntil([&] { return page->IsTicked(one) && !page->IsTicked(two); }, 10000));
+    // The off-block drop-down of flight 1: the next time offered.
+    ASSERT_TRUE(ClickCell(grid, one, 2));
+    wxUIActionSimulator sim;
+    sim.Char(WXK_F2);
+    ASSERT_TRUE(PumpUntil([&] { return grid->IsCellEditControlShown(); }, 10000));
+    sim.Char(WXK_DOWN);
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetCellValue(one, 2) == "10:13"; }, 10000))
+        << grid->GetCellValue(one, 2);
+
+    // Back to the file and Next: the same flights read again.
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZBACK)));
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 0; }, 10000));
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZNEXT)));
+    ASSERT_TRUE(PumpUntil([&] { return wizard.GetActiveIndex() == 2 && !wizard.GetProgressPage()->IsBusy(); }, 10000));
+    ASSERT_EQ(grid->GetNumberRows(), 2);
+    EXPECT_TRUE(page->IsTicked(one));
+    EXPECT_FALSE(page->IsTicked(two));
+    EXPECT_EQ(grid->GetCellValue(one, 2), "10:13");
+
+    // The file gone meanwhile: only a new reading needs it.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_TRUE(Click(wizard.GetButton(ID_WIZFINISH)));
+    EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 10000));
+    QvEditors().logEntry = editor;
+    EXPECT_EQ(offBlocks, (std::vector<wxString>{"10:13"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 2);
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
 }
 
 TEST_F(GpsLoggerWizardTest, BadFileGoesBackToSelectWithTheParserText)

@@ -19,6 +19,7 @@
 #include "views/EditorHost.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -523,3 +524,185 @@ TEST_F(DlgLogTest, ChargeToListAndRemarkCompletionAreThereWhenTheirPagesAreShown
     EXPECT_TRUE(WaitFor([&] { return remark->GetValue() == "Rundflug ueber Berlin"; })) << remark->GetValue();
     sheet.Hide();
 }
+
+namespace
+{
+// A real click into the field, its text selected with Ctrl+A and typed over.
+bool TypeOver(wxWindow* field, const char* text)
+{
+    if (!field || !WaitFor([&] { return field->IsShownOnScreen(); }))
+        return false;
+    const wxRect rect = field->GetScreenRect();
+    const wxPoint at(rect.x + std::min(rect.width / 4, 30), rect.y + rect.height / 2);
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    if (!WaitFor([&] { return wxGetMousePosition() == at; }))
+        return false;
+    sim.MouseClick();
+    if (!WaitFor([&] { return wxWindow::FindFocus() == field; }))
+        return false;
+    sim.Char('a', wxMOD_CONTROL);
+    sim.Text(text);
+    Pump();
+    return true;
+}
+
+// The sheet built and shown in front.
+bool Open(CDlgLog& sheet)
+{
+    if (!sheet.Build())
+        return false;
+    sheet.Show();
+    sheet.Raise();
+    return true;
+}
+
+// A real click on a button of the sheet.
+bool Press(CKxPropertySheet& sheet, int id)
+{
+    wxWindow* button = sheet.GetButton(id);
+    if (!button || !WaitFor([&] { return button->IsShownOnScreen() && button->IsEnabled(); }))
+        return false;
+    const wxPoint at = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+    wxUIActionSimulator sim;
+    sim.MouseMove(at);
+    if (!WaitFor([&] { return wxGetMousePosition() == at; }))
+        return false;
+    sim.MouseClick();
+    Pump();
+    return true;
+}
+} // namespace
+
+// A local flight typed by code with real keys: departure and arrival both
+// "EGTK", in either order, resolve to the one airfield of that code, and the
+// entry is stored without a question. A field left by Return (OK while it
+// still has the focus) stores what it shows too.
+TEST_F(DlgLogTest, BothAirfieldsTypedByTheSameCodeMakeALocalFlight)
+{
+    if (RanOnOwnDisplay())
+        return;
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0");
+    const long egtk = AddAirfield("Oxford Kidlington", "EGTK", "", 51.8361, -1.32);
+    for (const bool departureFirst : {true, false})
+    {
+        asked.clear();
+        CLog* entry = nullptr;
+        CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+        ASSERT_TRUE(Open(sheet));
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), "D-EABC"));
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot"));
+        for (const int field : departureFirst ? std::vector<int>{IDC_LOG_FROM, IDC_LOG_TO}
+                                              : std::vector<int>{IDC_LOG_TO, IDC_LOG_FROM})
+            ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, field), "EGTK"));
+        ASSERT_TRUE(Press(sheet, ID_WIZNEXT));
+        ASSERT_TRUE(WaitFor([&] { return sheet.GetActiveIndex() == sheet.GetPageIndex(QvPageTimes); }));
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageTimes, IDC_LOG_FLIGHTTIME), "0:40"));
+        ASSERT_TRUE(Press(sheet, ID_WIZFINISH));
+        EXPECT_TRUE(WaitFor([&] { return entry != nullptr; })) << departureFirst << " " << sheet.GetLastFailure().text;
+        EXPECT_TRUE(asked.empty()) << departureFirst << ": " << (asked.empty() ? wxString() : asked[0]);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetAirfieldFromId(), egtk) << departureFirst;
+        EXPECT_EQ(entry->GetAirfieldToId(), egtk) << departureFirst;
+        sheet.Hide();
+    }
+    // A stored flight's arrival typed over, and Return pressed in the field.
+    LogValues v = Flight();
+    v.fromId = fra;
+    v.toId = fra;
+    CLog* stored = Store(v);
+    CLog* entry = stored;
+    CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(Open(sheet));
+    ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TO), "EGTK"));
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !sheet.IsShown(); })) << sheet.GetLastFailure().text;
+    EXPECT_EQ(Value(wxString::Format("SELECT AirfieldToId FROM Log WHERE Id=%ld", stored->GetId())),
+              wxString::Format("%ld", egtk));
+}
+
+// With counter readings, a new entry's start reading is the end reading of
+// its aircraft's last entry, and follows a registration typed over with
+// real keys: a glider without counter starts at 0 and is stored so.
+TEST_F(DlgLogTest, CounterStartFollowsTheAircraft)
+{
+    if (RanOnOwnDisplay())
+        return;
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0,HobbsInputType=1");
+    const long mg = AddAircraft("D-KAAA", AddType("SF 25C", 5));
+    LogValues motorGlider = Flight(6, 1);
+    motorGlider.aircraftId = mg;
+    motorGlider.fromId = motorGlider.toId = fra;
+    motorGlider.counter = true;
+    motorGlider.hobbsFrom = 100000;
+    motorGlider.hobbsTo = 100100;
+    CLog* mgEntry = Store(motorGlider);
+    LogValues gliderFlight = Flight(6, 2);
+    gliderFlight.aircraftId = glider;
+    gliderFlight.fromId = gliderFlight.toId = fra;
+    CLog* gliderEntry = Store(gliderFlight);
+    struct Case
+    {
+        CLog* templateEntry;
+        int startBefore;
+        std::vector<std::pair<const char*, int>> typed;   // registration, start reading then
+    };
+    const Case cases[] = {
+        {mgEntry, 100100, {{"D-1234", 0}, {"D-KAAA", 100100}, {"D-1234", 0}}},
+        {gliderEntry, 0, {{"D-KAAA", 100100}, {"D-1234", 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        CLog* entry = nullptr;
+        CDlgLog sheet(nullptr, 0, doc.get(), &entry, c.templateEntry, nullptr);
+        ASSERT_TRUE(Open(sheet));
+        EXPECT_EQ(sheet.GetTimesPage()->GetCounterFrom(), c.startBefore);
+        for (const auto& [tail, start] : c.typed)
+        {
+            ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), tail));
+            // Leaving the field commits the registration.
+            ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot"));
+            EXPECT_TRUE(WaitFor([&] { return sheet.GetTimesPage()->GetCounterFrom() == start; }))
+                << tail << ": " << sheet.GetTimesPage()->GetCounterFrom();
+        }
+        ASSERT_TRUE(Press(sheet, ID_WIZNEXT));
+        ASSERT_TRUE(WaitFor([&] { return sheet.GetActiveIndex() == sheet.GetPageIndex(QvPageTimes); }));
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageTimes, IDC_LOG_FLIGHTTIME), "0:40"));
+        ASSERT_TRUE(Press(sheet, ID_WIZFINISH));
+        EXPECT_TRUE(WaitFor([&] { return entry != nullptr; })) << sheet.GetLastFailure().text;
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetAircraftId(), glider);
+        EXPECT_EQ(entry->GetHobbsFrom(), 0);
+        sheet.Hide();
+    }
+}
+
+// At the size the editor opens with, the cross-country box stays on its page
+// whatever class the registration typed with real keys names: a new entry
+// typed as a glider (its launch row appears) and as a motor glider.
+TEST_F(DlgLogTest, EveryGeneralControlFitsThePageForGliders)
+{
+    if (RanOnOwnDisplay())
+        return;
+    AddAircraft("D-KAAA", AddType("SF 25C", 5));
+    for (const char* tail : {"D-1234", "D-KAAA"})
+    {
+        CLog* entry = nullptr;
+        CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+        ASSERT_TRUE(Open(sheet));
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), tail));
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot"));
+        wxWindow* page = sheet.GetPage(sheet.GetPageIndex(QvPageGeneral));
+        wxWindow* launch = page->FindWindow(IDC_LOG_TAKEOFF_TYPE);
+        ASSERT_TRUE(WaitFor([&] { return launch->IsShownOnScreen(); })) << tail;
+        wxWindow* box = page->FindWindow(IDC_LOG_OVER100KM);
+        Pump();
+        EXPECT_TRUE(box->IsShownOnScreen()) << tail;
+        const wxRect visible(page->GetClientSize());
+        EXPECT_TRUE(visible.Contains(box->GetRect())) << tail << ": " << box->GetRect().GetBottom() << " > "
+                                                       << visible.GetBottom();
+        sheet.Hide();
+    }
+}
+
