@@ -426,6 +426,13 @@ struct Ink
     double left = -1, top = -1, right = -1, bottom = -1;
 };
 
+// The program's printer settings, put back at the end of a test.
+struct KeepPrintData
+{
+    const wxPrintData data = QvPrintData();
+    ~KeepPrintData() { QvPrintData() = data; }
+};
+
 Ink InkBounds(const wxString& pdf, int page)
 {
     const int dpi = 144;
@@ -467,11 +474,7 @@ Ink InkBounds(const wxString& pdf, int page)
 TEST_F(ReportTest, PagesKeepTheLayoutsMarginsOnEveryPaperAndRoad)
 {
     StoreFlights(30);
-    struct Keep
-    {
-        const wxPrintData data = QvPrintData();
-        ~Keep() { QvPrintData() = data; }
-    } keep;
+    const KeepPrintData keep;
     struct Case
     {
         const char* layout;
@@ -593,11 +596,7 @@ TEST_F(ReportTest, TotalsAreDrawnWholeInsideTheirCells)
 {
     StoreFlights(30);
     // On A4 the page is the design, so the cells stand where the layout says.
-    struct Keep
-    {
-        const wxPrintData data = QvPrintData();
-        ~Keep() { QvPrintData() = data; }
-    } keep;
+    const KeepPrintData keep;
     QvPrintData().SetPaperId(wxPAPER_A4);
     // 1,550 hours and 255 landings a flight: 46,500 hours in all.
     Exec("UPDATE Log SET FlightTime=93000,BlockDuration=93000,FlightTimeNight=93000,FlightTimeIfr=93000,"
