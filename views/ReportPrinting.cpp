@@ -73,6 +73,14 @@ wxPrintData& QvPrintData()
     return data;
 }
 
+void QvPaperPoints(double& width, double& height)
+{
+    const wxSize paper = wxThePrintPaperDatabase ? wxThePrintPaperDatabase->GetSize(QvPrintData().GetPaperId()) : wxSize();
+    // Tenths of a millimetre; none known: the design's A4.
+    width = paper.x * 72.0 / 254.0;
+    height = paper.y * 72.0 / 254.0;
+}
+
 void QvDrawReportPage(wxDC& dc, const QvReport::Document& document, int page, double scale)
 {
     if (auto* cr = static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext()))
@@ -142,7 +150,24 @@ public:
         wxDC* dc = GetDC();
         if (!dc)
             return false;
-        // The design is A4 in points; it is scaled to the real paper.
+        // The page goes onto the whole sheet, measured from the sheet's own
+        // corner: the toolkit's origin of a printer context moves with the
+        // printer's unprintable borders (and with the orientation), the
+        // sheet's bounds in the drawing's own units do not.
+        if (auto* cr = static_cast<cairo_t*>(dc->GetImpl()->GetCairoContext()))
+        {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+            const double w = x2 - x1, h = y2 - y1;
+            if (w > 0 && h > 0 && w < 1e7 && h < 1e7)
+            {
+                cairo_save(cr);
+                cairo_translate(cr, x1, y1);
+                m_document.DrawPage(cr, page - 1, std::min(w / m_document.PageWidth(), h / m_document.PageHeight()));
+                cairo_restore(cr);
+                return true;
+            }
+        }
         int w = 0, h = 0;
         dc->GetSize(&w, &h);
         const double scale = std::min(w / m_document.PageWidth(), h / m_document.PageHeight());
@@ -241,6 +266,9 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     LogStep("Printing - Layout opened: " + path);
     // The orientation of the layout taken goes into the printer settings.
     QvPrintData().SetOrientation(orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
+    double paperWidth = 0, paperHeight = 0;
+    QvPaperPoints(paperWidth, paperHeight);
+    document.SetPaper(paperWidth, paperHeight);
     LogStep("Printing - Printer set");
 
     QvReport::Context context;
@@ -332,8 +360,7 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
         {
             LogStep("Printing - Export started");
             wxString reason;
-            const wxSize paper = wxThePrintPaperDatabase ? wxThePrintPaperDatabase->GetSize(QvPrintData().GetPaperId()) : wxSize();
-            if (!document.WritePdf(pdfPath, 0, document.PageCount() - 1, reason, paper.x * 72.0 / 254.0, paper.y * 72.0 / 254.0))
+            if (!document.WritePdf(pdfPath, 0, document.PageCount() - 1, reason))
             {
                 errorText = wxString::Format(QvPrintText("The PDF file %s could not be written: ", "Die PDF-Datei %s konnte nicht geschrieben werden: "), pdfPath) + reason;
                 return false;

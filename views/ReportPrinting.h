@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 class wxDC;
+class wxWindow;
 class wxPrintData;
 namespace QvReport
 {
@@ -20,6 +21,13 @@ bool QvChooseLayoutFile(const wxString& layout, int viewOrientation, const wxStr
 // The program's one set of printer settings (A4; Letter in the US and Canada),
 // edited by the main window's page setup.
 wxPrintData& QvPrintData();
+// The paper of those settings in points (0 when none is known).
+void QvPaperPoints(double& width, double& height);
+
+// Prints pages first..last (1-based) through the print dialog (prompt) or
+// straight to the printer of the settings; true when printed or cancelled.
+bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
+                        wxWindow* parent);
 
 // Draws a page scaled onto a device context at its origin.
 void QvDrawReportPage(wxDC& dc, const QvReport::Document& document, int page, double scale);

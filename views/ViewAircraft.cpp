@@ -207,7 +207,7 @@ bool CViewAircraft::SortByColumn(int column, bool ascending)
         {"TailNumber", "TailNumber DESC"},
         {"Type.Name,TailNumber", "Type.Name DESC,TailNumber ASC"},
         {"CostPerHour,CostPerFlight,TailNumber", "CostPerHour DESC,CostPerFlight DESC,TailNumber ASC"},
-        {"Comment,TailNumber", "Comment DESC,TailNumber ASC"},
+        {"Aircraft.Comment,TailNumber", "Aircraft.Comment DESC,TailNumber ASC"},
         {"HasLog,TailNumber", "HasLog DESC,TailNumber ASC"},
     };
     const int id = GetList()->GetColumnId(column);

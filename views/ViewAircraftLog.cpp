@@ -325,9 +325,11 @@ bool CViewAircraftLog::SortByColumn(int column, bool ascending)
 {
     const int id = GetList()->GetColumnId(column);
     if (id == 0 || id == 13)
-        Logs()->SetOrderBy(ascending ? "TakeOffTime,Id" : "TakeOffTime DESC,Id DESC");
+        Logs()->SetOrderBy(ascending ? "AircraftLog.TakeOffTime,AircraftLog.Id"
+                                     : "AircraftLog.TakeOffTime DESC,AircraftLog.Id DESC");
     else if (id == 10)
-        Logs()->SetOrderBy(ascending ? "Comment,TakeOffTime,Id" : "Comment DESC,TakeOffTime ASC,Id ASC");
+        Logs()->SetOrderBy(ascending ? "AircraftLog.Comment,AircraftLog.TakeOffTime,AircraftLog.Id"
+                                     : "AircraftLog.Comment DESC,AircraftLog.TakeOffTime ASC,AircraftLog.Id ASC");
     else
         return false;
     return true;

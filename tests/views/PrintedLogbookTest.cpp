@@ -9,7 +9,12 @@
 #include "model/QuillavenDoc.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiServices.h"
+#include "views/ViewAircraft.h"
 #include "views/ViewAircraftLog.h"
+#include "views/ViewAirfield.h"
+#include "views/ViewNote.h"
+#include "views/ViewPerson.h"
+#include "views/ViewType.h"
 #include "views/ViewCost.h"
 #include "views/ViewLog.h"
 
@@ -464,4 +469,51 @@ TEST_F(PrintedLogbookTest, PilotAccountPrintsTheListsSignsAndBalance)
         }
         view->Destroy();
     }
+}
+
+// Every list prints in every sort order its columns offer: an order names
+// the columns of the tables its layout joins without doubt.
+TEST_F(PrintedLogbookTest, EveryListPrintsInEverySortOrderItOffers)
+{
+    Configure("ActiveModules=1");
+    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
+    doc->GetAircraftData()->Requery();
+    for (const char* comment : {"beta", "alpha"})
+        Exec(wxString::Format("INSERT INTO AircraftLog(IsChanged,Flags,AircraftId,TakeOffTime,FlightTime,Landings,"
+                              "CrewCount,PaxCount,Comment) VALUES(1,1,%ld,'2023-05-01 10:00:00',60,1,1,0,'%s')",
+                              sep, comment));
+    const std::vector<CQuillavenView*> views = {new CViewLog(frame),    new CViewAircraftLog(frame), new CViewAircraft(frame),
+                                                new CViewType(frame),   new CViewAirfield(frame),    new CViewPerson(frame),
+                                                new CViewCost(frame),   new CViewNote(frame)};
+    for (CQuillavenView* view : views)
+    {
+        view->InitialUpdate();
+        const std::string name(view->GetTitle().utf8_str());
+        int orders = 0;
+        for (int column = 0; column < view->GetList()->GetColumnCount(); ++column)
+            for (bool ascending : {true, false})
+            {
+                if (!view->SortByColumn(column, ascending))
+                    continue;
+                ++orders;
+                const std::string what = name + " column " + std::to_string(column) + (ascending ? " up" : " down");
+                const wxString pdf = out + "/sorted.pdf";
+                wxString error;
+                EXPECT_TRUE(view->DoPrint(2, error, false, pdf)) << what << ": " << error;
+            }
+        EXPECT_GT(orders, 0) << name;
+        view->Destroy();
+    }
+    // The aircraft log sorted by its remarks prints them in that order.
+    auto* log = new CViewAircraftLog(frame);
+    log->InitialUpdate();
+    for (int column = 0; column < log->GetList()->GetColumnCount(); ++column)
+        if (log->GetList()->GetColumnId(column) == 10)
+        {
+            ASSERT_TRUE(log->SortByColumn(column, true));
+        }
+    const std::string text = Print(log, "remarks");
+    ASSERT_NE(text.find("alpha"), std::string::npos) << text;
+    EXPECT_LT(text.find("alpha"), text.find("beta")) << text;
+    log->Destroy();
 }

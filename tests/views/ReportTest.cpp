@@ -12,13 +12,16 @@
 #include "model/QuillavenDoc.h"
 
 #include <wx/app.h>
+#include <wx/cmndata.h>
 #include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace
@@ -411,5 +414,232 @@ TEST_F(ReportTest, FlightLogLayoutFollowsTheSettings)
     {
         Configure(c.settings);
         EXPECT_EQ(view->GetLayout(), c.layout) << c.settings;
+    }
+}
+
+namespace
+{
+// The bounds of the ink of a PDF page in millimetres from the paper's edges
+// (left, top, right, bottom), from the page rendered by pdftoppm.
+struct Ink
+{
+    double left = -1, top = -1, right = -1, bottom = -1;
+};
+
+// The program's printer settings, put back at the end of a test.
+struct KeepPrintData
+{
+    const wxPrintData data = QvPrintData();
+    ~KeepPrintData() { QvPrintData() = data; }
+};
+
+Ink InkBounds(const wxString& pdf, int page)
+{
+    const int dpi = 144;
+    const std::string base = std::string(pdf.utf8_str()) + "-ink";
+    Capture("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -f " + std::to_string(page) + " -l " +
+            std::to_string(page) + " '" + std::string(pdf.utf8_str()) + "' '" + base + "' 2>&1");
+    FILE* f = std::fopen((base + ".pgm").c_str(), "rb");
+    Ink ink;
+    if (!f)
+        return ink;
+    int w = 0, h = 0, max = 0;
+    if (std::fscanf(f, "P5 %d %d %d", &w, &h, &max) == 3 && w > 0 && h > 0)
+    {
+        std::fgetc(f);
+        std::vector<unsigned char> pixels(static_cast<size_t>(w) * h);
+        if (std::fread(pixels.data(), 1, pixels.size(), f) == pixels.size())
+        {
+            int x0 = w, y0 = h, x1 = -1, y1 = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (pixels[static_cast<size_t>(y) * w + x] < 160)
+                    {
+                        x0 = std::min(x0, x);
+                        x1 = std::max(x1, x);
+                        y0 = std::min(y0, y);
+                        y1 = std::max(y1, y);
+                    }
+            const double mm = 25.4 / dpi;
+            if (x1 >= 0)
+                ink = {x0 * mm, y0 * mm, (w - 1 - x1) * mm, (h - 1 - y1) * mm};
+        }
+    }
+    std::fclose(f);
+    return ink;
+}
+
+} // namespace
+
+TEST_F(ReportTest, PagesKeepTheLayoutsMarginsOnEveryPaperAndRoad)
+{
+    StoreFlights(30);
+    const KeepPrintData keep;
+    struct Case
+    {
+        const char* layout;
+        wxPaperSize paper;
+        bool wholeWidth; // the layout's frames span its whole width
+    };
+    const Case cases[] = {
+        {"Log", wxPAPER_A4, false},
+        {"LogJARLandscape", wxPAPER_A4, true},
+        {"Log", wxPAPER_LETTER, false},
+        {"LogJARLandscape", wxPAPER_LETTER, true},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string what = std::string(c.layout) + (c.paper == wxPAPER_A4 ? " A4" : " Letter");
+        QvPrintData().SetPaperId(c.paper);
+        view->layout = c.layout;
+        QvReport::Document document;
+        int orientation = 0;
+        wxString error;
+        ASSERT_TRUE(view->BuildReport(document, orientation, error)) << what << ": " << error;
+        const wxString pdf = out + "/export.pdf";
+        ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << what << ": " << error;
+        {
+            const Ink ink = InkBounds(pdf, 1);
+            const std::string& road = what;
+            // The layout's 10 mm from the paper's left edge and its first
+            // line below the top margin; the
+            // frames end 10 mm before the right edge where they span the
+            // page on its own paper, and no ink leaves the margins.
+            EXPECT_NEAR(ink.left, 10, 0.6) << road;
+            EXPECT_GE(ink.top, 9.4) << road; // the first line's text begins below its box's top
+            EXPECT_LE(ink.top, 12) << road;
+            EXPECT_GE(ink.right, 9.4) << road;
+            EXPECT_GE(ink.bottom, 9.4) << road;
+            if (c.wholeWidth && c.paper == wxPAPER_A4)
+            {
+                EXPECT_NEAR(ink.right, 10, 0.6) << road;
+            }
+        }
+        // The paper of the printer settings, in the layout's orientation.
+        const std::string size = Capture("pdfinfo '" + std::string(pdf.utf8_str()) + "' | grep 'Page size'");
+        const bool landscape = document.PageWidth() > document.PageHeight();
+        const char* expected = c.paper == wxPAPER_A4 ? (landscape ? "841.89 x 595.276" : "595.276 x 841.89")
+                                                     : (landscape ? "792 x 612" : "612 x 792");
+        EXPECT_NE(size.find(expected), std::string::npos) << what << ": " << size;
+    }
+}
+
+// Layouts of one's own that once took the program down (found by fuzzing
+// the layout reader) are refused with their reason in the program's
+// language; numbers out of any sensible range print clamped.
+TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
+{
+    StoreFlights(2);
+    const auto layout = [](const std::string& detailAttributes, const std::string& item) {
+        return "<report><query><select>Id</select><from>Log</from></query><detail height=\"5\"" + detailAttributes +
+               ">" + item + "</detail></report>";
+    };
+    const auto field = [](const std::string& expr) {
+        return "<field x=\"0\" y=\"0\" w=\"60\" h=\"5\" expr=\"" + expr + "\"/>";
+    };
+    std::string chain = "1";
+    for (int i = 0; i < 50000; ++i)
+        chain += "+1";
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"brackets", layout("", field(std::string(10000, '(') + "1" + std::string(10000, ')'))), "tiefer als 100 Ebenen"},
+        {"minus", layout("", field(std::string(20000, '-') + "1")), "tiefer als 100 Ebenen"},
+        {"not", layout("", field([] { std::string s; for (int i = 0; i < 20000; ++i) s += "not "; return s + "1"; }())),
+         "tiefer als 100 Ebenen"},
+        {"chain", layout("", field(chain)), "tiefer als 100 Ebenen"},
+        {"call arguments", layout("", field([] { std::string s; for (int i = 0; i < 5000; ++i) s += "If("; return s + "1" + std::string(5000, ')'); }())),
+         "tiefer als 100 Ebenen"},
+        {"rows", layout(" rows=\"2147483647\"", "<line x=\"0\" y=\"0\" w=\"10\" h=\"0\" always=\"1\"/>"), "Zeilen je Seite"},
+        {"rows off the page", layout(" rows=\"100\"", ""), "Zeilen je Seite"},
+        {"font size", "<report fontsize=\"99999999999\"><query><select>Id</select><from>Log</from></query>"
+                      "<detail height=\"5\"/></report>", "Schriftgröße"},
+        {"item size", layout("", "<field x=\"0\" y=\"0\" w=\"99999999999\" h=\"5\" expr=\"Id\"/>"), "Lage oder Größe"},
+        {"line width", layout("", "<line x=\"0\" y=\"0\" w=\"10\" h=\"0\" width=\"99999\"/>"), "Linienstärke"},
+        {"margin", "<report margin=\"200\"><query><select>Id</select><from>Log</from></query>"
+                   "<detail height=\"5\"/></report>", "Rand"},
+    };
+    for (const Case& c : cases)
+    {
+        view->layout = Layout("Hostile.rpt", c.content);
+        const wxString pdf = out + "/hostile.pdf";
+        wxString error;
+        EXPECT_FALSE(view->DoPrint(2, error, false, pdf)) << c.what;
+        EXPECT_NE(error.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND) << c.what << ": " << error;
+        EXPECT_FALSE(wxFileExists(pdf)) << c.what;
+    }
+    // Numbers far out of range go to the formatting functions clamped.
+    const std::string huge = "99999999999999999999*99999999999999999999";
+    const std::string infinite = huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge;
+    std::string items;
+    int y = 0;
+    for (const std::string& expr : std::vector<std::string>{"FormatMinutes(" + huge + ")", "FormatMinutes(0-" + infinite + ")", "FormatFixedPoint(" + huge + ", " + huge + ")",
+          "IntToText(0-" + huge + ")", "FormatTime('2024-01-02 10:00:00', " + huge + ")",
+          "FormatCoordinate(" + huge + ", " + infinite + ")", "Airfield('A', 'B', 'C') & ShowAirfieldsAs"})
+        items += "<field x=\"0\" y=\"" + std::to_string(y++ * 5) + "\" w=\"150\" h=\"5\" expr=\"" + expr + "\"/>";
+    view->layout = Layout("Clamped.rpt", "<report><query><select>Id</select><from>Log</from></query>"
+                                         "<parameter name=\"ShowAirfieldsAs\" type=\"number\" default=\"" + huge +
+                                         "\"/><detail height=\"40\">" + items + "</detail></report>");
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, out + "/clamped.pdf")) << error;
+    EXPECT_NE(PdfPageText(out + "/clamped.pdf", 1).find("16666666:40"), std::string::npos);
+}
+
+// A pilot with tens of thousands of hours and landings: each total of a logbook page is
+// drawn whole inside its cell (pdftotext -bbox), on every logbook layout,
+// and no glyph of an ellipsis is in any font of the PDF.
+TEST_F(ReportTest, TotalsAreDrawnWholeInsideTheirCells)
+{
+    StoreFlights(30);
+    // On A4 the page is the design, so the cells stand where the layout says.
+    const KeepPrintData keep;
+    QvPrintData().SetPaperId(wxPAPER_A4);
+    // 1,550 hours and 255 landings a flight: 46,500 hours in all.
+    Exec("UPDATE Log SET FlightTime=93000,BlockDuration=93000,FlightTimeNight=93000,FlightTimeIfr=93000,"
+         "Landings=255,LandingsNight=100");
+    view->InitialUpdate();
+    for (const char* name : {"LogJARLandscape", "LogFARLandscape", "LogJAROldLandscape", "LogFAROldLandscape"})
+    {
+        view->layout = name;
+        const wxString pdf = out + "/" + name + ".pdf";
+        wxString error;
+        ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << name << ": " << error;
+        QvReport::Layout layout;
+        ASSERT_TRUE(QvReport::LoadLayout(GetProgramFolder(true) + name + ".rpt", layout, error)) << name;
+        const int last = PdfPages(pdf);
+        const std::string boxes = Capture("pdftotext -bbox -f " + std::to_string(last) + " -l " + std::to_string(last) +
+                                          " '" + std::string(pdf.utf8_str()) + "' - 2>/dev/null");
+        const double pt = 72 / 25.4;
+        const double footerTop = (210 - layout.margin - layout.pageFooter.height) * pt;
+        int totals = 0;
+        for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1))
+        {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            char word[128] = {};
+            if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &x0, &y0,
+                            &x1, &y1, word) != 5 ||
+                y0 < footerTop || std::count_if(word, word + std::strlen(word), ::isdigit) < 5)
+                continue;
+            // The footer's narrowest field under the word's middle.
+            const QvReport::Item* cell = nullptr;
+            for (const QvReport::Item& item : layout.pageFooter.items)
+                if (item.kind == QvReport::Item::Field && (layout.margin + item.x) * pt <= (x0 + x1) / 2 &&
+                    (x0 + x1) / 2 <= (layout.margin + item.x + item.w) * pt && (!cell || item.w < cell->w))
+                    cell = &item;
+            ASSERT_NE(cell, nullptr) << name << " " << word;
+            EXPECT_GE(x0, (layout.margin + cell->x) * pt - 0.5) << name << " " << word;
+            EXPECT_LE(x1, (layout.margin + cell->x + cell->w) * pt + 0.5) << name << " " << word;
+            ++totals;
+        }
+        EXPECT_GE(totals, 3) << name << "\n" << boxes;
+        const std::string ellipses = Capture(
+            "python3 -c \"import re,sys,zlib\nn=0\nfor m in re.finditer(rb'stream\\r?\\n(.*?)endstream', open(sys.argv[1],'rb').read(), re.S):\n"
+            "  try: t=zlib.decompress(m.group(1))\n  except Exception: continue\n  n+=t.count(b'<2026>') if b'bfchar' in t or b'bfrange' in t else 0\n"
+            "print(n)\" '" + std::string(pdf.utf8_str()) + "'");
+        EXPECT_EQ(ellipses, "0\n") << name;
     }
 }

@@ -146,15 +146,20 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    // Page size of the design in points (A4).
-    double PageWidth() const { return m_width; }
-    double PageHeight() const { return m_height; }
+    // The paper the pages are put on, in points (0: the design's A4); it
+    // takes the design's orientation. The design keeps the layout's margins
+    // from the paper's left and top edges and is scaled to fit inside the
+    // margins of the paper (not at all on A4).
+    void SetPaper(double width, double height);
+    // The page size in points: the paper's.
+    double PageWidth() const;
+    double PageHeight() const;
     int PageCount() const { return static_cast<int>(m_pages.size()); }
-    // Draws a page onto cr, the design scaled by scale (1 = points).
+    // Draws a page onto cr, the paper scaled by scale (1 = points).
     void DrawPage(cairo_t* cr, int page, double scale) const;
     // Writes pages first..last (0-based) into a PDF of the paper size
-    // (points; 0: the design's) under a temporary name, renamed over path
-    // when complete; false with the reason and no file.
+    // (points; 0: the document's paper) under a temporary name, renamed over
+    // path when complete; false with the reason and no file.
     bool WritePdf(const wxString& path, int first, int last, wxString& reason,
                   double paperWidth = 0, double paperHeight = 0) const;
     // The text items of a page, in order (for tests and the benchmark).
@@ -168,6 +173,9 @@ public:
                const Rows* carried = nullptr);
 
 private:
+    // The paper of a size in the design's orientation.
+    void OrientPaper(double& width, double& height) const;
+    void DrawOnPaper(cairo_t* cr, int page, double paperWidth, double paperHeight) const;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     struct PageItem
@@ -178,5 +186,7 @@ private:
     };
     std::vector<std::vector<PageItem>> m_pages;
     double m_width = 595.28, m_height = 841.89;
+    double m_margin = 0; // points
+    double m_paperWidth = 0, m_paperHeight = 0;
 };
 } // namespace QvReport

@@ -135,6 +135,24 @@ struct Document::Impl
         return widest;
     }
 
+    // A line wider than its box is set smaller, down to half its size, so a
+    // number (a total) shows whole; only a longer text is cut with "…".
+    static void ShrinkToWidth(PangoLayout* layout, double size, double width)
+    {
+        pango_layout_set_width(layout, -1);
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        const double natural = static_cast<double>(w) / PANGO_SCALE;
+        if (natural > width && natural > 0 && width > 0)
+        {
+            PangoFontDescription* font = pango_font_description_copy(pango_layout_get_font_description(layout));
+            pango_font_description_set_size(font, static_cast<int>(std::max(size * 0.5, size * width / natural * 0.98) * PANGO_SCALE));
+            pango_layout_set_font_description(layout, font);
+            pango_font_description_free(font);
+        }
+        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    }
+
     // The layout of a text in a box width (points); its height in points.
     int Layout(const std::string& text, double size, bool bold, double width, int align, bool wrap, double& height)
     {
@@ -171,6 +189,8 @@ struct Document::Impl
             else
                 pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
             pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+            if (!wrap)
+                ShrinkToWidth(layout, size, width);
             index = static_cast<int>(layouts.size());
             layouts.push_back(layout);
             texts.push_back(text);
@@ -277,6 +297,7 @@ bool Document::Build(const Layout& layout, const Rows& rows, const Context& give
     const double widthMm = landscape ? 297 : 210, heightMm = landscape ? 210 : 297;
     m_width = widthMm * kPointsPerMm;
     m_height = heightMm * kPointsPerMm;
+    m_margin = layout.margin * kPointsPerMm;
     Value english;
     auto found = context.parameters.find("isenglish");
     const bool isEnglish = found == context.parameters.end() || found->second.IsTrue();
@@ -490,15 +511,64 @@ bool Document::Build(const Layout& layout, const Rows& rows, const Context& give
     return true;
 }
 
+void Document::SetPaper(double width, double height)
+{
+    m_paperWidth = width;
+    m_paperHeight = height;
+}
+
+void Document::OrientPaper(double& width, double& height) const
+{
+    if (width <= 0 || height <= 0)
+    {
+        width = m_width;
+        height = m_height;
+    }
+    if ((width > height) != (m_width > m_height))
+        std::swap(width, height);
+}
+
+double Document::PageWidth() const
+{
+    double w = m_paperWidth, h = m_paperHeight;
+    OrientPaper(w, h);
+    return w;
+}
+
+double Document::PageHeight() const
+{
+    double w = m_paperWidth, h = m_paperHeight;
+    OrientPaper(w, h);
+    return h;
+}
+
 void Document::DrawPage(cairo_t* cr, int index, double scale) const
+{
+    cairo_save(cr);
+    cairo_scale(cr, scale, scale);
+    DrawOnPaper(cr, index, PageWidth(), PageHeight());
+    cairo_restore(cr);
+}
+
+void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double paperHeight) const
 {
     if (index < 0 || index >= PageCount())
         return;
     cairo_save(cr);
-    cairo_scale(cr, scale, scale);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_rectangle(cr, 0, 0, m_width, m_height);
+    cairo_rectangle(cr, 0, 0, paperWidth, paperHeight);
     cairo_fill(cr);
+    // The design's margins stay the margins from the paper's left and top
+    // edges; what lies inside them is scaled to the room inside the paper's.
+    const double m = m_margin;
+    double s = std::min((paperWidth - 2 * m) / (m_width - 2 * m), (paperHeight - 2 * m) / (m_height - 2 * m));
+    if (std::fabs(s - 1) < 1e-9)
+        s = 1;
+    if (s > 0 && std::isfinite(s))
+        cairo_translate(cr, m - m * s, m - m * s);
+    else
+        s = std::min(paperWidth / m_width, paperHeight / m_height);
+    cairo_scale(cr, s, s);
     cairo_set_source_rgb(cr, 0, 0, 0);
     for (const PageItem& item : m_pages[index])
     {
@@ -544,13 +614,10 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
 {
     if (paperWidth <= 0 || paperHeight <= 0)
     {
-        paperWidth = m_width;
-        paperHeight = m_height;
+        paperWidth = PageWidth();
+        paperHeight = PageHeight();
     }
-    // The paper keeps the design's orientation.
-    if ((paperWidth > paperHeight) != (m_width > m_height))
-        std::swap(paperWidth, paperHeight);
-    const double scale = std::min(paperWidth / m_width, paperHeight / m_height);
+    OrientPaper(paperWidth, paperHeight);
     first = std::max(first, 0);
     last = std::min(last, PageCount() - 1);
     const wxFileName target(path);
@@ -559,7 +626,7 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
     cairo_t* cr = cairo_create(surface);
     for (int page = first; page <= last; ++page)
     {
-        DrawPage(cr, page, scale);
+        DrawOnPaper(cr, page, paperWidth, paperHeight);
         cairo_show_page(cr);
     }
     cairo_status_t status = cairo_status(cr);

@@ -1,9 +1,12 @@
 #include "views/report/ReportExpr.h"
 
 #include "core/KxFormat.h"
+#include "core/Translator.h"
 #include "platform/OleDateTime.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -42,6 +45,22 @@ std::string Lower(std::string s)
     return s;
 }
 
+std::string DepthText()
+{
+    return CTranslator::GetLanguage() == CTranslator::German
+               ? "ein Ausdruck ist tiefer als " + std::to_string(kMaxExprDepth) + " Ebenen verschachtelt"
+               : "an expression nests deeper than " + std::to_string(kMaxExprDepth) + " levels";
+}
+
+// A number as an int for the formatting functions: out-of-range values are
+// clamped to the range, a value that is no number is 0.
+int ToInt(double v, int low = -1000000000, int high = 1000000000)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+}
+
 class Parser
 {
 public:
@@ -55,7 +74,11 @@ public:
             m_error = "unexpected \"" + m_s.substr(m_i, 10) + "\"";
         if (!m_error.empty())
         {
-            error = m_error + " in \"" + m_s + "\"";
+            // A long text is named by its start, cut between characters.
+            size_t cut = std::min<size_t>(m_s.size(), 80);
+            while (cut > 0 && cut < m_s.size() && (static_cast<unsigned char>(m_s[cut]) & 0xC0) == 0x80)
+                --cut;
+            error = m_error + " in \"" + m_s.substr(0, cut) + (cut < m_s.size() ? "…" : "") + "\"";
             return nullptr;
         }
         return e;
@@ -82,11 +105,28 @@ private:
         m_i += n;
         return true;
     }
+    // The nesting of the grammar's recursion (brackets, "not", "-",
+    // arguments); past the bound the parse stops with its reason.
+    struct Nest
+    {
+        Parser& parser;
+        explicit Nest(Parser& p) : parser(p)
+        {
+            if (++parser.m_nesting > kMaxExprDepth && parser.m_error.empty())
+                parser.m_error = DepthText();
+        }
+        ~Nest() { --parser.m_nesting; }
+        bool Deep() const { return parser.m_nesting > kMaxExprDepth; }
+    };
     ExprPtr Make(const char* op, ExprPtr a, ExprPtr b)
     {
         auto e = std::make_shared<Expr>();
         e->kind = b ? Expr::Binary : Expr::Unary;
         e->name = op;
+        e->depth = 1 + std::max(a->depth, b ? b->depth : 0);
+        // A long chain of one operator nests without recursion of the parse.
+        if (e->depth > kMaxExprDepth && m_error.empty())
+            m_error = DepthText();
         e->args.push_back(std::move(a));
         if (b)
             e->args.push_back(std::move(b));
@@ -94,6 +134,9 @@ private:
     }
     ExprPtr Or()
     {
+        Nest nest(*this);
+        if (nest.Deep())
+            return std::make_shared<Expr>();
         ExprPtr e = And();
         while (m_error.empty() && (Take("or") || Take("OR")))
             e = Make("or", e, And());
@@ -108,6 +151,9 @@ private:
     }
     ExprPtr Not()
     {
+        Nest nest(*this);
+        if (nest.Deep())
+            return std::make_shared<Expr>();
         if (Take("not") || Take("NOT"))
             return Make("not", Not(), nullptr);
         return Compare();
@@ -152,6 +198,9 @@ private:
     }
     ExprPtr Unary()
     {
+        Nest nest(*this);
+        if (nest.Deep())
+            return std::make_shared<Expr>();
         if (Take("-"))
             return Make("neg", Unary(), nullptr);
         return Primary();
@@ -170,7 +219,7 @@ private:
         {
             ++m_i;
             ExprPtr inner = Or();
-            if (!Take(")"))
+            if (!Take(")") && m_error.empty())
                 m_error = "\")\" is missing";
             return inner;
         }
@@ -220,8 +269,12 @@ private:
                 if (!Take(")"))
                 {
                     do
+                    {
                         e->args.push_back(Or());
-                    while (m_error.empty() && Take(","));
+                        e->depth = std::max(e->depth, 1 + e->args.back()->depth);
+                    } while (m_error.empty() && Take(","));
+                    if (e->depth > kMaxExprDepth && m_error.empty())
+                        m_error = DepthText();
                     if (m_error.empty() && !Take(")"))
                         m_error = "\")\" is missing after the arguments of " + e->name;
                 }
@@ -234,6 +287,7 @@ private:
 
     const std::string& m_s;
     size_t m_i = 0;
+    int m_nesting = 0;
     std::string m_error;
 };
 
@@ -302,6 +356,12 @@ ExprPtr ParseExpr(const std::string& text, std::string& error)
 
 bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
 {
+    // The parser builds no deeper tree; one made otherwise is refused too.
+    if (depth > kMaxExprDepth)
+    {
+        error = DepthText();
+        return false;
+    }
     switch (kind)
     {
     case Literal: out = literal; return true;
@@ -375,7 +435,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         out = Value::Num(arg(0).kind == Value::Null ? 1 : 0);
     else if (f == "formatminutes")
         out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
-            return Utf8(FormatMinutes(static_cast<int>(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue()));
+            return Utf8(FormatMinutes(ToInt(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue()));
         });
     else if (f == "formatdate")
     {
@@ -398,18 +458,18 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
             out = Value::Str("");
         else
             out = Cached(f, v, [&] {
-                return Utf8(FormatTime(ToDate(arg(0)) + COleDateTimeSpan(0, 0, static_cast<int>(arg(1).AsNumber()), 0)));
+                return Utf8(FormatTime(ToDate(arg(0)) + COleDateTimeSpan(0, 0, ToInt(arg(1).AsNumber(), -100000, 100000), 0)));
             });
     }
     else if (f == "formatfixedpoint")
         out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
-            return Utf8(FormatFixedPoint(static_cast<int>(arg(0).AsNumber()), static_cast<int>(arg(1).AsNumber())));
+            return Utf8(FormatFixedPoint(ToInt(arg(0).AsNumber()), ToInt(arg(1).AsNumber(), 0, 9)));
         });
     else if (f == "inttotext")
-        out = Cached(f, v, [&] { return Utf8(IntToText(static_cast<int>(arg(0).AsNumber()), arg(1).IsTrue())); });
+        out = Cached(f, v, [&] { return Utf8(IntToText(ToInt(arg(0).AsNumber()), arg(1).IsTrue())); });
     else if (f == "formatcoordinate")
-        out = arg(1).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
-            return Utf8(FormatCoordinate(static_cast<int>(arg(0).AsNumber()), arg(1).AsNumber(), wxString()));
+        out = arg(1).kind == Value::Null || !std::isfinite(arg(1).AsNumber()) ? Value::Str("") : Cached(f, v, [&] {
+            return Utf8(FormatCoordinate(ToInt(arg(0).AsNumber()), std::clamp(arg(1).AsNumber(), -180.0, 180.0), wxString()));
         });
     else if (f == "airfield")
     {
@@ -417,7 +477,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         // a missing code.
         Value show;
         Param(scope, "showairfieldsas", show);
-        const int mode = static_cast<int>(show.AsNumber());
+        const int mode = ToInt(show.AsNumber());
         const std::string code = mode == 0 ? arg(0).AsText() : mode == 1 ? arg(1).AsText() : std::string();
         out = Value::Str(code.empty() ? arg(2).AsText() : code);
     }

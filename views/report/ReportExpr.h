@@ -26,6 +26,11 @@ protected:
 // between prints).
 void ClearFormatCache();
 
+// How deep an expression may nest (brackets, operators, calls): a deeper one
+// is refused when it is read, so neither reading nor evaluating it can run
+// out of stack.
+constexpr int kMaxExprDepth = 100;
+
 class Expr
 {
 public:
@@ -34,6 +39,7 @@ public:
     Value literal;
     std::string name; // Name, Call: lower case; Unary, Binary: the operator
     std::vector<ExprPtr> args;
+    int depth = 1; // levels of the tree below and with this node
 
     // The value; false with the reason (an unknown name or function).
     bool Eval(const Scope& scope, Value& out, std::string& error) const;

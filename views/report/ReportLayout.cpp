@@ -1,7 +1,9 @@
 #include "views/report/ReportExpr.h"
 
 #include "core/KxXMLParser.h"
+#include "core/Translator.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -166,6 +168,68 @@ private:
     Layout& m_layout;
     Band* m_band = nullptr;
 };
+std::string Say(const std::string& english, const std::string& german)
+{
+    return CTranslator::GetLanguage() == CTranslator::German ? german : english;
+}
+
+bool Within(double v, double low, double high)
+{
+    return v >= low && v <= high; // false for a value that is no number
+}
+
+std::string Number(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// Sizes a page can hold: a layout with a size out of range is refused, so no
+// page is laid out with a negative font or a frozen row loop.
+bool CheckSizes(const Layout& layout, std::string& reason)
+{
+    constexpr double kMaxMm = 1000, kMaxFont = 100, kMaxLine = 10;
+    constexpr int kMaxRows = 500;
+    auto fail = [&reason](const std::string& what, double value) {
+        reason = Say("The layout's " + what + " is out of range: " + Number(value) + ".",
+                     "Im Layout liegt " + what + " außerhalb des erlaubten Bereichs: " + Number(value) + ".");
+        return false;
+    };
+    if (!Within(layout.margin, 0, 50))
+        return fail(Say("margin", "der Rand"), layout.margin);
+    if (!Within(layout.fontSize, 1, kMaxFont))
+        return fail(Say("font size", "die Schriftgröße"), layout.fontSize);
+    for (const Band* band : {&layout.pageHeader, &layout.columnHeader, &layout.detail, &layout.groupHeader,
+                             &layout.pageFooter, &layout.reportFooter})
+    {
+        if (!Within(band->height, 0, 297))
+            return fail(Say("height of a band", "die Höhe eines Bereichs"), band->height);
+        for (const Item& item : band->items)
+        {
+            for (double v : {item.x, item.y, item.w, item.h})
+                if (!Within(v, -kMaxMm, kMaxMm))
+                    return fail(Say("position or size of an item", "die Lage oder Größe eines Elements"), v);
+            if (item.size != 0 && !Within(item.size, 1, kMaxFont))
+                return fail(Say("font size", "die Schriftgröße"), item.size);
+            if (!Within(item.lineWidth, 0, kMaxLine))
+                return fail(Say("line width", "die Linienstärke"), item.lineWidth);
+            if ((item.kind == Item::Text || item.kind == Item::Field) && item.w < 0)
+                return fail(Say("width of a text", "die Breite eines Textes"), item.w);
+        }
+    }
+    const double page = layout.orientation == 2 ? 210 : 297;
+    const double room = page - 2 * layout.margin - layout.pageHeader.height - layout.columnHeader.height -
+                        layout.pageFooter.height;
+    if (layout.rowsPerPage < 0 || layout.rowsPerPage > kMaxRows ||
+        layout.rowsPerPage * layout.detail.height > room + 1e-6)
+    {
+        reason = Say("The layout's " + std::to_string(layout.rowsPerPage) + " rows a page do not fit on the page.",
+                     "Die " + std::to_string(layout.rowsPerPage) + " Zeilen je Seite des Layouts passen nicht auf die Seite.");
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 bool LoadLayout(const wxString& path, Layout& layout, wxString& reason)
@@ -204,6 +268,12 @@ bool LoadLayout(const wxString& path, Layout& layout, wxString& reason)
     if (layout.detail.height <= 0)
     {
         reason = "The layout has no detail band with a height.";
+        return false;
+    }
+    std::string problem;
+    if (!CheckSizes(layout, problem))
+    {
+        reason = wxString::FromUTF8(problem);
         return false;
     }
     return true;
