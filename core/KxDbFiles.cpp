@@ -78,8 +78,10 @@ void SyncFolder(const std::string& path)
 // Writes the changes still held in a "-wal" beside the file into the file.
 // systemError, when given, tells why it failed as an errno value: EBUSY
 // while another program has the file, ENOSPC for a full disk.
-bool FoldInJournal(const std::string& path, wxString& errorText, int* systemError = nullptr)
+bool FoldInJournal(const std::string& named, wxString& errorText, int* systemError = nullptr)
 {
+    // The journal lies beside the file a link leads to.
+    const std::string path = ResolveLinks(named);
     if (SizeOf(path + "-wal") <= 0 && !Exists(path + "-journal"))
         return true;
     sqlite3* db = nullptr;
@@ -235,7 +237,7 @@ bool KxDbFoldInJournal(const wxString& path, wxString& errorText, int* systemErr
     errorText.clear();
     if (systemError)
         *systemError = 0;
-    const std::string file = Native(path);
+    const std::string file = ResolveLinks(Native(path));
     if (!FoldInJournal(file, errorText, systemError))
         return false;
     // The checkpoint emptied the journal; what it held is in the file now.
