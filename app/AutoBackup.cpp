@@ -6,6 +6,7 @@
 #include "core/BackupSettings.h"
 #include "core/KxConfig.h"
 #include "core/KxDbFiles.h"
+#include "core/KxFileUtil.h"
 #include "core/Translator.h"
 #include "bridge/KxZipper.h"
 #include "platform/Seams.h"
@@ -14,6 +15,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <exception>
 #include <unistd.h>
 
@@ -84,11 +86,16 @@ void CheckAutomaticBackup(const CString& databasePath)
     // The file must hold all its data by itself: what a journal beside it
     // still holds is written into it first.
     CString foldError;
-    if (!KxDbFoldInJournal(databasePath, foldError))
+    int foldFault = 0;
+    if (!KxDbFoldInJournal(databasePath, foldError, &foldFault))
     {
         Failed(folder,
-               Lang("Die Datenbank ist noch von einem anderen Programm geöffnet oder kann nicht geschrieben werden.",
-                    "The database is still open in another program or cannot be written."),
+               foldFault == EBUSY
+                   ? Lang("Die Datenbank ist noch von einem anderen Programm geöffnet.",
+                          "The database is still open in another program.")
+                   : Lang("Die Datenbank \"", "The database \"") + databasePath +
+                         Lang("\" kann nicht geschrieben werden: ", "\" cannot be written: ") +
+                         KxWriteFailureText(foldFault, wxFileName(databasePath).GetPath()),
                foldError);
         return;
     }
@@ -114,11 +121,15 @@ void CheckAutomaticBackup(const CString& databasePath)
             return;
         }
         Log(CAppLog::LevelInfo, "Database file written to ZIP file");
+        errno = 0;
         if (!zipper.CloseZip())
         {
+            const int writeError = errno;
             Failed(folder, Lang("Das Archiv \"", "The archive \"") + archive +
-                               Lang("\" konnte nicht geschrieben werden (ist der Datenträger voll?).",
-                                    "\" could not be written (is the disk full?)."));
+                               (KxIsDiskFull(writeError, folder)
+                                    ? Lang("\" konnte nicht geschrieben werden: ", "\" could not be written: ") +
+                                          KxWriteFailureText(writeError, folder)
+                                    : Lang("\" konnte nicht geschrieben werden.", "\" could not be written.")));
             return;
         }
         Log(CAppLog::LevelInfo, "ZIP file closed");

@@ -8,6 +8,7 @@
 #include "core/KxDbFiles.h"
 #include "core/KxVersionInfo.h"
 #include "core/Translator.h"
+#include "model/DocProbe.h"
 #include "platform/Seams.h"
 
 #include <wx/filefn.h>
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -50,10 +52,15 @@ bool IsPortableEdition()
     return app && app->IsPortable();
 }
 
+// A file without any write permission counts as read-only also for a user
+// whom the system would let write it (the administrator), as the database
+// layer refuses it.
 bool IsWritable(const CString& path)
 {
     const wxString folder = wxFileName(path).GetPath();
-    return ::access(path.utf8_str(), W_OK) == 0 && ::access((folder.empty() ? wxString(".") : folder).utf8_str(), W_OK) == 0;
+    struct stat st{};
+    return ::stat(path.utf8_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::access(path.utf8_str(), W_OK) == 0 && ::access((folder.empty() ? wxString(".") : folder).utf8_str(), W_OK) == 0;
 }
 
 // In the edition that runs from a removable drive the record is kept
@@ -96,6 +103,14 @@ bool SameBytes(const CString& a, const CString& b)
         if (!x || !y)
             return x.eof() && y.eof();
     }
+}
+
+// Text 5643: the file is no logbook of this program.
+void ShowNotALogbook(const CString& path)
+{
+    wxString text = WithPath(5643, path);
+    text.Replace("%2", CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion());
+    KxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
 }
 
 void SaveConfig()
@@ -214,6 +229,39 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
     CloseDatabase(true);
     LogInfo("CQuillavenDoc::OpenDatabase", "Database opened: " + path);
 
+    // Nothing is written into or beside a file before it is known to be a
+    // logbook that this program version opens and the user agreed to its
+    // upgrade: the checks read it without changing it.
+    bool askedUpgrade = false;
+    {
+        int fileVersion = 0;
+        CString probeError;
+        switch (QvProbeLogbookFile(path, fileVersion, probeError))
+        {
+        case QvFileKind::Unreadable:
+            if (!probeError.empty())
+                KxMessageBox(probeError, MB_OK);
+            KxMessageBox(WithPath(5580, path), MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5579));
+            return false;
+        case QvFileKind::NotLogbook:
+            ShowNotALogbook(path);
+            return false;
+        case QvFileKind::Logbook:
+            break;
+        }
+        if (fileVersion > SchemaVersion)
+        {
+            KxMessageBox(WithPath(5583, path), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
+            return false;
+        }
+        if (fileVersion < SchemaVersion)
+        {
+            if (KxMessageBox(WithPath(5585, path), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(5584)) != IDYES)
+                return false;
+            askedUpgrade = true;
+        }
+    }
+
     bool recorded = false;
     if (backup)
     {
@@ -242,14 +290,13 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         catch (...)
         {
             CloseDatabase(true);
-            wxString text = WithPath(5643, path);
-            text.Replace("%2", CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion());
-            KxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
+            ShowNotALogbook(path);
             return false;
         }
         if (version < SchemaVersion)
         {
-            if (KxMessageBox(WithPath(5585, path), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(5584)) != IDYES)
+            if (!askedUpgrade &&
+                KxMessageBox(WithPath(5585, path), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(5584)) != IDYES)
             {
                 CloseDatabase(true);
                 return false;

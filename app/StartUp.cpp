@@ -51,6 +51,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <algorithm>
 #include <vector>
 #include <cstring>
 #include <fcntl.h>
@@ -630,6 +631,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         }
     }
 
+    // A logbook the start tried to open and reported is not tried again.
+    std::vector<wxString> refused;
     // A logbook named on the command line goes through the open sequence;
     // a bad one is reported and the start goes on.
     if (!logbook.empty())
@@ -640,8 +643,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                                                                                     : "Die Datei existiert nicht:\n") +
                                     logbook, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
         // A logbook without its settings gets them first, as File Open does.
-        else if (m_frame->OpenDatabase(logbook) && m_document->GetSettings()->GetId() == -1 &&
-                 QvRegistry().settingsSheet)
+        else if (!m_frame->OpenDatabase(logbook))
+            refused.push_back(logbook);
+        else if (m_document->GetSettings()->GetId() == -1 && QvRegistry().settingsSheet)
             m_frame->ExecuteCommand(ID_SETTINGS);
     }
 
@@ -660,7 +664,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                 const bool restored = CQuillavenDoc::RestoreBackup(backup, database, errorText, kept);
                 if (!restored)
                     KxMessageBox(errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
-                if (m_frame->OpenDatabase(database) && restored)
+                if (!m_frame->OpenDatabase(database))
+                    refused.push_back(database);
+                else if (restored)
                     KxMessageBox(CQuillavenDoc::RestoredText(kept), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
             }
         }
@@ -670,7 +676,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     if (!m_frame->IsDatabaseOpen() && config->GetRecentFileList())
     {
         const wxString recent = (*config->GetRecentFileList())[0];
-        if (!recent.empty() && wxFileExists(recent))
+        if (!recent.empty() && wxFileExists(recent) &&
+            std::find(refused.begin(), refused.end(), recent) == refused.end())
             m_frame->OpenDatabase(recent, &closeSplash);
     }
     if (closeSplash)

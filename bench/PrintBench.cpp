@@ -6,6 +6,7 @@
 #include "core/KxDb.h"
 #include "model/QuillavenDoc.h"
 #include "platform/ProgramFolder.h"
+#include "views/LogList.h"
 #include "views/report/Report.h"
 
 #include <sqlite3.h>
@@ -27,7 +28,16 @@ QV_BENCH(log_pdf)
         return;
     }
     bool changed = false;
-    const std::string sql = QvReport::MergeQuery(layout.query, "", "", "", changed);
+    std::string sql = QvReport::MergeQuery(layout.query, "", "", "", changed);
+    // The terms the flight-log list computes, as its print fills them in.
+    const CLogList list(&doc);
+    std::string unknown;
+    if (!QvReport::ExpandQueryTerms(
+            sql, [&list](const std::string& name, std::string& text) { return list.QueryTerm(name, text); }, unknown))
+    {
+        std::printf("  query: the list does not compute {%s}\n", unknown.c_str());
+        return;
+    }
 
     QvTimer total;
     KxDbSession session;

@@ -1,5 +1,7 @@
 #include "core/KxDb.h"
 
+#include "core/KxDbOpen.h"
+
 #include "core/KxFold.h"
 #include "core/KxDbAlter.h"
 #include "core/KxFormat.h"
@@ -7,6 +9,7 @@
 #include "platform/Seams.h"
 
 #include <sqlite3.h>
+#include <wx/wxcrt.h>
 
 #include <algorithm>
 #include <atomic>
@@ -248,6 +251,36 @@ bool ReadHeader(sqlite3* db, char* buffer, size_t size, size_t& got)
     return true;
 }
 
+// Set by KxDbOpenUntouched for the one opening it asks for.
+thread_local bool t_openUntouched = false;
+
+// "file:" with the absolute path, every byte but letters, digits and
+// "/-._~" escaped, and "immutable=1": read without locks or side files.
+std::string UntouchedUri(const std::string& path)
+{
+    std::string absolute = path;
+    if (absolute.empty() || absolute[0] != '/')
+    {
+        char here[4096];
+        if (::getcwd(here, sizeof here))
+            absolute = std::string(here) + "/" + absolute;
+    }
+    std::string uri = "file://";
+    static const char hex[] = "0123456789ABCDEF";
+    for (unsigned char c : absolute)
+    {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c && std::strchr("/-._~", c)))
+            uri += static_cast<char>(c);
+        else
+        {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 CString ReportOf(const std::vector<KxDbError>& errors)
 {
     CString text = "*** ADO ERROR CONDITION ***\n";
@@ -455,6 +488,8 @@ void KxDbSession::AddHandleError(int code)
 
 bool KxDbSession::Open(const wxString& path, bool readOnly)
 {
+    const bool untouched = t_openUntouched;
+    readOnly = readOnly || untouched;
     Close();
     m_path = path;
     if (path.empty())
@@ -483,8 +518,19 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
     // modal loop: SQLite serializes the calls on the connection. Which thread
     // may read the document's collections meanwhile is the document's busy
     // state's business.
-    int rc = sqlite3_open_v2(file, &m_db, (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    std::string name(file.data());
+    // A write-ahead journal left beside the file is read with it (its side
+    // files are there already). Without one, the file alone holds the data
+    // and is read as unchangeable: SQLite would otherwise make a journal and
+    // an index beside a file in that mode, even on a read-only open.
+    struct stat journal{};
+    if (untouched && (::stat((name + "-wal").c_str(), &journal) != 0 || journal.st_size == 0))
+    {
+        name = UntouchedUri(name);
+        flags |= SQLITE_OPEN_URI;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK)
     {
         AddHandleError(rc);
@@ -832,9 +878,19 @@ wxString CKxDbConnection::GetDataSource(const wxString& connectionString)
                 ++start;
             if (start < connectionString.length() && (connectionString[start] == '"' || connectionString[start] == '\''))
             {
+                // Up to the closing quote; a doubled quote stands for one.
                 const wxUniChar quote = connectionString[start];
-                const size_t end = connectionString.find(quote, start + 1);
-                return connectionString.substr(start + 1, end == wxString::npos ? wxString::npos : end - start - 1);
+                wxString value;
+                for (size_t i = start + 1; i < connectionString.length(); ++i)
+                {
+                    if (connectionString[i] != quote)
+                        value += connectionString[i];
+                    else if (i + 1 < connectionString.length() && connectionString[i + 1] == quote)
+                        value += connectionString[i++];
+                    else
+                        break;
+                }
+                return value;
             }
             const size_t end = connectionString.find(';', start);
             wxString value = connectionString.substr(start, end == wxString::npos ? wxString::npos : end - start);
@@ -844,6 +900,17 @@ wxString CKxDbConnection::GetDataSource(const wxString& connectionString)
         pos += 11;
     }
     return wxString();
+}
+
+wxString KxDbQuoteValue(const wxString& value)
+{
+    const bool plain = !value.empty() && value.find_first_of(";\"'") == wxString::npos && !wxIsspace(value[0]) &&
+                       !wxIsspace(value.Last());
+    if (plain)
+        return value;
+    wxString quoted = value;
+    quoted.Replace("\"", "\"\"");
+    return "\"" + quoted + "\"";
 }
 
 bool CKxDbConnection::Open(const CString& connectionString, CString& errorText)
@@ -858,6 +925,14 @@ bool CKxDbConnection::Open(const CString& connectionString, CString& errorText)
     }
     m_session = std::move(session);
     return true;
+}
+
+bool KxDbOpenUntouched(CKxDbConnection& connection, const CString& connectionString, CString& errorText)
+{
+    t_openUntouched = true;
+    const bool open = connection.Open(connectionString, errorText);
+    t_openUntouched = false;
+    return open;
 }
 
 bool CKxDbConnection::OpenDsn(const CString& dsn, const CString& user, const CString& password, CString& errorText)

@@ -42,6 +42,29 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The file a path names: a symbolic link is followed to its target (also a
+// target that does not exist yet), so that replacing the file replaces the
+// target and the link stays a link.
+std::string ResolveLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int depth = 0; depth < 40; ++depth)
+    {
+        struct stat st{};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size())
+            return current;
+        target.resize(static_cast<size_t>(n));
+        if (target[0] != '/')
+            target = FolderOf(current) + "/" + target;
+        current = target;
+    }
+    return current;
+}
+
 void SyncFolder(const std::string& path)
 {
     const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
@@ -53,8 +76,12 @@ void SyncFolder(const std::string& path)
 }
 
 // Writes the changes still held in a "-wal" beside the file into the file.
-bool FoldInJournal(const std::string& path, wxString& errorText)
+// systemError, when given, tells why it failed as an errno value: EBUSY
+// while another program has the file, ENOSPC for a full disk.
+bool FoldInJournal(const std::string& named, wxString& errorText, int* systemError = nullptr)
 {
+    // The journal lies beside the file a link leads to.
+    const std::string path = ResolveLinks(named);
     if (SizeOf(path + "-wal") <= 0 && !Exists(path + "-journal"))
         return true;
     sqlite3* db = nullptr;
@@ -68,7 +95,18 @@ bool FoldInJournal(const std::string& path, wxString& errorText)
             rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     if (rc != SQLITE_OK)
+    {
         errorText = wxString::FromUTF8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        if (systemError)
+        {
+            const int primary = rc & 0xFF;
+            *systemError = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? EBUSY
+                           : primary == SQLITE_FULL                           ? ENOSPC
+                           : db && sqlite3_system_errno(db) != 0              ? sqlite3_system_errno(db)
+                           : primary == SQLITE_READONLY || primary == SQLITE_PERM ? EACCES
+                                                                                  : EIO;
+        }
+    }
     sqlite3_close_v2(db);
     return rc == SQLITE_OK;
 }
@@ -194,11 +232,13 @@ bool KxDbCreateFile(const wxString& path, wxString& errorText)
     return rc == SQLITE_OK;
 }
 
-bool KxDbFoldInJournal(const wxString& path, wxString& errorText)
+bool KxDbFoldInJournal(const wxString& path, wxString& errorText, int* systemError)
 {
     errorText.clear();
-    const std::string file = Native(path);
-    if (!FoldInJournal(file, errorText))
+    if (systemError)
+        *systemError = 0;
+    const std::string file = ResolveLinks(Native(path));
+    if (!FoldInJournal(file, errorText, systemError))
         return false;
     // The checkpoint emptied the journal; what it held is in the file now.
     if (SizeOf(file + "-wal") > 0)
@@ -226,7 +266,7 @@ bool KxDbCopyClosedFile(const wxString& from, const wxString& to, wxString& erro
 {
     errorText.clear();
     const std::string source = Native(from);
-    const std::string target = Native(to);
+    const std::string target = ResolveLinks(Native(to));
     if (!Exists(source))
     {
         errorText = "The file does not exist: " + from;
@@ -249,7 +289,7 @@ bool KxDbReplaceFile(const wxString& from, const wxString& to, wxString& errorTe
 {
     errorText.clear();
     const std::string source = Native(from);
-    const std::string target = Native(to);
+    const std::string target = ResolveLinks(Native(to));
     if (!Exists(source))
     {
         errorText = "The file does not exist: " + from;
@@ -270,7 +310,7 @@ bool KxDbReplaceFile(const wxString& from, const wxString& to, wxString& errorTe
         return false;
     }
     // Another file system: copy beside the target, then rename.
-    if (!KxDbCopyClosedFile(from, to, errorText))
+    if (!KxDbCopyClosedFile(from, wxString::FromUTF8(target.c_str()), errorText))
         return false;
     KxDbDeleteFile(from);
     return true;

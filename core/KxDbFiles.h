@@ -19,14 +19,19 @@ bool KxDbDeleteFile(const wxString& path);
 
 // Writes the changes a "-wal" beside a closed database file still holds
 // into the file; true when the file alone holds all its data (the side
-// files are gone once nobody has the file open).
-bool KxDbFoldInJournal(const wxString& path, wxString& errorText);
+// files are gone once nobody has the file open). systemError, when given,
+// says why it failed as an errno value (EBUSY: another program has the file
+// open; ENOSPC: the disk is full).
+bool KxDbFoldInJournal(const wxString& path, wxString& errorText, int* systemError = nullptr);
 
 // Copies a closed database file: pending changes of a left-over "-wal" are
 // first written into it, then the copy is written under a temporary name
-// beside the target and renamed over it. A failure leaves the target as it was.
+// beside the target and renamed over it. A target that is a symbolic link
+// stays one: the file it leads to is replaced. A failure leaves the target as
+// it was.
 bool KxDbCopyClosedFile(const wxString& from, const wxString& to, wxString& errorText);
 
 // Moves a closed database file onto another path, replacing what is there
-// (with its side files). A failure leaves the target as it was.
+// (with its side files; through a symbolic link, the file it leads to). A
+// failure leaves the target as it was.
 bool KxDbReplaceFile(const wxString& from, const wxString& to, wxString& errorText);

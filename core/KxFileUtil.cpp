@@ -1,5 +1,11 @@
 #include "core/KxFileUtil.h"
 
+#include "core/Translator.h"
+
+#include <dirent.h>
+#include <climits>
+#include <csignal>
+#include <sys/statvfs.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -177,4 +183,128 @@ void CKxSafeFileWriter::Abandon()
         ::unlink(m_temp.c_str());
         m_temp.clear();
     }
+}
+
+bool KxIsDiskFull(int systemError, const CString& folder)
+{
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return true;
+    // Less than 64 KiB left: what failed could not have been written.
+    struct statvfs fs{};
+    return ::statvfs(KxFsPath(folder.empty() ? CString(".") : folder).c_str(), &fs) == 0 &&
+           static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < 64 * 1024;
+}
+
+CString KxWriteFailureText(int systemError, const CString& folder)
+{
+    const bool german = CTranslator::GetLanguage() == CTranslator::German;
+    if (KxIsDiskFull(systemError, folder))
+        return wxString::FromUTF8(german ? "Auf dem Datenträger ist kein Platz mehr frei." : "There is no space left on the disk.");
+    if (systemError == EACCES || systemError == EPERM)
+        return wxString::FromUTF8(german ? "Sie haben keine Schreibberechtigung für diesen Ordner."
+                                         : "You do not have write access to this folder.");
+    if (systemError == EROFS)
+        return wxString::FromUTF8(german ? "Der Datenträger ist schreibgeschützt." : "The disk is write-protected.");
+    if (systemError == 0)
+        return wxString::FromUTF8(german ? "Die Datei konnte nicht geschrieben werden." : "The file could not be written.");
+    return wxString::FromUTF8(std::strerror(systemError));
+}
+
+CString KxExportTemporaryPrefix(const CString& folder)
+{
+    return wxString::Format("%s/.quillaven-export-%d-", folder.empty() ? CString(".") : folder, static_cast<int>(::getpid()));
+}
+
+namespace
+{
+bool ProcessRuns(long pid)
+{
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// The process id a name holds from position at on up to the character
+// stop; -1 when there are no digits there.
+long PidIn(const std::string& name, size_t at, char stop)
+{
+    const size_t end = name.find(stop, at);
+    if (end == std::string::npos || end == at || end - at > 9 ||
+        name.find_first_not_of("0123456789", at) != end)
+        return -1;
+    return std::stol(name.substr(at, end - at));
+}
+
+// Whether any process of ours has the file open (its descriptors in /proc).
+bool OpenByAnyProcess(const std::string& path)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return true; // cannot tell: keep it
+    bool open = false;
+    while (dirent* p = ::readdir(proc))
+    {
+        if (open || p->d_name[0] < '0' || p->d_name[0] > '9')
+            continue;
+        const std::string fds = std::string("/proc/") + p->d_name + "/fd";
+        if (DIR* dir = ::opendir(fds.c_str()))
+        {
+            while (dirent* f = ::readdir(dir))
+            {
+                char target[4096];
+                const ssize_t n = ::readlink((fds + "/" + f->d_name).c_str(), target, sizeof target - 1);
+                if (n > 0 && path.compare(0, std::string::npos, target, static_cast<size_t>(n)) == 0)
+                {
+                    open = true;
+                    break;
+                }
+            }
+            ::closedir(dir);
+        }
+    }
+    ::closedir(proc);
+    return open;
+}
+} // namespace
+
+std::vector<CString> KxRemoveAbandonedExports(const CString& folder)
+{
+    std::vector<CString> removed;
+    const std::string dirPath = KxFsPath(folder.empty() ? CString(".") : folder);
+    char resolved[PATH_MAX];
+    const std::string canonical = ::realpath(dirPath.c_str(), resolved) ? std::string(resolved) : dirPath;
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (!dir)
+        return removed;
+    static const std::string sheet = ".quillaven-export";
+    static const std::string pdf = ".pdf.";
+    std::vector<std::string> abandoned;
+    while (dirent* entry = ::readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.compare(0, sheet.size(), sheet) == 0)
+        {
+            const long pid = name.size() > sheet.size() && name[sheet.size()] == '-' ? PidIn(name, sheet.size() + 1, '-') : -1;
+            if (pid > 0 ? !ProcessRuns(pid) : !OpenByAnyProcess(canonical + "/" + name))
+                abandoned.push_back(name);
+        }
+        else if (name.size() > 1 && name[0] == '.' && name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0)
+        {
+            // ".<name>.pdf.<pid>.part"
+            const std::string stem = name.substr(0, name.size() - 5);
+            const size_t dot = stem.rfind('.');
+            if (dot == std::string::npos || dot < pdf.size() || stem.compare(dot - pdf.size() + 1, pdf.size(), pdf) != 0)
+                continue;
+            const long pid = PidIn(stem + "/", dot + 1, '/');
+            if (pid > 0 && !ProcessRuns(pid))
+                abandoned.push_back(name);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& name : abandoned)
+    {
+        struct stat st{};
+        if (::lstat((dirPath + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::unlink((dirPath + "/" + name).c_str()) == 0)
+            removed.push_back(wxString::FromUTF8(name.c_str()));
+    }
+    return removed;
 }

@@ -4,6 +4,7 @@
 #include "platform/Types.h"
 
 #include <string>
+#include <vector>
 
 // The file system's form of a path (UTF-8 bytes).
 std::string KxFsPath(const CString& path);
@@ -44,3 +45,19 @@ private:
     std::string m_target;
     CString m_errorText;
 };
+
+// Whether a write failed for want of space: the system's error says so
+// (ENOSPC, EDQUOT), or the file system of the folder has next to nothing left.
+bool KxIsDiskFull(int systemError, const CString& folder);
+// Why a write into the folder failed, in the program's language: the disk
+// full, no write access, a write-protected disk; else the system's text.
+CString KxWriteFailureText(int systemError, const CString& folder);
+
+// The start of the temporary name of a spreadsheet export in a folder for
+// this process: "<folder>/.quillaven-export-<pid>-".
+CString KxExportTemporaryPrefix(const CString& folder);
+// Removes the hidden partial files that exports killed midway left in the
+// folder: ".quillaven-export-<pid>-..." and ".<name>.pdf.<pid>.part" of a
+// process that no longer runs (an older name without a process id: when no
+// process has it open). Answers the names removed.
+std::vector<CString> KxRemoveAbandonedExports(const CString& folder);

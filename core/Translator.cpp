@@ -1,6 +1,7 @@
 #include "core/Translator.h"
 
 #include "core/TextTable.h"
+#include "platform/KxMessagesLanguage.h"
 
 #include <wx/debug.h>
 #include <wx/thread.h>
@@ -53,12 +54,14 @@ void CTranslator::LoadLanguage()
     wxASSERT_MSG(wxIsMainThread(), "the program language is changed on the main thread only");
     const ConfigGetInt& get = ConfigGetter();
     g_language.store(get ? get(kSection, kKey, German) : German, std::memory_order_relaxed);
+    KxSetMessagesLanguage(GetLanguage());
 }
 
 void CTranslator::SetLanguage(int language)
 {
     wxASSERT_MSG(wxIsMainThread(), "the program language is changed on the main thread only");
     g_language.store(language, std::memory_order_relaxed);
+    KxSetMessagesLanguage(language);
     if (const ConfigSetInt& set = ConfigSetter())
         set(kSection, kKey, language);
 }

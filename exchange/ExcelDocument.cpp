@@ -1,6 +1,11 @@
 #include "exchange/ExcelDocument.h"
 
+#include "core/KxFileUtil.h"
+
+#include <wx/filename.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <tuple>
 #include <xlsxwriter.h>
@@ -174,9 +179,18 @@ bool CExcelDocument::Write(const CString& path)
             }
         }
     }
+    errno = 0;
     const lxw_error error = workbook_close(guard.release());
+    const int writeError = errno;
     if (error != LXW_NO_ERROR) {
-        m_error = LibraryError(error);
+        // The zip writer names only its own error code: a failed write says
+        // why in the program's language (a full disk, no access).
+        const bool written = error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD ||
+                             error == LXW_ERROR_ZIP_CLOSE || error == LXW_ERROR_CREATING_XLSX_FILE ||
+                             error == LXW_ERROR_CREATING_TMPFILE;
+        m_error = written || writeError == ENOSPC || writeError == EDQUOT
+                      ? KxWriteFailureText(writeError, wxFileName(path).GetPath())
+                      : LibraryError(error);
         return false;
     }
     return true;

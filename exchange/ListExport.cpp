@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "core/KxFileUtil.h"
 #include "core/KxFormat.h"
 #include "platform/Seams.h"
 #include "core/KxProgress.h"
@@ -253,7 +254,9 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     setPos(95);
     // A temporary name in the target folder, renamed only when complete.
     const wxFileName target(path);
-    const CString temporary = wxFileName::CreateTempFileName(target.GetPathWithSep() + ".quillaven-export");
+    // What exports killed midway left in this folder goes first.
+    KxRemoveAbandonedExports(target.GetPath());
+    const CString temporary = wxFileName::CreateTempFileName(KxExportTemporaryPrefix(target.GetPath()));
     if (temporary.empty()) {
         error = wxString::Format(SheetText("No file can be written in the folder %s.", "Im Ordner %s kann keine Datei geschrieben werden."), target.GetPath());
         return false;

@@ -4,7 +4,12 @@
 #include <tuple>
 #include <zip.h>
 
+#include "core/KxFileUtil.h"
 #include "platform/OleDateTime.h"
+
+#include <wx/filename.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -347,7 +352,11 @@ bool COpenOfficeDocument::Write(const CString& path)
         return false;
     }
     if (zip_close(archive) != 0) {
-        m_error = wxString::FromUTF8(zip_strerror(archive));
+        // A failed write says why in the program's language (a full disk).
+        const int writeError = zip_error_code_system(zip_get_error(archive));
+        m_error = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRITE || writeError == ENOSPC
+                      ? KxWriteFailureText(writeError, wxFileName(path).GetPath())
+                      : wxString::FromUTF8(zip_strerror(archive));
         zip_discard(archive);
         return false;
     }

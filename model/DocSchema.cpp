@@ -1,6 +1,8 @@
 #include "model/QuillavenDoc.h"
 
 #include "core/KxDbFiles.h"
+#include "core/KxDbOpen.h"
+#include "model/DocProbe.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
 
@@ -290,7 +292,7 @@ std::vector<const char*> CQuillavenDoc::ReadIndexes()
 
 CString CQuillavenDoc::ConnectionStringOf(const CString& path)
 {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";Jet OLEDB:Engine Type=5;";
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + KxDbQuoteValue(path) + ";Jet OLEDB:Engine Type=5;";
 }
 
 bool CQuillavenDoc::WriteSchemaVersion(CKxDbConnection* connection, int version)
@@ -344,10 +346,11 @@ bool CQuillavenDoc::CreateDatabase(const CString& path)
     bool ok = false;
     if (created)
     {
+        const CString source = KxDbQuoteValue(temp);
         const CString sources[] = {
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + temp + ";Jet OLEDB:Engine Type=5;",
-            "Microsoft.ACE.OLEDB.12.0;Data Source=" + temp + ";Jet OLEDB:Engine Type=5;",
-            "Microsoft Office 12.0 Access Database Engine OLE DB Provider;Data Source=" + temp +
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + source + ";Jet OLEDB:Engine Type=5;",
+            "Microsoft.ACE.OLEDB.12.0;Data Source=" + source + ";Jet OLEDB:Engine Type=5;",
+            "Microsoft Office 12.0 Access Database Engine OLE DB Provider;Data Source=" + source +
                 ";Jet OLEDB:Engine Type=5;",
         };
         CKxDbConnection connection;
@@ -379,13 +382,13 @@ bool CQuillavenDoc::CreateDatabase(const CString& path)
     return ok;
 }
 
-bool CQuillavenDoc::ReadSchemaVersion(const CString& path, int& version)
+QvFileKind QvProbeLogbookFile(const CString& path, int& version, CString& errorText)
 {
     version = 0;
     CKxDbConnection connection;
-    CString errorText;
-    if (!connection.Open(ConnectionStringOf(path), errorText))
-        return false;
+    if (!KxDbOpenUntouched(connection, CQuillavenDoc::ConnectionStringOf(path), errorText))
+        return QvFileKind::Unreadable;
+    QvFileKind kind = QvFileKind::Logbook;
     try
     {
         CKxDbCommand command(&connection, "SELECT MAX(Version) FROM Versions");
@@ -396,11 +399,16 @@ bool CQuillavenDoc::ReadSchemaVersion(const CString& path, int& version)
     catch (const CString&)
     {
         version = 0;
-        connection.Close();
-        return false;
+        kind = QvFileKind::NotLogbook;
     }
     connection.Close();
-    return version > 0;
+    return kind;
+}
+
+bool CQuillavenDoc::ReadSchemaVersion(const CString& path, int& version)
+{
+    CString errorText;
+    return QvProbeLogbookFile(path, version, errorText) == QvFileKind::Logbook && version > 0;
 }
 
 bool CQuillavenDoc::ReadSchemaVersion(const CString& path)

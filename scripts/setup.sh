@@ -9,7 +9,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 packages=(g++ cmake ninja-build ccache pkg-config libsqlite3-dev libwxgtk3.2-dev libgtest-dev
           libcurl4-openssl-dev libzip-dev libsecret-1-dev libcairo2-dev libxlsxwriter-dev
           libpango1.0-dev fonts-dejavu-core poppler-utils python3-openpyxl python3-odf
-          xvfb xauth xdg-utils x11-utils x11-apps openbox xdotool gpsbabel)
+          xvfb xauth xdg-utils x11-utils x11-apps openbox xdotool gpsbabel sqlite3 locales
+          wx3.2-i18n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -19,6 +20,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+# A German locale, so that the dialogs GTK draws itself (print, file
+# choosers) speak German when the program does.
+if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
 fi
 
 build="$top/build"

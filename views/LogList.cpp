@@ -366,6 +366,22 @@ CString CLogList::TimeColumn() const
     return Settings()->GetLogType() == 0 ? "BlockDuration" : "FlightTime";
 }
 
+bool CLogList::QueryTerm(const std::string& name, std::string& sql) const
+{
+    CString text;
+    if (name == "Time")
+        text = TimeColumn();
+    else if (name == "TotalTime")
+        text = TotalTerm(Settings()->GetLogType() == 0 ? 5 : 6);
+    else if (name.rfind("Total", 0) == 0 && name.size() > 5 && name.size() <= 7 &&
+             name.find_first_not_of("0123456789", 5) == std::string::npos && std::stoi(name.substr(5)) < TotalCount)
+        text = TotalTerm(std::stoi(name.substr(5)));
+    else
+        return false;
+    sql = std::string(text.utf8_str());
+    return true;
+}
+
 CString CLogList::TotalTerm(int index) const
 {
     const CSettings* s = Settings();

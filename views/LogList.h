@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 class CQuillavenDoc;
@@ -83,6 +84,10 @@ public:
     // The column of the time the function and class totals count: block
     // duration under JAR/EASA rules, flight time under FAR rules.
     CString TimeColumn() const;
+    // The query terms a print layout names: {Time}, {TotalTime} (the
+    // list's total time of a flight: block time under JAR/EASA rules, else
+    // flight time) and {Total0} .. {Total36}; false for another name.
+    bool QueryTerm(const std::string& name, std::string& sql) const;
     // The two statements, for the benchmark and the tests.
     CString CarriedTotalsSql(int year) const;
     CString SumsSql() const;

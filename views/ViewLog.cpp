@@ -529,18 +529,7 @@ void CViewLog::EndReportParameters()
 
 bool CViewLog::GetReportQueryTerm(const std::string& name, std::string& sql) const
 {
-    CString text;
-    if (name == "Time")
-        text = m_logList.TimeColumn();
-    else if (name == "TotalTime")
-        text = m_logList.TotalTerm(Document()->GetSettings()->GetLogType() == 0 ? 5 : 6);
-    else if (name.rfind("Total", 0) == 0 && name.size() > 5 && name.size() <= 7 &&
-             name.find_first_not_of("0123456789", 5) == std::string::npos && std::stoi(name.substr(5)) < CLogList::TotalCount)
-        text = m_logList.TotalTerm(std::stoi(name.substr(5)));
-    else
-        return false;
-    sql = std::string(text.utf8_str());
-    return true;
+    return m_logList.QueryTerm(name, sql);
 }
 
 CString CViewLog::GetReportCarryCondition() const

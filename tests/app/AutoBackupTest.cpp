@@ -1,11 +1,13 @@
 #include "AppFixture.h"
 #include "support/Capture.h"
+#include "support/SmallDisk.h"
 
 #include "app/AutoBackup.h"
 #include "bridge/KxZipper.h"
 #include "core/AppLog.h"
 #include "core/BackupSettings.h"
 
+#include <sqlite3.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
@@ -152,8 +154,7 @@ TEST_F(AutoBackupTest, FailuresNameFolderAndReasonInTheProgramsLanguage)
 // of an interrupted backup is removed; other files stay.
 TEST_F(AutoBackupTest, ArchiveHoldsTheLogbookAsClosedAfterAPrint)
 {
-    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs the sqlite3 program";
+    ASSERT_EQ(std::system("command -v sqlite3 >/dev/null 2>&1"), 0) << "needs the sqlite3 program (scripts/setup.sh)";
     MessageBoxRecorder boxes;
     ASSERT_TRUE(doc->OpenDatabase(path, true));
     ASSERT_TRUE(doc->GetSettings()->Save(doc->GetConnection()));
@@ -198,4 +199,46 @@ TEST_F(AutoBackupTest, ArchiveHoldsTheLogbookAsClosedAfterAPrint)
     EXPECT_EQ(dumped, Capture("sqlite3 '" + original + "' .dump"));
     EXPECT_EQ(Capture("sqlite3 '" + copy + "' 'SELECT COUNT(*) FROM Settings; SELECT Name FROM Person ORDER BY Id;'"),
               "1\nBefore the print\nAfter the print\n");
+}
+
+// A logbook on a disk that filled up while the program ran: the journal
+// beside it cannot be written into it at the backup. The backup fails and
+// names the full disk, in the program's language; the logbook and its
+// journal stay as they were.
+TEST_F(AutoBackupTest, AFullDiskIsNamedAsTheReason)
+{
+    ::mkdir(dir.File("small").c_str(), 0700);
+    const std::string outcome = OnSmallDisk(dir.File("small"), 2 << 20, [&]() -> std::string {
+        const std::string logbook = dir.File("small/Logbook.mdb");
+        if (!CQuillavenDoc::CreateDatabase(wxString::FromUTF8(logbook.c_str())))
+            return "no logbook";
+        // Entries saved into the journal and not yet into the file, as after a crash.
+        sqlite3* raw = nullptr;
+        if (sqlite3_open(logbook.c_str(), &raw) != SQLITE_OK)
+            return "not opened";
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const int rc = sqlite3_exec(raw,
+                                    "PRAGMA journal_mode=WAL; CREATE TABLE Saved(B BLOB); WITH RECURSIVE n(i) AS "
+                                    "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300) "
+                                    "INSERT INTO Saved SELECT randomblob(1000) FROM n;",
+                                    nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        if (rc != SQLITE_OK)
+            return "no entries";
+        const std::string journal = ReadBytes(wxString::FromUTF8((logbook + "-wal").c_str()));
+        if (journal.empty() || !FillDisk(dir.File("small")))
+            return "the disk did not fill";
+        Configure(true, backupFolder, 0);
+        CTranslator::SetLanguage(CTranslator::German);
+        MessageBoxRecorder boxes;
+        CheckAutomaticBackup(wxString::FromUTF8(logbook.c_str()));
+        if (boxes.texts.size() != 1)
+            return "messages: " + std::to_string(boxes.texts.size());
+        if (ReadBytes(wxString::FromUTF8((logbook + "-wal").c_str())) != journal)
+            return "the journal changed";
+        return std::string(boxes.texts[0].utf8_str());
+    });
+    EXPECT_NE(outcome.find("Grund: Die Datenbank \""), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("Auf dem Datenträger ist kein Platz mehr frei."), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("anderen Programm"), std::string::npos) << outcome;
 }

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 class OpenDatabaseTest : public AppFixture
 {
@@ -98,18 +100,17 @@ TEST_F(OpenDatabaseTest, RefusalsBeforeClosingKeepTheOpenLogbook)
     EXPECT_TRUE(boxes.texts[0].Contains("does not exist")) << boxes.texts[0];
     EXPECT_EQ(doc->GetDatabasePath(), path);
 
-    if (::geteuid() != 0) // root writes everywhere
-    {
-        const wxString locked = wxString::FromUTF8(dir.File("Locked.mdb"));
-        ASSERT_TRUE(CQuillavenDoc::CreateDatabase(locked));
-        ::chmod(locked.utf8_str(), 0444);
-        EXPECT_FALSE(doc->OpenDatabase(locked, true));
-        ASSERT_EQ(boxes.texts.size(), 2u);
-        EXPECT_TRUE(boxes.texts[1].Contains("is readonly")) << boxes.texts[1];
-        EXPECT_TRUE(boxes.texts[1].Contains("Move the file e.g. into the directory")) << boxes.texts[1];
-        EXPECT_EQ(doc->GetDatabasePath(), path);
-        EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("Locked.bak"))));
-    }
+    // A file without write permission is refused with one message, also
+    // for the administrator, whom the system would let write it.
+    const wxString locked = wxString::FromUTF8(dir.File("Locked.mdb"));
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(locked));
+    ::chmod(locked.utf8_str(), 0444);
+    EXPECT_FALSE(doc->OpenDatabase(locked, true));
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_TRUE(boxes.texts[1].Contains("is readonly")) << boxes.texts[1];
+    EXPECT_TRUE(boxes.texts[1].Contains("Move the file e.g. into the directory")) << boxes.texts[1];
+    EXPECT_EQ(doc->GetDatabasePath(), path);
+    EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("Locked.bak"))));
 }
 
 TEST_F(OpenDatabaseTest, FailuresLeaveNoLogbookOpenAndNoRecord)
@@ -126,19 +127,32 @@ TEST_F(OpenDatabaseTest, FailuresLeaveNoLogbookOpenAndNoRecord)
     ASSERT_TRUE(CQuillavenDoc::CreateDatabase(broken));
     // The person list cannot be read: an error while loading.
     ExecOn(broken, {"DROP TABLE PersonFilter"});
+    // Databases of other programs, in both journal modes.
+    const std::string foreign = dir.File("Contacts.sqlite"), foreignWal = dir.File("Notes.db");
+    ASSERT_EQ(std::system(("sqlite3 '" + foreign + "' 'CREATE TABLE Contact(Name TEXT); INSERT INTO Contact VALUES(1);' && "
+                           "sqlite3 '" + foreignWal + "' 'PRAGMA journal_mode=WAL; CREATE TABLE Note(T); INSERT INTO Note VALUES(2);' >/dev/null")
+                              .c_str()),
+              0) << "needs the sqlite3 program (scripts/setup.sh)";
 
     const struct
     {
         wxString file;
         const char* message;
+        bool untouched; // refused before anything is written into or beside it
     } cases[] = {
-        {noVersions, "is not a database of Quillaven"},
-        {garbage, "could not be opened"},
-        {newer, "greater than the version of the application"},
-        {broken, "could not be opened"},
+        {noVersions, "is not a database of Quillaven", true},
+        {garbage, "could not be opened", true},
+        {newer, "greater than the version of the application", true},
+        {broken, "could not be opened", false},
+        {wxString::FromUTF8(foreign), "is not a database of Quillaven", true},
+        {wxString::FromUTF8(foreignWal), "is not a database of Quillaven", true},
     };
     for (const auto& c : cases)
     {
+        const wxString folder = wxFileName(c.file).GetPath();
+        wxArrayString before;
+        wxDir::GetAllFiles(folder, &before, "", wxDIR_FILES | wxDIR_HIDDEN);
+        const std::string bytes = ReadBytes(c.file);
         MessageBoxRecorder boxes;
         EXPECT_FALSE(doc->OpenDatabase(c.file, true)) << c.file;
         ASSERT_FALSE(boxes.texts.empty()) << c.file;
@@ -146,6 +160,14 @@ TEST_F(OpenDatabaseTest, FailuresLeaveNoLogbookOpenAndNoRecord)
         EXPECT_FALSE(doc->GetConnection()->IsOpen()) << c.file;
         EXPECT_EQ(Recorded("BackupFile"), "") << c.file;
         EXPECT_EQ(SavedRecord(), "") << c.file;
+        if (!c.untouched)
+            continue;
+        EXPECT_TRUE(ReadBytes(c.file) == bytes) << c.file;
+        wxArrayString after;
+        wxDir::GetAllFiles(folder, &after, "", wxDIR_FILES | wxDIR_HIDDEN);
+        before.Sort();
+        after.Sort();
+        EXPECT_EQ(wxJoin(after, '\n'), wxJoin(before, '\n')) << c.file;
     }
 }
 
@@ -155,6 +177,9 @@ TEST_F(OpenDatabaseTest, OlderLogbookDeclinedStaysUnchanged)
     const std::string before = ReadBytes(path);
     MessageBoxRecorder boxes(IDNO);
     EXPECT_FALSE(doc->OpenDatabase(path, true));
+    // Nothing was written into or beside it.
+    EXPECT_TRUE(ReadBytes(path) == before);
+    EXPECT_FALSE(wxFileExists(CQuillavenDoc::BackupPathOf(path)));
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_TRUE(boxes.texts[0].Contains("has to be actualized")) << boxes.texts[0];
     EXPECT_FALSE(doc->GetConnection()->IsOpen());

@@ -451,8 +451,7 @@ TEST(RegistryEx, CurrentUserValues)
 
 TEST(RegistryEx, FileAssociationsComeFromTheDesktop)
 {
-    if (std::system("command -v xdg-mime >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xdg-mime is not installed";
+    ASSERT_EQ(std::system("command -v xdg-mime >/dev/null 2>&1"), 0) << "xdg-mime is not installed (scripts/setup.sh)";
     TempDir dir;
     std::filesystem::create_directories(dir.File("config"));
     std::filesystem::create_directories(dir.File("data/applications"));

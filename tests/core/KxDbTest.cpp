@@ -1,5 +1,6 @@
 #include "core/KxDb.h"
 #include "core/KxDbFiles.h"
+#include "core/KxDbOpen.h"
 #include "core/KxDbOrder.h"
 #include "support/TempDir.h"
 
@@ -288,6 +289,23 @@ TEST(KxDbConnection, ReadsDataSource)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CKxDbConnection::GetDataSource(c.text), U(c.source)) << c.text;
+
+    // Any path the file system allows comes back whole from the text the
+    // callers build, also a file of this name opened through it.
+    TempDir dir;
+    for (const char* name : {"a;b.mdb", "Data Source=x;.mdb", "q\"uote;'s.mdb", " lead", "trail ", "\"", "semi;"})
+    {
+        const wxString path = U((dir.Path() + "/" + name).c_str());
+        const wxString text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + KxDbQuoteValue(path) +
+                              ";Jet OLEDB:Engine Type=5;";
+        EXPECT_EQ(CKxDbConnection::GetDataSource(text), path) << text;
+        wxString error;
+        ASSERT_TRUE(KxDbCreateFile(path, error)) << error;
+        CKxDbConnection db;
+        CString openError;
+        EXPECT_TRUE(db.Open(text, openError)) << text << "\n" << openError;
+    }
+    EXPECT_EQ(KxDbQuoteValue("/plain/Logbook.mdb"), "/plain/Logbook.mdb");
 }
 
 // ---------------------------------------------------------------- bad files
@@ -1012,6 +1030,68 @@ bool Exists(const std::string& path)
     return ::access(path.c_str(), F_OK) == 0;
 }
 
+// A logbook reached through a symbolic link (absolute, relative, into a
+// folder of its own, or not yet made): a copy or move onto the link replaces
+// the file it leads to, with the side files beside that file, and the link
+// stays a link.
+TEST(KxDbFiles, ReplacingThroughASymbolicLinkReplacesItsTarget)
+{
+    TempDir dir;
+    ::mkdir(dir.File("real").c_str(), 0700);
+    const std::string source = dir.File("Source.mdb");
+    wxString error;
+    ASSERT_TRUE(KxDbCreateFile(wxString::FromUTF8(source.c_str()), error)) << error;
+    const struct
+    {
+        const char* link;
+        const char* leadsTo; // as the link names it
+        const char* target;  // the file it reaches
+        bool move;
+    } cases[] = {
+        {"Abs.mdb", "", "real/Abs.mdb", false},
+        {"Rel.mdb", "real/Rel.mdb", "real/Rel.mdb", false},
+        {"Chain.mdb", "Rel2.mdb", "real/Chain.mdb", false}, // a link to a link
+        {"Dangling.mdb", "real/New.mdb", "real/New.mdb", false},
+        {"Moved.mdb", "real/Moved.mdb", "real/Moved.mdb", true},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string link = dir.File(c.link);
+        const std::string target = dir.File(c.target);
+        std::string leadsTo = *c.leadsTo ? c.leadsTo : target;
+        if (std::string(c.link) == "Chain.mdb")
+        {
+            ASSERT_EQ(::symlink("real/Chain.mdb", dir.File("Rel2.mdb").c_str()), 0);
+            leadsTo = "Rel2.mdb";
+        }
+        if (std::string(c.link) != "Dangling.mdb")
+            std::ofstream(target) << "old logbook";
+        std::ofstream(target + "-wal") << "stale";
+        ASSERT_EQ(::symlink(leadsTo.c_str(), link.c_str()), 0) << c.link;
+        const wxString from = wxString::FromUTF8(source.c_str());
+        if (c.move)
+        {
+            const std::string moved = dir.File("ToMove.mdb");
+            ASSERT_TRUE(KxDbCopyClosedFile(from, wxString::FromUTF8(moved.c_str()), error)) << error;
+            ASSERT_TRUE(KxDbReplaceFile(wxString::FromUTF8(moved.c_str()), wxString::FromUTF8(link.c_str()), error))
+                << error;
+        }
+        else
+            ASSERT_TRUE(KxDbCopyClosedFile(from, wxString::FromUTF8(link.c_str()), error)) << c.link << error;
+        struct stat st{};
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0) << c.link;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.link;
+        char named[4096] = {};
+        ASSERT_GT(::readlink(link.c_str(), named, sizeof named - 1), 0);
+        EXPECT_EQ(std::string(named), leadsTo) << c.link;
+        std::ifstream in(target, std::ios::binary);
+        std::string head(15, '\0');
+        in.read(head.data(), 15);
+        EXPECT_EQ(head, "SQLite format 3") << c.target;
+        EXPECT_FALSE(Exists(target + "-wal")) << c.target;
+    }
+}
+
 TEST(KxDbFiles, CopyAndReplaceKeepDataAndDropStaleSideFiles)
 {
     TempDir dir;
@@ -1070,8 +1150,7 @@ TEST(KxDbFiles, CopyAndReplaceKeepDataAndDropStaleSideFiles)
 // afterwards goes into a deleted file and is lost at a kill.
 TEST(KxDbFiles, RowSavedAfterAPrintSurvivesAnOutsideReadAndAKill)
 {
-    if (std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs the sqlite3 program";
+    ASSERT_EQ(std::system("command -v sqlite3 >/dev/null 2>&1"), 0) << "needs the sqlite3 program (scripts/setup.sh)";
     TempDir dir;
     const std::string file = dir.File("Logbook.mdb");
     wxString error;

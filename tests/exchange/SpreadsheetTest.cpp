@@ -377,6 +377,18 @@ TEST(SpreadsheetTest, FailedWriteReportsThePath)
         EXPECT_FALSE(document->GetLastError().empty());
         document->Release();
     }
+    // A disk that is full (the kernel's device that always is): the reason
+    // in the program's language, not the zip writer's code.
+    ISpreadsheetDocument* document = NewSpreadsheetDocument(SPREADSHEET_XLSX, true);
+    ISpreadsheet* sheet = document->AddSheet("S");
+    sheet->SetValue("A1", CSheetValue::MakeText("x"));
+    sheet->Release();
+    const int language = CTranslator::GetLanguage();
+    CTranslator::SetLanguage(CTranslator::German);
+    EXPECT_FALSE(document->Close(true, "/dev/full"));
+    EXPECT_EQ(document->GetLastError(), wxString::FromUTF8("Auf dem Datenträger ist kein Platz mehr frei."));
+    CTranslator::SetLanguage(language);
+    document->Release();
 }
 
 TEST(SpreadsheetTest, FormatBuilders)

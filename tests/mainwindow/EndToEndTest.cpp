@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -266,8 +267,8 @@ class EndToEnd : public LogFixture
 protected:
     void SetUp() override
     {
-        if (!Have("Xvfb") || !Have("openbox") || !Have("xdotool") || !Have("xwd") || !Have("xprop"))
-            GTEST_SKIP() << "needs Xvfb, openbox, xdotool, xwd and xprop";
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwd", "xprop"})
+            ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
         LogFixture::SetUp();
         if (HasFatalFailure())
             return;
@@ -686,8 +687,7 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
 
 TEST_F(EndToEnd, TheGpsDataOfAFlightAreExportedFromTheContextMenuAsGpx)
 {
-    if (!Have("gpsbabel"))
-        GTEST_SKIP() << "needs gpsbabel";
+    ASSERT_TRUE(Have("gpsbabel")) << "needs gpsbabel (scripts/setup.sh)";
     int rowY = -1;
     const std::string main = StartOnFlightWithFixes(rowY);
     ASSERT_FALSE(main.empty());
@@ -927,4 +927,163 @@ TEST_F(EndToEnd, EnglishChosenInTheWelcomeWizardIsTheWindowsLanguageWithoutARest
     EXPECT_TRUE(chosen.navigation == restarted.navigation) << "the navigation bar differs from a start in English";
     EXPECT_TRUE(chosen.tip == restarted.tip) << "the tip differs from a start in English";
     EXPECT_EQ(0, Terminate());
+}
+
+// The logbook opened through a symbolic link, the program killed after an
+// entry was saved, then started again: Yes to the restore offer puts the
+// copy made at opening back into the file the link leads to, the link stays
+// a link, and the logbook as the killed run left it is kept beside the link.
+TEST_F(EndToEnd, ALogbookOpenedThroughALinkIsRestoredIntoTheLinksTargetAfterAKill)
+{
+    doc->GetConnection()->Close();
+    const std::string target = dir.File("data/Flights.mdb");
+    ::mkdir(dir.File("data").c_str(), 0700);
+    ASSERT_EQ(std::rename(path.utf8_str(), target.c_str()), 0);
+    const std::string link = dir.File("Flights.mdb");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    Configure();
+    Start("'" + link + "'");
+    ASSERT_FALSE(desktop->WaitWindow("Vantelbo - Flights$").empty()) << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
+    const std::string count = "sqlite3 '" + target + "' 'SELECT COUNT(*) FROM Cost WHERE CostValue=4242;'";
+    ASSERT_EQ(desktop->Run("sqlite3 '" + link + "' \"INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue) "
+                           "VALUES(1,1,'2024-01-01 00:00:00',4242)\" && " + count),
+              "1\n");
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+
+    Start();
+    // The offer (Yes is the default), then the message of the restore.
+    for (const char* box : {"offer", "restored"})
+    {
+        const std::string id = desktop->WaitWindow("^Vantelbo$");
+        ASSERT_FALSE(id.empty()) << box;
+        desktop->Keys(id, "Return");
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<std::string> open = desktop->Windows("^Vantelbo$");
+            return std::find(open.begin(), open.end(), id) == open.end();
+        })) << box;
+    }
+    EXPECT_FALSE(desktop->WaitWindow("Vantelbo - Flights$").empty());
+    EXPECT_EQ(0, Terminate());
+
+    struct stat st{};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    char named[4096] = {};
+    ASSERT_GT(::readlink(link.c_str(), named, sizeof named - 1), 0);
+    EXPECT_EQ(std::string(named), target);
+    EXPECT_EQ(desktop->Run(count), "0\n") << "the link's target was not restored";
+    const std::string kept = Trim(desktop->Run("ls '" + dir.Path() + "' | grep -E '^Flights_[0-9]{4}(_[0-9]{2}){5}\\.mdb$'"));
+    ASSERT_FALSE(kept.empty()) << desktop->Run("ls -la '" + dir.Path() + "'");
+    EXPECT_EQ(desktop->Run("sqlite3 '" + dir.File(kept) + "' 'SELECT COUNT(*) FROM Cost WHERE CostValue=4242;'"), "1\n");
+    EXPECT_EQ(Trim(desktop->Run("ls '" + dir.File("data") + "'")), "Flights.mdb");
+}
+
+// A logbook whose path holds ";" opens like any other; a database of another
+// program offered to the running program is refused without a byte of it,
+// or a file beside it, changed.
+TEST_F(EndToEnd, ALogbookWithASemicolonOpensAndAForeignDatabaseStaysAsItWas)
+{
+    doc->GetConnection()->Close();
+    const std::string odd = dir.File("Flug;buch Data Source=x.mdb");
+    ASSERT_TRUE(std::filesystem::copy_file(path.ToStdString(), odd));
+    Configure();
+    Start("'" + odd + "'");
+    const std::string main = desktop->WaitWindow("Vantelbo - Flug;buch Data Source=x$");
+    ASSERT_FALSE(main.empty());
+    EXPECT_TRUE(desktop->Windows("^Vantelbo$|^Datenbank").empty()) << "a message while opening";
+
+    ::mkdir(dir.File("other").c_str(), 0700);
+    const std::string foreign = dir.File("other/Contacts.db");
+    ASSERT_EQ(desktop->Run("sqlite3 '" + foreign + "' 'CREATE TABLE Contact(Name TEXT); "
+                           "INSERT INTO Contact VALUES(1);' && echo made"),
+              "made\n");
+    const std::string listing = "ls -a '" + dir.File("other") + "'";
+    const std::string filesBefore = desktop->Run(listing);
+    const std::string shaBefore = desktop->Run("sha256sum '" + foreign + "'");
+    // A second start hands the file to the running program.
+    EXPECT_EQ(0, std::system((desktop->Env() + "'" + Program() + "' '" + foreign + "' >/dev/null 2>&1").c_str()));
+    const std::string refusal = desktop->WaitWindow("^Datenbank öffnen$");
+    ASSERT_FALSE(refusal.empty()) << "no refusal";
+    desktop->Keys(refusal, "Return");
+    EXPECT_TRUE(desktop->WaitGone("^Datenbank öffnen$"));
+    EXPECT_EQ(desktop->Run("sha256sum '" + foreign + "'"), shaBefore);
+    EXPECT_EQ(desktop->Run(listing), filesBefore);
+    EXPECT_EQ(0, Terminate());
+    // The logbook was the one opened, not a file cut at the ";".
+    EXPECT_NE(std::string::npos, Config().find("Flug;buch Data Source=x.mdb")) << Config();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Flug")));
+}
+
+// The dialogs GTK draws itself follow the program's language, also after a
+// switch while the program runs, though the desktop's locale is English:
+// the print dialog is "Drucken" in German and "Print" in English.
+TEST_F(EndToEnd, GtksOwnDialogsSpeakTheProgramsLanguageAndFollowASwitch)
+{
+    Store(Flight(3, 1));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    std::vector<int> bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }));
+    const auto printDialog = [&] {
+        WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; });
+        desktop->Click(main, bar[1], 16);
+        std::string dialog;
+        WaitFor([&] {
+            for (const char* name : {"^Drucken$", "^Print$"})
+                if (const std::vector<std::string> ids = desktop->Windows(name); !ids.empty())
+                    dialog = ids.front();
+            return !dialog.empty();
+        });
+        const std::string name = dialog.empty() ? std::string() : desktop->Name(dialog);
+        if (!dialog.empty())
+        {
+            desktop->Keys(dialog, "Escape");
+            WaitFor([&] { return desktop->Windows("^Drucken$|^Print$").empty(); });
+        }
+        return name;
+    };
+    EXPECT_EQ(printDialog(), "Drucken") << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
+
+    // Settings' drop-down part (the arrow at the button's right end), then
+    // "Englisch", the menu's second entry.
+    const Picture shot = desktop->Shot(main);
+    int arrow = -1;
+    for (int x = bar[5] - 16; x > bar[4] && arrow < 0; --x)
+        for (int y = 18; y < 32 && arrow < 0; ++y)
+            if (shot.At(x, y) != shot.At(1, y))
+                arrow = x - 3;
+    ASSERT_GT(arrow, 0) << "no drop-down arrow";
+    desktop->Click(main, arrow, 24);
+    ASSERT_FALSE(desktop->WaitPopup(pid, {main}).empty()) << "no settings menu";
+    desktop->Run("xdotool key Down Down Return");
+    ASSERT_FALSE(desktop->WaitWindow("^Quillaven - Logbook$").empty()) << "the language did not switch";
+    EXPECT_EQ(printDialog(), "Print");
+    EXPECT_EQ(0, Terminate());
+}
+
+// A read-only logbook named on the command line that is also the last one
+// opened: the pilot is told once that it cannot be written, not twice.
+TEST_F(EndToEnd, AReadOnlyLogbookIsReportedOnce)
+{
+    doc->GetConnection()->Close();
+    ASSERT_EQ(::chmod(path.utf8_str(), 0444), 0);
+    Configure();
+    Start("'" + path.ToStdString() + "'");
+    const std::string first = desktop->WaitWindow("^(Vantelbo|Quillaven)$");
+    ASSERT_FALSE(first.empty()) << "no message" << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
+    desktop->Keys(first, "Return");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> open = desktop->Windows("^(Vantelbo|Quillaven)$");
+        return std::find(open.begin(), open.end(), first) == open.end();
+    }));
+    // The start goes on to its window without a second message.
+    EXPECT_FALSE(desktop->WaitWindow("Vantelbo - Keine Datenbank").empty());
+    EXPECT_FALSE(WaitFor([&] { return !desktop->Windows("^(Vantelbo|Quillaven)$").empty(); }, 5))
+        << "a second message";
+    EXPECT_EQ(0, Terminate());
+    ::chmod(path.utf8_str(), 0644);
 }

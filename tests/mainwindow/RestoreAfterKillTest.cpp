@@ -45,9 +45,8 @@ std::string WaitForWindow(const std::string& titleRegex, int seconds)
 // beside it under a stamped name.
 TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
 {
-    if (!wxGetEnv("DISPLAY", nullptr) || std::system("command -v xdotool >/dev/null 2>&1") != 0 ||
-        std::system("command -v sqlite3 >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs a display, xdotool and sqlite3";
+    ASSERT_EQ(std::system("command -v xdotool >/dev/null 2>&1 && command -v sqlite3 >/dev/null 2>&1"), 0)
+        << "needs xdotool and sqlite3 (scripts/setup.sh)";
     // Key presses go to the focused window: the test runs on a display of its own.
     if (RanOnOwnDisplay())
         return;

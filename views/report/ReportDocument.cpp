@@ -1,6 +1,7 @@
 #include "views/report/ReportExpr.h"
 
 #include "core/KxDb.h"
+#include "core/KxFileUtil.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -621,6 +622,8 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
     first = std::max(first, 0);
     last = std::min(last, PageCount() - 1);
     const wxFileName target(path);
+    // What exports killed midway left in this folder goes first.
+    KxRemoveAbandonedExports(target.GetPath());
     const wxString temporary = wxFileName(target.GetPath(), "." + target.GetFullName() + wxString::Format(".%d.part", static_cast<int>(getpid()))).GetFullPath();
     cairo_surface_t* surface = cairo_pdf_surface_create(temporary.fn_str(), paperWidth, paperHeight);
     cairo_t* cr = cairo_create(surface);
@@ -631,14 +634,18 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
     }
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
+    errno = 0;
     cairo_surface_finish(surface);
+    const int writeError = errno;
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS)
     {
         ::unlink(temporary.fn_str());
-        reason = wxString::FromUTF8(cairo_status_to_string(status));
+        // A failed write says why in the program's language (a full disk).
+        reason = status == CAIRO_STATUS_WRITE_ERROR ? KxWriteFailureText(writeError, target.GetPath())
+                                                    : wxString::FromUTF8(cairo_status_to_string(status));
         return false;
     }
     if (std::rename(temporary.fn_str(), path.fn_str()) != 0)

@@ -1,0 +1,92 @@
+#include "core/KxFileUtil.h"
+#include "core/Translator.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Exports killed midway leave hidden partial files. The next export to the
+// folder removes those whose process no longer runs; a running export's
+// file, a file still open, and the user's own files stay.
+TEST(AbandonedExports, OnlyFilesOfEndedProcessesAreRemoved)
+{
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
+
+    TempDir dir;
+    const struct
+    {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {".quillaven-export-" + dead + "-a1B2c3", true},
+        {".quillaven-export-" + dead + "-a1B2c3.x9Y8z7", true}, // the zip writer's own temporary
+        {".quillaven-export-" + alive + "-a1B2c3", false},
+        {".quillaven-exportQ7w8E9", true},                      // no process id: open by nobody
+        {".quillaven-exportHeldOpen", false},                   // no process id, but open
+        {".Logbook.pdf." + dead + ".part", true},
+        {".Flug; buch.pdf." + dead + ".part", true},
+        {".Logbook.pdf." + alive + ".part", false},
+        {".Logbook.pdf.part", false},
+        {".Logbook.pdf.12ab.part", false},
+        {"Logbook.pdf." + dead + ".part", false},
+        {".download." + dead + ".part", false},
+        {"Logbook.pdf", false},
+        {"Logbook.xlsx", false},
+    };
+    for (const auto& c : cases)
+        std::ofstream(dir.File(c.name)) << "partial";
+    const int held = ::open(dir.File(".quillaven-exportHeldOpen").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+
+    const std::vector<CString> removed = KxRemoveAbandonedExports(wxString::FromUTF8(dir.Path().c_str()));
+    ::close(held);
+    size_t expected = 0;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(!std::filesystem::exists(dir.File(c.name)), c.removed) << c.name;
+        expected += c.removed ? 1 : 0;
+    }
+    EXPECT_EQ(removed.size(), expected);
+    // A folder that is gone: nothing to do.
+    EXPECT_TRUE(KxRemoveAbandonedExports(wxString::FromUTF8(dir.File("missing").c_str())).empty());
+}
+
+// A failed write names its reason in the program's language.
+TEST(WriteFailureText, NamesTheReasonInTheProgramsLanguage)
+{
+    TempDir dir;
+    const CString folder = wxString::FromUTF8(dir.Path().c_str());
+    const struct
+    {
+        int error;
+        int language;
+        const char* text;
+    } cases[] = {
+        {ENOSPC, CTranslator::German, "Auf dem Datenträger ist kein Platz mehr frei."},
+        {EDQUOT, CTranslator::English, "There is no space left on the disk."},
+        {EACCES, CTranslator::German, "Sie haben keine Schreibberechtigung für diesen Ordner."},
+        {EROFS, CTranslator::English, "The disk is write-protected."},
+        {0, CTranslator::German, "Die Datei konnte nicht geschrieben werden."},
+    };
+    const int before = CTranslator::GetLanguage();
+    for (const auto& c : cases)
+    {
+        CTranslator::SetLanguage(c.language);
+        EXPECT_EQ(KxWriteFailureText(c.error, folder), wxString::FromUTF8(c.text)) << c.error;
+    }
+    CTranslator::SetLanguage(before);
+    EXPECT_FALSE(KxIsDiskFull(EIO, folder));
+    EXPECT_TRUE(KxIsDiskFull(ENOSPC, folder));
+}
