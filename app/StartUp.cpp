@@ -521,14 +521,18 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     const bool pictureSet = picture.empty() ? splash->SetPictureResource(pictureId) : splash->SetPictureFile(picture);
     if (!pictureSet || !splash->Resume())
         delete splash;
-    // Closing it a second time, or after a message box closed it, does nothing.
-    std::function<void()> closeSplash = []() { CKxSplashThread::CloseActive(); };
+    // The start's work runs while it shows; closing it waits for the rest of
+    // the 2.5 s. Closing it a second time, or after a message box closed it,
+    // does nothing.
     const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil)
-    {
-        CKxSplashThread::GetActive()->KeepPainted();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    std::function<void()> closeSplash = [shownUntil]() {
+        while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil)
+        {
+            CKxSplashThread::GetActive()->KeepPainted();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        CKxSplashThread::CloseActive();
+    };
 
     // The airfield sources' addresses, when the configuration names others.
     for (int source : {1, 2, 4, 5, 6})
@@ -637,16 +641,18 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // a bad one is reported and the start goes on.
     if (!logbook.empty())
     {
-        closeSplash();
         if (!wxFileExists(logbook))
             KxMessageBox((CTranslator::GetLanguage() == CTranslator::English ? "The file does not exist:\n"
                                                                                     : "Die Datei existiert nicht:\n") +
                                     logbook, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
         // A logbook without its settings gets them first, as File Open does.
-        else if (!m_frame->OpenDatabase(logbook))
+        else if (!m_frame->OpenDatabase(logbook, &closeSplash))
             refused.push_back(logbook);
         else if (m_document->GetSettings()->GetId() == -1 && QvRegistry().settingsSheet)
+        {
+            closeSplash();
             m_frame->ExecuteCommand(ID_SETTINGS);
+        }
     }
 
     // 20. Restore offer after an unclean end.

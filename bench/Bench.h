@@ -68,3 +68,7 @@ bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc);
 // translated beforehand, stepping through its rows; the seconds it took.
 class CKxDbConnection;
 double QvBenchRunRaw(CKxDbConnection* connection, const std::string& jet);
+// The libxlsxwriter baseline of the spreadsheet export: the snapshot's
+// cells written directly, one format per column; the seconds it took.
+struct CListSnapshot;
+double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path);

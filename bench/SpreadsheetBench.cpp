@@ -23,8 +23,10 @@ void Report(const char* what, double seconds, const char* target = nullptr)
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
 }
 
+} // namespace
+
 // The same cells as plain strings and numbers, one format per column.
-double DirectXlsx(const CListSnapshot& list, const std::string& path)
+double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path)
 {
     QvTimer timer;
     lxw_workbook* workbook = workbook_new(path.c_str());
@@ -38,11 +40,10 @@ double DirectXlsx(const CListSnapshot& list, const std::string& path)
     }
     for (size_t c = 0; c < list.headings.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), list.headings[c].utf8_str(), nullptr);
-    for (size_t r = 0; r < list.cells.size(); ++r)
-        for (size_t c = 0; c < list.cells[r].size(); ++c)
+    for (int r = 0; r < list.GetRowCount(); ++r)
+        for (size_t c = 0; c < list.headings.size(); ++c)
         {
-            CSheetValue value;
-            CSpreadsheetExport::ParseCellValue(value, list.cells[r][c], list.types[c], list.locale);
+            const CSheetValue value = list.GetValue(r, int(c));
             if (value.type == CSheetValue::Text)
                 worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), value.text.utf8_str(), nullptr);
             else if (value.type != CSheetValue::Empty)
@@ -51,7 +52,6 @@ double DirectXlsx(const CListSnapshot& list, const std::string& path)
     workbook_close(workbook);
     return timer.Seconds();
 }
-} // namespace
 
 QV_BENCH(spreadsheet_export)
 {
@@ -73,7 +73,7 @@ QV_BENCH(spreadsheet_export)
     QvTimer snapshotTimer;
     const CListSnapshot list = SnapshotList(*view);
     const double snapshot = snapshotTimer.Seconds();
-    std::printf("  %zu rows, %zu columns\n", list.cells.size(), list.headings.size());
+    std::printf("  %d rows, %zu columns\n", list.GetRowCount(), list.headings.size());
     Report("snapshot of the list (main thread)", snapshot);
     double xlsx = 0;
     for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS})
@@ -90,7 +90,7 @@ QV_BENCH(spreadsheet_export)
         Report(kind == SPREADSHEET_XLSX ? "write .xlsx" : "write .ods", seconds);
         Report(kind == SPREADSHEET_XLSX ? "snapshot + .xlsx" : "snapshot + .ods", snapshot + seconds, "< 2000 ms");
     }
-    const double direct = DirectXlsx(list, workFolder + "/direct.xlsx");
+    const double direct = QvBenchDirectXlsx(list, workFolder + "/direct.xlsx");
     Report("baseline: libxlsxwriter directly, one format per column", direct);
     std::printf("  .xlsx export / baseline: %.2f\n", direct > 0 ? xlsx / direct : 0.0);
     frame->Destroy();

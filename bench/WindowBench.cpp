@@ -9,31 +9,48 @@
 // The steps: start to the settled first screen (the splash included, so
 // read the growth beside the empty logbook), each navigation folder by its
 // key, the flight-log editor opened on the selected entry (F6 puts the focus
-// on the list, Enter opens it) and closed (Escape). Picking a year and sorting by a column are clicks on places that
-// only the window knows; they are timed in the log_view workload on the same
-// view in a window, from the call until the event loop is idle.
+// on the list, Enter opens it) and closed (Escape). Then clicks found in a
+// picture of the window: two column headings (sort), the newest year on and
+// off, the saved filter on and off; the .xlsx and .ods exports through the
+// command bar and the save dialog (a stand-in program opens the file), the
+// memory after them, and the close with the automatic backup (SIGTERM, as
+// the desktop closes a window), timed until the process has ended. Every
+// figure with the program's CPU time beside it (all its threads). Baselines
+// in the same run: libxlsxwriter writing the list's cells directly, and a
+// plain zip of the logbook file at the backup's compression level.
 // QV_BENCH_PROGRAM names another build of the program to measure (a figure
 // before a change); QV_BENCH_WINDOW_RUNS the runs per logbook (3);
-// QV_BENCH_WINDOW_UP_TO the largest logbook to take (100000).
+// QV_BENCH_WINDOW_UP_TO the largest logbook to take (100000). Starts
+// openbox when the display has no window manager.
 #include "bench/Bench.h"
 
+#include "bridge/KxZipper.h"
 #include "core/KxDb.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 #include "support/Capture.h"
+#include "exchange/ListExport.h"
+#include "views/ViewLog.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <zip.h>
 
 #include <wx/string.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -46,13 +63,33 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// The process's CPU time so far in nanoseconds (all its threads).
+// The process's CPU time so far in nanoseconds, all its threads: each
+// thread's figure as last seen, so that a worker that has ended still counts;
+// -1 once the process is gone.
 long long CpuNs(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-    long long ns = -1;
-    in >> ns;
-    return ns;
+    static std::map<std::pair<pid_t, long>, long long> seen;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = ::opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+        long long ns = -1;
+        if (in >> ns)
+        {
+            long long& known = seen[{pid, std::atol(entry->d_name)}];
+            known = std::max(known, ns);
+        }
+    }
+    ::closedir(dir);
+    long long total = 0;
+    for (auto it = seen.lower_bound({pid, 0}); it != seen.end() && it->first.first == pid; ++it)
+        total += it->second;
+    return total;
 }
 
 // Seconds from start until the program's last burst of work before it
@@ -61,9 +98,16 @@ long long CpuNs(pid_t pid)
 // the 50 ms before it: short wake-ups (a blinking text cursor, the
 // toolkit's own timers) are no work a pilot waits for.
 double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, double limit = 90,
-                const std::function<bool()>& ready = {})
+                const std::function<bool()>& ready = {}, double* cpuSeconds = nullptr, long long cpuAtStart = -1)
 {
     bool isReady = !ready;
+    // The CPU the program used from the start until its last burst.
+    const long long firstCpu = cpuAtStart >= 0 ? cpuAtStart : CpuNs(pid);
+    long long lastActiveCpu = firstCpu;
+    const auto reportCpu = [&] {
+        if (cpuSeconds)
+            *cpuSeconds = (lastActiveCpu - firstCpu) / 1e9;
+    };
     Clock::time_point lastAsked = start;
     struct Sample
     {
@@ -85,7 +129,10 @@ double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, d
         const Sample& before = samples[window];
         const double span = std::chrono::duration<double>(now.at - before.at).count();
         if (span > 0 && (now.cpu - before.cpu) / 1e9 >= 0.12 * std::max(span, 0.05))
+        {
             lastActive = now.at;
+            lastActiveCpu = now.cpu;
+        }
         if (!isReady && now.at - lastAsked >= std::chrono::milliseconds(50))
         {
             lastAsked = now.at;
@@ -95,9 +142,15 @@ double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, d
             continue;
         if (std::chrono::duration<double>(now.at - lastActive).count() >= quietSeconds &&
             lastActive > start)
+        {
+            reportCpu();
             return std::chrono::duration<double>(lastActive - start).count();
+        }
         if (std::chrono::duration<double>(now.at - lastActive).count() >= quietSeconds + 2.0)
+        {
+            reportCpu();
             return 0; // nothing to wait for
+        }
     }
     return -1;
 }
@@ -143,6 +196,12 @@ bool MakeLogbook(const std::string& path, int flights)
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
     QvBenchGenerateLogbook(doc, flights > 0, flights);
+    // A saved filter of the flight log: the cross-country flights.
+    if (!CKxDbCommand::ExecuteDirect(doc.GetConnection(),
+                                     "INSERT INTO LogFilter(Name,DateSelect,TypeOfFlight,FlightAs,PilotFlying,Category,"
+                                     "Class,Engine,Weight,Operation,Approaches,PaxFrom,PaxTo) "
+                                     "VALUES('Strecke',0,0,-1,-1,-1,-1,-1,-1,-1,-1,0,999)"))
+        return false;
     QvApp::SetDocument(nullptr);
     return true;
 }
@@ -163,19 +222,225 @@ const Step kSteps[] = {
 };
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
+// Where the window shows what the bench clicks, found in a picture of it.
+struct Point
+{
+    int x = -1, y = -1;
+};
+struct Places
+{
+    Point tailHeading, dateHeading, newestYear, savedFilter;
+};
+
+bool Greyish(unsigned p)
+{
+    const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+    return std::max({r, g, b}) - std::min({r, g, b}) < 12 && r > 200;
+}
+
+bool Dark(unsigned p) { return (p >> 16 & 255) + (p >> 8 & 255) + (p & 255) < 450; }
+
+// The runs of x where any of the rows y0..y1 has a dark (text) pixel, from
+// x0 to x1; runs closer than 7 pixels are one.
+std::vector<std::pair<int, int>> TextRuns(const Picture& shot, int x0, int x1, int y0, int y1)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = x0; x < x1; ++x)
+    {
+        bool dark = false;
+        for (int y = y0; y <= y1 && !dark; ++y)
+            dark = Dark(shot.At(x, y));
+        if (!dark)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= 6)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// The window below the command bar (48 pixels): the navigation bar on the
+// left, its folder's title band level with the list's heading row (a grey
+// band); in the navigation the groups "Filter" and "Jahre" are bands of
+// colour, their items rows of 17 pixels below them.
+bool FindPlaces(const Picture& shot, Places& places)
+{
+    if (shot.width < 800 || shot.height < 400)
+        return false;
+    const int probe = 62;
+    int navRight = -1;
+    for (int x = 1; x < shot.width / 2 && navRight < 0; ++x)
+        if (Greyish(shot.At(x, probe)) && !Greyish(shot.At(x - 1, probe)))
+            navRight = x;
+    if (navRight < 0)
+        return false;
+    int top = probe, bottom = probe;
+    while (top > 40 && Greyish(shot.At(navRight + 3, top - 1)) && shot.At(navRight + 3, top - 1) != 0xFFFFFF)
+        --top;
+    while (bottom < 120 && Greyish(shot.At(navRight + 3, bottom + 1)) && shot.At(navRight + 3, bottom + 1) != 0xFFFFFF)
+        ++bottom;
+    const auto headings = TextRuns(shot, navRight, shot.width, top + 2, bottom - 2);
+    // Nr., Datum, Kennz.
+    if (headings.size() < 3)
+        return false;
+    places.dateHeading = {(headings[1].first + headings[1].second) / 2, (top + bottom) / 2};
+    places.tailHeading = {(headings[2].first + headings[2].second) / 2, (top + bottom) / 2};
+    // The bands of the navigation below the folder's title.
+    std::vector<std::pair<int, int>> bands;
+    for (int y = bottom + 2; y < shot.height - 1; ++y)
+    {
+        const bool band = shot.At(3, y) != 0xFFFFFF;
+        if (band && (bands.empty() || bands.back().second != y - 1))
+            bands.emplace_back(y, y);
+        else if (band)
+            bands.back().second = y;
+    }
+    // Lines of a pixel or two between them are borders, not bands.
+    bands.erase(std::remove_if(bands.begin(), bands.end(), [](const auto& b) { return b.second - b.first < 5; }),
+                bands.end());
+    if (bands.size() < 2)
+        return false;
+    const int x = navRight / 3;
+    places.savedFilter = {x, bands[0].second + 1 + 17 + 8};
+    places.newestYear = {x, bands[1].second + 1 + 8};
+    return true;
+}
+
+// A measured action: its wall time until the program is idle again and the
+// CPU the program used meanwhile (all threads), both in seconds.
+struct Timing
+{
+    double wall = -1;
+    double cpu = -1;
+};
+
+// What is done in the flight log after the folders, in this order.
+enum Action
+{
+    SortByTail,
+    SortByDate,
+    YearOn,
+    YearOff,
+    FilterOn,
+    FilterOff,
+    ExportXlsx,
+    ExportOds,
+    CloseWithBackup,
+    kActionCount
+};
+const char* const kActionNames[kActionCount] = {
+    "sort: tail-number heading",  "sort: date heading",         "year: the newest year on",
+    "year: off again (all years)", "saved filter on",            "saved filter off",
+    "export .xlsx (whole list)",   "export .ods (whole list)",   "close with backup (SIGTERM)",
+};
+
 struct Figures
 {
-    double start = -1;
-    double steps[kStepCount] = {};
+    Timing start;
+    Timing steps[kStepCount];
+    Timing actions[kActionCount];
     double idle = -1;
     long rssKb = -1;
     long anonKb = -1;
+    // After both exports, their files written and handed to the desktop.
+    long exportedRssKb = -1;
+    long exportedAnonKb = -1;
 };
 
+// A tool run on the display; none may hang the bench.
+std::string Tool(const std::string& command)
+{
+    return Capture("timeout 30 " + command + " 2>/dev/null");
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+Picture Shot(const std::string& window) { return ReadXwd(Tool("xwd -silent -id " + window)); }
+
+// Runs the action (a click or keys) and times it until the program is idle.
+Timing Measure(pid_t pid, const std::function<void()>& act, const std::function<bool()>& ready = {})
+{
+    Timing t;
+    const long long cpu = CpuNs(pid);
+    const auto start = Clock::now();
+    act();
+    double used = -1;
+    t.wall = WaitIdle(pid, start, 0.5, 120, ready, &used, cpu);
+    t.cpu = used;
+    return t;
+}
+
+void ClickAt(const std::string& window, int x, int y)
+{
+    Tool("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+}
+
+bool WaitFor(const std::function<bool()>& check, double seconds)
+{
+    const auto start = Clock::now();
+    while (Since(start) < seconds)
+    {
+        if (check())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return check();
+}
+
+// The window of this name that came up, or empty.
+std::string WaitWindow(const std::string& name, double seconds = 30)
+{
+    std::string found;
+    WaitFor([&] {
+        found = Trimmed(Tool("xdotool search --onlyvisible --name '" + name + "' | head -n 1"));
+        return !found.empty();
+    }, seconds);
+    return found;
+}
+
+// Exports the list through the toolbar button at x: the save dialog gets the
+// file's path, and the time runs from its Return until the file is written
+// and the program idle.
+Timing ExportThroughDialog(pid_t pid, const std::string& window, int x, const std::string& file)
+{
+    ::unlink(file.c_str());
+    Tool("xdotool mousemove 1279 1023");
+    ClickAt(window, x, 16);
+    const std::string dialog = WaitWindow("^Exportiere nach|^Export to");
+    if (dialog.empty())
+        return Timing();
+    Tool("xdotool windowactivate --sync " + dialog);
+    Tool("xdotool key --clearmodifiers ctrl+a");
+    Tool("xdotool type --delay 5 '" + file + "'");
+    // The dialog takes Return once it has looked at the typed name.
+    Timing t;
+    for (int attempt = 0; attempt < 20 && t.wall < 0; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (Trimmed(Tool("xdotool getactivewindow")) != dialog)
+            Tool("xdotool windowactivate --sync " + dialog);
+        const Timing tried = Measure(pid, [] { Tool("xdotool key --clearmodifiers Return"); }, [&] {
+            struct stat st;
+            return ::stat(file.c_str(), &st) == 0 ||
+                   Trimmed(Tool("xdotool search --onlyvisible --name '^Exportiere nach|^Export to'")).empty();
+        });
+        struct stat st;
+        if (::stat(file.c_str(), &st) == 0)
+            t = tried;
+    }
+    return t;
+}
+
 // One run of the program on the logbook: the figures, or false when it did
-// not come up.
+// not come up. The export files go into folder.
 bool RunProgram(const std::string& program, const std::string& home, const std::string& logbook,
-                const std::string& title, Figures& figures)
+                const std::string& title, const std::string& folder, Figures& figures)
 {
     const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
                             "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
@@ -192,13 +457,13 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
     }
     std::string window;
     // The main window with the logbook's name in its caption, then idle.
-    figures.start = WaitIdle(pid, start, 0.5, 90, [&] {
+    figures.start.wall = WaitIdle(pid, start, 0.5, 90, [&] {
         window = Capture("xdotool search --name '" + title + "' 2>/dev/null | head -n 1");
         return !window.empty();
-    });
-    while (!window.empty() && window.back() == '\n')
-        window.pop_back();
-    const bool ok = !window.empty() && figures.start >= 0;
+    }, &figures.start.cpu, 0);
+    window = Trimmed(window);
+    const bool ok = !window.empty() && figures.start.wall >= 0;
+    bool closed = false;
     if (ok)
     {
         std::system(("xdotool windowactivate " + window + " >/dev/null 2>&1; xdotool windowfocus " + window + " >/dev/null 2>&1").c_str());
@@ -207,20 +472,63 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
         figures.rssKb = StatusKb(pid, "VmRSS");
         figures.anonKb = StatusKb(pid, "RssAnon");
         for (size_t i = 0; i < kStepCount; ++i)
+            figures.steps[i] = Measure(pid, [&] {
+                std::system((std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
+            });
+        Tool("xdotool mousemove 1279 1023");
+        WaitIdle(pid, Clock::now(), 0.3);
+        const Picture shot = Shot(window);
+        Places places;
+        if (FindPlaces(shot, places))
         {
-            const auto t = Clock::now();
-            std::system((std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
-            figures.steps[i] = WaitIdle(pid, t);
+            const auto click = [&](int x, int y) { return [&, x, y] { ClickAt(window, x, y); }; };
+            figures.actions[SortByTail] = Measure(pid, click(places.tailHeading.x, places.tailHeading.y));
+            figures.actions[SortByDate] = Measure(pid, click(places.dateHeading.x, places.dateHeading.y));
+            figures.actions[YearOn] = Measure(pid, click(places.newestYear.x, places.newestYear.y));
+            figures.actions[YearOff] = Measure(pid, click(places.newestYear.x, places.newestYear.y));
+            figures.actions[FilterOn] = Measure(pid, click(places.savedFilter.x, places.savedFilter.y));
+            figures.actions[FilterOff] = Measure(pid, click(places.savedFilter.x, places.savedFilter.y));
+        }
+        const std::vector<int> buttons = ToolButtonCentres(shot);
+        // Open, Print, Preview, PDF, Excel, OpenOffice, Settings, Help.
+        if (buttons.size() >= 8)
+        {
+            figures.actions[ExportXlsx] = ExportThroughDialog(pid, window, buttons[4], folder + "/export.xlsx");
+            figures.actions[ExportOds] = ExportThroughDialog(pid, window, buttons[5], folder + "/export.ods");
+            WaitIdle(pid, Clock::now(), 1.0);
+            figures.exportedRssKb = StatusKb(pid, "VmRSS");
+            figures.exportedAnonKb = StatusKb(pid, "RssAnon");
+        }
+        // The close: SIGTERM closes the window as its close button does,
+        // with the automatic backup; timed until the process has ended.
+        const long long cpu = CpuNs(pid);
+        const auto closing = Clock::now();
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        rusage usage{};
+        pid_t ended = 0;
+        while (Since(closing) < 120 && (ended = ::wait4(pid, &status, WNOHANG, &usage)) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        closed = ended == pid;
+        if (closed)
+        {
+            figures.actions[CloseWithBackup].wall = Since(closing);
+            const double total = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                                 usage.ru_stime.tv_usec / 1e6;
+            figures.actions[CloseWithBackup].cpu = std::max(0.0, total - cpu / 1e9);
         }
     }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (::waitpid(pid, &status, WNOHANG) == 0)
+    if (!closed)
     {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (::waitpid(pid, &status, WNOHANG) == 0)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
     }
     return ok;
 }
@@ -258,22 +566,102 @@ bool BareWindow(const std::string& program, long& rssKb, long& anonKb)
     return ok;
 }
 
-void Row(const char* what, const std::vector<std::vector<double>>& runs, size_t size, double scale, const char* unit)
+// A row of medians: wall time, and with cpu the CPU time beside it.
+void TimingRow(const char* what, const std::vector<std::vector<Timing>>& runs, size_t size)
 {
-    std::printf("  %-36s", what);
-    double empty = 0;
+    std::printf("  %-38s", what);
     for (size_t s = 0; s < size; ++s)
     {
-        const double median = QvMedian(runs[s]) * scale;
-        if (s == 0)
-        {
-            empty = median;
-            std::printf(" %9.1f %s", median, unit);
-        }
+        std::vector<double> wall, cpu;
+        for (const Timing& t : runs[s])
+            if (t.wall >= 0)
+            {
+                wall.push_back(t.wall);
+                cpu.push_back(t.cpu);
+            }
+        if (wall.empty())
+            std::printf(" %25s", "-");
         else
-            std::printf(" %9.1f %s (+%7.1f)", median, unit, median - empty);
+            std::printf(" %9.0f ms (CPU %6.0f ms)", QvMedian(wall) * 1000.0, QvMedian(cpu) * 1000.0);
     }
     std::printf("\n");
+}
+
+void Row(const char* what, const std::vector<std::vector<double>>& runs, size_t size, double scale, const char* unit)
+{
+    std::printf("  %-38s", what);
+    for (size_t s = 0; s < size; ++s)
+        std::printf(" %12.1f %-12s", QvMedian(runs[s]) * scale, unit);
+    std::printf("\n");
+}
+
+// The seconds a plain zip of the file takes with the library the backup
+// uses, at the backup's compression level.
+double PlainZip(const std::string& file, const std::string& archive)
+{
+    ::unlink(archive.c_str());
+    QvTimer timer;
+    int error = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za)
+        return -1;
+    zip_source_t* source = zip_source_file(za, file.c_str(), 0, 0);
+    const zip_int64_t index = source ? zip_file_add(za, "logbook.mdb", source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0 || zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                                 QuillavenBridge::CKxZipper::kCompressionLevel) != 0 ||
+        zip_close(za) != 0)
+    {
+        zip_discard(za);
+        return -1;
+    }
+    return timer.Seconds();
+}
+
+// The libxlsxwriter baseline of the export: the flight list of the logbook
+// taken in a window of the bench's own, then its cells written directly;
+// the median of runs writes.
+double DirectXlsxOfLogbook(const std::string& logbook, const std::string& folder, int runs)
+{
+    CQuillavenDoc doc;
+    CString error;
+    if (!doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(logbook)), error))
+        return -1;
+    QvApp::SetDocument(&doc);
+    doc.GetSettings()->Load(doc.GetConnection());
+    doc.GetLogData()->SetYear(-1);
+    doc.GetLogData()->Requery();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "baseline", wxDefaultPosition, wxSize(1400, 900));
+    frame->Show();
+    auto* view = new CViewLog(frame);
+    view->InitialUpdate();
+    std::vector<double> seconds;
+    {
+        const CListSnapshot list = SnapshotList(*view);
+        for (int run = 0; run < runs; ++run)
+            seconds.push_back(QvBenchDirectXlsx(list, folder + "/direct.xlsx"));
+    }
+    frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    QvApp::SetDocument(nullptr);
+    return QvMedian(seconds);
+}
+
+// A window manager for the dialogs' focus, when the display has none; its
+// process, or -1.
+pid_t StartWindowManager()
+{
+    if (Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos ||
+        std::system("command -v openbox >/dev/null 2>&1") != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    WaitFor([] { return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos; },
+            30);
+    return pid;
 }
 } // namespace
 
@@ -296,13 +684,17 @@ QV_BENCH(window)
         std::printf("  the program %s is not built\n", program.c_str());
         return;
     }
+    const pid_t windowManager = StartWindowManager();
     const int sizes[] = {0, 20000, 100000};
     // QV_BENCH_WINDOW_UP_TO leaves out the larger logbooks (a quicker figure).
     const int upTo = std::getenv("QV_BENCH_WINDOW_UP_TO") ? std::atoi(std::getenv("QV_BENCH_WINDOW_UP_TO")) : sizes[2];
     const size_t kSizes = static_cast<size_t>(std::count_if(std::begin(sizes), std::end(sizes), [&](int size) { return size <= upTo; }));
     const int runs = std::getenv("QV_BENCH_WINDOW_RUNS") ? std::atoi(std::getenv("QV_BENCH_WINDOW_RUNS")) : 3;
-    std::vector<std::vector<double>> start(kSizes), idle(kSizes), rss(kSizes), anon(kSizes);
-    std::vector<std::vector<std::vector<double>>> steps(kStepCount, std::vector<std::vector<double>>(kSizes));
+    std::vector<std::vector<double>> idle(kSizes), rss(kSizes), anon(kSizes), exportedRss(kSizes), exportedAnon(kSizes);
+    std::vector<std::vector<Timing>> start(kSizes);
+    std::vector<std::vector<std::vector<Timing>>> steps(kStepCount, std::vector<std::vector<Timing>>(kSizes));
+    std::vector<std::vector<std::vector<Timing>>> actions(kActionCount, std::vector<std::vector<Timing>>(kSizes));
+    std::vector<double> directXlsx(kSizes, -1), plainZip(kSizes, -1);
     std::vector<double> loads;
     for (size_t s = 0; s < kSizes; ++s)
     {
@@ -315,18 +707,37 @@ QV_BENCH(window)
             return;
         }
         std::printf("  logbook of %d flights made in %.1f s\n", sizes[s], made.Seconds());
+        directXlsx[s] = DirectXlsxOfLogbook(logbook, workFolder, runs);
+        {
+            std::vector<double> zips;
+            for (int run = 0; run < runs; ++run)
+                zips.push_back(PlainZip(logbook, workFolder + "/plain.zip"));
+            plainZip[s] = QvMedian(zips);
+        }
         for (int run = 0; run < runs; ++run)
         {
-            // A returning user with no update check, fresh for every run.
+            // A returning user with no update check, fresh for every run,
+            // with the automatic backup on and a program for spreadsheets.
             const std::string home = workFolder + "/home-" + std::to_string(sizes[s]) + "-" + std::to_string(run);
-            for (const std::string& folder : {home, home + "/config", home + "/config/Quillaven", home + "/run", home + "/data"})
+            for (const std::string& folder : {home, home + "/config", home + "/config/Quillaven", home + "/run",
+                                              home + "/data", home + "/data/applications", home + "/backup",
+                                              home + "/export"})
                 ::mkdir(folder.c_str(), 0700);
             std::ofstream(home + "/config/Quillaven/Quillaven.conf")
                 << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
-                << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
+                << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+                << "[Software/Belquix/Quillaven/Backup]\nIsAutomatic=1\nDirectory=" << home << "/backup\nFilenameType=0\n";
+            std::ofstream(home + "/data/applications/qvbench-sheets.desktop")
+                << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\n"
+                << "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
+                << "application/vnd.oasis.opendocument.spreadsheet;\n";
+            std::ofstream(home + "/config/mimeapps.list")
+                << "[Default Applications]\n"
+                << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=qvbench-sheets.desktop\n"
+                << "application/vnd.oasis.opendocument.spreadsheet=qvbench-sheets.desktop\n";
             loads.push_back(LoadAverage());
             Figures f;
-            if (!RunProgram(program, home, logbook, "Vantelbo - " + name, f))
+            if (!RunProgram(program, home, logbook, "Vantelbo - " + name, home + "/export", f))
             {
                 std::printf("  the program did not settle on %d flights\n", sizes[s]);
                 continue;
@@ -335,21 +746,45 @@ QV_BENCH(window)
             idle[s].push_back(f.idle);
             rss[s].push_back(static_cast<double>(f.rssKb));
             anon[s].push_back(static_cast<double>(f.anonKb));
+            exportedRss[s].push_back(static_cast<double>(f.exportedRssKb));
+            exportedAnon[s].push_back(static_cast<double>(f.exportedAnonKb));
             for (size_t i = 0; i < kStepCount; ++i)
                 steps[i][s].push_back(f.steps[i]);
+            for (size_t i = 0; i < kActionCount; ++i)
+                actions[i][s].push_back(f.actions[i]);
         }
     }
     std::printf("  medians of %d runs; load average (1 min) %.2f-%.2f\n", runs,
                 loads.empty() ? 0.0 : *std::min_element(loads.begin(), loads.end()),
                 loads.empty() ? 0.0 : *std::max_element(loads.begin(), loads.end()));
-    std::printf("  %-36s %12s %27s %27s\n", "from the action until idle", "0 flights", "20,000 (+ beyond empty)",
-                "100,000 (+ beyond empty)");
-    Row("start to settled first screen", start, kSizes, 1000.0, "ms");
+    std::printf("  %-38s %25s %25s %25s\n", "from the action until idle", "0 flights", "20,000", "100,000");
+    TimingRow("start to settled first screen", start, kSizes);
     for (size_t i = 0; i < kStepCount; ++i)
-        Row(kSteps[i].name, steps[i], kSizes, 1000.0, "ms");
-    Row("CPU with nothing happening", idle, kSizes, 1.0, "% ");
-    Row("resident memory", rss, kSizes, 1.0 / 1024.0, "MiB");
+        TimingRow(kSteps[i].name, steps[i], kSizes);
+    for (size_t i = 0; i < kActionCount; ++i)
+        TimingRow(kActionNames[i], actions[i], kSizes);
+    Row("CPU with nothing happening", idle, kSizes, 1.0, "%");
+    Row("resident memory after start", rss, kSizes, 1.0 / 1024.0, "MiB");
     Row("  of it the program's own (anon)", anon, kSizes, 1.0 / 1024.0, "MiB");
+    Row("resident memory after both exports", exportedRss, kSizes, 1.0 / 1024.0, "MiB");
+    Row("  of it the program's own (anon)", exportedAnon, kSizes, 1.0 / 1024.0, "MiB");
+    std::printf("  baselines measured in this run:\n");
+    for (size_t s = 0; s < kSizes; ++s)
+    {
+        const auto wall = [&](Action action) {
+            std::vector<double> seconds;
+            for (const Timing& t : actions[action][s])
+                if (t.wall >= 0)
+                    seconds.push_back(t.wall);
+            return QvMedian(seconds);
+        };
+        const double x = wall(ExportXlsx), o = wall(ExportOds), c = wall(CloseWithBackup);
+        std::printf("  %7d flights: libxlsxwriter directly %7.0f ms, export .xlsx / it %5.2f (target <= 1.5), "
+                    ".ods / .xlsx %5.2f (target <= 1.5)\n",
+                    sizes[s], directXlsx[s] * 1000.0, directXlsx[s] > 0 ? x / directXlsx[s] : 0.0, x > 0 ? o / x : 0.0);
+        std::printf("  %7d flights: plain zip of the logbook %7.0f ms, close with backup / it %5.2f (target <= 1.5)\n",
+                    sizes[s], plainZip[s] * 1000.0, plainZip[s] > 0 ? c / plainZip[s] : 0.0);
+    }
     long bareRss = -1, bareAnon = -1;
     const std::string bare = std::string(self, static_cast<size_t>(std::max<ssize_t>(n, 0)))
                                  .substr(0, std::string(self).rfind('/') + 1) +
@@ -363,6 +798,11 @@ QV_BENCH(window)
                         "(target < 30 MiB)\n",
                         (QvMedian(rss[1]) - static_cast<double>(bareRss)) / 1024.0);
     }
-    std::printf("  targets on 20,000 beyond empty: start < 500 ms, folder or year < 200 ms, editor < 200 ms;\n"
-                "  100,000 at most five times the growth of 20,000; idle CPU not measurable\n");
+    std::printf("  targets: start at 20,000 within the splash (2.5 s) + 500 ms; sort, year, filter < 200 ms at\n"
+                "  100,000; editor < 150 ms; memory after the exports < 50 MiB above the figure after start\n");
+    if (windowManager > 0)
+    {
+        ::kill(windowManager, SIGTERM);
+        ::waitpid(windowManager, nullptr, 0);
+    }
 }

@@ -483,7 +483,7 @@ bool CKxZipper::AddFileToZip(const std::wstring& file)
         if (ok)
             ok = zip_file_rename(za, index, name.c_str(), ZIP_FL_ENC_UTF_8) == 0;
         if (ok)
-            ok = zip_set_file_compression(za, index, ZIP_CM_DEFLATE, 0) == 0;
+            ok = zip_set_file_compression(za, index, ZIP_CM_DEFLATE, kCompressionLevel) == 0;
         if (ok)
             ok = zip_file_set_mtime(za, index, st.st_mtime, 0) == 0;
         if (!ok) {

@@ -31,6 +31,9 @@ public:
     // every entry of the archive can be unpacked. Never throws; false when the
     // file is missing or unreadable or no archive is open.
     bool AddFileToZip(const std::wstring& file);
+    // The deflate level of the files added: zlib's own default, the balance
+    // a plain zip uses (the library's "default" would be its slowest level).
+    static constexpr int kCompressionLevel = 6;
 
     // Writes the archive and closes it; afterwards no archive is open.
     // True when the archive was written (or nothing was open), false when

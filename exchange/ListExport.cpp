@@ -12,9 +12,12 @@
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxProgressDlg.h"
 #include "model/DbBase.h"
+#include "views/CellValue.h"
 #include "views/QuillavenView.h"
 
 #include <fstream>
+#include <malloc.h>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 
@@ -40,6 +43,84 @@ private:
 
 } // namespace
 
+CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale& locale)
+{
+    if (value.IsBlank())
+        return CSheetValue();
+    switch (value.kind) {
+    case QvCellValue::Text:
+        if (type != SHEET_TYPE_INT16 && type != SHEET_TYPE_INT32 && type != SHEET_TYPE_MONEY &&
+            type != SHEET_TYPE_DATE && type != SHEET_TYPE_DURATION)
+            return CSheetValue::MakeText(value.text);
+        break;
+    case QvCellValue::Integer:
+        if (type == SHEET_TYPE_INT16 || type == SHEET_TYPE_INT32)
+            return CSheetValue::MakeNumber(CSheetValue::Integer, value.number);
+        if (type == SHEET_TYPE_MONEY)
+            return CSheetValue::MakeNumber(CSheetValue::Number, value.number);
+        break;
+    case QvCellValue::Minutes:
+        if (type == SHEET_TYPE_DURATION)
+            return CSheetValue::MakeNumber(CSheetValue::Duration, value.number / 1440.0);
+        break;
+    case QvCellValue::Date:
+        if (type == SHEET_TYPE_DATE) {
+            // The day the list shows, at midnight.
+            const COleDateTime day(value.moment.GetYear(), value.moment.GetMonth(), value.moment.GetDay(), 0, 0, 0);
+            if (day.IsValid())
+                return CSheetValue::MakeNumber(CSheetValue::Date, double(day));
+        }
+        break;
+    case QvCellValue::TimeOfDay:
+        if (type == SHEET_TYPE_DATE || type == SHEET_TYPE_DURATION)
+            return CSheetValue::MakeNumber(CSheetValue::Duration,
+                                           (value.moment.GetHour() * 60 + value.moment.GetMinute()) / 1440.0);
+        break;
+    }
+    // Any other pairing: the text, read as the column's type says.
+    CSheetValue parsed;
+    CSpreadsheetExport::ParseCellValue(parsed, QvCellText(value), type, locale);
+    return parsed;
+}
+
+CSheetValue CListSnapshot::GetValue(int row, int column) const
+{
+    const Cell& cell = m_cells[size_t(row) * headings.size() + size_t(column)];
+    if (cell.type == CSheetValue::Text)
+        return CSheetValue::MakeText(m_texts[size_t(cell.text)]);
+    CSheetValue value;
+    value.type = cell.type;
+    value.number = cell.number;
+    return value;
+}
+
+void CListSnapshot::Add(const CSheetValue& value)
+{
+    Cell cell;
+    cell.type = value.type;
+    cell.number = value.number;
+    if (value.type == CSheetValue::Text) {
+        cell.text = int(m_texts.size());
+        m_texts.push_back(value.text);
+    }
+    m_cells.push_back(cell);
+}
+
+void CListSnapshot::AddCell(const QvCellValue& value)
+{
+    if (m_rows == 0)
+        StartRow();
+    const size_t column = m_cells.size() - size_t(m_rows - 1) * headings.size();
+    Add(SheetValueOf(value, column < types.size() ? types[column] : 0, locale));
+}
+
+void CListSnapshot::AddTextRow(const std::vector<CString>& texts)
+{
+    StartRow();
+    for (size_t c = 0; c < headings.size(); ++c)
+        AddCell(QvCellValue::MakeText(c < texts.size() ? texts[c] : CString()));
+}
+
 CListSnapshot SnapshotList(CQuillavenView& view)
 {
     const LocaleFreeze freeze;
@@ -54,18 +135,30 @@ CListSnapshot SnapshotList(CQuillavenView& view)
         snapshot.headings.push_back(list->GetHeader() ? list->GetHeader()->GetItem(c).text.Left(255) : CString());
         snapshot.types.push_back(list->GetColumnType(c));
     }
-    const int rows = list->GetItemCount();
-    snapshot.cells.resize(rows);
     CDbDataBase* data = view.GetData();
+    const int rows = data ? std::min(list->GetItemCount(), data->GetCount()) : list->GetItemCount();
     constexpr int chunk = 500;
+    // The records a chunk of rows needed beyond those already loaded: let go
+    // once its cells are taken, so that the export leaves no copy of the
+    // whole list behind.
+    std::vector<long> loadedHere;
     for (int r = 0; r < rows; ++r) {
         // The records in bulk, a chunk at a time, instead of one by one.
-        if (data && r % chunk == 0)
-            data->LoadRows(r, std::min(rows, r + chunk) - 1);
-        snapshot.cells[r].reserve(columns);
+        if (data && r % chunk == 0) {
+            data->Unload(loadedHere);
+            loadedHere.clear();
+            const int last = std::min(rows, r + chunk) - 1;
+            for (int k = r; k <= last; ++k)
+                if (!data->FindCached(data->GetIdAt(k)))
+                    loadedHere.push_back(data->GetIdAt(k));
+            data->LoadRows(r, last);
+        }
+        snapshot.StartRow();
         for (int c = 0; c < columns; ++c)
-            snapshot.cells[r].push_back(view.GetCellText(r, c));
+            snapshot.AddCell(view.GetCellValue(r, c));
     }
+    if (data)
+        data->Unload(loadedHere);
     return snapshot;
 }
 
@@ -160,7 +253,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
             progress->SetPos(percent);
     };
     const int columns = int(snapshot.headings.size());
-    const int rows = int(snapshot.cells.size()) + 1;
+    const int rows = snapshot.GetRowCount() + 1;
     CSpreadsheetExport exporter(kind);
     if (!exporter.OpenSheet(snapshot.title, false, CString(), false)) {
         error = exporter.GetLastError();
@@ -176,13 +269,11 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     }
     setPos(5);
     setText(SheetText("Formatting...", "Formatiere..."));
-    std::vector<int> types(columns, 0);
     for (int c = 0; c < columns; ++c) {
         CString format;
         int alignment = 0;
         if (!SetupColumn(snapshot.types[c], snapshot, format, alignment))
             continue;
-        types[c] = snapshot.types[c];
         if (rows > 1)
             exporter.SetNumberFormat(exporter.GetRangeName(c, 1, c, rows - 1), format, false);
         exporter.SetHorizontalAlignment(exporter.GetRangeName(c, 0, c, rows - 1), alignment, false);
@@ -221,15 +312,10 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
             error = exporter.GetLastError();
             return false;
         }
-        const auto& texts = snapshot.cells[r - 1];
         block.emplace_back(columns);
         auto& values = block.back();
-        for (int c = 0; c < columns && c < int(texts.size()); ++c) {
-            if (types[c] == 0)
-                values[c] = CSheetValue::MakeText(texts[c]);
-            else
-                CSpreadsheetExport::ParseCellValue(values[c], texts[c], types[c], snapshot.locale);
-        }
+        for (int c = 0; c < columns; ++c)
+            values[c] = snapshot.GetValue(r - 1, c);
     }
     setText(SheetText("Formatting...", "Formatiere..."));
     if (columns > 0) {
@@ -288,7 +374,7 @@ namespace {
 struct ExportJob
 {
     int kind;
-    const CListSnapshot* snapshot;
+    std::unique_ptr<CListSnapshot> snapshot;
     CString path;
     CString error;
     bool cancelled = false;
@@ -297,7 +383,14 @@ struct ExportJob
 bool ExportTask(IKxProgressDlg* progress)
 {
     auto* job = static_cast<ExportJob*>(progress->GetData());
-    return WriteListSpreadsheet(job->kind, *job->snapshot, job->path, progress, job->error, job->cancelled);
+    const bool written = WriteListSpreadsheet(job->kind, *job->snapshot, job->path, progress, job->error, job->cancelled);
+    // Given back here, beside the work: freeing a large list's cells would
+    // keep the window busy after the file is written.
+    job->snapshot.reset();
+    // What the cells and the workbook took goes back to the system, not
+    // only to the program's heap.
+    ::malloc_trim(0);
+    return written;
 }
 
 } // namespace
@@ -315,8 +408,7 @@ void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, c
                        xlsx ? SheetText("Excel workbooks", "Excel-Arbeitsmappen") : SheetText("OpenDocument spreadsheets", "OpenDocument-Tabellen"), extension,
                        defaultFolder, true))
         return;
-    const CListSnapshot snapshot = SnapshotList(view);
-    ExportJob job{kind, &snapshot, path, CString(), false};
+    ExportJob job{kind, std::make_unique<CListSnapshot>(SnapshotList(view)), path, CString(), false};
     const int outcome = CKxProgressDlg::Run(parent, ExportTask, &job,
                                             xlsx ? SheetText("Export to Excel", "Exportiere nach Excel") : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"), true);
     if (outcome == 1 || job.cancelled)

@@ -10,15 +10,45 @@ class CQuillavenView;
 class IKxProgress;
 class wxWindow;
 
-// Everything the file needs of the list, taken while nothing repaints.
+struct QvCellValue;
+
+// Everything the file needs of the list, taken while nothing repaints: the
+// cells as the typed values the file takes, small (a long list has millions).
 struct CListSnapshot
 {
     CString title;
     std::vector<CString> headings;
     std::vector<int> types;
-    std::vector<std::vector<CString>> cells;
     CSheetLocale locale;
+
+    int GetRowCount() const { return m_rows; }
+    // The value of a cell (0-based) as the file takes it.
+    CSheetValue GetValue(int row, int column) const;
+    // A new row, then its cells column by column, as many as headings.
+    void StartRow() { ++m_rows; }
+    void AddCell(const QvCellValue& value);
+    // Appends a row of cell texts, read back as the columns' types say.
+    void AddTextRow(const std::vector<CString>& texts);
+
+private:
+    struct Cell
+    {
+        CSheetValue::Type type = CSheetValue::Empty;
+        // Index into m_texts for a text.
+        int text = -1;
+        double number = 0.0;
+    };
+    void Add(const CSheetValue& value);
+
+    std::vector<Cell> m_cells;
+    std::vector<CString> m_texts;
+    int m_rows = 0;
 };
+
+// The value a cell of a column of this type takes in the file: the same as
+// reading the cell's text back (CSpreadsheetExport::ParseCellValue), without
+// formatting and parsing the numbers.
+CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale& locale);
 
 CListSnapshot SnapshotList(CQuillavenView& view);
 

@@ -129,6 +129,14 @@ int CDbDataBase::FindPlace(long id, int skip)
 void CDbDataBase::Requery()
 {
     FreeAll();
+    ReadList();
+}
+
+void CDbDataBase::ReadList()
+{
+    m_orderKeys.Reset();
+    m_orderKeysRead = false;
+    m_ids.clear();
     CKxDbConnection* connection = GetConnection();
     if (!connection->IsOpen())
         return;
@@ -221,6 +229,18 @@ CDbEntryBase* CDbDataBase::FindCached(long id) const
 {
     auto it = m_cache.find(id);
     return it == m_cache.end() ? nullptr : it->second;
+}
+
+void CDbDataBase::Unload(const std::vector<long>& ids)
+{
+    for (long id : ids)
+    {
+        auto it = m_cache.find(id);
+        if (it == m_cache.end())
+            continue;
+        delete it->second;
+        m_cache.erase(it);
+    }
 }
 
 int CDbDataBase::IndexOf(const CDbEntryBase* record) const
@@ -449,19 +469,17 @@ void CDbDataBase::SetWhere(const CString& where, bool requery)
     m_orderKeys.Reset();
     m_orderKeysRead = false;
     if (requery)
-    {
-        FreeAll();
-        Requery();
-    }
+        ReadList();
 }
 
+// Another condition or order changes which rows the list shows and where,
+// not what a loaded record holds: the records stay loaded.
 void CDbDataBase::SetOrderBy(const CString& orderBy)
 {
     if (orderBy == m_orderBy)
         return;
     m_orderBy = orderBy;
-    FreeAll();
-    Requery();
+    ReadList();
 }
 
 void CDbDataBase::SetWhereAndOrderBy(const CString& where, const CString& orderBy)
@@ -470,8 +488,7 @@ void CDbDataBase::SetWhereAndOrderBy(const CString& where, const CString& orderB
         return;
     m_where = where;
     m_orderBy = orderBy;
-    FreeAll();
-    Requery();
+    ReadList();
 }
 
 CString CDbDataBase::BuildExportQuery(const CString& what, bool changedOnly) const

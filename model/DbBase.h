@@ -84,7 +84,11 @@ public:
     // empty for all rows.
     virtual CString GetExportCondition() const { return CString(); }
 
+    // Reads the list anew and forgets the loaded records.
     void Requery();
+    // Reads the list's ids anew (condition and order), keeping the loaded
+    // records.
+    void ReadList();
     int GetCount() const { return static_cast<int>(m_ids.size()); }
     CDbEntryBase* GetAt(int row);
     CDbEntryBase* GetEntryAt(int row) { return GetAt(row); }
@@ -100,6 +104,11 @@ public:
     // to show once it has painted.
     std::vector<CString> TakeDisplayProblems();
     CDbEntryBase* FindCached(long id) const;
+    // The id of a row of the list.
+    long GetIdAt(int row) const { return m_ids.at(static_cast<size_t>(row)); }
+    // Forgets the loaded records of these ids: a bulk reader that loaded
+    // them only for itself gives their memory back.
+    void Unload(const std::vector<long>& ids);
     int IndexOf(const CDbEntryBase* record) const;
     int IndexOfIdInQuery(long id, bool wholeTable);
     bool Add(CDbEntryBase* record);

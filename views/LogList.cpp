@@ -214,13 +214,23 @@ int CLogList::GetRunningNumber(long id, int row)
 
 CString CLogList::GetCellText(int row, int columnId)
 {
-    // Read as a repaint reads: a row that cannot be read (or any row while a
-    // worker writes) is an empty cell.
-    auto* entry = static_cast<CLog*>(m_document->GetLogData()->GetAtForDisplay(row));
-    return entry ? GetCellText(entry, row, columnId) : CString();
+    return QvCellText(GetCellValue(row, columnId));
 }
 
 CString CLogList::GetCellText(CLog* entry, int row, int columnId)
+{
+    return QvCellText(GetCellValue(entry, row, columnId));
+}
+
+QvCellValue CLogList::GetCellValue(int row, int columnId)
+{
+    // Read as a repaint reads: a row that cannot be read (or any row while a
+    // worker writes) is an empty cell.
+    auto* entry = static_cast<CLog*>(m_document->GetLogData()->GetAtForDisplay(row));
+    return entry ? GetCellValue(entry, row, columnId) : QvCellValue();
+}
+
+QvCellValue CLogList::GetCellValue(CLog* entry, int row, int columnId)
 {
     const CSettings* settings = Settings();
     CQuillavenDoc* doc = m_document;
@@ -233,7 +243,7 @@ CString CLogList::GetCellText(CLog* entry, int row, int columnId)
     const int functionTime = settings->GetLogType() == 1 ? entry->GetFlightTime() : entry->GetTotalTime();
     const int flightAs = entry->GetFlightAs();
     const auto functionText = [&](bool condition) {
-        return condition ? FormatMinutes(functionTime, decimal, false) : CString();
+        return condition ? QvCellValue::MakeMinutes(functionTime, decimal, false) : QvCellValue();
     };
     const auto airfield = [&](long id) {
         if (entry->IsSummary())
@@ -249,38 +259,38 @@ CString CLogList::GetCellText(CLog* entry, int row, int columnId)
 
     switch (columnId)
     {
-    case 0: return IntToText(GetRunningNumber(entry, row), true);
-    case 1: return FormatDate(entry->GetFlightDate(), CString());
-    case 2: return aircraft ? aircraft->GetTailNumber() : CString();
-    case 3: return type ? type->GetName() : CString();
-    case 52: return type ? type->GetCategoryText() : CString();
-    case 4: return personName(entry->GetPilotId());
-    case 5: return personName(entry->GetCoPilotId());
-    case 8: return airfield(entry->GetAirfieldFromId());
-    case 9: return airfield(entry->GetAirfieldToId());
+    case 0: return QvCellValue::MakeInteger(GetRunningNumber(entry, row), true);
+    case 1: return QvCellValue::MakeDate(entry->GetFlightDate());
+    case 2: return QvCellValue::MakeText(aircraft ? aircraft->GetTailNumber() : CString());
+    case 3: return QvCellValue::MakeText(type ? type->GetName() : CString());
+    case 52: return QvCellValue::MakeText(type ? type->GetCategoryText() : CString());
+    case 4: return QvCellValue::MakeText(personName(entry->GetPilotId()));
+    case 5: return QvCellValue::MakeText(personName(entry->GetCoPilotId()));
+    case 8: return QvCellValue::MakeText(airfield(entry->GetAirfieldFromId()));
+    case 9: return QvCellValue::MakeText(airfield(entry->GetAirfieldToId()));
     case 10:
         if (!entry->IsSummary() &&
             (entry->GetAirfieldFromId() == entry->GetAirfieldToId() || entry->GetDistance() > 0))
-            return IntToText(entry->GetDistance(), false);
-        return CString();
-    case 11: return entry->HasBlockTimes() ? FormatTime(entry->GetOffBlockTime()) : CString();
-    case 12: return entry->HasTakeOffLandingTimes() ? FormatTime(entry->GetTakeOffTime()) : CString();
-    case 13: return entry->HasTakeOffLandingTimes() ? FormatTime(entry->GetLandingTime()) : CString();
-    case 14: return entry->HasBlockTimes() ? FormatTime(entry->GetOnBlockTime()) : CString();
+            return QvCellValue::MakeInteger(entry->GetDistance(), false);
+        return QvCellValue();
+    case 11: return entry->HasBlockTimes() ? QvCellValue::MakeTimeOfDay(entry->GetOffBlockTime()) : QvCellValue();
+    case 12: return entry->HasTakeOffLandingTimes() ? QvCellValue::MakeTimeOfDay(entry->GetTakeOffTime()) : QvCellValue();
+    case 13: return entry->HasTakeOffLandingTimes() ? QvCellValue::MakeTimeOfDay(entry->GetLandingTime()) : QvCellValue();
+    case 14: return entry->HasBlockTimes() ? QvCellValue::MakeTimeOfDay(entry->GetOnBlockTime()) : QvCellValue();
     case 15:
         if ((entry->HasBlockTimes() || entry->GetTotalTime() > 0) && (settings->IsSimulatorFlightTime() || !simulator))
-            return FormatMinutes(entry->GetTotalTime(), decimal, true);
-        return CString();
+            return QvCellValue::MakeMinutes(entry->GetTotalTime(), decimal, true);
+        return QvCellValue();
     case 16:
-        return settings->IsSimulatorFlightTime() || !simulator ? FormatMinutes(entry->GetFlightTime(), decimal, true)
-                                                               : CString();
-    case 17: return FormatMinutes(entry->GetFlightTimeIfr(), decimal, false);
-    case 22: return FormatMinutes(entry->GetFlightTimeIfrAct(), decimal, false);
-    case 23: return FormatMinutes(entry->GetFlightTimeIfrSim(), decimal, false);
-    case 18: return FormatMinutes(entry->GetFlightTimeNight(), decimal, false);
-    case 19: return IntToText(entry->GetLandings(), true);
-    case 20: return IntToText(entry->GetLandingsNight(), false);
-    case 21: return entry->GetComment();
+        return settings->IsSimulatorFlightTime() || !simulator ? QvCellValue::MakeMinutes(entry->GetFlightTime(), decimal, true)
+                                                               : QvCellValue();
+    case 17: return QvCellValue::MakeMinutes(entry->GetFlightTimeIfr(), decimal, false);
+    case 22: return QvCellValue::MakeMinutes(entry->GetFlightTimeIfrAct(), decimal, false);
+    case 23: return QvCellValue::MakeMinutes(entry->GetFlightTimeIfrSim(), decimal, false);
+    case 18: return QvCellValue::MakeMinutes(entry->GetFlightTimeNight(), decimal, false);
+    case 19: return QvCellValue::MakeInteger(entry->GetLandings(), true);
+    case 20: return QvCellValue::MakeInteger(entry->GetLandingsNight(), false);
+    case 21: return QvCellValue::MakeText(entry->GetComment());
     case 26: return functionText((category == 0 || category == 2) && classCode == 0);
     case 27: return functionText((category == 0 || category == 2) && classCode == 1);
     case 42: return functionText((category == 1 || category == 3) && classCode == 0);
@@ -306,21 +316,21 @@ CString CLogList::GetCellText(CLog* entry, int row, int columnId)
     case 40:
     case 41:
         if (type && type->IsGlider() && entry->GetTakeOffType() == columnId - 39)
-            return IntToText(entry->GetLandings(), true);
-        return CString();
+            return QvCellValue::MakeInteger(entry->GetLandings(), true);
+        return QvCellValue();
     case 45:
     case 46:
     case 47:
     case 48:
     case 49:
-    case 50: return IntToText(entry->GetApproaches(columnId - 45), false);
+    case 50: return QvCellValue::MakeInteger(entry->GetApproaches(columnId - 45), false);
     case 6:
-        return !entry->IsAirline() || rotary ? entry->GetPassengerNames(doc) : CString();
+        return QvCellValue::MakeText(!entry->IsAirline() || rotary ? entry->GetPassengerNames(doc) : CString());
     case 36:
-        return entry->IsAirline() && type && !rotary ? entry->GetPassengerNames(doc) : CString();
+        return QvCellValue::MakeText(entry->IsAirline() && type && !rotary ? entry->GetPassengerNames(doc) : CString());
     case 7:
-        return entry->IsCommercial() && type && !rotary ? IntToText(entry->GetPax(), false) : CString();
-    default: return CString();
+        return entry->IsCommercial() && type && !rotary ? QvCellValue::MakeInteger(entry->GetPax(), false) : QvCellValue();
+    default: return QvCellValue();
     }
 }
 

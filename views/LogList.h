@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "views/CellValue.h"
 
 #include <array>
 #include <string>
@@ -61,6 +62,9 @@ public:
     // row beyond the list or an unknown column.
     CString GetCellText(int row, int columnId);
     CString GetCellText(CLog* entry, int row, int columnId);
+    // The same cell as a value (its text is QvCellText of it).
+    QvCellValue GetCellValue(int row, int columnId);
+    QvCellValue GetCellValue(CLog* entry, int row, int columnId);
 
     // The ORDER BY of a column; false for a column that does not sort.
     static bool GetSortOrder(int columnId, bool ascending, CString& orderBy);

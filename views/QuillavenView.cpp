@@ -271,8 +271,19 @@ int CQuillavenView::SortRequest(int column, bool ascending)
         const CString before = data->GetOrderBy();
         if (!SortByColumn(column, ascending))
             return 0;
-        if (data->GetOrderBy() != before)
+        if (data->GetOrderBy() == before)
+            return 1;
+        if (!OrderMovesOnlyRows() || m_list->GetItemCount() != data->GetCount())
+        {
             ReselectAfter(id);
+            return 1;
+        }
+        Deselect();
+        CDbEntryBase* record = id == -1 ? nullptr : data->GetById(id);
+        const int row = record ? data->IndexOf(record) : -1;
+        if (row >= 0)
+            m_list->SelectItem(row);
+        m_list->Refresh(false);
         return 1;
     }
     catch (const CString& text)

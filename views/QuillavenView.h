@@ -7,6 +7,7 @@
 
 #include "model/DbBase.h"
 #include "platform/Types.h"
+#include "views/CellValue.h"
 #include "views/ViewHost.h"
 
 #include <wx/panel.h>
@@ -67,6 +68,10 @@ public:
 
     // The view's own operations.
     virtual bool SortByColumn(int column, bool ascending);
+    // Whether another order moves nothing but the rows (no sum or running
+    // figure of the view follows the order): the rows are then shown again
+    // without the view's whole update.
+    virtual bool OrderMovesOnlyRows() const { return false; }
     // Fills the context menu; false when there is none.
     virtual bool GetContextMenu(wxMenu& menu) = 0;
     virtual CDbEntryBase* NewEntry(int row) = 0;
@@ -74,6 +79,8 @@ public:
     virtual bool CanDeleteEntry(int row) = 0;
     virtual void DeleteEntry(int row) = 0;
     virtual CString GetCellText(int row, int column) = 0;
+    // The cell as a value; a list whose cells are only texts answers the text.
+    virtual QvCellValue GetCellValue(int row, int column) { return QvCellValue::MakeText(GetCellText(row, column)); }
     virtual CDbDataBase* GetData() const = 0;
     // The rows with a saved filter, or null for lists without one.
     CDbDataFiltered* GetFilteredData() const;

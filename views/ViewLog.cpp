@@ -198,6 +198,11 @@ CString CViewLog::GetCellText(int row, int column)
     return m_logList.GetCellText(row, GetList()->GetColumnId(column));
 }
 
+QvCellValue CViewLog::GetCellValue(int row, int column)
+{
+    return m_logList.GetCellValue(row, GetList()->GetColumnId(column));
+}
+
 bool CViewLog::SortByColumn(int column, bool ascending)
 {
     CString orderBy;

@@ -37,6 +37,9 @@ public:
     bool CanDeleteEntry(int) override { return true; }
     void DeleteEntry(int row) override;
     CString GetCellText(int row, int column) override;
+    QvCellValue GetCellValue(int row, int column) override;
+    // Sums and carried totals follow the year and the filter, not the order.
+    bool OrderMovesOnlyRows() const override { return true; }
     CDbDataFiltered* GetData() const override;
     CDbFilterData* GetFilterData() const override;
     std::string GetViewName() const override { return "Log"; }

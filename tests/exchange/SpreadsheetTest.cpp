@@ -411,7 +411,7 @@ CListSnapshot SampleList(int rows)
     list.headings = {"Date", "Aircraft", "Block", "Cost"};
     list.types = {SHEET_TYPE_DATE, SHEET_TYPE_TEXT, SHEET_TYPE_DURATION, SHEET_TYPE_MONEY};
     for (int r = 0; r < rows; ++r)
-        list.cells.push_back({"01.02.2023", "D-EABC", "1:30", "12,50"});
+        list.AddTextRow({"01.02.2023", "D-EABC", "1:30", "12,50"});
     return list;
 }
 
@@ -465,8 +465,8 @@ TEST(SpreadsheetTest, ListExportKeepsLineBreaksCutsLongTextsAndTakesTheUmask)
     list.locale = German();
     list.headings = {"Note"};
     list.types = {SHEET_TYPE_TEXT};
-    list.cells.push_back({"Gutschrift\nzweite Zeile"});
-    list.cells.push_back({CString('y', 40000)});
+    list.AddTextRow({"Gutschrift\nzweite Zeile"});
+    list.AddTextRow({CString('y', 40000)});
     const mode_t before = umask(027);
     for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS}) {
         TempDir dir;
