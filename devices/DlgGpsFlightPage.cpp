@@ -195,6 +195,8 @@ bool CDlgGpsFlightPageFlights::StoreFlights()
     auto& flights = m_wizard->GetFlights();
     if (!document || !QvEditors().logEntry)
         return false;
+    // The lists and the year list follow the stored flights once, at the end.
+    CDbChangeBatch batch(document->GetChanges());
     bool result = true;
     bool anyTicked = false;
     for (int row = 0; row < static_cast<int>(flights.size()) && result; ++row)

@@ -628,6 +628,85 @@ TEST_F(EndToEnd, TheGpsDataOfAFlightAreExportedFromTheContextMenuAsGpx)
     EXPECT_EQ(0, Terminate());
 }
 
+// The navigation bar once it has settled, with the pointer away from it.
+std::vector<unsigned> SettledNavigation(const Desktop& desktop, const std::string& main)
+{
+    std::vector<unsigned> last;
+    WaitFor([&] {
+        desktop.Run("xdotool mousemove 1279 1023");
+        const Picture shot = desktop.Shot(main);
+        std::vector<unsigned> now;
+        for (int y = 48; y < shot.height; ++y)
+            for (int x = 0; x < std::min(shot.width, 170); ++x)
+                now.push_back(shot.At(x, y));
+        const bool settled = !now.empty() && now == last;
+        last = std::move(now);
+        return settled;
+    });
+    return last;
+}
+
+TEST_F(EndToEnd, AGpxImportIntoANewYearIsListedInTheNavigationBarAtOnce)
+{
+    // Flights of 2024 only; the GPS logger switched on.
+    Store(Flight());
+    Exec("UPDATE Settings SET IsGpsLoggerActive=1");
+    // One flight on 2 June 2030 near the logbook's airfields: stand, taxi,
+    // fly, taxi, stand, one fix a minute.
+    const std::string gpx = dir.File("track.gpx");
+    {
+        std::ofstream out(gpx);
+        out << "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg>";
+        const double speeds[] = {0, 0, 5, 5, 50, 50, 50, 5, 5, 0, 0};
+        for (int i = 0; i < 11; ++i)
+            out << "<trkpt lat=\"" << 50.0333 + 0.0005 * i << "\" lon=\"8.5706\"><ele>" << 110 + i
+                << "</ele><time>2030-06-02T10:" << 10 + i << ":00Z</time><speed>" << speeds[i] << "</speed></trkpt>";
+        out << "</trkseg></trk></gpx>";
+    }
+    Configure();
+    Start();
+    std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    const std::vector<unsigned> before = SettledNavigation(*desktop, main);
+
+    // The command bar's GPX button: before Settings and Help.
+    std::vector<int> buttons;
+    ASSERT_TRUE(WaitFor([&] { return (buttons = desktop->ToolButtons(main)).size() >= 3; }));
+    desktop->Click(main, buttons[buttons.size() - 3], 16);
+    const std::string wizard = desktop->WaitWindow("^GPX-Import$");
+    ASSERT_FALSE(wizard.empty()) << "no GPX wizard";
+    // The file typed into the path field; Return reads it and shows its
+    // flight, Return again finishes.
+    desktop->Keys(wizard, "ctrl+a");
+    desktop->Run("xdotool type --delay 20 '" + gpx + "'");
+    desktop->Run("xdotool key --clearmodifiers Return");
+    // The flights page is up once the reading ended: Return finishes, and
+    // the flight's editor opens.
+    std::string editor;
+    ASSERT_TRUE(WaitFor([&] {
+        editor = desktop->WaitWindow("^Neuer Eintrag$", 3);
+        if (!editor.empty())
+            return true;
+        if (desktop->Active() == wizard)
+            desktop->Run("xdotool key --clearmodifiers Return");
+        return false;
+    }, 90)) << "no editor for the imported flight";
+    // OK stores the flight.
+    desktop->Keys(editor, "Return");
+    ASSERT_TRUE(desktop->WaitGone("^Neuer Eintrag$")) << "the flight was not stored";
+    ASSERT_TRUE(desktop->WaitGone("^GPX-Import$")) << "the wizard stays";
+
+    // The year list has changed, and shows what a fresh start shows.
+    const std::vector<unsigned> after = SettledNavigation(*desktop, main);
+    EXPECT_TRUE(after != before) << "the year list did not follow the import";
+    EXPECT_EQ(0, Terminate());
+    Start();
+    main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    EXPECT_TRUE(SettledNavigation(*desktop, main) == after) << "the navigation bar differs from a fresh start";
+    EXPECT_EQ(0, Terminate());
+}
+
 // What a pilot sees of the main window's language: the command bar, the
 // navigation bar with its folders and groups, and the tip of the bar's first
 // button.
