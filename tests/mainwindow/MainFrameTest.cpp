@@ -368,7 +368,15 @@ TEST_F(MainFrameTest, TheYearListAndTheBarsFollowTheNotices)
     MakeFrame();
     ASSERT_TRUE(frame->OpenDatabase(path));
     ASSERT_FALSE(frame->IsYearListed(2031));
+    // A fresh logbook: the person, type and aircraft get the number 1.
     CKxDbConnection* connection = doc.GetConnection();
+    for (const char* sql :
+         {"INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Anna',1,1,0)",
+          "INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "
+          "VALUES('C172',1,1,0,0,0,0,0,0)",
+          "INSERT INTO Aircraft(TailNumber,IsChanged,IsActive,TypeId,CostInputType,CostPerHour,CostPerFlight,HasLog) "
+          "VALUES('D-EABC',1,1,1,0,0,0,0)"})
+        ASSERT_TRUE(CKxDbCommand::ExecuteDirect(connection, sql)) << sql;
     const auto addFlight = [&](int year) {
         ASSERT_TRUE(CKxDbCommand::ExecuteDirect(
             connection,
