@@ -139,6 +139,10 @@ bool CMainFrame::LoadFrame()
     }
     CreateBars();
     SetTitle(GetCaption());
+    if (m_document)
+        m_subscription = m_document->GetChanges().Subscribe(
+            {DbTable::Log, DbTable::AircraftLog, DbTable::Cost, DbTable::Settings},
+            [this](const DbChange& change) { OnDocumentChange(change); });
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUI, this);

@@ -6,6 +6,7 @@
 // pop-up menus and the keyboard alike.
 #pragma once
 
+#include "model/DbChangePublisher.h"
 #include "views/ViewHost.h"
 
 #include <wx/frame.h>
@@ -143,6 +144,9 @@ private:
     bool HasAircraftWithLog();
     // Stores the module switches, closes the logbook and runs the automatic backup.
     void CloseLogbook(bool saveConfig);
+    // The document's notices: the bars follow the settings, the year list
+    // the rows of its table.
+    void OnDocumentChange(const DbChange& change);
     // Menu ids of the pop-up menus start here.
     static constexpr int kPopupMenuBase = 20000;
     // The program's commands have ids from here on; lower ids are windows'.
@@ -187,4 +191,7 @@ private:
     // Menu ids of the open pop-up menu mapped to their commands (wx menu
     // ids stay below 32767).
     std::vector<int> m_popupCommands;
+    CDbSubscription m_subscription;
+    // A year list rebuild is queued.
+    bool m_yearsPending = false;
 };

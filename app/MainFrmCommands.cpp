@@ -265,8 +265,6 @@ bool CMainFrame::RunFrameCommand(int id)
             QvRegistry().gpsLoggerWizard(this);
         else
             QvRegistry().flightTimerWizard(this, id == ID_OSKAR ? 1 : 0);
-        if (IQvView* view = GetActiveView())
-            view->RefreshKeepSelection();
         return true;
     case ID_GPS_TRACKING: QvRegistry().importWizard(this, 1); return true;
     case ID_XML_IMPORT: QvRegistry().importWizard(this, 0); return true;

@@ -33,6 +33,13 @@ const NewEntryItem kNewEntries[] = {
 };
 
 bool HasYearGroup(int folder) { return folder == ID_VIEW_LOG || folder == ID_VIEW_AIRCRAFT_LOG || folder == ID_VIEW_COST; }
+// Whether the years a folder lists come from the table.
+bool YearsComeFrom(int folder, DbTable table)
+{
+    return (folder == ID_VIEW_LOG && table == DbTable::Log) ||
+           (folder == ID_VIEW_AIRCRAFT_LOG && table == DbTable::AircraftLog) ||
+           (folder == ID_VIEW_COST && table == DbTable::Cost);
+}
 bool HasFilterGroup(int folder) { return folder >= ID_VIEW_LOG && folder <= ID_VIEW_PERSON; }
 } // namespace
 
@@ -167,6 +174,27 @@ void CMainFrame::RefreshYearList()
         return;
     BuildYearGroup(m_navigation->GetSelectedFolder());
     m_navigation->Refresh();
+}
+
+void CMainFrame::OnDocumentChange(const DbChange& change)
+{
+    if (change.table == DbTable::Settings)
+    {
+        // Module switches show and hide buttons and folders.
+        UpdateToolbar();
+        UpdateNavigationBar();
+        return;
+    }
+    // Rows written (not a list read anew for another year or filter) may
+    // bring or take a year; the rebuild waits for the rest of the step.
+    IKxOutlookItem* folder = m_navigation ? m_navigation->GetSelectedFolder() : nullptr;
+    if (!change.IsWrite() || m_yearsPending || !folder || !YearsComeFrom(folder->GetId(), change.table))
+        return;
+    m_yearsPending = true;
+    CallAfter([this]() {
+        m_yearsPending = false;
+        RefreshYearList();
+    });
 }
 
 bool CMainFrame::IsYearListed(int year)

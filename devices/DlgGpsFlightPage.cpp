@@ -254,6 +254,8 @@ bool CDlgGpsFlightPageFlights::StoreFlights()
     if (!document || !QvEditors().logEntry)
         return false;
     CommitEdit();
+    // The lists and the year list follow the stored flights once, at the end.
+    CDbChangeBatch batch(document->GetChanges());
     bool result = true;
     bool anyTicked = false;
     for (int row = 0; row < static_cast<int>(flights.size()) && result; ++row)

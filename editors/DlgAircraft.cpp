@@ -10,8 +10,6 @@
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
 #include "views/ViewAircraft.h"
-#include "views/ViewHost.h"
-#include "views/ViewIds.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -138,9 +136,6 @@ bool CDlgAircraftPageGeneral::Validate()
             {
                 typeId = type->GetId();
                 typeName = type->GetName();
-                if (IQvMainWindow* main = QvGetMainWindow())
-                    if (IQvView* view = main->GetView(ID_FOLDER_TYPE))
-                        view->OnUpdate();
             }
         }
     }

@@ -7,8 +7,6 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "views/EditorHost.h"
-#include "views/ViewHost.h"
-#include "views/ViewIds.h"
 
 void RegisterTableEditors()
 {
@@ -32,28 +30,21 @@ void RegisterTableEditors()
         CDlgAircraftLog dialog(parent, document, aircraftId, entry, templateEntry);
         return dialog.DoModal() == IDOK ? wxID_OK : wxID_CANCEL;
     };
-    // A new airfield (null) with the typed text, or a change; the airfield
-    // list follows.
+    // A new airfield (null) with the typed text, or a change.
     editors.airfield = [](wxWindow* parent, CQuillavenDoc* document, CAirfield* airfield, const CString& text,
                           const CGpsAirfield* imported) {
         CAirfield* stored = airfield;
         CDlgAirfield dialog(parent, airfield ? 1 : 0, document, &stored, text, imported);
         if (dialog.Run() != IDOK)
             return static_cast<CAirfield*>(nullptr);
-        if (IQvMainWindow* main = QvGetMainWindow())
-            if (IQvView* view = main->GetView(ID_FOLDER_AIRFIELD))
-                view->MarkOutdated();
         return stored;
     };
-    // The flight-log editor's new aircraft: the aircraft list follows.
+    // The flight-log editor's new aircraft.
     editors.newAircraft = [](wxWindow* parent, CQuillavenDoc* document, const CString& tailNumber) {
         CAircraft* aircraft = nullptr;
         CDlgAircraft dialog(parent, false, document, &aircraft, tailNumber);
         if (dialog.Run() != IDOK || !aircraft)
             return -1L;
-        if (IQvMainWindow* main = QvGetMainWindow())
-            if (IQvView* view = main->GetView(ID_FOLDER_AIRCRAFT))
-                view->MarkOutdated();
         return aircraft->GetId();
     };
 }

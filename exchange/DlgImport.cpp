@@ -731,17 +731,9 @@ void CDlgImport::OnProgressDone(int status)
 {
     Busy = false;
     const bool changed = StatusPage->Options.HasNewOrChanged();
-    // The views hear what changed; the active one keeps its selection.
+    // The end of the busy state tells each table the import wrote once:
+    // the lists and the year list follow.
     m_busy.reset();
-    if (IQvMainWindow* main = QvGetMainWindow())
-    {
-        if (changed)
-        {
-            if (IQvView* view = main->GetActiveView())
-                view->RefreshKeepSelection();
-            main->RefreshYearList();
-        }
-    }
     StatusPage->Cancelled = status == 1;
     if (status == 0 || changed)
     {

@@ -437,8 +437,9 @@ void CDbDataBase::Forget(CDbEntryBase* record)
 
 void CDbDataBase::Publish(long id, DbChangeKind kind)
 {
-    if (m_owner)
-        m_owner->GetChanges().Publish(m_table, id, kind);
+    DbTable table;
+    if (m_owner && DbTableOf(m_table, table))
+        m_owner->GetChanges().Publish(table, id, kind);
 }
 
 bool CDbDataBase::Delete(CDbEntryBase* record)

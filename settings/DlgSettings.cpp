@@ -492,6 +492,8 @@ bool CDlgSettings::StoreRowAndData(CString& failure)
             logs->SetYear(year);
         }
     }
+    // The lists, their columns and pictures, the bars and folders follow.
+    m_document->GetChanges().Publish(DbTable::Settings, s->GetId(), DbChangeKind::Changed);
     return true;
 }
 

@@ -58,12 +58,35 @@ CQuillavenView::CQuillavenView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
     m_list->GetRowWindow()->Bind(wxEVT_KEY_DOWN, &CQuillavenView::OnListKey, this);
 }
 
-CQuillavenView::~CQuillavenView()
+CQuillavenView::~CQuillavenView() = default;
+
+DbTables CQuillavenView::GetWatchedTables() const
 {
-    // Only while the document that took the subscription is still the
-    // program's document (it may be gone before its views in a test).
-    if (m_changeSource && QvApp::GetDocument() == m_changeSource)
-        m_changeSource->GetChanges().Unsubscribe(m_changeToken);
+    DbTable own;
+    if (GetData() && DbTableOf(GetData()->GetTableName(), own))
+        return {own, DbTable::Settings};
+    return {DbTable::Settings};
+}
+
+void CQuillavenView::OnChange(const DbChange&)
+{
+    m_upToDate = false;
+    if (m_followPending || !m_initialised || !IsShownOnScreen())
+        return;
+    // Queued: the step that changed the table ends first (an editor's flow,
+    // the rest of a store), and its notices are read in one go.
+    m_followPending = true;
+    CallAfter(&CQuillavenView::FollowChanges);
+}
+
+void CQuillavenView::FollowChanges()
+{
+    m_followPending = false;
+    CQuillavenDoc* doc = QvApp::GetDocument();
+    // A busy document tells its changes again when the worker is done.
+    if (m_upToDate || !IsShownOnScreen() || !doc || doc->IsBusy())
+        return;
+    RefreshKeepSelection();
 }
 
 bool CQuillavenView::IsDatabaseOpen() const
@@ -82,15 +105,10 @@ void CQuillavenView::InitialUpdate()
         const bool grid = UiConfigGetInt("Settings", "HasGridLines", 1) != 0;
         m_list->SetSingleStyle(wxLC_HRULES | wxLC_VRULES, grid);
         if (CQuillavenDoc* doc = QvApp::GetDocument())
-        {
-            m_changeSource = doc;
-            m_changeToken = doc->GetChanges().Subscribe([this](const DbChange& change) {
-                // The shown list follows its own commands; a hidden one that
-                // an editor, an import or another list changed is outdated.
-                if (!IsShownOnScreen() && GetData() && change.table == GetData()->GetTableName())
-                    m_upToDate = false;
+            m_subscription = doc->GetChanges().Subscribe(DbTables::All(), [this](const DbChange& change) {
+                if (GetWatchedTables().Has(change.table))
+                    OnChange(change);
             });
-        }
     }
     // The main window makes every view hidden at its start and shows one:
     // a hidden view reads its list when it is first shown.

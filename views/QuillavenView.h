@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/DbBase.h"
+#include "model/DbChangePublisher.h"
 #include "platform/Types.h"
 #include "views/CellValue.h"
 #include "views/ViewHost.h"
@@ -123,6 +124,14 @@ public:
     void ShowContextMenuAtSelection();
 
 protected:
+    // The tables whose notices make the list stale: by default its own
+    // table and the settings.
+    virtual DbTables GetWatchedTables() const;
+    // A notice of a watched table: the list is outdated; a shown list is
+    // read again once the notices of the current step are told.
+    virtual void OnChange(const DbChange& change);
+    // Whether the list is outdated by a notice and not read since.
+    bool IsFollowPending() const { return m_followPending; }
     // Whether the document's database is open.
     bool IsDatabaseOpen() const;
     // Shows a database failure that reached a handler, once, and empties the list.
@@ -174,14 +183,16 @@ private:
     void OnListKey(wxKeyEvent& event);
     void OnShow(wxShowEvent& event);
     void PopupAt(const wxPoint& position);
+    // Reads a shown list that a notice made stale (queued after the notice).
+    void FollowChanges();
 
     CKxListCtrl* m_list = nullptr;
     bool m_initialised = false;
     bool m_upToDate = false;
-    // The document's change notices: a hidden list whose table changed is
-    // read again when it is shown.
-    CQuillavenDoc* m_changeSource = nullptr;
-    int m_changeToken = 0;
+    // The document's change notices: a shown list is read again at once, a
+    // hidden one when it is shown.
+    CDbSubscription m_subscription;
+    bool m_followPending = false;
     bool m_printing = false;
     int m_orientation = 1;
     CString m_toolTipText;

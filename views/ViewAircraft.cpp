@@ -296,26 +296,16 @@ bool CViewAircraft::GetReportParameter(const wxString& name, QvReport::Value& va
     return CQuillavenView::GetReportParameter(name, value);
 }
 
-void CViewAircraft::RefreshAircraftLogView()
-{
-    if (IQvMainWindow* main = QvGetMainWindow())
-        if (IQvView* view = main->GetView(ID_FOLDER_AIRCRAFT_LOG))
-            view->OnUpdate();
-}
-
 CDbEntryBase* CViewAircraft::NewEntry(int)
 {
     CAircraft* aircraft = nullptr;
     if (!QvEditors().aircraft || QvEditors().aircraft(this, Document(), &aircraft, CString()) != wxID_OK || !aircraft)
         return nullptr;
+    // The aircraft-log view follows the notices of the aircraft and its log.
     CAircraftLogData* logs = Document()->GetAircraftLogData();
     if (Document()->GetSettings()->IsModuleActive(kModuleAircraftLog) && aircraft->GetIsActive() &&
-        aircraft->GetHasLog())
-    {
-        if (logs->GetAircraftId() < 0)
-            logs->SetAircraft(aircraft->GetId());
-        RefreshAircraftLogView();
-    }
+        aircraft->GetHasLog() && logs->GetAircraftId() < 0)
+        logs->SetAircraft(aircraft->GetId());
     return aircraft;
 }
 
@@ -331,8 +321,6 @@ CDbEntryBase* CViewAircraft::EditEntry(int row)
     {
         bool listedChanged = false;
         QvSyncAircraftLog(Document(), aircraft->GetId(), before, QvAircraftLogState::Of(*aircraft), listedChanged);
-        if (listedChanged)
-            RefreshAircraftLogView();
     }
     return aircraft;
 }
@@ -362,6 +350,5 @@ void CViewAircraft::DeleteEntry(int row)
         CAircraftLogData* logs = Document()->GetAircraftLogData();
         if (logs->GetAircraftId() == id)
             logs->SetAircraft(QvFirstLogAircraft(Document()));
-        RefreshAircraftLogView();
     }
 }

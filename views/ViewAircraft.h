@@ -61,8 +61,9 @@ public:
 
 protected:
     bool HasEditor() const override;
+    // The cells name the aircraft's type.
+    DbTables GetWatchedTables() const override { return {DbTable::Aircraft, DbTable::Type, DbTable::Settings}; }
 
 private:
     CAircraftData* Aircraft() const;
-    static void RefreshAircraftLogView();
 };

@@ -383,7 +383,7 @@ void CViewAircraftLog::NewItem(int row, bool remark)
     if (QvEditors().aircraftLog(this, Document(), logs->GetAircraftId(), &entry, templateEntry, remark) != wxID_OK ||
         !entry)
         return;
-    ShowStored(entry, true, row, logs->GetYear());
+    ShowStored(entry, true, row);
 }
 
 CDbEntryBase* CViewAircraftLog::EditEntry(int row)
@@ -391,16 +391,15 @@ CDbEntryBase* CViewAircraftLog::EditEntry(int row)
     CAircraftLog* entry = Logs()->GetAt(row);
     if (!entry || !QvEditors().aircraftLog)
         return nullptr;
-    const int oldYear = entry->GetTakeOffDate().GetYear();
     if (QvEditors().aircraftLog(this, Document(), Logs()->GetAircraftId(), &entry, nullptr, entry->IsComment()) !=
             wxID_OK ||
         !entry)
         return nullptr;
-    ShowStored(entry, false, row, oldYear);
+    ShowStored(entry, false, row);
     return nullptr;
 }
 
-void CViewAircraftLog::ShowStored(CAircraftLog* entry, bool isNew, int oldRow, int oldYear)
+void CViewAircraftLog::ShowStored(CAircraftLog* entry, bool isNew, int oldRow)
 {
     CAircraftLogData* logs = Logs();
     const CString where = logs->GetWhere();
@@ -431,8 +430,6 @@ void CViewAircraftLog::ShowStored(CAircraftLog* entry, bool isNew, int oldRow, i
         GetList()->SetItemCount(logs->GetCount());
         UpdateSums();
     }
-    if (IQvMainWindow* main = QvGetMainWindow(); main && (isNew || entryYear != oldYear) && !main->IsYearListed(entryYear))
-        main->RefreshYearList();
     const int row = entry ? logs->IndexOf(entry) : -1;
     if (row >= 0)
         GetList()->SelectItem(row);

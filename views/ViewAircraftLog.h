@@ -59,6 +59,11 @@ public:
 
 protected:
     bool HasEditor() const override;
+    // The tabs follow the aircraft with a log.
+    DbTables GetWatchedTables() const override
+    {
+        return {DbTable::AircraftLog, DbTable::Aircraft, DbTable::Airfield, DbTable::Person, DbTable::Settings};
+    }
     std::vector<int> ExtraMenuItems() const override;
 
 private:
@@ -69,7 +74,7 @@ private:
     void OnTabNotify(CKxNotifyEvent& event);
     // After the editor stored the entry: filter question, year, refresh,
     // selection.
-    void ShowStored(CAircraftLog* entry, bool isNew, int oldRow, int oldYear);
+    void ShowStored(CAircraftLog* entry, bool isNew, int oldRow);
 
     CKxTabCtrl* m_tabs = nullptr;
     int m_carriedCount = 0;

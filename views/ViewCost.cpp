@@ -195,13 +195,22 @@ void CViewCost::OnUpdate()
     Refresh(true);
 }
 
+void CViewCost::OnChange(const DbChange& change)
+{
+    // A first cost of a pilot, or a renamed pilot, changes the tabs.
+    if (change.IsWrite())
+        m_tabsStale = true;
+    CQuillavenView::OnChange(change);
+}
+
 void CViewCost::Refresh(bool tabs)
 {
     CKxListCtrl* list = GetList();
     try
     {
-        if (tabs)
+        if (tabs || m_tabsStale)
         {
+            m_tabsStale = false;
             m_tabs->RemoveAllTabs();
             m_tabs->AddTab(CTranslator::GetText(IDS_PAYMENTS), -1);
             m_tabs->AddTab(CTranslator::GetText(IDS_PROFIT_LOSS), -1);
@@ -465,7 +474,7 @@ void CViewCost::NewCost(bool credit)
     CCost* cost = nullptr;
     if (QvEditors().cost(this, credit ? 0 : 1, Document(), &cost, TabPersonId()) != wxID_OK || !cost)
         return;
-    ShowStoredCost(cost, true, GetSelectedRow(), -1);
+    ShowStoredCost(cost, true, GetSelectedRow());
 }
 
 CDbEntryBase* CViewCost::EditEntry(int row)
@@ -473,14 +482,13 @@ CDbEntryBase* CViewCost::EditEntry(int row)
     CCost* cost = CostAt(row);
     if (!cost || cost->IsFlightCost() || !QvEditors().cost)
         return nullptr;
-    const int oldYear = cost->GetDate().GetYear();
     if (QvEditors().cost(this, 2, Document(), &cost, TabPersonId()) != wxID_OK || !cost)
         return nullptr;
-    ShowStoredCost(cost, false, row, oldYear);
+    ShowStoredCost(cost, false, row);
     return nullptr;
 }
 
-void CViewCost::ShowStoredCost(CCost* cost, bool isNew, int oldRow, int oldYear)
+void CViewCost::ShowStoredCost(CCost* cost, bool isNew, int oldRow)
 {
     CCostData* costs = Costs();
     const long id = cost->GetId();
@@ -505,8 +513,6 @@ void CViewCost::ShowStoredCost(CCost* cost, bool isNew, int oldRow, int oldYear)
         Deselect();
         Refresh(!hasTab);
     }
-    if (IQvMainWindow* main = QvGetMainWindow(); main && (isNew || year != oldYear) && !main->IsYearListed(year))
-        main->RefreshYearList();
     cost = costs->GetById(id);
     const int row = cost ? costs->IndexOf(cost) : -1;
     if (row >= 0)

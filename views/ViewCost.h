@@ -86,6 +86,11 @@ public:
     // The full refresh (hint 0: tabs rebuilt) or the list only (hint -1).
     void Refresh(bool tabs);
 
+protected:
+    // The tabs follow the costs and the persons.
+    DbTables GetWatchedTables() const override { return {DbTable::Cost, DbTable::Person, DbTable::Settings}; }
+    void OnChange(const DbChange& change) override;
+
 private:
     CQuillavenDoc* Document() const;
     CCostData* Costs() const;
@@ -95,9 +100,11 @@ private:
     void OnTabNotify(CKxNotifyEvent& event);
     void OnShowView(wxShowEvent& event);
     // After the editor stored the cost: mode, year, tabs, list, selection.
-    void ShowStoredCost(CCost* cost, bool isNew, int oldRow, int oldYear);
+    void ShowStoredCost(CCost* cost, bool isNew, int oldRow);
 
     CKxTabCtrl* m_tabs = nullptr;
+    // A cost or person was written since the tabs were built.
+    bool m_tabsStale = false;
     CString m_sums[3];
 };
 

@@ -67,7 +67,15 @@ wxBitmap DrawRowImage(int id)
 void CViewLog::CreateRowImages()
 {
     const CSettings* settings = Document()->GetSettings();
-    if (m_rowImages || !(settings->IsOskarActive() || settings->IsGpsDataActive()))
+    const std::pair<bool, bool> wanted{settings->IsOskarActive(), settings->IsGpsDataActive()};
+    // The picture of an index depends on the switches: a list made for
+    // other switches would show altitude samples for GPS positions.
+    if (m_rowImages && wanted == m_rowImagesFor)
+        return;
+    GetList()->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+    m_rowImages.reset();
+    m_rowImagesFor = wanted;
+    if (!(wanted.first || wanted.second))
         return;
     m_rowImages = std::make_unique<wxImageList>(16, 14, true, 2);
     m_rowImages->Add(DrawRowImage(IDI_ROW_BLANK));
@@ -367,10 +375,9 @@ void CViewLog::NewLogEntry(int row, bool summary)
     }
     CLog* templateEntry = row >= 0 ? Logs()->GetAt(row) : nullptr;
     CLog* entry = nullptr;
-    const int oldYear = Logs()->GetYear();
     if (QvEditors().logEntry(this, summary ? 1 : 0, Document(), &entry, templateEntry, nullptr) != wxID_OK || !entry)
         return;
-    ShowStoredEntry(entry, true, row, oldYear);
+    ShowStoredEntry(entry, true, row);
 }
 
 CDbEntryBase* CViewLog::EditEntry(int row)
@@ -378,14 +385,13 @@ CDbEntryBase* CViewLog::EditEntry(int row)
     CLog* entry = Logs()->GetAt(row);
     if (!entry || !QvEditors().logEntry)
         return nullptr;
-    const int oldYear = entry->GetFlightDate().GetYear();
     if (QvEditors().logEntry(this, 2, Document(), &entry, nullptr, nullptr) != wxID_OK || !entry)
         return nullptr;
-    ShowStoredEntry(entry, false, row, oldYear);
+    ShowStoredEntry(entry, false, row);
     return nullptr;
 }
 
-bool CViewLog::ShowStoredEntry(CLog*& entry, bool isNew, int oldRow, int oldYear)
+bool CViewLog::ShowStoredEntry(CLog*& entry, bool isNew, int oldRow)
 {
     CLogData* logs = Logs();
     const CString where = logs->GetWhere();
@@ -417,8 +423,6 @@ bool CViewLog::ShowStoredEntry(CLog*& entry, bool isNew, int oldRow, int oldYear
             GetList()->SetItemCount(logs->GetCount());
         UpdateSums();
     }
-    if (IQvMainWindow* main = QvGetMainWindow(); main && (isNew || entryYear != oldYear) && !main->IsYearListed(entryYear))
-        main->RefreshYearList();
     const int row = entry ? logs->IndexOf(entry) : -1;
     if (row >= 0)
         GetList()->SelectItem(row);

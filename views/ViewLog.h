@@ -68,15 +68,25 @@ public:
     void ShowAltitudeChart(int mode);
     bool CanShowGoogleEarth();
 
+protected:
+    // The columns follow the types, the cells the aircraft, airfields and
+    // persons, the row images the settings.
+    DbTables GetWatchedTables() const override
+    {
+        return {DbTable::Log,    DbTable::Type,   DbTable::Aircraft,
+                DbTable::Airfield, DbTable::Person, DbTable::Settings};
+    }
+
 private:
     CQuillavenDoc* Document() const;
     CLogData* Logs() const;
     // After an entry was stored by the editor: the filter question, the
-    // year, the refresh and the selection. False when the user kept the
-    // filter that hides the entry.
-    bool ShowStoredEntry(CLog*& entry, bool isNew, int oldRow, int oldYear);
+    // year, the refresh and the selection (the year list follows the
+    // notices). False when the user kept the filter that hides the entry.
+    bool ShowStoredEntry(CLog*& entry, bool isNew, int oldRow);
 
-    // Builds the row images once, when the Oskar import or GPS data is on.
+    // Builds the row images for the switches of the Oskar import and GPS
+    // data (anew when they changed; none when both are off).
     void CreateRowImages();
 
     CLogList m_logList;
@@ -86,6 +96,8 @@ private:
     std::array<int, CLogList::TotalCount> m_savedTotals{};
     std::vector<QvLogColumn> m_columns;
     std::unique_ptr<wxImageList> m_rowImages;
+    // The switches the row images were made for: Oskar, GPS data.
+    std::pair<bool, bool> m_rowImagesFor{false, false};
 };
 
 // Registers the flight-log view for its navigation folder.

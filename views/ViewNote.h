@@ -52,6 +52,9 @@ public:
     // The strip's choice of a tab.
     void TabChanged(int index);
 
+protected:
+    DbTables GetWatchedTables() const override { return {DbTable::Event, DbTable::Note, DbTable::Settings}; }
+
 private:
     bool IsEventTab() const;
     CQuillavenDoc* Document() const;

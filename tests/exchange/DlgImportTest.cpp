@@ -109,14 +109,19 @@ TEST_F(DlgImportFixture, FileModeCountsSelectsImportsAndShowsTheCounts)
     wizard.SelectPage->Boxes[KindNote]->SetValue(false);
     wizard.SelectPage->OnKindClicked();
     EXPECT_TRUE(wizard.GetButton(ID_WIZFINISH)->IsEnabled());
+    std::vector<DbChange> persons;
+    CDbSubscription listening = doc->GetChanges().Subscribe(
+        {DbTable::Person}, [&](const DbChange& c) { persons.push_back(c); });
     wizard.HandleCommand(ID_WIZFINISH);
     ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+    // The lists and the year list hear of the import once, when it ended.
+    EXPECT_EQ(persons, (std::vector<DbChange>{{DbTable::Person, -1, DbChangeKind::Rewritten}}));
     EXPECT_EQ("2", wizard.StatusPage->NewEdits[KindPerson]->GetValue());
     EXPECT_EQ("0", wizard.StatusPage->NewEdits[KindNote]->GetValue());
     EXPECT_EQ("Close", wizard.GetButton(KX_ID_CANCEL)->GetLabel());
     EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Person WHERE Name IN ('Neu A','Neu B')"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Comment"));
-    EXPECT_EQ(1, mainWindow.yearLists);
+    EXPECT_EQ(0, mainWindow.yearLists); // the year list follows the notices itself
     EXPECT_FALSE(doc->IsBusy());
     EXPECT_TRUE(wizard.CanCancel());
 }

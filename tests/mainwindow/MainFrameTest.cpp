@@ -362,6 +362,70 @@ TEST_F(MainFrameTest, YearListFromAWorkerIsBuiltOnTheMainThread)
     EXPECT_FALSE(frame->IsYearListed(1999));   // the empty logbook has no years
 }
 
+TEST_F(MainFrameTest, TheYearListAndTheBarsFollowTheNotices)
+{
+    RegisterLogView();
+    MakeFrame();
+    ASSERT_TRUE(frame->OpenDatabase(path));
+    ASSERT_FALSE(frame->IsYearListed(2031));
+    // A fresh logbook: the person, type and aircraft get the number 1.
+    CKxDbConnection* connection = doc.GetConnection();
+    for (const char* sql :
+         {"INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Anna',1,1,0)",
+          "INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "
+          "VALUES('C172',1,1,0,0,0,0,0,0)",
+          "INSERT INTO Aircraft(TailNumber,IsChanged,IsActive,TypeId,CostInputType,CostPerHour,CostPerFlight,HasLog) "
+          "VALUES('D-EABC',1,1,1,0,0,0,0)"})
+        ASSERT_TRUE(CKxDbCommand::ExecuteDirect(connection, sql)) << sql;
+    const auto addFlight = [&](int year) {
+        ASSERT_TRUE(CKxDbCommand::ExecuteDirect(
+            connection,
+            wxString::Format(
+                "INSERT INTO Log(IsChanged,Flags,AircraftId,PilotId,PaxCount,FlightAs,IsPilotFlying,Distance,"
+                "TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,TakeOffType,IsOver100km,"
+                "FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,CostInputType,"
+                "ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,AirtowType) "
+                "VALUES(0,0,1,1,0,0,1,0,#05/01/%d 10:00:00#,60,60,#05/01/%d 09:55:00#,70,1,0,0,0,0,0,0,0,0,"
+                "0,0,0,0,0,0,0)",
+                year, year)));
+    };
+    // A list read anew (another year, a filter) brings no year.
+    addFlight(2031);
+    doc.GetLogData()->Requery();
+    Pump();
+    EXPECT_FALSE(frame->IsYearListed(2031));
+    // A stored row does, once the step that stored it is done.
+    doc.GetChanges().Publish(DbTable::Log, 1, DbChangeKind::Added);
+    EXPECT_FALSE(frame->IsYearListed(2031));
+    Pump();
+    EXPECT_TRUE(frame->IsYearListed(2031));
+    // A worker's rows are told when the document's busy state ends.
+    {
+        CQuillavenDoc::CBusyScope busy(&doc);
+        std::thread worker([&] {
+            addFlight(2032);
+            doc.GetChanges().Publish(DbTable::Log, 2, DbChangeKind::Added);
+        });
+        worker.join();
+        Pump();
+        EXPECT_FALSE(frame->IsYearListed(2032));
+    }
+    Pump();
+    EXPECT_TRUE(frame->IsYearListed(2032));
+
+    // The settings bring and take the buttons of the modules.
+    const auto gpxShown = [&] { return frame->GetCommandBar()->FindButton(ID_GPX_IMPORT)->IsVisible(); };
+    ASSERT_TRUE(doc.GetSettings()->Save(connection));
+    for (const bool on : {true, false})
+    {
+        ASSERT_TRUE(CKxDbCommand::ExecuteDirect(
+            connection, wxString::Format("UPDATE Settings SET IsGpsLoggerActive=%d", on ? 1 : 0)));
+        doc.GetSettings()->Load(connection);
+        doc.GetChanges().Publish(DbTable::Settings, doc.GetSettings()->GetId(), DbChangeKind::Changed);
+        EXPECT_EQ(gpxShown(), on);
+    }
+}
+
 TEST_F(MainFrameTest, PlacementStoredOnCloseAndUsedOnlyOnScreen)
 {
     const wxRect screen = wxDisplay(0u).GetGeometry();

@@ -21,17 +21,17 @@ protected:
     void SetUp() override
     {
         ModelFixture::SetUp();
-        token = doc->GetChanges().Subscribe([this](const DbChange& c) { heard.push_back(c); });
+        subscription = doc->GetChanges().Subscribe(DbTables::All(), [this](const DbChange& c) { heard.push_back(c); });
     }
     void TearDown() override
     {
-        doc->GetChanges().Unsubscribe(token);
+        subscription.Reset();
         ModelFixture::TearDown();
     }
     CPersonData& Persons() { return *doc->GetPersonData(); }
 
     std::vector<DbChange> heard;
-    int token = 0;
+    CDbSubscription subscription;
 };
 } // namespace
 
@@ -45,10 +45,10 @@ TEST_F(DbChangeTest, AddUpdateDeleteAndRequeryAreTold)
     p->SetValues("Baker", true, true, false, false, false, false, "");
     ASSERT_TRUE(data.Update(p));
     ASSERT_TRUE(data.Delete(p));
-    const std::vector<DbChange> expected = {{"Person", -1, DbChangeKind::Reread},
-                                            {"Person", id, DbChangeKind::Added},
-                                            {"Person", id, DbChangeKind::Changed},
-                                            {"Person", id, DbChangeKind::Deleted}};
+    const std::vector<DbChange> expected = {{DbTable::Person, -1, DbChangeKind::Reread},
+                                            {DbTable::Person, id, DbChangeKind::Added},
+                                            {DbTable::Person, id, DbChangeKind::Changed},
+                                            {DbTable::Person, id, DbChangeKind::Deleted}};
     EXPECT_EQ(heard, expected);
 
     // Failed stores tell nothing: what the views show stays right.
@@ -60,16 +60,78 @@ TEST_F(DbChangeTest, AddUpdateDeleteAndRequeryAreTold)
 
     // A subscriber that has left hears nothing more, also when it leaves
     // while a notice is told.
-    int second = 0;
+    CDbSubscription second;
     int secondHeard = 0;
-    second = doc->GetChanges().Subscribe([&](const DbChange&) {
+    second = doc->GetChanges().Subscribe(DbTables::All(), [&](const DbChange&) {
         ++secondHeard;
-        doc->GetChanges().Unsubscribe(second);
+        second.Reset();
     });
     data.Requery();
     data.Requery();
     EXPECT_EQ(secondHeard, 1);
     EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(DbChangeTest, ASubscriptionEndsWithItsHolder)
+{
+    CPersonData& data = Persons();
+    int types = 0, persons = 0;
+    {
+        // Only the tables asked for are told.
+        CDbSubscription typesOnly =
+            doc->GetChanges().Subscribe({DbTable::Type}, [&](const DbChange&) { ++types; });
+        CDbSubscription moved =
+            doc->GetChanges().Subscribe({DbTable::Person}, [&](const DbChange&) { ++persons; });
+        // A moved handle carries the subscription; the one moved from ends nothing.
+        CDbSubscription holder(std::move(moved));
+        EXPECT_FALSE(moved.IsActive());
+        EXPECT_TRUE(holder.IsActive());
+        moved.Reset();
+        data.Requery();
+        EXPECT_EQ(persons, 1);
+        EXPECT_EQ(types, 0);
+        // Assigning over a handle ends what it held.
+        typesOnly = std::move(holder);
+        data.Requery();
+        EXPECT_EQ(persons, 2);
+    }
+    data.Requery();
+    EXPECT_EQ(persons, 2);
+    EXPECT_EQ(heard.size(), 3u);
+
+    // A handle that outlives its publisher ends without touching it.
+    auto publisher = std::make_unique<CDbChangePublisher>();
+    CDbSubscription orphan = publisher->Subscribe(DbTables::All(), [&](const DbChange&) { ++persons; });
+    EXPECT_TRUE(orphan.IsActive());
+    publisher.reset();
+    EXPECT_FALSE(orphan.IsActive());
+    orphan.Reset();
+}
+
+TEST_F(DbChangeTest, ABatchTellsEachTableOnceAtItsEnd)
+{
+    CPersonData& data = Persons();
+    data.Requery();
+    heard.clear();
+    {
+        CDbChangeBatch batch(doc->GetChanges());
+        for (const char* name : {"Adams", "Baker", "Clark"})
+            ASSERT_TRUE(data.Add(NewPerson(name)));
+        data.Requery();
+        // The lists keep reading meanwhile.
+        EXPECT_FALSE(doc->IsBusy());
+        ASSERT_NE(data.GetAtForDisplay(0), nullptr);
+        EXPECT_TRUE(heard.empty());
+    }
+    const std::vector<DbChange> expected = {{DbTable::Person, -1, DbChangeKind::Rewritten}};
+    EXPECT_EQ(heard, expected);
+    // Only a re-read in a batch is told as one.
+    heard.clear();
+    {
+        CDbChangeBatch batch(doc->GetChanges());
+        data.Requery();
+    }
+    EXPECT_EQ(heard, (std::vector<DbChange>{{DbTable::Person, -1, DbChangeKind::Reread}}));
 }
 
 TEST_F(DbChangeTest, WorkerWritesWhileTheDocumentIsBusy)
@@ -100,7 +162,7 @@ TEST_F(DbChangeTest, WorkerWritesWhileTheDocumentIsBusy)
         EXPECT_TRUE(heard.empty()); // told when the busy state ends
     }
     EXPECT_FALSE(doc->IsBusy());
-    const std::vector<DbChange> expected = {{"Person", -1, DbChangeKind::Reread}};
+    const std::vector<DbChange> expected = {{DbTable::Person, -1, DbChangeKind::Rewritten}};
     EXPECT_EQ(heard, expected);
     EXPECT_EQ(data.GetCount(), 201);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person"), 201);

@@ -214,7 +214,8 @@ TEST_F(LogStoreTest, FlightCostRowFollowsTheEntry)
 TEST_F(LogStoreTest, SideEffectsOfAStoreAreTold)
 {
     std::vector<DbChange> heard;
-    const int token = doc->GetChanges().Subscribe([&](const DbChange& c) { heard.push_back(c); });
+    CDbSubscription subscription =
+        doc->GetChanges().Subscribe(DbTables::All(), [&](const DbChange& c) { heard.push_back(c); });
     LogValues v = Flight();
     v.costInputType = 2;
     v.perHour = 6000;
@@ -222,7 +223,8 @@ TEST_F(LogStoreTest, SideEffectsOfAStoreAreTold)
     ASSERT_NE(nullptr, entry);
     const long costId = entry->GetCostId();
     const long logId = entry->GetId();
-    std::vector<DbChange> expected = {{"Cost", costId, DbChangeKind::Added}, {"Log", logId, DbChangeKind::Added}};
+    std::vector<DbChange> expected = {{DbTable::Cost, costId, DbChangeKind::Added},
+                                      {DbTable::Log, logId, DbChangeKind::Added}};
     EXPECT_EQ(heard, expected);
 
     // No cost any more: PostSave deletes the cost row.
@@ -230,7 +232,7 @@ TEST_F(LogStoreTest, SideEffectsOfAStoreAreTold)
     bool written = false;
     v.costInputType = 0;
     ASSERT_TRUE(v.AddOrUpdate(doc->GetLogData(), &entry, &written));
-    expected = {{"Cost", costId, DbChangeKind::Deleted}, {"Log", logId, DbChangeKind::Changed}};
+    expected = {{DbTable::Cost, costId, DbChangeKind::Deleted}, {DbTable::Log, logId, DbChangeKind::Changed}};
     EXPECT_EQ(heard, expected);
 
     // A store that fails after its cost row was added reads the costs anew.
@@ -242,10 +244,9 @@ TEST_F(LogStoreTest, SideEffectsOfAStoreAreTold)
     CLog* none = nullptr;
     EXPECT_FALSE(bad.AddOrUpdate(doc->GetLogData(), &none, &written));
     ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.back(), (DbChange{"Cost", -1, DbChangeKind::Reread}));
+    EXPECT_EQ(heard.back(), (DbChange{DbTable::Cost, -1, DbChangeKind::Reread}));
     for (const DbChange& c : heard)
-        EXPECT_NE(c.table, "Log");
-    doc->GetChanges().Unsubscribe(token);
+        EXPECT_NE(c.table, DbTable::Log);
 }
 
 TEST_F(LogStoreTest, FailedNewEntryLeavesNothingBehind)

@@ -22,10 +22,12 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/thread.h>
 
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -536,22 +538,55 @@ TEST_F(ViewLogTest, TheSpreadsheetHoldsTheValuesTheListShows)
     EXPECT_NE(expected.find(" n "), std::string::npos) << expected;
 }
 
-TEST_F(ViewLogTest, AHiddenListIsOutdatedWhenItsTableChangesElsewhere)
+TEST_F(ViewLogTest, TheListFollowsTheNoticesOfItsTables)
 {
     ASSERT_TRUE(view->IsUpToDate());
-    // Shown, the list follows its own commands: a notice leaves it as it is.
+    constexpr int motorGliderColumn = 38;
+    ASSERT_EQ(ColumnOf(motorGliderColumn), -1);
+    const long selected = SelectedId();
+    // Shown: a flight stored elsewhere (a device transfer) and a first
+    // motor-glider type reach the list once the step that made them is done.
     Store(Flight(5));
+    AddType("SF 25C", 5);
+    doc->GetTypeData()->Requery();
+    EXPECT_FALSE(view->IsUpToDate());
+    wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(view->IsUpToDate());
+    EXPECT_EQ(List()->GetItemCount(), doc->GetLogData()->GetCount());
+    EXPECT_NE(ColumnOf(motorGliderColumn), -1);
+    EXPECT_EQ(SelectedId(), selected);
+
+    // Hidden: a table it does not show leaves it be; its own makes it
+    // outdated, and it reads when it is shown again.
     view->Hide();
-    // A change of another table does not concern it.
-    doc->GetChanges().Publish("Aircraft", sep, DbChangeKind::Changed);
+    doc->GetChanges().Publish(DbTable::Event, 1, DbChangeKind::Changed);
     EXPECT_TRUE(view->IsUpToDate());
     Store(Flight(6));
+    EXPECT_FALSE(view->IsUpToDate());
+    wxTheApp->ProcessPendingEvents();
     EXPECT_FALSE(view->IsUpToDate());
     view->Show();
     wxTheApp->ProcessPendingEvents();
     EXPECT_TRUE(view->IsUpToDate());
     EXPECT_EQ(List()->GetItemCount(), doc->GetLogData()->GetCount());
+
+    // Notices of a worker reach the main thread later, once per table.
+    std::vector<std::pair<DbChange, bool>> heard;
+    CDbSubscription subscription = doc->GetChanges().Subscribe(
+        {DbTable::Log}, [&](const DbChange& c) { heard.emplace_back(c, wxIsMainThread()); });
+    std::thread worker([this] {
+        for (long id = 1; id <= 3; ++id)
+            doc->GetChanges().Publish(DbTable::Log, id, DbChangeKind::Changed);
+    });
+    worker.join();
+    EXPECT_TRUE(heard.empty());
+    for (int turn = 0; turn < 100 && heard.empty(); ++turn)
+        wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, (DbChange{DbTable::Log, -1, DbChangeKind::Rewritten}));
+    EXPECT_TRUE(heard[0].second);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(view->IsUpToDate());
 }
 
 // A picture of the flight-log list with its headings and sum row, for looking
