@@ -87,6 +87,16 @@ protected:
         return run.Run();
     }
 
+    // The check address, and a first request whose answer sends the client
+    // on to the data file "/data.xml".
+    static void RouteFirstRequest(LoopbackHttpServer& server)
+    {
+        server.Route("/check", HttpResponse::Text(200, "OK", "ok"));
+        server.Route(RequestPath("0"), HttpResponse::Text(200, "OK",
+                                                          Reply("<transfer error=\"0\" format=\"xml\">" +
+                                                                server.Url("/data.xml") + "</transfer>")));
+    }
+
     CGpsTrackingRun run;
     CImportOptions options;
 };
@@ -94,10 +104,7 @@ protected:
 TEST_F(GpsTrackingFixture, FetchesTheFlightsAndAsksFromTheLastSynchronisationOn)
 {
     LoopbackHttpServer server;
-    server.Route("/check", HttpResponse::Text(200, "OK", "ok"));
-    server.Route(RequestPath("0"), HttpResponse::Text(200, "OK",
-                                                      Reply("<transfer error=\"0\" format=\"xml\">" +
-                                                            server.Url("/data.xml") + "</transfer>")));
+    RouteFirstRequest(server);
     // UTF-8 without a declaration, a name outside Latin-1.
     std::string flight = kFlight;
     flight.replace(flight.find("Anna Pilot"), 10, "\xC5\x8Ctake \xE2\x82\xAC");
@@ -117,10 +124,7 @@ TEST_F(GpsTrackingFixture, FetchesTheFlightsAndAsksFromTheLastSynchronisationOn)
 TEST_F(GpsTrackingFixture, CancelEndsTheDownloadOfAStalledDataFileAtOnce)
 {
     LoopbackHttpServer server;
-    server.Route("/check", HttpResponse::Text(200, "OK", "ok"));
-    server.Route(RequestPath("0"), HttpResponse::Text(200, "OK",
-                                                      Reply("<transfer error=\"0\" format=\"xml\">" +
-                                                            server.Url("/data.xml") + "</transfer>")));
+    RouteFirstRequest(server);
     std::atomic<bool> asked{false};
     server.Route("/data.xml", [&asked](const HttpRequest&) {
         asked = true;

@@ -909,3 +909,43 @@ TEST_F(EndToEndWaits, HelpWithoutABrowserSaysSo)
     EXPECT_TRUE(desktop->WaitGone("^Vantelbo$"));
     EXPECT_EQ(0, Terminate());
 }
+
+TEST_F(EndToEndWaits, TheAirfieldListsActualizeChecksTheInternetBehindAProgressWindowThatEscEnds)
+{
+    // A check address that keeps the program waiting.
+    LoopbackHttpServer server(true, std::chrono::seconds(600));
+    std::atomic<bool> asked{false};
+    server.Route("/check", [&asked](const HttpRequest&) {
+        asked = true;
+        HttpResponse r = HttpResponse::Text(200, "OK", "ok");
+        r.stall = std::chrono::seconds(120);
+        return r;
+    });
+    Configure("[Software/Belquix/Quillaven/Internet]\nCheckAddress=" + server.Url("/check") + "\n");
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // The airfield list, its menu by the keyboard, the last item: actualize.
+    const std::vector<unsigned> before = desktop->Shot(main).pixels;
+    desktop->Keys(main, "ctrl+u");
+    ASSERT_TRUE(WaitFor([&] { return desktop->Shot(main).pixels != before; }, 30)) << "no airfield list";
+    // The list takes the keys after a click on its first row.
+    desktop->Click(main, desktop->Shot(main).width - 40, 80);
+    desktop->Keys(main, "shift+F10");
+    ASSERT_FALSE(desktop->WaitPopup(pid, {main}).empty()) << "no context menu";
+    desktop->Run("xdotool key Up Return");
+    const std::string options = desktop->WaitWindow("ktualisier");
+    ASSERT_FALSE(options.empty()) << "no options of the actualize";
+    desktop->Keys(options, "Return");
+    const std::string progress = desktop->WaitWindow("^Aktualisiere Flugpl");
+    ASSERT_FALSE(progress.empty()) << "no progress window while the internet is checked";
+    ASSERT_TRUE(WaitFor([&] { return asked.load(); }));
+    ExpectInFrontOf(progress, main, "the progress window");
+    const auto pressed = Clock::now();
+    desktop->Run("xdotool key --clearmodifiers Escape");
+    EXPECT_TRUE(desktop->WaitGone("^Aktualisiere Flugpl", 20));
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - pressed).count(), 5);
+    // A cancel asks nothing more.
+    EXPECT_TRUE(desktop->Windows("^Vantelbo$|^Flugpl").empty());
+    EXPECT_EQ(0, Terminate());
+}
