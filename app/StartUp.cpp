@@ -65,6 +65,8 @@ namespace
 {
 const char* const kInstanceName = "073E1C52_C09B_42D0_A81E_D2B5729B7C61";
 std::atomic<bool> g_terminate{false};
+// Stays set once an end was asked for: the start-up goes no further.
+std::atomic<bool> g_endRequested{false};
 // The write end of the pipe that wakes the main loop when a signal came; -1
 // before the handlers are installed.
 std::atomic<int> g_wakeFd{-1};
@@ -72,6 +74,7 @@ std::atomic<int> g_wakeFd{-1};
 void OnTerminateSignal(int)
 {
     g_terminate = true;
+    g_endRequested = true;
     const int saved = errno;
     const int fd = g_wakeFd;
     if (fd >= 0)
@@ -586,7 +589,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     StartWatching();
 
     // 19. First start.
-    if (config->GetBool("Settings", "IsFirst", true))
+    if (config->GetBool("Settings", "IsFirst", true) && !g_endRequested)
     {
         if (QvRegistry().welcomeWizardRun)
         {
@@ -614,7 +617,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             m_frame->UpdateToolbar();
             m_frame->UpdateNavigationBar();
             // The installed edition goes on with the choice: a new logbook or an existing one.
-            if (!IsPortableEdition())
+            if (!IsPortableEdition() && !g_endRequested)
                 m_frame->ExecuteCommand(welcome.newDatabase ? ID_FILE_NEW : ID_FILE_OPEN);
         }
         else
@@ -638,8 +641,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // A logbook the start tried to open and reported is not tried again.
     std::vector<wxString> refused;
     // A logbook named on the command line goes through the open sequence;
-    // a bad one is reported and the start goes on.
-    if (!logbook.empty())
+    // a bad one is reported and the start goes on. Each step from here on
+    // is left out once the program was asked to end: the main loop then
+    // closes the window at once.
+    if (!logbook.empty() && !g_endRequested)
     {
         if (!wxFileExists(logbook))
             KxMessageBox((CTranslator::GetLanguage() == CTranslator::English ? "The file does not exist:\n"
@@ -656,13 +661,14 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
 
     // 20. Restore offer after an unclean end.
-    if (!m_frame->IsDatabaseOpen() && QvDocumentLife().openDatabase)
+    if (!m_frame->IsDatabaseOpen() && QvDocumentLife().openDatabase && !g_endRequested)
     {
         CString backup, database;
         if (CQuillavenDoc::ReadBackupRecord(backup, database) && wxFileExists(backup))
         {
             closeSplash();
-            if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) == IDYES)
+            if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) == IDYES &&
+                !g_endRequested)
             {
                 // A copy that cannot be put back is reported, and the
                 // logbook is opened as it is.
@@ -679,7 +685,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
 
     // 21. The most recent logbook.
-    if (!m_frame->IsDatabaseOpen() && config->GetRecentFileList())
+    if (!m_frame->IsDatabaseOpen() && config->GetRecentFileList() && !g_endRequested)
     {
         const wxString recent = (*config->GetRecentFileList())[0];
         if (!recent.empty() && wxFileExists(recent) &&
@@ -690,7 +696,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         closeSplash();
 
     // 23. Automatic update check, once the window's event loop runs.
-    m_frame->CallAfter([frame = m_frame, config]() { CKxUpdate::CheckAutomatic(frame, *config); });
+    m_frame->CallAfter([frame = m_frame, config]() {
+        if (!g_endRequested)
+            CKxUpdate::CheckAutomatic(frame, *config);
+    });
     return true;
 }
 

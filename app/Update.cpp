@@ -129,8 +129,17 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
     // The automatic check at start holds its window no longer than one
     // request's time limit until it has something to ask.
     CDeadlineScope deadline(*data.connection, data.automatic);
-    if (!data.connection->IsConnected() && data.connection->Connect(progress) != 0)
-        return false;
+    if (!data.connection->IsConnected())
+    {
+        // A connection that failed without a word from it (no network at
+        // all) is told through the task's error.
+        if (const int connected = data.connection->Connect(progress); connected != 0)
+        {
+            if (connected == 2)
+                data.errorText = data.connection->GetErrorText();
+            return false;
+        }
+    }
     progress->SetStatus(Tr(lang, "Prüfe auf Update...", "Checking for update..."), 50);
     // The description is fetched with the progress, so that Cancel ends a
     // server that keeps us waiting.
@@ -277,7 +286,17 @@ int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInter
                 wxLaunchDefaultBrowser(CDlgAbout::WebAddress());
         }
     }
-    else if (result == 2 && !data.errorText.empty())
+    else if (automatic)
+    {
+        // A check that did not complete comes again after the interval, not
+        // at every start: an offline pilot is asked once per interval.
+        const COleDateTime today = COleDateTime::GetCurrentTime();
+        const COleDateTime day(today.GetYear(), today.GetMonth(), today.GetDay(), 0, 0, 0);
+        config.SetDate("Internet Update", "NextCheck",
+                       CalcNextCheckDate(day, config.GetInt("Internet Update", "Interval", 1),
+                                         config.GetInt("Internet Update", "Unit", 2), day));
+    }
+    if (result == 2 && !data.errorText.empty())
         KxMessageBox(Tr(lang, "Bei der Programmaktualisierung ist ein Fehler aufgetreten:",
                                "An error occured while updating the program:") +
                                 "\n\n" + data.errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));

@@ -195,11 +195,17 @@ bool CGpsTrackingRun::Run()
                 ErrorText = Lang("The information from the GPS Tracking System is invalid.",
                                  "Die Information vom GPS Tracking System ist ungültig.");
         }
-        else if (!Connection->DownloadText(answer.GetUrl(), dataText, nullptr, kMaxDataFile))
+        // The data file is fetched with the progress too, so that Cancel ends
+        // a service that keeps us waiting.
+        else if (!Connection->DownloadText(answer.GetUrl(), dataText, Progress, kMaxDataFile))
         {
-            ErrorText = Lang("The flights could not be downloaded.", "Die Flüge konnten nicht heruntergeladen werden.");
-            if (!Connection->GetErrorText().empty())
-                ErrorText << "\n\n" << Connection->GetErrorText();
+            // A cancel is no failure to report.
+            if (!Progress || Progress->IsRunning())
+            {
+                ErrorText = Lang("The flights could not be downloaded.", "Die Flüge konnten nicht heruntergeladen werden.");
+                if (!Connection->GetErrorText().empty())
+                    ErrorText << "\n\n" << Connection->GetErrorText();
+            }
         }
         else
         {

@@ -1,13 +1,27 @@
 #include "model/QuillavenDoc.h"
 
 
+#include "core/AppConfig.h"
+#include "core/KxConfig.h"
+
 const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.org/";
+
+namespace
+{
+// The address that proves the internet can be reached; the configuration may
+// name another one (section "Internet", key "CheckAddress").
+CString CheckAddress()
+{
+    const CString configured = g_pConfig ? g_pConfig->GetString("Internet", "CheckAddress", "") : CString();
+    return configured.empty() ? CString(CQuillavenDoc::InternetCheckAddress) : configured;
+}
+} // namespace
 
 // The owner window of the connection's message boxes is the main window;
 // none exists in the data model, and the message-box seam finds the main
 // window itself.
 CQuillavenDoc::CQuillavenDoc()
-    : m_internetConnection(nullptr, "Quillaven", InternetCheckAddress, true),
+    : m_internetConnection(nullptr, "Quillaven", CheckAddress(), true),
       m_logData(this),
       m_aircraftLogData(this),
       m_costData(this),

@@ -6,6 +6,8 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/app.h>
+#include <wx/process.h>
 #include <wx/utils.h>
 
 #ifndef QV_RES_SOURCE_DIR
@@ -29,6 +31,33 @@ wxString KxHelpPagePath(const wxString& file)
     return wxString();
 }
 
+namespace
+{
+void ReportNoBrowser(const wxString& path)
+{
+    const char* text = UiGetLanguage() == 0 ? "Die Hilfe konnte nicht im Browser ge\xC3\xB6" "ffnet werden:\n"
+                                            : "The help could not be opened in a browser:\n";
+    KxMessageBox(wxString::FromUTF8(text) + path, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// The desktop's opener runs on its own; when it ends without having found a
+// program for the page, the pilot is told where the page is.
+class CHelpOpener : public wxProcess
+{
+public:
+    explicit CHelpOpener(const wxString& path) : m_path(path) { Redirect(); }
+    void OnTerminate(int, int status) override
+    {
+        if (status != 0 && wxTheApp)
+            wxTheApp->CallAfter([path = m_path] { ReportNoBrowser(path); });
+        delete this;
+    }
+
+private:
+    wxString m_path;
+};
+} // namespace
+
 bool KxShowHelp(const wxString& file, const wxString& anchor)
 {
     const wxString path = KxHelpPagePath(file);
@@ -37,11 +66,16 @@ bool KxShowHelp(const wxString& file, const wxString& anchor)
     wxString url = wxFileName::FileNameToURL(wxFileName(path));
     if (!anchor.empty())
         url += "#" + anchor;
-    if (wxLaunchDefaultBrowser(url))
+    auto* opener = new CHelpOpener(path);
+    const std::string address(url.utf8_str());
+    const char* const argv[] = {"xdg-open", address.c_str(), nullptr};
+    if (wxExecute(argv, wxEXEC_ASYNC, opener) > 0)
+    {
+        // The opener asks nothing of us: it reads no input.
+        opener->CloseOutput();
         return true;
-    // Without a browser the user is told where the page is.
-    const char* text = UiGetLanguage() == 0 ? "Die Hilfe konnte nicht im Browser ge\xC3\xB6" "ffnet werden:\n"
-                                            : "The help could not be opened in a browser:\n";
-    KxMessageBox(wxString::FromUTF8(text) + path, MB_OK | MB_ICONEXCLAMATION);
+    }
+    delete opener;
+    ReportNoBrowser(path);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Seams.h"
 #include "ui/KxSplash.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
@@ -10,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/thread.h>
+#include <wx/toplevel.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -101,6 +103,40 @@ bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
+wxWindow* KxMessageOwner(wxWindow* parent)
+{
+    if (parent)
+        return parent;
+    // A window on its way out (the closed splash) owns no box: the box would go with it.
+    const auto leaving = [](wxWindow* w) {
+        return w->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(w));
+    };
+    // The innermost open modal dialog, else the main window.
+    wxWindow* owner = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal() && d->IsShown() && !leaving(d))
+            owner = d;
+    if (owner)
+        return owner;
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top && top->IsShown() && !leaving(top) ? top : nullptr;
+}
+
+void KxBringToFrontWhenShown(wxTopLevelWindow& window)
+{
+    // Asked once the window manager has the window: a window shown while the
+    // pilot has not touched the program yet is otherwise stacked where the
+    // manager likes, and gets no keys.
+    window.Bind(wxEVT_SHOW, [&window](wxShowEvent& e) {
+        e.Skip();
+        if (e.IsShown())
+            window.CallAfter([&window] {
+                if (window.IsShown())
+                    KxPresentToolkitWindow(window.GetHandle());
+            });
+    });
+}
+
 int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style)
 {
     long wxStyle = 0;
@@ -133,11 +169,11 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     // The toolkit's own dialog rather than the desktop's: its buttons carry
     // the program's language, not the system's, and it runs the toolkit's
     // modal loop, which a closing program can end (EndModal).
-    // A window on its way out (the closed splash) owns no box: the box would go with it.
-    wxWindow* owner = parent ? parent : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    if (owner && (owner->IsBeingDeleted() || (wxTheApp && wxTheApp->IsScheduledForDestruction(owner))))
-        owner = nullptr;
-    wxGenericMessageDialog dialog(owner, text, caption.empty() ? wxString("Quillaven") : caption, wxStyle);
+    // Without a caption of its own, the program's name in the program language.
+    wxString title = caption.empty() ? UiGetText(6099) : caption;
+    if (title.empty())
+        title = "Quillaven";
+    wxGenericMessageDialog dialog(KxMessageOwner(parent), text, title, wxStyle);
     const wxString cancel = english ? "Cancel" : "Abbrechen";
     if (type == MB_RETRYCANCEL)
         dialog.SetOKCancelLabels(english ? "&Retry" : "&Wiederholen", cancel);
@@ -148,6 +184,11 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
         dialog.SetYesNoCancelLabels(english ? "&Yes" : "&Ja", english ? "&No" : "&Nein", cancel);
     else
         dialog.SetOKCancelLabels("OK", cancel);
+    // Escape and the title bar's close answer the box's own "No" where it
+    // has no Cancel button.
+    if ((wxStyle & wxYES_NO) && !(wxStyle & wxCANCEL))
+        dialog.SetEscapeId(wxID_NO);
+    KxBringToFrontWhenShown(dialog);
     const int answer = dialog.ShowModal();
     switch (type)
     {

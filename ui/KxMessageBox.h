@@ -8,12 +8,18 @@
 
 #include <functional>
 
+class wxTopLevelWindow;
 class wxWindow;
 
 // Installs the handler (the application calls it once at start-up).
 void KxInstallMessageBoxHandler();
 // Shows the box now, on the calling (main) thread; answers IDOK, IDYES ...
 int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style);
+// The owner of a box: the given parent, else the innermost open modal
+// dialog, else the main window; never a window on its way out.
+wxWindow* KxMessageOwner(wxWindow* parent);
+// Once the window is on the screen, it is raised and given the keys.
+void KxBringToFrontWhenShown(wxTopLevelWindow& window);
 // Runs fn on the main thread and waits for it; runs it at once on the main
 // thread. From a worker the call is queued to the main thread, which runs it
 // from its event loop or from KxServeMainThreadCalls, whichever comes first.

@@ -1,10 +1,13 @@
 #include "ui/KxProgressDlg.h"
 
 #include "platform/Seams.h"
+#include "ui/KxMessageBox.h"
 #include "ui/KxTheme.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
@@ -12,7 +15,6 @@
 #include <wx/graphics.h>
 
 #include <cmath>
-#include <future>
 
 int KxMapProgress(unsigned percent, int minimum, int maximum)
 {
@@ -60,41 +62,69 @@ void KxGetProgressColors(KxVisualStyle style, wxColour& first, wxColour& second)
 
 namespace
 {
-// The popup: draws its owner's state and turns Esc into a cancel.
+// The window: its drawing, and below it the Cancel button when the task may
+// be cancelled. Esc and the button ask the task to stop; the window ends only
+// when the task has returned.
 class CProgressWindow : public wxDialog
 {
 public:
     CProgressWindow(wxWindow* parent, CKxProgressDlg* owner)
-        : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(400, 200), wxBORDER_NONE),
+        : wxDialog(parent, wxID_ANY, owner->GetTitle(), wxDefaultPosition, wxDefaultSize, wxCAPTION),
           m_owner(owner)
     {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        SetClientSize(400, 200);
-        if (CanSetTransparent())
-            SetTransparent(220);
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxAutoBufferedPaintDC dc(this);
+        m_canvas = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(400, 200));
+        m_canvas->SetMinSize(wxSize(400, 200));
+        m_canvas->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        m_canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(m_canvas);
             m_owner->Draw(dc);
         });
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_canvas, 0, wxEXPAND);
+        if (owner->IsCancellable())
+        {
+            auto* cancel = new wxButton(this, wxID_CANCEL, UiGetLanguage() != 0 ? "Cancel" : "Abbrechen");
+            cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_owner->Cancel(); });
+            sizer->Add(cancel, 0, wxALIGN_RIGHT | wxALL, 8);
+            SetEscapeId(wxID_CANCEL);
+        }
+        else
+            SetEscapeId(wxID_NONE);
+        SetSizerAndFit(sizer);
+        if (CanSetTransparent())
+            SetTransparent(220);
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
             if (e.GetKeyCode() == WXK_ESCAPE)
                 m_owner->Cancel();
-            // Nothing else: the popup takes no other keys and no clicks.
+            else
+                e.Skip();
         });
         Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& e) { e.Veto(); });
-        // Esc goes to the window that has the focus.
-        Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
-            if (e.IsShown())
-                SetFocus();
-            e.Skip();
-        });
+        KxBringToFrontWhenShown(*this);
     }
-    // Hidden and shown again without ending the modal run.
-    void HideKeepingModal() { wxTopLevelWindow::Show(false); }
-    void ShowAgain() { wxTopLevelWindow::Show(true); }
-
+    // Any other end of the modal run (a program that is ending closes every
+    // modal window) asks the task to stop: the window goes with the task.
+    void EndModal(int code) override
+    {
+        if (m_finished)
+            wxDialog::EndModal(code);
+        else
+            m_owner->Stop();
+    }
+    void Finish()
+    {
+        m_finished = true;
+        EndModal(2);
+    }
+    void RefreshDrawing()
+    {
+        m_canvas->Refresh(false);
+        m_canvas->Update();
+    }
 private:
     CKxProgressDlg* m_owner;
+    wxWindow* m_canvas = nullptr;
+    bool m_finished = false;
 };
 } // namespace
 
@@ -127,17 +157,24 @@ int CKxProgressDlg::RunModal(wxWindow* parent)
             parentRect = parent->GetScreenRect();
         const int display = wxDisplay::GetFromWindow(parent ? parent : &window);
         const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
-        window.Move(KxProgressWindowPos(parent ? &parentRect : nullptr, screen));
+        const wxSize size = window.GetSize();
+        window.Move(KxProgressWindowPos(parent ? &parentRect : nullptr, screen) - wxSize(size.x - 400, size.y - 200) / 2);
         m_window = &window;
         window.CallAfter([this, &window] {
             m_worker = std::thread([this, &window] {
                 m_result = m_task ? m_task(this) : false;
-                window.CallAfter([&window] { window.EndModal(2); });
+                m_taskDone = true;
+                window.CallAfter([&window] { window.Finish(); });
             });
         });
         window.ShowModal();
+        // A task that still runs may wait for a box on this thread: the
+        // wait serves it, so the two never wait for each other.
         if (m_worker.joinable())
+        {
+            KxWaitForWorker([this] { return m_taskDone.load(); }, -1);
             m_worker.join();
+        }
         m_window = nullptr;
     }
     if (!m_running)
@@ -154,12 +191,11 @@ wxString CKxProgressDlg::GetText() const
 void CKxProgressDlg::Repaint()
 {
     ++m_repaints;
-    wxDialog* window = m_window;
+    auto* window = static_cast<CProgressWindow*>(m_window);
     if (window && !m_repaintQueued.exchange(true))
         window->CallAfter([this, window] {
             m_repaintQueued = false;
-            window->Refresh(false);
-            window->Update();
+            window->RefreshDrawing();
         });
 }
 
@@ -206,28 +242,23 @@ void CKxProgressDlg::SetRange(int minimum, int maximum, bool reset)
 
 int CKxProgressDlg::MessageBox(const CString& text, UINT type, UINT helpId)
 {
-    auto ask = [this, &text, type, helpId] {
-        auto* window = static_cast<CProgressWindow*>(m_window);
-        const bool hide = window && m_running;
-        if (hide)
-            window->HideKeepingModal();
-        const int answer = KxMessageBox(text, type, helpId);
-        if (hide)
-            window->ShowAgain();
-        return answer;
-    };
-    if (wxIsMainThread() || !m_window)
-        return ask();
-    // Asked by the task: the box is shown on the main thread while the task waits.
-    std::promise<int> answer;
-    m_window->CallAfter([&answer, &ask] { answer.set_value(ask()); });
-    return answer.get_future().get();
+    // Asked by the task: the box is shown on the main thread while the task
+    // waits, also when the window's run has just ended. The window stays: the
+    // box belongs to it and stands above it (a window hidden before the
+    // window manager has put it up would come back over the box).
+    int answer = IDCANCEL;
+    KxRunOnMainThread([&] { answer = KxMessageBox(text, type, helpId); });
+    return answer;
 }
 
 void CKxProgressDlg::Cancel()
 {
-    if (!m_cancellable)
-        return;
+    if (m_cancellable)
+        Stop();
+}
+
+void CKxProgressDlg::Stop()
+{
     // The task is asked to stop; the window stays, still painted, until the
     // task has returned (it ends the modal run itself).
     m_running = false;

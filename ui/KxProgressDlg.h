@@ -1,7 +1,7 @@
-// The modal progress popup: a long task runs on a worker thread while this
-// borderless, semi-transparent 400 x 200 window shows a circular progress
-// indicator, a title, a status line and (when the task may be cancelled) an
-// Esc hint. The task reports through IKxProgress; the window is repainted on
+// The modal progress window: a long task runs on a worker thread while this
+// semi-transparent window, titled by the task, shows a 400 x 200 drawing of a
+// circular progress indicator, the title, a status line and (when the task
+// may be cancelled) an Esc hint above a Cancel button. The task reports through IKxProgress; the window is repainted on
 // the main thread through queued calls, so the worker never waits for it
 // except while a message box it asked for is up.
 #pragma once
@@ -81,6 +81,8 @@ public:
     int GetRepaintCount() const { return m_repaints; }
     // Esc: asks the task to stop (only when cancellable).
     void Cancel();
+    // Asks the task to stop whether cancellable or not (the program ends).
+    void Stop();
     const wxColour& GetColor1() const { return m_color1; }
     const wxColour& GetColor2() const { return m_color2; }
     // Draws the whole popup (400 x 200).
@@ -92,6 +94,7 @@ private:
 
     wxDialog* m_window = nullptr;
     std::atomic<bool> m_result{true};
+    std::atomic<bool> m_taskDone{false};
     bool m_cancellable;
     std::thread m_worker;
     Task m_task;

@@ -30,3 +30,29 @@ std::vector<void*> KxToolkitTopLevels()
     freeList(list);
     return windows;
 }
+
+void KxPresentToolkitWindow(void* window)
+{
+    using GetWindow = void* (*)(void*);
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using ServerTime = unsigned (*)(void*);
+    using Present = void (*)(void*, unsigned);
+    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
+    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
+    static const auto x11Display = KxToolkitFunction<GetType>("gdk_x11_display_get_type");
+    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
+    static const auto serverTime = KxToolkitFunction<ServerTime>("gdk_x11_get_server_time");
+    static const auto present = KxToolkitFunction<Present>("gtk_window_present_with_time");
+    static const auto visible = KxToolkitFunction<int (*)(void*)>("gtk_widget_get_visible");
+    // Presenting would also show a hidden window.
+    if (!window || !getWindow || !present || !visible || !visible(window))
+        return;
+    void* surface = getWindow(window);
+    unsigned now = 0;   // GDK_CURRENT_TIME
+    // On X the window manager weighs the request by its time: the server's
+    // present time is newer than anything the pilot did in another window.
+    if (surface && getDisplay && x11Display && isA && serverTime && isA(getDisplay(surface), x11Display()))
+        now = serverTime(surface);
+    present(window, now);
+}

@@ -15,3 +15,7 @@ template <class Function> Function KxToolkitFunction(const char* name)
 {
     return reinterpret_cast<Function>(KxToolkitSymbol(name));
 }
+
+// Raises the toolkit's window and gives it the keys, as a request of this
+// moment that the window manager honours.
+void KxPresentToolkitWindow(void* window);

@@ -54,6 +54,20 @@ bool Running(IKxProgressDlg* progress)
     return progress->IsRunning();
 }
 
+struct QvConnectJob
+{
+    CKxInternetConnection* connection;
+    int result = 2;
+};
+
+bool ConnectTask(IKxProgressDlg* progress)
+{
+    auto* job = static_cast<QvConnectJob*>(progress->GetData());
+    progress->SetStatus(Literal("Internetverbindung herstellen...", "Connecting to the internet..."), 0);
+    job->result = job->connection->Connect(progress);
+    return true;
+}
+
 bool ActualizeAirfieldsTask(IKxProgressDlg* progress)
 {
     auto* job = static_cast<QvActualizeJob*>(progress->GetData());
@@ -472,7 +486,13 @@ void CViewAirfield::OnActualizeAirfields()
     job.online = wasConnected;
     if (!wasConnected)
     {
-        if (connection.Connect(nullptr) == 0)
+        // The check runs as a task of its own, so that the window stays
+        // painted and Cancel ends it.
+        QvConnectJob connect{&connection};
+        if (CKxProgressDlg::Run(wxTheApp->GetTopWindow(), &ConnectTask, &connect,
+                                Literal("Aktualisiere Flugplätze", "Actualizing airfields"), true) == 1)
+            return;
+        if (connect.result == 0)
             job.online = true;
         else
         {

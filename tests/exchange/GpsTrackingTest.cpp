@@ -9,6 +9,9 @@
 #include "exchange/GpsTracking.h"
 #include "support/LoopbackHttpServer.h"
 
+#include <atomic>
+#include <chrono>
+
 namespace
 {
 class FakeSecretStore : public IKxSecretStore
@@ -66,7 +69,8 @@ protected:
                lastModified;
     }
 
-    bool RunService(LoopbackHttpServer& server, int mode = 0, long aircraftId = -1, int servicePort = 0)
+    bool RunService(LoopbackHttpServer& server, int mode = 0, long aircraftId = -1, int servicePort = 0,
+                    IKxProgress* progress = nullptr)
     {
         CKxInternetConnection connection(nullptr, "Quillaven", wxString::FromUTF8(server.Url("/check")), false);
         run = CGpsTrackingRun();
@@ -79,7 +83,18 @@ protected:
         run.Password = "password";
         run.ImportMode = mode;
         run.AircraftId = aircraftId;
+        run.Progress = progress;
         return run.Run();
+    }
+
+    // The check address, and a first request whose answer sends the client
+    // on to the data file "/data.xml".
+    static void RouteFirstRequest(LoopbackHttpServer& server)
+    {
+        server.Route("/check", HttpResponse::Text(200, "OK", "ok"));
+        server.Route(RequestPath("0"), HttpResponse::Text(200, "OK",
+                                                          Reply("<transfer error=\"0\" format=\"xml\">" +
+                                                                server.Url("/data.xml") + "</transfer>")));
     }
 
     CGpsTrackingRun run;
@@ -89,10 +104,7 @@ protected:
 TEST_F(GpsTrackingFixture, FetchesTheFlightsAndAsksFromTheLastSynchronisationOn)
 {
     LoopbackHttpServer server;
-    server.Route("/check", HttpResponse::Text(200, "OK", "ok"));
-    server.Route(RequestPath("0"), HttpResponse::Text(200, "OK",
-                                                      Reply("<transfer error=\"0\" format=\"xml\">" +
-                                                            server.Url("/data.xml") + "</transfer>")));
+    RouteFirstRequest(server);
     // UTF-8 without a declaration, a name outside Latin-1.
     std::string flight = kFlight;
     flight.replace(flight.find("Anna Pilot"), 10, "\xC5\x8Ctake \xE2\x82\xAC");
@@ -107,6 +119,42 @@ TEST_F(GpsTrackingFixture, FetchesTheFlightsAndAsksFromTheLastSynchronisationOn)
     server.Route(RequestPath("1714651200"), HttpResponse::Text(200, "OK", Reply("<transfer error=\"5\"/>")));
     EXPECT_FALSE(RunService(server));
     EXPECT_EQ("User does not exist.", run.ErrorText);
+}
+
+TEST_F(GpsTrackingFixture, CancelEndsTheDownloadOfAStalledDataFileAtOnce)
+{
+    LoopbackHttpServer server;
+    RouteFirstRequest(server);
+    std::atomic<bool> asked{false};
+    server.Route("/data.xml", [&asked](const HttpRequest&) {
+        asked = true;
+        HttpResponse r = HttpResponse::Text(200, "OK", DataFile("<log>" + std::string(kFlight) + "</log>"));
+        r.stall = std::chrono::seconds(50);
+        return r;
+    });
+    // The pilot cancels once the data file has been asked for.
+    class CancelOnData : public IKxProgress
+    {
+    public:
+        explicit CancelOnData(const std::atomic<bool>& asked) : m_asked(asked) {}
+        void SetText(const CString&) override {}
+        void SetStatus(const CString&, int) override {}
+        void SetPos(int) override {}
+        void SetRange(int, int, bool) override {}
+        bool IsRunning() override { return !m_asked; }
+        int MessageBox(const CString&, UINT, UINT) override { return IDCANCEL; }
+
+    private:
+        const std::atomic<bool>& m_asked;
+    } progress(asked);
+    const long flights = Count("SELECT COUNT(*) FROM Log");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(RunService(server, 0, -1, 0, &progress));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_TRUE(asked);
+    // A cancel is no failure to report, and nothing was imported.
+    EXPECT_TRUE(run.ErrorText.empty()) << run.ErrorText;
+    EXPECT_EQ(flights, Count("SELECT COUNT(*) FROM Log"));
 }
 
 TEST_F(GpsTrackingFixture, RepliesThatEndWithoutImport)

@@ -1,19 +1,23 @@
-// The update command in its real progress window: while the update server
-// stalls, the pilot presses Esc on the window and the check ends at once,
-// without a message and without counting as done.
+// The update command in its real progress window, on a display of its own
+// with a window manager: while the update server stalls, the window stands
+// with its text and its Cancel button, has the keys, and a real Esc ends the
+// check at once, without a message and without counting as done.
 #include "app/Update.h"
 #include "core/KxConfig.h"
 #include "core/KxInternet.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OwnDisplay.h"
 #include "support/TempDir.h"
 #include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
 #include <atomic>
 #include <chrono>
+#include <string>
 
 namespace
 {
@@ -29,8 +33,10 @@ wxDialog* ProgressWindow()
 }
 } // namespace
 
-TEST(UpdateWindow, EscOnTheProgressWindowEndsAStalledCheck)
+TEST(UpdateWindow, ARealEscOnTheProgressWindowEndsAStalledCheck)
 {
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
     LoopbackHttpServer server;
     server.Route("/check", HttpResponse::Text(200, "OK", "ok"));
     std::atomic<bool> waiting{false};
@@ -48,35 +54,37 @@ TEST(UpdateWindow, EscOnTheProgressWindowEndsAStalledCheck)
     MessageBoxRecorder boxes(IDOK);
     TestFrame frame;
 
-    // Once the task waits on the server and its window is up with the
-    // focus, Esc is pressed on it. (A key sent through the X server did not
-    // reach the window on the test display; the key event goes to the
-    // window's own handler, the one a real key reaches.)
+    // Once the task waits on the server and the window manager has given
+    // the window the keys, Esc is pressed on the keyboard of the display.
+    std::future<std::string> esc;
     Clock::time_point pressedAt{};
-    const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(20);
-    bool focused = false;
+    bool cancelButton = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         wxDialog* window = ProgressWindow();
-        if (!window || !waiting || pressedAt != Clock::time_point{})
+        if (!window || !waiting || esc.valid())
             return;
-        focused = wxWindow::FindFocus() == window;
-        if (!focused && Clock::now() < giveUp)
-            return;
+        auto* cancel = dynamic_cast<wxButton*>(window->FindWindow(wxID_CANCEL));
+        cancelButton = cancel && cancel->IsShownOnScreen();
         pressedAt = Clock::now();
-        wxKeyEvent esc(wxEVT_CHAR_HOOK);
-        esc.m_keyCode = WXK_ESCAPE;
-        esc.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(esc);
+        esc = PressKeysWhenActive("Software-Update", "Escape");
     });
     timer.Start(50);
     const int result = CKxUpdate::Run(frame.frame, config, false, connection);
     const Clock::time_point ended = Clock::now();
     timer.Stop();
 
-    EXPECT_TRUE(focused) << "the progress window never had the focus";
+    ASSERT_TRUE(esc.valid()) << "the task never waited with its window up";
+    // Its size as the window manager has it: the drawing and the button.
+    const std::string geometry = esc.get();
+    ASSERT_FALSE(geometry.empty()) << "the progress window never had the keys";
+    int width = 0, height = 0;
+    GeometrySize(geometry, width, height);
+    EXPECT_GE(width, 400) << geometry;
+    EXPECT_GE(height, 200) << geometry;
+    EXPECT_TRUE(cancelButton) << "no Cancel button shows";
     EXPECT_EQ(1, result);
-    ASSERT_NE(pressedAt, Clock::time_point{});
+    // From the moment the window stood (the key follows once it is active).
     EXPECT_LT(ended - pressedAt, std::chrono::seconds(5));
     EXPECT_TRUE(boxes.texts.empty());
     // A cancelled check is not a completed one: it runs again next time.

@@ -1,8 +1,11 @@
 #include "support/OwnDisplay.h"
 
+#include "support/Capture.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <thread>
 
 std::string StartOwnXvfb(pid_t& server)
 {
@@ -57,9 +61,39 @@ void StopServer(pid_t server)
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
 }
+
+// Starts openbox on the display and waits until it has announced itself on
+// the root window.
+bool StartWindowManager(const std::string& display, pid_t& manager)
+{
+    manager = ::fork();
+    if (manager == 0)
+    {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string ask = "DISPLAY='" + display + "' timeout 30 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (manager > 0 && std::chrono::steady_clock::now() < until)
+    {
+        if (Capture(ask).find("window id") != std::string::npos)
+            return true;
+        if (::waitpid(manager, nullptr, WNOHANG) == manager)
+        {
+            manager = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
 } // namespace
 
-bool RanOnOwnDisplay(const std::string& testName)
+bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
 {
     if (std::getenv("QV_OWN_DISPLAY"))
         return false;
@@ -88,6 +122,14 @@ bool RanOnOwnDisplay(const std::string& testName)
     self[length] = '\0';
     const std::string filter = "--gtest_filter=" + name;
     const std::string display = ":" + number;
+    pid_t manager = -1;
+    if (windowManager && !StartWindowManager(display, manager))
+    {
+        StopServer(manager);
+        StopServer(server);
+        ADD_FAILURE() << "no window manager for " << name << " (is openbox installed?)";
+        return true;
+    }
     const pid_t child = ::fork();
     if (child == 0)
     {
@@ -100,8 +142,38 @@ bool RanOnOwnDisplay(const std::string& testName)
     int status = -1;
     if (child > 0)
         ::waitpid(child, &status, 0);
+    StopServer(manager);
     StopServer(server);
     EXPECT_TRUE(child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << name << " failed on its own display " << display << " (status " << status << ")";
     return true;
+}
+
+std::future<std::string> PressKeysWhenActive(const std::string& windowName, const std::string& keys)
+{
+    return std::async(std::launch::async, [windowName, keys] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            const std::string active = Capture("timeout 10 xdotool getactivewindow 2>/dev/null");
+            if (!active.empty() &&
+                Capture("timeout 10 xdotool getwindowname " + active + " 2>/dev/null") == windowName + "\n")
+            {
+                const std::string geometry =
+                    Capture("timeout 10 xdotool getwindowgeometry --shell " + active + " 2>/dev/null");
+                Capture("timeout 10 xdotool key --clearmodifiers " + keys + " 2>/dev/null");
+                return geometry;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::string();
+    });
+}
+
+void GeometrySize(const std::string& geometry, int& width, int& height)
+{
+    width = height = 0;
+    const size_t at = geometry.find("WIDTH=");
+    if (at != std::string::npos)
+        std::sscanf(geometry.c_str() + at, "WIDTH=%d\nHEIGHT=%d", &width, &height);
 }

@@ -1,6 +1,7 @@
 // Window tests that need the X server to themselves.
 #pragma once
 
+#include <future>
 #include <string>
 #include <sys/types.h>
 
@@ -14,11 +15,23 @@
 //
 // Answers true in the outer run, after the inner run's result is checked
 // (the caller then returns); false in the inner run, which does the work.
-// The test is named "Suite.Name"; empty means the running test.
-bool RanOnOwnDisplay(const std::string& testName = std::string());
+// The test is named "Suite.Name"; empty means the running test. With
+// windowManager, a window manager (openbox) runs on that display, so that
+// windows are stacked and given the keys as on a pilot's desktop.
+bool RanOnOwnDisplay(const std::string& testName = std::string(), bool windowManager = false);
 
 // Starts an Xvfb (1280x1024, 24 bits) on a free display, which the server
 // itself picks and names on a pipe once it takes connections, so parallel
 // tests never race for a number. Answers the number ("12"), empty when no
 // server came up within a minute; server is the process to end afterwards.
 std::string StartOwnXvfb(pid_t& server);
+
+// Presses keys on the display's keyboard (xdotool) once the window manager
+// has made the window of that name the active one, on a thread of its own so
+// that the caller's thread keeps its windows going. Answers the window's
+// geometry as the window manager saw it before the keys ("WIDTH=..."), empty
+// when the window did not become active within a minute (no key is pressed).
+std::future<std::string> PressKeysWhenActive(const std::string& windowName, const std::string& keys);
+// Width and height out of xdotool's "getwindowgeometry --shell" answer; 0
+// when it names none.
+void GeometrySize(const std::string& geometry, int& width, int& height);

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "support/OwnDisplay.h"
 #include "support/TempDir.h"
 #include "ui/KxProgressDlg.h"
 #include "ui/KxTheme.h"
@@ -8,6 +9,8 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <future>
+#include <string>
 
 TEST(ProgressArithmetic, RangesAndPlacement)
 {
@@ -64,11 +67,20 @@ bool FailingTask(IKxProgressDlg*) { return false; }
 // Ignores IsRunning for a while and returns true whatever happened.
 bool StubbornTask(IKxProgressDlg* p)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (p->IsRunning() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return true;
+}
+
+// Waits until Esc was pressed, gives the key time to arrive, and answers
+// whether the task still runs.
+bool WaitsForEscTask(IKxProgressDlg* p)
+{
+    static_cast<std::future<std::string>*>(p->GetData())->wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return p->IsRunning();
 }
 
 bool AskingTask(IKxProgressDlg* p)
@@ -79,22 +91,6 @@ bool AskingTask(IKxProgressDlg* p)
     return answer == IDRETRY;
 }
 
-// Presses Esc on the popup once it is up.
-void PressEscapeSoon()
-{
-    wxTheApp->CallAfter([] {
-        for (wxWindow* w : wxTopLevelWindows)
-        {
-            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal())
-            {
-                wxKeyEvent esc(wxEVT_CHAR_HOOK);
-                esc.m_keyCode = WXK_ESCAPE;
-                esc.SetEventObject(d);
-                d->GetEventHandler()->ProcessEvent(esc);
-            }
-        }
-    });
-}
 } // namespace
 
 TEST(ProgressWindow, RunsTheTaskOnAWorkerAndAnswersItsResult)
@@ -105,21 +101,24 @@ TEST(ProgressWindow, RunsTheTaskOnAWorkerAndAnswersItsResult)
     EXPECT_EQ(2, CKxProgressDlg::Run(nullptr, FailingTask, nullptr, "Export", false));
 }
 
+// Esc is a real key, pressed once the window manager has given the window
+// the keys.
 TEST(ProgressWindow, CancelledTaskAnswersOneEvenWhenItReturnsTrue)
 {
-    PressEscapeSoon();
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    std::future<std::string> esc = PressKeysWhenActive("Update", "Escape");
     EXPECT_EQ(1, CKxProgressDlg::Run(nullptr, StubbornTask, nullptr, "Update", true));
+    EXPECT_FALSE(esc.get().empty()) << "the window never had the keys";
 }
 
 TEST(ProgressWindow, NotCancellableIgnoresEscape)
 {
-    // The task stops by itself after its time; Esc changes nothing.
-    auto quick = [](IKxProgressDlg* p) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return p->IsRunning();
-    };
-    PressEscapeSoon();
-    EXPECT_EQ(0, CKxProgressDlg::Run(nullptr, quick, nullptr, "Update", false));
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    std::future<std::string> esc = PressKeysWhenActive("Update", "Escape");
+    EXPECT_EQ(0, CKxProgressDlg::Run(nullptr, WaitsForEscTask, &esc, "Update", false));
+    EXPECT_FALSE(esc.get().empty()) << "the window never had the keys";
 }
 
 TEST(ProgressWindow, MessageBoxOfTheTaskIsShownOnTheMainThread)
