@@ -998,6 +998,47 @@ TEST_F(EndToEnd, GtksOwnDialogsSpeakTheProgramsLanguageAndFollowASwitch)
     Store(Flight(3, 1));
     Configure();
     Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    std::vector<int> bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }));
+    const auto printDialog = [&] {
+        WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; });
+        desktop->Click(main, bar[1], 16);
+        std::string dialog;
+        WaitFor([&] {
+            for (const char* name : {"^Drucken$", "^Print$"})
+                if (const std::vector<std::string> ids = desktop->Windows(name); !ids.empty())
+                    dialog = ids.front();
+            return !dialog.empty();
+        });
+        const std::string name = dialog.empty() ? std::string() : desktop->Name(dialog);
+        if (!dialog.empty())
+        {
+            desktop->Keys(dialog, "Escape");
+            WaitFor([&] { return desktop->Windows("^Drucken$|^Print$").empty(); });
+        }
+        return name;
+    };
+    EXPECT_EQ(printDialog(), "Drucken") << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
+
+    // Settings' drop-down part (the arrow at the button's right end), then
+    // "Englisch", the menu's second entry.
+    const Picture shot = desktop->Shot(main);
+    int arrow = -1;
+    for (int x = bar[5] - 16; x > bar[4] && arrow < 0; --x)
+        for (int y = 18; y < 32 && arrow < 0; ++y)
+            if (shot.At(x, y) != shot.At(1, y))
+                arrow = x - 3;
+    ASSERT_GT(arrow, 0) << "no drop-down arrow";
+    desktop->Click(main, arrow, 24);
+    ASSERT_FALSE(desktop->WaitPopup(pid, {main}).empty()) << "no settings menu";
+    desktop->Run("xdotool key Down Down Return");
+    ASSERT_FALSE(desktop->WaitWindow("^Quillaven - Logbook$").empty()) << "the language did not switch";
+    EXPECT_EQ(printDialog(), "Print");
+    EXPECT_EQ(0, Terminate());
+}
+
 // Windows that ask or wait: each stands in front of the main window with the
 // keys, a real key answers it, and SIGTERM ends the program from any of them.
 class EndToEndWaits : public EndToEnd
@@ -1157,40 +1198,12 @@ TEST_F(EndToEndWaits, HelpWithoutABrowserSaysSo)
     ASSERT_FALSE(main.empty());
     std::vector<int> bar;
     ASSERT_TRUE(WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }));
-    const auto printDialog = [&] {
-        WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; });
-        desktop->Click(main, bar[1], 16);
-        std::string dialog;
-        WaitFor([&] {
-            for (const char* name : {"^Drucken$", "^Print$"})
-                if (const std::vector<std::string> ids = desktop->Windows(name); !ids.empty())
-                    dialog = ids.front();
-            return !dialog.empty();
-        });
-        const std::string name = dialog.empty() ? std::string() : desktop->Name(dialog);
-        if (!dialog.empty())
-        {
-            desktop->Keys(dialog, "Escape");
-            WaitFor([&] { return desktop->Windows("^Drucken$|^Print$").empty(); });
-        }
-        return name;
-    };
-    EXPECT_EQ(printDialog(), "Drucken") << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
-
-    // Settings' drop-down part (the arrow at the button's right end), then
-    // "Englisch", the menu's second entry.
-    const Picture shot = desktop->Shot(main);
-    int arrow = -1;
-    for (int x = bar[5] - 16; x > bar[4] && arrow < 0; --x)
-        for (int y = 18; y < 32 && arrow < 0; ++y)
-            if (shot.At(x, y) != shot.At(1, y))
-                arrow = x - 3;
-    ASSERT_GT(arrow, 0) << "no drop-down arrow";
-    desktop->Click(main, arrow, 24);
-    ASSERT_FALSE(desktop->WaitPopup(pid, {main}).empty()) << "no settings menu";
-    desktop->Run("xdotool key Down Down Return");
-    ASSERT_FALSE(desktop->WaitWindow("^Quillaven - Logbook$").empty()) << "the language did not switch";
-    EXPECT_EQ(printDialog(), "Print");
+    desktop->Click(main, bar[5], 16);
+    const std::string message = desktop->WaitWindow("^Vantelbo$");
+    ASSERT_FALSE(message.empty()) << "no word that the help could not be opened";
+    ExpectInFrontOf(message, main, "the help's message");
+    desktop->Run("xdotool key --clearmodifiers Return");
+    EXPECT_TRUE(desktop->WaitGone("^Vantelbo$"));
     EXPECT_EQ(0, Terminate());
 }
 
