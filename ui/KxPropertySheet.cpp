@@ -580,19 +580,13 @@ bool CKxPropertySheet::ValidateAll()
     const int remembered = m_active;
     for (int i = 0; i < GetPageCount(); ++i)
     {
-        // The page is shown before it is checked, so its message and focus
-        // are where the user sees them.
-        m_changing = true;
-        m_book->ChangeSelection(i);
-        m_changing = false;
-        m_active = i;
-        m_pages[i]->OnSetActive();
+        // The page is shown with its header before it is checked, so its
+        // message and focus are where the user sees them.
+        SelectForCheck(i);
         if (!m_pages[i]->UpdateData(true) || !m_pages[i]->Validate())
         {
-            // The refused page stays shown as if the user had gone there,
-            // with its own header; Finish stays available, the user only
-            // mends the field.
-            ShowHeaderOf(i);
+            // The refused page stays shown as if the user had gone there;
+            // Finish stays available, the user only mends the field.
             if (m_wizard)
                 EnableButtons(KX_WIZBTN_FINISH, true);
             CorrectDefaultButton();
@@ -600,14 +594,18 @@ bool CKxPropertySheet::ValidateAll()
         }
     }
     if (remembered >= 0 && remembered != m_active)
-    {
-        m_changing = true;
-        m_book->ChangeSelection(remembered);
-        m_changing = false;
-        m_active = remembered;
-        m_pages[remembered]->OnSetActive();
-    }
+        SelectForCheck(remembered);
     return true;
+}
+
+void CKxPropertySheet::SelectForCheck(int index)
+{
+    m_changing = true;
+    m_book->ChangeSelection(index);
+    m_changing = false;
+    m_active = index;
+    m_pages[index]->OnSetActive();
+    ShowHeaderOf(index);
 }
 
 bool CKxPropertySheet::HandleCommand(int id)

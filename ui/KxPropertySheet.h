@@ -145,6 +145,8 @@ public:
     bool SetActivePage(int index);
     wxButton* GetButton(int id) const;
     wxBookCtrlBase* GetBook() const { return m_book; }
+    // The wizard's header band; null in the tabbed form.
+    wxWindow* GetHeaderWindow() const { return m_header; }
 
     // A button of the sheet was pressed (OK 1, Cancel 2, Back, Next,
     // Finish); true when handled.
@@ -160,6 +162,9 @@ public:
     void ShowHeaderOf(int index);
 
 private:
+    // Shows the page and its header and activates it, without leaving the
+    // current page first (checks walk the pages so).
+    void SelectForCheck(int index);
     // Applies `apply` to each existing wizard button named by the mask.
     template <class Apply>
     bool ForWizardButtons(int mask, Apply apply);

@@ -14,6 +14,7 @@
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"
 #include "model/ImportFlight.h"
+#include "support/Capture.h"
 #include "support/OwnDisplay.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
@@ -706,3 +707,66 @@ TEST_F(DlgLogTest, EveryGeneralControlFitsThePageForGliders)
     }
 }
 
+namespace
+{
+// What the screen shows of the window, read back with xwd.
+std::vector<unsigned> Shot(wxWindow* window)
+{
+    const Picture screen = ReadXwd(Capture("xwd -silent -root"));
+    const wxRect r = window->GetScreenRect().Intersect(wxRect(0, 0, screen.width, screen.height));
+    std::vector<unsigned> pixels;
+    for (int y = r.y; y <= r.GetBottom(); ++y)
+        for (int x = r.x; x <= r.GetRight(); ++x)
+            pixels.push_back(screen.At(x, y));
+    return pixels;
+}
+} // namespace
+
+// Finish pressed on the last page with no flight time: while the message
+// says so, the header already shows the times page it is shown over, as it
+// does when that page is reached by Back.
+TEST_F(DlgLogTest, TheHeaderNamesThePageAFailedCheckShows)
+{
+    if (RanOnOwnDisplay())
+        return;
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(Open(sheet));
+    ASSERT_TRUE(sheet.IsWizardMode());
+    ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), "D-EABC"));
+    ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot"));
+    wxWindow* header = sheet.GetHeaderWindow();
+    ASSERT_NE(header, nullptr);
+    const auto go = [&](int id, int to) {
+        while (sheet.GetActiveIndex() != to)
+        {
+            const int from = sheet.GetActiveIndex();
+            if (!Press(sheet, id) || !WaitFor([&] { return sheet.GetActiveIndex() != from; }))
+                return false;
+        }
+        Pump();
+        return true;
+    };
+    const int times = sheet.GetPageIndex(QvPageTimes);
+    ASSERT_TRUE(go(ID_WIZNEXT, sheet.GetPageCount() - 1));
+    const std::vector<unsigned> lastHeader = Shot(header);
+    std::vector<unsigned> shownWithMessage;
+    KxSetMessageBoxHandler([&](const wxString& text, const wxString&, long, unsigned) {
+        asked.push_back(text);
+        // A message box's own loop lets the sheet paint before it is read.
+        Pump();
+        shownWithMessage = Shot(header);
+        return IDOK;
+    });
+    ASSERT_TRUE(Press(sheet, ID_WIZFINISH));
+    ASSERT_TRUE(WaitFor([&] { return !asked.empty(); }));
+    EXPECT_EQ(sheet.GetActiveIndex(), times);
+    EXPECT_EQ(entry, nullptr);
+    // The times page reached by Back paints the header it should.
+    ASSERT_TRUE(go(ID_WIZNEXT, sheet.GetPageCount() - 1));
+    ASSERT_TRUE(go(ID_WIZBACK, times));
+    const std::vector<unsigned> timesHeader = Shot(header);
+    EXPECT_TRUE(lastHeader != timesHeader);
+    EXPECT_TRUE(shownWithMessage == timesHeader) << "the header still shows the page Finish was pressed on";
+    sheet.Hide();
+}
