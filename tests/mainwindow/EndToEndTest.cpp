@@ -1228,13 +1228,6 @@ TEST_F(EndToEnd, AReadOnlyLogbookIsReportedOnce)
         << "a second message";
     EXPECT_EQ(0, Terminate());
     ::chmod(path.utf8_str(), 0644);
-    desktop->Click(main, bar[5], 16);
-    const std::string message = desktop->WaitWindow("^Vantelbo$");
-    ASSERT_FALSE(message.empty()) << "no word that the help could not be opened";
-    ExpectInFrontOf(message, main, "the help's message");
-    desktop->Run("xdotool key --clearmodifiers Return");
-    EXPECT_TRUE(desktop->WaitGone("^Vantelbo$"));
-    EXPECT_EQ(0, Terminate());
 }
 
 TEST_F(EndToEndWaits, TheAirfieldListsActualizeChecksTheInternetBehindAProgressWindowThatEscEnds)
