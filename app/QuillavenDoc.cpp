@@ -340,6 +340,9 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         // Loading: any error of the layer or the driver ends in text 5580.
         try
         {
+            // Every logbook starts from a fresh row's defaults (the locale's
+            // currency among them), the first of a run as every later one.
+            m_settings.Reset();
             m_settings.Load(&m_connection);
             if (version < 28 && m_settings.GetLogLayoutType() == 4)
                 KxMessageBox(Lang("Ihr angepasstes Layout für den Druck ist mit dieser Version nicht mehr kompatibel. "

@@ -147,10 +147,6 @@ void CSettings::Load(CKxDbConnection* connection)
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     if (rs->HasRecord())
         Read(rs);
-    else
-        // A new logbook starts from the defaults of a fresh row, the locale's
-        // currency included, also when it is the first logbook of the run.
-        Reset();
 }
 
 void CSettings::Read(CKxDbRecordset* rs)

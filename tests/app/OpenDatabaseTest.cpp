@@ -2,6 +2,7 @@
 
 #include "core/AppLog.h"
 #include "core/KxDbFiles.h"
+#include "platform/Seams.h"
 
 #include <csignal>
 #include <regex>
@@ -76,6 +77,24 @@ TEST_F(OpenDatabaseTest, OpensWithBackupCopyAndClosesAgain)
     const std::string log = ReadBytes(wxString::FromUTF8(logDir.File("Quillaven.log")));
     EXPECT_NE(log.find("Database opened: " + std::string(path.utf8_str()) + "\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Database closed: " + std::string(path.utf8_str()) + "\r\n"), std::string::npos) << log;
+}
+
+// The first logbook of a run without its settings row gets the locale's
+// currency, as every later one does.
+TEST_F(OpenDatabaseTest, ALogbookWithoutSettingsTakesTheLocalesCurrencyAlsoFirst)
+{
+    Seed(0, true, {});
+    ExecOn(path, {"DELETE FROM Settings"});
+    KxSetLocaleProvider([] {
+        KxLocale locale;
+        locale.currencySymbol = "$";
+        return locale;
+    });
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    KxSetLocaleProvider({});
+    EXPECT_EQ(doc->GetSettings()->GetId(), -1);
+    EXPECT_EQ(doc->GetSettings()->GetCurrencySymbol(), "$");
+    doc->CloseDatabase(true);
 }
 
 TEST_F(OpenDatabaseTest, ClosingWithoutOpenLogbookKeepsTheRecord)

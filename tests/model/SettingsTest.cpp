@@ -288,21 +288,13 @@ TEST_F(SettingsTest, LocaleCurrencySymbolFitsTheColumn)
     EXPECT_TRUE(boxes.texts.empty());
 }
 
-TEST_F(SettingsTest, ConstructionKeepsDefaultCurrencyAndANewLogbookTakesTheLocales)
+TEST_F(SettingsTest, ConstructionKeepsDefaultCurrency)
 {
     LocaleCurrency locale("$");
     CSettings s;
     EXPECT_EQ(s.GetCurrencySymbol(), wxString::FromUTF8("\xE2\x82\xAC"));
     s.Reset();
     EXPECT_EQ(s.GetCurrencySymbol(), "$");
-
-    // The first logbook of a run has no row yet: it starts from a fresh row's
-    // defaults, the locale's currency included, as every later one does.
-    CSettings first;
-    first.Load(Connection());
-    EXPECT_EQ(first.GetCurrencySymbol(), "$");
-    ASSERT_TRUE(first.Save(Connection()));
-    EXPECT_EQ(Value("SELECT CurrencySymbol FROM Settings"), "$");
 }
 
 // A row without a person separator (or with more than one character) still

@@ -277,8 +277,9 @@ void DrawPictures(const wxString& folder)
         wxBitmap band(450, 59, 24);
         wxMemoryDC dc(band);
         dc.GradientFillLinear(wxRect(0, 0, 450, 58), wxColour(255, 255, 255), wxColour(214, 228, 247), wxSOUTH);
-        dc.SetPen(wxPen(wxColour(180, 200, 232)));
-        dc.DrawLine(0, 58, 450, 58);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(180, 200, 232)));
+        dc.DrawRectangle(0, 58, 450, 1);
         dc.SelectObject(wxNullBitmap);
         band.ConvertToImage().SaveFile(folder + "/350.bmp", wxBITMAP_TYPE_BMP);
     }
