@@ -116,9 +116,12 @@ TEST_F(AircraftLogViewTest, NumbersCarriedValuesAndSumsByYear)
     EXPECT_FALSE(flag);
     EXPECT_FALSE(view->GetReportParameter("Unknown", text, flag, isFlag));
 
-    // After a sort by header the number column is empty.
-    EXPECT_EQ(view->SortRequest(Column(0), true), 1);
+    // After a sort by header into another order the number column is empty;
+    // the date ascending is the list's own order again, with its numbers.
+    EXPECT_EQ(view->SortRequest(Column(0), false), 1);
     EXPECT_EQ(Cell(0, 13), "");
+    EXPECT_EQ(view->SortRequest(Column(0), true), 1);
+    EXPECT_EQ(Cell(0, 13), "122");
 }
 
 TEST_F(AircraftLogViewTest, LinkedRowsStayAndOthersAreDeletedAfterTheQuestion)

@@ -19,6 +19,7 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
+#include "support/Capture.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -36,16 +37,7 @@ namespace
 std::string RunPython(const std::string& folder, const std::string& script, const std::string& file)
 {
     std::ofstream(folder + "/read.py") << script;
-    const std::string command = "/usr/bin/python3 '" + folder + "/read.py' '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
+    return Capture("/usr/bin/python3 '" + folder + "/read.py' '" + file + "' 2>&1");
 }
 } // namespace
 
