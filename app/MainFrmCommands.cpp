@@ -4,7 +4,6 @@
 #include "app/DlgAbout.h"
 #include "app/MainFrm.h"
 #include "app/Programs.h"
-#include "app/QuillavenDoc.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
 #include "exchange/ListExport.h"

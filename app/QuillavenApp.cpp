@@ -4,7 +4,7 @@
 
 #include "app/StartUp.h"
 
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "core/AppConfig.h"
 #include "core/KxConfig.h"
 #include "core/Translator.h"
@@ -93,6 +93,7 @@ void CQuillavenApp::SetEdition(bool portable, bool u3)
 {
     m_portable = portable;
     m_u3 = u3;
+    SetPortableEdition(portable);
 }
 
 CQuillavenDoc* CQuillavenApp::GetDocument() const { return QvApp::GetDocument(); }

@@ -20,14 +20,6 @@
 
 namespace
 {
-std::atomic<bool> g_portable{false};
-}
-
-bool IsPortableEdition() { return g_portable; }
-void SetPortableEdition(bool portable) { g_portable = portable; }
-
-namespace
-{
 const CQuillavenApp* App() { return dynamic_cast<const CQuillavenApp*>(wxApp::GetInstance()); }
 } // namespace
 

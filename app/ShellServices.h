@@ -2,13 +2,12 @@
 // the edition, the folders and the country table.
 #pragma once
 
+#include "platform/ProgramFolder.h"
+
 #include <wx/string.h>
 
 class wxWindow;
 
-// The portable edition (configuration beside the program on a removable drive).
-bool IsPortableEdition();
-void SetPortableEdition(bool portable);
 // Default folder of logbook files: the user's documents folder.
 wxString GetDatabaseFolder();
 // The program's private temporary folder (mode 0700), created when missing.

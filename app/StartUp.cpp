@@ -6,7 +6,7 @@
 #include "app/AutoBackup.h"
 #include "app/MainFrm.h"
 #include "app/QuillavenApp.h"
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "app/XmlExport.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
@@ -499,6 +499,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::InitInstance", "Program started");
     }
     KxInstallMessageBoxHandler();
+    KxSetMainThreadPoster(KxAppEventLoopPoster());
     wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
     if (silentInstance != 0)
     {

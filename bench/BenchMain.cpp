@@ -1,6 +1,7 @@
 // Runs the registered workloads (all, or those named on the command line)
 // in a private temporary folder that is removed afterwards.
 #include "bench/Bench.h"
+#include "platform/Seams.h"
 
 #include <wx/init.h>
 #include <wx/string.h>
@@ -19,6 +20,7 @@ std::vector<QvBench>& QvBenchRegistry()
 int main(int argc, char** argv)
 {
     wxInitializer init(argc, argv);
+    KxSetMainThreadPoster(KxAppEventLoopPoster());
     std::string base = std::filesystem::temp_directory_path().string() + "/qvbench-XXXXXX";
     if (!mkdtemp(base.data()))
     {

@@ -5,7 +5,7 @@
 // raw prepared statement read with typed getters. Figures are medians.
 #include "bench/Bench.h"
 
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "core/KxDb.h"
 #include "core/KxJetSql.h"
 

@@ -2,7 +2,7 @@
 // the upgrade from version 0 and from version 27 (beside a plain file copy
 // and one rebuild of the flight table), and the XML export in full and of
 // 100 changed flights.
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "app/XmlExport.h"
 #include "bench/Bench.h"
 #include "core/KxDbFiles.h"

@@ -1,6 +1,7 @@
 #include "model/DbChangePublisher.h"
 
-#include <wx/app.h>
+#include "platform/Seams.h"
+
 #include <wx/debug.h>
 #include <wx/thread.h>
 
@@ -164,17 +165,8 @@ void CDbChangePublisher::Publish(DbTable table, long id, DbChangeKind kind)
     }
     if (post)
     {
-        wxAppConsole* app = wxAppConsole::GetInstance();
-        if (!app)
-        {
-            // No event loop to post to: the next notice of the main thread
-            // tells them.
-            std::lock_guard<std::mutex> guard(shared.lock);
-            shared.posted = false;
-            return;
-        }
         std::weak_ptr<CDbSubscription::Shared> weak = m_shared;
-        app->CallAfter([weak] {
+        const bool posted = KxPostToMainThread([weak] {
             std::shared_ptr<CDbSubscription::Shared> alive = weak.lock();
             if (!alive)
                 return;
@@ -186,6 +178,13 @@ void CDbChangePublisher::Publish(DbTable table, long id, DbChangeKind kind)
             }
             alive->TellKept();
         });
+        if (!posted)
+        {
+            // No event loop to post to: the next notice of the main thread
+            // tells them.
+            std::lock_guard<std::mutex> guard(shared.lock);
+            shared.posted = false;
+        }
         return;
     }
     shared.TellKept();

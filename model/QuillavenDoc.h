@@ -1,9 +1,10 @@
 // The logbook document: owns the connection of the open logbook, its
 // settings row, one collection per table and one saved-filter list per
-// filterable table, and the program's one internet connection. The schema
-// and the creation of a logbook file live beside it (model/DocSchema.cpp);
-// opening, upgrading and closing live in the application layer, which
-// defines those members.
+// filterable table, and the program's one internet connection. Its whole
+// file life lives beside it: the schema and the creation of a logbook file
+// (model/DocSchema.cpp), opening, restoring and closing (model/DocFile.cpp),
+// the upgrade (model/DocUpgrade.cpp) and the export's document part
+// (model/DocExport.cpp). What needs a window goes through the seams.
 #pragma once
 
 #include "core/KxDb.h"
@@ -153,7 +154,7 @@ public:
     bool UpdateCostComments(long airfieldId);
     bool UpdateLogDistances(long airfieldId);
 
-    // Opening and closing (application layer). OpenDatabase reports every
+    // Opening and closing. OpenDatabase reports every
     // failure itself and answers whether the logbook is open and loaded;
     // with backup a copy of the file is kept beside it first and recorded in
     // the configuration until the logbook is closed again.
@@ -176,15 +177,14 @@ public:
     // The message of a successful restore, naming the kept file.
     static wxString RestoredText(const CString& keptPath);
 
-    // Logbook XML export (application layer). The change test sets
+    // Logbook XML export. The change test sets
     // anyChanged when a row of an exported table is marked changed since the
     // last export, anyUnchanged when one is not.
     void IsChanged(bool* anyChanged, bool* anyUnchanged);
     // The root start tag of the exchange file, with the logbook's identity.
     void WriteXmlRoot(CKxXMLFile* writer);
 
-    // Upgrade of an older logbook to the current schema (application
-    // layer): all steps in one transaction, so a failure leaves the file as
+    // Upgrade of an older logbook to the current schema: all steps in one transaction, so a failure leaves the file as
     // it was.
     bool UpgradeDatabase(int version) { return UpgradeDatabase(version, SchemaVersion); }
     // The same up to the given version only.

@@ -1,5 +1,6 @@
 #include "platform/ProgramFolder.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <pwd.h>
@@ -41,3 +42,11 @@ wxString GetUserDataFolder()
         base = ".";
     return wxString::FromUTF8(base.c_str()) + "/.local/share/Quillaven";
 }
+
+namespace
+{
+std::atomic<bool> g_portable{false};
+}
+
+bool IsPortableEdition() { return g_portable; }
+void SetPortableEdition(bool portable) { g_portable = portable; }

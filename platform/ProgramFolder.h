@@ -9,3 +9,8 @@ wxString GetProgramFolder(bool withBackslash);
 // The user's data folder of this program: $XDG_DATA_HOME/Quillaven, or
 // ~/.local/share/Quillaven (without a trailing "/"). Not created here.
 wxString GetUserDataFolder();
+
+// The portable edition (configuration beside the program on a removable
+// drive), as the program's start found it; false until it is set.
+bool IsPortableEdition();
+void SetPortableEdition(bool portable);

@@ -1,5 +1,7 @@
 #include "platform/Seams.h"
 
+#include <wx/app.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@ namespace
 {
 std::mutex g_mutex;
 KxMessageBoxHandler g_messageBox;
+KxMainThreadPoster g_poster;
 // Shared, so that a call copies a pointer and not the provider (which
 // often holds a whole locale).
 std::shared_ptr<const KxLocaleProvider> g_locale;
@@ -135,6 +138,33 @@ void KxSetMessageBoxHandler(KxMessageBoxHandler handler)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_messageBox = std::move(handler);
+}
+
+bool KxPostToMainThread(std::function<void()> task)
+{
+    KxMainThreadPoster poster;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        poster = g_poster;
+    }
+    return poster && poster(std::move(task));
+}
+
+void KxSetMainThreadPoster(KxMainThreadPoster poster)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_poster = std::move(poster);
+}
+
+KxMainThreadPoster KxAppEventLoopPoster()
+{
+    return [](std::function<void()> task) {
+        wxAppConsole* app = wxAppConsole::GetInstance();
+        if (!app)
+            return false;
+        app->CallAfter(std::move(task));
+        return true;
+    };
 }
 
 namespace

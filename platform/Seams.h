@@ -1,7 +1,7 @@
 // Small replaceable seams between the program and its surroundings: message
-// boxes, the user's locale and the clock. Core and model code call these, so
-// it runs in tests without a display; the window layer installs handlers that
-// show real boxes on the main thread.
+// boxes, the main thread, the user's locale and the clock. Core and model
+// code call these, so it runs in tests without a display; the window layer
+// installs handlers that show real boxes and post to its event loop.
 #pragma once
 
 #include "platform/OleDateTime.h"
@@ -49,6 +49,18 @@ int KxMessageBox(const wxString& text, long style = MB_OK, unsigned helpId = 0, 
 void KxSetMessageBoxHandler(KxMessageBoxHandler handler);
 // The button a box of this style answers when nobody is there to press one.
 int KxDefaultButton(long style);
+
+using KxMainThreadPoster = std::function<bool(std::function<void()> task)>;
+
+// Queues the task to run later on the main thread, through the installed
+// poster; false (and the task never runs) when none is installed or the
+// poster has no event loop to post to. Safe to call from any thread.
+bool KxPostToMainThread(std::function<void()> task);
+// Installs a poster; an empty one removes it.
+void KxSetMainThreadPoster(KxMainThreadPoster poster);
+// The poster of a wx program: queues the task on the running application
+// object's event loop; false while there is no application object.
+KxMainThreadPoster KxAppEventLoopPoster();
 
 // The user's locale as the formatting code needs it. Date and time patterns
 // use the Windows picture letters (d, M, y, H, h, m, s).

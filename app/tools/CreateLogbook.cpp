@@ -1,6 +1,6 @@
 // Creates an empty logbook at the path given (used to make test and fuzz
 // seeds without the program's window); status 1 when it could not.
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 
 #include <wx/init.h>
 

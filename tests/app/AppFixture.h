@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/QuillavenApp.h"
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
 #include "core/Translator.h"

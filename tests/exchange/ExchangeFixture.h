@@ -6,9 +6,9 @@
 
 #include "model/LogFixture.h"
 
-#include "app/XmlExport.h"
+#include "core/KxProgress.h"
 #include "core/KxXMLFile.h"
-#include "ui/KxProgressDlg.h"
+#include "model/DocExport.h"
 #include "core/Translator.h"
 #include "exchange/ImportInfo.h"
 
@@ -31,26 +31,21 @@ protected:
     // XML export.
     static void ExportTo(CQuillavenDoc* document, const std::string& file)
     {
-        class Progress : public IKxProgressDlg
+        class Progress : public IKxProgress
         {
         public:
-            explicit Progress(XmlExportParams* params) : m_params(params) {}
-            void* GetData() override { return m_params; }
             void SetText(const CString&) override {}
             void SetStatus(const CString&, int) override {}
             void SetPos(int) override {}
             void SetRange(int, int, bool) override {}
             bool IsRunning() override { return true; }
             int MessageBox(const CString&, UINT, UINT) override { return IDOK; }
-
-        private:
-            XmlExportParams* m_params;
         };
         XmlExportParams params;
         params.Path = wxString::FromUTF8(file);
-        Progress progress(&params);
+        Progress progress;
         QvApp::SetDocument(document);
-        ASSERT_TRUE(ExportXmlTask(&progress));
+        ASSERT_TRUE(QvExportXml(document, params, &progress));
     }
 
     static std::string ReadAll(const std::string& file)

@@ -4,7 +4,7 @@
 #include "app/AppIds.h"
 #include "app/MainFrm.h"
 #include "app/QuillavenApp.h"
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
 #include "core/KxRecentFileList.h"

@@ -1,7 +1,7 @@
 // The program killed while a logbook is open, then started again on a
 // display of the test's own: the restore offer answered Yes keeps the
 // logbook the killed run left under a stamped name beside it.
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 #include "support/Capture.h"
 #include "support/OwnDisplay.h"
 #include "support/TempDir.h"

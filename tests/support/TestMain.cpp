@@ -1,3 +1,5 @@
+#include "platform/Seams.h"
+
 #include <gtest/gtest.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -30,6 +32,9 @@ int main(int argc, char** argv)
     // Log messages go to the test's output: a GUI log target would show them
     // in a modal box at exit, where no one answers it.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // Workers' change notices reach the main thread through the event loop,
+    // as in the program.
+    KxSetMainThreadPoster(KxAppEventLoopPoster());
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;

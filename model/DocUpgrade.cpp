@@ -1,6 +1,6 @@
 // The schema upgrade of older logbooks: 36 numbered steps, each turning a
 // file of version N-1 into version N, all of them in one transaction.
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 
 #include "airfields/Airfields.h"
 #include "airfields/Coordinate.h"

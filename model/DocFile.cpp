@@ -1,7 +1,6 @@
 // Opening, restoring and closing the logbook database.
-#include "app/QuillavenDoc.h"
+#include "model/QuillavenDoc.h"
 
-#include "app/QuillavenApp.h"
 #include "core/AppConfig.h"
 #include "core/AppLog.h"
 #include "core/KxConfig.h"
@@ -9,6 +8,8 @@
 #include "core/KxVersionInfo.h"
 #include "core/Translator.h"
 #include "model/DocProbe.h"
+#include "model/ModelStringIds.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
 
 #include <wx/filefn.h>
@@ -28,11 +29,6 @@ const char kBackupFile[] = "BackupFile";
 // The logbook the recorded copy was taken from.
 const char kBackupDatabase[] = "BackupDatabase";
 
-wxString Lang(const char* german, const char* english)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == 0 ? german : english);
-}
-
 wxString WithPath(unsigned textId, const CString& path)
 {
     wxString text = CTranslator::GetText(textId);
@@ -44,12 +40,6 @@ void LogInfo(const char* function, const wxString& message)
 {
     if (g_pAppLog)
         g_pAppLog->WriteText(CAppLog::LevelInfo, "QuillavenDoc", __LINE__, function, message);
-}
-
-bool IsPortableEdition()
-{
-    const auto* app = dynamic_cast<CQuillavenApp*>(wxApp::GetInstance());
-    return app && app->IsPortable();
 }
 
 // A file without any write permission counts as read-only also for a user
@@ -166,8 +156,8 @@ bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& data
     keptPath.clear();
     if (backupPath.empty() || !wxFileExists(backupPath))
     {
-        errorText = Lang("Die Sicherungskopie \"", "The backup copy \"") + backupPath +
-                    Lang("\" existiert nicht.", "\" does not exist.");
+        errorText = CTranslator::GetText(IDS_DOC_BACKUP_COPY) + backupPath +
+                    CTranslator::GetText(IDS_DOC_DOES_NOT_EXIST);
         return false;
     }
     // The logbook may hold entries the copy lacks (made since the copy was
@@ -184,9 +174,8 @@ bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& data
             CString keepError;
             if (!KxDbCopyClosedFile(databasePath, kept, keepError))
             {
-                errorText = Lang("Die Datenbank \"", "The database \"") + databasePath +
-                            Lang("\" wurde nicht wiederhergestellt: sie konnte nicht aufbewahrt werden.\n",
-                                 "\" has not been restored: it could not be kept.\n") +
+                errorText = CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
+                            CTranslator::GetText(IDS_DOC_HAS_NOT_BEEN_RESTORED_IT) +
                             keepError;
                 return false;
             }
@@ -200,7 +189,7 @@ wxString CQuillavenDoc::RestoredText(const CString& keptPath)
 {
     wxString text = CTranslator::GetText(5606);
     if (!keptPath.empty())
-        text += Lang("\n\nDie ersetzte Datenbank wurde aufbewahrt als:\n", "\n\nThe replaced database has been kept as:\n") +
+        text += CTranslator::GetText(IDS_DOC_REPLACED_DATABASE_HAS_BEEN_KEPT) +
                 keptPath;
     return text;
 }
@@ -209,17 +198,16 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
 {
     if (!wxFileExists(path))
     {
-        KxMessageBox(Lang("Die Datei \"", "The file \"") + path + Lang("\" existiert nicht.", "\" does not exist."),
+        KxMessageBox(CTranslator::GetText(IDS_DOC_FILE) + path + CTranslator::GetText(IDS_DOC_DOES_NOT_EXIST),
                      MB_OK | MB_ICONERROR);
         return false;
     }
     if (!IsWritable(path))
     {
-        wxString text = Lang("Die Datenbank \"", "The file \"") + path +
-                        Lang("\" ist schreibgeschützt oder Sie haben keine Schreibberechtigung für dieses Verzeichnis.",
-                             "\" is readonly or you do not have write access in this directory.");
+        wxString text = CTranslator::GetText(IDS_DOC_FILE_2) + path +
+                        CTranslator::GetText(IDS_DOC_IS_READONLY_OR_YOU_DO);
         if (!IsPortableEdition())
-            text += Lang("\n\nVerschieben Sie die Datenbank z.B. nach ", "\n\nMove the file e.g. into the directory ") +
+            text += CTranslator::GetText(IDS_DOC_MOVE_FILE_E_G_INTO) +
                     "\"" + wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents) + "/" +
                     CTranslator::GetText(6099) + "\".";
         KxMessageBox(text, MB_OK | MB_ICONERROR);
@@ -309,12 +297,11 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
                 CString restoreError, kept;
                 const bool restored = haveCopy && wxFileExists(backupPath) &&
                                       RestoreBackup(backupPath, path, restoreError, kept);
-                wxString text = Lang("Beim Aktualisieren der Datenbank ist ein Fehler aufgetreten.",
-                                     "An error occured while actualizing the database.");
+                wxString text = CTranslator::GetText(IDS_DOC_ERROR_OCCURED_WHILE_ACTUALIZING_DATABASE);
                 if (restored)
-                    text += Lang("\nDie Datenbank wurde wiederhergestellt.", "\nThe database has been restored.");
+                    text += CTranslator::GetText(IDS_DOC_DATABASE_HAS_BEEN_RESTORED);
                 if (!kept.empty())
-                    text += Lang("\nDie ersetzte Datenbank wurde aufbewahrt als:\n", "\nThe replaced database has been kept as:\n") +
+                    text += CTranslator::GetText(IDS_DOC_REPLACED_DATABASE_HAS_BEEN_KEPT_2) +
                             kept;
                 KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5584));
                 return false;
@@ -345,10 +332,7 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
             m_settings.Reset();
             m_settings.Load(&m_connection);
             if (version < 28 && m_settings.GetLogLayoutType() == 4)
-                KxMessageBox(Lang("Ihr angepasstes Layout für den Druck ist mit dieser Version nicht mehr kompatibel. "
-                                  "Bitte lassen Sie das Layout aktualisieren.",
-                                  "Your special layout for printing your flight log is not compatible with this "
-                                  "version. Please request your layout to be actualized."),
+                KxMessageBox(CTranslator::GetText(IDS_DOC_YOUR_SPECIAL_LAYOUT_FOR_PRINTING),
                              MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5584));
             LoadCollections();
         }
