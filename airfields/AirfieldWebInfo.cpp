@@ -1,5 +1,6 @@
 #include "airfields/AirfieldWebInfo.h"
 
+#include "airfields/AirfieldIds.h"
 #include "airfields/Countrys.h"
 #include "core/KxFormat.h"
 #include "core/KxInternet.h"
@@ -118,11 +119,6 @@ CString HostOf(const CString& base)
 {
     const wxURI uri(base);
     return uri.GetServer().empty() ? base : uri.GetServer();
-}
-
-CString Say(const char* german, const char* english)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::German ? german : english);
 }
 
 void AddReason(CAirfieldWebInfo& info, const CString& host, CString reason)
@@ -333,14 +329,14 @@ bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info, CString*
             *why = reason;
         return false;
     };
-    const CString notMentioned = Say("die Seite nennt den Flugplatz %s nicht.", "the page does not mention the airfield %s.");
+    const CString notMentioned = CTranslator::GetText(IDS_AF_PAGE_DOES_NOT_MENTION_AIRFIELD);
     if (source != 2 && (icao.empty() || page.Find(icao) == wxNOT_FOUND))
         return fail(wxString::Format(notMentioned, icao));
     RemoveScriptsAndComments(page);
     if (source == 6 && page.Find("</body>") == wxNOT_FOUND)
         page += "</body>";
     if (!ExtractHtmlElement(source == 4 ? "form" : "body", page, 1, 1))
-        return fail(Say("die Seite hat nicht den erwarteten Aufbau.", "the page does not have the expected layout."));
+        return fail(CTranslator::GetText(IDS_AF_PAGE_DOES_NOT_HAVE_EXPECTED));
     if (source == 2 && (icao.length() < 3 || page.Find(icao.Right(3)) == wxNOT_FOUND))
         return fail(wxString::Format(notMentioned, icao));
     if (source == 4)
@@ -348,9 +344,9 @@ bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info, CString*
     auto parse = [&page, &info, &fail, &icao](auto& reader) {
         CKxXMLParser parser(&reader);
         if (!parser.ParseString(page))
-            return fail(Say("die Seite konnte nicht gelesen werden.", "the page could not be read."));
+            return fail(CTranslator::GetText(IDS_AF_PAGE_COULD_NOT_BE_READ));
         if (!reader.HasPosition())
-            return fail(wxString::Format(Say("die Seite nennt keine Position f\u00fcr %s.", "the page gives no position for %s."),
+            return fail(wxString::Format(CTranslator::GetText(IDS_AF_PAGE_GIVES_NO_POSITION_FOR),
                                          icao));
         info.Assign(reader);
         return true;
@@ -392,8 +388,7 @@ bool LookUpAirfield(const CCountry& country, CKxInternetConnection& connection, 
     if (!country.HasWebSources())
     {
         AddReason(info, CString(),
-                  wxString::Format(Say("F\u00fcr %s ist keine Quelle im Internet bekannt.",
-                                       "No source in the internet is known for %s."),
+                  wxString::Format(CTranslator::GetText(IDS_AF_NO_SOURCE_IN_INTERNET_IS),
                                    country.GetName()));
         return false;
     }
@@ -425,8 +420,7 @@ bool LookUpAirfield(const CCountry& country, CKxInternetConnection& connection, 
             url = FindWorldaerodataAirfieldUrl(countryPage, info.GetIcao());
             if (url.empty())
                 AddReason(info, host,
-                          wxString::Format(Say("die Liste des Landes nennt den Flugplatz %s nicht.",
-                                               "the country's list does not name the airfield %s."),
+                          wxString::Format(CTranslator::GetText(IDS_AF_COUNTRY_LIST_DOES_NOT_NAME),
                                            info.GetIcao()));
         }
         else if (source == 2 || source == 4 || source == 5 || source == 6)

@@ -81,3 +81,25 @@ constexpr int IDR_MAINFRAME_H = 129;
 constexpr int IDI_FILTER_EDIT = 327;
 constexpr int IDI_FILTER_DELETE = 328;
 constexpr int IDI_FILTER_SAVE = 330;
+
+// Texts of messages, captions and labels that the code composes.
+constexpr int IDS_APP_FOLDER = 6544; // "\n\nFolder: "
+constexpr int IDS_APP_REASON = 6545; // "\nReason: "
+constexpr int IDS_APP_DATABASE_IS_STILL_OPEN_IN = 6546; // "The database is still open in another program."
+constexpr int IDS_APP_CANNOT_BE_WRITTEN = 6547; // "\" cannot be written: "
+constexpr int IDS_APP_YOU_DO_NOT_HAVE_WRITE = 6548; // "You do not have write access to this folder."
+constexpr int IDS_APP_ARCHIVE_COULD_NOT_BE_OPENED = 6549; // "The archive could not be opened."
+constexpr int IDS_APP_COULD_NOT_BE_READ = 6550; // "\" could not be read."
+constexpr int IDS_APP_ARCHIVE = 6551; // "The archive \""
+constexpr int IDS_APP_COULD_NOT_BE_WRITTEN = 6552; // "\" could not be written: "
+constexpr int IDS_APP_COULD_NOT_BE_WRITTEN_2 = 6553; // "\" could not be written."
+constexpr int IDS_APP_COULD_NOT_BE_OPENED_IS = 6554; // "\" could not be opened; is it a zip archive?"
+constexpr int IDS_APP_COULD_NOT_BE_OPENED = 6555; // "\" could not be opened."
+constexpr int IDS_APP_CHECKING_FOR_UPDATE = 6556; // "Checking for update..."
+constexpr int IDS_APP_UPDATE_INFORMATION_IS_INVALID = 6557; // "The update information is invalid."
+constexpr int IDS_APP_FOLDER_FOR_DOWNLOAD_COULD_NOT = 6558; // "The folder for the download could not be made."
+constexpr int IDS_APP_DOWNLOADED_FILE_IS_DAMAGED_WRONG = 6559; // "The downloaded file is damaged (wrong checksum)."
+constexpr int IDS_APP_ZIP_ARCHIVE_COULD_NOT_BE = 6560; // "The ZIP archive could not be decompressed."
+constexpr int IDS_APP_NEW_VERSION_HAS_BEEN_DOWNLOADED = 6561; // "The new version has been downloaded to:\n\n"
+constexpr int IDS_APP_PLEASE_INSTALL_IT_YOURSELF_DO = 6562; // "\n\nPlease install it yourself. Do you want to o..."
+constexpr int IDS_APP_ERROR_OCCURED_WHILE_UPDATING_PROGRAM = 6563; // "An error occured while updating the program:"

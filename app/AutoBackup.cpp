@@ -1,5 +1,6 @@
 #include "app/AutoBackup.h"
 
+#include "app/AppIds.h"
 #include "app/QuillavenApp.h"
 #include "core/AppConfig.h"
 #include "core/AppLog.h"
@@ -9,6 +10,7 @@
 #include "core/KxFileUtil.h"
 #include "core/Translator.h"
 #include "bridge/KxZipper.h"
+#include "model/ModelStringIds.h"
 #include "platform/Seams.h"
 
 #include <wx/filefn.h>
@@ -27,11 +29,6 @@ void Log(int level, const wxString& message)
         g_pAppLog->WriteText(level, "MainFrm", __LINE__, "CMainFrame::CheckAutomaticBackup", message);
 }
 
-wxString Lang(const char* german, const char* english)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::German ? german : english);
-}
-
 // A failed backup names the folder and the reason; the technical detail
 // goes to the log.
 void Failed(const wxString& folder, const wxString& reason, const wxString& detail = wxString())
@@ -40,7 +37,7 @@ void Failed(const wxString& folder, const wxString& reason, const wxString& deta
     if (!detail.empty())
         Log(CAppLog::LevelError, detail);
     wxString text = CTranslator::GetText(5655);
-    text += Lang("\n\nOrdner: ", "\n\nFolder: ") + folder + Lang("\nGrund: ", "\nReason: ") + reason;
+    text += CTranslator::GetText(IDS_APP_FOLDER) + folder + CTranslator::GetText(IDS_APP_REASON) + reason;
     KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetPlainText(6044));
 }
 
@@ -79,8 +76,8 @@ void CheckAutomaticBackup(const CString& databasePath)
 
     if (!wxFileExists(databasePath))
     {
-        Failed(folder, Lang("Die Datenbank \"", "The database \"") + databasePath +
-                           Lang("\" existiert nicht.", "\" does not exist."));
+        Failed(folder, CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
+                           CTranslator::GetText(IDS_DOC_DOES_NOT_EXIST));
         return;
     }
     // The file must hold all its data by itself: what a journal beside it
@@ -91,18 +88,16 @@ void CheckAutomaticBackup(const CString& databasePath)
     {
         Failed(folder,
                foldFault == EBUSY
-                   ? Lang("Die Datenbank ist noch von einem anderen Programm geöffnet.",
-                          "The database is still open in another program.")
-                   : Lang("Die Datenbank \"", "The database \"") + databasePath +
-                         Lang("\" kann nicht geschrieben werden: ", "\" cannot be written: ") +
+                   ? CTranslator::GetText(IDS_APP_DATABASE_IS_STILL_OPEN_IN)
+                   : CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
+                         CTranslator::GetText(IDS_APP_CANNOT_BE_WRITTEN) +
                          KxWriteFailureText(foldFault, wxFileName(databasePath).GetPath()),
                foldError);
         return;
     }
     if (::access(folder.utf8_str(), W_OK) != 0)
     {
-        Failed(folder, Lang("Sie haben keine Schreibberechtigung für diesen Ordner.",
-                            "You do not have write access to this folder."));
+        Failed(folder, CTranslator::GetText(IDS_APP_YOU_DO_NOT_HAVE_WRITE));
         return;
     }
     try
@@ -110,14 +105,14 @@ void CheckAutomaticBackup(const CString& databasePath)
         QuillavenBridge::CKxZipper zipper;
         if (!zipper.OpenZip(Wide(archive)))
         {
-            Failed(folder, Lang("Das Archiv konnte nicht geöffnet werden.", "The archive could not be opened."));
+            Failed(folder, CTranslator::GetText(IDS_APP_ARCHIVE_COULD_NOT_BE_OPENED));
             return;
         }
         Log(CAppLog::LevelInfo, "ZIP file created");
         if (!zipper.AddFileToZip(Wide(databasePath)))
         {
-            Failed(folder, Lang("Die Datenbank \"", "The database \"") + databasePath +
-                               Lang("\" konnte nicht gelesen werden.", "\" could not be read."));
+            Failed(folder, CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
+                               CTranslator::GetText(IDS_APP_COULD_NOT_BE_READ));
             return;
         }
         Log(CAppLog::LevelInfo, "Database file written to ZIP file");
@@ -125,11 +120,11 @@ void CheckAutomaticBackup(const CString& databasePath)
         if (!zipper.CloseZip())
         {
             const int writeError = errno;
-            Failed(folder, Lang("Das Archiv \"", "The archive \"") + archive +
+            Failed(folder, CTranslator::GetText(IDS_APP_ARCHIVE) + archive +
                                (KxIsDiskFull(writeError, folder)
-                                    ? Lang("\" konnte nicht geschrieben werden: ", "\" could not be written: ") +
+                                    ? CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN) +
                                           KxWriteFailureText(writeError, folder)
-                                    : Lang("\" konnte nicht geschrieben werden.", "\" could not be written.")));
+                                    : CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN_2)));
             return;
         }
         Log(CAppLog::LevelInfo, "ZIP file closed");
@@ -137,14 +132,13 @@ void CheckAutomaticBackup(const CString& databasePath)
     catch (const std::exception& e)
     {
         Failed(folder,
-               Lang("Das Archiv \"", "The archive \"") + archive +
-                   Lang("\" konnte nicht geöffnet werden; ist es ein ZIP-Archiv?",
-                        "\" could not be opened; is it a zip archive?"),
+               CTranslator::GetText(IDS_APP_ARCHIVE) + archive +
+                   CTranslator::GetText(IDS_APP_COULD_NOT_BE_OPENED_IS),
                wxString::FromUTF8(e.what()));
     }
     catch (...)
     {
-        Failed(folder, Lang("Das Archiv \"", "The archive \"") + archive +
-                           Lang("\" konnte nicht geöffnet werden.", "\" could not be opened."));
+        Failed(folder, CTranslator::GetText(IDS_APP_ARCHIVE) + archive +
+                           CTranslator::GetText(IDS_APP_COULD_NOT_BE_OPENED));
     }
 }

@@ -1,5 +1,6 @@
 #include "app/Update.h"
 
+#include "app/AppIds.h"
 #include "app/DlgAbout.h"
 #include "app/ShellServices.h"
 #include "bridge/KxZipper.h"
@@ -9,6 +10,7 @@
 #include "core/KxProgress.h"
 #include "core/KxUpdateInfo.h"
 #include "core/KxVersionInfo.h"
+#include "core/StringIds.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "platform/Seams.h"
@@ -29,11 +31,6 @@
 
 namespace
 {
-CString Tr(int language, const char* german, const char* english)
-{
-    return wxString::FromUTF8(language == 1 ? english : german);
-}
-
 bool CheckSha1(const CString& path, const CString& expected)
 {
     wxFFile file(path, "rb");
@@ -123,7 +120,7 @@ CString CKxUpdate::ServerAddress(const CKxConfig& config)
 bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
 {
     const int lang = data.language;
-    progress->SetStatus(Tr(lang, "Internetverbindung herstellen...", "Connecting to the internet..."), 0);
+    progress->SetStatus(CTranslator::GetString(lang, IDS_CONNECTING_TO_INTERNET), 0);
     if (!progress->IsRunning())
         return true;
     // The automatic check at start holds its window no longer than one
@@ -140,7 +137,7 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
             return false;
         }
     }
-    progress->SetStatus(Tr(lang, "Prüfe auf Update...", "Checking for update..."), 50);
+    progress->SetStatus(CTranslator::GetString(lang, IDS_APP_CHECKING_FOR_UPDATE), 50);
     // The description is fetched with the progress, so that Cancel ends a
     // server that keeps us waiting.
     CString text;
@@ -155,7 +152,7 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
     CKxUpdateInfo info;
     if (!info.Parse(text) || !info.IsValid())
     {
-        data.errorText = Tr(lang, "Die Update-Information ist ungültig.", "The update information is invalid.");
+        data.errorText = CTranslator::GetString(lang, IDS_APP_UPDATE_INFORMATION_IS_INVALID);
         return false;
     }
     if (CompareVersions(info.GetVersion(), data.programVersion) <= 0)
@@ -174,15 +171,14 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
     const CString fileName = PlainFileNameOfUrl(block->GetUrl());
     if (fileName.empty() || !IsPlainFileName(block->GetExecName()))
     {
-        data.errorText = Tr(lang, "Die Update-Information ist ungültig.", "The update information is invalid.");
+        data.errorText = CTranslator::GetString(lang, IDS_APP_UPDATE_INFORMATION_IS_INVALID);
         return false;
     }
     progress->SetStatus("Download " + block->GetName() + "...", 0);
     const CString folder = MakeRunFolder(data.tempFolder);
     if (folder.empty())
     {
-        data.errorText = Tr(lang, "Der Ordner für den Download konnte nicht angelegt werden.",
-                            "The folder for the download could not be made.");
+        data.errorText = CTranslator::GetString(lang, IDS_APP_FOLDER_FOR_DOWNLOAD_COULD_NOT);
         return false;
     }
     // A failed or cancelled run leaves nothing of it behind.
@@ -199,8 +195,7 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
         return true;
     if (!block->GetChecksum().empty() && !CheckSha1(target, block->GetChecksum()))
     {
-        data.errorText = Tr(lang, "Die heruntergeladene Datei ist beschädigt (Prüfsumme falsch).",
-                            "The downloaded file is damaged (wrong checksum).");
+        data.errorText = CTranslator::GetString(lang, IDS_APP_DOWNLOADED_FILE_IS_DAMAGED_WRONG);
         return false;
     }
     CString kept = folder;
@@ -210,8 +205,7 @@ bool CKxUpdate::UpdateTask(IKxProgress* progress, CTaskData& data)
         if (!wxFileName::Mkdir(unpacked, 0700) ||
             !QuillavenBridge::CKxZipper::UnZip(target.ToStdWstring(), unpacked.ToStdWstring()))
         {
-            data.errorText = Tr(lang, "Das ZIP-Archiv konnte nicht entpackt werden.",
-                                "The ZIP archive could not be decompressed.");
+            data.errorText = CTranslator::GetString(lang, IDS_APP_ZIP_ARCHIVE_COULD_NOT_BE);
             return false;
         }
         kept = unpacked;
@@ -272,13 +266,9 @@ int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInter
         if (!data.downloadedFile.empty())
         {
             // The new version is kept, never run: say where it is.
-            CString text = Tr(lang, "Die neue Version wurde heruntergeladen nach:\n\n",
-                              "The new version has been downloaded to:\n\n") +
+            CString text = CTranslator::GetString(lang, IDS_APP_NEW_VERSION_HAS_BEEN_DOWNLOADED) +
                            data.downloadedFolder +
-                           Tr(lang, "\n\nBitte installieren Sie sie selbst. Möchten Sie den Ordner öffnen? "
-                                    "(Nein öffnet die Download-Seite.)",
-                              "\n\nPlease install it yourself. Do you want to open the folder? "
-                              "(No opens the download page.)");
+                           CTranslator::GetString(lang, IDS_APP_PLEASE_INSTALL_IT_YOURSELF_DO);
             const int answer = KxMessageBox(text, MB_YESNOCANCEL | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
             if (answer == IDYES)
                 wxLaunchDefaultApplication(data.downloadedFolder);
@@ -297,8 +287,7 @@ int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInter
                                          config.GetInt("Internet Update", "Unit", 2), day));
     }
     if (result == 2 && !data.errorText.empty())
-        KxMessageBox(Tr(lang, "Bei der Programmaktualisierung ist ein Fehler aufgetreten:",
-                               "An error occured while updating the program:") +
+        KxMessageBox(CTranslator::GetString(lang, IDS_APP_ERROR_OCCURED_WHILE_UPDATING_PROGRAM) +
                                 "\n\n" + data.errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
     return result;
 }

@@ -1,7 +1,8 @@
 #include "devices/DlgFlightTimer.h"
 
 #include "core/KxConfig.h"
-#include "devices/DeviceText.h"
+#include "core/Translator.h"
+#include "devices/DeviceIds.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
@@ -136,23 +137,13 @@ CString CDlgFlightTimerPageUsbConnect::GetStateText() const
     {
     case Connected: return CString();
     case NoDriver:
-        return DeviceText("%1 ist verbunden, aber der Treiber des Systems für Silicon Laboratories CP210x USB to UART "
-                          "Bridge (cp210x) ist nicht geladen.\n\nWarten Sie, bis der Computer die Verbindung "
-                          "hergestellt hat, und klicken Sie dann auf \"Weiter\".",
-                          "%1 is connected, but the system's driver for the Silicon Laboratories CP210x USB to UART "
-                          "Bridge (cp210x) is not loaded.\n\nWait until the computer has established the connection "
-                          "and then click \"Next\".");
+        return CTranslator::GetText(IDS_DEV_IS_CONNECTED_BUT_SYSTEM_DRIVER);
     case NoDevice:
-        return DeviceText("Verbinden Sie %1 mit dem Computer und schalten das Gerät ein.",
-                          "Connect %1 with the computer and turn the device on.");
+        return CTranslator::GetText(IDS_DEV_CONNECT_WITH_COMPUTER_AND_TURN);
     case NoPermission:
-        return DeviceText("Die serielle Schnittstelle von %1 darf nicht geöffnet werden. Nehmen Sie Ihren Benutzer "
-                          "in die Gruppe der seriellen Schnittstellen (dialout) auf, melden Sie sich neu an und "
-                          "klicken Sie dann auf \"Weiter\".",
-                          "The serial port of %1 may not be opened. Add your user to the group of the serial ports "
-                          "(dialout), log in again and then click \"Next\".");
+        return CTranslator::GetText(IDS_DEV_SERIAL_PORT_OF_MAY_NOT);
     default:
-        return DeviceText("Prüfe Verbindung zu %1. Bitte warten...", "Checking connection with %1. Please wait...");
+        return CTranslator::GetText(IDS_DEV_CHECKING_CONNECTION_WITH_PLEASE_WAIT);
     }
 }
 
@@ -249,15 +240,14 @@ bool CDlgFlightTimerPageSelect::OnInitDialog()
     auto* box = new wxStaticBox(this, IDC_FT_GROUP, m_wizard->GetDeviceTypeName());
     auto* group = new wxStaticBoxSizer(box, wxVERTICAL);
     m_choices[0] = new wxRadioButton(box, IDC_FT_MODE0,
-                                     DeviceText("Flugzeiten übertragen", "Transfer flight times only"),
+                                     CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_ONLY),
                                      wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_choices[1] = new wxRadioButton(
         box, IDC_FT_MODE1,
-        macScan ? DeviceText("Flugzeiten und Flugplätze übertragen", "Transfer flight times and airfields")
-                : DeviceText("Flugzeiten und Barogramm übertragen", "Transfer flight times and barogram"));
+        macScan ? CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AND_AIRFIELDS)
+                : CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AND_BAROGRAM));
     m_choices[2] = new wxRadioButton(box, IDC_FT_MODE2,
-                                     DeviceText("Flugzeiten, Flugplätze und GPS-Daten übertragen",
-                                                "Transfer flight times, airfields and GPS data"));
+                                     CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AIRFIELDS_AND));
     for (wxRadioButton* choice : m_choices)
         group->Add(choice, 0, wxALL, 4);
     // The third choice only for the MacScan device with GPS data switched on.
@@ -310,7 +300,7 @@ bool CDlgFlightTimerPageSelect::IsBarogramWanted() const
 // Wizard
 
 CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* config)
-    : CKxPropertySheet(WithType(DeviceText("Importieren von Flügen aus %1", "Import flights from %1"),
+    : CKxPropertySheet(WithType(CTranslator::GetText(IDS_DEV_IMPORT_FLIGHTS_FROM),
                                 GetDeviceTypeName(deviceType)),
                        parent),
       m_deviceType(deviceType), m_config(config),
@@ -332,15 +322,14 @@ CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* co
         m_select->ImportMode = config->GetInt(std::string(typeName.utf8_str()), "ImportMode", 0);
     // The header band first: pages added to a wizard get header texts.
     SetBackground(350, 0, deviceType == 1 ? 381 : 380, 0);
-    AddPage(m_usb, DeviceText("Prüfe Verbindung", "Check connection"),
-            WithType(DeviceText("Prüfen der Verbindung zum %1.", "Check connection with %1."), typeName));
-    AddPage(m_select, DeviceText("Daten auswählen", "Select data"),
-            DeviceText("Bitte wählen Sie die Daten aus, die Sie importieren möchten.",
-                       "Please select the data that you want to import."));
-    AddPage(m_progress, DeviceText("Daten einlesen", "Reading data"),
-            WithType(DeviceText("Daten aus %1 einlesen.", "Reading data from %1."), typeName));
-    AddPage(m_flightsPage, DeviceText("Flüge auswählen", "Select flights"),
-            DeviceText("Bitte wählen Sie die zu importierenden Flüge aus.", "Please select the flights to be imported."));
+    AddPage(m_usb, CTranslator::GetText(IDS_DEV_CHECK_CONNECTION),
+            WithType(CTranslator::GetText(IDS_DEV_CHECK_CONNECTION_WITH), typeName));
+    AddPage(m_select, CTranslator::GetText(IDS_DEV_SELECT_DATA),
+            CTranslator::GetText(IDS_DEV_PLEASE_SELECT_DATA_THAT_YOU));
+    AddPage(m_progress, CTranslator::GetText(IDS_DEV_READING_DATA),
+            WithType(CTranslator::GetText(IDS_DEV_READING_DATA_FROM), typeName));
+    AddPage(m_flightsPage, CTranslator::GetText(IDS_DEV_SELECT_FLIGHTS),
+            CTranslator::GetText(IDS_DEV_PLEASE_SELECT_FLIGHTS_TO_BE));
     SetFirstFinishPage(3);
     m_transfer.SetProgress(m_progress);
     Bind(wxEVT_TIMER, &CDlgFlightTimer::OnSilence, this, m_timer.GetId());
@@ -485,22 +474,18 @@ void CDlgFlightTimer::Act(CFlightTimerTransfer::Outcome outcome)
     case Outcome::ReadingGps: m_timer.StartOnce(CFlightTimerTransfer::SilenceMs); break;
     case Outcome::ShowFlights: SetActivePage(3); break;
     case Outcome::NoFlights:
-        KxMessageBox(DeviceText("Auf dem Gerät sind keine Flüge vorhanden. Der Import wird abgebrochen.",
-                                "The device does not contain any flights. The import will be aborted."),
+        KxMessageBox(CTranslator::GetText(IDS_DEV_DEVICE_DOES_NOT_CONTAIN_ANY),
                      MB_OK | MB_ICONINFORMATION);
         EndDialog(wxID_CANCEL);
         break;
     case Outcome::ReadError:
-        KxMessageBox(DeviceText("Beim Lesen der Flüge ist ein Fehler aufgetreten. Bitte versuchen Sie es noch einmal.",
-                                "An error occured while reading the flights. Please try it again."),
+        KxMessageBox(CTranslator::GetText(IDS_DEV_ERROR_OCCURED_WHILE_READING_FLIGHTS),
                      MB_OK | MB_ICONINFORMATION);
         SetActivePage(1);
         break;
     case Outcome::PortError:
         m_timer.Stop();
-        KxMessageBox(DeviceText("Bei der Kommunikation mit dem Gerät ist ein Fehler aufgetreten. Der Import wird "
-                                "abgebrochen.",
-                                "An error occured while communicating with the device. The import will be aborted."),
+        KxMessageBox(CTranslator::GetText(IDS_DEV_ERROR_OCCURED_WHILE_COMMUNICATING_WITH),
                      MB_OK | MB_ICONERROR);
         EndDialog(wxID_CANCEL);
         break;
@@ -509,8 +494,7 @@ void CDlgFlightTimer::Act(CFlightTimerTransfer::Outcome outcome)
         // flight-log editor of one of them is open.
         m_timer.Stop();
         ClosePort();
-        KxMessageBox(DeviceText("Die Verbindung zum Gerät wurde getrennt. Die eingelesenen Flüge bleiben erhalten.",
-                                "The connection with the device was lost. The flights already read are kept."),
+        KxMessageBox(CTranslator::GetText(IDS_DEV_CONNECTION_WITH_DEVICE_WAS_LOST),
                      MB_OK | MB_ICONWARNING);
         break;
     case Outcome::Nothing: break;

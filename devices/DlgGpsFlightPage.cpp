@@ -1,6 +1,6 @@
 #include "devices/DlgGpsFlightPage.h"
 
-#include "devices/DeviceText.h"
+#include "core/Translator.h"
 #include "devices/DeviceIds.h"
 #include "devices/GpsFlightStore.h"
 #include "model/AppAccess.h"
@@ -132,18 +132,21 @@ bool CDlgGpsFlightPageFlights::OnSetActive()
     m_grid->Hide();
     if (m_grid->GetNumberRows() > 0)
         m_grid->DeleteRows(0, m_grid->GetNumberRows());
-    const char* headers[][2] = {{"", ""},
-                                {"Datum", "Date"},
-                                {"Off", "Off"},
-                                {"Start", "Start"},
-                                {"Ldg.", "Ldg."},
-                                {"On", "On"},
-                                {"Startplatz", "Takeoff field"},
-                                {"Landeplatz", "Landing field"},
-                                {"Ldgs.", "Ldgs."}};
+    // Columns: chosen, date, off-block, takeoff, landing, on-block, takeoff
+    // field, landing field, landings; the short ones read alike in German
+    // and English.
+    const CString headers[] = {CString(),
+                               CTranslator::GetText(IDS_DEV_DATE),
+                               "Off",
+                               "Start",
+                               "Ldg.",
+                               "On",
+                               CTranslator::GetText(IDS_DEV_TAKEOFF_FIELD),
+                               CTranslator::GetText(IDS_DEV_LANDING_FIELD),
+                               "Ldgs."};
     for (int column = 0; column < 9; ++column)
     {
-        m_grid->SetColLabelValue(column, DeviceText(headers[column][0], headers[column][1]));
+        m_grid->SetColLabelValue(column, headers[column]);
         auto* attr = new wxGridCellAttr;
         if (column == 0)
         {
@@ -274,16 +277,14 @@ bool CDlgGpsFlightPageFlights::StoreFlights()
         // The entry is stored: a failed store of its rows is reported and
         // rolled back, and the flight is not offered again.
         if (!GpsFlightStore::StoreFlightData(document, entry, *flight, m_wizard->IsGpsDataWanted()))
-            KxMessageBox(DeviceText("Die Höhen- und GPS-Daten des Fluges konnten nicht gespeichert werden.",
-                              "The altitude and GPS data of the flight could not be stored."),
+            KxMessageBox(CTranslator::GetText(IDS_DEV_ALTITUDE_AND_GPS_DATA_OF),
                          MB_OK | MB_ICONERROR);
         SetTicked(row, false);
     }
     m_grid->SetFocus();
     if (anyTicked || flights.empty())
         return result;
-    KxMessageBox(DeviceText("Bitte wählen Sie einen oder mehrere zu importierende Flüge aus.",
-                      "Please select one or more flights to be imported."),
+    KxMessageBox(CTranslator::GetText(IDS_DEV_PLEASE_SELECT_ONE_OR_MORE),
                  MB_OK | MB_ICONINFORMATION);
     return false;
 }

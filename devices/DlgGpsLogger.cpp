@@ -1,8 +1,8 @@
 #include "devices/DlgGpsLogger.h"
 
 #include "core/KxConfig.h"
+#include "core/StringIds.h"
 #include "core/Translator.h"
-#include "devices/DeviceText.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DeviceIds.h"
 #include "model/AppAccess.h"
@@ -39,8 +39,7 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     CKxPropertyPage::OnInitDialog();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY,
-                                DeviceText("Bitte wählen Sie die GPX-Datei aus, die Sie importieren möchten.",
-                                     "Please select the GPX file that you want to import.")),
+                                CTranslator::GetText(IDS_DEV_PLEASE_SELECT_GPX_FILE_THAT)),
                0, wxALL, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_path = new wxTextCtrl(this, IDC_GPX_PATH, Path);
@@ -53,10 +52,10 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
 
     auto* options = new wxBoxSizer(wxHORIZONTAL);
     auto* modes = new wxBoxSizer(wxVERTICAL);
-    m_modes[0] = new wxRadioButton(this, IDC_GPX_MODE_TIMES, DeviceText("Flugzeiten importieren", "Import flight times"),
+    m_modes[0] = new wxRadioButton(this, IDC_GPX_MODE_TIMES, CTranslator::GetText(IDS_DEV_IMPORT_FLIGHT_TIMES),
                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_modes[1] = new wxRadioButton(this, IDC_GPX_MODE_GPS,
-                                   DeviceText("Flugzeiten und GPS-Daten importieren", "Import flight times and GPS data"));
+                                   CTranslator::GetText(IDS_DEV_IMPORT_FLIGHT_TIMES_AND_GPS));
     modes->Add(m_modes[0], 0, wxALL, 3);
     modes->Add(m_modes[1], 0, wxALL, 3);
     options->Add(modes, 1, wxALL, 6);
@@ -87,20 +86,15 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     sizer->Add(options, 0, wxEXPAND);
     // A hint of several lines, not one line as wide as the screen.
     auto* hint = KxInfoLabel(this, wxID_ANY, 60, 3);
-    KxSetInfoText(hint, DeviceText("Um korrekte Blockzeiten zu erhalten, aktivieren Sie Ihren GPS-Logger erst "
-                                   "unmittelbar vor dem Abblocken und schalten ihn unmittelbar nach dem Abstellen "
-                                   "des Flugzeugs wieder ab.",
-                                   "In order to get correct block times, please activate your GPS logger shortly "
-                                   "before off-block and switch it off right after you have reached your on-block "
-                                   "position."));
+    KxSetInfoText(hint, CTranslator::GetText(IDS_DEV_IN_ORDER_TO_GET_CORRECT));
     sizer->Add(hint, 0, wxALL, 6);
     SetSizer(sizer);
 
     m_path->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { UpdateNext(); });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         CString path = m_path->GetValue();
-        if (BrowseForPath(KX_BROWSE_OPEN, "GPX-Import", path, DeviceText("GPX-Datei auswählen", "Select GPX file"),
-                          DeviceText("GPS Austauschformat", "GPS Exchange Format"), "gpx", LogbookFolder(), true))
+        if (BrowseForPath(KX_BROWSE_OPEN, "GPX-Import", path, CTranslator::GetText(IDS_DEV_SELECT_GPX_FILE),
+                          CTranslator::GetText(IDS_DEV_GPS_EXCHANGE_FORMAT), "gpx", LogbookFolder(), true))
             m_path->SetValue(path);
         m_path->SetFocus();
     });
@@ -153,10 +147,7 @@ bool CDlgGpsLoggerPageSelect::Validate()
         return false;
     if (ThresholdToLa < ThresholdTaxi)
     {
-        KxMessageBox(DeviceText("Der Schwellwert für Start/Landung muss mindestens so groß sein, wie der Schwellwert für "
-                          "das Rollen.",
-                          "The threshold for takeoff/landing must at least have the value of the threshold for "
-                          "taxiing."),
+        KxMessageBox(CTranslator::GetText(IDS_DEV_THRESHOLD_FOR_TAKEOFF_LANDING_MUST),
                      MB_OK | MB_ICONEXCLAMATION);
         m_toLa->SetFocus();
         return false;
@@ -170,7 +161,7 @@ bool CDlgGpsLoggerPageSelect::CheckReadable() const
     // Only asked, not opened: the reading opens it on the worker.
     if (::access(Path.utf8_str(), R_OK) != 0 || wxFileName::DirExists(Path))
     {
-        KxMessageBox(DeviceText("Die Datei kann nicht geöffnet werden:\n", "The file cannot be opened:\n") + Path,
+        KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_OPENED) + Path,
                      MB_OK | MB_ICONERROR, 0, "GPX-Import");
         return false;
     }
@@ -196,13 +187,12 @@ CDlgGpsLogger::CDlgGpsLogger(wxWindow* parent, CKxConfig* config)
     }
     // The header band first: pages added to a wizard get header texts.
     SetBackground(350, 359, 0, 0);
-    AddPage(m_select, DeviceText("Datei auswählen", "Select file"),
-            DeviceText("Importieren Sie Flüge und GPS-Daten aus einer GPX-Datei.",
-                 "Import flights and GPS data from a GPX file."));
-    AddPage(m_progress, DeviceText("Daten einlesen", "Reading data"),
-            DeviceText("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
-    AddPage(m_flightsPage, DeviceText("Flüge auswählen", "Select flights"),
-            DeviceText("Bitte wählen Sie die zu importierenden Flüge aus.", "Please select the flights to be imported."));
+    AddPage(m_select, CTranslator::GetText(IDS_DEV_SELECT_FILE),
+            CTranslator::GetText(IDS_DEV_IMPORT_FLIGHTS_AND_GPS_DATA));
+    AddPage(m_progress, CTranslator::GetText(IDS_DEV_READING_DATA),
+            CTranslator::GetText(IDS_DEV_READING_DATA_FROM_GPX_FILE));
+    AddPage(m_flightsPage, CTranslator::GetText(IDS_DEV_SELECT_FLIGHTS),
+            CTranslator::GetText(IDS_DEV_PLEASE_SELECT_FLIGHTS_TO_BE));
     SetFirstFinishPage(2);
 }
 
@@ -235,7 +225,7 @@ bool CDlgGpsLogger::OnPageChanging(int from, int to)
 bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver* observer)
 {
     auto* wizard = static_cast<CDlgGpsLogger*>(observer);
-    page->SetText(DeviceText("Lese Daten...", "Reading data..."));
+    page->SetText(CTranslator::GetText(IDS_READING_DATA));
     page->SetRange(0, 70, true);
     wizard->m_flights.clear();
     CGpxImport reader(&wizard->m_flights);
@@ -249,14 +239,14 @@ bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver*
         if (page->IsRunning())
             wizard->m_error = !parser.GetErrorText().empty()
                                   ? parser.GetErrorText()
-                                  : DeviceText("Die Datei kann nicht gelesen werden:\n", "The file cannot be read:\n") +
+                                  : CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_READ) +
                                         wizard->m_select->Path;
         wizard->m_flights.clear();
         return false;
     }
     if (!page->IsRunning())
         return false;
-    page->SetText(DeviceText("Analysiere Daten...", "Analysing data..."));
+    page->SetText(CTranslator::GetText(IDS_DEV_ANALYSING_DATA));
     page->SetRange(70, 100, true);
     return AnalyseFlights(wizard->m_flights, wizard->m_select->ThresholdTaxi, wizard->m_select->ThresholdToLa, page);
 }
@@ -276,7 +266,7 @@ void CDlgGpsLogger::OnProgressDone(int status)
     m_running = false;
     if (status == 0 && m_flights.empty())
     {
-        m_error = DeviceText("Die GPX-Datei enthält keine Flüge.", "The GPX file does not contain any flights.");
+        m_error = CTranslator::GetText(IDS_DEV_GPX_FILE_DOES_NOT_CONTAIN);
         status = 1;
     }
     if (status == 0)

@@ -3,7 +3,8 @@
 #include "airfields/Airfields.h"
 #include "core/KxProgress.h"
 #include "core/KxXMLParser.h"
-#include "devices/DeviceText.h"
+#include "core/Translator.h"
+#include "devices/DeviceIds.h"
 #include "model/AppAccess.h"
 
 #include <chrono>
@@ -336,7 +337,7 @@ bool CFlightTimerTransfer::StartReadFlights(bool barogram)
     if (m_port.Write(&command, 1) != 0)
         return false;
     if (m_progress)
-        m_progress->SetText(DeviceText("Lese Flüge...", "Reading flights..."));
+        m_progress->SetText(CTranslator::GetText(IDS_DEV_READING_FLIGHTS));
     Progress(0);
     TransferState = target;
     return true;
@@ -350,7 +351,7 @@ bool CFlightTimerTransfer::StartReadGpsData()
     if (m_port.Write("L", 1) != 0)
         return false;
     if (m_progress)
-        m_progress->SetText(DeviceText("Lese GPS-Daten...", "Reading GPS data..."));
+        m_progress->SetText(CTranslator::GetText(IDS_DEV_READING_GPS_DATA));
     Progress(0);
     TransferState = MacScanGps;
     return true;

@@ -2,7 +2,8 @@
 // selected entry, and deleting its fixes.
 #include "core/KxConfig.h"
 #include "core/KxXMLParser.h"
-#include "devices/DeviceText.h"
+#include "core/Translator.h"
+#include "devices/DeviceIds.h"
 #include "devices/DlgGpsLogger.h"
 #include "devices/GpsTrackData.h"
 #include "model/AppAccess.h"
@@ -21,7 +22,7 @@ namespace
 {
 CString FilterName()
 {
-    return DeviceText("GPS Austauschformat", "GPS Exchange Format");
+    return CTranslator::GetText(IDS_DEV_GPS_EXCHANGE_FORMAT);
 }
 
 bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog* entry)
@@ -35,11 +36,11 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
         if (entry->IsSummary())
             return false;
         CString path;
-        if (!BrowseForPath(KX_BROWSE_SAVE, "GPX-Export", path, DeviceText("Exportieren", "Export"), FilterName(),
+        if (!BrowseForPath(KX_BROWSE_SAVE, "GPX-Export", path, CTranslator::GetText(IDS_DEV_EXPORT), FilterName(),
                            "gpx", LogbookFolder(), true))
             return false;
         if (!GpsTrackData::WriteGpx(document, entry, path))
-            KxMessageBox(DeviceText("Die Datei kann nicht geschrieben werden:\n", "The file cannot be written:\n") + path,
+            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_WRITTEN) + path,
                          MB_OK | MB_ICONERROR, 0, "GPX-Export");
         return false;
     }
@@ -58,12 +59,12 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
         const wxString path = wxString::Format("%s/%ld.kml", folder, static_cast<long>(entry->GetId()));
         if (!GpsTrackData::WriteKml(document, entry, path))
         {
-            KxMessageBox(DeviceText("Die Datei kann nicht geschrieben werden:\n", "The file cannot be written:\n") + path,
+            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_WRITTEN) + path,
                          MB_OK | MB_ICONERROR, 0, "KML");
             return false;
         }
         if (!wxLaunchDefaultApplication(path))
-            KxMessageBox(DeviceText("Die Datei kann nicht geöffnet werden:\n", "The file cannot be opened:\n") + path,
+            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_OPENED) + path,
                          MB_OK | MB_ICONERROR, 0, "KML");
         return false;
     }
@@ -72,7 +73,7 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
         if (entry->IsSummary() || entry->GetGpsDataCount() != 0)
             return false;
         CString path;
-        if (!BrowseForPath(KX_BROWSE_OPEN, "GPX-Import", path, DeviceText("Importieren", "Import"), FilterName(),
+        if (!BrowseForPath(KX_BROWSE_OPEN, "GPX-Import", path, CTranslator::GetText(IDS_DEV_IMPORT), FilterName(),
                            "gpx", LogbookFolder(), true))
             return false;
         wxBusyCursor wait;
@@ -83,7 +84,7 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
         {
             CString text = parser.GetErrorText();
             if (text.empty())
-                text = DeviceText("Die Datei kann nicht gelesen werden:\n", "The file cannot be read:\n") + path;
+                text = CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_READ) + path;
             KxMessageBox(text, MB_OK | MB_ICONERROR, 0, "GPX-Import");
             return false;
         }
@@ -98,10 +99,9 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
     {
         if (entry->GetGpsDataCount() <= 0)
             return false;
-        CString question = DeviceText("Möchten Sie die GPS Daten des Fluges '%1' löschen?",
-                                "Would you like to delete the GPS date of the flight '%1'?");
+        CString question = CTranslator::GetText(IDS_DEV_WOULD_YOU_LIKE_TO_DELETE);
         question.Replace("%1", entry->GetDescription());
-        if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, DeviceText("GPS Daten löschen", "Delete GPS data")) !=
+        if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(IDS_DEV_DELETE_GPS_DATA)) !=
             IDYES)
             return false;
         return GpsTrackData::DeleteFixes(document, entry);

@@ -3,8 +3,9 @@
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
 #include "core/KxXMLFile.h"
+#include "core/Translator.h"
+#include "devices/DeviceIds.h"
 #include "model/Airfield.h"
-#include "devices/DeviceText.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -97,11 +98,10 @@ int ImportTracks(CQuillavenDoc* document, CLog* entry, const ImportFlightList& t
         spans << Span(positions.front()->GetTime()) << " - " << Span(positions.back()->GetTime());
     }
     if (tracks.empty())
-        message = DeviceText("Die GPX-Datei enthält keinen GPS-Daten.", "The GPX file has no GPS data.");
+        message = CTranslator::GetText(IDS_DEV_GPX_FILE_HAS_NO_GPS);
     else
     {
-        message = DeviceText("Die GPS-Daten der GPX-Datei passen nicht zum ausgewählten Flug.",
-                       "The GPS data of this GPX file does not belong to the selected flight.");
+        message = CTranslator::GetText(IDS_DEV_GPS_DATA_OF_THIS_GPX);
         if (!spans.empty())
             message << "\n\n" << spans;
     }
@@ -180,7 +180,7 @@ bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
     if (!xml.Open(path))
         return false;
     xml.StartElementWithFiveAttrs("gpx", "xmlns", "http://www.topografix.com/GPX/1/1", "creator",
-                                  "Belquix " + DeviceText("Vantelbo", "Quillaven"), "version", "1.1", "xmlns:xsi",
+                                  "Belquix " + CTranslator::GetText(IDS_DEV_QUILLAVEN), "version", "1.1", "xmlns:xsi",
                                   "http://www.w3.org/2001/XMLSchema-instance", "xsi:schemaLocation",
                                   "http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd");
     xml.StartElement("metadata");
@@ -273,7 +273,7 @@ bool WriteKml(CQuillavenDoc* document, const CLog* entry, const CString& path)
         return false;
     xml.StartElementWithOneAttr("kml", "xmlns", "http://www.opengis.net/kml/2.2");
     xml.StartElement("Document");
-    xml.WriteElement("name", "Belquix " + DeviceText("Vantelbo", "Quillaven"));
+    xml.WriteElement("name", "Belquix " + CTranslator::GetText(IDS_DEV_QUILLAVEN));
     xml.WriteElement("open", "1");
     const char* icon = "https://maps.google.com/mapfiles/kml/shapes/airports.png";
     xml.StartElementWithOneAttr("Style", "id", "airfield_n");
@@ -310,7 +310,7 @@ bool WriteKml(CQuillavenDoc* document, const CLog* entry, const CString& path)
     if (!waypoints.empty())
     {
         xml.StartElement("Folder");
-        xml.WriteElement("name", DeviceText("Wegpunkte", "Waypoints"));
+        xml.WriteElement("name", CTranslator::GetText(IDS_DEV_WAYPOINTS));
         xml.WriteElement("open", "1");
         for (const CAirfield* a : waypoints)
         {
@@ -326,7 +326,7 @@ bool WriteKml(CQuillavenDoc* document, const CLog* entry, const CString& path)
         xml.EndElement();
     }
     xml.StartElement("Folder");
-    xml.WriteElement("name", DeviceText("Strecken", "Routes"));
+    xml.WriteElement("name", CTranslator::GetText(IDS_DEV_ROUTES));
     xml.WriteElement("open", "1");
     xml.StartElement("Placemark");
     xml.WriteElement("name", airfields.TrackName(entry));

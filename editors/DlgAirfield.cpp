@@ -3,10 +3,12 @@
 #include "airfields/AirfieldWebInfo.h"
 #include "airfields/Airfields.h"
 #include "airfields/Countrys.h"
+#include "editors/EditorIds.h"
 #include "views/DlgAirfieldWebUpdate.h"
 #include "core/KxConfig.h"
 #include "core/KxFormat.h"
 #include "core/KxInternet.h"
+#include "core/StringIds.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -49,11 +51,6 @@ const char* const kSection = "Dialogs\\Airfield";
 bool English()
 {
     return CTranslator::GetLanguage() == CTranslator::English;
-}
-
-CString Literal(const char* german, const char* english)
-{
-    return English() ? wxString(english) : wxString::FromUTF8(german);
 }
 
 bool GetBool(const char* key, bool value)
@@ -109,7 +106,7 @@ bool LookUpAirfieldTask(IKxProgressDlg* progress)
     auto* job = static_cast<QvLookUpJob*>(progress->GetData());
     CAirfieldWebInfo& info = *job->info;
     CKxInternetConnection& connection = *job->connection;
-    progress->SetStatus(Literal("Internetverbindung herstellen...", "Connecting to the internet..."), 0);
+    progress->SetStatus(CTranslator::GetText(IDS_CONNECTING_TO_INTERNET), 0);
     const bool wasConnected = connection.IsConnected();
     if (!wasConnected)
     {
@@ -128,7 +125,7 @@ bool LookUpAirfieldTask(IKxProgressDlg* progress)
     if (info.State == 0)
     {
         info.ErrorText.clear();
-        progress->SetStatus(Literal("Suche Flugplatz...", "Searching airfield..."), 50);
+        progress->SetStatus(CTranslator::GetText(IDS_EDIT_SEARCHING_AIRFIELD), 50);
         const CCountrys* countrys = info.Countrys;
         for (const CCountry* c = countrys ? countrys->FindByIcao(info.GetIcao(), nullptr) : nullptr;
              c && info.State == 0 && !found; c = countrys->FindByIcao(info.GetIcao(), c))
@@ -148,12 +145,10 @@ bool LookUpAirfieldTask(IKxProgressDlg* progress)
             // country is known for the code.
             CString why = info.ErrorText;
             if (why.empty())
-                why = wxString::Format(Literal("Für den Code %s ist kein Land bekannt.",
-                                               "No country is known for the code %s."),
+                why = wxString::Format(CTranslator::GetText(IDS_EDIT_NO_COUNTRY_IS_KNOWN_FOR),
                                        info.GetIcao());
             info.State = 2;
-            info.ErrorText = Literal("Der Flugplatz konnte nicht im Internet gefunden werden.",
-                                     "The airfield could not be found in the internet.") +
+            info.ErrorText = CTranslator::GetText(IDS_EDIT_AIRFIELD_COULD_NOT_BE_FOUND) +
                              "\n\n" + why;
         }
     }
@@ -201,38 +196,33 @@ CString CDlgAirfieldPageSelect::InfoText() const
         return text;
     };
     if (code.empty())
-        return Literal("Wenn der Flugplatz keinen ICAO- oder IATA Code hat, wählen Sie bitte \"Weiter\".",
-                       "Please press \"Next\" if the airfield does not have an ICAO or IATA code.");
+        return CTranslator::GetText(IDS_EDIT_PLEASE_PRESS_NEXT_IF_AIRFIELD);
     if (code.length() == 3)
     {
         if (airfields->IsIataCodeUsed(code, nullptr))
-            return Literal("Es ist bereits ein Flugplatz mit diesem IATA-Code vorhanden.",
-                           "An airfield already exists with this IATA code.");
+            return CTranslator::GetText(IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_THIS);
         if (icao.empty())
-            return Literal("Bitte vervollständigen Sie den ICAO-Code.", "Please complete the ICAO code.");
+            return CTranslator::GetText(IDS_EDIT_PLEASE_COMPLETE_ICAO_CODE);
         if (airfields->IsIcaoCodeUsed(icao, nullptr))
-            return Literal("Es ist bereits ein Flugplatz mit dem zum eingegebenen IATA-Code gehörenden ICAO-Code ",
-                           "An airfield already exists with the ICAO code ") +
+            return CTranslator::GetText(IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_ICAO) +
                    icao +
-                   Literal(" vorhanden.", " corresponding to the entered IATA code.");
+                   CTranslator::GetText(IDS_EDIT_CORRESPONDING_TO_ENTERED_IATA_CODE);
         const CString text = reference(icao);
         if (!text.empty())
             return text;
-        return Literal("Laden Sie die Flugplatzdaten zu ", "Download the airfield data of ") + icao +
-               Literal(" aus dem Internet oder vervollständigen Sie den ICAO-Code.",
-                       " from the internet or complete the ICAO code.");
+        return CTranslator::GetText(IDS_EDIT_DOWNLOAD_AIRFIELD_DATA_OF) + icao +
+               CTranslator::GetText(IDS_EDIT_FROM_INTERNET_OR_COMPLETE_ICAO);
     }
     if (code.length() != 4)
-        return Literal("Bitte vervollständigen Sie den ICAO- oder IATA Code.", "Please complete the ICAO or IATA code.");
+        return CTranslator::GetText(IDS_EDIT_PLEASE_COMPLETE_ICAO_OR_IATA);
     if (airfields->IsIcaoCodeUsed(code, nullptr))
-        return Literal("Es ist bereits ein Flugplatz mit diesem ICAO-Code vorhanden.",
-                       "An airfield already exists with this ICAO code.");
+        return CTranslator::GetText(IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_THIS_2);
     const CString text = reference(code);
     if (!text.empty())
         return text;
     if (internet)
-        return Literal("Die Flugplatzdaten werden im Internet gesucht.", "The airfield will be searched in the internet.");
-    return Literal("Der Flugplatz wird manuell angelegt.", "The airfield will created manually.");
+        return CTranslator::GetText(IDS_EDIT_AIRFIELD_WILL_BE_SEARCHED_IN);
+    return CTranslator::GetText(IDS_EDIT_AIRFIELD_WILL_CREATED_MANUALLY);
 }
 
 bool CDlgAirfieldPageSelect::OnInitDialog()
@@ -323,8 +313,7 @@ bool CDlgAirfieldPageSelect::Validate()
     if (!CheckText(IDC_SELECT_CODE, code, 4, true, CString()))
         return false;
     if (code.length() == 1 || code.length() == 2)
-        return fail(Literal("Geben Sie einen 4-stelligen ICAO-Code ode einen 3-stelligen IATA-Code ein.",
-                            "Please enter a 4 letter ICAO code or a 3 letter IATA code."));
+        return fail(CTranslator::GetText(IDS_EDIT_PLEASE_ENTER_4_LETTER_ICAO));
     const CString icao = GetIcaoCode();
     if (code.length() == 3 && airfields->IsIataCodeUsed(code, nullptr))
         return fail(CTranslator::GetText(5620));
@@ -565,14 +554,10 @@ bool CDlgAirfieldPageGeneral::Validate()
     // A coordinate that is no number or lies beyond the pole (or the date
     // line) is refused; it would be stored as 0.
     if (hasCoordinates && !latitude.ReadText())
-        return fail(IDC_LATITUDE, Literal("Die geographische Breite ist ung\xC3\xBCltig. Bitte geben Sie eine Zahl "
-                                          "zwischen 0 und 90 Grad ein.",
-                                          "The latitude is not valid. Please enter a number between 0 and 90 degrees."));
+        return fail(IDC_LATITUDE, CTranslator::GetText(IDS_EDIT_LATITUDE_IS_NOT_VALID_PLEASE));
     if (hasCoordinates && !longitude.ReadText())
         return fail(IDC_LONGITUDE,
-                    Literal("Die geographische L\xC3\xA4nge ist ung\xC3\xBCltig. Bitte geben Sie eine Zahl zwischen 0 "
-                            "und 180 Grad ein.",
-                            "The longitude is not valid. Please enter a number between 0 and 180 degrees."));
+                    CTranslator::GetText(IDS_EDIT_LONGITUDE_IS_NOT_VALID_PLEASE));
     const auto valid = [](const CKxLatLonCtrl& input) { return input.IsValid() && input.GetAbsValue() >= 1e-8; };
     if (hasCoordinates && !valid(latitude) && !valid(longitude))
         return fail(IDC_LATITUDE, CTranslator::GetText(5555));
@@ -681,7 +666,7 @@ int CDlgAirfield::LookUp(CAirfieldWebInfo& info)
 {
     QvLookUpJob job{&info, &m_document->GetInternetConnection()};
     CKxProgressDlg::Run(wxTheApp->GetTopWindow(), &LookUpAirfieldTask, &job,
-                        Literal("Suche Flugplatzinfo", "Searching airfield info"), true);
+                        CTranslator::GetText(IDS_EDIT_SEARCHING_AIRFIELD_INFO), true);
     return info.State;
 }
 
@@ -760,8 +745,7 @@ bool CDlgAirfield::OnPageChanging(int from, int to)
             {
                 CString text = info.ErrorText;
                 if (!reference)
-                    text << "\n\n" << Literal("Bitte legen Sie den Flugplatz manuell an.",
-                                              "Please enter the airfield manually.");
+                    text << "\n\n" << CTranslator::GetText(IDS_EDIT_PLEASE_ENTER_AIRFIELD_MANUALLY);
                 KxMessageBox(text, MB_OK | MB_ICONINFORMATION);
             }
             if (state == 0)
@@ -834,8 +818,7 @@ void CDlgAirfield::OnActualize()
             CString text = info.ErrorText;
             if (text.empty())
             {
-                text = Literal("Der Flugplatz mit dem ICAO-Code %1 konnte im Internet nicht gefunden werden.",
-                               "The airfield with the ICAO-Code %1 could not be found in the internet.");
+                text = CTranslator::GetText(IDS_EDIT_AIRFIELD_WITH_ICAO_CODE_COULD);
                 text.Replace("%1", g.icao);
             }
             KxMessageBox(text, MB_OK | MB_ICONINFORMATION);

@@ -143,3 +143,25 @@ constexpr int IDC_COST_CURRENCY = 1398;
 constexpr int IDC_COST_TYPE = 1502;
 constexpr int IDC_COST_PILOT_LABEL = 1503;
 constexpr int IDC_COST_PILOT = 1504;
+
+// Texts of messages, captions and labels that the code composes.
+constexpr int IDS_EDIT_SEARCHING_AIRFIELD = 6513; // "Searching airfield..."
+constexpr int IDS_EDIT_NO_COUNTRY_IS_KNOWN_FOR = 6514; // "No country is known for the code %s."
+constexpr int IDS_EDIT_AIRFIELD_COULD_NOT_BE_FOUND = 6515; // "The airfield could not be found in the internet."
+constexpr int IDS_EDIT_PLEASE_PRESS_NEXT_IF_AIRFIELD = 6516; // "Please press \"Next\" if the airfield does not h..."
+constexpr int IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_THIS = 6517; // "An airfield already exists with this IATA code."
+constexpr int IDS_EDIT_PLEASE_COMPLETE_ICAO_CODE = 6518; // "Please complete the ICAO code."
+constexpr int IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_ICAO = 6519; // "An airfield already exists with the ICAO code "
+constexpr int IDS_EDIT_CORRESPONDING_TO_ENTERED_IATA_CODE = 6520; // " corresponding to the entered IATA code."
+constexpr int IDS_EDIT_DOWNLOAD_AIRFIELD_DATA_OF = 6521; // "Download the airfield data of "
+constexpr int IDS_EDIT_FROM_INTERNET_OR_COMPLETE_ICAO = 6522; // " from the internet or complete the ICAO code."
+constexpr int IDS_EDIT_PLEASE_COMPLETE_ICAO_OR_IATA = 6523; // "Please complete the ICAO or IATA code."
+constexpr int IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_THIS_2 = 6524; // "An airfield already exists with this ICAO code."
+constexpr int IDS_EDIT_AIRFIELD_WILL_BE_SEARCHED_IN = 6525; // "The airfield will be searched in the internet."
+constexpr int IDS_EDIT_AIRFIELD_WILL_CREATED_MANUALLY = 6526; // "The airfield will created manually."
+constexpr int IDS_EDIT_PLEASE_ENTER_4_LETTER_ICAO = 6527; // "Please enter a 4 letter ICAO code or a 3 letter ..."
+constexpr int IDS_EDIT_LATITUDE_IS_NOT_VALID_PLEASE = 6528; // "The latitude is not valid. Please enter a number..."
+constexpr int IDS_EDIT_LONGITUDE_IS_NOT_VALID_PLEASE = 6529; // "The longitude is not valid. Please enter a numbe..."
+constexpr int IDS_EDIT_SEARCHING_AIRFIELD_INFO = 6530; // "Searching airfield info"
+constexpr int IDS_EDIT_PLEASE_ENTER_AIRFIELD_MANUALLY = 6531; // "Please enter the airfield manually."
+constexpr int IDS_EDIT_AIRFIELD_WITH_ICAO_CODE_COULD = 6532; // "The airfield with the ICAO-Code %1 could not be ..."

@@ -3,6 +3,7 @@
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
 #include "core/KxSecretStore.h"
+#include "core/StringIds.h"
 #include "core/Translator.h"
 #include "exchange/ExchangeIds.h"
 #include "model/AppAccess.h"
@@ -39,12 +40,6 @@ public:
     bool Lookup(const wxString&, wxString&) override { return false; }
     bool Remove(const wxString&) override { return true; }
 };
-
-CString Lang(const char* english, const char* german)
-{
-    return CTranslator::GetLanguage() == CTranslator::English ? wxString::FromUTF8(english)
-                                                              : wxString::FromUTF8(german);
-}
 
 CString Text(unsigned id) { return CTranslator::GetText(id); }
 
@@ -154,7 +149,7 @@ void CDlgImportPageFile::OnChangePath()
 void CDlgImportPageFile::OnBrowse()
 {
     CString path = Path;
-    if (BrowseForPath(KX_BROWSE_OPEN, "XML-Import", path, Lang("Select import file", "Importdatei auswählen"),
+    if (BrowseForPath(KX_BROWSE_OPEN, "XML-Import", path, CTranslator::GetText(IDS_XCH_SELECT_IMPORT_FILE),
                       Text(6214), "xml", LogbookFolder(), true))
         PathEdit->SetValue(path);
     PathEdit->SetFocus();
@@ -165,7 +160,7 @@ bool CDlgImportPageFile::Validate()
     DoDataExchange(true);
     if (!wxFileName::FileExists(Path))
     {
-        KxMessageBox(wxString::Format(Lang("The file \"%s\" does not exist.", "Die Datei \"%s\" ist nicht vorhanden."),
+        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_FILE_DOES_NOT_EXIST),
                                       Path),
                      MB_ICONERROR);
         PathEdit->SetFocus();
@@ -225,7 +220,7 @@ bool CDlgImportPageSelect::OnSetActive()
         CString error;
         if (!counter.ParseFile(path, error))
         {
-            KxMessageBox(error, MB_ICONERROR, 0, Lang("Analyse XML file", "XML-Datei analysieren"));
+            KxMessageBox(error, MB_ICONERROR, 0, CTranslator::GetText(IDS_XCH_ANALYSE_XML_FILE));
             CreatorEdit->ChangeValue(wxString());
             for (int kind = 0; kind < KindCount; ++kind)
             {
@@ -388,7 +383,7 @@ void CDlgImportPageLogin::RefreshDomain()
     CString base;
     if (!QvTrackingBaseUrl(Domain, base))
         base.clear();
-    DomainLabel->SetText(Domain.empty() ? Lang("(no address)", "(keine Adresse)") : Domain);
+    DomainLabel->SetText(Domain.empty() ? CTranslator::GetText(IDS_XCH_NO_ADDRESS) : Domain);
     DomainLabel->SetLinkUrl(base);
     Layout();
 }
@@ -420,7 +415,7 @@ bool CDlgImportPageLogin::Validate()
     CString base;
     if (!QvTrackingBaseUrl(Domain, base))
     {
-        KxMessageBox(wxString::Format(Lang("Please enter %s.", "Bitte geben Sie %s ein."), "Domain"), MB_ICONERROR);
+        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_XCH_PLEASE_ENTER), "Domain"), MB_ICONERROR);
         OnChangeDomain();
         return QvTrackingBaseUrl(Domain, base);
     }
@@ -455,10 +450,7 @@ bool CDlgDomain::OnOK()
     CString base;
     if (!QvTrackingBaseUrl(text, base))
     {
-        KxMessageBox(Lang("Please enter a host name, optionally with a port and \"https://\" or \"http://\" before "
-                          "it; paths, queries and user names are not accepted.",
-                          "Bitte geben Sie einen Rechnernamen ein, wahlweise mit Port und \"https://\" oder "
-                          "\"http://\" davor; Pfade, Abfragen und Benutzernamen werden nicht angenommen."),
+        KxMessageBox(CTranslator::GetText(IDS_XCH_PLEASE_ENTER_HOST_NAME_OPTIONALLY),
                      MB_ICONERROR);
         Edit->SetFocus();
         return false;
@@ -675,7 +667,7 @@ bool Guarded(CString& errorText, Task task)
     }
     catch (...)
     {
-        errorText = Lang("The import failed.", "Der Import ist fehlgeschlagen.");
+        errorText = CTranslator::GetText(IDS_XCH_IMPORT_FAILED);
     }
     return false;
 }

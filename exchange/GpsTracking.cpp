@@ -6,7 +6,9 @@
 #include "core/KxProgress.h"
 #include "core/KxSecretStore.h"
 #include "core/KxWebText.h"
+#include "core/StringIds.h"
 #include "core/Translator.h"
+#include "exchange/ExchangeIds.h"
 #include "exchange/ImportInfo.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Ansi.h"
@@ -16,12 +18,6 @@ namespace
 const char* const kSection = "GPS Tracking System";
 // The data file may not be larger than this.
 constexpr long long kMaxDataFile = 64LL * 1024 * 1024;
-
-CString Lang(const char* english, const char* german)
-{
-    return CTranslator::GetLanguage() == CTranslator::English ? wxString::FromUTF8(english)
-                                                              : wxString::FromUTF8(german);
-}
 
 bool IsHostChar(wxUniChar c)
 {
@@ -132,12 +128,12 @@ CString CGpsTrackingSystem::GetErrorText() const
     switch (Error)
     {
     case 0: return CString();
-    case 1: return Lang("Authentication data missing.", "Anmeldung fehlt.");
-    case 2: return Lang("The password is not correct.", "Das Passwort wurde falsch eingegeben.");
-    case 3: return Lang("IMEI missing.", "IMEI fehlt.");
-    case 4: return Lang("The IMEI does not exist.", "Die IMEI ist nicht vorhanden.");
-    case 5: return Lang("User does not exist.", "Der Benutzer ist nicht vorhanden.");
-    default: return Lang("Unknown error: ", "Unbekannter Fehler: ") + wxString::Format("%d", Error);
+    case 1: return CTranslator::GetText(IDS_XCH_AUTHENTICATION_DATA_MISSING);
+    case 2: return CTranslator::GetText(IDS_XCH_PASSWORD_IS_NOT_CORRECT);
+    case 3: return CTranslator::GetText(IDS_XCH_IMEI_MISSING);
+    case 4: return CTranslator::GetText(IDS_XCH_IMEI_DOES_NOT_EXIST);
+    case 5: return CTranslator::GetText(IDS_XCH_USER_DOES_NOT_EXIST);
+    default: return CTranslator::GetText(IDS_XCH_UNKNOWN_ERROR) + wxString::Format("%d", Error);
     }
 }
 
@@ -146,7 +142,7 @@ bool CGpsTrackingRun::Run()
     ErrorText.clear();
     InfoText.clear();
     if (Progress)
-        Progress->SetStatus(Lang("Reading data...", "Lese Daten..."), 0);
+        Progress->SetStatus(CTranslator::GetText(IDS_READING_DATA), 0);
     const bool wasConnected = Connection->IsConnected();
     if (!wasConnected)
     {
@@ -174,8 +170,7 @@ bool CGpsTrackingRun::Run()
     const CString url = QvTrackingRequestUrl(Domain, ImportMode, User, Password, imei, lastSync);
     CString reply;
     if (url.empty() || (ImportMode == 1 && !aircraft))
-        ErrorText = Lang("The GPS Tracking System does not answer correctly.",
-                         "Das GPS Tracking System antwortet nicht korrekt.");
+        ErrorText = CTranslator::GetText(IDS_XCH_GPS_TRACKING_SYSTEM_DOES_NOT);
     else if (!Connection->DownloadText(url, reply, Progress, kMaxDataFile))
         ErrorText = Connection->GetErrorText();
     else
@@ -186,14 +181,12 @@ bool CGpsTrackingRun::Run()
         CKxXMLParser parser(&answer);
         CString dataText;
         if (!parser.ParseBytes(KxToAnsi(reply)))
-            ErrorText = Lang("The GPS Tracking System does not answer correctly.",
-                             "Das GPS Tracking System antwortet nicht korrekt.");
+            ErrorText = CTranslator::GetText(IDS_XCH_GPS_TRACKING_SYSTEM_DOES_NOT);
         else if (!answer.IsValid())
         {
             ErrorText = answer.GetErrorText();
             if (ErrorText.empty())
-                ErrorText = Lang("The information from the GPS Tracking System is invalid.",
-                                 "Die Information vom GPS Tracking System ist ungültig.");
+                ErrorText = CTranslator::GetText(IDS_XCH_INFORMATION_FROM_GPS_TRACKING_SYSTEM);
         }
         // The data file is fetched with the progress too, so that Cancel ends
         // a service that keeps us waiting.
@@ -202,7 +195,7 @@ bool CGpsTrackingRun::Run()
             // A cancel is no failure to report.
             if (!Progress || Progress->IsRunning())
             {
-                ErrorText = Lang("The flights could not be downloaded.", "Die Flüge konnten nicht heruntergeladen werden.");
+                ErrorText = CTranslator::GetText(IDS_XCH_FLIGHTS_COULD_NOT_BE_DOWNLOADED);
                 if (!Connection->GetErrorText().empty())
                     ErrorText << "\n\n" << Connection->GetErrorText();
             }
@@ -229,7 +222,7 @@ bool CGpsTrackingRun::Run()
     const int count = check.GetCount(kind);
     if (count < 1)
     {
-        InfoText = Lang("The are no new flights.", "Es sind keine neuen Flüge vorhanden.");
+        InfoText = CTranslator::GetText(IDS_XCH_ARE_NO_NEW_FLIGHTS);
         return false;
     }
     *Options = CImportOptions(kind == KindLog, kind == KindAircraftLog, false, false, false, false, false, false,

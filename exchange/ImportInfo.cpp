@@ -8,6 +8,7 @@
 #include "core/KxFormat.h"
 #include "core/KxProgress.h"
 #include "core/Translator.h"
+#include "exchange/ExchangeIds.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Ansi.h"
@@ -24,30 +25,23 @@ namespace
 struct KindInfo
 {
     const char* section;
-    const char* english;
-    const char* german;
+    int progressText;
     unsigned textId;
 };
 
 const KindInfo kKinds[KindCount] = {
-    {"log", "Importing quillaven entries...", "Importiere Vantelboeinträge...", 6099},
-    {"aircraftlog", "Importing aircraft log entries...", "Importiere Bordbucheinträge...", 6319},
-    {"costs", "Importing cost...", "Importiere Kosten...", 6112},
-    {"aircrafts", "Importing aircraft...", "Importiere Flugzeuge...", 6187},
-    {"types", "Importing types...", "Importiere Muster...", 6186},
-    {"airfields", "Importing airfields...", "Importiere Flugplätze...", 6185},
-    {"persons", "Importing persons...", "Importiere Personen...", 6184},
-    {"events", "Importing events...", "Importiere Termine...", 6342},
-    {"notes", "Importing notes...", "Importiere Notizen...", 6343},
+    {"log", IDS_XCH_IMPORTING_QUILLAVEN_ENTRIES, 6099},
+    {"aircraftlog", IDS_XCH_IMPORTING_AIRCRAFT_LOG_ENTRIES, 6319},
+    {"costs", IDS_XCH_IMPORTING_COST, 6112},
+    {"aircrafts", IDS_XCH_IMPORTING_AIRCRAFT, 6187},
+    {"types", IDS_XCH_IMPORTING_TYPES, 6186},
+    {"airfields", IDS_XCH_IMPORTING_AIRFIELDS, 6185},
+    {"persons", IDS_XCH_IMPORTING_PERSONS, 6184},
+    {"events", IDS_XCH_IMPORTING_EVENTS, 6342},
+    {"notes", IDS_XCH_IMPORTING_NOTES, 6343},
 };
 
 const char* const kSledilnik = "GPS Sledilnik";
-
-CString Lang(const char* english, const char* german)
-{
-    return CTranslator::GetLanguage() == CTranslator::English ? wxString::FromUTF8(english)
-                                                              : wxString::FromUTF8(german);
-}
 
 int KindOfSection(const std::string& name)
 {
@@ -198,7 +192,7 @@ bool CQuillavenImportInfo::ParseFile(const CString& path, CString& errorText)
     CKxXMLParser parser(this);
     if (!parser.ParseFile(path))
     {
-        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -210,7 +204,7 @@ bool CQuillavenImportInfo::ParseText(const CString& text, CString& errorText)
     CKxXMLParser parser(this);
     if (!parser.ParseString(text))
     {
-        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -222,7 +216,7 @@ bool CQuillavenImportInfo::ParseBytes(const std::string& bytes, CString& errorTe
     CKxXMLParser parser(this);
     if (!bytes.empty() && !parser.ParseBytes(bytes))
     {
-        errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -232,10 +226,9 @@ bool CQuillavenImportInfo::Validate(CString& errorText)
 {
     errorText.clear();
     if (Version.empty())
-        errorText = Lang("The XML file does not belong to Quillaven.", "Die XML-Datei ist keine Vantelbodatei.");
+        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_DOES_NOT_BELONG);
     else if (Version != "2.0")
-        errorText = Lang("The version of the XML file is not correct.",
-                         "Die XML-Datei liegt in einer falschen Version vor.");
+        errorText = CTranslator::GetText(IDS_XCH_VERSION_OF_XML_FILE_IS);
     return errorText.empty();
 }
 
@@ -283,7 +276,7 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
         {
             Section = kind;
             if (Mode == 1 && Options && Options->Import[kind] && Progress)
-                Progress->SetText(Lang(kKinds[kind].english, kKinds[kind].german));
+                Progress->SetText(CTranslator::GetText(kKinds[kind].progressText));
             if (Mode == 1 && Options && Options->Import[kind] && SameSource)
                 PreloadImported(kind);
         }
@@ -456,10 +449,10 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     return true;
 }
 
-void CQuillavenImportInfo::Refused(const char* english, const char* german)
+void CQuillavenImportInfo::Refused(int reason)
 {
     if (m_stopReason.empty())
-        m_stopReason = wxString::Format(Lang(english, german), m_itemName);
+        m_stopReason = wxString::Format(CTranslator::GetText(reason), m_itemName);
 }
 
 bool CQuillavenImportInfo::StorePending(int kind)
@@ -593,15 +586,13 @@ long CQuillavenImportInfo::Match(const std::string& sql, const std::function<voi
 
 bool CQuillavenImportInfo::Ambiguous()
 {
-    Refused("The item %s matches more than one stored row; the import stops.",
-            "Der Eintrag %s passt zu mehr als einer gespeicherten Zeile; der Import wird abgebrochen.");
+    Refused(IDS_XCH_ITEM_MATCHES_MORE_THAN_ONE);
     return false;
 }
 
 bool CQuillavenImportInfo::Incomplete()
 {
-    Refused("The item %s is incomplete; the import stops.",
-            "Der Eintrag %s ist unvollständig; der Import wird abgebrochen.");
+    Refused(IDS_XCH_ITEM_IS_INCOMPLETE_IMPORT_STOPS);
     return false;
 }
 
@@ -638,8 +629,7 @@ bool CQuillavenImportInfo::Counted(int kind, Stored stored)
     switch (stored)
     {
     case Stored::Refused:
-        Refused("The item %s could not be stored; the import stops.",
-                "Der Eintrag %s konnte nicht gespeichert werden; der Import wird abgebrochen.");
+        Refused(IDS_XCH_ITEM_COULD_NOT_BE_STORED);
         return false;
     case Stored::Added:
         ++Options->Counts[kind].New;
@@ -1058,7 +1048,7 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
             if (!parserText.empty() && parserText != errorText)
                 errorText << (errorText.empty() ? "" : "\n\n") << parserText;
             if (errorText.empty())
-                errorText = Lang("The XML file is not wellformed.", "Die XML-Datei ist fehlerhaft.");
+                errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         }
         // The pending item goes; what was stored before stays.
         importer.DropPending();
@@ -1069,7 +1059,7 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
             // Nothing of the run stays (the release rolled it back).
             ok = false;
             if (errorText.empty())
-                errorText = Lang("The import could not be saved.", "Der Import konnte nicht gespeichert werden.");
+                errorText = CTranslator::GetText(IDS_XCH_IMPORT_COULD_NOT_BE_SAVED);
             for (CImportCount& count : options->Counts)
                 count = CImportCount();
         }

@@ -374,8 +374,9 @@ private:
     // by its day, airfields (absent ones match NULL) and flight time.
     long MatchByTime(const char* table, const char* column, const COleDateTime& time);
     long MatchByRoute(const char* table, const COleDateTime& date, long fromId, long toId, int flightTime);
-    // The stop reason for the item being stored (refused row, ambiguous match).
-    void Refused(const char* english, const char* german);
+    // The stop reason for the item being stored (refused row, ambiguous
+    // match): the text of the number, with the item's name for its "%s".
+    void Refused(int reason);
     // Stop reasons of an item; both answer false.
     bool Ambiguous();
     bool Incomplete();

@@ -1,5 +1,6 @@
 #include "settings/DlgLogFilterPageExtras.h"
 
+#include "core/Translator.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"
 #include "settings/PageControls.h"
@@ -44,9 +45,9 @@ bool CDlgLogFilterPageExtras::OnInitDialog()
     const char* const kinds[] = {"ILS", "LOC", "VOR", "NDB", "GPS", "PAR"};
     for (int i = 0; i < 6; ++i)
         QvUi::AppendData(approaches, i, kinds[i]);
-    QvUi::AppendData(approaches, 6, DeEn("Kein Präzisionsanflug", "No precision approach"));
-    QvUi::AppendData(approaches, 7, DeEn("Mit Anflug", "With approach"));
-    QvUi::AppendData(approaches, 8, DeEn("Ohne Anflug", "Without approach"));
+    QvUi::AppendData(approaches, 6, CTranslator::GetText(IDS_SET_NO_PRECISION_APPROACH));
+    QvUi::AppendData(approaches, 7, CTranslator::GetText(IDS_SET_WITH_APPROACH));
+    QvUi::AppendData(approaches, 8, CTranslator::GetText(IDS_SET_WITHOUT_APPROACH));
     QvUi::Row(grid, QvUi::Label(this, 1530, T(6217)), approaches);
 
     const CString passengerLabel =

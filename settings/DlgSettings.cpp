@@ -2,6 +2,7 @@
 
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
+#include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/DlgSettingsPageBackup.h"
@@ -228,7 +229,7 @@ bool CDlgSettings::OnPageChanging(int from, int to)
     const CString path = m_database->GetDatabasePath();
     if (!path.empty() && wxFileExists(path))
     {
-        KxMessageBox(wxString::Format(DeEn("Die Datei \"%s\" existiert bereits.", "The file \"%s\" already exists."),
+        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_ALREADY_EXISTS),
                                       path),
                      MB_OK | MB_ICONERROR);
         if (wxWindow* w = m_database->FindWindow(IDC_SET_DB_FILENAME))
@@ -237,8 +238,7 @@ bool CDlgSettings::OnPageChanging(int from, int to)
     }
     if (!CQuillavenDoc::CreateDatabase(path))
     {
-        KxMessageBox(wxString::Format(DeEn("Die Datenbank '%s' konnte nicht angelegt werden.",
-                                           "The database '%s' could not be created."),
+        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_DATABASE_COULD_NOT_BE_CREATED),
                                       path),
                      MB_OK | MB_ICONERROR);
         if (wxWindow* w = m_database->FindWindow(IDC_SET_DB_FILENAME))
@@ -560,7 +560,7 @@ bool CDlgSettings::StoreValues()
         CKxDbConnection* connection = m_document->GetConnection();
         m_document->GetSettings()->Load(connection);
         m_document->GetEventData()->Requery();
-        KxMessageBox(DeEn("Die Einstellungen konnten nicht gespeichert werden.", "The settings could not be saved."),
+        KxMessageBox(CTranslator::GetText(IDS_SET_SETTINGS_COULD_NOT_BE_SAVED),
                      MB_OK | MB_ICONERROR);
         return false;
     }

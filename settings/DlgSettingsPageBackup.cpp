@@ -2,6 +2,7 @@
 
 #include "core/BackupSettings.h"
 #include "core/KxConfig.h"
+#include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -42,7 +43,7 @@ bool CDlgSettingsPageBackup::OnInitDialog()
     CKxPropertyPage::OnInitDialog();
     CString caption = T(5209);
     if (QvIsPortable())
-        caption << DeEn(" auf ", " on ") << wxString::FromUTF8(CKxConfig::GetMachineName());
+        caption << CTranslator::GetText(IDS_SET_ON) << wxString::FromUTF8(CKxConfig::GetMachineName());
     auto* group = new wxStaticBoxSizer(new wxStaticBox(this, 1949, caption), wxVERTICAL);
     wxWindow* box = group->GetStaticBox();
     group->Add(QvUi::Check(box, IDC_SET_BACKUP_AUTO, T(5210)), 0, wxALL, 3);
@@ -102,28 +103,20 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
     switch (FileNameType)
     {
     case 0:
-        text = DeEn("Alle Datensicherungen kommen in ein Archiv: die neueste Kopie trägt den Namen der Datenbank, "
-                    "frühere bleiben mit Datum und Uhrzeit im Namen darin erhalten.",
-                    "Every backup goes into one archive: the newest copy has the database's name, earlier copies "
-                    "stay in it with their date and time in the name.");
+        text = CTranslator::GetText(IDS_SET_EVERY_BACKUP_GOES_INTO_ONE);
         break;
     case 1:
-        text = DeEn("Jeder Tag hat ein eigenes Archiv. Eine weitere Datensicherung am gleichen Tag kommt hinzu; "
-                    "die früheren Kopien des Tages bleiben mit der Uhrzeit im Namen darin erhalten.",
-                    "Each day has an archive of its own. A further backup on the same day is added to it; the "
-                    "day's earlier copies stay in it with their time in the name.");
+        text = CTranslator::GetText(IDS_SET_EACH_DAY_HAS_ARCHIVE_OF);
         break;
     case 2:
-        text = DeEn("Vorhandene Datensicherungen bleiben erhalten. Eine neue Datensicherung wird immer zusätzlich "
-                    "erstellt.",
-                    "Existing backups are kept. A new backup is always created in addition.");
+        text = CTranslator::GetText(IDS_SET_EXISTING_BACKUPS_ARE_KEPT_NEW);
         break;
     default: break;
     }
     if (!Folder.empty() && wxDirExists(Folder))
     {
         CQuillavenDoc* doc = QvApp::GetDocument();
-        text << "\n" << DeEn("Beispiel: ", "Example: ")
+        text << "\n" << CTranslator::GetText(IDS_SET_EXAMPLE)
              << GetBackupFileName(doc ? doc->GetDatabasePath() : CString(), Folder, FileNameType);
     }
     QvUi::SetText(this, IDC_SET_BACKUP_INFO, text);
@@ -132,7 +125,7 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
 void CDlgSettingsPageBackup::OnBrowse()
 {
     CString folder = Folder;
-    if (BrowseForPath(KX_BROWSE_FOLDER, "Backup", folder, DeEn("Ordner für die Datensicherung", "Directory for the backup"),
+    if (BrowseForPath(KX_BROWSE_FOLDER, "Backup", folder, CTranslator::GetText(IDS_SET_DIRECTORY_FOR_BACKUP),
                       CString(), CString(), CString(), true))
     {
         Folder = folder;
@@ -168,7 +161,7 @@ bool CDlgSettingsPageBackup::Validate()
 {
     if (!Automatic)
         return true;
-    if (!CheckText(IDC_SET_BACKUP_FOLDER, Folder, 260, false, DeEn("einen Ordner", "a directory")))
+    if (!CheckText(IDC_SET_BACKUP_FOLDER, Folder, 260, false, CTranslator::GetText(IDS_SET_DIRECTORY)))
         return false;
     if (const CString fault = QvFolderFault(Folder); !fault.empty())
     {

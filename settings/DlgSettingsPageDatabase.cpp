@@ -1,5 +1,6 @@
 #include "settings/DlgSettingsPageDatabase.h"
 
+#include "core/Translator.h"
 #include "platform/KxU3.h"
 #include "platform/Seams.h"
 #include "settings/PageControls.h"
@@ -19,12 +20,12 @@ using namespace QvSet;
 
 namespace
 {
-CString FaultOf(const CString& text, const char* characters, const char* german, const char* english)
+CString FaultOf(const CString& text, const char* characters, int faultText)
 {
     const wxString refused = wxString::FromUTF8(characters);
     for (wxUniChar c : refused)
         if (text.Find(c) != wxNOT_FOUND)
-            return DeEn(german, english) + "\n\t" + refused;
+            return CTranslator::GetText(faultText) + "\n\t" + refused;
     return CString();
 }
 
@@ -49,15 +50,13 @@ long long DeviceOf(const CString& path)
 
 CString QvFileNameFault(const CString& fileName)
 {
-    return FaultOf(fileName, "\\/:*?\"<>|", "Ein Dateiname darf keines der folgenden Zeichen enthalten:",
-                   "A file name must not contain one of the following characters:");
+    return FaultOf(fileName, "\\/:*?\"<>|", IDS_SET_FILE_NAME_MUST_NOT_CONTAIN);
 }
 
 CString QvFolderFault(const CString& folder)
 {
     // "/" separates folders here, so it is allowed in a folder.
-    return FaultOf(folder, "*?\"<>|", "Ein Ordner darf keines der folgenden Zeichen enthalten:",
-                   "A directory must not contain one of the following characters:");
+    return FaultOf(folder, "*?\"<>|", IDS_SET_DIRECTORY_MUST_NOT_CONTAIN);
 }
 
 bool QvSameFileSystem(const CString& a, const CString& b)
@@ -94,7 +93,7 @@ void CDlgSettingsPageDatabase::OnBrowse()
     DoDataExchange(true);
     CString folder = Folder;
     if (BrowseForPath(KX_BROWSE_FOLDER, "Database", folder,
-                      DeEn("Ordner für die Vantelbo-Datenbank", "Directory for the Quillaven database"), CString(),
+                      CTranslator::GetText(IDS_SET_DIRECTORY_FOR_QUILLAVEN_DATABASE), CString(),
                       CString(), QvDatabaseFolder(), true))
     {
         Folder = folder;
@@ -142,7 +141,7 @@ bool CDlgSettingsPageDatabase::Validate()
     if (FileName.empty() || FileName.Lower() == ".mdb")
     {
         QvUi::Focus(this, IDC_SET_DB_FILENAME);
-        KxMessageBox(DeEn("Bitte geben Sie einen Dateinamen an.", "Please enter a file name."), MB_OK);
+        KxMessageBox(CTranslator::GetText(IDS_SET_PLEASE_ENTER_FILE_NAME), MB_OK);
         return false;
     }
     if (const CString fault = QvFileNameFault(FileName); !fault.empty())
@@ -151,7 +150,7 @@ bool CDlgSettingsPageDatabase::Validate()
         KxMessageBox(fault, MB_OK);
         return false;
     }
-    if (!CheckText(IDC_SET_DB_FOLDER, Folder, 260, false, DeEn("einen Ordner", "a directory")))
+    if (!CheckText(IDC_SET_DB_FOLDER, Folder, 260, false, CTranslator::GetText(IDS_SET_DIRECTORY)))
         return false;
     if (const CString fault = QvFolderFault(Folder); !fault.empty())
     {
@@ -165,8 +164,7 @@ bool CDlgSettingsPageDatabase::Validate()
         if (!QvSameFileSystem(drive, GetDatabasePath()))
         {
             const CString message =
-                wxString::Format(DeEn("Die Datenbank wird nicht auf dem USB-Stick angelegt (Laufwerk %s).",
-                                      "The databse will not be created on the USB memory stick (drive %s)."),
+                wxString::Format(CTranslator::GetText(IDS_SET_DATABSE_WILL_NOT_BE_CREATED),
                                  wxFileName(drive).GetPath());
             if (KxMessageBox(message, MB_OKCANCEL | MB_ICONWARNING) != IDOK)
             {

@@ -1,6 +1,7 @@
 #include "settings/DlgSettingsPageFormat.h"
 
 #include "core/KxLatLon.h"
+#include "core/Translator.h"
 #include "model/Settings.h"
 #include "settings/DlgSettings.h"
 #include "settings/DlgSettingsPageLog.h"
@@ -58,7 +59,7 @@ bool CDlgSettingsPageFormat::OnInitDialog()
     formats->Add(grid, 1, wxEXPAND);
     top->Add(formats, 0, wxEXPAND | wxALL, 7);
 
-    const CString deprecated = DeEn("veraltet", "deprecated");
+    const CString deprecated = CTranslator::GetText(IDS_SET_DEPRECATED);
     auto* print = new wxStaticBoxSizer(new wxStaticBox(this, 1780, T(5212)), wxVERTICAL);
     box = print->GetStaticBox();
     grid = new wxFlexGridSizer(3, wxSize(4, 2));
@@ -208,18 +209,18 @@ bool CDlgSettingsPageFormat::Validate()
 {
     LogLayoutPath.Trim(true).Trim(false);
     AircraftLogLayoutPath.Trim(true).Trim(false);
-    if (!CheckText(IDC_SET_CURRENCY, CurrencySymbol, 3, false, DeEn("ein Währungssymbol", "a currency symbol")))
+    if (!CheckText(IDC_SET_CURRENCY, CurrencySymbol, 3, false, CTranslator::GetText(IDS_SET_CURRENCY_SYMBOL)))
         return false;
     if (LogLayout == 4)
     {
-        if (!CheckText(IDC_SET_LOG_LAYOUT_PATH, LogLayoutPath, 260, false, DeEn("ein Layout", "a layout")))
+        if (!CheckText(IDC_SET_LOG_LAYOUT_PATH, LogLayoutPath, 260, false, CTranslator::GetText(IDS_SET_LAYOUT)))
             return false;
     }
     else
         LogLayoutPath.clear();
     if (AircraftLogLayout == 2)
     {
-        if (!CheckText(IDC_SET_ACLOG_LAYOUT_PATH, AircraftLogLayoutPath, 260, false, DeEn("ein Layout", "a layout")))
+        if (!CheckText(IDC_SET_ACLOG_LAYOUT_PATH, AircraftLogLayoutPath, 260, false, CTranslator::GetText(IDS_SET_LAYOUT)))
             return false;
     }
     else

@@ -2,6 +2,7 @@
 
 #include "core/KxConfig.h"
 #include "core/KxFormat.h"
+#include "core/Translator.h"
 #include "platform/Seams.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
@@ -65,7 +66,7 @@ bool CDlgSettingsPageUpdate::OnInitDialog()
     grid->Add(QvUi::Label(box, 1887, T(6338)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     grid->Add(intervalRow, 0, wxALL, 3);
     grid->Add(QvUi::Choice(box, IDC_SET_UPDATE_UNIT,
-                           {DeEn("Tag(e)", "Day(s)"), DeEn("Woche(n)", "Week(s)"), DeEn("Monat(e)", "Month(s)")}),
+                           {CTranslator::GetText(IDS_SET_DAY), CTranslator::GetText(IDS_SET_WEEK), CTranslator::GetText(IDS_SET_MONTH)}),
               0, wxALL, 3);
     QvUi::Row(grid, QvUi::Label(box, 1891, T(5205)), QvUi::Edit(box, IDC_SET_UPDATE_LAST, 0, wxTE_READONLY));
     QvUi::Row(grid, QvUi::Label(box, 1893, T(5206)), QvUi::DatePicker(box, IDC_SET_UPDATE_NEXT));
@@ -155,7 +156,7 @@ bool CDlgSettingsPageUpdate::Validate()
     if (Interval < 1 || Interval > 99)
     {
         QvUi::Focus(this, IDC_SET_UPDATE_INTERVAL);
-        KxMessageBox(DeEn("Geben Sie ein Interval zwischen 1 und 99 ein.", "Please enter an interval between 1 and 99."),
+        KxMessageBox(CTranslator::GetText(IDS_SET_PLEASE_ENTER_INTERVAL_BETWEEN_1),
                      MB_OK);
         return false;
     }
@@ -164,8 +165,7 @@ bool CDlgSettingsPageUpdate::Validate()
         COleDateTime(NextCheck.GetYear(), NextCheck.GetMonth(), NextCheck.GetDay(), 0, 0, 0) < today)
     {
         QvUi::Focus(this, IDC_SET_UPDATE_NEXT);
-        KxMessageBox(DeEn("Geben Sie für die nächste Überprüfung ein Datum in der Zukunft ein.",
-                          "Please enter a date in the future for the next check."),
+        KxMessageBox(CTranslator::GetText(IDS_SET_PLEASE_ENTER_DATE_IN_FUTURE),
                      MB_OK);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
+#include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/DlgSettings.h"
@@ -48,7 +49,7 @@ bool CDlgSettingsPageView::OnInitDialog()
     functions->Add(QvUi::Check(box, IDC_SET_COST, T(6315)), 0, wxALL, 2);
     auto* macscan = new wxBoxSizer(wxHORIZONTAL);
     macscan->Add(QvUi::Check(box, IDC_SET_FLIGHTTIMER, "MacScan FlightTimer"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    macscan->Add(new wxHyperlinkCtrl(box, IDC_SET_MACSCAN_LINK, DeEn("Hilfe", "Help"), "MacScanFlightTimer.htm"), 0,
+    macscan->Add(new wxHyperlinkCtrl(box, IDC_SET_MACSCAN_LINK, CTranslator::GetText(IDS_SET_HELP), "MacScanFlightTimer.htm"), 0,
                  wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     functions->Add(macscan);
     functions->Add(QvUi::Check(box, IDC_SET_OSKAR, "Oskar FlightTimer"), 0, wxALL, 2);
@@ -61,7 +62,7 @@ bool CDlgSettingsPageView::OnInitDialog()
     extensions->Add(QvUi::Check(box, IDC_SET_AIRCRAFTLOG, T(6319)), 0, wxALL, 2);
     auto* tracking = new wxBoxSizer(wxHORIZONTAL);
     tracking->Add(QvUi::Check(box, IDC_SET_GPSTRACKING, "GPS Tracking System"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    tracking->Add(new wxHyperlinkCtrl(box, IDC_SET_GPSTRACKING_LINK, DeEn("Hilfe", "Help"), "OskarFlightTimer.htm"), 0,
+    tracking->Add(new wxHyperlinkCtrl(box, IDC_SET_GPSTRACKING_LINK, CTranslator::GetText(IDS_SET_HELP), "OskarFlightTimer.htm"), 0,
                   wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     extensions->Add(tracking);
     top->Add(extensions, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
@@ -79,13 +80,13 @@ bool CDlgSettingsPageView::OnInitDialog()
     splash->Add(splashRow, 0, wxEXPAND);
     top->Add(splash, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
 
-    auto* log = new wxStaticBoxSizer(new wxStaticBox(this, 2089, DeEn("Anwendungsprotokoll", "Application log")),
+    auto* log = new wxStaticBoxSizer(new wxStaticBox(this, 2089, CTranslator::GetText(IDS_SET_APPLICATION_LOG)),
                                      wxHORIZONTAL);
     box = log->GetStaticBox();
-    log->Add(QvUi::Check(box, IDC_SET_APPLOG, DeEn("Anwendungsprotokoll schreiben", "Write application log")), 1,
+    log->Add(QvUi::Check(box, IDC_SET_APPLOG, CTranslator::GetText(IDS_SET_WRITE_APPLICATION_LOG)), 1,
              wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    log->Add(new wxButton(box, IDC_SET_APPLOG_SHOW, DeEn("Anzeigen...", "Show...")), 0, wxALL, 2);
-    log->Add(new wxButton(box, IDC_SET_APPLOG_DELETE, DeEn("Löschen", "Delete")), 0, wxALL, 2);
+    log->Add(new wxButton(box, IDC_SET_APPLOG_SHOW, CTranslator::GetText(IDS_SET_SHOW)), 0, wxALL, 2);
+    log->Add(new wxButton(box, IDC_SET_APPLOG_DELETE, CTranslator::GetText(IDS_SET_DELETE)), 0, wxALL, 2);
     top->Add(log, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
     SetSizer(top);
 
@@ -277,8 +278,7 @@ void CDlgSettingsPageView::OnDeleteAppLog()
     const CString path = QvAppLogPath();
     if (!wxFileExists(path))
         return;
-    if (KxMessageBox(DeEn("Möchten Sie das Anwendungsprotokoll wirklich löschen?",
-                          "Do you want to delete the application log?"),
+    if (KxMessageBox(CTranslator::GetText(IDS_SET_DO_YOU_WANT_TO_DELETE),
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const bool logging = AppLog;
@@ -298,5 +298,5 @@ bool CDlgSettingsPageView::Validate()
         SplashPath.clear();
         return true;
     }
-    return CheckText(IDC_SET_SPLASH_PATH, SplashPath, 260, false, DeEn("eine Bilddatei", "an image file"));
+    return CheckText(IDC_SET_SPLASH_PATH, SplashPath, 260, false, CTranslator::GetText(IDS_SET_IMAGE_FILE));
 }

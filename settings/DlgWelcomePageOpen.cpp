@@ -1,5 +1,6 @@
 #include "settings/DlgWelcomePageOpen.h"
 
+#include "core/Translator.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsIds.h"
@@ -31,8 +32,8 @@ bool CDlgWelcomePageOpen::OnInitDialog()
 
 void CDlgWelcomePageOpen::UpdateTexts()
 {
-    SetHeaderTexts(DeEn("Datenbank", "Database"),
-                   DeEn("Bitte legen Sie eine Datenbank fest.", "Please specify a database."));
+    SetHeaderTexts(CTranslator::GetText(IDS_SET_DATABASE),
+                   CTranslator::GetText(IDS_SET_PLEASE_SPECIFY_DATABASE));
     if (GetSheet() && GetSheet()->IsShown())
         GetSheet()->Refresh();
     if (!FindWindow(IDC_WEL_TEXT1))

@@ -2,12 +2,14 @@
 
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
+#include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/DlgWelcomePageLanguage.h"
 #include "settings/DlgWelcomeUSBPageDatabase.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsHost.h"
+#include "settings/SettingsIds.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -51,8 +53,7 @@ bool CDlgWelcomeUSB::CarryOut()
         const CString path = page.GetNewDatabasePath();
         if (path.empty() || !CQuillavenDoc::CreateDatabase(path))
         {
-            KxMessageBox(wxString::Format(DeEn("Die Datenbank '%s' konnte nicht angelegt werden.",
-                                               "The database '%s' could not be created."),
+            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_DATABASE_COULD_NOT_BE_CREATED),
                                           path),
                          MB_OK | MB_ICONERROR);
             return false;
@@ -69,15 +70,14 @@ bool CDlgWelcomeUSB::CarryOut()
         // Never over a file of that name, also one that appeared after the check.
         if (wxFileExists(target))
         {
-            KxMessageBox(wxString::Format(DeEn("Die Datei \"%s\" existiert bereits.", "The file \"%s\" already exists."),
+            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_ALREADY_EXISTS),
                                           target),
                          MB_OK | MB_ICONERROR);
             return false;
         }
         if (!wxCopyFile(page.CopySource, target, false) || !wxFileExists(target))
         {
-            KxMessageBox(wxString::Format(DeEn("Die Datei \"%s\" konnte nicht kopiert werden.",
-                                               "The file \"%s\" could not be copied."),
+            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_COULD_NOT_BE_COPIED),
                                           page.CopySource),
                          MB_OK | MB_ICONERROR);
             return false;

@@ -1,6 +1,8 @@
 #include "settings/DlgWelcomeUSBPageDatabase.h"
 
 #include "core/KxConfig.h"
+#include "core/StringIds.h"
+#include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/KxPath.h"
 #include "platform/KxU3.h"
@@ -94,8 +96,8 @@ bool CDlgWelcomeUSBPageDatabase::OnInitDialog()
 
 void CDlgWelcomeUSBPageDatabase::UpdateTexts()
 {
-    SetHeaderTexts(DeEn("Datenbank", "Database"),
-                   DeEn("Bitte legen Sie eine Datenbank fest.", "Please specify a database."));
+    SetHeaderTexts(CTranslator::GetText(IDS_SET_DATABASE),
+                   CTranslator::GetText(IDS_SET_PLEASE_SPECIFY_DATABASE));
     if (!FindWindow(IDC_WELUSB_TEXT))
         return;
     QvUi::SetText(this, IDC_WELUSB_TEXT, T(1599));
@@ -184,16 +186,16 @@ bool CDlgWelcomeUSBPageDatabase::Validate()
         KxMessageBox(message, MB_OK);
         return false;
     };
-    const CString exists = DeEn("Die Datei \"%s\" existiert bereits.", "The file \"%s\" already exists.");
-    const CString missing = DeEn("Die Datei \"%s\" ist nicht vorhanden.", "The file \"%s\" does not exist.");
+    const CString exists = CTranslator::GetText(IDS_SET_FILE_ALREADY_EXISTS);
+    const CString missing = CTranslator::GetText(IDS_FILE_DOES_NOT_EXIST);
     const CString notLogbook =
-        DeEn("Die Datei \"%s\" ist keine Vantelbo-Datenbank.", "The file \"%s\" is not a Quillaven database.");
-    const CString enterFile = DeEn("Bitte geben Sie eine Datei an.", "Please enter a file.");
+        CTranslator::GetText(IDS_SET_FILE_IS_NOT_QUILLAVEN_DATABASE);
+    const CString enterFile = CTranslator::GetText(IDS_SET_PLEASE_ENTER_FILE);
     switch (Choice)
     {
     case 0:
         if (FileName.empty() || FileName.Lower() == ".mdb")
-            return fail(IDC_WELUSB_FILENAME, DeEn("Bitte geben Sie einen Dateinamen an.", "Please enter a file name."));
+            return fail(IDC_WELUSB_FILENAME, CTranslator::GetText(IDS_SET_PLEASE_ENTER_FILE_NAME));
         if (const CString fault = QvFileNameFault(FileName); !fault.empty())
             return fail(IDC_WELUSB_FILENAME, fault);
         if (!GetNewDatabasePath().empty() && wxFileExists(GetNewDatabasePath()))
@@ -218,8 +220,7 @@ bool CDlgWelcomeUSBPageDatabase::Validate()
         const CString drive = QvIsU3Edition() ? CString(GetU3DeviceDocumentPath(false)) : QvProgramPath();
         if (!QvSameFileSystem(OpenPath, drive))
             return fail(IDC_WELUSB_OPEN_PATH,
-                        wxString::Format(DeEn("Die Datei \"%s\" liegt nicht auf dem USB-Stick.",
-                                              "The file \"%s\" is not located on the USB-Stick."),
+                        wxString::Format(CTranslator::GetText(IDS_SET_FILE_IS_NOT_LOCATED_ON),
                                          OpenPath));
         if (!CQuillavenDoc::ReadSchemaVersion(OpenPath))
             return fail(IDC_WELUSB_OPEN_PATH, wxString::Format(notLogbook, OpenPath));

@@ -17,11 +17,6 @@ namespace QvSet
 CString T(int id) { return CTranslator::GetText(id); }
 CString P(int id) { return CTranslator::GetPlainText(id); }
 bool IsEnglish() { return CTranslator::GetLanguage() != CTranslator::German; }
-CString DeEn(const char* german, const char* english)
-{
-    return wxString::FromUTF8(IsEnglish() ? english : german);
-}
-
 COleDateTime TodayUtc()
 {
     const COleDateTime now = KxNowUtc();

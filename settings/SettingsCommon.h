@@ -18,8 +18,6 @@ namespace QvSet
 // Text number id in the program language, and its plain caption form.
 CString T(int id);
 CString P(int id);
-// One of two built-in texts (UTF-8) by the program language.
-CString DeEn(const char* german, const char* english);
 bool IsEnglish();
 
 // Today as the filters mean it: the UTC date at midnight.

@@ -8,6 +8,7 @@
 #include "core/KxFormat.h"
 #include "core/KxInternet.h"
 #include "core/KxSun.h"
+#include "core/StringIds.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -18,6 +19,7 @@
 #include "ui/KxProgressDlg.h"
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
+#include "views/ViewIds.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -31,16 +33,6 @@ constexpr int ID_SHOW_ON_MAP = 32876;
 constexpr int ID_CHANGE_DATE = 33100;
 // The web map service: its host, with the path and query of a position.
 constexpr const char* kMapAddress = "https://maps.google.com/maps?ll=%s,%s&spn=0.02,0.02";
-
-bool German()
-{
-    return CTranslator::GetLanguage() == CTranslator::German;
-}
-
-CString Literal(const char* german, const char* english)
-{
-    return German() ? wxString::FromUTF8(german) : wxString(english);
-}
 
 CString Number(double value)
 {
@@ -63,7 +55,7 @@ struct QvConnectJob
 bool ConnectTask(IKxProgressDlg* progress)
 {
     auto* job = static_cast<QvConnectJob*>(progress->GetData());
-    progress->SetStatus(Literal("Internetverbindung herstellen...", "Connecting to the internet..."), 0);
+    progress->SetStatus(CTranslator::GetText(IDS_CONNECTING_TO_INTERNET), 0);
     job->result = job->connection->Connect(progress);
     return true;
 }
@@ -129,7 +121,7 @@ void QvSelectActualizeCandidates(CQuillavenDoc* document, QvActualizeJob& job)
 void QvLookUpCandidates(QvActualizeJob& job, const std::function<bool()>& running,
                         const std::function<void(const CString&, int)>& status)
 {
-    status(Literal("Initialisierung...", "Initialize..."), 0);
+    status(CTranslator::GetText(IDS_VIEW_INITIALIZE), 0);
     int processed = 0;
     for (QvAirfieldLookUp& a : job.airfields)
     {
@@ -139,7 +131,7 @@ void QvLookUpCandidates(QvActualizeJob& job, const std::function<bool()>& runnin
             break;
         }
         ++processed;
-        status(Literal("Suche Flugplatz ", "Searching airfield ") + a.icao,
+        status(CTranslator::GetText(IDS_VIEW_SEARCHING_AIRFIELD) + a.icao,
                job.total ? processed * 100 / job.total : 100);
         const CAirfields::CAirfield* reference = job.reference ? job.reference->FindByIcao(a.icao) : nullptr;
         if (reference)
@@ -228,20 +220,17 @@ void QvStoreActualized(CQuillavenDoc* document, QvActualizeJob& job)
 CString QvActualizeMessage(const QvActualizeJob& job)
 {
     if (job.total == 0)
-        return Literal("Es sind keine zu aktualisierenden Flugplätze vorhanden.",
-                       "There are not airfields that could be actualized.");
+        return CTranslator::GetText(IDS_VIEW_THERE_ARE_NOT_AIRFIELDS_THAT);
     if (job.changed > 0)
-        return wxString::Format(Literal("Es wurden %d von %d Flugplätzen aktualisiert.",
-                                        "%d out of %d airfields have been actualized."),
+        return wxString::Format(CTranslator::GetText(IDS_VIEW_OUT_OF_AIRFIELDS_HAVE_BEEN),
                                 job.changed, job.total);
     if (job.cancelled)
         return CString();
     if (job.found == 0)
-        return Literal("Keiner der Flugplätze konnte aktualisiert werden.", "No airfield could be actualized.");
+        return CTranslator::GetText(IDS_VIEW_NO_AIRFIELD_COULD_BE_ACTUALIZED);
     if (job.found == job.total)
-        return Literal("Alle Flugplätze sind aktuell.", "All airfields have actual data.");
-    return wxString::Format(Literal("%d von %d Flugplätzen konnten nicht aktualisiert werden.",
-                                    "%d out of %d airfields could not be actualized."),
+        return CTranslator::GetText(IDS_VIEW_ALL_AIRFIELDS_HAVE_ACTUAL_DATA);
+    return wxString::Format(CTranslator::GetText(IDS_VIEW_OUT_OF_AIRFIELDS_COULD_NOT),
                             job.total - job.found, job.total);
 }
 
@@ -490,17 +479,16 @@ void CViewAirfield::OnActualizeAirfields()
         // painted and Cancel ends it.
         QvConnectJob connect{&connection};
         if (CKxProgressDlg::Run(wxTheApp->GetTopWindow(), &ConnectTask, &connect,
-                                Literal("Aktualisiere Flugplätze", "Actualizing airfields"), true) == 1)
+                                CTranslator::GetText(IDS_VIEW_ACTUALIZING_AIRFIELDS), true) == 1)
             return;
         if (connect.result == 0)
             job.online = true;
         else
         {
             const CString question =
-                Literal("Es besteht keine Verbindung zum Internet. Möchten Sie dennoch versuchen, ",
-                        "The computer is not connected to the internet. Do you want to try to ") +
-                (job.replaceCoordinates ? Literal("die Koordinaten zu ersetzen?", "replace the coordinates anyway?")
-                                        : Literal("leere Koordinaten zu besetzen?", "set empty coordinates anyway?"));
+                CTranslator::GetText(IDS_VIEW_COMPUTER_IS_NOT_CONNECTED_TO) +
+                (job.replaceCoordinates ? CTranslator::GetText(IDS_VIEW_REPLACE_COORDINATES_ANYWAY)
+                                        : CTranslator::GetText(IDS_VIEW_SET_EMPTY_COORDINATES_ANYWAY));
             if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetPlainText(5071)) != IDYES)
                 return;
         }
@@ -515,7 +503,7 @@ void CViewAirfield::OnActualizeAirfields()
         {
             // The worker only looks up; the rows are written here, after it ended.
             CKxProgressDlg::Run(wxTheApp->GetTopWindow(), &ActualizeAirfieldsTask, &job,
-                                Literal("Aktualisiere Flugplätze", "Actualizing airfields"), true);
+                                CTranslator::GetText(IDS_VIEW_ACTUALIZING_AIRFIELDS), true);
             QvStoreActualized(Document(), job);
         }
     }

@@ -105,3 +105,16 @@ constexpr int IDS_NOTES = 6343;
 constexpr int IDS_EVENT = 6344;
 constexpr int IDS_REMINDER = 6345;
 constexpr int IDS_FILTERED = 6165;
+
+// Texts of messages, captions and labels that the code composes.
+constexpr int IDS_VIEW_INITIALIZE = 6533; // "Initialize..."
+constexpr int IDS_VIEW_SEARCHING_AIRFIELD = 6534; // "Searching airfield "
+constexpr int IDS_VIEW_THERE_ARE_NOT_AIRFIELDS_THAT = 6535; // "There are not airfields that could be actualized."
+constexpr int IDS_VIEW_OUT_OF_AIRFIELDS_HAVE_BEEN = 6536; // "%d out of %d airfields have been actualized."
+constexpr int IDS_VIEW_NO_AIRFIELD_COULD_BE_ACTUALIZED = 6537; // "No airfield could be actualized."
+constexpr int IDS_VIEW_ALL_AIRFIELDS_HAVE_ACTUAL_DATA = 6538; // "All airfields have actual data."
+constexpr int IDS_VIEW_OUT_OF_AIRFIELDS_COULD_NOT = 6539; // "%d out of %d airfields could not be actualized."
+constexpr int IDS_VIEW_ACTUALIZING_AIRFIELDS = 6540; // "Actualizing airfields"
+constexpr int IDS_VIEW_COMPUTER_IS_NOT_CONNECTED_TO = 6541; // "The computer is not connected to the internet. D..."
+constexpr int IDS_VIEW_REPLACE_COORDINATES_ANYWAY = 6542; // "replace the coordinates anyway?"
+constexpr int IDS_VIEW_SET_EMPTY_COORDINATES_ANYWAY = 6543; // "set empty coordinates anyway?"

@@ -2,7 +2,8 @@
 // device: the port found, the Select page, the transfer and the flights.
 #include "DeviceWizardFixture.h"
 #include "PtyDevice.h"
-#include "devices/DeviceText.h"
+#include "core/Translator.h"
+#include "devices/DeviceIds.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DlgGpsFlightPage.h"
 #include "ui/UiIds.h"
@@ -245,8 +246,7 @@ TEST_F(FlightTimerWizardTest, CablePulledWhileTheEditorRunsKeepsTheFlights)
     // The port is closed and the user told so; the flights stay until the
     // wizard ends.
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], DeviceText("Die Verbindung zum Gerät wurde getrennt. Die eingelesenen Flüge bleiben erhalten.",
-                                      "The connection with the device was lost. The flights already read are kept."));
+    EXPECT_EQ(messages[0], CTranslator::GetText(IDS_DEV_CONNECTION_WITH_DEVICE_WAS_LOST));
     EXPECT_EQ(wizard.GetFlights().size(), 1u);
     EXPECT_FALSE(wizard.IsPortOpen());
 }
@@ -286,8 +286,7 @@ TEST_F(FlightTimerWizardTest, TicksSurviveANewTransferAndFinishStoresAfterTheCab
 
     device.Unplug();
     ASSERT_TRUE(PumpUntil([&] { return !wizard.IsPortOpen() && messages.size() == 1; }, 10000));
-    EXPECT_EQ(messages[0], DeviceText("Die Verbindung zum Gerät wurde getrennt. Die eingelesenen Flüge bleiben erhalten.",
-                                      "The connection with the device was lost. The flights already read are kept."));
+    EXPECT_EQ(messages[0], CTranslator::GetText(IDS_DEV_CONNECTION_WITH_DEVICE_WAS_LOST));
     ASSERT_TRUE(Click(wizard.GetButton(ID_WIZFINISH)));
     EXPECT_TRUE(PumpUntil([&] { return !wizard.IsShown(); }, 10000)) << wizard.GetActiveIndex();
     EXPECT_EQ(wizard.GetReturnCode(), wxID_OK);
@@ -303,9 +302,7 @@ TEST_F(FlightTimerWizardTest, EndlessDeviceEndsAtTheBound)
     // The stream keeps the line busy: only the bound may end it, never a
     // silence of a slow machine.
     CFlightTimerTransfer::SilenceMs = 20000;
-    const CString readError = DeviceText("Beim Lesen der Flüge ist ein Fehler aufgetreten. Bitte versuchen Sie es noch "
-                                         "einmal.",
-                                         "An error occured while reading the flights. Please try it again.");
+    const CString readError = CTranslator::GetText(IDS_DEV_ERROR_OCCURED_WHILE_READING_FLIGHTS);
     struct Case
     {
         const char* name;

@@ -2,7 +2,6 @@
 // worker, the flights listed and stored through the flight-log editor.
 #include "DeviceWizardFixture.h"
 #include "core/Translator.h"
-#include "devices/DeviceText.h"
 #include "devices/DeviceIds.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DlgGpsFlightPage.h"
@@ -205,7 +204,7 @@ TEST_F(GpsLoggerWizardTest, FilesOfLoggersAndEveryFailureSaid)
     const std::vector<double> flight = {0, 0, 5, 5, 50, 50, 50, 5, 5, 0, 0};
     const std::string whole = Gpx("<?xml version='1.0'?>", flight);
     const CString noFlights =
-        DeviceText("Die GPX-Datei enthält keine Flüge.", "The GPX file does not contain any flights.");
+        CTranslator::GetText(IDS_DEV_GPX_FILE_DOES_NOT_CONTAIN);
     struct Case
     {
         const char* name;
@@ -358,13 +357,13 @@ TEST_F(GpsLoggerWizardTest, BothWizardsShowTheirHeaders)
     wxWindow* select = logger.GetSelectPage();
     auto* thresholds = wxDynamicCast(select->FindWindow(2100), wxStaticBox);
     ASSERT_TRUE(thresholds);
-    EXPECT_EQ(thresholds->GetLabel(), DeviceText("Schwellwerte", "Thresholds"));
+    EXPECT_EQ(thresholds->GetLabel(), CTranslator::GetText(IDS_DEV_THRESHOLDS));
     for (int id : {IDC_GPX_TAXI, IDC_GPX_TOLA})
         EXPECT_EQ(select->FindWindow(id)->GetParent(), thresholds) << id;
     EXPECT_EQ(logger.GetPage(1)->GetHeaderSubtitle(),
-              DeviceText("Daten aus einer GPX-Datei einlesen.", "Reading data from a GPX file."));
+              CTranslator::GetText(IDS_DEV_READING_DATA_FROM_GPX_FILE));
     EXPECT_EQ(timer.GetPage(2)->GetHeaderSubtitle(),
-              DeviceText("Daten aus Oskar FlightTimer einlesen.", "Reading data from Oskar FlightTimer."));
+              CTranslator::GetText(IDS_DEV_READING_DATA_FROM_OSKAR_FLIGHTTIMER));
 }
 
 // Pictures of both device wizards, every page, in German and English.
