@@ -37,7 +37,7 @@ void Failed(const wxString& folder, const wxString& reason, const wxString& deta
     if (!detail.empty())
         Log(CAppLog::LevelError, detail);
     wxString text = CTranslator::GetText(5655);
-    text += CTranslator::GetText(IDS_APP_FOLDER) + folder + CTranslator::GetText(IDS_APP_REASON) + reason;
+    text += CTranslator::GetText(IDS_APP_FOLDER) + " " + folder + CTranslator::GetText(IDS_APP_REASON) + " " + reason;
     KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetPlainText(6044));
 }
 
@@ -90,7 +90,7 @@ void CheckAutomaticBackup(const CString& databasePath)
                foldFault == EBUSY
                    ? CTranslator::GetText(IDS_APP_DATABASE_IS_STILL_OPEN_IN)
                    : CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
-                         CTranslator::GetText(IDS_APP_CANNOT_BE_WRITTEN) +
+                         CTranslator::GetText(IDS_APP_CANNOT_BE_WRITTEN) + " " +
                          KxWriteFailureText(foldFault, wxFileName(databasePath).GetPath()),
                foldError);
         return;
@@ -122,7 +122,7 @@ void CheckAutomaticBackup(const CString& databasePath)
             const int writeError = errno;
             Failed(folder, CTranslator::GetText(IDS_APP_ARCHIVE) + archive +
                                (KxIsDiskFull(writeError, folder)
-                                    ? CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN) +
+                                    ? CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN) + " " +
                                           KxWriteFailureText(writeError, folder)
                                     : CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN_2)));
             return;

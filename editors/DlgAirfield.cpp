@@ -204,14 +204,14 @@ CString CDlgAirfieldPageSelect::InfoText() const
         if (icao.empty())
             return CTranslator::GetText(IDS_EDIT_PLEASE_COMPLETE_ICAO_CODE);
         if (airfields->IsIcaoCodeUsed(icao, nullptr))
-            return CTranslator::GetText(IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_ICAO) +
+            return CTranslator::GetText(IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_ICAO) + " " +
                    icao +
-                   CTranslator::GetText(IDS_EDIT_CORRESPONDING_TO_ENTERED_IATA_CODE);
+                   " " + CTranslator::GetText(IDS_EDIT_CORRESPONDING_TO_ENTERED_IATA_CODE);
         const CString text = reference(icao);
         if (!text.empty())
             return text;
-        return CTranslator::GetText(IDS_EDIT_DOWNLOAD_AIRFIELD_DATA_OF) + icao +
-               CTranslator::GetText(IDS_EDIT_FROM_INTERNET_OR_COMPLETE_ICAO);
+        return CTranslator::GetText(IDS_EDIT_DOWNLOAD_AIRFIELD_DATA_OF) + " " + icao +
+               " " + CTranslator::GetText(IDS_EDIT_FROM_INTERNET_OR_COMPLETE_ICAO);
     }
     if (code.length() != 4)
         return CTranslator::GetText(IDS_EDIT_PLEASE_COMPLETE_ICAO_OR_IATA);

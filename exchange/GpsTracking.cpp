@@ -133,7 +133,7 @@ CString CGpsTrackingSystem::GetErrorText() const
     case 3: return CTranslator::GetText(IDS_XCH_IMEI_MISSING);
     case 4: return CTranslator::GetText(IDS_XCH_IMEI_DOES_NOT_EXIST);
     case 5: return CTranslator::GetText(IDS_XCH_USER_DOES_NOT_EXIST);
-    default: return CTranslator::GetText(IDS_XCH_UNKNOWN_ERROR) + wxString::Format("%d", Error);
+    default: return CTranslator::GetText(IDS_XCH_UNKNOWN_ERROR) + " " + wxString::Format("%d", Error);
     }
 }
 

@@ -207,7 +207,7 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         wxString text = CTranslator::GetText(IDS_DOC_FILE_2) + path +
                         CTranslator::GetText(IDS_DOC_IS_READONLY_OR_YOU_DO);
         if (!IsPortableEdition())
-            text += CTranslator::GetText(IDS_DOC_MOVE_FILE_E_G_INTO) +
+            text += CTranslator::GetText(IDS_DOC_MOVE_FILE_E_G_INTO) + " " +
                     "\"" + wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents) + "/" +
                     CTranslator::GetText(6099) + "\".";
         KxMessageBox(text, MB_OK | MB_ICONERROR);

@@ -43,7 +43,7 @@ bool CDlgSettingsPageBackup::OnInitDialog()
     CKxPropertyPage::OnInitDialog();
     CString caption = T(5209);
     if (QvIsPortable())
-        caption << CTranslator::GetText(IDS_SET_ON) << wxString::FromUTF8(CKxConfig::GetMachineName());
+        caption << " " + CTranslator::GetText(IDS_SET_ON) + " " << wxString::FromUTF8(CKxConfig::GetMachineName());
     auto* group = new wxStaticBoxSizer(new wxStaticBox(this, 1949, caption), wxVERTICAL);
     wxWindow* box = group->GetStaticBox();
     group->Add(QvUi::Check(box, IDC_SET_BACKUP_AUTO, T(5210)), 0, wxALL, 3);
@@ -116,7 +116,7 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
     if (!Folder.empty() && wxDirExists(Folder))
     {
         CQuillavenDoc* doc = QvApp::GetDocument();
-        text << "\n" << CTranslator::GetText(IDS_SET_EXAMPLE)
+        text << "\n" << CTranslator::GetText(IDS_SET_EXAMPLE) + " "
              << GetBackupFileName(doc ? doc->GetDatabasePath() : CString(), Folder, FileNameType);
     }
     QvUi::SetText(this, IDC_SET_BACKUP_INFO, text);

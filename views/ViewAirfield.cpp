@@ -131,7 +131,7 @@ void QvLookUpCandidates(QvActualizeJob& job, const std::function<bool()>& runnin
             break;
         }
         ++processed;
-        status(CTranslator::GetText(IDS_VIEW_SEARCHING_AIRFIELD) + a.icao,
+        status(CTranslator::GetText(IDS_VIEW_SEARCHING_AIRFIELD) + " " + a.icao,
                job.total ? processed * 100 / job.total : 100);
         const CAirfields::CAirfield* reference = job.reference ? job.reference->FindByIcao(a.icao) : nullptr;
         if (reference)
@@ -486,7 +486,7 @@ void CViewAirfield::OnActualizeAirfields()
         else
         {
             const CString question =
-                CTranslator::GetText(IDS_VIEW_COMPUTER_IS_NOT_CONNECTED_TO) +
+                CTranslator::GetText(IDS_VIEW_COMPUTER_IS_NOT_CONNECTED_TO) + " " +
                 (job.replaceCoordinates ? CTranslator::GetText(IDS_VIEW_REPLACE_COORDINATES_ANYWAY)
                                         : CTranslator::GetText(IDS_VIEW_SET_EMPTY_COORDINATES_ANYWAY));
             if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetPlainText(5071)) != IDYES)

@@ -37,6 +37,9 @@ const char kLaterEnglishNumbers[] =
     "128, 4474-4479, 4489-4490, 5010-5011, 5066, 5093, 5101, 5503, 5545, 5638, 5655, 5668, 6015, 6026, "
     "6038-6039, 6046, 6048, 6068, 32828, 32836-32840, 32842, 32860, 57344, 57602-57605, 57607, 57632-57637, "
     "57640-57644, 57653, 57680-57681, 59136-59141";
+// The texts the code composes messages, captions and labels from (they
+// have both languages from the start).
+const char kComposedNumbers[] = "6500-6675";
 // The only number without a German text.
 const unsigned kEnglishOnly = 32887;
 
@@ -138,6 +141,7 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
     const std::set<unsigned> laterEnglish = Expand(kLaterEnglishNumbers);
     ASSERT_EQ(english.size(), 740u);
     ASSERT_EQ(laterEnglish.size(), 60u);
+    const std::set<unsigned> composed = Expand(kComposedNumbers);
 
     std::set<unsigned> seen;
     unsigned previous = 0;
@@ -174,8 +178,9 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
 
     std::set<unsigned> expected = english;
     expected.insert(laterEnglish.begin(), laterEnglish.end());
+    expected.insert(composed.begin(), composed.end());
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rows.size(), 800u);
+    EXPECT_EQ(rows.size(), 976u);
 }
 
 TEST(TextTable, CompiledTableIsTheFile)
