@@ -12,6 +12,7 @@
 #include "platform/KxU3.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
+#include "settings/ConfigConnection.h"
 #include "ui/UiServices.h"
 
 #include <wx/filefn.h>
@@ -26,8 +27,6 @@
 
 namespace
 {
-std::string Narrow(const CString& text) { return std::string(text.utf8_str()); }
-
 wxString UserCacheFolder()
 {
     const char* xdg = std::getenv("XDG_CACHE_HOME");
@@ -163,24 +162,4 @@ int CQuillavenApp::DoPrintSetup(wxWindow* parent)
     return IDOK;
 }
 
-void CQuillavenApp::ConnectConfig(CKxConfig* config)
-{
-    g_pConfig = config;
-    UiUseConfig(config);
-    if (!config)
-    {
-        CTranslator::SetConfigAccess(nullptr, nullptr);
-        CQuillavenDoc::SetConfigAccess(nullptr);
-        return;
-    }
-    CTranslator::SetConfigAccess(
-        [config](const CString& section, const CString& key, int defaultValue) {
-            return config->GetInt(Narrow(section), Narrow(key), defaultValue);
-        },
-        [config](const CString& section, const CString& key, int value) {
-            config->SetInt(Narrow(section), Narrow(key), value);
-        });
-    CQuillavenDoc::SetConfigAccess([config](const CString& section, const CString& key, bool defaultValue) {
-        return config->GetBool(Narrow(section), Narrow(key), defaultValue);
-    });
-}
+void CQuillavenApp::ConnectConfig(CKxConfig* config) { QvConnectConfig(config); }

@@ -3,12 +3,12 @@
 // a configuration file of its own, and message boxes answered by the test.
 #pragma once
 
-#include "app/QuillavenApp.h"
 #include "core/KxConfig.h"
 #include "core/KxDb.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
+#include "settings/ConfigConnection.h"
 #include "settings/SettingsHost.h"
 #include "support/TempDir.h"
 
@@ -24,7 +24,7 @@ protected:
         config = std::make_unique<CKxConfig>();
         config->Init(CKxConfig::ModeFile, 4, false, wxString::FromUTF8(dir.File("Quillaven.config")));
         // The program's store, as the application connects it.
-        CQuillavenApp::ConnectConfig(config.get());
+        QvConnectConfig(config.get());
         CTranslator::SetLanguage(CTranslator::English);
         CQvSettingsHost host;
         host.databaseFolder = [this] { return wxString::FromUTF8(dir.Path()); };
@@ -40,7 +40,7 @@ protected:
         QvApp::SetDocument(nullptr);
         doc.reset();
         QvSettingsHost() = CQvSettingsHost();
-        CQuillavenApp::ConnectConfig(nullptr);
+        QvConnectConfig(nullptr);
         config.reset();
         CTranslator::SetLanguage(CTranslator::German);
     }

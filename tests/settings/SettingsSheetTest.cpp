@@ -104,7 +104,7 @@ TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Settings"), 1);
     // The program ends: logbook and configuration closed, then a new run.
     QvCloseDatabase(doc.get(), true);   // saves the configuration store
-    CQuillavenApp::ConnectConfig(nullptr);
+    QvConnectConfig(nullptr);
     config.reset();
     doc = std::make_unique<CQuillavenDoc>();
     QvApp::SetDocument(doc.get());
@@ -112,7 +112,7 @@ TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
     CTranslator::SetLanguage(CTranslator::German);
     config = std::make_unique<CKxConfig>();
     config->Init(CKxConfig::ModeFile, 4, false, wxString::FromUTF8(dir.File("Quillaven.config")));
-    CQuillavenApp::ConnectConfig(config.get());
+    QvConnectConfig(config.get());
     CTranslator::LoadLanguage();
     EXPECT_EQ(CTranslator::GetLanguage(), CTranslator::English);
     ASSERT_TRUE(QvOpenDatabase(doc.get(), path));
