@@ -191,41 +191,12 @@ public:
 
     Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
 
-    // The centres of a command bar's buttons from left to right: the runs of
-    // their captions (the band below the 24-pixel pictures) where they differ
-    // from the bar's background, whose colour changes only from row to row.
-    // Separators are thin lines.
+    // The centres of a command bar's buttons from left to right.
     std::vector<int> ToolButtons(const std::string& window) const
     {
         // No button is lit by the pointer.
         Run("xdotool mousemove 1279 1023");
-        const Picture shot = Shot(window);
-        std::vector<int> centres;
-        if (shot.width == 0 || shot.height < 50)
-            return centres;
-        std::vector<bool> marked(static_cast<size_t>(shot.width), false);
-        for (int y = 33; y <= 44; ++y)
-            for (int x = 2; x < shot.width; ++x)
-                if (shot.At(x, y) != shot.At(1, y))
-                    marked[static_cast<size_t>(x)] = true;
-        int runStart = -1, runEnd = -1;
-        for (int x = 2; x <= shot.width; ++x)
-        {
-            if (x < shot.width && !marked[static_cast<size_t>(x)])
-                continue;
-            if (runStart >= 0 && (x == shot.width || x - runEnd > 6))
-            {
-                if (runEnd - runStart >= 12)
-                    centres.push_back((runStart + runEnd) / 2);
-                runStart = -1;
-            }
-            if (x == shot.width)
-                break;
-            if (runStart < 0)
-                runStart = x;
-            runEnd = x;
-        }
-        return centres;
+        return ToolBarButtons(Shot(window));
     }
 
 private:

@@ -56,3 +56,33 @@ Picture ReadXwd(const std::string& data)
         }
     return picture;
 }
+
+std::vector<int> ToolBarButtons(const Picture& shot)
+{
+    std::vector<int> centres;
+    if (shot.width == 0 || shot.height < 50)
+        return centres;
+    std::vector<bool> marked(static_cast<size_t>(shot.width), false);
+    for (int y = 33; y <= 44; ++y)
+        for (int x = 2; x < shot.width; ++x)
+            if (shot.At(x, y) != shot.At(1, y))
+                marked[static_cast<size_t>(x)] = true;
+    int runStart = -1, runEnd = -1;
+    for (int x = 2; x <= shot.width; ++x)
+    {
+        if (x < shot.width && !marked[static_cast<size_t>(x)])
+            continue;
+        if (runStart >= 0 && (x == shot.width || x - runEnd > 6))
+        {
+            if (runEnd - runStart >= 12)
+                centres.push_back((runStart + runEnd) / 2);
+            runStart = -1;
+        }
+        if (x == shot.width)
+            break;
+        if (runStart < 0)
+            runStart = x;
+        runEnd = x;
+    }
+    return centres;
+}

@@ -17,3 +17,9 @@ struct Picture
     unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
 };
 Picture ReadXwd(const std::string& data);
+
+// The centres of a command bar's buttons from left to right in a picture of
+// its window: the runs of their captions (the band below the 24-pixel
+// pictures) where they differ from the bar's background, whose colour changes
+// only from row to row. Separators are thin lines.
+std::vector<int> ToolBarButtons(const Picture& shot);

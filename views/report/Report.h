@@ -149,8 +149,10 @@ public:
     // Page size of the design in points (A4).
     double PageWidth() const { return m_width; }
     double PageHeight() const { return m_height; }
-    int PageCount() const { return static_cast<int>(m_pages.size()); }
-    // Draws a page onto cr, the design scaled by scale (1 = points).
+    // The number of pages, known as soon as the rows are paginated.
+    int PageCount() const;
+    // Draws a page onto cr, the design scaled by scale (1 = points); a page
+    // not yet laid out is laid out first (nothing is drawn when that fails).
     void DrawPage(cairo_t* cr, int page, double scale) const;
     // Writes pages first..last (0-based) into a PDF of the paper size
     // (points; 0: the design's) under a temporary name, renamed over path
@@ -166,17 +168,23 @@ public:
     // the sums marked carry.
     bool Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason,
                const Rows* carried = nullptr);
+    // Paginates the rows and lays out the first page only; the document
+    // keeps layout, rows and context and lays out the others on demand
+    // (LayOut, LayOutFor, or drawing a page), always in page order, so that
+    // each page carries the sums of the pages before it.
+    bool Start(Layout layout, Rows rows, Context context, wxString& reason, const Rows* carried = nullptr);
+    // Lays out the pages up to page (0-based); false with the reason.
+    bool LayOut(int page, wxString& reason);
+    // Lays out further pages for about the given seconds; false with the
+    // reason when a page fails.
+    bool LayOutFor(double seconds, wxString& reason);
+    // The pages laid out so far.
+    int PagesLaidOut() const;
 
 private:
     struct Impl;
+    struct PageItem;
     std::unique_ptr<Impl> m_impl;
-    struct PageItem
-    {
-        unsigned char kind;
-        float x, y, w, h, lineWidth;
-        int layout;
-    };
-    std::vector<std::vector<PageItem>> m_pages;
     double m_width = 595.28, m_height = 841.89;
 };
 } // namespace QvReport
