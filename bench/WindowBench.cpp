@@ -14,11 +14,11 @@
 // on the list, Enter opens it) and closed (Escape). Picking a year and sorting by a column are clicks on places that
 // only the window knows; they are timed in the log_view workload on the same
 // view in a window, from the call until the event loop is idle.
-// Then the print preview of the whole flight log (a click on the command
-// bar's button) until its first page shows on the screen and until the
-// program is idle again, closed with its own Close button; the PDF of the
-// whole flight log (its button, a name typed into the file dialog) until the
-// file is written and the program idle; and the memory once both are closed,
+// Right after start, the print preview of the flight log (a click on the
+// command bar's button) until its first page shows on the screen and until
+// the program is idle again, closed with its own Close button; the PDF of the
+// flight log (its button, a name typed into the file dialog) until the file
+// is written and the program idle; and the memory once both are closed,
 // beside the figure after start. CPU time is given beside the wall time.
 // QV_BENCH_PROGRAM names another build of the program to measure (a figure
 // before a change); QV_BENCH_WINDOW_RUNS the runs per logbook (3);
@@ -255,7 +255,7 @@ void PrintSteps(pid_t pid, const std::string& main, const std::string& pdf, Figu
     long long cpu = CpuNs(pid);
     ClickAt(main, bar[2], 16);
     std::string preview;
-    while (Since(t) < 300)
+    while (Since(t) < (preview.empty() ? 60 : 300))
     {
         if (preview.empty())
             preview = FirstWindow("Druckvorschau|Preview");
@@ -311,7 +311,7 @@ void PrintSteps(pid_t pid, const std::string& main, const std::string& pdf, Figu
 // One run of the program on the logbook: the figures, or false when it did
 // not come up.
 bool RunProgram(const std::string& program, const std::string& home, const std::string& logbook,
-                const std::string& title, Figures& figures)
+                const std::string& title, bool hasFlights, Figures& figures)
 {
     const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
                             "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
@@ -342,14 +342,18 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
         figures.idle = IdleCpu(pid, 5.0);
         figures.rssKb = StatusKb(pid, "VmRSS");
         figures.anonKb = StatusKb(pid, "RssAnon");
+        // The flight log shows after start. An empty list has nothing to
+        // preview or print (the commands are off).
+        if (hasFlights)
+            PrintSteps(pid, FirstWindow(title), logbook.substr(0, logbook.size() - 4) + "-" +
+                                                    std::to_string(::getpid()) + ".pdf",
+                       figures);
         for (size_t i = 0; i < kStepCount; ++i)
         {
             const auto t = Clock::now();
             std::system((std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
             figures.steps[i] = WaitIdle(pid, t);
         }
-        PrintSteps(pid, window, logbook.substr(0, logbook.size() - 4) + "-" + std::to_string(::getpid()) + ".pdf",
-                   figures);
     }
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -403,7 +407,9 @@ void Row(const char* what, const std::vector<std::vector<double>>& runs, size_t 
     for (size_t s = 0; s < size; ++s)
     {
         const double median = QvMedian(runs[s]) * scale;
-        if (s == 0)
+        if (runs[s].empty())
+            std::printf(" %9s %s%s", "-", unit, s == 0 ? "" : "           ");
+        else if (s == 0)
         {
             empty = median;
             std::printf(" %9.1f %s", median, unit);
@@ -486,10 +492,11 @@ QV_BENCH(window)
                 ::mkdir(folder.c_str(), 0700);
             std::ofstream(home + "/config/Quillaven/Quillaven.conf")
                 << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
-                << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
+                << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+                << "[Software/Belquix/Quillaven/Views/Log]\nYear=-1\n"; // the whole flight log
             loads.push_back(LoadAverage());
             Figures f;
-            if (!RunProgram(program, home, logbook, "Vantelbo - " + name, f))
+            if (!RunProgram(program, home, logbook, "Vantelbo - " + name, sizes[s] > 0, f))
             {
                 std::printf("  the program did not settle on %d flights\n", sizes[s]);
                 continue;
@@ -515,7 +522,7 @@ QV_BENCH(window)
                 keep(rssAfter, static_cast<double>(f.rssAfterKb));
                 keep(rssGrowth, static_cast<double>(f.rssAfterKb - f.rssKb));
             }
-            if (f.previewFirst < 0 || f.pdf < 0)
+            if (sizes[s] > 0 && (f.previewFirst < 0 || f.pdf < 0))
                 std::printf("  run %d on %d flights: the preview or the PDF did not come through\n", run + 1, sizes[s]);
         }
     }
