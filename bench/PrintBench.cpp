@@ -57,8 +57,9 @@ QV_BENCH(log_pdf)
     QvTimer pageTimer;
     QvReport::Document document;
     const size_t flights = rows.rows.size();
+    double cpuFirst = 0;
     if (!document.Start(std::move(layout), std::move(rows), std::move(context), reason) ||
-        !document.LayOut(document.PageCount() - 1, reason))
+        !(cpuFirst = cpu(), document.LayOut(document.PageCount() - 1, reason)))
     {
         std::printf("  pagination: %s\n", static_cast<const char*>(reason.utf8_str()));
         return;
@@ -87,7 +88,7 @@ QV_BENCH(log_pdf)
                 wxFileName::GetSize(pdf).ToDouble() / 1e6);
     std::printf("  query %.3f s (raw SQLite %.3f s, %ld rows), pagination %.3f s, PDF writing %.3f s\n", query, raw,
                 count, pagination, writing);
-    std::printf("  CPU: query %.3f s, pagination %.3f s, PDF writing %.3f s\n", cpuQuery - cpuStart, cpuPages - cpuQuery,
-                cpuPdf - cpuPages);
+    std::printf("  CPU: query %.3f s, pagination and first page %.3f s, the other pages %.3f s, PDF writing %.3f s\n",
+                cpuQuery - cpuStart, cpuFirst - cpuQuery, cpuPages - cpuFirst, cpuPdf - cpuPages);
     std::printf("  total %.3f s (goal < 5 s), %.0f pages/s\n", all, document.PageCount() / all);
 }
