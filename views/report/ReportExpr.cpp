@@ -328,12 +328,17 @@ FormatCache& Cache()
 template <typename F>
 Value Cached(const std::string& function, const std::vector<Value>& args, F format)
 {
+    // A number keys by its bits: formatting it for the key would cost what
+    // the cache saves.
     std::string key = function;
     for (const Value& v : args)
     {
         key += '\x1f';
         key += static_cast<char>('0' + v.kind);
-        key += v.AsText();
+        if (v.kind == Value::Number)
+            key.append(reinterpret_cast<const char*>(&v.number), sizeof v.number);
+        else
+            key += v.text;
     }
     auto& texts = Cache().texts;
     auto found = texts.find(key);
