@@ -193,7 +193,15 @@ struct Document::Impl
     std::vector<TextStyle> styles;
     std::deque<std::string> texts;
     std::unordered_map<std::string_view, int> textIndex;
-    std::unordered_map<uint64_t, PangoLayout*> shaped;
+    // A shaped text: its layout, where it starts in its box and how high
+    // it is (points).
+    struct ShapedText
+    {
+        PangoLayout* layout;
+        float dx, height;
+    };
+
+    std::unordered_map<uint64_t, ShapedText> shaped;
     static constexpr size_t kShapedBound = 20000;
 
     // What the pages are laid out from, kept until the last one is done.
@@ -232,7 +240,7 @@ struct Document::Impl
     void ForgetShaped()
     {
         for (auto& entry : shaped)
-            g_object_unref(entry.second);
+            g_object_unref(entry.second.layout);
         shaped.clear();
     }
 
@@ -281,26 +289,11 @@ struct Document::Impl
         return widest;
     }
 
-    // A line wider than its box is set smaller, down to half its size, so a
-    // number (a total) shows whole; only a longer text is cut with "…".
-    static void ShrinkToWidth(PangoLayout* layout, double size, double width)
-    {
-        pango_layout_set_width(layout, -1);
-        int w = 0, h = 0;
-        pango_layout_get_size(layout, &w, &h);
-        const double natural = static_cast<double>(w) / PANGO_SCALE;
-        if (natural > width && natural > 0 && width > 0)
-        {
-            PangoFontDescription* font = pango_font_description_copy(pango_layout_get_font_description(layout));
-            pango_font_description_set_size(font, static_cast<int>(std::max(size * 0.5, size * width / natural * 0.98) * PANGO_SCALE));
-            pango_layout_set_font_description(layout, font);
-            pango_font_description_free(font);
-        }
-        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    }
-
-    // A new layout of a text in a style.
-    PangoLayout* MakeLayout(const TextStyle& style, const std::string& text) const
+    // A new layout of a text in a style. A single line is shaped once at its
+    // natural width: one that fits its box is aligned by moving it; a line
+    // wider than its box is set smaller, down to half its size, so a number
+    // (a total) shows whole, and only a longer text is cut with "…".
+    ShapedText MakeLayout(const TextStyle& style, const std::string& text) const
     {
         PangoLayout* layout = pango_layout_new(context);
         PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
@@ -316,26 +309,49 @@ struct Document::Impl
         }
         pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
         pango_layout_set_font_description(layout, font);
-        pango_font_description_free(font);
-        pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
-        pango_layout_set_alignment(layout, style.align == 1   ? PANGO_ALIGN_RIGHT
-                                           : style.align == 2 ? PANGO_ALIGN_CENTER
-                                                              : PANGO_ALIGN_LEFT);
-        if (!style.wrap)
+        const PangoAlignment alignment = style.align == 1   ? PANGO_ALIGN_RIGHT
+                                         : style.align == 2 ? PANGO_ALIGN_CENTER
+                                                            : PANGO_ALIGN_LEFT;
+        ShapedText shapedText{layout, 0, 0};
+        int w = 0, h = 0;
+        if (style.wrap)
         {
-            pango_layout_set_single_paragraph_mode(layout, TRUE);
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
+            pango_layout_set_alignment(layout, alignment);
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
         }
         else
-            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-        if (!style.wrap)
-            ShrinkToWidth(layout, size, style.width);
-        return layout;
+        {
+            pango_layout_set_single_paragraph_mode(layout, TRUE);
+            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+            pango_layout_get_size(layout, &w, &h);
+            const double natural = static_cast<double>(w) / PANGO_SCALE;
+            if (style.width > 0 && natural <= style.width)
+                shapedText.dx = static_cast<float>(style.align == 1   ? style.width - natural
+                                                   : style.align == 2 ? (style.width - natural) / 2
+                                                                      : 0.0);
+            else
+            {
+                if (natural > 0 && style.width > 0)
+                {
+                    pango_font_description_set_size(
+                        font, static_cast<int>(std::max(size * 0.5, size * style.width / natural * 0.98) * PANGO_SCALE));
+                    pango_layout_set_font_description(layout, font);
+                }
+                pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
+                pango_layout_set_alignment(layout, alignment);
+                pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            }
+        }
+        pango_font_description_free(font);
+        pango_layout_get_size(layout, &w, &h);
+        shapedText.height = static_cast<float>(static_cast<double>(h) / PANGO_SCALE);
+        return shapedText;
     }
 
     // The shaped layout of a text in a style, kept for the next page.
-    PangoLayout* Shaped(int style, int text)
+    const ShapedText& Shaped(int style, int text)
     {
         const uint64_t key = static_cast<uint64_t>(style) << 32 | static_cast<uint32_t>(text);
         auto found = shaped.find(key);
@@ -343,16 +359,7 @@ struct Document::Impl
             return found->second;
         if (shaped.size() >= kShapedBound)
             ForgetShaped();
-        PangoLayout* layout = MakeLayout(styles[style], texts[text]);
-        shaped.emplace(key, layout);
-        return layout;
-    }
-
-    static double HeightOf(PangoLayout* layout)
-    {
-        int w = 0, h = 0;
-        pango_layout_get_size(layout, &w, &h);
-        return static_cast<double>(h) / PANGO_SCALE;
+        return shaped.emplace(key, MakeLayout(styles[style], texts[text])).first->second;
     }
 
     bool Place(const Band& band, const std::vector<int>& bandStyle, double y, bool emptyRow,
@@ -394,7 +401,6 @@ bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxStrin
     b.texts.clear();
     b.textIndex.clear();
     b.styles.clear();
-    b.lineHeights.clear();
     b.layout = std::move(given);
     b.rows = std::move(givenRows);
     b.print = std::move(givenContext);
@@ -753,17 +759,13 @@ void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double pap
         {
         case 0:
         {
-            PangoLayout* layout = m_impl->Shaped(item.style, item.text);
+            const Impl::ShapedText& text = m_impl->Shaped(item.style, item.text);
             // A single line sits in the middle of its box.
             float y = item.y;
-            if (!m_impl->styles[item.style].wrap)
-            {
-                const double height = Impl::HeightOf(layout);
-                if (height < item.h)
-                    y += static_cast<float>((item.h - height) / 2);
-            }
-            cairo_move_to(cr, item.x, y);
-            pango_cairo_show_layout(cr, layout);
+            if (!m_impl->styles[item.style].wrap && text.height < item.h)
+                y += (item.h - text.height) / 2;
+            cairo_move_to(cr, item.x + text.dx, y);
+            pango_cairo_show_layout(cr, text.layout);
             break;
         }
         case 1:
