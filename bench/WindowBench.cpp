@@ -243,6 +243,10 @@ bool Greyish(unsigned p)
     return std::max({r, g, b}) - std::min({r, g, b}) < 12 && r > 200;
 }
 
+// The grey of a list's heading row; white is the highlight line inside the
+// navigation's borders.
+bool HeadingGrey(unsigned p) { return Greyish(p) && p != 0xFFFFFF; }
+
 bool Dark(unsigned p) { return (p >> 16 & 255) + (p >> 8 & 255) + (p & 255) < 450; }
 
 // The runs of x where any of the rows y0..y1 has a dark (text) pixel, from
@@ -274,16 +278,23 @@ bool FindPlaces(const Picture& shot, Places& places)
     if (shot.width < 800 || shot.height < 400)
         return false;
     const int probe = 62;
+    // The heading row starts where a run of its grey at least 20 pixels wide
+    // begins.
     int navRight = -1;
-    for (int x = 1; x < shot.width / 2 && navRight < 0; ++x)
-        if (Greyish(shot.At(x, probe)) && !Greyish(shot.At(x - 1, probe)))
+    for (int x = 1; x + 20 < shot.width / 2 && navRight < 0; ++x)
+    {
+        bool run = !HeadingGrey(shot.At(x - 1, probe));
+        for (int i = 0; i < 20 && run; ++i)
+            run = HeadingGrey(shot.At(x + i, probe));
+        if (run)
             navRight = x;
+    }
     if (navRight < 0)
         return false;
     int top = probe, bottom = probe;
-    while (top > 40 && Greyish(shot.At(navRight + 3, top - 1)) && shot.At(navRight + 3, top - 1) != 0xFFFFFF)
+    while (top > 40 && HeadingGrey(shot.At(navRight + 3, top - 1)))
         --top;
-    while (bottom < 120 && Greyish(shot.At(navRight + 3, bottom + 1)) && shot.At(navRight + 3, bottom + 1) != 0xFFFFFF)
+    while (bottom < 120 && HeadingGrey(shot.At(navRight + 3, bottom + 1)))
         ++bottom;
     const auto headings = TextRuns(shot, navRight, shot.width, top + 2, bottom - 2);
     // Nr., Datum, Kennz.
@@ -696,7 +707,10 @@ void Row(const char* what, const std::vector<std::vector<double>>& runs, size_t 
 {
     std::printf("  %-38s", what);
     for (size_t s = 0; s < size; ++s)
-        std::printf(" %12.1f %-12s", QvMedian(runs[s]) * scale, unit);
+        if (runs[s].empty())
+            std::printf(" %12s %-12s", "-", "");
+        else
+            std::printf(" %12.1f %-12s", QvMedian(runs[s]) * scale, unit);
     std::printf("\n");
 }
 
