@@ -7,6 +7,7 @@
 #include "views/ReportPrinting.h"
 #include "views/ViewLog.h"
 #include "views/report/Report.h"
+#include "views/report/ReportExpr.h"
 
 #include "core/KxDb.h"
 #include "model/QuillavenDoc.h"
@@ -72,6 +73,37 @@ TEST(ReportQuery, MergesAtTopLevelKeywordsOnly)
     }
     QvReport::QueryParts parts;
     EXPECT_FALSE(QvReport::SplitQuery("SELECT 'FROM' AS x", parts));
+}
+
+// A date in a row is read as far as its parts stand: the stored form with
+// or without its time, blanks and signs as a number takes them; fewer than
+// three parts are no date.
+TEST(ReportExpressions, DatesAreReadAsFarAsTheirPartsStand)
+{
+    struct NoNames : QvReport::Scope
+    {
+        bool Lookup(const std::string&, QvReport::Value&) const override { return false; }
+    } scope;
+    struct Case
+    {
+        const char* expr;
+        double year;
+    };
+    const Case cases[] = {
+        {"Year('2024-05-01 10:20:30')", 2024}, {"Year('2024-05-01')", 2024}, {"Year(' 2019-1-2')", 2019},
+        {"Year('2019-01-02   7:05')", 2019},   {"Year('2024-05')", 0},       {"Year('2024/05/01')", 0},
+        {"Year('x')", 0},                      {"Year('')", 0},              {"Year(2024)", 0},
+        {"Year('2024-13-40')", 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        const QvReport::ExprPtr expr = QvReport::ParseExpr(c.expr, error);
+        ASSERT_TRUE(expr) << c.expr << ": " << error;
+        QvReport::Value value;
+        ASSERT_TRUE(expr->Eval(scope, value, error)) << c.expr << ": " << error;
+        EXPECT_EQ(value.AsNumber(), c.year) << c.expr;
+    }
 }
 
 TEST(ReportLayoutChoice, FollowsTheFilesThatExist)
