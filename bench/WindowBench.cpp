@@ -317,9 +317,14 @@ bool FindPlaces(const Picture& shot, Places& places)
                 bands.end());
     if (bands.size() < 2)
         return false;
-    const int x = navRight / 3;
-    places.savedFilter = {x, bands[0].second + 1 + 17 + 8};
-    places.newestYear = {x, bands[1].second + 1 + 8};
+    // An item is clicked on its text: the middle of its row's first run of
+    // text in the navigation.
+    const auto item = [&](int y) {
+        const auto runs = TextRuns(shot, 2, navRight - 2, y - 5, y + 5);
+        return runs.empty() ? Point{navRight / 3, y} : Point{(runs[0].first + runs[0].second) / 2, y};
+    };
+    places.savedFilter = item(bands[0].second + 1 + 17 + 8);
+    places.newestYear = item(bands[1].second + 1 + 8);
     return true;
 }
 
