@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <ctime>
 
 QV_BENCH(log_pdf)
 {
@@ -40,6 +41,9 @@ QV_BENCH(log_pdf)
     }
 
     QvTimer total;
+    // CPU time beside the wall time: the machine may be busy with others.
+    const auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+    const double cpuStart = cpu();
     KxDbSession session;
     session.Open(path, true);
     QvTimer queryTimer;
@@ -50,21 +54,27 @@ QV_BENCH(log_pdf)
         return;
     }
     const double query = queryTimer.Seconds();
+    const double cpuQuery = cpu();
     QvReport::Context context;
     context.parameters["isenglish"] = QvReport::Value::Num(1);
     QvTimer pageTimer;
     QvReport::Document document;
-    if (!document.Build(layout, rows, context, reason))
+    const size_t flights = rows.rows.size();
+    double cpuFirst = 0;
+    if (!document.Start(std::move(layout), std::move(rows), std::move(context), reason) ||
+        !(cpuFirst = cpu(), document.LayOut(document.PageCount() - 1, reason)))
     {
         std::printf("  pagination: %s\n", static_cast<const char*>(reason.utf8_str()));
         return;
     }
     const double pagination = pageTimer.Seconds();
+    const double cpuPages = cpu();
     QvTimer pdfTimer;
     const wxString pdf = wxString::FromUTF8(workFolder) + "/Logbook.pdf";
     if (!document.WritePdf(pdf, 0, document.PageCount() - 1, reason))
         std::printf("  PDF: %s\n", static_cast<const char*>(reason.utf8_str()));
     const double writing = pdfTimer.Seconds();
+    const double cpuPdf = cpu();
     const double all = total.Seconds();
 
     // Baseline: the translated statement stepped raw.
@@ -77,9 +87,11 @@ QV_BENCH(log_pdf)
     sqlite3_finalize(stmt);
     const double raw = rawTimer.Seconds();
 
-    std::printf("  %zu flights, %d pages, %.1f MB\n", rows.rows.size(), document.PageCount(),
+    std::printf("  %zu flights, %d pages, %.1f MB\n", flights, document.PageCount(),
                 wxFileName::GetSize(pdf).ToDouble() / 1e6);
     std::printf("  query %.3f s (raw SQLite %.3f s, %ld rows), pagination %.3f s, PDF writing %.3f s\n", query, raw,
                 count, pagination, writing);
+    std::printf("  CPU: query %.3f s, pagination and first page %.3f s, the other pages %.3f s, PDF writing %.3f s\n",
+                cpuQuery - cpuStart, cpuFirst - cpuQuery, cpuPages - cpuFirst, cpuPdf - cpuPages);
     std::printf("  total %.3f s (goal < 5 s), %.0f pages/s\n", all, document.PageCount() / all);
 }

@@ -14,7 +14,12 @@
 // off, the saved filter on and off; the .xlsx and .ods exports through the
 // command bar and the save dialog (a stand-in program opens the file), the
 // memory after them, and the close with the automatic backup (SIGTERM, as
-// the desktop closes a window), timed until the process has ended. Every
+// the desktop closes a window), timed until the process has ended. Right
+// after start, before those: the print preview of the whole flight log (its
+// command-bar button) until its first page shows on the screen and until the
+// program is idle again, closed with its own Close button; the PDF of the
+// flight log (its button, a name typed into the file dialog) until the file
+// is written and the program idle; and the memory once both are closed. Every
 // figure with the program's CPU time beside it (all its threads). Baselines
 // in the same run: libxlsxwriter writing the list's cells directly, and a
 // plain zip of the logbook file at the backup's compression level.
@@ -238,6 +243,10 @@ bool Greyish(unsigned p)
     return std::max({r, g, b}) - std::min({r, g, b}) < 12 && r > 200;
 }
 
+// The grey of a list's heading row; white is the highlight line inside the
+// navigation's borders.
+bool HeadingGrey(unsigned p) { return Greyish(p) && p != 0xFFFFFF; }
+
 bool Dark(unsigned p) { return (p >> 16 & 255) + (p >> 8 & 255) + (p & 255) < 450; }
 
 // The runs of x where any of the rows y0..y1 has a dark (text) pixel, from
@@ -269,16 +278,23 @@ bool FindPlaces(const Picture& shot, Places& places)
     if (shot.width < 800 || shot.height < 400)
         return false;
     const int probe = 62;
+    // The heading row starts where a run of its grey at least 20 pixels wide
+    // begins.
     int navRight = -1;
-    for (int x = 1; x < shot.width / 2 && navRight < 0; ++x)
-        if (Greyish(shot.At(x, probe)) && !Greyish(shot.At(x - 1, probe)))
+    for (int x = 1; x + 20 < shot.width / 2 && navRight < 0; ++x)
+    {
+        bool run = !HeadingGrey(shot.At(x - 1, probe));
+        for (int i = 0; i < 20 && run; ++i)
+            run = HeadingGrey(shot.At(x + i, probe));
+        if (run)
             navRight = x;
+    }
     if (navRight < 0)
         return false;
     int top = probe, bottom = probe;
-    while (top > 40 && Greyish(shot.At(navRight + 3, top - 1)) && shot.At(navRight + 3, top - 1) != 0xFFFFFF)
+    while (top > 40 && HeadingGrey(shot.At(navRight + 3, top - 1)))
         --top;
-    while (bottom < 120 && Greyish(shot.At(navRight + 3, bottom + 1)) && shot.At(navRight + 3, bottom + 1) != 0xFFFFFF)
+    while (bottom < 120 && HeadingGrey(shot.At(navRight + 3, bottom + 1)))
         ++bottom;
     const auto headings = TextRuns(shot, navRight, shot.width, top + 2, bottom - 2);
     // Nr., Datum, Kennz.
@@ -301,9 +317,14 @@ bool FindPlaces(const Picture& shot, Places& places)
                 bands.end());
     if (bands.size() < 2)
         return false;
-    const int x = navRight / 3;
-    places.savedFilter = {x, bands[0].second + 1 + 17 + 8};
-    places.newestYear = {x, bands[1].second + 1 + 8};
+    // An item is clicked on its text: the middle of its row's first run of
+    // text in the navigation.
+    const auto item = [&](int y) {
+        const auto runs = TextRuns(shot, 2, navRight - 2, y - 5, y + 5);
+        return runs.empty() ? Point{navRight / 3, y} : Point{(runs[0].first + runs[0].second) / 2, y};
+    };
+    places.savedFilter = item(bands[0].second + 1 + 17 + 8);
+    places.newestYear = item(bands[1].second + 1 + 8);
     return true;
 }
 
@@ -346,6 +367,11 @@ struct Figures
     // After both exports, their files written and handed to the desktop.
     long exportedRssKb = -1;
     long exportedAnonKb = -1;
+    // The flight log's print preview (its first page on the screen, all its
+    // pages built) and its PDF, and the memory once both are closed.
+    Timing previewFirst, previewAll, pdf;
+    long printedRssKb = -1;
+    long printedAnonKb = -1;
 };
 
 // A tool run on the display; none may hang the bench.
@@ -437,10 +463,101 @@ Timing ExportThroughDialog(pid_t pid, const std::string& window, int x, const st
     return t;
 }
 
+// A page on the canvas below the command bar: white paper with ink on it.
+bool ShowsPage(const Picture& shot)
+{
+    long white = 0, ink = 0;
+    for (int y = 80; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+        {
+            const unsigned p = shot.At(x, y);
+            white += p == 0xFFFFFF;
+            ink += (p >> 16) < 90 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90;
+        }
+    return white > 20000 && ink > 300;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// The command bar's button centres in a picture of the window, none lit.
+std::vector<int> BarButtons(const std::string& window)
+{
+    Tool("xdotool mousemove 1279 1023");
+    return ToolButtonCentres(Shot(window));
+}
+
+// The flight log's print preview and PDF through the main window's command
+// bar (Open, Print, Preview, PDF, ...), with the memory once both are closed.
+void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Figures& f)
+{
+    std::vector<int> bar;
+    WaitFor([&] { return (bar = BarButtons(window)).size() >= 8; }, 10);
+    if (bar.size() < 8)
+        return;
+    const char* const previewName = "^Druckvorschau|^Print Preview|^Preview";
+    {
+        const long long cpu = CpuNs(pid);
+        const auto start = Clock::now();
+        ClickAt(window, bar[2], 16);
+        std::string preview;
+        while (Since(start) < 120)
+        {
+            if (preview.empty())
+                preview = Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(previewName) + "' | head -n 1"));
+            if (!preview.empty() && ShowsPage(Shot(preview)))
+            {
+                f.previewFirst.wall = Since(start);
+                f.previewFirst.cpu = (CpuNs(pid) - cpu) / 1e9;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (f.previewFirst.wall < 0)
+            return;
+        f.previewAll.wall = WaitIdle(pid, start, 0.5, 600, {}, &f.previewAll.cpu, cpu);
+        const std::vector<int> own = BarButtons(preview);
+        if (own.empty())
+            return;
+        ClickAt(preview, own[0], 16); // Close
+        WaitFor([&] { return Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(previewName) + "'")).empty(); },
+                60);
+        WaitIdle(pid, Clock::now(), 0.3);
+    }
+    ::unlink(pdf.c_str());
+    Tool("xdotool mousemove 1279 1023");
+    ClickAt(window, bar[3], 16);
+    const char* const dialogName = "^Exportieren$|^Export$";
+    const std::string dialog = WaitWindow(dialogName, 60);
+    if (dialog.empty())
+        return;
+    Tool("xdotool windowactivate --sync " + dialog);
+    Tool("xdotool key --clearmodifiers ctrl+a");
+    Tool("xdotool type --delay 5 '" + pdf + "'");
+    // The dialog takes Return once it has looked at the typed name.
+    for (int attempt = 0; attempt < 20 && f.pdf.wall < 0; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (Trimmed(Tool("xdotool getactivewindow")) != dialog)
+            Tool("xdotool windowactivate --sync " + dialog);
+        const Timing tried = Measure(pid, [] { Tool("xdotool key --clearmodifiers Return"); }, [&] {
+            return Exists(pdf) || Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(dialogName) + "'")).empty();
+        });
+        if (Exists(pdf))
+            f.pdf = tried;
+    }
+    WaitIdle(pid, Clock::now(), 1.0);
+    f.printedRssKb = StatusKb(pid, "VmRSS");
+    f.printedAnonKb = StatusKb(pid, "RssAnon");
+}
+
 // One run of the program on the logbook: the figures, or false when it did
 // not come up. The export files go into folder.
 bool RunProgram(const std::string& program, const std::string& home, const std::string& logbook,
-                const std::string& title, const std::string& folder, Figures& figures)
+                const std::string& title, const std::string& folder, bool hasFlights, Figures& figures)
 {
     const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
                             "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
@@ -471,6 +588,10 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
         figures.idle = IdleCpu(pid, 5.0);
         figures.rssKb = StatusKb(pid, "VmRSS");
         figures.anonKb = StatusKb(pid, "RssAnon");
+        // The whole flight log shows after start. An empty list has nothing
+        // to preview or print (the commands are off).
+        if (hasFlights)
+            PrintSteps(pid, window, folder + "/Logbook.pdf", figures);
         for (size_t i = 0; i < kStepCount; ++i)
             figures.steps[i] = Measure(pid, [&] {
                 std::system((std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
@@ -591,7 +712,10 @@ void Row(const char* what, const std::vector<std::vector<double>>& runs, size_t 
 {
     std::printf("  %-38s", what);
     for (size_t s = 0; s < size; ++s)
-        std::printf(" %12.1f %-12s", QvMedian(runs[s]) * scale, unit);
+        if (runs[s].empty())
+            std::printf(" %12s %-12s", "-", "");
+        else
+            std::printf(" %12.1f %-12s", QvMedian(runs[s]) * scale, unit);
     std::printf("\n");
 }
 
@@ -690,7 +814,9 @@ QV_BENCH(window)
     const int upTo = std::getenv("QV_BENCH_WINDOW_UP_TO") ? std::atoi(std::getenv("QV_BENCH_WINDOW_UP_TO")) : sizes[2];
     const size_t kSizes = static_cast<size_t>(std::count_if(std::begin(sizes), std::end(sizes), [&](int size) { return size <= upTo; }));
     const int runs = std::getenv("QV_BENCH_WINDOW_RUNS") ? std::atoi(std::getenv("QV_BENCH_WINDOW_RUNS")) : 3;
-    std::vector<std::vector<double>> idle(kSizes), rss(kSizes), anon(kSizes), exportedRss(kSizes), exportedAnon(kSizes);
+    std::vector<std::vector<double>> idle(kSizes), rss(kSizes), anon(kSizes), exportedRss(kSizes), exportedAnon(kSizes),
+        printedRss(kSizes), printedAnon(kSizes);
+    std::vector<std::vector<Timing>> previewFirst(kSizes), previewAll(kSizes), pdf(kSizes);
     std::vector<std::vector<Timing>> start(kSizes);
     std::vector<std::vector<std::vector<Timing>>> steps(kStepCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<std::vector<std::vector<Timing>>> actions(kActionCount, std::vector<std::vector<Timing>>(kSizes));
@@ -726,6 +852,7 @@ QV_BENCH(window)
             std::ofstream(home + "/config/Quillaven/Quillaven.conf")
                 << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
                 << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+                << "[Software/Belquix/Quillaven/Views/Log]\nYear=-1\n" // the whole flight log
                 << "[Software/Belquix/Quillaven/Backup]\nIsAutomatic=1\nDirectory=" << home << "/backup\nFilenameType=0\n";
             std::ofstream(home + "/data/applications/qvbench-sheets.desktop")
                 << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\n"
@@ -737,7 +864,7 @@ QV_BENCH(window)
                 << "application/vnd.oasis.opendocument.spreadsheet=qvbench-sheets.desktop\n";
             loads.push_back(LoadAverage());
             Figures f;
-            if (!RunProgram(program, home, logbook, "Vantelbo - " + name, home + "/export", f))
+            if (!RunProgram(program, home, logbook, "Vantelbo - " + name, home + "/export", sizes[s] > 0, f))
             {
                 std::printf("  the program did not settle on %d flights\n", sizes[s]);
                 continue;
@@ -748,6 +875,16 @@ QV_BENCH(window)
             anon[s].push_back(static_cast<double>(f.anonKb));
             exportedRss[s].push_back(static_cast<double>(f.exportedRssKb));
             exportedAnon[s].push_back(static_cast<double>(f.exportedAnonKb));
+            previewFirst[s].push_back(f.previewFirst);
+            previewAll[s].push_back(f.previewAll);
+            pdf[s].push_back(f.pdf);
+            if (f.printedRssKb >= 0)
+            {
+                printedRss[s].push_back(static_cast<double>(f.printedRssKb));
+                printedAnon[s].push_back(static_cast<double>(f.printedAnonKb));
+            }
+            if (sizes[s] > 0 && (f.previewFirst.wall < 0 || f.pdf.wall < 0))
+                std::printf("  run %d on %d flights: the preview or the PDF did not come through\n", run + 1, sizes[s]);
             for (size_t i = 0; i < kStepCount; ++i)
                 steps[i][s].push_back(f.steps[i]);
             for (size_t i = 0; i < kActionCount; ++i)
@@ -761,11 +898,16 @@ QV_BENCH(window)
     TimingRow("start to settled first screen", start, kSizes);
     for (size_t i = 0; i < kStepCount; ++i)
         TimingRow(kSteps[i].name, steps[i], kSizes);
+    TimingRow("preview of the flight log: 1st page", previewFirst, kSizes);
+    TimingRow("preview: all pages built (idle)", previewAll, kSizes);
+    TimingRow("PDF of the flight log", pdf, kSizes);
     for (size_t i = 0; i < kActionCount; ++i)
         TimingRow(kActionNames[i], actions[i], kSizes);
     Row("CPU with nothing happening", idle, kSizes, 1.0, "%");
     Row("resident memory after start", rss, kSizes, 1.0 / 1024.0, "MiB");
     Row("  of it the program's own (anon)", anon, kSizes, 1.0 / 1024.0, "MiB");
+    Row("resident after preview and PDF closed", printedRss, kSizes, 1.0 / 1024.0, "MiB");
+    Row("  of it the program's own (anon)", printedAnon, kSizes, 1.0 / 1024.0, "MiB");
     Row("resident memory after both exports", exportedRss, kSizes, 1.0 / 1024.0, "MiB");
     Row("  of it the program's own (anon)", exportedAnon, kSizes, 1.0 / 1024.0, "MiB");
     std::printf("  baselines measured in this run:\n");
@@ -799,7 +941,8 @@ QV_BENCH(window)
                         (QvMedian(rss[1]) - static_cast<double>(bareRss)) / 1024.0);
     }
     std::printf("  targets: start at 20,000 within the splash (2.5 s) + 500 ms; sort, year, filter < 200 ms at\n"
-                "  100,000; editor < 150 ms; memory after the exports < 50 MiB above the figure after start\n");
+                "  100,000; editor < 150 ms; preview's first page < 1 s at every size; PDF < 3 s at 20,000 and\n"
+                "  linear; memory after preview, PDF and the exports < 50 MiB above the figure after start\n");
     if (windowManager > 0)
     {
         ::kill(windowManager, SIGTERM);

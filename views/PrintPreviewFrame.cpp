@@ -1,6 +1,7 @@
 #include "views/PrintPreviewFrame.h"
 
 #include "core/Translator.h"
+#include "platform/Seams.h"
 #include "ui/KxEvents.h"
 #include "ui/KxResources.h"
 #include "ui/UiIds.h"
@@ -11,6 +12,7 @@
 #include "views/report/Report.h"
 
 #include <wx/dcclient.h>
+#include <wx/utils.h>
 #include <wx/evtloop.h>
 #include <memory>
 #include <wx/menu.h>
@@ -38,7 +40,7 @@ const int kZoomValues[CPrintPreviewFrame::ZoomSteps] = {400, 200, 100, 1, 2};
 constexpr double kScreenPerPoint = 96.0 / 72.0;
 } // namespace
 
-CPrintPreviewFrame::CPrintPreviewFrame(const QvReport::Document& document, bool* openFlag)
+CPrintPreviewFrame::CPrintPreviewFrame(QvReport::Document& document, bool* openFlag)
     : m_openFlag(openFlag), m_document(document)
 {
     m_zoomIndex = UiConfigGetInt("General", "Zoom", 4);
@@ -113,12 +115,38 @@ bool CPrintPreviewFrame::CreateWindow(wxWindow* parent, const wxString& caption)
         if (m_openFlag)
             *m_openFlag = false;
         m_openFlag = nullptr;
+        m_closed = true;
         // Hidden at once: the page model it draws ends with the print.
         Hide();
         Destroy();
     });
+    Bind(wxEVT_IDLE, &CPrintPreviewFrame::OnIdle, this);
     UpdateCanvas();
     return true;
+}
+
+void CPrintPreviewFrame::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_closed || m_layoutFailed || m_document.PagesLaidOut() >= m_pageCount)
+        return;
+    // A slice short enough that a key or a repaint waits for no one.
+    wxString reason;
+    if (!m_document.LayOutFor(0.03, reason))
+    {
+        m_layoutFailed = true;
+        CallAfter([this, reason] {
+            KxMessageBox(QvLayoutFailedText(reason), MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+            Close();
+        });
+        return;
+    }
+    if (m_document.PagesLaidOut() < m_pageCount)
+    {
+        event.RequestMore();
+        // A modal loop that only dispatches events turns once more.
+        wxWakeUpIdle();
+    }
 }
 
 bool CPrintPreviewFrame::IsCommandEnabled(int id) const
@@ -142,7 +170,17 @@ void CPrintPreviewFrame::RunCommand(int id)
     case ID_FIRST_PAGE: m_currentPage = 1; break;
     case ID_PREVIOUS_PAGE: --m_currentPage; break;
     case ID_NEXT_PAGE: ++m_currentPage; break;
-    case ID_LAST_PAGE: m_currentPage = m_pageCount; break;
+    case ID_LAST_PAGE:
+    {
+        // The pages before it are laid out first (each carries their sums).
+        std::unique_ptr<wxBusyCursor> wait;
+        if (m_document.PagesLaidOut() < m_pageCount)
+            wait = std::make_unique<wxBusyCursor>();
+        m_currentPage = m_pageCount;
+        wxString reason;
+        m_document.LayOut(m_pageCount - 1, reason);
+        break;
+    }
     case ID_PREVIEW_CLOSE: Close(); return;
     case ID_PREVIEW_PRINT: QvPrintReportPages(m_document, GetTitle(), 1, m_pageCount, true, this); return;
     case ID_ZOOM: OnZoomMenu(); return;
@@ -203,7 +241,7 @@ void CPrintPreviewFrame::OnPaintCanvas(wxPaintEvent&)
     QvDrawReportPage(dc, m_document, m_currentPage - 1, scale);
 }
 
-void CPrintPreviewFrame::Run(wxWindow* parent, const QvReport::Document& document, const wxString& caption)
+void CPrintPreviewFrame::Run(wxWindow* parent, QvReport::Document& document, const wxString& caption)
 {
     bool open = false;
     auto* frame = new CPrintPreviewFrame(document, &open);

@@ -1,5 +1,7 @@
 // The print preview: a frame with its toolbar (close, print, page movement,
-// zoom) over a scrolled canvas that draws the pages of one page model.
+// zoom) over a scrolled canvas that draws the pages of one page model. The
+// model's pages that are not laid out yet are laid out in short slices while
+// the frame is idle, on the main thread, so the first page shows at once.
 #pragma once
 
 #include <wx/frame.h>
@@ -17,14 +19,14 @@ public:
     // Zoom steps: 400 %, 200 %, 100 %, page width, whole page.
     static constexpr int ZoomSteps = 5;
 
-    CPrintPreviewFrame(const QvReport::Document& document, bool* openFlag);
+    CPrintPreviewFrame(QvReport::Document& document, bool* openFlag);
     ~CPrintPreviewFrame() override;
 
     // Creates the window with its caption; false when it could not be made.
     bool CreateWindow(wxWindow* parent, const wxString& caption);
     // Runs a preview of the document modally through the main window (or a
     // loop of its own without one) until it is closed.
-    static void Run(wxWindow* parent, const QvReport::Document& document, const wxString& caption);
+    static void Run(wxWindow* parent, QvReport::Document& document, const wxString& caption);
 
     int GetCurrentPage() const { return m_currentPage; }
     int GetPageCount() const { return m_pageCount; }
@@ -40,12 +42,15 @@ private:
     void OnPaintCanvas(wxPaintEvent& event);
     void OnZoomMenu();
     void UpdateCanvas();
+    void OnIdle(wxIdleEvent& event);
 
     CKxToolBar* m_toolBar = nullptr;
     int m_zoomIndex = 4;
     bool* m_openFlag;
     wxScrolledWindow* m_canvas = nullptr;
-    const QvReport::Document& m_document;
+    QvReport::Document& m_document;
     int m_currentPage = 1;
     int m_pageCount = 0;
+    bool m_layoutFailed = false;
+    bool m_closed = false;
 };

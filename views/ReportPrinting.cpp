@@ -26,10 +26,16 @@
 
 #include <algorithm>
 #include <exception>
+#include <malloc.h>
 
 wxString QvPrintText(const char* english, const char* german)
 {
     return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::German ? german : english);
+}
+
+wxString QvLayoutFailedText(const wxString& reason)
+{
+    return QvPrintText("The layout could not be loaded.", "Das Layout kann nicht geladen werden.") + "\n" + reason;
 }
 
 bool QvChooseLayoutFile(const wxString& layout, int viewOrientation, const wxString& programFolder, wxString& path,
@@ -324,10 +330,12 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     if (!unknown.empty())
         reason = wxString::Format("The layout's query names {%s}, which this list does not compute.",
                                   wxString::FromUTF8(unknown));
+    // The document paginates and lays out its first page; the others follow
+    // when they are shown, printed or written.
     if (!ok || !QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason) ||
-        !document.Build(layout, rows, context, reason, carries ? &carried : nullptr))
+        !document.Start(std::move(layout), std::move(rows), std::move(context), reason, carries ? &carried : nullptr))
     {
-        errorText = QvPrintText("The layout could not be loaded.", "Das Layout kann nicht geladen werden.") + "\n" + reason;
+        errorText = QvLayoutFailedText(reason);
         return false;
     }
     return true;
@@ -343,6 +351,11 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
         explicit Printing(bool& f) : flag(f) { flag = true; }
         ~Printing() { flag = false; }
     } printing(m_printing);
+    // What the print's pages took is handed back to the system when it ends.
+    struct GiveBack
+    {
+        ~GiveBack() { malloc_trim(0); }
+    } giveBack;
     try
     {
         QvReport::Document document;
@@ -356,10 +369,18 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
             LogStep("Printing - Preview opened");
             return true;
         }
+        // A print or a PDF lays out every page before the first is written:
+        // a page that cannot be laid out leaves no file and no paper.
+        const int pages = document.PageCount();
+        wxString reason;
+        if (!document.LayOut(pages - 1, reason))
+        {
+            errorText = QvLayoutFailedText(reason);
+            return false;
+        }
         if (mode == 2)
         {
             LogStep("Printing - Export started");
-            wxString reason;
             if (!document.WritePdf(pdfPath, 0, document.PageCount() - 1, reason))
             {
                 errorText = wxString::Format(QvPrintText("The PDF file %s could not be written: ", "Die PDF-Datei %s konnte nicht geschrieben werden: "), pdfPath) + reason;
@@ -367,7 +388,6 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
             }
             return true;
         }
-        const int pages = document.PageCount();
         // Through the print dialog: a print straight to a default printer
         // waits without end inside the toolkit when no printer answers, and
         // the dialog names the printers that do (and Cancel).

@@ -34,3 +34,5 @@ void QvDrawReportPage(wxDC& dc, const QvReport::Document& document, int page, do
 
 // The texts of the printing road by language.
 wxString QvPrintText(const char* english, const char* german);
+// The message of a layout whose rows cannot be laid out, with the reason.
+wxString QvLayoutFailedText(const wxString& reason);

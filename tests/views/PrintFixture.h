@@ -7,11 +7,13 @@
 
 #include "ui/UiServices.h"
 #include "views/QuillavenView.h"
+#include "views/ViewLog.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 
+#include <map>
 #include <string>
 
 class PrintFixture : public LogViewFixture
@@ -35,6 +37,24 @@ protected:
         wxTheApp->ProcessIdle();
         wxFileName::Rmdir(out, wxPATH_RMDIR_RECURSIVE);
         LogViewFixture::TearDown();
+    }
+
+    // The flight-log list's sum row by carried-total index.
+    static std::map<int, CString> ListSumRow(CViewLog* view)
+    {
+        CLogList& list = view->GetLogList();
+        const std::vector<QvLogColumn> columns = list.BuildColumns();
+        const std::vector<CString> texts = list.ComputeSumTexts(columns);
+        std::map<int, CString> byTotal;
+        size_t cell = 1;
+        for (const QvLogColumn& c : columns)
+            if (c.sum >= 0)
+            {
+                if (c.total >= 0)
+                    byTotal[c.total] = texts[cell];
+                ++cell;
+            }
+        return byTotal;
     }
 
     static std::string PdfText(const wxString& path)

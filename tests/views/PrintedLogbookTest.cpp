@@ -233,23 +233,6 @@ protected:
 
     std::string Print(CQuillavenView* view, const std::string& name) { return PrintText(view, name); }
 
-    // The list's sum row by carried-total index.
-    static std::map<int, CString> SumRow(CPrintViewLog* view)
-    {
-        CLogList& list = view->GetLogList();
-        const std::vector<QvLogColumn> columns = list.BuildColumns();
-        const std::vector<CString> texts = list.ComputeSumTexts(columns);
-        std::map<int, CString> byTotal;
-        size_t cell = 1;
-        for (const QvLogColumn& c : columns)
-            if (c.sum >= 0)
-            {
-                if (c.total >= 0)
-                    byTotal[c.total] = texts[cell];
-                ++cell;
-            }
-        return byTotal;
-    }
 
 };
 
@@ -279,7 +262,7 @@ TEST_F(PrintedLogbookTest, LogbooksAgreeWithTheListTotalByTotal)
             const std::string what = std::string(c.layout) + " " + std::to_string(year);
             CPrintViewLog* view = NewView(c.layout, year);
             const std::string text = Print(view, c.layout + std::to_string(year));
-            const std::map<int, CString> list = SumRow(view);
+            const std::map<int, CString> list = ListSumRow(view);
             // The grand total is the list's sum row (with its carried totals).
             std::vector<CString> expected;
             bool known = true;
@@ -367,7 +350,7 @@ TEST_F(PrintedLogbookTest, ListLayoutsPrintTheListsNumbersAndCells)
         ASSERT_FALSE(none.empty()) << layout;
         EXPECT_EQ(none.find("00:00"), std::string::npos) << layout << ": " << none;
         // The total is the list's sum row.
-        const std::map<int, CString> list = SumRow(view);
+        const std::map<int, CString> list = ListSumRow(view);
         const std::vector<std::string> total = Row(text, "Summe", true);
         ASSERT_GE(total.size(), 2u) << layout;
         EXPECT_EQ(total[0], std::string(list.at(6).utf8_str())) << layout;

@@ -7,6 +7,7 @@
 #include "views/ReportPrinting.h"
 #include "views/ViewLog.h"
 #include "views/report/Report.h"
+#include "views/report/ReportExpr.h"
 
 #include "core/KxDb.h"
 #include "model/QuillavenDoc.h"
@@ -72,6 +73,37 @@ TEST(ReportQuery, MergesAtTopLevelKeywordsOnly)
     }
     QvReport::QueryParts parts;
     EXPECT_FALSE(QvReport::SplitQuery("SELECT 'FROM' AS x", parts));
+}
+
+// A date in a row is read as far as its parts stand: the stored form with
+// or without its time, blanks and signs as a number takes them; fewer than
+// three parts are no date.
+TEST(ReportExpressions, DatesAreReadAsFarAsTheirPartsStand)
+{
+    struct NoNames : QvReport::Scope
+    {
+        bool Lookup(const std::string&, QvReport::Value&) const override { return false; }
+    } scope;
+    struct Case
+    {
+        const char* expr;
+        double year;
+    };
+    const Case cases[] = {
+        {"Year('2024-05-01 10:20:30')", 2024}, {"Year('2024-05-01')", 2024}, {"Year(' 2019-1-2')", 2019},
+        {"Year('2019-01-02   7:05')", 2019},   {"Year('2024-05')", 0},       {"Year('2024/05/01')", 0},
+        {"Year('x')", 0},                      {"Year('')", 0},              {"Year(2024)", 0},
+        {"Year('2024-13-40')", 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        const QvReport::ExprPtr expr = QvReport::ParseExpr(c.expr, error);
+        ASSERT_TRUE(expr) << c.expr << ": " << error;
+        QvReport::Value value;
+        ASSERT_TRUE(expr->Eval(scope, value, error)) << c.expr << ": " << error;
+        EXPECT_EQ(value.AsNumber(), c.year) << c.expr;
+    }
 }
 
 TEST(ReportLayoutChoice, FollowsTheFilesThatExist)
@@ -249,6 +281,11 @@ TEST_F(ReportTest, FailuresLeaveNoFileAndSayWhy)
                         "<field x=\"0\" y=\"0\" w=\"9\" h=\"5\" expr=\"NoSuchName\"/></detail></report>", "nosuchname"},
         {"Term.rpt", "<report><query><select>{NoSuchTerm} AS x</select><from>Log</from></query>"
                      "<detail height=\"5\"/></report>", "{NoSuchTerm}"},
+        // A row a page, the second of which refers to nothing: the pages
+        // laid out on demand still fail the whole print.
+        {"Late.rpt", "<report><query><select>Id</select><from>Log</from></query><detail height=\"200\">"
+                     "<field x=\"0\" y=\"0\" w=\"9\" h=\"5\" expr=\"RowNumber &lt; 2 or NoSuchLate\"/></detail></report>",
+         "nosuchlate"},
     };
     for (const Case& c : cases)
     {
@@ -334,6 +371,47 @@ TEST_F(ReportTest, PreviewPagesAndZoomAndPrintoutIntoABitmap)
     for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
         dark += image.GetData()[i * 3] < 128;
     EXPECT_GT(dark, 500);
+}
+
+TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
+{
+    StoreFlights(250); // 24 rows a page: eleven pages
+    view->layout = "LogJAR";
+    QvReport::Document document;
+    int orientation = 0;
+    wxString error;
+    ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+    ASSERT_EQ(document.PageCount(), 11);
+    // The first page at once, the others while the preview shows.
+    EXPECT_EQ(document.PagesLaidOut(), 1);
+    bool open = false;
+    auto* preview = new CPrintPreviewFrame(document, &open);
+    ASSERT_TRUE(preview->CreateWindow(frame, "Preview - Log"));
+    EXPECT_EQ(preview->GetPageCount(), 11);
+    preview->Show();
+    for (int i = 0; i < 100000 && document.PagesLaidOut() < document.PageCount(); ++i)
+    {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_EQ(document.PagesLaidOut(), 11);
+
+    // The last page shown and the last page printed carry the list's total.
+    const CString total = ListSumRow(view)[6];
+    ASSERT_EQ(total, "250:00");
+    std::string shown;
+    for (const std::string& text : document.PageTexts(10))
+        shown += text + "|";
+    EXPECT_NE(shown.find("|250:00|"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Seite 11 von 11"), std::string::npos) << shown;
+    const wxString pdf = out + "/log.pdf";
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+    EXPECT_EQ(PdfPages(pdf), 11);
+    const std::string printed = PdfPageText(pdf, 11);
+    EXPECT_NE(printed.find(" 250:00"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Seite 11 von 11"), std::string::npos) << printed;
+    preview->RunCommand(32840);
+    wxTheApp->ProcessIdle();
 }
 
 TEST_F(ReportTest, PreviewRunsModallyUntilClosed)

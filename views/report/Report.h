@@ -154,8 +154,10 @@ public:
     // The page size in points: the paper's.
     double PageWidth() const;
     double PageHeight() const;
-    int PageCount() const { return static_cast<int>(m_pages.size()); }
-    // Draws a page onto cr, the paper scaled by scale (1 = points).
+    // The number of pages, known as soon as the rows are paginated.
+    int PageCount() const;
+    // Draws a page onto cr, the paper scaled by scale (1 = points); a page
+    // not yet laid out is laid out first (nothing is drawn when that fails).
     void DrawPage(cairo_t* cr, int page, double scale) const;
     // Writes pages first..last (0-based) into a PDF of the paper size
     // (points; 0: the document's paper) under a temporary name, renamed over
@@ -171,20 +173,26 @@ public:
     // the sums marked carry.
     bool Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason,
                const Rows* carried = nullptr);
+    // Paginates the rows and lays out the first page only; the document
+    // keeps layout, rows and context and lays out the others on demand
+    // (LayOut, LayOutFor, or drawing a page), always in page order, so that
+    // each page carries the sums of the pages before it.
+    bool Start(Layout layout, Rows rows, Context context, wxString& reason, const Rows* carried = nullptr);
+    // Lays out the pages up to page (0-based); false with the reason.
+    bool LayOut(int page, wxString& reason);
+    // Lays out further pages for about the given seconds; false with the
+    // reason when a page fails.
+    bool LayOutFor(double seconds, wxString& reason);
+    // The pages laid out so far.
+    int PagesLaidOut() const;
 
 private:
     // The paper of a size in the design's orientation.
     void OrientPaper(double& width, double& height) const;
     void DrawOnPaper(cairo_t* cr, int page, double paperWidth, double paperHeight) const;
     struct Impl;
+    struct PageItem;
     std::unique_ptr<Impl> m_impl;
-    struct PageItem
-    {
-        unsigned char kind;
-        float x, y, w, h, lineWidth;
-        int layout;
-    };
-    std::vector<std::vector<PageItem>> m_pages;
     double m_width = 595.28, m_height = 841.89;
     double m_margin = 0; // points
     double m_paperWidth = 0, m_paperHeight = 0;

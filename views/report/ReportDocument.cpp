@@ -10,9 +10,12 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <deque>
+#include <string_view>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -78,134 +81,6 @@ bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& out, wxString&
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
 }
-
-// Text is laid out once, by one Pango context of a fixed resolution (72: one
-// unit is one point) without hinting, so a text breaks and measures alike in
-// the PDF, on paper and on screen. Equal texts share their layout.
-struct Document::Impl
-{
-    PangoFontMap* fontMap = nullptr;
-    PangoContext* context = nullptr;
-    std::vector<PangoLayout*> layouts;
-    std::vector<std::string> texts;
-    std::unordered_map<std::string, int> cache;
-
-    Impl()
-    {
-        fontMap = pango_cairo_font_map_new();
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72.0);
-        context = pango_font_map_create_context(fontMap);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(context, FALSE);
-    }
-    ~Impl()
-    {
-        for (PangoLayout* layout : layouts)
-            g_object_unref(layout);
-        g_object_unref(context);
-        g_object_unref(fontMap);
-    }
-
-    // The width in points of the widest word of a text in a font of a size.
-    static double WidestWord(PangoLayout* layout, PangoFontDescription* font, double size, const std::string& text)
-    {
-        pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
-        pango_layout_set_font_description(layout, font);
-        pango_layout_set_width(layout, -1);
-        double widest = 0;
-        size_t start = 0;
-        while (start < text.size())
-        {
-            size_t end = text.find_first_of(" \n\t", start);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > start)
-            {
-                pango_layout_set_text(layout, text.data() + start, static_cast<int>(end - start));
-                int w = 0, h = 0;
-                pango_layout_get_size(layout, &w, &h);
-                widest = std::max(widest, static_cast<double>(w) / PANGO_SCALE);
-            }
-            start = end + 1;
-        }
-        return widest;
-    }
-
-    // A line wider than its box is set smaller, down to half its size, so a
-    // number (a total) shows whole; only a longer text is cut with "…".
-    static void ShrinkToWidth(PangoLayout* layout, double size, double width)
-    {
-        pango_layout_set_width(layout, -1);
-        int w = 0, h = 0;
-        pango_layout_get_size(layout, &w, &h);
-        const double natural = static_cast<double>(w) / PANGO_SCALE;
-        if (natural > width && natural > 0 && width > 0)
-        {
-            PangoFontDescription* font = pango_font_description_copy(pango_layout_get_font_description(layout));
-            pango_font_description_set_size(font, static_cast<int>(std::max(size * 0.5, size * width / natural * 0.98) * PANGO_SCALE));
-            pango_layout_set_font_description(layout, font);
-            pango_font_description_free(font);
-        }
-        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-    }
-
-    // The layout of a text in a box width (points); its height in points.
-    int Layout(const std::string& text, double size, bool bold, double width, int align, bool wrap, double& height)
-    {
-        char key[64];
-        std::snprintf(key, sizeof key, "%.1f|%d|%.1f|%d|%d|", size, bold, width, align, wrap);
-        const std::string k = key + text;
-        auto found = cache.find(k);
-        int index;
-        if (found != cache.end())
-            index = found->second;
-        else
-        {
-            PangoLayout* layout = pango_layout_new(context);
-            PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
-            pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-            if (wrap)
-            {
-                // A wrapped text breaks between words only: the font shrinks
-                // until its longest word fits the width (down to 60 %).
-                const double widest = WidestWord(layout, font, size, text);
-                if (widest > width && widest > 0)
-                    size = std::max(size * 0.6, size * width / widest * 0.98);
-            }
-            pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
-            pango_layout_set_font_description(layout, font);
-            pango_font_description_free(font);
-            pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-            pango_layout_set_alignment(layout, align == 1 ? PANGO_ALIGN_RIGHT : align == 2 ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
-            if (!wrap)
-            {
-                pango_layout_set_single_paragraph_mode(layout, TRUE);
-                pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-            }
-            else
-                pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-            if (!wrap)
-                ShrinkToWidth(layout, size, width);
-            index = static_cast<int>(layouts.size());
-            layouts.push_back(layout);
-            texts.push_back(text);
-            cache.emplace(k, index);
-        }
-        int w = 0, h = 0;
-        pango_layout_get_size(layouts[index], &w, &h);
-        height = static_cast<double>(h) / PANGO_SCALE;
-        return index;
-    }
-};
-
-Document::Document() : m_impl(std::make_unique<Impl>()) {}
-Document::~Document() = default;
 
 namespace
 {
@@ -283,27 +158,280 @@ struct Slot
     int row;
     bool groupHeader;
 };
+
+// How a text item is set: font size and weight, box width, alignment, wrap.
+struct TextStyle
+{
+    double size, width;
+    bool bold, wrap;
+    int align;
+    bool operator==(const TextStyle& o) const
+    {
+        return size == o.size && width == o.width && bold == o.bold && wrap == o.wrap && align == o.align;
+    }
+};
+
 } // namespace
 
-bool Document::Build(const Layout& layout, const Rows& rows, const Context& given, wxString& reason,
+struct Document::PageItem
+{
+    unsigned char kind; // 0 text, 1 line, 2 box, 3 filled box
+    unsigned short style;
+    float x, y, w, h, lineWidth;
+    int text;
+};
+
+// Text is shaped by one Pango context of a fixed resolution (72: one unit is
+// one point) without hinting, so a text breaks and measures alike in the
+// PDF, on paper and on screen. A page keeps its texts as indexes into one
+// pool of distinct texts; a text is shaped when a page is drawn, and shaped
+// layouts are kept (up to a bound) for the pages that show the text again.
+struct Document::Impl
+{
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+    std::vector<TextStyle> styles;
+    std::deque<std::string> texts;
+    std::unordered_map<std::string_view, int> textIndex;
+    // A shaped text: its layout, where it starts in its box and how high
+    // it is (points).
+    struct ShapedText
+    {
+        PangoLayout* layout;
+        float dx, height;
+    };
+
+    std::unordered_map<uint64_t, ShapedText> shaped;
+    static constexpr size_t kShapedBound = 20000;
+
+    // What the pages are laid out from, kept until the last one is done.
+    Layout layout;
+    Rows rows;
+    Context print;
+    BandScope scope;
+    std::vector<int> bandStyles[6];
+    std::vector<std::vector<Slot>> slots;
+    std::vector<double> pageSums, previous, running;
+    bool isEnglish = true, footerOnNewPage = false;
+    double top = 0, bottom = 0;
+    std::vector<std::vector<PageItem>> pages; // laid out so far, in order
+    std::string error;                        // why the next page cannot be laid out
+
+    Impl()
+    {
+        fontMap = pango_cairo_font_map_new();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72.0);
+        context = pango_font_map_create_context(fontMap);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context, FALSE);
+    }
+    ~Impl()
+    {
+        ForgetShaped();
+        g_object_unref(context);
+        g_object_unref(fontMap);
+    }
+
+    void ForgetShaped()
+    {
+        for (auto& entry : shaped)
+            g_object_unref(entry.second.layout);
+        shaped.clear();
+    }
+
+    int StyleOf(const TextStyle& style)
+    {
+        for (size_t i = 0; i < styles.size(); ++i)
+            if (styles[i] == style)
+                return static_cast<int>(i);
+        styles.push_back(style);
+        return static_cast<int>(styles.size()) - 1;
+    }
+
+    int Intern(std::string&& text)
+    {
+        auto found = textIndex.find(text);
+        if (found != textIndex.end())
+            return found->second;
+        texts.push_back(std::move(text));
+        const int index = static_cast<int>(texts.size()) - 1;
+        textIndex.emplace(texts.back(), index);
+        return index;
+    }
+
+    // The width in points of the widest word of a text in a font of a size.
+    static double WidestWord(PangoLayout* layout, PangoFontDescription* font, double size, const std::string& text)
+    {
+        pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_width(layout, -1);
+        double widest = 0;
+        size_t start = 0;
+        while (start < text.size())
+        {
+            size_t end = text.find_first_of(" \n\t", start);
+            if (end == std::string::npos)
+                end = text.size();
+            if (end > start)
+            {
+                pango_layout_set_text(layout, text.data() + start, static_cast<int>(end - start));
+                int w = 0, h = 0;
+                pango_layout_get_size(layout, &w, &h);
+                widest = std::max(widest, static_cast<double>(w) / PANGO_SCALE);
+            }
+            start = end + 1;
+        }
+        return widest;
+    }
+
+    // A new layout of a text in a style. A single line is shaped once at its
+    // natural width: one that fits its box is aligned by moving it; a line
+    // wider than its box is set smaller, down to half its size, so a number
+    // (a total) shows whole, and only a longer text is cut with "…".
+    ShapedText MakeLayout(const TextStyle& style, const std::string& text) const
+    {
+        PangoLayout* layout = pango_layout_new(context);
+        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        double size = style.size;
+        if (style.wrap)
+        {
+            // A wrapped text breaks between words only: the font shrinks
+            // until its longest word fits the width (down to 60 %).
+            const double widest = WidestWord(layout, font, size, text);
+            if (widest > style.width && widest > 0)
+                size = std::max(size * 0.6, size * style.width / widest * 0.98);
+        }
+        pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
+        pango_layout_set_font_description(layout, font);
+        const PangoAlignment alignment = style.align == 1   ? PANGO_ALIGN_RIGHT
+                                         : style.align == 2 ? PANGO_ALIGN_CENTER
+                                                            : PANGO_ALIGN_LEFT;
+        ShapedText shapedText{layout, 0, 0};
+        int w = 0, h = 0;
+        if (style.wrap)
+        {
+            pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
+            pango_layout_set_alignment(layout, alignment);
+            pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        }
+        else
+        {
+            pango_layout_set_single_paragraph_mode(layout, TRUE);
+            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+            pango_layout_get_size(layout, &w, &h);
+            const double natural = static_cast<double>(w) / PANGO_SCALE;
+            if (style.width > 0 && natural <= style.width)
+                shapedText.dx = static_cast<float>(style.align == 1   ? style.width - natural
+                                                   : style.align == 2 ? (style.width - natural) / 2
+                                                                      : 0.0);
+            else
+            {
+                if (natural > 0 && style.width > 0)
+                {
+                    pango_font_description_set_size(
+                        font, static_cast<int>(std::max(size * 0.5, size * style.width / natural * 0.98) * PANGO_SCALE));
+                    pango_layout_set_font_description(layout, font);
+                }
+                pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
+                pango_layout_set_alignment(layout, alignment);
+                pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            }
+        }
+        pango_font_description_free(font);
+        pango_layout_get_size(layout, &w, &h);
+        shapedText.height = static_cast<float>(static_cast<double>(h) / PANGO_SCALE);
+        return shapedText;
+    }
+
+    // The shaped layout of a text in a style, kept for the next page.
+    const ShapedText& Shaped(int style, int text)
+    {
+        const uint64_t key = static_cast<uint64_t>(style) << 32 | static_cast<uint32_t>(text);
+        auto found = shaped.find(key);
+        if (found != shaped.end())
+            return found->second;
+        if (shaped.size() >= kShapedBound)
+            ForgetShaped();
+        return shaped.emplace(key, MakeLayout(styles[style], texts[text])).first->second;
+    }
+
+    bool Place(const Band& band, const std::vector<int>& bandStyle, double y, bool emptyRow,
+               std::vector<PageItem>& items);
+    bool LayOutNext();
+    bool LayOutUpTo(int page, wxString& reason);
+};
+
+Document::Document() : m_impl(std::make_unique<Impl>()) {}
+Document::~Document()
+{
+    // The formatted values of this print are not needed by the next.
+    ClearFormatCache();
+}
+
+int Document::PageCount() const
+{
+    return static_cast<int>(m_impl->slots.size());
+}
+
+int Document::PagesLaidOut() const
+{
+    return static_cast<int>(m_impl->pages.size());
+}
+
+bool Document::Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason,
                      const Rows* carried)
 {
+    return Start(layout, rows, context, reason, carried) && LayOut(PageCount() - 1, reason);
+}
+
+bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxString& reason, const Rows* carried)
+{
+    Impl& b = *m_impl;
+    b.pages.clear();
+    b.slots.clear();
+    b.error.clear();
+    b.ForgetShaped();
+    b.texts.clear();
+    b.textIndex.clear();
+    b.styles.clear();
+    b.layout = std::move(given);
+    b.rows = std::move(givenRows);
+    b.print = std::move(givenContext);
+    const Layout& layout = b.layout;
+    const Rows& rows = b.rows;
+    Context& context = b.print;
     // A declared parameter nobody answered keeps the layout's default.
-    Context context = given;
     ClearFormatCache();
     for (const Parameter& parameter : layout.parameters)
         context.parameters.emplace(Lower(parameter.name), parameter.value);
-    m_pages.clear();
     const bool landscape = layout.orientation == 2;
     const double widthMm = landscape ? 297 : 210, heightMm = landscape ? 210 : 297;
     m_width = widthMm * kPointsPerMm;
     m_height = heightMm * kPointsPerMm;
     m_margin = layout.margin * kPointsPerMm;
-    Value english;
     auto found = context.parameters.find("isenglish");
-    const bool isEnglish = found == context.parameters.end() || found->second.IsTrue();
+    b.isEnglish = found == context.parameters.end() || found->second.IsTrue();
 
-    BandScope scope;
+    // The text style of every item, once.
+    const Band* bands[6] = {&layout.pageHeader, &layout.columnHeader, &layout.detail,
+                            &layout.pageFooter, &layout.reportFooter, &layout.groupHeader};
+    for (int i = 0; i < 6; ++i)
+    {
+        b.bandStyles[i].clear();
+        for (const Item& item : bands[i]->items)
+            b.bandStyles[i].push_back(b.StyleOf({item.size > 0 ? item.size : layout.fontSize,
+                                                 item.w * kPointsPerMm, item.bold, item.wrap, item.align}));
+    }
+
+    BandScope& scope = b.scope;
+    scope = BandScope();
     scope.context = &context;
     scope.rows = &rows;
     for (size_t c = 0; c < rows.columns.size(); ++c)
@@ -312,9 +440,9 @@ bool Document::Build(const Layout& layout, const Rows& rows, const Context& give
         scope.sumIndex.emplace(layout.sums[s].name, static_cast<int>(s));
 
     // First pass: which rows (and group headers) go on which page.
-    const double top = layout.margin + layout.pageHeader.height + layout.columnHeader.height;
-    const double bottom = heightMm - layout.margin - layout.pageFooter.height;
-    const double room = bottom - top;
+    b.top = layout.margin + layout.pageHeader.height + layout.columnHeader.height;
+    b.bottom = heightMm - layout.margin - layout.pageFooter.height;
+    const double room = b.bottom - b.top;
     if (room < layout.detail.height)
     {
         reason = "The layout's bands leave no room for a row.";
@@ -359,19 +487,21 @@ bool Document::Build(const Layout& layout, const Rows& rows, const Context& give
         return false;
     }
     const double fixedRoom = layout.rowsPerPage > 0 ? layout.rowsPerPage * layout.detail.height : room;
-    const bool footerOnNewPage = layout.reportFooter.height > 0 && used + layout.reportFooter.height > fixedRoom + 1e-6;
-    if (footerOnNewPage)
+    b.footerOnNewPage = layout.reportFooter.height > 0 && used + layout.reportFooter.height > fixedRoom + 1e-6;
+    if (b.footerOnNewPage)
         pages.emplace_back();
 
-    // Second pass: the page count is known; the items are placed.
+    // The page count is known; each sum starts at its offset (the list's
+    // carried totals) and, when it carries, at its own value over the rows
+    // the list carries.
     const size_t sums = layout.sums.size();
-    std::vector<double> page(sums), previous(sums), running(sums);
-    scope.page = &page;
-    scope.previous = &previous;
-    scope.running = &running;
+    b.pageSums.assign(sums, 0.0);
+    b.previous.assign(sums, 0.0);
+    b.running.assign(sums, 0.0);
+    scope.page = &b.pageSums;
+    scope.previous = &b.previous;
+    scope.running = &b.running;
     scope.pageCount = static_cast<int>(pages.size());
-    // Each sum starts at its offset (the list's carried totals) and, when it
-    // carries, at its own value over the rows the list carries.
     BandScope carriedScope = scope;
     if (carried)
     {
@@ -386,128 +516,179 @@ bool Document::Build(const Layout& layout, const Rows& rows, const Context& give
         Value v;
         if (layout.sums[s].offset && !layout.sums[s].offset->Eval(scope, v, error))
             break;
-        previous[s] = v.AsNumber();
+        b.previous[s] = v.AsNumber();
         for (int r = 0; carried && layout.sums[s].carry && r < static_cast<int>(carried->rows.size()); ++r)
         {
             carriedScope.row = r;
             Value c;
             if (!layout.sums[s].expr->Eval(carriedScope, c, error))
                 break;
-            previous[s] += c.AsNumber();
+            b.previous[s] += c.AsNumber();
         }
         if (!error.empty())
             break;
-        running[s] = previous[s];
+        b.running[s] = b.previous[s];
     }
     if (!error.empty())
     {
         reason = wxString::FromUTF8(error);
         return false;
     }
-
-    std::vector<PageItem> items;
-    auto place = [&](const Band& band, double y, bool emptyRow) -> bool {
-        for (const Item& item : band.items)
-        {
-            if (emptyRow && !item.always)
-                continue;
-            if (item.visible && !emptyRow)
-            {
-                Value v;
-                if (!item.visible->Eval(scope, v, error))
-                    return false;
-                if (!v.IsTrue())
-                    continue;
-            }
-            PageItem p{};
-            p.x = static_cast<float>((layout.margin + item.x) * kPointsPerMm);
-            p.y = static_cast<float>((y + item.y) * kPointsPerMm);
-            p.w = static_cast<float>(item.w * kPointsPerMm);
-            p.h = static_cast<float>(item.h * kPointsPerMm);
-            p.lineWidth = static_cast<float>(item.lineWidth * kPointsPerMm);
-            p.layout = -1;
-            if (item.kind == Item::Line || item.kind == Item::Box)
-            {
-                p.kind = item.kind == Item::Line ? 1 : item.fill ? 3 : 2;
-                items.push_back(p);
-                continue;
-            }
-            if (emptyRow)
-                continue;
-            std::string text;
-            if (item.kind == Item::Text)
-                text = isEnglish ? item.en : item.de;
-            else
-            {
-                Value v;
-                if (!item.expr->Eval(scope, v, error))
-                    return false;
-                text = v.AsText();
-            }
-            if (text.empty())
-                continue;
-            double height = 0;
-            p.kind = 0;
-            p.layout = m_impl->Layout(text, item.size > 0 ? item.size : layout.fontSize, item.bold, p.w, item.align,
-                                      item.wrap, height);
-            if (!item.wrap && height < p.h)
-                p.y += static_cast<float>((p.h - height) / 2);
-            items.push_back(p);
-        }
-        return true;
-    };
-
-    for (size_t n = 0; n < pages.size(); ++n)
+    b.slots = std::move(pages);
+    b.pages.reserve(b.slots.size());
+    // The first page at once: a layout that cannot be laid out says so now.
+    if (!LayOut(0, reason))
     {
-        items.clear();
-        std::fill(page.begin(), page.end(), 0.0);
-        scope.pageNumber = static_cast<int>(n) + 1;
-        scope.row = pages[n].empty() ? -1 : pages[n].front().row;
-        double y = layout.margin;
-        bool ok = place(layout.pageHeader, y, false);
-        y += layout.pageHeader.height;
-        ok = ok && place(layout.columnHeader, y, false);
-        y += layout.columnHeader.height;
-        int filled = 0;
-        for (const Slot& slot : pages[n])
+        b.slots.clear();
+        b.pages.clear();
+        return false;
+    }
+    return true;
+}
+
+bool Document::Impl::Place(const Band& band, const std::vector<int>& bandStyle, double y, bool emptyRow,
+                           std::vector<PageItem>& items)
+{
+    for (size_t i = 0; i < band.items.size(); ++i)
+    {
+        const Item& item = band.items[i];
+        if (emptyRow && !item.always)
+            continue;
+        if (item.visible && !emptyRow)
         {
-            scope.row = slot.row;
-            if (slot.groupHeader)
-            {
-                ok = ok && place(layout.groupHeader, y, false);
-                y += layout.groupHeader.height;
+            Value v;
+            if (!item.visible->Eval(scope, v, error))
+                return false;
+            if (!v.IsTrue())
                 continue;
-            }
-            for (size_t s = 0; s < sums && ok; ++s)
-            {
-                Value v;
-                ok = layout.sums[s].expr->Eval(scope, v, error);
-                page[s] += v.AsNumber();
-                running[s] += v.AsNumber();
-            }
-            ok = ok && place(layout.detail, y, false);
-            y += layout.detail.height;
-            ++filled;
         }
-        // A logbook page keeps its ruled rows down to the footer.
-        for (; layout.rowsPerPage > 0 && filled < layout.rowsPerPage && ok; ++filled)
+        PageItem p{};
+        p.x = static_cast<float>((layout.margin + item.x) * kPointsPerMm);
+        p.y = static_cast<float>((y + item.y) * kPointsPerMm);
+        p.w = static_cast<float>(item.w * kPointsPerMm);
+        p.h = static_cast<float>(item.h * kPointsPerMm);
+        p.lineWidth = static_cast<float>(item.lineWidth * kPointsPerMm);
+        p.text = -1;
+        if (item.kind == Item::Line || item.kind == Item::Box)
         {
-            ok = place(layout.detail, y, true);
-            y += layout.detail.height;
+            p.kind = item.kind == Item::Line ? 1 : item.fill ? 3 : 2;
+            items.push_back(p);
+            continue;
         }
-        const bool last = n + 1 == pages.size();
-        if (ok && last && layout.reportFooter.height > 0)
-            ok = place(layout.reportFooter, footerOnNewPage ? top : y, false);
-        ok = ok && place(layout.pageFooter, bottom, false);
-        if (!ok)
+        if (emptyRow)
+            continue;
+        std::string text;
+        if (item.kind == Item::Text)
+            text = isEnglish ? item.en : item.de;
+        else
         {
-            m_pages.clear();
-            reason = wxString::FromUTF8(error);
-            return false;
+            Value v;
+            if (!item.expr->Eval(scope, v, error))
+                return false;
+            text = v.kind == Value::Text ? std::move(v.text) : v.AsText();
         }
-        m_pages.push_back(items);
-        for (size_t s = 0; s < sums; ++s)
-            previous[s] += page[s];
+        if (text.empty())
+            continue;
+        p.kind = 0;
+        p.style = static_cast<unsigned short>(bandStyle[i]);
+        p.text = Intern(std::move(text));
+        items.push_back(p);
+    }
+    return true;
+}
+
+// Lays out the next page of the print; false with error set.
+bool Document::Impl::LayOutNext()
+{
+    const size_t n = pages.size();
+    std::vector<PageItem> items;
+    std::fill(pageSums.begin(), pageSums.end(), 0.0);
+    scope.pageNumber = static_cast<int>(n) + 1;
+    scope.row = slots[n].empty() ? -1 : slots[n].front().row;
+    const size_t sums = layout.sums.size();
+    double y = layout.margin;
+    bool ok = Place(layout.pageHeader, bandStyles[0], y, false, items);
+    y += layout.pageHeader.height;
+    ok = ok && Place(layout.columnHeader, bandStyles[1], y, false, items);
+    y += layout.columnHeader.height;
+    int filled = 0;
+    for (const Slot& slot : slots[n])
+    {
+        scope.row = slot.row;
+        if (slot.groupHeader)
+        {
+            ok = ok && Place(layout.groupHeader, bandStyles[5], y, false, items);
+            y += layout.groupHeader.height;
+            continue;
+        }
+        for (size_t s = 0; s < sums && ok; ++s)
+        {
+            Value v;
+            ok = layout.sums[s].expr->Eval(scope, v, error);
+            pageSums[s] += v.AsNumber();
+            running[s] += v.AsNumber();
+        }
+        ok = ok && Place(layout.detail, bandStyles[2], y, false, items);
+        y += layout.detail.height;
+        ++filled;
+    }
+    // A logbook page keeps its ruled rows down to the footer.
+    for (; layout.rowsPerPage > 0 && filled < layout.rowsPerPage && ok; ++filled)
+    {
+        ok = Place(layout.detail, bandStyles[2], y, true, items);
+        y += layout.detail.height;
+    }
+    const bool last = n + 1 == slots.size();
+    if (ok && last && layout.reportFooter.height > 0)
+        ok = Place(layout.reportFooter, bandStyles[4], footerOnNewPage ? top : y, false, items);
+    ok = ok && Place(layout.pageFooter, bandStyles[3], bottom, false, items);
+    if (!ok)
+    {
+        if (error.empty())
+            error = "A page could not be laid out.";
+        return false;
+    }
+    items.shrink_to_fit();
+    pages.push_back(std::move(items));
+    for (size_t s = 0; s < sums; ++s)
+        previous[s] += pageSums[s];
+    if (pages.size() == slots.size())
+    {
+        // All laid out: what the pages were made from is no longer needed.
+        rows = Rows();
+        std::vector<std::vector<Slot>>(slots.size()).swap(slots);
+        textIndex = {};
+    }
+    return true;
+}
+
+bool Document::Impl::LayOutUpTo(int page, wxString& reason)
+{
+    while (error.empty() && static_cast<int>(pages.size()) <= page && pages.size() < slots.size())
+        LayOutNext();
+    if (!error.empty())
+    {
+        reason = wxString::FromUTF8(error);
+        return false;
+    }
+    return true;
+}
+
+bool Document::LayOut(int page, wxString& reason)
+{
+    return m_impl->LayOutUpTo(std::min(page, PageCount() - 1), reason);
+}
+
+bool Document::LayOutFor(double seconds, wxString& reason)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    Impl& b = *m_impl;
+    while (b.error.empty() && b.pages.size() < b.slots.size() && std::chrono::steady_clock::now() < until)
+        b.LayOutNext();
+    if (!b.error.empty())
+    {
+        reason = wxString::FromUTF8(b.error);
+        return false;
     }
     return true;
 }
@@ -553,7 +734,8 @@ void Document::DrawPage(cairo_t* cr, int index, double scale) const
 
 void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double paperHeight) const
 {
-    if (index < 0 || index >= PageCount())
+    wxString reason;
+    if (index < 0 || index >= PageCount() || !m_impl->LayOutUpTo(index, reason))
         return;
     cairo_save(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -571,14 +753,21 @@ void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double pap
         s = std::min(paperWidth / m_width, paperHeight / m_height);
     cairo_scale(cr, s, s);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    for (const PageItem& item : m_pages[index])
+    for (const PageItem& item : m_impl->pages[index])
     {
         switch (item.kind)
         {
         case 0:
-            cairo_move_to(cr, item.x, item.y);
-            pango_cairo_show_layout(cr, m_impl->layouts[item.layout]);
+        {
+            const Impl::ShapedText& text = m_impl->Shaped(item.style, item.text);
+            // A single line sits in the middle of its box.
+            float y = item.y;
+            if (!m_impl->styles[item.style].wrap && text.height < item.h)
+                y += (item.h - text.height) / 2;
+            cairo_move_to(cr, item.x + text.dx, y);
+            pango_cairo_show_layout(cr, text.layout);
             break;
+        }
         case 1:
             cairo_set_line_width(cr, item.lineWidth);
             cairo_move_to(cr, item.x, item.y);
@@ -603,10 +792,11 @@ void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double pap
 std::vector<std::string> Document::PageTexts(int index) const
 {
     std::vector<std::string> texts;
-    if (index >= 0 && index < PageCount())
-        for (const PageItem& item : m_pages[index])
+    wxString reason;
+    if (index >= 0 && index < PageCount() && m_impl->LayOutUpTo(index, reason))
+        for (const PageItem& item : m_impl->pages[index])
             if (item.kind == 0)
-                texts.push_back(m_impl->texts[item.layout]);
+                texts.push_back(m_impl->texts[item.text]);
     return texts;
 }
 
@@ -621,6 +811,10 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
     OrientPaper(paperWidth, paperHeight);
     first = std::max(first, 0);
     last = std::min(last, PageCount() - 1);
+    // Every page is laid out before the file is begun: a page that fails
+    // leaves no file.
+    if (!m_impl->LayOutUpTo(last, reason))
+        return false;
     const wxFileName target(path);
     // What exports killed midway left in this folder goes first.
     KxRemoveAbandonedExports(target.GetPath());

@@ -297,11 +297,45 @@ std::string Utf8(const wxString& s)
     return std::string(b.data(), b.length());
 }
 
+// The numbers of "Y-M-D H:M:S" read as far as they stand (each may have
+// blanks and a sign before it; blanks or none between date and time); how
+// many were read.
+int DateParts(const char* p, int (&parts)[6])
+{
+    static const char separators[6] = {0, '-', '-', ' ', ':', ':'};
+    for (int i = 0; i < 6; ++i)
+    {
+        if (separators[i] == ' ')
+            while (std::isspace(static_cast<unsigned char>(*p)))
+                ++p;
+        else if (separators[i] != 0 && *p++ != separators[i])
+            return i;
+        while (std::isspace(static_cast<unsigned char>(*p)))
+            ++p;
+        const bool negative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p)))
+            return i;
+        long value = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+        {
+            if (value < 100000000)
+                value = value * 10 + (*p - '0');
+            ++p;
+        }
+        parts[i] = static_cast<int>(negative ? -value : value);
+    }
+    return 6;
+}
+
 // "YYYY-MM-DD HH:MM:SS" (or its date alone) as a date.
 COleDateTime ToDate(const Value& v)
 {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (v.kind != Value::Text || std::sscanf(v.text.c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) < 3)
+    int parts[6] = {};
+    const int read = v.kind == Value::Text ? DateParts(v.text.c_str(), parts) : 0;
+    const int y = parts[0], mo = parts[1], d = parts[2], h = parts[3], mi = parts[4], s = parts[5];
+    if (read < 3)
     {
         COleDateTime invalid;
         invalid.SetStatus(COleDateTime::invalid);
@@ -318,6 +352,7 @@ bool Param(const Scope& scope, const char* name, Value& v) { return scope.Lookup
 struct FormatCache
 {
     std::unordered_map<std::string, std::string> texts;
+    std::string key; // the key being built, kept to spare an allocation a call
 };
 FormatCache& Cache()
 {
@@ -328,24 +363,35 @@ FormatCache& Cache()
 template <typename F>
 Value Cached(const std::string& function, const std::vector<Value>& args, F format)
 {
-    std::string key = function;
+    // A number keys by its bits: formatting it for the key would cost what
+    // the cache saves.
+    FormatCache& cache = Cache();
+    std::string& key = cache.key;
+    key.assign(function);
     for (const Value& v : args)
     {
         key += '\x1f';
         key += static_cast<char>('0' + v.kind);
-        key += v.AsText();
+        if (v.kind == Value::Number)
+            key.append(reinterpret_cast<const char*>(&v.number), sizeof v.number);
+        else
+            key += v.text;
     }
-    auto& texts = Cache().texts;
-    auto found = texts.find(key);
-    if (found == texts.end())
-        found = texts.emplace(std::move(key), format()).first;
+    auto found = cache.texts.find(key);
+    if (found == cache.texts.end())
+    {
+        std::string stored = key;
+        std::string text = format();
+        found = cache.texts.emplace(std::move(stored), std::move(text)).first;
+    }
     return Value::Str(found->second);
 }
 } // namespace
 
 void ClearFormatCache()
 {
-    Cache().texts.clear();
+    // The table itself goes too: a big print leaves no buckets behind.
+    std::unordered_map<std::string, std::string>().swap(Cache().texts);
 }
 
 ExprPtr ParseExpr(const std::string& text, std::string& error)
