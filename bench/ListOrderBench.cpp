@@ -25,18 +25,6 @@
 
 namespace
 {
-void UntilIdle(wxWindow* window)
-{
-    window->Refresh(false);
-    window->Update();
-    for (int i = 0; i < 100; ++i)
-    {
-        wxTheApp->Yield(true);
-        if (!wxTheApp->Pending())
-            break;
-    }
-}
-
 double CpuSeconds()
 {
     timespec t{};
@@ -124,7 +112,7 @@ QV_BENCH(list_order)
     auto* view = new CViewLog(frame);
     view->SetSize(frame->GetClientSize());
     view->InitialUpdate();
-    UntilIdle(frame);
+    QvBenchUntilIdle(frame);
     const auto columnOf = [&](int id) {
         for (int i = 0; i < view->GetList()->GetColumnCount(); ++i)
             if (view->GetList()->GetColumnId(i) == id)
@@ -136,24 +124,24 @@ QV_BENCH(list_order)
     {
         Measure(wxString::Format("view: sort by %s, asc. then desc., until idle", name).utf8_str().data(), [&](int) {
             view->SortRequest(columnOf(id), true);
-            UntilIdle(frame);
+            QvBenchUntilIdle(frame);
             view->SortRequest(columnOf(id), false);
-            UntilIdle(frame);
+            QvBenchUntilIdle(frame);
         }, "< 400 ms (two sorts)");
     }
     view->SortRequest(columnOf(1), true);
-    UntilIdle(frame);
+    QvBenchUntilIdle(frame);
     Measure("view: year 2024 on, then all years, until idle", [&](int) {
         view->SetYear(2024);
-        UntilIdle(frame);
+        QvBenchUntilIdle(frame);
         view->SetYear(-1);
-        UntilIdle(frame);
+        QvBenchUntilIdle(frame);
     }, "< 400 ms (two switches)");
     Measure("view: saved filter on, then off, until idle", [&](int) {
         view->SetFilter(filter);
-        UntilIdle(frame);
+        QvBenchUntilIdle(frame);
         view->SetFilter(nullptr);
-        UntilIdle(frame);
+        QvBenchUntilIdle(frame);
     }, "< 400 ms (on and off)");
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
