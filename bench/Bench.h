@@ -72,3 +72,7 @@ double QvBenchRunRaw(CKxDbConnection* connection, const std::string& jet);
 // cells written directly, one format per column; the seconds it took.
 struct CListSnapshot;
 double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path);
+// The window's repaint done and the event loop run until nothing is pending:
+// what the pilot waits for after a click.
+class wxWindow;
+void QvBenchUntilIdle(wxWindow* window);

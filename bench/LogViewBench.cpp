@@ -61,20 +61,6 @@ void ScreenCells(CViewLog& view, int first)
         std::printf("  (empty screen)\n");
 }
 
-// The window's repaint done and the event loop run until nothing is pending:
-// what the pilot waits for after a click.
-void UntilIdle(wxWindow* window)
-{
-    window->Refresh(false);
-    window->Update();
-    for (int i = 0; i < 100; ++i)
-    {
-        wxTheApp->Yield(true);
-        if (!wxTheApp->Pending())
-            break;
-    }
-}
-
 int ColumnOf(CViewLog& view, int id)
 {
     for (int i = 0; i < view.GetList()->GetColumnCount(); ++i)
@@ -90,6 +76,18 @@ void SetSumType(CQuillavenDoc& doc, int sumType)
     doc.GetSettings()->Load(doc.GetConnection());
 }
 } // namespace
+
+void QvBenchUntilIdle(wxWindow* window)
+{
+    window->Refresh(false);
+    window->Update();
+    for (int i = 0; i < 100; ++i)
+    {
+        wxTheApp->Yield(true);
+        if (!wxTheApp->Pending())
+            break;
+    }
+}
 
 QV_BENCH(log_view)
 {
@@ -144,7 +142,7 @@ QV_BENCH(log_view)
         view->InitialUpdate();
         ScreenCells(*view, std::max(0, logs.GetCount() - 40));
         // Its first paint belongs to the opening, not to the next step.
-        UntilIdle(frame);
+        QvBenchUntilIdle(frame);
         Report("open the view: all years, sum type 0, first screen, until idle", timer.Seconds(), "< 300 ms");
     }
     std::printf("  %d entries, %d columns\n", view->GetList()->GetItemCount(), view->GetList()->GetColumnCount());
@@ -155,7 +153,7 @@ QV_BENCH(log_view)
             QvTimer timer;
             view->SetYear(2024);
             ScreenCells(*view, 0);
-            UntilIdle(frame);
+            QvBenchUntilIdle(frame);
             Report(wxString::Format("year 2024, sum type %d, first screen, until idle", sumType).utf8_str().data(),
                    timer.Seconds(), "< 300 ms");
         }
@@ -163,7 +161,7 @@ QV_BENCH(log_view)
             QvTimer timer;
             view->SetYear(-1);
             ScreenCells(*view, std::max(0, logs.GetCount() - 40));
-            UntilIdle(frame);
+            QvBenchUntilIdle(frame);
             Report(wxString::Format("all years, sum type %d, first screen, until idle", sumType).utf8_str().data(),
                    timer.Seconds(), "< 300 ms");
         }
@@ -193,7 +191,7 @@ QV_BENCH(log_view)
         QvTimer timer;
         const int sorted = view->SortRequest(ColumnOf(*view, id), true);
         ScreenCells(*view, std::max(0, view->GetSelectedRow() - 20));
-        UntilIdle(frame);
+        QvBenchUntilIdle(frame);
         const double seconds = timer.Seconds();
         const bool kept = view->GetSelectedRow() >= 0 && logs.GetAt(view->GetSelectedRow())->GetId() == selected;
         Report(wxString::Format("sort by %s (%s, selection %s), until idle", name, sorted ? "sorted" : "NOT SORTED",

@@ -5,8 +5,99 @@
 #include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 
+#include <sqlite3.h>
+
+#include <mutex>
+
 namespace
 {
+// The results of the last total statements (sums and carried totals), kept
+// while the logbook file holds the same rows: a year or filter switched off
+// again shows its totals without reading every flight again. A result is
+// taken only for the same opening of the file, the same statement and no
+// row written since, by this connection or another one.
+class CTotalsMemo
+{
+public:
+    // Runs the statement (one row) or takes its kept result: count values,
+    // NULL as 0. False when the statement yields no row.
+    bool Read(CKxDbConnection* connection, const CString& sql, size_t count, std::vector<long>& values)
+    {
+        const Stamp stamp = StampOf(connection);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (const Entry& e : m_entries)
+                if (stamp.valid && e.stamp == stamp && e.sql == sql && e.values.size() == count)
+                {
+                    values = e.values;
+                    return true;
+                }
+        }
+        CKxDbCommand cmd(connection);
+        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql);
+        if (!rs->HasRecord())
+            return false;
+        values.assign(count, 0);
+        for (size_t k = 0; k < count; ++k)
+            rs->FillValueLong(static_cast<int>(k), values[k], 0);
+        if (stamp.valid)
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_entries.size() >= 4)
+                m_entries.erase(m_entries.begin());
+            m_entries.push_back({stamp, sql, values});
+        }
+        return true;
+    }
+
+private:
+    struct Stamp
+    {
+        bool valid = false;
+        uint64_t serial = 0;
+        int64_t changes = 0;
+        int64_t dataVersion = 0;
+        bool operator==(const Stamp& o) const
+        {
+            return valid == o.valid && serial == o.serial && changes == o.changes && dataVersion == o.dataVersion;
+        }
+    };
+    struct Entry
+    {
+        Stamp stamp;
+        CString sql;
+        std::vector<long> values;
+    };
+
+    static Stamp StampOf(CKxDbConnection* connection)
+    {
+        Stamp stamp;
+        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+        sqlite3* db = session ? session->Handle() : nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        if (!db || sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK)
+            return stamp;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+        {
+            stamp.dataVersion = sqlite3_column_int64(stmt, 0);
+            stamp.changes = sqlite3_total_changes64(db);
+            stamp.serial = session->Serial();
+            stamp.valid = stamp.serial != 0;
+        }
+        sqlite3_finalize(stmt);
+        return stamp;
+    }
+
+    std::mutex m_lock;
+    std::vector<Entry> m_entries;
+};
+
+CTotalsMemo& TotalsMemo()
+{
+    static CTotalsMemo memo;
+    return memo;
+}
+
 // When a column is shown.
 enum class Shown
 {
@@ -498,17 +589,15 @@ void CLogList::ComputeCarriedTotals(bool full)
     const int year = logs->GetYear();
     if (year > 0 && m_document->GetConnection()->IsOpen())
     {
-        CKxDbCommand cmd(m_document->GetConnection());
-        CKxDbRecordset* rs;
-        if (full)
-            rs = cmd.ExecuteWithResultSql(CarriedTotalsSql(year));
-        else
-            rs = cmd.ExecuteWithResultSql(
-                (s->GetFlightNoType() == 2 ? CString("SELECT SUM(Landings) FROM Log ") : CString("SELECT COUNT(*) FROM Log ")) +
-                wxString::Format("WHERE YEAR(TakeOffTime)<%d", year));
-        if (rs->HasRecord())
-            for (int i = 0; i < (full ? TotalCount : 1); ++i)
-                rs->FillValueInt(i, m_totals[i], 0);
+        const CString sql =
+            full ? CarriedTotalsSql(year)
+                 : (s->GetFlightNoType() == 2 ? CString("SELECT SUM(Landings) FROM Log ")
+                                              : CString("SELECT COUNT(*) FROM Log ")) +
+                       wxString::Format("WHERE YEAR(TakeOffTime)<%d", year);
+        std::vector<long> values;
+        if (TotalsMemo().Read(m_document->GetConnection(), sql, full ? TotalCount : 1, values))
+            for (size_t i = 0; i < values.size(); ++i)
+                m_totals[i] = static_cast<int>(values[i]);
     }
     if (year != -1 && !full)
         return;
@@ -560,11 +649,10 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
     const bool open = m_document->GetConnection()->IsOpen();
     if (open)
     {
-        CKxDbCommand cmd(m_document->GetConnection());
-        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(SumsSql());
-        if (rs->HasRecord())
+        std::vector<long> values;
+        if (TotalsMemo().Read(m_document->GetConnection(), SumsSql(), SumCount, values))
             for (int k = 0; k < SumCount; ++k)
-                rs->FillValueLong(k, sums[SumTotals()[k]], 0);
+                sums[SumTotals()[k]] = values[static_cast<size_t>(k)];
         for (int total : SumTotals())
             sums[total] += m_totals[total];
     }

@@ -287,6 +287,9 @@ int CQuillavenView::SortRequest(int column, bool ascending)
         const long id = SelectedId();
         CDbDataBase* data = GetData();
         const CString before = data->GetOrderBy();
+        // The list's own re-read tells the view of a change; a list that only
+        // moved its rows is as up to date as before it.
+        const bool upToDate = m_upToDate;
         if (!SortByColumn(column, ascending))
             return 0;
         if (data->GetOrderBy() == before)
@@ -302,6 +305,7 @@ int CQuillavenView::SortRequest(int column, bool ascending)
         if (row >= 0)
             m_list->SelectItem(row);
         m_list->Refresh(false);
+        m_upToDate = upToDate;
         return 1;
     }
     catch (const CString& text)

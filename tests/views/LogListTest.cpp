@@ -7,6 +7,8 @@
 #include "model/LogFilter.h"
 #include "views/QuillavenView.h"
 
+#include <sqlite3.h>
+
 #include <functional>
 
 namespace
@@ -307,6 +309,61 @@ TEST_F(LogListTest, CarriedTotalsAndSumsBySumTypeYearAndFilter)
     list.ComputeCarriedTotals(true);
     EXPECT_EQ(list.ComputeSumTexts(columns)[0], total);
     EXPECT_EQ(cell(16), "10:00");
+}
+
+// The totals of a year or filter switched on and off again are not read
+// anew while the file holds the same rows; every write, through the model,
+// by a statement or by another connection to the file, is seen at once.
+TEST_F(LogListTest, SumsFollowEveryWriteWhenAYearIsSwitchedOnAndOff)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0,LogType=1");
+    LogValues early = Flight(3);
+    early.date = COleDateTime(2023, 3, 1, 0, 0, 0);
+    early.flightTime = 30;
+    Store(early);
+    Store(Flight(5));
+
+    CLogData* logs = doc->GetLogData();
+    CLogList list(doc.get());
+    list.ReadTypePresence();
+    const auto columns = list.BuildColumns();
+    size_t flightCell = 1;
+    for (const auto& c : columns)
+    {
+        if (c.id == 16)
+            break;
+        flightCell += c.sum >= 0 ? 1 : 0;
+    }
+    // The caption (with the count), the flight-time sum, and the carried
+    // flight time before 2024.
+    const auto shown = [&](int year) {
+        logs->SetYear(year);
+        list.ComputeCarriedTotals(true);
+        const auto texts = list.ComputeSumTexts(columns);
+        return texts[0] + " | " + texts[flightCell] + wxString::Format(" | %d", list.GetTotal(6));
+    };
+    const CString total = CTranslator::GetText(6024);
+    EXPECT_EQ(shown(-1), total + " (2) | 01:30 | 0");
+    EXPECT_EQ(shown(2024), total + " (1) | 01:30 | 30");
+    EXPECT_EQ(shown(-1), total + " (2) | 01:30 | 0");
+
+    LogValues more = Flight(7);
+    more.flightTime = 45;
+    Store(more);
+    EXPECT_EQ(shown(2024), total + " (2) | 02:15 | 30");
+    EXPECT_EQ(shown(-1), total + " (3) | 02:15 | 0");
+
+    Exec("UPDATE Log SET FlightTime=90 WHERE YEAR(TakeOffTime)=2023");
+    EXPECT_EQ(shown(2024), total + " (2) | 03:15 | 90");
+    EXPECT_EQ(shown(-1), total + " (3) | 03:15 | 0");
+
+    // Another program's connection to the same file.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.utf8_str().data(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "UPDATE Log SET FlightTime=FlightTime+60", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(shown(2024), total + " (2) | 06:15 | 150");
+    EXPECT_EQ(shown(-1), total + " (3) | 06:15 | 0");
 }
 
 TEST_F(LogListTest, SimulatorAndFunctionTimeFollowTheSettings)

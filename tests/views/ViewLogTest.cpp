@@ -548,6 +548,20 @@ TEST_F(ViewLogTest, TheListFollowsTheNoticesOfItsTables)
     EXPECT_NE(ColumnOf(motorGliderColumn), -1);
     EXPECT_EQ(SelectedId(), selected);
 
+    // A heading sort only moves rows: the view stays up to date without a
+    // second read. A notice that came before the sort is still followed.
+    ASSERT_EQ(view->SortRequest(ColumnOf(16), true), 1);
+    EXPECT_TRUE(view->IsUpToDate());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(view->IsUpToDate());
+    doc->GetChanges().Publish(DbTable::Log, selected, DbChangeKind::Changed);
+    ASSERT_EQ(view->SortRequest(ColumnOf(16), false), 1);
+    EXPECT_FALSE(view->IsUpToDate());
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_TRUE(view->IsUpToDate());
+    EXPECT_EQ(SelectedId(), selected);
+    ASSERT_EQ(view->SortRequest(ColumnOf(0), true), 1);
+
     // Hidden: a table it does not show leaves it be; its own makes it
     // outdated, and it reads when it is shown again.
     view->Hide();
