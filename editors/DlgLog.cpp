@@ -47,7 +47,8 @@ int HundredthsAsMinutes(int hundredths)
 
 CDlgLog::CDlgLog(wxWindow* parent, int mode, CQuillavenDoc* document, CLog** entry, CLog* templateEntry,
                  CDeviceImportFlight* importedFlight)
-    : CKxPropertySheet(Caption(mode), parent), m_mode(mode == 1 ? 0 : mode), m_document(document), m_entry(entry),
+    : CKxPropertySheet(Caption(mode), parent), m_mode(mode == 1 ? 0 : mode), m_document(document), m_entry(document),
+      m_storedEntry(entry),
       m_template(templateEntry), m_importedFlight(importedFlight)
 {
     const CSettings* settings = document->GetSettings();
@@ -63,6 +64,7 @@ CDlgLog::CDlgLog(wxWindow* parent, int mode, CQuillavenDoc* document, CLog** ent
         SetBackground(IDB_WIZARD_HEADER, IDI_LOG_EDITOR, 0, 0);
     KxSetSmallIcon(this, IDI_LOG_EDITOR);
     SetShowHelpButton(true);
+    SetBuildPagesWhenShown(true);
     const auto add = [this](CKxPropertyPage* page, int kind, int title, int subtitle) {
         AddPage(page, CTranslator::GetText(title), CTranslator::GetText(subtitle));
         m_pageKinds.push_back(kind);
@@ -83,6 +85,11 @@ CDlgLog::CDlgLog(wxWindow* parent, int mode, CQuillavenDoc* document, CLog** ent
         keep(m_cost);
     add(m_note, QvPageNote, 6102, 6175);
     SetFirstFinishPage(1);
+    // The pages whose values follow others' fields listen to the entry.
+    m_times->ListenToEntry();
+    m_flight->ListenToEntry();
+    m_cost->ListenToEntry();
+    m_note->ListenToEntry();
 
     CLogTimes& times = m_times->Times();
     times.presetType = settings->GetPresetType();
@@ -112,7 +119,7 @@ void CDlgLog::FillFromEntry(CLog* e)
     const CSettings* settings = doc->GetSettings();
     m_commercial = e->IsCommercial();
     m_airline = e->IsAirline();
-    CDlgLogPageGeneral& g = *m_general;
+    QvLogGeneralValues& g = m_entry;
     g.date = e->GetFlightDate();
     if (CAircraft* aircraft = doc->GetAircraftData()->GetById(e->GetAircraftId()))
         g.tailNumber = aircraft->GetTailNumber();
@@ -178,7 +185,7 @@ void CDlgLog::FillNew()
     m_airline = settings->IsAirline();
     CLog* t0 = m_template;
     CDeviceImportFlight* imported = m_importedFlight;
-    CDlgLogPageGeneral& g = *m_general;
+    QvLogGeneralValues& g = m_entry;
     const int listYear = doc->GetLogData()->GetYear();
     if (imported)
         g.date = imported->GetDate().GetDatePart();
@@ -280,7 +287,7 @@ QvLogEntryInput CDlgLog::CollectInput() const
     in.summary = m_summary;
     in.commercial = m_commercial;
     in.airline = m_airline;
-    static_cast<QvLogGeneralValues&>(in) = *m_general;
+    static_cast<QvLogGeneralValues&>(in) = m_entry;
     const CLogTimes& t = m_times->Times();
     in.times = t.times;
     in.block = t.block;
@@ -381,14 +388,14 @@ void CDlgLog::OnFinish()
             CAirfield* airfield = AskNewAirfield(text, departure);
             if (airfield)
             {
-                (departure ? m_general->from : m_general->to) = airfield;
+                (departure ? m_entry.from : m_entry.to) = airfield;
                 m_general->ShowAirfield(departure);
                 m_general->OnAirfieldsChanged();
             }
             return airfield;
         };
     QvLogCheckFailure failure;
-    switch (store.Finish(in, m_entry, failure))
+    switch (store.Finish(in, m_storedEntry, failure))
     {
     case CLogEntryStore::Stored: EndDialog(IDOK); return;
     case CLogEntryStore::Correct:

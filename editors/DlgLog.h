@@ -5,7 +5,7 @@
 // plausibility questions and stores the entry through the log collection.
 #pragma once
 
-#include "editors/LogEntryStore.h"
+#include "editors/LogEntryState.h"
 #include "ui/KxPropertySheet.h"
 
 #include <memory>
@@ -40,8 +40,10 @@ public:
     // imported flight.
     std::unique_ptr<CGpsAirfield> ImportedAirfield(bool departure) const;
     // The entry being changed, null for a new one.
-    CLog* GetEntry() const { return m_mode == 2 ? *m_entry : nullptr; }
+    CLog* GetEntry() const { return m_mode == 2 ? *m_storedEntry : nullptr; }
 
+    // The entry the pages edit together.
+    CLogEntryState& Entry() { return m_entry; }
     CDlgLogPageGeneral* GetGeneralPage() const { return m_general; }
     CDlgLogPageTimes* GetTimesPage() const { return m_times; }
     CDlgLogPageFlight* GetFlightPage() const { return m_flight; }
@@ -70,7 +72,8 @@ private:
 
     int m_mode;
     CQuillavenDoc* m_document;
-    CLog** m_entry;
+    CLogEntryState m_entry;
+    CLog** m_storedEntry;
     CLog* m_template;
     CDeviceImportFlight* m_importedFlight;
     bool m_summary = false;

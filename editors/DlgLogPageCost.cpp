@@ -4,8 +4,6 @@
 #include "core/KxFormat.h"
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
-#include "editors/DlgLogPageGeneral.h"
-#include "editors/DlgLogPageTimes.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -24,11 +22,44 @@ CDlgLog* CDlgLogPageCost::Sheet() const
     return static_cast<CDlgLog*>(GetSheet());
 }
 
+CLogEntryState& CDlgLogPageCost::Entry() const
+{
+    return Sheet()->Entry();
+}
+
+void CDlgLogPageCost::ListenToEntry()
+{
+    Entry().Listen([this](const QvLogChange& change) {
+        switch (change.field)
+        {
+        case QvLogField::Crew:
+            if (IsActive())
+                PresetChargeTo(false);
+            break;
+        case QvLogField::Date: Recompute(false); break;
+        case QvLogField::Aircraft: Recompute(true); break;
+        case QvLogField::FlightTime:
+            if (GetCostInputType() == 2)
+                Recompute(false);
+            break;
+        case QvLogField::BlockTime:
+            if (GetCostInputType() == 3)
+                Recompute(false);
+            break;
+        case QvLogField::Counter:
+            if (GetCostInputType() == 1)
+                UpdateTotal();
+            break;
+        default: break;
+        }
+    });
+}
+
 void CDlgLogPageCost::SetValues(bool active, int costInputType, const CString& chargeTo, int perHour, int perFlight,
                                 int discountFrom, int discountPrice)
 {
-    m_active = active;
-    m_costInputType = costInputType;
+    Entry().costActive = active;
+    Entry().costInputType = costInputType;
     m_chargeTo = chargeTo;
     m_perHour.SetValue(perHour);
     m_perFlight.SetValue(perFlight);
@@ -38,38 +69,39 @@ void CDlgLogPageCost::SetValues(bool active, int costInputType, const CString& c
 
 bool CDlgLogPageCost::HasCounterType() const
 {
-    return Sheet()->GetTimesPage()->GetCounterMode() != 0;
+    return Entry().counterMode != 0;
 }
 
 bool CDlgLogPageCost::HasBlockType() const
 {
-    return Sheet()->GetTimesPage()->HasBlock();
+    return Entry().timing.block;
 }
 
 int CDlgLogPageCost::GetCostInputType() const
 {
-    return m_active ? m_costInputType : 0;
+    return Entry().GetCostInputType();
 }
 
 int CDlgLogPageCost::GetListIndex() const
 {
-    if (!m_active)
+    if (!Entry().costActive)
         return 0;
     if (HasCounterType())
-        return m_costInputType;
-    return m_costInputType == 0 ? 0 : m_costInputType - 1;
+        return Entry().costInputType;
+    return Entry().costInputType == 0 ? 0 : Entry().costInputType - 1;
 }
 
 void CDlgLogPageCost::SetCostInputType(int type)
 {
-    m_costInputType = type;
+    Entry().costInputType = type;
     if (m_typeList)
         m_typeList->SetSelection(GetListIndex());
 }
 
 void CDlgLogPageCost::UpdateParameters(bool force)
 {
-    CAircraft* aircraft = Sheet()->GetGeneralPage()->GetAircraft();
+    const CLogEntryState& state = Entry();
+    CAircraft* aircraft = state.GetAircraft();
     if (!aircraft)
     {
         m_parameters.reset();
@@ -79,46 +111,45 @@ void CDlgLogPageCost::UpdateParameters(bool force)
         return;
     if (!m_parameters)
         m_parameters = std::make_unique<CCostParameters>();
-    const CDlgLogPageTimes* times = Sheet()->GetTimesPage();
-    const CLogTimes& t = times->Times();
+    const CLogTimes& t = state.timing;
     CLog* entry = Sheet()->GetEntry();
-    m_parameters->Compute(Sheet()->GetDocument()->GetConnection(), aircraft, entry ? entry->GetId() : -1,
-                          Sheet()->GetGeneralPage()->GetDate(), times->GetCounterDifference(), t.takeOff.minutes,
-                          t.times ? times->GetFlightDuration() : 0, t.offBlock.minutes,
-                          t.block ? times->GetBlockDuration() : 0, std::max(0, times->GetFlightTimeMinutes()));
+    m_parameters->Compute(state.GetDocument()->GetConnection(), aircraft, entry ? entry->GetId() : -1, state.date,
+                          state.counterDifference, t.takeOff.minutes, t.times ? t.GetFlightDuration() : 0,
+                          t.offBlock.minutes, t.block ? t.GetBlockDuration() : 0,
+                          std::max(0, state.GetFlightTimeMinutes()));
 }
 
 void CDlgLogPageCost::PresetChargeTo(bool onlyIfEmpty)
 {
     if (onlyIfEmpty && !m_chargeTo.empty())
         return;
-    const CDlgLogPageGeneral* general = Sheet()->GetGeneralPage();
-    m_chargeTo = general->GetFunction() == 1 ? general->GetCoPilot() : general->GetPilot();
+    const CLogEntryState& state = Entry();
+    m_chargeTo = state.flightAs == 1 ? state.coPilot : state.pilot;
     if (m_chargeToCtrl)
         m_chargeToCtrl->SetValue(m_chargeTo);
 }
 
 void CDlgLogPageCost::Recompute(bool fromAircraft)
 {
-    if (!m_active)
+    if (!Entry().costActive)
         return;
     UpdateParameters(true);
     if (fromAircraft)
     {
         const CCostParameters* p = m_parameters.get();
-        m_costInputType = p ? p->GetCostInputType() : 0;
+        Entry().costInputType = p ? p->GetCostInputType() : 0;
         m_perHour.SetValue(p ? p->GetCostPerHour() : 0);
         m_perFlight.SetValue(p ? p->GetCostPerFlight() : 0);
         m_discountFrom.SetMinutes(p ? p->GetDiscountFrom() : 0);
         m_discountPrice.SetValue(p ? p->GetDiscountCostPerHour() : 0);
-        if (m_costInputType == 0)
+        if (Entry().costInputType == 0)
             m_chargeTo.clear();
         else
             PresetChargeTo(true);
     }
     else
     {
-        CAircraft* aircraft = Sheet()->GetGeneralPage()->GetAircraft();
+        CAircraft* aircraft = Entry().GetAircraft();
         if (m_parameters && aircraft && aircraft->HasDiscount() &&
             GetCostInputType() == aircraft->GetCostInputType())
         {
@@ -137,12 +168,12 @@ void CDlgLogPageCost::Recompute(bool fromAircraft)
 
 int CDlgLogPageCost::GetTotalCost() const
 {
-    const CDlgLogPageTimes* times = Sheet()->GetTimesPage();
-    if (!times->AreCountersValid() || !m_perHour.IsValid() || !m_perFlight.IsValid() || !m_discountFrom.IsValid() ||
+    const CLogEntryState& state = Entry();
+    if (!state.countersValid || !m_perHour.IsValid() || !m_perFlight.IsValid() || !m_discountFrom.IsValid() ||
         !m_discountPrice.IsValid())
         return 0;
-    return CLog::ComputeCost(GetCostInputType(), times->GetCounterDifference(),
-                             std::max(0, times->GetFlightTimeMinutes()), times->GetBlockDuration(),
+    return CLog::ComputeCost(GetCostInputType(), state.counterDifference, std::max(0, state.GetFlightTimeMinutes()),
+                             state.timing.GetBlockDuration(),
                              m_perHour.GetValue(), m_perFlight.GetValue(), m_discountFrom.GetMinutes(),
                              m_discountPrice.GetValue());
 }
@@ -215,7 +246,7 @@ bool CDlgLogPageCost::OnInitDialog()
     const CString currency = Sheet()->GetDocument()->GetSettings()->GetCurrencySymbol();
     auto* grid = new wxFlexGridSizer(3, 4, 6);
     m_typeList = new wxChoice(this, IDC_LOG_COST_TYPE);
-    if (m_active)
+    if (Entry().costActive)
     {
         m_typeList->Append(CAircraft::CostInputTypeText(0));
         if (HasCounterType())
@@ -297,11 +328,11 @@ bool CDlgLogPageCost::OnSetActive()
 void CDlgLogPageCost::OnTypeChanged(wxCommandEvent&)
 {
     const int index = m_typeList->GetSelection();
-    m_costInputType = HasCounterType() ? index : (index == 0 ? 0 : index + 1);
+    Entry().costInputType = HasCounterType() ? index : (index == 0 ? 0 : index + 1);
     if (GetCostInputType() != 0)
     {
         PresetChargeTo(true);
-        CAircraft* aircraft = Sheet()->GetGeneralPage()->GetAircraft();
+        CAircraft* aircraft = Entry().GetAircraft();
         if (aircraft && aircraft->GetCostInputType() == GetCostInputType())
         {
             UpdateParameters(false);
@@ -351,7 +382,7 @@ bool CDlgLogPageCost::Fail(int control, const CString& text)
 bool CDlgLogPageCost::Validate()
 {
     m_chargeTo.Trim(true).Trim(false);
-    if (!m_active || GetCostInputType() == 0)
+    if (!Entry().costActive || GetCostInputType() == 0)
         return true;
     const CString invalid = CTranslator::GetText(IDS_VALUE_INVALID);
     if (m_chargeTo.empty())

@@ -1,10 +1,12 @@
 // Page Costs of the flight-log editor: what the price per hour is applied
 // to, the prices, the discount, and the person charged; proposed from the
 // aircraft (with its yearly discount threshold) and totalled as the entry
-// will compute it.
+// will compute it. It follows the entry's crew, date, aircraft, times and
+// counter.
 #pragma once
 
 #include "editors/CostParameters.h"
+#include "editors/LogEntryState.h"
 #include "ui/KxInputs.h"
 #include "ui/KxPropertySheet.h"
 
@@ -26,9 +28,11 @@ public:
     bool Validate() override;
 
     CDlgLog* Sheet() const;
+    CLogEntryState& Entry() const;
+    void ListenToEntry();
     void SetValues(bool active, int costInputType, const CString& chargeTo, int perHour, int perFlight,
                    int discountFrom, int discountPrice);
-    bool IsActive() const { return m_active; }
+    bool IsActive() const { return Entry().costActive; }
     int GetCostInputType() const;
     int GetListIndex() const;
     const CString& GetChargeTo() const { return m_chargeTo; }
@@ -58,9 +62,7 @@ private:
     // when the editor opens.
     void FillChargeToList();
 
-    bool m_active = false;
     bool m_chargeToFilled = false;
-    int m_costInputType = 0;
     std::unique_ptr<CCostParameters> m_parameters;
     CString m_chargeTo;
     CKxNumCtrl m_perHour{2}, m_perFlight{2}, m_discountPrice{2};

@@ -3,8 +3,6 @@
 #include "core/KxSun.h"
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
-#include "editors/DlgLogPageGeneral.h"
-#include "editors/DlgLogPageTimes.h"
 #include "editors/EditorIds.h"
 #include "editors/LogEntryStore.h"
 #include "model/QuillavenDoc.h"
@@ -21,10 +19,30 @@ CDlgLog* CDlgLogPageFlight::Sheet() const
     return static_cast<CDlgLog*>(GetSheet());
 }
 
+CLogEntryState& CDlgLogPageFlight::Entry() const
+{
+    return Sheet()->Entry();
+}
+
+void CDlgLogPageFlight::ListenToEntry()
+{
+    Entry().Listen([this](const QvLogChange& change) {
+        switch (change.field)
+        {
+        case QvLogField::IfrTime: SetIfrTime(change.value); break;
+        case QvLogField::Date:
+        case QvLogField::Airfields:
+        case QvLogField::NightBasis:
+        case QvLogField::Landings: UpdateNightTime(false); break;
+        default: break;
+        }
+    });
+}
+
 void CDlgLogPageFlight::SetValues(bool ifr, int ifrTime, int ifrAct, int ifrSim, bool night, int nightTime,
                                   int nightLandings)
 {
-    m_ifr = ifr;
+    Entry().ifr = ifr;
     m_ifrTime.SetMinutes(ifrTime);
     m_ifrAct.SetMinutes(ifrAct);
     m_ifrSim.SetMinutes(ifrSim);
@@ -40,7 +58,7 @@ bool CDlgLogPageFlight::AreFieldsDecimal() const
 
 void CDlgLogPageFlight::SetIfrTime(int minutes)
 {
-    if (!m_ifr)
+    if (!Entry().ifr)
         return;
     m_ifrTime.SetMinutes(minutes);
     if (m_ifrAct.GetMinutes() > minutes)
@@ -54,25 +72,23 @@ void CDlgLogPageFlight::SetIfrTime(int minutes)
 
 void CDlgLogPageFlight::UpdateNightTime(bool force)
 {
-    CDlgLog* sheet = Sheet();
-    if (!sheet)
+    if (!Sheet())
         return;
-    const CDlgLogPageTimes* times = sheet->GetTimesPage();
-    const CDlgLogPageGeneral* general = sheet->GetGeneralPage();
-    const CLogTimes& t = times->Times();
-    const int logType = sheet->GetDocument()->GetSettings()->GetLogType();
+    const CLogEntryState& entry = Entry();
+    const CLogTimes& t = entry.timing;
+    const int logType = entry.GetDocument()->GetSettings()->GetLogType();
     const int flightField = t.flightTime.valid ? t.flightTime.minutes : 0;
     const int blockField = t.blockTime.valid ? t.blockTime.minutes : 0;
-    const bool blockBasis = t.block && blockField > 0 && times->GetBlockDuration() > 0 &&
-                            (logType == 0 || !t.times || (flightField == 0 && times->GetFlightDuration() == 0));
+    const bool blockBasis = t.block && blockField > 0 && t.GetBlockDuration() > 0 &&
+                            (logType == 0 || !t.times || (flightField == 0 && t.GetFlightDuration() == 0));
     const int field = blockBasis ? blockField : flightField;
-    const int duration = blockBasis ? times->GetBlockDuration() : times->GetFlightDuration();
-    const CAirfield* from = general->GetDeparture();
-    const CAirfield* to = general->GetArrival();
+    const int duration = blockBasis ? t.GetBlockDuration() : t.GetFlightDuration();
+    const CAirfield* from = entry.from;
+    const CAirfield* to = entry.to;
     if (from && to && from->HasPosition() && to->HasPosition() && field > 0 && duration > 0)
     {
         const int startMinutes = blockBasis ? t.offBlock.minutes : t.takeOff.minutes;
-        const COleDateTime date = general->GetDate().GetDatePart();
+        const COleDateTime date = entry.date.GetDatePart();
         const COleDateTime start(date.GetYear(), date.GetMonth(), date.GetDay(), startMinutes / 60, startMinutes % 60, 0);
         const COleDateTime end = start + COleDateTimeSpan(0, 0, duration, 0);
         bool landingAtNight = false;
@@ -80,10 +96,10 @@ void CDlgLogPageFlight::UpdateNightTime(bool force)
                                          to->GetLongitude(), end, field, landingAtNight);
         m_night = minutes != 0 || landingAtNight || force;
         m_nightTime.SetMinutes(minutes);
-        m_nightLandings = landingAtNight ? times->GetLandings() : 0;
+        m_nightLandings = landingAtNight ? entry.landings : 0;
     }
     else
-        m_nightLandings = m_night ? times->GetLandings() : 0;
+        m_nightLandings = m_night ? entry.landings : 0;
     ShowNight();
 }
 
@@ -148,7 +164,7 @@ bool CDlgLogPageFlight::DoDataExchange(bool save)
         return true;
     if (save)
     {
-        m_ifr = m_ifrBox->GetValue();
+        Entry().ifr = m_ifrBox->GetValue();
         m_night = m_nightBox->GetValue();
         long landings = 0;
         if (!m_nightLandingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 ||
@@ -161,7 +177,7 @@ bool CDlgLogPageFlight::DoDataExchange(bool save)
     }
     else
     {
-        m_ifrBox->SetValue(m_ifr);
+        m_ifrBox->SetValue(Entry().ifr);
         for (CKxTimeCtrl* ctrl : {&m_ifrTime, &m_ifrAct, &m_ifrSim, &m_nightTime})
             ctrl->UpdateText();
         ShowNight();
@@ -174,7 +190,7 @@ void CDlgLogPageFlight::EnableIfrControls()
 {
     for (int id : {1297, 1298, 1299, IDC_LOG_IFR_TIME, IDC_LOG_IFR_ACT, IDC_LOG_IFR_SIM})
         if (wxWindow* w = FindWindow(id))
-            w->Enable(m_ifr);
+            w->Enable(Entry().ifr);
 }
 
 void CDlgLogPageFlight::EnableNightControls()
@@ -186,9 +202,9 @@ void CDlgLogPageFlight::EnableNightControls()
 
 void CDlgLogPageFlight::OnIfrClicked(wxCommandEvent&)
 {
-    m_ifr = m_ifrBox->GetValue();
-    if (m_ifr)
-        m_ifrTime.SetMinutes(std::max(0, Sheet()->GetTimesPage()->GetFlightTimeMinutes()));
+    Entry().ifr = m_ifrBox->GetValue();
+    if (Entry().ifr)
+        m_ifrTime.SetMinutes(std::max(0, Entry().GetFlightTimeMinutes()));
     else
         for (CKxTimeCtrl* ctrl : {&m_ifrTime, &m_ifrAct, &m_ifrSim})
             ctrl->SetMinutes(0);
@@ -202,8 +218,8 @@ void CDlgLogPageFlight::OnNightClicked(wxCommandEvent&)
     m_night = m_nightBox->GetValue();
     if (m_night)
     {
-        m_nightTime.SetMinutes(std::max(0, Sheet()->GetTimesPage()->GetFlightTimeMinutes()));
-        m_nightLandings = Sheet()->GetTimesPage()->GetLandings();
+        m_nightTime.SetMinutes(std::max(0, Entry().GetFlightTimeMinutes()));
+        m_nightLandings = Entry().landings;
         UpdateNightTime(true);
     }
     else
@@ -229,20 +245,20 @@ bool CDlgLogPageFlight::Validate()
         text.Replace("%1", CTranslator::GetText(nameId));
         return text;
     };
-    if (m_ifr && !m_ifrTime.IsValid())
+    if (Entry().ifr && !m_ifrTime.IsValid())
         return Fail(IDC_LOG_IFR_TIME, withName(IDS_FIELD_INVALID, 6140));
-    if (m_ifr && !m_ifrAct.IsValid())
+    if (Entry().ifr && !m_ifrAct.IsValid())
         return Fail(IDC_LOG_IFR_ACT, withName(IDS_FIELD_INVALID, 6269));
-    if (m_ifr && !m_ifrSim.IsValid())
+    if (Entry().ifr && !m_ifrSim.IsValid())
         return Fail(IDC_LOG_IFR_SIM, withName(IDS_FIELD_INVALID, 6270));
     if (m_night && !m_nightTime.IsValid())
         return Fail(IDC_LOG_NIGHT_TIME, withName(IDS_FIELD_INVALID, 6141));
-    const CDlgLogPageTimes* times = Sheet()->GetTimesPage();
-    const bool blockBound = Sheet()->GetDocument()->GetSettings()->GetLogType() == 0 && times->HasBlock() &&
-                            times->GetBlockDuration() > 0;
-    const int bound = blockBound ? times->GetBlockDuration() : times->GetFlightTimeMinutes();
+    const CLogEntryState& entry = Entry();
+    const bool blockBound = entry.GetDocument()->GetSettings()->GetLogType() == 0 && entry.timing.block &&
+                            entry.timing.GetBlockDuration() > 0;
+    const int bound = blockBound ? entry.timing.GetBlockDuration() : entry.GetFlightTimeMinutes();
     const int boundName = blockBound ? 6110 : 6109;
-    if (m_ifr)
+    if (Entry().ifr)
     {
         const int ifr = m_ifrTime.GetMinutes();
         if (ifr > bound)
@@ -258,7 +274,7 @@ bool CDlgLogPageFlight::Validate()
     {
         if (m_nightTime.GetMinutes() > bound)
             return Fail(IDC_LOG_NIGHT_TIME, withName(IDS_NIGHT_OVER, boundName));
-        if (m_nightLandings > times->GetLandings())
+        if (m_nightLandings > entry.landings)
             return Fail(IDC_LOG_NIGHT_LANDINGS, CTranslator::GetText(IDS_NIGHT_LANDINGS_OVER));
     }
     return true;

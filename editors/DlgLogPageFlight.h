@@ -1,9 +1,11 @@
 // Page Flight of the flight-log editor: the IFR part (IFR, actual and
 // simulated IFR time) and the night part (night time and landings), the
 // latter computed from the airfields' positions and the times whenever
-// they change. Without the page in the sheet its values still follow.
+// the entry announces a change of them. Without the page in the sheet its
+// values still follow.
 #pragma once
 
+#include "editors/LogEntryState.h"
 #include "ui/KxInputs.h"
 #include "ui/KxPropertySheet.h"
 
@@ -21,11 +23,14 @@ public:
     bool Validate() override;
 
     CDlgLog* Sheet() const;
+    CLogEntryState& Entry() const;
+    // Follows the times, the date, the airfields and the landings.
+    void ListenToEntry();
     void SetIfrTime(int minutes);
     void UpdateNightTime(bool force);
 
     void SetValues(bool ifr, int ifrTime, int ifrAct, int ifrSim, bool night, int nightTime, int nightLandings);
-    bool IsIfr() const { return m_ifr; }
+    bool IsIfr() const { return Entry().ifr; }
     int GetIfrTime() const { return m_ifrTime.GetMinutes(); }
     int GetIfrAct() const { return m_ifrAct.GetMinutes(); }
     int GetIfrSim() const { return m_ifrSim.GetMinutes(); }
@@ -43,7 +48,6 @@ private:
     void ShowNight();
     bool Fail(int control, const CString& text);
 
-    bool m_ifr = false;
     CKxTimeCtrl m_ifrTime{23}, m_ifrAct{23}, m_ifrSim{23};
     bool m_night = false;
     CKxTimeCtrl m_nightTime{23};

@@ -5,9 +5,6 @@
 #include "core/KxFormat.h"
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
-#include "editors/DlgLogPageCost.h"
-#include "editors/DlgLogPageFlight.h"
-#include "editors/DlgLogPageNote.h"
 #include "editors/EditorIds.h"
 #include "editors/LogCompletion.h"
 #include "model/ImportFlight.h"
@@ -47,13 +44,9 @@ CDlgLog* CDlgLogPageGeneral::Sheet() const
     return static_cast<CDlgLog*>(GetSheet());
 }
 
-CAircraft* CDlgLogPageGeneral::GetAircraft() const
+CLogEntryState& CDlgLogPageGeneral::Entry() const
 {
-    if (tailNumber.empty() || !Sheet())
-        return nullptr;
-    CAircraftData* aircraft = Sheet()->GetDocument()->GetAircraftData();
-    const long id = aircraft->FindIdByTailNumber(tailNumber);
-    return id < 0 ? nullptr : aircraft->GetById(id);
+    return Sheet()->Entry();
 }
 
 CKxComboBox* CDlgLogPageGeneral::NewListBox(int id, const CString& value)
@@ -75,12 +68,12 @@ bool CDlgLogPageGeneral::OnInitDialog()
             grid->AddSpacer(0);
     };
     label(1265, 6016);
-    m_dateCtrl = new CKxDateCtrl(this, IDC_LOG_DATE, ToWx(date));
+    m_dateCtrl = new CKxDateCtrl(this, IDC_LOG_DATE, ToWx(Entry().date));
     grid->Add(m_dateCtrl);
     fill(2);
     label(1267, 6107);
     // Widths of their own, the same whatever the logbook holds.
-    m_tailCtrl = KxFitText(NewListBox(IDC_LOG_TAILNUMBER, tailNumber), "D-EFGHIJ");
+    m_tailCtrl = KxFitText(NewListBox(IDC_LOG_TAILNUMBER, Entry().tailNumber), "D-EFGHIJ");
     grid->Add(m_tailCtrl);
     m_typeName = new wxStaticText(this, IDC_LOG_TYPE_NAME, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
@@ -88,11 +81,11 @@ bool CDlgLogPageGeneral::OnInitDialog()
     grid->Add(m_typeName, 0, wxALIGN_CENTER_VERTICAL);
     fill(1);
     label(1308, 6190);
-    m_pilotCtrl = KxFitText(NewListBox(IDC_LOG_PILOT, pilot), wxString('n', 24));
+    m_pilotCtrl = KxFitText(NewListBox(IDC_LOG_PILOT, Entry().pilot), wxString('n', 24));
     grid->Add(m_pilotCtrl, 0, wxEXPAND);
     fill(2);
     label(1426, 6191);
-    m_coPilotCtrl = KxFitText(NewListBox(IDC_LOG_COPILOT, coPilot), wxString('n', 24));
+    m_coPilotCtrl = KxFitText(NewListBox(IDC_LOG_COPILOT, Entry().coPilot), wxString('n', 24));
     grid->Add(m_coPilotCtrl, 0, wxEXPAND);
     fill(2);
     label(1309, 6126);
@@ -102,14 +95,14 @@ bool CDlgLogPageGeneral::OnInitDialog()
     grid->Add(m_pilotFlyingCtrl, 0, wxALIGN_CENTER_VERTICAL);
     fill(1);
     label(1310, 6129);
-    m_fromCtrl = new CKxEdit(this, IDC_LOG_FROM, fromText);
+    m_fromCtrl = new CKxEdit(this, IDC_LOG_FROM, Entry().fromText);
     grid->Add(m_fromCtrl, 0, wxEXPAND);
     auto* fromBrowse = KxBrowseButton(this, IDC_LOG_FROM_BROWSE);
     grid->Add(fromBrowse);
     m_fromCode = KxFixedLabel(this, IDC_LOG_FROM_CODE, {"WWWW", CTranslator::GetText(6194)});
     grid->Add(m_fromCode, 0, wxALIGN_CENTER_VERTICAL);
     label(1311, 6130);
-    m_toCtrl = new CKxEdit(this, IDC_LOG_TO, toText);
+    m_toCtrl = new CKxEdit(this, IDC_LOG_TO, Entry().toText);
     grid->Add(m_toCtrl, 0, wxEXPAND);
     auto* toBrowse = KxBrowseButton(this, IDC_LOG_TO_BROWSE);
     grid->Add(toBrowse);
@@ -160,9 +153,8 @@ bool CDlgLogPageGeneral::OnInitDialog()
     m_tailCtrl->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { CommitTailNumber(); });
     m_pilotCtrl->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
-        pilot = m_pilotCtrl->GetValue();
-        if (Sheet()->GetCostPage()->IsActive())
-            Sheet()->GetCostPage()->PresetChargeTo(false);
+        Entry().pilot = m_pilotCtrl->GetValue();
+        Entry().Changed(QvLogField::Crew);
     });
     m_coPilotCtrl->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
@@ -170,40 +162,36 @@ bool CDlgLogPageGeneral::OnInitDialog()
         text.Trim(true).Trim(false);
         if (!Sheet()->IsCommercial())
         {
-            coPilot = text;
+            Entry().coPilot = text;
             return;
         }
-        if (text != coPilot)
+        if (text != Entry().coPilot)
         {
-            coPilot = text;
-            if (coPilot.empty())
+            Entry().coPilot = text;
+            if (Entry().coPilot.empty())
             {
-                if (flightAs == 1 || flightAs == 6)
+                if (Entry().flightAs == 1 || Entry().flightAs == 6)
                 {
-                    flightAs = 0;
+                    Entry().flightAs = 0;
                     for (unsigned i = 0; i < m_functionCtrl->GetCount(); ++i)
                         if (reinterpret_cast<wxIntPtr>(m_functionCtrl->GetClientData(i)) == 0)
                             m_functionCtrl->SetSelection(static_cast<int>(i));
                 }
-                else if (flightAs == 0 && !pilotFlying)
-                    pilotFlying = true;
+                else if (Entry().flightAs == 0 && !Entry().pilotFlying)
+                    Entry().pilotFlying = true;
             }
         }
         UpdatePilotFlying();
-        if (Sheet()->GetCostPage()->IsActive())
-            Sheet()->GetCostPage()->PresetChargeTo(false);
+        Entry().Changed(QvLogField::Crew);
     });
     m_functionCtrl->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnFunctionChanged(); });
-    m_pilotFlyingCtrl->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { pilotFlying = m_pilotFlyingCtrl->GetValue(); });
+    m_pilotFlyingCtrl->Bind(wxEVT_CHECKBOX,
+                            [this](wxCommandEvent&) { Entry().pilotFlying = m_pilotFlyingCtrl->GetValue(); });
     m_dateCtrl->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) {
-        const COleDateTime before = date;
+        const COleDateTime before = Entry().date;
         DoDataExchange(true);
-        if (before != date)
-        {
-            Sheet()->GetFlightPage()->UpdateNightTime(false);
-            if (Sheet()->GetCostPage()->IsActive())
-                Sheet()->GetCostPage()->Recompute(false);
-        }
+        if (before != Entry().date)
+            Entry().Changed(QvLogField::Date);
     });
     for (bool departure : {true, false})
     {
@@ -245,52 +233,52 @@ void CDlgLogPageGeneral::FillLists()
             names.push_back(name);
     m_pilotCtrl->AppendTexts(names);
     m_coPilotCtrl->AppendTexts(names);
-    m_pilotCtrl->SetValue(pilot);
-    m_coPilotCtrl->SetValue(coPilot);
-    m_tailCtrl->SetValue(tailNumber);
+    m_pilotCtrl->SetValue(Entry().pilot);
+    m_coPilotCtrl->SetValue(Entry().coPilot);
+    m_tailCtrl->SetValue(Entry().tailNumber);
     std::vector<int> functions = {0, 1};
-    if (flightAs == 6 || doc->GetSettings()->HasPicUs())
+    if (Entry().flightAs == 6 || doc->GetSettings()->HasPicUs())
         functions.push_back(6);
     for (int f : {2, 3, 4, 5})
         functions.push_back(f);
     for (int f : functions)
     {
         m_functionCtrl->Append(CLog::GetFlightAsName(f), reinterpret_cast<void*>(static_cast<wxIntPtr>(f)));
-        if (f == flightAs)
+        if (f == Entry().flightAs)
             m_functionCtrl->SetSelection(static_cast<int>(m_functionCtrl->GetCount() - 1));
     }
     for (int t = 0; t < 3; ++t)
         m_takeOffTypeCtrl->Append(CLog::GetTakeOffTypeName(t));
-    m_takeOffTypeCtrl->SetSelection(takeOffType);
+    m_takeOffTypeCtrl->SetSelection(Entry().takeOffType);
 }
 
 void CDlgLogPageGeneral::CommitTailNumber()
 {
     CString text = m_tailCtrl->GetValue();
     text.Trim(true).Trim(false);
-    if (!m_initialising && text == tailNumber)
+    if (!m_initialising && text == Entry().tailNumber)
         return;
-    tailNumber = text;
+    Entry().tailNumber = text;
     long id = -1;
     CQuillavenDoc* doc = Sheet()->GetDocument();
-    if (tailNumber.length() > 8)
+    if (Entry().tailNumber.length() > 8)
     {
         CString message = CTranslator::GetText(IDS_TAILNUMBER_TOO_LONG);
         message.Replace("%1", "8");
         KxMessageBox(message, MB_OK);
     }
-    else if (!tailNumber.empty())
+    else if (!Entry().tailNumber.empty())
     {
-        id = doc->GetAircraftData()->FindIdByTailNumber(tailNumber);
+        id = doc->GetAircraftData()->FindIdByTailNumber(Entry().tailNumber);
         if (id < 0 && !m_initialising && QvEditors().newAircraft)
         {
             CString question = CTranslator::GetText(IDS_NEW_AIRCRAFT_QUESTION);
-            question.Replace("%1", tailNumber);
+            question.Replace("%1", Entry().tailNumber);
             if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetPlainText(5030)) == IDYES)
             {
-                id = QvEditors().newAircraft(this, doc, tailNumber);
+                id = QvEditors().newAircraft(this, doc, Entry().tailNumber);
                 if (id >= 0)
-                    m_tailCtrl->Append(tailNumber);
+                    m_tailCtrl->Append(Entry().tailNumber);
             }
         }
     }
@@ -304,19 +292,17 @@ void CDlgLogPageGeneral::CommitTailNumber()
             m_takeOffTypeCtrl->SetSelection(0);
         else if (selection == 0 && type && type->GetCategory() == 5)
             m_takeOffTypeCtrl->SetSelection(2);
-        takeOffType = m_takeOffTypeCtrl->GetSelection();
-        Sheet()->GetNotePage()->ResetAirtowFor(type);
-        if (Sheet()->IsNew())
-            Sheet()->PresetCounterStart(id);
+        Entry().takeOffType = m_takeOffTypeCtrl->GetSelection();
     }
     UpdateTakeOffTypeRow();
-    if ((!m_initialising || Sheet()->IsNew()) && Sheet()->GetCostPage()->IsActive())
-        Sheet()->GetCostPage()->Recompute(true);
+    // While the editor opens only a new entry's cost follows the aircraft.
+    if (!m_initialising || Sheet()->IsNew())
+        Entry().Changed(QvLogField::Aircraft, static_cast<int>(id), m_initialising);
 }
 
 void CDlgLogPageGeneral::UpdateTakeOffTypeRow()
 {
-    CAircraft* aircraft = GetAircraft();
+    CAircraft* aircraft = Entry().GetAircraft();
     CType* type = aircraft ? Sheet()->GetDocument()->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr;
     const bool show = type && type->IsGlider();
     FindWindow(IDC_LOG_TAKEOFF_TYPE_LABEL)->Show(show);
@@ -326,18 +312,18 @@ void CDlgLogPageGeneral::UpdateTakeOffTypeRow()
 
 void CDlgLogPageGeneral::UpdatePilotFlying()
 {
-    const bool student = flightAs == 2 || flightAs == 3;
+    const bool student = Entry().flightAs == 2 || Entry().flightAs == 3;
     if (Sheet()->IsCommercial())
     {
         m_pilotFlyingCtrl->SetLabel(CTranslator::GetText(student ? 6128 : 6127));
-        m_pilotFlyingCtrl->Show(!(flightAs == 4 || flightAs == 5 || coPilot.empty()));
+        m_pilotFlyingCtrl->Show(!(Entry().flightAs == 4 || Entry().flightAs == 5 || Entry().coPilot.empty()));
     }
     else
     {
         m_pilotFlyingCtrl->SetLabel(CTranslator::GetText(6128));
         m_pilotFlyingCtrl->Show(student);
     }
-    m_pilotFlyingCtrl->SetValue(pilotFlying);
+    m_pilotFlyingCtrl->SetValue(Entry().pilotFlying);
     Layout();
 }
 
@@ -347,21 +333,21 @@ void CDlgLogPageGeneral::OnFunctionChanged()
     if (selection < 0)
         return;
     const int v = static_cast<int>(reinterpret_cast<wxIntPtr>(m_functionCtrl->GetClientData(selection)));
-    const int o = flightAs;
+    const int o = Entry().flightAs;
     const auto pilotGroup = [](int f) { return f == 0 || f == 1 || f == 6; };
     if (pilotGroup(v))
     {
         if (Sheet()->IsCommercial() && !pilotGroup(o))
-            pilotFlying = true;
+            Entry().pilotFlying = true;
     }
     else if (v == 2 || v == 3)
     {
         if (o != 2 && o != 3)
-            pilotFlying = false;
+            Entry().pilotFlying = false;
     }
     else
-        pilotFlying = false;
-    flightAs = v;
+        Entry().pilotFlying = false;
+    Entry().flightAs = v;
     UpdatePilotFlying();
 }
 
@@ -372,24 +358,26 @@ void CDlgLogPageGeneral::UpdateCrossCountry()
         m_over100Ctrl->Hide();
         return;
     }
-    if (fromText == toText)
+    CLogEntryState& e = Entry();
+    if (e.fromText == e.toText)
     {
-        over100km = false;
+        e.over100km = false;
         m_over100Ctrl->Enable(false);
     }
-    else if (from && to && from->HasPosition() && to->HasPosition())
+    else if (e.from && e.to && e.from->HasPosition() && e.to->HasPosition())
     {
-        over100km = GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()) > 54;
+        e.over100km =
+            GetDistance(e.from->GetLatitude(), e.from->GetLongitude(), e.to->GetLatitude(), e.to->GetLongitude()) > 54;
         m_over100Ctrl->Enable(false);
     }
     else
         m_over100Ctrl->Enable(true);
-    m_over100Ctrl->SetValue(over100km);
+    m_over100Ctrl->SetValue(e.over100km);
 }
 
 void CDlgLogPageGeneral::ShowAirfield(bool departure)
 {
-    CAirfield* airfield = departure ? from : to;
+    CAirfield* airfield = departure ? Entry().from : Entry().to;
     CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
     wxStaticText* code = departure ? m_fromCode : m_toCode;
     if (!field)
@@ -399,7 +387,7 @@ void CDlgLogPageGeneral::ShowAirfield(bool departure)
         code->SetLabel(wxString());
         return;
     }
-    (departure ? fromText : toText) = airfield->GetName();
+    (departure ? Entry().fromText : Entry().toText) = airfield->GetName();
     const bool allowed = m_completionAllowed;
     m_completionAllowed = false;
     field->ChangeValue(airfield->GetName());
@@ -417,7 +405,7 @@ void CDlgLogPageGeneral::CompleteAirfield(bool departure)
     long start = 0;
     long end = 0;
     field->GetSelection(&start, &end);
-    CAirfield*& airfield = departure ? from : to;
+    CAirfield*& airfield = departure ? Entry().from : Entry().to;
     airfield = nullptr;
     if (!text.empty())
         airfield = QvFindAirfieldByPrefix(Sheet()->GetDocument(), text);
@@ -443,10 +431,10 @@ void CDlgLogPageGeneral::CommitAirfield(bool departure, bool ask)
     text.Trim(true).Trim(false);
     CString& atFocus = m_textAtFocus[departure ? 0 : 1];
     const bool changed = text != atFocus;
-    CAirfield*& airfield = departure ? from : to;
+    CAirfield*& airfield = departure ? Entry().from : Entry().to;
     if (m_initialising || changed)
     {
-        (departure ? fromText : toText) = text;
+        (departure ? Entry().fromText : Entry().toText) = text;
         airfield = nullptr;
         if (!text.empty())
         {
@@ -472,7 +460,7 @@ void CDlgLogPageGeneral::CommitAirfield(bool departure, bool ask)
 void CDlgLogPageGeneral::OnAirfieldsChanged()
 {
     UpdateCrossCountry();
-    Sheet()->GetFlightPage()->UpdateNightTime(false);
+    Entry().Changed(QvLogField::Airfields);
 }
 
 void CDlgLogPageGeneral::OnAirfieldKey(wxKeyEvent& event)
@@ -495,7 +483,7 @@ void CDlgLogPageGeneral::BrowseAirfield(bool departure)
         return;
     }
     m_initialising = true;
-    CAirfield*& airfield = departure ? from : to;
+    CAirfield*& airfield = departure ? Entry().from : Entry().to;
     CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
     const auto imported = Sheet()->ImportedAirfield(departure);
     if (CAirfield* stored = QvEditors().airfield(this, Sheet()->GetDocument(), airfield, field->GetValue(), imported.get()))
@@ -522,23 +510,23 @@ bool CDlgLogPageGeneral::DoDataExchange(bool save)
         // A date that cannot be read keeps the last one; Validate refuses it.
         const wxDateTime d = m_dateCtrl->GetDate();
         if (d.IsValid())
-            date = COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
-        tailNumber = m_tailCtrl->GetValue();
-        tailNumber.Trim(true).Trim(false);
-        pilot = m_pilotCtrl->GetValue();
-        coPilot = m_coPilotCtrl->GetValue();
-        pilotFlying = m_pilotFlyingCtrl->GetValue();
+            Entry().date = COleDateTime(d.GetYear(), d.GetMonth() + 1, d.GetDay(), 0, 0, 0);
+        Entry().tailNumber = m_tailCtrl->GetValue();
+        Entry().tailNumber.Trim(true).Trim(false);
+        Entry().pilot = m_pilotCtrl->GetValue();
+        Entry().coPilot = m_coPilotCtrl->GetValue();
+        Entry().pilotFlying = m_pilotFlyingCtrl->GetValue();
         if (!Sheet()->IsSummary())
         {
             // A field still holding the focus (Finish by key) or whose
             // leaving is not handled yet resolves its text now.
             CommitAirfield(true, false);
             CommitAirfield(false, false);
-            fromText = m_fromCtrl->GetValue();
-            toText = m_toCtrl->GetValue();
+            Entry().fromText = m_fromCtrl->GetValue();
+            Entry().toText = m_toCtrl->GetValue();
         }
-        takeOffType = std::max(0, m_takeOffTypeCtrl->GetSelection());
-        over100km = m_over100Ctrl->GetValue();
+        Entry().takeOffType = std::max(0, m_takeOffTypeCtrl->GetSelection());
+        Entry().over100km = m_over100Ctrl->GetValue();
         for (wxWindow* w : std::initializer_list<wxWindow*>{m_pilotCtrl, m_coPilotCtrl})
         {
             CString name = static_cast<wxComboBox*>(w)->GetValue();
@@ -548,13 +536,13 @@ bool CDlgLogPageGeneral::DoDataExchange(bool save)
     }
     else
     {
-        m_dateCtrl->SetDate(ToWx(date));
-        m_tailCtrl->SetValue(tailNumber);
-        m_pilotCtrl->SetValue(pilot);
-        m_coPilotCtrl->SetValue(coPilot);
-        m_pilotFlyingCtrl->SetValue(pilotFlying);
-        m_takeOffTypeCtrl->SetSelection(takeOffType);
-        m_over100Ctrl->SetValue(over100km);
+        m_dateCtrl->SetDate(ToWx(Entry().date));
+        m_tailCtrl->SetValue(Entry().tailNumber);
+        m_pilotCtrl->SetValue(Entry().pilot);
+        m_coPilotCtrl->SetValue(Entry().coPilot);
+        m_pilotFlyingCtrl->SetValue(Entry().pilotFlying);
+        m_takeOffTypeCtrl->SetSelection(Entry().takeOffType);
+        m_over100Ctrl->SetValue(Entry().over100km);
     }
     return true;
 }

@@ -1,10 +1,10 @@
 // Page General of the flight-log editor: date, aircraft, pilot and
 // co-pilot, function, airfields, take-off type and the cross-country flag.
 // It looks aircraft and airfields up while the pilot types, completes
-// airfield names, and keeps the dependent values of the other pages in step.
+// airfield names, and announces its changes through the shared entry.
 #pragma once
 
-#include "editors/LogEntryStore.h"
+#include "editors/LogEntryState.h"
 #include "ui/KxPropertySheet.h"
 
 class CDlgLog;
@@ -17,8 +17,8 @@ class CKxComboBox;
 class CKxDateCtrl;
 class wxStaticText;
 
-// The values (QvLogGeneralValues) are filled and read by the sheet.
-class CDlgLogPageGeneral : public CKxPropertyPage, public QvLogGeneralValues
+// The values are the General part of the sheet's entry.
+class CDlgLogPageGeneral : public CKxPropertyPage
 {
 public:
     CDlgLogPageGeneral();
@@ -30,15 +30,11 @@ public:
     bool Validate() override;
 
     CDlgLog* Sheet() const;
+    CLogEntryState& Entry() const;
 
-    const COleDateTime& GetDate() const { return date; }
-    const CAirfield* GetDeparture() const { return from; }
-    const CAirfield* GetArrival() const { return to; }
-    int GetFunction() const { return flightAs; }
-    const CString& GetPilot() const { return pilot; }
-    const CString& GetCoPilot() const { return coPilot; }
-    // The aircraft of the typed tail number, or null.
-    CAircraft* GetAircraft() const;
+    const COleDateTime& GetDate() const { return Entry().date; }
+    const CAirfield* GetDeparture() const { return Entry().from; }
+    const CAirfield* GetArrival() const { return Entry().to; }
 
     // Typing in an airfield field: completes the name from the airfields.
     void CompleteAirfield(bool departure);

@@ -2,8 +2,6 @@
 
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
-#include "editors/DlgLogPageFlight.h"
-#include "editors/DlgLogPageGeneral.h"
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
@@ -33,6 +31,18 @@ CDlgLogPageNote::CDlgLogPageNote() : CKxPropertyPage(IDD_LOG_NOTE, false) {}
 CDlgLog* CDlgLogPageNote::Sheet() const
 {
     return static_cast<CDlgLog*>(GetSheet());
+}
+
+void CDlgLogPageNote::ListenToEntry()
+{
+    CLogEntryState& entry = Sheet()->Entry();
+    entry.Listen([this, &entry](const QvLogChange& change) {
+        if (change.field != QvLogField::Aircraft || change.opening)
+            return;
+        CQuillavenDoc* doc = entry.GetDocument();
+        CAircraft* aircraft = change.value >= 0 ? doc->GetAircraftData()->GetById(change.value) : nullptr;
+        ResetAirtowFor(aircraft ? doc->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr);
+    });
 }
 
 void CDlgLogPageNote::ResetAirtowFor(const CType* type)
@@ -108,7 +118,7 @@ bool CDlgLogPageNote::OnSetActive()
 {
     LoadRemarkLines();
     CDlgLog* sheet = Sheet();
-    const bool approachesShown = sheet->GetFlightPage()->IsIfr();
+    const bool approachesShown = sheet->Entry().ifr;
     bool personsShown = true;
     bool paxShown = true;
     bool airtowShown = sheet->GetDocument()->GetSettings()->HasRatingAirtow() || airtow != 0;
@@ -116,7 +126,7 @@ bool CDlgLogPageNote::OnSetActive()
         personsShown = paxShown = airtowShown = false;
     else
     {
-        CAircraft* aircraft = sheet->GetGeneralPage()->GetAircraft();
+        CAircraft* aircraft = sheet->Entry().GetAircraft();
         CType* type = aircraft ? sheet->GetDocument()->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr;
         const bool helicopter = type && (type->GetCategory() == 2 || type->GetCategory() == 3);
         if (airtowShown && type)

@@ -32,6 +32,8 @@ public:
     int pax = 0;
     CString remark;
 
+    // Follows the entry's aircraft.
+    void ListenToEntry();
     // An aircraft that cannot tow resets the airtow to none.
     void ResetAirtowFor(const CType* type);
     void BrowsePersons();

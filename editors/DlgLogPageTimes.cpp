@@ -2,8 +2,6 @@
 
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
-#include "editors/DlgLogPageCost.h"
-#include "editors/DlgLogPageFlight.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -22,7 +20,6 @@ CDlgLogPageTimes::CDlgLogPageTimes() : CKxPropertyPage(IDD_LOG_TIMES, false)
                 {IDC_LOG_ONBLOCK, &CLogTimes::onBlock, &m_onBlockCtrl},
                 {IDC_LOG_FLIGHTTIME, &CLogTimes::flightTime, &m_flightTimeCtrl},
                 {IDC_LOG_BLOCKTIME, &CLogTimes::blockTime, &m_blockTimeCtrl}};
-    Connect();
 }
 
 CDlgLog* CDlgLogPageTimes::Sheet() const
@@ -30,77 +27,77 @@ CDlgLog* CDlgLogPageTimes::Sheet() const
     return static_cast<CDlgLog*>(GetSheet());
 }
 
-void CDlgLogPageTimes::SetRecorded(bool times, bool block)
+CLogEntryState& CDlgLogPageTimes::Entry() const
 {
-    m_times.times = times;
-    m_times.block = block;
+    return Sheet()->Entry();
 }
 
-void CDlgLogPageTimes::Connect()
+void CDlgLogPageTimes::ListenToEntry()
 {
-    m_times.setIfrTime = [this](int minutes) {
-        if (Sheet())
-            Sheet()->GetFlightPage()->SetIfrTime(minutes);
-    };
-    m_times.updateNightTime = [this] {
-        if (Sheet())
-            Sheet()->GetFlightPage()->UpdateNightTime(false);
-    };
-    m_times.recomputeCost = [this](int type) {
-        if (Sheet() && Sheet()->GetCostPage()->GetCostInputType() == type)
-            Sheet()->GetCostPage()->Recompute(false);
-    };
+    Entry().Listen([this](const QvLogChange& change) {
+        // A new entry's counter starts where the aircraft's last one ended.
+        if (change.field == QvLogField::Aircraft && !change.opening && Sheet()->IsNew())
+            Sheet()->PresetCounterStart(change.value);
+    });
+}
+
+void CDlgLogPageTimes::PublishCounters()
+{
+    Entry().counterDifference = GetCounterDifference();
+    Entry().countersValid = AreCountersValid();
 }
 
 void CDlgLogPageTimes::SetCounter(int from, int to)
 {
     SetCounterStart(from);
-    if (m_counterMode >= 3)
+    if (Entry().counterMode >= 3)
         m_counterToHm.SetMinutes(to);
     else
         m_counterTo.SetValue(to);
+    PublishCounters();
 }
 
 void CDlgLogPageTimes::SetCounterStart(int from)
 {
-    if (m_counterMode >= 3)
+    if (Entry().counterMode >= 3)
         m_counterFromHm.SetMinutes(from);
     else
         m_counterFrom.SetValue(from);
+    PublishCounters();
 }
 
 bool CDlgLogPageTimes::HasCounter() const
 {
-    if (m_counterMode == 1 || m_counterMode == 2)
+    if (Entry().counterMode == 1 || Entry().counterMode == 2)
         return m_counterTo.GetValue() > 0;
-    if (m_counterMode == 3 || m_counterMode == 4)
+    if (Entry().counterMode == 3 || Entry().counterMode == 4)
         return m_counterToHm.GetMinutes() > 0;
     return false;
 }
 
 int CDlgLogPageTimes::GetCounterFrom() const
 {
-    if (m_counterMode == 1)
+    if (Entry().counterMode == 1)
         return m_counterFrom.GetValue();
-    if (m_counterMode == 3)
+    if (Entry().counterMode == 3)
         return m_counterFromHm.GetMinutes() * 100 / 60;
     return 0;
 }
 
 int CDlgLogPageTimes::GetCounterTo() const
 {
-    if (m_counterMode == 1 || m_counterMode == 2)
+    if (Entry().counterMode == 1 || Entry().counterMode == 2)
         return m_counterTo.GetValue();
-    if (m_counterMode == 3 || m_counterMode == 4)
+    if (Entry().counterMode == 3 || Entry().counterMode == 4)
         return m_counterToHm.GetMinutes() * 100 / 60;
     return 0;
 }
 
 int CDlgLogPageTimes::GetCounterDifference() const
 {
-    if (m_counterMode == 1 || m_counterMode == 2)
+    if (Entry().counterMode == 1 || Entry().counterMode == 2)
         return m_counterTo.GetValue() - m_counterFrom.GetValue();
-    if (m_counterMode == 3 || m_counterMode == 4)
+    if (Entry().counterMode == 3 || Entry().counterMode == 4)
         return (m_counterToHm.GetMinutes() - m_counterFromHm.GetMinutes()) * 100 / 60;
     return 0;
 }
@@ -114,7 +111,7 @@ void CDlgLogPageTimes::SyncToControls()
 {
     for (Field& f : m_fields)
     {
-        const QvTime& value = m_times.*(f.value);
+        const QvTime& value = Entry().timing.*(f.value);
         if (value.valid)
             f.ctrl->SetMinutes(value.minutes);
         if (f.ctrl->HasWindow())
@@ -145,8 +142,8 @@ bool CDlgLogPageTimes::OnInitDialog()
         after->Show(show);
         return ctrl;
     };
-    const bool times = m_times.times;
-    const bool block = m_times.block;
+    const bool times = Entry().timing.times;
+    const bool block = Entry().timing.block;
     wxTextCtrl* c;
     c = row(1320, 6135, "UTC", &m_offBlockCtrl, block);
     c->SetId(IDC_LOG_OFFBLOCK);
@@ -163,11 +160,11 @@ bool CDlgLogPageTimes::OnInitDialog()
     c->SetId(IDC_LOG_BLOCKTIME);
     c->Enable(false);
     grid->Add(new wxStaticText(this, 1314, CTranslator::GetText(6131)), 0, wxALIGN_CENTER_VERTICAL);
-    m_landingsCtrl = new wxTextCtrl(this, IDC_LOG_LANDINGS, wxString::Format("%d", m_landings));
+    m_landingsCtrl = new wxTextCtrl(this, IDC_LOG_LANDINGS, wxString::Format("%d", Entry().landings));
     grid->Add(m_landingsCtrl);
     grid->AddSpacer(0);
     // Counter readings by the counter mode.
-    const int mode = m_counterMode;
+    const int mode = Entry().counterMode;
     auto* counterLabel = new wxStaticText(this, 1399, CTranslator::GetText(mode == 2 || mode == 4 ? 6202 : 6171));
     auto* counters = new wxBoxSizer(wxHORIZONTAL);
     wxTextCtrl* from = mode >= 3 ? m_counterFromHm.Create(this, IDC_LOG_COUNTER_FROM_HM)
@@ -196,8 +193,8 @@ bool CDlgLogPageTimes::OnInitDialog()
         counter->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
             event.Skip();
             CallAfter([this] {
-                if (Sheet()->GetCostPage()->GetCostInputType() == 1)
-                    Sheet()->GetCostPage()->UpdateTotal();
+                PublishCounters();
+                Entry().Changed(QvLogField::Counter);
             });
         });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_takeOffCtrl.GetCtrl()->SetFocus(); }, ID_LOG_FOCUS_TAKEOFF);
@@ -206,7 +203,7 @@ bool CDlgLogPageTimes::OnInitDialog()
 
 bool CDlgLogPageTimes::OnSetActive()
 {
-    if (m_times.times && m_times.block && m_times.presetType == 1 && m_takeOffCtrl.HasWindow())
+    if (Entry().timing.times && Entry().timing.block && Entry().timing.presetType == 1 && m_takeOffCtrl.HasWindow())
         KxPostCommand(this, ID_LOG_FOCUS_TAKEOFF, this);
     return CKxPropertyPage::OnSetActive();
 }
@@ -228,18 +225,18 @@ void CDlgLogPageTimes::OnTimeKillFocus(wxFocusEvent& event)
             return;
         for (Field& f : m_fields)
         {
-            QvTime& value = m_times.*(f.value);
+            QvTime& value = Entry().timing.*(f.value);
             value.valid = f.ctrl->IsValid();
             if (value.valid)
                 value.minutes = f.ctrl->GetMinutes();
         }
         switch (field->id)
         {
-        case IDC_LOG_TAKEOFF: m_times.TakeOffChanged(old); break;
-        case IDC_LOG_LANDING: m_times.LandingChanged(old); break;
-        case IDC_LOG_OFFBLOCK: m_times.OffBlockChanged(old); break;
-        case IDC_LOG_ONBLOCK: m_times.OnBlockChanged(); break;
-        case IDC_LOG_FLIGHTTIME: m_times.FlightTimeChanged(); break;
+        case IDC_LOG_TAKEOFF: Entry().timing.TakeOffChanged(old); break;
+        case IDC_LOG_LANDING: Entry().timing.LandingChanged(old); break;
+        case IDC_LOG_OFFBLOCK: Entry().timing.OffBlockChanged(old); break;
+        case IDC_LOG_ONBLOCK: Entry().timing.OnBlockChanged(); break;
+        case IDC_LOG_FLIGHTTIME: Entry().timing.FlightTimeChanged(); break;
         default: break;
         }
         SyncToControls();
@@ -250,10 +247,10 @@ void CDlgLogPageTimes::OnLandingsKillFocus(wxFocusEvent& event)
 {
     event.Skip();
     long landings = 0;
-    if (m_landingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) && landings != m_landings)
+    if (m_landingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) && landings != Entry().landings)
     {
-        m_landings = static_cast<int>(landings);
-        Sheet()->GetFlightPage()->UpdateNightTime(false);
+        Entry().landings = static_cast<int>(landings);
+        Entry().Changed(QvLogField::Landings);
     }
 }
 
@@ -265,7 +262,7 @@ bool CDlgLogPageTimes::DoDataExchange(bool save)
     {
         for (Field& f : m_fields)
         {
-            QvTime& value = m_times.*(f.value);
+            QvTime& value = Entry().timing.*(f.value);
             value.valid = f.ctrl->IsValid();
             if (value.valid)
                 value.minutes = f.ctrl->GetMinutes();
@@ -276,12 +273,12 @@ bool CDlgLogPageTimes::DoDataExchange(bool save)
             KxCheckRange(m_landingsCtrl, static_cast<int>(landings), 0, 9999);
             return false;
         }
-        m_landings = static_cast<int>(landings);
+        Entry().landings = static_cast<int>(landings);
     }
     else
     {
         SyncToControls();
-        m_landingsCtrl->ChangeValue(wxString::Format("%d", m_landings));
+        m_landingsCtrl->ChangeValue(wxString::Format("%d", Entry().landings));
     }
     return true;
 }
@@ -296,7 +293,7 @@ bool CDlgLogPageTimes::Fail(int control, const CString& text)
 
 bool CDlgLogPageTimes::Validate()
 {
-    const CLogTimes& t = m_times;
+    const CLogTimes& t = Entry().timing;
     const CString invalid = CTranslator::GetText(IDS_TIME_INVALID);
     if (t.block && !t.offBlock.valid)
         return Fail(IDC_LOG_OFFBLOCK, invalid);
@@ -313,7 +310,7 @@ bool CDlgLogPageTimes::Validate()
         return Fail(IDC_LOG_FLIGHTTIME, text);
     }
     const CString badValue = CTranslator::GetText(IDS_VALUE_INVALID);
-    const int mode = m_counterMode;
+    const int mode = Entry().counterMode;
     if (mode == 1 && !m_counterFrom.IsValid())
         return Fail(IDC_LOG_COUNTER_FROM, badValue);
     if (mode == 3 && !m_counterFromHm.IsValid())

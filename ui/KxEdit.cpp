@@ -3,7 +3,9 @@
 #include "ui/KxTheme.h"
 #include "ui/KxToolkitWindows.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 // ---- Edit with a cue ----------------------------------------------------------
 
@@ -191,15 +193,34 @@ void CKxComboBox::AppendTexts(const std::vector<CString>& texts)
         return;
     }
     const unsigned int first = GetCount();
+    // An empty box gets a new list of the same columns: nothing listens to
+    // it while it is filled, where the old list may still tell its menu.
+    using NewList = void* (*)(int, const unsigned long*);
+    using ColumnCount = int (*)(void*);
+    using ColumnType = unsigned long (*)(void*, int);
+    static const auto newList = KxToolkitFunction<NewList>("gtk_list_store_newv");
+    static const auto columnCount = KxToolkitFunction<ColumnCount>("gtk_tree_model_get_n_columns");
+    static const auto columnType = KxToolkitFunction<ColumnType>("gtk_tree_model_get_column_type");
+    void* fresh = nullptr;
+    if (first == 0 && newList && columnCount && columnType)
+    {
+        std::vector<unsigned long> types(static_cast<size_t>(std::max(0, columnCount(list))));
+        for (size_t i = 0; i < types.size(); ++i)
+            types[i] = columnType(list, static_cast<int>(i));
+        if (!types.empty())
+            fresh = newList(static_cast<int>(types.size()), types.data());
+    }
     reference(list);
     GTKDisableEvents();
     setModel(m_widget, nullptr);
-    m_detachedList = list;
+    m_detachedList = fresh ? fresh : list;
     DoInsertItems(texts, first, nullptr, wxClientData_None);
     m_detachedList = nullptr;
-    setModel(m_widget, list);
+    setModel(m_widget, fresh ? fresh : list);
     GTKEnableEvents();
     release(list);
+    if (fresh)
+        release(fresh);
 }
 
 void CKxComboBox::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text)

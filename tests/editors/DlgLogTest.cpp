@@ -189,10 +189,10 @@ TEST_F(DlgLogTest, NewEntryPresetsFromTheTemplate)
     CLog* entry = nullptr;
     CDlgLog sheet(nullptr, 0, doc.get(), &entry, templateEntry, nullptr);
     const CDlgLogPageGeneral* g = sheet.GetGeneralPage();
-    EXPECT_EQ(g->tailNumber, "D-KAAA");
+    EXPECT_EQ(g->Entry().tailNumber, "D-KAAA");
     EXPECT_EQ(g->GetDeparture()->GetId(), muc);   // the way back
     EXPECT_EQ(g->GetArrival()->GetId(), fra);
-    EXPECT_EQ(g->takeOffType, 2);
+    EXPECT_EQ(g->Entry().takeOffType, 2);
     EXPECT_EQ(g->GetDate(), COleDateTime(2024, 6, 10, 0, 0, 0));   // today in UTC
     const CLogTimes& t = sheet.GetTimesPage()->Times();
     EXPECT_EQ(t.offBlock.minutes, 1430);
@@ -271,7 +271,7 @@ TEST_F(DlgLogTest, NightTimeFollowsTheAirfieldsAndTimes)
     Configure("HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=1,LogType=1");
     CLog* entry = nullptr;
     CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
-    CDlgLogPageGeneral& g = *sheet.GetGeneralPage();
+    CLogEntryState& g = sheet.Entry();
     g.date = COleDateTime(2023, 12, 20, 0, 0, 0);
     g.from = doc->GetAirfieldData()->GetById(fra);
     g.to = doc->GetAirfieldData()->GetById(muc);
@@ -315,7 +315,7 @@ TEST_F(DlgLogTest, ImportedFlightFillsTheNewEntry)
     ASSERT_TRUE(sheet.Build());
     EXPECT_FALSE(sheet.IsWizardMode());   // an imported flight opens the tabbed sheet
     const CDlgLogPageGeneral& g = *sheet.GetGeneralPage();
-    EXPECT_EQ(g.tailNumber, "D-EABC");
+    EXPECT_EQ(g.Entry().tailNumber, "D-EABC");
     EXPECT_EQ(g.GetDate(), COleDateTime(2024, 6, 3, 0, 0, 0));
     ASSERT_NE(g.GetDeparture(), nullptr);
     ASSERT_NE(g.GetArrival(), nullptr);

@@ -8,6 +8,7 @@
 #include "editors/CostParameters.h"
 #include "editors/EditorIds.h"
 #include "editors/LogCompletion.h"
+#include "editors/LogEntryState.h"
 #include "editors/LogEntryStore.h"
 #include "editors/LogTimes.h"
 
@@ -301,6 +302,67 @@ TEST_F(LogEntryStoreTest, TimesCompletion)
         e.landing.Set(660);
         e.LandingChanged(610);
         EXPECT_EQ(followed, logType == 0 ? 65 : 50) << logType;
+    }
+}
+
+// The editor's entry announces each completion of its times, in the order
+// the pages that follow them must hear it: the IFR time, the night time,
+// then the cost of the time that changed.
+TEST_F(LogEntryStoreTest, EntryAnnouncesTheTimesCompletionsInOrder)
+{
+    const auto names = [](const std::vector<QvLogChange>& heard) {
+        wxString text;
+        for (const QvLogChange& c : heard)
+        {
+            static const char* const kNames[] = {"Date",       "Crew",       "Aircraft",  "Airfields", "IfrTime",
+                                                 "NightBasis", "FlightTime", "BlockTime", "Landings",  "Counter"};
+            text += wxString(text.empty() ? "" : " ") + kNames[static_cast<int>(c.field)];
+            if (c.field == QvLogField::IfrTime)
+                text += wxString::Format("(%d)", c.value);
+        }
+        return text;
+    };
+    struct Case
+    {
+        bool times, block;
+        int logType;
+        std::function<void(CLogTimes&)> change;
+        const char* heard;
+    };
+    const Case cases[] = {
+        // Take-off and landing only: the landing moves the flight time.
+        {true, false, 0, [](CLogTimes& t) { t.landing.Set(700); t.LandingChanged(690); },
+         "IfrTime(100) NightBasis FlightTime"},
+        // Block times only: the block time, then the flight time it sets.
+        {false, true, 0, [](CLogTimes& t) { t.onBlock.Set(690); t.OnBlockChanged(); },
+         "BlockTime IfrTime(90) NightBasis FlightTime"},
+        // EASA with both kinds: the IFR time follows the block time.
+        {true, true, 0, [](CLogTimes& t) { t.onBlock.Set(720); t.OnBlockChanged(); },
+         "BlockTime IfrTime(120) NightBasis"},
+        // A typed flight time.
+        {true, true, 1, [](CLogTimes& t) { t.flightTime.Set(45); t.FlightTimeChanged(); },
+         "IfrTime(45) NightBasis FlightTime"},
+    };
+    for (const Case& c : cases)
+    {
+        CLogEntryState entry(doc.get());
+        entry.timing.times = c.times;
+        entry.timing.block = c.block;
+        entry.timing.logType = c.logType;
+        entry.timing.offBlock.Set(600);
+        entry.timing.takeOff.Set(600);
+        entry.timing.landing.Set(690);
+        entry.timing.onBlock.Set(600);
+        std::vector<QvLogChange> first, second;
+        entry.Listen([&](const QvLogChange& change) { first.push_back(change); });
+        entry.Listen([&](const QvLogChange& change) {
+            // The listeners hear each change in the order they started listening.
+            EXPECT_EQ(first.size(), second.size() + 1);
+            second.push_back(change);
+        });
+        c.change(entry.timing);
+        EXPECT_EQ(names(first), c.heard);
+        EXPECT_EQ(names(second), c.heard);
     }
 }
 
