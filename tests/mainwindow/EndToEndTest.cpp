@@ -1269,3 +1269,55 @@ TEST_F(EndToEndWaits, TheAirfieldListsActualizeChecksTheInternetBehindAProgressW
     EXPECT_TRUE(desktop->Windows("^Vantelbo$|^Flugpl").empty());
     EXPECT_EQ(0, Terminate());
 }
+
+// The chosen year clicked again shows all years; its check mark goes
+// without a trace, also where the theme's mark reached beyond its row.
+TEST_F(EndToEnd, TheChosenYearClickedAgainShowsAllYearsAndLeavesNoMarkBehind)
+{
+    Store(Flight());
+    LogValues earlier = Flight();
+    earlier.date = COleDateTime(2023, 5, 1, 0, 0, 0);
+    Store(earlier);
+    Configure("[Software/Belquix/Quillaven/Views/Log]\nYear=2024\n");
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // The year rows (2024, 2023) stand under the last group band (20
+    // pixels) of the navigation bar; a mark is anything but the bar's white left of
+    // their texts.
+    int top = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        const Picture shot = desktop->Shot(main);
+        for (int y = 60, run = 0; shot.width > 200 && y < shot.height - 200; ++y)
+        {
+            run = shot.At(100, y) != 0xFFFFFF ? run + 1 : 0;
+            if (run >= 18 && run <= 21 && shot.At(100, y + 1) == 0xFFFFFF)
+                top = y + 1;
+        }
+        return top > 0;
+    })) << "no year group in the navigation bar";
+    const auto marks = [&] {
+        const Picture shot = desktop->Shot(main);
+        std::string out;
+        for (int row = 0; row < 2; ++row)
+        {
+            bool mark = false;
+            for (int y = top + 17 * row; y < top + 17 * (row + 1); ++y)
+                for (int x = 2; x < 17; ++x)
+                    mark = mark || shot.At(x, y) != 0xFFFFFF;
+            out += mark ? "v" : "-";
+        }
+        return out;
+    };
+    EXPECT_TRUE(WaitFor([&] { return marks() == "v-"; }, 30)) << marks();
+    // Clicked again and again, the pointer staying on 2024: all years,
+    // 2024, all years; no row keeps a trace of the mark.
+    for (const char* expected : {"--", "v-", "--"})
+    {
+        desktop->Click(main, 40, top + 8);
+        EXPECT_TRUE(WaitFor([&] { return marks() == expected; }, 30)) << expected << ": " << marks();
+    }
+    EXPECT_EQ(0, Terminate());
+    const std::string config = Config();
+    EXPECT_NE(std::string::npos, config.find("Year=-1")) << config;
+}
