@@ -1321,3 +1321,69 @@ TEST_F(EndToEnd, TheChosenYearClickedAgainShowsAllYearsAndLeavesNoMarkBehind)
     const std::string config = Config();
     EXPECT_NE(std::string::npos, config.find("Year=-1")) << config;
 }
+
+// The pilot's first motor-glider flight, a local one typed by its code in
+// both airfield fields: stored as one local flight without a question, and
+// the list takes the motor glider's class and launch columns at once.
+TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsAppearAtOnce)
+{
+    Store(Flight());
+    const long egtk = AddAirfield("Oxford Kidlington", "EGTK", "", 51.8361, -1.32);
+    const long motorGlider = AddAircraft("D-KAAA", AddType("SF 25C", 5));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    desktop->Keys(main, "ctrl+n");
+    const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    // The page's wide fields, top down: pilot, copilot, departure, arrival
+    // (white runs at x 300); the registration stands one row above the pilot.
+    std::vector<int> fields;
+    ASSERT_TRUE(WaitFor([&] {
+        const Picture shot = desktop->Shot(editor);
+        fields.clear();
+        for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
+        {
+            run = shot.At(300, y) == 0xFFFFFF ? run + 1 : 0;
+            if (run == 18)
+                fields.push_back(y - 9);
+        }
+        return fields.size() >= 4;
+    }, 30)) << fields.size();
+    const auto typeInto = [&](int x, int y, const std::string& text) {
+        desktop->Click(editor, x, y);
+        desktop->Run("xdotool key --clearmodifiers ctrl+a");
+        desktop->Run("xdotool type --delay 40 " + text);
+    };
+    typeInto(140, 2 * fields[0] - fields[1], "D-KAAA");
+    typeInto(220, fields[2], "EGTK");
+    typeInto(220, fields[3], "EGTK");
+    // Return goes on to the times: off block, take-off, landing, on block.
+    desktop->Run("xdotool key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const char* time : {"09:50", "10:00", "10:40", "10:50"})
+    {
+        desktop->Run("xdotool key --clearmodifiers ctrl+a");
+        desktop->Run(std::string("xdotool type --delay 40 ") + time);
+        desktop->Run("xdotool key Tab");
+    }
+    const Picture page = desktop->Shot(editor);
+    desktop->Click(editor, page.width - 75, page.height - 25); // Finish
+    EXPECT_TRUE(desktop->WaitGone("Neuer Eintrag", 30)) << "the editor stays open";
+    EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a question came up";
+    EXPECT_EQ(0, Terminate());
+
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    EXPECT_EQ(1, Count(wxString::Format("SELECT COUNT(*) FROM Log WHERE AircraftId=%ld AND AirfieldFromId=%ld AND "
+                                        "AirfieldToId=%ld",
+                                        motorGlider, egtk, egtk)));
+    EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Airfield WHERE IcaoCode='EGTK'"));
+    // The motor-glider time (id 38) and the launch columns (39-41) were
+    // shown, and their widths kept, without a year clicked or a restart.
+    const std::string config = Config();
+    for (const char* key : {"Column\\ 39=", "Column\\ 40="})
+        EXPECT_NE(std::string::npos, config.find(key)) << key << "\n" << config;
+}
