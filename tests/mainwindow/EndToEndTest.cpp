@@ -350,6 +350,37 @@ protected:
         return rowY;
     }
 
+    // The centres of the flight editor's wide fields, top down: pilot,
+    // copilot, departure, arrival (white insides at x 300); the registration
+    // stands one row above the pilot.
+    std::vector<int> EditorFields(const std::string& editor) const
+    {
+        std::vector<int> fields;
+        WaitFor([&] {
+            const Picture shot = desktop->Shot(editor);
+            fields.clear();
+            for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
+            {
+                if (shot.At(300, y) == 0xFFFFFF)
+                    ++run;
+                else if (run >= 18 && run <= 34) // a field's inside, not a white page
+                    fields.push_back(y - run / 2);
+                if (shot.At(300, y) != 0xFFFFFF)
+                    run = 0;
+            }
+            return fields.size() >= 4;
+        }, 30);
+        return fields;
+    }
+
+    // A click into the window's field there, its text replaced by typing.
+    void TypeInto(const std::string& window, int x, int y, const std::string& text) const
+    {
+        desktop->Click(window, x, y);
+        desktop->Run("xdotool key --clearmodifiers ctrl+a");
+        desktop->Run("xdotool type --delay 40 " + text);
+    }
+
     std::unique_ptr<Desktop> desktop;
     pid_t pid = -1;
 };
@@ -1337,28 +1368,11 @@ TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsA
     desktop->Keys(main, "ctrl+n");
     const std::string editor = desktop->WaitWindow("Neuer Eintrag");
     ASSERT_FALSE(editor.empty()) << "no new-flight editor";
-    // The page's wide fields, top down: pilot, copilot, departure, arrival
-    // (white runs at x 300); the registration stands one row above the pilot.
-    std::vector<int> fields;
-    ASSERT_TRUE(WaitFor([&] {
-        const Picture shot = desktop->Shot(editor);
-        fields.clear();
-        for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
-        {
-            run = shot.At(300, y) == 0xFFFFFF ? run + 1 : 0;
-            if (run == 18)
-                fields.push_back(y - 9);
-        }
-        return fields.size() >= 4;
-    }, 30)) << fields.size();
-    const auto typeInto = [&](int x, int y, const std::string& text) {
-        desktop->Click(editor, x, y);
-        desktop->Run("xdotool key --clearmodifiers ctrl+a");
-        desktop->Run("xdotool type --delay 40 " + text);
-    };
-    typeInto(140, 2 * fields[0] - fields[1], "D-KAAA");
-    typeInto(220, fields[2], "EGTK");
-    typeInto(220, fields[3], "EGTK");
+    const std::vector<int> fields = EditorFields(editor);
+    ASSERT_GE(fields.size(), 4u);
+    TypeInto(editor, 140, 2 * fields[0] - fields[1], "D-KAAA");
+    TypeInto(editor, 220, fields[2], "EGTK");
+    TypeInto(editor, 220, fields[3], "EGTK");
     // Return goes on to the times: off block, take-off, landing, on block.
     desktop->Run("xdotool key Return");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -1386,4 +1400,102 @@ TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsA
     const std::string config = Config();
     for (const char* key : {"Column\\ 39=", "Column\\ 40="})
         EXPECT_NE(std::string::npos, config.find(key)) << key << "\n" << config;
+}
+
+// A GPX file with two flights in a year the logbook does not hold yet: the
+// flight the pilot unticks gets no editor and is not stored, the ticked one
+// is, and the year list shows the new year at once.
+TEST_F(EndToEnd, AnUntickedGpxFlightIsNotStoredAndTheNewYearIsListedAtOnce)
+{
+    Store(Flight());
+    Exec("UPDATE Settings SET IsGpsLoggerActive=1,IsGpsDataActive=1");
+    // One fix a minute from 10:10 on 2 June 2022 at these speeds (m/s):
+    // a flight from 10:11 to 10:17 and one from 10:20 to 10:24.
+    const std::string gpx = dir.File("two.gpx");
+    {
+        const double speeds[] = {0, 5, 0, 5, 50, 50, 5, 0, 0, 0, 5, 50, 50, 5, 0, 0};
+        std::ofstream out(gpx);
+        out << "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg>";
+        for (int i = 0; i < 16; ++i)
+            out << "<trkpt lat=\"" << 47 + 0.001 * i << "\" lon=\"8.5\"><ele>" << 400 + i
+                << "</ele><time>2022-06-02T10:" << (10 + i) << ":00Z</time><speed>" << speeds[i] << "</speed></trkpt>";
+        out << "</trkseg></trk></gpx>";
+    }
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // The rows of the year list holding a text, under the bar's last group band.
+    const auto years = [&] {
+        const Picture shot = desktop->Shot(main);
+        int top = -1, rows = 0;
+        for (int y = 60, run = 0; shot.width > 200 && y < shot.height - 200; ++y)
+        {
+            run = shot.At(100, y) != 0xFFFFFF ? run + 1 : 0;
+            if (run >= 18 && run <= 21 && shot.At(100, y + 1) == 0xFFFFFF)
+                top = y + 1;
+        }
+        for (int row = 0; top > 0 && row < 5; ++row)
+        {
+            bool text = false;
+            for (int y = top + 17 * row; y < top + 17 * (row + 1); ++y)
+                for (int x = 18; x < 60; ++x)
+                    text = text || (shot.At(x, y) & 0xFF) < 128;
+            rows += text ? 1 : 0;
+        }
+        return rows;
+    };
+    ASSERT_TRUE(WaitFor([&] { return years() == 1; }, 30)) << years();
+
+    const std::vector<int> buttons = desktop->ToolButtons(main);
+    ASSERT_GE(buttons.size(), 5u);
+    desktop->Click(main, buttons[4], 20); // GPX-Import
+    const std::string wizard = desktop->WaitWindow("^GPX-Import$");
+    ASSERT_FALSE(wizard.empty()) << "no GPX wizard";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    desktop->Run("xdotool type --delay 20 '" + gpx + "'");
+    const auto press = [&](const std::string& window, int fromRight) {
+        const Picture page = desktop->Shot(window);
+        desktop->Click(window, page.width - fromRight, page.height - 25);
+    };
+    press(wizard, 178); // Next
+    // The flights page: a blue tick box for each flight, the later one first.
+    const auto ticks = [&] {
+        const Picture shot = desktop->Shot(wizard);
+        std::vector<int> out;
+        for (int y = 60, run = 0; shot.width > 100 && y < shot.height - 60; ++y)
+        {
+            const unsigned p = shot.At(16, y);
+            run = ((p & 0xFF) > 180 && (p >> 16) < 120) ? run + 1 : 0;
+            if (run == 6)
+                out.push_back(y);
+        }
+        return out;
+    };
+    ASSERT_TRUE(WaitFor([&] { return ticks().size() == 2; }, 30)) << ticks().size();
+    desktop->Click(wizard, 16, ticks()[0]);
+    ASSERT_TRUE(WaitFor([&] { return ticks().size() == 1; }, 30)) << "the tick stays";
+    press(wizard, 75); // Finish
+    // One editor, for the ticked flight: the pilot names aircraft, pilot and
+    // airfields.
+    const std::string editor = desktop->WaitWindow("Neuer Eintrag", 30);
+    ASSERT_FALSE(editor.empty()) << "no editor for the ticked flight";
+    const std::vector<int> fields = EditorFields(editor);
+    ASSERT_GE(fields.size(), 4u);
+    TypeInto(editor, 140, 2 * fields[0] - fields[1], "D-EABC");
+    TypeInto(editor, 200, fields[0], "'Anna Pilot'");
+    TypeInto(editor, 220, fields[2], "EDDF");
+    TypeInto(editor, 220, fields[3], "EDDF");
+    press(editor, 50); // OK
+    EXPECT_TRUE(desktop->WaitGone("Neuer Eintrag", 30)) << "the editor stays";
+    EXPECT_TRUE(desktop->WaitGone("^GPX-Import$", 30)) << "the wizard stays";
+    EXPECT_TRUE(desktop->Windows("Neuer Eintrag").empty()) << "an editor for the unticked flight";
+    EXPECT_TRUE(WaitFor([&] { return years() == 2; }, 30)) << years();
+    EXPECT_EQ(0, Terminate());
+
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime>#2022-06-02 10:00:00# AND "
+                       "TakeOffTime<#2022-06-02 10:20:00#"));
 }
