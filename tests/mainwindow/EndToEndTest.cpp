@@ -350,6 +350,21 @@ protected:
         return rowY;
     }
 
+    // The top of the year rows (17 pixels each) in a picture of the main
+    // window: under the navigation bar's last group band (20 pixels); -1
+    // when none shows.
+    static int YearRowsTop(const Picture& shot)
+    {
+        int top = -1;
+        for (int y = 60, run = 0; shot.width > 200 && y < shot.height - 200; ++y)
+        {
+            run = shot.At(100, y) != 0xFFFFFF ? run + 1 : 0;
+            if (run >= 18 && run <= 21 && shot.At(100, y + 1) == 0xFFFFFF)
+                top = y + 1;
+        }
+        return top;
+    }
+
     // The centres of the flight editor's wide fields, top down: pilot,
     // copilot, departure, arrival (white insides at x 300); the registration
     // stands one row above the pilot.
@@ -1313,20 +1328,11 @@ TEST_F(EndToEnd, TheChosenYearClickedAgainShowsAllYearsAndLeavesNoMarkBehind)
     Start();
     const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
     ASSERT_FALSE(main.empty());
-    // The year rows (2024, 2023) stand under the last group band (20
-    // pixels) of the navigation bar; a mark is anything but the bar's white left of
-    // their texts.
+    // The year rows (2024, 2023); a mark is anything but the bar's white
+    // left of their texts.
     int top = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        const Picture shot = desktop->Shot(main);
-        for (int y = 60, run = 0; shot.width > 200 && y < shot.height - 200; ++y)
-        {
-            run = shot.At(100, y) != 0xFFFFFF ? run + 1 : 0;
-            if (run >= 18 && run <= 21 && shot.At(100, y + 1) == 0xFFFFFF)
-                top = y + 1;
-        }
-        return top > 0;
-    })) << "no year group in the navigation bar";
+    ASSERT_TRUE(WaitFor([&] { return (top = YearRowsTop(desktop->Shot(main))) > 0; }))
+        << "no year group in the navigation bar";
     const auto marks = [&] {
         const Picture shot = desktop->Shot(main);
         std::string out;
@@ -1428,13 +1434,8 @@ TEST_F(EndToEnd, AnUntickedGpxFlightIsNotStoredAndTheNewYearIsListedAtOnce)
     // The rows of the year list holding a text, under the bar's last group band.
     const auto years = [&] {
         const Picture shot = desktop->Shot(main);
-        int top = -1, rows = 0;
-        for (int y = 60, run = 0; shot.width > 200 && y < shot.height - 200; ++y)
-        {
-            run = shot.At(100, y) != 0xFFFFFF ? run + 1 : 0;
-            if (run >= 18 && run <= 21 && shot.At(100, y + 1) == 0xFFFFFF)
-                top = y + 1;
-        }
+        const int top = YearRowsTop(shot);
+        int rows = 0;
         for (int row = 0; top > 0 && row < 5; ++row)
         {
             bool text = false;

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <map>
 
 TEST(SumRow, CellsFollowTheSummedColumns)
@@ -103,6 +104,24 @@ struct ListFixture : ::testing::Test
         list->SetConfigSection("Views\\Test");
     }
     ~ListFixture() { UiSetConfigAccess(UiConfigAccess()); }
+    // The first heading's divider dragged sideways with the real mouse, in
+    // steps of 10 pixels.
+    static void DragFirstDivider(CKxHeaderCtrl* header, int distance)
+    {
+        const wxPoint divider = header->ClientToScreen(wxPoint(header->GetItemRect(0).right - 1, 5));
+        const int step = distance < 0 ? -10 : 10;
+        wxUIActionSimulator sim;
+        sim.MouseMove(divider);
+        Pump(50);
+        sim.MouseDown();
+        Pump(50);
+        for (int dx = step; std::abs(dx) <= std::abs(distance); dx += step)
+        {
+            sim.MouseMove(divider + wxPoint(dx, 0));
+            Pump(30);
+        }
+        sim.MouseUp();
+    }
     static CKxListCtrl::CColumnList Columns(int n, int sumAt = -1)
     {
         CKxListCtrl::CColumnList cols;
@@ -285,18 +304,7 @@ TEST_F(ListFixture, SumCellsStandUnderTheirHeadingsOnTheScreen)
 
     // The first divider dragged 40 pixels to the right with the mouse.
     const int before = list->GetColumnWidth(0);
-    const wxPoint divider = header->ClientToScreen(wxPoint(header->GetItemRect(0).right - 1, 5));
-    wxUIActionSimulator sim;
-    sim.MouseMove(divider);
-    Pump(50);
-    sim.MouseDown();
-    Pump(50);
-    for (int dx = 10; dx <= 40; dx += 10)
-    {
-        sim.MouseMove(divider + wxPoint(dx, 0));
-        Pump(30);
-    }
-    sim.MouseUp();
+    DragFirstDivider(header, 40);
     EXPECT_TRUE(PumpUntil([&] { return list->GetColumnWidth(0) == before + 40; }, 5000))
         << list->GetColumnWidth(0) << " after " << before;
     EXPECT_TRUE(PumpUntil([&] { return misplaced().empty(); }, 5000)) << misplaced();
@@ -424,18 +432,7 @@ TEST_F(ListFixture, FreeRoomGoesToCutTextColumnsButNotOverThePilotsWidth)
     // cut again, as he chose, also when the list is fitted anew.
     CKxHeaderCtrl* header = list->GetHeader();
     const int before = list->GetColumnWidth(0);
-    const wxPoint divider = header->ClientToScreen(wxPoint(header->GetItemRect(0).right - 1, 5));
-    wxUIActionSimulator sim;
-    sim.MouseMove(divider);
-    Pump(50);
-    sim.MouseDown();
-    Pump(50);
-    for (int dx = 10; dx <= 60; dx += 10)
-    {
-        sim.MouseMove(divider - wxPoint(dx, 0));
-        Pump(30);
-    }
-    sim.MouseUp();
+    DragFirstDivider(header, -60);
     // Let go, the width is the pilot's.
     EXPECT_TRUE(PumpUntil([&] { return store["Views\\Test|Column 1 Chosen"] == 1; }, 5000));
     EXPECT_EQ(before - 60, list->GetColumnWidth(0));
