@@ -1349,9 +1349,10 @@ TEST_F(EndToEnd, TheChosenYearClickedAgainShowsAllYearsAndLeavesNoMarkBehind)
     EXPECT_TRUE(WaitFor([&] { return marks() == "v-"; }, 30)) << marks();
     // Clicked again and again, the pointer staying on 2024: all years,
     // 2024, all years; no row keeps a trace of the mark.
+    desktop->Run("xdotool mousemove --sync --window " + main + " 40 " + std::to_string(top + 8));
     for (const char* expected : {"--", "v-", "--"})
     {
-        desktop->Click(main, 40, top + 8);
+        desktop->Run("xdotool click 1"); // where the pointer stands
         EXPECT_TRUE(WaitFor([&] { return marks() == expected; }, 30)) << expected << ": " << marks();
     }
     EXPECT_EQ(0, Terminate());
