@@ -276,12 +276,33 @@ int CKxListCtrl::TitlePadding() const
 
 int CKxListCtrl::GetInitialWidth(const CColumn& column) const
 {
-    int w = GetTextExtent(column.title).x + TitlePadding();
-    if (w < column.width)
-        w = column.width;
-    if (!m_section.empty())
-        w = UiConfigGetInt(m_section, wxString::Format("Column %d", column.id + 1).ToStdString(), w);
-    return w;
+    const int heading = GetTextExtent(column.title).x + TitlePadding();
+    const int w = std::max(heading, column.width);
+    if (m_section.empty())
+        return w;
+    const int stored = UiConfigGetInt(m_section, WidthKey(column.id), w);
+    // A width the pilot chose stays, hidden or narrow; any other stored
+    // width (fitted, or kept from a shorter title in the other language)
+    // leaves the heading readable.
+    if (stored <= 0 || IsSizedByPilot(column.id))
+        return stored;
+    return std::max(stored, heading);
+}
+
+std::string CKxListCtrl::WidthKey(int id)
+{
+    return wxString::Format("Column %d", id + 1).ToStdString();
+}
+
+bool CKxListCtrl::IsSizedByPilot(int id) const
+{
+    return !m_section.empty() && UiConfigGetInt(m_section, WidthKey(id) + " Chosen", 0) == 1;
+}
+
+void CKxListCtrl::MarkSizedByPilot(int index)
+{
+    if (!m_section.empty() && index >= 0 && index < GetColumnCount())
+        UiConfigSetInt(m_section, WidthKey(GetColumnId(index)) + " Chosen", 1);
 }
 
 void CKxListCtrl::InsertColumnAt(int index, const CColumn& column)
@@ -315,6 +336,11 @@ void CKxListCtrl::UpdateColumnAt(int index, const CColumn& column)
             item.SetText(column.title);
             item.SetMask(wxLIST_MASK_TEXT);
             SetColumn(index, item);
+            // A longer title (another language) widens a column the pilot
+            // did not size himself until its heading is readable.
+            const int heading = TitleWidth(index) + TitlePadding();
+            if (IsColumnVisible(index) && GetColumnWidth(index) < heading && !IsSizedByPilot(column.id))
+                SetColumnWidth(index, heading);
         }
         return;
     }
@@ -399,7 +425,7 @@ void CKxListCtrl::SaveColumnWidths()
     if (m_section.empty())
         return;
     for (int i = 0; i < GetColumnCount(); ++i)
-        UiConfigSetInt(m_section, wxString::Format("Column %d", GetColumnId(i) + 1).ToStdString(), GetColumnWidth(i));
+        UiConfigSetInt(m_section, WidthKey(GetColumnId(i)), GetColumnWidth(i));
 }
 
 int CKxListCtrl::GetHiddenWidth() const
@@ -409,11 +435,60 @@ int CKxListCtrl::GetHiddenWidth() const
     return GetViewStart().x * ppuX;
 }
 
+int CKxListCtrl::ContentWidth(int index) const
+{
+    int widest = 0;
+    const long top = GetTopItem();
+    const long end = std::min<long>(GetItemCount(), top + GetCountPerPage() + 1);
+    for (long row = top; row < end; ++row)
+        widest = std::max(widest, GetTextExtent(OnGetItemText(row, index)).x);
+    return widest + 12;
+}
+
+void CKxListCtrl::WidenCutTextColumns()
+{
+    // The room left of the list once the last column has its heading's
+    // width goes first to text columns whose shown rows are cut, shared in
+    // proportion to what each lacks; the pilot's own widths stay.
+    const int count = GetColumnCount();
+    const int last = count - 1;
+    int used = TitleWidth(last) + TitlePadding();
+    for (int i = 0; i < last; ++i)
+        used += GetColumnWidth(i);
+    const int room = GetClientSize().x - used;
+    if (room <= 0 || GetItemCount() == 0)
+        return;
+    std::vector<std::pair<int, int>> lacking; // column, pixels it lacks
+    int lacked = 0;
+    for (int i = 0; i < last; ++i)
+    {
+        if (GetColumnType(i) != 8 || !IsColumnVisible(i) || IsSizedByPilot(GetColumnId(i)))
+            continue;
+        const int lack = ContentWidth(i) - GetColumnWidth(i);
+        if (lack > 0)
+        {
+            lacking.emplace_back(i, lack);
+            lacked += lack;
+        }
+    }
+    if (GetColumnType(last) == 8 && !IsSizedByPilot(GetColumnId(last)))
+        lacked += std::max(0, ContentWidth(last) - (TitleWidth(last) + TitlePadding()));
+    if (lacking.empty())
+        return;
+    for (const auto& [column, lack] : lacking)
+    {
+        const int grow = lacked <= room ? lack : static_cast<int>(static_cast<long long>(lack) * room / lacked);
+        if (grow > 0)
+            SetColumnWidth(column, GetColumnWidth(column) + grow);
+    }
+}
+
 bool CKxListCtrl::FitLastColumn()
 {
     const int count = GetColumnCount();
     if (count == 0 || !IsColumnVisible(count - 1))
         return false;
+    WidenCutTextColumns();
     int others = 0;
     for (int i = 0; i < count - 1; ++i)
         others += GetColumnWidth(i);
@@ -428,12 +503,7 @@ bool CKxListCtrl::FitLastColumn()
 
 void CKxListCtrl::AutoSizeColumn(int index)
 {
-    int widest = 0;
-    const long top = GetTopItem();
-    const long end = std::min<long>(GetItemCount(), top + GetCountPerPage() + 1);
-    for (long row = top; row < end; ++row)
-        widest = std::max(widest, GetTextExtent(OnGetItemText(row, index)).x);
-    int width = widest + 12;
+    int width = ContentWidth(index);
     if (width < TitleWidth(index) + TitlePadding())
         width = TitleWidth(index) + TitlePadding();
     SetColumnWidth(index, width);
@@ -664,6 +734,7 @@ void CKxListCtrl::OnHeaderNotify(CKxNotifyEvent& event)
         break;
     case HDN_ENDTRACKW:
         SetColumnWidth(index, event.GetValue());
+        MarkSizedByPilot(index);
         if (index != last && IsColumnVisible(last))
             FitLastColumn();
         SyncHeader();
@@ -672,6 +743,7 @@ void CKxListCtrl::OnHeaderNotify(CKxNotifyEvent& event)
         break;
     case HDN_DIVIDERDBLCLICKW:
         AutoSizeColumn(index);
+        MarkSizedByPilot(index);
         if (index != last && IsColumnVisible(last))
             FitLastColumn();
         SyncHeader();
@@ -714,6 +786,7 @@ void CKxListCtrl::OnColumnMenu(wxCommandEvent& event)
         SetColumnWidth(n, 0);
     else
         SetColumnWidth(n, TitleWidth(n) + TitlePadding());
+    MarkSizedByPilot(n);
     SyncHeader();
     ResizeSumHeader();
     SaveColumnWidths();

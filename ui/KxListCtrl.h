@@ -139,6 +139,14 @@ private:
     void CreateSumHeader();
     std::vector<KxSumColumn> SumColumns() const;
     void AutoSizeColumn(int index);
+    // The width the shown rows' texts of a column need.
+    int ContentWidth(int index) const;
+    void WidenCutTextColumns();
+    static std::string WidthKey(int id);
+    // Widths the pilot set (dragged, fitted by a double click, hidden or
+    // shown) are marked in the configuration and never changed for him.
+    bool IsSizedByPilot(int id) const;
+    void MarkSizedByPilot(int index);
     int TitleWidth(int index) const;
     void OnHeaderNotify(class CKxNotifyEvent& event);
     void OnColumnMenu(wxCommandEvent& event);

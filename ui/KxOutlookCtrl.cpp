@@ -592,8 +592,14 @@ void CKxOutlookCtrl::DrawCommand(wxDC& dc, bool draw, CItem* command)
     if (draw)
     {
         if (command->IsChecked())
+        {
+            // The theme's mark may be larger than the box it is centred in:
+            // kept inside the row, which is all that a later repaint of the
+            // row (the mark taken away) clears.
+            wxDCClipper clip(dc, k.ToWx());
             wxRendererNative::Get().DrawCheckMark(this, dc, KxRc(k.left + 4, k.top + 2, k.left + 18, k.top + 16).ToWx(),
                                                   enabled ? 0 : int(wxCONTROL_DISABLED));
+        }
         else if (command->IsRadio())
         {
             dc.SetPen(*wxTRANSPARENT_PEN);

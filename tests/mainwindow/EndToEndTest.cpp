@@ -350,6 +350,52 @@ protected:
         return rowY;
     }
 
+    // The top of the year rows (17 pixels each) in a picture of the main
+    // window: under the navigation bar's last group band (20 pixels); -1
+    // when none shows.
+    static int YearRowsTop(const Picture& shot)
+    {
+        int top = -1;
+        for (int y = 60, run = 0; shot.width > 200 && y < shot.height - 200; ++y)
+        {
+            run = shot.At(100, y) != 0xFFFFFF ? run + 1 : 0;
+            if (run >= 18 && run <= 21 && shot.At(100, y + 1) == 0xFFFFFF)
+                top = y + 1;
+        }
+        return top;
+    }
+
+    // The centres of the flight editor's wide fields, top down: pilot,
+    // copilot, departure, arrival (white insides at x 300); the registration
+    // stands one row above the pilot.
+    std::vector<int> EditorFields(const std::string& editor) const
+    {
+        std::vector<int> fields;
+        WaitFor([&] {
+            const Picture shot = desktop->Shot(editor);
+            fields.clear();
+            for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
+            {
+                if (shot.At(300, y) == 0xFFFFFF)
+                    ++run;
+                else if (run >= 18 && run <= 34) // a field's inside, not a white page
+                    fields.push_back(y - run / 2);
+                if (shot.At(300, y) != 0xFFFFFF)
+                    run = 0;
+            }
+            return fields.size() >= 4;
+        }, 30);
+        return fields;
+    }
+
+    // A click into the window's field there, its text replaced by typing.
+    void TypeInto(const std::string& window, int x, int y, const std::string& text) const
+    {
+        desktop->Click(window, x, y);
+        desktop->Run("xdotool key --clearmodifiers ctrl+a");
+        desktop->Run("xdotool type --delay 40 " + text);
+    }
+
     std::unique_ptr<Desktop> desktop;
     pid_t pid = -1;
 };
@@ -1268,4 +1314,190 @@ TEST_F(EndToEndWaits, TheAirfieldListsActualizeChecksTheInternetBehindAProgressW
     // A cancel asks nothing more.
     EXPECT_TRUE(desktop->Windows("^Vantelbo$|^Flugpl").empty());
     EXPECT_EQ(0, Terminate());
+}
+
+// The chosen year clicked again shows all years; its check mark goes
+// without a trace, also where the theme's mark reached beyond its row.
+TEST_F(EndToEnd, TheChosenYearClickedAgainShowsAllYearsAndLeavesNoMarkBehind)
+{
+    Store(Flight());
+    LogValues earlier = Flight();
+    earlier.date = COleDateTime(2023, 5, 1, 0, 0, 0);
+    Store(earlier);
+    Configure("[Software/Belquix/Quillaven/Views/Log]\nYear=2024\n");
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // The year rows (2024, 2023); a mark is anything but the bar's white
+    // left of their texts.
+    int top = -1;
+    ASSERT_TRUE(WaitFor([&] { return (top = YearRowsTop(desktop->Shot(main))) > 0; }))
+        << "no year group in the navigation bar";
+    const auto marks = [&] {
+        const Picture shot = desktop->Shot(main);
+        std::string out;
+        for (int row = 0; row < 2; ++row)
+        {
+            bool mark = false;
+            for (int y = top + 17 * row; y < top + 17 * (row + 1); ++y)
+                for (int x = 2; x < 17; ++x)
+                    mark = mark || shot.At(x, y) != 0xFFFFFF;
+            out += mark ? "v" : "-";
+        }
+        return out;
+    };
+    EXPECT_TRUE(WaitFor([&] { return marks() == "v-"; }, 30)) << marks();
+    // Clicked again and again, the pointer staying on 2024: all years,
+    // 2024, all years; no row keeps a trace of the mark.
+    desktop->Run("xdotool mousemove --sync --window " + main + " 40 " + std::to_string(top + 8));
+    for (const char* expected : {"--", "v-", "--"})
+    {
+        desktop->Run("xdotool click 1"); // where the pointer stands
+        EXPECT_TRUE(WaitFor([&] { return marks() == expected; }, 30)) << expected << ": " << marks();
+    }
+    EXPECT_EQ(0, Terminate());
+    const std::string config = Config();
+    EXPECT_NE(std::string::npos, config.find("Year=-1")) << config;
+}
+
+// The pilot's first motor-glider flight, a local one typed by its code in
+// both airfield fields: stored as one local flight without a question, and
+// the list takes the motor glider's class and launch columns at once.
+TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsAppearAtOnce)
+{
+    Store(Flight());
+    const long egtk = AddAirfield("Oxford Kidlington", "EGTK", "", 51.8361, -1.32);
+    const long motorGlider = AddAircraft("D-KAAA", AddType("SF 25C", 5));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    desktop->Keys(main, "ctrl+n");
+    const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    const std::vector<int> fields = EditorFields(editor);
+    ASSERT_GE(fields.size(), 4u);
+    TypeInto(editor, 140, 2 * fields[0] - fields[1], "D-KAAA");
+    TypeInto(editor, 220, fields[2], "EGTK");
+    TypeInto(editor, 220, fields[3], "EGTK");
+    // Return goes on to the times: off block, take-off, landing, on block.
+    desktop->Run("xdotool key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (const char* time : {"09:50", "10:00", "10:40", "10:50"})
+    {
+        desktop->Run("xdotool key --clearmodifiers ctrl+a");
+        desktop->Run(std::string("xdotool type --delay 40 ") + time);
+        desktop->Run("xdotool key Tab");
+    }
+    const Picture page = desktop->Shot(editor);
+    desktop->Click(editor, page.width - 75, page.height - 25); // Finish
+    EXPECT_TRUE(desktop->WaitGone("Neuer Eintrag", 30)) << "the editor stays open";
+    EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a question came up";
+    EXPECT_EQ(0, Terminate());
+
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    EXPECT_EQ(1, Count(wxString::Format("SELECT COUNT(*) FROM Log WHERE AircraftId=%ld AND AirfieldFromId=%ld AND "
+                                        "AirfieldToId=%ld",
+                                        motorGlider, egtk, egtk)));
+    EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Airfield WHERE IcaoCode='EGTK'"));
+    // The motor-glider time (id 38) and the launch columns (39-41) were
+    // shown, and their widths kept, without a year clicked or a restart.
+    const std::string config = Config();
+    for (const char* key : {"Column\\ 39=", "Column\\ 40="})
+        EXPECT_NE(std::string::npos, config.find(key)) << key << "\n" << config;
+}
+
+// A GPX file with two flights in a year the logbook does not hold yet: the
+// flight the pilot unticks gets no editor and is not stored, the ticked one
+// is, and the year list shows the new year at once.
+TEST_F(EndToEnd, AnUntickedGpxFlightIsNotStoredAndTheNewYearIsListedAtOnce)
+{
+    Store(Flight());
+    Exec("UPDATE Settings SET IsGpsLoggerActive=1,IsGpsDataActive=1");
+    // One fix a minute from 10:10 on 2 June 2022 at these speeds (m/s):
+    // a flight from 10:11 to 10:17 and one from 10:20 to 10:24.
+    const std::string gpx = dir.File("two.gpx");
+    {
+        const double speeds[] = {0, 5, 0, 5, 50, 50, 5, 0, 0, 0, 5, 50, 50, 5, 0, 0};
+        std::ofstream out(gpx);
+        out << "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><trkseg>";
+        for (int i = 0; i < 16; ++i)
+            out << "<trkpt lat=\"" << 47 + 0.001 * i << "\" lon=\"8.5\"><ele>" << 400 + i
+                << "</ele><time>2022-06-02T10:" << (10 + i) << ":00Z</time><speed>" << speeds[i] << "</speed></trkpt>";
+        out << "</trkseg></trk></gpx>";
+    }
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // The rows of the year list holding a text, under the bar's last group band.
+    const auto years = [&] {
+        const Picture shot = desktop->Shot(main);
+        const int top = YearRowsTop(shot);
+        int rows = 0;
+        for (int row = 0; top > 0 && row < 5; ++row)
+        {
+            bool text = false;
+            for (int y = top + 17 * row; y < top + 17 * (row + 1); ++y)
+                for (int x = 18; x < 60; ++x)
+                    text = text || (shot.At(x, y) & 0xFF) < 128;
+            rows += text ? 1 : 0;
+        }
+        return rows;
+    };
+    ASSERT_TRUE(WaitFor([&] { return years() == 1; }, 30)) << years();
+
+    const std::vector<int> buttons = desktop->ToolButtons(main);
+    ASSERT_GE(buttons.size(), 5u);
+    desktop->Click(main, buttons[4], 20); // GPX-Import
+    const std::string wizard = desktop->WaitWindow("^GPX-Import$");
+    ASSERT_FALSE(wizard.empty()) << "no GPX wizard";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    desktop->Run("xdotool type --delay 20 '" + gpx + "'");
+    const auto press = [&](const std::string& window, int fromRight) {
+        const Picture page = desktop->Shot(window);
+        desktop->Click(window, page.width - fromRight, page.height - 25);
+    };
+    press(wizard, 178); // Next
+    // The flights page: a blue tick box for each flight, the later one first.
+    const auto ticks = [&] {
+        const Picture shot = desktop->Shot(wizard);
+        std::vector<int> out;
+        for (int y = 60, run = 0; shot.width > 100 && y < shot.height - 60; ++y)
+        {
+            const unsigned p = shot.At(16, y);
+            run = ((p & 0xFF) > 180 && (p >> 16) < 120) ? run + 1 : 0;
+            if (run == 6)
+                out.push_back(y);
+        }
+        return out;
+    };
+    ASSERT_TRUE(WaitFor([&] { return ticks().size() == 2; }, 30)) << ticks().size();
+    desktop->Click(wizard, 16, ticks()[0]);
+    ASSERT_TRUE(WaitFor([&] { return ticks().size() == 1; }, 30)) << "the tick stays";
+    press(wizard, 75); // Finish
+    // One editor, for the ticked flight: the pilot names aircraft, pilot and
+    // airfields.
+    const std::string editor = desktop->WaitWindow("Neuer Eintrag", 30);
+    ASSERT_FALSE(editor.empty()) << "no editor for the ticked flight";
+    const std::vector<int> fields = EditorFields(editor);
+    ASSERT_GE(fields.size(), 4u);
+    TypeInto(editor, 140, 2 * fields[0] - fields[1], "D-EABC");
+    TypeInto(editor, 200, fields[0], "'Anna Pilot'");
+    TypeInto(editor, 220, fields[2], "EDDF");
+    TypeInto(editor, 220, fields[3], "EDDF");
+    press(editor, 50); // OK
+    EXPECT_TRUE(desktop->WaitGone("Neuer Eintrag", 30)) << "the editor stays";
+    EXPECT_TRUE(desktop->WaitGone("^GPX-Import$", 30)) << "the wizard stays";
+    EXPECT_TRUE(desktop->Windows("Neuer Eintrag").empty()) << "an editor for the unticked flight";
+    EXPECT_TRUE(WaitFor([&] { return years() == 2; }, 30)) << years();
+    EXPECT_EQ(0, Terminate());
+
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime>#2022-06-02 10:00:00# AND "
+                       "TakeOffTime<#2022-06-02 10:20:00#"));
 }

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <map>
 
 TEST(SumRow, CellsFollowTheSummedColumns)
@@ -73,6 +74,7 @@ struct ListFixture : ::testing::Test
 {
     TestFrame frame{wxSize(500, 300)};
     std::map<std::string, int> store;
+    std::map<int, wxString> texts; // a column's text in every row
     std::vector<int> commands;
     int sortAnswer = 1;
     std::vector<std::pair<int, bool>> sorts;
@@ -89,7 +91,8 @@ struct ListFixture : ::testing::Test
         UiSetConfigAccess(access);
         frame->Bind(wxEVT_KX_NOTIFY, [this](CKxNotifyEvent& e) {
             if (e.GetCode() == KXLN_GETDISPINFO)
-                e.SetText(wxString::Format("r%d c%d", e.GetIndex(), e.GetValue()));
+                e.SetText(texts.count(e.GetValue()) ? texts[e.GetValue()]
+                                                    : wxString::Format("r%d c%d", e.GetIndex(), e.GetValue()));
             else if (e.GetCode() == KXLN_SORT)
             {
                 sorts.emplace_back(e.GetIndex(), e.GetFlag());
@@ -101,6 +104,24 @@ struct ListFixture : ::testing::Test
         list->SetConfigSection("Views\\Test");
     }
     ~ListFixture() { UiSetConfigAccess(UiConfigAccess()); }
+    // The first heading's divider dragged sideways with the real mouse, in
+    // steps of 10 pixels.
+    static void DragFirstDivider(CKxHeaderCtrl* header, int distance)
+    {
+        const wxPoint divider = header->ClientToScreen(wxPoint(header->GetItemRect(0).right - 1, 5));
+        const int step = distance < 0 ? -10 : 10;
+        wxUIActionSimulator sim;
+        sim.MouseMove(divider);
+        Pump(50);
+        sim.MouseDown();
+        Pump(50);
+        for (int dx = step; std::abs(dx) <= std::abs(distance); dx += step)
+        {
+            sim.MouseMove(divider + wxPoint(dx, 0));
+            Pump(30);
+        }
+        sim.MouseUp();
+    }
     static CKxListCtrl::CColumnList Columns(int n, int sumAt = -1)
     {
         CKxListCtrl::CColumnList cols;
@@ -113,7 +134,8 @@ struct ListFixture : ::testing::Test
 
 TEST_F(ListFixture, StoredWidthsWinAndHiddenColumnsComeBackWithTheirTitleWidth)
 {
-    store["Views\\Test|Column 2"] = 10; // smaller than the minimum width
+    store["Views\\Test|Column 2"] = 10; // smaller than the minimum width, set by the pilot
+    store["Views\\Test|Column 2 Chosen"] = 1;
     store["Views\\Test|Column 3"] = 0;
     list->SetColumns(Columns(4));
     EXPECT_EQ(10, list->GetColumnWidth(1));
@@ -282,18 +304,7 @@ TEST_F(ListFixture, SumCellsStandUnderTheirHeadingsOnTheScreen)
 
     // The first divider dragged 40 pixels to the right with the mouse.
     const int before = list->GetColumnWidth(0);
-    const wxPoint divider = header->ClientToScreen(wxPoint(header->GetItemRect(0).right - 1, 5));
-    wxUIActionSimulator sim;
-    sim.MouseMove(divider);
-    Pump(50);
-    sim.MouseDown();
-    Pump(50);
-    for (int dx = 10; dx <= 40; dx += 10)
-    {
-        sim.MouseMove(divider + wxPoint(dx, 0));
-        Pump(30);
-    }
-    sim.MouseUp();
+    DragFirstDivider(header, 40);
     EXPECT_TRUE(PumpUntil([&] { return list->GetColumnWidth(0) == before + 40; }, 5000))
         << list->GetColumnWidth(0) << " after " << before;
     EXPECT_TRUE(PumpUntil([&] { return misplaced().empty(); }, 5000)) << misplaced();
@@ -360,4 +371,73 @@ TEST_F(ListFixture, SwitchingColumnSetsKeepsEachIdsOwnWidth)
     list->SetColumns(Columns(3));
     EXPECT_FALSE(list->IsColumnVisible(1));
     EXPECT_EQ(0, list->GetSumMarker(1));
+}
+
+// Every heading is readable unless the pilot sized its column himself: a
+// stored width too narrow for the title (fitted, or kept from the shorter
+// title of the other language) and a title that grows with a switch of
+// language widen the column.
+TEST_F(ListFixture, HeadingsStayReadableUnlessThePilotSizedTheColumn)
+{
+    const auto heading = [&](const wxString& title) { return list->GetTextExtent(title).x + list->TitlePadding(); };
+    const auto titles = [](const wxString& event, const wxString& date, const wxString& note) {
+        CKxListCtrl::CColumnList cols;
+        cols.Add(0, event, 0, 8, 20, -1);
+        cols.Add(1, date, 0, 7, 20, -1);
+        cols.Add(2, note, 0, 8, 20, -1);
+        return cols;
+    };
+    store["Views\\Test|Column 1"] = heading("Event");
+    store["Views\\Test|Column 2"] = heading("Date");
+    store["Views\\Test|Column 2 Chosen"] = 1;
+    list->SetColumns(titles("Ereignis", "Datum", "Notiz"));
+    EXPECT_EQ(heading("Ereignis"), list->GetColumnWidth(0));
+    EXPECT_EQ(heading("Date"), list->GetColumnWidth(1)); // the pilot's width stays
+    list->SetColumns(titles("Event", "Date", "Winch launchs"));
+    EXPECT_EQ(heading("Ereignis"), list->GetColumnWidth(0)); // wide enough already
+    list->FitLastColumn();
+    EXPECT_GE(list->GetColumnWidth(2), heading("Winch launchs"));
+    list->SetColumns(titles("Ereignisse des Piloten", "Datum der Erinnerung", "Notiz"));
+    EXPECT_EQ(heading("Ereignisse des Piloten"), list->GetColumnWidth(0));
+    EXPECT_EQ(heading("Date"), list->GetColumnWidth(1));
+}
+
+// With room left in the list, a text column whose rows are cut is widened
+// to show them before the last column takes the rest; a width the pilot
+// dragged with the mouse stays as he left it.
+TEST_F(ListFixture, FreeRoomGoesToCutTextColumnsButNotOverThePilotsWidth)
+{
+    if (RanOnOwnDisplay("ListFixture.FreeRoomGoesToCutTextColumnsButNotOverThePilotsWidth"))
+        return;
+    texts[0] = "A reminder that is much longer than its column";
+    texts[1] = "12.03.2024";
+    texts[2] = "Short";
+    CKxListCtrl::CColumnList cols;
+    cols.Add(0, "Event", 0, 8, 60, -1);
+    cols.Add(1, "Date", 0, 7, 40, -1);
+    cols.Add(2, "Note", 0, 8, 60, -1);
+    list->SetColumns(cols);
+    list->SetItemCount(5);
+    frame->Raise();
+    Pump(100);
+    const int need = list->GetTextExtent(texts[0]).x;
+    ASSERT_LT(need + list->GetColumnWidth(1) + 80, list->GetClientSize().x) << "the list has room for the text";
+    list->FitLastColumn();
+    EXPECT_GE(list->GetColumnWidth(0), need);
+    EXPECT_EQ(list->GetClientSize().x,
+              list->GetColumnWidth(0) + list->GetColumnWidth(1) + list->GetColumnWidth(2)); // the rest to the last
+    EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent("Date").x + list->TitlePadding());
+
+    // The pilot drags the first divider 60 pixels to the left: the text is
+    // cut again, as he chose, also when the list is fitted anew.
+    CKxHeaderCtrl* header = list->GetHeader();
+    const int before = list->GetColumnWidth(0);
+    DragFirstDivider(header, -60);
+    // Let go, the width is the pilot's.
+    EXPECT_TRUE(PumpUntil([&] { return store["Views\\Test|Column 1 Chosen"] == 1; }, 5000));
+    EXPECT_EQ(before - 60, list->GetColumnWidth(0));
+    list->SetSize(list->GetSize() + wxSize(0, -20));
+    Pump(100);
+    list->FitLastColumn();
+    EXPECT_EQ(before - 60, list->GetColumnWidth(0));
 }
