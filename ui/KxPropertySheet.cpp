@@ -7,7 +7,6 @@
 #include "ui/UiIds.h"
 #include "ui/UiServices.h"
 
-#include <algorithm>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -393,15 +392,11 @@ bool CKxPropertySheet::Build()
         m_book = new wxNotebook(this, wxID_ANY);
     top->Add(m_book, 1, wxEXPAND | wxALL, m_wizard ? 0 : 7);
 
-    const int firstShown = m_selectPage >= 0 && m_selectPage < GetPageCount() ? m_selectPage : 0;
     for (auto& page : m_pending)
     {
         CKxPropertyPage* p = page.release();
         p->Create(m_book, wxID_ANY);
-        if (m_buildWhenShown && p != m_pages[firstShown])
-            m_unbuilt.push_back(p);
-        else
-            p->OnInitDialog();
+        p->OnInitDialog();
         m_book->AddPage(p, p->GetCaption());
     }
     m_pending.clear();
@@ -553,7 +548,6 @@ bool CKxPropertySheet::SetActivePage(int index)
         return true;
     if (m_active >= 0 && !m_pages[m_active]->OnKillActive())
         return false;
-    EnsurePageBuilt(index);
     m_changing = true;
     m_book->ChangeSelection(index);
     m_changing = false;
@@ -604,31 +598,8 @@ bool CKxPropertySheet::ValidateAll()
     return true;
 }
 
-void CKxPropertySheet::EnsurePageBuilt(int index)
-{
-    const auto unbuilt = std::find(m_unbuilt.begin(), m_unbuilt.end(), GetPage(index));
-    if (unbuilt == m_unbuilt.end())
-        return;
-    CKxPropertyPage* page = *unbuilt;
-    m_unbuilt.erase(unbuilt);
-    page->OnInitDialog();
-    page->Layout();
-    m_book->InvalidateBestSize();
-    const wxSize need = m_book->GetBestSize();
-    const wxSize have = m_book->GetSize();
-    const wxSize grow(std::max(0, need.x - have.x), std::max(0, need.y - have.y));
-    if (grow.x > 0 || grow.y > 0)
-    {
-        if (GetMinSize().IsFullySpecified())
-            SetMinSize(GetMinSize() + grow);
-        SetSize(GetSize() + grow);
-        Layout();
-    }
-}
-
 void CKxPropertySheet::SelectForCheck(int index)
 {
-    EnsurePageBuilt(index);
     m_changing = true;
     m_book->ChangeSelection(index);
     m_changing = false;
@@ -744,8 +715,6 @@ void CKxPropertySheet::OnPageChangingEvent(wxBookCtrlEvent& event)
         return;
     if (m_active >= 0 && !m_pages[m_active]->OnKillActive())
         event.Veto();
-    else
-        EnsurePageBuilt(event.GetSelection());
 }
 
 void CKxPropertySheet::OnPageChangedEvent(wxBookCtrlEvent& event)

@@ -114,9 +114,6 @@ public:
     int GetFirstFinishPage() const { return m_firstFinishPage; }
     void SetShowHelpButton(bool show) { m_showHelp = show; }
     bool IsHelpShown() const { return m_showHelp; }
-    // The pages other than the first shown get their controls when they are
-    // first shown (or checked), so the window opens sooner; set before Build.
-    void SetBuildPagesWhenShown(bool when) { m_buildWhenShown = when; }
     // Loads the header bitmap (and icon and picture) and switches to the
     // wizard presentation; false, changing nothing else, when the bitmap
     // does not load. Mode 1 stretches the bitmap, any other value tiles it.
@@ -168,9 +165,6 @@ private:
     // Shows the page and its header and activates it, without leaving the
     // current page first (checks walk the pages so).
     void SelectForCheck(int index);
-    // Gives a page built when shown its controls, the window grown when
-    // they need more room than it has.
-    void EnsurePageBuilt(int index);
     // Applies `apply` to each existing wizard button named by the mask.
     template <class Apply>
     bool ForWizardButtons(int mask, Apply apply);
@@ -195,9 +189,6 @@ private:
     std::vector<CKxPropertyPage*> m_pages;
     std::vector<std::unique_ptr<CKxPropertyPage>> m_pending;
     bool m_built = false;
-    bool m_buildWhenShown = false;
-    // The pages whose controls are still to be built.
-    std::vector<CKxPropertyPage*> m_unbuilt;
     wxBookCtrlBase* m_book = nullptr;
     wxWindow* m_header = nullptr;
     int m_active = -1;
