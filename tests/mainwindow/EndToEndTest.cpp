@@ -187,10 +187,20 @@ public:
         Run("xdotool key --clearmodifiers " + keys);
     }
 
+    // The pointer to a place in the window. xdotool's --sync waits for the
+    // pointer to move and hangs until the time-out when it already stands
+    // there, so the pointer is first put one pixel beside the place.
+    void MoveTo(const std::string& window, int x, int y) const
+    {
+        Run("xdotool mousemove --window " + window + " " + std::to_string(x > 0 ? x - 1 : x + 1) + " " +
+            std::to_string(y));
+        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+
     void Click(const std::string& window, int x, int y, int button = 1) const
     {
-        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-            " click " + std::to_string(button));
+        MoveTo(window, x, y);
+        Run("xdotool click " + std::to_string(button));
     }
 
     Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
@@ -920,7 +930,7 @@ TEST_F(EndToEnd, EnglishChosenInTheWelcomeWizardIsTheWindowsLanguageWithoutARest
             return seen;
         std::string tip;
         WaitFor([&] {
-            desktop->Run("xdotool mousemove --sync --window " + window + " " + std::to_string(buttons[0]) + " 16");
+            desktop->MoveTo(window, buttons[0], 16);
             desktop->Run("xdotool mousemove_relative --sync 1 0");
             return WaitFor([&] {
                 std::istringstream ids(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(pid)));
@@ -1349,7 +1359,7 @@ TEST_F(EndToEnd, TheChosenYearClickedAgainShowsAllYearsAndLeavesNoMarkBehind)
     EXPECT_TRUE(WaitFor([&] { return marks() == "v-"; }, 30)) << marks();
     // Clicked again and again, the pointer staying on 2024: all years,
     // 2024, all years; no row keeps a trace of the mark.
-    desktop->Run("xdotool mousemove --sync --window " + main + " 40 " + std::to_string(top + 8));
+    desktop->MoveTo(main, 40, top + 8);
     for (const char* expected : {"--", "v-", "--"})
     {
         desktop->Run("xdotool click 1"); // where the pointer stands
