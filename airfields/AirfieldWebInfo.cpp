@@ -16,9 +16,8 @@
 #include <map>
 #include <mutex>
 
-namespace
-{
-const wxString kBreak = "\\|";   // where the page had a line-break tag
+namespace {
+const wxString kBreak = "\\|"; // where the page had a line-break tag
 const wxString kCrLf = "\r\n";
 
 void AppendLine(CString& target, const CString& piece)
@@ -109,7 +108,7 @@ std::mutex g_basesLock;
 std::map<int, CString>& Bases()
 {
     static std::map<int, CString> bases = {
-        {1, "http://worldaerodata.com"}, {2, "http://www.airnav.com"},  {4, "http://www.eddh.de"},
+        {1, "http://worldaerodata.com"},  {2, "http://www.airnav.com"},      {4, "http://www.eddh.de"},
         {5, "http://www.flugplatz.aero"}, {6, "http://www.fallingrain.com"},
     };
     return bases;
@@ -346,8 +345,7 @@ bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info, CString*
         if (!parser.ParseString(page))
             return fail(CTranslator::GetText(IDS_AF_PAGE_COULD_NOT_BE_READ));
         if (!reader.HasPosition())
-            return fail(wxString::Format(CTranslator::GetText(IDS_AF_PAGE_GIVES_NO_POSITION_FOR),
-                                         icao));
+            return fail(wxString::Format(CTranslator::GetText(IDS_AF_PAGE_GIVES_NO_POSITION_FOR), icao));
         info.Assign(reader);
         return true;
     };
@@ -388,8 +386,7 @@ bool LookUpAirfield(const CCountry& country, CKxInternetConnection& connection, 
     if (!country.HasWebSources())
     {
         AddReason(info, CString(),
-                  wxString::Format(CTranslator::GetText(IDS_AF_NO_SOURCE_IN_INTERNET_IS),
-                                   country.GetName()));
+                  wxString::Format(CTranslator::GetText(IDS_AF_NO_SOURCE_IN_INTERNET_IS), country.GetName()));
         return false;
     }
     auto cancelled = [progress] { return progress && !progress->IsRunning(); };
@@ -420,8 +417,7 @@ bool LookUpAirfield(const CCountry& country, CKxInternetConnection& connection, 
             url = FindWorldaerodataAirfieldUrl(countryPage, info.GetIcao());
             if (url.empty())
                 AddReason(info, host,
-                          wxString::Format(CTranslator::GetText(IDS_AF_COUNTRY_LIST_DOES_NOT_NAME),
-                                           info.GetIcao()));
+                          wxString::Format(CTranslator::GetText(IDS_AF_COUNTRY_LIST_DOES_NOT_NAME), info.GetIcao()));
         }
         else if (source == 2 || source == 4 || source == 5 || source == 6)
             url = AirfieldPageUrl(source, info.GetIcao());
@@ -634,7 +630,8 @@ bool CAirfieldAirnavInfo::OnEndElement(CKxXMLParser* parser, const std::string& 
             const int mark = text.Find(kBreak);
             if (slash != wxNOT_FOUND && mark != wxNOT_FOUND && mark > slash)
             {
-                const CString piece = Trimmed(text.Mid(static_cast<size_t>(slash) + 1, static_cast<size_t>(mark - slash - 1)));
+                const CString piece =
+                    Trimmed(text.Mid(static_cast<size_t>(slash) + 1, static_cast<size_t>(mark - slash - 1)));
                 if (!piece.empty())
                     Runways += ", " + piece;
             }

@@ -22,7 +22,7 @@ public:
     CString Name;
     double Latitude = 0;
     double Longitude = 0;
-    CString Runways;        // lines separated by CR LF
+    CString Runways; // lines separated by CR LF
     CString Communications;
     CString Fuel;
 };
@@ -39,7 +39,7 @@ public:
     CString BuildNote(bool withRunways, bool withCommunications, bool withFuel) const;
 
     const CCountrys* Countrys = nullptr;
-    int State = 0;              // set by the callers: 0 nothing, 1 cancelled, 2 failed
+    int State = 0; // set by the callers: 0 nothing, 1 cancelled, 2 failed
     CString ErrorText;
     const CCountry* Country = nullptr;
     CString SourceHost;

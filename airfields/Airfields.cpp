@@ -11,8 +11,7 @@
 #include <fstream>
 #include <unordered_set>
 
-namespace
-{
+namespace {
 constexpr double kNearestRadiusNm = 2.0;
 // Grid cells: 0.05 degrees, more than the radius (1/30 degree of arc).
 constexpr double kGridDegrees = 0.05;
@@ -23,10 +22,7 @@ int64_t CellKey(int latitudeCell, int longitudeCell)
     return static_cast<int64_t>(latitudeCell) * 100000 + longitudeCell;
 }
 
-int LatitudeCell(double latitude)
-{
-    return static_cast<int>(std::floor((latitude + 90.0) / kGridDegrees));
-}
+int LatitudeCell(double latitude) { return static_cast<int>(std::floor((latitude + 90.0) / kGridDegrees)); }
 
 // The longitude's cell, the longitude taken round the globe into [-180, 180).
 int LongitudeCell(double longitude)
@@ -62,10 +58,12 @@ CString WithSeparator(const CString& folder)
         return folder;
     return folder + "/";
 }
-}
+} // namespace
 
 CAirfields::CAirfield::CAirfield(const CString& name, const CString& icao, double latitude, double longitude)
-    : CCoordinate(latitude, longitude), m_name(name.utf8_str()), m_icao(icao.utf8_str())
+    : CCoordinate(latitude, longitude),
+      m_name(name.utf8_str()),
+      m_icao(icao.utf8_str())
 {
 }
 
@@ -87,17 +85,17 @@ bool CAirfields::Load(const CString& folder)
     // file order among equal codes.
     std::stable_sort(m_byIcao.begin(), m_byIcao.end(),
                      [](const CAirfield& a, const CAirfield& b) { return a.GetIcaoUtf8() < b.GetIcaoUtf8(); });
-    m_byIcao.erase(std::unique(m_byIcao.begin(), m_byIcao.end(),
-                               [](const CAirfield& a, const CAirfield& b) { return a.GetIcaoUtf8() == b.GetIcaoUtf8(); }),
-                   m_byIcao.end());
+    m_byIcao.erase(
+        std::unique(m_byIcao.begin(), m_byIcao.end(),
+                    [](const CAirfield& a, const CAirfield& b) { return a.GetIcaoUtf8() == b.GetIcaoUtf8(); }),
+        m_byIcao.end());
     m_byIcao.shrink_to_fit();
     m_withoutIcao.shrink_to_fit();
     BuildGrid();
     return ok;
 }
 
-namespace
-{
+namespace {
 uint32_t PackCode(const char* code, size_t length)
 {
     uint32_t packed = 0;
@@ -142,9 +140,7 @@ bool CAirfields::LoadIataFile(const CString& path)
     }
     m_byIata.shrink_to_fit();
     m_byPairIcao = m_byIata;
-    const auto by = [](CodeOf key) {
-        return [key](const CodePair& a, const CodePair& b) { return key(a) < key(b); };
-    };
+    const auto by = [](CodeOf key) { return [key](const CodePair& a, const CodePair& b) { return key(a) < key(b); }; };
     std::sort(m_byIata.begin(), m_byIata.end(), by(&CodePair::Iata));
     std::sort(m_byPairIcao.begin(), m_byPairIcao.end(), by(&CodePair::Icao));
     return !m_byIata.empty();
@@ -189,8 +185,7 @@ void CAirfields::AddAirfield(const CString& name, const CString& icao, double la
         m_byIcao.emplace_back(name, icao, latitude, longitude);
 }
 
-const CAirfields::CodePair* CAirfields::FindPair(const std::vector<CodePair>& sorted, CodeOf key,
-                                                 std::string_view code)
+const CAirfields::CodePair* CAirfields::FindPair(const std::vector<CodePair>& sorted, CodeOf key, std::string_view code)
 {
     const auto it = std::lower_bound(sorted.begin(), sorted.end(), code,
                                      [key](const CodePair& p, std::string_view c) { return key(p) < c; });

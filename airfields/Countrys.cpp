@@ -1,8 +1,7 @@
 #include "airfields/Countrys.h"
 #include "core/Translator.h"
 
-namespace
-{
+namespace {
 struct CountryRow
 {
     const char* code;
@@ -224,13 +223,15 @@ const CountryRow kCountries[] = {
 
 // The first two characters of an ICAO code, upper-cased.
 CString IcaoPrefix(const CString& icao) { return icao.Left(2).Upper(); }
-}
+} // namespace
 
 CCountry::CCountry() = default;
 
-CCountry::CCountry(const CString& code, const CString& name, const CString& icaoPrefixes,
-                   const CString& webSources)
-    : m_code(code), m_name(name), m_icaoPrefixes(icaoPrefixes), m_webSources(webSources)
+CCountry::CCountry(const CString& code, const CString& name, const CString& icaoPrefixes, const CString& webSources)
+    : m_code(code),
+      m_name(name),
+      m_icaoPrefixes(icaoPrefixes),
+      m_webSources(webSources)
 {
 }
 
@@ -278,8 +279,8 @@ void CCountrys::Fill(int language)
     m_countries.reserve(std::size(kCountries));
     for (const CountryRow& row : kCountries)
     {
-        m_countries.emplace_back(row.code, CString::FromUTF8(german ? row.german : row.english),
-                                 row.icaoPrefixes, row.webSources);
+        m_countries.emplace_back(row.code, CString::FromUTF8(german ? row.german : row.english), row.icaoPrefixes,
+                                 row.webSources);
     }
 }
 

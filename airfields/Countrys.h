@@ -11,8 +11,7 @@ class CCountry
 {
 public:
     CCountry();
-    CCountry(const CString& code, const CString& name, const CString& icaoPrefixes,
-             const CString& webSources);
+    CCountry(const CString& code, const CString& name, const CString& icaoPrefixes, const CString& webSources);
     CCountry(const CCountry& other) = default;
     CCountry& operator=(const CCountry& other) = default;
     virtual ~CCountry();
@@ -33,7 +32,7 @@ private:
     CString m_code;
     CString m_name;
     CString m_icaoPrefixes; // "ED,ET" or "K0-K9,KA-KZ", no blanks
-    CString m_webSources;   // "1@Germany;3;4": entries separated by ";"
+    CString m_webSources; // "1@Germany;3;4": entries separated by ";"
 };
 
 class CCountrys

@@ -21,8 +21,7 @@
 #include <exception>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 void Log(int level, const wxString& message)
 {
     if (g_pAppLog)
@@ -76,8 +75,8 @@ void CheckAutomaticBackup(const CString& databasePath)
 
     if (!wxFileExists(databasePath))
     {
-        Failed(folder, CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
-                           CTranslator::GetText(IDS_DOC_DOES_NOT_EXIST));
+        Failed(folder,
+               CTranslator::GetText(IDS_DOC_DATABASE) + databasePath + CTranslator::GetText(IDS_DOC_DOES_NOT_EXIST));
         return;
     }
     // The file must hold all its data by itself: what a journal beside it
@@ -87,11 +86,10 @@ void CheckAutomaticBackup(const CString& databasePath)
     if (!KxDbFoldInJournal(databasePath, foldError, &foldFault))
     {
         Failed(folder,
-               foldFault == EBUSY
-                   ? CTranslator::GetText(IDS_APP_DATABASE_IS_STILL_OPEN_IN)
-                   : CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
-                         CTranslator::GetText(IDS_APP_CANNOT_BE_WRITTEN) + " " +
-                         KxWriteFailureText(foldFault, wxFileName(databasePath).GetPath()),
+               foldFault == EBUSY ? CTranslator::GetText(IDS_APP_DATABASE_IS_STILL_OPEN_IN)
+                                  : CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
+                                        CTranslator::GetText(IDS_APP_CANNOT_BE_WRITTEN) + " " +
+                                        KxWriteFailureText(foldFault, wxFileName(databasePath).GetPath()),
                foldError);
         return;
     }
@@ -120,11 +118,11 @@ void CheckAutomaticBackup(const CString& databasePath)
         if (!zipper.CloseZip())
         {
             const int writeError = errno;
-            Failed(folder, CTranslator::GetText(IDS_APP_ARCHIVE) + archive +
-                               (KxIsDiskFull(writeError, folder)
-                                    ? CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN) + " " +
-                                          KxWriteFailureText(writeError, folder)
-                                    : CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN_2)));
+            Failed(folder,
+                   CTranslator::GetText(IDS_APP_ARCHIVE) + archive +
+                       (KxIsDiskFull(writeError, folder) ? CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN) + " " +
+                                                               KxWriteFailureText(writeError, folder)
+                                                         : CTranslator::GetText(IDS_APP_COULD_NOT_BE_WRITTEN_2)));
             return;
         }
         Log(CAppLog::LevelInfo, "ZIP file closed");
@@ -132,13 +130,12 @@ void CheckAutomaticBackup(const CString& databasePath)
     catch (const std::exception& e)
     {
         Failed(folder,
-               CTranslator::GetText(IDS_APP_ARCHIVE) + archive +
-                   CTranslator::GetText(IDS_APP_COULD_NOT_BE_OPENED_IS),
+               CTranslator::GetText(IDS_APP_ARCHIVE) + archive + CTranslator::GetText(IDS_APP_COULD_NOT_BE_OPENED_IS),
                wxString::FromUTF8(e.what()));
     }
     catch (...)
     {
-        Failed(folder, CTranslator::GetText(IDS_APP_ARCHIVE) + archive +
-                           CTranslator::GetText(IDS_APP_COULD_NOT_BE_OPENED));
+        Failed(folder,
+               CTranslator::GetText(IDS_APP_ARCHIVE) + archive + CTranslator::GetText(IDS_APP_COULD_NOT_BE_OPENED));
     }
 }

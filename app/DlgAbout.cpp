@@ -11,8 +11,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-namespace
-{
+namespace {
 const char* const kHolder = "Quillaven contributors";
 }
 

@@ -33,8 +33,7 @@ CQvDocumentLife& QvDocumentLife()
     return life;
 }
 
-namespace
-{
+namespace {
 struct FolderDef
 {
     int id;
@@ -50,23 +49,32 @@ const FolderDef kFolders[] = {
 struct ButtonDef
 {
     int command;
-    int text;           // plain text number, 0: fixed caption
+    int text; // plain text number, 0: fixed caption
     const char* caption;
     int picture;
 };
 const ButtonDef kButtons[] = {
-    {ID_FILE_NEW, 4465, nullptr, 130},      {ID_FILE_OPEN, 4464, nullptr, 133},
-    {ID_PRINT, 4469, nullptr, 139},         {ID_FILE_PRINT_PREVIEW, 4470, nullptr, 142},
-    {ID_PDF_EXPORT, 0, "PDF-Export", 145},  {ID_EXCEL, 0, "Excel", 148},
-    {ID_OPENOFFICE, 0, "OpenOffice", 151},  {ID_MACSCAN, 0, "MacScan", 154},
-    {ID_OSKAR, 0, "Oskar", 157},            {ID_GPX_IMPORT, 0, "GPX-Import", 160},
-    {ID_GPS_TRACKING, 0, "GPS Tracking", 163}, {ID_SETTINGS, 4480, nullptr, 166},
+    {ID_FILE_NEW, 4465, nullptr, 130},
+    {ID_FILE_OPEN, 4464, nullptr, 133},
+    {ID_PRINT, 4469, nullptr, 139},
+    {ID_FILE_PRINT_PREVIEW, 4470, nullptr, 142},
+    {ID_PDF_EXPORT, 0, "PDF-Export", 145},
+    {ID_EXCEL, 0, "Excel", 148},
+    {ID_OPENOFFICE, 0, "OpenOffice", 151},
+    {ID_MACSCAN, 0, "MacScan", 154},
+    {ID_OSKAR, 0, "Oskar", 157},
+    {ID_GPX_IMPORT, 0, "GPX-Import", 160},
+    {ID_GPS_TRACKING, 0, "GPS Tracking", 163},
+    {ID_SETTINGS, 4480, nullptr, 166},
     {ID_HELP_CONTENTS, 4523, nullptr, 172},
 };
 } // namespace
 
 CMainFrame::CMainFrame(CKxConfig* config, CQuillavenDoc* document, bool hFlag)
-    : m_config(config), m_document(document), m_hFlag(hFlag), m_airfields(std::make_unique<CAirfields>())
+    : m_config(config),
+      m_document(document),
+      m_hFlag(hFlag),
+      m_airfields(std::make_unique<CAirfields>())
 {
 }
 
@@ -80,10 +88,7 @@ CMainFrame::~CMainFrame()
 
 CAirfields& CMainFrame::GetAirfields() { return *m_airfields; }
 
-bool CMainFrame::IsDatabaseOpen() const
-{
-    return m_document && m_document->GetConnection()->IsOpen();
-}
+bool CMainFrame::IsDatabaseOpen() const { return m_document && m_document->GetConnection()->IsOpen(); }
 
 bool CMainFrame::LoadFrame()
 {
@@ -106,8 +111,8 @@ bool CMainFrame::LoadFrame()
         }
     }
     SetName("BQXQuillavenClass");
-    if (!wxFrame::Create(nullptr, wxID_ANY, CTranslator::GetText(6099), pos, size,
-                         wxDEFAULT_FRAME_STYLE, "BQXQuillavenClass"))
+    if (!wxFrame::Create(nullptr, wxID_ANY, CTranslator::GetText(6099), pos, size, wxDEFAULT_FRAME_STYLE,
+                         "BQXQuillavenClass"))
         return false;
     // The window's class (WM_CLASS), set before the window is realised; the
     // toolkit has loaded GTK already.
@@ -140,9 +145,9 @@ bool CMainFrame::LoadFrame()
     CreateBars();
     SetTitle(GetCaption());
     if (m_document)
-        m_subscription = m_document->GetChanges().Subscribe(
-            {DbTable::Log, DbTable::AircraftLog, DbTable::Cost, DbTable::Settings},
-            [this](const DbChange& change) { OnDocumentChange(change); });
+        m_subscription =
+            m_document->GetChanges().Subscribe({DbTable::Log, DbTable::AircraftLog, DbTable::Cost, DbTable::Settings},
+                                               [this](const DbChange& change) { OnDocumentChange(change); });
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommandEvent, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUI, this);
@@ -492,7 +497,8 @@ bool CMainFrame::OpenDatabase(const wxString& path, std::function<void()>* close
         // The caller's function stays as it is: closing a closed splash does nothing.
         if (closeSplash && *closeSplash)
             (*closeSplash)();
-        if (KxMessageBox(CTranslator::GetText(5660), MB_YESNO | MB_ICONINFORMATION, 0, CTranslator::GetText(6342)) == IDYES)
+        if (KxMessageBox(CTranslator::GetText(5660), MB_YESNO | MB_ICONINFORMATION, 0, CTranslator::GetText(6342)) ==
+            IDYES)
             SelectFolder(ID_VIEW_NOTE);
     }
     return opened;
@@ -558,9 +564,12 @@ bool CMainFrame::CloseSequence()
 {
     if (IQvView* view = GetActiveView(); view && view->IsPrinting())
     {
-        KxMessageBox(CTranslator::GetLanguage() == CTranslator::English
-                                ? "The application can not be close while you are printing. Please wait for the end of the print."
-                                : "Wenn ein Druck aktiv ist, kann die Anwendung nicht beendet werden. Bitte warten Sie das Ende des Drucks ab.", MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+        KxMessageBox(
+            CTranslator::GetLanguage() == CTranslator::English
+                ? "The application can not be close while you are printing. Please wait for the end of the print."
+                : "Wenn ein Druck aktiv ist, kann die Anwendung nicht beendet werden. Bitte warten Sie das Ende des "
+                  "Drucks ab.",
+            MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
         return false;
     }
     CloseLogbook(false);

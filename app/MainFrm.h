@@ -50,7 +50,7 @@ struct CQvCommandRule
     bool enabled = true;
     bool checked = false;
     bool radio = false;
-    wxString text;      // empty: the command keeps its text
+    wxString text; // empty: the command keeps its text
 };
 
 class CMainFrame : public wxFrame, public IQvMainWindow

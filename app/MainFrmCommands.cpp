@@ -26,8 +26,7 @@
 #include <wx/filefn.h>
 #include <wx/menu.h>
 
-namespace
-{
+namespace {
 struct Accelerator
 {
     int key;
@@ -116,63 +115,35 @@ CQvCommandRule CMainFrame::GetCommandRule(int id)
     auto* settings = m_document->GetSettings();
     switch (id)
     {
-    case ID_FILE_NEW:
-        rule.enabled = static_cast<bool>(reg.settingsSheet);
-        break;
-    case ID_FILE_OPEN:
-        rule.enabled = static_cast<bool>(life.openDatabase);
-        break;
-    case ID_FILE_CLOSE:
-        rule.enabled = open;
-        break;
-    case ID_FILE_RESTORE:
-        rule.enabled = open && IsBackupAvailable() && life.openDatabase;
-        break;
-    case ID_XML_IMPORT:
-        rule.enabled = open && reg.importWizard;
-        break;
-    case ID_XML_EXPORT:
-        rule.enabled = open && life.exportLogbook;
-        break;
+    case ID_FILE_NEW: rule.enabled = static_cast<bool>(reg.settingsSheet); break;
+    case ID_FILE_OPEN: rule.enabled = static_cast<bool>(life.openDatabase); break;
+    case ID_FILE_CLOSE: rule.enabled = open; break;
+    case ID_FILE_RESTORE: rule.enabled = open && IsBackupAvailable() && life.openDatabase; break;
+    case ID_XML_IMPORT: rule.enabled = open && reg.importWizard; break;
+    case ID_XML_EXPORT: rule.enabled = open && life.exportLogbook; break;
     case ID_PRINT:
     case ID_FILE_PRINT_PREVIEW:
-    case ID_PDF_EXPORT:
-        rule.enabled = HasEntries();
-        break;
+    case ID_PDF_EXPORT: rule.enabled = HasEntries(); break;
     case ID_FILE_PRINT:
-    case ID_FILE_PRINT_SETUP:
-        rule.enabled = open && GetActiveView();
-        break;
+    case ID_FILE_PRINT_SETUP: rule.enabled = open && GetActiveView(); break;
     case ID_LAST_PAGE_ONLY:
         rule.checked = m_config->GetBool("Views\\Log", "IsLastPage", false);
         rule.text = CTranslator::GetText(4521);
         break;
-    case ID_MACSCAN:
-        rule.enabled = open && settings->IsFlightTimerActive() && reg.flightTimerWizard;
-        break;
-    case ID_OSKAR:
-        rule.enabled = open && settings->IsOskarActive() && reg.flightTimerWizard;
-        break;
-    case ID_GPX_IMPORT:
-        rule.enabled = open && settings->IsGpsLoggerActive() && reg.gpsLoggerWizard;
-        break;
+    case ID_MACSCAN: rule.enabled = open && settings->IsFlightTimerActive() && reg.flightTimerWizard; break;
+    case ID_OSKAR: rule.enabled = open && settings->IsOskarActive() && reg.flightTimerWizard; break;
+    case ID_GPX_IMPORT: rule.enabled = open && settings->IsGpsLoggerActive() && reg.gpsLoggerWizard; break;
     case ID_GPS_TRACKING:
         rule.enabled = open && settings->IsModuleActive(CQuillavenDoc::ModuleGpsTracking) && reg.importWizard;
         break;
-    case ID_SETTINGS:
-        rule.enabled = open && reg.settingsSheet;
-        break;
+    case ID_SETTINGS: rule.enabled = open && reg.settingsSheet; break;
     case ID_EXCEL:
     case ID_OPENOFFICE:
         // Every list view can be written to a spreadsheet file.
         rule.enabled = open && dynamic_cast<CQuillavenView*>(GetActiveView()) != nullptr;
         break;
-    case ID_LANGUAGE_ENGLISH:
-        rule.checked = English();
-        break;
-    case ID_LANGUAGE_GERMAN:
-        rule.checked = !English();
-        break;
+    case ID_LANGUAGE_ENGLISH: rule.checked = English(); break;
+    case ID_LANGUAGE_GERMAN: rule.checked = !English(); break;
     case ID_PROGRAMS:
     case ID_HELP_CONTENTS:
     case ID_FIRST_STEPS:
@@ -180,8 +151,7 @@ CQvCommandRule CMainFrame::GetCommandRule(int id)
     case ID_APP_ABOUT:
     case ID_APP_EXIT:
     case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-        break;
+    case ID_PREV_PANE: break;
     default:
         if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
         {
@@ -205,7 +175,7 @@ CQvCommandRule CMainFrame::GetCommandRule(int id)
                  (id >= ID_YEAR_FIRST && id <= ID_YEAR_LAST))
             return GetNavigationRule(id);
         else
-            rule.enabled = false;   // nobody handles it (a view's command without a view)
+            rule.enabled = false; // nobody handles it (a view's command without a view)
         break;
     }
     return rule;
@@ -346,7 +316,7 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
         event.Check(true);
     else if (id == ID_FILTER_WORKING || (id >= ID_FILTER_SAVED_FIRST && id <= ID_FILTER_SAVED_LAST) ||
              (id >= ID_YEAR_FIRST && id <= ID_YEAR_LAST))
-        event.Check(false);   // a filter or year switched off loses its mark
+        event.Check(false); // a filter or year switched off loses its mark
     if (!rule.text.empty())
         event.SetText(rule.text);
 }
@@ -380,8 +350,11 @@ void CMainFrame::OnNotify(CKxNotifyEvent& event)
     case KXON_FOLDER_CHANGING:
         if (item && item->GetId() == ID_VIEW_AIRCRAFT_LOG && IsDatabaseOpen() && !HasAircraftWithLog())
         {
-            KxMessageBox(English() ? "Please specify at least on aircraft in the view \"Aircraft\" for which you would like to log its flights."
-                                          : "Bitte legen Sie in der Ansicht \"Flugzeuge\" mindestens ein Flugzeug fest, für das Sie ein Bordbuch führen möchten.", MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5132));
+            KxMessageBox(English() ? "Please specify at least on aircraft in the view \"Aircraft\" for which you would "
+                                     "like to log its flights."
+                                   : "Bitte legen Sie in der Ansicht \"Flugzeuge\" mindestens ein Flugzeug fest, für "
+                                     "das Sie ein Bordbuch führen möchten.",
+                         MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5132));
             event.SetResult(-1);
             return;
         }
@@ -491,9 +464,10 @@ void CMainFrame::ShowDropDown(int buttonId)
         const int menuId = kPopupMenuBase + static_cast<int>(m_popupCommands.size());
         m_popupCommands.push_back(item.command);
         // The shortcut is shown as text only; the keys are the frame's.
-        wxMenuItem* entry = menu.Append(menuId, item.text.BeforeFirst('\t') +
-                                                    (item.text.Contains("\t") ? "    " + item.text.AfterFirst('\t') : wxString()),
-                                        wxEmptyString, item.checked ? wxITEM_CHECK : wxITEM_NORMAL);
+        wxMenuItem* entry = menu.Append(
+            menuId,
+            item.text.BeforeFirst('\t') + (item.text.Contains("\t") ? "    " + item.text.AfterFirst('\t') : wxString()),
+            wxEmptyString, item.checked ? wxITEM_CHECK : wxITEM_NORMAL);
         if (item.checked)
             entry->Check(true);
         entry->Enable(!item.grayed);
@@ -585,8 +559,8 @@ void CMainFrame::Print(int mode)
     IQvView* view = GetActiveView();
     if (!view)
         return;
-    const bool lastPageOnly = mode == 0 && m_activeFolder == ID_VIEW_LOG &&
-                              m_config->GetBool("Views\\Log", "IsLastPage", false);
+    const bool lastPageOnly =
+        mode == 0 && m_activeFolder == ID_VIEW_LOG && m_config->GetBool("Views\\Log", "IsLastPage", false);
     wxString pdf;
     if (mode == 2)
     {
@@ -677,17 +651,20 @@ void CMainFrame::ApplyLanguage()
 {
     SetTitle(GetCaption());
     wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
-    const std::pair<int, int> texts[] = {{ID_FILE_NEW, 4465}, {ID_PRINT, 4469}, {ID_FILE_PRINT_PREVIEW, 4470},
-                                         {ID_SETTINGS, 4480}, {ID_HELP_CONTENTS, 4523}};
+    const std::pair<int, int> texts[] = {{ID_FILE_NEW, 4465},
+                                         {ID_PRINT, 4469},
+                                         {ID_FILE_PRINT_PREVIEW, 4470},
+                                         {ID_SETTINGS, 4480},
+                                         {ID_HELP_CONTENTS, 4523}};
     for (const auto& [command, text] : texts)
         if (IKxToolBarButton* b = m_toolbar->FindButton(command))
             b->SetText(CTranslator::GetPlainText(text));
     if (IKxToolBarButton* b = m_toolbar->FindButton(ID_FILE_OPEN))
         b->SetText(CTranslator::GetPlainText(IsFirstStartLook() ? 4466 : 4464));
     m_toolbar->Refresh();
-    const std::pair<int, int> folders[] = {{ID_VIEW_LOG, 5034},      {ID_VIEW_AIRCRAFT_LOG, 5132}, {ID_VIEW_COST, 5012},
-                                           {ID_VIEW_AIRCRAFT, 5029}, {ID_VIEW_TYPE, 5008},         {ID_VIEW_AIRFIELD, 5009},
-                                           {ID_VIEW_PERSON, 5013},   {ID_VIEW_NOTE, 5063}};
+    const std::pair<int, int> folders[] = {
+        {ID_VIEW_LOG, 5034},  {ID_VIEW_AIRCRAFT_LOG, 5132}, {ID_VIEW_COST, 5012},   {ID_VIEW_AIRCRAFT, 5029},
+        {ID_VIEW_TYPE, 5008}, {ID_VIEW_AIRFIELD, 5009},     {ID_VIEW_PERSON, 5013}, {ID_VIEW_NOTE, 5063}};
     for (const auto& [folder, text] : folders)
         if (IKxOutlookItem* item = m_navigation->FindFolder(folder))
             item->SetText(CTranslator::GetText(text));

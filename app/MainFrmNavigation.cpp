@@ -15,8 +15,7 @@
 
 #include <list>
 
-namespace
-{
+namespace {
 struct NewEntryItem
 {
     int folder;
@@ -32,7 +31,10 @@ const NewEntryItem kNewEntries[] = {
     {ID_VIEW_NOTE, 5075, ID_ENTRY_NEW_EVENT},        {ID_VIEW_NOTE, 5035, ID_ENTRY_NEW_MAIN},
 };
 
-bool HasYearGroup(int folder) { return folder == ID_VIEW_LOG || folder == ID_VIEW_AIRCRAFT_LOG || folder == ID_VIEW_COST; }
+bool HasYearGroup(int folder)
+{
+    return folder == ID_VIEW_LOG || folder == ID_VIEW_AIRCRAFT_LOG || folder == ID_VIEW_COST;
+}
 // Whether the years a folder lists come from the table.
 bool YearsComeFrom(int folder, DbTable table)
 {
@@ -62,13 +64,34 @@ bool CMainFrame::GetFilterContext(int folderId, CDbDataFiltered*& data, CDbFilte
     filters = nullptr;
     switch (folderId)
     {
-    case ID_VIEW_LOG: data = m_document->GetLogData(); filters = m_document->GetLogFilterData(); break;
-    case ID_VIEW_AIRCRAFT_LOG: data = m_document->GetAircraftLogData(); filters = m_document->GetAircraftLogFilterData(); break;
-    case ID_VIEW_COST: data = m_document->GetCostData(); filters = m_document->GetCostFilterData(); break;
-    case ID_VIEW_AIRCRAFT: data = m_document->GetAircraftData(); filters = m_document->GetAircraftFilterData(); break;
-    case ID_VIEW_TYPE: data = m_document->GetTypeData(); filters = m_document->GetTypeFilterData(); break;
-    case ID_VIEW_AIRFIELD: data = m_document->GetAirfieldData(); filters = m_document->GetAirfieldFilterData(); break;
-    case ID_VIEW_PERSON: data = m_document->GetPersonData(); filters = m_document->GetPersonFilterData(); break;
+    case ID_VIEW_LOG:
+        data = m_document->GetLogData();
+        filters = m_document->GetLogFilterData();
+        break;
+    case ID_VIEW_AIRCRAFT_LOG:
+        data = m_document->GetAircraftLogData();
+        filters = m_document->GetAircraftLogFilterData();
+        break;
+    case ID_VIEW_COST:
+        data = m_document->GetCostData();
+        filters = m_document->GetCostFilterData();
+        break;
+    case ID_VIEW_AIRCRAFT:
+        data = m_document->GetAircraftData();
+        filters = m_document->GetAircraftFilterData();
+        break;
+    case ID_VIEW_TYPE:
+        data = m_document->GetTypeData();
+        filters = m_document->GetTypeFilterData();
+        break;
+    case ID_VIEW_AIRFIELD:
+        data = m_document->GetAirfieldData();
+        filters = m_document->GetAirfieldFilterData();
+        break;
+    case ID_VIEW_PERSON:
+        data = m_document->GetPersonData();
+        filters = m_document->GetPersonFilterData();
+        break;
     default: return false;
     }
     return true;
@@ -140,8 +163,8 @@ void CMainFrame::BuildYearGroup(IKxOutlookItem* folder)
                          2, 3, 0, 4, costs->GetPersonId());
             break;
         }
-        sql = "SELECT YEAR(CostDate) FROM Cost WHERE " + types +
-              " GROUP BY YEAR(CostDate) ORDER BY YEAR(CostDate) DESC";
+        sql =
+            "SELECT YEAR(CostDate) FROM Cost WHERE " + types + " GROUP BY YEAR(CostDate) ORDER BY YEAR(CostDate) DESC";
         break;
     }
     }
@@ -221,8 +244,9 @@ bool CMainFrame::HasAircraftWithLog()
 {
     try
     {
-        CKxDbCommand command(m_document->GetConnection(),
-                             "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM Aircraft WHERE IsActive=1 AND HasLog=1)");
+        CKxDbCommand command(
+            m_document->GetConnection(),
+            "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM Aircraft WHERE IsActive=1 AND HasLog=1)");
         CKxDbRecordset* rs = command.ExecuteWithResult();
         return rs && rs->HasRecord();
     }

@@ -223,10 +223,13 @@ CDlgPrograms::CDlgPrograms(wxWindow* parent, CKxConfig& config)
         }
     });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (Accept())
-            EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (Accept())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 void CDlgPrograms::TakeFields()
@@ -285,7 +288,8 @@ bool CDlgPrograms::Accept()
             continue;
         SelectProgram(i);
         const bool noName = p.Name.empty();
-        KxMessageBox(CTranslator::GetText(noName ? 5596 : 5594), MB_OK | MB_ICONEXCLAMATION, 0, CTranslator::GetText(6099));
+        KxMessageBox(CTranslator::GetText(noName ? 5596 : 5594), MB_OK | MB_ICONEXCLAMATION, 0,
+                     CTranslator::GetText(6099));
         (noName ? m_name : m_file)->SetFocus();
         return false;
     }

@@ -25,8 +25,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 wxString UserCacheFolder()
 {
     const char* xdg = std::getenv("XDG_CACHE_HOME");

@@ -18,8 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 const CQuillavenApp* App() { return dynamic_cast<const CQuillavenApp*>(wxApp::GetInstance()); }
 } // namespace
 

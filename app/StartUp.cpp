@@ -61,8 +61,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 const char* const kInstanceName = "073E1C52_C09B_42D0_A81E_D2B5729B7C61";
 std::atomic<bool> g_terminate{false};
 // Stays set once an end was asked for: the start-up goes no further.
@@ -180,10 +179,7 @@ bool CancelToolkitDialogs()
 }
 } // namespace
 
-wxString QvInstanceSocketPath()
-{
-    return RuntimeFolder() + "/quillaven-" + kInstanceName + ".sock";
-}
+wxString QvInstanceSocketPath() { return RuntimeFolder() + "/quillaven-" + kInstanceName + ".sock"; }
 
 bool QvSendToRunningInstance(const wxString& message)
 {
@@ -244,11 +240,11 @@ void CQuillavenStart::ListenForOtherInstances()
     sockaddr_un address;
     if (!FillAddress(address))
         return;
-    ::unlink(address.sun_path);   // left by an instance that did not end cleanly
+    ::unlink(address.sun_path); // left by an instance that did not end cleanly
     m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listenFd < 0)
         return;
-    const mode_t mask = ::umask(0077);   // only this user may speak to us
+    const mode_t mask = ::umask(0077); // only this user may speak to us
     const bool bound = ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::umask(mask);
     if (!bound || ::listen(m_listenFd, 4) != 0)
@@ -435,7 +431,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // 1. One instance per user: a second start hands over and ends.
     long silentInstance = 0;
     {
-        wxLogNull quiet;   // a stale lock removed is no news for the pilot
+        wxLogNull quiet; // a stale lock removed is no news for the pilot
         const wxString lockName = wxString(kInstanceName) + "-" + wxGetUserId();
         const wxString lockFile = RuntimeFolder() + "/" + lockName;
         m_checker = std::make_unique<wxSingleInstanceChecker>();
@@ -496,7 +492,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     {
         StartAppLog(GetTempFolder());
         if (g_pAppLog)
-            g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::InitInstance", "Program started");
+            g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::InitInstance",
+                                 "Program started");
     }
     KxInstallMessageBoxHandler();
     KxSetMainThreadPoster(KxAppEventLoopPoster());
@@ -507,8 +504,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         KxMessageBox(wxString::Format(CTranslator::GetLanguage() == CTranslator::English
                                           ? "Quillaven is already running (process %ld) but does not answer.\n\n"
                                             "Close that program, or end the process, and start again."
-                                          : wxString::FromUTF8("Vantelbo läuft bereits (Prozess %ld), antwortet aber nicht.\n\n"
-                                                               "Beenden Sie dieses Programm oder den Prozess und starten Sie erneut."),
+                                          : wxString::FromUTF8(
+                                                "Vantelbo läuft bereits (Prozess %ld), antwortet aber nicht.\n\n"
+                                                "Beenden Sie dieses Programm oder den Prozess und starten Sie erneut."),
                                       silentInstance),
                      MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
         exitCode = 1;
@@ -649,8 +647,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     {
         if (!wxFileExists(logbook))
             KxMessageBox((CTranslator::GetLanguage() == CTranslator::English ? "The file does not exist:\n"
-                                                                                    : "Die Datei existiert nicht:\n") +
-                                    logbook, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+                                                                             : "Die Datei existiert nicht:\n") +
+                             logbook,
+                         MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
         // A logbook without its settings gets them first, as File Open does.
         else if (!m_frame->OpenDatabase(logbook, &closeSplash))
             refused.push_back(logbook);
@@ -668,7 +667,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         if (CQuillavenDoc::ReadBackupRecord(backup, database) && wxFileExists(backup))
         {
             closeSplash();
-            if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) == IDYES &&
+            if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) ==
+                    IDYES &&
                 !g_endRequested)
             {
                 // A copy that cannot be put back is reported, and the
@@ -680,7 +680,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                 if (!m_frame->OpenDatabase(database))
                     refused.push_back(database);
                 else if (restored)
-                    KxMessageBox(CQuillavenDoc::RestoredText(kept), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+                    KxMessageBox(CQuillavenDoc::RestoredText(kept), MB_OK | MB_ICONINFORMATION, 0,
+                                 CTranslator::GetText(6099));
             }
         }
     }
@@ -715,10 +716,12 @@ int CQuillavenStart::ExitInstance()
         CQuillavenApp::ConnectConfig(nullptr);
         m_config.reset();
         if (g_pAppLog)
-            g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::ExitInstance", "ExitInstance: Config saved");
+            g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::ExitInstance",
+                                 "ExitInstance: Config saved");
     }
     if (g_pAppLog)
-        g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::ExitInstance", "Program terminated");
+        g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::ExitInstance",
+                             "Program terminated");
     StopAppLog();
     return 0;
 }

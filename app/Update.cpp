@@ -29,8 +29,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace
-{
+namespace {
 bool CheckSha1(const CString& path, const CString& expected)
 {
     wxFFile file(path, "rb");
@@ -247,7 +246,8 @@ int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInter
     if (result == 0)
     {
         COleDateTime today = COleDateTime::GetCurrentTime();
-        config.SetDate("Internet Update", "LastCheck", COleDateTime(today.GetYear(), today.GetMonth(), today.GetDay(), 0, 0, 0));
+        config.SetDate("Internet Update", "LastCheck",
+                       COleDateTime(today.GetYear(), today.GetMonth(), today.GetDay(), 0, 0, 0));
         config.DeleteValue("Internet Update", "NextCheck");
         if (data.current)
         {
@@ -267,8 +267,7 @@ int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInter
         {
             // The new version is kept, never run: say where it is.
             CString text = CTranslator::GetString(lang, IDS_APP_NEW_VERSION_HAS_BEEN_DOWNLOADED) +
-                           data.downloadedFolder +
-                           CTranslator::GetString(lang, IDS_APP_PLEASE_INSTALL_IT_YOURSELF_DO);
+                           data.downloadedFolder + CTranslator::GetString(lang, IDS_APP_PLEASE_INSTALL_IT_YOURSELF_DO);
             const int answer = KxMessageBox(text, MB_YESNOCANCEL | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
             if (answer == IDYES)
                 wxLaunchDefaultApplication(data.downloadedFolder);
@@ -287,8 +286,9 @@ int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInter
                                          config.GetInt("Internet Update", "Unit", 2), day));
     }
     if (result == 2 && !data.errorText.empty())
-        KxMessageBox(CTranslator::GetString(lang, IDS_APP_ERROR_OCCURED_WHILE_UPDATING_PROGRAM) +
-                                "\n\n" + data.errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+        KxMessageBox(CTranslator::GetString(lang, IDS_APP_ERROR_OCCURED_WHILE_UPDATING_PROGRAM) + "\n\n" +
+                         data.errorText,
+                     MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
     return result;
 }
 

@@ -19,17 +19,17 @@ public:
         bool automatic = false;
         bool portable = false;
         int language = 0;
-        CString server;          // base address, ends with "/"
+        CString server; // base address, ends with "/"
         CString programVersion;
-        CString tempFolder;      // ends with "/"
+        CString tempFolder; // ends with "/"
         CKxInternetConnection* connection = nullptr;
         CKxConfig* config = nullptr;
         // Results.
         CString errorText;
-        CString downloadedFolder;   // where the download was kept
+        CString downloadedFolder; // where the download was kept
         CString downloadedFile;
         bool newer = false;
-        bool current = false;       // not newer: tell the user (manual check)
+        bool current = false; // not newer: tell the user (manual check)
     };
 
     // The automatic check at start-up when its day has come.

@@ -18,8 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -45,8 +44,7 @@ double QvBenchRunRaw(CKxDbConnection* connection, const std::string& jet)
     return timer.Seconds();
 }
 
-namespace
-{
+namespace {
 // Every cell of every row (the running totals included).
 size_t AllCells(CViewAircraftLog& view)
 {
@@ -124,13 +122,15 @@ QV_BENCH(aircraft_log_view)
         const CString sums = "SELECT SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE " + logs->GetWhere();
         const double raw =
             QvBenchRunRaw(doc.GetConnection(), std::string(sums.utf8_str())) +
-            (shownYear > 0 ? QvBenchRunRaw(doc.GetConnection(),
-                                    std::string(wxString::Format("SELECT COUNT(*),SUM(FlightTime),SUM(Landings) FROM AircraftLog "
-                                                     "WHERE AircraftId=%ld AND YEAR(TakeOffTime)<%d AND "
-                                                     "((Flags\\8) MOD 2)<>1",
-                                                     aircraftId, shownYear)
-                                                    .utf8_str()))
-                           : 0.0);
+            (shownYear > 0
+                 ? QvBenchRunRaw(
+                       doc.GetConnection(),
+                       std::string(wxString::Format("SELECT COUNT(*),SUM(FlightTime),SUM(Landings) FROM AircraftLog "
+                                                    "WHERE AircraftId=%ld AND YEAR(TakeOffTime)<%d AND "
+                                                    "((Flags\\8) MOD 2)<>1",
+                                                    aircraftId, shownYear)
+                                       .utf8_str()))
+                 : 0.0);
         Report("  the sums (and carried values) raw through sqlite3", raw);
     }
     frame->Destroy();

@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <vector>
 
-namespace
-{
+namespace {
 using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-}
+} // namespace
 
 void RunAirfieldsBench()
 {
@@ -57,8 +56,8 @@ void RunAirfieldsBench()
         found += airfields.GetIataFromIcao(code).empty() ? 0 : 1;
     }
     double ms = MillisecondsSince(start);
-    std::printf("  %d ICAO look-ups (FindByIcao + GetIataFromIcao): %.1f ms, %.2f us each (%zu found)\n",
-                kLookups, ms, ms * 1000.0 / kLookups, found);
+    std::printf("  %d ICAO look-ups (FindByIcao + GetIataFromIcao): %.1f ms, %.2f us each (%zu found)\n", kLookups, ms,
+                ms * 1000.0 / kLookups, found);
 
     // The nearest airfield, from the grid: fixed places and random points
     // over Europe and the whole globe. Median of five rounds.

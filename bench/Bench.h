@@ -22,18 +22,15 @@ struct QvBenchRegistrar
 };
 
 #define QV_BENCH(name)                                                                                                 \
-    static void name##_bench(const std::string& workFolder);                                                         \
-    static QvBenchRegistrar name##_registrar(#name, name##_bench);                                                   \
+    static void name##_bench(const std::string& workFolder);                                                           \
+    static QvBenchRegistrar name##_registrar(#name, name##_bench);                                                     \
     static void name##_bench(const std::string& workFolder)
 
 class QvTimer
 {
 public:
     QvTimer() : m_start(std::chrono::steady_clock::now()) {}
-    double Seconds() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    }
+    double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
 
 private:
     std::chrono::steady_clock::time_point m_start;

@@ -18,8 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -89,7 +88,8 @@ QV_BENCH(cost_view)
                    .data(),
                seconds, "< 100 ms");
         Report("  the sum statement raw through sqlite3",
-               QvBenchRunRaw(doc.GetConnection(), std::string(QvCostSumsSql(costs.GetMode(), costs.GetWhere()).utf8_str())));
+               QvBenchRunRaw(doc.GetConnection(),
+                             std::string(QvCostSumsSql(costs.GetMode(), costs.GetWhere()).utf8_str())));
     }
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();

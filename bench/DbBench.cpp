@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kRows = 20000;
 constexpr int kRuns = 5;
 
@@ -45,7 +44,8 @@ const char* const kSelectLog =
     "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,TakeOffType,"
     "IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,"
     "CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
-    "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment FROM Log";
+    "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,GpsDataCount,Comment FROM "
+    "Log";
 
 // The values of row i: dates at 12 and 15, the comment last, every other
 // column an integer (-1 for NULL).
@@ -65,9 +65,50 @@ LogRow RowOf(int i)
     r.offBlock = day - COleDateTimeSpan(0, 0, 10, 0);
     const int minutes = 30 + i % 90;
     r.comment = i % 3 ? wxString::Format("Flight %d: it's a nice day, crosswind 10 kt", i) : wxString();
-    const long values[kLogColumnCount] = {-1, 1, i % 4, 1, 1, i % 2 ? 2 : -1, 0, 0, 1, 1, 2, 24, 0, minutes,
-                                          minutes, 0, minutes + 15, 1, 0, 0, 0, 0, 0, 0, 0, -1, -1, 0, 15000, -1,
-                                          -1, -1, -1, 0, 0, 0, 0, 0, 0, -1, 0, -1, -1, 0};
+    const long values[kLogColumnCount] = {-1,
+                                          1,
+                                          i % 4,
+                                          1,
+                                          1,
+                                          i % 2 ? 2 : -1,
+                                          0,
+                                          0,
+                                          1,
+                                          1,
+                                          2,
+                                          24,
+                                          0,
+                                          minutes,
+                                          minutes,
+                                          0,
+                                          minutes + 15,
+                                          1,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          -1,
+                                          -1,
+                                          0,
+                                          15000,
+                                          -1,
+                                          -1,
+                                          -1,
+                                          -1,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          -1,
+                                          0,
+                                          -1,
+                                          -1,
+                                          0};
     std::copy(std::begin(values), std::end(values), r.ints);
     return r;
 }
@@ -162,7 +203,8 @@ std::string Iso(const COleDateTime& d)
 }
 
 const char* const kPrerequisites[] = {
-    "INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) VALUES('C172',0,1,0,0,0,0,0,0)",
+    "INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "
+    "VALUES('C172',0,1,0,0,0,0,0,0)",
     "INSERT INTO Aircraft(TailNumber,IsChanged,IsActive,TypeId,CostInputType,CostPerHour,CostPerFlight,HasLog) "
     "VALUES('D-EABC',0,1,1,0,15000,0,0)",
     "INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Pilot',0,1,1)",
@@ -198,8 +240,8 @@ sqlite3* OpenRaw(const std::string& path)
 
 void Report(const char* what, double layer, double raw, double factor)
 {
-    std::printf("%-48s layer %8.3f s  raw %8.3f s  ratio %5.2f  (target <= %.1fx %s)\n", what, layer, raw,
-                layer / raw, factor, layer <= factor * raw ? "met" : "MISSED");
+    std::printf("%-48s layer %8.3f s  raw %8.3f s  ratio %5.2f  (target <= %.1fx %s)\n", what, layer, raw, layer / raw,
+                factor, layer <= factor * raw ? "met" : "MISSED");
 }
 
 bool Fail(sqlite3* raw, const char* what)
@@ -343,9 +385,10 @@ double RawRead(const std::string& path, long& check)
                     // Days since 1 March of year 0, and the time of day.
                     const int y = n(0, 4) - (n(5, 2) <= 2 ? 1 : 0);
                     const int m = n(5, 2);
-                    const long days = 365L * y + y / 4 - y / 100 + y / 400 + (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 +
-                                      n(8, 2) - 1;
-                    const double date = static_cast<double>(days) + (n(11, 2) * 3600 + n(14, 2) * 60 + n(17, 2)) / 86400.0;
+                    const long days =
+                        365L * y + y / 4 - y / 100 + y / 400 + (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + n(8, 2) - 1;
+                    const double date =
+                        static_cast<double>(days) + (n(11, 2) * 3600 + n(14, 2) * 60 + n(17, 2)) / 86400.0;
                     check += date > 0 ? 1 : 0;
                 }
             }

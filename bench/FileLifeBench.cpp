@@ -14,8 +14,7 @@
 #include <cstdio>
 #include <random>
 
-namespace
-{
+namespace {
 constexpr int kFlights = 20000;
 
 // The oldest schema the upgrade starts from.
@@ -72,9 +71,10 @@ bool MakeVersion0(const wxString& path)
                                         "VALUES('Type %02d',%d,0,0,0,0)",
                                         i, i < 2 ? 5 : 0));
     for (int i = 0; i < 50; ++i)
-        cmd.ExecuteSql(wxString::Format("INSERT INTO Aircraft(TailNumber,TypeId,CostInputType,CostPerHour,CostPerFlight) "
-                                        "VALUES('D-E%03d',%d,0,15000,0)",
-                                        i, 1 + i % 10));
+        cmd.ExecuteSql(
+            wxString::Format("INSERT INTO Aircraft(TailNumber,TypeId,CostInputType,CostPerHour,CostPerFlight) "
+                             "VALUES('D-E%03d',%d,0,15000,0)",
+                             i, 1 + i % 10));
     for (int i = 0; i < kFlights; ++i)
     {
         const COleDateTime takeOff = COleDateTime(2000 + i * 8 / kFlights, 1, 1, 8, 0, 0) +

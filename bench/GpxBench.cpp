@@ -10,8 +10,7 @@
 #include <cstdio>
 #include <fstream>
 
-namespace
-{
+namespace {
 class NullObserver : public IKxXMLParserObserver
 {
 };

@@ -21,8 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::unique_ptr<CQuillavenDoc> OpenNew(const CString& path)
 {
     if (!CQuillavenDoc::CreateDatabase(path))

@@ -23,8 +23,7 @@
 #include <ctime>
 #include <functional>
 
-namespace
-{
+namespace {
 double CpuSeconds()
 {
     timespec t{};
@@ -50,7 +49,8 @@ void Measure(const char* what, const std::function<void(int)>& step, const char*
 
 QV_BENCH(list_order)
 {
-    const int flights = std::getenv("QV_BENCH_ORDER_FLIGHTS") ? std::atoi(std::getenv("QV_BENCH_ORDER_FLIGHTS")) : 100000;
+    const int flights =
+        std::getenv("QV_BENCH_ORDER_FLIGHTS") ? std::atoi(std::getenv("QV_BENCH_ORDER_FLIGHTS")) : 100000;
     const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
     if (!CQuillavenDoc::CreateDatabase(path))
         return;
@@ -74,32 +74,41 @@ QV_BENCH(list_order)
     logs.LoadRows(0, 40);
     std::printf("  %d flights\n", logs.GetCount());
 
-    for (const auto& [id, name] : {std::pair<int, const char*>{2, "Ident"}, {3, "Type"}, {16, "Flight time"},
-                                   {21, "Comment"}, {1, "Date"}})
+    for (const auto& [id, name] :
+         {std::pair<int, const char*>{2, "Ident"}, {3, "Type"}, {16, "Flight time"}, {21, "Comment"}, {1, "Date"}})
     {
         CString ascending, descending;
         CLogList::GetSortOrder(id, true, ascending);
         CLogList::GetSortOrder(id, false, descending);
-        Measure(wxString::Format("sort by %s, ascending then descending", name).utf8_str().data(), [&](int) {
-            logs.SetOrderBy(ascending);
-            logs.SetOrderBy(descending);
-        }, "< 400 ms (two sorts)");
+        Measure(
+            wxString::Format("sort by %s, ascending then descending", name).utf8_str().data(),
+            [&](int) {
+                logs.SetOrderBy(ascending);
+                logs.SetOrderBy(descending);
+            },
+            "< 400 ms (two sorts)");
         logs.SetOrderBy(logs.GetDefaultOrderBy());
     }
-    Measure("year 2024 on, then all years", [&](int) {
-        logs.SetYear(2024);
-        logs.SetYear(-1);
-    }, "< 400 ms (two switches)");
+    Measure(
+        "year 2024 on, then all years",
+        [&](int) {
+            logs.SetYear(2024);
+            logs.SetYear(-1);
+        },
+        "< 400 ms (two switches)");
     CDbFilterEntry* filter = doc.GetLogFilterData()->FindByName("Strecke");
     if (!filter)
     {
         std::printf("  the saved filter is missing\n");
         return;
     }
-    Measure("saved filter on, then off", [&](int) {
-        logs.SetFilter(filter);
-        logs.SetFilter(nullptr);
-    }, "< 400 ms (on and off)");
+    Measure(
+        "saved filter on, then off",
+        [&](int) {
+            logs.SetFilter(filter);
+            logs.SetFilter(nullptr);
+        },
+        "< 400 ms (on and off)");
 
     if (!dynamic_cast<wxApp*>(wxTheApp) || !std::getenv("DISPLAY"))
     {
@@ -122,27 +131,36 @@ QV_BENCH(list_order)
     view->GetList()->SelectItem(view->GetList()->GetItemCount() / 2);
     for (const auto& [id, name] : {std::pair<int, const char*>{2, "Ident"}, {16, "Flight time"}, {1, "Date"}})
     {
-        Measure(wxString::Format("view: sort by %s, asc. then desc., until idle", name).utf8_str().data(), [&](int) {
-            view->SortRequest(columnOf(id), true);
-            QvBenchUntilIdle(frame);
-            view->SortRequest(columnOf(id), false);
-            QvBenchUntilIdle(frame);
-        }, "< 400 ms (two sorts)");
+        Measure(
+            wxString::Format("view: sort by %s, asc. then desc., until idle", name).utf8_str().data(),
+            [&](int) {
+                view->SortRequest(columnOf(id), true);
+                QvBenchUntilIdle(frame);
+                view->SortRequest(columnOf(id), false);
+                QvBenchUntilIdle(frame);
+            },
+            "< 400 ms (two sorts)");
     }
     view->SortRequest(columnOf(1), true);
     QvBenchUntilIdle(frame);
-    Measure("view: year 2024 on, then all years, until idle", [&](int) {
-        view->SetYear(2024);
-        QvBenchUntilIdle(frame);
-        view->SetYear(-1);
-        QvBenchUntilIdle(frame);
-    }, "< 400 ms (two switches)");
-    Measure("view: saved filter on, then off, until idle", [&](int) {
-        view->SetFilter(filter);
-        QvBenchUntilIdle(frame);
-        view->SetFilter(nullptr);
-        QvBenchUntilIdle(frame);
-    }, "< 400 ms (on and off)");
+    Measure(
+        "view: year 2024 on, then all years, until idle",
+        [&](int) {
+            view->SetYear(2024);
+            QvBenchUntilIdle(frame);
+            view->SetYear(-1);
+            QvBenchUntilIdle(frame);
+        },
+        "< 400 ms (two switches)");
+    Measure(
+        "view: saved filter on, then off, until idle",
+        [&](int) {
+            view->SetFilter(filter);
+            QvBenchUntilIdle(frame);
+            view->SetFilter(nullptr);
+            QvBenchUntilIdle(frame);
+        },
+        "< 400 ms (on and off)");
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
     QvApp::SetDocument(nullptr);

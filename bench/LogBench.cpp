@@ -16,8 +16,7 @@
 #include <vector>
 #include <string>
 
-namespace
-{
+namespace {
 constexpr int kAirfields = 1000;
 constexpr int kAircraft = 50;
 constexpr int kPersons = 300;
@@ -48,13 +47,14 @@ void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights, int count)
     {
         // Most airfields in central Europe with a position; some without.
         const bool position = i % 25 != 0;
-        Run(cmd, wxString::Format("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,"
-                                  "Longitude,Comment) VALUES('Airfield %04d',1,1,'E%03d',%s,'DE',%s,%s,NULL)",
-                                  i, i, i % 3 ? CString("NULL") : wxString::Format("'%c%c%c'", 'A' + i % 26,
-                                                                                       'A' + (i / 26) % 26,
-                                                                                       'A' + i / 676),
-                                  position ? wxString::FromCDouble(45.0 + pick(1000) / 100.0) : CString("NULL"),
-                                  position ? wxString::FromCDouble(5.0 + pick(1200) / 100.0) : CString("NULL")));
+        Run(cmd,
+            wxString::Format("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,"
+                             "Longitude,Comment) VALUES('Airfield %04d',1,1,'E%03d',%s,'DE',%s,%s,NULL)",
+                             i, i,
+                             i % 3 ? CString("NULL")
+                                   : wxString::Format("'%c%c%c'", 'A' + i % 26, 'A' + (i / 26) % 26, 'A' + i / 676),
+                             position ? wxString::FromCDouble(45.0 + pick(1000) / 100.0) : CString("NULL"),
+                             position ? wxString::FromCDouble(5.0 + pick(1200) / 100.0) : CString("NULL")));
     }
     const int types = 10;
     for (int i = 0; i < types; ++i)
@@ -103,21 +103,21 @@ void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights, int count)
             Run(cmd, wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES(%ld,1,%d)", costId, pilot));
         }
         const int pax = pick(5) == 0 ? 1 + pick(3) : 0;
-        Run(cmd, wxString::Format(
-                     "INSERT INTO Log (ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,"
-                     "IsPilotFlying,AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,"
-                     "OffBlockTime,BlockDuration,Landings,TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,"
-                     "FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,CostInputType,CostPerHour,"
-                     "CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
-                     "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,"
-                     "GpsDataCount,Comment) VALUES(NULL,1,%d,%d,%d,%s,%d,0,1,%d,%d,0,%s,%d,%d,%s,%d,%d,0,0,0,0,0,%d,"
-                     "0,NULL,NULL,%d,%s,NULL,NULL,NULL,%s,0,0,0,0,0,0,NULL,0,NULL,NULL,'%s')",
-                     flags, aircraft, pilot, pick(4) == 0 ? wxString::Format("%d", 21 + pick(30)) : CString("NULL"),
-                     pax, from, to, CKxDbHelper::Format(takeOff, false), minutes, minutes,
-                     CKxDbHelper::Format(offBlock, false), minutes + 20, landings, pick(10) == 0 ? 30 : 0,
-                     cost ? 2 : 0, cost ? CString("15000") : CString("NULL"),
-                     cost ? wxString::Format("%ld", costId) : CString("NULL"),
-                     pick(3) == 0 ? "Schulung" : "Rundflug mit Gaesten"));
+        Run(cmd,
+            wxString::Format(
+                "INSERT INTO Log (ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,"
+                "IsPilotFlying,AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,"
+                "OffBlockTime,BlockDuration,Landings,TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,"
+                "FlightTimeIfrSim,FlightTimeNight,LandingsNight,HobbsFrom,HobbsTo,CostInputType,CostPerHour,"
+                "CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,ApproachesIls,ApproachesLoc,"
+                "ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,Pax,AirtowType,AltitudesCount,"
+                "GpsDataCount,Comment) VALUES(NULL,1,%d,%d,%d,%s,%d,0,1,%d,%d,0,%s,%d,%d,%s,%d,%d,0,0,0,0,0,%d,"
+                "0,NULL,NULL,%d,%s,NULL,NULL,NULL,%s,0,0,0,0,0,0,NULL,0,NULL,NULL,'%s')",
+                flags, aircraft, pilot, pick(4) == 0 ? wxString::Format("%d", 21 + pick(30)) : CString("NULL"), pax,
+                from, to, CKxDbHelper::Format(takeOff, false), minutes, minutes, CKxDbHelper::Format(offBlock, false),
+                minutes + 20, landings, pick(10) == 0 ? 30 : 0, cost ? 2 : 0, cost ? CString("15000") : CString("NULL"),
+                cost ? wxString::Format("%ld", costId) : CString("NULL"),
+                pick(3) == 0 ? "Schulung" : "Rundflug mit Gaesten"));
         const long logId = i + 1;
         for (int p = 0; p < pax; ++p)
             Run(cmd, wxString::Format("INSERT INTO LogPax(LogId,Pos,PersonId) VALUES(%ld,%d,%d)", logId, p + 1,
@@ -130,17 +130,16 @@ void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights, int count)
                                       CKxDbHelper::Format(times ? takeOff : day, false), minutes, landings, pax));
     }
     for (int i = 0; flights && i < 2000; ++i)
-        Run(cmd, wxString::Format("INSERT INTO Cost(ForeignId,IsChanged,CostType,CostDate,CostValue,Comment) "
-                                  "VALUES(NULL,1,%d,%s,%d,'Beitrag %d')",
-                                  i % 4,
-                                  CKxDbHelper::Format(
-                                      COleDateTime(kFirstYear + i % kYears, 1 + i % 12, 1 + i % 28, 0, 0, 0), false),
-                                  (i % 2 ? 1 : -1) * (1000 + i), i));
+        Run(cmd, wxString::Format(
+                     "INSERT INTO Cost(ForeignId,IsChanged,CostType,CostDate,CostValue,Comment) "
+                     "VALUES(NULL,1,%d,%s,%d,'Beitrag %d')",
+                     i % 4,
+                     CKxDbHelper::Format(COleDateTime(kFirstYear + i % kYears, 1 + i % 12, 1 + i % 28, 0, 0, 0), false),
+                     (i % 2 ? 1 : -1) * (1000 + i), i));
     savepoint.Release();
 }
 
-namespace
-{
+namespace {
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -150,9 +149,9 @@ constexpr int kRuns = 5;
 
 std::vector<CDbDataBase*> Tables(CQuillavenDoc& doc)
 {
-    return {doc.GetAirfieldData(), doc.GetTypeData(),        doc.GetAircraftData(),
-            doc.GetPersonData(),   doc.GetLogData(),         doc.GetNoteData(),
-            doc.GetAircraftLogData(), doc.GetCostData(),     doc.GetEventData()};
+    return {doc.GetAirfieldData(),    doc.GetTypeData(), doc.GetAircraftData(),
+            doc.GetPersonData(),      doc.GetLogData(),  doc.GetNoteData(),
+            doc.GetAircraftLogData(), doc.GetCostData(), doc.GetEventData()};
 }
 
 // Closes the logbook and opens it again: the figures start from a fresh
@@ -335,13 +334,9 @@ void RunLogBench(const std::string& workFolder)
     QvApp::SetDocument(nullptr);
 }
 
-QV_BENCH(logbook)
-{
-    RunLogBench(workFolder);
-}
+QV_BENCH(logbook) { RunLogBench(workFolder); }
 
-namespace
-{
+namespace {
 // count new flights through the editor's store (AddOrUpdate), one after the
 // other in one savepoint, into a logbook that has no flights yet and whose
 // list is shown; dates in random order, so most land inside the list.
@@ -367,8 +362,8 @@ double AddFlights(const std::string& workFolder, int count)
         CKxDbSavepoint savepoint(doc.GetConnection());
         for (int i = 0; i < count; ++i)
         {
-            const COleDateTime day = COleDateTime(kFirstYear + pick(kYears), 1, 1, 0, 0, 0) +
-                                     COleDateTimeSpan(pick(365), 0, 0, 0);
+            const COleDateTime day =
+                COleDateTime(kFirstYear + pick(kYears), 1, 1, 0, 0, 0) + COleDateTimeSpan(pick(365), 0, 0, 0);
             const COleDateTime takeOff = day + COleDateTimeSpan(0, 7 + pick(10), pick(60), 0);
             const int minutes = 20 + pick(200);
             const bool cost = pick(3) == 0;
@@ -379,9 +374,9 @@ double AddFlights(const std::string& workFolder, int count)
             bool written = false;
             if (!logs.AddOrUpdate(&entry, &written, false, false, false, true, false, false, false, day,
                                   1 + pick(kAircraft), 1 + pick(20), -1, pax, 0, true, 1 + pick(kAirfields),
-                                  1 + pick(kAirfields), takeOff, minutes, minutes, day, 0, 1 + pick(2), 0, false,
-                                  false, 0, 0, 0, false, 0, 0, 0, 0, cost ? 2 : 0, cost ? 1 + pick(20) : -1,
-                                  15000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Rundflug"))
+                                  1 + pick(kAirfields), takeOff, minutes, minutes, day, 0, 1 + pick(2), 0, false, false,
+                                  0, 0, 0, false, 0, 0, 0, 0, cost ? 2 : 0, cost ? 1 + pick(20) : -1, 15000, 0, 0, 0, 0,
+                                  0, 0, 0, 0, 0, 0, 0, "Rundflug"))
             {
                 std::printf("  AddOrUpdate failed at flight %d\n", i);
                 return 0;

@@ -22,8 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 // A window application when there is a display, else a console one: the
 // other workloads run without a display as before.
 wxAppConsole* CreateBenchApp()
@@ -176,9 +175,8 @@ QV_BENCH(log_view)
         view->UpdateSums();
         Report("ComputeCarriedTotals + UpdateSums (2024, sum type 0)", timer.Seconds(), "< 100 ms");
         CLogList& list = view->GetLogList();
-        const double raw =
-            QvBenchRunRaw(doc.GetConnection(), std::string(list.CarriedTotalsSql(2024).utf8_str())) +
-            QvBenchRunRaw(doc.GetConnection(), std::string(list.SumsSql().utf8_str()));
+        const double raw = QvBenchRunRaw(doc.GetConnection(), std::string(list.CarriedTotalsSql(2024).utf8_str())) +
+                           QvBenchRunRaw(doc.GetConnection(), std::string(list.SumsSql().utf8_str()));
         Report("the same two statements raw through sqlite3", raw);
     }
 

@@ -16,8 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 void Report(const char* what, double seconds, const char* target = nullptr)
 {
     std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
@@ -35,7 +34,9 @@ double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path)
     for (int type : list.types)
     {
         lxw_format* format = workbook_add_format(workbook);
-        format_set_num_format(format, type == SHEET_TYPE_DATE ? "dd.mm.yyyy" : type == SHEET_TYPE_DURATION ? "[h]:mm" : "0");
+        format_set_num_format(format, type == SHEET_TYPE_DATE       ? "dd.mm.yyyy"
+                                      : type == SHEET_TYPE_DURATION ? "[h]:mm"
+                                                                    : "0");
         formats.push_back(format);
     }
     for (size_t c = 0; c < list.headings.size(); ++c)

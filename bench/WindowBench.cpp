@@ -62,8 +62,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -145,8 +144,7 @@ double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, d
         }
         if (!isReady)
             continue;
-        if (std::chrono::duration<double>(now.at - lastActive).count() >= quietSeconds &&
-            lastActive > start)
+        if (std::chrono::duration<double>(now.at - lastActive).count() >= quietSeconds && lastActive > start)
         {
             reportCpu();
             return std::chrono::duration<double>(lastActive - start).count();
@@ -219,11 +217,16 @@ struct Step
 
 // The folders by their keys, the flight log last, then its editor.
 const Step kSteps[] = {
-    {"folder aircraft log (Ctrl+B)", "ctrl+b"}, {"folder costs (Ctrl+K)", "ctrl+k"},
-    {"folder aircraft (Ctrl+L)", "ctrl+l"},     {"folder types (Ctrl+M)", "ctrl+m"},
-    {"folder persons (Ctrl+P)", "ctrl+p"},      {"folder notes (Ctrl+T)", "ctrl+t"},
-    {"folder airfields (Ctrl+U)", "ctrl+u"},    {"folder flight log (Ctrl+F)", "ctrl+f"},
-    {"flight-log editor open (F6, Enter)", "F6 Return"}, {"flight-log editor closed (Escape)", "Escape"},
+    {"folder aircraft log (Ctrl+B)", "ctrl+b"},
+    {"folder costs (Ctrl+K)", "ctrl+k"},
+    {"folder aircraft (Ctrl+L)", "ctrl+l"},
+    {"folder types (Ctrl+M)", "ctrl+m"},
+    {"folder persons (Ctrl+P)", "ctrl+p"},
+    {"folder notes (Ctrl+T)", "ctrl+t"},
+    {"folder airfields (Ctrl+U)", "ctrl+u"},
+    {"folder flight log (Ctrl+F)", "ctrl+f"},
+    {"flight-log editor open (F6, Enter)", "F6 Return"},
+    {"flight-log editor closed (Escape)", "Escape"},
 };
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
@@ -351,9 +354,9 @@ enum Action
     kActionCount
 };
 const char* const kActionNames[kActionCount] = {
-    "sort: tail-number heading",  "sort: date heading",         "year: the newest year on",
-    "year: off again (all years)", "saved filter on",            "saved filter off",
-    "export .xlsx (whole list)",   "export .ods (whole list)",   "close with backup (SIGTERM)",
+    "sort: tail-number heading",   "sort: date heading",       "year: the newest year on",
+    "year: off again (all years)", "saved filter on",          "saved filter off",
+    "export .xlsx (whole list)",   "export .ods (whole list)", "close with backup (SIGTERM)",
 };
 
 struct Figures
@@ -375,10 +378,7 @@ struct Figures
 };
 
 // A tool run on the display; none may hang the bench.
-std::string Tool(const std::string& command)
-{
-    return Capture("timeout 30 " + command + " 2>/dev/null");
-}
+std::string Tool(const std::string& command) { return Capture("timeout 30 " + command + " 2>/dev/null"); }
 
 std::string Trimmed(std::string text)
 {
@@ -423,10 +423,12 @@ bool WaitFor(const std::function<bool()>& check, double seconds)
 std::string WaitWindow(const std::string& name, double seconds = 30)
 {
     std::string found;
-    WaitFor([&] {
-        found = Trimmed(Tool("xdotool search --onlyvisible --name '" + name + "' | head -n 1"));
-        return !found.empty();
-    }, seconds);
+    WaitFor(
+        [&] {
+            found = Trimmed(Tool("xdotool search --onlyvisible --name '" + name + "' | head -n 1"));
+            return !found.empty();
+        },
+        seconds);
     return found;
 }
 
@@ -451,11 +453,13 @@ Timing ExportThroughDialog(pid_t pid, const std::string& window, int x, const st
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (Trimmed(Tool("xdotool getactivewindow")) != dialog)
             Tool("xdotool windowactivate --sync " + dialog);
-        const Timing tried = Measure(pid, [] { Tool("xdotool key --clearmodifiers Return"); }, [&] {
-            struct stat st;
-            return ::stat(file.c_str(), &st) == 0 ||
-                   Trimmed(Tool("xdotool search --onlyvisible --name '^Exportiere nach|^Export to'")).empty();
-        });
+        const Timing tried = Measure(
+            pid, [] { Tool("xdotool key --clearmodifiers Return"); },
+            [&] {
+                struct stat st;
+                return ::stat(file.c_str(), &st) == 0 ||
+                       Trimmed(Tool("xdotool search --onlyvisible --name '^Exportiere nach|^Export to'")).empty();
+            });
         struct stat st;
         if (::stat(file.c_str(), &st) == 0)
             t = tried;
@@ -479,7 +483,9 @@ bool ShowsPage(const Picture& shot)
 
 bool Exists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
 }
 
@@ -507,7 +513,8 @@ void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Fi
         while (Since(start) < 120)
         {
             if (preview.empty())
-                preview = Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(previewName) + "' | head -n 1"));
+                preview =
+                    Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(previewName) + "' | head -n 1"));
             if (!preview.empty() && ShowsPage(Shot(preview)))
             {
                 f.previewFirst.wall = Since(start);
@@ -523,8 +530,11 @@ void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Fi
         if (own.empty())
             return;
         ClickAt(preview, own[0], 16); // Close
-        WaitFor([&] { return Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(previewName) + "'")).empty(); },
-                60);
+        WaitFor(
+            [&] {
+                return Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(previewName) + "'")).empty();
+            },
+            60);
         WaitIdle(pid, Clock::now(), 0.3);
     }
     ::unlink(pdf.c_str());
@@ -543,9 +553,12 @@ void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Fi
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (Trimmed(Tool("xdotool getactivewindow")) != dialog)
             Tool("xdotool windowactivate --sync " + dialog);
-        const Timing tried = Measure(pid, [] { Tool("xdotool key --clearmodifiers Return"); }, [&] {
-            return Exists(pdf) || Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(dialogName) + "'")).empty();
-        });
+        const Timing tried = Measure(
+            pid, [] { Tool("xdotool key --clearmodifiers Return"); },
+            [&] {
+                return Exists(pdf) ||
+                       Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(dialogName) + "'")).empty();
+            });
         if (Exists(pdf))
             f.pdf = tried;
     }
@@ -574,16 +587,21 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
     }
     std::string window;
     // The main window with the logbook's name in its caption, then idle.
-    figures.start.wall = WaitIdle(pid, start, 0.5, 90, [&] {
-        window = Capture("xdotool search --name '" + title + "' 2>/dev/null | head -n 1");
-        return !window.empty();
-    }, &figures.start.cpu, 0);
+    figures.start.wall = WaitIdle(
+        pid, start, 0.5, 90,
+        [&] {
+            window = Capture("xdotool search --name '" + title + "' 2>/dev/null | head -n 1");
+            return !window.empty();
+        },
+        &figures.start.cpu, 0);
     window = Trimmed(window);
     const bool ok = !window.empty() && figures.start.wall >= 0;
     bool closed = false;
     if (ok)
     {
-        std::system(("xdotool windowactivate " + window + " >/dev/null 2>&1; xdotool windowfocus " + window + " >/dev/null 2>&1").c_str());
+        std::system(("xdotool windowactivate " + window + " >/dev/null 2>&1; xdotool windowfocus " + window +
+                     " >/dev/null 2>&1")
+                        .c_str());
         WaitIdle(pid, Clock::now(), 0.3);
         figures.idle = IdleCpu(pid, 5.0);
         figures.rssKb = StatusKb(pid, "VmRSS");
@@ -594,7 +612,8 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
             PrintSteps(pid, window, folder + "/Logbook.pdf", figures);
         for (size_t i = 0; i < kStepCount; ++i)
             figures.steps[i] = Measure(pid, [&] {
-                std::system((std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
+                std::system(
+                    (std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
             });
         Tool("xdotool mousemove 1279 1023");
         WaitIdle(pid, Clock::now(), 0.3);
@@ -731,8 +750,9 @@ double PlainZip(const std::string& file, const std::string& archive)
         return -1;
     zip_source_t* source = zip_source_file(za, file.c_str(), 0, 0);
     const zip_int64_t index = source ? zip_file_add(za, "logbook.mdb", source, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0 || zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                                 QuillavenBridge::CKxZipper::kCompressionLevel) != 0 ||
+    if (index < 0 ||
+        zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                 QuillavenBridge::CKxZipper::kCompressionLevel) != 0 ||
         zip_close(za) != 0)
     {
         zip_discard(za);
@@ -783,8 +803,11 @@ pid_t StartWindowManager()
         ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    WaitFor([] { return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos; },
-            30);
+    WaitFor(
+        [] {
+            return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+        },
+        30);
     return pid;
 }
 } // namespace
@@ -812,7 +835,8 @@ QV_BENCH(window)
     const int sizes[] = {0, 20000, 100000};
     // QV_BENCH_WINDOW_UP_TO leaves out the larger logbooks (a quicker figure).
     const int upTo = std::getenv("QV_BENCH_WINDOW_UP_TO") ? std::atoi(std::getenv("QV_BENCH_WINDOW_UP_TO")) : sizes[2];
-    const size_t kSizes = static_cast<size_t>(std::count_if(std::begin(sizes), std::end(sizes), [&](int size) { return size <= upTo; }));
+    const size_t kSizes =
+        static_cast<size_t>(std::count_if(std::begin(sizes), std::end(sizes), [&](int size) { return size <= upTo; }));
     const int runs = std::getenv("QV_BENCH_WINDOW_RUNS") ? std::atoi(std::getenv("QV_BENCH_WINDOW_RUNS")) : 3;
     std::vector<std::vector<double>> idle(kSizes), rss(kSizes), anon(kSizes), exportedRss(kSizes), exportedAnon(kSizes),
         printedRss(kSizes), printedAnon(kSizes);
@@ -845,15 +869,16 @@ QV_BENCH(window)
             // A returning user with no update check, fresh for every run,
             // with the automatic backup on and a program for spreadsheets.
             const std::string home = workFolder + "/home-" + std::to_string(sizes[s]) + "-" + std::to_string(run);
-            for (const std::string& folder : {home, home + "/config", home + "/config/Quillaven", home + "/run",
-                                              home + "/data", home + "/data/applications", home + "/backup",
-                                              home + "/export"})
+            for (const std::string& folder :
+                 {home, home + "/config", home + "/config/Quillaven", home + "/run", home + "/data",
+                  home + "/data/applications", home + "/backup", home + "/export"})
                 ::mkdir(folder.c_str(), 0700);
             std::ofstream(home + "/config/Quillaven/Quillaven.conf")
                 << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
                 << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
                 << "[Software/Belquix/Quillaven/Views/Log]\nYear=-1\n" // the whole flight log
-                << "[Software/Belquix/Quillaven/Backup]\nIsAutomatic=1\nDirectory=" << home << "/backup\nFilenameType=0\n";
+                << "[Software/Belquix/Quillaven/Backup]\nIsAutomatic=1\nDirectory=" << home
+                << "/backup\nFilenameType=0\n";
             std::ofstream(home + "/data/applications/qvbench-sheets.desktop")
                 << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\n"
                 << "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
@@ -928,9 +953,9 @@ QV_BENCH(window)
                     sizes[s], plainZip[s] * 1000.0, plainZip[s] > 0 ? c / plainZip[s] : 0.0);
     }
     long bareRss = -1, bareAnon = -1;
-    const std::string bare = std::string(self, static_cast<size_t>(std::max<ssize_t>(n, 0)))
-                                 .substr(0, std::string(self).rfind('/') + 1) +
-                             "quillaven_bare_window";
+    const std::string bare =
+        std::string(self, static_cast<size_t>(std::max<ssize_t>(n, 0))).substr(0, std::string(self).rfind('/') + 1) +
+        "quillaven_bare_window";
     if (::access(bare.c_str(), X_OK) == 0 && BareWindow(bare, bareRss, bareAnon))
     {
         std::printf("  a bare wxWidgets window with a virtual list of 20,000 rows: %.1f MiB resident, %.1f MiB anon\n",

@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 // Reads what an importer reads: every attribute it knows and every text,
 // decoded and converted.
@@ -106,12 +102,13 @@ bool WriteDocument(const CString& path, long items)
     xml.StartElementWithFourAttrs("quillaven", "version", "2.0", "creator", "Quillaven bench", "mod",
                                   "2024-03-05T10:00:00Z", "uuid", "0f8fad5b-d9cb-469f-a165-70867728950e");
     xml.StartElement("log");
-    const CString remark = wxString::FromUTF8("Platzrunden mit Fluglehrer, B\xC3\xB6" "en & Querwind \xE2\x82\xAC");
+    const CString remark = wxString::FromUTF8("Platzrunden mit Fluglehrer, B\xC3\xB6"
+                                              "en & Querwind \xE2\x82\xAC");
     const CString pilot = wxString::FromUTF8("J\xC3\xBCrgen M\xC3\xBCller");
     for (long i = 0; i < items; ++i)
     {
-        xml.StartElementWithThreeAttrs("item", "id", wxString::Format("%ld", i), "mod", "2024-03-05T10:00:00Z",
-                                       "uuid", "0f8fad5b-d9cb-469f-a165");
+        xml.StartElementWithThreeAttrs("item", "id", wxString::Format("%ld", i), "mod", "2024-03-05T10:00:00Z", "uuid",
+                                       "0f8fad5b-d9cb-469f-a165");
         xml.WriteElement("date", "2024-03-05");
         xml.WriteElement("from", "EDDS");
         xml.WriteElement("to", "EDTY");
@@ -145,8 +142,8 @@ void RunXmlBench()
         std::printf("xml: cannot write into %s\n", folder.c_str());
         return;
     }
-    const long items =
-        static_cast<long>(target * perProbe / static_cast<long long>(std::filesystem::file_size(folder + "/probe.xml")));
+    const long items = static_cast<long>(target * perProbe /
+                                         static_cast<long long>(std::filesystem::file_size(folder + "/probe.xml")));
     auto t0 = Clock::now();
     if (!WriteDocument(path, items))
     {
@@ -154,8 +151,7 @@ void RunXmlBench()
         return;
     }
     const double writeSeconds = Seconds(t0);
-    const double megabytes =
-        static_cast<double>(std::filesystem::file_size(folder + "/bench.xml")) / (1024.0 * 1024.0);
+    const double megabytes = static_cast<double>(std::filesystem::file_size(folder + "/bench.xml")) / (1024.0 * 1024.0);
     std::printf("xml write   %8.1f MB  %7.3f s  %7.1f MB/s  (%ld items)\n", megabytes, writeSeconds,
                 megabytes / writeSeconds, items);
 

@@ -67,15 +67,18 @@ std::string StampedName(const std::string& name, time_t when, int counter)
     std::string stem = name, ext;
     const size_t dot = name.rfind('.');
     const size_t slash = name.rfind('/');
-    if (dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1)) {
+    if (dot != std::string::npos && dot > 0 && (slash == std::string::npos || dot > slash + 1))
+    {
         stem = name.substr(0, dot);
         ext = name.substr(dot);
     }
-    struct tm local {};
+    struct tm local
+    {
+    };
     localtime_r(&when, &local);
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "_%04d_%02d_%02d_%02d_%02d_%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "_%04d_%02d_%02d_%02d_%02d_%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     std::string result = stem + stamp;
     if (counter > 1)
         result += "_" + std::to_string(counter);
@@ -92,7 +95,8 @@ public:
     FileDescriptor(FileDescriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
     FileDescriptor& operator=(FileDescriptor&& other) noexcept
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             Reset();
             m_fd = other.m_fd;
             other.m_fd = -1;
@@ -133,10 +137,10 @@ struct PlannedEntry
 {
     zip_uint64_t index = 0;
     std::vector<std::string> folders; // sub-folders below the target, in order
-    std::string fileName;             // empty for a folder entry
+    std::string fileName; // empty for a folder entry
     bool hasTime = false;
     time_t mtime = 0;
-    zip_uint64_t size = 0;            // declared size of the unpacked file
+    zip_uint64_t size = 0; // declared size of the unpacked file
 };
 
 // Splits an entry name into its steps and refuses every name that could lead
@@ -155,7 +159,8 @@ bool PlanEntry(zip_t* za, zip_uint64_t index, PlannedEntry& plan)
     zip_uint32_t attributes = 0;
     if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
         return false;
-    if (opsys == ZIP_OPSYS_UNIX) {
+    if (opsys == ZIP_OPSYS_UNIX)
+    {
         const mode_t mode = static_cast<mode_t>((attributes >> 16) & 0xFFFF);
         const mode_t type = mode & S_IFMT;
         // Only plain files and folders are unpacked: a symbolic link (or a
@@ -166,14 +171,18 @@ bool PlanEntry(zip_t* za, zip_uint64_t index, PlannedEntry& plan)
 
     std::vector<std::string> steps;
     std::string step;
-    for (size_t i = 0; i <= name.size(); ++i) {
-        if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+    for (size_t i = 0; i <= name.size(); ++i)
+    {
+        if (i == name.size() || name[i] == '/' || name[i] == '\\')
+        {
             if (step == "..")
                 return false;
             if (!step.empty() && step != ".")
                 steps.push_back(step);
             step.clear();
-        } else {
+        }
+        else
+        {
             step += name[i];
         }
     }
@@ -182,9 +191,12 @@ bool PlanEntry(zip_t* za, zip_uint64_t index, PlannedEntry& plan)
         return false;
 
     plan.index = index;
-    if (isFolder) {
+    if (isFolder)
+    {
         plan.folders = steps;
-    } else {
+    }
+    else
+    {
         plan.fileName = steps.back();
         steps.pop_back();
         plan.folders = steps;
@@ -215,9 +227,11 @@ FileDescriptor OpenSubFolder(int parent, const std::string& name)
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
-    while (size > 0) {
+    while (size > 0)
+    {
         const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
+        if (written < 0)
+        {
             if (errno == EINTR)
                 continue;
             return false;
@@ -251,7 +265,8 @@ bool ExtractFile(zip_t* za, const PlannedEntry& plan, int dir)
     static unsigned counter = 0;
     std::string temp;
     FileDescriptor out;
-    for (int attempt = 0; attempt < 100 && !out.IsOpen(); ++attempt) {
+    for (int attempt = 0; attempt < 100 && !out.IsOpen(); ++attempt)
+    {
         temp = ".qv-unzip-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
         out = FileDescriptor(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!out.IsOpen() && errno != EEXIST)
@@ -261,14 +276,17 @@ bool ExtractFile(zip_t* za, const PlannedEntry& plan, int dir)
         return false;
 
     bool ok = false;
-    if (zip_file_t* in = zip_fopen_index(za, plan.index, 0)) {
+    if (zip_file_t* in = zip_fopen_index(za, plan.index, 0))
+    {
         std::vector<char> buffer(1 << 16);
         zip_uint64_t total = 0;
         ok = true;
-        for (;;) {
+        for (;;)
+        {
             // zip_fread checks the CRC at the end of the data and fails on a mismatch.
             const zip_int64_t got = zip_fread(in, buffer.data(), buffer.size());
-            if (got < 0) {
+            if (got < 0)
+            {
                 ok = false;
                 break;
             }
@@ -276,11 +294,13 @@ bool ExtractFile(zip_t* za, const PlannedEntry& plan, int dir)
                 break;
             // More data than the entry declares (a zip bomb): stop before
             // writing past the declared size.
-            if (static_cast<zip_uint64_t>(got) > plan.size - total) {
+            if (static_cast<zip_uint64_t>(got) > plan.size - total)
+            {
                 ok = false;
                 break;
             }
-            if (!WriteAll(out.Get(), buffer.data(), static_cast<size_t>(got))) {
+            if (!WriteAll(out.Get(), buffer.data(), static_cast<size_t>(got)))
+            {
                 ok = false;
                 break;
             }
@@ -293,8 +313,9 @@ bool ExtractFile(zip_t* za, const PlannedEntry& plan, int dir)
     }
     if (ok && ::fsync(out.Get()) != 0)
         ok = false;
-    if (ok && plan.hasTime) {
-        const struct timespec times[2] = { { plan.mtime, 0 }, { plan.mtime, 0 } };
+    if (ok && plan.hasTime)
+    {
+        const struct timespec times[2] = {{plan.mtime, 0}, {plan.mtime, 0}};
         ::futimens(out.Get(), times);
     }
     out.Reset();
@@ -340,7 +361,8 @@ bool Extract(const std::string& archive, const std::string& folder)
 
     // Everything the archive declares must fit the free space of the target.
     zip_uint64_t total = 0;
-    for (const PlannedEntry& plan : plans) {
+    for (const PlannedEntry& plan : plans)
+    {
         if (plan.size > UINT64_MAX - total)
             return false;
         total += plan.size;
@@ -354,10 +376,12 @@ bool Extract(const std::string& archive, const std::string& folder)
     if (!root.IsOpen())
         return false;
 
-    for (const PlannedEntry& plan : plans) {
+    for (const PlannedEntry& plan : plans)
+    {
         FileDescriptor sub;
         int dir = root.Get();
-        for (const std::string& step : plan.folders) {
+        for (const std::string& step : plan.folders)
+        {
             sub = OpenSubFolder(dir, step);
             if (!sub.IsOpen())
                 return false;
@@ -377,10 +401,7 @@ struct CKxZipper::Impl
     std::string path;
 };
 
-CKxZipper::CKxZipper()
-    : m_impl(new Impl)
-{
-}
+CKxZipper::CKxZipper() : m_impl(new Impl) {}
 
 CKxZipper::~CKxZipper()
 {
@@ -391,7 +412,8 @@ CKxZipper::~CKxZipper()
 
 bool CKxZipper::OpenZip(const std::wstring& path)
 {
-    if (m_impl->archive) {
+    if (m_impl->archive)
+    {
         BridgeAssert("OpenZip: an archive is already open");
         return false;
     }
@@ -422,11 +444,13 @@ bool CKxZipper::OpenZip(const std::wstring& path)
 bool CKxZipper::AddFileToZip(const std::wstring& file)
 {
     zip_t* za = m_impl->archive;
-    if (!za) {
+    if (!za)
+    {
         BridgeAssert("AddFileToZip: no archive is open");
         return false;
     }
-    try {
+    try
+    {
         const std::string path = Text::WideToUtf8(file);
         const size_t slash = path.rfind('/');
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -453,7 +477,8 @@ bool CKxZipper::AddFileToZip(const std::wstring& file)
         for (int n = 0; placeholder.empty() || zip_name_locate(za, placeholder.c_str(), 0) >= 0; ++n)
             placeholder = ".qv-adding-" + std::to_string(n);
         const zip_int64_t added = zip_file_add(za, placeholder.c_str(), source, ZIP_FL_ENC_UTF_8);
-        if (added < 0) {
+        if (added < 0)
+        {
             zip_source_free(source);
             return false;
         }
@@ -464,7 +489,8 @@ bool CKxZipper::AddFileToZip(const std::wstring& file)
         std::vector<zip_uint64_t> renamed;
         bool ok = true;
         const zip_int64_t count = zip_get_num_entries(za, 0);
-        for (zip_int64_t i = 0; ok && i < count; ++i) {
+        for (zip_int64_t i = 0; ok && i < count; ++i)
+        {
             const zip_uint64_t other = static_cast<zip_uint64_t>(i);
             const char* otherName = other == index ? nullptr : zip_get_name(za, other, 0);
             if (!otherName || name != otherName)
@@ -486,14 +512,17 @@ bool CKxZipper::AddFileToZip(const std::wstring& file)
             ok = zip_set_file_compression(za, index, ZIP_CM_DEFLATE, kCompressionLevel) == 0;
         if (ok)
             ok = zip_file_set_mtime(za, index, st.st_mtime, 0) == 0;
-        if (!ok) {
+        if (!ok)
+        {
             zip_delete(za, index);
             for (zip_uint64_t other : renamed)
                 zip_unchange(za, other);
             return false;
         }
         return true;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return false;
     }
 }
@@ -501,7 +530,8 @@ bool CKxZipper::AddFileToZip(const std::wstring& file)
 bool CKxZipper::CloseZip()
 {
     zip_t* za = m_impl->archive;
-    if (!za) {
+    if (!za)
+    {
         BridgeAssert("CloseZip: no archive is open");
         return true;
     }
@@ -516,9 +546,12 @@ bool CKxZipper::CloseZip()
 
 bool CKxZipper::UnZip(const std::wstring& archive, const std::wstring& folder)
 {
-    try {
+    try
+    {
         return Extract(Text::WideToUtf8(archive), Text::WideToUtf8(folder));
-    } catch (...) {
+    }
+    catch (...)
+    {
         return false;
     }
 }

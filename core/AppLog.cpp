@@ -10,8 +10,7 @@
 
 CAppLog* g_pAppLog = nullptr;
 
-namespace
-{
+namespace {
 // An unbuffered stream buffer over a file descriptor: each line reaches the
 // file in one write, so lines of several processes appending do not mix.
 class FdStreamBuf : public std::streambuf
@@ -137,8 +136,7 @@ std::string CAppLog::FormatLine(int level, const wxString& file, int line, const
     return out;
 }
 
-void CAppLog::WriteText(int level, const wxString& file, int line, const wxString& function,
-                        const wxString& message)
+void CAppLog::WriteText(int level, const wxString& file, int line, const wxString& function, const wxString& message)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     for (const Entry& entry : m_streams)

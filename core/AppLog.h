@@ -16,7 +16,7 @@ public:
     // Levels and their names on a line.
     enum
     {
-        LevelInfo = 0,  // "INF"
+        LevelInfo = 0, // "INF"
         LevelDebug = 1, // "DBG"
         LevelWarning = 2, // "WRN"
         LevelError = 3, // "ERR"

@@ -70,7 +70,9 @@ std::vector<wxString> RemoveLeftoverArchives(const wxString& folder, const CStri
         if (!temporary || !(stamp.empty() || (date && stamp.size() == 11) || dateTime))
             continue;
         const std::string path = std::string(folder.utf8_str()) + "/" + name;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
             removed.push_back(wxString::FromUTF8(name.c_str()));
     }

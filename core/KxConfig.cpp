@@ -15,8 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 const char kRecentSection[] = "Recent File List";
 const char kDatePattern[] = "yyyy.MM.dd";
 // The program's sections lie a few levels deep. A file nested deeper is
@@ -51,10 +50,7 @@ CString PathText(const CString& value)
     return out;
 }
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The parts of a section path; empty parts (doubled or trailing
 // separators) are skipped.
@@ -78,10 +74,7 @@ std::vector<std::string> SplitSection(const std::string& section)
     return parts;
 }
 
-bool IsStoredAsEmpty(const COleDateTime& d)
-{
-    return d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0;
-}
+bool IsStoredAsEmpty(const COleDateTime& d) { return d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0; }
 
 std::vector<std::string> SplitPath(const std::string& path)
 {
@@ -142,10 +135,7 @@ CKxConfig::CNode::CNode(bool isSection, std::string value) : m_value(std::move(v
 
 CKxConfig::CNode::~CNode() = default;
 
-bool CKxConfig::CNode::HasChild(const std::string& name) const
-{
-    return m_children && m_children->count(name) != 0;
-}
+bool CKxConfig::CNode::HasChild(const std::string& name) const { return m_children && m_children->count(name) != 0; }
 
 bool CKxConfig::CNode::AddChild(const std::string& name, std::unique_ptr<CNode> node)
 {
@@ -491,7 +481,8 @@ void CKxConfig::SetDate(const std::string& section, const std::string& key, cons
                       : wxString::Format("%04d%02d%02d", value.GetYear(), value.GetMonth(), value.GetDay()));
     }
     else if (IsFile())
-        SetRaw(section, key, IsStoredAsEmpty(value) ? std::string() : std::string(FormatDate(value, kDatePattern).utf8_str()));
+        SetRaw(section, key,
+               IsStoredAsEmpty(value) ? std::string() : std::string(FormatDate(value, kDatePattern).utf8_str()));
 }
 
 CString CKxConfig::GetPath(const std::string& section, const std::string& key, const CString& defaultValue) const

@@ -107,8 +107,7 @@ public:
     void SetDate(const std::string& section, const std::string& key, const COleDateTime& value);
     // GetString; a relative result is taken relative to the configuration
     // file's folder.
-    CString GetPath(const std::string& section, const std::string& key,
-                    const CString& defaultValue = CString()) const;
+    CString GetPath(const std::string& section, const std::string& key, const CString& defaultValue = CString()) const;
     // SetString of the path, relative to the configuration file when the
     // relative-paths flag is set and the path lies on the same file system.
     void SetPath(const std::string& section, const std::string& key, const CString& path);

@@ -3,7 +3,9 @@
 #include "platform/LocaleInfo.h"
 
 CKxCultureInfo::CKxCultureInfo()
-    : m_savedProvider(KxGetLocaleProvider()), m_savedLocale(ReadLocale()), m_currentLocale(m_savedLocale)
+    : m_savedProvider(KxGetLocaleProvider()),
+      m_savedLocale(ReadLocale()),
+      m_currentLocale(m_savedLocale)
 {
 }
 

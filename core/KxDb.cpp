@@ -26,8 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 const wchar_t* const kNotString = L"CKxDbRecordset::FillValue() - Datentyp ist kein CString";
 const wchar_t* const kNotChar = L"CKxDbRecordset::FillValue() - Datentyp ist kein TCHAR";
 const wchar_t* const kNotInteger = L"CKxDbRecordset::FillValue() - Datentyp ist kein Integer";
@@ -56,10 +55,7 @@ const char* SqlStateOf(int code)
     }
 }
 
-wxString Utf8(const char* text)
-{
-    return text ? wxString::FromUTF8(text) : wxString();
-}
+wxString Utf8(const char* text) { return text ? wxString::FromUTF8(text) : wxString(); }
 
 // 'YYYY-MM-DD HH:MM:SS' (or 'YYYY-MM-DD') as an automation date.
 bool ParseIsoDate(const char* s, size_t n, double& date)
@@ -80,8 +76,8 @@ bool ParseIsoDate(const char* s, size_t n, double& date)
         return false;
     if (!digits(0, 4, y) || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' || !digits(8, 2, d))
         return false;
-    if (n == 19 && (s[10] != ' ' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':' ||
-                    !digits(17, 2, se)))
+    if (n == 19 &&
+        (s[10] != ' ' || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':' || !digits(17, 2, se)))
         return false;
     if (h > 23 || mi > 59 || se > 59 || y < 100 || !KxIsValidDate(y, mo, d))
         return false;
@@ -222,7 +218,8 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int(ctx, KxLikeUtf8(std::string_view(pattern, patternBytes), std::string_view(text, textBytes), escape));
+    sqlite3_result_int(ctx,
+                       KxLikeUtf8(std::string_view(pattern, patternBytes), std::string_view(text, textBytes), escape));
 }
 
 int NoCaseCollation(void*, int n1, const void* s1, int n2, const void* s2)
@@ -269,7 +266,8 @@ std::string UntouchedUri(const std::string& path)
     static const char hex[] = "0123456789ABCDEF";
     for (unsigned char c : absolute)
     {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c && std::strchr("/-._~", c)))
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            (c && std::strchr("/-._~", c)))
             uri += static_cast<char>(c);
         else
         {
@@ -329,10 +327,7 @@ private:
     sqlite3_mutex* m_mutex;
 };
 
-KxDbError NotOpenError()
-{
-    return MakeError(SQLITE_MISUSE, "The database connection is not open.", "Quillaven");
-}
+KxDbError NotOpenError() { return MakeError(SQLITE_MISUSE, "The database connection is not open.", "Quillaven"); }
 
 bool OnlyBlanks(const char* p, const char* end)
 {
@@ -342,10 +337,7 @@ bool OnlyBlanks(const char* p, const char* end)
     return true;
 }
 
-int64_t CheckedTruncate(double d)
-{
-    return static_cast<int64_t>(d);
-}
+int64_t CheckedTruncate(double d) { return static_cast<int64_t>(d); }
 
 // Nudged and truncated: +-0.000001 toward the larger magnitude, then cut.
 bool NudgeToInteger(double value, double low, double high, int64_t& out)
@@ -371,9 +363,12 @@ bool NudgeToInteger(double value, double low, double high, int64_t& out)
 void KxDbRegisterFunctions(sqlite3* db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(db, "YEAR", 1, flags, reinterpret_cast<void*>(intptr_t{0}), DatePartFunction, nullptr, nullptr);
-    sqlite3_create_function(db, "MONTH", 1, flags, reinterpret_cast<void*>(intptr_t{1}), DatePartFunction, nullptr, nullptr);
-    sqlite3_create_function(db, "DAY", 1, flags, reinterpret_cast<void*>(intptr_t{2}), DatePartFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "YEAR", 1, flags, reinterpret_cast<void*>(intptr_t{0}), DatePartFunction, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "MONTH", 1, flags, reinterpret_cast<void*>(intptr_t{1}), DatePartFunction, nullptr,
+                            nullptr);
+    sqlite3_create_function(db, "DAY", 1, flags, reinterpret_cast<void*>(intptr_t{2}), DatePartFunction, nullptr,
+                            nullptr);
     sqlite3_create_function(db, "JET_IDIV", 2, flags, nullptr, IntDivFunction, nullptr, nullptr);
     sqlite3_create_function(db, "JET_MOD", 2, flags, nullptr, ModFunction, nullptr, nullptr);
     sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr);
@@ -398,10 +393,7 @@ struct KxDbSession::TranslationCache
 
 KxDbSession::KxDbSession() : m_translations(std::make_unique<TranslationCache>()) {}
 
-KxDbSession::~KxDbSession()
-{
-    Close();
-}
+KxDbSession::~KxDbSession() { Close(); }
 
 bool KxDbSession::Translate(const std::string& jet, std::string& sql, std::string& problem)
 {
@@ -498,7 +490,9 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
         return false;
     }
     const wxScopedCharBuffer file = path.utf8_str();
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(file, &st) != 0)
     {
         AddError(SQLITE_CANTOPEN, "The file does not exist: " + path, "Quillaven");
@@ -524,7 +518,9 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
     // files are there already). Without one, the file alone holds the data
     // and is read as unchangeable: SQLite would otherwise make a journal and
     // an index beside a file in that mode, even on a read-only open.
-    struct stat journal{};
+    struct stat journal
+    {
+    };
     if (untouched && (::stat((name + "-wal").c_str(), &journal) != 0 || journal.st_size == 0))
     {
         name = UntouchedUri(name);
@@ -545,11 +541,13 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
         Close();
         return false;
     }
-    if (got >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 || std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
+    if (got >= 19 &&
+        (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 || std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
     {
         AddError(SQLITE_NOTADB,
                  "The file is a Microsoft Access (Jet) database. This program keeps its logbooks in another "
-                 "format and cannot open it: " + path,
+                 "format and cannot open it: " +
+                     path,
                  "Quillaven");
         Close();
         return false;
@@ -657,8 +655,7 @@ bool KxDbSession::RunKept(const std::string& sql)
     return true;
 }
 
-namespace
-{
+namespace {
 bool DeclaresDate(const char* decl)
 {
     return decl && (sqlite3_strlike("%DATE%", decl, 0) == 0 || sqlite3_strlike("%TIME%", decl, 0) == 0);
@@ -853,10 +850,7 @@ bool KxDbSession::Step(sqlite3_stmt* stmt, CKxDbRecordset* into)
 
 // ---------------------------------------------------------------- connection
 
-CKxDbConnection::~CKxDbConnection()
-{
-    Close();
-}
+CKxDbConnection::~CKxDbConnection() { Close(); }
 
 wxString CKxDbConnection::GetDataSource(const wxString& connectionString)
 {
@@ -874,9 +868,11 @@ wxString CKxDbConnection::GetDataSource(const wxString& connectionString)
         if ((before == 0 || lower[before - 1] == ';') && after < lower.length() && lower[after] == '=')
         {
             size_t start = after + 1;
-            while (start < connectionString.length() && (connectionString[start] == ' ' || connectionString[start] == '\t'))
+            while (start < connectionString.length() &&
+                   (connectionString[start] == ' ' || connectionString[start] == '\t'))
                 ++start;
-            if (start < connectionString.length() && (connectionString[start] == '"' || connectionString[start] == '\''))
+            if (start < connectionString.length() &&
+                (connectionString[start] == '"' || connectionString[start] == '\''))
             {
                 // Up to the closing quote; a doubled quote stands for one.
                 const wxUniChar quote = connectionString[start];
@@ -1027,7 +1023,8 @@ std::vector<CString> KxQueryTexts(CKxDbConnection* connection, const CString& sq
 // ---------------------------------------------------------------- prepared command
 
 CKxDbPreparedCommand::CKxDbPreparedCommand(CKxDbConnection* connection, const CString& sql)
-    : m_connection(connection), m_sql(sql)
+    : m_connection(connection),
+      m_sql(sql)
 {
 }
 
@@ -1083,10 +1080,7 @@ void CKxDbPreparedCommand::BindNull(int index)
         Check(sqlite3_bind_null(m_stmt, index));
 }
 
-void CKxDbPreparedCommand::BindInt(int index, int value, int nullValue)
-{
-    BindLong(index, value, nullValue);
-}
+void CKxDbPreparedCommand::BindInt(int index, int value, int nullValue) { BindLong(index, value, nullValue); }
 
 void CKxDbPreparedCommand::BindLong(int index, long value, long nullValue)
 {
@@ -1241,8 +1235,7 @@ CKxDbRecordset* CKxDbPreparedCommand::ExecuteWithResult()
 
 // ---------------------------------------------------------------- recordset
 
-namespace
-{
+namespace {
 // Blocks of result memory. Fresh memory costs a page fault per page on first
 // touch, so the blocks of finished results are kept (up to 16 MB) and reused.
 constexpr size_t kBlockBytes = 64 * 1024;
@@ -1321,7 +1314,6 @@ void CKxDbRecordset::MoveNext()
         ++m_row;
 }
 
-
 CKxDbRecordset::Cell* CKxDbRecordset::AddRow()
 {
     const size_t columns = static_cast<size_t>(m_columns);
@@ -1345,8 +1337,8 @@ const CKxDbRecordset::Cell& CKxDbRecordset::At(int column) const
         throw CString("CKxDbRecordset::GetValue() - no current record");
     if (column < 0 || column >= m_columns)
         throw wxString::Format("CKxDbRecordset::GetValue() - column %d does not exist", column);
-    return m_blocks[m_row / m_rowsPerBlock][(m_row % m_rowsPerBlock) * static_cast<size_t>(m_columns) +
-                                            static_cast<size_t>(column)];
+    return m_blocks[m_row / m_rowsPerBlock]
+                   [(m_row % m_rowsPerBlock) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
 }
 
 COleVariant CKxDbRecordset::GetValue(int column) const
@@ -1434,8 +1426,7 @@ void CKxDbRecordset::FillValueDouble(int column, double& value) const
 
 // ---------------------------------------------------------------- conversions
 
-namespace KxDbConvert
-{
+namespace KxDbConvert {
 void ToString(const COleVariant& v, CString& value)
 {
     char buffer[64];
@@ -1443,10 +1434,22 @@ void ToString(const COleVariant& v, CString& value)
     {
     case VT_EMPTY:
     case VT_NULL: value.clear(); return;
-    case VT_I2: std::snprintf(buffer, sizeof buffer, "%hd", v.iVal); value = buffer; return;
-    case VT_I4: std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v.lVal)); value = buffer; return;
-    case VT_R4: std::snprintf(buffer, sizeof buffer, "%e", static_cast<double>(v.fltVal)); value = buffer; return;
-    case VT_R8: std::snprintf(buffer, sizeof buffer, "%e", v.dblVal); value = buffer; return;
+    case VT_I2:
+        std::snprintf(buffer, sizeof buffer, "%hd", v.iVal);
+        value = buffer;
+        return;
+    case VT_I4:
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(v.lVal));
+        value = buffer;
+        return;
+    case VT_R4:
+        std::snprintf(buffer, sizeof buffer, "%e", static_cast<double>(v.fltVal));
+        value = buffer;
+        return;
+    case VT_R8:
+        std::snprintf(buffer, sizeof buffer, "%e", v.dblVal);
+        value = buffer;
+        return;
     case VT_CY:
     {
         // The amount in the user's number format: up to four decimals,
@@ -1481,8 +1484,7 @@ void ToChar(const COleVariant& v, wchar_t& value)
     value = static_cast<wchar_t>(v.strVal[0].GetValue());
 }
 
-namespace
-{
+namespace {
 template <typename T>
 void ToIntegral(const COleVariant& v, T& value, T nullValue)
 {
@@ -1575,10 +1577,7 @@ CString CKxDbHelper::Format(const COleDateTime& value, bool nullAllowed)
     return buffer;
 }
 
-CString CKxDbHelper::FormatInt(int value, int nullValue)
-{
-    return FormatLong(value, nullValue);
-}
+CString CKxDbHelper::FormatInt(int value, int nullValue) { return FormatLong(value, nullValue); }
 
 CString CKxDbHelper::FormatLong(long value, long nullValue)
 {

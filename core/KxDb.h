@@ -26,7 +26,7 @@ class CKxDbRecordset;
 // shows. Filled from SQLite's result code and message.
 struct KxDbError
 {
-    long number = 0;      // SQLite's extended result code
+    long number = 0; // SQLite's extended result code
     wxString description; // SQLite's message (or ours, for checks made before SQLite)
     wxString source;
     wxString helpFile;
@@ -262,7 +262,11 @@ private:
 
     // Plain: kind from the stored value; Date: a DATETIME column, or a
     // computed column that takes one's value (MAX(date)).
-    enum class ColumnKind : uint8_t { Plain, Date };
+    enum class ColumnKind : uint8_t
+    {
+        Plain,
+        Date
+    };
     // One value; every field that its kind uses is written when the row is read.
     struct Cell
     {
@@ -296,8 +300,7 @@ private:
 
 // The conversions of the getters, on a value of any kind (the recordset's
 // getters use them on GetValue). They throw the getters' CString messages.
-namespace KxDbConvert
-{
+namespace KxDbConvert {
 void ToString(const COleVariant& v, CString& value);
 void ToChar(const COleVariant& v, wchar_t& value);
 void ToInt(const COleVariant& v, int& value, int nullValue);

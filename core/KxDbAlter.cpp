@@ -10,8 +10,7 @@
 #include <regex>
 #include <vector>
 
-namespace
-{
+namespace {
 std::string Upper(std::string s)
 {
     for (char& c : s)
@@ -49,8 +48,9 @@ std::string Normal(const std::string& s)
 
 std::string Unquote(const std::string& name)
 {
-    if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') || (name.front() == '[' && name.back() == ']') ||
-                             (name.front() == '`' && name.back() == '`')))
+    if (name.size() >= 2 &&
+        ((name.front() == '"' && name.back() == '"') || (name.front() == '[' && name.back() == ']') ||
+         (name.front() == '`' && name.back() == '`')))
         return name.substr(1, name.size() - 2);
     return name;
 }
@@ -241,7 +241,8 @@ bool Rebuild(Db& db, const std::string& tableName, const Transform& transform, c
     }
 
     std::vector<std::vector<std::string>> indexes, triggers, views, sequence;
-    if (!db.Query("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL", indexes, table) ||
+    if (!db.Query("SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL", indexes,
+                  table) ||
         !db.Query("SELECT sql FROM sqlite_master WHERE type='trigger' AND tbl_name=?1", triggers, table) ||
         !db.Query("SELECT name,sql FROM sqlite_master WHERE type='view'", views))
         return false;
@@ -271,7 +272,9 @@ bool Rebuild(Db& db, const std::string& tableName, const Transform& transform, c
     if (ok)
         ok = db.Exec("ALTER TABLE " + Quote(temp) + " RENAME TO " + Quote(table));
     for (const auto& index : indexes)
-        if (ok && (droppedColumn.empty() || !HasWord(index[0].substr(index[0].find('(') == std::string::npos ? 0 : index[0].find('(')), droppedColumn)))
+        if (ok && (droppedColumn.empty() ||
+                   !HasWord(index[0].substr(index[0].find('(') == std::string::npos ? 0 : index[0].find('(')),
+                            droppedColumn)))
             ok = db.Exec(index[0]);
     for (const auto& trigger : triggers)
         if (ok)
@@ -401,9 +404,10 @@ KxDbAlterResult Run(Db& db, const std::smatch& m, int form)
                     {
                         items.erase(it);
                         // Table constraints on the column go with it.
-                        items.erase(std::remove_if(items.begin(), items.end(),
-                                                   [&](const std::string& i) { return IsConstraint(i) && HasWord(i, column); }),
-                                    items.end());
+                        items.erase(
+                            std::remove_if(items.begin(), items.end(),
+                                           [&](const std::string& i) { return IsConstraint(i) && HasWord(i, column); }),
+                            items.end());
                         return true;
                     }
                 error = "no such column: " + column;

@@ -10,29 +10,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
-std::string Native(const wxString& path)
-{
-    return std::string(path.utf8_str());
-}
+namespace {
+std::string Native(const wxString& path) { return std::string(path.utf8_str()); }
 
 bool Exists(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0;
 }
 
 long long SizeOf(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-wxString SystemError(const wxString& what, int err)
-{
-    return what + ": " + wxString::FromUTF8(std::strerror(err));
-}
+wxString SystemError(const wxString& what, int err) { return what + ": " + wxString::FromUTF8(std::strerror(err)); }
 
 std::string FolderOf(const std::string& path)
 {
@@ -50,7 +47,9 @@ std::string ResolveLinks(const std::string& path)
     std::string current = path;
     for (int depth = 0; depth < 40; ++depth)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
         std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
@@ -100,9 +99,9 @@ bool FoldInJournal(const std::string& named, wxString& errorText, int* systemErr
         if (systemError)
         {
             const int primary = rc & 0xFF;
-            *systemError = primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? EBUSY
-                           : primary == SQLITE_FULL                           ? ENOSPC
-                           : db && sqlite3_system_errno(db) != 0              ? sqlite3_system_errno(db)
+            *systemError = primary == SQLITE_BUSY || primary == SQLITE_LOCKED     ? EBUSY
+                           : primary == SQLITE_FULL                               ? ENOSPC
+                           : db && sqlite3_system_errno(db) != 0                  ? sqlite3_system_errno(db)
                            : primary == SQLITE_READONLY || primary == SQLITE_PERM ? EACCES
                                                                                   : EIO;
         }
@@ -130,7 +129,9 @@ std::string CopyToTemporary(const std::string& from, const std::string& target, 
         return std::string();
     }
     // The copy keeps the permissions of the original.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(in, &st) == 0)
         ::fchmod(out, st.st_mode & 07777);
     char buffer[1 << 16];
@@ -249,10 +250,7 @@ bool KxDbFoldInJournal(const wxString& path, wxString& errorText, int* systemErr
     return true;
 }
 
-void KxDbRemoveSideFiles(const wxString& path)
-{
-    RemoveSideFiles(Native(path));
-}
+void KxDbRemoveSideFiles(const wxString& path) { RemoveSideFiles(Native(path)); }
 
 bool KxDbDeleteFile(const wxString& path)
 {

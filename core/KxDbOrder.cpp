@@ -9,9 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
-namespace
+namespace {
+enum class Collation : uint8_t
 {
-enum class Collation : uint8_t { Binary, NoCase, NoCaseU, RTrim };
+    Binary,
+    NoCase,
+    NoCaseU,
+    RTrim
+};
 
 // One value of a key, as SQLite stores it.
 struct Value
@@ -39,10 +44,7 @@ bool CollationOf(const char* name, Collation& out)
     return true;
 }
 
-int Sign(int64_t v)
-{
-    return v < 0 ? -1 : v > 0 ? 1 : 0;
-}
+int Sign(int64_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 int CompareBytes(std::string_view a, std::string_view b)
 {
@@ -82,7 +84,9 @@ int CompareText(const std::string& a, const std::string& b, Collation collation)
 // SQLite's order of two values: NULL, numbers, texts, blobs.
 int CompareValues(const Value& a, const Value& b, Collation collation)
 {
-    const auto rank = [](int type) { return type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1; };
+    const auto rank = [](int type) {
+        return type == SQLITE_NULL ? 0 : type == SQLITE_TEXT ? 2 : type == SQLITE_BLOB ? 3 : 1;
+    };
     const int ra = rank(a.type);
     const int rb = rank(b.type);
     if (ra != rb)
@@ -124,10 +128,7 @@ void ReadValue(sqlite3_stmt* stmt, int column, Value& v)
     }
 }
 
-bool IsBlank(wxUniChar c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The terms of an ORDER BY text, split at commas outside parentheses,
 // quotes and brackets.
@@ -306,8 +307,8 @@ bool CKxDbOrderKeys::Load(CKxDbConnection* connection, const CString& sql, const
         const char* collation = nullptr;
         Collation kind = Collation::Binary;
         usable = table && column &&
-                 sqlite3_table_column_metadata(session->Handle(), database, table, column, nullptr, &collation,
-                                               nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 sqlite3_table_column_metadata(session->Handle(), database, table, column, nullptr, &collation, nullptr,
+                                               nullptr, nullptr) == SQLITE_OK &&
                  CollationOf(collation, kind);
         m->collations.push_back(kind);
     }
@@ -418,7 +419,4 @@ void CKxDbOrderKeys::Erase(int pos)
         Reset();
 }
 
-size_t CKxDbOrderKeys::GetCount() const
-{
-    return m->keys.size();
-}
+size_t CKxDbOrderKeys::GetCount() const { return m->keys.size(); }

@@ -12,10 +12,7 @@ const wchar_t* const PasswordKey = L"Qv7#Lx2mPa9Rt4Kw8Zb-J";
 
 namespace {
 
-inline uint32_t RotateLeft(uint32_t value, int bits)
-{
-    return (value << bits) | (value >> (32 - bits));
-}
+inline uint32_t RotateLeft(uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
 
 const char* const kHexDigits = "0123456789abcdef";
 
@@ -23,10 +20,7 @@ const char* const kHexDigits = "0123456789abcdef";
 
 // ---------------------------------------------------------------- SHA-1
 
-SHA1::SHA1()
-{
-    Reset();
-}
+SHA1::SHA1() { Reset(); }
 
 SHA1::~SHA1() = default;
 
@@ -49,7 +43,8 @@ bool SHA1::Result(uint32_t* digest)
 {
     if (m_corrupted)
         return false;
-    if (!m_computed) {
+    if (!m_computed)
+    {
         PadMessage();
         m_computed = true;
     }
@@ -62,14 +57,17 @@ void SHA1::Input(const unsigned char* bytes, unsigned length)
 {
     if (length == 0)
         return;
-    if (m_computed || m_corrupted) {
+    if (m_computed || m_corrupted)
+    {
         m_corrupted = true;
         return;
     }
-    while (length-- && !m_corrupted) {
+    while (length-- && !m_corrupted)
+    {
         m_block[m_blockIndex++] = *bytes++;
         m_lengthLow += 8;
-        if (m_lengthLow == 0) {
+        if (m_lengthLow == 0)
+        {
             ++m_lengthHigh;
             if (m_lengthHigh == 0)
                 m_corrupted = true; // the message is too long
@@ -79,20 +77,11 @@ void SHA1::Input(const unsigned char* bytes, unsigned length)
     }
 }
 
-void SHA1::Input(const char* bytes, unsigned length)
-{
-    Input(reinterpret_cast<const unsigned char*>(bytes), length);
-}
+void SHA1::Input(const char* bytes, unsigned length) { Input(reinterpret_cast<const unsigned char*>(bytes), length); }
 
-void SHA1::Input(unsigned char byte)
-{
-    Input(&byte, 1);
-}
+void SHA1::Input(unsigned char byte) { Input(&byte, 1); }
 
-void SHA1::Input(char byte)
-{
-    Input(reinterpret_cast<const unsigned char*>(&byte), 1);
-}
+void SHA1::Input(char byte) { Input(reinterpret_cast<const unsigned char*>(&byte), 1); }
 
 SHA1& SHA1::operator<<(const char* text)
 {
@@ -100,10 +89,7 @@ SHA1& SHA1::operator<<(const char* text)
     return *this;
 }
 
-SHA1& SHA1::operator<<(const unsigned char* text)
-{
-    return *this << reinterpret_cast<const char*>(text);
-}
+SHA1& SHA1::operator<<(const unsigned char* text) { return *this << reinterpret_cast<const char*>(text); }
 
 SHA1& SHA1::operator<<(char byte)
 {
@@ -119,7 +105,7 @@ SHA1& SHA1::operator<<(unsigned char byte)
 
 void SHA1::ProcessMessageBlock()
 {
-    static const uint32_t K[4] = { 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6 };
+    static const uint32_t K[4] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6};
     uint32_t W[80];
     for (int t = 0; t < 16; ++t)
         W[t] = (uint32_t(m_block[t * 4]) << 24) | (uint32_t(m_block[t * 4 + 1]) << 16) |
@@ -128,7 +114,8 @@ void SHA1::ProcessMessageBlock()
         W[t] = RotateLeft(W[t - 3] ^ W[t - 8] ^ W[t - 14] ^ W[t - 16], 1);
 
     uint32_t A = m_h[0], B = m_h[1], C = m_h[2], D = m_h[3], E = m_h[4];
-    for (int t = 0; t < 80; ++t) {
+    for (int t = 0; t < 80; ++t)
+    {
         uint32_t f;
         if (t < 20)
             f = (B & C) | (~B & D);
@@ -157,14 +144,16 @@ void SHA1::PadMessage()
 {
     // One 1 bit, zeros up to 448 bits of the block, then the 64-bit length.
     m_block[m_blockIndex++] = 0x80;
-    if (m_blockIndex > 56) {
+    if (m_blockIndex > 56)
+    {
         while (m_blockIndex < 64)
             m_block[m_blockIndex++] = 0;
         ProcessMessageBlock();
     }
     while (m_blockIndex < 56)
         m_block[m_blockIndex++] = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         m_block[56 + i] = static_cast<unsigned char>(m_lengthHigh >> (24 - 8 * i));
         m_block[60 + i] = static_cast<unsigned char>(m_lengthLow >> (24 - 8 * i));
     }
@@ -182,11 +171,15 @@ std::string HashSHA1(const std::string& bytes, int form)
         return std::string();
     std::string out;
     for (uint32_t word : words)
-        for (int shift = 24; shift >= 0; shift -= 8) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+        {
             const unsigned char b = static_cast<unsigned char>(word >> shift);
-            if (form == 2) {
+            if (form == 2)
+            {
                 out += static_cast<char>(b);
-            } else {
+            }
+            else
+            {
                 out += kHexDigits[b >> 4];
                 out += kHexDigits[b & 15];
             }
@@ -214,7 +207,8 @@ inline uint32_t I(uint32_t x, uint32_t y, uint32_t z) { return y ^ (x | ~z); }
 
 void Encode(unsigned char* out, const uint32_t* in, size_t length)
 {
-    for (size_t i = 0, j = 0; j < length; ++i, j += 4) {
+    for (size_t i = 0, j = 0; j < length; ++i, j += 4)
+    {
         out[j] = static_cast<unsigned char>(in[i]);
         out[j + 1] = static_cast<unsigned char>(in[i] >> 8);
         out[j + 2] = static_cast<unsigned char>(in[i] >> 16);
@@ -224,10 +218,7 @@ void Encode(unsigned char* out, const uint32_t* in, size_t length)
 
 } // namespace
 
-MD5::MD5()
-{
-    Init();
-}
+MD5::MD5() { Init(); }
 
 MD5::MD5(const std::string& text)
 {
@@ -259,7 +250,8 @@ void MD5::Update(const unsigned char* bytes, size_t length)
 
     const size_t firstPart = 64 - index;
     size_t i = 0;
-    if (length >= firstPart) {
+    if (length >= firstPart)
+    {
         std::memcpy(&m_buffer[index], bytes, firstPart);
         Transform(m_buffer);
         for (i = firstPart; i + 63 < length; i += 64)
@@ -269,14 +261,11 @@ void MD5::Update(const unsigned char* bytes, size_t length)
     std::memcpy(&m_buffer[index], &bytes[i], length - i);
 }
 
-void MD5::Update(const char* bytes, size_t length)
-{
-    Update(reinterpret_cast<const unsigned char*>(bytes), length);
-}
+void MD5::Update(const char* bytes, size_t length) { Update(reinterpret_cast<const unsigned char*>(bytes), length); }
 
 MD5& MD5::Finalize()
 {
-    static const unsigned char padding[64] = { 0x80 };
+    static const unsigned char padding[64] = {0x80};
     if (m_finalized)
         return *this;
     unsigned char bits[8];
@@ -297,7 +286,8 @@ std::string MD5::HexDigest() const
     if (!m_finalized)
         return std::string();
     std::string out;
-    for (unsigned char b : m_digest) {
+    for (unsigned char b : m_digest)
+    {
         out += kHexDigits[b >> 4];
         out += kHexDigits[b & 15];
     }
@@ -308,10 +298,9 @@ void MD5::Transform(const unsigned char block[64])
 {
     // Per-step shift amounts and constants (the integer part of
     // 2^32 * |sin(i + 1)|) of RFC 1321.
-    static const int S[64] = { 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                               5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                               4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                               6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21 };
+    static const int S[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+                              14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+                              4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
     static const uint32_t T[64] = {
         0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
         0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
@@ -320,7 +309,7 @@ void MD5::Transform(const unsigned char block[64])
         0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
         0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
         0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-        0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391 };
+        0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
@@ -328,19 +317,27 @@ void MD5::Transform(const unsigned char block[64])
                (uint32_t(block[i * 4 + 3]) << 24);
 
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 64; ++i)
+    {
         uint32_t f;
         int k;
-        if (i < 16) {
+        if (i < 16)
+        {
             f = F(b, c, d);
             k = i;
-        } else if (i < 32) {
+        }
+        else if (i < 32)
+        {
             f = G(b, c, d);
             k = (5 * i + 1) % 16;
-        } else if (i < 48) {
+        }
+        else if (i < 48)
+        {
             f = H(b, c, d);
             k = (3 * i + 5) % 16;
-        } else {
+        }
+        else
+        {
             f = I(b, c, d);
             k = (7 * i) % 16;
         }
@@ -356,20 +353,11 @@ void MD5::Transform(const unsigned char block[64])
     m_state[3] += d;
 }
 
-std::ostream& operator<<(std::ostream& out, const MD5& md5)
-{
-    return out << md5.HexDigest();
-}
+std::ostream& operator<<(std::ostream& out, const MD5& md5) { return out << md5.HexDigest(); }
 
-std::string MD5Hex(const std::string& text)
-{
-    return MD5(text).HexDigest();
-}
+std::string MD5Hex(const std::string& text) { return MD5(text).HexDigest(); }
 
-wxString HashMD5(const wxString& text)
-{
-    return wxString::FromAscii(MD5Hex(KxToAnsi(text)).c_str());
-}
+wxString HashMD5(const wxString& text) { return wxString::FromAscii(MD5Hex(KxToAnsi(text)).c_str()); }
 
 // ---------------------------------------------------------------- scramble
 
@@ -378,12 +366,16 @@ namespace {
 std::u16string ToUtf16(const wxString& text)
 {
     std::u16string out;
-    for (wxUniChar ch : text) {
+    for (wxUniChar ch : text)
+    {
         const uint32_t c = ch.GetValue();
-        if (c > 0xFFFF) {
+        if (c > 0xFFFF)
+        {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
+        }
+        else
+        {
             out += static_cast<char16_t>(c);
         }
     }
@@ -393,12 +385,16 @@ std::u16string ToUtf16(const wxString& text)
 wxString FromUtf16(const std::u16string& units)
 {
     wxString out;
-    for (size_t i = 0; i < units.size(); ++i) {
+    for (size_t i = 0; i < units.size(); ++i)
+    {
         uint32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        {
             c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        }
+        else if (c >= 0xD800 && c <= 0xDFFF)
+        {
             c = 0xFFFD; // a lone half of a pair cannot stand in this text
         }
         out += wxUniChar(c);
@@ -415,7 +411,8 @@ wxString ScrambleText(const wxString& text, const wxString& key, bool /*scramble
     const std::u16string units = ToUtf16(text);
     const std::u16string keyUnits = ToUtf16(key);
     std::u16string out(units.size(), u'\0');
-    for (size_t i = 0; i < units.size(); ++i) {
+    for (size_t i = 0; i < units.size(); ++i)
+    {
         out[i] = static_cast<char16_t>(units[i] ^ keyUnits[i % keyUnits.size()]);
         if (out[i] == 0)
             return wxString();

@@ -13,10 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string KxFsPath(const CString& path)
-{
-    return std::string(path.utf8_str());
-}
+std::string KxFsPath(const CString& path) { return std::string(path.utf8_str()); }
 
 bool KxFileExists(const CString& path)
 {
@@ -24,8 +21,7 @@ bool KxFileExists(const CString& path)
     return !path.empty() && ::stat(KxFsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-namespace
-{
+namespace {
 std::string RandomSuffix()
 {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -58,10 +54,7 @@ void SyncFolder(const std::string& folder)
 }
 } // namespace
 
-CKxSafeFileWriter::~CKxSafeFileWriter()
-{
-    Abandon();
-}
+CKxSafeFileWriter::~CKxSafeFileWriter() { Abandon(); }
 
 bool CKxSafeFileWriter::SetError(int error)
 {
@@ -190,7 +183,9 @@ bool KxIsDiskFull(int systemError, const CString& folder)
     if (systemError == ENOSPC || systemError == EDQUOT)
         return true;
     // Less than 64 KiB left: what failed could not have been written.
-    struct statvfs fs{};
+    struct statvfs fs
+    {
+    };
     return ::statvfs(KxFsPath(folder.empty() ? CString(".") : folder).c_str(), &fs) == 0 &&
            static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < 64 * 1024;
 }
@@ -199,36 +194,34 @@ CString KxWriteFailureText(int systemError, const CString& folder)
 {
     const bool german = CTranslator::GetLanguage() == CTranslator::German;
     if (KxIsDiskFull(systemError, folder))
-        return wxString::FromUTF8(german ? "Auf dem Datenträger ist kein Platz mehr frei." : "There is no space left on the disk.");
+        return wxString::FromUTF8(german ? "Auf dem Datenträger ist kein Platz mehr frei."
+                                         : "There is no space left on the disk.");
     if (systemError == EACCES || systemError == EPERM)
         return wxString::FromUTF8(german ? "Sie haben keine Schreibberechtigung für diesen Ordner."
                                          : "You do not have write access to this folder.");
     if (systemError == EROFS)
         return wxString::FromUTF8(german ? "Der Datenträger ist schreibgeschützt." : "The disk is write-protected.");
     if (systemError == 0)
-        return wxString::FromUTF8(german ? "Die Datei konnte nicht geschrieben werden." : "The file could not be written.");
+        return wxString::FromUTF8(german ? "Die Datei konnte nicht geschrieben werden."
+                                         : "The file could not be written.");
     return wxString::FromUTF8(std::strerror(systemError));
 }
 
 CString KxExportTemporaryPrefix(const CString& folder)
 {
-    return wxString::Format("%s/.quillaven-export-%d-", folder.empty() ? CString(".") : folder, static_cast<int>(::getpid()));
+    return wxString::Format("%s/.quillaven-export-%d-", folder.empty() ? CString(".") : folder,
+                            static_cast<int>(::getpid()));
 }
 
-namespace
-{
-bool ProcessRuns(long pid)
-{
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
+namespace {
+bool ProcessRuns(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 // The process id a name holds from position at on up to the character
 // stop; -1 when there are no digits there.
 long PidIn(const std::string& name, size_t at, char stop)
 {
     const size_t end = name.find(stop, at);
-    if (end == std::string::npos || end == at || end - at > 9 ||
-        name.find_first_not_of("0123456789", at) != end)
+    if (end == std::string::npos || end == at || end - at > 9 || name.find_first_not_of("0123456789", at) != end)
         return -1;
     return std::stol(name.substr(at, end - at));
 }
@@ -282,7 +275,8 @@ std::vector<CString> KxRemoveAbandonedExports(const CString& folder)
         const std::string name = entry->d_name;
         if (name.compare(0, sheet.size(), sheet) == 0)
         {
-            const long pid = name.size() > sheet.size() && name[sheet.size()] == '-' ? PidIn(name, sheet.size() + 1, '-') : -1;
+            const long pid =
+                name.size() > sheet.size() && name[sheet.size()] == '-' ? PidIn(name, sheet.size() + 1, '-') : -1;
             if (pid > 0 ? !ProcessRuns(pid) : !OpenByAnyProcess(canonical + "/" + name))
                 abandoned.push_back(name);
         }
@@ -291,7 +285,8 @@ std::vector<CString> KxRemoveAbandonedExports(const CString& folder)
             // ".<name>.pdf.<pid>.part"
             const std::string stem = name.substr(0, name.size() - 5);
             const size_t dot = stem.rfind('.');
-            if (dot == std::string::npos || dot < pdf.size() || stem.compare(dot - pdf.size() + 1, pdf.size(), pdf) != 0)
+            if (dot == std::string::npos || dot < pdf.size() ||
+                stem.compare(dot - pdf.size() + 1, pdf.size(), pdf) != 0)
                 continue;
             const long pid = PidIn(stem + "/", dot + 1, '/');
             if (pid > 0 && !ProcessRuns(pid))
@@ -301,7 +296,9 @@ std::vector<CString> KxRemoveAbandonedExports(const CString& folder)
     ::closedir(dir);
     for (const std::string& name : abandoned)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat((dirPath + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::unlink((dirPath + "/" + name).c_str()) == 0)
             removed.push_back(wxString::FromUTF8(name.c_str()));

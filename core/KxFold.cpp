@@ -6,8 +6,7 @@
 #include <mutex>
 #include <vector>
 
-namespace
-{
+namespace {
 // The folding comes from the C library's Unicode tables ("C.UTF-8" is built
 // into the C library, so it needs no installed locale). The characters of the
 // basic plane are folded once into a table; others are asked each time.
@@ -55,9 +54,21 @@ char32_t NextUtf8(std::string_view s, size_t& pos)
     }
     int extra = 0;
     char32_t c = 0;
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; c = b0 & 0x1F; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; c = b0 & 0x0F; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; c = b0 & 0x07; }
+    if ((b0 & 0xE0) == 0xC0)
+    {
+        extra = 1;
+        c = b0 & 0x1F;
+    }
+    else if ((b0 & 0xF0) == 0xE0)
+    {
+        extra = 2;
+        c = b0 & 0x0F;
+    }
+    else if ((b0 & 0xF8) == 0xF0)
+    {
+        extra = 3;
+        c = b0 & 0x07;
+    }
     else
     {
         ++pos;
@@ -86,14 +97,13 @@ bool LikeAt(std::string_view p, size_t pi, std::string_view t, size_t ti, char32
 
 // Base letters of the accented Latin letters U+00C0..U+024F ('.' = none), so
 // that "Ärger" sorts beside "Arzt" and not after "Zander".
-const char kLatinBase[] =
-    "aaaaaaaceeeeiiii.nooooo.ouuuuy.saaaaaaaceeeeiiii.nooooo.ouuuuy.y"
-    "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii..jjkk.llllll."
-    ".llnnnnnn...oooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzz."
-    "................................oo.............uu..............."
-    ".............aaiioouuuuuuuuuu.aaaa....ggkkoooo..j...gg..nnaa...."
-    "aaaaeeeeiiiioooorrrruuuusstt..hh......aaeeooooooooyy............"
-    "................";
+const char kLatinBase[] = "aaaaaaaceeeeiiii.nooooo.ouuuuy.saaaaaaaceeeeiiii.nooooo.ouuuuy.y"
+                          "aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii..jjkk.llllll."
+                          ".llnnnnnn...oooooooorrrrrrssssssssttttttuuuuuuuuuuuuwwyyyzzzzzz."
+                          "................................oo.............uu..............."
+                          ".............aaiioouuuuuuuuuu.aaaa....ggkkoooo..j...gg..nnaa...."
+                          "aaaaeeeeiiiioooorrrruuuusstt..hh......aaeeooooooooyy............"
+                          "................";
 
 char32_t BaseLetter(char32_t folded)
 {
@@ -180,7 +190,7 @@ bool LikeAt(std::string_view p, size_t pi, std::string_view t, size_t ti, char32
                 return true;
             if (depth > 64)
                 return false;
-            for (size_t tj = ti;; )
+            for (size_t tj = ti;;)
             {
                 if (LikeAt(p, next, t, tj, escape, depth + 1))
                     return true;

@@ -25,8 +25,7 @@ CString KxAsciiText(const char* text, size_t length)
     return CString(wide, length);
 }
 
-namespace
-{
+namespace {
 CString FromAscii(const std::string& s) { return KxAsciiText(s.data(), s.size()); }
 
 bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -187,7 +186,10 @@ CString FormatFixedPoint(int value, int decimals, bool minusBehind)
     return FormatNumber(value / divisor, decimals, minusBehind);
 }
 
-int ParseFixedPoint(const CString& text) { return ParseFixedPoint(text, GetDecimalSeparator(), GetThousandSeparator()); }
+int ParseFixedPoint(const CString& text)
+{
+    return ParseFixedPoint(text, GetDecimalSeparator(), GetThousandSeparator());
+}
 
 int ParseFixedPoint(const CString& text, wchar_t decimalSep, const CString& thousandSep)
 {
@@ -197,14 +199,13 @@ int ParseFixedPoint(const CString& text, wchar_t decimalSep, const CString& thou
     return ReadDecimal(s);
 }
 
-namespace
-{
+namespace {
 // Writes the decimal digits of a number, at least width of them, before end;
 // answers where they begin.
 char* PutDigits(char* end, long long value, int width)
 {
-    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     char* p = end;
     do
     {
@@ -517,9 +518,7 @@ int ParseMinutes(const CString& text, wchar_t decimalSep)
     std::wstring s = text.ToStdWstring();
     // "-1:30" is minus one and a half hours, as FormatMinutes writes it.
     const bool negative = StartsNegative(s);
-    auto amount = [negative](int v) {
-        return negative && v < 0 ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-    };
+    auto amount = [negative](int v) { return negative && v < 0 ? -static_cast<int64_t>(v) : static_cast<int64_t>(v); };
     int64_t total;
     const size_t colon = s.find(L':');
     if (colon != std::wstring::npos)

@@ -26,8 +26,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // Brings the message box to the front (the window layer honours it).
 constexpr long kMbSetForeground = 0x10000;
 
@@ -40,15 +39,9 @@ KxCredentialsHandler g_credentials;
 // ---------------------------------------------------------------------------
 // Texts of this client exist in English and German; the program language
 // picks one at the moment of use.
-bool TextsInEnglish()
-{
-    return CTranslator::GetLanguage() != 0;
-}
+bool TextsInEnglish() { return CTranslator::GetLanguage() != 0; }
 
-wxString Text(const wchar_t* english, const wchar_t* german)
-{
-    return wxString(TextsInEnglish() ? english : german);
-}
+wxString Text(const wchar_t* english, const wchar_t* german) { return wxString(TextsInEnglish() ? english : german); }
 // ---------------------------------------------------------------------------
 
 wxString NotActivatedText()
@@ -134,20 +127,23 @@ wxString FailureReason(int code, const wxString& host, long limitSeconds)
     case CURLE_COULDNT_RESOLVE_PROXY:
         return Text(L"The proxy server could not be found.", L"Der Proxy-Server wurde nicht gefunden.");
     case CURLE_COULDNT_RESOLVE_HOST:
-        return wxString::Format(Text(L"The server %s could not be found. Is the computer connected to the internet?",
-                                     L"Der Server %s wurde nicht gefunden. Ist der Rechner mit dem Internet verbunden?"),
-                                host);
+        return wxString::Format(
+            Text(L"The server %s could not be found. Is the computer connected to the internet?",
+                 L"Der Server %s wurde nicht gefunden. Ist der Rechner mit dem Internet verbunden?"),
+            host);
     case CURLE_COULDNT_CONNECT:
         return wxString::Format(Text(L"The server %s could not be reached.", L"Der Server %s ist nicht erreichbar."),
                                 host);
     case CURLE_OPERATION_TIMEDOUT:
         if (limitSeconds == 1)
-            return wxString::Format(Text(L"The server %s did not answer completely within one second.",
-                                         L"Der Server %s hat nicht innerhalb einer Sekunde vollst\u00e4ndig geantwortet."),
-                                    host);
-        return wxString::Format(Text(L"The server %s did not answer completely within %ld seconds.",
-                                     L"Der Server %s hat nicht innerhalb von %ld Sekunden vollst\u00e4ndig geantwortet."),
-                                host, limitSeconds);
+            return wxString::Format(
+                Text(L"The server %s did not answer completely within one second.",
+                     L"Der Server %s hat nicht innerhalb einer Sekunde vollst\u00e4ndig geantwortet."),
+                host);
+        return wxString::Format(
+            Text(L"The server %s did not answer completely within %ld seconds.",
+                 L"Der Server %s hat nicht innerhalb von %ld Sekunden vollst\u00e4ndig geantwortet."),
+            host, limitSeconds);
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
@@ -155,35 +151,34 @@ wxString FailureReason(int code, const wxString& host, long limitSeconds)
                                      L"Die Verbindung zu %s brach ab, bevor die Antwort vollst\u00e4ndig war."),
                                 host);
     case CURLE_SEND_ERROR:
-        return wxString::Format(Text(L"The request could not be sent to %s.",
-                                     L"Die Anfrage konnte nicht an %s gesendet werden."),
-                                host);
+        return wxString::Format(
+            Text(L"The request could not be sent to %s.", L"Die Anfrage konnte nicht an %s gesendet werden."), host);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-        return wxString::Format(Text(L"No secure connection to %s could be made: its certificate was not accepted.",
-                                     L"Mit %s kam keine sichere Verbindung zustande: sein Zertifikat wurde nicht anerkannt."),
-                                host);
+        return wxString::Format(
+            Text(L"No secure connection to %s could be made: its certificate was not accepted.",
+                 L"Mit %s kam keine sichere Verbindung zustande: sein Zertifikat wurde nicht anerkannt."),
+            host);
     case CURLE_TOO_MANY_REDIRECTS:
         return wxString::Format(Text(L"The server %s forwarded the request too often.",
                                      L"Der Server %s hat die Anfrage zu oft weitergeleitet."),
                                 host);
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
-        return wxString::Format(Text(L"The answer of %s could not be understood.",
-                                     L"Die Antwort von %s war unverst\u00e4ndlich."),
-                                host);
-    case CURLE_OUT_OF_MEMORY:
-        return Text(L"There is not enough memory.", L"Es ist nicht genug Speicher frei.");
+        return wxString::Format(
+            Text(L"The answer of %s could not be understood.", L"Die Antwort von %s war unverst\u00e4ndlich."), host);
+    case CURLE_OUT_OF_MEMORY: return Text(L"There is not enough memory.", L"Es ist nicht genug Speicher frei.");
     case CURLE_FAILED_INIT:
         return Text(L"The internet access could not be started.",
                     L"Der Internetzugriff konnte nicht gestartet werden.");
     default:
-        return wxString::Format(Text(L"The transfer from %s failed.", L"Die \u00dcbertragung von %s ist fehlgeschlagen."),
-                                host.empty() ? wxString("?") : host);
+        return wxString::Format(
+            Text(L"The transfer from %s failed.", L"Die \u00dcbertragung von %s ist fehlgeschlagen."),
+            host.empty() ? wxString("?") : host);
     }
 }
 
@@ -279,8 +274,7 @@ DWORD QueryConnectedState(const wxString& checkAddress)
     DWORD flags = 0;
     for (ifaddrs* a = list; a; a = a->ifa_next)
     {
-        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
-            !(a->ifa_flags & IFF_RUNNING))
+        if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
             continue;
         if (a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6)
             flags = INTERNET_CONNECTION_LAN;
@@ -365,10 +359,7 @@ size_t DiscardBody(char*, size_t, size_t, void* userdata)
     return 0;
 }
 
-size_t IgnoreHeader(char*, size_t size, size_t count, void*)
-{
-    return size * count;
-}
+size_t IgnoreHeader(char*, size_t size, size_t count, void*) { return size * count; }
 
 // The time left for a request: its own limit, cut to what is left until
 // the deadline when one is set. Zero or less: no time left.
@@ -390,7 +381,7 @@ long LimitSeconds(std::chrono::milliseconds limit)
 struct RunOutcome
 {
     bool cancelled = false; // the progress said stop
-    bool timedOut = false;  // the time limit ran out
+    bool timedOut = false; // the time limit ran out
 };
 
 // Runs one prepared request. libcurl's own callbacks are not called while a
@@ -449,8 +440,8 @@ CURLcode RunRequest(CURL* curl, IKxProgress* progress, std::chrono::milliseconds
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        const auto wait = std::min(std::chrono::milliseconds(100),
-                                   std::chrono::ceil<std::chrono::milliseconds>(end - now));
+        const auto wait =
+            std::min(std::chrono::milliseconds(100), std::chrono::ceil<std::chrono::milliseconds>(end - now));
         curl_multi_poll(multi, nullptr, 0, int(wait.count()), nullptr);
     }
     curl_multi_remove_handle(multi, curl);
@@ -473,8 +464,8 @@ int KxTextTimeLimit(const CKxConfig& config)
 
 int KxFileTimeLimit(const CKxConfig& config)
 {
-    return int(LimitSeconds(
-        ClampedSeconds(config.GetInt("Internet", "FileTimeLimit", KX_DEFAULT_FILE_TIME_LIMIT_SECONDS))));
+    return int(
+        LimitSeconds(ClampedSeconds(config.GetInt("Internet", "FileTimeLimit", KX_DEFAULT_FILE_TIME_LIMIT_SECONDS))));
 }
 
 void KxSetCredentialsHandler(KxCredentialsHandler handler)
@@ -517,10 +508,7 @@ CKxInternetProxy& CKxInternetProxy::operator=(const CKxInternetProxy& other)
 
 CKxInternetProxy::~CKxInternetProxy() = default;
 
-void CKxInternetProxy::Reset()
-{
-    Set(nullptr, 0, nullptr, nullptr);
-}
+void CKxInternetProxy::Reset() { Set(nullptr, 0, nullptr, nullptr); }
 
 void CKxInternetProxy::Set(const wchar_t* host, int port, const wchar_t* userName, const wchar_t* password)
 {
@@ -533,15 +521,9 @@ void CKxInternetProxy::Set(const wchar_t* host, int port, const wchar_t* userNam
         m_proxyText = wxString::Format("%s:%d", wxString(m_host), m_port).ToStdWstring();
 }
 
-bool CKxInternetProxy::IsSet() const
-{
-    return m_host && *m_host && m_port != 0;
-}
+bool CKxInternetProxy::IsSet() const { return m_host && *m_host && m_port != 0; }
 
-const wchar_t* CKxInternetProxy::GetProxyString() const
-{
-    return IsSet() ? m_proxyText.c_str() : nullptr;
-}
+const wchar_t* CKxInternetProxy::GetProxyString() const { return IsSet() ? m_proxyText.c_str() : nullptr; }
 
 // ---------------------------------------------------------------------------
 // CKxInternetFile
@@ -553,17 +535,17 @@ struct CKxInternetFile::Transfer
     bool bodyWanted = true;
     FILE* file = nullptr;
 
-    bool headerSeen = false;    // any line of an answer arrived
-    long status = 0;            // of the last status line
-    std::string reason;         // its status text
-    bool headChecked = false;   // the final answer's status was looked at
+    bool headerSeen = false; // any line of an answer arrived
+    long status = 0; // of the last status line
+    std::string reason; // its status text
+    bool headChecked = false; // the final answer's status was looked at
     bool statusRefused = false; // ... and it was not 200
     bool stoppedAfterHead = false;
     long long contentLength = -1;
     bool cancelled = false;
-    bool tooLarge = false;      // the answer is larger than the cap
-    int fileError = 0;          // errno of a failed write
-    bool unexpected = false;    // an exception in a callback
+    bool tooLarge = false; // the answer is larger than the cap
+    int fileError = 0; // errno of a failed write
+    bool unexpected = false; // an exception in a callback
 
     bool CheckHead();
 
@@ -639,15 +621,23 @@ bool CKxInternetFile::Transfer::CheckHead()
 }
 
 CKxInternetFile::CKxInternetFile(const CString& url, IKxProgress* progress, int expectedLength)
-    : m_url(url), m_target(0), m_progress(progress), m_expectedLength(expectedLength > 0 ? expectedLength : 0),
-      m_maxLength(KX_MAX_TEXT_BYTES), m_timeLimit(std::chrono::seconds(KX_DEFAULT_TIME_LIMIT_SECONDS))
+    : m_url(url),
+      m_target(0),
+      m_progress(progress),
+      m_expectedLength(expectedLength > 0 ? expectedLength : 0),
+      m_maxLength(KX_MAX_TEXT_BYTES),
+      m_timeLimit(std::chrono::seconds(KX_DEFAULT_TIME_LIMIT_SECONDS))
 {
 }
 
 CKxInternetFile::CKxInternetFile(const CString& url, const CString& localPath, IKxProgress* progress,
                                  int expectedLength)
-    : m_url(url), m_target(1), m_localPath(localPath), m_progress(progress),
-      m_expectedLength(expectedLength > 0 ? expectedLength : 0), m_maxLength(KX_MAX_FILE_BYTES),
+    : m_url(url),
+      m_target(1),
+      m_localPath(localPath),
+      m_progress(progress),
+      m_expectedLength(expectedLength > 0 ? expectedLength : 0),
+      m_maxLength(KX_MAX_FILE_BYTES),
       m_timeLimit(std::chrono::seconds(KX_DEFAULT_FILE_TIME_LIMIT_SECONDS))
 {
 }
@@ -709,7 +699,8 @@ bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bo
     CURL* curl = curl_easy_init();
     if (!curl)
     {
-        m_errorText = FormatWinInetError("InternetOpen", CURLE_FAILED_INIT, FailureReason(CURLE_FAILED_INIT, hostName, 0));
+        m_errorText =
+            FormatWinInetError("InternetOpen", CURLE_FAILED_INIT, FailureReason(CURLE_FAILED_INIT, hostName, 0));
         return false;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -776,7 +767,8 @@ bool CKxInternetFile::Download(const CKxInternetProxy* proxy, int method)
             wxString folder = target.GetPath();
             if (folder.empty())
                 folder = ".";
-            tempPath = std::string(folder.fn_str()) + "/." + std::string(target.GetFullName().fn_str()) + ".part-XXXXXX";
+            tempPath =
+                std::string(folder.fn_str()) + "/." + std::string(target.GetFullName().fn_str()) + ".part-XXXXXX";
             const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
             if (fd < 0)
             {
@@ -860,7 +852,10 @@ bool CKxInternetFile::GetContentLength(const CKxInternetProxy* proxy, int* lengt
 
 CKxInternetConnection::CKxInternetConnection(KxOwnerWindow ownerWindow, const CString& name,
                                              const CString& checkAddress, bool askBeforeHangUp)
-    : m_ownerWindow(ownerWindow), m_name(name), m_checkAddress(checkAddress), m_askBeforeHangUp(askBeforeHangUp),
+    : m_ownerWindow(ownerWindow),
+      m_name(name),
+      m_checkAddress(checkAddress),
+      m_askBeforeHangUp(askBeforeHangUp),
       m_textTimeLimit(std::chrono::seconds(KX_DEFAULT_TIME_LIMIT_SECONDS)),
       m_fileTimeLimit(std::chrono::seconds(KX_DEFAULT_FILE_TIME_LIMIT_SECONDS))
 {
@@ -876,10 +871,7 @@ void CKxInternetConnection::SetTimeLimits(std::chrono::milliseconds text, std::c
     m_fileTimeLimit = std::max(file, std::chrono::milliseconds(1));
 }
 
-CKxInternetConnection::~CKxInternetConnection()
-{
-    CloseSession();
-}
+CKxInternetConnection::~CKxInternetConnection() { CloseSession(); }
 
 void CKxInternetConnection::CloseSession()
 {
@@ -1056,8 +1048,7 @@ bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxP
     return DownloadText(url, text, progress, 0);
 }
 
-bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxProgress* progress,
-                                         long long maxLength)
+bool CKxInternetConnection::DownloadText(const CString& url, CString& text, IKxProgress* progress, long long maxLength)
 {
     CKxInternetFile file(url, progress, 0);
     file.SetTimeLimit(m_textTimeLimit);

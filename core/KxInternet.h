@@ -49,9 +49,9 @@ enum KxHttpMethod
 // (407) asks for a user name and a password.
 enum class KxCredentialsAnswer
 {
-    Retry,     // user and password were filled in: send the request again
+    Retry, // user and password were filled in: send the request again
     Cancelled, // the user cancelled
-    Failed,    // nobody could be asked
+    Failed, // nobody could be asked
 };
 
 // Asks the user for credentials: url of the request, proxy = the proxy asks

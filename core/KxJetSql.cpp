@@ -7,11 +7,10 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace {
 enum class Tk
 {
-    Ident,  // name, keyword or [bracketed] name
+    Ident, // name, keyword or [bracketed] name
     Number,
     String, // '...' or "..." (also a translated date literal)
     Op,
@@ -29,20 +28,11 @@ struct Token
     std::string space; // white space before the token
 };
 
-bool IsIdentStart(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
+bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
 
-bool IsIdentChar(unsigned char c)
-{
-    return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$';
-}
+bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9') || c == '$'; }
 
-bool IsDigit(unsigned char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 bool EqualsUpper(const std::string& text, const char* upper)
 {
@@ -60,21 +50,19 @@ bool EqualsUpper(const std::string& text, const char* upper)
     return true;
 }
 
-bool IsWord(const Token& t, const char* upper)
-{
-    return t.kind == Tk::Ident && EqualsUpper(t.text, upper);
-}
+bool IsWord(const Token& t, const char* upper) { return t.kind == Tk::Ident && EqualsUpper(t.text, upper); }
 
 // Words that never stand for a value, so an operand cannot end or begin there.
 bool IsKeyword(const Token& t)
 {
     static const char* const words[] = {
-        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "IS", "LIKE", "BETWEEN", "AS", "ON",
-        "SET", "VALUES", "INTO", "BY", "ORDER", "GROUP", "HAVING", "WHEN", "THEN", "ELSE", "CASE",
-        "END", "DISTINCT", "DISTINCTROW", "TOP", "JOIN", "INNER", "LEFT", "RIGHT", "OUTER", "UNION",
-        "ALL", "EXISTS", "ASC", "DESC", "MOD", "UPDATE", "DELETE", "INSERT", "CREATE", "TABLE", "VIEW",
-        "INDEX", "ALTER", "DROP", "ADD", "COLUMN", "CONSTRAINT", "PRIMARY", "KEY", "FOREIGN",
-        "REFERENCES", "UNIQUE", "WITH", "ESCAPE", "LIMIT"};
+        "SELECT",  "FROM",  "WHERE",  "AND",    "OR",         "NOT",     "IN",       "IS",          "LIKE",
+        "BETWEEN", "AS",    "ON",     "SET",    "VALUES",     "INTO",    "BY",       "ORDER",       "GROUP",
+        "HAVING",  "WHEN",  "THEN",   "ELSE",   "CASE",       "END",     "DISTINCT", "DISTINCTROW", "TOP",
+        "JOIN",    "INNER", "LEFT",   "RIGHT",  "OUTER",      "UNION",   "ALL",      "EXISTS",      "ASC",
+        "DESC",    "MOD",   "UPDATE", "DELETE", "INSERT",     "CREATE",  "TABLE",    "VIEW",        "INDEX",
+        "ALTER",   "DROP",  "ADD",    "COLUMN", "CONSTRAINT", "PRIMARY", "KEY",      "FOREIGN",     "REFERENCES",
+        "UNIQUE",  "WITH",  "ESCAPE", "LIMIT"};
     if (t.kind != Tk::Ident || t.text.empty() || t.text[0] == '[')
         return false;
     for (const char* w : words)
@@ -97,10 +85,7 @@ bool EndsValue(const Token& t)
     }
 }
 
-bool IsOp(const Token& t, const char* op)
-{
-    return t.kind == Tk::Op && t.text == op;
-}
+bool IsOp(const Token& t, const char* op) { return t.kind == Tk::Op && t.text == op; }
 
 int Read2(std::string_view s, size_t& pos, int maxDigits)
 {
@@ -223,8 +208,7 @@ bool KxParseJetDate(std::string_view text, std::string& iso)
     return true;
 }
 
-namespace
-{
+namespace {
 // A double-quoted Jet text is a string, not a name: the same text in single
 // quotes (SQLite would take "N" for the column N where one exists).
 std::string SingleQuoted(std::string_view inner)
@@ -610,8 +594,8 @@ public:
         {
             if (!IsOp(t[k], "^") || t[k - 1].kind != Tk::Number || t[k + 1].kind != Tk::Number)
                 continue;
-            const double value = std::pow(std::strtod(t[k - 1].text.c_str(), nullptr),
-                                          std::strtod(t[k + 1].text.c_str(), nullptr));
+            const double value =
+                std::pow(std::strtod(t[k - 1].text.c_str(), nullptr), std::strtod(t[k + 1].text.c_str(), nullptr));
             char buffer[40];
             if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e15)
                 std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
@@ -764,20 +748,11 @@ public:
     }
 };
 
-bool IsIntDiv(const Token& x)
-{
-    return x.kind == Tk::Op && x.text == "\\";
-}
+bool IsIntDiv(const Token& x) { return x.kind == Tk::Op && x.text == "\\"; }
 
-bool IsMod(const Token& x)
-{
-    return IsWord(x, "MOD");
-}
+bool IsMod(const Token& x) { return IsWord(x, "MOD"); }
 
-bool IsConcat(const Token& x)
-{
-    return x.kind == Tk::Op && x.text == "&";
-}
+bool IsConcat(const Token& x) { return x.kind == Tk::Op && x.text == "&"; }
 
 // Nothing to translate when the text holds none of the characters and words
 // the translation looks for (outside or inside quotes): most statements.
@@ -873,17 +848,13 @@ bool KxTranslateJetSql(std::string_view jet, std::string& sqlite, std::string& e
     return true;
 }
 
-namespace
-{
-bool EndsSelectList(const Token& x)
-{
-    return IsWord(x, "FROM");
-}
+namespace {
+bool EndsSelectList(const Token& x) { return IsWord(x, "FROM"); }
 
 bool EndsFromClause(const Token& x)
 {
-    static const char* const words[] = {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION", "EXCEPT", "INTERSECT",
-                                        "WINDOW"};
+    static const char* const words[] = {"WHERE", "GROUP",  "HAVING",    "ORDER", "LIMIT",
+                                        "UNION", "EXCEPT", "INTERSECT", "WINDOW"};
     if (IsOp(x, ";"))
         return true;
     for (const char* w : words)

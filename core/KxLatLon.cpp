@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double kLimitDegrees = 179.99999999;
 constexpr double kLimitLatitude = 89.99999999;
 constexpr double kLimitSixty = 59.99999999;
@@ -73,19 +72,22 @@ CKxLatLon::CKxLatLon() : m_decimalSep(SeparatorOrLocale(0)) {}
 CKxLatLon::CKxLatLon(int kind) : m_kind(kind), m_decimalSep(SeparatorOrLocale(0)) {}
 
 CKxLatLon::CKxLatLon(const CString& text, int kind, wchar_t decimalSep)
-    : m_kind(kind), m_text(text), m_decimalSep(SeparatorOrLocale(decimalSep))
+    : m_kind(kind),
+      m_text(text),
+      m_decimalSep(SeparatorOrLocale(decimalSep))
 {
     ParseText(CString());
 }
 
 CKxLatLon::CKxLatLon(const CString& text, const CString& pattern, int kind, wchar_t decimalSep)
-    : m_kind(kind), m_text(text), m_decimalSep(SeparatorOrLocale(decimalSep))
+    : m_kind(kind),
+      m_text(text),
+      m_decimalSep(SeparatorOrLocale(decimalSep))
 {
     ParseText(pattern);
 }
 
-CKxLatLon::CKxLatLon(const CString& hemisphere, const CString& degrees, const CString& minutes,
-                     const CString& seconds)
+CKxLatLon::CKxLatLon(const CString& hemisphere, const CString& degrees, const CString& minutes, const CString& seconds)
     : m_decimalSep(SeparatorOrLocale(0))
 {
     m_text = hemisphere + degrees;
@@ -105,7 +107,9 @@ CKxLatLon::CKxLatLon(wchar_t hemisphere, int degrees, int minutes, int seconds, 
 }
 
 CKxLatLon::CKxLatLon(int kind, double value, const CString& pattern, wchar_t decimalSep)
-    : m_kind(kind), m_value(value), m_decimalSep(SeparatorOrLocale(decimalSep))
+    : m_kind(kind),
+      m_value(value),
+      m_decimalSep(SeparatorOrLocale(decimalSep))
 {
     Format(pattern);
 }
@@ -244,10 +248,22 @@ void CKxLatLon::Format(const CString& patternIn)
         case L'C': piece = KxFormatC(conversion.Build('d').c_str(), GetSignedDegrees()); break;
         case L'M': piece = KxFormatC(conversion.Build('d').c_str(), GetMinutes()); break;
         case L'S': piece = KxFormatC(conversion.Build('d').c_str(), GetSeconds()); break;
-        case L'd': piece = KxFormatC(conversion.Build('f').c_str(), std::fabs(m_value)); fraction = true; break;
-        case L'c': piece = KxFormatC(conversion.Build('f').c_str(), m_value); fraction = true; break;
-        case L'm': piece = KxFormatC(conversion.Build('f').c_str(), GetExactMinutes()); fraction = true; break;
-        case L's': piece = KxFormatC(conversion.Build('f').c_str(), GetExactSeconds()); fraction = true; break;
+        case L'd':
+            piece = KxFormatC(conversion.Build('f').c_str(), std::fabs(m_value));
+            fraction = true;
+            break;
+        case L'c':
+            piece = KxFormatC(conversion.Build('f').c_str(), m_value);
+            fraction = true;
+            break;
+        case L'm':
+            piece = KxFormatC(conversion.Build('f').c_str(), GetExactMinutes());
+            fraction = true;
+            break;
+        case L's':
+            piece = KxFormatC(conversion.Build('f').c_str(), GetExactSeconds());
+            fraction = true;
+            break;
         default: break;
         }
         std::wstring converted = FromAscii(piece).ToStdWstring();
@@ -327,9 +343,8 @@ void CKxLatLon::ParseText(const CString& patternIn)
                 sign = ApplyHemisphere(tc);
                 continue;
             }
-            const size_t field = std::wstring(L"DMS").find(pc) != std::wstring::npos
-                                     ? std::wstring(L"DMS").find(pc)
-                                     : std::wstring(L"dms").find(pc);
+            const size_t field = std::wstring(L"DMS").find(pc) != std::wstring::npos ? std::wstring(L"DMS").find(pc)
+                                                                                     : std::wstring(L"dms").find(pc);
             if (field == std::wstring::npos || !IsAsciiDigit(tc))
                 continue;
             const int digit = tc - L'0';

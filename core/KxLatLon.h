@@ -19,7 +19,13 @@
 class CKxLatLon
 {
 public:
-    enum Kind { Invalid = 0, Undetermined = 1, Latitude = 2, Longitude = 3 };
+    enum Kind
+    {
+        Invalid = 0,
+        Undetermined = 1,
+        Latitude = 2,
+        Longitude = 3
+    };
     // Hemisphere letter, whole degrees, a blank, decimal minutes.
     static constexpr const wchar_t* DefaultPattern = L"%H%D %m";
 

@@ -2,7 +2,10 @@
 
 CRecentFileList::CRecentFileList(UINT start, const CString& section, const CString& entryFormat, int size,
                                  int maxDisplayLength)
-    : m_start(start), m_section(section), m_entryFormat(entryFormat), m_maxDisplayLength(maxDisplayLength),
+    : m_start(start),
+      m_section(section),
+      m_entryFormat(entryFormat),
+      m_maxDisplayLength(maxDisplayLength),
       m_entries(static_cast<size_t>(size > 0 ? size : 0))
 {
 }

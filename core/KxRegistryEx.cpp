@@ -23,8 +23,7 @@
 
 extern char** environ;
 
-namespace
-{
+namespace {
 // Longest value a read hands back; longer values read as missing.
 constexpr size_t kMaxValueLength = 2047;
 // Name under which a key's default value (the empty value name) is kept.
@@ -35,10 +34,7 @@ const char kDefaultValueName[] = "@";
 std::unique_ptr<wxFileConfig> g_store;
 CString g_storeFile;
 
-void AssertMainThread()
-{
-    wxASSERT_MSG(wxIsMainThread(), "the user's settings file is used on the main thread only");
-}
+void AssertMainThread() { wxASSERT_MSG(wxIsMainThread(), "the user's settings file is used on the main thread only"); }
 
 std::string Env(const char* name)
 {
@@ -189,13 +185,9 @@ std::string FindDesktopFile(const std::string& id)
 }
 } // namespace
 
-CKxRegistryEx::CKxRegistryEx(const CString& keyPath) : m_root(HKEY_CURRENT_USER), m_keyPath(keyPath)
-{
-}
+CKxRegistryEx::CKxRegistryEx(const CString& keyPath) : m_root(HKEY_CURRENT_USER), m_keyPath(keyPath) {}
 
-CKxRegistryEx::CKxRegistryEx(HKEY root, const CString& keyPath) : m_root(root), m_keyPath(keyPath)
-{
-}
+CKxRegistryEx::CKxRegistryEx(HKEY root, const CString& keyPath) : m_root(root), m_keyPath(keyPath) {}
 
 CString CKxRegistryEx::KeyOf(const CString& subKey) const
 {
@@ -337,7 +329,11 @@ CString CKxRegistryEx::GetMimeType(const CString& extension)
     if (best.empty())
     {
         // The types the program asks for, should the database be missing.
-        static const struct { const char* ext; const char* mime; } kKnown[] = {
+        static const struct
+        {
+            const char* ext;
+            const char* mime;
+        } kKnown[] = {
             {"kml", "application/vnd.google-earth.kml+xml"},
             {"kmz", "application/vnd.google-earth.kmz"},
             {"gpx", "application/gpx+xml"},

@@ -8,16 +8,21 @@ namespace {
 
 const SecretSchema* QuillavenSchema()
 {
-    static const SecretSchema schema = {
-        "org.quillaven.Password",
-        SECRET_SCHEMA_NONE,
-        {
-            { "application", SECRET_SCHEMA_ATTRIBUTE_STRING },
-            { "name", SECRET_SCHEMA_ATTRIBUTE_STRING },
-            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr
-    };
+    static const SecretSchema schema = {"org.quillaven.Password",
+                                        SECRET_SCHEMA_NONE,
+                                        {
+                                            {"application", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                        },
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -43,11 +48,11 @@ bool CKxLibSecretStore::Store(const wxString& name, const wxString& secret)
 {
     GError* error = nullptr;
     const wxString label = wxS("Quillaven: ") + name;
-    const gboolean ok = secret_password_store_sync(QuillavenSchema(), SECRET_COLLECTION_DEFAULT,
-                                                   label.utf8_str(), secret.utf8_str(), nullptr, &error,
-                                                   "application", kApplication, "name",
-                                                   static_cast<const char*>(name.utf8_str()), nullptr);
-    if (error) {
+    const gboolean ok = secret_password_store_sync(QuillavenSchema(), SECRET_COLLECTION_DEFAULT, label.utf8_str(),
+                                                   secret.utf8_str(), nullptr, &error, "application", kApplication,
+                                                   "name", static_cast<const char*>(name.utf8_str()), nullptr);
+    if (error)
+    {
         g_error_free(error);
         return false;
     }
@@ -57,8 +62,8 @@ bool CKxLibSecretStore::Store(const wxString& name, const wxString& secret)
 bool CKxLibSecretStore::Lookup(const wxString& name, wxString& secret)
 {
     GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(QuillavenSchema(), nullptr, &error, "application", kApplication,
-                                               "name", static_cast<const char*>(name.utf8_str()), nullptr);
+    gchar* found = secret_password_lookup_sync(QuillavenSchema(), nullptr, &error, "application", kApplication, "name",
+                                               static_cast<const char*>(name.utf8_str()), nullptr);
     if (error)
         g_error_free(error);
     if (!found)
@@ -73,25 +78,23 @@ bool CKxLibSecretStore::Remove(const wxString& name)
     GError* error = nullptr;
     secret_password_clear_sync(QuillavenSchema(), nullptr, &error, "application", kApplication, "name",
                                static_cast<const char*>(name.utf8_str()), nullptr);
-    if (error) {
+    if (error)
+    {
         g_error_free(error);
         return false;
     }
     return true; // removed, or there was nothing to remove
 }
 
-CKxPasswordSafe::CKxPasswordSafe(IKxSecretStore& store, const wxString& name)
-    : m_store(store)
-    , m_name(name)
-{
-}
+CKxPasswordSafe::CKxPasswordSafe(IKxSecretStore& store, const wxString& name) : m_store(store), m_name(name) {}
 
 wxString CKxPasswordSafe::Load(const wxString& oldScrambled, bool& removeOldValue)
 {
     removeOldValue = false;
     const bool available = m_store.IsAvailable();
     wxString password;
-    if (available && m_store.Lookup(m_name, password)) {
+    if (available && m_store.Lookup(m_name, password))
+    {
         removeOldValue = !oldScrambled.empty(); // a leftover of an earlier move
         return password;
     }
@@ -108,7 +111,8 @@ wxString CKxPasswordSafe::Load(const wxString& oldScrambled, bool& removeOldValu
 
 bool CKxPasswordSafe::Save(const wxString& password, bool remember)
 {
-    if (!remember || password.empty()) {
+    if (!remember || password.empty())
+    {
         // Nothing to keep: an older secret must not linger.
         if (m_store.IsAvailable())
             m_store.Remove(m_name);

@@ -24,15 +24,9 @@ int Sign(double x)
     return x > 0 ? 1 : -1;
 }
 
-double AbsValue(double x)
-{
-    return x >= 0 ? x : -x;
-}
+double AbsValue(double x) { return x >= 0 ? x : -x; }
 
-bool IsZero(double x)
-{
-    return x > -DBL_EPSILON && x < DBL_EPSILON;
-}
+bool IsZero(double x) { return x > -DBL_EPSILON && x < DBL_EPSILON; }
 
 namespace {
 
@@ -44,10 +38,7 @@ double Clamp1(double x)
     return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x);
 }
 
-double SafeAcosDeg(double x)
-{
-    return AcosDeg(Clamp1(x));
-}
+double SafeAcosDeg(double x) { return AcosDeg(Clamp1(x)); }
 
 // ---------------------------------------------------------------- sun
 
@@ -56,20 +47,11 @@ double DayNumber(int year, int month, int day)
     return 367.0 * year - (7 * (year + (month + 9) / 12)) / 4 + (275 * month) / 9 + day - 730530.0;
 }
 
-double NormalizeAngle(double x)
-{
-    return x - std::floor(x * 0.002777777777777778) * 360.0;
-}
+double NormalizeAngle(double x) { return x - std::floor(x * 0.002777777777777778) * 360.0; }
 
-double NormalizeAngle180(double x)
-{
-    return x - std::floor(x * 0.002777777777777778 + 0.5) * 360.0;
-}
+double NormalizeAngle180(double x) { return x - std::floor(x * 0.002777777777777778 + 0.5) * 360.0; }
 
-double SiderealTimeAtZero(double d)
-{
-    return NormalizeAngle(818.9874 + 0.985647352 * d);
-}
+double SiderealTimeAtZero(double d) { return NormalizeAngle(818.9874 + 0.985647352 * d); }
 
 void SunPosition(double d, double& distance, double& longitude)
 {
@@ -109,33 +91,42 @@ int SunTimes(double latitude, double longitude, int year, int month, int day, do
     if (upperLimb)
         altitude -= 0.2666 / distance;
 
-    const double c = (SinDeg(altitude) - SinDeg(latitude) * SinDeg(declination)) /
-                     (CosDeg(latitude) * CosDeg(declination));
+    const double c =
+        (SinDeg(altitude) - SinDeg(latitude) * SinDeg(declination)) / (CosDeg(latitude) * CosDeg(declination));
     int result;
     double halfDay;
-    if (c >= 1.0) {
+    if (c >= 1.0)
+    {
         result = SUN_ALWAYS_BELOW;
         halfDay = 0.0;
-    } else if (c <= -1.0) {
+    }
+    else if (c <= -1.0)
+    {
         result = SUN_ALWAYS_ABOVE;
         halfDay = 12.0;
-    } else if (std::isnan(c)) {
+    }
+    else if (std::isnan(c))
+    {
         // Only at an exact pole; the sun's declination decides day or night.
         result = (latitude > 0) == (declination > 0) ? SUN_ALWAYS_ABOVE : SUN_ALWAYS_BELOW;
         halfDay = result == SUN_ALWAYS_ABOVE ? 12.0 : 0.0;
-    } else {
+    }
+    else
+    {
         result = SUN_RISES_AND_SETS;
         halfDay = AcosDeg(c) / 15.0;
     }
 
     riseShift = setShift = 0;
     rise = transit - halfDay;
-    if (rise < 0) {
+    if (rise < 0)
+    {
         rise += 24.0;
         riseShift = -1;
     }
     set = transit + halfDay;
-    if (set > 24.0) {
+    if (set > 24.0)
+    {
         set -= 24.0;
         setShift = 1;
     }
@@ -173,10 +164,7 @@ constexpr double kSamePlaceAngle = 1e-4;
 // and night between two looks is then found to the minute by halving.
 constexpr int kLookMinutes = 5;
 
-COleDateTime AddMinutes(const COleDateTime& t, int minutes)
-{
-    return t + COleDateTimeSpan(0, 0, minutes, 0);
-}
+COleDateTime AddMinutes(const COleDateTime& t, int minutes) { return t + COleDateTimeSpan(0, 0, minutes, 0); }
 
 // The local solar date at the place: the date of UT shifted by the
 // longitude (15 degrees an hour).
@@ -253,7 +241,7 @@ public:
     }
 
 private:
-    Vector3 m_start {}, m_toward {};
+    Vector3 m_start{}, m_toward{};
     double m_angle = 0.0; // radians
 };
 
@@ -313,7 +301,8 @@ void GreatCircle(double latitude1, double longitude1, double latitude2, double l
                      (SinDeg(latitude2) - SinDeg(latitude1) * CosDeg(centralAngle)));
     if (std::isnan(course))
         course = 0.0; // no direction (one point, or two opposite ones)
-    if (IsZero(course) || AbsValue(course) == 180.0) {
+    if (IsZero(course) || AbsValue(course) == 180.0)
+    {
         vertexLatitude = 90.0;
         vertexLongitude = 0.0;
         return;
@@ -333,8 +322,8 @@ int ClockMinutesBetween(const COleDateTime& from, const COleDateTime& to)
     return minutes;
 }
 
-int GetNightTime(double latitude1, double longitude1, const COleDateTime& takeoff, double latitude2,
-                 double longitude2, const COleDateTime& landing, int flightMinutes, bool& landingAtNight)
+int GetNightTime(double latitude1, double longitude1, const COleDateTime& takeoff, double latitude2, double longitude2,
+                 const COleDateTime& landing, int flightMinutes, bool& landingAtNight)
 {
     const int s = ClockMinutesBetween(takeoff, landing);
     const int F = flightMinutes;

@@ -29,8 +29,8 @@ bool IsZero(double x);
 enum
 {
     SUN_RISES_AND_SETS = 0, // the sun crosses the altitude
-    SUN_ALWAYS_ABOVE = 1,   // polar day
-    SUN_ALWAYS_BELOW = 2,   // polar night
+    SUN_ALWAYS_ABOVE = 1, // polar day
+    SUN_ALWAYS_BELOW = 2, // polar night
 };
 
 // Sunrise and sunset (upper limb at -35') of the date (year, month and day
@@ -51,8 +51,8 @@ bool IsDaylight(double latitude, double longitude, const COleDateTime& time);
 // the share of the great circle (the shorter way round) flown at night at
 // constant speed during the clock minutes from take-off to landing, scaled to
 // the flight time. Never more than the flight time; a flight time of 0 gives 0.
-int GetNightTime(double latitude1, double longitude1, const COleDateTime& takeoff, double latitude2,
-                 double longitude2, const COleDateTime& landing, int flightMinutes, bool& landingAtNight);
+int GetNightTime(double latitude1, double longitude1, const COleDateTime& takeoff, double latitude2, double longitude2,
+                 const COleDateTime& landing, int flightMinutes, bool& landingAtNight);
 
 // Great circle through two points: central angle, course (-90 to 90) and the
 // vertex (the circle's northernmost point).

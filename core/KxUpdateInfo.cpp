@@ -58,8 +58,7 @@ bool CKxUpdateInfo::Parse(const CString& text)
     return parser.ParseString(text);
 }
 
-namespace
-{
+namespace {
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int DaysIn(int y, int m)
 {

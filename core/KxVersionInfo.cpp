@@ -2,8 +2,7 @@
 
 #include "core/KxBuildVersion.h"
 
-namespace
-{
+namespace {
 bool ReadBuiltIn(KxVersionResource& resource)
 {
     resource.companyName = CString::FromUTF8(QV_COMPANY_NAME);

@@ -4,8 +4,7 @@
 
 #include <map>
 
-namespace
-{
+namespace {
 // Start and end tags of these are removed ("br" becomes a line-break mark).
 const wchar_t* const kDroppedTags = L"i,b,br,font,div,p,hr,form,input,script";
 // Start tags of these lose their attributes.
@@ -106,14 +105,10 @@ bool IsInTagList(const CString& list, const CString& name)
     }
 }
 
-namespace
-{
+namespace {
 // The tags that close implicitly: an open one is closed by a new one of
 // them (see ClosesImplicitly), and no other tag closes or is closed so.
-bool IsImplicitCloser(const CString& name)
-{
-    return name == L"li" || name == L"th" || name == L"tr" || name == L"td";
-}
+bool IsImplicitCloser(const CString& name) { return name == L"li" || name == L"th" || name == L"tr" || name == L"td"; }
 } // namespace
 
 bool ClosesImplicitly(const CString& openName, const CString& newName)
@@ -249,8 +244,7 @@ void QuoteHtmlAttributes(CString& text)
     text = CString(out);
 }
 
-namespace
-{
+namespace {
 // The open elements while a page is balanced. Answers what IsTagOpen and
 // MustCloseBefore answer for the same stack, without walking it whole for
 // every tag: a page with thousands of elements that are never closed
@@ -441,8 +435,8 @@ bool ExtractHtmlElement(const CString& tag, CString& page, int occurrence, int c
             cleaned += c;
     }
     static const std::pair<const wchar_t*, const wchar_t*> entities[] = {
-        {L"&deg;", L"\u00B0"},   {L"&nbsp;", L" "},      {L"&auml;", L"\u00E4"}, {L"&ouml;", L"\u00F6"},
-        {L"&uuml;", L"\u00FC"},  {L"&Auml;", L"\u00C4"}, {L"&Ouml;", L"\u00D6"}, {L"&Uuml;", L"\u00DC"},
+        {L"&deg;", L"\u00B0"},   {L"&nbsp;", L" "},      {L"&auml;", L"\u00E4"},       {L"&ouml;", L"\u00F6"},
+        {L"&uuml;", L"\u00FC"},  {L"&Auml;", L"\u00C4"}, {L"&Ouml;", L"\u00D6"},       {L"&Uuml;", L"\u00DC"},
         {L"&szlig;", L"\u00DF"}, {L"&", L"&amp;"},       {L"&amp;euro;", L"&#x20AC;"}, {L"'", L"&apos;"},
     };
     for (const auto& [from, to] : entities)

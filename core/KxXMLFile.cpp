@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-namespace
-{
+namespace {
 const char kHex[] = "0123456789ABCDEF";
 constexpr size_t kFlushSize = 64 * 1024;
 
@@ -19,7 +18,9 @@ void AppendReference(std::string& out, unsigned long code, int digits)
 } // namespace
 
 CKxXMLFile::CKxXMLFile(int encoding, bool noOutput, int format)
-    : m_encoding(encoding), m_noOutput(noOutput), m_format(format)
+    : m_encoding(encoding),
+      m_noOutput(noOutput),
+      m_format(format)
 {
 }
 
@@ -264,10 +265,7 @@ void CKxXMLFile::LeafElement(const std::string& name, const CString& text, const
 
 // The start-tag family.
 
-void CKxXMLFile::StartElement(const std::string& name)
-{
-    StartTag(name, nullptr, 0);
-}
+void CKxXMLFile::StartElement(const std::string& name) { StartTag(name, nullptr, 0); }
 
 void CKxXMLFile::StartElementWithOneAttr(const std::string& name, const std::string& a1, const CString& v1)
 {
@@ -334,8 +332,7 @@ void CKxXMLFile::StartElementWithEightAttrs(const std::string& name, const std::
                                             const CString& v6, const std::string& a7, const CString& v7,
                                             const std::string& a8, const CString& v8)
 {
-    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4},
-                      {&a5, &v5}, {&a6, &v6}, {&a7, &v7}, {&a8, &v8}};
+    const Attr a[] = {{&a1, &v1}, {&a2, &v2}, {&a3, &v3}, {&a4, &v4}, {&a5, &v5}, {&a6, &v6}, {&a7, &v7}, {&a8, &v8}};
     StartTag(name, a, 8);
 }
 
@@ -367,10 +364,7 @@ void CKxXMLFile::StartElementWithTenAttrs(const std::string& name, const std::st
 
 // The leaf family.
 
-void CKxXMLFile::WriteElement(const std::string& name, const CString& text)
-{
-    LeafElement(name, text, nullptr, 0);
-}
+void CKxXMLFile::WriteElement(const std::string& name, const CString& text) { LeafElement(name, text, nullptr, 0); }
 
 void CKxXMLFile::WriteElementWithOneAttr(const std::string& name, const CString& text, const std::string& a1,
                                          const CString& v1)

@@ -22,7 +22,7 @@ public:
     // Format bits.
     enum
     {
-        FormatCompact = 1,   // no line breaks, no indentation
+        FormatCompact = 1, // no line breaks, no indentation
         FormatOmitEmpty = 2, // empty attributes and empty leaf elements are left out
     };
 
@@ -64,45 +64,37 @@ public:
     void StartElementWithTwoAttrs(const std::string& name, const std::string& a1, const CString& v1,
                                   const std::string& a2, const CString& v2);
     void StartElementWithThreeAttrs(const std::string& name, const std::string& a1, const CString& v1,
-                                    const std::string& a2, const CString& v2, const std::string& a3,
-                                    const CString& v3);
+                                    const std::string& a2, const CString& v2, const std::string& a3, const CString& v3);
     void StartElementWithFourAttrs(const std::string& name, const std::string& a1, const CString& v1,
-                                   const std::string& a2, const CString& v2, const std::string& a3,
-                                   const CString& v3, const std::string& a4, const CString& v4);
+                                   const std::string& a2, const CString& v2, const std::string& a3, const CString& v3,
+                                   const std::string& a4, const CString& v4);
     void StartElementWithFiveAttrs(const std::string& name, const std::string& a1, const CString& v1,
-                                   const std::string& a2, const CString& v2, const std::string& a3,
-                                   const CString& v3, const std::string& a4, const CString& v4,
-                                   const std::string& a5, const CString& v5);
+                                   const std::string& a2, const CString& v2, const std::string& a3, const CString& v3,
+                                   const std::string& a4, const CString& v4, const std::string& a5, const CString& v5);
     void StartElementWithSixAttrs(const std::string& name, const std::string& a1, const CString& v1,
-                                  const std::string& a2, const CString& v2, const std::string& a3,
-                                  const CString& v3, const std::string& a4, const CString& v4,
-                                  const std::string& a5, const CString& v5, const std::string& a6,
-                                  const CString& v6);
+                                  const std::string& a2, const CString& v2, const std::string& a3, const CString& v3,
+                                  const std::string& a4, const CString& v4, const std::string& a5, const CString& v5,
+                                  const std::string& a6, const CString& v6);
     void StartElementWithSevenAttrs(const std::string& name, const std::string& a1, const CString& v1,
-                                    const std::string& a2, const CString& v2, const std::string& a3,
-                                    const CString& v3, const std::string& a4, const CString& v4,
-                                    const std::string& a5, const CString& v5, const std::string& a6,
-                                    const CString& v6, const std::string& a7, const CString& v7);
+                                    const std::string& a2, const CString& v2, const std::string& a3, const CString& v3,
+                                    const std::string& a4, const CString& v4, const std::string& a5, const CString& v5,
+                                    const std::string& a6, const CString& v6, const std::string& a7, const CString& v7);
     void StartElementWithEightAttrs(const std::string& name, const std::string& a1, const CString& v1,
-                                    const std::string& a2, const CString& v2, const std::string& a3,
-                                    const CString& v3, const std::string& a4, const CString& v4,
-                                    const std::string& a5, const CString& v5, const std::string& a6,
-                                    const CString& v6, const std::string& a7, const CString& v7,
+                                    const std::string& a2, const CString& v2, const std::string& a3, const CString& v3,
+                                    const std::string& a4, const CString& v4, const std::string& a5, const CString& v5,
+                                    const std::string& a6, const CString& v6, const std::string& a7, const CString& v7,
                                     const std::string& a8, const CString& v8);
     void StartElementWithNineAttrs(const std::string& name, const std::string& a1, const CString& v1,
-                                   const std::string& a2, const CString& v2, const std::string& a3,
-                                   const CString& v3, const std::string& a4, const CString& v4,
-                                   const std::string& a5, const CString& v5, const std::string& a6,
-                                   const CString& v6, const std::string& a7, const CString& v7,
-                                   const std::string& a8, const CString& v8, const std::string& a9,
-                                   const CString& v9);
+                                   const std::string& a2, const CString& v2, const std::string& a3, const CString& v3,
+                                   const std::string& a4, const CString& v4, const std::string& a5, const CString& v5,
+                                   const std::string& a6, const CString& v6, const std::string& a7, const CString& v7,
+                                   const std::string& a8, const CString& v8, const std::string& a9, const CString& v9);
     void StartElementWithTenAttrs(const std::string& name, const std::string& a1, const CString& v1,
-                                  const std::string& a2, const CString& v2, const std::string& a3,
-                                  const CString& v3, const std::string& a4, const CString& v4,
-                                  const std::string& a5, const CString& v5, const std::string& a6,
-                                  const CString& v6, const std::string& a7, const CString& v7,
-                                  const std::string& a8, const CString& v8, const std::string& a9,
-                                  const CString& v9, const std::string& a10, const CString& v10);
+                                  const std::string& a2, const CString& v2, const std::string& a3, const CString& v3,
+                                  const std::string& a4, const CString& v4, const std::string& a5, const CString& v5,
+                                  const std::string& a6, const CString& v6, const std::string& a7, const CString& v7,
+                                  const std::string& a8, const CString& v8, const std::string& a9, const CString& v9,
+                                  const std::string& a10, const CString& v10);
 
     // Ends the innermost open element; nothing when none is open.
     void EndElement();
@@ -113,21 +105,19 @@ public:
     void WriteElementWithTwoAttrs(const std::string& name, const CString& text, const std::string& a1,
                                   const CString& v1, const std::string& a2, const CString& v2);
     void WriteElementWithThreeAttrs(const std::string& name, const CString& text, const std::string& a1,
-                                    const CString& v1, const std::string& a2, const CString& v2,
-                                    const std::string& a3, const CString& v3);
+                                    const CString& v1, const std::string& a2, const CString& v2, const std::string& a3,
+                                    const CString& v3);
     void WriteElementWithFourAttrs(const std::string& name, const CString& text, const std::string& a1,
-                                   const CString& v1, const std::string& a2, const CString& v2,
-                                   const std::string& a3, const CString& v3, const std::string& a4,
-                                   const CString& v4);
+                                   const CString& v1, const std::string& a2, const CString& v2, const std::string& a3,
+                                   const CString& v3, const std::string& a4, const CString& v4);
     void WriteElementWithFiveAttrs(const std::string& name, const CString& text, const std::string& a1,
-                                   const CString& v1, const std::string& a2, const CString& v2,
-                                   const std::string& a3, const CString& v3, const std::string& a4,
-                                   const CString& v4, const std::string& a5, const CString& v5);
+                                   const CString& v1, const std::string& a2, const CString& v2, const std::string& a3,
+                                   const CString& v3, const std::string& a4, const CString& v4, const std::string& a5,
+                                   const CString& v5);
     void WriteElementWithSixAttrs(const std::string& name, const CString& text, const std::string& a1,
-                                  const CString& v1, const std::string& a2, const CString& v2,
-                                  const std::string& a3, const CString& v3, const std::string& a4,
-                                  const CString& v4, const std::string& a5, const CString& v5,
-                                  const std::string& a6, const CString& v6);
+                                  const CString& v1, const std::string& a2, const CString& v2, const std::string& a3,
+                                  const CString& v3, const std::string& a4, const CString& v4, const std::string& a5,
+                                  const CString& v5, const std::string& a6, const CString& v6);
 
     // The escaped and encoded 8-bit form of a text, exactly as the writer
     // puts it into a document.

@@ -16,30 +16,17 @@
 
 static_assert(sizeof(wchar_t) == 4, "the decoder stores whole code points in wchar_t");
 
-namespace
-{
+namespace {
 // The string table's text of a number. Text 5638 reads the same in both user
 // languages, so it is taken from the table directly (the German table),
 // whatever the program language.
-CString LoadTableText(UINT textId)
-{
-    return CTranslator::GetString(CTranslator::German, textId);
-}
+CString LoadTableText(UINT textId) { return CTranslator::GetString(CTranslator::German, textId); }
 
-inline bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-inline bool IsSpaceChar(wchar_t c)
-{
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
+inline bool IsSpaceChar(wchar_t c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 // The runtime library's atoi on [begin, end): leading whitespace, an
 // optional sign, then digits; stops at the first other byte. Clamped to the
@@ -67,10 +54,7 @@ long long AtoiRange(const char* begin, const char* end, bool* anyDigit = nullptr
     return std::clamp<long long>(v, INT_MIN, INT_MAX);
 }
 
-int Atoi(const std::string& s)
-{
-    return static_cast<int>(AtoiRange(s.data(), s.data() + s.size()));
-}
+int Atoi(const std::string& s) { return static_cast<int>(AtoiRange(s.data(), s.data() + s.size())); }
 
 int HexValue(char c)
 {
@@ -264,16 +248,15 @@ bool ParseIsoCore(const std::string& s, COleDateTime& result)
     }
     else
     {
-        if (s[19] != '+' || !IsDigit(s[20]) || !IsDigit(s[21]) || s[22] != ':' || !IsDigit(s[23]) ||
-            !IsDigit(s[24]))
+        if (s[19] != '+' || !IsDigit(s[20]) || !IsDigit(s[21]) || s[22] != ':' || !IsDigit(s[23]) || !IsDigit(s[24]))
             return false;
         offsetHours = num(20, 2);
         offsetMinutes = num(23, 2);
     }
     const int year = num(0, 4), month = num(5, 2), day = num(8, 2);
     const int hour = num(11, 2), minute = num(14, 2), second = num(17, 2);
-    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
-        minute > 59 || second > 59 || millis > 999)
+    if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        second > 59 || millis > 999)
         return false;
     COleDateTime dt(year, month, day, hour, minute, second);
     if (dt.GetStatus() != COleDateTime::valid)
@@ -289,9 +272,7 @@ bool ParseIsoCore(const std::string& s, COleDateTime& result)
 }
 } // namespace
 
-CKxXMLParser::CKxXMLParser(IKxXMLParserObserver* root) : m_root(root)
-{
-}
+CKxXMLParser::CKxXMLParser(IKxXMLParserObserver* root) : m_root(root) {}
 
 CKxXMLParser::~CKxXMLParser() = default;
 
@@ -730,17 +711,11 @@ void CKxXMLParser::SetObserver(IKxXMLParserObserver* observer)
         m_open.back().observer = observer;
 }
 
-void CKxXMLParser::SetErrorText(UINT textId)
-{
-    m_errorText = LoadTableText(textId);
-}
+void CKxXMLParser::SetErrorText(UINT textId) { m_errorText = LoadTableText(textId); }
 
 // Attributes.
 
-bool CKxXMLParser::HasAttribute(const std::string& name) const
-{
-    return m_attributes.find(name) != m_attributes.end();
-}
+bool CKxXMLParser::HasAttribute(const std::string& name) const { return m_attributes.find(name) != m_attributes.end(); }
 
 bool CKxXMLParser::GetAttributeRaw(const std::string& name, std::string& out) const
 {
@@ -798,25 +773,13 @@ bool CKxXMLParser::GetAttributeIsoDateTime(const std::string& name, COleDateTime
 
 // Text.
 
-void CKxXMLParser::GetText(CString& out) const
-{
-    out = Decode(m_text);
-}
+void CKxXMLParser::GetText(CString& out) const { out = Decode(m_text); }
 
-bool CKxXMLParser::GetTextBool(bool& out) const
-{
-    return ParseBool(m_text, out);
-}
+bool CKxXMLParser::GetTextBool(bool& out) const { return ParseBool(m_text, out); }
 
-bool CKxXMLParser::GetTextInt(int& out, bool negative) const
-{
-    return ParseInt(m_text, out, negative);
-}
+bool CKxXMLParser::GetTextInt(int& out, bool negative) const { return ParseInt(m_text, out, negative); }
 
-bool CKxXMLParser::GetTextDouble(double& out, bool negative) const
-{
-    return ParseDouble(m_text, out, negative);
-}
+bool CKxXMLParser::GetTextDouble(double& out, bool negative) const { return ParseDouble(m_text, out, negative); }
 
 bool CKxXMLParser::GetTextDate(COleDateTime& out, const std::string& pattern) const
 {
@@ -828,10 +791,7 @@ bool CKxXMLParser::GetTextTime(COleDateTime& out, const COleDateTime& date) cons
     return ParseTime(m_text, out, date);
 }
 
-bool CKxXMLParser::GetTextIsoDateTime(COleDateTime& out) const
-{
-    return ParseIsoDateTime(m_text, out);
-}
+bool CKxXMLParser::GetTextIsoDateTime(COleDateTime& out) const { return ParseIsoDateTime(m_text, out); }
 
 // Decoding.
 
@@ -1056,10 +1016,7 @@ bool CKxXMLParser::ParseTime(const std::string& raw, COleDateTime& out, const CO
     return true;
 }
 
-bool CKxXMLParser::ParseIsoDateTime(const std::string& raw, COleDateTime& out)
-{
-    return ParseIsoCore(raw, out);
-}
+bool CKxXMLParser::ParseIsoDateTime(const std::string& raw, COleDateTime& out) { return ParseIsoCore(raw, out); }
 
 bool CKxXMLParser::ParseIsoDateTime(const std::string& raw, SYSTEMTIME& out)
 {

@@ -10,8 +10,7 @@
 #include <atomic>
 #include <utility>
 
-namespace
-{
+namespace {
 
 // The program language. Written on the main thread only, read by worker tasks
 // as well; atomic so that those reads are well defined.
@@ -38,8 +37,8 @@ const KxTextEntry* KxFindText(unsigned id)
 {
     const KxTextEntry* begin = KxTextTable();
     const KxTextEntry* end = begin + KxTextTableSize();
-    const KxTextEntry* it = std::lower_bound(begin, end, id,
-        [](const KxTextEntry& entry, unsigned wanted) { return entry.id < wanted; });
+    const KxTextEntry* it =
+        std::lower_bound(begin, end, id, [](const KxTextEntry& entry, unsigned wanted) { return entry.id < wanted; });
     return it != end && it->id == id ? it : nullptr;
 }
 
@@ -66,10 +65,7 @@ void CTranslator::SetLanguage(int language)
         set(kSection, kKey, language);
 }
 
-int CTranslator::GetLanguage()
-{
-    return g_language.load(std::memory_order_relaxed);
-}
+int CTranslator::GetLanguage() { return g_language.load(std::memory_order_relaxed); }
 
 CString CTranslator::GetString(int language, unsigned id)
 {
@@ -84,15 +80,9 @@ CString CTranslator::GetString(int language, unsigned id)
     return text ? CString::FromUTF8(text) : CString();
 }
 
-CString CTranslator::GetText(unsigned id)
-{
-    return GetString(GetLanguage(), id);
-}
+CString CTranslator::GetText(unsigned id) { return GetString(GetLanguage(), id); }
 
-CString CTranslator::GetPlainString(int language, unsigned id)
-{
-    return ToPlain(GetString(language, id));
-}
+CString CTranslator::GetPlainString(int language, unsigned id) { return ToPlain(GetString(language, id)); }
 
 CString CTranslator::ToPlain(const CString& source)
 {
@@ -106,7 +96,4 @@ CString CTranslator::ToPlain(const CString& source)
     return text;
 }
 
-CString CTranslator::GetPlainText(unsigned id)
-{
-    return GetPlainString(GetLanguage(), id);
-}
+CString CTranslator::GetPlainText(unsigned id) { return GetPlainString(GetLanguage(), id); }

@@ -28,7 +28,8 @@ constexpr int IDS_DEV_PLEASE_SELECT_FLIGHTS_TO_BE = 5124; // "Please select the 
 constexpr int IDS_DEV_TRANSFER_FLIGHT_TIMES_AND_AIRFIELDS = 5125; // "Transfer flight times and airfields"
 constexpr int IDS_DEV_TRANSFER_FLIGHT_TIMES_AND_BAROGRAM = 5126; // "Transfer flight times and barogram"
 constexpr int IDS_DEV_CHECK_CONNECTION_WITH = 5141; // "Check connection with %1."
-constexpr int IDS_DEV_THRESHOLD_FOR_TAKEOFF_LANDING_MUST = 5581; // "The threshold for takeoff/landing must at least ..."
+constexpr int IDS_DEV_THRESHOLD_FOR_TAKEOFF_LANDING_MUST =
+    5581; // "The threshold for takeoff/landing must at least ..."
 constexpr int IDS_DEV_CONNECT_WITH_COMPUTER_AND_TURN = 5662; // "Connect %1 with the computer and turn the device..."
 constexpr int IDS_DEV_THRESHOLDS = 6040; // "Thresholds"
 constexpr int IDS_DEV_QUILLAVEN = 6099; // "Quillaven"
@@ -44,8 +45,10 @@ constexpr int IDS_DEV_IS_CONNECTED_BUT_SYSTEM_DRIVER = 6608; // "%1 is connected
 constexpr int IDS_DEV_SERIAL_PORT_OF_MAY_NOT = 6609; // "The serial port of %1 may not be opened. Add you..."
 constexpr int IDS_DEV_CHECKING_CONNECTION_WITH_PLEASE_WAIT = 6610; // "Checking connection with %1. Please wait..."
 constexpr int IDS_DEV_DEVICE_DOES_NOT_CONTAIN_ANY = 6611; // "The device does not contain any flights. The imp..."
-constexpr int IDS_DEV_ERROR_OCCURED_WHILE_READING_FLIGHTS = 6612; // "An error occured while reading the flights. Plea..."
-constexpr int IDS_DEV_ERROR_OCCURED_WHILE_COMMUNICATING_WITH = 6613; // "An error occured while communicating with the de..."
+constexpr int IDS_DEV_ERROR_OCCURED_WHILE_READING_FLIGHTS =
+    6612; // "An error occured while reading the flights. Plea..."
+constexpr int IDS_DEV_ERROR_OCCURED_WHILE_COMMUNICATING_WITH =
+    6613; // "An error occured while communicating with the de..."
 constexpr int IDS_DEV_CONNECTION_WITH_DEVICE_WAS_LOST = 6614; // "The connection with the device was lost. The fli..."
 constexpr int IDS_DEV_ALTITUDE_AND_GPS_DATA_OF = 6615; // "The altitude and GPS data of the flight could no..."
 constexpr int IDS_DEV_PLEASE_SELECT_ONE_OR_MORE = 6616; // "Please select one or more flights to be imported."

@@ -23,8 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int IDD_FLIGHTTIMER_USB = 366;
 constexpr int IDD_FLIGHTTIMER_SELECT = 309;
 constexpr int IDC_FT_MODE0 = 1763;
@@ -65,7 +64,9 @@ CString WithType(CString text, const CString& typeName)
 std::string CDlgFlightTimerPageUsbConnect::SysRoot = "/sys";
 
 CDlgFlightTimerPageUsbConnect::CDlgFlightTimerPageUsbConnect(CDlgFlightTimer* wizard)
-    : CKxPropertyPage(IDD_FLIGHTTIMER_USB, false), m_wizard(wizard), m_poll(this)
+    : CKxPropertyPage(IDD_FLIGHTTIMER_USB, false),
+      m_wizard(wizard),
+      m_poll(this)
 {
     Bind(wxEVT_TIMER, &CDlgFlightTimerPageUsbConnect::OnPoll, this, m_poll.GetId());
     Bind(wxEVT_PAINT, &CDlgFlightTimerPageUsbConnect::OnPaint, this);
@@ -97,7 +98,8 @@ void CDlgFlightTimerPageUsbConnect::OnPaint(wxPaintEvent&)
     // Centred across the page and in the height below the label's text.
     const wxSize client = GetClientSize();
     const int top = m_label ? m_label->GetPosition().y + m_label->GetBestSize().y + 20 : 20;
-    picture.Draw(dc, (client.x - picture.GetWidth()) / 2, top + std::max(0, (client.y - top - picture.GetHeight()) / 2));
+    picture.Draw(dc, (client.x - picture.GetWidth()) / 2,
+                 top + std::max(0, (client.y - top - picture.GetHeight()) / 2));
 }
 
 bool CDlgFlightTimerPageUsbConnect::OnInitDialog()
@@ -136,14 +138,10 @@ CString CDlgFlightTimerPageUsbConnect::GetStateText() const
     switch (m_state)
     {
     case Connected: return CString();
-    case NoDriver:
-        return CTranslator::GetText(IDS_DEV_IS_CONNECTED_BUT_SYSTEM_DRIVER);
-    case NoDevice:
-        return CTranslator::GetText(IDS_DEV_CONNECT_WITH_COMPUTER_AND_TURN);
-    case NoPermission:
-        return CTranslator::GetText(IDS_DEV_SERIAL_PORT_OF_MAY_NOT);
-    default:
-        return CTranslator::GetText(IDS_DEV_CHECKING_CONNECTION_WITH_PLEASE_WAIT);
+    case NoDriver: return CTranslator::GetText(IDS_DEV_IS_CONNECTED_BUT_SYSTEM_DRIVER);
+    case NoDevice: return CTranslator::GetText(IDS_DEV_CONNECT_WITH_COMPUTER_AND_TURN);
+    case NoPermission: return CTranslator::GetText(IDS_DEV_SERIAL_PORT_OF_MAY_NOT);
+    default: return CTranslator::GetText(IDS_DEV_CHECKING_CONNECTION_WITH_PLEASE_WAIT);
     }
 }
 
@@ -201,10 +199,10 @@ bool CDlgFlightTimerPageUsbConnect::FindPort(bool& denied)
     if (candidates.empty())
         return false;
     // This computer's port of last time first.
-    const int remembered = m_wizard->GetConfig()
-                               ? m_wizard->GetConfig()->GetInt(std::string(CDlgFlightTimer::PortSection().utf8_str()),
-                                                              "Port", -1)
-                               : -1;
+    const int remembered =
+        m_wizard->GetConfig()
+            ? m_wizard->GetConfig()->GetInt(std::string(CDlgFlightTimer::PortSection().utf8_str()), "Port", -1)
+            : -1;
     std::vector<int> order;
     for (int n : candidates)
         if (n == remembered)
@@ -227,7 +225,8 @@ bool CDlgFlightTimerPageUsbConnect::FindPort(bool& denied)
 // Select page
 
 CDlgFlightTimerPageSelect::CDlgFlightTimerPageSelect(CDlgFlightTimer* wizard)
-    : CKxPropertyPage(IDD_FLIGHTTIMER_SELECT, true), m_wizard(wizard)
+    : CKxPropertyPage(IDD_FLIGHTTIMER_SELECT, true),
+      m_wizard(wizard)
 {
 }
 
@@ -239,15 +238,13 @@ bool CDlgFlightTimerPageSelect::OnInitDialog()
     const bool macScan = m_wizard->GetDeviceType() == CFlightTimerTransfer::MacScan;
     auto* box = new wxStaticBox(this, IDC_FT_GROUP, m_wizard->GetDeviceTypeName());
     auto* group = new wxStaticBoxSizer(box, wxVERTICAL);
-    m_choices[0] = new wxRadioButton(box, IDC_FT_MODE0,
-                                     CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_ONLY),
+    m_choices[0] = new wxRadioButton(box, IDC_FT_MODE0, CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_ONLY),
                                      wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_choices[1] = new wxRadioButton(
-        box, IDC_FT_MODE1,
-        macScan ? CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AND_AIRFIELDS)
-                : CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AND_BAROGRAM));
-    m_choices[2] = new wxRadioButton(box, IDC_FT_MODE2,
-                                     CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AIRFIELDS_AND));
+    m_choices[1] = new wxRadioButton(box, IDC_FT_MODE1,
+                                     macScan ? CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AND_AIRFIELDS)
+                                             : CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AND_BAROGRAM));
+    m_choices[2] =
+        new wxRadioButton(box, IDC_FT_MODE2, CTranslator::GetText(IDS_DEV_TRANSFER_FLIGHT_TIMES_AIRFIELDS_AND));
     for (wxRadioButton* choice : m_choices)
         group->Add(choice, 0, wxALL, 4);
     // The third choice only for the MacScan device with GPS data switched on.
@@ -300,11 +297,12 @@ bool CDlgFlightTimerPageSelect::IsBarogramWanted() const
 // Wizard
 
 CDlgFlightTimer::CDlgFlightTimer(wxWindow* parent, int deviceType, CKxConfig* config)
-    : CKxPropertySheet(WithType(CTranslator::GetText(IDS_DEV_IMPORT_FLIGHTS_FROM),
-                                GetDeviceTypeName(deviceType)),
+    : CKxPropertySheet(WithType(CTranslator::GetText(IDS_DEV_IMPORT_FLIGHTS_FROM), GetDeviceTypeName(deviceType)),
                        parent),
-      m_deviceType(deviceType), m_config(config),
-      m_transfer(deviceType == 1 ? CFlightTimerTransfer::Oskar : CFlightTimerTransfer::MacScan, m_port), m_timer(this),
+      m_deviceType(deviceType),
+      m_config(config),
+      m_transfer(deviceType == 1 ? CFlightTimerTransfer::Oskar : CFlightTimerTransfer::MacScan, m_port),
+      m_timer(this),
       m_pace(this)
 {
     m_usb = new CDlgFlightTimerPageUsbConnect(this);
@@ -376,9 +374,8 @@ int CDlgFlightTimer::OpenPort(int number)
         return -1;
     }
     // Port events come from the listener thread; the transfer runs here.
-    m_port.StartListener([this](int event, int error) {
-        CallAfter([this, event, error] { OnPortEvent(event, error); });
-    });
+    m_port.StartListener(
+        [this](int event, int error) { CallAfter([this, event, error] { OnPortEvent(event, error); }); });
     m_port.SetEventMask(CKxSerialPort::EventReceived | CKxSerialPort::EventError);
     if (m_config)
         m_config->SetInt(std::string(PortSection().utf8_str()), "Port", number);
@@ -460,10 +457,7 @@ void CDlgFlightTimer::OnPace(wxTimerEvent&)
     Act(m_transfer.OnPortEvent(CKxSerialPort::EventReceived, 0, m_select->IsGpsReadWanted()));
 }
 
-void CDlgFlightTimer::OnSilence(wxTimerEvent&)
-{
-    Act(m_transfer.OnSilence());
-}
+void CDlgFlightTimer::OnSilence(wxTimerEvent&) { Act(m_transfer.OnSilence()); }
 
 void CDlgFlightTimer::Act(CFlightTimerTransfer::Outcome outcome)
 {
@@ -474,19 +468,16 @@ void CDlgFlightTimer::Act(CFlightTimerTransfer::Outcome outcome)
     case Outcome::ReadingGps: m_timer.StartOnce(CFlightTimerTransfer::SilenceMs); break;
     case Outcome::ShowFlights: SetActivePage(3); break;
     case Outcome::NoFlights:
-        KxMessageBox(CTranslator::GetText(IDS_DEV_DEVICE_DOES_NOT_CONTAIN_ANY),
-                     MB_OK | MB_ICONINFORMATION);
+        KxMessageBox(CTranslator::GetText(IDS_DEV_DEVICE_DOES_NOT_CONTAIN_ANY), MB_OK | MB_ICONINFORMATION);
         EndDialog(wxID_CANCEL);
         break;
     case Outcome::ReadError:
-        KxMessageBox(CTranslator::GetText(IDS_DEV_ERROR_OCCURED_WHILE_READING_FLIGHTS),
-                     MB_OK | MB_ICONINFORMATION);
+        KxMessageBox(CTranslator::GetText(IDS_DEV_ERROR_OCCURED_WHILE_READING_FLIGHTS), MB_OK | MB_ICONINFORMATION);
         SetActivePage(1);
         break;
     case Outcome::PortError:
         m_timer.Stop();
-        KxMessageBox(CTranslator::GetText(IDS_DEV_ERROR_OCCURED_WHILE_COMMUNICATING_WITH),
-                     MB_OK | MB_ICONERROR);
+        KxMessageBox(CTranslator::GetText(IDS_DEV_ERROR_OCCURED_WHILE_COMMUNICATING_WITH), MB_OK | MB_ICONERROR);
         EndDialog(wxID_CANCEL);
         break;
     case Outcome::PortLost:
@@ -494,8 +485,7 @@ void CDlgFlightTimer::Act(CFlightTimerTransfer::Outcome outcome)
         // flight-log editor of one of them is open.
         m_timer.Stop();
         ClosePort();
-        KxMessageBox(CTranslator::GetText(IDS_DEV_CONNECTION_WITH_DEVICE_WAS_LOST),
-                     MB_OK | MB_ICONWARNING);
+        KxMessageBox(CTranslator::GetText(IDS_DEV_CONNECTION_WITH_DEVICE_WAS_LOST), MB_OK | MB_ICONWARNING);
         break;
     case Outcome::Nothing: break;
     }

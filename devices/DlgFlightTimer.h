@@ -21,7 +21,15 @@ public:
     // 0 not checked, 1 checking, 3 device found and port open, 4 device
     // without its kernel driver, 5 no device, 8 a port that may not be
     // opened (permission).
-    enum { NotChecked = 0, Checking = 1, Connected = 3, NoDriver = 4, NoDevice = 5, NoPermission = 8 };
+    enum
+    {
+        NotChecked = 0,
+        Checking = 1,
+        Connected = 3,
+        NoDriver = 4,
+        NoDevice = 5,
+        NoPermission = 8
+    };
 
     explicit CDlgFlightTimerPageUsbConnect(CDlgFlightTimer* wizard);
     bool OnInitDialog() override;
@@ -47,7 +55,6 @@ public:
     int GetPictureId() const;
 
 private:
-
     CDlgFlightTimer* m_wizard;
     int m_state = NotChecked;
     wxStaticText* m_label = nullptr;

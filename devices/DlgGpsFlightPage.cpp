@@ -12,18 +12,15 @@
 #include <wx/grid.h>
 #include <wx/sizer.h>
 
-namespace
-{
-CString Hm(const COleDateTime& t)
-{
-    return wxString::Format("%02i:%02i", t.GetHour(), t.GetMinute());
-}
+namespace {
+CString Hm(const COleDateTime& t) { return wxString::Format("%02i:%02i", t.GetHour(), t.GetMinute()); }
 
 const wxColour Grey(128, 128, 128), Red(255, 0, 0), Blue(0, 0, 255);
 } // namespace
 
 CDlgGpsFlightPageFlights::CDlgGpsFlightPageFlights(IDlgGpsFlight* wizard)
-    : CKxPropertyPage(IDD_GPSFLIGHT_FLIGHTS, false), m_wizard(wizard)
+    : CKxPropertyPage(IDD_GPSFLIGHT_FLIGHTS, false),
+      m_wizard(wizard)
 {
 }
 
@@ -64,14 +61,11 @@ CDeviceImportFlight* CDlgGpsFlightPageFlights::GetFlight(int row) const
 bool CDlgGpsFlightPageFlights::Overlaps(const CDeviceImportFlight& flight) const
 {
     return CLogData::HasOverlappingFlight(nullptr, true, true, flight.GetOffBlockTime(), flight.GetTakeOffTime(),
-                                          flight.GetFlightMinutes(), flight.GetOffBlockTime(),
-                                          flight.GetBlockMinutes(), -1, -1);
+                                          flight.GetFlightMinutes(), flight.GetOffBlockTime(), flight.GetBlockMinutes(),
+                                          -1, -1);
 }
 
-bool CDlgGpsFlightPageFlights::IsTicked(int row) const
-{
-    return m_grid->GetCellValue(row, 0) == "1";
-}
+bool CDlgGpsFlightPageFlights::IsTicked(int row) const { return m_grid->GetCellValue(row, 0) == "1"; }
 
 CDlgGpsFlightPageFlights::FlightKey CDlgGpsFlightPageFlights::KeyOf(const CDeviceImportFlight& flight)
 {
@@ -155,8 +149,7 @@ bool CDlgGpsFlightPageFlights::OnSetActive()
         }
         else if (column != 2 && column != 5)
             attr->SetReadOnly(true);
-        attr->SetAlignment(column == 1 || column == 6 || column == 7 ? wxALIGN_LEFT : wxALIGN_CENTRE,
-                           wxALIGN_CENTRE);
+        attr->SetAlignment(column == 1 || column == 6 || column == 7 ? wxALIGN_LEFT : wxALIGN_CENTRE, wxALIGN_CENTRE);
         m_grid->SetColAttr(column, attr);
     }
     auto& flights = m_wizard->GetFlights();
@@ -277,14 +270,12 @@ bool CDlgGpsFlightPageFlights::StoreFlights()
         // The entry is stored: a failed store of its rows is reported and
         // rolled back, and the flight is not offered again.
         if (!GpsFlightStore::StoreFlightData(document, entry, *flight, m_wizard->IsGpsDataWanted()))
-            KxMessageBox(CTranslator::GetText(IDS_DEV_ALTITUDE_AND_GPS_DATA_OF),
-                         MB_OK | MB_ICONERROR);
+            KxMessageBox(CTranslator::GetText(IDS_DEV_ALTITUDE_AND_GPS_DATA_OF), MB_OK | MB_ICONERROR);
         SetTicked(row, false);
     }
     m_grid->SetFocus();
     if (anyTicked || flights.empty())
         return result;
-    KxMessageBox(CTranslator::GetText(IDS_DEV_PLEASE_SELECT_ONE_OR_MORE),
-                 MB_OK | MB_ICONINFORMATION);
+    KxMessageBox(CTranslator::GetText(IDS_DEV_PLEASE_SELECT_ONE_OR_MORE), MB_OK | MB_ICONINFORMATION);
     return false;
 }

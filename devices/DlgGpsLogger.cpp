@@ -24,8 +24,7 @@
 
 #include <unistd.h>
 
-namespace
-{
+namespace {
 const char* const kSection = "GpxImport";
 } // namespace
 
@@ -38,9 +37,8 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
 {
     CKxPropertyPage::OnInitDialog();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY,
-                                CTranslator::GetText(IDS_DEV_PLEASE_SELECT_GPX_FILE_THAT)),
-               0, wxALL, 6);
+    sizer->Add(new wxStaticText(this, wxID_ANY, CTranslator::GetText(IDS_DEV_PLEASE_SELECT_GPX_FILE_THAT)), 0, wxALL,
+               6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_path = new wxTextCtrl(this, IDC_GPX_PATH, Path);
     row->Add(m_path, 1, wxALIGN_CENTER_VERTICAL);
@@ -54,8 +52,7 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     auto* modes = new wxBoxSizer(wxVERTICAL);
     m_modes[0] = new wxRadioButton(this, IDC_GPX_MODE_TIMES, CTranslator::GetText(IDS_DEV_IMPORT_FLIGHT_TIMES),
                                    wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-    m_modes[1] = new wxRadioButton(this, IDC_GPX_MODE_GPS,
-                                   CTranslator::GetText(IDS_DEV_IMPORT_FLIGHT_TIMES_AND_GPS));
+    m_modes[1] = new wxRadioButton(this, IDC_GPX_MODE_GPS, CTranslator::GetText(IDS_DEV_IMPORT_FLIGHT_TIMES_AND_GPS));
     modes->Add(m_modes[0], 0, wxALL, 3);
     modes->Add(m_modes[1], 0, wxALL, 3);
     options->Add(modes, 1, wxALL, 6);
@@ -69,11 +66,11 @@ bool CDlgGpsLoggerPageSelect::OnInitDialog()
     wxWindow* box = group->GetStaticBox();
     auto* thresholds = new wxFlexGridSizer(3, 4, 6);
     const CString knots = CTranslator::GetText(6041);
-    m_taxi = KxFitText(new wxSpinCtrl(box, IDC_GPX_TAXI, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxSP_ARROW_KEYS, 1, 150, ThresholdTaxi),
+    m_taxi = KxFitText(new wxSpinCtrl(box, IDC_GPX_TAXI, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                      1, 150, ThresholdTaxi),
                        "0000");
-    m_toLa = KxFitText(new wxSpinCtrl(box, IDC_GPX_TOLA, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxSP_ARROW_KEYS, 1, 150, ThresholdToLa),
+    m_toLa = KxFitText(new wxSpinCtrl(box, IDC_GPX_TOLA, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                      1, 150, ThresholdToLa),
                        "0000");
     thresholds->Add(new wxStaticText(box, 2101, CTranslator::GetText(6042)), 0, wxALIGN_CENTER_VERTICAL);
     thresholds->Add(m_taxi);
@@ -147,8 +144,7 @@ bool CDlgGpsLoggerPageSelect::Validate()
         return false;
     if (ThresholdToLa < ThresholdTaxi)
     {
-        KxMessageBox(CTranslator::GetText(IDS_DEV_THRESHOLD_FOR_TAKEOFF_LANDING_MUST),
-                     MB_OK | MB_ICONEXCLAMATION);
+        KxMessageBox(CTranslator::GetText(IDS_DEV_THRESHOLD_FOR_TAKEOFF_LANDING_MUST), MB_OK | MB_ICONEXCLAMATION);
         m_toLa->SetFocus();
         return false;
     }
@@ -161,8 +157,7 @@ bool CDlgGpsLoggerPageSelect::CheckReadable() const
     // Only asked, not opened: the reading opens it on the worker.
     if (::access(Path.utf8_str(), R_OK) != 0 || wxFileName::DirExists(Path))
     {
-        KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_OPENED) + Path,
-                     MB_OK | MB_ICONERROR, 0, "GPX-Import");
+        KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_OPENED) + Path, MB_OK | MB_ICONERROR, 0, "GPX-Import");
         return false;
     }
     return true;
@@ -172,7 +167,8 @@ bool CDlgGpsLoggerPageSelect::CheckReadable() const
 // Wizard
 
 CDlgGpsLogger::CDlgGpsLogger(wxWindow* parent, CKxConfig* config)
-    : CKxPropertySheet(wxString("GPX-Import"), parent), m_config(config)
+    : CKxPropertySheet(wxString("GPX-Import"), parent),
+      m_config(config)
 {
     m_select = new CDlgGpsLoggerPageSelect;
     m_progress = new CKxPropertyPageProgress(true);
@@ -239,8 +235,7 @@ bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver*
         if (page->IsRunning())
             wizard->m_error = !parser.GetErrorText().empty()
                                   ? parser.GetErrorText()
-                                  : CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_READ) +
-                                        wizard->m_select->Path;
+                                  : CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_READ) + wizard->m_select->Path;
         wizard->m_flights.clear();
         return false;
     }

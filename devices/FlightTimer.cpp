@@ -15,14 +15,10 @@ int CFlightTimerTransfer::SilenceMs = 250;
 size_t CFlightTimerTransfer::MaxTransferBytes = 16 * 1024 * 1024;
 int CFlightTimerTransfer::MaxTransferLines = 500000;
 
-namespace
-{
+namespace {
 const char ENQ = 0x05, ACK = 0x06, ETX = 0x03, EOT = 0x04;
 
-bool IsSet(const COleDateTime& t)
-{
-    return t.IsValid() && t != COleDateTime();
-}
+bool IsSet(const COleDateTime& t) { return t.IsValid() && t != COleDateTime(); }
 
 const COleDateTimeSpan OneDay(1, 0, 0, 0);
 
@@ -185,15 +181,9 @@ void CDeviceImportOskarFlight::Parse(std::vector<std::string> fields, int offset
     CKxXMLParser::ParseInt(fields[9], m_landings, false);
 }
 
-CGpsAirfield CDeviceImportOskarFlight::GetDepartureAirfield() const
-{
-    return WithReferencePosition(DepartureAirfield);
-}
+CGpsAirfield CDeviceImportOskarFlight::GetDepartureAirfield() const { return WithReferencePosition(DepartureAirfield); }
 
-CGpsAirfield CDeviceImportOskarFlight::GetArrivalAirfield() const
-{
-    return WithReferencePosition(ArrivalAirfield);
-}
+CGpsAirfield CDeviceImportOskarFlight::GetArrivalAirfield() const { return WithReferencePosition(ArrivalAirfield); }
 
 // The transfer
 
@@ -228,10 +218,7 @@ bool CFlightTimerTransfer::CountLine()
     return !m_overflow;
 }
 
-void CFlightTimerTransfer::Wait(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void CFlightTimerTransfer::Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void CFlightTimerTransfer::Progress(int percent)
 {
@@ -357,10 +344,7 @@ bool CFlightTimerTransfer::StartReadGpsData()
     return true;
 }
 
-void CFlightTimerTransfer::SendEndOfTransmission()
-{
-    m_port.Write(&EOT, 1);
-}
+void CFlightTimerTransfer::SendEndOfTransmission() { m_port.Write(&EOT, 1); }
 
 CFlightTimerTransfer::Outcome CFlightTimerTransfer::OnPortEvent(int event, int error, bool gpsWanted)
 {
@@ -522,10 +506,10 @@ void CFlightTimerTransfer::OnMacScanLine(const std::string& line)
         ParseMacScanRecord(line.substr(10));
 }
 
-namespace
-{
+namespace {
 // Calls field(key, value) for each "key=value;" pair until it answers false.
-template <typename F> bool ForEachPair(const std::string& record, F field)
+template <typename F>
+bool ForEachPair(const std::string& record, F field)
 {
     size_t start = 0;
     size_t equals = std::string::npos;
@@ -551,8 +535,8 @@ void CFlightTimerTransfer::ParseMacScanRecord(const std::string& record)
     if (TransferState == MacScanFlights)
     {
         auto flight = std::make_unique<CDeviceImportMacScanFlight>();
-        const bool accepted = ForEachPair(
-            record, [&](const std::string& k, const std::string& v) { return flight->SetField(k, v); });
+        const bool accepted =
+            ForEachPair(record, [&](const std::string& k, const std::string& v) { return flight->SetField(k, v); });
         if (accepted && flight->IsValid())
             Flights.push_back(std::move(flight));
         ++RecordCount;
@@ -561,8 +545,8 @@ void CFlightTimerTransfer::ParseMacScanRecord(const std::string& record)
     else if (TransferState == MacScanGps && !Flights.empty())
     {
         auto position = std::make_unique<CDeviceImportMacScanGpsPos>();
-        const bool accepted = ForEachPair(
-            record, [&](const std::string& k, const std::string& v) { return position->SetField(k, v); });
+        const bool accepted =
+            ForEachPair(record, [&](const std::string& k, const std::string& v) { return position->SetField(k, v); });
         if (accepted && position->IsValid())
             for (auto& flight : Flights)
                 if (flight->IsWithinBlockTime(position.get()))

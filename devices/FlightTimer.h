@@ -45,18 +45,29 @@ public:
 class CFlightTimerTransfer
 {
 public:
-    enum Device { MacScan = 0, Oskar = 1 };
-    enum State { Idle = 0, MacScanFlights = 2, MacScanGps = 3, OskarFlights = 4, OskarBarogram = 5 };
+    enum Device
+    {
+        MacScan = 0,
+        Oskar = 1
+    };
+    enum State
+    {
+        Idle = 0,
+        MacScanFlights = 2,
+        MacScanGps = 3,
+        OskarFlights = 4,
+        OskarBarogram = 5
+    };
     // What the wizard does after an event.
     enum class Outcome
     {
-        Waiting,     // (re)start the silence timer
+        Waiting, // (re)start the silence timer
         ShowFlights, // the flights page
-        ReadingGps,  // GPS data requested: stay on the progress page
-        NoFlights,   // "does not contain any flights", end with Cancel
-        ReadError,   // flights deleted, "error while reading", back to Select
-        PortError,   // "error while communicating", end with Cancel
-        PortLost,    // the line failed after the transfer: close the port, keep the flights
+        ReadingGps, // GPS data requested: stay on the progress page
+        NoFlights, // "does not contain any flights", end with Cancel
+        ReadError, // flights deleted, "error while reading", back to Select
+        PortError, // "error while communicating", end with Cancel
+        PortLost, // the line failed after the transfer: close the port, keep the flights
         Nothing,
     };
     // A token or line longer than this ends the transfer as a read error.

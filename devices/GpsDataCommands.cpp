@@ -18,12 +18,8 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
-namespace
-{
-CString FilterName()
-{
-    return CTranslator::GetText(IDS_DEV_GPS_EXCHANGE_FORMAT);
-}
+namespace {
+CString FilterName() { return CTranslator::GetText(IDS_DEV_GPS_EXCHANGE_FORMAT); }
 
 bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog* entry)
 {
@@ -40,8 +36,8 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
                            "gpx", LogbookFolder(), true))
             return false;
         if (!GpsTrackData::WriteGpx(document, entry, path))
-            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_WRITTEN) + path,
-                         MB_OK | MB_ICONERROR, 0, "GPX-Export");
+            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_WRITTEN) + path, MB_OK | MB_ICONERROR, 0,
+                         "GPX-Export");
         return false;
     }
     case ID_LOG_GOOGLE_EARTH:
@@ -59,13 +55,11 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
         const wxString path = wxString::Format("%s/%ld.kml", folder, static_cast<long>(entry->GetId()));
         if (!GpsTrackData::WriteKml(document, entry, path))
         {
-            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_WRITTEN) + path,
-                         MB_OK | MB_ICONERROR, 0, "KML");
+            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_WRITTEN) + path, MB_OK | MB_ICONERROR, 0, "KML");
             return false;
         }
         if (!wxLaunchDefaultApplication(path))
-            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_OPENED) + path,
-                         MB_OK | MB_ICONERROR, 0, "KML");
+            KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_OPENED) + path, MB_OK | MB_ICONERROR, 0, "KML");
         return false;
     }
     case ID_LOG_GPS_IMPORT:
@@ -111,7 +105,4 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
 }
 } // namespace
 
-void QvRegisterGpsDataCommands()
-{
-    QvEditors().gpsData = &RunGpsData;
-}
+void QvRegisterGpsDataCommands() { QvEditors().gpsData = &RunGpsData; }

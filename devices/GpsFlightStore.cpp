@@ -7,8 +7,7 @@
 #include "model/Settings.h"
 #include "platform/Seams.h"
 
-namespace GpsFlightStore
-{
+namespace GpsFlightStore {
 long FindTemplateEntryId(CQuillavenDoc* document, const COleDateTime& offBlock)
 {
     CKxDbCommand cmd(document->GetConnection());
@@ -27,8 +26,7 @@ bool StoreFlightData(CQuillavenDoc* document, CLog* entry, const CDeviceImportFl
         return true;
     CKxDbConnection* connection = document->GetConnection();
     const bool altitudes = flight.HasAltitudes();
-    const bool positions =
-        gpsWanted && document->GetSettings()->IsGpsDataActive() && flight.HasPositions();
+    const bool positions = gpsWanted && document->GetSettings()->IsGpsDataActive() && flight.HasPositions();
     if (!altitudes && !positions)
         return true;
 

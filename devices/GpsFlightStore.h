@@ -8,8 +8,7 @@ class CDeviceImportFlight;
 class CLog;
 class CQuillavenDoc;
 
-namespace GpsFlightStore
-{
+namespace GpsFlightStore {
 // Id of the latest entry that began before offBlock (the template of the
 // new entry), -1 when there is none.
 long FindTemplateEntryId(CQuillavenDoc* document, const COleDateTime& offBlock);

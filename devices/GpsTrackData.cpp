@@ -13,16 +13,14 @@
 #include <ctime>
 #include <vector>
 
-namespace
-{
+namespace {
 CString Span(const COleDateTime& t)
 {
     return t.Format(VAR_DATEVALUEONLY) + wxString::Format(" %02i:%02i", t.GetHour(), t.GetMinute());
 }
 } // namespace
 
-namespace GpsTrackData
-{
+namespace GpsTrackData {
 int ImportTracks(CQuillavenDoc* document, CLog* entry, const ImportFlightList& tracks, CString& message)
 {
     message.clear();
@@ -128,8 +126,7 @@ bool DeleteFixes(CQuillavenDoc* document, CLog* entry)
 }
 } // namespace GpsTrackData
 
-namespace
-{
+namespace {
 // The entry's departure and arrival airfield (null when not set), and how
 // the two files name them.
 struct Airfields
@@ -171,8 +168,7 @@ struct Airfields
 };
 } // namespace
 
-namespace GpsTrackData
-{
+namespace GpsTrackData {
 bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
 {
     const Airfields airfields(document, entry);
@@ -187,7 +183,8 @@ bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
     xml.StartElementWithOneAttr("link", "href", "https://www.belquix.example/");
     xml.WriteElement("text", "www.belquix.example");
     xml.EndElement();
-    xml.WriteElement("time", FormatIsoDateTime(COleDateTime::FromUnixSeconds(static_cast<int64_t>(std::time(nullptr)))));
+    xml.WriteElement("time",
+                     FormatIsoDateTime(COleDateTime::FromUnixSeconds(static_cast<int64_t>(std::time(nullptr)))));
     xml.EndElement();
     for (const CAirfield* a : airfields.Waypoints())
     {
@@ -199,8 +196,9 @@ bool WriteGpx(CQuillavenDoc* document, const CLog* entry, const CString& path)
     xml.StartElement("trk");
     xml.WriteElement("name", airfields.TrackName(entry));
     xml.StartElement("trkseg");
-    CKxDbPreparedCommand select(document->GetConnection(),
-                                "SELECT PosTime, Latitude, Longitude, Altitude FROM LogGpsData WHERE LogId=? ORDER BY Pos");
+    CKxDbPreparedCommand select(
+        document->GetConnection(),
+        "SELECT PosTime, Latitude, Longitude, Altitude FROM LogGpsData WHERE LogId=? ORDER BY Pos");
     select.BindLong(1, entry->GetId());
     try
     {

@@ -7,8 +7,7 @@
 class CLog;
 class CQuillavenDoc;
 
-namespace GpsTrackData
-{
+namespace GpsTrackData {
 // Stores the fixes of the first track that has fixes within the entry's
 // time window (block times, else take-off to landing, else the whole
 // day) with the entry, in one savepoint. The number of rows stored; 0 with

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace
-{
+namespace {
 // Truncated toward zero, and held within int: a file's number may be any
 // length.
 int ToInt(double value)

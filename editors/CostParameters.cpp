@@ -9,7 +9,9 @@ int CCostParameters::GetMinutesFlownThisYear(CKxDbConnection* connection, const 
 {
     const int type = aircraft->GetCostInputType();
     CString sql = "SELECT SUM(";
-    sql << (type == 1 ? "Log.HobbsTo - Log.HobbsFrom" : type == 2 ? "Log.FlightTime" : "Log.BlockDuration")
+    sql << (type == 1   ? "Log.HobbsTo - Log.HobbsFrom"
+            : type == 2 ? "Log.FlightTime"
+                        : "Log.BlockDuration")
         << ") FROM Log ";
     const CString& group = aircraft->GetDiscountGroup();
     if (!group.empty())
@@ -21,9 +23,8 @@ int CCostParameters::GetMinutesFlownThisYear(CKxDbConnection* connection, const 
     sql << " AND Log.TakeOffTime>=" << CKxDbHelper::Format(COleDateTime(day.GetYear(), 1, 1, 0, 0, 0), false)
         << " AND ";
     const auto at = [&](int minutes) {
-        return CKxDbHelper::Format(COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), minutes / 60 % 24,
-                                                minutes % 60, 0),
-                                   false);
+        return CKxDbHelper::Format(
+            COleDateTime(day.GetYear(), day.GetMonth(), day.GetDay(), minutes / 60 % 24, minutes % 60, 0), false);
     };
     if (flightDuration >= 1)
         sql << "Log.TakeOffTime<" << at(takeOff) << " AND Log.OffBlockTime<" << at(takeOff);
@@ -32,8 +33,9 @@ int CCostParameters::GetMinutesFlownThisYear(CKxDbConnection* connection, const 
     else if (entryId < 0)
         sql << "TakeOffTime<=" << CKxDbHelper::Format(day, false);
     else
-        sql << "(Log.TakeOffTime<" << CKxDbHelper::Format(day, false) << " OR (Log.TakeOffTime="
-            << CKxDbHelper::Format(day, false) << wxString::Format(" AND Log.Id<%ld))", entryId);
+        sql << "(Log.TakeOffTime<" << CKxDbHelper::Format(day, false)
+            << " OR (Log.TakeOffTime=" << CKxDbHelper::Format(day, false)
+            << wxString::Format(" AND Log.Id<%ld))", entryId);
     if (type == 1)
         sql << " AND (Log.Flags\\4) MOD 2=1";
     CKxDbCommand cmd(connection);

@@ -18,8 +18,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 constexpr int kModuleAircraftLog = 1;
 constexpr int kModuleGpsTracking = 2;
 constexpr int IDC_AIRCRAFT_TAIL = 1255;
@@ -70,10 +69,7 @@ wxTextCtrl* Add(wxWindow* parent, wxSizer* grid, int labelId, const CString& lab
 
 CDlgAircraftPageGeneral::CDlgAircraftPageGeneral() : CKxPropertyPage(300, false) {}
 
-CDlgAircraft* CDlgAircraftPageGeneral::Sheet() const
-{
-    return static_cast<CDlgAircraft*>(GetSheet());
-}
+CDlgAircraft* CDlgAircraftPageGeneral::Sheet() const { return static_cast<CDlgAircraft*>(GetSheet()); }
 
 bool CDlgAircraftPageGeneral::OnInitDialog()
 {
@@ -85,7 +81,8 @@ bool CDlgAircraftPageGeneral::OnInitDialog()
     m_type = new CKxComboBox(true);
     m_type->Create(this, IDC_AIRCRAFT_TYPE);
     KxFitText(m_type, wxString('n', 24)); // the same width whatever types the logbook holds
-    for (const CString& name : KxQueryTexts(Sheet()->GetDocument()->GetConnection(), "SELECT Name FROM Type WHERE IsActive=1 ORDER BY Name"))
+    for (const CString& name :
+         KxQueryTexts(Sheet()->GetDocument()->GetConnection(), "SELECT Name FROM Type WHERE IsActive=1 ORDER BY Name"))
         m_type->Append(name);
     m_type->ChangeValue(typeName);
     QvAddRow(this, grid, 1256, CTranslator::GetText(6070), m_type);
@@ -152,10 +149,7 @@ bool CDlgAircraftPageGeneral::Validate()
 
 CDlgAircraftPageCost::CDlgAircraftPageCost() : CKxPropertyPage(301, false) {}
 
-CDlgAircraft* CDlgAircraftPageCost::Sheet() const
-{
-    return static_cast<CDlgAircraft*>(GetSheet());
-}
+CDlgAircraft* CDlgAircraftPageCost::Sheet() const { return static_cast<CDlgAircraft*>(GetSheet()); }
 
 bool CDlgAircraftPageCost::OnInitDialog()
 {
@@ -186,8 +180,9 @@ bool CDlgAircraftPageCost::OnInitDialog()
     m_group = new CKxComboBox(true);
     m_group->Create(this, IDC_COST_GROUP);
     KxFitText(m_group, wxString('n', 24));
-    for (const CString& group : KxQueryTexts(Sheet()->GetDocument()->GetConnection(), "SELECT DISTINCT DiscountGroup FROM Aircraft WHERE "
-                                                              "DiscountGroup IS NOT NULL ORDER BY DiscountGroup"))
+    for (const CString& group :
+         KxQueryTexts(Sheet()->GetDocument()->GetConnection(), "SELECT DISTINCT DiscountGroup FROM Aircraft WHERE "
+                                                               "DiscountGroup IS NOT NULL ORDER BY DiscountGroup"))
         m_group->Append(group);
     m_group->ChangeValue(discountGroup);
     grid->Add(m_group);
@@ -196,7 +191,8 @@ bool CDlgAircraftPageCost::OnInitDialog()
     SetSizer(outer);
     m_type->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnCostInputType(); });
     m_reduced->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnReducedPrice(); });
-    for (CKxTextInput* input : std::initializer_list<CKxTextInput*>{&perHour, &perFlight, &discountPrice, &discountFrom})
+    for (CKxTextInput* input :
+         std::initializer_list<CKxTextInput*>{&perHour, &perFlight, &discountPrice, &discountFrom})
         input->UpdateText();
     EnableControls();
     return true;
@@ -288,10 +284,7 @@ bool CDlgAircraftPageCost::Validate()
 
 CDlgAircraftPageLog::CDlgAircraftPageLog() : CKxPropertyPage(319, false), startDate(COleDateTime::GetCurrentTime()) {}
 
-CDlgAircraft* CDlgAircraftPageLog::Sheet() const
-{
-    return static_cast<CDlgAircraft*>(GetSheet());
-}
+CDlgAircraft* CDlgAircraftPageLog::Sheet() const { return static_cast<CDlgAircraft*>(GetSheet()); }
 
 bool CDlgAircraftPageLog::GpsFeature() const
 {
@@ -533,10 +526,14 @@ bool CDlgAircraftPageNote::DoDataExchange(bool save)
 
 CDlgAircraft::CDlgAircraft(wxWindow* parent, bool edit, CQuillavenDoc* document, CAircraft** aircraft,
                            const CString& tailNumber)
-    : CQvRecordSheet(CTranslator::GetPlainText(edit ? 5032 : 5030), parent, !edit,
-                     QvHasHSwitch() ? 129 : 230),
-      m_edit(edit), m_document(document), m_aircraft(aircraft), m_general(new CDlgAircraftPageGeneral()),
-      m_cost(new CDlgAircraftPageCost()), m_log(new CDlgAircraftPageLog()), m_note(new CDlgAircraftPageNote())
+    : CQvRecordSheet(CTranslator::GetPlainText(edit ? 5032 : 5030), parent, !edit, QvHasHSwitch() ? 129 : 230),
+      m_edit(edit),
+      m_document(document),
+      m_aircraft(aircraft),
+      m_general(new CDlgAircraftPageGeneral()),
+      m_cost(new CDlgAircraftPageCost()),
+      m_log(new CDlgAircraftPageLog()),
+      m_note(new CDlgAircraftPageNote())
 {
     const CSettings* settings = document->GetSettings();
     const CAircraft* record = GetRecord();

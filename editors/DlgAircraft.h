@@ -111,8 +111,7 @@ private:
 class CDlgAircraft : public CQvRecordSheet
 {
 public:
-    CDlgAircraft(wxWindow* parent, bool edit, CQuillavenDoc* document, CAircraft** aircraft,
-                 const CString& tailNumber);
+    CDlgAircraft(wxWindow* parent, bool edit, CQuillavenDoc* document, CAircraft** aircraft, const CString& tailNumber);
     ~CDlgAircraft() override;
 
     void OnFinish() override;

@@ -19,8 +19,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 constexpr int IDI_AIRCRAFT_LOG = 322;
 constexpr int IDC_AL_DATE = 1266;
 constexpr int IDC_AL_PILOT = 1280;
@@ -44,15 +43,9 @@ enum
     PageNote
 };
 
-bool English()
-{
-    return CTranslator::GetLanguage() == CTranslator::English;
-}
+bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 
-COleDateTime TodayUtc()
-{
-    return KxNowUtc().GetDatePart();
-}
+COleDateTime TodayUtc() { return KxNowUtc().GetDatePart(); }
 
 CString CodeText(CQuillavenDoc* doc, const CAirfield* airfield)
 {
@@ -62,20 +55,14 @@ CString CodeText(CQuillavenDoc* doc, const CAirfield* airfield)
     return code.empty() ? CTranslator::GetText(6194) : code;
 }
 
-int MinutesOfDay(const COleDateTime& time)
-{
-    return time.GetHour() * 60 + time.GetMinute();
-}
+int MinutesOfDay(const COleDateTime& time) { return time.GetHour() * 60 + time.GetMinute(); }
 } // namespace
 
 // Page General.
 
 CDlgAircraftLogPageGeneral::CDlgAircraftLogPageGeneral() : CKxPropertyPage(331, false) {}
 
-CDlgAircraftLog* CDlgAircraftLogPageGeneral::Sheet() const
-{
-    return static_cast<CDlgAircraftLog*>(GetSheet());
-}
+CDlgAircraftLog* CDlgAircraftLogPageGeneral::Sheet() const { return static_cast<CDlgAircraftLog*>(GetSheet()); }
 
 bool CDlgAircraftLogPageGeneral::OnInitDialog()
 {
@@ -215,8 +202,9 @@ void CDlgAircraftLogPageGeneral::ResolveAirfield(bool departure, bool always)
     if (!text.empty())
     {
         bool created = false;
-        airfield = Sheet()->GetDocument()->GetAirfieldData()->FindOrCreate(
-            text, text.length() == 4 ? text : CString(), text.length() == 3 ? text : CString(), CString(), 0, 0, true, &created);
+        airfield = Sheet()->GetDocument()->GetAirfieldData()->FindOrCreate(text, text.length() == 4 ? text : CString(),
+                                                                           text.length() == 3 ? text : CString(),
+                                                                           CString(), 0, 0, true, &created);
         if (!airfield)
             airfield = Sheet()->AskNewAirfield(this, text);
     }
@@ -307,10 +295,7 @@ bool CDlgAircraftLogPageGeneral::Validate()
 
 CDlgAircraftLogPageTimes::CDlgAircraftLogPageTimes() : CKxPropertyPage(335, false) {}
 
-CDlgAircraftLog* CDlgAircraftLogPageTimes::Sheet() const
-{
-    return static_cast<CDlgAircraftLog*>(GetSheet());
-}
+CDlgAircraftLog* CDlgAircraftLogPageTimes::Sheet() const { return static_cast<CDlgAircraftLog*>(GetSheet()); }
 
 bool CDlgAircraftLogPageTimes::OnInitDialog()
 {
@@ -473,9 +458,13 @@ bool CDlgAircraftLogPageNote::Validate()
 CDlgAircraftLog::CDlgAircraftLog(wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry,
                                  CAircraftLog* templateEntry)
     : CKxPropertySheet(CTranslator::GetPlainText(*entry ? 5044 : 5043), parent,
-                       *entry && (*entry)->HasLogEntry() ? 2 : 0), m_document(document),
-      m_aircraftId(aircraftId), m_entry(entry), m_general(new CDlgAircraftLogPageGeneral()),
-      m_times(new CDlgAircraftLogPageTimes()), m_note(new CDlgAircraftLogPageNote())
+                       *entry && (*entry)->HasLogEntry() ? 2 : 0),
+      m_document(document),
+      m_aircraftId(aircraftId),
+      m_entry(entry),
+      m_general(new CDlgAircraftLogPageGeneral()),
+      m_times(new CDlgAircraftLogPageTimes()),
+      m_note(new CDlgAircraftLogPageNote())
 {
     CAircraftLog* existing = *entry;
     if (!existing)
@@ -516,15 +505,15 @@ CDlgAircraftLog::CDlgAircraftLog(wxWindow* parent, CQuillavenDoc* document, long
     else
     {
         const int year = document->GetAircraftLogData()->GetYear();
-        g.date = templateEntry && year > 0 && year < KxNowUtc().GetYear() ? templateEntry->GetTakeOffDate()
-                                                                           : TodayUtc();
+        g.date =
+            templateEntry && year > 0 && year < KxNowUtc().GetYear() ? templateEntry->GetTakeOffDate() : TodayUtc();
         if (templateEntry)
         {
             g.pilot = personName(templateEntry->GetPilotId());
             g.crew = templateEntry->GetCrewCount();
             g.pax = templateEntry->GetPaxCount();
-            g.from = templateEntry->GetAirfieldToId() >= 0 ? airfields->GetById(templateEntry->GetAirfieldToId())
-                                                           : nullptr;
+            g.from =
+                templateEntry->GetAirfieldToId() >= 0 ? airfields->GetById(templateEntry->GetAirfieldToId()) : nullptr;
             g.fromText = g.from ? g.from->GetName() : CString();
         }
         t.times = aircraft && aircraft->HasTakeOffLandingInput();
@@ -532,15 +521,9 @@ CDlgAircraftLog::CDlgAircraftLog(wxWindow* parent, CQuillavenDoc* document, long
     }
 }
 
-bool CDlgAircraftLog::IsLinked() const
-{
-    return *m_entry && (*m_entry)->HasLogEntry();
-}
+bool CDlgAircraftLog::IsLinked() const { return *m_entry && (*m_entry)->HasLogEntry(); }
 
-CAircraft* CDlgAircraftLog::GetAircraft() const
-{
-    return m_document->GetAircraftData()->GetById(m_aircraftId);
-}
+CAircraft* CDlgAircraftLog::GetAircraft() const { return m_document->GetAircraftData()->GetById(m_aircraftId); }
 
 CAirfield* CDlgAircraftLog::AskNewAirfield(wxWindow* parent, const CString& text)
 {
@@ -597,8 +580,8 @@ void CDlgAircraftLog::OnFinish()
     if (hasTimes)
         takeOff = COleDateTime(g.date.GetYear(), g.date.GetMonth(), g.date.GetDay(), t.takeOff.GetHours(),
                                t.takeOff.GetMinutesPart(), 0);
-    if (!IsLinked() && CAircraftLogData::HasTimeOverlap(existing, m_aircraftId, g.date, false, hasTimes, takeOff,
-                                                        flightMinutes))
+    if (!IsLinked() &&
+        CAircraftLogData::HasTimeOverlap(existing, m_aircraftId, g.date, false, hasTimes, takeOff, flightMinutes))
     {
         if (t.times)
             Fail(PageTimes, IDC_AL_TAKEOFF, CTranslator::GetText(5615));
@@ -625,8 +608,10 @@ void CDlgAircraftLog::OnFinish()
 
 CDlgAircraftLogComment::CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* document, long aircraftId,
                                                CAircraftLog** entry)
-    : wxDialog(parent, 375, CTranslator::GetPlainText(*entry ? 5044 : 5103)), m_document(document),
-      m_aircraftId(aircraftId), m_entry(entry)
+    : wxDialog(parent, 375, CTranslator::GetPlainText(*entry ? 5044 : 5103)),
+      m_document(document),
+      m_aircraftId(aircraftId),
+      m_entry(entry)
 {
     const CAircraftLog* existing = *entry;
     KxSetSmallIcon(this, IDI_AIRCRAFT_LOG);
@@ -646,10 +631,13 @@ CDlgAircraftLogComment::CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* 
     buttons->Realize();
     outer->Add(buttons, 0, wxALL | wxEXPAND, 10);
     SetSizerAndFit(outer);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (Store())
-            EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (Store())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 bool CDlgAircraftLogComment::Store()

@@ -29,8 +29,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 constexpr int IDI_AIRFIELD = 229;
 constexpr int IDC_SELECT_CODE = 1634;
 constexpr int IDC_SELECT_INTERNET = 1834;
@@ -48,10 +47,7 @@ constexpr int IDC_NOTE = 1246;
 constexpr int IDC_ACTUALIZE = 1641;
 const char* const kSection = "Dialogs\\Airfield";
 
-bool English()
-{
-    return CTranslator::GetLanguage() == CTranslator::English;
-}
+bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 
 bool GetBool(const char* key, bool value)
 {
@@ -68,15 +64,9 @@ void SetBool(const char* key, bool value)
         UiConfigSetInt(kSection, key, value ? 1 : 0);
 }
 
-const CAirfields* Reference()
-{
-    return QvApp::GetAirfields();
-}
+const CAirfields* Reference() { return QvApp::GetAirfields(); }
 
-const CCountrys* Countrys()
-{
-    return QvApp::GetCountrys();
-}
+const CCountrys* Countrys() { return QvApp::GetCountrys(); }
 
 bool HasSources(const CString& icao)
 {
@@ -145,11 +135,9 @@ bool LookUpAirfieldTask(IKxProgressDlg* progress)
             // country is known for the code.
             CString why = info.ErrorText;
             if (why.empty())
-                why = wxString::Format(CTranslator::GetText(IDS_EDIT_NO_COUNTRY_IS_KNOWN_FOR),
-                                       info.GetIcao());
+                why = wxString::Format(CTranslator::GetText(IDS_EDIT_NO_COUNTRY_IS_KNOWN_FOR), info.GetIcao());
             info.State = 2;
-            info.ErrorText = CTranslator::GetText(IDS_EDIT_AIRFIELD_COULD_NOT_BE_FOUND) +
-                             "\n\n" + why;
+            info.ErrorText = CTranslator::GetText(IDS_EDIT_AIRFIELD_COULD_NOT_BE_FOUND) + "\n\n" + why;
         }
     }
     if (!wasConnected && connection.IsModemConnection())
@@ -161,10 +149,7 @@ bool LookUpAirfieldTask(IKxProgressDlg* progress)
 
 CDlgAirfieldPageSelect::CDlgAirfieldPageSelect() : CKxPropertyPage(283, false) {}
 
-CDlgAirfield* CDlgAirfieldPageSelect::Sheet() const
-{
-    return static_cast<CDlgAirfield*>(GetSheet());
-}
+CDlgAirfield* CDlgAirfieldPageSelect::Sheet() const { return static_cast<CDlgAirfield*>(GetSheet()); }
 
 CString CDlgAirfieldPageSelect::GetIcaoCode() const
 {
@@ -173,10 +158,7 @@ CString CDlgAirfieldPageSelect::GetIcaoCode() const
     return code.length() == 4 ? code : CString();
 }
 
-bool CDlgAirfieldPageSelect::HasWebSources() const
-{
-    return HasSources(GetIcaoCode());
-}
+bool CDlgAirfieldPageSelect::HasWebSources() const { return HasSources(GetIcaoCode()); }
 
 CString CDlgAirfieldPageSelect::InfoText() const
 {
@@ -190,7 +172,8 @@ CString CDlgAirfieldPageSelect::InfoText() const
         if (r->IsValid())
         {
             const CString pattern = Sheet()->GetDocument()->GetSettings()->GetCoordinateFormatPattern(false);
-            text << "\n" << FormatCoordinate(2, r->GetLatitude(), pattern) << ", "
+            text << "\n"
+                 << FormatCoordinate(2, r->GetLatitude(), pattern) << ", "
                  << FormatCoordinate(3, r->GetLongitude(), pattern);
         }
         return text;
@@ -204,14 +187,13 @@ CString CDlgAirfieldPageSelect::InfoText() const
         if (icao.empty())
             return CTranslator::GetText(IDS_EDIT_PLEASE_COMPLETE_ICAO_CODE);
         if (airfields->IsIcaoCodeUsed(icao, nullptr))
-            return CTranslator::GetText(IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_ICAO) + " " +
-                   icao +
-                   " " + CTranslator::GetText(IDS_EDIT_CORRESPONDING_TO_ENTERED_IATA_CODE);
+            return CTranslator::GetText(IDS_EDIT_AIRFIELD_ALREADY_EXISTS_WITH_ICAO) + " " + icao + " " +
+                   CTranslator::GetText(IDS_EDIT_CORRESPONDING_TO_ENTERED_IATA_CODE);
         const CString text = reference(icao);
         if (!text.empty())
             return text;
-        return CTranslator::GetText(IDS_EDIT_DOWNLOAD_AIRFIELD_DATA_OF) + " " + icao +
-               " " + CTranslator::GetText(IDS_EDIT_FROM_INTERNET_OR_COMPLETE_ICAO);
+        return CTranslator::GetText(IDS_EDIT_DOWNLOAD_AIRFIELD_DATA_OF) + " " + icao + " " +
+               CTranslator::GetText(IDS_EDIT_FROM_INTERNET_OR_COMPLETE_ICAO);
     }
     if (code.length() != 4)
         return CTranslator::GetText(IDS_EDIT_PLEASE_COMPLETE_ICAO_OR_IATA);
@@ -343,10 +325,7 @@ bool CDlgAirfieldPageSelect::Validate()
 
 CDlgAirfieldPageGeneral::CDlgAirfieldPageGeneral() : CKxPropertyPage(284, false) {}
 
-CDlgAirfield* CDlgAirfieldPageGeneral::Sheet() const
-{
-    return static_cast<CDlgAirfield*>(GetSheet());
-}
+CDlgAirfield* CDlgAirfieldPageGeneral::Sheet() const { return static_cast<CDlgAirfield*>(GetSheet()); }
 
 bool CDlgAirfieldPageGeneral::OnInitDialog()
 {
@@ -556,8 +535,7 @@ bool CDlgAirfieldPageGeneral::Validate()
     if (hasCoordinates && !latitude.ReadText())
         return fail(IDC_LATITUDE, CTranslator::GetText(IDS_EDIT_LATITUDE_IS_NOT_VALID_PLEASE));
     if (hasCoordinates && !longitude.ReadText())
-        return fail(IDC_LONGITUDE,
-                    CTranslator::GetText(IDS_EDIT_LONGITUDE_IS_NOT_VALID_PLEASE));
+        return fail(IDC_LONGITUDE, CTranslator::GetText(IDS_EDIT_LONGITUDE_IS_NOT_VALID_PLEASE));
     const auto valid = [](const CKxLatLonCtrl& input) { return input.IsValid() && input.GetAbsValue() >= 1e-8; };
     if (hasCoordinates && !valid(latitude) && !valid(longitude))
         return fail(IDC_LATITUDE, CTranslator::GetText(5555));
@@ -598,9 +576,13 @@ bool CDlgAirfieldPageNote::HasText()
 CDlgAirfield::CDlgAirfield(wxWindow* parent, int mode, CQuillavenDoc* document, CAirfield** airfield,
                            const CString& preset, const CGpsAirfield* imported)
     : CQvRecordSheet(CTranslator::GetPlainText(mode == 1 ? 5041 : 5040), parent, mode == 0, IDI_AIRFIELD),
-      m_mode(mode), m_document(document), m_airfield(airfield), m_preset(preset),
+      m_mode(mode),
+      m_document(document),
+      m_airfield(airfield),
+      m_preset(preset),
       m_imported(imported && mode == 0 ? std::make_unique<CGpsAirfield>(*imported) : nullptr),
-      m_general(new CDlgAirfieldPageGeneral()), m_note(new CDlgAirfieldPageNote())
+      m_general(new CDlgAirfieldPageGeneral()),
+      m_note(new CDlgAirfieldPageNote())
 {
     CDlgAirfieldPageGeneral& g = *m_general;
     if (mode == 0)
@@ -648,7 +630,8 @@ void CDlgAirfield::AddButtons()
     m_actualize->SetIconSize(12, 12);
     // Its caption and icon in full, and not smaller than OK beside it.
     const wxSize best = m_actualize->GetBestSize();
-    m_actualize->SetMinSize(wxSize(std::max(best.x, ok ? ok->GetSize().x : 0), std::max(best.y, ok ? ok->GetSize().y : 0)));
+    m_actualize->SetMinSize(
+        wxSize(std::max(best.x, ok ? ok->GetSize().x : 0), std::max(best.y, ok ? ok->GetSize().y : 0)));
     if (wxSizer* row = ButtonRow(); row && ok)
     {
         for (size_t i = 0; i < row->GetItemCount(); ++i)
@@ -681,8 +664,7 @@ void CDlgAirfield::FillFromSelect()
     g.iata = Reference() && !g.icao.empty() ? Reference()->GetIataFromIcao(g.icao) : CString();
     const CString remembered = UiConfigGetString(kSection, "Country", CString());
     g.country = !remembered.empty() && countrys ? countrys->FindIndexByCode(remembered) : -1;
-    if (!g.icao.empty() && countrys &&
-        (g.country < 0 || !countrys->GetAt(g.country).MatchesIcao(g.icao)))
+    if (!g.icao.empty() && countrys && (g.country < 0 || !countrys->GetAt(g.country).MatchesIcao(g.icao)))
         g.country = countrys->IndexOf(countrys->FindByIcao(g.icao, nullptr));
     g.hasCoordinates = GetBool("HasCoordinates", true);
     g.latHemisphere = UiConfigGetInt(kSection, "LatOrientation", 0);
@@ -834,8 +816,9 @@ void CDlgAirfield::OnFinish()
     const double latitude = g.hasCoordinates ? (g.latHemisphere == 1 ? -1 : 1) * g.latitude.GetAbsValue() : 0;
     const double longitude = g.hasCoordinates ? (g.lonHemisphere == 1 ? -1 : 1) * g.longitude.GetAbsValue() : 0;
     const CCountrys* countrys = Countrys();
-    const CString countryCode =
-        countrys && g.country >= 0 && g.country < countrys->GetSize() ? countrys->GetAt(g.country).GetCode() : CString();
+    const CString countryCode = countrys && g.country >= 0 && g.country < countrys->GetSize()
+                                    ? countrys->GetAt(g.country).GetCode()
+                                    : CString();
     CDbEntryBase* stored = GetRecord();
     bool written = false;
     if (!m_document->GetAirfieldData()->AddOrUpdate(&stored, &written, g.name, IsActiveChecked(), g.icao, g.iata,

@@ -20,8 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 const char* const kSection = "Dialogs\\Cost";
 
 // Dates kept as "yyyymmdd"; empty for none.
@@ -41,10 +40,7 @@ void WriteDate(const char* key, const COleDateTime* date)
                            : CString());
 }
 
-bool IsSet(const COleDateTime& date)
-{
-    return date.GetStatus() == COleDateTime::valid && date.GetYear() > 1899;
-}
+bool IsSet(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid && date.GetYear() > 1899; }
 
 bool SameDay(const COleDateTime& a, const COleDateTime& b)
 {
@@ -61,8 +57,12 @@ COleDateTime QvCostStartDate(const COleDateTime& today, const COleDateTime& reme
 }
 
 CDlgCost::CDlgCost(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** cost, long personId)
-    : wxDialog(parent, IDD_COST, wxString()), m_mode(mode), m_document(document), m_cost(cost),
-      m_personId(personId), m_type(personId >= 0 ? 0 : 1)
+    : wxDialog(parent, IDD_COST, wxString()),
+      m_mode(mode),
+      m_document(document),
+      m_cost(cost),
+      m_personId(personId),
+      m_type(personId >= 0 ? 0 : 1)
 {
     KxSetSmallIcon(this, 234);
     CCost* existing = mode == 2 && cost ? *cost : nullptr;
@@ -131,10 +131,13 @@ CDlgCost::CDlgCost(wxWindow* parent, int mode, CQuillavenDoc* document, CCost** 
     EnablePilot();
     m_amount.UpdateText();
     m_typeList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTypeChanged(); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (Store())
-            EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (Store())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 CString CDlgCost::PersonName(long id) const
@@ -163,10 +166,7 @@ void CDlgCost::FillLists()
     }
 }
 
-int CDlgCost::SelectedType() const
-{
-    return m_typeList->GetSelection();
-}
+int CDlgCost::SelectedType() const { return m_typeList->GetSelection(); }
 
 void CDlgCost::EnablePilot()
 {
@@ -230,7 +230,8 @@ bool CDlgCost::Store()
             }
             CPerson* person = nullptr;
             bool written = false;
-            if (!personData->AddOrUpdate(&person, &written, m_pilot, true, true, false, false, false, false, CString()) ||
+            if (!personData->AddOrUpdate(&person, &written, m_pilot, true, true, false, false, false, false,
+                                         CString()) ||
                 !person)
                 return fail(m_pilotCtrl, CTranslator::GetText(5547));
             id = person->GetId();

@@ -21,8 +21,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
-namespace
-{
+namespace {
 constexpr int IDB_EVENT_HEADER = 350;
 constexpr int IDI_EVENT = 270;
 } // namespace
@@ -77,9 +76,8 @@ bool CDlgEventPageEvent::OnInitDialog()
 
     m_reminderCtrl->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnReminderClicked(); });
     m_daysCtrl->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnDaysChanged(); });
-    m_spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
-        m_daysCtrl->SetValue(wxString::Format("%d", event.GetPosition()));
-    });
+    m_spin->Bind(wxEVT_SPIN,
+                 [this](wxSpinEvent& event) { m_daysCtrl->SetValue(wxString::Format("%d", event.GetPosition())); });
     m_dateCtrl->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnDateChanged(); });
     EnableDays();
     UpdateReminderInfo();
@@ -155,10 +153,7 @@ void CDlgEventPageEvent::UpdateReminderInfo()
     KxSetInfoText(m_info, QvReminderInfo(CTranslator::GetLanguage() == 1, reminder, date, daysBefore));
 }
 
-CString CDlgEventPageEvent::GetInfoText() const
-{
-    return m_info ? m_info->GetLabel() : CString();
-}
+CString CDlgEventPageEvent::GetInfoText() const { return m_info ? m_info->GetLabel() : CString(); }
 
 bool CDlgEventPageEvent::Validate()
 {
@@ -179,8 +174,11 @@ bool CDlgEventPageEvent::Validate()
 }
 
 CDlgEvent::CDlgEvent(wxWindow* parent, int edit, CQuillavenDoc* document, CDbEvent** event)
-    : CKxPropertySheet(CTranslator::GetPlainText(edit == 1 ? 5076 : 5075), parent), m_edit(edit),
-      m_document(document), m_event(event), m_page(new CDlgEventPageEvent())
+    : CKxPropertySheet(CTranslator::GetPlainText(edit == 1 ? 5076 : 5075), parent),
+      m_edit(edit),
+      m_document(document),
+      m_event(event),
+      m_page(new CDlgEventPageEvent())
 {
     SetBackground(IDB_EVENT_HEADER, IDI_EVENT, 0, 0);
     KxSetSmallIcon(this, IDI_EVENT);

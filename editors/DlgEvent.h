@@ -36,7 +36,7 @@ public:
     COleDateTime date;
     bool reminder = false;
     int daysBefore = 0;
-    const CDbEvent* changed = nullptr;   // the event being changed, or null
+    const CDbEvent* changed = nullptr; // the event being changed, or null
     CQuillavenDoc* document = nullptr;
 
 private:

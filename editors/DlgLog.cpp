@@ -19,17 +19,10 @@
 
 #include <wx/button.h>
 
-namespace
-{
-CString Caption(int mode)
-{
-    return CTranslator::GetPlainText(mode == 2 ? 5044 : mode == 1 ? 4515 : 5043);
-}
+namespace {
+CString Caption(int mode) { return CTranslator::GetPlainText(mode == 2 ? 5044 : mode == 1 ? 4515 : 5043); }
 
-int MinutesOfDay(const COleDateTime& time)
-{
-    return time.GetHour() * 60 + time.GetMinute();
-}
+int MinutesOfDay(const COleDateTime& time) { return time.GetHour() * 60 + time.GetMinute(); }
 
 CString PersonName(CQuillavenDoc* document, long id)
 {
@@ -47,9 +40,13 @@ int HundredthsAsMinutes(int hundredths)
 
 CDlgLog::CDlgLog(wxWindow* parent, int mode, CQuillavenDoc* document, CLog** entry, CLog* templateEntry,
                  CDeviceImportFlight* importedFlight)
-    : CKxPropertySheet(Caption(mode), parent), m_mode(mode == 1 ? 0 : mode), m_document(document), m_entry(document),
+    : CKxPropertySheet(Caption(mode), parent),
+      m_mode(mode == 1 ? 0 : mode),
+      m_document(document),
+      m_entry(document),
       m_storedEntry(entry),
-      m_template(templateEntry), m_importedFlight(importedFlight)
+      m_template(templateEntry),
+      m_importedFlight(importedFlight)
 {
     const CSettings* settings = document->GetSettings();
     CLog* existing = m_mode == 2 ? *entry : nullptr;
@@ -74,7 +71,8 @@ CDlgLog::CDlgLog(wxWindow* parent, int mode, CQuillavenDoc* document, CLog** ent
     };
     add(m_general, QvPageGeneral, 6164, 6167);
     add(m_times, QvPageTimes, 6166, 6168);
-    if (settings->HasRatingIfr() || settings->HasRatingNight() || (existing && (existing->IsIfr() || existing->IsNight())))
+    if (settings->HasRatingIfr() || settings->HasRatingNight() ||
+        (existing && (existing->IsIfr() || existing->IsNight())))
         add(m_flight, QvPageFlight, 6115, 6170);
     else
         keep(m_flight);

@@ -17,15 +17,9 @@
 
 CDlgLogPageCost::CDlgLogPageCost() : CKxPropertyPage(IDD_LOG_COST, false) {}
 
-CDlgLog* CDlgLogPageCost::Sheet() const
-{
-    return static_cast<CDlgLog*>(GetSheet());
-}
+CDlgLog* CDlgLogPageCost::Sheet() const { return static_cast<CDlgLog*>(GetSheet()); }
 
-CLogEntryState& CDlgLogPageCost::Entry() const
-{
-    return Sheet()->Entry();
-}
+CLogEntryState& CDlgLogPageCost::Entry() const { return Sheet()->Entry(); }
 
 void CDlgLogPageCost::ListenToEntry()
 {
@@ -67,20 +61,11 @@ void CDlgLogPageCost::SetValues(bool active, int costInputType, const CString& c
     m_discountPrice.SetValue(discountPrice);
 }
 
-bool CDlgLogPageCost::HasCounterType() const
-{
-    return Entry().counterMode != 0;
-}
+bool CDlgLogPageCost::HasCounterType() const { return Entry().counterMode != 0; }
 
-bool CDlgLogPageCost::HasBlockType() const
-{
-    return Entry().timing.block;
-}
+bool CDlgLogPageCost::HasBlockType() const { return Entry().timing.block; }
 
-int CDlgLogPageCost::GetCostInputType() const
-{
-    return Entry().GetCostInputType();
-}
+int CDlgLogPageCost::GetCostInputType() const { return Entry().GetCostInputType(); }
 
 int CDlgLogPageCost::GetListIndex() const
 {
@@ -150,8 +135,7 @@ void CDlgLogPageCost::Recompute(bool fromAircraft)
     else
     {
         CAircraft* aircraft = Entry().GetAircraft();
-        if (m_parameters && aircraft && aircraft->HasDiscount() &&
-            GetCostInputType() == aircraft->GetCostInputType())
+        if (m_parameters && aircraft && aircraft->HasDiscount() && GetCostInputType() == aircraft->GetCostInputType())
         {
             m_perHour.SetValue(m_parameters->GetCostPerHour());
             m_discountFrom.SetMinutes(m_parameters->GetDiscountFrom());
@@ -173,9 +157,8 @@ int CDlgLogPageCost::GetTotalCost() const
         !m_discountPrice.IsValid())
         return 0;
     return CLog::ComputeCost(GetCostInputType(), state.counterDifference, std::max(0, state.GetFlightTimeMinutes()),
-                             state.timing.GetBlockDuration(),
-                             m_perHour.GetValue(), m_perFlight.GetValue(), m_discountFrom.GetMinutes(),
-                             m_discountPrice.GetValue());
+                             state.timing.GetBlockDuration(), m_perHour.GetValue(), m_perFlight.GetValue(),
+                             m_discountFrom.GetMinutes(), m_discountPrice.GetValue());
 }
 
 CString CDlgLogPageCost::GetInfoText() const
@@ -218,8 +201,8 @@ void CDlgLogPageCost::ShowValues()
         return;
     m_typeList->SetSelection(GetListIndex());
     m_chargeToCtrl->SetValue(m_chargeTo);
-    for (CKxTextInput* input : std::initializer_list<CKxTextInput*>{&m_perHour, &m_perFlight, &m_discountFrom,
-                                                                     &m_discountPrice})
+    for (CKxTextInput* input :
+         std::initializer_list<CKxTextInput*>{&m_perHour, &m_perFlight, &m_discountFrom, &m_discountPrice})
         input->UpdateText();
     UpdateTotal();
     EnableControls();

@@ -14,15 +14,9 @@
 
 CDlgLogPageFlight::CDlgLogPageFlight() : CKxPropertyPage(IDD_LOG_FLIGHT, false) {}
 
-CDlgLog* CDlgLogPageFlight::Sheet() const
-{
-    return static_cast<CDlgLog*>(GetSheet());
-}
+CDlgLog* CDlgLogPageFlight::Sheet() const { return static_cast<CDlgLog*>(GetSheet()); }
 
-CLogEntryState& CDlgLogPageFlight::Entry() const
-{
-    return Sheet()->Entry();
-}
+CLogEntryState& CDlgLogPageFlight::Entry() const { return Sheet()->Entry(); }
 
 void CDlgLogPageFlight::ListenToEntry()
 {
@@ -89,11 +83,12 @@ void CDlgLogPageFlight::UpdateNightTime(bool force)
     {
         const int startMinutes = blockBasis ? t.offBlock.minutes : t.takeOff.minutes;
         const COleDateTime date = entry.date.GetDatePart();
-        const COleDateTime start(date.GetYear(), date.GetMonth(), date.GetDay(), startMinutes / 60, startMinutes % 60, 0);
+        const COleDateTime start(date.GetYear(), date.GetMonth(), date.GetDay(), startMinutes / 60, startMinutes % 60,
+                                 0);
         const COleDateTime end = start + COleDateTimeSpan(0, 0, duration, 0);
         bool landingAtNight = false;
         const int minutes = ::GetNightTime(from->GetLatitude(), from->GetLongitude(), start, to->GetLatitude(),
-                                         to->GetLongitude(), end, field, landingAtNight);
+                                           to->GetLongitude(), end, field, landingAtNight);
         m_night = minutes != 0 || landingAtNight || force;
         m_nightTime.SetMinutes(minutes);
         m_nightLandings = landingAtNight ? entry.landings : 0;
@@ -167,8 +162,7 @@ bool CDlgLogPageFlight::DoDataExchange(bool save)
         Entry().ifr = m_ifrBox->GetValue();
         m_night = m_nightBox->GetValue();
         long landings = 0;
-        if (!m_nightLandingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 ||
-            landings > 9999)
+        if (!m_nightLandingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 || landings > 9999)
         {
             KxCheckRange(m_nightLandingsCtrl, static_cast<int>(landings), 0, 9999);
             return false;

@@ -26,8 +26,7 @@
 
 #include <set>
 
-namespace
-{
+namespace {
 wxDateTime ToWx(const COleDateTime& date)
 {
     if (date.GetStatus() != COleDateTime::valid)
@@ -39,15 +38,9 @@ wxDateTime ToWx(const COleDateTime& date)
 
 CDlgLogPageGeneral::CDlgLogPageGeneral() : CKxPropertyPage(IDD_LOG_GENERAL, false) {}
 
-CDlgLog* CDlgLogPageGeneral::Sheet() const
-{
-    return static_cast<CDlgLog*>(GetSheet());
-}
+CDlgLog* CDlgLogPageGeneral::Sheet() const { return static_cast<CDlgLog*>(GetSheet()); }
 
-CLogEntryState& CDlgLogPageGeneral::Entry() const
-{
-    return Sheet()->Entry();
-}
+CLogEntryState& CDlgLogPageGeneral::Entry() const { return Sheet()->Entry(); }
 
 CKxComboBox* CDlgLogPageGeneral::NewListBox(int id, const CString& value)
 {
@@ -226,8 +219,8 @@ void CDlgLogPageGeneral::FillLists()
     // Each name once, in the order read.
     std::vector<CString> names;
     std::set<CString> seen;
-    for (const CString& name : KxQueryTexts(doc->GetConnection(),
-                                            "SELECT Person.Name FROM Person WHERE IsActive=1 AND ((Flags\\1) MOD 2=1 "
+    for (const CString& name :
+         KxQueryTexts(doc->GetConnection(), "SELECT Person.Name FROM Person WHERE IsActive=1 AND ((Flags\\1) MOD 2=1 "
                                             "OR (Flags\\2) MOD 2=1) ORDER BY Name"))
         if (seen.insert(name).second)
             names.push_back(name);
@@ -486,7 +479,8 @@ void CDlgLogPageGeneral::BrowseAirfield(bool departure)
     CAirfield*& airfield = departure ? Entry().from : Entry().to;
     CKxEdit* field = departure ? m_fromCtrl : m_toCtrl;
     const auto imported = Sheet()->ImportedAirfield(departure);
-    if (CAirfield* stored = QvEditors().airfield(this, Sheet()->GetDocument(), airfield, field->GetValue(), imported.get()))
+    if (CAirfield* stored =
+            QvEditors().airfield(this, Sheet()->GetDocument(), airfield, field->GetValue(), imported.get()))
     {
         airfield = stored;
         ShowAirfield(departure);
@@ -496,10 +490,7 @@ void CDlgLogPageGeneral::BrowseAirfield(bool departure)
     m_initialising = false;
 }
 
-bool CDlgLogPageGeneral::Validate()
-{
-    return !m_dateCtrl || m_dateCtrl->CheckDate();
-}
+bool CDlgLogPageGeneral::Validate() { return !m_dateCtrl || m_dateCtrl->CheckDate(); }
 
 bool CDlgLogPageGeneral::DoDataExchange(bool save)
 {

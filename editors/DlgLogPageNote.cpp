@@ -15,8 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 const char* const kApproachNames[6] = {"ILS", "LOC", "VOR", "NDB", "GPS", "PAR"};
 
 bool CanTow(const CType* type)
@@ -28,10 +27,7 @@ bool CanTow(const CType* type)
 
 CDlgLogPageNote::CDlgLogPageNote() : CKxPropertyPage(IDD_LOG_NOTE, false) {}
 
-CDlgLog* CDlgLogPageNote::Sheet() const
-{
-    return static_cast<CDlgLog*>(GetSheet());
-}
+CDlgLog* CDlgLogPageNote::Sheet() const { return static_cast<CDlgLog*>(GetSheet()); }
 
 void CDlgLogPageNote::ListenToEntry()
 {
@@ -132,7 +128,7 @@ bool CDlgLogPageNote::OnSetActive()
         if (airtowShown && type)
             airtowShown = CanTow(type);
         paxShown = sheet->IsCommercial() && !helicopter;
-        m_personsLabel->SetLabel(CTranslator::GetText(!sheet->IsCommercial() ? 6189
+        m_personsLabel->SetLabel(CTranslator::GetText(!sheet->IsCommercial()              ? 6189
                                                       : sheet->IsAirline() && !helicopter ? 6216
                                                                                           : 6184));
     }

@@ -22,15 +22,9 @@ CDlgLogPageTimes::CDlgLogPageTimes() : CKxPropertyPage(IDD_LOG_TIMES, false)
                 {IDC_LOG_BLOCKTIME, &CLogTimes::blockTime, &m_blockTimeCtrl}};
 }
 
-CDlgLog* CDlgLogPageTimes::Sheet() const
-{
-    return static_cast<CDlgLog*>(GetSheet());
-}
+CDlgLog* CDlgLogPageTimes::Sheet() const { return static_cast<CDlgLog*>(GetSheet()); }
 
-CLogEntryState& CDlgLogPageTimes::Entry() const
-{
-    return Sheet()->Entry();
-}
+CLogEntryState& CDlgLogPageTimes::Entry() const { return Sheet()->Entry(); }
 
 void CDlgLogPageTimes::ListenToEntry()
 {
@@ -169,8 +163,8 @@ bool CDlgLogPageTimes::OnInitDialog()
     auto* counters = new wxBoxSizer(wxHORIZONTAL);
     wxTextCtrl* from = mode >= 3 ? m_counterFromHm.Create(this, IDC_LOG_COUNTER_FROM_HM)
                                  : m_counterFrom.Create(this, IDC_LOG_COUNTER_FROM);
-    wxTextCtrl* to = mode >= 3 ? m_counterToHm.Create(this, IDC_LOG_COUNTER_TO_HM)
-                               : m_counterTo.Create(this, IDC_LOG_COUNTER_TO);
+    wxTextCtrl* to =
+        mode >= 3 ? m_counterToHm.Create(this, IDC_LOG_COUNTER_TO_HM) : m_counterTo.Create(this, IDC_LOG_COUNTER_TO);
     auto* dash = new wxStaticText(this, 1410, "-");
     counters->Add(from);
     counters->Add(dash, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
@@ -197,7 +191,8 @@ bool CDlgLogPageTimes::OnInitDialog()
                 Entry().Changed(QvLogField::Counter);
             });
         });
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { m_takeOffCtrl.GetCtrl()->SetFocus(); }, ID_LOG_FOCUS_TAKEOFF);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_takeOffCtrl.GetCtrl()->SetFocus(); }, ID_LOG_FOCUS_TAKEOFF);
     return true;
 }
 

@@ -13,9 +13,11 @@
 #include <wx/textctrl.h>
 
 CDlgNote::CDlgNote(wxWindow* parent, int edit, CQuillavenDoc* document, CNote** note)
-    : wxDialog(parent, IDD_NOTE, CTranslator::GetPlainText(edit == 1 ? 5061 : 5035), wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_edit(edit), m_document(document), m_note(note)
+    : wxDialog(parent, IDD_NOTE, CTranslator::GetPlainText(edit == 1 ? 5061 : 5035), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_edit(edit),
+      m_document(document),
+      m_note(note)
 {
     KxSetSmallIcon(this, 270);
     const CNote* existing = edit == 1 && note ? *note : nullptr;
@@ -30,10 +32,13 @@ CDlgNote::CDlgNote(wxWindow* parent, int edit, CQuillavenDoc* document, CNote** 
     buttons->Realize();
     outer->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 10);
     SetSizerAndFit(outer);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (Store())
-            EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (Store())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 bool CDlgNote::Store()

@@ -15,8 +15,10 @@
 
 CDlgPerson::CDlgPerson(wxWindow* parent, int edit, CQuillavenDoc* document, CPerson** person, const CString& name,
                        bool passenger, bool cabinCrew)
-    : wxDialog(parent, IDD_PERSON, CTranslator::GetPlainText(edit == 1 ? 5050 : 5049)), m_edit(edit),
-      m_document(document), m_person(person)
+    : wxDialog(parent, IDD_PERSON, CTranslator::GetPlainText(edit == 1 ? 5050 : 5049)),
+      m_edit(edit),
+      m_document(document),
+      m_person(person)
 {
     KxSetSmallIcon(this, 241);
     CPerson* existing = edit == 1 && person ? *person : nullptr;
@@ -68,10 +70,7 @@ CDlgPerson::CDlgPerson(wxWindow* parent, int edit, CQuillavenDoc* document, CPer
     Bind(wxEVT_BUTTON, &CDlgPerson::OnOk, this, wxID_OK);
 }
 
-wxCheckBox* CDlgPerson::GetCheck(int id) const
-{
-    return static_cast<wxCheckBox*>(FindWindow(id));
-}
+wxCheckBox* CDlgPerson::GetCheck(int id) const { return static_cast<wxCheckBox*>(FindWindow(id)); }
 
 bool CDlgPerson::Store()
 {

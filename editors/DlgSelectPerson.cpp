@@ -19,15 +19,17 @@ CDlgSelectPerson::CDlgSelectPerson(wxWindow* parent, CQuillavenDoc* document, CS
                                    bool airline)
     : wxDialog(parent, IDD_SELECT_PERSON, wxString(), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_document(document), m_persons(persons), m_commercial(commercial), m_airline(airline)
+      m_document(document),
+      m_persons(persons),
+      m_commercial(commercial),
+      m_airline(airline)
 {
     KxSetSmallIcon(this, 241);
     const int title = commercial ? (airline ? 6216 : 6184) : 6189;
     SetTitle(CTranslator::GetPlainText(title));
     auto* outer = new wxBoxSizer(wxVERTICAL);
-    outer->Add(new wxStaticText(this, 1486,
-                                CTranslator::GetText(commercial ? (airline ? 4996 : 5003) : 6195)),
-               0, wxALL, 10);
+    outer->Add(new wxStaticText(this, 1486, CTranslator::GetText(commercial ? (airline ? 4996 : 5003) : 6195)), 0,
+               wxALL, 10);
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     m_candidates = new wxListCtrl(this, IDC_SELECT_CANDIDATES, wxDefaultPosition, wxDefaultSize,
                                   wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_SORT_ASCENDING);

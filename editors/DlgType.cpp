@@ -13,8 +13,7 @@
 
 const int kQvCategoryOrder[10] = {0, 1, 2, 3, 4, 5, 6, 9, 7, 8};
 
-namespace
-{
+namespace {
 constexpr int IDD_TYPE_GENERAL = 367;
 constexpr int IDD_TYPE_NOTE = 368;
 constexpr int IDI_TYPE = 232;
@@ -24,10 +23,7 @@ constexpr int IDC_TYPE_NOTE = 1994;
 const char* const kSection = "Dialogs\\Type";
 const char* const kKeys[6] = {"Category", "Class", "Engine", "Weight", "Crew", "Operation"};
 
-bool English()
-{
-    return CTranslator::GetLanguage() == CTranslator::English;
-}
+bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 
 std::vector<CString> Texts(CString (*text)(int), int count)
 {
@@ -98,9 +94,8 @@ bool CDlgTypePageGeneral::DoDataExchange(bool save)
         m_category->SelectItemData(category);
         const int values[5] = {classCode, engine, weight, crew, operation};
         for (int i = 0; i < 5; ++i)
-            m_lists[i]->SetSelection(values[i] >= 0 && values[i] < static_cast<int>(m_lists[i]->GetCount())
-                                         ? values[i]
-                                         : wxNOT_FOUND);
+            m_lists[i]->SetSelection(
+                values[i] >= 0 && values[i] < static_cast<int>(m_lists[i]->GetCount()) ? values[i] : wxNOT_FOUND);
     }
     return true;
 }
@@ -142,7 +137,10 @@ bool CDlgTypePageNote::DoDataExchange(bool save)
 CDlgType::CDlgType(wxWindow* parent, int mode, CQuillavenDoc* document, CType** type, const CString& name,
                    const CString& registration)
     : CQvRecordSheet(CTranslator::GetPlainText(mode == 1 ? 5037 : 5036), parent, mode == 0, IDI_TYPE),
-      m_mode(mode), m_document(document), m_type(type), m_general(new CDlgTypePageGeneral()),
+      m_mode(mode),
+      m_document(document),
+      m_type(type),
+      m_general(new CDlgTypePageGeneral()),
       m_note(new CDlgTypePageNote())
 {
     CDlgTypePageGeneral& g = *m_general;

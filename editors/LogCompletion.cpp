@@ -56,16 +56,13 @@ bool QvCompletePersonName(CQuillavenDoc* document, bool commercial, bool airline
     return true;
 }
 
-void CRemarkLines::Add(const CString& line)
-{
-    m_lines.insert(line);
-}
+void CRemarkLines::Add(const CString& line) { m_lines.insert(line); }
 
 void CRemarkLines::Load(CQuillavenDoc* document, const char* table)
 {
     CKxDbCommand cmd(document->GetConnection());
-    CKxDbRecordset* rs = cmd.ExecuteWithResultSql(wxString::Format(
-        "SELECT Comment FROM %s WHERE Comment IS NOT NULL AND Comment<>''", table));
+    CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
+        wxString::Format("SELECT Comment FROM %s WHERE Comment IS NOT NULL AND Comment<>''", table));
     for (; rs->HasRecord(); rs->MoveNext())
     {
         CString remark;

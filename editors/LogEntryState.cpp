@@ -6,9 +6,7 @@ CLogEntryState::CLogEntryState(CQuillavenDoc* document) : m_document(document)
 {
     timing.setIfrTime = [this](int minutes) { Changed(QvLogField::IfrTime, minutes); };
     timing.updateNightTime = [this] { Changed(QvLogField::NightBasis); };
-    timing.recomputeCost = [this](int type) {
-        Changed(type == 3 ? QvLogField::BlockTime : QvLogField::FlightTime);
-    };
+    timing.recomputeCost = [this](int type) { Changed(type == 3 ? QvLogField::BlockTime : QvLogField::FlightTime); };
 }
 
 CAircraft* CLogEntryState::GetAircraft() const
@@ -20,10 +18,7 @@ CAircraft* CLogEntryState::GetAircraft() const
     return id < 0 ? nullptr : aircraft->GetById(id);
 }
 
-void CLogEntryState::Listen(Listener listener)
-{
-    m_listeners.push_back(std::move(listener));
-}
+void CLogEntryState::Listen(Listener listener) { m_listeners.push_back(std::move(listener)); }
 
 void CLogEntryState::Changed(QvLogField field, int value, bool opening)
 {

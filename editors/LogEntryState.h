@@ -17,15 +17,15 @@ class CAircraft;
 enum class QvLogField
 {
     Date,
-    Crew,       // the pilot or co-pilot field was left
-    Aircraft,   // the tail number was taken (value: the aircraft's id, -1 for none)
-    Airfields,  // departure or arrival
-    IfrTime,    // the time the IFR time follows (value: minutes)
+    Crew, // the pilot or co-pilot field was left
+    Aircraft, // the tail number was taken (value: the aircraft's id, -1 for none)
+    Airfields, // departure or arrival
+    IfrTime, // the time the IFR time follows (value: minutes)
     NightBasis, // a time the night time is computed from
     FlightTime, // the flight time (a cost by flight time follows)
-    BlockTime,  // the block time (a cost by block time follows)
+    BlockTime, // the block time (a cost by block time follows)
     Landings,
-    Counter,    // a counter reading was typed
+    Counter, // a counter reading was typed
 };
 
 struct QvLogChange

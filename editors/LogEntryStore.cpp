@@ -13,8 +13,7 @@ COleDateTime QvTimeOfDay(int minutes)
     return COleDateTime(1899, 12, 30, minutes / 60, minutes % 60, 0);
 }
 
-namespace
-{
+namespace {
 CString WithArgument(int textId, const CString& argument)
 {
     CString text = CTranslator::GetText(textId);

@@ -51,7 +51,7 @@ struct QvLogEntryInput : QvLogGeneralValues
     int takeOff = 0, flightDuration = 0, flightTime = 0, offBlock = 0, blockDuration = 0, landings = 1;
     bool counter = false;
     int counterFrom = 0, counterTo = 0;
-    bool flightTimeDecimal = false;   // the flight-time field shows decimal hours
+    bool flightTimeDecimal = false; // the flight-time field shows decimal hours
     // Flight.
     bool ifr = false;
     int ifrTime = 0, ifrAct = 0, ifrSim = 0;
@@ -84,8 +84,8 @@ public:
     enum Result
     {
         Stored,
-        Failed,     // failure holds page, control and text
-        Correct,    // the user wants to correct the times (page Times, flight time)
+        Failed, // failure holds page, control and text
+        Correct, // the user wants to correct the times (page Times, flight time)
     };
 
     explicit CLogEntryStore(CQuillavenDoc* document) : m_document(document) {}

@@ -6,12 +6,8 @@ int QvMinutesBetween(int from, int to)
     return d < 0 ? d + 1440 : d;
 }
 
-namespace
-{
-int Wrap(int minutes)
-{
-    return ((minutes % 1440) + 1440) % 1440;
-}
+namespace {
+int Wrap(int minutes) { return ((minutes % 1440) + 1440) % 1440; }
 } // namespace
 
 void CLogTimes::Preset()
@@ -131,10 +127,7 @@ void CLogTimes::OffBlockChanged(int old)
     UpdateBlockTime();
 }
 
-void CLogTimes::OnBlockChanged()
-{
-    UpdateBlockTime();
-}
+void CLogTimes::OnBlockChanged() { UpdateBlockTime(); }
 
 void CLogTimes::FlightTimeChanged()
 {

@@ -23,12 +23,12 @@ class CLogTimes
 {
 public:
     // Settings and flags the completion depends on.
-    bool times = false;        // take-off and landing recorded
-    bool block = false;        // off-block and on-block recorded
-    int presetType = 0;        // 0 enter off-block, 1 enter take-off
-    int offsetStart = 0;       // S
-    int offsetLanding = 0;     // L
-    int logType = 0;           // 0 EASA, 1 FAR
+    bool times = false; // take-off and landing recorded
+    bool block = false; // off-block and on-block recorded
+    int presetType = 0; // 0 enter off-block, 1 enter take-off
+    int offsetStart = 0; // S
+    int offsetLanding = 0; // L
+    int logType = 0; // 0 EASA, 1 FAR
 
     QvTime offBlock, takeOff, landing, onBlock, flightTime, blockTime;
 

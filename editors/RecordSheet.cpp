@@ -17,7 +17,8 @@
 constexpr int IDC_SHEET_ACTIVE = 2008;
 
 CQvRecordSheet::CQvRecordSheet(const wxString& caption, wxWindow* parent, bool isNew, int iconId)
-    : CKxPropertySheet(caption, parent), m_isNew(isNew)
+    : CKxPropertySheet(caption, parent),
+      m_isNew(isNew)
 {
     if (isNew)
         SetBackground(IDB_WIZARD_HEADER, iconId, 0, 0);
@@ -55,10 +56,7 @@ int CQvRecordSheet::Run()
     return DoModal();
 }
 
-bool CQvRecordSheet::IsActiveChecked() const
-{
-    return m_activeBox ? m_activeBox->GetValue() : m_activeValue;
-}
+bool CQvRecordSheet::IsActiveChecked() const { return m_activeBox ? m_activeBox->GetValue() : m_activeValue; }
 
 wxChoice* QvMakeChoice(wxWindow* parent, int id, const std::vector<CString>& texts, int selection)
 {

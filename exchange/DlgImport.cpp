@@ -25,8 +25,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 CKxConfig* g_config = nullptr;
 IKxSecretStore* g_secrets = nullptr;
 CKxInternetConnection* g_connection = nullptr;
@@ -149,8 +148,8 @@ void CDlgImportPageFile::OnChangePath()
 void CDlgImportPageFile::OnBrowse()
 {
     CString path = Path;
-    if (BrowseForPath(KX_BROWSE_OPEN, "XML-Import", path, CTranslator::GetText(IDS_XCH_SELECT_IMPORT_FILE),
-                      Text(6214), "xml", LogbookFolder(), true))
+    if (BrowseForPath(KX_BROWSE_OPEN, "XML-Import", path, CTranslator::GetText(IDS_XCH_SELECT_IMPORT_FILE), Text(6214),
+                      "xml", LogbookFolder(), true))
         PathEdit->SetValue(path);
     PathEdit->SetFocus();
 }
@@ -160,9 +159,7 @@ bool CDlgImportPageFile::Validate()
     DoDataExchange(true);
     if (!wxFileName::FileExists(Path))
     {
-        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_FILE_DOES_NOT_EXIST),
-                                      Path),
-                     MB_ICONERROR);
+        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_FILE_DOES_NOT_EXIST), Path), MB_ICONERROR);
         PathEdit->SetFocus();
         return false;
     }
@@ -187,8 +184,7 @@ bool CDlgImportPageSelect::OnInitDialog()
     CKxPropertyPage::OnInitDialog();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, IDC_IMPORT_APPLICATION_LABEL, Text(6215)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
-             8);
+    row->Add(new wxStaticText(this, IDC_IMPORT_APPLICATION_LABEL, Text(6215)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     CreatorEdit = ReadOnlyEdit(this, IDC_IMPORT_CREATOR, 260);
     row->Add(CreatorEdit, 1);
     sizer->Add(row, 0, wxEXPAND | wxALL, 8);
@@ -283,7 +279,8 @@ bool CDlgImportPageLogin::OnInitDialog()
     DomainLabel->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) {
         wxMenu menu;
         menu.Append(ID_CHANGE_DOMAIN, Text(4503));
-        menu.Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnChangeDomain(); }, ID_CHANGE_DOMAIN);
+        menu.Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { OnChangeDomain(); }, ID_CHANGE_DOMAIN);
         PopupMenu(&menu, DomainLabel->GetPosition() + wxPoint(0, DomainLabel->GetSize().y));
     });
     sizer->Add(DomainLabel, 0, wxALL, 8);
@@ -450,8 +447,7 @@ bool CDlgDomain::OnOK()
     CString base;
     if (!QvTrackingBaseUrl(text, base))
     {
-        KxMessageBox(CTranslator::GetText(IDS_XCH_PLEASE_ENTER_HOST_NAME_OPTIONALLY),
-                     MB_ICONERROR);
+        KxMessageBox(CTranslator::GetText(IDS_XCH_PLEASE_ENTER_HOST_NAME_OPTIONALLY), MB_ICONERROR);
         Edit->SetFocus();
         return false;
     }
@@ -520,7 +516,8 @@ bool CDlgImportPageStatus::OnSetActive()
 // The wizard
 
 CDlgImport::CDlgImport(wxWindow* parent, int mode)
-    : CKxPropertySheet(CTranslator::GetPlainText(mode == 1 ? 6213 : 4491), parent), Mode(mode)
+    : CKxPropertySheet(CTranslator::GetPlainText(mode == 1 ? 6213 : 4491), parent),
+      Mode(mode)
 {
     SetShowHelpButton(false);
     SetBackground(IDB_WIZARD_HEADER, mode == 1 ? IDI_IMPORT_TRACKING : IDI_IMPORT_FILE, 0, 0);
@@ -647,8 +644,7 @@ void CDlgImport::OnFinish()
     ProgressPage->Start(Mode == 0 ? ImportFileTask : ImportWebServiceTask, this);
 }
 
-namespace
-{
+namespace {
 // Nothing a task throws may end the program on the worker thread.
 template <class Task>
 bool Guarded(CString& errorText, Task task)

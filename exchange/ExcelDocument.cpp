@@ -46,7 +46,8 @@ std::string CellText(const CString& text)
         return std::string(text.utf8_str());
     CString cut;
     units = 0;
-    for (wxUniChar ch : text) {
+    for (wxUniChar ch : text)
+    {
         const size_t width = ch.GetValue() > 0xFFFF ? 2 : 1;
         if (units + width > limit - 1)
             break;
@@ -57,10 +58,7 @@ std::string CellText(const CString& text)
     return std::string(cut.utf8_str());
 }
 
-CString LibraryError(lxw_error error)
-{
-    return wxString::FromUTF8(lxw_strerror(error));
-}
+CString LibraryError(lxw_error error) { return wxString::FromUTF8(lxw_strerror(error)); }
 
 } // namespace
 
@@ -72,7 +70,8 @@ bool CExcelDocument::Write(const CString& path)
     options.use_zip64 = LXW_TRUE;
     const wxScopedCharBuffer file = path.utf8_str();
     lxw_workbook* workbook = workbook_new_opt(file.data(), &options);
-    if (!workbook) {
+    if (!workbook)
+    {
         m_error = SheetText("The workbook could not be created.", "Die Arbeitsmappe konnte nicht angelegt werden.");
         return false;
     }
@@ -107,10 +106,14 @@ bool CExcelDocument::Write(const CString& path)
     // An empty cell with the plain look in a formatted column is written with
     // the plain format, so it does not take the column's.
     lxw_format* plain = nullptr;
-    for (const auto& sheet : m_sheets) {
+    for (const auto& sheet : m_sheets)
+    {
         lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet->name.utf8_str());
-        if (!ws) {
-            m_error = wxString::Format(SheetText("The sheet name \"%s\" is not allowed.", "Der Blattname \"%s\" ist nicht erlaubt."), sheet->name);
+        if (!ws)
+        {
+            m_error = wxString::Format(
+                SheetText("The sheet name \"%s\" is not allowed.", "Der Blattname \"%s\" ist nicht erlaubt."),
+                sheet->name);
             return false;
         }
         std::vector<lxw_format*> styleFormats;
@@ -129,13 +132,15 @@ bool CExcelDocument::Write(const CString& path)
                 for (size_t c = 0; c < cells.size() && c < columnCount; ++c)
                     if (cells[c].type == CSheetValue::Empty && styleFormats[size_t(cells[c].style)])
                         ++counts[c][size_t(cells[c].style)];
-            for (size_t c = 0; c < columnCount; ++c) {
+            for (size_t c = 0; c < columnCount; ++c)
+            {
                 const auto most = std::max_element(counts[c].begin(), counts[c].end());
                 if (most != counts[c].end() && *most > 0)
                     columnStyles[c] = int(most - counts[c].begin());
             }
         }
-        for (size_t c = 0; c < columnCount; ++c) {
+        for (size_t c = 0; c < columnCount; ++c)
+        {
             const bool sized = c < sheet->widths.size() && sheet->widths[c] > 0;
             lxw_format* format = columnStyles[c] >= 0 ? styleFormats[size_t(columnStyles[c])] : nullptr;
             if (format || sized)
@@ -144,15 +149,18 @@ bool CExcelDocument::Write(const CString& path)
             if (format && !plain)
                 plain = workbook_add_format(workbook);
         }
-        for (size_t r = 0; r < sheet->rows.size(); ++r) {
+        for (size_t r = 0; r < sheet->rows.size(); ++r)
+        {
             const auto& cells = sheet->rows[r];
-            for (size_t c = 0; c < cells.size(); ++c) {
+            for (size_t c = 0; c < cells.size(); ++c)
+            {
                 const CSheetCell& cell = cells[c];
                 lxw_format* format = styleFormats[size_t(cell.style)];
                 lxw_error error = LXW_NO_ERROR;
                 const auto row = lxw_row_t(r);
                 const auto col = lxw_col_t(c);
-                switch (cell.type) {
+                switch (cell.type)
+                {
                 case CSheetValue::Empty:
                     if (c < columnCount && cell.style == columnStyles[c])
                         break;
@@ -164,15 +172,15 @@ bool CExcelDocument::Write(const CString& path)
                 case CSheetValue::Text:
                     error = worksheet_write_string(ws, row, col, CellText(sheet->TextOf(cell)).c_str(), format);
                     break;
-                default:
-                    error = worksheet_write_number(ws, row, col, cell.number, format);
-                    break;
+                default: error = worksheet_write_number(ws, row, col, cell.number, format); break;
                 }
                 const CString* comment = sheet->CommentAt(int(r), int(c));
                 if (error == LXW_NO_ERROR && comment)
                     error = worksheet_write_comment(ws, row, col, CellText(*comment).c_str());
-                if (error != LXW_NO_ERROR) {
-                    m_error = wxString::Format(SheetText("Cell %s: %s", "Zelle %s: %s"), CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
+                if (error != LXW_NO_ERROR)
+                {
+                    m_error = wxString::Format(SheetText("Cell %s: %s", "Zelle %s: %s"),
+                                               CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
                                                LibraryError(error));
                     return false;
                 }
@@ -182,7 +190,8 @@ bool CExcelDocument::Write(const CString& path)
     errno = 0;
     const lxw_error error = workbook_close(guard.release());
     const int writeError = errno;
-    if (error != LXW_NO_ERROR) {
+    if (error != LXW_NO_ERROR)
+    {
         // The zip writer names only its own error code: a failed write says
         // why in the program's language (a full disk, no access).
         const bool written = error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD ||

@@ -13,8 +13,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Ansi.h"
 
-namespace
-{
+namespace {
 const char* const kSection = "GPS Tracking System";
 // The data file may not be larger than this.
 constexpr long long kMaxDataFile = 64LL * 1024 * 1024;
@@ -225,8 +224,8 @@ bool CGpsTrackingRun::Run()
         InfoText = CTranslator::GetText(IDS_XCH_ARE_NO_NEW_FLIGHTS);
         return false;
     }
-    *Options = CImportOptions(kind == KindLog, kind == KindAircraftLog, false, false, false, false, false, false,
-                              false, count);
+    *Options = CImportOptions(kind == KindLog, kind == KindAircraftLog, false, false, false, false, false, false, false,
+                              count);
     COleDateTime modified;
     if (!QvImportExchange(Document, data, false, Options, Progress, ErrorText, &modified))
         return false;

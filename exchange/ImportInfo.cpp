@@ -20,8 +20,7 @@
 #include <iterator>
 #include <string>
 
-namespace
-{
+namespace {
 struct KindInfo
 {
     const char* section;
@@ -124,8 +123,7 @@ public:
     ~ItemUndoInMemory()
     {
         if (m_db && sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, ("PRAGMA temp_store=" + std::to_string(m_previous)).c_str(), nullptr, nullptr,
-                         nullptr);
+            sqlite3_exec(m_db, ("PRAGMA temp_store=" + std::to_string(m_previous)).c_str(), nullptr, nullptr, nullptr);
     }
     ItemUndoInMemory(const ItemUndoInMemory&) = delete;
     ItemUndoInMemory& operator=(const ItemUndoInMemory&) = delete;
@@ -142,7 +140,8 @@ unsigned QvImportKindTextId(int kind) { return kind >= 0 && kind < KindCount ? k
 
 CImportOptions::CImportOptions(bool log, bool aircraftLog, bool cost, bool aircraft, bool type, bool airfield,
                                bool person, bool event, bool note, int total)
-    : Import{log, aircraftLog, cost, aircraft, type, airfield, person, event, note}, Total(total)
+    : Import{log, aircraftLog, cost, aircraft, type, airfield, person, event, note},
+      Total(total)
 {
 }
 
@@ -158,7 +157,10 @@ bool CImportOptions::HasNewOrChanged() const
 // Driver
 
 CQuillavenImportInfo::CQuillavenImportInfo(int mode, IKxProgress* progress, CImportOptions* options)
-    : Mode(mode), Progress(progress), Options(options), m_document(QvApp::GetDocument())
+    : Mode(mode),
+      Progress(progress),
+      Options(options),
+      m_document(QvApp::GetDocument())
 {
 }
 
@@ -358,10 +360,9 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         if (!ReadTimePair(parser, "off", "on", date, offBlock, blockMinutes) ||
             !ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
             return false;
-        m_readers[KindLog] = std::make_unique<CImportLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew,
-                                                              personsNew, id, isDecimal, isSummary, isCommercial,
-                                                              isAirline, date, offBlock, blockMinutes, takeOff,
-                                                              flightMinutes);
+        m_readers[KindLog] = std::make_unique<CImportLogInfo>(
+            m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id, isDecimal, isSummary, isCommercial,
+            isAirline, date, offBlock, blockMinutes, takeOff, flightMinutes);
         break;
     }
     case KindAircraftLog:
@@ -374,9 +375,9 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         int flightMinutes = 0;
         if (!ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
             return false;
-        auto reader = std::make_unique<CImportAircraftLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew,
-                                                               personsNew, id, isDecimal, date, takeOff,
-                                                               isRemark ? 0 : flightMinutes);
+        auto reader =
+            std::make_unique<CImportAircraftLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id,
+                                                     isDecimal, date, takeOff, isRemark ? 0 : flightMinutes);
         reader->IsRemark = isRemark;
         m_readers[KindAircraftLog] = std::move(reader);
         break;
@@ -441,8 +442,7 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
             return false;
         m_readers[KindNote] = std::make_unique<CImportNoteInfo>(id);
         break;
-    default:
-        return false;
+    default: return false;
     }
     m_itemName = wxString::FromUTF8(kKinds[Section].section) + " " +
                  (name.empty() ? (id >= 0 ? wxString::Format("%d", id) : FormatDate(date, "yyyy-MM-dd")) : name);
@@ -516,11 +516,26 @@ void CQuillavenImportInfo::PreloadImported(int kind)
     CDbDataBase* collection = nullptr;
     switch (kind)
     {
-    case KindLog: table = "Log"; collection = m_document->GetLogData(); break;
-    case KindAircraftLog: table = "AircraftLog"; collection = m_document->GetAircraftLogData(); break;
-    case KindCost: table = "Cost"; collection = m_document->GetCostData(); break;
-    case KindEvent: table = "Event"; collection = m_document->GetEventData(); break;
-    case KindNote: table = "Comment"; collection = m_document->GetNoteData(); break;
+    case KindLog:
+        table = "Log";
+        collection = m_document->GetLogData();
+        break;
+    case KindAircraftLog:
+        table = "AircraftLog";
+        collection = m_document->GetAircraftLogData();
+        break;
+    case KindCost:
+        table = "Cost";
+        collection = m_document->GetCostData();
+        break;
+    case KindEvent:
+        table = "Event";
+        collection = m_document->GetEventData();
+        break;
+    case KindNote:
+        table = "Comment";
+        collection = m_document->GetNoteData();
+        break;
     default: return;
     }
     // Only a head start: when it fails, each item reads its row itself.
@@ -557,8 +572,7 @@ long CQuillavenImportInfo::MatchByRoute(const char* table, const COleDateTime& d
     return Match(std::string("SELECT Id FROM ") + table +
                      " WHERE ForeignId IS NULL AND TakeOffTime=? AND AirfieldFromId IS ? AND AirfieldToId IS ? AND "
                      "FlightTime=?",
-                 [&](CKxDbPreparedCommand& c)
-                 {
+                 [&](CKxDbPreparedCommand& c) {
                      c.BindDate(1, date.GetDatePart(), false);
                      c.BindLong(2, fromId, -1);
                      c.BindLong(3, toId, -1);
@@ -596,15 +610,15 @@ bool CQuillavenImportInfo::Incomplete()
     return false;
 }
 
-namespace
-{
+namespace {
 using Stored = CQuillavenImportInfo::Stored;
 
 // The common end of every store step: without a row the item becomes a new
 // one; a row that differs is rewritten; an equal row is only marked (written
 // again) unless it is marked already. fill(record, values) sets the item's
 // values when asked and marks the record as imported.
-template <class Record, class Fill> Stored StoreRow(CDbDataBase* all, Record* row, bool equal, bool marked, Fill fill)
+template <class Record, class Fill>
+Stored StoreRow(CDbDataBase* all, Record* row, bool equal, bool marked, Fill fill)
 {
     if (!row)
     {
@@ -628,20 +642,15 @@ bool CQuillavenImportInfo::Counted(int kind, Stored stored)
 {
     switch (stored)
     {
-    case Stored::Refused:
-        Refused(IDS_XCH_ITEM_COULD_NOT_BE_STORED);
-        return false;
-    case Stored::Added:
-        ++Options->Counts[kind].New;
-        break;
+    case Stored::Refused: Refused(IDS_XCH_ITEM_COULD_NOT_BE_STORED); return false;
+    case Stored::Added: ++Options->Counts[kind].New; break;
     case Stored::Rewritten:
         ++Options->Counts[kind].Changed;
         // Master data may have new names: look them up again.
         if (kind >= KindAircraft && kind <= KindPerson)
             m_lookups.Clear();
         break;
-    case Stored::Kept:
-        break;
+    case Stored::Kept: break;
     }
     return true;
 }
@@ -711,8 +720,7 @@ bool CQuillavenImportInfo::StoreLog()
                     row->GetDiscountCostPerHour() == r->DiscountCostPerHour;
     }
     const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
-    const auto fill = [&](CLog* log, bool values)
-    {
+    const auto fill = [&](CLog* log, bool values) {
         if (values)
             log->SetValues(r->IsSummary, r->IsCommercial, r->IsAirline, r->HasTakeOffLandingTimes(), r->IsDecimal,
                            r->HasBlockTimes(), r->HasHobbs(), r->Date, r->AircraftId, r->PilotId, r->CoPilotId,
@@ -746,8 +754,7 @@ bool CQuillavenImportInfo::StoreAircraftLog()
         // A remark: the one of that day and aircraft with the same text.
         id = Match("SELECT Id FROM AircraftLog WHERE ForeignId IS NULL AND TakeOffTime=? AND AircraftId=? AND "
                    "Comment=?",
-                   [&](CKxDbPreparedCommand& c)
-                   {
+                   [&](CKxDbPreparedCommand& c) {
                        c.BindDate(1, r->Date.GetDatePart(), false);
                        c.BindLong(2, r->AircraftId, -1);
                        c.BindString(3, r->Comment, false);
@@ -773,8 +780,7 @@ bool CQuillavenImportInfo::StoreAircraftLog()
         row->GetLandings() == r->Landings && row->GetCrewCount() == r->CrewCount && row->GetPaxCount() == r->PaxCount &&
         row->GetComment() == r->Comment;
     const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
-    const auto fill = [&](CAircraftLog* log, bool values)
-    {
+    const auto fill = [&](CAircraftLog* log, bool values) {
         if (values && r->IsRemark)
             log->SetValues(true, false, false, -1, r->Date, r->AircraftId, -1, -1, -1, r->Date, 0, 0, 0, 0, r->Comment);
         else if (values)
@@ -799,8 +805,7 @@ bool CQuillavenImportInfo::StoreCost()
     if (id == -1)
     {
         id = Match("SELECT Id FROM Cost WHERE ForeignId IS NULL AND CostDate=? AND CostType=? AND CostValue=?",
-                   [&](CKxDbPreparedCommand& c)
-                   {
+                   [&](CKxDbPreparedCommand& c) {
                        c.BindDate(1, r->Date, false);
                        c.BindInt(2, r->CostType, -1);
                        c.BindLong(3, r->Value, LONG_MIN); // never null
@@ -817,8 +822,7 @@ bool CQuillavenImportInfo::StoreCost()
                        row->HasSamePersons(r->Persons) && row->GetValue() == r->Value &&
                        row->GetComment() == r->Comment;
     const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
-    const auto fill = [&](CCost* cost, bool values)
-    {
+    const auto fill = [&](CCost* cost, bool values) {
         if (values)
             cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
         cost->SetIsChanged(false);
@@ -842,8 +846,7 @@ bool CQuillavenImportInfo::StoreAircraft()
                        row->GetDiscountCostPerHour() == r->DiscountCostPerHour &&
                        row->GetDiscountGroup() == r->DiscountGroup && row->GetComment() == r->Comment;
     const bool isNew = !row;
-    const auto fill = [&](CAircraft* a, bool values)
-    {
+    const auto fill = [&](CAircraft* a, bool values) {
         // A stored aircraft keeps its log settings, which the file does not carry.
         if (values && isNew)
             a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
@@ -871,8 +874,7 @@ bool CQuillavenImportInfo::StoreType()
                        row->GetCategory() == r->Category && row->GetClass() == r->Class &&
                        row->GetEngine() == r->Engine && row->GetWeight() == r->Weight && row->GetCrew() == r->Crew &&
                        row->GetOperation() == r->Operation && row->GetComment() == r->Comment;
-    const auto fill = [&](CType* type, bool values)
-    {
+    const auto fill = [&](CType* type, bool values) {
         if (values)
             type->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
                             r->Comment);
@@ -897,8 +899,7 @@ bool CQuillavenImportInfo::StoreAirfield()
     const bool equal = row && !nameChanged && !positionChanged && row->GetIsActive() == r->IsActive &&
                        row->GetIcaoCode() == r->IcaoCode && row->GetIataCode() == r->IataCode &&
                        row->GetCountry() == r->Country && row->GetComment() == r->Comment;
-    const auto fill = [&](CAirfield* airfield, bool values)
-    {
+    const auto fill = [&](CAirfield* airfield, bool values) {
         if (values)
             airfield->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
                                 r->Comment);
@@ -928,8 +929,7 @@ bool CQuillavenImportInfo::StorePerson()
                        row->IsCrew() == r->IsCrew && row->IsInstructor() == r->IsInstructor &&
                        row->IsStudent() == r->IsStudent && row->IsPassenger() == r->IsPassenger &&
                        row->IsCabinCrew() == r->IsCabinCrew && row->GetComment() == r->Comment;
-    const auto fill = [&](CPerson* person, bool values)
-    {
+    const auto fill = [&](CPerson* person, bool values) {
         if (values)
             person->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
                               r->IsCabinCrew, r->Comment);
@@ -959,8 +959,7 @@ bool CQuillavenImportInfo::StoreEvent()
                        row->GetNotify() == r->Notify &&
                        (!row->GetNotify() || row->GetNotifyDaysBefore() == r->NotifyDaysBefore);
     const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
-    const auto fill = [&](CDbEvent* event, bool values)
-    {
+    const auto fill = [&](CDbEvent* event, bool values) {
         if (values)
             event->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
         event->SetIsChanged(false);
@@ -984,8 +983,7 @@ bool CQuillavenImportInfo::StoreNote()
     CNote* row = id >= 0 ? all->GetById(id) : nullptr;
     const bool equal = row && row->GetComment() == r->Text;
     const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
-    const auto fill = [&](CNote* note, bool values)
-    {
+    const auto fill = [&](CNote* note, bool values) {
         if (values)
             note->SetComment(r->Text);
         note->SetIsChanged(false);
@@ -1002,11 +1000,10 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
 {
     errorText.clear();
     CKxDbConnection* connection = document->GetConnection();
-    CDbDataBase* collections[] = {document->GetLogData(),      document->GetAircraftLogData(),
-                                  document->GetCostData(),     document->GetAircraftData(),
-                                  document->GetTypeData(),     document->GetAirfieldData(),
-                                  document->GetPersonData(),   document->GetEventData(),
-                                  document->GetNoteData()};
+    CDbDataBase* collections[] = {
+        document->GetLogData(),      document->GetAircraftLogData(), document->GetCostData(),
+        document->GetAircraftData(), document->GetTypeData(),        document->GetAirfieldData(),
+        document->GetPersonData(),   document->GetEventData(),       document->GetNoteData()};
     // The lists are read again at the end; no store places its row in them.
     for (CDbDataBase* collection : collections)
         collection->DeferListOrder(true);

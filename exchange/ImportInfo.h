@@ -78,7 +78,7 @@ struct CImportLookups
 {
     std::unordered_map<std::wstring, long> Persons;
     std::unordered_map<std::wstring, std::pair<long, long>> Aircraft; // tail number -> aircraft id, type id
-    std::unordered_map<std::wstring, long> Airfields;                  // name, ICAO and IATA code
+    std::unordered_map<std::wstring, long> Airfields; // name, ICAO and IATA code
     void Clear()
     {
         Persons.clear();
@@ -100,10 +100,10 @@ public:
 class CImportLogInfo : public CImportItem
 {
 public:
-    CImportLogInfo(CQuillavenDoc* document, int* typesNew, int* aircraftNew, int* airfieldsNew, int* personsNew,
-                   int id, bool isDecimal, bool isSummary, bool isCommercial, bool isAirline,
-                   const COleDateTime& date, const COleDateTime& offBlockTime, int blockMinutes,
-                   const COleDateTime& takeOffTime, int flightMinutes);
+    CImportLogInfo(CQuillavenDoc* document, int* typesNew, int* aircraftNew, int* airfieldsNew, int* personsNew, int id,
+                   bool isDecimal, bool isSummary, bool isCommercial, bool isAirline, const COleDateTime& date,
+                   const COleDateTime& offBlockTime, int blockMinutes, const COleDateTime& takeOffTime,
+                   int flightMinutes);
 
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
@@ -157,9 +157,9 @@ private:
 class CImportAircraftLogInfo : public CImportItem
 {
 public:
-    CImportAircraftLogInfo(CQuillavenDoc* document, int* typesNew, int* aircraftNew, int* airfieldsNew,
-                           int* personsNew, int id, bool isDecimal, const COleDateTime& date,
-                           const COleDateTime& takeOffTime, int flightMinutes);
+    CImportAircraftLogInfo(CQuillavenDoc* document, int* typesNew, int* aircraftNew, int* airfieldsNew, int* personsNew,
+                           int id, bool isDecimal, const COleDateTime& date, const COleDateTime& takeOffTime,
+                           int flightMinutes);
 
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
@@ -245,7 +245,10 @@ class CImportAirfieldInfo : public CImportItem
 {
 public:
     CImportAirfieldInfo(const CString& name, const CString& icao, const CString& iata, const CString& country)
-        : Name(name), IcaoCode(icao), IataCode(iata), Country(country)
+        : Name(name),
+          IcaoCode(icao),
+          IataCode(iata),
+          Country(country)
     {
     }
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
@@ -275,7 +278,10 @@ class CImportEventInfo : public CImportItem
 {
 public:
     CImportEventInfo(int id, const CString& text, bool notify, int daysBefore)
-        : Id(id), Text(text), Notify(notify), NotifyDaysBefore(daysBefore)
+        : Id(id),
+          Text(text),
+          Notify(notify),
+          NotifyDaysBefore(daysBefore)
     {
     }
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;

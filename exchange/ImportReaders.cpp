@@ -5,8 +5,7 @@
 
 #include "model/QuillavenDoc.h"
 
-namespace
-{
+namespace {
 // Names that hold the logbook's person separator get the other separator
 // character in its place, so that the name stays one person.
 CString PersonName(CQuillavenDoc* doc, const CString& raw)
@@ -69,9 +68,8 @@ long MakeType(CQuillavenDoc* doc, const CString& name, const CString& tailNumber
 
 // Type and aircraft of an entry: an aircraft already stored keeps its own
 // type; a new one gets the named type (found or made).
-bool ResolveAircraft(CQuillavenDoc* doc, CImportLookups* lookups, const CString& tailNumber,
-                     const CString& typeName, bool hasLog, int* typesNew, int* aircraftNew, long& typeId,
-                     long& aircraftId)
+bool ResolveAircraft(CQuillavenDoc* doc, CImportLookups* lookups, const CString& tailNumber, const CString& typeName,
+                     bool hasLog, int* typesNew, int* aircraftNew, long& typeId, long& aircraftId)
 {
     if (lookups)
     {
@@ -119,8 +117,7 @@ long AirfieldId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& name
             return it->second;
     }
     bool created = false;
-    CAirfield* airfield =
-        doc->GetAirfieldData()->FindOrCreate(name, icao, iata, CString(), 0.0, 0.0, false, &created);
+    CAirfield* airfield = doc->GetAirfieldData()->FindOrCreate(name, icao, iata, CString(), 0.0, 0.0, false, &created);
     if (!airfield)
         return -1;
     if (created)
@@ -170,10 +167,21 @@ CImportLogInfo::CImportLogInfo(CQuillavenDoc* document, int* typesNew, int* airc
                                int* personsNew, int id, bool isDecimal, bool isSummary, bool isCommercial,
                                bool isAirline, const COleDateTime& date, const COleDateTime& offBlockTime,
                                int blockMinutes, const COleDateTime& takeOffTime, int flightMinutes)
-    : Document(document), TypesNew(typesNew), AircraftNew(aircraftNew), AirfieldsNew(airfieldsNew),
-      PersonsNew(personsNew), Id(id), IsDecimal(isDecimal), IsSummary(isSummary), IsCommercial(isCommercial),
-      IsAirline(isAirline), Date(date), OffBlockTime(offBlockTime), BlockMinutes(blockMinutes),
-      TakeOffTime(takeOffTime), FlightMinutes(flightMinutes)
+    : Document(document),
+      TypesNew(typesNew),
+      AircraftNew(aircraftNew),
+      AirfieldsNew(airfieldsNew),
+      PersonsNew(personsNew),
+      Id(id),
+      IsDecimal(isDecimal),
+      IsSummary(isSummary),
+      IsCommercial(isCommercial),
+      IsAirline(isAirline),
+      Date(date),
+      OffBlockTime(offBlockTime),
+      BlockMinutes(blockMinutes),
+      TakeOffTime(takeOffTime),
+      FlightMinutes(flightMinutes)
 {
 }
 
@@ -323,8 +331,15 @@ CImportAircraftLogInfo::CImportAircraftLogInfo(CQuillavenDoc* document, int* typ
                                                int* airfieldsNew, int* personsNew, int id, bool isDecimal,
                                                const COleDateTime& date, const COleDateTime& takeOffTime,
                                                int flightMinutes)
-    : Document(document), TypesNew(typesNew), AircraftNew(aircraftNew), AirfieldsNew(airfieldsNew),
-      PersonsNew(personsNew), Id(id), IsDecimal(isDecimal), Date(date), TakeOffTime(takeOffTime),
+    : Document(document),
+      TypesNew(typesNew),
+      AircraftNew(aircraftNew),
+      AirfieldsNew(airfieldsNew),
+      PersonsNew(personsNew),
+      Id(id),
+      IsDecimal(isDecimal),
+      Date(date),
+      TakeOffTime(takeOffTime),
       FlightMinutes(flightMinutes)
 {
 }
@@ -333,8 +348,8 @@ bool CImportAircraftLogInfo::IsComplete() const
 {
     if (IsRemark)
         return Date.GetStatus() == COleDateTime::valid && TypeId >= 0 && AircraftId >= 0;
-    return Date.GetStatus() == COleDateTime::valid && TypeId >= 0 && AircraftId >= 0 && PilotId >= 0 &&
-           FromId >= 0 && ToId >= 0;
+    return Date.GetStatus() == COleDateTime::valid && TypeId >= 0 && AircraftId >= 0 && PilotId >= 0 && FromId >= 0 &&
+           ToId >= 0;
 }
 
 bool CImportAircraftLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
@@ -393,14 +408,15 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
 
 CImportCostInfo::CImportCostInfo(CQuillavenDoc* document, int* personsNew, int id, int costType,
                                  const COleDateTime& date)
-    : Document(document), PersonsNew(personsNew), Id(id), CostType(costType), Date(date)
+    : Document(document),
+      PersonsNew(personsNew),
+      Id(id),
+      CostType(costType),
+      Date(date)
 {
 }
 
-bool CImportCostInfo::IsComplete() const
-{
-    return Date.GetStatus() == COleDateTime::valid && CostType != 4;
-}
+bool CImportCostInfo::IsComplete() const { return Date.GetStatus() == COleDateTime::valid && CostType != 4; }
 
 bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
@@ -424,7 +440,9 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
 }
 
 CImportAircraftInfo::CImportAircraftInfo(CQuillavenDoc* document, int* typesNew, const CString& tailNumber)
-    : Document(document), TypesNew(typesNew), TailNumber(tailNumber)
+    : Document(document),
+      TypesNew(typesNew),
+      TailNumber(tailNumber)
 {
 }
 

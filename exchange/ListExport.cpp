@@ -47,7 +47,8 @@ CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale&
 {
     if (value.IsBlank())
         return CSheetValue();
-    switch (value.kind) {
+    switch (value.kind)
+    {
     case QvCellValue::Text:
         if (type != SHEET_TYPE_INT16 && type != SHEET_TYPE_INT32 && type != SHEET_TYPE_MONEY &&
             type != SHEET_TYPE_DATE && type != SHEET_TYPE_DURATION)
@@ -64,7 +65,8 @@ CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale&
             return CSheetValue::MakeNumber(CSheetValue::Duration, value.number / 1440.0);
         break;
     case QvCellValue::Date:
-        if (type == SHEET_TYPE_DATE) {
+        if (type == SHEET_TYPE_DATE)
+        {
             // The day the list shows, at midnight.
             const COleDateTime day(value.moment.GetYear(), value.moment.GetMonth(), value.moment.GetDay(), 0, 0, 0);
             if (day.IsValid())
@@ -99,7 +101,8 @@ void CListSnapshot::Add(const CSheetValue& value)
     Cell cell;
     cell.type = value.type;
     cell.number = value.number;
-    if (value.type == CSheetValue::Text) {
+    if (value.type == CSheetValue::Text)
+    {
         cell.text = int(m_texts.size());
         m_texts.push_back(value.text);
     }
@@ -131,7 +134,8 @@ CListSnapshot SnapshotList(CQuillavenView& view)
     if (!list)
         return snapshot;
     const int columns = list->GetHeader() ? list->GetHeader()->GetItemCount() : list->GetColumnCount();
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < columns; ++c)
+    {
         snapshot.headings.push_back(list->GetHeader() ? list->GetHeader()->GetItem(c).text.Left(255) : CString());
         snapshot.types.push_back(list->GetColumnType(c));
     }
@@ -142,9 +146,11 @@ CListSnapshot SnapshotList(CQuillavenView& view)
     // once its cells are taken, so that the export leaves no copy of the
     // whole list behind.
     std::vector<long> loadedHere;
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rows; ++r)
+    {
         // The records in bulk, a chunk at a time, instead of one by one.
-        if (data && r % chunk == 0) {
+        if (data && r % chunk == 0)
+        {
             data->Unload(loadedHere);
             loadedHere.clear();
             const int last = std::min(rows, r + chunk) - 1;
@@ -162,24 +168,25 @@ CListSnapshot SnapshotList(CQuillavenView& view)
     return snapshot;
 }
 
-CString BuildMoneyFormat()
-{
-    return "#,##0.00";
-}
+CString BuildMoneyFormat() { return "#,##0.00"; }
 
 CString BuildDateFormat(const CString& shortDatePattern)
 {
     // Day, month and year in the pattern's order and with its separator.
     CString result;
     wxUniChar last = 0;
-    for (wxUniChar ch : shortDatePattern) {
+    for (wxUniChar ch : shortDatePattern)
+    {
         const wxUniChar lower = wxTolower(ch);
-        if (lower == 'd' || lower == 'm' || lower == 'y') {
+        if (lower == 'd' || lower == 'm' || lower == 'y')
+        {
             if (lower == last)
                 continue;
             result += lower == 'd' ? "dd" : lower == 'm' ? "mm" : "yyyy";
             last = lower;
-        } else {
+        }
+        else
+        {
             result += ch;
             last = 0;
         }
@@ -187,16 +194,14 @@ CString BuildDateFormat(const CString& shortDatePattern)
     return result.empty() ? CString("dd.mm.yyyy") : result;
 }
 
-CString BuildDurationFormat()
-{
-    return "[h]:mm";
-}
+CString BuildDurationFormat() { return "[h]:mm"; }
 
 namespace {
 
 bool SetupColumn(int type, const CListSnapshot& snapshot, CString& format, int& alignment)
 {
-    switch (type) {
+    switch (type)
+    {
     case SHEET_TYPE_INT16:
     case SHEET_TYPE_INT32:
         format = "0";
@@ -214,8 +219,7 @@ bool SetupColumn(int type, const CListSnapshot& snapshot, CString& format, int& 
         format = BuildDurationFormat();
         alignment = SHEET_ALIGN_CENTRE;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -255,21 +259,25 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     const int columns = int(snapshot.headings.size());
     const int rows = snapshot.GetRowCount() + 1;
     CSpreadsheetExport exporter(kind);
-    if (!exporter.OpenSheet(snapshot.title, false, CString(), false)) {
+    if (!exporter.OpenSheet(snapshot.title, false, CString(), false))
+    {
         error = exporter.GetLastError();
         return false;
     }
     ISpreadsheetDocument* document = exporter.GetDocument();
-    if (rows > document->GetMaxRows() || columns > document->GetMaxColumns()) {
-        error = wxString::Format(SheetText("The list has %d rows and %d columns; the file holds at most %d rows and %d columns.",
-                                           "Die Liste hat %d Zeilen und %d Spalten; die Datei fasst höchstens %d Zeilen "
-                                           "und %d Spalten."),
-                                 rows, columns, document->GetMaxRows(), document->GetMaxColumns());
+    if (rows > document->GetMaxRows() || columns > document->GetMaxColumns())
+    {
+        error = wxString::Format(
+            SheetText("The list has %d rows and %d columns; the file holds at most %d rows and %d columns.",
+                      "Die Liste hat %d Zeilen und %d Spalten; die Datei fasst höchstens %d Zeilen "
+                      "und %d Spalten."),
+            rows, columns, document->GetMaxRows(), document->GetMaxColumns());
         return false;
     }
     setPos(5);
     setText(SheetText("Formatting...", "Formatiere..."));
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < columns; ++c)
+    {
         CString format;
         int alignment = 0;
         if (!SetupColumn(snapshot.types[c], snapshot, format, alignment))
@@ -287,7 +295,8 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     block.reserve(batch);
     int blockFirst = 0;
     auto storeBlock = [&]() {
-        if (block.empty() || columns == 0) {
+        if (block.empty() || columns == 0)
+        {
             block.clear();
             return true;
         }
@@ -301,14 +310,17 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     block.emplace_back();
     for (const CString& heading : snapshot.headings)
         block.back().push_back(CSheetValue::MakeText(heading));
-    for (int r = 1; r < rows; ++r) {
-        if (!running()) {
+    for (int r = 1; r < rows; ++r)
+    {
+        if (!running())
+        {
             cancelled = true;
             return false;
         }
         if (r % 256 == 0)
             setPos((r + 1) * 90 / rows + 5);
-        if (block.size() == batch && !storeBlock()) {
+        if (block.size() == batch && !storeBlock())
+        {
             error = exporter.GetLastError();
             return false;
         }
@@ -318,22 +330,26 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
             values[c] = snapshot.GetValue(r - 1, c);
     }
     setText(SheetText("Formatting...", "Formatiere..."));
-    if (columns > 0) {
+    if (columns > 0)
+    {
         const CString range = exporter.GetRangeName(0, 0, columns - 1, rows - 1);
         // The values first: the sheet's rows then take their full width at once.
         if (!storeBlock() || !exporter.ApplyNumberFormats() || !exporter.ApplyAlignments() ||
-            !exporter.AutoFitColumns(range)) {
+            !exporter.AutoFitColumns(range))
+        {
             error = exporter.GetLastError();
             return false;
         }
         int bold = SHEET_FONT_BOLD;
         ISpreadsheet* sheet = document->GetSheet(1);
-        if (sheet) {
+        if (sheet)
+        {
             sheet->SetFontStyle(exporter.GetRangeName(0, 0, columns - 1, 0), bold);
             sheet->Release();
         }
     }
-    if (!running()) {
+    if (!running())
+    {
         cancelled = true;
         return false;
     }
@@ -343,16 +359,21 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     // What exports killed midway left in this folder goes first.
     KxRemoveAbandonedExports(target.GetPath());
     const CString temporary = wxFileName::CreateTempFileName(KxExportTemporaryPrefix(target.GetPath()));
-    if (temporary.empty()) {
-        error = wxString::Format(SheetText("No file can be written in the folder %s.", "Im Ordner %s kann keine Datei geschrieben werden."), target.GetPath());
+    if (temporary.empty())
+    {
+        error = wxString::Format(
+            SheetText("No file can be written in the folder %s.", "Im Ordner %s kann keine Datei geschrieben werden."),
+            target.GetPath());
         return false;
     }
-    if (!document->Close(true, temporary)) {
+    if (!document->Close(true, temporary))
+    {
         error = document->GetLastError();
         wxRemoveFile(temporary);
         return false;
     }
-    if (!running()) {
+    if (!running())
+    {
         cancelled = true;
         wxRemoveFile(temporary);
         return false;
@@ -360,8 +381,10 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     // The temporary name was made private; the file gets the mode of any
     // new file of the user's (the umask), as a program saving it would.
     ::chmod(temporary.fn_str(), 0666 & ~CurrentUmask());
-    if (!wxRenameFile(temporary, path, true)) {
-        error = SheetText("The finished file could not be given its name.", "Die fertige Datei konnte nicht umbenannt werden.");
+    if (!wxRenameFile(temporary, path, true))
+    {
+        error = SheetText("The finished file could not be given its name.",
+                          "Die fertige Datei konnte nicht umbenannt werden.");
         wxRemoveFile(temporary);
         return false;
     }
@@ -383,7 +406,8 @@ struct ExportJob
 bool ExportTask(IKxProgressDlg* progress)
 {
     auto* job = static_cast<ExportJob*>(progress->GetData());
-    const bool written = WriteListSpreadsheet(job->kind, *job->snapshot, job->path, progress, job->error, job->cancelled);
+    const bool written =
+        WriteListSpreadsheet(job->kind, *job->snapshot, job->path, progress, job->error, job->cancelled);
     // Given back here, beside the work: freeing a large list's cells would
     // keep the window busy after the file is written.
     job->snapshot.reset();
@@ -404,20 +428,30 @@ void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, c
     path.Replace("/", "-");
     path.Replace("\\", "-");
     if (!BrowseForPath(KX_BROWSE_SAVE, xlsx ? "XLSX-Export" : "ODS-Export", path,
-                       xlsx ? SheetText("Export to Excel", "Exportiere nach Excel") : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"),
-                       xlsx ? SheetText("Excel workbooks", "Excel-Arbeitsmappen") : SheetText("OpenDocument spreadsheets", "OpenDocument-Tabellen"), extension,
-                       defaultFolder, true))
+                       xlsx ? SheetText("Export to Excel", "Exportiere nach Excel")
+                            : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"),
+                       xlsx ? SheetText("Excel workbooks", "Excel-Arbeitsmappen")
+                            : SheetText("OpenDocument spreadsheets", "OpenDocument-Tabellen"),
+                       extension, defaultFolder, true))
         return;
     ExportJob job{kind, std::make_unique<CListSnapshot>(SnapshotList(view)), path, CString(), false};
-    const int outcome = CKxProgressDlg::Run(parent, ExportTask, &job,
-                                            xlsx ? SheetText("Export to Excel", "Exportiere nach Excel") : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"), true);
+    const int outcome =
+        CKxProgressDlg::Run(parent, ExportTask, &job,
+                            xlsx ? SheetText("Export to Excel", "Exportiere nach Excel")
+                                 : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"),
+                            true);
     if (outcome == 1 || job.cancelled)
         return;
-    if (outcome != 0) {
-        KxMessageBox(wxString::Format(SheetText("The file %s could not be written:\n%s", "Die Datei %s konnte nicht geschrieben werden:\n%s"), path, job.error),
+    if (outcome != 0)
+    {
+        KxMessageBox(wxString::Format(SheetText("The file %s could not be written:\n%s",
+                                                "Die Datei %s konnte nicht geschrieben werden:\n%s"),
+                                      path, job.error),
                      MB_OK | MB_ICONSTOP);
         return;
     }
     if (!OpenWithDesktopProgram(path))
-        KxMessageBox(wxString::Format(SheetText("The file was saved as %s.", "Die Datei wurde als %s gespeichert."), path), MB_OK | MB_ICONINFORMATION);
+        KxMessageBox(
+            wxString::Format(SheetText("The file was saved as %s.", "Die Datei wurde als %s gespeichert."), path),
+            MB_OK | MB_ICONINFORMATION);
 }

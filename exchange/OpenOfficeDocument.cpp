@@ -24,14 +24,17 @@ void AppendEscaped(std::string& out, const CString& text, bool inParagraph)
             out += " <text:s text:c=\"" + std::to_string(spaces - 1) + "\"/>";
         spaces = 0;
     };
-    for (const char* p = utf8.data(); *p; ++p) {
+    for (const char* p = utf8.data(); *p; ++p)
+    {
         const unsigned char ch = static_cast<unsigned char>(*p);
-        if (inParagraph && ch == ' ') {
+        if (inParagraph && ch == ' ')
+        {
             ++spaces;
             continue;
         }
         flushSpaces();
-        switch (ch) {
+        switch (ch)
+        {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '&': out += "&amp;"; break;
@@ -81,8 +84,10 @@ std::string OdsNumberStyle(const CString& format, const std::string& name)
     const bool isDate = code.find_first_of("dy") != std::string::npos;
     const bool isTime = code.find('h') != std::string::npos;
     std::string body;
-    if (isDate || isTime) {
-        for (size_t i = 0; i < code.size();) {
+    if (isDate || isTime)
+    {
+        for (size_t i = 0; i < code.size();)
+        {
             const char ch = code[i];
             size_t n = 1;
             while (i + n < code.size() && code[i + n] == ch)
@@ -100,10 +105,13 @@ std::string OdsNumberStyle(const CString& format, const std::string& name)
                 body += "<number:hours" + longStyle + "/>";
             else if (ch == 's')
                 body += "<number:seconds" + longStyle + "/>";
-            else if (ch == '[' || ch == ']' || ch == ';' || ch == '@') {
+            else if (ch == '[' || ch == ']' || ch == ';' || ch == '@')
+            {
                 if (ch == ';')
                     break;
-            } else {
+            }
+            else
+            {
                 std::string literal;
                 AppendEscaped(literal, wxString::FromUTF8(code.substr(i, n)), false);
                 body += "<number:text>" + literal + "</number:text>";
@@ -143,9 +151,11 @@ bool COpenOfficeDocument::Write(const CString& path)
         if (found != cellStyles.end())
             return found->second;
         std::string dataStyle;
-        if (!look.format.empty()) {
+        if (!look.format.empty())
+        {
             auto data = dataStyles.find(look.format);
-            if (data == dataStyles.end()) {
+            if (data == dataStyles.end())
+            {
                 const std::string name = "N" + std::to_string(dataStyles.size() + 100);
                 styles += OdsNumberStyle(look.format, name);
                 data = dataStyles.emplace(look.format, name).first;
@@ -153,21 +163,26 @@ bool COpenOfficeDocument::Write(const CString& path)
             dataStyle = data->second;
         }
         const std::string name = "ce" + std::to_string(cellStyles.size() + 1);
-        styles += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
+        styles +=
+            "<style:style style:name=\"" + name + "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
         if (!dataStyle.empty())
             styles += " style:data-style-name=\"" + dataStyle + "\"";
         styles += ">";
-        if (look.alignment >= SHEET_ALIGN_LEFT || wrap) {
+        if (look.alignment >= SHEET_ALIGN_LEFT || wrap)
+        {
             styles += std::string("<style:table-cell-properties") +
                       (look.alignment >= SHEET_ALIGN_LEFT ? " style:text-align-source=\"fix\"" : "") +
                       (wrap ? " fo:wrap-option=\"wrap\"" : "") + "/>";
         }
-        if (look.alignment >= SHEET_ALIGN_LEFT) {
-            const char* align = look.alignment == SHEET_ALIGN_RIGHT ? "end"
-                                : look.alignment == SHEET_ALIGN_CENTRE ? "center" : "start";
+        if (look.alignment >= SHEET_ALIGN_LEFT)
+        {
+            const char* align = look.alignment == SHEET_ALIGN_RIGHT    ? "end"
+                                : look.alignment == SHEET_ALIGN_CENTRE ? "center"
+                                                                       : "start";
             styles += std::string("<style:paragraph-properties fo:text-align=\"") + align + "\"/>";
         }
-        if (look.font > SHEET_FONT_REGULAR && look.font <= SHEET_FONT_BOLD_ITALIC) {
+        if (look.font > SHEET_FONT_REGULAR && look.font <= SHEET_FONT_BOLD_ITALIC)
+        {
             styles += "<style:text-properties";
             if (look.font >= SHEET_FONT_BOLD)
                 styles += " fo:font-weight=\"bold\"";
@@ -189,16 +204,19 @@ bool COpenOfficeDocument::Write(const CString& path)
     // " table:style-name=\"ceN\"", or nothing, by sheet, look and wrapping.
     std::vector<std::vector<std::string>> styleAttributes(m_sheets.size());
     size_t cellCount = 0;
-    for (size_t s = 0; s < m_sheets.size(); ++s) {
+    for (size_t s = 0; s < m_sheets.size(); ++s)
+    {
         const CSheetData& sheet = *m_sheets[s];
         std::vector<char> used(sheet.styles.size() * 2, 0);
-        for (const auto& cells : sheet.rows) {
+        for (const auto& cells : sheet.rows)
+        {
             cellCount += cells.size();
             for (const CSheetCell& cell : cells)
                 used[size_t(cell.style) * 2 + (wraps(sheet, cell) ? 1 : 0)] = 1;
         }
         styleAttributes[s].resize(used.size());
-        for (size_t i = 0; i < used.size(); ++i) {
+        for (size_t i = 0; i < used.size(); ++i)
+        {
             if (!used[i])
                 continue;
             const std::string name = cellStyle(sheet.styles[i / 2], i % 2 == 1);
@@ -209,13 +227,16 @@ bool COpenOfficeDocument::Write(const CString& path)
 
     // The column widths' styles, by sheet and column.
     std::vector<std::vector<const std::string*>> columnStyleNames(m_sheets.size());
-    for (size_t s = 0; s < m_sheets.size(); ++s) {
+    for (size_t s = 0; s < m_sheets.size(); ++s)
+    {
         const CSheetData& sheet = *m_sheets[s];
-        for (int c = 0; c < sheet.columnCount; ++c) {
+        for (int c = 0; c < sheet.columnCount; ++c)
+        {
             const double chars = c < int(sheet.widths.size()) && sheet.widths[c] > 0 ? sheet.widths[c] : 10.0;
             const long width = std::lround(chars * 21); // hundredths of a centimetre
             auto found = columnStyles.find(width);
-            if (found == columnStyles.end()) {
+            if (found == columnStyles.end())
+            {
                 const std::string name = "co" + std::to_string(columnStyles.size() + 1);
                 char length[32];
                 snprintf(length, sizeof length, "%.2fcm", width / 100.0);
@@ -241,32 +262,34 @@ bool COpenOfficeDocument::Write(const CString& path)
                        "><office:automatic-styles>" + styles +
                        "</office:automatic-styles><office:body><office:spreadsheet>";
     body.reserve(body.size() + cellCount * 128 + 4096);
-    for (size_t s = 0; s < m_sheets.size(); ++s) {
+    for (size_t s = 0; s < m_sheets.size(); ++s)
+    {
         const CSheetData& sheet = *m_sheets[s];
         body += "<table:table table:name=\"";
         AppendEscaped(body, sheet.name, false);
         body += "\">";
-        for (const std::string* name : columnStyleNames[s]) {
+        for (const std::string* name : columnStyleNames[s])
+        {
             body += "<table:table-column table:style-name=\"";
             body += *name;
             body += "\"/>";
         }
         if (sheet.columnCount == 0)
             body += "<table:table-column/>";
-        for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        for (size_t r = 0; r < sheet.rows.size(); ++r)
+        {
             const auto& cells = sheet.rows[r];
             body += "<table:table-row>";
-            for (size_t c = 0; c < cells.size(); ++c) {
+            for (size_t c = 0; c < cells.size(); ++c)
+            {
                 const CSheetCell& cell = cells[c];
                 body += "<table:table-cell";
                 body += styleAttributes[s][size_t(cell.style) * 2 + (wraps(sheet, cell) ? 1 : 0)];
                 const CSheetCell& v = cell;
-                switch (v.type) {
-                case CSheetValue::Empty:
-                    break;
-                case CSheetValue::Text:
-                    body += " office:value-type=\"string\"";
-                    break;
+                switch (v.type)
+                {
+                case CSheetValue::Empty: break;
+                case CSheetValue::Text: body += " office:value-type=\"string\""; break;
                 case CSheetValue::Date:
                     body += " office:value-type=\"date\" office:date-value=\"";
                     body += IsoDate(v.number);
@@ -283,16 +306,20 @@ bool COpenOfficeDocument::Write(const CString& path)
                     body += '"';
                 }
                 body += '>';
-                if (const CString* comment = sheet.CommentAt(int(r), int(c))) {
+                if (const CString* comment = sheet.CommentAt(int(r), int(c)))
+                {
                     body += "<office:annotation><text:p>";
                     AppendEscaped(body, *comment, true);
                     body += "</text:p></office:annotation>";
                 }
-                if (v.type == CSheetValue::Text) {
+                if (v.type == CSheetValue::Text)
+                {
                     body += "<text:p>";
                     AppendEscaped(body, sheet.TextOf(cell), true);
                     body += "</text:p>";
-                } else if (v.type == CSheetValue::Integer || v.type == CSheetValue::Number) {
+                }
+                else if (v.type == CSheetValue::Integer || v.type == CSheetValue::Number)
+                {
                     body += "<text:p>";
                     body += Number(v.number);
                     body += "</text:p>";
@@ -309,11 +336,13 @@ bool COpenOfficeDocument::Write(const CString& path)
     body += "</office:spreadsheet></office:body></office:document-content>";
     const std::string& content = body;
     const std::string stylesXml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") +
-                                  ns + "><office:styles><style:style style:name=\"Default\" style:family=\"table-cell\"/>"
-                                       "</office:styles></office:document-styles>";
+                                  ns +
+                                  "><office:styles><style:style style:name=\"Default\" style:family=\"table-cell\"/>"
+                                  "</office:styles></office:document-styles>";
     const std::string manifest =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">"
         "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
         "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
@@ -323,7 +352,8 @@ bool COpenOfficeDocument::Write(const CString& path)
 
     int error = 0;
     zip_t* archive = zip_open(path.utf8_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) {
+    if (!archive)
+    {
         zip_error_t ze;
         zip_error_init_with_code(&ze, error);
         m_error = wxString::FromUTF8(zip_error_strerror(&ze));
@@ -335,7 +365,8 @@ bool COpenOfficeDocument::Write(const CString& path)
         if (!source)
             return false;
         const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
+        if (index < 0)
+        {
             zip_source_free(source);
             return false;
         }
@@ -346,12 +377,14 @@ bool COpenOfficeDocument::Write(const CString& path)
     // "mimetype" comes first and uncompressed, so that the kind of file shows at a fixed place.
     const bool added = add("mimetype", mimetype, true) && add("META-INF/manifest.xml", manifest, false) &&
                        add("styles.xml", stylesXml, false) && add("content.xml", content, false);
-    if (!added) {
+    if (!added)
+    {
         m_error = wxString::FromUTF8(zip_strerror(archive));
         zip_discard(archive);
         return false;
     }
-    if (zip_close(archive) != 0) {
+    if (zip_close(archive) != 0)
+    {
         // A failed write says why in the program's language (a full disk).
         const int writeError = zip_error_code_system(zip_get_error(archive));
         m_error = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRITE || writeError == ENOSPC

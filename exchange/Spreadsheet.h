@@ -27,13 +27,33 @@ constexpr int SHEET_FONT_BOLD_ITALIC = 4;
 // One cell value. Dates and durations count days since 30 December 1899.
 struct CSheetValue
 {
-    enum Type { Empty, Integer, Number, Date, Duration, Text };
+    enum Type
+    {
+        Empty,
+        Integer,
+        Number,
+        Date,
+        Duration,
+        Text
+    };
     Type type = Empty;
     double number = 0.0;
     CString text;
 
-    static CSheetValue MakeText(const CString& t) { CSheetValue v; v.type = Text; v.text = t; return v; }
-    static CSheetValue MakeNumber(Type type, double n) { CSheetValue v; v.type = type; v.number = n; return v; }
+    static CSheetValue MakeText(const CString& t)
+    {
+        CSheetValue v;
+        v.type = Text;
+        v.text = t;
+        return v;
+    }
+    static CSheetValue MakeNumber(Type type, double n)
+    {
+        CSheetValue v;
+        v.type = type;
+        v.number = n;
+        return v;
+    }
 };
 
 // A block of values, rows first.

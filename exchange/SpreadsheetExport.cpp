@@ -16,11 +16,13 @@ CSheetLocale CSheetLocale::Current()
 
 void CSpreadsheetExport::Reset(bool keepDocument)
 {
-    if (m_sheet) {
+    if (m_sheet)
+    {
         m_sheet->Release();
         m_sheet = nullptr;
     }
-    if (m_document && !keepDocument) {
+    if (m_document && !keepDocument)
+    {
         m_document->Release();
         m_document = nullptr;
     }
@@ -47,13 +49,15 @@ bool CSpreadsheetExport::OpenSheet(const CString& name, bool visible, const CStr
     Reset(keepDocument);
     m_error.clear();
     const CString sheetName = SheetName(name, m_kind);
-    if (!path.empty()) {
+    if (!path.empty())
+    {
         if (!m_document)
             m_document = OpenSpreadsheetDocument(m_kind, path, !visible);
         if (m_document)
             m_sheet = m_document->GetSheet(sheetName);
     }
-    if (!m_sheet) {
+    if (!m_sheet)
+    {
         if (!m_document)
             m_document = NewSpreadsheetDocument(m_kind, !visible);
         if (m_document)
@@ -62,7 +66,9 @@ bool CSpreadsheetExport::OpenSheet(const CString& name, bool visible, const CStr
     if (!m_sheet)
         m_error = m_document && !m_document->GetLastError().empty()
                       ? m_document->GetLastError()
-                      : wxString::Format(SheetText("The sheet \"%s\" could not be added.", "Das Tabellenblatt \"%s\" konnte nicht angelegt werden."), sheetName);
+                      : wxString::Format(SheetText("The sheet \"%s\" could not be added.",
+                                                   "Das Tabellenblatt \"%s\" konnte nicht angelegt werden."),
+                                         sheetName);
     return m_document && m_sheet;
 }
 
@@ -101,12 +107,14 @@ bool CSpreadsheetExport::SetValues(const CString& range, const CSheetRows& rows)
     if (rows.empty())
         return true;
     const size_t columns = rows.front().size();
-    if (rows.size() > size_t(m_document->GetMaxRows()) || columns > size_t(m_document->GetMaxColumns())) {
-        m_error = wxString::Format(SheetText("The table has %zu rows and %zu columns; the file holds at most %d rows and "
-                                             "%d columns.",
-                                             "Die Tabelle hat %zu Zeilen und %zu Spalten; die Datei fasst höchstens %d "
-                                             "Zeilen und %d Spalten."),
-                                   rows.size(), columns, m_document->GetMaxRows(), m_document->GetMaxColumns());
+    if (rows.size() > size_t(m_document->GetMaxRows()) || columns > size_t(m_document->GetMaxColumns()))
+    {
+        m_error =
+            wxString::Format(SheetText("The table has %zu rows and %zu columns; the file holds at most %d rows and "
+                                       "%d columns.",
+                                       "Die Tabelle hat %zu Zeilen und %zu Spalten; die Datei fasst höchstens %d "
+                                       "Zeilen und %d Spalten."),
+                             rows.size(), columns, m_document->GetMaxRows(), m_document->GetMaxColumns());
         return false;
     }
     return m_sheet->SetValues(range, rows);
@@ -147,9 +155,11 @@ bool CSpreadsheetExport::SetHorizontalAlignment(const CString& cells, int alignm
 namespace {
 
 // Applies every pending entry over as few, as large ranges as possible.
-template <class Key, class Apply> bool ApplyPending(const std::map<Key, CString>& pending, Apply apply)
+template <class Key, class Apply>
+bool ApplyPending(const std::map<Key, CString>& pending, Apply apply)
 {
-    for (const auto& [key, cells] : pending) {
+    for (const auto& [key, cells] : pending)
+    {
         std::vector<CString> ranges;
         CompactRanges(ranges, cells);
         for (const CString& range : ranges)
@@ -175,10 +185,7 @@ bool CSpreadsheetExport::ApplyAlignments()
            });
 }
 
-bool CSpreadsheetExport::AutoFitColumns(const CString& range)
-{
-    return m_sheet && m_sheet->AutoFitColumns(range);
-}
+bool CSpreadsheetExport::AutoFitColumns(const CString& range) { return m_sheet && m_sheet->AutoFitColumns(range); }
 
 namespace {
 
@@ -189,10 +196,13 @@ bool ReadNumber(CString text, const CSheetLocale& locale, bool allowDecimals, do
     if (!locale.thousands.empty())
         text.Replace(locale.thousands, CString());
     bool negative = false;
-    if (text.StartsWith("-")) {
+    if (text.StartsWith("-"))
+    {
         negative = true;
         text.Remove(0, 1);
-    } else if (text.EndsWith("-")) {
+    }
+    else if (text.EndsWith("-"))
+    {
         negative = true;
         text.RemoveLast();
     }
@@ -200,13 +210,16 @@ bool ReadNumber(CString text, const CSheetLocale& locale, bool allowDecimals, do
         return false;
     bool seenPoint = false;
     std::string ascii;
-    for (wxUniChar ch : text) {
+    for (wxUniChar ch : text)
+    {
         if (ch >= '0' && ch <= '9')
             ascii += char(ch);
-        else if (allowDecimals && ch == locale.decimal && !seenPoint) {
+        else if (allowDecimals && ch == locale.decimal && !seenPoint)
+        {
             seenPoint = true;
             ascii += '.';
-        } else
+        }
+        else
             return false;
     }
     if (ascii == ".")
@@ -222,7 +235,8 @@ bool ReadDuration(CString text, const CSheetLocale& locale, double& days)
 {
     text.Trim(true).Trim(false);
     const int colon = text.Find(':');
-    if (colon < 0) {
+    if (colon < 0)
+    {
         double hours = 0;
         CSheetLocale plain = locale;
         plain.thousands.clear();
@@ -248,50 +262,57 @@ bool ReadDuration(CString text, const CSheetLocale& locale, double& days)
 
 } // namespace
 
-void CSpreadsheetExport::ParseCellValue(CSheetValue& out, const CString& text, int dataType,
-                                        const CSheetLocale& locale)
+void CSpreadsheetExport::ParseCellValue(CSheetValue& out, const CString& text, int dataType, const CSheetLocale& locale)
 {
     out = CSheetValue();
     if (text.empty())
         return;
     double number = 0;
-    switch (dataType) {
+    switch (dataType)
+    {
     case SHEET_TYPE_INT16:
     case SHEET_TYPE_INT32:
-        if (ReadNumber(text, locale, false, number)) {
+        if (ReadNumber(text, locale, false, number))
+        {
             out = CSheetValue::MakeNumber(CSheetValue::Integer, number);
             return;
         }
         break;
     case SHEET_TYPE_MONEY:
-        if (ReadNumber(text, locale, true, number)) {
+        if (ReadNumber(text, locale, true, number))
+        {
             out = CSheetValue::MakeNumber(CSheetValue::Number, number);
             return;
         }
         break;
     case SHEET_TYPE_DATE:
-        if (text.Find(':') >= 0) {
-            if (ReadDuration(text, locale, number)) {
+        if (text.Find(':') >= 0)
+        {
+            if (ReadDuration(text, locale, number))
+            {
                 out = CSheetValue::MakeNumber(CSheetValue::Duration, number);
                 return;
             }
             break;
-        } else {
+        }
+        else
+        {
             COleDateTime date;
-            if (ParseDate(text, date, locale.datePattern) && date.GetStatus() == COleDateTime::valid) {
+            if (ParseDate(text, date, locale.datePattern) && date.GetStatus() == COleDateTime::valid)
+            {
                 out = CSheetValue::MakeNumber(CSheetValue::Date, double(date));
                 return;
             }
         }
         break;
     case SHEET_TYPE_DURATION:
-        if (ReadDuration(text, locale, number)) {
+        if (ReadDuration(text, locale, number))
+        {
             out = CSheetValue::MakeNumber(CSheetValue::Duration, number);
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     out = CSheetValue::MakeText(text);
 }
@@ -318,7 +339,8 @@ int ColumnNumber(const CString& letters)
 
 bool MergeStep(std::vector<CString>& list)
 {
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0; i < list.size(); ++i)
+    {
         const int ci = list[i].Find(':');
         if (ci < 0)
             return false;
@@ -326,7 +348,8 @@ bool MergeStep(std::vector<CString>& list)
         long iFirstRow, iLastRow;
         SplitCell(list[i].Left(ci), iFirstCol, iFirstRow);
         SplitCell(list[i].Mid(ci + 1), iLastCol, iLastRow);
-        for (size_t j = 0; j < list.size(); ++j) {
+        for (size_t j = 0; j < list.size(); ++j)
+        {
             if (list[j] == list[i])
                 continue;
             const int cj = list[j].Find(':');
@@ -337,9 +360,10 @@ bool MergeStep(std::vector<CString>& list)
             SplitCell(list[j].Left(cj), jFirstCol, jFirstRow);
             SplitCell(list[j].Mid(cj + 1), jLastCol, jLastRow);
             const bool below = iFirstCol == jFirstCol && iLastCol == jLastCol && jFirstRow == iLastRow + 1;
-            const bool right = iFirstRow == jFirstRow && iLastRow == jLastRow &&
-                               ColumnNumber(jFirstCol) == ColumnNumber(iLastCol) + 1;
-            if (below || right) {
+            const bool right =
+                iFirstRow == jFirstRow && iLastRow == jLastRow && ColumnNumber(jFirstCol) == ColumnNumber(iLastCol) + 1;
+            if (below || right)
+            {
                 list[i] = wxString::Format("%s%ld:%s%ld", iFirstCol, iFirstRow, jLastCol, jLastRow);
                 list.erase(list.begin() + j);
                 return true;
@@ -354,10 +378,12 @@ bool MergeStep(std::vector<CString>& list)
 void CompactRanges(std::vector<CString>& out, const CString& cells)
 {
     std::multimap<CString, long> single;
-    for (const CString& piece : wxSplit(cells, ';', 0)) {
+    for (const CString& piece : wxSplit(cells, ';', 0))
+    {
         if (piece.empty())
             continue;
-        if (piece.Find(':') >= 0) {
+        if (piece.Find(':') >= 0)
+        {
             out.push_back(piece);
             continue;
         }
@@ -369,12 +395,15 @@ void CompactRanges(std::vector<CString>& out, const CString& cells)
     CString runLetters;
     long runFirst = 0, runLast = 0;
     bool inRun = false;
-    for (const auto& [letters, row] : single) {
-        if (inRun && (letters != runLetters || row != runLast + 1)) {
+    for (const auto& [letters, row] : single)
+    {
+        if (inRun && (letters != runLetters || row != runLast + 1))
+        {
             out.push_back(wxString::Format("%s%ld:%s%ld", runLetters, runFirst, runLetters, runLast));
             inRun = false;
         }
-        if (!inRun) {
+        if (!inRun)
+        {
             runLetters = letters;
             runFirst = row;
             inRun = true;
@@ -383,6 +412,7 @@ void CompactRanges(std::vector<CString>& out, const CString& cells)
     }
     if (inRun)
         out.push_back(wxString::Format("%s%ld:%s%ld", runLetters, runFirst, runLetters, runLast));
-    while (MergeStep(out)) {
+    while (MergeStep(out))
+    {
     }
 }

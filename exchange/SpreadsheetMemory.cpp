@@ -21,10 +21,7 @@ bool OpenWithDesktopProgram(const CString& path)
     return Opener() ? Opener()(path) : wxLaunchDefaultApplication(path);
 }
 
-void SetDesktopOpener(std::function<bool(const CString&)> opener)
-{
-    Opener() = std::move(opener);
-}
+void SetDesktopOpener(std::function<bool(const CString&)> opener) { Opener() = std::move(opener); }
 
 CString SheetText(const char* english, const char* german)
 {
@@ -34,7 +31,8 @@ CString SheetText(const char* english, const char* german)
 CString ISpreadsheet::GetCellName(int column, int row) const
 {
     CString letters;
-    while (column > 0) {
+    while (column > 0)
+    {
         const int d = column - 1;
         letters.insert(0, 1, wchar_t('A' + d % 26));
         column = d / 26;
@@ -49,12 +47,14 @@ bool ParseCellName(const CString& cell, int& column, int& row)
     column = 0;
     row = 0;
     size_t i = 0;
-    for (; i < cell.length() && cell[i] >= 'A' && cell[i] <= 'Z'; ++i) {
+    for (; i < cell.length() && cell[i] >= 'A' && cell[i] <= 'Z'; ++i)
+    {
         column = column * 26 + int(cell[i] - 'A' + 1);
         if (column > 1000000)
             return false;
     }
-    for (; i < cell.length() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
+    for (; i < cell.length() && cell[i] >= '0' && cell[i] <= '9'; ++i)
+    {
         row = row * 10 + int(cell[i] - '0');
         if (row > 100000000)
             return false;
@@ -65,7 +65,8 @@ bool ParseCellName(const CString& cell, int& column, int& row)
 bool ParseRangeName(const CString& range, int& column1, int& row1, int& column2, int& row2)
 {
     const int colon = range.Find(':');
-    if (colon < 0) {
+    if (colon < 0)
+    {
         if (!ParseCellName(range, column1, row1) || column1 <= 0 || row1 <= 0)
             return false;
         column2 = column1;
@@ -156,7 +157,8 @@ void CSheetData::Assign(CSheetCell& cell, const CSheetValue& value)
     if (value.type != CSheetValue::Text)
         return;
     // A cell that held a text before takes the new one in its place.
-    if (cell.text >= 0) {
+    if (cell.text >= 0)
+    {
         texts[size_t(cell.text)] = value.text;
         return;
     }
@@ -183,7 +185,9 @@ const CString* CSheetData::CommentAt(int row, int column) const
 }
 
 CMemoryDocument::CMemoryDocument(int kind, int maxRows, int maxColumns)
-    : m_kind(kind), m_maxRows(maxRows), m_maxColumns(maxColumns)
+    : m_kind(kind),
+      m_maxRows(maxRows),
+      m_maxColumns(maxColumns)
 {
 }
 
@@ -196,7 +200,8 @@ bool CMemoryDocument::New(bool)
 
 bool CMemoryDocument::Open(const CString& path, bool)
 {
-    m_error = wxString::Format(SheetText("The file %s cannot be opened here.", "Die Datei %s kann hier nicht geöffnet werden."), path);
+    m_error = wxString::Format(
+        SheetText("The file %s cannot be opened here.", "Die Datei %s kann hier nicht geöffnet werden."), path);
     return false;
 }
 
@@ -238,7 +243,8 @@ bool CMemoryDocument::Close(bool save, const CString& path)
 {
     if (!m_open)
         return false;
-    if (save) {
+    if (save)
+    {
         if (!Write(path))
             return false;
         m_savedPath = path;
@@ -262,29 +268,35 @@ bool CMemorySheet::SetName(const CString& name)
 
 bool CMemorySheet::Range(const CString& range, int& c1, int& r1, int& c2, int& r2)
 {
-    if (!ParseRangeName(range, c1, r1, c2, r2)) {
-        m_document.SetError(wxString::Format(SheetText("The cell range %s is not valid.", "Der Zellbereich %s ist ungültig."), range));
+    if (!ParseRangeName(range, c1, r1, c2, r2))
+    {
+        m_document.SetError(
+            wxString::Format(SheetText("The cell range %s is not valid.", "Der Zellbereich %s ist ungültig."), range));
         return false;
     }
-    if (r2 > m_document.GetMaxRows() || c2 > m_document.GetMaxColumns()) {
-        m_document.SetError(wxString::Format(SheetText("The table needs %d rows and %d columns; the file holds at most %d rows "
-                                                       "and %d columns.",
-                                                       "Die Tabelle braucht %d Zeilen und %d Spalten; die Datei fasst "
-                                                       "höchstens %d Zeilen und %d Spalten."),
-                                             r2, c2, m_document.GetMaxRows(), m_document.GetMaxColumns()));
+    if (r2 > m_document.GetMaxRows() || c2 > m_document.GetMaxColumns())
+    {
+        m_document.SetError(
+            wxString::Format(SheetText("The table needs %d rows and %d columns; the file holds at most %d rows "
+                                       "and %d columns.",
+                                       "Die Tabelle braucht %d Zeilen und %d Spalten; die Datei fasst "
+                                       "höchstens %d Zeilen und %d Spalten."),
+                             r2, c2, m_document.GetMaxRows(), m_document.GetMaxColumns()));
         return false;
     }
     return true;
 }
 
-template <class F> bool CMemorySheet::ForRange(const CString& range, F apply)
+template <class F>
+bool CMemorySheet::ForRange(const CString& range, F apply)
 {
     int c1, r1, c2, r2;
     if (!Range(range, c1, r1, c2, r2))
         return false;
     // Each row grows once to the range's width, not cell by cell.
     m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
-    for (int r = r1; r <= r2; ++r) {
+    for (int r = r1; r <= r2; ++r)
+    {
         auto& cells = m_data.rows[r - 1];
         for (int c = c1; c <= c2; ++c)
             apply(cells[c - 1]);
@@ -292,13 +304,15 @@ template <class F> bool CMemorySheet::ForRange(const CString& range, F apply)
     return true;
 }
 
-template <class F> bool CMemorySheet::RestyleRange(const CString& range, F change)
+template <class F>
+bool CMemorySheet::RestyleRange(const CString& range, F change)
 {
     // Neighbouring cells mostly share their look: the new look of the last
     // one is taken again without a search.
     int lastOld = -1, lastNew = 0;
     return ForRange(range, [&](CSheetCell& cell) {
-        if (cell.style != lastOld) {
+        if (cell.style != lastOld)
+        {
             lastOld = cell.style;
             CSheetStyle style = m_data.styles[size_t(cell.style)];
             change(style);
@@ -313,7 +327,7 @@ bool CMemorySheet::GetText(const CString& cell, CString& text)
     CSheetValue value;
     if (!GetValue(cell, value))
         return false;
-    text = value.type == CSheetValue::Text ? value.text
+    text = value.type == CSheetValue::Text    ? value.text
            : value.type == CSheetValue::Empty ? CString()
                                               : CString::FromCDouble(value.number);
     return true;
@@ -339,17 +353,22 @@ bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
     int c1, r1, c2, r2;
     if (!Range(range, c1, r1, c2, r2))
         return false;
-    if (int(block.size()) != r2 - r1 + 1) {
-        m_document.SetError(SheetText("The block of values does not match its cell range.", "Die Werte passen nicht zu ihrem Zellbereich."));
+    if (int(block.size()) != r2 - r1 + 1)
+    {
+        m_document.SetError(SheetText("The block of values does not match its cell range.",
+                                      "Die Werte passen nicht zu ihrem Zellbereich."));
         return false;
     }
     for (const auto& row : block)
-        if (int(row.size()) != c2 - c1 + 1) {
-            m_document.SetError(SheetText("The block of values does not match its cell range.", "Die Werte passen nicht zu ihrem Zellbereich."));
+        if (int(row.size()) != c2 - c1 + 1)
+        {
+            m_document.SetError(SheetText("The block of values does not match its cell range.",
+                                          "Die Werte passen nicht zu ihrem Zellbereich."));
             return false;
         }
     m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
-    for (int r = r1; r <= r2; ++r) {
+    for (int r = r1; r <= r2; ++r)
+    {
         auto& cells = m_data.rows[r - 1];
         const auto& values = block[r - r1];
         for (int c = c1; c <= c2; ++c)
@@ -394,7 +413,8 @@ int SheetTextWidth(const CString& text)
 {
     // The longest line of the text.
     int longest = 0, current = 0;
-    for (wxUniChar ch : text) {
+    for (wxUniChar ch : text)
+    {
         current = ch == '\n' ? 0 : current + 1;
         longest = std::max(longest, current);
     }
@@ -403,25 +423,24 @@ int SheetTextWidth(const CString& text)
 
 int SheetCellWidth(const CSheetValue& value, const CString& format)
 {
-    switch (value.type) {
-    case CSheetValue::Empty:
-        return 0;
-    case CSheetValue::Text:
-        return SheetTextWidth(value.text);
-    case CSheetValue::Date:
-        return 10;
-    case CSheetValue::Duration:
-        return 7;
-    default: {
+    switch (value.type)
+    {
+    case CSheetValue::Empty: return 0;
+    case CSheetValue::Text: return SheetTextWidth(value.text);
+    case CSheetValue::Date: return 10;
+    case CSheetValue::Duration: return 7;
+    default:
+    {
         // Digits, sign, grouping and two decimals, counted without formatting.
         double magnitude = std::fabs(value.number);
         int digits = 1;
-        while (magnitude >= 10.0 && digits < 20) {
+        while (magnitude >= 10.0 && digits < 20)
+        {
             magnitude /= 10.0;
             ++digits;
         }
-        const int width = digits + digits / 3 + (value.number < 0 ? 1 : 0) +
-                          (value.type == CSheetValue::Number ? 3 : 0);
+        const int width =
+            digits + digits / 3 + (value.number < 0 ? 1 : 0) + (value.type == CSheetValue::Number ? 3 : 0);
         return std::max<int>(format.length(), width);
     }
     }
@@ -434,10 +453,12 @@ bool CMemorySheet::AutoFitColumns(const CString& range)
         return false;
     if (int(m_data.widths.size()) < c2)
         m_data.widths.resize(c2, 0.0);
-    for (int c = c1; c <= c2; ++c) {
+    for (int c = c1; c <= c2; ++c)
+    {
         int width = 0;
         for (int r = r1; r <= r2; ++r)
-            if (const CSheetCell* cell = m_data.Find(r - 1, c - 1)) {
+            if (const CSheetCell* cell = m_data.Find(r - 1, c - 1))
+            {
                 CSheetValue value;
                 value.type = cell->type;
                 value.number = cell->number;

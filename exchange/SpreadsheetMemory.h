@@ -129,9 +129,11 @@ public:
 private:
     // Checks the range against the limits; false with the document's error set.
     bool Range(const CString& range, int& c1, int& r1, int& c2, int& r2);
-    template <class F> bool ForRange(const CString& range, F apply);
+    template <class F>
+    bool ForRange(const CString& range, F apply);
     // Gives the range's cells the look that change makes of their own.
-    template <class F> bool RestyleRange(const CString& range, F change);
+    template <class F>
+    bool RestyleRange(const CString& range, F change);
 
     CMemoryDocument& m_document;
     CSheetData& m_data;

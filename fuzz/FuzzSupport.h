@@ -16,8 +16,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace fuzz
-{
+namespace fuzz {
 // The locale the targets run under; a target may switch between the two.
 inline bool g_englishLocale = false;
 
@@ -40,7 +39,8 @@ inline void Setup()
         return l;
     });
     // Nothing may wait for an answer from a window.
-    KxSetMessageBoxHandler([](const wxString&, const wxString&, long style, unsigned) { return KxDefaultButton(style); });
+    KxSetMessageBoxHandler(
+        [](const wxString&, const wxString&, long style, unsigned) { return KxDefaultButton(style); });
 }
 
 // A private folder (mode 0700) for the files of one target process. It is

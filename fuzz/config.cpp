@@ -8,8 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace
-{
+namespace {
 std::string ReadAll(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);

@@ -14,8 +14,7 @@
 
 #include <filesystem>
 
-namespace
-{
+namespace {
 bool Open(CQuillavenDoc& doc, const std::string& file)
 {
     CString error;

@@ -10,8 +10,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 
-namespace
-{
+namespace {
 int g_master = -1;
 CKxSerialPort* g_port = nullptr;
 
@@ -29,8 +28,8 @@ void Feed(CFlightTimerTransfer& transfer, const std::string& bytes, size_t block
     for (size_t done = 0; done < bytes.size(); done += block)
     {
         const int n = static_cast<int>(std::min(block, bytes.size() - done));
-        const bool ok = oskar ? transfer.ParseOskarData(bytes.data() + done, n)
-                              : transfer.ParseMacScanData(bytes.data() + done, n);
+        const bool ok =
+            oskar ? transfer.ParseOskarData(bytes.data() + done, n) : transfer.ParseMacScanData(bytes.data() + done, n);
         if (!ok)
             return;
     }

@@ -10,8 +10,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kMaxRows = 2000;
 
 template <typename T>
@@ -111,16 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QvApp::SetDocument(&doc);
     Try([&] { doc.GetSettings()->Load(doc.GetConnection()); });
-    for (CDbDataBase* collection :
-         std::initializer_list<CDbDataBase*>{doc.GetLogData(), doc.GetAircraftLogData(), doc.GetCostData(),
-                                             doc.GetAircraftData(), doc.GetTypeData(), doc.GetAirfieldData(),
-                                             doc.GetPersonData(), doc.GetEventData(), doc.GetNoteData()})
+    for (CDbDataBase* collection : std::initializer_list<CDbDataBase*>{
+             doc.GetLogData(), doc.GetAircraftLogData(), doc.GetCostData(), doc.GetAircraftData(), doc.GetTypeData(),
+             doc.GetAirfieldData(), doc.GetPersonData(), doc.GetEventData(), doc.GetNoteData()})
         ReadRecords(collection);
-    for (CDbFilterData* filters :
-         std::initializer_list<CDbFilterData*>{doc.GetLogFilterData(), doc.GetAircraftLogFilterData(),
-                                               doc.GetCostFilterData(), doc.GetAircraftFilterData(),
-                                               doc.GetTypeFilterData(), doc.GetAirfieldFilterData(),
-                                               doc.GetPersonFilterData()})
+    for (CDbFilterData* filters : std::initializer_list<CDbFilterData*>{
+             doc.GetLogFilterData(), doc.GetAircraftLogFilterData(), doc.GetCostFilterData(),
+             doc.GetAircraftFilterData(), doc.GetTypeFilterData(), doc.GetAirfieldFilterData(),
+             doc.GetPersonFilterData()})
         Try([&] { filters->Load(); });
     QvApp::SetDocument(nullptr);
     return 0;

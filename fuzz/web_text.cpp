@@ -8,8 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-namespace
-{
+namespace {
 const char* const kTags[] = {"table", "tr", "td", "div", "span", "li", "a", "p", "x"};
 
 // BalanceHtmlTags written plainly with its public steps, the stack walked

@@ -6,10 +6,10 @@
 
 #include "core/KxXMLParser.h"
 
-namespace
-{
-const char* const kNames[] = {"a", "b", "c", "d", "n", "t", "v", "x", "id", "name", "value", "version", "encoding",
-                              "icao", "lat", "lon", "date", "time", "start", "end", "stamp", "count", "type"};
+namespace {
+const char* const kNames[] = {"a",    "b",    "c",     "d",       "n",        "t",     "v",   "x",
+                              "id",   "name", "value", "version", "encoding", "icao",  "lat", "lon",
+                              "date", "time", "start", "end",     "stamp",    "count", "type"};
 const char* const kDatePatterns[] = {"yyyy.MM.dd", "dd.MM.yyyy", "MM/dd/yy", "yyyy-MM-dd", "dMy", ""};
 const char* const kTimePatterns[] = {"hh:mm", "hhmmss", "hh:mm:ss", "h", ""};
 

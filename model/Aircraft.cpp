@@ -10,8 +10,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const CString Null = "NULL";
 }
 
@@ -144,10 +143,7 @@ void CAircraft::SetValues(const CString& tailNumber, bool isActive, int typeId, 
     IsChanged = true;
 }
 
-void CAircraft::SetLastSync(const COleDateTime* lastSync)
-{
-    LastSync = lastSync ? *lastSync : COleDateTime::Null();
-}
+void CAircraft::SetLastSync(const COleDateTime* lastSync) { LastSync = lastSync ? *lastSync : COleDateTime::Null(); }
 
 CString CAircraft::CostInputTypeText(int type)
 {
@@ -196,10 +192,7 @@ CString CAircraftData::GetEntryColumns() const
            "Imei,AutoLogDate,OffsetFlightNumber,OffsetFlightTime,OffsetLandings,Comment";
 }
 
-CDbEntryBase* CAircraftData::LoadEntry(long id)
-{
-    return LoadEntryById(id);
-}
+CDbEntryBase* CAircraftData::LoadEntry(long id) { return LoadEntryById(id); }
 
 bool CAircraftData::AddOrUpdate(CDbEntryBase** entry, bool* written, const CString& tailNumber, bool isActive,
                                 int typeId, int costInputType, int costPerHour, int costPerFlight, int discountFrom,
@@ -222,8 +215,8 @@ bool CAircraftData::AddOrUpdate(CDbEntryBase** entry, bool* written, const CStri
             a->GetOffsetLandings() == offsetLandings && a->GetComment() == comment)
             return true;
         a->SetValues(tailNumber, isActive, typeId, costInputType, costPerHour, costPerFlight, discountFrom,
-                     discountCostPerHour, discountGroup, hasLog, flightTimeInputType, imei, hasAutoLogDate,
-                     autoLogDate, offsetFlightNumber, offsetFlightTime, offsetLandings, comment);
+                     discountCostPerHour, discountGroup, hasLog, flightTimeInputType, imei, hasAutoLogDate, autoLogDate,
+                     offsetFlightNumber, offsetFlightTime, offsetLandings, comment);
         // Without a log or an IMEI the next tracking download asks for all flights.
         if (!hasLog || imei.empty())
             a->SetLastSync(nullptr);

@@ -126,18 +126,15 @@ public:
     // added, and deleted again (entry null) when the add fails. Switching
     // the log off or clearing the IMEI also clears LastSync.
     bool AddOrUpdate(CDbEntryBase** entry, bool* written, const CString& tailNumber, bool isActive, int typeId,
-                     int costInputType, int costPerHour, int costPerFlight, int discountFrom,
-                     int discountCostPerHour, const CString& discountGroup, bool hasLog, int flightTimeInputType,
-                     const CString& imei, bool hasAutoLogDate, const COleDateTime& autoLogDate,
-                     int offsetFlightNumber, int offsetFlightTime, int offsetLandings, const CString& comment);
+                     int costInputType, int costPerHour, int costPerFlight, int discountFrom, int discountCostPerHour,
+                     const CString& discountGroup, bool hasLog, int flightTimeInputType, const CString& imei,
+                     bool hasAutoLogDate, const COleDateTime& autoLogDate, int offsetFlightNumber, int offsetFlightTime,
+                     int offsetLandings, const CString& comment);
     // Id of the aircraft with that tail number (letter case ignored), -1 when none.
     long FindIdByTailNumber(const CString& tailNumber);
     // The tail number belongs to another aircraft than except (null: none).
     bool IsTailNumberUsed(const CString& tailNumber, const CDbEntryBase* except);
 
 protected:
-    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
-    {
-        AssignAs<CAircraft>(target, source);
-    }
+    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override { AssignAs<CAircraft>(target, source); }
 };

@@ -182,12 +182,10 @@ void CAircraftLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {
     const bool times = HasTimes();
     // A remark (comment line) says so, so that an import keeps it a remark.
-    xml->StartElementWithSixAttrs("item", "id", IntToText(static_cast<int>(Id), true), "comment",
-                                  IsComment() ? CString("1") : CString(), "decimal",
-                                  IsDecimal() ? CString("1") : CString(), "date",
-                                  FormatDate(TakeOffTime, "yyyy-MM-dd"), "takeoff",
-                                  times ? FormatTime(TakeOffTime) : CString(), "landing",
-                                  times ? FormatTime(GetLandingTime()) : CString());
+    xml->StartElementWithSixAttrs(
+        "item", "id", IntToText(static_cast<int>(Id), true), "comment", IsComment() ? CString("1") : CString(),
+        "decimal", IsDecimal() ? CString("1") : CString(), "date", FormatDate(TakeOffTime, "yyyy-MM-dd"), "takeoff",
+        times ? FormatTime(TakeOffTime) : CString(), "landing", times ? FormatTime(GetLandingTime()) : CString());
     CString tailNumber;
     CString typeName;
     if (auto* aircraft = static_cast<CAircraft*>(document->GetAircraftData()->GetById(AircraftId)))
@@ -204,8 +202,8 @@ void CAircraftLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
     xml->WriteElement("crew", IntToText(CrewCount));
     xml->WriteElement("pax", IntToText(PaxCount));
     if (CAirfield* from = QvLog::FindAirfield(document, AirfieldFromId))
-        xml->WriteElementWithThreeAttrs("from", CString(), "name", from->GetName(), "icao", from->GetIcaoCode(),
-                                        "iata", from->GetIataCode());
+        xml->WriteElementWithThreeAttrs("from", CString(), "name", from->GetName(), "icao", from->GetIcaoCode(), "iata",
+                                        from->GetIataCode());
     if (CAirfield* to = QvLog::FindAirfield(document, AirfieldToId))
         xml->WriteElementWithThreeAttrs("to", CString(), "name", to->GetName(), "icao", to->GetIcaoCode(), "iata",
                                         to->GetIataCode());
@@ -247,10 +245,7 @@ CString CAircraftLogData::GetEntryColumns() const
            "TakeOffTime,FlightTime,Landings,CrewCount,PaxCount,Comment";
 }
 
-CDbEntryBase* CAircraftLogData::LoadEntry(long id)
-{
-    return LoadEntryById(id);
-}
+CDbEntryBase* CAircraftLogData::LoadEntry(long id) { return LoadEntryById(id); }
 
 CString CAircraftLogData::BuildWhere()
 {
@@ -356,10 +351,10 @@ bool CAircraftLogData::HasTimeOverlap(const CDbEntryBase* entry, long aircraftId
     const int64_t newStart = QvLog::MinuteStamp(QvLog::AtTime(date, time.GetHour(), time.GetMinute()));
     const int64_t newEnd = newStart + flightTime;
     // Entries of the day before and after can reach over midnight.
-    CString sql = wxString::Format("SELECT TakeOffTime,FlightTime FROM AircraftLog WHERE AircraftId=%ld AND ",
-                                   aircraftId) +
-                  QvLog::AroundDay("TakeOffTime", date) +
-                  wxString::Format(" AND Flags=%d", static_cast<int>(CAircraftLog::FlagTimes));
+    CString sql =
+        wxString::Format("SELECT TakeOffTime,FlightTime FROM AircraftLog WHERE AircraftId=%ld AND ", aircraftId) +
+        QvLog::AroundDay("TakeOffTime", date) +
+        wxString::Format(" AND Flags=%d", static_cast<int>(CAircraftLog::FlagTimes));
     if (entry)
         sql << wxString::Format(" AND Id<>%ld", entry->GetId());
     CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(), sql);
@@ -378,11 +373,10 @@ bool CAircraftLogData::HasTimeOverlap(const CDbEntryBase* entry, long aircraftId
     return false;
 }
 
-bool CAircraftLogData::AddOrUpdate(CDbEntryBase** entry, bool* written, bool isComment, bool hasTimes,
-                                   bool isDecimal, long logId, const COleDateTime& date, long aircraftId,
-                                   long pilotId, long airfieldFromId, long airfieldToId, const COleDateTime& time,
-                                   int flightTime, int landings, int crewCount, int paxCount,
-                                   const CString& comment)
+bool CAircraftLogData::AddOrUpdate(CDbEntryBase** entry, bool* written, bool isComment, bool hasTimes, bool isDecimal,
+                                   long logId, const COleDateTime& date, long aircraftId, long pilotId,
+                                   long airfieldFromId, long airfieldToId, const COleDateTime& time, int flightTime,
+                                   int landings, int crewCount, int paxCount, const CString& comment)
 {
     *written = false;
     bool result = false;
@@ -390,27 +384,27 @@ bool CAircraftLogData::AddOrUpdate(CDbEntryBase** entry, bool* written, bool isC
     {
         auto* log = static_cast<CAircraftLog*>(*entry);
         const bool linkedAlike = logId >= 0 ? log->GetLogId() == logId : !log->HasLogEntry();
-        const bool unchanged =
-            isComment == log->IsComment() && hasTimes == log->HasTimes() && isDecimal == log->IsDecimal() &&
-            linkedAlike && log->GetTakeOffDate() == date && log->GetAircraftId() == aircraftId &&
-            log->GetPilotId() == pilotId && log->GetAirfieldFromId() == airfieldFromId &&
-            log->GetAirfieldToId() == airfieldToId &&
-            (!log->HasTimes() || (log->GetTakeOffTime().GetHour() == time.GetHour() &&
-                                  log->GetTakeOffTime().GetMinute() == time.GetMinute())) &&
-            log->GetFlightTime() == flightTime && log->GetLandings() == landings &&
-            log->GetCrewCount() == crewCount && log->GetPaxCount() == paxCount && log->GetComment() == comment;
+        const bool unchanged = isComment == log->IsComment() && hasTimes == log->HasTimes() &&
+                               isDecimal == log->IsDecimal() && linkedAlike && log->GetTakeOffDate() == date &&
+                               log->GetAircraftId() == aircraftId && log->GetPilotId() == pilotId &&
+                               log->GetAirfieldFromId() == airfieldFromId && log->GetAirfieldToId() == airfieldToId &&
+                               (!log->HasTimes() || (log->GetTakeOffTime().GetHour() == time.GetHour() &&
+                                                     log->GetTakeOffTime().GetMinute() == time.GetMinute())) &&
+                               log->GetFlightTime() == flightTime && log->GetLandings() == landings &&
+                               log->GetCrewCount() == crewCount && log->GetPaxCount() == paxCount &&
+                               log->GetComment() == comment;
         if (unchanged)
             return true;
-        log->SetValues(isComment, hasTimes, isDecimal, logId, date, aircraftId, pilotId, airfieldFromId,
-                       airfieldToId, time, flightTime, landings, crewCount, paxCount, comment);
+        log->SetValues(isComment, hasTimes, isDecimal, logId, date, aircraftId, pilotId, airfieldFromId, airfieldToId,
+                       time, flightTime, landings, crewCount, paxCount, comment);
         result = Update(log);
         *written = result;
     }
     else
     {
         auto log = std::make_unique<CAircraftLog>();
-        log->SetValues(isComment, hasTimes, isDecimal, logId, date, aircraftId, pilotId, airfieldFromId,
-                       airfieldToId, time, flightTime, landings, crewCount, paxCount, comment);
+        log->SetValues(isComment, hasTimes, isDecimal, logId, date, aircraftId, pilotId, airfieldFromId, airfieldToId,
+                       time, flightTime, landings, crewCount, paxCount, comment);
         *entry = nullptr;
         result = Add(log.get());
         *written = result;

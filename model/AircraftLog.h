@@ -32,9 +32,9 @@ public:
     bool Save(CKxDbConnection* connection) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
 
-    void SetValues(bool isComment, bool hasTimes, bool isDecimal, long logId, const COleDateTime& date,
-                   long aircraftId, long pilotId, long airfieldFromId, long airfieldToId, const COleDateTime& time,
-                   int flightTime, int landings, int crewCount, int paxCount, const CString& comment);
+    void SetValues(bool isComment, bool hasTimes, bool isDecimal, long logId, const COleDateTime& date, long aircraftId,
+                   long pilotId, long airfieldFromId, long airfieldToId, const COleDateTime& time, int flightTime,
+                   int landings, int crewCount, int paxCount, const CString& comment);
     void SetForeignId(long foreignId) { ForeignId = foreignId; }
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }
 
@@ -132,9 +132,9 @@ public:
     // a new entry (*entry null) is created and added, and deleted again
     // (*entry null) when the add fails.
     bool AddOrUpdate(CDbEntryBase** entry, bool* written, bool isComment, bool hasTimes, bool isDecimal, long logId,
-                     const COleDateTime& date, long aircraftId, long pilotId, long airfieldFromId,
-                     long airfieldToId, const COleDateTime& time, int flightTime, int landings, int crewCount,
-                     int paxCount, const CString& comment);
+                     const COleDateTime& date, long aircraftId, long pilotId, long airfieldFromId, long airfieldToId,
+                     const COleDateTime& time, int flightTime, int landings, int crewCount, int paxCount,
+                     const CString& comment);
 
     // Resets the running totals of every cached row (they are computed
     // again on their next use).

@@ -106,9 +106,7 @@ CString CAircraftLogFilter::GetWhere()
         AppendAnd(where, "AircraftLog.TakeOffTime>=" + CKxDbHelper::Format(DateFrom, false) +
                              " AND AircraftLog.TakeOffTime<=" + CKxDbHelper::Format(QvLog::EndOfDay(DateTo), false));
         break;
-    case 3:
-        AppendAnd(where, "AircraftLog.TakeOffTime>=" + CKxDbHelper::Format(DateFrom, false));
-        break;
+    case 3: AppendAnd(where, "AircraftLog.TakeOffTime>=" + CKxDbHelper::Format(DateFrom, false)); break;
     case 4:
         // Rows with times between the two points in time, rows without
         // times (recorded at 00:00) between the two days.
@@ -120,8 +118,7 @@ CString CAircraftLogFilter::GetWhere()
                       CKxDbHelper::Format(QvLog::AtTime(DateFrom, 0, 0), false) +
                       " AND AircraftLog.TakeOffTime<=" + CKxDbHelper::Format(QvLog::EndOfDay(DateTo), false) + "))");
         break;
-    default:
-        break;
+    default: break;
     }
     if (PilotId != -1)
         AppendAnd(where, wxString::Format("AircraftLog.PilotId=%ld", PilotId));
@@ -159,8 +156,7 @@ bool CAircraftLogFilter::Matches(CDbEntryBase* record)
             return false;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (PilotId != -1 && entry->GetPilotId() != PilotId)
         return false;

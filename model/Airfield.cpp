@@ -13,8 +13,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 CString Flag(bool value) { return value ? "1" : "0"; }
 
 // ---------------------------------------------------------------------------
@@ -98,15 +97,15 @@ bool CAirfield::Save(CKxDbConnection* connection)
     const CString comment = CKxDbHelper::FormatString(Comment, false);
     CString sql;
     if (Id < 0)
-        sql = wxString::Format("INSERT INTO Airfield (Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,"
-                               "Longitude,Comment) VALUES(%s,%s,%s,%s,%s,%s,%s,%s,%s)",
-                               name, Flag(IsChanged), Flag(IsActive), icao, iata, country, latitude, longitude,
-                               comment);
+        sql =
+            wxString::Format("INSERT INTO Airfield (Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,"
+                             "Longitude,Comment) VALUES(%s,%s,%s,%s,%s,%s,%s,%s,%s)",
+                             name, Flag(IsChanged), Flag(IsActive), icao, iata, country, latitude, longitude, comment);
     else
         sql = wxString::Format("UPDATE Airfield SET Name=%s,IsChanged=%s,IsActive=%s,IcaoCode=%s,IataCode=%s,"
                                "Country=%s,Latitude=%s,Longitude=%s,Comment=%s WHERE Id=%ld",
-                               name, Flag(IsChanged), Flag(IsActive), icao, iata, country, latitude, longitude,
-                               comment, Id);
+                               name, Flag(IsChanged), Flag(IsActive), icao, iata, country, latitude, longitude, comment,
+                               Id);
     CKxDbCommand cmd(connection, sql);
     return cmd.Execute();
 }
@@ -117,8 +116,7 @@ void CAirfield::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
     if (!IsActive)
         xml->WriteElement("active", IntToText(0, true));
     if (HasPosition())
-        xml->WriteElementWithTwoAttrs("pos", CString(), "lat", DoubleToText(Latitude), "lon",
-                                      DoubleToText(Longitude));
+        xml->WriteElementWithTwoAttrs("pos", CString(), "lat", DoubleToText(Latitude), "lon", DoubleToText(Longitude));
     xml->WriteElement("note", Comment);
     xml->EndElement();
 }
@@ -186,10 +184,7 @@ CString CAirfieldData::GetEntryColumns() const
     return "Id,Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,Longitude,Comment";
 }
 
-CDbEntryBase* CAirfieldData::LoadEntry(long id)
-{
-    return LoadEntryById(id);
-}
+CDbEntryBase* CAirfieldData::LoadEntry(long id) { return LoadEntryById(id); }
 
 long CAirfieldData::FindIdWhere(const char* column, const CString& value)
 {
@@ -202,8 +197,7 @@ long CAirfieldData::FindIdByName(const CString& name) { return FindIdWhere("Name
 long CAirfieldData::FindIdByIcaoCode(const CString& code) { return FindIdWhere("IcaoCode", code); }
 long CAirfieldData::FindIdByIataCode(const CString& code) { return FindIdWhere("IataCode", code); }
 
-namespace
-{
+namespace {
 bool IsOther(long id, const CDbEntryBase* except) { return id >= 0 && !(except && except->GetId() == id); }
 } // namespace
 
@@ -443,8 +437,6 @@ bool CAirfieldFilter::IsActive() const { return ActiveSelect >= 1 || !Country.em
 // ---------------------------------------------------------------------------
 // CAirfieldFilterData
 
-CAirfieldFilterData::CAirfieldFilterData(CKxDbConnection* connection) : CDbFilterData(connection, "AirfieldFilter")
-{
-}
+CAirfieldFilterData::CAirfieldFilterData(CKxDbConnection* connection) : CDbFilterData(connection, "AirfieldFilter") {}
 
 void CAirfieldFilterData::Load() { LoadWith("SELECT Id,Name,ActiveSelect,Country FROM AirfieldFilter"); }

@@ -20,8 +20,8 @@ public:
 
     // Takes all values as given (no change of case, no trimming) and marks
     // the row changed.
-    void SetValues(const CString& name, bool isActive, const CString& icao, const CString& iata,
-                   const CString& country, double latitude, double longitude, const CString& comment);
+    void SetValues(const CString& name, bool isActive, const CString& icao, const CString& iata, const CString& country,
+                   double latitude, double longitude, const CString& comment);
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }
 
     const CString& GetName() const { return Name; }
@@ -89,8 +89,8 @@ public:
     // reference airfields or (unless onlyKnown) from the arguments; null when
     // nothing matches and nothing may or can be stored. The row belongs to
     // the collection.
-    CAirfield* FindOrCreate(const CString& name, CString icao, CString iata, const CString& country,
-                            double latitude, double longitude, bool onlyKnown, bool* created);
+    CAirfield* FindOrCreate(const CString& name, CString icao, CString iata, const CString& country, double latitude,
+                            double longitude, bool onlyKnown, bool* created);
 
     // The store of the editors and updates: writes nothing when the values
     // equal the record's; a new record (*entry null) is created, handed out
@@ -100,10 +100,7 @@ public:
                      const CString& comment);
 
 protected:
-    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
-    {
-        AssignAs<CAirfield>(target, source);
-    }
+    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override { AssignAs<CAirfield>(target, source); }
 
 private:
     long FindIdWhere(const char* column, const CString& value);

@@ -2,8 +2,7 @@
 
 #include <atomic>
 
-namespace
-{
+namespace {
 // Set by the application (or a test) on the main thread and read by worker
 // tasks as well; atomic so that those reads are well defined.
 std::atomic<CQuillavenDoc*> g_doc{nullptr};
@@ -11,8 +10,7 @@ std::atomic<CAirfields*> g_airfields{nullptr};
 std::atomic<CCountrys*> g_countrys{nullptr};
 } // namespace
 
-namespace QvApp
-{
+namespace QvApp {
 CQuillavenDoc* GetDocument() { return g_doc.load(); }
 void SetDocument(CQuillavenDoc* doc) { g_doc.store(doc); }
 CAirfields* GetAirfields() { return g_airfields.load(); }

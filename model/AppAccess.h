@@ -7,8 +7,7 @@ class CQuillavenDoc;
 class CAirfields;
 class CCountrys;
 
-namespace QvApp
-{
+namespace QvApp {
 CQuillavenDoc* GetDocument();
 void SetDocument(CQuillavenDoc* doc);
 CAirfields* GetAirfields();

@@ -18,8 +18,7 @@
 #include <memory>
 #include <unordered_map>
 
-namespace
-{
+namespace {
 constexpr unsigned IDS_FLIGHT = 6115; // "Flug" / "Flight"
 
 // The name of a person for the exchange file; empty for an unknown id.
@@ -303,20 +302,15 @@ CString CCostData::BuildWhere()
         where = wxString::Format("YEAR(CostDate)=%d", Year);
     switch (Mode)
     {
-    case 0:
-        CDbFilterEntry::AppendAnd(where, wxString::Format("CostType IN (%d,%d,%d)", 1, 2, 3));
-        break;
-    case 1:
-        CDbFilterEntry::AppendAnd(where, wxString::Format("CostType IN (%d,%d,%d)", 1, 0, 4));
-        break;
+    case 0: CDbFilterEntry::AppendAnd(where, wxString::Format("CostType IN (%d,%d,%d)", 1, 2, 3)); break;
+    case 1: CDbFilterEntry::AppendAnd(where, wxString::Format("CostType IN (%d,%d,%d)", 1, 0, 4)); break;
     case 2:
         CDbFilterEntry::AppendAnd(
             where, wxString::Format("CostType IN (%d,%d,%d,%d) AND EXISTS(SELECT 1 FROM CostPerson WHERE "
                                     "CostPerson.CostId=Cost.Id AND CostPerson.PersonId=%ld)",
                                     2, 3, 0, 4, PersonId));
         break;
-    default:
-        break;
+    default: break;
     }
     if (m_filter)
     {
@@ -383,15 +377,9 @@ CString CCostData::GetExportCondition() const
     return wxString::Format("CostType<>%d", static_cast<int>(CCost::TypeFlight));
 }
 
-CString CCostData::GetEntryColumns() const
-{
-    return "Id,ForeignId,IsChanged,CostDate,CostType,CostValue,Comment";
-}
+CString CCostData::GetEntryColumns() const { return "Id,ForeignId,IsChanged,CostDate,CostType,CostValue,Comment"; }
 
-CDbEntryBase* CCostData::LoadEntry(long id)
-{
-    return LoadEntryById(id);
-}
+CDbEntryBase* CCostData::LoadEntry(long id) { return LoadEntryById(id); }
 
 void CCostData::CompleteEntries(const std::vector<CDbEntryBase*>& entries)
 {

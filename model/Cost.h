@@ -18,10 +18,10 @@ public:
     enum
     {
         TypePilotExpense = 0, // expense or revenue caused by one pilot
-        TypePayment = 1,      // payment or received proceeds, booked to nobody
-        TypeClaim = 2,        // claim on or deposit of one pilot
-        TypeShared = 3,       // payment or credit shared among pilots
-        TypeFlight = 4,       // the cost of one flight, owned by its flight-log entry
+        TypePayment = 1, // payment or received proceeds, booked to nobody
+        TypeClaim = 2, // claim on or deposit of one pilot
+        TypeShared = 3, // payment or credit shared among pilots
+        TypeFlight = 4, // the cost of one flight, owned by its flight-log entry
     };
 
     CCost();
@@ -138,10 +138,7 @@ public:
     CKxDbPreparedCommand& StoreCommand(CKxDbConnection* connection, int which, const char* sql);
 
 protected:
-    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
-    {
-        AssignAs<CCost>(target, source);
-    }
+    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override { AssignAs<CCost>(target, source); }
 
 private:
     std::unique_ptr<CKxDbPreparedCommand> m_storeCommands[6];

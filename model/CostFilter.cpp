@@ -8,8 +8,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 
-namespace
-{
+namespace {
 const char* const kNullNotAllowed = "CKxDbHelper::Format() - NULL is not allowed";
 
 COleDateTime FirstOfMonth(int year, int month) { return COleDateTime(year, month, 1, 0, 0, 0); }
@@ -105,12 +104,10 @@ CDbFilterEntry* CCostFilter::CopyFrom(const CDbFilterEntry* other)
 bool CCostFilter::Equals(const CDbFilterEntry* other) const
 {
     const auto* o = static_cast<const CCostFilter*>(other);
-    return DateSelect == o->DateSelect && DateFrom == o->DateFrom && DateTo == o->DateTo &&
-           AircraftId == o->AircraftId;
+    return DateSelect == o->DateSelect && DateFrom == o->DateFrom && DateTo == o->DateTo && AircraftId == o->AircraftId;
 }
 
-void CCostFilter::SetValues(int dateSelect, const COleDateTime& dateFrom, const COleDateTime& dateTo,
-                            long aircraftId)
+void CCostFilter::SetValues(int dateSelect, const COleDateTime& dateFrom, const COleDateTime& dateTo, long aircraftId)
 {
     DateSelect = dateSelect;
     DateFrom = dateSelect == DateRange || dateSelect == DateFromOn ? dateFrom.GetDatePart() : COleDateTime::Null();
@@ -153,8 +150,7 @@ bool CCostFilter::GetDateRange(COleDateTime& from, COleDateTime& to, bool& hasTo
         from = Required(DateFrom);
         hasTo = false;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -15,7 +15,10 @@ bool CDbEntryBase::PreSave(CKxDbConnection*, bool) { return true; }
 bool CDbEntryBase::PostSave(CKxDbConnection*, bool) { return true; }
 
 CDbDataBase::CDbDataBase(CQuillavenDoc* owner, const std::string& table, const CString& defaultOrderBy)
-    : m_owner(owner), m_table(table), m_defaultOrderBy(defaultOrderBy), m_orderBy(defaultOrderBy)
+    : m_owner(owner),
+      m_table(table),
+      m_defaultOrderBy(defaultOrderBy),
+      m_orderBy(defaultOrderBy)
 {
 }
 
@@ -28,8 +31,8 @@ CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedComm
     return KeptCommand(slot, GetConnection(), sql);
 }
 
-CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot,
-                                               CKxDbConnection* connection, const CString& sql)
+CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
+                                               const CString& sql)
 {
     if (!slot || slot->GetConnection() != connection || slot->GetCommandText() != sql)
         slot = std::make_unique<CKxDbPreparedCommand>(connection, sql);
@@ -38,9 +41,8 @@ CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedComm
 
 long CDbDataBase::FindIdByColumn(const char* column, const CString& value)
 {
-    CKxDbPreparedCommand& cmd =
-        KeptCommand(m_findCommands[column], wxString::Format("SELECT Id FROM %s WHERE %s=?",
-                                                              wxString::FromUTF8(m_table), column));
+    CKxDbPreparedCommand& cmd = KeptCommand(
+        m_findCommands[column], wxString::Format("SELECT Id FROM %s WHERE %s=?", wxString::FromUTF8(m_table), column));
     cmd.BindString(1, value, false);
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     long id = -1;
@@ -285,7 +287,8 @@ bool CDbDataBase::Add(CDbEntryBase* record)
             record->StoreRolledBack(true);
             return false;
         }
-        CKxDbPreparedCommand& cmd = KeptCommand(m_maxIdCommand, connection, "SELECT MAX(Id) FROM " + wxString::FromUTF8(m_table));
+        CKxDbPreparedCommand& cmd =
+            KeptCommand(m_maxIdCommand, connection, "SELECT MAX(Id) FROM " + wxString::FromUTF8(m_table));
         CKxDbRecordset* rs = cmd.ExecuteWithResult();
         if (!rs->HasRecord())
         {
@@ -448,9 +451,9 @@ bool CDbDataBase::Delete(CDbEntryBase* record)
     {
         // A failed DELETE keeps the record and its place: the list shows what
         // the database holds.
-        if (!CKxDbCommand::ExecuteDirect(GetConnection(), wxString::Format("DELETE FROM %s WHERE Id=%ld",
-                                                                           wxString::FromUTF8(m_table),
-                                                                           record->GetId())))
+        if (!CKxDbCommand::ExecuteDirect(
+                GetConnection(),
+                wxString::Format("DELETE FROM %s WHERE Id=%ld", wxString::FromUTF8(m_table), record->GetId())))
             return false;
         Forget(record);
         return true;
@@ -585,8 +588,8 @@ void CDbDataBase::LoadEntries(const std::vector<long>& ids)
             const CString condition = IdCondition(chunk);
             std::vector<std::unique_ptr<CDbEntryBase>> read;
             {
-                CKxDbCommand cmd(GetConnection(), "SELECT " + columns + " FROM " + wxString::FromUTF8(m_table) +
-                                                      " WHERE " + condition);
+                CKxDbCommand cmd(GetConnection(),
+                                 "SELECT " + columns + " FROM " + wxString::FromUTF8(m_table) + " WHERE " + condition);
                 for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
                 {
                     std::unique_ptr<CDbEntryBase> record(NewEntry());

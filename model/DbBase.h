@@ -64,8 +64,8 @@ public:
     virtual CString GetJoin() const { return CString(); }
     virtual std::string GetXmlElementName() const { return m_table; }
     virtual int CountRows(bool changedOnly);
-    virtual void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
-                           int total, int* counter);
+    virtual void ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly, int total,
+                           int* counter);
     virtual CDbEntryBase* LoadEntry(long id) = 0;
     // The columns the record's Read takes, in its order, and a new empty
     // record: collections that give both load through LoadEntryById and in

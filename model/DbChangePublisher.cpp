@@ -13,10 +13,11 @@
 bool DbTableOf(const std::string& name, DbTable& table)
 {
     static const std::pair<const char*, DbTable> kNames[] = {
-        {"Log", DbTable::Log},         {"AircraftLog", DbTable::AircraftLog}, {"Cost", DbTable::Cost},
-        {"Aircraft", DbTable::Aircraft}, {"Type", DbTable::Type},               {"Airfield", DbTable::Airfield},
-        {"Person", DbTable::Person},   {"Event", DbTable::Event},             {"Comment", DbTable::Note},
-        {"Settings", DbTable::Settings},
+        {"Log", DbTable::Log},       {"AircraftLog", DbTable::AircraftLog},
+        {"Cost", DbTable::Cost},     {"Aircraft", DbTable::Aircraft},
+        {"Type", DbTable::Type},     {"Airfield", DbTable::Airfield},
+        {"Person", DbTable::Person}, {"Event", DbTable::Event},
+        {"Comment", DbTable::Note},  {"Settings", DbTable::Settings},
     };
     for (const auto& [text, value] : kNames)
         if (name == text)
@@ -97,7 +98,8 @@ struct CDbSubscription::Shared
 };
 
 CDbSubscription::CDbSubscription(CDbSubscription&& other) noexcept
-    : m_shared(std::move(other.m_shared)), m_token(std::exchange(other.m_token, 0))
+    : m_shared(std::move(other.m_shared)),
+      m_token(std::exchange(other.m_token, 0))
 {
 }
 

@@ -33,7 +33,7 @@ enum class DbChangeKind
     Added,
     Changed,
     Deleted,
-    Reread,    // the collection read its list anew; id is -1
+    Reread, // the collection read its list anew; id is -1
     Rewritten, // rows were written in bulk (an import, a worker); id is -1
 };
 

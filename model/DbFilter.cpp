@@ -25,7 +25,8 @@ CString CDbFilterEntry::AppendAnd(CString& where, const CString& condition)
 }
 
 CDbFilterData::CDbFilterData(CKxDbConnection* connection, const std::string& table)
-    : m_connection(connection), m_table(table)
+    : m_connection(connection),
+      m_table(table)
 {
 }
 

@@ -12,8 +12,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 
-namespace
-{
+namespace {
 bool HasRow(CKxDbConnection* connection, const CString& table, const CString& condition)
 {
     CKxDbCommand command(connection);

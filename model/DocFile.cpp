@@ -22,8 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 const char kGeneral[] = "General";
 const char kBackupFile[] = "BackupFile";
 // The logbook the recorded copy was taken from.
@@ -48,9 +47,12 @@ void LogInfo(const char* function, const wxString& message)
 bool IsWritable(const CString& path)
 {
     const wxString folder = wxFileName(path).GetPath();
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.utf8_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-           ::access(path.utf8_str(), W_OK) == 0 && ::access((folder.empty() ? wxString(".") : folder).utf8_str(), W_OK) == 0;
+           ::access(path.utf8_str(), W_OK) == 0 &&
+           ::access((folder.empty() ? wxString(".") : folder).utf8_str(), W_OK) == 0;
 }
 
 // In the edition that runs from a removable drive the record is kept
@@ -121,10 +123,7 @@ int NewestYear(CKxDbConnection* connection, const char* sql)
     return newest.GetStatus() == COleDateTime::valid ? newest.GetYear() : -1;
 }
 
-int ConfiguredYear(const char* section)
-{
-    return g_pConfig ? g_pConfig->GetInt(section, "Year", -1) : -1;
-}
+int ConfiguredYear(const char* section) { return g_pConfig ? g_pConfig->GetInt(section, "Year", -1) : -1; }
 } // namespace
 
 CString CQuillavenDoc::BackupPathOf(const CString& databasePath)
@@ -156,8 +155,8 @@ bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& data
     keptPath.clear();
     if (backupPath.empty() || !wxFileExists(backupPath))
     {
-        errorText = CTranslator::GetText(IDS_DOC_BACKUP_COPY) + backupPath +
-                    CTranslator::GetText(IDS_DOC_DOES_NOT_EXIST);
+        errorText =
+            CTranslator::GetText(IDS_DOC_BACKUP_COPY) + backupPath + CTranslator::GetText(IDS_DOC_DOES_NOT_EXIST);
         return false;
     }
     // The logbook may hold entries the copy lacks (made since the copy was
@@ -175,8 +174,7 @@ bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& data
             if (!KxDbCopyClosedFile(databasePath, kept, keepError))
             {
                 errorText = CTranslator::GetText(IDS_DOC_DATABASE) + databasePath +
-                            CTranslator::GetText(IDS_DOC_HAS_NOT_BEEN_RESTORED_IT) +
-                            keepError;
+                            CTranslator::GetText(IDS_DOC_HAS_NOT_BEEN_RESTORED_IT) + keepError;
                 return false;
             }
             keptPath = kept;
@@ -189,8 +187,7 @@ wxString CQuillavenDoc::RestoredText(const CString& keptPath)
 {
     wxString text = CTranslator::GetText(5606);
     if (!keptPath.empty())
-        text += CTranslator::GetText(IDS_DOC_REPLACED_DATABASE_HAS_BEEN_KEPT) +
-                keptPath;
+        text += CTranslator::GetText(IDS_DOC_REPLACED_DATABASE_HAS_BEEN_KEPT) + keptPath;
     return text;
 }
 
@@ -204,11 +201,11 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
     }
     if (!IsWritable(path))
     {
-        wxString text = CTranslator::GetText(IDS_DOC_FILE_2) + path +
-                        CTranslator::GetText(IDS_DOC_IS_READONLY_OR_YOU_DO);
+        wxString text =
+            CTranslator::GetText(IDS_DOC_FILE_2) + path + CTranslator::GetText(IDS_DOC_IS_READONLY_OR_YOU_DO);
         if (!IsPortableEdition())
-            text += CTranslator::GetText(IDS_DOC_MOVE_FILE_E_G_INTO) + " " +
-                    "\"" + wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents) + "/" +
+            text += CTranslator::GetText(IDS_DOC_MOVE_FILE_E_G_INTO) + " " + "\"" +
+                    wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents) + "/" +
                     CTranslator::GetText(6099) + "\".";
         KxMessageBox(text, MB_OK | MB_ICONERROR);
         return false;
@@ -231,11 +228,8 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
                 KxMessageBox(probeError, MB_OK);
             KxMessageBox(WithPath(5580, path), MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5579));
             return false;
-        case QvFileKind::NotLogbook:
-            ShowNotALogbook(path);
-            return false;
-        case QvFileKind::Logbook:
-            break;
+        case QvFileKind::NotLogbook: ShowNotALogbook(path); return false;
+        case QvFileKind::Logbook: break;
         }
         if (fileVersion > SchemaVersion)
         {
@@ -295,14 +289,13 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
                 const bool haveCopy = ReadBackupRecord(backupPath, databasePath) && databasePath == path;
                 CloseDatabase(true);
                 CString restoreError, kept;
-                const bool restored = haveCopy && wxFileExists(backupPath) &&
-                                      RestoreBackup(backupPath, path, restoreError, kept);
+                const bool restored =
+                    haveCopy && wxFileExists(backupPath) && RestoreBackup(backupPath, path, restoreError, kept);
                 wxString text = CTranslator::GetText(IDS_DOC_ERROR_OCCURED_WHILE_ACTUALIZING_DATABASE);
                 if (restored)
                     text += CTranslator::GetText(IDS_DOC_DATABASE_HAS_BEEN_RESTORED);
                 if (!kept.empty())
-                    text += CTranslator::GetText(IDS_DOC_REPLACED_DATABASE_HAS_BEEN_KEPT_2) +
-                            kept;
+                    text += CTranslator::GetText(IDS_DOC_REPLACED_DATABASE_HAS_BEEN_KEPT_2) + kept;
                 KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5584));
                 return false;
             }
@@ -317,8 +310,8 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         // now; a file that cannot be written keeps working without them.
         if (KxDbConnectionRef session = m_connection.GetConnection())
             for (const char* created : ReadIndexes())
-                if (const std::string index = std::string("CREATE INDEX IF NOT EXISTS ") +
-                                              (created + std::strlen("CREATE INDEX "));
+                if (const std::string index =
+                        std::string("CREATE INDEX IF NOT EXISTS ") + (created + std::strlen("CREATE INDEX "));
                     !session->RunNative(index.c_str()))
                 {
                     session->ClearErrors();
@@ -332,8 +325,8 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
             m_settings.Reset();
             m_settings.Load(&m_connection);
             if (version < 28 && m_settings.GetLogLayoutType() == 4)
-                KxMessageBox(CTranslator::GetText(IDS_DOC_YOUR_SPECIAL_LAYOUT_FOR_PRINTING),
-                             MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5584));
+                KxMessageBox(CTranslator::GetText(IDS_DOC_YOUR_SPECIAL_LAYOUT_FOR_PRINTING), MB_OK | MB_ICONINFORMATION,
+                             0, CTranslator::GetText(5584));
             LoadCollections();
         }
         catch (...)
@@ -366,7 +359,8 @@ void CQuillavenDoc::LoadCollections()
     long aircraftId = -1;
     if (aircraftLogs)
     {
-        CKxDbCommand command(&m_connection, "SELECT Id FROM Aircraft WHERE IsActive=1 AND HasLog=1 ORDER BY TailNumber");
+        CKxDbCommand command(&m_connection,
+                             "SELECT Id FROM Aircraft WHERE IsActive=1 AND HasLog=1 ORDER BY TailNumber");
         CKxDbRecordset* rs = command.ExecuteWithResult();
         if (rs->HasRecord())
             rs->FillValueLong(0, aircraftId, 0);

@@ -5,9 +5,9 @@
 
 enum class QvFileKind
 {
-    Logbook,    // a database with the table Versions
+    Logbook, // a database with the table Versions
     NotLogbook, // a database without it
-    Unreadable  // no database that opens (errorText says why)
+    Unreadable // no database that opens (errorText says why)
 };
 
 // Reads the file without writing a byte into or beside it; version is the

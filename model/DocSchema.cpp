@@ -15,8 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // The schema at version 36, table by table in the order of creation. Jet SQL:
 // the database layer translates the types for SQLite.
 // Versions
@@ -141,11 +140,10 @@ const char* const kCreateAirfieldFilter =
     "CREATE TABLE AirfieldFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
     "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,ActiveSelect BYTE NOT NULL,Country TEXT(2))";
 // TypeFilter
-const char* const kCreateTypeFilter =
-    "CREATE TABLE TypeFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
-    "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,ActiveSelect BYTE NOT NULL,"
-    "Category SMALLINT NOT NULL,Class SMALLINT NOT NULL,Engine SMALLINT NOT NULL,"
-    "Weight SMALLINT NOT NULL,Operation SMALLINT NOT NULL)";
+const char* const kCreateTypeFilter = "CREATE TABLE TypeFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
+                                      "Name TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,ActiveSelect BYTE NOT NULL,"
+                                      "Category SMALLINT NOT NULL,Class SMALLINT NOT NULL,Engine SMALLINT NOT NULL,"
+                                      "Weight SMALLINT NOT NULL,Operation SMALLINT NOT NULL)";
 // AircraftFilter
 const char* const kCreateAircraftFilter =
     "CREATE TABLE AircraftFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,"
@@ -185,9 +183,8 @@ const char* const kCreateEvent =
     "Event TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,EventDate DATETIME NOT NULL,Notify BYTE NOT NULL,"
     "NotifyDaysBefore BYTE)";
 // Comment
-const char* const kCreateComment =
-    "CREATE TABLE Comment(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,"
-    "IsChanged BYTE NOT NULL,Comment MEMO WITH COMPRESSION)";
+const char* const kCreateComment = "CREATE TABLE Comment(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,"
+                                   "IsChanged BYTE NOT NULL,Comment MEMO WITH COMPRESSION)";
 
 const char* const kIndexLogAltitudesPos = "CREATE UNIQUE INDEX IXLogAltitudesPos ON LogAltitudes (LogId,Pos)";
 // The Jet engine indexes every foreign-key column by itself; SQLite does not.
@@ -205,18 +202,41 @@ const char* const kIndexAircraftLogAircraft =
 // and carried totals read every flight in it without sorting the table.
 const char* const kIndexLogOffBlock = "CREATE INDEX IXLogOffBlockTime ON Log (OffBlockTime,TakeOffTime)";
 const char* const kIndexLogGpsDataPos = "CREATE UNIQUE INDEX IXLogGpsDataPos ON LogGpsData (LogId,Pos)";
-const char* const kCreateViewLog =
-    "CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log";
+const char* const kCreateViewLog = "CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log";
 
 // The statements in their order; a null entry records the schema version.
 const char* const kSchemaSteps[] = {
-    kCreateVersions,   nullptr,          kCreateSettings,       kCreateAirfield,   kCreateType,
-    kCreateAircraft,   kCreatePerson,    kCreateCost,           kCreateCostPerson, kIndexCostPersonCostId,
-    kCreateLog,        kIndexLogOffBlock, kCreateLogPax,    kIndexLogPaxLogId,     kCreateLogAltitudes, kIndexLogAltitudesPos,
-    kCreateLogGpsData, kIndexLogGpsDataPos, kCreateAircraftLog, kIndexAircraftLogLogId, kIndexAircraftLogAircraft,
+    kCreateVersions,
+    nullptr,
+    kCreateSettings,
+    kCreateAirfield,
+    kCreateType,
+    kCreateAircraft,
+    kCreatePerson,
+    kCreateCost,
+    kCreateCostPerson,
+    kIndexCostPersonCostId,
+    kCreateLog,
+    kIndexLogOffBlock,
+    kCreateLogPax,
+    kIndexLogPaxLogId,
+    kCreateLogAltitudes,
+    kIndexLogAltitudesPos,
+    kCreateLogGpsData,
+    kIndexLogGpsDataPos,
+    kCreateAircraftLog,
+    kIndexAircraftLogLogId,
+    kIndexAircraftLogAircraft,
     kCreateAirfieldFilter,
-    kCreateTypeFilter, kCreateAircraftFilter, kCreatePersonFilter, kCreateCostFilter, kCreateLogFilter,
-    kCreateAircraftLogFilter, kCreateEvent, kCreateComment, kCreateViewLog,
+    kCreateTypeFilter,
+    kCreateAircraftFilter,
+    kCreatePersonFilter,
+    kCreateCostFilter,
+    kCreateLogFilter,
+    kCreateAircraftLogFilter,
+    kCreateEvent,
+    kCreateComment,
+    kCreateViewLog,
 };
 static_assert(sizeof kSchemaSteps / sizeof kSchemaSteps[0] == 31);
 
@@ -362,7 +382,8 @@ bool CQuillavenDoc::CreateDatabase(const CString& path)
             if (open && i == 1)
                 KxMessageBox("Verbindung erfolgreich:\n\nMicrosoft.ACE.OLEDB.12.0", MB_OK);
             else if (open && i == 2)
-                KxMessageBox("Verbindung erfolgreich:\n\nMicrosoft Office 12.0 Access Database Engine OLE DB Provider", MB_OK);
+                KxMessageBox("Verbindung erfolgreich:\n\nMicrosoft Office 12.0 Access Database Engine OLE DB Provider",
+                             MB_OK);
         }
         if (!open && !errorText.empty())
             KxMessageBox(errorText, MB_OK);

@@ -24,8 +24,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 // Names already looked up or created while pilot names are migrated, folded
 // as the column's collation compares them.
 std::map<wxString, long> g_migratedNames;
@@ -113,7 +112,8 @@ public:
 
     bool HasTable(const char* table)
     {
-        CKxDbCommand query(m_connection, CString("SELECT 1 FROM sqlite_master WHERE type='table' AND name='") + table + "'");
+        CKxDbCommand query(m_connection,
+                           CString("SELECT 1 FROM sqlite_master WHERE type='table' AND name='") + table + "'");
         return query.ExecuteWithResult()->HasRecord();
     }
 
@@ -178,7 +178,9 @@ bool RecomputeDistances(CKxDbConnection* connection)
         rs->FillValueDouble(3, lon1);
         rs->FillValueDouble(4, lat2);
         rs->FillValueDouble(5, lon2);
-        const auto hasPosition = [](double lat, double lon) { return std::fabs(lat) >= 1e-8 || std::fabs(lon) >= 1e-8; };
+        const auto hasPosition = [](double lat, double lon) {
+            return std::fabs(lat) >= 1e-8 || std::fabs(lon) >= 1e-8;
+        };
         long distance = 0;
         if (hasPosition(lat1, lon1) && hasPosition(lat2, lon2))
             distance = static_cast<long>(GetDistance(lat1, lon1, lat2, lon2));
@@ -444,9 +446,10 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
                    "IcaoCode TEXT(4) WITH COMPRESSION UNIQUE,LatDegree INTEGER NOT NULL,LatMinute INTEGER NOT NULL,"
                    "LatDecimal INTEGER NOT NULL,LonDegree INTEGER NOT NULL,LonMinute INTEGER NOT NULL,LonDecimal "
                    "INTEGER NOT NULL,Comment TEXT(255) WITH COMPRESSION)");
-            s.Exec("INSERT INTO Airfield2(Id,Name,IcaoCode,LatDegree,LatMinute,LatDecimal,LonDegree,LonMinute,LonDecimal,"
-                   "Comment)SELECT Id,Name,IcaoCode,LatDegree,LatMinute,LatDecimal,LonDegree,LonMinute,LonDecimal,"
-                   "Comment FROM Airfield");
+            s.Exec(
+                "INSERT INTO Airfield2(Id,Name,IcaoCode,LatDegree,LatMinute,LatDecimal,LonDegree,LonMinute,LonDecimal,"
+                "Comment)SELECT Id,Name,IcaoCode,LatDegree,LatMinute,LatDecimal,LonDegree,LonMinute,LonDecimal,"
+                "Comment FROM Airfield");
             s.Exec("DROP TABLE Airfield");
             s.Exec("CREATE TABLE Airfield(Id AUTOINCREMENT PRIMARY KEY NOT NULL,Name TEXT(50) WITH COMPRESSION UNIQUE "
                    "NOT NULL,IcaoCode TEXT(4) WITH COMPRESSION UNIQUE,Country TEXT(2) NOT NULL,LatDegree INTEGER NOT "
@@ -505,13 +508,14 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
                           "INTEGER", "0");
             break;
         case 12:
-            s.Exec("CREATE TABLE LogFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,Name TEXT(100) WITH COMPRESSION UNIQUE "
-                   "NOT NULL,DateSelect BYTE NOT NULL,DateFrom DATETIME,DateTo DATETIME,TypeOfFlight SMALLINT NOT NULL,"
-                   "FlightAs SMALLINT NOT NULL,PilotFlying SMALLINT NOT NULL,CrewId INTEGER,AircraftId INTEGER,TypeId "
-                   "INTEGER,Category SMALLINT NOT NULL,Class SMALLINT NOT NULL,Engine SMALLINT NOT NULL,Weight SMALLINT "
-                   "NOT NULL,Operation SMALLINT NOT NULL,Approach TEXT(50) WITH COMPRESSION,PassengerId INTEGER,PaxFrom "
-                   "SMALLINT NOT NULL,PaxTo SMALLINT NOT NULL,Comment TEXT(255) WITH COMPRESSION,AirfieldFromId "
-                   "INTEGER,AirfieldToId INTEGER)");
+            s.Exec(
+                "CREATE TABLE LogFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,Name TEXT(100) WITH COMPRESSION UNIQUE "
+                "NOT NULL,DateSelect BYTE NOT NULL,DateFrom DATETIME,DateTo DATETIME,TypeOfFlight SMALLINT NOT NULL,"
+                "FlightAs SMALLINT NOT NULL,PilotFlying SMALLINT NOT NULL,CrewId INTEGER,AircraftId INTEGER,TypeId "
+                "INTEGER,Category SMALLINT NOT NULL,Class SMALLINT NOT NULL,Engine SMALLINT NOT NULL,Weight SMALLINT "
+                "NOT NULL,Operation SMALLINT NOT NULL,Approach TEXT(50) WITH COMPRESSION,PassengerId INTEGER,PaxFrom "
+                "SMALLINT NOT NULL,PaxTo SMALLINT NOT NULL,Comment TEXT(255) WITH COMPRESSION,AirfieldFromId "
+                "INTEGER,AirfieldToId INTEGER)");
             break;
         case 13:
             s.Table("Settings");
@@ -546,13 +550,15 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
             s.Add("ForeignId", "INTEGER");
             s.Table("Log");
             s.Add("ForeignId", "INTEGER");
-            for (const char* column : {"FlightDuration", "FlightTime", "BlockDuration", "FlightTimeIfr", "FlightTimeNight"})
+            for (const char* column :
+                 {"FlightDuration", "FlightTime", "BlockDuration", "FlightTimeIfr", "FlightTimeNight"})
                 s.Require(column, "INTEGER");
             break;
         case 16:
             s.Exec("DELETE FROM Cost WHERE Cost.CostType=4 AND NOT EXISTS(SELECT 1 FROM Log WHERE Log.CostId=Cost.Id)");
-            s.Exec("CREATE TABLE Comment(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,Subject TEXT(100) WITH "
-                   "COMPRESSION UNIQUE NOT NULL,Comment MEMO WITH COMPRESSION)");
+            s.Exec(
+                "CREATE TABLE Comment(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,Subject TEXT(100) WITH "
+                "COMPRESSION UNIQUE NOT NULL,Comment MEMO WITH COMPRESSION)");
             s.Table("Airfield");
             s.AddValue("IsActive", "BYTE", "1");
             s.Retype("Comment", "MEMO WITH COMPRESSION");
@@ -592,9 +598,16 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
             s.Add("LogType", "BYTE");
             s.Add("PresetDate", "BYTE");
             {
-                const char* offsets[] = {"OffsetFlightTimeIfrAct", "OffsetFlightTimeIfrSim", "OffsetApproachCount",
-                                         "OffsetSingleEngineLand", "OffsetMultiEngineLand", "OffsetGlider",
-                                         "OffsetCrossCountry", "OffsetSolo", "OffsetPIC", "OffsetSIC",
+                const char* offsets[] = {"OffsetFlightTimeIfrAct",
+                                         "OffsetFlightTimeIfrSim",
+                                         "OffsetApproachCount",
+                                         "OffsetSingleEngineLand",
+                                         "OffsetMultiEngineLand",
+                                         "OffsetGlider",
+                                         "OffsetCrossCountry",
+                                         "OffsetSolo",
+                                         "OffsetPIC",
+                                         "OffsetSIC",
                                          "OffsetInstructor"};
                 CString set = "LogType=0,PresetDate=0";
                 for (const char* column : offsets)
@@ -671,9 +684,7 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
                 s.Run([this] { return RecomputeDistances(&m_connection); });
             break;
         }
-        case 19:
-            s.Exec("CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log");
-            break;
+        case 19: s.Exec("CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log"); break;
         case 20:
             s.Table("Settings");
             s.AddValue("PresetNote", "BYTE", "0");
@@ -703,16 +714,17 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
             s.Require("IsFlightTimerActive", "BYTE");
             s.AddValue("FlightNoType", "BYTE", "0");
             s.AddValue("IsAircraftLogActive", "BYTE", "0");
-            s.Exec("CREATE TABLE AircraftLog(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,IsChanged BYTE NOT "
-                   "NULL,Flags BYTE NOT NULL,LogId INTEGER,AircraftId INTEGER NOT NULL,PilotId INTEGER NOT NULL,"
-                   "AirfieldFromId INTEGER NOT NULL,AirfieldToId INTEGER NOT NULL,TakeOffTime DATETIME NOT NULL,"
-                   "FlightTime INTEGER NOT NULL,Landings INTEGER NOT NULL,CrewCount BYTE NOT NULL,PaxCount BYTE NOT "
-                   "NULL,Comment MEMO WITH COMPRESSION,"
-                   "CONSTRAINT FKAircraftLogLogId FOREIGN KEY(LogId) REFERENCES Log(Id) ON DELETE CASCADE,"
-                   "CONSTRAINT FKAircraftLogAircraftId FOREIGN KEY(AircraftId) REFERENCES Aircraft(Id),"
-                   "CONSTRAINT FKAircraftLogPilotId FOREIGN KEY(PilotId) REFERENCES Person(Id),"
-                   "CONSTRAINT FKAircraftLogAirfieldFromId FOREIGN KEY(AirfieldFromId) REFERENCES Airfield(Id),"
-                   "CONSTRAINT FKAircraftLogAirfieldToId FOREIGN KEY(AirfieldToId) REFERENCES Airfield(Id))");
+            s.Exec(
+                "CREATE TABLE AircraftLog(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ForeignId INTEGER,IsChanged BYTE NOT "
+                "NULL,Flags BYTE NOT NULL,LogId INTEGER,AircraftId INTEGER NOT NULL,PilotId INTEGER NOT NULL,"
+                "AirfieldFromId INTEGER NOT NULL,AirfieldToId INTEGER NOT NULL,TakeOffTime DATETIME NOT NULL,"
+                "FlightTime INTEGER NOT NULL,Landings INTEGER NOT NULL,CrewCount BYTE NOT NULL,PaxCount BYTE NOT "
+                "NULL,Comment MEMO WITH COMPRESSION,"
+                "CONSTRAINT FKAircraftLogLogId FOREIGN KEY(LogId) REFERENCES Log(Id) ON DELETE CASCADE,"
+                "CONSTRAINT FKAircraftLogAircraftId FOREIGN KEY(AircraftId) REFERENCES Aircraft(Id),"
+                "CONSTRAINT FKAircraftLogPilotId FOREIGN KEY(PilotId) REFERENCES Person(Id),"
+                "CONSTRAINT FKAircraftLogAirfieldFromId FOREIGN KEY(AirfieldFromId) REFERENCES Airfield(Id),"
+                "CONSTRAINT FKAircraftLogAirfieldToId FOREIGN KEY(AirfieldToId) REFERENCES Airfield(Id))");
             s.Exec("CREATE TABLE AircraftLogFilter(Id AUTOINCREMENT PRIMARY KEY NOT NULL,Name TEXT(100) WITH "
                    "COMPRESSION UNIQUE NOT NULL,DateSelect BYTE NOT NULL,DateFrom DATETIME,DateTo DATETIME,PilotId "
                    "INTEGER NOT NULL,Comment TEXT(255) WITH COMPRESSION,AirfieldFromId INTEGER,AirfieldToId INTEGER)");
@@ -776,8 +788,9 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
                     if (iata.empty())
                         continue;
                     // A code another airfield holds stays with it.
-                    if (write.ExecuteWithResultSql("SELECT 1 FROM Airfield WHERE IataCode=" +
-                                                   CKxDbHelper::FormatString(iata, false))
+                    if (write
+                            .ExecuteWithResultSql("SELECT 1 FROM Airfield WHERE IataCode=" +
+                                                  CKxDbHelper::FormatString(iata, false))
                             ->HasRecord())
                     {
                         LogInfo("IATA code " + iata + " of " + icao + " is taken already");
@@ -793,9 +806,10 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
                    "Event TEXT(100) WITH COMPRESSION UNIQUE NOT NULL,EventDate DATETIME NOT NULL,Notify BYTE NOT NULL,"
                    "NotifyDaysBefore BYTE)");
             // Only a date makes an event; no reminder flag counts as none.
-            s.Exec("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) SELECT 1,'Medical',NextMedical,"
-                   "IIF(NotifyNextMedial IS NULL,0,NotifyNextMedial),NotifyDaysBeforeNextMedical FROM Settings WHERE "
-                   "NextMedical IS NOT NULL");
+            s.Exec(
+                "INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) SELECT 1,'Medical',NextMedical,"
+                "IIF(NotifyNextMedial IS NULL,0,NotifyNextMedial),NotifyDaysBeforeNextMedical FROM Settings WHERE "
+                "NextMedical IS NOT NULL");
             s.Table("Settings");
             s.Drop("NextMedical");
             s.Drop("NotifyNextMedial");
@@ -818,8 +832,9 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
             s.Exec("INSERT INTO Comment(Id,ForeignId,IsChanged,Comment)SELECT Id,ForeignId,IsChanged,Comment FROM "
                    "Comment2");
             s.Exec("DROP TABLE Comment2");
-            s.Exec("INSERT INTO Comment(IsChanged,Comment) SELECT 1,Ratings FROM Settings WHERE Ratings IS NOT NULL AND "
-                   "Ratings<>''");
+            s.Exec(
+                "INSERT INTO Comment(IsChanged,Comment) SELECT 1,Ratings FROM Settings WHERE Ratings IS NOT NULL AND "
+                "Ratings<>''");
             s.Table("Settings");
             s.Drop("Ratings");
             break;
@@ -851,12 +866,15 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
             for (const char* column : approaches)
                 s.Require(column, "BYTE");
             s.Drop("ApproachCount");
-            s.Exec("UPDATE Log SET Comment=IIF(Comment IS NULL,Runway,Runway & ' ' & Comment) WHERE Runway IS NOT NULL");
-            s.Exec("UPDATE Log SET Comment=IIF(Comment IS NULL,Approach,Approach & ' ' & Comment) WHERE Approach IS NOT "
-                   "NULL");
+            s.Exec(
+                "UPDATE Log SET Comment=IIF(Comment IS NULL,Runway,Runway & ' ' & Comment) WHERE Runway IS NOT NULL");
+            s.Exec(
+                "UPDATE Log SET Comment=IIF(Comment IS NULL,Approach,Approach & ' ' & Comment) WHERE Approach IS NOT "
+                "NULL");
             s.Add("OldApproach", "TEXT(50) WITH COMPRESSION");
             s.Add("OldRunway", "TEXT(5) WITH COMPRESSION");
-            s.Exec("UPDATE Log SET OldApproach=Approach,OldRunway=Runway WHERE Approach IS NOT NULL OR Runway IS NOT NULL");
+            s.Exec("UPDATE Log SET OldApproach=Approach,OldRunway=Runway WHERE Approach IS NOT NULL OR Runway IS NOT "
+                   "NULL");
             s.Drop("Approach");
             s.Drop("Runway");
             s.Table("LogFilter");

@@ -7,8 +7,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 CString Flag(bool value) { return value ? "1" : "0"; }
 } // namespace
 
@@ -52,9 +51,8 @@ bool CDbEvent::Save(CKxDbConnection* connection)
 
 void CDbEvent::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
 {
-    xml->WriteElementWithFourAttrs("item", FormatDate(EventDate, "yyyy-MM-dd"), "id",
-                                   wxString::Format("%ld", Id), "event", Event, "notify",
-                                   Notify ? CString("1") : CString(), "notifyDaysBefore",
+    xml->WriteElementWithFourAttrs("item", FormatDate(EventDate, "yyyy-MM-dd"), "id", wxString::Format("%ld", Id),
+                                   "event", Event, "notify", Notify ? CString("1") : CString(), "notifyDaysBefore",
                                    Notify ? IntToText(NotifyDaysBefore, true) : CString());
 }
 
@@ -82,10 +80,7 @@ CString CDbEventData::GetEntryColumns() const
     return "Id,ForeignId,IsChanged,Event,EventDate,Notify,NotifyDaysBefore";
 }
 
-CDbEntryBase* CDbEventData::LoadEntry(long id)
-{
-    return LoadEntryById(id);
-}
+CDbEntryBase* CDbEventData::LoadEntry(long id) { return LoadEntryById(id); }
 
 bool CDbEventData::AddOrUpdate(CDbEvent** event, bool* written, const CString& text, const COleDateTime& date,
                                bool notify, int daysBefore)

@@ -63,8 +63,5 @@ public:
     bool HasDueReminder();
 
 protected:
-    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
-    {
-        AssignAs<CDbEvent>(target, source);
-    }
+    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override { AssignAs<CDbEvent>(target, source); }
 };

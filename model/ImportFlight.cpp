@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 int MinutesBetween(const COleDateTime& from, const COleDateTime& to)
 {
     const int d = (to.GetHour() * 60 + to.GetMinute()) - (from.GetHour() * 60 + from.GetMinute());
@@ -21,13 +20,11 @@ int MinutesBetween(const COleDateTime& from, const COleDateTime& to)
 }
 } // namespace
 
-bool CGpsPos::IsValid() const
-{
-    return Time != COleDateTime() && CCoordinate::IsValid();
-}
+bool CGpsPos::IsValid() const { return Time != COleDateTime() && CCoordinate::IsValid(); }
 
 CGpsAirfield::CGpsAirfield(const CString& name, double latitude, double longitude)
-    : CCoordinate(latitude, longitude), m_name(name)
+    : CCoordinate(latitude, longitude),
+      m_name(name)
 {
 }
 
@@ -132,15 +129,9 @@ CAirfield* CGpsAirfield::FindAirfield(CQuillavenDoc* document, bool create) cons
     return static_cast<CAirfield*>(entry);
 }
 
-int CDeviceImportFlight::GetBlockMinutes() const
-{
-    return MinutesBetween(m_offBlock, m_onBlock);
-}
+int CDeviceImportFlight::GetBlockMinutes() const { return MinutesBetween(m_offBlock, m_onBlock); }
 
-int CDeviceImportFlight::GetFlightMinutes() const
-{
-    return MinutesBetween(m_takeOff, m_landing);
-}
+int CDeviceImportFlight::GetFlightMinutes() const { return MinutesBetween(m_takeOff, m_landing); }
 
 void CDeviceImportFlight::SetValues(const COleDateTime& date, const CString& tailNumber, const COleDateTime& offBlock,
                                     const COleDateTime& takeOff, const COleDateTime& landing,
@@ -179,15 +170,9 @@ CGpsAirfield CDeviceImportFlight::GetArrivalAirfield() const
     return result;
 }
 
-void CDeviceImportFlight::AddAltitude(int altitude)
-{
-    m_altitudes.push_back(altitude);
-}
+void CDeviceImportFlight::AddAltitude(int altitude) { m_altitudes.push_back(altitude); }
 
-void CDeviceImportFlight::AddPosition(CGpsPos* position)
-{
-    m_positions.emplace_back(position);
-}
+void CDeviceImportFlight::AddPosition(CGpsPos* position) { m_positions.emplace_back(position); }
 
 void CDeviceImportFlight::AddTimeCandidate(int list, CGpsPos* position)
 {
@@ -290,13 +275,21 @@ void CDeviceImportFlight::SplitTrack(int& total, std::unique_ptr<CDeviceImportFl
             const CGpsPos& a = *m_positions[i - 1];
             CGpsPos& b = *m_positions[i];
             const double d = GetDistance(a.GetLatitude(), a.GetLongitude(), b.GetLatitude(), b.GetLongitude());
-            const long long t = std::llround((static_cast<double>(b.GetTime()) - static_cast<double>(a.GetTime())) * 86400.0);
+            const long long t =
+                std::llround((static_cast<double>(b.GetTime()) - static_cast<double>(a.GetTime())) * 86400.0);
             if (d > 0 && t > 0)
                 b.SetSpeed(static_cast<int>(3600.0 * d / static_cast<double>(t)));
         }
 
-    enum { Stopped, Taxi, Fast };
-    const auto stateOf = [&](const CGpsPos& p) { return p.GetSpeed() > toLaThreshold ? Fast : p.GetSpeed() > taxiThreshold ? Taxi : Stopped; };
+    enum
+    {
+        Stopped,
+        Taxi,
+        Fast
+    };
+    const auto stateOf = [&](const CGpsPos& p) {
+        return p.GetSpeed() > toLaThreshold ? Fast : p.GetSpeed() > taxiThreshold ? Taxi : Stopped;
+    };
     int previous = Stopped;
     bool airborne = false;
     std::vector<size_t> offBlock, onBlock;

@@ -99,8 +99,8 @@ public:
     virtual CGpsAirfield GetArrivalAirfield() const;
 
     void SetValues(const COleDateTime& date, const CString& tailNumber, const COleDateTime& offBlock,
-                   const COleDateTime& takeOff, const COleDateTime& landing, const COleDateTime& onBlock,
-                   int landings, const CGpsAirfield& departure, const CGpsAirfield& arrival);
+                   const COleDateTime& takeOff, const COleDateTime& landing, const COleDateTime& onBlock, int landings,
+                   const CGpsAirfield& departure, const CGpsAirfield& arrival);
 
     void AddAltitude(int altitude);
     void AddPosition(CGpsPos* position);

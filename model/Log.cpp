@@ -23,17 +23,13 @@
 #include <iterator>
 #include <memory>
 
-namespace
-{
+namespace {
 CQuillavenDoc* Doc() { return QvApp::GetDocument(); }
 
 // Cost type of the flight cost an entry owns.
 constexpr int FlightCostType = 4;
 
-int ClampToInt(int64_t value)
-{
-    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
-}
+int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // Cost of a duration in minutes at an hourly price, with the discounted
 // hourly price for the minutes beyond discountFrom; 64-bit throughout.
@@ -55,13 +51,12 @@ void CLog::SetValues(bool summary, bool commercial, bool airline, bool times, bo
                      const COleDateTime& date, long aircraftId, long pilotId, long coPilotId,
                      const std::vector<long>& passengers, int flightAs, bool isPilotFlying, long airfieldFromId,
                      long airfieldToId, int distance, const COleDateTime& takeOffTime, int flightDuration,
-                     int flightTime, const COleDateTime& offBlockTime, int blockDuration, int landings,
-                     int takeOffType, bool isOver100km, bool ifr, int flightTimeIfr, int flightTimeIfrAct,
-                     int flightTimeIfrSim, bool night, int flightTimeNight, int landingsNight, int hobbsFrom,
-                     int hobbsTo, int costInputType, long costPersonId, int costPerHour, int costPerFlight,
-                     int discountFrom, int discountCostPerHour, int approachesIls, int approachesLoc,
-                     int approachesVor, int approachesNdb, int approachesGps, int approachesPar, int pax,
-                     int airtowType, const CString& comment)
+                     int flightTime, const COleDateTime& offBlockTime, int blockDuration, int landings, int takeOffType,
+                     bool isOver100km, bool ifr, int flightTimeIfr, int flightTimeIfrAct, int flightTimeIfrSim,
+                     bool night, int flightTimeNight, int landingsNight, int hobbsFrom, int hobbsTo, int costInputType,
+                     long costPersonId, int costPerHour, int costPerFlight, int discountFrom, int discountCostPerHour,
+                     int approachesIls, int approachesLoc, int approachesVor, int approachesNdb, int approachesGps,
+                     int approachesPar, int pax, int airtowType, const CString& comment)
 {
     Flags = 0;
     if (summary)
@@ -101,8 +96,8 @@ void CLog::SetValues(bool summary, bool commercial, bool airline, bool times, bo
     FlightTimeIfr = ifr ? flightTimeIfr : 0;
     FlightTimeIfrAct = ifr ? flightTimeIfrAct : 0;
     FlightTimeIfrSim = ifr ? flightTimeIfrSim : 0;
-    const int approaches[6] = {approachesIls, approachesLoc, approachesVor, approachesNdb, approachesGps,
-                               approachesPar};
+    const int approaches[6] = {approachesIls, approachesLoc, approachesVor,
+                               approachesNdb, approachesGps, approachesPar};
     for (int i = 0; i < 6; ++i)
         Approaches[i] = ifr ? approaches[i] : 0;
     FlightTimeNight = night ? flightTimeNight : 0;
@@ -305,16 +300,50 @@ bool CLog::Save(CKxDbConnection* connection)
 
 CKxDbPreparedCommand& CLogData::StoreCommand(CKxDbConnection* connection, bool insert)
 {
-    static const char* const columns[] = {
-        "ForeignId",       "IsChanged",     "Flags",          "AircraftId",          "PilotId",
-        "CoPilotId",       "PaxCount",      "FlightAs",       "IsPilotFlying",       "AirfieldFromId",
-        "AirfieldToId",    "Distance",      "TakeOffTime",    "FlightDuration",      "FlightTime",
-        "OffBlockTime",    "BlockDuration", "Landings",       "TakeOffType",         "IsOver100km",
-        "FlightTimeIfr",   "FlightTimeIfrAct", "FlightTimeIfrSim", "FlightTimeNight", "LandingsNight",
-        "HobbsFrom",       "HobbsTo",       "CostInputType",  "CostPerHour",         "CostPerFlight",
-        "DiscountFrom",    "DiscountCostPerHour", "CostId",   "ApproachesIls",       "ApproachesLoc",
-        "ApproachesVor",   "ApproachesNdb", "ApproachesGps",  "ApproachesPar",       "Pax",
-        "AirtowType",      "AltitudesCount", "GpsDataCount",  "Comment"};
+    static const char* const columns[] = {"ForeignId",
+                                          "IsChanged",
+                                          "Flags",
+                                          "AircraftId",
+                                          "PilotId",
+                                          "CoPilotId",
+                                          "PaxCount",
+                                          "FlightAs",
+                                          "IsPilotFlying",
+                                          "AirfieldFromId",
+                                          "AirfieldToId",
+                                          "Distance",
+                                          "TakeOffTime",
+                                          "FlightDuration",
+                                          "FlightTime",
+                                          "OffBlockTime",
+                                          "BlockDuration",
+                                          "Landings",
+                                          "TakeOffType",
+                                          "IsOver100km",
+                                          "FlightTimeIfr",
+                                          "FlightTimeIfrAct",
+                                          "FlightTimeIfrSim",
+                                          "FlightTimeNight",
+                                          "LandingsNight",
+                                          "HobbsFrom",
+                                          "HobbsTo",
+                                          "CostInputType",
+                                          "CostPerHour",
+                                          "CostPerFlight",
+                                          "DiscountFrom",
+                                          "DiscountCostPerHour",
+                                          "CostId",
+                                          "ApproachesIls",
+                                          "ApproachesLoc",
+                                          "ApproachesVor",
+                                          "ApproachesNdb",
+                                          "ApproachesGps",
+                                          "ApproachesPar",
+                                          "Pax",
+                                          "AirtowType",
+                                          "AltitudesCount",
+                                          "GpsDataCount",
+                                          "Comment"};
     std::unique_ptr<CKxDbPreparedCommand>& cmd = insert ? m_insertCommand : m_updateCommand;
     if (!cmd || cmd->GetConnection() != connection)
     {
@@ -451,11 +480,10 @@ bool CLog::UpdateAircraftLog(bool)
         else
             row = (fresh = std::make_unique<CAircraftLog>()).get();
         const bool hasTimes = aircraft->HasTakeOffLandingInput() && (HasTakeOffLandingTimes() || HasBlockTimes());
-        const COleDateTime time =
-            hasTimes ? (HasTakeOffLandingTimes() ? TakeOffTime : OffBlockTime) : COleDateTime();
-        row->SetValues(false, hasTimes, aircraft->HasDecimalFlightTimeInput(), Id, GetFlightDate(), AircraftId,
-                       PilotId, AirfieldFromId, AirfieldToId, time, FlightTime, Landings, CoPilotId < 0 ? 1 : 2,
-                       PaxCount, comment);
+        const COleDateTime time = hasTimes ? (HasTakeOffLandingTimes() ? TakeOffTime : OffBlockTime) : COleDateTime();
+        row->SetValues(false, hasTimes, aircraft->HasDecimalFlightTimeInput(), Id, GetFlightDate(), AircraftId, PilotId,
+                       AirfieldFromId, AirfieldToId, time, FlightTime, Landings, CoPilotId < 0 ? 1 : 2, PaxCount,
+                       comment);
         bool ok = false;
         if (fresh)
         {
@@ -522,12 +550,9 @@ int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, 
             return ClampToInt(CostOfMinutes(minutes, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
         return ClampToInt(a * costPerHour / 100 + costPerFlight);
     }
-    case 2:
-        return ClampToInt(CostOfMinutes(flightTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
-    case 3:
-        return ClampToInt(CostOfMinutes(totalTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
-    default:
-        return 0;
+    case 2: return ClampToInt(CostOfMinutes(flightTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
+    case 3: return ClampToInt(CostOfMinutes(totalTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
+    default: return 0;
     }
 }
 
@@ -630,7 +655,7 @@ CString CLog::GetDescription() const
 
 CString CLog::GetFlightAsName(int value)
 {
-    static const unsigned ids[] = {IDS_FLIGHT_AS_PIC,     IDS_FLIGHT_AS_SIC,        IDS_FLIGHT_AS_STUDENT,
+    static const unsigned ids[] = {IDS_FLIGHT_AS_PIC,         IDS_FLIGHT_AS_SIC,        IDS_FLIGHT_AS_STUDENT,
                                    IDS_FLIGHT_AS_STUDENT_PPL, IDS_FLIGHT_AS_INSTRUCTOR, IDS_FLIGHT_AS_ENGINEER,
                                    IDS_FLIGHT_AS_PICUS};
     if (value < 0 || value > 6)
@@ -643,14 +668,10 @@ CString CLog::GetTakeOffTypeName(int value)
     const bool english = CTranslator::GetLanguage() != CTranslator::German;
     switch (value)
     {
-    case 0:
-        return english ? "Winch launch" : "Windenstart";
-    case 1:
-        return english ? "Aerotow" : "Flugzeugschlepp";
-    case 2:
-        return english ? "Self launch" : "Eigenstart";
-    default:
-        return CString();
+    case 0: return english ? "Winch launch" : "Windenstart";
+    case 1: return english ? "Aerotow" : "Flugzeugschlepp";
+    case 2: return english ? "Self launch" : "Eigenstart";
+    default: return CString();
     }
 }
 
@@ -659,14 +680,10 @@ CString CLog::GetAirtowTypeName(int value)
     const bool english = CTranslator::GetLanguage() != CTranslator::German;
     switch (value)
     {
-    case 0:
-        return english ? "No airtow" : "Kein Schleppflug";
-    case 1:
-        return english ? "Aircraft" : "Flugzeug";
-    case 2:
-        return "Banner";
-    default:
-        return CString();
+    case 0: return english ? "No airtow" : "Kein Schleppflug";
+    case 1: return english ? "Aircraft" : "Flugzeug";
+    case 2: return "Banner";
+    default: return CString();
     }
 }
 
@@ -781,8 +798,7 @@ void CLogData::Clear()
     InvalidateNumbers();
 }
 
-namespace
-{
+namespace {
 // The columns of an entry, in the order CLog::Read takes them.
 const char* const kLogColumns =
     "Id,ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
@@ -801,7 +817,8 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
         for (size_t from = 0; from < ids.size(); from += kBulkChunk)
         {
             const size_t to = std::min(ids.size(), from + kBulkChunk);
-            std::vector<long> chunk(ids.begin() + static_cast<ptrdiff_t>(from), ids.begin() + static_cast<ptrdiff_t>(to));
+            std::vector<long> chunk(ids.begin() + static_cast<ptrdiff_t>(from),
+                                    ids.begin() + static_cast<ptrdiff_t>(to));
             const CString condition = IdCondition(chunk);
             std::vector<CLog*> fresh;
             {
@@ -901,8 +918,8 @@ void CLogData::LoadRows(int first, int last)
     LoadIds(ids, true);
 }
 
-void CLogData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly,
-                         int total, int* counter)
+void CLogData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly, int total,
+                         int* counter)
 {
     CString sql = "SELECT Id FROM Log";
     if (changedOnly)
@@ -924,8 +941,7 @@ void CLogData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* 
 
 CDbEntryBase* CLogData::LoadEntry(long id)
 {
-    CKxDbPreparedCommand& cmd =
-        KeptCommand(m_statements[2], CString("SELECT ") + kLogColumns + " FROM Log WHERE id=?");
+    CKxDbPreparedCommand& cmd = KeptCommand(m_statements[2], CString("SELECT ") + kLogColumns + " FROM Log WHERE id=?");
     cmd.BindLong(1, id);
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     if (!rs->HasRecord())
@@ -1060,22 +1076,21 @@ int CLogData::ComputeDistance(bool summary, long airfieldFromId, long airfieldTo
     CAirfield* to = QvLog::FindAirfield(doc, airfieldToId);
     if (!from || !to || !from->HasPosition() || !to->HasPosition())
         return 0;
-    return static_cast<int>(GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(),
-                                        to->GetLongitude()));
+    return static_cast<int>(
+        GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()));
 }
 
 bool CLogData::AddOrUpdate(CLog** entry, bool* written, bool summary, bool commercial, bool airline, bool times,
                            bool decimal, bool block, bool counter, const COleDateTime& date, long aircraftId,
                            long pilotId, long coPilotId, const std::vector<long>& passengers, int flightAs,
-                           bool isPilotFlying, long airfieldFromId, long airfieldToId,
-                           const COleDateTime& takeOffTime, int flightDuration, int flightTime,
-                           const COleDateTime& offBlockTime, int blockDuration, int landings, int takeOffType,
-                           bool isOver100km, bool ifr, int flightTimeIfr, int flightTimeIfrAct, int flightTimeIfrSim,
-                           bool night, int flightTimeNight, int landingsNight, int hobbsFrom, int hobbsTo,
-                           int costInputType, long costPersonId, int costPerHour, int costPerFlight,
-                           int discountFrom, int discountCostPerHour, int approachesIls, int approachesLoc,
-                           int approachesVor, int approachesNdb, int approachesGps, int approachesPar, int pax,
-                           int airtowType, const CString& comment)
+                           bool isPilotFlying, long airfieldFromId, long airfieldToId, const COleDateTime& takeOffTime,
+                           int flightDuration, int flightTime, const COleDateTime& offBlockTime, int blockDuration,
+                           int landings, int takeOffType, bool isOver100km, bool ifr, int flightTimeIfr,
+                           int flightTimeIfrAct, int flightTimeIfrSim, bool night, int flightTimeNight,
+                           int landingsNight, int hobbsFrom, int hobbsTo, int costInputType, long costPersonId,
+                           int costPerHour, int costPerFlight, int discountFrom, int discountCostPerHour,
+                           int approachesIls, int approachesLoc, int approachesVor, int approachesNdb,
+                           int approachesGps, int approachesPar, int pax, int airtowType, const CString& comment)
 {
     *written = false;
     bool result = false;
@@ -1086,22 +1101,21 @@ bool CLogData::AddOrUpdate(CLog** entry, bool* written, bool summary, bool comme
                        takeOffTime, flightDuration, flightTime, offBlockTime, blockDuration, landings, takeOffType,
                        isOver100km, ifr, flightTimeIfr, flightTimeIfrAct, flightTimeIfrSim, night, flightTimeNight,
                        landingsNight, hobbsFrom, hobbsTo, costInputType, costPersonId, costPerHour, costPerFlight,
-                       discountFrom, discountCostPerHour, approachesIls, approachesLoc, approachesVor,
-                       approachesNdb, approachesGps, approachesPar, pax, airtowType, comment);
+                       discountFrom, discountCostPerHour, approachesIls, approachesLoc, approachesVor, approachesNdb,
+                       approachesGps, approachesPar, pax, airtowType, comment);
     };
     if (*entry)
     {
         CLog* log = *entry;
         const int approaches[6] = {approachesIls, approachesLoc, approachesVor,
                                    approachesNdb, approachesGps, approachesPar};
-        bool same = summary == log->IsSummary() && commercial == log->IsCommercial() &&
-                    airline == log->IsAirline() && times == log->HasTakeOffLandingTimes() &&
-                    decimal == log->IsDecimal() && block == log->HasBlockTimes() && counter == log->HasHobbs() &&
-                    date == log->GetFlightDate() && aircraftId == log->AircraftId && pilotId == log->PilotId &&
-                    coPilotId == log->CoPilotId && log->HasSamePassengers(passengers) &&
-                    flightAs == log->FlightAs && isPilotFlying == log->IsPilotFlying &&
-                    airfieldFromId == log->AirfieldFromId && airfieldToId == log->AirfieldToId &&
-                    distance == log->Distance;
+        bool same = summary == log->IsSummary() && commercial == log->IsCommercial() && airline == log->IsAirline() &&
+                    times == log->HasTakeOffLandingTimes() && decimal == log->IsDecimal() &&
+                    block == log->HasBlockTimes() && counter == log->HasHobbs() && date == log->GetFlightDate() &&
+                    aircraftId == log->AircraftId && pilotId == log->PilotId && coPilotId == log->CoPilotId &&
+                    log->HasSamePassengers(passengers) && flightAs == log->FlightAs &&
+                    isPilotFlying == log->IsPilotFlying && airfieldFromId == log->AirfieldFromId &&
+                    airfieldToId == log->AirfieldToId && distance == log->Distance;
         // Times of day are compared by hour and minute on the entry's day.
         if (same && times)
             same = QvLog::AtTime(date, takeOffTime.GetHour(), takeOffTime.GetMinute()) == log->TakeOffTime &&
@@ -1153,8 +1167,7 @@ bool CLogData::AddOrUpdate(CLog** entry, bool* written, bool summary, bool comme
 
 bool CLogData::HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBlock, const COleDateTime& date,
                                     const COleDateTime& takeOffTime, int flightDuration,
-                                    const COleDateTime& offBlockTime, int blockDuration, long aircraftId,
-                                    long pilotId)
+                                    const COleDateTime& offBlockTime, int blockDuration, long aircraftId, long pilotId)
 {
     if (!hasTimes && !hasBlock)
         return false;
@@ -1224,10 +1237,9 @@ void CLogData::ComputeNumbers(int flightNoType)
     {
         // Every row before an entry adds what it counts: one flight (a
         // summary as many as its landings), or its landings.
-        const CString middle = flightNoType == 1
-                                   ? wxString::Format("IIF((Log.Flags\\%d) MOD 2=1,Log.Landings,1) ",
-                                                      static_cast<int>(CLog::FlagSummary))
-                                   : CString("Log.Landings ");
+        const CString middle = flightNoType == 1 ? wxString::Format("IIF((Log.Flags\\%d) MOD 2=1,Log.Landings,1) ",
+                                                                    static_cast<int>(CLog::FlagSummary))
+                                                 : CString("Log.Landings ");
         CKxDbCommand cmd(GetConnection(),
                          "SELECT Log.Id," + middle + "FROM Log ORDER BY Log.OffBlockTime,Log.TakeOffTime,Log.Id");
         CKxDbRecordset* rs = cmd.ExecuteWithResult();

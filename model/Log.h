@@ -43,14 +43,13 @@ public:
     void SetValues(bool summary, bool commercial, bool airline, bool times, bool decimal, bool block, bool counter,
                    const COleDateTime& date, long aircraftId, long pilotId, long coPilotId,
                    const std::vector<long>& passengers, int flightAs, bool isPilotFlying, long airfieldFromId,
-                   long airfieldToId, int distance, const COleDateTime& takeOffTime, int flightDuration,
-                   int flightTime, const COleDateTime& offBlockTime, int blockDuration, int landings,
-                   int takeOffType, bool isOver100km, bool ifr, int flightTimeIfr, int flightTimeIfrAct,
-                   int flightTimeIfrSim, bool night, int flightTimeNight, int landingsNight, int hobbsFrom,
-                   int hobbsTo, int costInputType, long costPersonId, int costPerHour, int costPerFlight,
-                   int discountFrom, int discountCostPerHour, int approachesIls, int approachesLoc,
-                   int approachesVor, int approachesNdb, int approachesGps, int approachesPar, int pax,
-                   int airtowType, const CString& comment);
+                   long airfieldToId, int distance, const COleDateTime& takeOffTime, int flightDuration, int flightTime,
+                   const COleDateTime& offBlockTime, int blockDuration, int landings, int takeOffType, bool isOver100km,
+                   bool ifr, int flightTimeIfr, int flightTimeIfrAct, int flightTimeIfrSim, bool night,
+                   int flightTimeNight, int landingsNight, int hobbsFrom, int hobbsTo, int costInputType,
+                   long costPersonId, int costPerHour, int costPerFlight, int discountFrom, int discountCostPerHour,
+                   int approachesIls, int approachesLoc, int approachesVor, int approachesNdb, int approachesGps,
+                   int approachesPar, int pax, int airtowType, const CString& comment);
     void SetForeignId(long foreignId) { ForeignId = foreignId; }
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }
     void SetDistance(int distance) { Distance = distance; }
@@ -231,16 +230,15 @@ public:
     // a new entry (*entry null) is created and added, and deleted again
     // (*entry null) when the add fails. The distance is computed from the
     // two airfields.
-    bool AddOrUpdate(CLog** entry, bool* written, bool summary, bool commercial, bool airline, bool times,
-                     bool decimal, bool block, bool counter, const COleDateTime& date, long aircraftId,
-                     long pilotId, long coPilotId, const std::vector<long>& passengers, int flightAs,
-                     bool isPilotFlying, long airfieldFromId, long airfieldToId, const COleDateTime& takeOffTime,
-                     int flightDuration, int flightTime, const COleDateTime& offBlockTime, int blockDuration,
-                     int landings, int takeOffType, bool isOver100km, bool ifr, int flightTimeIfr,
-                     int flightTimeIfrAct, int flightTimeIfrSim, bool night, int flightTimeNight, int landingsNight,
-                     int hobbsFrom, int hobbsTo, int costInputType, long costPersonId, int costPerHour,
-                     int costPerFlight, int discountFrom, int discountCostPerHour, int approachesIls,
-                     int approachesLoc, int approachesVor, int approachesNdb, int approachesGps,
+    bool AddOrUpdate(CLog** entry, bool* written, bool summary, bool commercial, bool airline, bool times, bool decimal,
+                     bool block, bool counter, const COleDateTime& date, long aircraftId, long pilotId, long coPilotId,
+                     const std::vector<long>& passengers, int flightAs, bool isPilotFlying, long airfieldFromId,
+                     long airfieldToId, const COleDateTime& takeOffTime, int flightDuration, int flightTime,
+                     const COleDateTime& offBlockTime, int blockDuration, int landings, int takeOffType,
+                     bool isOver100km, bool ifr, int flightTimeIfr, int flightTimeIfrAct, int flightTimeIfrSim,
+                     bool night, int flightTimeNight, int landingsNight, int hobbsFrom, int hobbsTo, int costInputType,
+                     long costPersonId, int costPerHour, int costPerFlight, int discountFrom, int discountCostPerHour,
+                     int approachesIls, int approachesLoc, int approachesVor, int approachesNdb, int approachesGps,
                      int approachesPar, int pax, int airtowType, const CString& comment);
 
     // Whether another stored flight of that day, of the aircraft or pilot

@@ -7,8 +7,7 @@
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 
-namespace QvLog
-{
+namespace QvLog {
 CString PersonNameForXml(CQuillavenDoc* document, long personId)
 {
     if (personId < 0)
@@ -29,8 +28,7 @@ CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId)
     return static_cast<CAirfield*>(document->GetAirfieldData()->GetById(airfieldId));
 }
 
-namespace
-{
+namespace {
 // The typed text as a LIKE pattern that matches only itself: quotes
 // doubled, "%", "_" and "[" enclosed in brackets.
 CString LikeLiteral(const CString& text)

@@ -11,8 +11,7 @@
 class CQuillavenDoc;
 class CAirfield;
 
-namespace QvLog
-{
+namespace QvLog {
 // The person's name as the exchange file writes it (";" becomes "," when the
 // settings separate persons with ","); empty when there is no such person.
 CString PersonNameForXml(CQuillavenDoc* document, long personId);

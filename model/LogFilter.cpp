@@ -11,8 +11,7 @@
 #include "model/Type.h"
 #include "platform/Seams.h"
 
-namespace
-{
+namespace {
 const CSettings* Settings()
 {
     CQuillavenDoc* doc = QvApp::GetDocument();
@@ -138,9 +137,9 @@ bool CLogFilter::Equals(const CDbFilterEntry* other) const
            TypeOfFlight == o->TypeOfFlight && FlightAs == o->FlightAs && PilotFlying == o->PilotFlying &&
            CrewId == o->CrewId && AircraftId == o->AircraftId && TypeId == o->TypeId && Category == o->Category &&
            Class == o->Class && Engine == o->Engine && Weight == o->Weight && Operation == o->Operation &&
-           Approaches == o->Approaches && PassengerId == o->PassengerId && PaxFrom == o->PaxFrom &&
-           PaxTo == o->PaxTo && Comment == o->Comment && AirfieldFromId == o->AirfieldFromId &&
-           AirfieldToId == o->AirfieldToId && TakeOffType == o->TakeOffType;
+           Approaches == o->Approaches && PassengerId == o->PassengerId && PaxFrom == o->PaxFrom && PaxTo == o->PaxTo &&
+           Comment == o->Comment && AirfieldFromId == o->AirfieldFromId && AirfieldToId == o->AirfieldToId &&
+           TakeOffType == o->TakeOffType;
 }
 
 void CLogFilter::SetValues(int dateSelect, int count, int unit, const COleDateTime& dateFrom,
@@ -242,51 +241,39 @@ CString CLogFilter::GetWhere()
         AppendAnd(where, "TakeOffTime>=" + DateLiteral(GetRelativeStartDate(DateSelectCount, DateSelectCountUnit)));
         break;
     case 2:
-        AppendAnd(where, "TakeOffTime>=" + DateLiteral(DateFrom) + " AND TakeOffTime<=" +
-                             DateLiteral(QvLog::EndOfDay(DateTo)));
+        AppendAnd(where, "TakeOffTime>=" + DateLiteral(DateFrom) +
+                             " AND TakeOffTime<=" + DateLiteral(QvLog::EndOfDay(DateTo)));
         break;
-    case 3:
-        AppendAnd(where, "TakeOffTime>=" + DateLiteral(DateFrom));
-        break;
+    case 3: AppendAnd(where, "TakeOffTime>=" + DateLiteral(DateFrom)); break;
     case 4:
     {
         const CString from = DateLiteral(DateFrom);
         const CString to = DateLiteral(DateTo);
-        AppendAnd(where, wxString::Format("(((Log.Flags\\%d) MOD 2=1 AND Log.OffBlockTime>=", CLog::FlagBlock) +
-                             from + " AND Log.OffBlockTime<=" + to +
+        AppendAnd(where, wxString::Format("(((Log.Flags\\%d) MOD 2=1 AND Log.OffBlockTime>=", CLog::FlagBlock) + from +
+                             " AND Log.OffBlockTime<=" + to +
                              wxString::Format(") OR ((Log.Flags\\%d) MOD 2=1 AND Log.TakeOffTime>=", CLog::FlagTimes) +
                              from + " AND Log.TakeOffTime<=" + to +
                              wxString::Format(") OR ((Log.Flags\\%d) MOD 2<>1 AND (Log.Flags\\%d) MOD 2<>1 AND "
                                               "Log.TakeOffTime>=",
                                               CLog::FlagBlock, CLog::FlagTimes) +
-                             DateLiteral(QvLog::AtTime(DateFrom, 0, 0)) + " AND Log.TakeOffTime<=" +
-                             DateLiteral(QvLog::EndOfDay(DateTo)) + "))");
+                             DateLiteral(QvLog::AtTime(DateFrom, 0, 0)) +
+                             " AND Log.TakeOffTime<=" + DateLiteral(QvLog::EndOfDay(DateTo)) + "))");
         break;
     }
-    default:
-        break;
+    default: break;
     }
 
     switch (TypeOfFlight)
     {
-    case 0:
-        AppendAnd(where, "AirfieldFromId<>AirfieldToId");
-        break;
+    case 0: AppendAnd(where, "AirfieldFromId<>AirfieldToId"); break;
     case 1:
-        AppendAnd(where, wxString::Format("AirfieldFromId<>AirfieldToId AND (IsOver100km=1 OR Distance>%d)",
-                                          Over100kmMiles));
+        AppendAnd(where,
+                  wxString::Format("AirfieldFromId<>AirfieldToId AND (IsOver100km=1 OR Distance>%d)", Over100kmMiles));
         break;
-    case 2:
-        AppendAnd(where, "AirfieldFromId=AirfieldToId");
-        break;
-    case 3:
-        AppendAnd(where, "FlightTimeIfr>0");
-        break;
-    case 4:
-        AppendAnd(where, "FlightTimeNight>0");
-        break;
-    default:
-        break;
+    case 2: AppendAnd(where, "AirfieldFromId=AirfieldToId"); break;
+    case 3: AppendAnd(where, "FlightTimeIfr>0"); break;
+    case 4: AppendAnd(where, "FlightTimeNight>0"); break;
+    default: break;
     }
 
     if (FlightAs != -1)
@@ -341,8 +328,8 @@ CString CLogFilter::GetWhere()
     if (AirfieldToId != -1)
         AppendAnd(where, wxString::Format("AirfieldToId=%ld", AirfieldToId));
     if (TakeOffType != -1)
-        AppendAnd(where, wxString::Format("(Type.Category=%d OR Type.Category=%d) AND TakeOffType=%d", 4, 5,
-                                          TakeOffType));
+        AppendAnd(where,
+                  wxString::Format("(Type.Category=%d OR Type.Category=%d) AND TakeOffType=%d", 4, 5, TakeOffType));
     return where;
 }
 
@@ -375,16 +362,15 @@ bool CLogFilter::Matches(CDbEntryBase* record)
         const bool block = entry->HasBlockTimes();
         const bool times = entry->HasTakeOffLandingTimes();
         const COleDateTime& offBlock = entry->GetOffBlockTime();
-        const bool inside = (block && offBlock >= DateFrom && offBlock <= DateTo) ||
-                            (times && takeOff >= DateFrom && takeOff <= DateTo) ||
-                            (!block && !times && takeOff >= QvLog::AtTime(DateFrom, 0, 0) &&
-                             takeOff <= QvLog::EndOfDay(DateTo));
+        const bool inside =
+            (block && offBlock >= DateFrom && offBlock <= DateTo) ||
+            (times && takeOff >= DateFrom && takeOff <= DateTo) ||
+            (!block && !times && takeOff >= QvLog::AtTime(DateFrom, 0, 0) && takeOff <= QvLog::EndOfDay(DateTo));
         if (!inside)
             return false;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 
     // 2. Kind of flight. A missing airfield is NULL in the database, which
@@ -414,8 +400,7 @@ bool CLogFilter::Matches(CDbEntryBase* record)
         if (!entry->IsNight())
             return false;
         break;
-    default:
-        break;
+    default: break;
     }
 
     // 3. Function on board.
@@ -448,8 +433,8 @@ bool CLogFilter::Matches(CDbEntryBase* record)
         Category != -1 || Class != -1 || Engine != -1 || Weight != -1 || Operation != -1 || TakeOffType != -1;
     if (TypeId != -1 || typeCriteria)
     {
-        auto* aircraft = doc ? static_cast<CAircraft*>(doc->GetAircraftData()->GetById(entry->GetAircraftId()))
-                             : nullptr;
+        auto* aircraft =
+            doc ? static_cast<CAircraft*>(doc->GetAircraftData()->GetById(entry->GetAircraftId())) : nullptr;
         if (!aircraft)
             return false;
         if (TypeId != -1 && aircraft->GetTypeId() != TypeId)

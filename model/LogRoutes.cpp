@@ -37,8 +37,8 @@ bool CQuillavenDoc::UpdateCostComments(long airfieldId)
         rs->FillValueLong(1, fromId, -1);
         rs->FillValueLong(2, toId, -1);
         rs->FillValueString(3, stored);
-        const CString route = CCost::BuildFlightComment(QvLog::FindAirfield(this, fromId),
-                                                        QvLog::FindAirfield(this, toId));
+        const CString route =
+            CCost::BuildFlightComment(QvLog::FindAirfield(this, fromId), QvLog::FindAirfield(this, toId));
         auto* cost = static_cast<CCost*>(costs->FindCached(costId));
         if ((cost ? cost->GetComment() : stored) == route)
             continue;
@@ -49,9 +49,9 @@ bool CQuillavenDoc::UpdateCostComments(long airfieldId)
         }
         else
         {
-            ok = CKxDbCommand::ExecuteDirect(
-                connection, wxString::Format("UPDATE Cost SET Comment=%s WHERE Id=%ld",
-                                             CKxDbHelper::FormatString(route, false), costId));
+            ok = CKxDbCommand::ExecuteDirect(connection,
+                                             wxString::Format("UPDATE Cost SET Comment=%s WHERE Id=%ld",
+                                                              CKxDbHelper::FormatString(route, false), costId));
         }
     }
     if (savepoint.IsActive() && !savepoint.Release())

@@ -44,15 +44,9 @@ void CNote::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
 
 CNoteData::CNoteData(CQuillavenDoc* document) : CDbDataBase(document, "Comment", "Comment,Id") {}
 
-CString CNoteData::GetEntryColumns() const
-{
-    return "Id,ForeignId,IsChanged,Comment";
-}
+CString CNoteData::GetEntryColumns() const { return "Id,ForeignId,IsChanged,Comment"; }
 
-CDbEntryBase* CNoteData::LoadEntry(long id)
-{
-    return LoadEntryById(id);
-}
+CDbEntryBase* CNoteData::LoadEntry(long id) { return LoadEntryById(id); }
 
 bool CNoteData::AddOrUpdate(CNote** note, bool* written, const CString& text)
 {

@@ -9,8 +9,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 // The cabin-crew role counts only under the airline licence of the open
 // logbook's settings.
 bool IsAirline()
@@ -67,10 +66,9 @@ bool CPerson::Save(CKxDbConnection* connection)
                                CKxDbHelper::FormatString(Name, false), Flag(IsChanged), Flag(IsActive), Flags,
                                CKxDbHelper::FormatString(Comment, true));
     else
-        sql = wxString::Format(
-            "UPDATE Person SET Name=%s,IsChanged=%s,IsActive=%s,Flags=%d,Comment=%s WHERE Id=%ld",
-            CKxDbHelper::FormatString(Name, false), Flag(IsChanged), Flag(IsActive), Flags,
-            CKxDbHelper::FormatString(Comment, true), Id);
+        sql = wxString::Format("UPDATE Person SET Name=%s,IsChanged=%s,IsActive=%s,Flags=%d,Comment=%s WHERE Id=%ld",
+                               CKxDbHelper::FormatString(Name, false), Flag(IsChanged), Flag(IsActive), Flags,
+                               CKxDbHelper::FormatString(Comment, true), Id);
     CKxDbCommand cmd(connection, sql);
     return cmd.Execute();
 }
@@ -101,8 +99,8 @@ void CPerson::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
     xml->EndElement();
 }
 
-void CPerson::SetValues(const CString& name, bool isActive, bool crew, bool instructor, bool student,
-                        bool passenger, bool cabinCrew, const CString& comment)
+void CPerson::SetValues(const CString& name, bool isActive, bool crew, bool instructor, bool student, bool passenger,
+                        bool cabinCrew, const CString& comment)
 {
     Name = name;
     IsActive = isActive;
@@ -121,19 +119,12 @@ void CPerson::SetValues(const CString& name, bool isActive, bool crew, bool inst
 
 CPersonData::CPersonData(CQuillavenDoc* document) : CDbDataFiltered(document, "Person", "Name") {}
 
-CString CPersonData::GetEntryColumns() const
-{
-    return "Id,Name,IsChanged,IsActive,Flags,Comment";
-}
+CString CPersonData::GetEntryColumns() const { return "Id,Name,IsChanged,IsActive,Flags,Comment"; }
 
-CDbEntryBase* CPersonData::LoadEntry(long id)
-{
-    return LoadEntryById(id);
-}
+CDbEntryBase* CPersonData::LoadEntry(long id) { return LoadEntryById(id); }
 
 bool CPersonData::AddOrUpdate(CPerson** person, bool* written, const CString& name, bool isActive, bool crew,
-                              bool instructor, bool student, bool passenger, bool cabinCrew,
-                              const CString& comment)
+                              bool instructor, bool student, bool passenger, bool cabinCrew, const CString& comment)
 {
     *written = false;
     if (CPerson* p = *person)
@@ -243,8 +234,8 @@ CDbFilterEntry* CPersonFilter::CopyFrom(const CDbFilterEntry* other)
 bool CPersonFilter::Equals(const CDbFilterEntry* other) const
 {
     const auto* o = static_cast<const CPersonFilter*>(other);
-    return ActiveSelect == o->ActiveSelect && Crew == o->Crew && Instructor == o->Instructor &&
-           Student == o->Student && Passenger == o->Passenger && CabinCrew == o->CabinCrew;
+    return ActiveSelect == o->ActiveSelect && Crew == o->Crew && Instructor == o->Instructor && Student == o->Student &&
+           Passenger == o->Passenger && CabinCrew == o->CabinCrew;
 }
 
 void CPersonFilter::SetValues(int activeSelect, int crew, int instructor, int student, int passenger, int cabinCrew)

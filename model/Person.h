@@ -67,18 +67,15 @@ public:
     // The store of the editors: writes nothing when the values equal the
     // record's; a new record (person null) is created, handed out and added,
     // and deleted again (person null) when the add fails.
-    bool AddOrUpdate(CPerson** person, bool* written, const CString& name, bool isActive, bool crew,
-                     bool instructor, bool student, bool passenger, bool cabinCrew, const CString& comment);
+    bool AddOrUpdate(CPerson** person, bool* written, const CString& name, bool isActive, bool crew, bool instructor,
+                     bool student, bool passenger, bool cabinCrew, const CString& comment);
     // Id of the row with that name (letter case ignored), -1 when none.
     long FindIdByName(const CString& name);
     // The name belongs to another row than except (null for a new person).
     bool IsNameUsed(const CString& name, const CPerson* except);
 
 protected:
-    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override
-    {
-        AssignAs<CPerson>(target, source);
-    }
+    void AssignEntry(CDbEntryBase* target, const CDbEntryBase* source) override { AssignAs<CPerson>(target, source); }
 };
 
 class CPersonFilter : public CDbFilterEntry

@@ -1,13 +1,11 @@
 #include "model/QuillavenDoc.h"
 
-
 #include "core/AppConfig.h"
 #include "core/KxConfig.h"
 
 const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.org/";
 
-namespace
-{
+namespace {
 // The address that proves the internet can be reached; the configuration may
 // name another one (section "Internet", key "CheckAddress").
 CString CheckAddress()
@@ -46,8 +44,7 @@ CQuillavenDoc::~CQuillavenDoc() = default;
 // ---------------------------------------------------------------------------
 // Module switches
 
-namespace
-{
+namespace {
 CQuillavenDoc::ConfigGetBool& ConfigAccess()
 {
     static CQuillavenDoc::ConfigGetBool getBool;
@@ -109,7 +106,7 @@ bool CQuillavenDoc::RunsQuery(const CString& sql)
 std::vector<CString> CQuillavenDoc::TakeDisplayProblems()
 {
     std::vector<CString> problems;
-    CDbDataBase* collections[] = {&m_logData,      &m_aircraftLogData, &m_costData,   &m_aircraftData, &m_typeData,
+    CDbDataBase* collections[] = {&m_logData,      &m_aircraftLogData, &m_costData,  &m_aircraftData, &m_typeData,
                                   &m_airfieldData, &m_personData,      &m_eventData, &m_noteData};
     for (CDbDataBase* data : collections)
         for (CString& text : data->TakeDisplayProblems())
@@ -129,8 +126,7 @@ bool CQuillavenDoc::HasModuleData(int module)
     case ModuleGpsTracking:
         return RunsQuery(
             "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM Aircraft WHERE HasLog=1 AND Imei IS NOT NULL)");
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -10,8 +10,7 @@
 #include <iterator>
 #include <random>
 
-namespace
-{
+namespace {
 const wchar_t* const kEuro = L"\u20AC";
 // The column holds at most this many characters.
 constexpr size_t kCurrencySymbolMax = 3;
@@ -59,10 +58,7 @@ CString ReportPath(bool userLayout, const CString& userPath, const char* fileNam
 }
 } // namespace
 
-CSettings::CSettings()
-{
-    SetInitialValues();
-}
+CSettings::CSettings() { SetInitialValues(); }
 
 void CSettings::SetInitialValues()
 {
@@ -136,8 +132,7 @@ CString CSettings::NewUuid()
     low = (low & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
     return wxString::Format("%08llX-%04llX-%04llX-%04llX-%012llX", static_cast<unsigned long long>(high >> 32),
                             static_cast<unsigned long long>((high >> 16) & 0xFFFF),
-                            static_cast<unsigned long long>(high & 0xFFFF),
-                            static_cast<unsigned long long>(low >> 48),
+                            static_cast<unsigned long long>(high & 0xFFFF), static_cast<unsigned long long>(low >> 48),
                             static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
 }
 
@@ -191,8 +186,8 @@ void CSettings::Read(CKxDbRecordset* rs)
     // the next save repairs the row.
     CString separator;
     rs->FillValueString(c++, separator);
-    row.PersonSeparator = separator.length() == 1 ? static_cast<wchar_t>(separator[0].GetValue())
-                                                  : DefaultPersonSeparator;
+    row.PersonSeparator =
+        separator.length() == 1 ? static_cast<wchar_t>(separator[0].GetValue()) : DefaultPersonSeparator;
     rs->FillValueString(c++, row.Name);
     rs->FillValueInt(c++, row.LicenceType, 0);
     rs->FillValueString(c++, row.LicenceNumber);
@@ -200,15 +195,33 @@ void CSettings::Read(CKxDbRecordset* rs)
     rs->FillValueBool(c++, row.m_hasRatingIfr);
     rs->FillValueBool(c++, row.m_hasRatingGlider);
     rs->FillValueBool(c++, row.m_hasRatingAirtow);
-    int* offsets[] = {&row.OffsetFlightNumber,     &row.OffsetWinchLaunchs,    &row.OffsetAerotows,
-                      &row.OffsetSelfLaunchs,      &row.OffsetBlockTime,       &row.OffsetFlightTime,
-                      &row.OffsetFlightTimeIfr,    &row.OffsetFlightTimeIfrAct, &row.OffsetFlightTimeIfrSim,
-                      &row.OffsetFlightTimeNight,  &row.OffsetLandings,        &row.OffsetLandingsNight,
-                      &row.OffsetSingleEngineLand, &row.OffsetMultiEngineLand, &row.OffsetSingleEngineSea,
-                      &row.OffsetMultiEngineSea,   &row.OffsetUltralight,      &row.OffsetMotorGlider,
-                      &row.OffsetGlider,           &row.OffsetJet,             &row.OffsetSimulator,
-                      &row.OffsetCrossCountry,     &row.OffsetDualRcv,         &row.OffsetSolo,
-                      &row.OffsetPIC,              &row.OffsetSIC,             &row.OffsetDual,
+    int* offsets[] = {&row.OffsetFlightNumber,
+                      &row.OffsetWinchLaunchs,
+                      &row.OffsetAerotows,
+                      &row.OffsetSelfLaunchs,
+                      &row.OffsetBlockTime,
+                      &row.OffsetFlightTime,
+                      &row.OffsetFlightTimeIfr,
+                      &row.OffsetFlightTimeIfrAct,
+                      &row.OffsetFlightTimeIfrSim,
+                      &row.OffsetFlightTimeNight,
+                      &row.OffsetLandings,
+                      &row.OffsetLandingsNight,
+                      &row.OffsetSingleEngineLand,
+                      &row.OffsetMultiEngineLand,
+                      &row.OffsetSingleEngineSea,
+                      &row.OffsetMultiEngineSea,
+                      &row.OffsetUltralight,
+                      &row.OffsetMotorGlider,
+                      &row.OffsetGlider,
+                      &row.OffsetJet,
+                      &row.OffsetSimulator,
+                      &row.OffsetCrossCountry,
+                      &row.OffsetDualRcv,
+                      &row.OffsetSolo,
+                      &row.OffsetPIC,
+                      &row.OffsetSIC,
+                      &row.OffsetDual,
                       &row.OffsetInstructor};
     for (int* offset : offsets)
         rs->FillValueInt(c++, *offset, 0);
@@ -292,28 +305,71 @@ bool CSettings::Save(CKxDbConnection* connection)
         Num(OffsetInstructor),
     };
     static const char* const kUpdateColumns[] = {
-        "ForeignUUId",           "LastSync",          "LogType",
-        "PresetDate",            "PresetNote",        "HasTakeOffAndLandingTime",
-        "HasBlockTime",          "PresetType",        "TimeOffsetStart",
-        "TimeOffsetLanding",     "HobbsInputType",    "IsStudentSoloPIC",
-        "IsSimulatorFlightTime", "IsCostActive",      "QuillavenViewSumType",
-        "FlightNoType",          "IsFlightTimerActive", "IsOskarActive",
-        "IsGpsLoggerActive",     "IsGpsDataActive",   "ActiveModules",
-        "LogLayoutType",         "LogUserLayout",     "AircraftLogLayoutType",
-        "AircraftLogUserLayout", "CurrencySymbol",    "FlightTimeInputType",
-        "ShowAirfieldsAs",       "CoordinateFormat",  "PersonSeparator",
-        "Name",                  "LicenceType",       "LicenceNumber",
-        "HasRatingNight",        "HasRatingIfr",      "HasRatingGlider",
-        "HasRatingAirtow",       "OffsetFlightNumber", "OffsetWinchLaunchs",
-        "OffsetAerotows",        "OffsetSelfLaunchs", "OffsetBlockTime",
-        "OffsetFlightTime",      "OffsetFlightTimeIfr", "OffsetFlightTimeIfrAct",
-        "OffsetFlightTimeIfrSim", "OffsetFlightTimeNight", "OffsetLandings",
-        "OffsetLandingsNight",   "OffsetSingleEngineLand", "OffsetMultiEngineLand",
-        "OffsetSingleEngineSea", "OffsetMultiEngineSea", "OffsetUltralight",
-        "OffsetMotorGlider",     "OffsetGlider",      "OffsetJet",
-        "OffsetSimulator",       "OffsetCrossCountry", "OffsetDualRcv",
-        "OffsetSolo",            "OffsetPIC",         "OffsetSIC",
-        "OffsetDual",            "OffsetInstructor",
+        "ForeignUUId",
+        "LastSync",
+        "LogType",
+        "PresetDate",
+        "PresetNote",
+        "HasTakeOffAndLandingTime",
+        "HasBlockTime",
+        "PresetType",
+        "TimeOffsetStart",
+        "TimeOffsetLanding",
+        "HobbsInputType",
+        "IsStudentSoloPIC",
+        "IsSimulatorFlightTime",
+        "IsCostActive",
+        "QuillavenViewSumType",
+        "FlightNoType",
+        "IsFlightTimerActive",
+        "IsOskarActive",
+        "IsGpsLoggerActive",
+        "IsGpsDataActive",
+        "ActiveModules",
+        "LogLayoutType",
+        "LogUserLayout",
+        "AircraftLogLayoutType",
+        "AircraftLogUserLayout",
+        "CurrencySymbol",
+        "FlightTimeInputType",
+        "ShowAirfieldsAs",
+        "CoordinateFormat",
+        "PersonSeparator",
+        "Name",
+        "LicenceType",
+        "LicenceNumber",
+        "HasRatingNight",
+        "HasRatingIfr",
+        "HasRatingGlider",
+        "HasRatingAirtow",
+        "OffsetFlightNumber",
+        "OffsetWinchLaunchs",
+        "OffsetAerotows",
+        "OffsetSelfLaunchs",
+        "OffsetBlockTime",
+        "OffsetFlightTime",
+        "OffsetFlightTimeIfr",
+        "OffsetFlightTimeIfrAct",
+        "OffsetFlightTimeIfrSim",
+        "OffsetFlightTimeNight",
+        "OffsetLandings",
+        "OffsetLandingsNight",
+        "OffsetSingleEngineLand",
+        "OffsetMultiEngineLand",
+        "OffsetSingleEngineSea",
+        "OffsetMultiEngineSea",
+        "OffsetUltralight",
+        "OffsetMotorGlider",
+        "OffsetGlider",
+        "OffsetJet",
+        "OffsetSimulator",
+        "OffsetCrossCountry",
+        "OffsetDualRcv",
+        "OffsetSolo",
+        "OffsetPIC",
+        "OffsetSIC",
+        "OffsetDual",
+        "OffsetInstructor",
     };
     static_assert(std::size(kUpdateColumns) == 65);
     static_assert(std::size(values) == 65);
@@ -363,10 +419,9 @@ void CSettings::SetValues(int logType, int presetDate, bool presetNote, bool has
                           int viewSumType, int flightNoType, bool isFlightTimerActive, bool isOskarActive,
                           bool isGpsLoggerActive, bool isGpsDataActive, bool aircraftLogOn, bool gpsTrackingOn,
                           int logLayoutType, const CString& logUserLayout, int aircraftLogLayoutType,
-                          const CString& aircraftLogUserLayout, const CString& currencySymbol,
-                          int flightTimeInputType, int showAirfieldsAs, int coordinateFormat,
-                          wchar_t personSeparator, const CString& name, int licenceType,
-                          const CString& licenceNumber, bool hasRatingNight, bool hasRatingIfr,
+                          const CString& aircraftLogUserLayout, const CString& currencySymbol, int flightTimeInputType,
+                          int showAirfieldsAs, int coordinateFormat, wchar_t personSeparator, const CString& name,
+                          int licenceType, const CString& licenceNumber, bool hasRatingNight, bool hasRatingIfr,
                           bool hasRatingGlider, bool hasRatingAirtow)
 {
     LogType = logType;
@@ -407,8 +462,8 @@ void CSettings::SetValues(int logType, int presetDate, bool presetNote, bool has
     m_hasRatingAirtow = hasRatingAirtow;
 }
 
-void CSettings::SetOffsets(int offsetFlightNumber, int offsetWinchLaunchs, int offsetAerotows,
-                           int offsetSelfLaunchs, int offsetBlockTime, int offsetFlightTime, int offsetFlightTimeIfr,
+void CSettings::SetOffsets(int offsetFlightNumber, int offsetWinchLaunchs, int offsetAerotows, int offsetSelfLaunchs,
+                           int offsetBlockTime, int offsetFlightTime, int offsetFlightTimeIfr,
                            int offsetFlightTimeIfrAct, int offsetFlightTimeIfrSim, int offsetFlightTimeNight,
                            int offsetLandings, int offsetLandingsNight, int offsetSingleEngineLand,
                            int offsetMultiEngineLand, int offsetSingleEngineSea, int offsetMultiEngineSea,
@@ -446,16 +501,13 @@ void CSettings::SetOffsets(int offsetFlightNumber, int offsetWinchLaunchs, int o
     OffsetInstructor = offsetInstructor;
 }
 
-void CSettings::SetLastSync(const COleDateTime* lastSync)
-{
-    LastSync = lastSync ? *lastSync : COleDateTime::Null();
-}
+void CSettings::SetLastSync(const COleDateTime* lastSync) { LastSync = lastSync ? *lastSync : COleDateTime::Null(); }
 
 CString CSettings::GetLogReportPath() const
 {
-    static const char* const kFiles[] = {"LogJARLandscape.rpt", "LogFARLandscape.rpt",    "Log.rpt",
-                                         "LogLandscape.rpt",    nullptr,                  "LogJAROldLandscape.rpt",
-                                         "LogFAROldLandscape.rpt"};
+    static const char* const kFiles[] = {
+        "LogJARLandscape.rpt",    "LogFARLandscape.rpt",   "Log.rpt", "LogLandscape.rpt", nullptr,
+        "LogJAROldLandscape.rpt", "LogFAROldLandscape.rpt"};
     const char* file = LogLayoutType >= 0 && LogLayoutType < 7 ? kFiles[LogLayoutType] : nullptr;
     return ReportPath(LogLayoutType == 4, LogUserLayout, file);
 }
@@ -463,8 +515,8 @@ CString CSettings::GetLogReportPath() const
 CString CSettings::GetAircraftLogReportPath() const
 {
     static const char* const kFiles[] = {"AircraftLogJARLandscape.rpt", "AircraftLog.rpt"};
-    const char* file = AircraftLogLayoutType >= 0 && AircraftLogLayoutType < 2 ? kFiles[AircraftLogLayoutType]
-                                                                               : nullptr;
+    const char* file =
+        AircraftLogLayoutType >= 0 && AircraftLogLayoutType < 2 ? kFiles[AircraftLogLayoutType] : nullptr;
     return ReportPath(AircraftLogLayoutType == 2, AircraftLogUserLayout, file);
 }
 

@@ -29,18 +29,16 @@ public:
                    int flightNoType, bool isFlightTimerActive, bool isOskarActive, bool isGpsLoggerActive,
                    bool isGpsDataActive, bool aircraftLogOn, bool gpsTrackingOn, int logLayoutType,
                    const CString& logUserLayout, int aircraftLogLayoutType, const CString& aircraftLogUserLayout,
-                   const CString& currencySymbol, int flightTimeInputType, int showAirfieldsAs,
-                   int coordinateFormat, wchar_t personSeparator, const CString& name, int licenceType,
-                   const CString& licenceNumber, bool hasRatingNight, bool hasRatingIfr, bool hasRatingGlider,
-                   bool hasRatingAirtow);
+                   const CString& currencySymbol, int flightTimeInputType, int showAirfieldsAs, int coordinateFormat,
+                   wchar_t personSeparator, const CString& name, int licenceType, const CString& licenceNumber,
+                   bool hasRatingNight, bool hasRatingIfr, bool hasRatingGlider, bool hasRatingAirtow);
     void SetOffsets(int offsetFlightNumber, int offsetWinchLaunchs, int offsetAerotows, int offsetSelfLaunchs,
                     int offsetBlockTime, int offsetFlightTime, int offsetFlightTimeIfr, int offsetFlightTimeIfrAct,
-                    int offsetFlightTimeIfrSim, int offsetFlightTimeNight, int offsetLandings,
-                    int offsetLandingsNight, int offsetSingleEngineLand, int offsetMultiEngineLand,
-                    int offsetSingleEngineSea, int offsetMultiEngineSea, int offsetUltralight,
-                    int offsetMotorGlider, int offsetGlider, int offsetJet, int offsetSimulator,
-                    int offsetCrossCountry, int offsetDualRcv, int offsetSolo, int offsetPIC, int offsetSIC,
-                    int offsetDual, int offsetInstructor);
+                    int offsetFlightTimeIfrSim, int offsetFlightTimeNight, int offsetLandings, int offsetLandingsNight,
+                    int offsetSingleEngineLand, int offsetMultiEngineLand, int offsetSingleEngineSea,
+                    int offsetMultiEngineSea, int offsetUltralight, int offsetMotorGlider, int offsetGlider,
+                    int offsetJet, int offsetSimulator, int offsetCrossCountry, int offsetDualRcv, int offsetSolo,
+                    int offsetPIC, int offsetSIC, int offsetDual, int offsetInstructor);
     void SetForeignUUId(const CString& foreignUUId) { ForeignUUId = foreignUUId; }
     // A null pointer makes the date null.
     void SetLastSync(const COleDateTime* lastSync);

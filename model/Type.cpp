@@ -11,8 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 CString Text(unsigned id) { return CTranslator::GetText(id); }
 
 // ---------------------------------------------------------------------------
@@ -210,8 +209,8 @@ void CType::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
     xml->EndElement();
 }
 
-void CType::SetValues(const CString& name, bool isActive, int category, int classCode, int engine, int weight,
-                      int crew, int operation, const CString& comment)
+void CType::SetValues(const CString& name, bool isActive, int category, int classCode, int engine, int weight, int crew,
+                      int operation, const CString& comment)
 {
     Name = name;
     IsActive = isActive;
@@ -305,8 +304,8 @@ CString CType::OperationText(int code)
     }
 }
 
-void CType::ClassifyRegistration(const CString& registration, int& category, int& classCode, int& engine,
-                                 int& weight, int& crew, int& operation)
+void CType::ClassifyRegistration(const CString& registration, int& category, int& classCode, int& engine, int& weight,
+                                 int& crew, int& operation)
 {
     int* codes[6] = {&category, &classCode, &engine, &weight, &crew, &operation};
     const CString& r = registration;
@@ -357,10 +356,7 @@ CString CTypeData::GetEntryColumns() const
     return "Id,Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation,Comment";
 }
 
-CDbEntryBase* CTypeData::LoadEntry(long id)
-{
-    return LoadEntryById(id);
-}
+CDbEntryBase* CTypeData::LoadEntry(long id) { return LoadEntryById(id); }
 
 bool CTypeData::AddOrUpdate(CType** type, bool* written, const CString& name, bool isActive, int category,
                             int classCode, int engine, int weight, int crew, int operation, const CString& comment)

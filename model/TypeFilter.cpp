@@ -108,7 +108,11 @@ void AppendTypeClassWhere(CString& where, const char* table, int category, int c
                           int operation)
 {
     const wxString prefix = *table ? wxString(table) + "." : wxString();
-    const struct { const char* column; int value; } criteria[] = {
+    const struct
+    {
+        const char* column;
+        int value;
+    } criteria[] = {
         {"Category", category}, {"Class", classCode}, {"Engine", engine}, {"Weight", weight}, {"Operation", operation}};
     for (const auto& c : criteria)
         if (c.value != -1)

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <locale.h>
 
-namespace
-{
+namespace {
 locale_t CLocale()
 {
     // Made once and kept for the life of the process.

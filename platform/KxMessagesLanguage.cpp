@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
+namespace {
 // The desktop's choice for messages, read from the variables as the C
 // library reads them.
 std::string DesktopMessagesLocale()

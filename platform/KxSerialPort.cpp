@@ -7,8 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 std::string& Pattern()
 {
     static std::string pattern = "/dev/ttyUSB%d";
@@ -16,10 +15,7 @@ std::string& Pattern()
 }
 } // namespace
 
-CKxSerialPort::~CKxSerialPort()
-{
-    Close();
-}
+CKxSerialPort::~CKxSerialPort() { Close(); }
 
 std::string CKxSerialPort::PortPath(int number)
 {
@@ -28,10 +24,7 @@ std::string CKxSerialPort::PortPath(int number)
     return path;
 }
 
-void CKxSerialPort::SetPortPattern(const std::string& pattern)
-{
-    Pattern() = pattern;
-}
+void CKxSerialPort::SetPortPattern(const std::string& pattern) { Pattern() = pattern; }
 
 int CKxSerialPort::Open(const std::string& path)
 {

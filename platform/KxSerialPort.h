@@ -16,7 +16,11 @@ class CKxSerialPort
 {
 public:
     // Events the listener reports.
-    enum Event { EventReceived = 1, EventError = 2 };
+    enum Event
+    {
+        EventReceived = 1,
+        EventError = 2
+    };
     using Listener = std::function<void(int event, int error)>;
 
     CKxSerialPort() = default;

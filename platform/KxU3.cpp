@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 // Paths of the platform fit in 260 characters; a longer value is not taken.
 constexpr size_t kMaxPath = 260;
 

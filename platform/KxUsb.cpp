@@ -13,8 +13,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 std::string Narrow(const wxString& s) { return std::string(s.utf8_str()); }
 
 // The first line of a sysfs attribute, without its line end.
@@ -140,7 +139,8 @@ std::string DecodeMountField(const std::string& field)
     for (size_t i = 0; i < field.size(); ++i)
     {
         if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1])) &&
-            std::isdigit(static_cast<unsigned char>(field[i + 2])) && std::isdigit(static_cast<unsigned char>(field[i + 3])))
+            std::isdigit(static_cast<unsigned char>(field[i + 2])) &&
+            std::isdigit(static_cast<unsigned char>(field[i + 3])))
         {
             out += static_cast<char>(std::strtol(field.substr(i + 1, 3).c_str(), nullptr, 8));
             i += 3;
@@ -155,8 +155,9 @@ bool Holds(const std::string& mountPoint, const std::string& path)
 {
     if (mountPoint == "/")
         return true;
-    return path == mountPoint || (path.size() > mountPoint.size() && path.compare(0, mountPoint.size(), mountPoint) == 0 &&
-                                  path[mountPoint.size()] == '/');
+    return path == mountPoint ||
+           (path.size() > mountPoint.size() && path.compare(0, mountPoint.size(), mountPoint) == 0 &&
+            path[mountPoint.size()] == '/');
 }
 } // namespace
 

@@ -37,7 +37,7 @@ class CKxUsbController : public CKxUsbNodeInfo
 {
 public:
     CKxUsbController() : CKxUsbNodeInfo(TypeController) {}
-    wxString DevicePath;  // the controller's device folder
+    wxString DevicePath; // the controller's device folder
     wxString RootHubName; // "usb<bus>"
 };
 

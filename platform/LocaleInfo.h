@@ -11,14 +11,14 @@
 
 enum class KxLocaleField
 {
-    ShortDate,      // short-date picture, e.g. "dd.MM.yyyy"
-    LongDate,       // long-date picture
-    TimeFormat,     // time picture, e.g. "HH:mm:ss"
-    DecimalSep,     // decimal separator
-    ThousandSep,    // thousands separator, may be empty
+    ShortDate, // short-date picture, e.g. "dd.MM.yyyy"
+    LongDate, // long-date picture
+    TimeFormat, // time picture, e.g. "HH:mm:ss"
+    DecimalSep, // decimal separator
+    ThousandSep, // thousands separator, may be empty
     CurrencySymbol, // currency symbol
     CurrencyDigits, // decimals of money, as decimal text
-    LocaleId,       // Windows locale id, as decimal text
+    LocaleId, // Windows locale id, as decimal text
 };
 
 // One value of the user's current locale. Answers false (and leaves out

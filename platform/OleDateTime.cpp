@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace
-{
+namespace {
 constexpr double kSecondsPerDay = 86400.0;
 // Years the OLE date type accepts.
 constexpr int kMinYear = 100;
@@ -65,8 +64,8 @@ wxString Pad(int value, int width)
 }
 
 const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const kMonthNames[] = {"January", "February", "March", "April", "May", "June", "July",
-                                   "August", "September", "October", "November", "December"};
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
 } // namespace
 
 int64_t KxDaysFromCivil(int year, int month, int day)
@@ -141,10 +140,7 @@ COleDateTimeSpan COleDateTimeSpan::operator+(const COleDateTimeSpan& other) cons
     return r;
 }
 
-COleDateTimeSpan COleDateTimeSpan::operator-(const COleDateTimeSpan& other) const
-{
-    return *this + (-other);
-}
+COleDateTimeSpan COleDateTimeSpan::operator-(const COleDateTimeSpan& other) const { return *this + (-other); }
 
 COleDateTimeSpan& COleDateTimeSpan::operator+=(const COleDateTimeSpan& other) { return *this = *this + other; }
 COleDateTimeSpan& COleDateTimeSpan::operator-=(const COleDateTimeSpan& other) { return *this = *this - other; }
@@ -262,13 +258,41 @@ bool COleDateTime::Split(SYSTEMTIME& st) const
 
 bool COleDateTime::GetAsSystemTime(SYSTEMTIME& st) const { return Split(st); }
 
-int COleDateTime::GetYear() const { SYSTEMTIME st; return Split(st) ? st.wYear : -1; }
-int COleDateTime::GetMonth() const { SYSTEMTIME st; return Split(st) ? st.wMonth : -1; }
-int COleDateTime::GetDay() const { SYSTEMTIME st; return Split(st) ? st.wDay : -1; }
-int COleDateTime::GetHour() const { SYSTEMTIME st; return Split(st) ? st.wHour : -1; }
-int COleDateTime::GetMinute() const { SYSTEMTIME st; return Split(st) ? st.wMinute : -1; }
-int COleDateTime::GetSecond() const { SYSTEMTIME st; return Split(st) ? st.wSecond : -1; }
-int COleDateTime::GetDayOfWeek() const { SYSTEMTIME st; return Split(st) ? st.wDayOfWeek + 1 : -1; }
+int COleDateTime::GetYear() const
+{
+    SYSTEMTIME st;
+    return Split(st) ? st.wYear : -1;
+}
+int COleDateTime::GetMonth() const
+{
+    SYSTEMTIME st;
+    return Split(st) ? st.wMonth : -1;
+}
+int COleDateTime::GetDay() const
+{
+    SYSTEMTIME st;
+    return Split(st) ? st.wDay : -1;
+}
+int COleDateTime::GetHour() const
+{
+    SYSTEMTIME st;
+    return Split(st) ? st.wHour : -1;
+}
+int COleDateTime::GetMinute() const
+{
+    SYSTEMTIME st;
+    return Split(st) ? st.wMinute : -1;
+}
+int COleDateTime::GetSecond() const
+{
+    SYSTEMTIME st;
+    return Split(st) ? st.wSecond : -1;
+}
+int COleDateTime::GetDayOfWeek() const
+{
+    SYSTEMTIME st;
+    return Split(st) ? st.wDayOfWeek + 1 : -1;
+}
 
 int COleDateTime::GetDayOfYear() const
 {
@@ -278,10 +302,7 @@ int COleDateTime::GetDayOfYear() const
     return static_cast<int>(KxDaysFromCivil(st.wYear, st.wMonth, st.wDay) - KxDaysFromCivil(st.wYear, 1, 1)) + 1;
 }
 
-int64_t COleDateTime::GetAsUnixSeconds() const
-{
-    return LinearSeconds(m_dt) + (kOleEpoch * 86400);
-}
+int64_t COleDateTime::GetAsUnixSeconds() const { return LinearSeconds(m_dt) + (kOleEpoch * 86400); }
 
 COleDateTime COleDateTime::FromUnixSeconds(int64_t seconds)
 {
@@ -384,7 +405,9 @@ wxString COleDateTime::Format(const wxString& format) const
         case 'B': out << wxString::FromAscii(kMonthNames[st.wMonth - 1]); break;
         case 'x': out << FormatPicture(KxGetLocale().shortDate); break;
         case 'X': out << FormatPicture(KxGetLocale().timeFormat); break;
-        case 'c': out << FormatPicture(KxGetLocale().shortDate) << ' ' << FormatPicture(KxGetLocale().timeFormat); break;
+        case 'c':
+            out << FormatPicture(KxGetLocale().shortDate) << ' ' << FormatPicture(KxGetLocale().timeFormat);
+            break;
         case '%': out << '%'; break;
         default: out << '%' << f; break;
         }
@@ -433,18 +456,26 @@ wxString COleDateTime::FormatPicture(const wxString& picture) const
         switch (static_cast<char>(c))
         {
         case 'd':
-            if (n >= 4) out << wxString::FromAscii(kDayNames[st.wDayOfWeek]);
-            else if (n == 3) out << wxString::FromAscii(kDayNames[st.wDayOfWeek]).Left(3);
-            else out << Pad(st.wDay, static_cast<int>(n));
+            if (n >= 4)
+                out << wxString::FromAscii(kDayNames[st.wDayOfWeek]);
+            else if (n == 3)
+                out << wxString::FromAscii(kDayNames[st.wDayOfWeek]).Left(3);
+            else
+                out << Pad(st.wDay, static_cast<int>(n));
             break;
         case 'M':
-            if (n >= 4) out << wxString::FromAscii(kMonthNames[st.wMonth - 1]);
-            else if (n == 3) out << wxString::FromAscii(kMonthNames[st.wMonth - 1]).Left(3);
-            else out << Pad(st.wMonth, static_cast<int>(n));
+            if (n >= 4)
+                out << wxString::FromAscii(kMonthNames[st.wMonth - 1]);
+            else if (n == 3)
+                out << wxString::FromAscii(kMonthNames[st.wMonth - 1]).Left(3);
+            else
+                out << Pad(st.wMonth, static_cast<int>(n));
             break;
         case 'y':
-            if (n <= 2) out << Pad(st.wYear % 100, static_cast<int>(n));
-            else out << Pad(st.wYear, 4);
+            if (n <= 2)
+                out << Pad(st.wYear % 100, static_cast<int>(n));
+            else
+                out << Pad(st.wYear, 4);
             break;
         case 'H': out << Pad(st.wHour, static_cast<int>(std::min<size_t>(n, 2))); break;
         case 'h': out << Pad(st.wHour % 12 == 0 ? 12 : st.wHour % 12, static_cast<int>(std::min<size_t>(n, 2))); break;

@@ -26,7 +26,12 @@ constexpr unsigned long VAR_DATEVALUEONLY = 0x2;
 class COleDateTimeSpan
 {
 public:
-    enum DateTimeSpanStatus { valid = 0, invalid = 1, null = 2 };
+    enum DateTimeSpanStatus
+    {
+        valid = 0,
+        invalid = 1,
+        null = 2
+    };
 
     COleDateTimeSpan() = default;
     COleDateTimeSpan(double days) : m_span(days) {}
@@ -74,7 +79,13 @@ public:
 class COleDateTime
 {
 public:
-    enum DateTimeStatus { error = -1, valid = 0, invalid = 1, null = 2 };
+    enum DateTimeStatus
+    {
+        error = -1,
+        valid = 0,
+        invalid = 1,
+        null = 2
+    };
 
     COleDateTime() = default;
     COleDateTime(double date) : m_dt(date) {}

@@ -43,8 +43,7 @@ wxString GetUserDataFolder()
     return wxString::FromUTF8(base.c_str()) + "/.local/share/Quillaven";
 }
 
-namespace
-{
+namespace {
 std::atomic<bool> g_portable{false};
 }
 

@@ -12,8 +12,7 @@
 #include <mutex>
 #include <sys/time.h>
 
-namespace
-{
+namespace {
 std::mutex g_mutex;
 KxMessageBoxHandler g_messageBox;
 KxMainThreadPoster g_poster;
@@ -79,21 +78,36 @@ int LcidOf(const std::string& name)
         return region == "AT" ? 3079 : region == "CH" ? 2055 : 1031;
     if (lang == "en")
         return region == "GB" ? 2057 : region == "AU" ? 3081 : region == "CA" ? 4105 : 1033;
-    if (lang == "fr") return 1036;
-    if (lang == "it") return 1040;
-    if (lang == "es") return 3082;
-    if (lang == "nl") return 1043;
-    if (lang == "pl") return 1045;
-    if (lang == "cs") return 1029;
-    if (lang == "da") return 1030;
-    if (lang == "sv") return 1053;
-    if (lang == "fi") return 1035;
-    if (lang == "nb" || lang == "no") return 1044;
-    if (lang == "pt") return region == "BR" ? 1046 : 2070;
-    if (lang == "hu") return 1038;
-    if (lang == "ru") return 1049;
-    if (lang == "ja") return 1041;
-    if (lang == "zh") return 2052;
+    if (lang == "fr")
+        return 1036;
+    if (lang == "it")
+        return 1040;
+    if (lang == "es")
+        return 3082;
+    if (lang == "nl")
+        return 1043;
+    if (lang == "pl")
+        return 1045;
+    if (lang == "cs")
+        return 1029;
+    if (lang == "da")
+        return 1030;
+    if (lang == "sv")
+        return 1053;
+    if (lang == "fi")
+        return 1035;
+    if (lang == "nb" || lang == "no")
+        return 1044;
+    if (lang == "pt")
+        return region == "BR" ? 1046 : 2070;
+    if (lang == "hu")
+        return 1038;
+    if (lang == "ru")
+        return 1049;
+    if (lang == "ja")
+        return 1041;
+    if (lang == "zh")
+        return 2052;
     return 1033;
 }
 
@@ -113,9 +127,9 @@ int KxDefaultButton(long style)
 {
     const long type = style & MB_TYPEMASK;
     const long def = (style & MB_DEFMASK) >> 8;
-    static const int buttons[][3] = {{IDOK, IDOK, IDOK},         {IDOK, IDCANCEL, IDCANCEL},
+    static const int buttons[][3] = {{IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL},
                                      {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
-                                     {IDYES, IDNO, IDNO},         {IDRETRY, IDCANCEL, IDCANCEL}};
+                                     {IDYES, IDNO, IDNO},          {IDRETRY, IDCANCEL, IDCANCEL}};
     if (type > 5)
         return IDOK;
     return buttons[type][def > 2 ? 0 : def];
@@ -167,8 +181,7 @@ KxMainThreadPoster KxAppEventLoopPoster()
     };
 }
 
-namespace
-{
+namespace {
 // The desktop locale as last read, with the variables it was read under:
 // reading it loads three locales, too slow for every formatted cell.
 struct DesktopLocaleCache

@@ -38,7 +38,8 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-using KxMessageBoxHandler = std::function<int(const wxString& text, const wxString& caption, long style, unsigned helpId)>;
+using KxMessageBoxHandler =
+    std::function<int(const wxString& text, const wxString& caption, long style, unsigned helpId)>;
 
 // Shows a message box through the installed handler and answers the button
 // pressed. Safe to call from any thread: the window layer's handler runs the

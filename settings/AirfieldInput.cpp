@@ -10,7 +10,9 @@
 #include <algorithm>
 
 CAirfieldInput::CAirfieldInput(CQuillavenDoc* document, int editId, int labelId)
-    : m_document(document), m_editId(editId), m_labelId(labelId)
+    : m_document(document),
+      m_editId(editId),
+      m_labelId(labelId)
 {
 }
 

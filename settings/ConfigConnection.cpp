@@ -8,8 +8,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 std::string Narrow(const CString& text) { return std::string(text.utf8_str()); }
 } // namespace
 

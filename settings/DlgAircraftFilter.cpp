@@ -53,15 +53,15 @@ void QvExchangeTypeCodes(wxWindow* parent, const int ids[5], bool save, int& cat
     }
 }
 
-namespace
-{
+namespace {
 const int kAircraftIds[5] = {IDC_AF_CATEGORY, IDC_AF_CLASS, IDC_AF_ENGINE, IDC_AF_WEIGHT, IDC_AF_OPERATION};
 const int kAircraftLabels[5] = {2041, 2016, 2018, 2020, 2022};
 
 } // namespace
 
 CDlgAircraftFilter::CDlgAircraftFilter(wxWindow* parent, CQuillavenDoc* doc, CAircraftFilter* filter, bool isNew)
-    : CListFilterDialog(IDD_AIRCRAFT_FILTER, parent, doc, filter, isNew), m_aircraftFilter(filter)
+    : CListFilterDialog(IDD_AIRCRAFT_FILTER, parent, doc, filter, isNew),
+      m_aircraftFilter(filter)
 {
     ActiveSelect = filter->GetActiveSelect();
     TypeText = TypeName(doc, filter->GetTypeId());

@@ -15,17 +15,17 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-
 using namespace QvSet;
 
-namespace
-{
+namespace {
 } // namespace
 
 CDlgAircraftLogFilterPageFlight::CDlgAircraftLogFilterPageFlight(CQuillavenDoc* doc)
-    : CKxPropertyPage(IDD_AIRCRAFTLOGFILTER_FLIGHT, false), Document(doc),
+    : CKxPropertyPage(IDD_AIRCRAFTLOGFILTER_FLIGHT, false),
+      Document(doc),
       m_dates({1809, IDC_ALF_DATEFROM, IDC_ALF_TIMEFROM, 1812, IDC_ALF_DATETO, IDC_ALF_TIMETO}),
-      m_from(doc, IDC_ALF_AIRFIELD_FROM, IDC_ALF_AIRFIELD_FROM_CODE), m_to(doc, IDC_ALF_AIRFIELD_TO, IDC_ALF_AIRFIELD_TO_CODE)
+      m_from(doc, IDC_ALF_AIRFIELD_FROM, IDC_ALF_AIRFIELD_FROM_CODE),
+      m_to(doc, IDC_ALF_AIRFIELD_TO, IDC_ALF_AIRFIELD_TO_CODE)
 {
 }
 
@@ -51,11 +51,11 @@ bool CDlgAircraftLogFilterPageFlight::OnInitDialog()
     auto* pilot = QvUi::Combo(this, IDC_ALF_PILOT, CrewList(Document));
     pilot->SetMaxLength(255);
     QvUi::Row(grid, QvUi::Label(this, 1823, "Pilot"), pilot);
-    auto* comment = QvUi::Combo(
-        this, IDC_ALF_COMMENT,
-        BuildCommentList(Document->GetConnection(),
-                         "SELECT Comment FROM AircraftLog WHERE Comment IS NOT NULL AND Comment<>''"),
-        true);
+    auto* comment =
+        QvUi::Combo(this, IDC_ALF_COMMENT,
+                    BuildCommentList(Document->GetConnection(),
+                                     "SELECT Comment FROM AircraftLog WHERE Comment IS NOT NULL AND Comment<>''"),
+                    true);
     comment->SetMaxLength(255);
     QvUi::Row(grid, QvUi::Label(this, 1815, T(6102)), comment);
     m_from.Create(this);
@@ -153,7 +153,9 @@ bool CDlgAircraftLogFilterPageFlight::Validate()
 
 CDlgAircraftLogFilter::CDlgAircraftLogFilter(wxWindow* parent, CQuillavenDoc* doc, CAircraftLogFilter* filter,
                                              bool isNew)
-    : CFilterSheet(parent, filter, isNew), m_document(doc), m_filter(filter)
+    : CFilterSheet(parent, filter, isNew),
+      m_document(doc),
+      m_filter(filter)
 {
     m_page = new CDlgAircraftLogFilterPageFlight(doc);
     AddPage(m_page, T(6319), T(5020));

@@ -21,7 +21,7 @@ public:
 
     CQuillavenDoc* Document;
     COleDateTime EarliestTakeOff;
-    int DateSelect = 0;   // 0, 2, 3 or 4
+    int DateSelect = 0; // 0, 2, 3 or 4
     COleDateTime DateFrom;
     COleDateTime DateTo;
     int TimeFrom = 0;

@@ -10,7 +10,8 @@
 using namespace QvSet;
 
 CDlgAirfieldFilter::CDlgAirfieldFilter(wxWindow* parent, CQuillavenDoc* doc, CAirfieldFilter* filter, bool isNew)
-    : CListFilterDialog(IDD_AIRFIELD_FILTER, parent, doc, filter, isNew), m_airfieldFilter(filter)
+    : CListFilterDialog(IDD_AIRFIELD_FILTER, parent, doc, filter, isNew),
+      m_airfieldFilter(filter)
 {
     m_countrys.Fill();
     ActiveSelect = filter->GetActiveSelect();

@@ -12,7 +12,7 @@ public:
     CDlgAirfieldFilter(wxWindow* parent, CQuillavenDoc* doc, CAirfieldFilter* filter, bool isNew);
 
     int ActiveSelect = 0;
-    int CountryIndex = 0;   // 0 no restriction, else 1 + index in the country table
+    int CountryIndex = 0; // 0 no restriction, else 1 + index in the country table
     const CCountrys& GetCountrys() const { return m_countrys; }
 
 protected:

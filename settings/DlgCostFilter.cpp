@@ -13,11 +13,9 @@
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 
-
 using namespace QvSet;
 
-namespace
-{
+namespace {
 COleDateTime LastDayOfMonth(int year, int month)
 {
     if (month == 12)
@@ -62,7 +60,8 @@ void CDlgCostFilter::RangeFor(int dateSelect, const COleDateTime& today, const C
 }
 
 CDlgCostFilter::CDlgCostFilter(wxWindow* parent, CQuillavenDoc* doc, CCostFilter* filter, bool isNew)
-    : CListFilterDialog(IDD_COST_FILTER, parent, doc, filter, isNew), m_costFilter(filter)
+    : CListFilterDialog(IDD_COST_FILTER, parent, doc, filter, isNew),
+      m_costFilter(filter)
 {
     DateSelect = filter->GetDateSelect();
     DateFrom = filter->GetDateFrom();

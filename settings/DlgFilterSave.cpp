@@ -13,7 +13,10 @@
 using namespace QvSet;
 
 CDlgFilterSave::CDlgFilterSave(wxWindow* parent, CQuillavenDoc* doc, CDbFilterData* filters, CDbFilterEntry** working)
-    : m_parent(parent), m_document(doc), m_filters(filters), m_working(working)
+    : m_parent(parent),
+      m_document(doc),
+      m_filters(filters),
+      m_working(working)
 {
 }
 
@@ -77,7 +80,7 @@ bool CDlgFilterSave::SaveAs(const CString& typed)
     }
     catch (...)
     {
-        copy = nullptr;   // the list has freed it
+        copy = nullptr; // the list has freed it
     }
     if (!saved)
     {

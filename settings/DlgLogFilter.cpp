@@ -12,7 +12,9 @@
 using namespace QvSet;
 
 CDlgLogFilter::CDlgLogFilter(wxWindow* parent, CQuillavenDoc* doc, CLogFilter* filter, bool isNew)
-    : CFilterSheet(parent, filter, isNew), m_document(doc), m_filter(filter)
+    : CFilterSheet(parent, filter, isNew),
+      m_document(doc),
+      m_filter(filter)
 {
     m_flight = new CDlgLogFilterPageFlight(doc);
     m_pilot = new CDlgLogFilterPagePilot(doc);

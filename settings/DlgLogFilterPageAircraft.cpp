@@ -13,12 +13,12 @@ using namespace QvSet;
 const int CDlgLogFilterPageAircraft::Categories[10] = {0, 1, 2, 3, 4, 5, 6, 9, 7, 8};
 
 CDlgLogFilterPageAircraft::CDlgLogFilterPageAircraft(CQuillavenDoc* doc)
-    : CKxPropertyPage(IDD_LOGFILTER_AIRCRAFT, false), Document(doc)
+    : CKxPropertyPage(IDD_LOGFILTER_AIRCRAFT, false),
+      Document(doc)
 {
 }
 
-namespace
-{
+namespace {
 wxChoice* CodeList(wxWindow* parent, int id, CString (*text)(int), int count)
 {
     std::vector<CString> entries = {T(6148)};
@@ -59,7 +59,9 @@ bool CDlgLogFilterPageAircraft::DoDataExchange(bool save)
     {
         int id;
         int* value;
-    } lists[] = {{IDC_LF_CLASS, &ClassIndex}, {IDC_LF_ENGINE, &EngineIndex}, {IDC_LF_WEIGHT, &WeightIndex},
+    } lists[] = {{IDC_LF_CLASS, &ClassIndex},
+                 {IDC_LF_ENGINE, &EngineIndex},
+                 {IDC_LF_WEIGHT, &WeightIndex},
                  {IDC_LF_OPERATION, &OperationIndex}};
     if (save)
     {

@@ -18,8 +18,9 @@
 using namespace QvSet;
 
 CDlgLogFilterPageExtras::CDlgLogFilterPageExtras(CQuillavenDoc* doc)
-    : CKxPropertyPage(IDD_LOGFILTER_EXTRAS, false), Document(doc), m_from(doc, IDC_LF_AIRFIELD_FROM,
-                                                                          IDC_LF_AIRFIELD_FROM_CODE),
+    : CKxPropertyPage(IDD_LOGFILTER_EXTRAS, false),
+      Document(doc),
+      m_from(doc, IDC_LF_AIRFIELD_FROM, IDC_LF_AIRFIELD_FROM_CODE),
       m_to(doc, IDC_LF_AIRFIELD_TO, IDC_LF_AIRFIELD_TO_CODE)
 {
 }
@@ -50,20 +51,19 @@ bool CDlgLogFilterPageExtras::OnInitDialog()
     QvUi::AppendData(approaches, 8, CTranslator::GetText(IDS_SET_WITHOUT_APPROACH));
     QvUi::Row(grid, QvUi::Label(this, 1530, T(6217)), approaches);
 
-    const CString passengerLabel =
-        settings->IsCommercial() ? (settings->IsAirline() ? T(6216) : T(6250)) : T(6182);
+    const CString passengerLabel = settings->IsCommercial() ? (settings->IsAirline() ? T(6216) : T(6250)) : T(6182);
     auto* passenger = QvUi::Combo(this, IDC_LF_PASSENGER, PassengerList(Document));
     passenger->SetMaxLength(255);
     QvUi::Row(grid, QvUi::Label(this, 1532, passengerLabel), passenger);
 
     auto* pax = new wxBoxSizer(wxHORIZONTAL);
-    pax->Add(KxFitText(new wxSpinCtrl(this, IDC_LF_PAXFROM, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxSP_ARROW_KEYS, 0, 999, 0),
-                       "0000"));
+    pax->Add(KxFitText(
+        new wxSpinCtrl(this, IDC_LF_PAXFROM, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 0),
+        "0000"));
     pax->Add(QvUi::Label(this, 1537, "-"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-    pax->Add(KxFitText(new wxSpinCtrl(this, IDC_LF_PAXTO, wxString(), wxDefaultPosition, wxDefaultSize,
-                                      wxSP_ARROW_KEYS, 0, 999, 999),
-                       "0000"));
+    pax->Add(KxFitText(
+        new wxSpinCtrl(this, IDC_LF_PAXTO, wxString(), wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 999, 999),
+        "0000"));
     grid->Add(QvUi::Label(this, 1534, T(6189)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     grid->Add(pax, 0, wxALL, 3);
     grid->AddSpacer(0);
@@ -89,7 +89,8 @@ bool CDlgLogFilterPageExtras::OnInitDialog()
     QvUi::Show(this, {1530, IDC_LF_APPROACH}, ShowsApproaches());
     QvUi::Show(this, {1534, IDC_LF_PAXFROM, 1537, IDC_LF_PAXTO}, ShowsPassengerCount());
     QvUi::Show(this, {1898, IDC_LF_TAKEOFFTYPE}, ShowsTakeOffType());
-    approaches->Bind(wxEVT_CHOICE, [this, approaches](wxCommandEvent&) { Approaches = QvUi::SelectedData(approaches); });
+    approaches->Bind(wxEVT_CHOICE,
+                     [this, approaches](wxCommandEvent&) { Approaches = QvUi::SelectedData(approaches); });
     launch->Bind(wxEVT_CHOICE, [this, launch](wxCommandEvent&) { TakeOffType = QvUi::SelectedData(launch); });
     DoDataExchange(false);
     m_from.Resolve();

@@ -14,11 +14,11 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
-
 using namespace QvSet;
 
 CDlgLogFilterPageFlight::CDlgLogFilterPageFlight(CQuillavenDoc* doc)
-    : CKxPropertyPage(IDD_LOGFILTER_FLIGHT, false), Document(doc),
+    : CKxPropertyPage(IDD_LOGFILTER_FLIGHT, false),
+      Document(doc),
       m_dates({1506, IDC_LF_DATEFROM, IDC_LF_TIMEFROM, 1509, IDC_LF_DATETO, IDC_LF_TIMETO})
 {
 }

@@ -25,9 +25,9 @@ public:
     int Unit = 0;
     COleDateTime DateFrom;
     COleDateTime DateTo;
-    int TimeFrom = 0;   // minutes of the day, -1 invalid
+    int TimeFrom = 0; // minutes of the day, -1 invalid
     int TimeTo = 0;
-    int TypeOfFlight = 0;   // value + 1
+    int TypeOfFlight = 0; // value + 1
     CString AircraftText;
     CString TypeText;
 

@@ -13,7 +13,8 @@
 using namespace QvSet;
 
 CDlgLogFilterPagePilot::CDlgLogFilterPagePilot(CQuillavenDoc* doc)
-    : CKxPropertyPage(IDD_LOGFILTER_PILOT, false), Document(doc)
+    : CKxPropertyPage(IDD_LOGFILTER_PILOT, false),
+      Document(doc)
 {
 }
 
@@ -101,8 +102,7 @@ void CDlgLogFilterPagePilot::FillPilotFlying()
 void CDlgLogFilterPagePilot::UpdateControls()
 {
     const bool commercial = Document->GetSettings()->IsCommercial();
-    QvUi::SetText(this, IDC_LF_PILOTFLYING_LABEL,
-                  commercial && FlightAs != 2 && FlightAs != 3 ? T(6127) : T(6128));
+    QvUi::SetText(this, IDC_LF_PILOTFLYING_LABEL, commercial && FlightAs != 2 && FlightAs != 3 ? T(6127) : T(6128));
     QvUi::Enable(this, {IDC_LF_PILOTFLYING_LABEL, IDC_LF_PILOTFLYING}, PilotFlying >= 0);
 }
 

@@ -15,7 +15,7 @@ public:
     bool HasCabinCrewRow() const;
 
     int ActiveSelect = 0;
-    int CrewIndex = 0;   // value + 1
+    int CrewIndex = 0; // value + 1
     int InstructorIndex = 0;
     int StudentIndex = 0;
     int PassengerIndex = 0;

@@ -25,8 +25,7 @@
 
 using namespace QvSet;
 
-namespace
-{
+namespace {
 const char* const kSettingsSection = "Dialogs\\Settings";
 const char* const kUpdateSection = "Internet Update";
 
@@ -51,7 +50,9 @@ CDlgSettings* SettingsSheetOf(const CKxPropertyPage* page)
 }
 
 CDlgSettings::CDlgSettings(wxWindow* parent, CQuillavenDoc* document, int mode)
-    : CKxPropertySheet(CString(), parent), m_document(document), m_mode(mode)
+    : CKxPropertySheet(CString(), parent),
+      m_document(document),
+      m_mode(mode)
 {
     m_database = new CDlgSettingsPageDatabase();
     m_medical = new CDlgSettingsPageMedical();
@@ -208,12 +209,13 @@ bool CDlgSettings::BuildWindow()
     const struct
     {
         int id, text;
-    } buttons[] = {{ID_WIZBACK, 6161}, {ID_WIZNEXT, 6162}, {ID_WIZFINISH, 6163}, {KX_ID_HELP, 6266},
-                   {KX_ID_CANCEL, 6000}};
+    } buttons[] = {
+        {ID_WIZBACK, 6161}, {ID_WIZNEXT, 6162}, {ID_WIZFINISH, 6163}, {KX_ID_HELP, 6266}, {KX_ID_CANCEL, 6000}};
     for (const auto& b : buttons)
         if (wxButton* button = GetButton(b.id); button && (IsWizardMode() || b.id == KX_ID_CANCEL))
             button->SetLabel(T(b.text));
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); }, KX_ID_HELP);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnHelp(); }, KX_ID_HELP);
     return true;
 }
 
@@ -222,24 +224,21 @@ bool CDlgSettings::OnPageChanging(int from, int to)
     if (m_mode != 0)
         return true;
     if (from == 1 && to == 0)
-        return false;   // the logbook exists already
+        return false; // the logbook exists already
     if (from != 0 || to <= 0)
         return true;
     wxBusyCursor wait;
     const CString path = m_database->GetDatabasePath();
     if (!path.empty() && wxFileExists(path))
     {
-        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_ALREADY_EXISTS),
-                                      path),
-                     MB_OK | MB_ICONERROR);
+        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_ALREADY_EXISTS), path), MB_OK | MB_ICONERROR);
         if (wxWindow* w = m_database->FindWindow(IDC_SET_DB_FILENAME))
             w->SetFocus();
         return false;
     }
     if (!CQuillavenDoc::CreateDatabase(path))
     {
-        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_DATABASE_COULD_NOT_BE_CREATED),
-                                      path),
+        KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_DATABASE_COULD_NOT_BE_CREATED), path),
                      MB_OK | MB_ICONERROR);
         if (wxWindow* w = m_database->FindWindow(IDC_SET_DB_FILENAME))
             w->SetFocus();
@@ -297,8 +296,7 @@ bool CDlgSettings::UsesPicUs() const
 {
     const int reg = m_owner->Regulation;
     const int lic = m_owner->LicenceType;
-    return reg == 1 || (reg == 0 && (lic == 1 || lic == 2)) ||
-           m_offset->Values[CDlgSettingsPageOffset::Dual] >= 1;
+    return reg == 1 || (reg == 0 && (lic == 1 || lic == 2)) || m_offset->Values[CDlgSettingsPageOffset::Dual] >= 1;
 }
 
 void CDlgSettings::OnFinish()
@@ -338,9 +336,8 @@ bool CDlgSettings::StoreRowAndData(CString& failure)
 
     // 3.-4. Own layouts.
     const CString logLayout = LayoutForStore(m_format->LogLayout == 4 ? m_format->LogLayoutPath : CString());
-    const CString acLayout = LayoutForStore(m_view->AircraftLog && m_format->AircraftLogLayout == 2
-                                                ? m_format->AircraftLogLayoutPath
-                                                : CString());
+    const CString acLayout = LayoutForStore(
+        m_view->AircraftLog && m_format->AircraftLogLayout == 2 ? m_format->AircraftLogLayoutPath : CString());
     const wchar_t separator = m_format->PersonSeparator == 0 ? L';' : L',';
     // 5.-6.
     s->SetValues(m_owner->Regulation, m_log->PresetDate, m_log->PresetNote == 1, m_log->HasTakeOffAndLandingTime == 1,
@@ -349,9 +346,9 @@ bool CDlgSettings::StoreRowAndData(CString& failure)
                  m_log->SumWithOffsets ? 0 : 1, m_log->FlightNoType, m_view->FlightTimer, m_view->Oskar,
                  m_view->GpsLogger, m_view->GpsData, m_view->AircraftLog, m_view->GpsTracking, m_format->LogLayout,
                  logLayout, m_format->AircraftLogLayout, acLayout, m_format->CurrencySymbol, m_format->FlightTimeInput,
-                 m_format->ShowAirfieldsAs, m_format->CoordinateFormat, separator, m_owner->Name,
-                 m_owner->LicenceType, m_owner->LicenceNumber, m_owner->RatingNight == 1, m_owner->RatingIfr == 1,
-                 m_owner->RatingGlider == 1, m_owner->RatingTow == 1);
+                 m_format->ShowAirfieldsAs, m_format->CoordinateFormat, separator, m_owner->Name, m_owner->LicenceType,
+                 m_owner->LicenceNumber, m_owner->RatingNight == 1, m_owner->RatingIfr == 1, m_owner->RatingGlider == 1,
+                 m_owner->RatingTow == 1);
     const auto& o = m_offset->Values;
     using F = CDlgSettingsPageOffset;
     s->SetOffsets(o[F::FlightNumber], o[F::WinchLaunchs], o[F::Aerotows], o[F::SelfLaunchs], o[F::BlockTime],
@@ -560,8 +557,7 @@ bool CDlgSettings::StoreValues()
         CKxDbConnection* connection = m_document->GetConnection();
         m_document->GetSettings()->Load(connection);
         m_document->GetEventData()->Requery();
-        KxMessageBox(CTranslator::GetText(IDS_SET_SETTINGS_COULD_NOT_BE_SAVED),
-                     MB_OK | MB_ICONERROR);
+        KxMessageBox(CTranslator::GetText(IDS_SET_SETTINGS_COULD_NOT_BE_SAVED), MB_OK | MB_ICONERROR);
         return false;
     }
     StoreConfiguration();

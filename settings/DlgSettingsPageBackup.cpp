@@ -90,8 +90,9 @@ bool CDlgSettingsPageBackup::OnInitDialog()
 
 void CDlgSettingsPageBackup::EnableBackupControls()
 {
-    QvUi::Enable(this, {1950, IDC_SET_BACKUP_FOLDER, IDC_SET_BACKUP_BROWSE, 1955, IDC_SET_BACKUP_TYPE_0,
-                        IDC_SET_BACKUP_TYPE_1, IDC_SET_BACKUP_TYPE_2},
+    QvUi::Enable(this,
+                 {1950, IDC_SET_BACKUP_FOLDER, IDC_SET_BACKUP_BROWSE, 1955, IDC_SET_BACKUP_TYPE_0,
+                  IDC_SET_BACKUP_TYPE_1, IDC_SET_BACKUP_TYPE_2},
                  Automatic);
     QvUi::Show(this, {1717, 1718, IDC_SET_BACKUP_INFO}, Automatic);
     Layout();
@@ -102,21 +103,16 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
     CString text;
     switch (FileNameType)
     {
-    case 0:
-        text = CTranslator::GetText(IDS_SET_EVERY_BACKUP_GOES_INTO_ONE);
-        break;
-    case 1:
-        text = CTranslator::GetText(IDS_SET_EACH_DAY_HAS_ARCHIVE_OF);
-        break;
-    case 2:
-        text = CTranslator::GetText(IDS_SET_EXISTING_BACKUPS_ARE_KEPT_NEW);
-        break;
+    case 0: text = CTranslator::GetText(IDS_SET_EVERY_BACKUP_GOES_INTO_ONE); break;
+    case 1: text = CTranslator::GetText(IDS_SET_EACH_DAY_HAS_ARCHIVE_OF); break;
+    case 2: text = CTranslator::GetText(IDS_SET_EXISTING_BACKUPS_ARE_KEPT_NEW); break;
     default: break;
     }
     if (!Folder.empty() && wxDirExists(Folder))
     {
         CQuillavenDoc* doc = QvApp::GetDocument();
-        text << "\n" << CTranslator::GetText(IDS_SET_EXAMPLE) + " "
+        text << "\n"
+             << CTranslator::GetText(IDS_SET_EXAMPLE) + " "
              << GetBackupFileName(doc ? doc->GetDatabasePath() : CString(), Folder, FileNameType);
     }
     QvUi::SetText(this, IDC_SET_BACKUP_INFO, text);
@@ -125,8 +121,8 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
 void CDlgSettingsPageBackup::OnBrowse()
 {
     CString folder = Folder;
-    if (BrowseForPath(KX_BROWSE_FOLDER, "Backup", folder, CTranslator::GetText(IDS_SET_DIRECTORY_FOR_BACKUP),
-                      CString(), CString(), CString(), true))
+    if (BrowseForPath(KX_BROWSE_FOLDER, "Backup", folder, CTranslator::GetText(IDS_SET_DIRECTORY_FOR_BACKUP), CString(),
+                      CString(), CString(), true))
     {
         Folder = folder;
         QvUi::SetText(this, IDC_SET_BACKUP_FOLDER, Folder);

@@ -18,8 +18,7 @@
 
 using namespace QvSet;
 
-namespace
-{
+namespace {
 CString FaultOf(const CString& text, const char* characters, int faultText)
 {
     const wxString refused = wxString::FromUTF8(characters);
@@ -66,7 +65,8 @@ bool QvSameFileSystem(const CString& a, const CString& b)
 }
 
 CDlgSettingsPageDatabase::CDlgSettingsPageDatabase()
-    : CKxPropertyPage(IDD_SETTINGS_DATABASE, true), Folder(QvDatabaseFolder())
+    : CKxPropertyPage(IDD_SETTINGS_DATABASE, true),
+      Folder(QvDatabaseFolder())
 {
 }
 
@@ -93,8 +93,8 @@ void CDlgSettingsPageDatabase::OnBrowse()
     DoDataExchange(true);
     CString folder = Folder;
     if (BrowseForPath(KX_BROWSE_FOLDER, "Database", folder,
-                      CTranslator::GetText(IDS_SET_DIRECTORY_FOR_QUILLAVEN_DATABASE), CString(),
-                      CString(), QvDatabaseFolder(), true))
+                      CTranslator::GetText(IDS_SET_DIRECTORY_FOR_QUILLAVEN_DATABASE), CString(), CString(),
+                      QvDatabaseFolder(), true))
     {
         Folder = folder;
         QvUi::SetText(this, IDC_SET_DB_FOLDER, Folder);
@@ -163,9 +163,8 @@ bool CDlgSettingsPageDatabase::Validate()
         const CString drive = QvIsU3Edition() ? CString(GetU3AppDataPath(false)) : QvProgramPath();
         if (!QvSameFileSystem(drive, GetDatabasePath()))
         {
-            const CString message =
-                wxString::Format(CTranslator::GetText(IDS_SET_DATABSE_WILL_NOT_BE_CREATED),
-                                 wxFileName(drive).GetPath());
+            const CString message = wxString::Format(CTranslator::GetText(IDS_SET_DATABSE_WILL_NOT_BE_CREATED),
+                                                     wxFileName(drive).GetPath());
             if (KxMessageBox(message, MB_OKCANCEL | MB_ICONWARNING) != IDOK)
             {
                 QvUi::Focus(this, IDC_SET_DB_FOLDER);

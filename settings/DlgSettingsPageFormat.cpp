@@ -20,8 +20,7 @@
 
 using namespace QvSet;
 
-namespace
-{
+namespace {
 CString SampleLatitude(int format)
 {
     CKxLatLon value;
@@ -52,7 +51,8 @@ bool CDlgSettingsPageFormat::OnInitDialog()
     QvUi::Row(grid, QvUi::Label(box, 1487, T(6014)), QvUi::Edit(box, IDC_SET_CURRENCY));
     QvUi::Row(grid, QvUi::Label(box, IDC_SET_FLIGHTTIME_LABEL, T(5189)),
               QvUi::Choice(box, IDC_SET_FLIGHTTIME_INPUT, {"h:min", T(6137)}));
-    QvUi::Row(grid, QvUi::Label(box, 1484, T(5190)), QvUi::Choice(box, IDC_SET_AIRFIELDS_AS, {T(6100), T(6340), T(6101)}));
+    QvUi::Row(grid, QvUi::Label(box, 1484, T(5190)),
+              QvUi::Choice(box, IDC_SET_AIRFIELDS_AS, {T(6100), T(6340), T(6101)}));
     QvUi::Row(grid, QvUi::Label(box, 1689, T(6317)),
               QvUi::Choice(box, IDC_SET_COORDINATES, {SampleLatitude(0), SampleLatitude(1), SampleLatitude(2)}));
     QvUi::Row(grid, QvUi::Label(box, 1471, T(5191)), QvUi::Choice(box, IDC_SET_PERSON_SEPARATOR, {";", ","}));
@@ -220,7 +220,8 @@ bool CDlgSettingsPageFormat::Validate()
         LogLayoutPath.clear();
     if (AircraftLogLayout == 2)
     {
-        if (!CheckText(IDC_SET_ACLOG_LAYOUT_PATH, AircraftLogLayoutPath, 260, false, CTranslator::GetText(IDS_SET_LAYOUT)))
+        if (!CheckText(IDC_SET_ACLOG_LAYOUT_PATH, AircraftLogLayoutPath, 260, false,
+                       CTranslator::GetText(IDS_SET_LAYOUT)))
             return false;
     }
     else

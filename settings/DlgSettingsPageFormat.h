@@ -28,10 +28,10 @@ public:
     int LogLayout = -1;
     int AircraftLogLayout = 0;
     CString CurrencySymbol;
-    int FlightTimeInput = -1;   // 0 h:min, 1 decimal
+    int FlightTimeInput = -1; // 0 h:min, 1 decimal
     int ShowAirfieldsAs = -1;
     int CoordinateFormat = -1;
-    int PersonSeparator = -1;   // 0 ";", 1 ","
+    int PersonSeparator = -1; // 0 ";", 1 ","
     CString LogLayoutPath;
     CString AircraftLogLayoutPath;
 };

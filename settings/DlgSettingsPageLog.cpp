@@ -17,11 +17,11 @@
 
 using namespace QvSet;
 
-namespace
-{
+namespace {
 // The time-difference group: shown only with both time kinds.
-const std::initializer_list<int> kTimeGroup = {2070, IDC_SET_PRESET_OFFBLOCK, IDC_SET_PRESET_TAKEOFF, 1360,
-                                               IDC_SET_OFFSET_START, 1620, 1924, IDC_SET_OFFSET_LANDING, 1925};
+const std::initializer_list<int> kTimeGroup = {2070, IDC_SET_PRESET_OFFBLOCK, IDC_SET_PRESET_TAKEOFF,
+                                               1360, IDC_SET_OFFSET_START,    1620,
+                                               1924, IDC_SET_OFFSET_LANDING,  1925};
 
 int SpinValue(wxWindow* page, int id)
 {
@@ -31,7 +31,8 @@ int SpinValue(wxWindow* page, int id)
 } // namespace
 
 CDlgSettingsPageLog::CDlgSettingsPageLog(CQuillavenDoc* document)
-    : CKxPropertyPage(IDD_SETTINGS_LOG, false), Document(document)
+    : CKxPropertyPage(IDD_SETTINGS_LOG, false),
+      Document(document)
 {
 }
 

@@ -15,8 +15,7 @@
 
 using namespace QvSet;
 
-namespace
-{
+namespace {
 using F = CDlgSettingsPageOffset;
 
 struct FieldInfo
@@ -25,7 +24,7 @@ struct FieldInfo
     int control;
     int label;
     const char* german;
-    int english;        // text number of the English label, 0: the German text
+    int english; // text number of the English label, 0: the German text
     const char* englishText;
 };
 
@@ -74,12 +73,18 @@ const FieldInfo kFunction[] = {
 template <class Visit>
 void ForEachField(Visit visit)
 {
-    for (const FieldInfo& f : kFirst) visit(f);
-    for (const FieldInfo& f : kNight) visit(f);
-    for (const FieldInfo& f : kIfr) visit(f);
-    for (const FieldInfo& f : kGlider) visit(f);
-    for (const FieldInfo& f : kCategory) visit(f);
-    for (const FieldInfo& f : kFunction) visit(f);
+    for (const FieldInfo& f : kFirst)
+        visit(f);
+    for (const FieldInfo& f : kNight)
+        visit(f);
+    for (const FieldInfo& f : kIfr)
+        visit(f);
+    for (const FieldInfo& f : kGlider)
+        visit(f);
+    for (const FieldInfo& f : kCategory)
+        visit(f);
+    for (const FieldInfo& f : kFunction)
+        visit(f);
 }
 
 CString LabelText(const FieldInfo& f)
@@ -108,8 +113,12 @@ bool CDlgSettingsPageOffset::IsTime(Field field)
 {
     switch (field)
     {
-    case FlightNumber: case WinchLaunchs: case Aerotows: case SelfLaunchs: case Landings: case LandingsNight:
-        return false;
+    case FlightNumber:
+    case WinchLaunchs:
+    case Aerotows:
+    case SelfLaunchs:
+    case Landings:
+    case LandingsNight: return false;
     default: return true;
     }
 }
@@ -118,8 +127,8 @@ bool CDlgSettingsPageOffset::OnInitDialog()
 {
     CKxPropertyPage::OnInitDialog();
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto addGroup = [this](wxSizer* into, int boxId, const CString& title, const FieldInfo* begin,
-                           const FieldInfo* end, int columns) -> wxSizer* {
+    auto addGroup = [this](wxSizer* into, int boxId, const CString& title, const FieldInfo* begin, const FieldInfo* end,
+                           int columns) -> wxSizer* {
         auto* group = new wxStaticBoxSizer(new wxStaticBox(this, boxId, title), wxVERTICAL);
         wxWindow* box = group->GetStaticBox();
         auto* grid = new wxFlexGridSizer(columns * 2, wxSize(4, 2));
@@ -148,7 +157,8 @@ bool CDlgSettingsPageOffset::OnInitDialog()
              std::begin(kFirst), std::end(kFirst), 2);
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     m_middleRow = middle;
-    m_nightGroup = addGroup(middle, 1907, english ? T(6177) : CString("Nachtflug"), std::begin(kNight), std::end(kNight), 1);
+    m_nightGroup =
+        addGroup(middle, 1907, english ? T(6177) : CString("Nachtflug"), std::begin(kNight), std::end(kNight), 1);
     addGroup(middle, 1908, "IFR", std::begin(kIfr), std::end(kIfr), 1);
     addGroup(middle, 1909, english ? CString("Glider takeoffs") : CString("Segelflug"), std::begin(kGlider),
              std::end(kGlider), 1);
@@ -253,10 +263,20 @@ bool CDlgSettingsPageOffset::Validate()
         times.push_back({FlightTimeNight, T(6141)});
     if (ifr)
         times.insert(times.end(), {{FlightTimeIfr, T(6140)}, {FlightTimeIfrAct, T(6269)}, {FlightTimeIfrSim, T(6270)}});
-    times.insert(times.end(), {{SingleEngineLand, T(6273)}, {SingleEngineSea, T(6331)}, {MultiEngineLand, T(6274)},
-                               {MultiEngineSea, T(6339)}, {Ultralight, T(6081)}, {MotorGlider, T(6080)},
-                               {Glider, T(6079)}, {Simulator, T(6083)}, {Jet, T(6089)}, {CrossCountry, T(6149)},
-                               {DualRcv, T(6122)}, {Solo, "Solo"}, {PIC, "PIC"}, {SIC, "SIC"},
+    times.insert(times.end(), {{SingleEngineLand, T(6273)},
+                               {SingleEngineSea, T(6331)},
+                               {MultiEngineLand, T(6274)},
+                               {MultiEngineSea, T(6339)},
+                               {Ultralight, T(6081)},
+                               {MotorGlider, T(6080)},
+                               {Glider, T(6079)},
+                               {Simulator, T(6083)},
+                               {Jet, T(6089)},
+                               {CrossCountry, T(6149)},
+                               {DualRcv, T(6122)},
+                               {Solo, "Solo"},
+                               {PIC, "PIC"},
+                               {SIC, "SIC"},
                                {Instructor, T(6124)}});
     if (picUs)
         times.push_back({Dual, T(6318)});

@@ -15,10 +15,35 @@ public:
     // The 28 values in the column order of CSettings::SetOffsets.
     enum Field
     {
-        FlightNumber, WinchLaunchs, Aerotows, SelfLaunchs, BlockTime, FlightTime, FlightTimeIfr,
-        FlightTimeIfrAct, FlightTimeIfrSim, FlightTimeNight, Landings, LandingsNight, SingleEngineLand,
-        MultiEngineLand, SingleEngineSea, MultiEngineSea, Ultralight, MotorGlider, Glider, Jet, Simulator,
-        CrossCountry, DualRcv, Solo, PIC, SIC, Dual, Instructor, FieldCount
+        FlightNumber,
+        WinchLaunchs,
+        Aerotows,
+        SelfLaunchs,
+        BlockTime,
+        FlightTime,
+        FlightTimeIfr,
+        FlightTimeIfrAct,
+        FlightTimeIfrSim,
+        FlightTimeNight,
+        Landings,
+        LandingsNight,
+        SingleEngineLand,
+        MultiEngineLand,
+        SingleEngineSea,
+        MultiEngineSea,
+        Ultralight,
+        MotorGlider,
+        Glider,
+        Jet,
+        Simulator,
+        CrossCountry,
+        DualRcv,
+        Solo,
+        PIC,
+        SIC,
+        Dual,
+        Instructor,
+        FieldCount
     };
 
     CDlgSettingsPageOffset();

@@ -42,7 +42,9 @@ bool CDlgSettingsPageOwner::OnInitDialog()
     const struct
     {
         int id, text;
-    } checks[] = {{IDC_SET_RATING_NIGHT, 6285}, {IDC_SET_RATING_IFR, 6286}, {IDC_SET_RATING_GLIDER, 6324},
+    } checks[] = {{IDC_SET_RATING_NIGHT, 6285},
+                  {IDC_SET_RATING_IFR, 6286},
+                  {IDC_SET_RATING_GLIDER, 6324},
                   {IDC_SET_RATING_TOW, 6360}};
     for (const auto& c : checks)
     {
@@ -52,7 +54,8 @@ bool CDlgSettingsPageOwner::OnInitDialog()
     top->Add(ratings, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
     SetSizer(top);
 
-    licence->Bind(wxEVT_CHOICE, [this, licence](wxCommandEvent&) { OnLicenceTypeChanged(QvUi::SelectedData(licence)); });
+    licence->Bind(wxEVT_CHOICE,
+                  [this, licence](wxCommandEvent&) { OnLicenceTypeChanged(QvUi::SelectedData(licence)); });
     FindWindow(IDC_SET_REGULATION)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         OnRegulationChanged(QvUi::GetSelection(this, IDC_SET_REGULATION));
     });
@@ -105,8 +108,7 @@ bool CDlgSettingsPageOwner::Validate()
     return CheckText(IDC_SET_LICENCE_NUMBER, LicenceNumber, 20, true, CString());
 }
 
-namespace
-{
+namespace {
 bool IsNewRow(const CKxPropertyPage* page)
 {
     CDlgSettings* sheet = SettingsSheetOf(page);

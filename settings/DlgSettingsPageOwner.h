@@ -19,9 +19,9 @@ public:
     void OnRegulationChanged(int regulation);
 
     CString Name;
-    int LicenceType = -1;   // 0 PPL, 1 CPL, 2 ATPL, 3 SPL
+    int LicenceType = -1; // 0 PPL, 1 CPL, 2 ATPL, 3 SPL
     CString LicenceNumber;
-    int Regulation = -1;    // 0 EASA, 1 FAR, 2 other
+    int Regulation = -1; // 0 EASA, 1 FAR, 2 other
     int RatingNight = 0;
     int RatingIfr = 0;
     int RatingGlider = 0;

@@ -19,14 +19,10 @@
 
 using namespace QvSet;
 
-namespace
-{
+namespace {
 const char* const kSection = "Internet Update";
 
-bool IsSet(const COleDateTime& date)
-{
-    return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0;
-}
+bool IsSet(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0; }
 } // namespace
 
 CDlgSettingsPageUpdate::CDlgSettingsPageUpdate() : CKxPropertyPage(IDD_SETTINGS_UPDATE, false), NextCheck(KxNowLocal())
@@ -66,7 +62,8 @@ bool CDlgSettingsPageUpdate::OnInitDialog()
     grid->Add(QvUi::Label(box, 1887, T(6338)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     grid->Add(intervalRow, 0, wxALL, 3);
     grid->Add(QvUi::Choice(box, IDC_SET_UPDATE_UNIT,
-                           {CTranslator::GetText(IDS_SET_DAY), CTranslator::GetText(IDS_SET_WEEK), CTranslator::GetText(IDS_SET_MONTH)}),
+                           {CTranslator::GetText(IDS_SET_DAY), CTranslator::GetText(IDS_SET_WEEK),
+                            CTranslator::GetText(IDS_SET_MONTH)}),
               0, wxALL, 3);
     QvUi::Row(grid, QvUi::Label(box, 1891, T(5205)), QvUi::Edit(box, IDC_SET_UPDATE_LAST, 0, wxTE_READONLY));
     QvUi::Row(grid, QvUi::Label(box, 1893, T(5206)), QvUi::DatePicker(box, IDC_SET_UPDATE_NEXT));
@@ -156,8 +153,7 @@ bool CDlgSettingsPageUpdate::Validate()
     if (Interval < 1 || Interval > 99)
     {
         QvUi::Focus(this, IDC_SET_UPDATE_INTERVAL);
-        KxMessageBox(CTranslator::GetText(IDS_SET_PLEASE_ENTER_INTERVAL_BETWEEN_1),
-                     MB_OK);
+        KxMessageBox(CTranslator::GetText(IDS_SET_PLEASE_ENTER_INTERVAL_BETWEEN_1), MB_OK);
         return false;
     }
     const COleDateTime today = TodayUtc();
@@ -165,8 +161,7 @@ bool CDlgSettingsPageUpdate::Validate()
         COleDateTime(NextCheck.GetYear(), NextCheck.GetMonth(), NextCheck.GetDay(), 0, 0, 0) < today)
     {
         QvUi::Focus(this, IDC_SET_UPDATE_NEXT);
-        KxMessageBox(CTranslator::GetText(IDS_SET_PLEASE_ENTER_DATE_IN_FUTURE),
-                     MB_OK);
+        KxMessageBox(CTranslator::GetText(IDS_SET_PLEASE_ENTER_DATE_IN_FUTURE), MB_OK);
         return false;
     }
     return true;

@@ -22,11 +22,9 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-
 using namespace QvSet;
 
-namespace
-{
+namespace {
 const char* const kCostData = "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM Cost)";
 const char* const kGpsData = "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM LogGpsData)";
 const char* const kSection = "Dialogs\\Settings";
@@ -49,8 +47,9 @@ bool CDlgSettingsPageView::OnInitDialog()
     functions->Add(QvUi::Check(box, IDC_SET_COST, T(6315)), 0, wxALL, 2);
     auto* macscan = new wxBoxSizer(wxHORIZONTAL);
     macscan->Add(QvUi::Check(box, IDC_SET_FLIGHTTIMER, "MacScan FlightTimer"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    macscan->Add(new wxHyperlinkCtrl(box, IDC_SET_MACSCAN_LINK, CTranslator::GetText(IDS_SET_HELP), "MacScanFlightTimer.htm"), 0,
-                 wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    macscan->Add(
+        new wxHyperlinkCtrl(box, IDC_SET_MACSCAN_LINK, CTranslator::GetText(IDS_SET_HELP), "MacScanFlightTimer.htm"), 0,
+        wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     functions->Add(macscan);
     functions->Add(QvUi::Check(box, IDC_SET_OSKAR, "Oskar FlightTimer"), 0, wxALL, 2);
     functions->Add(QvUi::Check(box, IDC_SET_GPSLOGGER, wxString::FromUTF8("GPX-Import (GPS Logger)")), 0, wxALL, 2);
@@ -62,8 +61,9 @@ bool CDlgSettingsPageView::OnInitDialog()
     extensions->Add(QvUi::Check(box, IDC_SET_AIRCRAFTLOG, T(6319)), 0, wxALL, 2);
     auto* tracking = new wxBoxSizer(wxHORIZONTAL);
     tracking->Add(QvUi::Check(box, IDC_SET_GPSTRACKING, "GPS Tracking System"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    tracking->Add(new wxHyperlinkCtrl(box, IDC_SET_GPSTRACKING_LINK, CTranslator::GetText(IDS_SET_HELP), "OskarFlightTimer.htm"), 0,
-                  wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
+    tracking->Add(
+        new wxHyperlinkCtrl(box, IDC_SET_GPSTRACKING_LINK, CTranslator::GetText(IDS_SET_HELP), "OskarFlightTimer.htm"),
+        0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     extensions->Add(tracking);
     top->Add(extensions, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
 
@@ -80,8 +80,8 @@ bool CDlgSettingsPageView::OnInitDialog()
     splash->Add(splashRow, 0, wxEXPAND);
     top->Add(splash, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 7);
 
-    auto* log = new wxStaticBoxSizer(new wxStaticBox(this, 2089, CTranslator::GetText(IDS_SET_APPLICATION_LOG)),
-                                     wxHORIZONTAL);
+    auto* log =
+        new wxStaticBoxSizer(new wxStaticBox(this, 2089, CTranslator::GetText(IDS_SET_APPLICATION_LOG)), wxHORIZONTAL);
     box = log->GetStaticBox();
     log->Add(QvUi::Check(box, IDC_SET_APPLOG, CTranslator::GetText(IDS_SET_WRITE_APPLICATION_LOG)), 1,
              wxALIGN_CENTER_VERTICAL | wxALL, 2);
@@ -91,9 +91,8 @@ bool CDlgSettingsPageView::OnInitDialog()
     SetSizer(top);
 
     auto bindCheck = [this](int id, void (CDlgSettingsPageView::*handler)(bool)) {
-        FindWindow(id)->Bind(wxEVT_CHECKBOX, [this, id, handler](wxCommandEvent&) {
-            (this->*handler)(QvUi::IsChecked(this, id));
-        });
+        FindWindow(id)->Bind(wxEVT_CHECKBOX,
+                             [this, id, handler](wxCommandEvent&) { (this->*handler)(QvUi::IsChecked(this, id)); });
     };
     bindCheck(IDC_SET_COST, &CDlgSettingsPageView::OnCost);
     bindCheck(IDC_SET_FLIGHTTIMER, &CDlgSettingsPageView::OnFlightTimer);
@@ -166,15 +165,9 @@ bool CDlgSettingsPageView::ConfirmOff(int controlId, bool hasData, int textId)
     return false;
 }
 
-void CDlgSettingsPageView::OnCost(bool on)
-{
-    Cost = on || !ConfirmOff(IDC_SET_COST, HasData(kCostData), 5641);
-}
+void CDlgSettingsPageView::OnCost(bool on) { Cost = on || !ConfirmOff(IDC_SET_COST, HasData(kCostData), 5641); }
 
-void CDlgSettingsPageView::OnGpsData(bool on)
-{
-    GpsData = on || !ConfirmOff(IDC_SET_GPSDATA, HasData(kGpsData), 5642);
-}
+void CDlgSettingsPageView::OnGpsData(bool on) { GpsData = on || !ConfirmOff(IDC_SET_GPSDATA, HasData(kGpsData), 5642); }
 
 bool CDlgSettingsPageView::HasModuleData(int module)
 {
@@ -278,8 +271,7 @@ void CDlgSettingsPageView::OnDeleteAppLog()
     const CString path = QvAppLogPath();
     if (!wxFileExists(path))
         return;
-    if (KxMessageBox(CTranslator::GetText(IDS_SET_DO_YOU_WANT_TO_DELETE),
-                     MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (KxMessageBox(CTranslator::GetText(IDS_SET_DO_YOU_WANT_TO_DELETE), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const bool logging = AppLog;
     QvStopAppLog();

@@ -10,14 +10,14 @@
 
 using namespace QvSet;
 
-namespace
-{
+namespace {
 const int kTypeIds[5] = {IDC_TF_CATEGORY, IDC_TF_CLASS, IDC_TF_ENGINE, IDC_TF_WEIGHT, IDC_TF_OPERATION};
 const int kTypeLabels[5] = {1996, 1998, 2000, 2002, 2004};
 } // namespace
 
 CDlgTypeFilter::CDlgTypeFilter(wxWindow* parent, CQuillavenDoc* doc, CTypeFilter* filter, bool isNew)
-    : CListFilterDialog(IDD_TYPE_FILTER, parent, doc, filter, isNew), m_typeFilter(filter)
+    : CListFilterDialog(IDD_TYPE_FILTER, parent, doc, filter, isNew),
+      m_typeFilter(filter)
 {
     ActiveSelect = filter->GetActiveSelect();
     Category = filter->GetCategory();

@@ -23,7 +23,8 @@ bool CWelcomeSheet::BuildWindow()
     if (!Build())
         return false;
     SetTitle("Vantelbo/Quillaven");
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) { QvShowHelp("FirstStepsStartAssi.htm", CString()); }, KX_ID_HELP);
+    Bind(
+        wxEVT_BUTTON, [](wxCommandEvent&) { QvShowHelp("FirstStepsStartAssi.htm", CString()); }, KX_ID_HELP);
     UpdateTexts();
     return true;
 }
@@ -49,8 +50,8 @@ void CWelcomeSheet::UpdateTexts()
     const struct
     {
         int id, text;
-    } buttons[] = {{ID_WIZBACK, 6161}, {ID_WIZNEXT, 6162}, {ID_WIZFINISH, 6163}, {KX_ID_HELP, 6266},
-                   {KX_ID_CANCEL, 6000}};
+    } buttons[] = {
+        {ID_WIZBACK, 6161}, {ID_WIZNEXT, 6162}, {ID_WIZFINISH, 6163}, {KX_ID_HELP, 6266}, {KX_ID_CANCEL, 6000}};
     for (const auto& b : buttons)
         if (wxButton* button = GetButton(b.id))
             button->SetLabel(T(b.text));

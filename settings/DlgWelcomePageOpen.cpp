@@ -32,8 +32,7 @@ bool CDlgWelcomePageOpen::OnInitDialog()
 
 void CDlgWelcomePageOpen::UpdateTexts()
 {
-    SetHeaderTexts(CTranslator::GetText(IDS_SET_DATABASE),
-                   CTranslator::GetText(IDS_SET_PLEASE_SPECIFY_DATABASE));
+    SetHeaderTexts(CTranslator::GetText(IDS_SET_DATABASE), CTranslator::GetText(IDS_SET_PLEASE_SPECIFY_DATABASE));
     if (GetSheet() && GetSheet()->IsShown())
         GetSheet()->Refresh();
     if (!FindWindow(IDC_WEL_TEXT1))

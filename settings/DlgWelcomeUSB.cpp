@@ -31,8 +31,7 @@ void CDlgWelcomeUSB::UpdateTexts()
     m_database->UpdateTexts();
 }
 
-namespace
-{
+namespace {
 void Remember(const CString& path)
 {
     CKxConfig* config = QvConfig();
@@ -53,8 +52,7 @@ bool CDlgWelcomeUSB::CarryOut()
         const CString path = page.GetNewDatabasePath();
         if (path.empty() || !CQuillavenDoc::CreateDatabase(path))
         {
-            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_DATABASE_COULD_NOT_BE_CREATED),
-                                          path),
+            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_DATABASE_COULD_NOT_BE_CREATED), path),
                          MB_OK | MB_ICONERROR);
             return false;
         }
@@ -70,15 +68,13 @@ bool CDlgWelcomeUSB::CarryOut()
         // Never over a file of that name, also one that appeared after the check.
         if (wxFileExists(target))
         {
-            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_ALREADY_EXISTS),
-                                          target),
+            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_ALREADY_EXISTS), target),
                          MB_OK | MB_ICONERROR);
             return false;
         }
         if (!wxCopyFile(page.CopySource, target, false) || !wxFileExists(target))
         {
-            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_COULD_NOT_BE_COPIED),
-                                          page.CopySource),
+            KxMessageBox(wxString::Format(CTranslator::GetText(IDS_SET_FILE_COULD_NOT_BE_COPIED), page.CopySource),
                          MB_OK | MB_ICONERROR);
             return false;
         }

@@ -96,8 +96,7 @@ bool CDlgWelcomeUSBPageDatabase::OnInitDialog()
 
 void CDlgWelcomeUSBPageDatabase::UpdateTexts()
 {
-    SetHeaderTexts(CTranslator::GetText(IDS_SET_DATABASE),
-                   CTranslator::GetText(IDS_SET_PLEASE_SPECIFY_DATABASE));
+    SetHeaderTexts(CTranslator::GetText(IDS_SET_DATABASE), CTranslator::GetText(IDS_SET_PLEASE_SPECIFY_DATABASE));
     if (!FindWindow(IDC_WELUSB_TEXT))
         return;
     QvUi::SetText(this, IDC_WELUSB_TEXT, T(1599));
@@ -188,8 +187,7 @@ bool CDlgWelcomeUSBPageDatabase::Validate()
     };
     const CString exists = CTranslator::GetText(IDS_SET_FILE_ALREADY_EXISTS);
     const CString missing = CTranslator::GetText(IDS_FILE_DOES_NOT_EXIST);
-    const CString notLogbook =
-        CTranslator::GetText(IDS_SET_FILE_IS_NOT_QUILLAVEN_DATABASE);
+    const CString notLogbook = CTranslator::GetText(IDS_SET_FILE_IS_NOT_QUILLAVEN_DATABASE);
     const CString enterFile = CTranslator::GetText(IDS_SET_PLEASE_ENTER_FILE);
     switch (Choice)
     {
@@ -220,8 +218,7 @@ bool CDlgWelcomeUSBPageDatabase::Validate()
         const CString drive = QvIsU3Edition() ? CString(GetU3DeviceDocumentPath(false)) : QvProgramPath();
         if (!QvSameFileSystem(OpenPath, drive))
             return fail(IDC_WELUSB_OPEN_PATH,
-                        wxString::Format(CTranslator::GetText(IDS_SET_FILE_IS_NOT_LOCATED_ON),
-                                         OpenPath));
+                        wxString::Format(CTranslator::GetText(IDS_SET_FILE_IS_NOT_LOCATED_ON), OpenPath));
         if (!CQuillavenDoc::ReadSchemaVersion(OpenPath))
             return fail(IDC_WELUSB_OPEN_PATH, wxString::Format(notLogbook, OpenPath));
         return true;

@@ -103,7 +103,10 @@ void CFilterDates::ShowTimes(int fromMinutes, int toMinutes)
     m_toTime->UpdateText();
 }
 
-COleDateTime CFilterDates::GetFrom() const { return m_parent ? QvUi::GetDate(m_parent, m_ids.fromDate) : COleDateTime(); }
+COleDateTime CFilterDates::GetFrom() const
+{
+    return m_parent ? QvUi::GetDate(m_parent, m_ids.fromDate) : COleDateTime();
+}
 
 COleDateTime CFilterDates::GetTo() const { return m_parent ? QvUi::GetDate(m_parent, m_ids.toDate) : COleDateTime(); }
 

@@ -33,7 +33,7 @@ public:
     void ShowTimes(int fromMinutes, int toMinutes);
     COleDateTime GetFrom() const;
     COleDateTime GetTo() const;
-    int GetFromMinutes() const;   // -1 for an invalid time
+    int GetFromMinutes() const; // -1 for an invalid time
     int GetToMinutes() const;
     const Ids& GetIds() const { return m_ids; }
 

@@ -13,7 +13,9 @@ using namespace QvSet;
 bool QvIsNoRestriction(const CString& text) { return text == T(6148); }
 
 CFilterSheet::CFilterSheet(wxWindow* parent, CDbFilterEntry* filter, bool isNew)
-    : CKxPropertySheet(CString(), parent), m_filterEntry(filter), m_isNew(isNew)
+    : CKxPropertySheet(CString(), parent),
+      m_filterEntry(filter),
+      m_isNew(isNew)
 {
     // A filter without criteria is set up step by step.
     if (!filter->IsActive())

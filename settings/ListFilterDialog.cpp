@@ -13,7 +13,11 @@ using namespace QvSet;
 
 CListFilterDialog::CListFilterDialog(int templateId, wxWindow* parent, CQuillavenDoc* doc, CDbFilterEntry* filter,
                                      bool isNew)
-    : m_templateId(templateId), m_parent(parent), m_document(doc), m_filter(filter), m_isNew(isNew)
+    : m_templateId(templateId),
+      m_parent(parent),
+      m_document(doc),
+      m_filter(filter),
+      m_isNew(isNew)
 {
 }
 

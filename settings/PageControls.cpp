@@ -15,12 +15,8 @@
 
 #include <cstdint>
 
-namespace QvUi
-{
-wxStaticText* Label(wxWindow* parent, int id, const CString& text)
-{
-    return new wxStaticText(parent, id, text);
-}
+namespace QvUi {
+wxStaticText* Label(wxWindow* parent, int id, const CString& text) { return new wxStaticText(parent, id, text); }
 
 wxCheckBox* Check(wxWindow* parent, int id, const CString& text) { return new wxCheckBox(parent, id, text); }
 
@@ -56,10 +52,7 @@ wxComboBox* Combo(wxWindow* parent, int id, const std::vector<CString>& entries,
     return combo;
 }
 
-wxWindow* DatePicker(wxWindow* parent, int id)
-{
-    return new CKxDateCtrl(parent, id);
-}
+wxWindow* DatePicker(wxWindow* parent, int id) { return new CKxDateCtrl(parent, id); }
 
 void Row(wxFlexGridSizer* grid, wxWindow* label, wxWindow* control, wxWindow* extra)
 {

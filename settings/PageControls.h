@@ -19,8 +19,7 @@ class wxCheckBox;
 class wxRadioButton;
 class wxTextCtrl;
 
-namespace QvUi
-{
+namespace QvUi {
 wxStaticText* Label(wxWindow* parent, int id, const CString& text);
 wxCheckBox* Check(wxWindow* parent, int id, const CString& text);
 wxRadioButton* Radio(wxWindow* parent, int id, const CString& text, bool firstOfGroup);

@@ -12,8 +12,7 @@
 
 #include <algorithm>
 
-namespace QvSet
-{
+namespace QvSet {
 CString T(int id) { return CTranslator::GetText(id); }
 CString P(int id) { return CTranslator::GetPlainText(id); }
 bool IsEnglish() { return CTranslator::GetLanguage() != CTranslator::German; }
@@ -131,8 +130,7 @@ CString PassengerSql(CQuillavenDoc* doc)
     return "SELECT Person.Name FROM Person WHERE IsActive=1 ORDER BY Name";
 }
 
-namespace
-{
+namespace {
 std::vector<CString> WithNoRestriction(CQuillavenDoc* doc, const CString& sql)
 {
     std::vector<CString> entries = QueryTexts(doc->GetConnection(), sql);
@@ -197,8 +195,7 @@ CString AirfieldName(CQuillavenDoc* doc, long id)
     return record ? record->GetName() : CString();
 }
 
-namespace
-{
+namespace {
 bool Skip(const CString& text, bool noRestrictionChosen)
 {
     CString t = text;
@@ -237,9 +234,9 @@ long CompleteAirfield(CQuillavenDoc* doc, const CString& typed)
 {
     if (typed.empty() || !doc->GetConnection()->IsOpen())
         return -1;
-    const std::vector<CString> ids = QueryTexts(
-        doc->GetConnection(),
-        "SELECT Id FROM Airfield WHERE IsActive=1 AND " + QvLog::LikeStartsWith("Name", typed) + " ORDER BY Country,Name");
+    const std::vector<CString> ids =
+        QueryTexts(doc->GetConnection(), "SELECT Id FROM Airfield WHERE IsActive=1 AND " +
+                                             QvLog::LikeStartsWith("Name", typed) + " ORDER BY Country,Name");
     long id = -1;
     if (!ids.empty())
         ids.front().ToLong(&id);

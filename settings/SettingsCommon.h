@@ -13,8 +13,7 @@ class CKxDbConnection;
 class CQuillavenDoc;
 class wxArrayString;
 
-namespace QvSet
-{
+namespace QvSet {
 // Text number id in the program language, and its plain caption form.
 CString T(int id);
 CString P(int id);

@@ -29,8 +29,7 @@ CString QvTempFolder() { return QvSettingsHost().tempFolder ? QvSettingsHost().t
 
 CString QvProgramPath()
 {
-    return QvSettingsHost().programPath ? QvSettingsHost().programPath()
-                                        : wxStandardPaths::Get().GetExecutablePath();
+    return QvSettingsHost().programPath ? QvSettingsHost().programPath() : wxStandardPaths::Get().GetExecutablePath();
 }
 
 bool QvOpenDatabase(CQuillavenDoc* doc, const CString& path) { return doc->OpenDatabase(path, false); }

@@ -14,12 +14,12 @@ class CQuillavenDoc;
 
 struct CQvSettingsHost
 {
-    CKxConfig* config = nullptr;                      // null: the program's store
-    std::function<bool()> isPortable;                 // empty: installed edition
-    std::function<bool()> isU3Edition;                // empty: no U3 drive
-    std::function<CString()> databaseFolder;          // empty: the user's data folder
-    std::function<CString()> tempFolder;              // empty: the user's data folder
-    std::function<CString()> programPath;             // the running program file
+    CKxConfig* config = nullptr; // null: the program's store
+    std::function<bool()> isPortable; // empty: installed edition
+    std::function<bool()> isU3Edition; // empty: no U3 drive
+    std::function<CString()> databaseFolder; // empty: the user's data folder
+    std::function<CString()> tempFolder; // empty: the user's data folder
+    std::function<CString()> programPath; // the running program file
     // Opens a help page of res/help/<language> at an anchor.
     std::function<void(const CString& file, const CString& anchor)> showHelp;
 };

@@ -254,5 +254,7 @@ constexpr int IDS_SET_FILE_COULD_NOT_BE_COPIED = 6597; // "The file \"%s\" could
 constexpr int IDS_SET_FILE_IS_NOT_QUILLAVEN_DATABASE = 6599; // "The file \"%s\" is not a Quillaven database."
 constexpr int IDS_SET_PLEASE_ENTER_FILE = 6600; // "Please enter a file."
 constexpr int IDS_SET_FILE_IS_NOT_LOCATED_ON = 6601; // "The file \"%s\" is not located on the USB-Stick."
-constexpr int IDS_SET_FILE_NAME_MUST_NOT_CONTAIN = 6642; // "A file name must not contain one of the following characters:"
-constexpr int IDS_SET_DIRECTORY_MUST_NOT_CONTAIN = 6643; // "A directory must not contain one of the following characters:"
+constexpr int IDS_SET_FILE_NAME_MUST_NOT_CONTAIN =
+    6642; // "A file name must not contain one of the following characters:"
+constexpr int IDS_SET_DIRECTORY_MUST_NOT_CONTAIN =
+    6643; // "A directory must not contain one of the following characters:"

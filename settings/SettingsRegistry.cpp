@@ -20,8 +20,7 @@
 
 #include <wx/window.h>
 
-namespace
-{
+namespace {
 template <class Dialog, class Filter>
 std::function<bool(wxWindow*, CDbFilterEntry*, bool)> Editor()
 {

@@ -11,8 +11,7 @@
 
 wxString CDlgDate::DisplayFormat() { return KxDateFieldPattern(); }
 
-CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date)
-    : wxDialog(parent, 326, UiGetText(6016)), m_date(date)
+CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date) : wxDialog(parent, 326, UiGetText(6016)), m_date(date)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* prompt = new wxStaticText(this, 1804, UiGetText(5134));
@@ -37,10 +36,13 @@ CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date)
     top->Add(buttons, 0, wxALL | wxEXPAND, 10);
     SetSizerAndFit(top);
     CentreOnParent();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (TakeDate())
-            EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (TakeDate())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 bool CDlgDate::TakeDate()

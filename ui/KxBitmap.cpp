@@ -10,8 +10,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Get32(const uint8_t* p)
 {
@@ -224,7 +223,8 @@ bool CDIBitmap::ReadDIB(wxFile& file)
     const uint32_t compression = Get32(info + 16);
     if (width <= 0 || height == 0 || bits == 0 || width > 100000 || height > 100000 || height < -100000)
         return false;
-    const uint64_t needed = static_cast<uint64_t>(PaddedRowBytes(bits, width)) * static_cast<uint64_t>(std::abs(height));
+    const uint64_t needed =
+        static_cast<uint64_t>(PaddedRowBytes(bits, width)) * static_cast<uint64_t>(std::abs(height));
     if (compression == kBiRgb && pixelBytes < needed)
         return false;
     if (pixelBytes > (1u << 30))

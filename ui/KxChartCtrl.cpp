@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace KxChart
-{
+namespace KxChart {
 Range AutoRange(const std::vector<double>& values, double lowFactor, double highFactor, bool dateTime)
 {
     if (values.empty())
@@ -61,7 +60,8 @@ std::vector<double> Ticks(const Range& range, int maxTicks, bool dateTime)
     const double step = NiceStep(span, maxTicks, dateTime);
     // Counted in whole steps, so that long ranges do not drift.
     const double first = std::ceil(range.min / step - 1e-6);
-    for (double k = first; k * step <= range.max + step * 1e-6 && ticks.size() <= static_cast<size_t>(maxTicks); k += 1.0)
+    for (double k = first; k * step <= range.max + step * 1e-6 && ticks.size() <= static_cast<size_t>(maxTicks);
+         k += 1.0)
         ticks.push_back(k == 0.0 ? 0.0 : k * step);
     return ticks;
 }
@@ -239,8 +239,7 @@ void CKxChartCtrl::Draw(wxGraphicsContext& gc, const wxRect& rect, double scale)
     gc.ResetClip();
 }
 
-namespace
-{
+namespace {
 class CChartPrintout : public wxPrintout
 {
 public:

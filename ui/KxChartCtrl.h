@@ -13,8 +13,7 @@
 class wxGraphicsContext;
 class wxPrintDialogData;
 
-namespace KxChart
-{
+namespace KxChart {
 struct Range
 {
     double min = 0.0;
@@ -66,15 +65,31 @@ public:
     void EnableRefresh(bool enable);
     bool IsRefreshEnabled() const { return m_refreshLock == 0; }
 
-    void SetTitle(const wxString& title) { m_title = title; Redraw(); }
+    void SetTitle(const wxString& title)
+    {
+        m_title = title;
+        Redraw();
+    }
     const wxString& GetTitle() const { return m_title; }
-    void SetBottomDateTime(bool dateTime) { m_bottomDateTime = dateTime; Redraw(); }
+    void SetBottomDateTime(bool dateTime)
+    {
+        m_bottomDateTime = dateTime;
+        Redraw();
+    }
     void SetAxisLabels(const wxString& bottom, const wxString& left);
     const wxString& GetBottomLabel() const { return m_bottomLabel; }
     const wxString& GetLeftLabel() const { return m_leftLabel; }
     // Automatic range margins: lower and upper bound factors per axis.
-    void SetLeftMargins(double low, double high) { m_leftFactors = {low, high}; Redraw(); }
-    void SetBottomMargins(double low, double high) { m_bottomFactors = {low, high}; Redraw(); }
+    void SetLeftMargins(double low, double high)
+    {
+        m_leftFactors = {low, high};
+        Redraw();
+    }
+    void SetBottomMargins(double low, double high)
+    {
+        m_bottomFactors = {low, high};
+        Redraw();
+    }
     void SetBackGradient(const wxColour& top, const wxColour& bottom);
 
     CSeries* AddSeries(const wxString& name);

@@ -99,8 +99,7 @@ CString KxDateFieldText(const wxDateTime& date, const CString& pattern)
     return FormatDate(COleDateTime(date.GetYear(), date.GetMonth() + 1, date.GetDay(), 0, 0, 0), pattern);
 }
 
-namespace
-{
+namespace {
 
 // The drop-down calendar; a day clicked or chosen with Enter is taken.
 class CDateCalendarPopup : public wxCalendarCtrl, public wxComboPopup

@@ -14,8 +14,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 const char* const kRecentSection = "RecentDirectories";
 
 CString RememberedFolder(const CString& key)
@@ -41,7 +40,8 @@ bool HasWildcards(const CString& name) { return name.find_first_of("*?") != CStr
 } // namespace
 
 CKxDialog::CKxDialog(int templateId, wxWindow* parent, const wxString& title, long style)
-    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style), m_templateId(templateId)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style),
+      m_templateId(templateId)
 {
 }
 
@@ -107,8 +107,7 @@ CString KxRememberedFolder(int mode, const CString& chosen)
     return mode == KX_BROWSE_FOLDER ? chosen : KxFolderOfPath(chosen);
 }
 
-namespace
-{
+namespace {
 KxBrowseHandler& BrowseHandler()
 {
     static KxBrowseHandler handler;
@@ -145,11 +144,11 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
     }
     else
     {
-        const long style = mode == KX_BROWSE_OPEN ? wxFD_OPEN | wxFD_FILE_MUST_EXIST
-                                                  : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+        const long style =
+            mode == KX_BROWSE_OPEN ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
         const CString name = HasWildcards(plan.proposedName) ? CString() : wxFileName(plan.proposedName).GetFullName();
-        wxFileDialog dialog(MainWindow(), title, plan.startFolder, name,
-                            plan.filterName + "|" + plan.filterPattern, style);
+        wxFileDialog dialog(MainWindow(), title, plan.startFolder, name, plan.filterName + "|" + plan.filterPattern,
+                            style);
         if (dialog.ShowModal() != wxID_OK)
             return false;
         chosen = dialog.GetPath();

@@ -26,8 +26,7 @@ public:
     // empty text where one is required, or a text longer than maxLength, is
     // told to the user in a message box, the control with that id gets the
     // focus, and the answer is false.
-    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty,
-                   const CString& fieldName = CString());
+    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName = CString());
 
 private:
     int m_templateId;
@@ -37,8 +36,8 @@ private:
 
 enum KxBrowseMode
 {
-    KX_BROWSE_OPEN = 0,   // an existing file to open
-    KX_BROWSE_SAVE = 1,   // a file to save
+    KX_BROWSE_OPEN = 0, // an existing file to open
+    KX_BROWSE_SAVE = 1, // a file to save
     KX_BROWSE_FOLDER = 2, // a folder
 };
 
@@ -46,9 +45,9 @@ enum KxBrowseMode
 struct KxBrowsePlan
 {
     CString startFolder;
-    CString patternList;  // "bmp;*.jpg;*.png" for "bmp,jpg,png"
+    CString patternList; // "bmp;*.jpg;*.png" for "bmp,jpg,png"
     CString proposedName; // the proposed path, or "*." + pattern list
-    CString filterName;   // "Pictures (*.bmp;*.jpg;*.png)"
+    CString filterName; // "Pictures (*.bmp;*.jpg;*.png)"
     CString filterPattern; // "*.bmp;*.jpg;*.png"
 };
 
@@ -104,7 +103,8 @@ wxStaticText* KxInfoLabel(wxWindow* parent, int id, int columns, int lines);
 void KxSetInfoText(wxStaticText* label, const wxString& text);
 // Gives a text or number field (a spin control with its buttons included)
 // the width of the given text in its own font, e.g. "00:00" or "0000".
-template <class Field> Field* KxFitText(Field* field, const wxString& widest)
+template <class Field>
+Field* KxFitText(Field* field, const wxString& widest)
 {
     field->SetInitialSize(field->GetSizeFromTextSize(field->GetTextExtent(widest).x));
     return field;

@@ -20,8 +20,8 @@ CKxEdit::CKxEdit(wxWindow* parent, wxWindowID id, const wxString& value, const w
 
 void CKxEdit::Init() { m_cueColour = KxSysColor(COLOR_GRAYTEXT); }
 
-bool CKxEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
-                     const wxSize& size, long style)
+bool CKxEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos, const wxSize& size,
+                     long style)
 {
     if (!wxTextCtrl::Create(parent, id, value, pos, size, style))
         return false;
@@ -161,8 +161,7 @@ void CKxComboBox::AddItem(int data, const CString& text)
     Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(data)));
 }
 
-namespace
-{
+namespace {
 // The toolkit's row insertion with its column values (text in column 0).
 using InsertWithValues = void (*)(void*, void*, int, ...);
 InsertWithValues ListInsert()
@@ -285,8 +284,7 @@ void CKxComboBox::Complete()
         SetSelection(match);
     else if (wxComboBox::GetValue() != typed)
         ChangeValue(typed);
-    const KxEditSelection next =
-        KxCompletionSelection(static_cast<long>(typed.length()), GetLastPosition(), previous);
+    const KxEditSelection next = KxCompletionSelection(static_cast<long>(typed.length()), GetLastPosition(), previous);
     wxComboBox::SetSelection(next.from, next.to);
     m_completing = false;
 }

@@ -16,8 +16,8 @@ class CKxEdit : public wxTextCtrl
 {
 public:
     CKxEdit();
-    CKxEdit(wxWindow* parent, wxWindowID id, const wxString& value = wxString(),
-            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0);
+    CKxEdit(wxWindow* parent, wxWindowID id, const wxString& value = wxString(), const wxPoint& pos = wxDefaultPosition,
+            const wxSize& size = wxDefaultSize, long style = 0);
     bool Create(wxWindow* parent, wxWindowID id, const wxString& value = wxString(),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0);
 

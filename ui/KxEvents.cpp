@@ -5,7 +5,8 @@
 wxDEFINE_EVENT(wxEVT_KX_NOTIFY, CKxNotifyEvent);
 
 CKxNotifyEvent::CKxNotifyEvent(int code, int controlId, wxObject* from)
-    : wxCommandEvent(wxEVT_KX_NOTIFY, controlId), m_code(code)
+    : wxCommandEvent(wxEVT_KX_NOTIFY, controlId),
+      m_code(code)
 {
     SetEventObject(from);
 }

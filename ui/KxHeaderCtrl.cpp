@@ -91,7 +91,8 @@ KxRc KxHeaderTextRect(const KxRc& item, bool sorted, bool pressed)
 
 bool CKxHeaderBase::Create(wxWindow* parent, int id, long style)
 {
-    if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, style | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE))
+    if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize,
+                          style | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CKxHeaderBase::OnPaint, this);

@@ -31,11 +31,11 @@ wxString KxHelpPagePath(const wxString& file)
     return wxString();
 }
 
-namespace
-{
+namespace {
 void ReportNoBrowser(const wxString& path)
 {
-    const char* text = UiGetLanguage() == 0 ? "Die Hilfe konnte nicht im Browser ge\xC3\xB6" "ffnet werden:\n"
+    const char* text = UiGetLanguage() == 0 ? "Die Hilfe konnte nicht im Browser ge\xC3\xB6"
+                                              "ffnet werden:\n"
                                             : "The help could not be opened in a browser:\n";
     KxMessageBox(wxString::FromUTF8(text) + path, MB_OK | MB_ICONEXCLAMATION);
 }

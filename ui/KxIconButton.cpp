@@ -13,8 +13,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr int kFlashTimerId = 1;
 constexpr int kFlashMilliseconds = 500;
 
@@ -362,11 +361,8 @@ void CIconButton::OnKeyDown(wxKeyEvent& event)
         }
         return;
     case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-        Click();
-        return;
-    default:
-        event.Skip();
+    case WXK_NUMPAD_ENTER: Click(); return;
+    default: event.Skip();
     }
 }
 
@@ -461,10 +457,7 @@ void CLabel::Init()
     m_backColour2 = wxColour(0, 0, 0);
 }
 
-CLabel::~CLabel()
-{
-    m_timer.Stop();
-}
+CLabel::~CLabel() { m_timer.Stop(); }
 
 bool CLabel::Create(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos, const wxSize& size,
                     long staticStyle)

@@ -92,8 +92,8 @@ private:
     wxColour m_textColour;
     HTHEME m_theme = nullptr;
     bool m_hot = false;
-    bool m_pressed = false;   // drawn pressed
-    bool m_tracking = false;  // left button went down on the button
+    bool m_pressed = false; // drawn pressed
+    bool m_tracking = false; // left button went down on the button
     bool m_spaceDown = false;
 };
 
@@ -126,9 +126,24 @@ void KxSetOpenAddressHandler(std::function<bool(const wxString& address)> handle
 class CLabel : public wxControl
 {
 public:
-    enum LinkKind { LinkNone = 0, LinkWeb = 1, LinkMail = 2 };
-    enum FlashMode { FlashNone = 0, FlashTextMode = 1, FlashBackgroundMode = 2 };
-    enum BackgroundMode { BackSolid = 0, BackHorizontal = 1, BackVertical = 2 };
+    enum LinkKind
+    {
+        LinkNone = 0,
+        LinkWeb = 1,
+        LinkMail = 2
+    };
+    enum FlashMode
+    {
+        FlashNone = 0,
+        FlashTextMode = 1,
+        FlashBackgroundMode = 2
+    };
+    enum BackgroundMode
+    {
+        BackSolid = 0,
+        BackHorizontal = 1,
+        BackVertical = 2
+    };
 
     CLabel();
     CLabel(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos = wxDefaultPosition,

@@ -10,8 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
+namespace {
 std::function<void(unsigned)> g_beepHandler;
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
@@ -115,8 +114,7 @@ bool KxIsNumberTextValid(const CString& text, int decimals, wchar_t decimalSep, 
     return ReadScaled(s, decimals, decimalSep, value);
 }
 
-bool KxParseNumberText(const CString& text, int decimals, wchar_t decimalSep, const CString& thousandSep,
-                       int& value)
+bool KxParseNumberText(const CString& text, int decimals, wchar_t decimalSep, const CString& thousandSep, int& value)
 {
     if (!KxIsNumberTextValid(text, decimals, decimalSep, thousandSep))
         return false;
@@ -265,8 +263,7 @@ void CKxTextInput::Attach(wxTextCtrl* control)
     UpdateText();
 }
 
-wxTextCtrl* CKxTextInput::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
-                                 long style)
+wxTextCtrl* CKxTextInput::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {
     Attach(new wxTextCtrl(parent, id, wxString(), pos, size, style));
     return m_ctrl;
@@ -307,7 +304,9 @@ void CKxTextInput::SetText(const wxString& text)
 CString CKxNumCtrl::s_focusText;
 
 CKxNumCtrl::CKxNumCtrl(int decimals)
-    : m_decimalSep(::GetDecimalSeparator()), m_thousandSep(::GetThousandSeparator()), m_decimals(decimals)
+    : m_decimalSep(::GetDecimalSeparator()),
+      m_thousandSep(::GetThousandSeparator()),
+      m_decimals(decimals)
 {
 }
 
@@ -518,8 +517,7 @@ void CKxTimeCtrl::OnKillFocus(wxFocusEvent& event)
 
 CString CKxLatLonCtrl::s_focusText;
 
-namespace
-{
+namespace {
 // A coordinate's text holds a number and no letter but the hemispheres'
 // (the free-form reading would take "abc" for 0).
 bool HoldsCoordinate(const CString& text)
@@ -537,7 +535,8 @@ bool HoldsCoordinate(const CString& text)
 } // namespace
 
 CKxLatLonCtrl::CKxLatLonCtrl(bool longitude)
-    : m_longitude(longitude), m_value(longitude ? CKxLatLon::Longitude : CKxLatLon::Latitude),
+    : m_longitude(longitude),
+      m_value(longitude ? CKxLatLon::Longitude : CKxLatLon::Latitude),
       m_pattern(wxString::FromUTF8("%H %D\xC2\xB0 %.3m'"))
 {
 }

@@ -36,13 +36,17 @@ void KxSetBeepHandler(std::function<void(unsigned kind)> handler);
 bool KxIsNumberTextValid(const CString& text, int decimals, wchar_t decimalSep, const CString& thousandSep);
 // Reads a valid text into the value scaled by 10^decimals; false (value
 // unchanged) for an invalid one.
-bool KxParseNumberText(const CString& text, int decimals, wchar_t decimalSep, const CString& thousandSep,
-                       int& value);
+bool KxParseNumberText(const CString& text, int decimals, wchar_t decimalSep, const CString& thousandSep, int& value);
 
 // What the typing filter is asked about.
 struct KxNumberKey
 {
-    enum Kind { Char, Backspace, Delete } kind = Char;
+    enum Kind
+    {
+        Char,
+        Backspace,
+        Delete
+    } kind = Char;
     wchar_t ch = 0;
 };
 // The typing filter: whether the key may change the text, whose selection

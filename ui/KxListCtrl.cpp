@@ -15,8 +15,7 @@
 
 #include <dlfcn.h>
 
-namespace
-{
+namespace {
 // GTK's overlay scroll bars fade in and out on top of the rows, and every
 // frame of that animation repaints every visible cell (each one asked of the
 // owner and measured). Scroll bars beside the rows repaint none of them. The
@@ -289,10 +288,7 @@ int CKxListCtrl::GetInitialWidth(const CColumn& column) const
     return std::max(stored, heading);
 }
 
-std::string CKxListCtrl::WidthKey(int id)
-{
-    return wxString::Format("Column %d", id + 1).ToStdString();
-}
+std::string CKxListCtrl::WidthKey(int id) { return wxString::Format("Column %d", id + 1).ToStdString(); }
 
 bool CKxListCtrl::IsSizedByPilot(int id) const
 {

@@ -20,8 +20,7 @@
 #include <mutex>
 #include <thread>
 
-namespace
-{
+namespace {
 // A call a worker waits for. The toolkit's own queue (CallAfter) cannot be
 // run selectively while the main thread waits for a worker, so the calls
 // also sit in this queue, which such a wait serves by itself.

@@ -33,9 +33,7 @@ KxOutlookColors KxGetOutlookColors(KxVisualStyle style)
     };
     switch (style)
     {
-    case KxVisualStyle::Windows7:
-        set({152, 180, 208}, {185, 209, 234}, {126, 166, 225}, {203, 225, 252});
-        break;
+    case KxVisualStyle::Windows7: set({152, 180, 208}, {185, 209, 234}, {126, 166, 225}, {203, 225, 252}); break;
     case KxVisualStyle::Vista:
         set({201, 225, 255}, {223, 240, 255}, {179, 210, 255}, {223, 240, 255});
         c.selectedBottom = wxColour(236, 154, 26);
@@ -67,8 +65,7 @@ int KxOutlookColumns(int childCount, int width, int height, int widestText)
     return std::min(columns, needed);
 }
 
-namespace
-{
+namespace {
 wxString WithoutAmpersands(const wxString& text)
 {
     wxString out = text;
@@ -81,7 +78,10 @@ wxString WithoutAmpersands(const wxString& text)
 // Items
 
 CKxOutlookCtrl::CItem::CItem(const wxString& text, int kind, int command, int id, int iconId)
-    : m_text(text), m_kind(kind), m_command(command), m_id(id)
+    : m_text(text),
+      m_kind(kind),
+      m_command(command),
+      m_id(id)
 {
     if (iconId != 0)
         m_icon = kind == KindFolder ? KxLoadIcon(iconId, 24, 24) : KxLoadIcon(iconId, 11, 11);
@@ -585,7 +585,8 @@ void CKxOutlookCtrl::DrawCommand(wxDC& dc, bool draw, CItem* command)
     if (command->GetCommand() == 0)
     {
         if (draw)
-            KxLine(dc, wxColour(172, 168, 153), k.left + 3, k.top + k.Height() / 2, k.right - 3, k.top + k.Height() / 2);
+            KxLine(dc, wxColour(172, 168, 153), k.left + 3, k.top + k.Height() / 2, k.right - 3,
+                   k.top + k.Height() / 2);
         return;
     }
     const KxRc t(k.left + 18, k.top, k.right, k.bottom);
@@ -781,9 +782,7 @@ void CKxOutlookCtrl::OnMouseMove(wxMouseEvent& event)
             SetToolTip(item->GetText());
         break;
     }
-    default:
-        ClearHot();
-        break;
+    default: ClearHot(); break;
     }
     event.Skip();
 }

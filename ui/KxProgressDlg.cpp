@@ -18,8 +18,7 @@
 
 int KxMapProgress(unsigned percent, int minimum, int maximum)
 {
-    return static_cast<int>(static_cast<unsigned>(minimum) +
-                            percent * static_cast<unsigned>(maximum - minimum) / 100u);
+    return static_cast<int>(static_cast<unsigned>(minimum) + percent * static_cast<unsigned>(maximum - minimum) / 100u);
 }
 
 wxPoint KxProgressWindowPos(const wxRect* parent, const wxRect& screen)
@@ -53,15 +52,13 @@ void KxGetProgressColors(KxVisualStyle style, wxColour& first, wxColour& second)
         second = KxSysColor(COLOR_GRADIENTACTIVECAPTION);
         return;
     case KxVisualStyle::Windows7:
-    case KxVisualStyle::XpOther:
-        break;
+    case KxVisualStyle::XpOther: break;
     }
     first = wxColour(126, 166, 225);
     second = wxColour(203, 225, 252);
 }
 
-namespace
-{
+namespace {
 // The window: its drawing, and below it the Cancel button when the task may
 // be cancelled. Esc and the button ask the task to stop; the window ends only
 // when the task has returned.
@@ -121,6 +118,7 @@ public:
         m_canvas->Refresh(false);
         m_canvas->Update();
     }
+
 private:
     CKxProgressDlg* m_owner;
     wxWindow* m_canvas = nullptr;
@@ -129,7 +127,10 @@ private:
 } // namespace
 
 CKxProgressDlg::CKxProgressDlg(Task task, void* data, const wxString& title, bool cancellable)
-    : m_cancellable(cancellable), m_task(task), m_data(data), m_title(title)
+    : m_cancellable(cancellable),
+      m_task(task),
+      m_data(data),
+      m_title(title)
 {
     KxGetProgressColors(KxGetVisualStyle(), m_color1, m_color2);
 }
@@ -158,7 +159,8 @@ int CKxProgressDlg::RunModal(wxWindow* parent)
         const int display = wxDisplay::GetFromWindow(parent ? parent : &window);
         const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
         const wxSize size = window.GetSize();
-        window.Move(KxProgressWindowPos(parent ? &parentRect : nullptr, screen) - wxSize(size.x - 400, size.y - 200) / 2);
+        window.Move(KxProgressWindowPos(parent ? &parentRect : nullptr, screen) -
+                    wxSize(size.x - 400, size.y - 200) / 2);
         m_window = &window;
         window.CallAfter([this, &window] {
             m_worker = std::thread([this, &window] {
@@ -310,8 +312,9 @@ void CKxProgressDlg::Draw(wxDC& target)
         if (m_cancellable)
         {
             const bool english = UiGetLanguage() != 0;
-            const wxString hint = m_running ? (english ? "Press ESC to abort..." : wxString::FromUTF8("Zum Abbrechen ESC drücken..."))
-                                            : (english ? "Aborting..." : "Abbrechen...");
+            const wxString hint =
+                m_running ? (english ? "Press ESC to abort..." : wxString::FromUTF8("Zum Abbrechen ESC drücken..."))
+                          : (english ? "Aborting..." : "Abbrechen...");
             KxDrawText(dc, hint, KxRc(200, 160, 375, 175), DT_SINGLELINE | DT_NOPREFIX);
         }
     }

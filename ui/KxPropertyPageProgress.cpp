@@ -14,7 +14,8 @@
 #include <thread>
 
 CKxPropertyPageProgress::CKxPropertyPageProgress(bool stoppable)
-    : CKxPropertyPage(IDD_PROGRESS_PAGE, false), m_stoppable(stoppable)
+    : CKxPropertyPage(IDD_PROGRESS_PAGE, false),
+      m_stoppable(stoppable)
 {
 }
 

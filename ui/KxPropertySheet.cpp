@@ -19,8 +19,7 @@
 
 #include <dlfcn.h>
 
-namespace
-{
+namespace {
 bool English() { return UiGetLanguage() != 0; }
 
 // The width the tab strip needs to show every tab without scroll arrows.
@@ -160,7 +159,8 @@ KxRc KxMirrorHelpButton(int clientWidth, const KxRc& cancel, int helpWidth)
 // Pages
 
 CKxPropertyPage::CKxPropertyPage(int templateId, bool validateOnNext)
-    : m_templateId(templateId), m_validateOnNext(validateOnNext)
+    : m_templateId(templateId),
+      m_validateOnNext(validateOnNext)
 {
 }
 
@@ -311,12 +311,16 @@ private:
 // Sheet
 
 CKxPropertySheet::CKxPropertySheet(int captionId, wxWindow* parent, int selectPage)
-    : m_caption(UiGetText(captionId)), m_parent(parent), m_selectPage(selectPage)
+    : m_caption(UiGetText(captionId)),
+      m_parent(parent),
+      m_selectPage(selectPage)
 {
 }
 
 CKxPropertySheet::CKxPropertySheet(const wxString& caption, wxWindow* parent, int selectPage)
-    : m_caption(caption), m_parent(parent), m_selectPage(selectPage)
+    : m_caption(caption),
+      m_parent(parent),
+      m_selectPage(selectPage)
 {
 }
 

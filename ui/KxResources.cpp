@@ -9,8 +9,7 @@
 
 #include <mutex>
 
-namespace
-{
+namespace {
 wxString g_override;
 
 std::vector<wxString> Folders()

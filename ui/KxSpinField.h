@@ -14,8 +14,7 @@ class CKxSpinField : public wxTextCtrl
 {
 public:
     // digits: the widest number the field must show.
-    CKxSpinField(wxWindow* parent, wxWindowID id, wxWindowID spinId, int minimum, int maximum, int value,
-                 int digits);
+    CKxSpinField(wxWindow* parent, wxWindowID id, wxWindowID spinId, int minimum, int maximum, int value, int digits);
 
     // The typed number; -1 when the text is empty or not a number.
     int GetNumber() const;

@@ -24,8 +24,8 @@ wxString KxChooseSplashPicture(const wxString& configured, bool english, int& re
 }
 
 CKxSplash::CKxSplash(const wxBitmap& picture)
-    : wxSplashScreen(picture, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, nullptr, wxID_ANY,
-                     wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP)
+    : wxSplashScreen(picture, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, nullptr, wxID_ANY, wxDefaultPosition,
+                     wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP)
 {
     Bind(wxEVT_CLOSE_WINDOW, &CKxSplash::OnClose, this);
     // Clicks on the picture do nothing.
@@ -53,8 +53,7 @@ void CKxSplash::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
-namespace
-{
+namespace {
 CKxSplashThread* g_activeSplash = nullptr;
 } // namespace
 

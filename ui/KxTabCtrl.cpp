@@ -15,8 +15,7 @@
 #include <chrono>
 #include <map>
 
-namespace
-{
+namespace {
 long NowMs()
 {
     using namespace std::chrono;
@@ -50,8 +49,8 @@ KxTabColors KxGetTabColors(KxVisualStyle style)
     return c;
 }
 
-KxTabLayout KxComputeTabLayout(const std::vector<int>& widths, unsigned fixedCount, int W, int H,
-                               bool ensureVisible, int selected, unsigned scrollOffset)
+KxTabLayout KxComputeTabLayout(const std::vector<int>& widths, unsigned fixedCount, int W, int H, bool ensureVisible,
+                               int selected, unsigned scrollOffset)
 {
     KxTabLayout out;
     const size_t n = widths.size();
@@ -104,8 +103,8 @@ KxTabLayout KxComputeTabLayout(const std::vector<int>& widths, unsigned fixedCou
     return out;
 }
 
-std::vector<KxRc> KxPlaceTabs(const std::vector<int>& widths, unsigned fixedCount, bool overflow,
-                              unsigned scrollOffset, int W, int H)
+std::vector<KxRc> KxPlaceTabs(const std::vector<int>& widths, unsigned fixedCount, bool overflow, unsigned scrollOffset,
+                              int W, int H)
 {
     std::vector<KxRc> rects(widths.size());
     const bool fixedTabs = fixedCount > 0;
@@ -363,8 +362,8 @@ void CKxTabCtrl::RunLayout()
         t->m_rect.SetEmpty();
     }
     const wxSize size = GetClientSize();
-    const KxTabLayout layout = KxComputeTabLayout(widths, m_fixed, size.x, size.y, m_ensureVisible,
-                                                  GetSelectedIndex(), m_scroll);
+    const KxTabLayout layout =
+        KxComputeTabLayout(widths, m_fixed, size.x, size.y, m_ensureVisible, GetSelectedIndex(), m_scroll);
     m_overflow = layout.overflow;
     m_maxScroll = layout.maxScroll;
     m_scroll = layout.overflow ? layout.scrollOffset : 0;
@@ -437,8 +436,12 @@ void CKxTabCtrl::DrawTab(wxDC& dc, CTab* tab)
     else
         GradientFillRect(dc, fill, m_colors.normalTop, m_colors.normalBottom, GRADIENT_FILL_RECT_V);
     dc.SetPen(wxPen(m_colors.line, 1));
-    const wxPoint outline[] = {{r.left, r.top},           {r.left, r.bottom - 2},      {r.left + 1, r.bottom - 1},
-                               {r.right - 2, r.bottom - 1}, {r.right - 1, r.bottom - 2}, {r.right - 1, r.top - 1}};
+    const wxPoint outline[] = {{r.left, r.top},
+                               {r.left, r.bottom - 2},
+                               {r.left + 1, r.bottom - 1},
+                               {r.right - 2, r.bottom - 1},
+                               {r.right - 1, r.bottom - 2},
+                               {r.right - 1, r.top - 1}};
     dc.DrawLines(6, outline);
     KxSetPixel(dc, r.left, r.bottom - 1, m_colors.normalBottom);
     KxSetPixel(dc, r.right - 1, r.bottom - 1, m_colors.normalBottom);

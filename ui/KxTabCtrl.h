@@ -45,8 +45,8 @@ struct KxTabLayout
 KxTabLayout KxComputeTabLayout(const std::vector<int>& widths, unsigned fixedCount, int width, int height,
                                bool ensureVisible, int selected, unsigned scrollOffset);
 // The tabs' rectangles at paint time (empty for tabs not placed).
-std::vector<KxRc> KxPlaceTabs(const std::vector<int>& widths, unsigned fixedCount, bool overflow,
-                              unsigned scrollOffset, int width, int height);
+std::vector<KxRc> KxPlaceTabs(const std::vector<int>& widths, unsigned fixedCount, bool overflow, unsigned scrollOffset,
+                              int width, int height);
 
 // The overflow menu: the group of a tab text (0 digits, 1..9 letter groups,
 // 255 other), a group's label, and the menu's shape.
@@ -54,8 +54,8 @@ int KxTabMenuGroup(const wxString& text);
 wxString KxTabMenuGroupLabel(int group, bool english);
 struct KxTabMenuEntry
 {
-    int group = -1;              // -1: a plain tab entry
-    std::vector<int> tabs;       // tab indexes (one for a plain entry)
+    int group = -1; // -1: a plain tab entry
+    std::vector<int> tabs; // tab indexes (one for a plain entry)
 };
 // texts of all tabs; answers the popup's entries in order.
 std::vector<KxTabMenuEntry> KxBuildTabMenu(const std::vector<wxString>& texts, unsigned fixedCount);

@@ -107,8 +107,7 @@ bool CKxThemeManager::DrawThemeParentBackground(wxWindow* window, wxDC& dc, cons
     return true;
 }
 
-namespace
-{
+namespace {
 wxWindow* RenderWindow(HTHEME theme, wxDC& dc)
 {
     if (theme->window)
@@ -119,8 +118,7 @@ wxWindow* RenderWindow(HTHEME theme, wxDC& dc)
 }
 } // namespace
 
-bool CKxThemeManager::DrawThemeBackground(HTHEME theme, wxDC& dc, int, int state, const KxRc& rect,
-                                          const KxRc* clip)
+bool CKxThemeManager::DrawThemeBackground(HTHEME theme, wxDC& dc, int, int state, const KxRc& rect, const KxRc* clip)
 {
     if (!m_loaded || !theme)
         return false;
@@ -238,8 +236,8 @@ KxVisualStyle KxGetVisualStyle()
     bool read = false;
     if (!version.IsWindowsVistaOrGreater() && themed)
         read = themes.GetCurrentThemeName(file, scheme, size);
-    return KxClassifyVisualStyle(version.IsWindows7OrGreater(), version.IsWindowsVistaOrGreater(), xp, themed,
-                                 read, file, scheme);
+    return KxClassifyVisualStyle(version.IsWindows7OrGreater(), version.IsWindowsVistaOrGreater(), xp, themed, read,
+                                 file, scheme);
 }
 
 // ---------------------------------------------------------------------------
@@ -363,8 +361,7 @@ void KxSetPixel(wxDC& dc, int x, int y, const wxColour& colour)
     dc.DrawPoint(x, y);
 }
 
-namespace
-{
+namespace {
 wxString PrepareText(const wxString& text, unsigned flags)
 {
     wxString out;
@@ -490,8 +487,7 @@ wxFont KxLogFont(int height, int weight, const wxString& face, bool italic, bool
     return font;
 }
 
-namespace
-{
+namespace {
 bool g_menuAnimation = true;
 }
 

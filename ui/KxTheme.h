@@ -131,8 +131,8 @@ public:
     bool CloseThemeData(HTHEME theme);
     bool DrawThemeParentBackground(wxWindow* window, wxDC& dc, const wxRect* rect);
     bool DrawThemeBackground(HTHEME theme, wxDC& dc, int part, int state, const KxRc& rect, const KxRc* clip);
-    bool DrawThemeText(HTHEME theme, wxDC& dc, int part, int state, const wxString& text, int length,
-                       unsigned flags, unsigned flags2, const KxRc& rect);
+    bool DrawThemeText(HTHEME theme, wxDC& dc, int part, int state, const wxString& text, int length, unsigned flags,
+                       unsigned flags2, const KxRc& rect);
     bool GetThemeColor(HTHEME theme, int part, int state, int property, wxColour& colour);
     bool IsAppThemed();
     bool GetCurrentThemeName(wxString& styleFile, wxString& colorScheme, wxString& sizeName);

@@ -106,7 +106,9 @@ std::vector<KxRc> KxLayoutToolBar(const KxRc& client, const std::vector<KxToolLa
 void CKxToolBar::CCommandUI::Enable(int on) { m_button->Enable(on == 1); }
 
 CKxToolBar::CButton::CButton(int commandId, const wxString& text, int image)
-    : m_command(commandId), m_text(text), m_image(image)
+    : m_command(commandId),
+      m_text(text),
+      m_image(image)
 {
 }
 

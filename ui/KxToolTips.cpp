@@ -6,8 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 
-namespace
-{
+namespace {
 // GTK's tip windows are windows of their own, not known to wx. They are
 // found among GTK's top-level windows by their kind.
 struct GtkTips
@@ -23,7 +22,8 @@ struct GtkTips
     static constexpr int TooltipHint = 10; // GDK_WINDOW_TYPE_HINT_TOOLTIP
 
     // Calls visit for every tip window on the screen; answers how many.
-    template <class Visit> int ForEachShown(Visit visit) const
+    template <class Visit>
+    int ForEachShown(Visit visit) const
     {
         if (!isMapped || !typeHint)
             return 0;

@@ -2,10 +2,7 @@
 
 #include <dlfcn.h>
 
-void* KxToolkitSymbol(const char* name)
-{
-    return ::dlsym(RTLD_DEFAULT, name);
-}
+void* KxToolkitSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }
 
 std::vector<void*> KxToolkitTopLevels()
 {
@@ -49,7 +46,7 @@ void KxPresentToolkitWindow(void* window)
     if (!window || !getWindow || !present || !visible || !visible(window))
         return;
     void* surface = getWindow(window);
-    unsigned now = 0;   // GDK_CURRENT_TIME
+    unsigned now = 0; // GDK_CURRENT_TIME
     // On X the window manager weighs the request by its time: the server's
     // present time is newer than anything the pilot did in another window.
     if (surface && getDisplay && x11Display && isA && serverTime && isA(getDisplay(surface), x11Display()))

@@ -11,7 +11,8 @@ std::vector<void*> KxToolkitTopLevels();
 // A function of the toolkit looked up at run time, so the GTK headers stay out
 // of the build; null when it is not there.
 void* KxToolkitSymbol(const char* name);
-template <class Function> Function KxToolkitFunction(const char* name)
+template <class Function>
+Function KxToolkitFunction(const char* name)
 {
     return reinterpret_cast<Function>(KxToolkitSymbol(name));
 }

@@ -3,11 +3,10 @@
 #include "core/KxConfig.h"
 #include "core/Translator.h"
 
-namespace
-{
+namespace {
 UiConfigAccess g_config;
 CKxConfig* g_configStore = nullptr;
-}
+} // namespace
 
 int UiGetLanguage() { return CTranslator::GetLanguage(); }
 

@@ -12,8 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 enum
 {
     ID_CHART_TOOLBAR = 1000,
@@ -52,8 +51,8 @@ std::vector<QvChartPoint> QvLoadChartPoints(CKxDbConnection* connection, const C
     std::vector<QvChartPoint> points;
     if (mode == 0)
     {
-        CKxDbRecordset* rs =
-            cmd.ExecuteWithResultSql(wxString::Format("SELECT Altitude FROM LogAltitudes WHERE LogId=%ld ORDER BY Pos", entry.GetId()));
+        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
+            wxString::Format("SELECT Altitude FROM LogAltitudes WHERE LogId=%ld ORDER BY Pos", entry.GetId()));
         std::vector<int> metres;
         for (; rs && rs->HasRecord(); rs->MoveNext())
         {
@@ -77,7 +76,9 @@ std::vector<QvChartPoint> QvLoadChartPoints(CKxDbConnection* connection, const C
 }
 
 CChartFrame::CChartFrame(CKxDbConnection* connection, const CLog* entry, int mode)
-    : m_connection(connection), m_entry(entry), m_mode(mode)
+    : m_connection(connection),
+      m_entry(entry),
+      m_mode(mode)
 {
 }
 

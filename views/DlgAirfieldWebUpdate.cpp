@@ -10,8 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-namespace
-{
+namespace {
 const char* const kSection = "Dialogs\\Airfield";
 const char* const kPartKeys[] = {"SetRunway", "SetFrequency", "SetFuel"};
 const int kPartIds[] = {1645, 1646, 1647};
@@ -23,7 +22,8 @@ bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 wxString Intro(bool many)
 {
     wxString text = CTranslator::GetText(5083);
-    text.Replace("%1", many ? (English() ? "the airfields" : "der Flugplätze") : (English() ? "the airfield" : "des Flugplatzes"));
+    text.Replace("%1", many ? (English() ? "the airfields" : "der Flugplätze")
+                            : (English() ? "the airfield" : "des Flugplatzes"));
     if (many && English())
         text.Replace("note", "notes");
     return text;
@@ -57,7 +57,9 @@ wxSizer* Buttons(wxDialog* dialog)
 } // namespace
 
 CDlgAirfieldWebUpdate::CDlgAirfieldWebUpdate(wxWindow* parent, CKxConfig& config, bool showCoordinate, bool showNote)
-    : wxDialog(parent, 290, CTranslator::GetPlainText(5082)), m_config(config), m_showCoordinate(showCoordinate),
+    : wxDialog(parent, 290, CTranslator::GetPlainText(5082)),
+      m_config(config),
+      m_showCoordinate(showCoordinate),
       m_showNote(showNote)
 {
     SetDialogIcon(this);
@@ -85,10 +87,13 @@ CDlgAirfieldWebUpdate::CDlgAirfieldWebUpdate(wxWindow* parent, CKxConfig& config
     SetSizerAndFit(top);
     EnableParts();
     m_note->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableParts(); });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        Accept();
-        EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            Accept();
+            EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 void CDlgAirfieldWebUpdate::EnableParts()
@@ -111,7 +116,8 @@ void CDlgAirfieldWebUpdate::Accept()
 }
 
 CDlgAirfieldsWebUpdate::CDlgAirfieldsWebUpdate(wxWindow* parent, CKxConfig& config)
-    : wxDialog(parent, 291, CTranslator::GetPlainText(5071)), m_config(config)
+    : wxDialog(parent, 291, CTranslator::GetPlainText(5071)),
+      m_config(config)
 {
     SetDialogIcon(this);
     m_coordinateType = m_config.GetInt(kSection, "CoordinateUpdateType", 0);
@@ -121,7 +127,8 @@ CDlgAirfieldsWebUpdate::CDlgAirfieldsWebUpdate(wxWindow* parent, CKxConfig& conf
     intro->Wrap(FromDIP(340));
     top->Add(intro, 0, wxALL, 10);
     top->Add(new wxStaticText(this, 1649, CTranslator::GetText(5088)), 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    m_coordinate[0] = new wxRadioButton(this, 1653, CTranslator::GetText(5089), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_coordinate[0] =
+        new wxRadioButton(this, 1653, CTranslator::GetText(5089), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_coordinate[1] = new wxRadioButton(this, 1654, CTranslator::GetText(5090));
     m_noteLabel = new wxStaticText(this, 1655, CTranslator::GetText(5085));
     m_note[0] = new wxRadioButton(this, 1643, CTranslator::GetText(5086), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
@@ -150,10 +157,13 @@ CDlgAirfieldsWebUpdate::CDlgAirfieldsWebUpdate(wxWindow* parent, CKxConfig& conf
         m_note[t]->Bind(wxEVT_RADIOBUTTON, [this, t](wxCommandEvent&) { m_noteType = t; });
     }
     EnableNoteGroup();
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        Accept();
-        EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            Accept();
+            EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 void CDlgAirfieldsWebUpdate::EnableNoteGroup()

@@ -9,8 +9,7 @@
 
 #include <mutex>
 
-namespace
-{
+namespace {
 // The results of the last total statements (sums and carried totals), kept
 // while the logbook file holds the same rows: a year or filter switched off
 // again shows its totals without reading every flight again. A result is
@@ -122,7 +121,7 @@ enum class Shown
 struct ColumnDef
 {
     int id;
-    int titleId;         // 0: the literal is the title
+    int titleId; // 0: the literal is the title
     const char* literal;
     int align;
     int type;
@@ -204,10 +203,7 @@ const char* const kTypeJoin =
 
 CLogList::CLogList(CQuillavenDoc* document) : m_document(document) {}
 
-CSettings* CLogList::Settings() const
-{
-    return m_document->GetSettings();
-}
+CSettings* CLogList::Settings() const { return m_document->GetSettings(); }
 
 bool CLogList::ShowsLaunchColumns() const
 {
@@ -303,10 +299,7 @@ int CLogList::GetRunningNumber(long id, int row)
     return m_document->GetLogData()->GetNumberOf(id);
 }
 
-CString CLogList::GetCellText(int row, int columnId)
-{
-    return QvCellText(GetCellValue(row, columnId));
-}
+CString CLogList::GetCellText(int row, int columnId) { return QvCellText(GetCellValue(row, columnId)); }
 
 CString CLogList::GetCellText(CLog* entry, int row, int columnId)
 {
@@ -360,21 +353,23 @@ QvCellValue CLogList::GetCellValue(CLog* entry, int row, int columnId)
     case 8: return QvCellValue::MakeText(airfield(entry->GetAirfieldFromId()));
     case 9: return QvCellValue::MakeText(airfield(entry->GetAirfieldToId()));
     case 10:
-        if (!entry->IsSummary() &&
-            (entry->GetAirfieldFromId() == entry->GetAirfieldToId() || entry->GetDistance() > 0))
+        if (!entry->IsSummary() && (entry->GetAirfieldFromId() == entry->GetAirfieldToId() || entry->GetDistance() > 0))
             return QvCellValue::MakeInteger(entry->GetDistance(), false);
         return QvCellValue();
     case 11: return entry->HasBlockTimes() ? QvCellValue::MakeTimeOfDay(entry->GetOffBlockTime()) : QvCellValue();
-    case 12: return entry->HasTakeOffLandingTimes() ? QvCellValue::MakeTimeOfDay(entry->GetTakeOffTime()) : QvCellValue();
-    case 13: return entry->HasTakeOffLandingTimes() ? QvCellValue::MakeTimeOfDay(entry->GetLandingTime()) : QvCellValue();
+    case 12:
+        return entry->HasTakeOffLandingTimes() ? QvCellValue::MakeTimeOfDay(entry->GetTakeOffTime()) : QvCellValue();
+    case 13:
+        return entry->HasTakeOffLandingTimes() ? QvCellValue::MakeTimeOfDay(entry->GetLandingTime()) : QvCellValue();
     case 14: return entry->HasBlockTimes() ? QvCellValue::MakeTimeOfDay(entry->GetOnBlockTime()) : QvCellValue();
     case 15:
         if ((entry->HasBlockTimes() || entry->GetTotalTime() > 0) && (settings->IsSimulatorFlightTime() || !simulator))
             return QvCellValue::MakeMinutes(entry->GetTotalTime(), decimal, true);
         return QvCellValue();
     case 16:
-        return settings->IsSimulatorFlightTime() || !simulator ? QvCellValue::MakeMinutes(entry->GetFlightTime(), decimal, true)
-                                                               : QvCellValue();
+        return settings->IsSimulatorFlightTime() || !simulator
+                   ? QvCellValue::MakeMinutes(entry->GetFlightTime(), decimal, true)
+                   : QvCellValue();
     case 17: return QvCellValue::MakeMinutes(entry->GetFlightTimeIfr(), decimal, false);
     case 22: return QvCellValue::MakeMinutes(entry->GetFlightTimeIfrAct(), decimal, false);
     case 23: return QvCellValue::MakeMinutes(entry->GetFlightTimeIfrSim(), decimal, false);
@@ -394,10 +389,10 @@ QvCellValue CLogList::GetCellValue(CLog* entry, int row, int columnId)
         return functionText(entry->GetAirfieldFromId() >= 0 && entry->GetAirfieldToId() >= 0 &&
                             entry->GetAirfieldFromId() != entry->GetAirfieldToId() && !simulator);
     case 31:
-        return functionText((flightAs == 0 || flightAs == 4 ||
-                             (settings->IsStudentSoloPIC() && (flightAs == 2 || flightAs == 3) &&
-                              entry->GetIsPilotFlying())) &&
-                            !simulator);
+        return functionText(
+            (flightAs == 0 || flightAs == 4 ||
+             (settings->IsStudentSoloPIC() && (flightAs == 2 || flightAs == 3) && entry->GetIsPilotFlying())) &&
+            !simulator);
     case 32: return functionText(flightAs == 1 && !simulator);
     case 35: return functionText(flightAs == 6 && !simulator);
     case 33: return functionText(flightAs == 4 && !simulator);
@@ -415,12 +410,12 @@ QvCellValue CLogList::GetCellValue(CLog* entry, int row, int columnId)
     case 48:
     case 49:
     case 50: return QvCellValue::MakeInteger(entry->GetApproaches(columnId - 45), false);
-    case 6:
-        return QvCellValue::MakeText(!entry->IsAirline() || rotary ? entry->GetPassengerNames(doc) : CString());
+    case 6: return QvCellValue::MakeText(!entry->IsAirline() || rotary ? entry->GetPassengerNames(doc) : CString());
     case 36:
         return QvCellValue::MakeText(entry->IsAirline() && type && !rotary ? entry->GetPassengerNames(doc) : CString());
     case 7:
-        return entry->IsCommercial() && type && !rotary ? QvCellValue::MakeInteger(entry->GetPax(), false) : QvCellValue();
+        return entry->IsCommercial() && type && !rotary ? QvCellValue::MakeInteger(entry->GetPax(), false)
+                                                        : QvCellValue();
     default: return QvCellValue();
     }
 }
@@ -457,15 +452,11 @@ bool CLogList::GetSortOrder(int columnId, bool ascending, CString& orderBy)
     default: return false;
     }
     orderBy = wxString::FromUTF8(expression);
-    orderBy << (ascending ? CString(",") + rest
-                          : CString(" DESC,Log.OffBlockTime ASC,Log.TakeOffTime ASC,Log.Id ASC"));
+    orderBy << (ascending ? CString(",") + rest : CString(" DESC,Log.OffBlockTime ASC,Log.TakeOffTime ASC,Log.Id ASC"));
     return true;
 }
 
-CString CLogList::TimeColumn() const
-{
-    return Settings()->GetLogType() == 0 ? "BlockDuration" : "FlightTime";
-}
+CString CLogList::TimeColumn() const { return Settings()->GetLogType() == 0 ? "BlockDuration" : "FlightTime"; }
 
 bool CLogList::QueryTerm(const std::string& name, std::string& sql) const
 {
@@ -494,7 +485,8 @@ CString CLogList::TotalTerm(int index) const
     case 1: return "Distance";
     case 2:
     case 3:
-    case 4: return wxString::Format("IIF((Type.Category=4 OR Type.Category=5) AND TakeOffType=%d,Landings,0)", index - 2);
+    case 4:
+        return wxString::Format("IIF((Type.Category=4 OR Type.Category=5) AND TakeOffType=%d,Landings,0)", index - 2);
     case 5: return s->IsSimulatorFlightTime() ? "BlockDuration" : "IIF(Type.Category<>8,BlockDuration,0)";
     case 6: return s->IsSimulatorFlightTime() ? "FlightTime" : "IIF(Type.Category<>8,FlightTime,0)";
     case 7: return "FlightTimeIfr";
@@ -516,8 +508,7 @@ CString CLogList::TotalTerm(int index) const
     case 23: return when("Type.Category=4");
     case 24: return when("(Type.Category=2 OR Type.Category=3)");
     case 25: return when("Type.Category=8");
-    case 26:
-        return when("Type.Category<>8 AND AirfieldFromId>=0 AND AirfieldToId>=0 AND AirfieldFromId<>AirfieldToId");
+    case 26: return when("Type.Category<>8 AND AirfieldFromId>=0 AND AirfieldToId>=0 AND AirfieldFromId<>AirfieldToId");
     case 27:
         return s->IsStudentSoloPIC()
                    ? when("Type.Category<>8 AND (FlightAs=0 OR FlightAs=4 OR ((FlightAs=2 OR FlightAs=3) AND "
@@ -589,11 +580,10 @@ void CLogList::ComputeCarriedTotals(bool full)
     const int year = logs->GetYear();
     if (year > 0 && m_document->GetConnection()->IsOpen())
     {
-        const CString sql =
-            full ? CarriedTotalsSql(year)
-                 : (s->GetFlightNoType() == 2 ? CString("SELECT SUM(Landings) FROM Log ")
-                                              : CString("SELECT COUNT(*) FROM Log ")) +
-                       wxString::Format("WHERE YEAR(TakeOffTime)<%d", year);
+        const CString sql = full ? CarriedTotalsSql(year)
+                                 : (s->GetFlightNoType() == 2 ? CString("SELECT SUM(Landings) FROM Log ")
+                                                              : CString("SELECT COUNT(*) FROM Log ")) +
+                                       wxString::Format("WHERE YEAR(TakeOffTime)<%d", year);
         std::vector<long> values;
         if (TotalsMemo().Read(m_document->GetConnection(), sql, full ? TotalCount : 1, values))
             for (size_t i = 0; i < values.size(); ++i)

@@ -20,11 +20,11 @@ struct QvLogColumn
 {
     int id = 0;
     CString title;
-    int align = 0;   // 0 left, 1 right, 2 centred
-    int type = 0;    // 2 small number, 3 number, 7 date, 8 text, 64 time
-    CString sample;  // the text whose width + 20 is the default width
-    int sum = -1;    // -1 no cell of its own in the sum row, else its alignment
-    int total = -1;  // index of the carried total the sum cell shows, -1 none
+    int align = 0; // 0 left, 1 right, 2 centred
+    int type = 0; // 2 small number, 3 number, 7 date, 8 text, 64 time
+    CString sample; // the text whose width + 20 is the default width
+    int sum = -1; // -1 no cell of its own in the sum row, else its alignment
+    int total = -1; // index of the carried total the sum cell shows, -1 none
 };
 
 class CLogList

@@ -22,8 +22,7 @@
 bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
                         wxWindow* parent);
 
-namespace
-{
+namespace {
 enum
 {
     ID_PREVIEW_TOOLBAR = 1002,
@@ -41,7 +40,8 @@ constexpr double kScreenPerPoint = 96.0 / 72.0;
 } // namespace
 
 CPrintPreviewFrame::CPrintPreviewFrame(QvReport::Document& document, bool* openFlag)
-    : m_openFlag(openFlag), m_document(document)
+    : m_openFlag(openFlag),
+      m_document(document)
 {
     m_zoomIndex = UiConfigGetInt("General", "Zoom", 4);
     if (m_zoomIndex < 0 || m_zoomIndex >= ZoomSteps)
@@ -81,7 +81,8 @@ bool CPrintPreviewFrame::CreateWindow(wxWindow* parent, const wxString& caption)
     m_toolBar->FindButton(ID_ZOOM)->SetDropDown(true);
     m_pageCount = m_document.PageCount();
 
-    m_canvas = new wxScrolledWindow(this, 1691, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE);
+    m_canvas = new wxScrolledWindow(this, 1691, wxDefaultPosition, wxDefaultSize,
+                                    wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE);
     m_canvas->SetBackgroundColour(wxColour(128, 128, 128));
     m_canvas->Bind(wxEVT_PAINT, &CPrintPreviewFrame::OnPaintCanvas, this);
     m_canvas->Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -198,7 +199,8 @@ void CPrintPreviewFrame::OnZoomMenu()
     wxMenu menu;
     const char* texts[] = {"400 %", "200 %", "100 %"};
     for (int i = 0; i < ZoomSteps; ++i)
-        menu.AppendCheckItem(QvToMenuId(ID_ZOOM_FIRST + i), i < 3 ? wxString(texts[i]) : CTranslator::GetText(6281 + i - 3));
+        menu.AppendCheckItem(QvToMenuId(ID_ZOOM_FIRST + i),
+                             i < 3 ? wxString(texts[i]) : CTranslator::GetText(6281 + i - 3));
     menu.Check(QvToMenuId(ID_ZOOM_FIRST + m_zoomIndex), true);
     wxPoint at(0, m_toolBar->GetSize().y);
     if (IKxToolBarButton* button = m_toolBar->FindButton(ID_ZOOM); button && button->GetRect())
@@ -214,7 +216,8 @@ double CPrintPreviewFrame::GetScale() const
     {
     case 1: return std::max(0.05, (room.x - margin) / m_document.PageWidth());
     case 2:
-        return std::max(0.05, std::min((room.x - margin) / m_document.PageWidth(), (room.y - margin) / m_document.PageHeight()));
+        return std::max(
+            0.05, std::min((room.x - margin) / m_document.PageWidth(), (room.y - margin) / m_document.PageHeight()));
     default: return kZoomValues[m_zoomIndex] / 100.0 * kScreenPerPoint;
     }
 }

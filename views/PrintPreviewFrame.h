@@ -8,8 +8,7 @@
 
 class CKxToolBar;
 class wxScrolledWindow;
-namespace QvReport
-{
+namespace QvReport {
 class Document;
 }
 

@@ -123,10 +123,7 @@ void CQuillavenView::InitialUpdate()
     }
 }
 
-void CQuillavenView::OnUpdate()
-{
-    m_upToDate = true;
-}
+void CQuillavenView::OnUpdate() { m_upToDate = true; }
 
 void CQuillavenView::OnShow(wxShowEvent& event)
 {
@@ -156,15 +153,9 @@ void CQuillavenView::ReportFailure(const CString& text)
     KxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
-void CQuillavenView::StoreYear(int year)
-{
-    UiConfigSetInt("Views\\" + GetViewName(), "Year", year);
-}
+void CQuillavenView::StoreYear(int year) { UiConfigSetInt("Views\\" + GetViewName(), "Year", year); }
 
-long CQuillavenView::GetEntryCount() const
-{
-    return GetData()->GetCount();
-}
+long CQuillavenView::GetEntryCount() const { return GetData()->GetCount(); }
 
 void CQuillavenView::SetOrientation(int orientation)
 {
@@ -172,10 +163,7 @@ void CQuillavenView::SetOrientation(int orientation)
     UiConfigSetInt("Views\\" + GetViewName(), "Orientation", orientation);
 }
 
-int CQuillavenView::GetSelectedRow() const
-{
-    return static_cast<int>(m_list->GetSelectedRow());
-}
+int CQuillavenView::GetSelectedRow() const { return static_cast<int>(m_list->GetSelectedRow()); }
 
 long CQuillavenView::SelectedId()
 {
@@ -186,10 +174,7 @@ long CQuillavenView::SelectedId()
     return record ? record->GetId() : -1;
 }
 
-CDbDataFiltered* CQuillavenView::GetFilteredData() const
-{
-    return dynamic_cast<CDbDataFiltered*>(GetData());
-}
+CDbDataFiltered* CQuillavenView::GetFilteredData() const { return dynamic_cast<CDbDataFiltered*>(GetData()); }
 
 bool CQuillavenView::FinishDelete(bool deleted, int row)
 {
@@ -315,20 +300,11 @@ int CQuillavenView::SortRequest(int column, bool ascending)
     }
 }
 
-bool CQuillavenView::SortByColumn(int, bool)
-{
-    return false;
-}
+bool CQuillavenView::SortByColumn(int, bool) { return false; }
 
-bool CQuillavenView::GetRowColor(int, wxColour&)
-{
-    return false;
-}
+bool CQuillavenView::GetRowColor(int, wxColour&) { return false; }
 
-int CQuillavenView::GetItemImage(int)
-{
-    return 0;
-}
+int CQuillavenView::GetItemImage(int) { return 0; }
 
 CString CQuillavenView::GetLayout() const
 {
@@ -519,10 +495,7 @@ void CQuillavenView::OnDeleteEntry()
     m_list->SetFocus();
 }
 
-void CQuillavenView::OnItemActivated(wxListEvent&)
-{
-    OnEditEntry();
-}
+void CQuillavenView::OnItemActivated(wxListEvent&) { OnEditEntry(); }
 
 void CQuillavenView::PopupAt(const wxPoint& position)
 {

@@ -16,12 +16,11 @@
 #include <initializer_list>
 #include <string>
 
-namespace QvReport
-{
+namespace QvReport {
 struct Value;
 struct Context;
 class Document;
-}
+} // namespace QvReport
 
 class CKxListCtrl;
 class CQuillavenDoc;

@@ -81,7 +81,8 @@ wxPrintData& QvPrintData()
 
 void QvPaperPoints(double& width, double& height)
 {
-    const wxSize paper = wxThePrintPaperDatabase ? wxThePrintPaperDatabase->GetSize(QvPrintData().GetPaperId()) : wxSize();
+    const wxSize paper =
+        wxThePrintPaperDatabase ? wxThePrintPaperDatabase->GetSize(QvPrintData().GetPaperId()) : wxSize();
     // Tenths of a millimetre; none known: the design's A4.
     width = paper.x * 72.0 / 254.0;
     height = paper.y * 72.0 / 254.0;
@@ -121,8 +122,7 @@ void QvDrawReportPage(wxDC& dc, const QvReport::Document& document, int page, do
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }
 
-namespace
-{
+namespace {
 void LogStep(const wxString& text)
 {
     if (g_pAppLog)
@@ -140,7 +140,10 @@ class CReportPrintout : public wxPrintout
 {
 public:
     CReportPrintout(const QvReport::Document& document, const wxString& title, int first, int last)
-        : wxPrintout(title), m_document(document), m_first(first), m_last(last)
+        : wxPrintout(title),
+          m_document(document),
+          m_first(first),
+          m_last(last)
     {
     }
     void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override
@@ -209,7 +212,8 @@ bool CQuillavenView::GetReportParameter(const wxString& name, QvReport::Value& v
     const CSettings* settings = doc ? doc->GetSettings() : nullptr;
     const wxString n = name.Lower();
     if (n == "application")
-        value = QvReport::Value::Str(Utf8(CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion()));
+        value = QvReport::Value::Str(
+            Utf8(CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion()));
     else if (n == "copyright")
         value = QvReport::Value::Str(Utf8(CKxVersionInfo::GetInstance().GetLegalCopyright()));
     else if (n == "owner")
@@ -231,19 +235,17 @@ bool CQuillavenView::GetReportParameter(const wxString& name, QvReport::Value& v
     return true;
 }
 
-bool CQuillavenView::GetReportQueryTerm(const std::string&, std::string&) const
-{
-    return false;
-}
+bool CQuillavenView::GetReportQueryTerm(const std::string&, std::string&) const { return false; }
 
 bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation, wxString& errorText)
 {
     wxString path, missing;
     if (!QvChooseLayoutFile(GetLayout(), GetOrientation(), GetProgramFolder(true), path, orientation, missing))
     {
-        errorText = wxString::Format(QvPrintText("The layout %s could not be found. Printing is not possible.",
-                                                 "Das Layout %s ist nicht vorhanden. Der Druck kann nicht gestartet werden."),
-                                     missing);
+        errorText =
+            wxString::Format(QvPrintText("The layout %s could not be found. Printing is not possible.",
+                                         "Das Layout %s ist nicht vorhanden. Der Druck kann nicht gestartet werden."),
+                             missing);
         return false;
     }
     wxBusyCursor wait;
@@ -257,7 +259,8 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
         for (const KxDbError& e : session.Errors())
             reason += e.description;
         errorText = QvPrintText("The database connection for the print could not be opened.\nError: ",
-                                "Die Datenbankverbindung für den Druck konnte nicht geöffnet werden.\nFehler: ") + reason;
+                                "Die Datenbankverbindung für den Druck konnte nicht geöffnet werden.\nFehler: ") +
+                    reason;
         return false;
     }
     LogStep("Printing - Database connected");
@@ -265,7 +268,9 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     wxString reason;
     if (!QvReport::LoadLayout(path, layout, reason))
     {
-        errorText = wxString::Format(QvPrintText("The layout %s could not be opened.", "Das Layout %s konnte nicht geöffnet werden."), path) +
+        errorText = wxString::Format(QvPrintText("The layout %s could not be opened.",
+                                                 "Das Layout %s konnte nicht geöffnet werden."),
+                                     path) +
                     "\n" + reason;
         return false;
     }
@@ -294,7 +299,9 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     catch (const CString& text)
     {
         EndReportParameters();
-        errorText = QvPrintText("The report parameters could not be computed: ", "Die Druckparameter konnten nicht berechnet werden: ") + text;
+        errorText = QvPrintText("The report parameters could not be computed: ",
+                                "Die Druckparameter konnten nicht berechnet werden: ") +
+                    text;
         return false;
     }
     EndReportParameters();
@@ -383,7 +390,10 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
             LogStep("Printing - Export started");
             if (!document.WritePdf(pdfPath, 0, document.PageCount() - 1, reason))
             {
-                errorText = wxString::Format(QvPrintText("The PDF file %s could not be written: ", "Die PDF-Datei %s konnte nicht geschrieben werden: "), pdfPath) + reason;
+                errorText = wxString::Format(QvPrintText("The PDF file %s could not be written: ",
+                                                         "Die PDF-Datei %s konnte nicht geschrieben werden: "),
+                                             pdfPath) +
+                            reason;
                 return false;
             }
             return true;

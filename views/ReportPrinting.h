@@ -8,8 +8,7 @@
 class wxDC;
 class wxWindow;
 class wxPrintData;
-namespace QvReport
-{
+namespace QvReport {
 class Document;
 }
 

@@ -21,10 +21,7 @@ CString QvReplace1(int textId, const CString& value)
     return text;
 }
 
-CQuillavenDoc* CQvTableView::Document()
-{
-    return QvApp::GetDocument();
-}
+CQuillavenDoc* CQvTableView::Document() { return QvApp::GetDocument(); }
 
 bool CQvTableView::UpdateCommand(int id, CQvCommandState& state)
 {
@@ -69,8 +66,8 @@ void CQvTableView::ApplyColumns(const std::vector<QvColumnSpec>& specs)
     {
         // Title 0: the sample is the title; no sample: as wide as the title.
         const CString title = c.title ? CTranslator::GetText(c.title) : wxString::FromUTF8(c.sample);
-        const int width = *c.sample ? list->GetTextExtent(wxString::FromUTF8(c.sample)).x + 20
-                                    : list->GetTextExtent(title).x + 12;
+        const int width =
+            *c.sample ? list->GetTextExtent(wxString::FromUTF8(c.sample)).x + 20 : list->GetTextExtent(title).x + 12;
         columns.Add(c.id, title, c.align, c.type, width, c.sum);
     }
     list->SetColumns(columns);

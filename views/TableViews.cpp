@@ -6,8 +6,7 @@
 #include "views/ViewAirfield.h"
 #include "views/ViewType.h"
 
-namespace
-{
+namespace {
 template <class View>
 void Register(int folder)
 {

@@ -12,20 +12,13 @@
 
 #include <wx/app.h>
 
-namespace
-{
+namespace {
 constexpr int kModuleAircraftLog = 1;
 constexpr int kModuleGpsTracking = 2;
 
-bool German()
-{
-    return CTranslator::GetLanguage() == CTranslator::German;
-}
+bool German() { return CTranslator::GetLanguage() == CTranslator::German; }
 
-CString Amount(int hundredths, const CString& currency)
-{
-    return FormatFixedPoint(hundredths, 2) + " " + currency;
-}
+CString Amount(int hundredths, const CString& currency) { return FormatFixedPoint(hundredths, 2) + " " + currency; }
 
 long FirstLong(CQuillavenDoc* doc, const CString& sql)
 {
@@ -66,8 +59,8 @@ long QvFirstLogAircraft(CQuillavenDoc* document)
 
 long QvAircraftLogRows(CQuillavenDoc* document, long aircraftId)
 {
-    return std::max(0L, FirstLong(document, wxString::Format("SELECT COUNT(*) FROM AircraftLog WHERE AircraftId=%ld",
-                                                             aircraftId)));
+    return std::max(
+        0L, FirstLong(document, wxString::Format("SELECT COUNT(*) FROM AircraftLog WHERE AircraftId=%ld", aircraftId)));
 }
 
 bool QvSyncAircraftLog(CQuillavenDoc* document, long id, const QvAircraftLogState& before,
@@ -98,8 +91,9 @@ bool QvSyncAircraftLog(CQuillavenDoc* document, long id, const QvAircraftLogStat
             if (!before.autoLog)
                 addSql = wxString::Format("SELECT Id FROM Log WHERE AircraftId=%ld AND TakeOffTime>=%s", id, newDate);
             else if (before.autoLogDate > after.autoLogDate)
-                addSql = wxString::Format("SELECT Id FROM Log WHERE AircraftId=%ld AND TakeOffTime<%s AND TakeOffTime>=%s",
-                                          id, CKxDbHelper::Format(before.autoLogDate, false), newDate);
+                addSql =
+                    wxString::Format("SELECT Id FROM Log WHERE AircraftId=%ld AND TakeOffTime<%s AND TakeOffTime>=%s",
+                                     id, CKxDbHelper::Format(before.autoLogDate, false), newDate);
             else if (before.autoLogDate < after.autoLogDate)
                 exec(wxString::Format("UPDATE AircraftLog SET LogId=NULL WHERE AircraftId=%ld AND TakeOffTime<%s", id,
                                       newDate));
@@ -156,30 +150,15 @@ bool QvSyncAircraftLog(CQuillavenDoc* document, long id, const QvAircraftLogStat
 
 CViewAircraft::CViewAircraft(wxWindow* parent) : CQvTableView(parent, {5030, 5032, 5033}) {}
 
-CAircraftData* CViewAircraft::Aircraft() const
-{
-    return Document()->GetAircraftData();
-}
+CAircraftData* CViewAircraft::Aircraft() const { return Document()->GetAircraftData(); }
 
-CDbDataFiltered* CViewAircraft::GetData() const
-{
-    return Aircraft();
-}
+CDbDataFiltered* CViewAircraft::GetData() const { return Aircraft(); }
 
-CDbFilterData* CViewAircraft::GetFilterData() const
-{
-    return Document()->GetAircraftFilterData();
-}
+CDbFilterData* CViewAircraft::GetFilterData() const { return Document()->GetAircraftFilterData(); }
 
-bool CViewAircraft::HasEditor() const
-{
-    return static_cast<bool>(QvEditors().aircraft);
-}
+bool CViewAircraft::HasEditor() const { return static_cast<bool>(QvEditors().aircraft); }
 
-wxString CViewAircraft::GetTitle() const
-{
-    return CTranslator::GetPlainText(5029);
-}
+wxString CViewAircraft::GetTitle() const { return CTranslator::GetPlainText(5029); }
 
 void CViewAircraft::OnUpdate()
 {
@@ -245,8 +224,8 @@ CString CViewAircraft::GetCellText(int row, int column)
         if (a->HasDiscount())
         {
             text << ", " << CTranslator::GetText(6295) << " "
-                 << FormatMinutes(a->GetDiscountFrom(), settings->IsFlightTimeDecimal(), true) << " h:"
-                 << Amount(a->GetDiscountCostPerHour(), currency) << "/h";
+                 << FormatMinutes(a->GetDiscountFrom(), settings->IsFlightTimeDecimal(), true)
+                 << " h:" << Amount(a->GetDiscountCostPerHour(), currency) << "/h";
             if (!a->GetDiscountGroup().empty())
                 text << " (" << a->GetDiscountGroup() << ")";
         }

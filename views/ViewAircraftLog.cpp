@@ -19,8 +19,7 @@
 #include <wx/filename.h>
 #include <wx/sizer.h>
 
-namespace
-{
+namespace {
 constexpr int IDC_AIRCRAFT_LOG_TABS = 1829;
 constexpr int ID_NEW_REMARK = 32815;
 } // namespace
@@ -56,40 +55,19 @@ bool CViewAircraftLog::TabsOutdated()
     }
 }
 
-CAircraftLogData* CViewAircraftLog::Logs() const
-{
-    return Document()->GetAircraftLogData();
-}
+CAircraftLogData* CViewAircraftLog::Logs() const { return Document()->GetAircraftLogData(); }
 
-CDbDataFiltered* CViewAircraftLog::GetData() const
-{
-    return Logs();
-}
+CDbDataFiltered* CViewAircraftLog::GetData() const { return Logs(); }
 
-CDbFilterData* CViewAircraftLog::GetFilterData() const
-{
-    return Document()->GetAircraftLogFilterData();
-}
+CDbFilterData* CViewAircraftLog::GetFilterData() const { return Document()->GetAircraftLogFilterData(); }
 
-bool CViewAircraftLog::HasEditor() const
-{
-    return static_cast<bool>(QvEditors().aircraftLog);
-}
+bool CViewAircraftLog::HasEditor() const { return static_cast<bool>(QvEditors().aircraftLog); }
 
-std::vector<int> CViewAircraftLog::ExtraMenuItems() const
-{
-    return {ID_NEW_REMARK};
-}
+std::vector<int> CViewAircraftLog::ExtraMenuItems() const { return {ID_NEW_REMARK}; }
 
-wxString CViewAircraftLog::GetTitle() const
-{
-    return CTranslator::GetPlainText(5132);
-}
+wxString CViewAircraftLog::GetTitle() const { return CTranslator::GetPlainText(5132); }
 
-int CViewAircraftLog::GetYear() const
-{
-    return Logs()->GetYear();
-}
+int CViewAircraftLog::GetYear() const { return Logs()->GetYear(); }
 
 CString CViewAircraftLog::GetDescription()
 {
@@ -138,11 +116,13 @@ void CViewAircraftLog::RefreshList(bool rebuildTabs)
         m_datePattern = GetShortDatePattern();
         const bool hadColumns = list->GetColumnCount() > 0;
         const std::vector<QvColumnSpec> specs = {
-            {13, 6118, "XXXX", 1, 3},         {0, 6016, "99.99.9999", 0, 7},  {1, 6117, "XXXXXXXXXXXXXX"},
-            {2, 6181, "999", 1, 2},           {3, 6188, "999", 1, 2},         {4, 6129, "WWWW"},
-            {5, 6130, "WWWW"},                {6, 6133, "99:99", 2, 64},      {7, 6134, "99:99", 2, 64},
-            {8, 6109, "99:99", 2, 64, 2},     {9, 6139, "999", 2, 2, 2},      {11, 6366, "9999:99", 2, 64, 2},
-            {12, 6367, "9999", 2, 2, 2},      {10, 6102, "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"},
+            {13, 6118, "XXXX", 1, 3},    {0, 6016, "99.99.9999", 0, 7},
+            {1, 6117, "XXXXXXXXXXXXXX"}, {2, 6181, "999", 1, 2},
+            {3, 6188, "999", 1, 2},      {4, 6129, "WWWW"},
+            {5, 6130, "WWWW"},           {6, 6133, "99:99", 2, 64},
+            {7, 6134, "99:99", 2, 64},   {8, 6109, "99:99", 2, 64, 2},
+            {9, 6139, "999", 2, 2, 2},   {11, 6366, "9999:99", 2, 64, 2},
+            {12, 6367, "9999", 2, 2, 2}, {10, 6102, "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX"},
         };
         CKxListCtrl::CColumnList columns;
         for (const QvColumnSpec& c : specs)
@@ -182,10 +162,10 @@ void CViewAircraftLog::ComputeCarriedTotals()
     {
         // Remarks (flag 8) do not count; an integer test of the flag bit.
         CKxDbCommand cmd(Document()->GetConnection());
-        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(wxString::Format(
-            "SELECT COUNT(*),SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE AircraftId=%ld AND "
-            "YEAR(TakeOffTime)<%d AND ((Flags\\8) MOD 2)<>1",
-            logs->GetAircraftId(), logs->GetYear()));
+        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
+            wxString::Format("SELECT COUNT(*),SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE AircraftId=%ld AND "
+                             "YEAR(TakeOffTime)<%d AND ((Flags\\8) MOD 2)<>1",
+                             logs->GetAircraftId(), logs->GetYear()));
         if (rs->HasRecord())
         {
             rs->FillValueInt(0, m_carriedCount, 0);
@@ -314,8 +294,7 @@ CString CViewAircraftLog::GetCellText(int row, int column)
     case 11:
         return FormatMinutes((rowAircraft ? rowAircraft->GetOffsetFlightTime() : 0) + entry->GetFlightTimeTotal(),
                              rowAircraft && rowAircraft->HasDecimalFlightTimeInput() && entry->IsDecimal(), true);
-    case 12:
-        return IntToText((rowAircraft ? rowAircraft->GetOffsetLandings() : 0) + entry->GetLandingsTotal(), true);
+    case 12: return IntToText((rowAircraft ? rowAircraft->GetOffsetLandings() : 0) + entry->GetLandingsTotal(), true);
     case 13: return NumberText(row);
     default: return CString();
     }

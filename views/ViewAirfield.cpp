@@ -26,8 +26,7 @@
 
 #include <charconv>
 
-namespace
-{
+namespace {
 constexpr int ID_ACTUALIZE = 32875;
 constexpr int ID_SHOW_ON_MAP = 32876;
 constexpr int ID_CHANGE_DATE = 33100;
@@ -41,10 +40,7 @@ CString Number(double value)
     return CString(buffer, result.ptr);
 }
 
-bool Running(IKxProgressDlg* progress)
-{
-    return progress->IsRunning();
-}
+bool Running(IKxProgressDlg* progress) { return progress->IsRunning(); }
 
 struct QvConnectJob
 {
@@ -65,8 +61,9 @@ bool ActualizeAirfieldsTask(IKxProgressDlg* progress)
     auto* job = static_cast<QvActualizeJob*>(progress->GetData());
     // Each fetch takes the progress, so that Cancel also ends a download.
     job->progress = progress;
-    QvLookUpCandidates(*job, [progress] { return Running(progress); },
-                       [progress](const CString& text, int percent) { progress->SetStatus(text, percent); });
+    QvLookUpCandidates(
+        *job, [progress] { return Running(progress); },
+        [progress](const CString& text, int percent) { progress->SetStatus(text, percent); });
     return true;
 }
 } // namespace
@@ -102,8 +99,8 @@ void QvSelectActualizeCandidates(CQuillavenDoc* document, QvActualizeJob& job)
     CString order = airfields->GetOrderBy();
     if (order.empty())
         order = airfields->GetDefaultOrderBy();
-    for (CKxDbRecordset* rs = cmd.ExecuteWithResultSql("SELECT Id,IcaoCode,Comment FROM Airfield" + where +
-                                                       " ORDER BY " + order);
+    for (CKxDbRecordset* rs =
+             cmd.ExecuteWithResultSql("SELECT Id,IcaoCode,Comment FROM Airfield" + where + " ORDER BY " + order);
          rs->HasRecord(); rs->MoveNext())
     {
         QvAirfieldLookUp a;
@@ -112,7 +109,7 @@ void QvSelectActualizeCandidates(CQuillavenDoc* document, QvActualizeJob& job)
         rs->FillValueString(1, a.icao);
         rs->FillValueString(2, note);
         const bool wantNote = (job.runways || job.frequencies || job.fuel) && (job.replaceNotes || note.empty());
-        a.askWeb = wantNote;   // completed by the worker when the reference is missing
+        a.askWeb = wantNote; // completed by the worker when the reference is missing
         job.airfields.push_back(a);
     }
     job.total = static_cast<int>(job.airfields.size());
@@ -222,51 +219,37 @@ CString QvActualizeMessage(const QvActualizeJob& job)
     if (job.total == 0)
         return CTranslator::GetText(IDS_VIEW_THERE_ARE_NOT_AIRFIELDS_THAT);
     if (job.changed > 0)
-        return wxString::Format(CTranslator::GetText(IDS_VIEW_OUT_OF_AIRFIELDS_HAVE_BEEN),
-                                job.changed, job.total);
+        return wxString::Format(CTranslator::GetText(IDS_VIEW_OUT_OF_AIRFIELDS_HAVE_BEEN), job.changed, job.total);
     if (job.cancelled)
         return CString();
     if (job.found == 0)
         return CTranslator::GetText(IDS_VIEW_NO_AIRFIELD_COULD_BE_ACTUALIZED);
     if (job.found == job.total)
         return CTranslator::GetText(IDS_VIEW_ALL_AIRFIELDS_HAVE_ACTUAL_DATA);
-    return wxString::Format(CTranslator::GetText(IDS_VIEW_OUT_OF_AIRFIELDS_COULD_NOT),
-                            job.total - job.found, job.total);
+    return wxString::Format(CTranslator::GetText(IDS_VIEW_OUT_OF_AIRFIELDS_COULD_NOT), job.total - job.found,
+                            job.total);
 }
 
-CViewAirfield::CViewAirfield(wxWindow* parent) : CQvTableView(parent, {5040, 5041, 5042}), m_sunDate(KxNowUtc().GetDatePart())
+CViewAirfield::CViewAirfield(wxWindow* parent)
+    : CQvTableView(parent, {5040, 5041, 5042}),
+      m_sunDate(KxNowUtc().GetDatePart())
 {
 }
 
-CAirfieldData* CViewAirfield::Airfields() const
-{
-    return Document()->GetAirfieldData();
-}
+CAirfieldData* CViewAirfield::Airfields() const { return Document()->GetAirfieldData(); }
 
-CDbDataFiltered* CViewAirfield::GetData() const
-{
-    return Airfields();
-}
+CDbDataFiltered* CViewAirfield::GetData() const { return Airfields(); }
 
-CDbFilterData* CViewAirfield::GetFilterData() const
-{
-    return Document()->GetAirfieldFilterData();
-}
+CDbFilterData* CViewAirfield::GetFilterData() const { return Document()->GetAirfieldFilterData(); }
 
-bool CViewAirfield::HasEditor() const
-{
-    return static_cast<bool>(QvEditors().airfield);
-}
+bool CViewAirfield::HasEditor() const { return static_cast<bool>(QvEditors().airfield); }
 
 std::vector<int> CViewAirfield::ExtraMenuItems() const
 {
     return {0, ID_CHANGE_DATE, 0, ID_SHOW_ON_MAP, 0, ID_ACTUALIZE};
 }
 
-wxString CViewAirfield::GetTitle() const
-{
-    return CTranslator::GetPlainText(5009);
-}
+wxString CViewAirfield::GetTitle() const { return CTranslator::GetPlainText(5009); }
 
 void CViewAirfield::OnUpdate()
 {

@@ -26,11 +26,11 @@ struct QvAirfieldLookUp
 {
     long id = -1;
     CString icao;
-    bool askWeb = false;          // the web is asked for this airfield
-    bool reference = false;       // the reference data know it
+    bool askWeb = false; // the web is asked for this airfield
+    bool reference = false; // the reference data know it
     CString referenceName;
     double referenceLatitude = 0, referenceLongitude = 0;
-    bool web = false;             // a web site found it
+    bool web = false; // a web site found it
     CString webName, webNote, webCountry;
     double webLatitude = 0, webLongitude = 0;
 };

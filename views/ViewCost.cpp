@@ -101,8 +101,8 @@ CString QvCostBalanceText(int mode, long plus, long minus, const CString& curren
     if (plus == minus)
         return CTranslator::GetText(IDS_BALANCED);
     const bool gain = plus > minus;
-    const int label = mode == 1 ? (gain ? IDS_BALANCE_PROFIT : IDS_BALANCE_LOSS)
-                                : (gain ? IDS_BALANCE_CREDIT : IDS_BALANCE_DEBIT);
+    const int label =
+        mode == 1 ? (gain ? IDS_BALANCE_PROFIT : IDS_BALANCE_LOSS) : (gain ? IDS_BALANCE_CREDIT : IDS_BALANCE_DEBIT);
     const long difference = gain ? plus - minus : minus - plus;
     return CTranslator::GetText(label) + " " + currency + " " + FormatFixedPoint(static_cast<int>(difference), 2);
 }
@@ -117,35 +117,20 @@ CViewCost::CViewCost(wxWindow* parent) : CQuillavenView(parent)
     Bind(wxEVT_SHOW, &CViewCost::OnShowView, this);
 }
 
-CQuillavenDoc* CViewCost::Document() const
-{
-    return QvApp::GetDocument();
-}
+CQuillavenDoc* CViewCost::Document() const { return QvApp::GetDocument(); }
 
-CCostData* CViewCost::Costs() const
-{
-    return Document()->GetCostData();
-}
+CCostData* CViewCost::Costs() const { return Document()->GetCostData(); }
 
-CDbDataFiltered* CViewCost::GetData() const
-{
-    return Costs();
-}
+CDbDataFiltered* CViewCost::GetData() const { return Costs(); }
 
-CDbFilterData* CViewCost::GetFilterData() const
-{
-    return Document()->GetCostFilterData();
-}
+CDbFilterData* CViewCost::GetFilterData() const { return Document()->GetCostFilterData(); }
 
 CCost* CViewCost::CostAt(int row) const
 {
     return row >= 0 && row < Costs()->GetCount() ? Costs()->GetAt(row) : nullptr;
 }
 
-long CViewCost::TabPersonId() const
-{
-    return Costs()->GetMode() == 2 ? Costs()->GetPersonId() : -1;
-}
+long CViewCost::TabPersonId() const { return Costs()->GetMode() == 2 ? Costs()->GetPersonId() : -1; }
 
 CString CViewCost::PersonName(long id) const
 {
@@ -153,15 +138,9 @@ CString CViewCost::PersonName(long id) const
     return person ? person->GetName() : CString();
 }
 
-wxString CViewCost::GetTitle() const
-{
-    return CTranslator::GetPlainText(IDS_COST_TITLE);
-}
+wxString CViewCost::GetTitle() const { return CTranslator::GetPlainText(IDS_COST_TITLE); }
 
-int CViewCost::GetYear() const
-{
-    return Costs()->GetYear();
-}
+int CViewCost::GetYear() const { return Costs()->GetYear(); }
 
 CString CViewCost::GetDescription()
 {
@@ -177,10 +156,7 @@ CString CViewCost::GetDescription()
     return text;
 }
 
-CString CViewCost::GetViewType() const
-{
-    return wxString::Format("%d", Costs()->GetMode());
-}
+CString CViewCost::GetViewType() const { return wxString::Format("%d", Costs()->GetMode()); }
 
 bool CViewCost::GetReportParameter(const wxString& name, QvReport::Value& value)
 {
@@ -190,10 +166,7 @@ bool CViewCost::GetReportParameter(const wxString& name, QvReport::Value& value)
     return true;
 }
 
-void CViewCost::OnUpdate()
-{
-    Refresh(true);
-}
+void CViewCost::OnUpdate() { Refresh(true); }
 
 void CViewCost::OnChange(const DbChange& change)
 {
@@ -430,8 +403,8 @@ bool CViewCost::UpdateCommand(int id, CQvCommandState& state)
         return true;
     case ID_ENTRY_DELETE:
         state.enabled = cost && CanDeleteEntry(row);
-        state.text = CTranslator::GetText(
-            !cost ? IDS_COST_DELETE : (cost->IsIncome() ? IDS_COST_DELETE_CREDIT : IDS_COST_DELETE_DEBIT));
+        state.text = CTranslator::GetText(!cost ? IDS_COST_DELETE
+                                                : (cost->IsIncome() ? IDS_COST_DELETE_CREDIT : IDS_COST_DELETE_DEBIT));
         return true;
     default: return CQuillavenView::UpdateCommand(id, state);
     }
@@ -539,7 +512,8 @@ void CViewCost::DeleteEntry(int row)
     CString question = CTranslator::GetText(IDS_COST_DELETE_QUESTION);
     question.Replace("%1", CTranslator::GetText(cost->IsIncome() ? IDS_CREDIT : IDS_DEBIT));
     question.Replace("%2", cost->GetDescription());
-    const CString caption = CTranslator::GetPlainText(cost->IsIncome() ? IDS_COST_DELETE_CREDIT : IDS_COST_DELETE_DEBIT);
+    const CString caption =
+        CTranslator::GetPlainText(cost->IsIncome() ? IDS_COST_DELETE_CREDIT : IDS_COST_DELETE_DEBIT);
     if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION, 0, caption) != IDYES)
         return;
     FinishDelete(Costs()->Delete(cost), row);

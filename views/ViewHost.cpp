@@ -5,7 +5,7 @@
 #include "ui/KxDialog.h"
 
 namespace {
-IQvMainWindow* g_mainWindow = nullptr;   // set and read on the main thread only
+IQvMainWindow* g_mainWindow = nullptr; // set and read on the main thread only
 }
 
 void QvSetMainWindow(IQvMainWindow* mainWindow) { g_mainWindow = mainWindow; }

@@ -20,7 +20,7 @@ struct CQvCommandState
 {
     bool enabled = false;
     bool checked = false;
-    wxString text;          // empty: keep the command's own text
+    wxString text; // empty: keep the command's own text
 };
 
 class IQvView
@@ -70,7 +70,7 @@ public:
 };
 
 void QvSetMainWindow(IQvMainWindow* mainWindow);
-IQvMainWindow* QvGetMainWindow();   // null before the main window exists (and in tests)
+IQvMainWindow* QvGetMainWindow(); // null before the main window exists (and in tests)
 
 // The folder of the open logbook, where the file choosers of imports start;
 // empty without one.
@@ -81,7 +81,7 @@ using QvViewFactory = std::function<IQvView*(wxWindow* parent)>;
 // Entries filled by one call per folder from the program's start.
 struct CQvRegistry
 {
-    std::map<int, QvViewFactory> views;                         // folder id -> view
+    std::map<int, QvViewFactory> views; // folder id -> view
     std::function<int(wxWindow* parent, int mode)> settingsSheet; // answer wxID_OK / wxID_CANCEL
     std::function<int(wxWindow* parent, bool usbDrive)> welcomeWizard;
     std::map<int, std::function<bool(wxWindow* parent, int folderId)>> filterDialogs;
@@ -117,5 +117,5 @@ constexpr int QvToMenuId(int commandId) { return commandId >= 32767 ? commandId 
 constexpr int QvFromMenuId(int menuId)
 {
     return menuId >= 32767 - QvMenuIdOffset && menuId < 32767 + 2000 - QvMenuIdOffset ? menuId + QvMenuIdOffset
-                                                                                         : menuId;
+                                                                                      : menuId;
 }

@@ -24,16 +24,11 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 
-
 CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()) {}
 
-CViewLog::~CViewLog()
-{
-    GetList()->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
-}
+CViewLog::~CViewLog() { GetList()->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
 
-namespace
-{
+namespace {
 // The row pictures, 16 x 14: blank (314), altitude samples (315) and GPS
 // positions (316).
 wxBitmap DrawRowImage(int id)
@@ -104,35 +99,17 @@ int CViewLog::GetItemImage(int row)
     return image;
 }
 
-CQuillavenDoc* CViewLog::Document() const
-{
-    return QvApp::GetDocument();
-}
+CQuillavenDoc* CViewLog::Document() const { return QvApp::GetDocument(); }
 
-CLogData* CViewLog::Logs() const
-{
-    return Document()->GetLogData();
-}
+CLogData* CViewLog::Logs() const { return Document()->GetLogData(); }
 
-CDbDataFiltered* CViewLog::GetData() const
-{
-    return Logs();
-}
+CDbDataFiltered* CViewLog::GetData() const { return Logs(); }
 
-CDbFilterData* CViewLog::GetFilterData() const
-{
-    return Document()->GetLogFilterData();
-}
+CDbFilterData* CViewLog::GetFilterData() const { return Document()->GetLogFilterData(); }
 
-wxString CViewLog::GetTitle() const
-{
-    return CTranslator::GetPlainText(IDS_QUILLAVEN);
-}
+wxString CViewLog::GetTitle() const { return CTranslator::GetPlainText(IDS_QUILLAVEN); }
 
-int CViewLog::GetYear() const
-{
-    return Logs()->GetYear();
-}
+int CViewLog::GetYear() const { return Logs()->GetYear(); }
 
 CString CViewLog::GetDescription()
 {
@@ -160,8 +137,8 @@ void CViewLog::OnUpdate()
         const bool hadColumns = list->GetColumnCount() > 0;
         CKxListCtrl::CColumnList columns;
         for (const QvLogColumn& column : m_columns)
-            columns.Add(column.id, column.title, column.align, column.type,
-                        list->GetTextExtent(column.sample).x + 20, column.sum);
+            columns.Add(column.id, column.title, column.align, column.type, list->GetTextExtent(column.sample).x + 20,
+                        column.sum);
         list->SetColumns(columns);
         if (hadColumns)
             list->UpdateSumHeader();
@@ -258,8 +235,7 @@ bool CViewLog::GetContextMenu(wxMenu& menu)
     return true;
 }
 
-namespace
-{
+namespace {
 wxString ChartCommandText(int id)
 {
     const wxString chart = CTranslator::GetPlainText(IDS_HEIGHT_CHART);
@@ -291,8 +267,7 @@ bool CViewLog::UpdateCommand(int id, CQvCommandState& state)
         const CLog* entry = IsDatabaseOpen() && row >= 0 && QvEditors().gpsData ? Logs()->GetAt(row) : nullptr;
         const bool fixes = entry && entry->GetGpsDataCount() > 0;
         state.enabled = entry && entry->GetId() != -1 &&
-                        (id == ID_LOG_GPS_DELETE ? fixes
-                                                 : !entry->IsSummary() && (id == ID_LOG_GPS_EXPORT) == fixes);
+                        (id == ID_LOG_GPS_DELETE ? fixes : !entry->IsSummary() && (id == ID_LOG_GPS_EXPORT) == fixes);
         return true;
     }
     case ID_LOG_GOOGLE_EARTH:
@@ -352,7 +327,7 @@ void CViewLog::ShowAltitudeChart(int mode)
     {
         frame->Destroy();
         KxMessageBox(CTranslator::GetLanguage() == CTranslator::English ? "The Chart could not be loaded."
-                                                                         : "Das Diagramm konnte nicht erzeugt werden.",
+                                                                        : "Das Diagramm konnte nicht erzeugt werden.",
                      MB_OK | MB_ICONERROR);
         return;
     }
@@ -466,9 +441,9 @@ bool CViewLog::CanShowAltitudeChart(int source)
     if (!entry || (source == 0 ? entry->GetAltitudesCount() : entry->GetGpsDataCount()) <= 1)
         return false;
     CKxDbCommand cmd(Document()->GetConnection());
-    CKxDbRecordset* rs = cmd.ExecuteWithResultSql(wxString::Format(
-        "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM %s WHERE LogId=%ld AND Altitude<>0)",
-        source == 0 ? "LogAltitudes" : "LogGpsData", entry->GetId()));
+    CKxDbRecordset* rs = cmd.ExecuteWithResultSql(
+        wxString::Format("SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM %s WHERE LogId=%ld AND Altitude<>0)",
+                         source == 0 ? "LogAltitudes" : "LogGpsData", entry->GetId()));
     return rs->HasRecord();
 }
 
@@ -478,7 +453,8 @@ bool CViewLog::CanShowGoogleEarth()
         return false;
     const CString kmlClass = CKxRegistryEx(HKEY_CLASSES_ROOT, ".kml").ReadString(CString());
     const CString command =
-        kmlClass.empty() ? CString() : CKxRegistryEx(HKEY_CLASSES_ROOT, kmlClass + "\\shell\\Open\\command").ReadString(CString());
+        kmlClass.empty() ? CString()
+                         : CKxRegistryEx(HKEY_CLASSES_ROOT, kmlClass + "\\shell\\Open\\command").ReadString(CString());
     const int row = GetSelectedRow();
     CLog* entry = !command.empty() && row >= 0 ? Logs()->GetAt(row) : nullptr;
     if (!entry)
@@ -559,8 +535,8 @@ void CViewLog::AddReportFunctions(QvReport::Context& context)
                                              std::string&) {
         if (args.size() != 2)
             return false;
-        const int number = m_logList.GetRunningNumber(static_cast<long>(args[0].AsNumber()),
-                                                      static_cast<int>(args[1].AsNumber()) - 1);
+        const int number =
+            m_logList.GetRunningNumber(static_cast<long>(args[0].AsNumber()), static_cast<int>(args[1].AsNumber()) - 1);
         out = QvReport::Value::Num(number);
         return true;
     };
@@ -574,18 +550,41 @@ bool CViewLog::GetReportParameter(const wxString& name, QvReport::Value& value)
         int total;
     };
     static const Offset kOffsets[] = {
-        {"offsetwinchlaunchs", 2}, {"offsetaerotows", 3}, {"offsetselflaunchs", 4}, {"offsetblocktime", 5},
-        {"offsetflighttime", 6}, {"offsetflighttimeifr", 7}, {"offsetflighttimeifract", 8},
-        {"offsetflighttimeifrsim", 9}, {"offsetflighttimenight", 10}, {"offsetlandings", 11},
-        {"offsetlandingsnight", 12}, {"offsetflighttimeseland", 13}, {"offsetflighttimeselandturbo", 14},
-        {"offsetflighttimeselandjet", 15}, {"offsetflighttimemeland", 16}, {"offsetflighttimesesea", 17},
-        {"offsetflighttimemesea", 18}, {"offsetflighttimeturbo", 19}, {"offsetflighttimejet", 20},
-        {"offsetflighttimeultralight", 21}, {"offsetflighttimemotorglider", 22}, {"offsetflighttimeglider", 23},
-        {"offsetflighttimerotary", 24}, {"offsetflighttimesimulator", 25}, {"offsetflighttimecrosscountry", 26},
-        {"offsetflighttimesolo", 32}, {"offsetflighttimepic", 27}, {"offsetflighttimesic", 28},
-        {"offsetflighttimepicus", 29}, {"offsetflighttimeinstructor", 30}, {"offsetflighttimedualrcv", 31},
-        {"offsetflighttimesinglepilot", 33}, {"offsetflighttimemultipilot", 34},
-        {"offsetflighttimepilotflying", 35}, {"offsetflighttimepilotnotflying", 36},
+        {"offsetwinchlaunchs", 2},
+        {"offsetaerotows", 3},
+        {"offsetselflaunchs", 4},
+        {"offsetblocktime", 5},
+        {"offsetflighttime", 6},
+        {"offsetflighttimeifr", 7},
+        {"offsetflighttimeifract", 8},
+        {"offsetflighttimeifrsim", 9},
+        {"offsetflighttimenight", 10},
+        {"offsetlandings", 11},
+        {"offsetlandingsnight", 12},
+        {"offsetflighttimeseland", 13},
+        {"offsetflighttimeselandturbo", 14},
+        {"offsetflighttimeselandjet", 15},
+        {"offsetflighttimemeland", 16},
+        {"offsetflighttimesesea", 17},
+        {"offsetflighttimemesea", 18},
+        {"offsetflighttimeturbo", 19},
+        {"offsetflighttimejet", 20},
+        {"offsetflighttimeultralight", 21},
+        {"offsetflighttimemotorglider", 22},
+        {"offsetflighttimeglider", 23},
+        {"offsetflighttimerotary", 24},
+        {"offsetflighttimesimulator", 25},
+        {"offsetflighttimecrosscountry", 26},
+        {"offsetflighttimesolo", 32},
+        {"offsetflighttimepic", 27},
+        {"offsetflighttimesic", 28},
+        {"offsetflighttimepicus", 29},
+        {"offsetflighttimeinstructor", 30},
+        {"offsetflighttimedualrcv", 31},
+        {"offsetflighttimesinglepilot", 33},
+        {"offsetflighttimemultipilot", 34},
+        {"offsetflighttimepilotflying", 35},
+        {"offsetflighttimepilotnotflying", 36},
     };
     // Outside a print the totals are computed for this one request.
     const bool single = !m_reportTotals;

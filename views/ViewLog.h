@@ -73,8 +73,7 @@ protected:
     // persons, the row images the settings.
     DbTables GetWatchedTables() const override
     {
-        return {DbTable::Log,    DbTable::Type,   DbTable::Aircraft,
-                DbTable::Airfield, DbTable::Person, DbTable::Settings};
+        return {DbTable::Log, DbTable::Type, DbTable::Aircraft, DbTable::Airfield, DbTable::Person, DbTable::Settings};
     }
 
 private:

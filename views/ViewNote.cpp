@@ -50,15 +50,9 @@ CViewNote::CViewNote(wxWindow* parent) : CQuillavenView(parent)
     Bind(wxEVT_KX_NOTIFY, &CViewNote::OnTabNotify, this, IDC_VIEW_TABS);
 }
 
-CQuillavenDoc* CViewNote::Document() const
-{
-    return QvApp::GetDocument();
-}
+CQuillavenDoc* CViewNote::Document() const { return QvApp::GetDocument(); }
 
-bool CViewNote::IsEventTab() const
-{
-    return m_tab == 0;
-}
+bool CViewNote::IsEventTab() const { return m_tab == 0; }
 
 CDbDataBase* CViewNote::GetData() const
 {
@@ -79,15 +73,9 @@ CNote* CViewNote::NoteAt(int row) const
     return !IsEventTab() && row >= 0 && row < notes->GetCount() ? notes->GetAt(row) : nullptr;
 }
 
-wxString CViewNote::GetTitle() const
-{
-    return CTranslator::GetText(IsEventTab() ? IDS_EVENTS : IDS_NOTES);
-}
+wxString CViewNote::GetTitle() const { return CTranslator::GetText(IsEventTab() ? IDS_EVENTS : IDS_NOTES); }
 
-void CViewNote::OnUpdate()
-{
-    Rebuild(true);
-}
+void CViewNote::OnUpdate() { Rebuild(true); }
 
 void CViewNote::Rebuild(bool tabs)
 {
@@ -228,12 +216,14 @@ bool CViewNote::UpdateCommand(int id, CQvCommandState& state)
     {
     case ID_NOTE_NEW_EVENT:
     case ID_ENTRY_NEW:
-        state.enabled = IsDatabaseOpen() && (id == ID_ENTRY_NEW ? static_cast<bool>(QvEditors().note) : static_cast<bool>(QvEditors().event));
+        state.enabled = IsDatabaseOpen() && (id == ID_ENTRY_NEW ? static_cast<bool>(QvEditors().note)
+                                                                : static_cast<bool>(QvEditors().event));
         state.text = CTranslator::GetText(id == ID_ENTRY_NEW ? IDS_NOTE_NEW : IDS_EVENT_NEW);
         return true;
     case ID_ENTRY_EDIT:
         CQuillavenView::UpdateCommand(id, state);
-        state.enabled = state.enabled && (event ? static_cast<bool>(QvEditors().event) : static_cast<bool>(QvEditors().note));
+        state.enabled =
+            state.enabled && (event ? static_cast<bool>(QvEditors().event) : static_cast<bool>(QvEditors().note));
         state.text = CTranslator::GetText(event ? IDS_EVENT_EDIT : IDS_NOTE_EDIT);
         return true;
     case ID_ENTRY_DELETE:

@@ -20,35 +20,20 @@
 
 CViewPerson::CViewPerson(wxWindow* parent) : CQuillavenView(parent) {}
 
-CQuillavenDoc* CViewPerson::Document() const
-{
-    return QvApp::GetDocument();
-}
+CQuillavenDoc* CViewPerson::Document() const { return QvApp::GetDocument(); }
 
-CPersonData* CViewPerson::Persons() const
-{
-    return Document()->GetPersonData();
-}
+CPersonData* CViewPerson::Persons() const { return Document()->GetPersonData(); }
 
-CDbDataFiltered* CViewPerson::GetData() const
-{
-    return Persons();
-}
+CDbDataFiltered* CViewPerson::GetData() const { return Persons(); }
 
-CDbFilterData* CViewPerson::GetFilterData() const
-{
-    return Document()->GetPersonFilterData();
-}
+CDbFilterData* CViewPerson::GetFilterData() const { return Document()->GetPersonFilterData(); }
 
 CPerson* CViewPerson::PersonAt(int row) const
 {
     return row >= 0 && row < Persons()->GetCount() ? Persons()->GetAt(row) : nullptr;
 }
 
-wxString CViewPerson::GetTitle() const
-{
-    return CTranslator::GetPlainText(IDS_PERSON_TITLE);
-}
+wxString CViewPerson::GetTitle() const { return CTranslator::GetPlainText(IDS_PERSON_TITLE); }
 
 void CViewPerson::OnUpdate()
 {
@@ -163,10 +148,7 @@ CDbEntryBase* CViewPerson::RunEditor(int edit, CPerson* person)
     return person;
 }
 
-CDbEntryBase* CViewPerson::NewEntry(int)
-{
-    return RunEditor(0, nullptr);
-}
+CDbEntryBase* CViewPerson::NewEntry(int) { return RunEditor(0, nullptr); }
 
 CDbEntryBase* CViewPerson::EditEntry(int row)
 {

@@ -9,25 +9,13 @@
 
 CViewType::CViewType(wxWindow* parent) : CQvTableView(parent, {5036, 5037, 5038}) {}
 
-CTypeData* CViewType::Types() const
-{
-    return Document()->GetTypeData();
-}
+CTypeData* CViewType::Types() const { return Document()->GetTypeData(); }
 
-CDbDataFiltered* CViewType::GetData() const
-{
-    return Types();
-}
+CDbDataFiltered* CViewType::GetData() const { return Types(); }
 
-CDbFilterData* CViewType::GetFilterData() const
-{
-    return Document()->GetTypeFilterData();
-}
+CDbFilterData* CViewType::GetFilterData() const { return Document()->GetTypeFilterData(); }
 
-wxString CViewType::GetTitle() const
-{
-    return CTranslator::GetPlainText(5008);
-}
+wxString CViewType::GetTitle() const { return CTranslator::GetPlainText(5008); }
 
 void CViewType::OnUpdate()
 {
@@ -125,7 +113,4 @@ void CViewType::DeleteEntry(int row)
         AskAndDelete(row, QvReplace1(5549, type->GetName()));
 }
 
-bool CViewType::HasEditor() const
-{
-    return static_cast<bool>(QvEditors().type);
-}
+bool CViewType::HasEditor() const { return static_cast<bool>(QvEditors().type); }

@@ -5,8 +5,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
-namespace
-{
+namespace {
 class BareList : public wxListCtrl
 {
 public:
@@ -20,10 +19,7 @@ public:
     }
 
 protected:
-    wxString OnGetItemText(long item, long column) const override
-    {
-        return wxString::Format("%ld.%ld", item, column);
-    }
+    wxString OnGetItemText(long item, long column) const override { return wxString::Format("%ld.%ld", item, column); }
 };
 
 class BareApp : public wxApp

@@ -23,8 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct Line
 {
@@ -48,20 +47,41 @@ bool IsUtf8(const std::string& s)
         unsigned char c = static_cast<unsigned char>(s[i]);
         int extra = 0;
         unsigned cp = 0;
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
-        if (i + extra >= s.size()) return false;
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0)
+        {
+            extra = 1;
+            cp = c & 0x1F;
+        }
+        else if ((c & 0xF0) == 0xE0)
+        {
+            extra = 2;
+            cp = c & 0x0F;
+        }
+        else if ((c & 0xF8) == 0xF0)
+        {
+            extra = 3;
+            cp = c & 0x07;
+        }
+        else
+            return false;
+        if (i + extra >= s.size())
+            return false;
         for (int k = 1; k <= extra; ++k)
         {
             unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
+            if ((d & 0xC0) != 0x80)
+                return false;
             cp = (cp << 6) | (d & 0x3F);
         }
-        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)) return false;
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000))
+            return false;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
         i += extra + 1;
     }
     return true;
@@ -192,12 +212,13 @@ bool ReadTable(const std::string& file, std::vector<Line>& lines)
         }
         if (cols.size() != 3)
         {
-            ok = Fail(file, lineNo, "expected 3 columns (number, German, English), found " + std::to_string(cols.size()));
+            ok = Fail(file, lineNo,
+                      "expected 3 columns (number, German, English), found " + std::to_string(cols.size()));
             continue;
         }
         const std::string& num = cols[0];
-        if (num.empty() || num.size() > 5 || num.find_first_not_of("0123456789") != std::string::npos
-            || std::stoul(num) > 65535)
+        if (num.empty() || num.size() > 5 || num.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoul(num) > 65535)
         {
             ok = Fail(file, lineNo, "string number must be 0 to 65535: '" + num + "'");
             continue;
@@ -207,7 +228,8 @@ bool ReadTable(const std::string& file, std::vector<Line>& lines)
         line.german = cols[1];
         line.english = cols[2];
         if (!lines.empty() && line.id <= lines.back().id)
-            ok = Fail(file, lineNo, "number " + num + " is not above the number of the line before (sorted, no duplicates)");
+            ok = Fail(file, lineNo,
+                      "number " + num + " is not above the number of the line before (sorted, no duplicates)");
         if (line.german.empty() && line.english.empty())
             ok = Fail(file, lineNo, "number " + num + " has neither a German nor an English text");
         std::string why;

@@ -15,8 +15,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace
-{
+namespace {
 wxString U(const char* text) { return wxString::FromUTF8(text); }
 
 struct PageCase
@@ -37,17 +36,20 @@ const PageCase kPages[] = {
     {"source 1: name, position, runways, frequencies, fuel", 1, "EDDF",
      "<html><body><h3>Frankfurt Main EDDF</h3><table><tr><th>General Info</th></tr>"
      "<tr><td>Latitude</td><td>50.033333<br>N 50 02</td></tr><tr><td>Longitude</td><td>8.570556<br>E</td></tr></table>"
-     "<table><tr><th>Runways</th></tr><tr><td><a href=\"x\">07C/25C</a></td><td>Length<br>4000 m</td><td>ASP</td></tr></table>"
+     "<table><tr><th>Runways</th></tr><tr><td><a href=\"x\">07C/25C</a></td><td>Length<br>4000 "
+     "m</td><td>ASP</td></tr></table>"
      "<table><tr><th>Communications</th></tr><tr><td>TWR<br>x</td><td>119.9<br>118.7</td></tr></table>"
      "<table><tr><th>Supplies/Equipment</th></tr><tr><td>Fuel</td><td>Jet A-1<br>100LL</td></tr></table></body></html>",
      true, 50.033333, 8.570556, "Frankfurt Main EDDF", "07C/25C, 4000 m, ASP", "TWR: 119.9, 118.7", "Jet A-1, 100LL"},
     {"source 1: a position outside General Info is not read", 1, "EDDF",
-     "<html><body><h3>X EDDF</h3><table><tr><th>Other</th></tr><tr><td>Latitude</td><td>50.0</td></tr></table></body></html>",
+     "<html><body><h3>X "
+     "EDDF</h3><table><tr><th>Other</th></tr><tr><td>Latitude</td><td>50.0</td></tr></table></body></html>",
      false, 0, 0, "", "", "", ""},
     {"source 2: KJFK needs JFK, name after the code cell", 2, "KJFK",
      "<html><body><table><tr><td>KJFK</td><td>John F Kennedy Intl<br>New York</td></tr></table>"
      "<h3>Location</h3><table><tr><td>Lat/Long:</td><td>a<br>b<br>40.6398/-73.7789<br>c</td></tr></table>"
-     "<h3>Runway Information</h3><h4>Runway 4L/22R</h4><table><tr><td>Dimensions:</td><td>12079 x 200 ft / 3682 x 61 m<br>x</td></tr>"
+     "<h3>Runway Information</h3><h4>Runway 4L/22R</h4><table><tr><td>Dimensions:</td><td>12079 x 200 ft / 3682 x 61 "
+     "m<br>x</td></tr>"
      "<tr><td>Surface:</td><td>asphalt</td></tr></table>"
      "<h3>Airport Communications</h3><table><tr><td>TWR:</td><td>119.1</td></tr></table>"
      "<h3>Airport Services</h3><table><tr><td>Fuel available:</td><td>100LL, Jet A</td></tr></table></body></html>",
@@ -60,21 +62,24 @@ const PageCase kPages[] = {
      "<tr><td>Lat.:</td><td>49 57 39 N</td></tr><tr><td>Long.:</td><td>008 38 29 E</td></tr>"
      "<tr><td>RWYs:</td><td>09/27 670 m</td><td>asphalt</td></tr><tr><td>FRQ:</td><td>129.675</td></tr>"
      "</table></fieldset></form></body></html>",
-     true, 49 + 57 / 60.0 + 39 / 3600.0, 8 + 38 / 60.0 + 29 / 3600.0, "Egelsbach", "09/27 670 m\r\nasphalt", "129.675", ""},
+     true, 49 + 57 / 60.0 + 39 / 3600.0, 8 + 38 / 60.0 + 29 / 3600.0, "Egelsbach", "09/27 670 m\r\nasphalt", "129.675",
+     ""},
     {"source 5: heading, GPS column, runway and fuel cells", 5, "LOWW",
      "<html><body><h1>Flugplatz Wien-Schwechat LOWW</h1><table>"
      "<tr><td>GPS Position</td><td>Pisteninfo</td><td>Frequenz</td><td>Treibstoff</td></tr>"
-     "<tr><td>N 48 06 37<br> E 016 34 11</td><td>11/29; 3500 m,<br>16/34</td><td>TWR 119.4</td><td>Jet A1<br> <br>AVGAS</td></tr>"
+     "<tr><td>N 48 06 37<br> E 016 34 11</td><td>11/29; 3500 m,<br>16/34</td><td>TWR 119.4</td><td>Jet A1<br> "
+     "<br>AVGAS</td></tr>"
      "</table></body></html>",
-     true, 48 + 6 / 60.0 + 37 / 3600.0, 16 + 34 / 60.0 + 11 / 3600.0, "Wien-Schwechat", "11/29 3500 m\r\n16/34", "TWR 119.4", "Jet A1"},
+     true, 48 + 6 / 60.0 + 37 / 3600.0, 16 + 34 / 60.0 + 11 / 3600.0, "Wien-Schwechat", "11/29 3500 m\r\n16/34",
+     "TWR 119.4", "Jet A1"},
     {"source 6: a cell with two degree signs splits before the longitude", 6, "EDDF",
      "<html><body><h2>Airport Frankfurt Main EDDF</h2><table><tr><td>50&#17602'N 008&#17634'E</td></tr>"
      "<tr><th>Rwy</th></tr><tr><td>07C/25C</td><td>13123</td><td>ASP</td></tr></table>"
      "<table><tr><td>Fuel<br>Jet A</td></tr></table>",
      true, 50 + 2 / 60.0, 8 + 34 / 60.0, "Frankfurt Main EDDF", "07C/25C, 13123, ASP", "", "Fuel\r\nJet A"},
     {"source 6: one degree sign fails the page", 6, "EDDF",
-     "<html><body><h2>Airport X EDDF</h2><table><tr><td>50&#17602'N</td></tr></table></body></html>", false, 0, 0,
-     "", "", "", ""},
+     "<html><body><h2>Airport X EDDF</h2><table><tr><td>50&#17602'N</td></tr></table></body></html>", false, 0, 0, "",
+     "", "", ""},
     {"a page without the code fails", 6, "EDDF", "<html><body><h2>Airport X</h2></body></html>", false, 0, 0, "", "",
      "", ""},
     {"a page without a body fails", 5, "LOWW", "<html>LOWW</html>", false, 0, 0, "", "", "", ""},
@@ -108,7 +113,8 @@ TEST(AirfieldPages, AddressesAndIds)
     EXPECT_TRUE(AirfieldPageUrl(6, "eddf").EndsWith("/icao/EDDF.html"));
     // The code is percent-encoded; only digits make a source-1 id.
     EXPECT_TRUE(AirfieldPageUrl(4, "A&B=").EndsWith("eicao=A%26B%3D"));
-    EXPECT_TRUE(FindWorldaerodataAirfieldUrl("<a href=\"wad.cgi?id=1234\">EDDF</a>", "EDDF").EndsWith("/wad.cgi?id=1234"));
+    EXPECT_TRUE(
+        FindWorldaerodataAirfieldUrl("<a href=\"wad.cgi?id=1234\">EDDF</a>", "EDDF").EndsWith("/wad.cgi?id=1234"));
     EXPECT_EQ("", FindWorldaerodataAirfieldUrl("<a href=\"wad.cgi?id=12&x=../\">EDDF</a>", "EDDF"));
     EXPECT_EQ("", FindWorldaerodataAirfieldUrl("<a href=\"x\">EDDF</a>", "EDDF"));
     EXPECT_EQ("", FindWorldaerodataAirfieldUrl("?id=1\" EDDX", "EDDF"));
@@ -147,10 +153,11 @@ TEST(AirfieldLookUp, TriesTheSourcesInOrderAgainstTheServer)
     server.Route("/check", HttpResponse::Text(200, "OK", "ok"));
     // Source 1 does not know the airfield; source 4 does.
     server.Route("/w/countries/Germany.php", HttpResponse::Text(200, "OK", "<html>nothing here</html>"));
-    server.Route("/e/info/landeinfo-ergebnis.php?eicao=EDFE",
-                 HttpResponse::Text(200, "OK", kPages[4].page));
+    server.Route("/e/info/landeinfo-ergebnis.php?eicao=EDFE", HttpResponse::Text(200, "OK", kPages[4].page));
     for (int source : {1, 2, 4, 5, 6})
-        SetAirfieldSourceBase(source, wxString::FromUTF8(server.Url(source == 1 ? "/w" : source == 4 ? "/e" : "/none")));
+        SetAirfieldSourceBase(source, wxString::FromUTF8(server.Url(source == 1   ? "/w"
+                                                                    : source == 4 ? "/e"
+                                                                                  : "/none")));
     CKxInternetConnection connection(nullptr, "Quillaven", wxString::FromUTF8(server.Url("/check")), false);
     CCountrys countrys;
     countrys.Fill(1);
@@ -165,7 +172,8 @@ TEST(AirfieldLookUp, TriesTheSourcesInOrderAgainstTheServer)
     for (const HttpRequest& r : server.Requests())
         if (r.path != "/check")
             paths.push_back(r.path);
-    EXPECT_EQ((std::vector<std::string>{"/w/countries/Germany.php", "/e/info/landeinfo-ergebnis.php?eicao=EDFE"}), paths);
+    EXPECT_EQ((std::vector<std::string>{"/w/countries/Germany.php", "/e/info/landeinfo-ergebnis.php?eicao=EDFE"}),
+              paths);
 
     // A source that answers with an error leaves its text and the look-up fails.
     CAirfieldWebInfo missing(&countrys, "EDXX");
@@ -173,8 +181,7 @@ TEST(AirfieldLookUp, TriesTheSourcesInOrderAgainstTheServer)
     EXPECT_FALSE(missing.ErrorText.empty());
 }
 
-namespace
-{
+namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kPromptly = std::chrono::seconds(5);
 
@@ -233,7 +240,8 @@ TEST_F(SourcesFixture, CancelEndsTheLookUpWhileSourcesStallOrTrickle)
     for (const bool stall : {true, false})
     {
         CancelProgress progress;
-        HttpResponse answer = HttpResponse::Text(200, "OK", "<html><body>EDFE " + std::string(400, 'x') + "</body></html>");
+        HttpResponse answer =
+            HttpResponse::Text(200, "OK", "<html><body>EDFE " + std::string(400, 'x') + "</body></html>");
         if (stall)
             answer.stall = std::chrono::seconds(50);
         else
@@ -273,7 +281,8 @@ TEST_F(SourcesFixture, EachFetchEndsAtTheTimeLimitAndTheReasonsAreKept)
     const wxArrayString lines = wxSplit(info.ErrorText, '\n');
     ASSERT_EQ(5u, lines.size()) << info.ErrorText;
     for (const wxString& line : lines)
-        EXPECT_TRUE(line.StartsWith("127.0.0.1: HttpSendRequest: Der Server 127.0.0.1 hat nicht innerhalb einer Sekunde"))
+        EXPECT_TRUE(
+            line.StartsWith("127.0.0.1: HttpSendRequest: Der Server 127.0.0.1 hat nicht innerhalb einer Sekunde"))
             << line;
 }
 
@@ -292,7 +301,8 @@ TEST_F(SourcesFixture, NothingFoundSaysWhyForEachSource)
               "127.0.0.1: the page gives no position for EDFE.\n"
               "127.0.0.1: the page does not mention the airfield EDFE.\n"
               "127.0.0.1: the page does not have the expected layout.\n"
-              "127.0.0.1: 404 - Not Found (" + wxString::FromUTF8(server.Url("/s6/icao/EDFE.html")) + ")",
+              "127.0.0.1: 404 - Not Found (" +
+                  wxString::FromUTF8(server.Url("/s6/icao/EDFE.html")) + ")",
               info.ErrorText);
 
     CAirfieldWebInfo none(nullptr, "EDFE");
@@ -310,7 +320,8 @@ TEST(AirfieldPages, ScriptsAndCommentsDoNotEndThePage)
         "<tr><td>Latitude</td><td>50.033333</td></tr><tr><td>Longitude</td><td>8.570556</td></tr></table>";
     const std::string pages[] = {
         "<html><head><script>var a = '<body>';</script></head><body><script type=\"text/javascript\">"
-        "document.write(\"</body>\");</script>" + data + "</body></html>",
+        "document.write(\"</body>\");</script>" +
+            data + "</body></html>",
         "<html><BODY><SCRIPT>if (a < b) x = '</BODY>';</SCRIPT>" + data + "</BODY></html>",
         "<html><body><!-- old layout </body> --><p>" + data + "</body></html>",
     };

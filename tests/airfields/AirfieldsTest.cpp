@@ -8,8 +8,7 @@
 #include <map>
 #include <random>
 
-namespace
-{
+namespace {
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary);
@@ -17,15 +16,15 @@ void WriteFile(const std::string& path, const std::string& bytes)
 }
 
 const char* const kIata = "FRAEDDF\n"
-                          "MUCEDDM\r\n"   // CRLF reads like LF
-                          "FRAEDDK\n"     // known IATA code: dropped whole
-                          "CGNEDDF\n"     // known ICAO code: dropped whole
-                          "HAMEDDHX\n"    // 8 characters
-                          "STREDDS \n"    // trailing blank
+                          "MUCEDDM\r\n" // CRLF reads like LF
+                          "FRAEDDK\n" // known IATA code: dropped whole
+                          "CGNEDDF\n" // known ICAO code: dropped whole
+                          "HAMEDDHX\n" // 8 characters
+                          "STREDDS \n" // trailing blank
                           "\n"
                           "# comment\n"
-                          "lhreglL\n"     // lower case is kept as read
-                          "VIEEDDV";     // no line break at the end
+                          "lhreglL\n" // lower case is kept as read
+                          "VIEEDDV"; // no line break at the end
 
 std::string Xml(const std::string& items, const std::string& version = "1.0")
 {
@@ -33,12 +32,11 @@ std::string Xml(const std::string& items, const std::string& version = "1.0")
            "</airfields>\n";
 }
 
-const char* const kItems =
-    "  <item name=\"Frankfurt\" icao=\"EDDF\" lat=\"50.0333\" lon=\"8.5706\"/>\n"
-    "  <item name=\"M&#xFC;nchen\" icao=\"EDDM\" lat=\"48.3538\" lon=\"11.7861\"/>\n"
-    "  <item name=\"Frankfurt again\" icao=\"EDDF\" lat=\"1\" lon=\"1\"/>\n"
-    "  <item name=\"Short code\" icao=\"ABC\" lat=\"-33.5\" lon=\"-70.5\"/>\n"
-    "  <item name=\"No code\" lat=\"47.5\" lon=\"-122.25\"/>\n";
+const char* const kItems = "  <item name=\"Frankfurt\" icao=\"EDDF\" lat=\"50.0333\" lon=\"8.5706\"/>\n"
+                           "  <item name=\"M&#xFC;nchen\" icao=\"EDDM\" lat=\"48.3538\" lon=\"11.7861\"/>\n"
+                           "  <item name=\"Frankfurt again\" icao=\"EDDF\" lat=\"1\" lon=\"1\"/>\n"
+                           "  <item name=\"Short code\" icao=\"ABC\" lat=\"-33.5\" lon=\"-70.5\"/>\n"
+                           "  <item name=\"No code\" lat=\"47.5\" lon=\"-122.25\"/>\n";
 
 class AirfieldsTest : public ::testing::Test
 {
@@ -55,7 +53,7 @@ protected:
     TempDir dir;
     CAirfields airfields;
 };
-}
+} // namespace
 
 TEST_F(AirfieldsTest, CodePairsFromIataFile)
 {
@@ -66,8 +64,8 @@ TEST_F(AirfieldsTest, CodePairsFromIataFile)
         const char* iata;
         const char* icao; // expected, empty for unknown
     } cases[] = {
-        {"FRA", "EDDF"}, {"fra", "EDDF"}, {"MUC", "EDDM"}, {"VIE", "EDDV"},
-        {"CGN", ""},     {"HAM", ""},     {"STR", ""},     {"lhr", ""}, {"LHR", ""}, {"", ""},
+        {"FRA", "EDDF"}, {"fra", "EDDF"}, {"MUC", "EDDM"}, {"VIE", "EDDV"}, {"CGN", ""},
+        {"HAM", ""},     {"STR", ""},     {"lhr", ""},     {"LHR", ""},     {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(airfields.GetIcaoFromIata(c.iata), c.icao) << c.iata;
@@ -115,9 +113,15 @@ TEST_F(AirfieldsTest, BrokenFilesLoadWhatCameBefore)
     } cases[] = {
         {"other version", Xml(kItems, "1.1"), 0},
         {"no version", "<airfields>" + std::string(kItems) + "</airfields>", 0},
-        {"unknown element", Xml(std::string(kItems).append("<runway name=\"x\"/>\n<item name=\"Late\" icao=\"EDDL\" lat=\"51\" lon=\"6\"/>\n")), 4},
+        {"unknown element",
+         Xml(std::string(kItems).append(
+             "<runway name=\"x\"/>\n<item name=\"Late\" icao=\"EDDL\" lat=\"51\" lon=\"6\"/>\n")),
+         4},
         {"element name case", Xml("<Item name=\"A\" icao=\"EDDA\" lat=\"1\" lon=\"1\"/>\n"), 0},
-        {"item without name", Xml("<item name=\"A\" icao=\"EDDA\" lat=\"1\" lon=\"1\"/>\n<item name=\"\" icao=\"EDDB\" lat=\"1\" lon=\"1\"/>\n"), 1},
+        {"item without name",
+         Xml("<item name=\"A\" icao=\"EDDA\" lat=\"1\" lon=\"1\"/>\n<item name=\"\" icao=\"EDDB\" lat=\"1\" "
+             "lon=\"1\"/>\n"),
+         1},
         {"item without lat", Xml("<item name=\"A\" icao=\"EDDA\" lon=\"1\"/>\n"), 0},
         {"comma in number", Xml("<item name=\"A\" icao=\"EDDA\" lat=\"50,1\" lon=\"1\"/>\n"), 0},
         {"exponent", Xml("<item name=\"A\" icao=\"EDDA\" lat=\"5e1\" lon=\"1\"/>\n"), 0},
@@ -158,13 +162,12 @@ TEST_F(AirfieldsTest, NoUsableIataFileReadsNothing)
 
 TEST_F(AirfieldsTest, NearestWithinTwoNauticalMiles)
 {
-    ASSERT_TRUE(Load("AAAAAAA\n",
-                     Xml("<item name=\"B\" icao=\"BBBB\" lat=\"50\" lon=\"8.03125\"/>\n"
-                         "<item name=\"A\" icao=\"AAAA\" lat=\"50\" lon=\"7.96875\"/>\n"
-                         "<item name=\"Far\" icao=\"CCCC\" lat=\"51\" lon=\"8\"/>\n"
-                         "<item name=\"Equator\" icao=\"DDDD\" lat=\"0\" lon=\"10\"/>\n"
-                         "<item name=\"Plain\" lat=\"45\" lon=\"9\"/>\n"
-                         "<item name=\"Coded\" icao=\"ZZZZ\" lat=\"45\" lon=\"9\"/>\n")));
+    ASSERT_TRUE(Load("AAAAAAA\n", Xml("<item name=\"B\" icao=\"BBBB\" lat=\"50\" lon=\"8.03125\"/>\n"
+                                      "<item name=\"A\" icao=\"AAAA\" lat=\"50\" lon=\"7.96875\"/>\n"
+                                      "<item name=\"Far\" icao=\"CCCC\" lat=\"51\" lon=\"8\"/>\n"
+                                      "<item name=\"Equator\" icao=\"DDDD\" lat=\"0\" lon=\"10\"/>\n"
+                                      "<item name=\"Plain\" lat=\"45\" lon=\"9\"/>\n"
+                                      "<item name=\"Coded\" icao=\"ZZZZ\" lat=\"45\" lon=\"9\"/>\n")));
 
     // Halfway between A and B: equal distances, the smaller ICAO code wins.
     const CAirfields::CAirfield* tie = airfields.FindNearest(50, 8);
@@ -204,7 +207,8 @@ TEST(ShippedAirfieldsTest, ReferenceFilesLoad)
     // Names are stored as UTF-8 and come back as the same letters.
     const CAirfields::CAirfield* bibr = airfields.FindByIcao("BIBR");
     ASSERT_NE(bibr, nullptr);
-    EXPECT_EQ(bibr->GetName(), CString::FromUTF8("B\xC3\xBA\xC3\xB0" "ardalur Airport"));
+    EXPECT_EQ(bibr->GetName(), CString::FromUTF8("B\xC3\xBA\xC3\xB0"
+                                                 "ardalur Airport"));
     const CAirfields::CAirfield* nearest = airfields.FindNearest(fra->GetLatitude() + 0.001, fra->GetLongitude());
     ASSERT_NE(nearest, nullptr);
     EXPECT_EQ(nearest->GetIcao(), "EDDF");
@@ -232,8 +236,8 @@ TEST_F(AirfieldsTest, NearestFromTheGridEqualsTheFullSearch)
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     // Positions on a 1/4096-degree raster: written and read back exactly.
     const auto raster = [](double degrees) { return std::round(degrees * 4096.0) / 4096.0; };
-    const double centres[][2] = {{50, 8},       {89.99, 10},  {-89.99, -100}, {10, 179.99},
-                                 {10, -179.99}, {-33, 151},   {75, 20},       {-85, -60}};
+    const double centres[][2] = {{50, 8},       {89.99, 10}, {-89.99, -100}, {10, 179.99},
+                                 {10, -179.99}, {-33, 151},  {75, 20},       {-85, -60}};
     std::vector<Field> fields;
     std::string items;
     for (int i = 0; i < 1200; ++i)

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-namespace
-{
+namespace {
 struct ParseCase
 {
     const char* text;
@@ -13,7 +12,7 @@ struct ParseCase
 };
 
 constexpr double kStart = 12.5; // a value the failed parses must leave alone
-}
+} // namespace
 
 TEST(CoordinateTest, ParsesLatitudeTexts)
 {
@@ -21,16 +20,16 @@ TEST(CoordinateTest, ParsesLatitudeTexts)
         {"5003.250N", true, 50.0 + 3.25 / 60.0},
         {"5003.250S", true, -(50.0 + 3.25 / 60.0)},
         {"4530S", true, -45.5},
-        {"500N", true, 50.0},        // empty minutes count as 0
+        {"500N", true, 50.0}, // empty minutes count as 0
         {"5003.N", true, 50.05},
         {"50.5N", true, 50.0 + 0.5 / 60.0},
-        {"5003.250X", false, 0},     // unknown hemisphere
-        {"50N", false, 0},           // too short
+        {"5003.250X", false, 0}, // unknown hemisphere
+        {"50N", false, 0}, // too short
         {"", false, 0},
-        {"5003,250N", false, 0},     // comma is not a decimal point here
-        {"50-3.2N", false, 0},       // no sign in the minutes
-        {"5003.2.5N", false, 0},     // two points
-        {"5003.250n", false, 0},     // the letter is case-sensitive
+        {"5003,250N", false, 0}, // comma is not a decimal point here
+        {"50-3.2N", false, 0}, // no sign in the minutes
+        {"5003.2.5N", false, 0}, // two points
+        {"5003.250n", false, 0}, // the letter is case-sensitive
     };
     for (const ParseCase& c : cases)
     {
@@ -48,9 +47,9 @@ TEST(CoordinateTest, ParsesLongitudeTexts)
         {"00832.400W", true, -8.54},
         {"8832.4E", true, 883.0 + 2.4 / 60.0}, // no range check: degrees 883
         {"0080E", true, 8.0},
-        {"008E", false, 0},                    // 4 characters are too few
+        {"008E", false, 0}, // 4 characters are too few
         {"00832.400N", false, 0},
-        {"00832 400E", false, 0},              // blank in the minutes
+        {"00832 400E", false, 0}, // blank in the minutes
     };
     for (const ParseCase& c : cases)
     {
@@ -80,13 +79,12 @@ TEST(CoordinateTest, DistanceInNauticalMiles)
 {
     EXPECT_NEAR(GetDistance(50, 8, 51, 8), 60.0, 1e-6);
     EXPECT_NEAR(GetDistance(0, 0, 0, 1), 60.0, 1e-6);
-    EXPECT_NEAR(GetDistance(0, 0, 0, 180), 10800.0, 1e-3);   // half the globe
+    EXPECT_NEAR(GetDistance(0, 0, 0, 180), 10800.0, 1e-3); // half the globe
     EXPECT_NEAR(GetDistance(90, 0, -90, 0), 10800.0, 1e-3);
     // Frankfurt to Munich, about 165 NM.
     EXPECT_NEAR(GetDistance(50.0333, 8.5706, 48.3538, 11.7861), 162.0, 3.0);
     // The order of the two points does not matter.
-    EXPECT_DOUBLE_EQ(GetDistance(50.0333, 8.5706, 48.3538, 11.7861),
-                     GetDistance(48.3538, 11.7861, 50.0333, 8.5706));
+    EXPECT_DOUBLE_EQ(GetDistance(50.0333, 8.5706, 48.3538, 11.7861), GetDistance(48.3538, 11.7861, 50.0333, 8.5706));
 }
 
 TEST(CoordinateTest, DistanceIsNeverNaN)

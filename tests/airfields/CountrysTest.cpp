@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-namespace
-{
+namespace {
 class CountrysTest : public ::testing::Test
 {
 protected:
@@ -22,7 +21,7 @@ protected:
 
     CCountrys countries;
 };
-}
+} // namespace
 
 TEST_F(CountrysTest, TableIsCompleteAndOrdered)
 {
@@ -56,16 +55,16 @@ TEST_F(CountrysTest, CountriesOfIcaoCodes)
         {"eddf", {"DE"}},
         {"ETNL", {"DE"}},
         {"LOWW", {"AT"}},
-        {"KJFK", {"US"}},          // range KA-KZ
-        {"K1XY", {"US"}},          // range K0-K9
-        {"ZBAA", {"CN"}},          // range ZA-ZZ
+        {"KJFK", {"US"}}, // range KA-KZ
+        {"K1XY", {"US"}}, // range K0-K9
+        {"ZBAA", {"CN"}}, // range ZA-ZZ
         {"YSSY", {"AU"}},
         {"CYYZ", {"CA"}},
         {"LXGB", {"GB", "GI"}},
         {"UAAA", {"KG", "KZ", "RU"}},
         {"PLCH", {"NZ", "US"}},
         {"BGSF", {"DK", "GL"}},
-        {"Z1AB", {}},              // Z1 sorts before ZA
+        {"Z1AB", {}}, // Z1 sorts before ZA
         {"QQQQ", {}},
         {"E", {}},
         {"", {}},
@@ -115,8 +114,8 @@ TEST_F(CountrysTest, NamesFollowTheLanguage)
     ASSERT_EQ(countries.GetSize(), 205);
     EXPECT_EQ(countries.FindIndexByCode("AT"), at); // same order
     EXPECT_EQ(countries[at].GetDisplayText(), wxString::FromUTF8("AT - \xC3\x96sterreich"));
-    EXPECT_EQ(countries[countries.FindIndexByCode("KR")].GetName(),
-              wxString::FromUTF8("Korea, Republik (S\xC3\xBC" "dkorea)"));
+    EXPECT_EQ(countries[countries.FindIndexByCode("KR")].GetName(), wxString::FromUTF8("Korea, Republik (S\xC3\xBC"
+                                                                                       "dkorea)"));
     EXPECT_EQ(countries[countries.FindIndexByCode("US")].GetName(), "Vereinigte Staaten von Amerika");
 }
 

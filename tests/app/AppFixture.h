@@ -85,9 +85,9 @@ protected:
         CString error;
         ASSERT_TRUE(connection.Open(CQuillavenDoc::ConnectionStringOf(path), error)) << error;
         ASSERT_TRUE(settings.Save(&connection));
-        ASSERT_TRUE(CKxDbCommand::ExecuteDirect(
-            &connection, wxString::Format("UPDATE Settings SET IsCostActive=%d,ActiveModules=%d", costActive ? 1 : 0,
-                                          activeModules)));
+        ASSERT_TRUE(CKxDbCommand::ExecuteDirect(&connection,
+                                                wxString::Format("UPDATE Settings SET IsCostActive=%d,ActiveModules=%d",
+                                                                 costActive ? 1 : 0, activeModules)));
         const char* rows[] = {
             "INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "
             "VALUES('C172',1,1,0,0,0,0,0,0)",

@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-namespace
-{
+namespace {
 class CAppTestApp : public CQuillavenApp
 {
 public:
@@ -18,8 +17,7 @@ public:
         delete wxLog::SetActiveTarget(new wxLogStderr);
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
                               const wxString& msg) {
-            ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file << ":"
-                          << line;
+            ADD_FAILURE() << "wx assertion " << cond << " " << msg << " in " << func << " at " << file << ":" << line;
         });
     }
     bool OnInit() override { return true; }

@@ -85,15 +85,16 @@ TEST_F(AutoBackupTest, SameDayArchiveGrowsByOneEntryPerClose)
     ASSERT_TRUE(wxFileExists(archive)) << archive;
 
     TempDir unpacked;
-    ASSERT_TRUE(QuillavenBridge::CKxZipper::UnZip(archive.ToStdWstring(), wxString::FromUTF8(unpacked.Path()).ToStdWstring()));
+    ASSERT_TRUE(
+        QuillavenBridge::CKxZipper::UnZip(archive.ToStdWstring(), wxString::FromUTF8(unpacked.Path()).ToStdWstring()));
     wxArrayString files;
     wxDir::GetAllFiles(wxString::FromUTF8(unpacked.Path()), &files, "*.mdb");
     EXPECT_EQ(files.size(), 2u);
     EXPECT_EQ(ValueOn(wxString::FromUTF8(unpacked.File("Logbook.mdb")), "SELECT COUNT(*) FROM Log"), "1");
 
-    const std::vector<std::string> expected = {
-        "Automatic backup", "BackupPath: " + std::string(archive.utf8_str()), "ZIP file created",
-        "Database file written to ZIP file", "ZIP file closed"};
+    const std::vector<std::string> expected = {"Automatic backup", "BackupPath: " + std::string(archive.utf8_str()),
+                                               "ZIP file created", "Database file written to ZIP file",
+                                               "ZIP file closed"};
     std::vector<std::string> twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
     EXPECT_EQ(LogLines(), twice);
@@ -126,27 +127,30 @@ TEST_F(AutoBackupTest, FailuresNameFolderAndReasonInTheProgramsLanguage)
     // The logbook file is gone: it cannot be added.
     CheckAutomaticBackup(wxString::FromUTF8(dir.File("Gone.mdb")));
     // Not a zip file where the archive should be: it cannot be opened.
-    { std::ofstream(dir.File("backups/Logbook.zip")) << "not a zip"; }
+    {
+        std::ofstream(dir.File("backups/Logbook.zip")) << "not a zip";
+    }
     CheckAutomaticBackup(path);
     CTranslator::SetLanguage(0);
     CheckAutomaticBackup(path);
     ASSERT_EQ(boxes.texts.size(), 3u);
     for (size_t i = 0; i < 2; ++i)
     {
-        EXPECT_TRUE(boxes.texts[i].StartsWith("The backup could not be created.\n\nFolder: " + backupFolder + "\nReason: "))
+        EXPECT_TRUE(
+            boxes.texts[i].StartsWith("The backup could not be created.\n\nFolder: " + backupFolder + "\nReason: "))
             << boxes.texts[i];
         EXPECT_FALSE(boxes.texts[i].Contains(wxString::FromUTF8("Datensicherung"))) << boxes.texts[i];
     }
     EXPECT_TRUE(boxes.texts[0].Contains("Gone.mdb")) << boxes.texts[0];
     EXPECT_TRUE(boxes.texts[1].Contains("Logbook.zip")) << boxes.texts[1];
-    EXPECT_TRUE(boxes.texts[2].StartsWith(wxString::FromUTF8("Die Datensicherung konnte nicht erstellt werden.\n\nOrdner: ") +
-                                          backupFolder + "\nGrund: "))
+    EXPECT_TRUE(
+        boxes.texts[2].StartsWith(wxString::FromUTF8("Die Datensicherung konnte nicht erstellt werden.\n\nOrdner: ") +
+                                  backupFolder + "\nGrund: "))
         << boxes.texts[2];
     const std::vector<std::string> lines = LogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Backup failed due to zipping error"), 3);
     EXPECT_EQ(ReadBytes(backupFolder + "/Logbook.zip"), "not a zip");
 }
-
 
 // A new logbook, data entered, a print read from it, the logbook closed: the
 // archive holds the logbook as it was when closed (read back by the sqlite3
@@ -159,7 +163,8 @@ TEST_F(AutoBackupTest, ArchiveHoldsTheLogbookAsClosedAfterAPrint)
     ASSERT_TRUE(doc->OpenDatabase(path, true));
     ASSERT_TRUE(doc->GetSettings()->Save(doc->GetConnection()));
     // A statement kept prepared, as a collection keeps its store statements.
-    CKxDbPreparedCommand insert(doc->GetConnection(), "INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES(?,1,1,1)");
+    CKxDbPreparedCommand insert(doc->GetConnection(),
+                                "INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES(?,1,1,1)");
     insert.BindString(1, "Before the print", false);
     ASSERT_TRUE(insert.Execute());
     {

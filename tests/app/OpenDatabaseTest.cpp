@@ -138,7 +138,9 @@ TEST_F(OpenDatabaseTest, FailuresLeaveNoLogbookOpenAndNoRecord)
     wxString error;
     ASSERT_TRUE(KxDbCreateFile(noVersions, error));
     const wxString garbage = wxString::FromUTF8(dir.File("Garbage.mdb"));
-    { std::ofstream(std::string(garbage.utf8_str())) << std::string(4096, 'x'); }
+    {
+        std::ofstream(std::string(garbage.utf8_str())) << std::string(4096, 'x');
+    }
     const wxString newer = wxString::FromUTF8(dir.File("Newer.mdb"));
     ASSERT_TRUE(CQuillavenDoc::CreateDatabase(newer));
     ExecOn(newer, {"INSERT INTO Versions(Version,ValidFrom) VALUES(37,#01/01/2030#)"});
@@ -148,10 +150,14 @@ TEST_F(OpenDatabaseTest, FailuresLeaveNoLogbookOpenAndNoRecord)
     ExecOn(broken, {"DROP TABLE PersonFilter"});
     // Databases of other programs, in both journal modes.
     const std::string foreign = dir.File("Contacts.sqlite"), foreignWal = dir.File("Notes.db");
-    ASSERT_EQ(std::system(("sqlite3 '" + foreign + "' 'CREATE TABLE Contact(Name TEXT); INSERT INTO Contact VALUES(1);' && "
-                           "sqlite3 '" + foreignWal + "' 'PRAGMA journal_mode=WAL; CREATE TABLE Note(T); INSERT INTO Note VALUES(2);' >/dev/null")
+    ASSERT_EQ(std::system(("sqlite3 '" + foreign +
+                           "' 'CREATE TABLE Contact(Name TEXT); INSERT INTO Contact VALUES(1);' && "
+                           "sqlite3 '" +
+                           foreignWal +
+                           "' 'PRAGMA journal_mode=WAL; CREATE TABLE Note(T); INSERT INTO Note VALUES(2);' >/dev/null")
                               .c_str()),
-              0) << "needs the sqlite3 program (scripts/setup.sh)";
+              0)
+        << "needs the sqlite3 program (scripts/setup.sh)";
 
     const struct
     {
@@ -209,8 +215,9 @@ TEST_F(OpenDatabaseTest, OlderLogbookDeclinedStaysUnchanged)
 TEST_F(OpenDatabaseTest, YearsOfTheListViewsAndTheAircraftLogModule)
 {
     Seed(0, true, {"06/01/2019 10:00:00", "06/01/2023 10:00:00", "07/01/2023 10:00:00"});
-    ExecOn(path, {"INSERT INTO AircraftLog(IsChanged,Flags,AircraftId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount) "
-                  "VALUES(1,0,1,#06/01/2022 10:00:00#,60,1,1,0)"});
+    ExecOn(path,
+           {"INSERT INTO AircraftLog(IsChanged,Flags,AircraftId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount) "
+            "VALUES(1,0,1,#06/01/2022 10:00:00#,60,1,1,0)"});
     // All years last shown: everything read; module off: no aircraft log.
     ASSERT_TRUE(doc->OpenDatabase(path, false));
     EXPECT_EQ(doc->GetLogData()->GetCount(), 3);
@@ -244,7 +251,8 @@ TEST_F(OpenDatabaseTest, RestoreGoesToTheLogbookTheCopyCameFrom)
     EXPECT_FALSE(CQuillavenDoc::RestoreBackup(backup + "x", database, error, kept));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(CQuillavenDoc::RestoreBackup(backup, wxString::FromUTF8(dir.File("no/such/Logbook.mdb")), error, kept));
+    EXPECT_FALSE(
+        CQuillavenDoc::RestoreBackup(backup, wxString::FromUTF8(dir.File("no/such/Logbook.mdb")), error, kept));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Log"), "1");
 }
@@ -265,8 +273,9 @@ TEST_F(OpenDatabaseTest, RestoreAfterAKillKeepsTheReplacedLogbook)
         if (!doc->OpenDatabase(path, true))
             ::_exit(10);
         if (!CKxDbCommand::ExecuteDirect(doc->GetConnection(), "DELETE FROM Log") ||
-            !CKxDbCommand::ExecuteDirect(doc->GetConnection(),
-                                         "INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Saved before the kill',1,1,1)"))
+            !CKxDbCommand::ExecuteDirect(
+                doc->GetConnection(),
+                "INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Saved before the kill',1,1,1)"))
             ::_exit(11);
         ::raise(SIGKILL);
         ::_exit(12);

@@ -16,11 +16,12 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 unsigned ModeOf(const wxString& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.utf8_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 } // namespace
@@ -41,7 +42,10 @@ TEST(QuillavenApp, TemporaryFolderIsPrivateAndMadeOnFirstUse)
     EXPECT_EQ(CQuillavenApp::TempFolderOf(true), wxString::FromUTF8(dir.File("temp")));
 
     // A folder that cannot be made: its parent.
-    { std::FILE* f = std::fopen(dir.File("plainfile").c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(dir.File("plainfile").c_str(), "w");
+        std::fclose(f);
+    }
     EnvScope blocked("U3_HOST_EXEC_PATH", dir.File("plainfile"));
     EXPECT_EQ(CQuillavenApp::TempFolderOf(true), wxString::FromUTF8(dir.File("plainfile")));
 }

@@ -11,8 +11,7 @@
 #include <regex>
 #include <set>
 
-namespace
-{
+namespace {
 // A logbook as the oldest program left it: the tables and columns the first
 // step expects, an empty version table, and rows that every data migration
 // touches.
@@ -62,7 +61,8 @@ const char* const kVersion0[] = {
     "#06/02/2003 09:50:00#,75,1,0,0,0,0,NULL)",
     "INSERT INTO Log(Flags,AircraftId,Pilot,CoPilot,FlightAs,IsPilotFlying,AirfieldFromId,AirfieldToId,TakeOffTime,"
     "FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,IsOver100km,FlightTimeIfr,FlightTimeNight,"
-    "LandingsNight,Comment) VALUES(0,2,NULL,NULL,0,1,3,3,#06/03/2003 10:00:00#,30,30,#06/03/2003 09:50:00#,35,1,0,0,0,0,"
+    "LandingsNight,Comment) VALUES(0,2,NULL,NULL,0,1,3,3,#06/03/2003 10:00:00#,30,30,#06/03/2003 "
+    "09:50:00#,35,1,0,0,0,0,"
     "NULL)",
 };
 
@@ -77,8 +77,8 @@ struct ColumnInfo
 struct Schema
 {
     std::map<std::string, std::map<std::string, std::string>> columns; // table -> column -> definition
-    std::set<std::string> keys;                                         // table:from->table.to on delete
-    std::set<std::string> indexes;                                      // table:unique(columns)
+    std::set<std::string> keys; // table:from->table.to on delete
+    std::set<std::string> indexes; // table:unique(columns)
     std::map<std::string, std::string> views;
 };
 
@@ -120,7 +120,8 @@ Schema ReadSchema(const std::string& path)
     Schema schema;
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    for (const auto& table : Rows(db, "SELECT name,sql FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'"))
+    for (const auto& table :
+         Rows(db, "SELECT name,sql FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'"))
     {
         const std::string& name = table[0];
         const std::string& sql = table[1];
@@ -152,7 +153,8 @@ Schema ReadSchema(const std::string& path)
             const std::string column = item.substr(item.find_first_not_of(' '));
             schema.columns[name][column.substr(0, column.find(' '))] = n;
         }
-        for (const auto& key : Rows(db, "SELECT \"from\",\"table\",\"to\",on_delete FROM pragma_foreign_key_list('" + name + "')"))
+        for (const auto& key :
+             Rows(db, "SELECT \"from\",\"table\",\"to\",on_delete FROM pragma_foreign_key_list('" + name + "')"))
             schema.keys.insert(name + ":" + key[0] + "->" + key[1] + "." + key[2] + " " + key[3]);
         for (const auto& index : Rows(db, "SELECT name,\"unique\" FROM pragma_index_list('" + name + "')"))
         {
@@ -262,8 +264,12 @@ TEST_F(UpgradeTest, DataMigrationsOfEveryStep)
         {"SELECT Name FROM Person WHERE Id=(SELECT PilotId FROM Log WHERE Id=3)", ""},
         {"SELECT PilotId=(SELECT PilotId FROM Log WHERE Id=2) FROM Log WHERE Id=1", "1"},
         {"SELECT Name||','||PaxCount FROM Log INNER JOIN Person ON Person.Id=Log.CoPilotId WHERE Log.Id=1", "Anna,2"},
-        {"SELECT GROUP_CONCAT(Pos||Name) FROM (SELECT Pos,Name FROM LogPax INNER JOIN Person ON Person.Id=PersonId WHERE LogId=1 ORDER BY Pos)", "1Bert,2Carl"},
-        {"SELECT GROUP_CONCAT(Pos||Name) FROM (SELECT Pos,Name FROM LogPax INNER JOIN Person ON Person.Id=PersonId WHERE LogId=2 ORDER BY Pos)", "0Anna,1Bert,2Carl"},
+        {"SELECT GROUP_CONCAT(Pos||Name) FROM (SELECT Pos,Name FROM LogPax INNER JOIN Person ON Person.Id=PersonId "
+         "WHERE LogId=1 ORDER BY Pos)",
+         "1Bert,2Carl"},
+        {"SELECT GROUP_CONCAT(Pos||Name) FROM (SELECT Pos,Name FROM LogPax INNER JOIN Person ON Person.Id=PersonId "
+         "WHERE LogId=2 ORDER BY Pos)",
+         "0Anna,1Bert,2Carl"},
         {"SELECT IIF(CoPilotId IS NULL,'none','set')||PaxCount FROM Log WHERE Id=2", "none3"},
         {"SELECT Flags FROM Person WHERE Name='Anna'", "1"},
         {"SELECT Flags FROM Person WHERE Name='Carl'", "8"},
@@ -299,15 +305,15 @@ TEST_F(UpgradeTest, FromLaterVersionsAndTheirOwnRows)
     wxString copyError;
     ASSERT_TRUE(KxDbCopyClosedFile(old, at24, copyError));
     ASSERT_TRUE(OpenOld(at24, 24));
-    ExecOn(at24, {"INSERT INTO Comment(IsChanged,Subject,Comment) VALUES(1,'S','C')",
-                  "INSERT INTO Comment(IsChanged,Subject,Comment) VALUES(1,'T',NULL)",
-                  "INSERT INTO LogFilter(Name,DateSelect,TypeOfFlight,FlightAs,PilotFlying,Category,Class,Engine,Weight,"
-                  "Operation,Approach,PaxFrom,PaxTo) VALUES('F',1,0,0,0,0,0,0,0,0,'ILS',0,0)",
-                  "UPDATE Settings SET Ratings='IFR'",
-                  "UPDATE Log SET Approach='ILS',Runway='27' WHERE Id=1",
-                  "UPDATE Log SET Approach='VOR',Runway=NULL,Comment=NULL WHERE Id=2",
-                  "INSERT INTO AircraftLog(IsChanged,Flags,LogId,AircraftId,PilotId,AirfieldFromId,AirfieldToId,"
-                  "TakeOffTime,FlightTime,Landings,CrewCount,PaxCount) VALUES(1,0,2,1,1,1,2,#06/02/2003#,60,1,2,0)"});
+    ExecOn(at24,
+           {"INSERT INTO Comment(IsChanged,Subject,Comment) VALUES(1,'S','C')",
+            "INSERT INTO Comment(IsChanged,Subject,Comment) VALUES(1,'T',NULL)",
+            "INSERT INTO LogFilter(Name,DateSelect,TypeOfFlight,FlightAs,PilotFlying,Category,Class,Engine,Weight,"
+            "Operation,Approach,PaxFrom,PaxTo) VALUES('F',1,0,0,0,0,0,0,0,0,'ILS',0,0)",
+            "UPDATE Settings SET Ratings='IFR'", "UPDATE Log SET Approach='ILS',Runway='27' WHERE Id=1",
+            "UPDATE Log SET Approach='VOR',Runway=NULL,Comment=NULL WHERE Id=2",
+            "INSERT INTO AircraftLog(IsChanged,Flags,LogId,AircraftId,PilotId,AirfieldFromId,AirfieldToId,"
+            "TakeOffTime,FlightTime,Landings,CrewCount,PaxCount) VALUES(1,0,2,1,1,1,2,#06/02/2003#,60,1,2,0)"});
     ExecOn(at24, {"UPDATE Aircraft SET FlightTimeInputType=0"});
     ASSERT_TRUE(OpenOld(at24)) << (texts.empty() ? wxString() : texts.back());
     const struct
@@ -329,7 +335,8 @@ TEST_F(UpgradeTest, FromLaterVersionsAndTheirOwnRows)
 TEST_F(UpgradeTest, AFailureLeavesTheFileAsItWas)
 {
     // Step 20 cannot record its version: everything before it is undone.
-    ExecOn(old, {"CREATE TRIGGER Fail BEFORE INSERT ON Versions WHEN NEW.Version=20 BEGIN SELECT RAISE(ABORT,'injected'); END"});
+    ExecOn(old, {"CREATE TRIGGER Fail BEFORE INSERT ON Versions WHEN NEW.Version=20 BEGIN SELECT "
+                 "RAISE(ABORT,'injected'); END"});
     const CString before = ValueOn(old, "SELECT sql FROM sqlite_master WHERE name='Log'");
     EXPECT_FALSE(OpenOld(old));
     ASSERT_FALSE(texts.empty());
@@ -360,13 +367,19 @@ TEST_F(UpgradeTest, CostsPayersRouteTextsIataCodesAndTheLayout)
                  "UPDATE Log SET CostId=Id", "UPDATE Log SET FlightAs=1 WHERE Id=3"});
     // Reference codes: both airfields' ICAO codes give the same IATA code.
     TempDir reference;
-    { std::ofstream(reference.File("Iata.dat")) << "EGLEDFE\nEGLFACT\n"; }
-    { std::ofstream(reference.File("Airfields.xml")) << "<?xml version=\"1.0\"?><airfields version=\"1.0\"/>"; }
+    {
+        std::ofstream(reference.File("Iata.dat")) << "EGLEDFE\nEGLFACT\n";
+    }
+    {
+        std::ofstream(reference.File("Airfields.xml")) << "<?xml version=\"1.0\"?><airfields version=\"1.0\"/>";
+    }
     CAirfields airfields;
     airfields.Load(wxString::FromUTF8(reference.Path()));
     QvApp::SetAirfields(&airfields);
     const wxString layout = wxString::FromUTF8(reference.File("Mine.rpt"));
-    { std::ofstream(std::string(layout.utf8_str())) << "layout"; }
+    {
+        std::ofstream(std::string(layout.utf8_str())) << "layout";
+    }
     config->SetString("Views\\Log", "Layout", layout);
 
     const bool opened = OpenOld(old);
@@ -384,7 +397,8 @@ TEST_F(UpgradeTest, CostsPayersRouteTextsIataCodesAndTheLayout)
         {"SELECT COUNT(*) FROM CostPerson WHERE CostId=3", "0"},
         {"SELECT GROUP_CONCAT(Id||':'||CostType||':'||Comment,'|') FROM (SELECT * FROM Cost ORDER BY Id)",
          "1:4:Egelsbach-Kapstadt|2:4:Kapstadt-Egelsbach|3:4:Wiese-Wiese|5:1:fuel"},
-        {"SELECT GROUP_CONCAT(IIF(IataCode IS NULL,'-',IataCode)) FROM (SELECT IataCode FROM Airfield ORDER BY Id)", "EGL,-,-"},
+        {"SELECT GROUP_CONCAT(IIF(IataCode IS NULL,'-',IataCode)) FROM (SELECT IataCode FROM Airfield ORDER BY Id)",
+         "EGL,-,-"},
         {"SELECT LogLayoutType||','||LogUserLayout FROM Settings", "4,"},
     };
     for (const auto& c : cases)

@@ -9,8 +9,7 @@
 #include <unistd.h>
 #include <wx/filefn.h>
 
-namespace
-{
+namespace {
 // The progress window as the task sees it; the user cancels once the bar
 // has moved the given number of times.
 class TestProgress : public IKxProgressDlg
@@ -44,9 +43,10 @@ protected:
     void Open(int modules = 0, bool costs = true)
     {
         Seed(modules, costs, {"06/01/2021 10:00:00", "06/02/2021 10:00:00"});
-        ExecOn(path, {"INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,1,#06/01/2021#,500,'fuel')",
-                      "INSERT INTO Event(IsChanged,Event,EventDate,Notify) VALUES(1,'Medical',#06/01/2025#,0)",
-                      "INSERT INTO Comment(IsChanged,Comment) VALUES(1,'a note')"});
+        ExecOn(path,
+               {"INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,1,#06/01/2021#,500,'fuel')",
+                "INSERT INTO Event(IsChanged,Event,EventDate,Notify) VALUES(1,'Medical',#06/01/2025#,0)",
+                "INSERT INTO Comment(IsChanged,Comment) VALUES(1,'a note')"});
         ASSERT_TRUE(doc->OpenDatabase(path, false));
     }
     std::string Export(bool changedOnly, int cancelAfter = -1, bool* result = nullptr)
@@ -84,7 +84,8 @@ TEST_F(XmlExportTest, FullExportWritesEverySectionAndClearsTheMarks)
                              std::string(doc->GetSettings()->GetUUId().utf8_str()) + "\">";
     EXPECT_NE(xml.find(root), std::string::npos) << xml.substr(0, 300);
     size_t last = 0;
-    for (const char* section : {"<airfields>", "<types>", "<aircrafts>", "<persons>", "<log>", "<costs>", "<events>", "<notes>"})
+    for (const char* section :
+         {"<airfields>", "<types>", "<aircrafts>", "<persons>", "<log>", "<costs>", "<events>", "<notes>"})
     {
         const size_t at = xml.find(section);
         ASSERT_NE(at, std::string::npos) << section;
@@ -92,7 +93,7 @@ TEST_F(XmlExportTest, FullExportWritesEverySectionAndClearsTheMarks)
         last = at;
     }
     EXPECT_EQ(xml.find("<aircraftlog>"), std::string::npos); // no rows
-    EXPECT_EQ(xml.find('\n'), std::string::npos);           // compact
+    EXPECT_EQ(xml.find('\n'), std::string::npos); // compact
     for (const char* table : {"Airfield", "Type", "Aircraft", "Person", "Log", "Cost", "Event", "Comment"})
         EXPECT_EQ(Marks(table), "0") << table;
     doc->IsChanged(&anyChanged, &anyUnchanged);
@@ -103,9 +104,9 @@ TEST_F(XmlExportTest, FullExportWritesEverySectionAndClearsTheMarks)
 TEST_F(XmlExportTest, ChangedOnlyAndSwitchedOffCosts)
 {
     Open(0, false);
-    ExecOn(path, {"UPDATE Airfield SET IsChanged=0", "UPDATE Log SET IsChanged=0 WHERE Id=1",
-                  "UPDATE Type SET IsChanged=0", "UPDATE Aircraft SET IsChanged=0", "UPDATE Person SET IsChanged=0",
-                  "UPDATE Comment SET IsChanged=0"});
+    ExecOn(path,
+           {"UPDATE Airfield SET IsChanged=0", "UPDATE Log SET IsChanged=0 WHERE Id=1", "UPDATE Type SET IsChanged=0",
+            "UPDATE Aircraft SET IsChanged=0", "UPDATE Person SET IsChanged=0", "UPDATE Comment SET IsChanged=0"});
     // Only the event and a flight changed; the costs are off and do not count.
     bool anyChanged = false, anyUnchanged = false;
     doc->IsChanged(&anyChanged, &anyUnchanged);
@@ -125,7 +126,9 @@ TEST_F(XmlExportTest, ChangedOnlyAndSwitchedOffCosts)
 TEST_F(XmlExportTest, CancelOrFailedWriteKeepsOlderFileAndMarks)
 {
     Open();
-    { std::ofstream(std::string(Target().utf8_str())) << "older"; }
+    {
+        std::ofstream(std::string(Target().utf8_str())) << "older";
+    }
     bool ok = false;
     EXPECT_EQ(Export(false, 3, &ok), "older"); // cancelled in the flight section
     EXPECT_EQ(Marks("Log"), "2");

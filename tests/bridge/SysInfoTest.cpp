@@ -19,7 +19,8 @@ TEST(SysInfo, MachineNameIsTheShortHostName)
 
 TEST(SysInfo, SixtyFourBitSystem)
 {
-    if (sizeof(void*) == 8) {
+    if (sizeof(void*) == 8)
+    {
         EXPECT_TRUE(CKxSysInfo::Is64BitOperatingSystem());
     }
     CKxSysInfo a, b;
@@ -30,8 +31,10 @@ TEST(SysInfo, NamesOutsideTheCodePageGetQuestionMarks)
 {
     using QuillavenBridge::Text::Utf8ToAnsi;
     EXPECT_EQ(Utf8ToAnsi("PC-Zürich"), "PC-Z\xFCrich");
-    EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC\xC5\x92"), "\x80\x8C");     // euro sign, OE ligature
-    EXPECT_EQ(Utf8ToAnsi("\xCE\xA9\xE6\x97\xA5"), "??");           // Greek omega, a CJK sign
-    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b\xC3"), "a?b?");                 // broken UTF-8
-    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x9B\xA9"), "?");                 // one character above U+FFFF
+    EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC\xC5\x92"), "\x80\x8C"); // euro sign, OE ligature
+    EXPECT_EQ(Utf8ToAnsi("\xCE\xA9\xE6\x97\xA5"), "??"); // Greek omega, a CJK sign
+    EXPECT_EQ(Utf8ToAnsi("a\xFF"
+                         "b\xC3"),
+              "a?b?"); // broken UTF-8
+    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x9B\xA9"), "?"); // one character above U+FFFF
 }

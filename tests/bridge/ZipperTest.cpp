@@ -59,7 +59,8 @@ ArchiveContent ReadArchive(const std::string& path)
     EXPECT_NE(za, nullptr) << "not a valid zip file: " << path;
     if (!za)
         return result;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+    {
         zip_stat_t st;
         zip_stat_index(za, i, 0, &st);
         std::string name = st.name;
@@ -90,11 +91,15 @@ void BuildArchive(const std::string& path, const std::vector<Entry>& entries, in
     int error = 0;
     zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(za, nullptr);
-    for (const Entry& e : entries) {
+    for (const Entry& e : entries)
+    {
         zip_int64_t idx;
-        if (!e.name.empty() && e.name.back() == '/') {
+        if (!e.name.empty() && e.name.back() == '/')
+        {
             idx = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
-        } else {
+        }
+        else
+        {
             zip_source_t* src = zip_source_buffer(za, e.content.data(), e.content.size(), 0);
             idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
             zip_set_file_compression(za, idx, method, 0);
@@ -137,14 +142,14 @@ TEST(Zipper, NewArchiveAppearsOnlyWhenClosedAndHoldsDeflatedEntries)
     EXPECT_TRUE(zipper.CloseZip());
 
     const ArchiveContent content = ReadArchive(zipPath);
-    EXPECT_EQ(content.names, (std::vector<std::string>{ "Flights.mdb", "notes.txt" }));
+    EXPECT_EQ(content.names, (std::vector<std::string>{"Flights.mdb", "notes.txt"}));
     EXPECT_EQ(content.data.at("Flights.mdb"), ReadFile(db));
     EXPECT_EQ(content.method.at("Flights.mdb"), ZIP_CM_DEFLATE);
     struct stat st;
     ASSERT_EQ(stat(db.c_str(), &st), 0);
     // Zip times have a two-second resolution.
     EXPECT_LE(std::abs(static_cast<long>(content.mtime.at("Flights.mdb") - st.st_mtime)), 2);
-    EXPECT_EQ(ListTree(dir.File("Flüge")), (std::vector<std::string>{ "Backup.zip", "Flights.mdb" }))
+    EXPECT_EQ(ListTree(dir.File("Flüge")), (std::vector<std::string>{"Backup.zip", "Flights.mdb"}))
         << "no temporary file is left";
 }
 
@@ -153,7 +158,8 @@ TEST(Zipper, AddingTheSameNameAgainKeepsTheOlderEntryUnderAStampedName)
     TempDir dir;
     const std::string db = dir.File("Flights.mdb");
     const std::string zipPath = dir.File("Flights.zip");
-    for (const char* version : { "first", "second", "third" }) {
+    for (const char* version : {"first", "second", "third"})
+    {
         WriteFile(db, version);
         CKxZipper zipper;
         ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
@@ -165,13 +171,14 @@ TEST(Zipper, AddingTheSameNameAgainKeepsTheOlderEntryUnderAStampedName)
     EXPECT_EQ(content.data.at("Flights.mdb"), "third");
     std::vector<std::string> older;
     for (const auto& [name, data] : content.data)
-        if (name != "Flights.mdb") {
+        if (name != "Flights.mdb")
+        {
             EXPECT_EQ(name.rfind("Flights_", 0), 0u) << name;
             EXPECT_EQ(name.substr(name.size() - 4), ".mdb") << name;
             older.push_back(data);
         }
     std::sort(older.begin(), older.end());
-    EXPECT_EQ(older, (std::vector<std::string>{ "first", "second" }));
+    EXPECT_EQ(older, (std::vector<std::string>{"first", "second"}));
 
     // Every entry can be unpacked.
     EXPECT_TRUE(CKxZipper::UnZip(W(zipPath), W(dir.File("out"))));
@@ -194,7 +201,7 @@ TEST(Zipper, FailedAddsAndCallsWithoutArchiveKeepTheArchiveUsable)
     EXPECT_FALSE(zipper.AddFileToZip(W(dir.Path()))) << "a folder is no file";
     EXPECT_TRUE(zipper.AddFileToZip(W(good)));
     EXPECT_TRUE(zipper.CloseZip());
-    EXPECT_EQ(ReadArchive(zipPath).names, std::vector<std::string>{ "good.txt" });
+    EXPECT_EQ(ReadArchive(zipPath).names, std::vector<std::string>{"good.txt"});
     EXPECT_FALSE(fs::exists(dir.File("b.zip")));
 }
 
@@ -222,7 +229,7 @@ TEST(Zipper, OpenFailuresThrowAndAnExistingArchiveStaysUntilClosed)
     EXPECT_EQ(ReadFile(dir.File("junk.zip")), "this is not a zip archive at all, just text");
 
     const std::string zipPath = dir.File("old.zip");
-    BuildArchive(zipPath, { { "old.txt", "old" } });
+    BuildArchive(zipPath, {{"old.txt", "old"}});
     const std::string before = ReadFile(zipPath);
     WriteFile(dir.File("new.txt"), "new");
     ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
@@ -233,22 +240,22 @@ TEST(Zipper, OpenFailuresThrowAndAnExistingArchiveStaysUntilClosed)
     fs::remove(dir.File("new.txt"));
     EXPECT_FALSE(zipper.CloseZip());
     EXPECT_EQ(ReadFile(zipPath), before);
-    EXPECT_EQ(ListTree(dir.Path()), (std::vector<std::string>{ "junk.zip", "old.zip" }));
+    EXPECT_EQ(ListTree(dir.Path()), (std::vector<std::string>{"junk.zip", "old.zip"}));
 }
 
 TEST(Unzip, UnpacksFoldersIntoANewTargetFolder)
 {
     TempDir dir;
     const std::string zipPath = dir.File("in.zip");
-    BuildArchive(zipPath, { { "readme.txt", "top" },
-                            { "empty/", "" },
-                            { "sub/deeper/data.bin", std::string(100000, '\7') },
-                            { "sub/ä.txt", "umlaut" },
-                            { "./dot.txt", "dot" } });
+    BuildArchive(zipPath, {{"readme.txt", "top"},
+                           {"empty/", ""},
+                           {"sub/deeper/data.bin", std::string(100000, '\7')},
+                           {"sub/ä.txt", "umlaut"},
+                           {"./dot.txt", "dot"}});
     const std::string target = dir.File("new/target");
     ASSERT_TRUE(CKxZipper::UnZip(W(zipPath), W(target)));
-    EXPECT_EQ(ListTree(target), (std::vector<std::string>{ "dot.txt", "empty", "readme.txt", "sub",
-                                                           "sub/deeper", "sub/deeper/data.bin", "sub/ä.txt" }));
+    EXPECT_EQ(ListTree(target), (std::vector<std::string>{"dot.txt", "empty", "readme.txt", "sub", "sub/deeper",
+                                                          "sub/deeper/data.bin", "sub/ä.txt"}));
     EXPECT_EQ(ReadFile(target + "/sub/deeper/data.bin"), std::string(100000, '\7'));
     EXPECT_EQ(ReadFile(target + "/sub/ä.txt"), "umlaut");
 }
@@ -257,35 +264,32 @@ TEST(Unzip, AnExistingFileFailsTheUnpackAndEarlierEntriesStay)
 {
     TempDir dir;
     const std::string zipPath = dir.File("in.zip");
-    BuildArchive(zipPath, { { "a.txt", "a" }, { "b.txt", "from archive" }, { "c.txt", "c" } });
+    BuildArchive(zipPath, {{"a.txt", "a"}, {"b.txt", "from archive"}, {"c.txt", "c"}});
     const std::string target = dir.File("t");
     fs::create_directory(target);
     WriteFile(target + "/b.txt", "mine");
     EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target)));
     EXPECT_EQ(ReadFile(target + "/a.txt"), "a");
     EXPECT_EQ(ReadFile(target + "/b.txt"), "mine");
-    EXPECT_EQ(ListTree(target), (std::vector<std::string>{ "a.txt", "b.txt" }));
+    EXPECT_EQ(ListTree(target), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST(Unzip, HostileEntriesAreRefusedBeforeAnythingIsWritten)
 {
     const std::vector<Entry> hostile = {
-        { "../evil.txt", "x" },
-        { "/tmp/qv-absolute-evil.txt", "x" },
-        { "sub/../../evil.txt", "x" },
-        { "..\\evil.txt", "x" },
-        { "sub\\..\\..\\evil.txt", "x" },
-        { "\\evil.txt", "x" },
-        { "link", "../outside", true },
-        { "sub/link", "/etc/passwd", true },
+        {"../evil.txt", "x"},         {"/tmp/qv-absolute-evil.txt", "x"}, {"sub/../../evil.txt", "x"},
+        {"..\\evil.txt", "x"},        {"sub\\..\\..\\evil.txt", "x"},     {"\\evil.txt", "x"},
+        {"link", "../outside", true}, {"sub/link", "/etc/passwd", true},
     };
-    for (const Entry& bad : hostile) {
+    for (const Entry& bad : hostile)
+    {
         TempDir dir;
         const std::string zipPath = dir.File("in.zip");
-        BuildArchive(zipPath, { { "good.txt", "good" }, bad });
+        BuildArchive(zipPath, {{"good.txt", "good"}, bad});
         const std::string target = dir.File("a/b");
         EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target))) << bad.name;
-        EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{ "in.zip" }) << "not even the folder is made: " << bad.name;
+        EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{"in.zip"})
+            << "not even the folder is made: " << bad.name;
         EXPECT_FALSE(fs::exists("/tmp/qv-absolute-evil.txt"));
     }
 }
@@ -299,9 +303,9 @@ TEST(Unzip, ALinkPlantedInTheTargetFolderIsNotFollowed)
     fs::create_symlink(dir.File("outside/file.txt"), dir.File("target/file.txt"));
     const std::string zipPath = dir.File("in.zip");
 
-    BuildArchive(zipPath, { { "sub/x.txt", "x" } });
+    BuildArchive(zipPath, {{"sub/x.txt", "x"}});
     EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(dir.File("target"))));
-    BuildArchive(zipPath, { { "file.txt", "x" } });
+    BuildArchive(zipPath, {{"file.txt", "x"}});
     EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(dir.File("target"))));
     EXPECT_TRUE(ListTree(dir.File("outside")).empty());
 }
@@ -317,14 +321,14 @@ TEST(Unzip, DamagedOrMissingArchivesFailWithoutHalfWrittenFiles)
     // A stored entry with one byte changed: its checksum no longer matches.
     const std::string zipPath = dir.File("bad.zip");
     const std::string payload(5000, 'Q');
-    BuildArchive(zipPath, { { "ok.txt", "fine" }, { "broken.txt", payload } }, ZIP_CM_STORE);
+    BuildArchive(zipPath, {{"ok.txt", "fine"}, {"broken.txt", payload}}, ZIP_CM_STORE);
     std::string bytes = ReadFile(zipPath);
     const size_t at = bytes.find(payload);
     ASSERT_NE(at, std::string::npos);
     bytes[at + 2500] = 'R';
     WriteFile(zipPath, bytes);
     EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target)));
-    EXPECT_EQ(ListTree(target), std::vector<std::string>{ "ok.txt" }) << "no part of broken.txt, no temporary file";
+    EXPECT_EQ(ListTree(target), std::vector<std::string>{"ok.txt"}) << "no part of broken.txt, no temporary file";
 }
 
 namespace {
@@ -366,14 +370,15 @@ TEST(Unzip, AnEntryLargerThanDeclaredStopsAtItsDeclaredSize)
 {
     TempDir dir;
     const std::string zipPath = dir.File("bomb.zip");
-    BuildArchive(zipPath, { { "bomb.bin", std::string(32 << 20, '\0') } });
+    BuildArchive(zipPath, {{"bomb.bin", std::string(32 << 20, '\0')}});
     DeclareSize(zipPath, 1000);
     ASSERT_LT(fs::file_size(zipPath), 1u << 20);
 
     const std::string target = dir.File("t");
     const long long before = WrittenBytes();
     EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target)));
-    if (before >= 0) {
+    if (before >= 0)
+    {
         EXPECT_LT(WrittenBytes() - before, 1 << 20) << "written past the declared size";
     }
     EXPECT_TRUE(ListTree(target).empty()) << "no part of bomb.bin, no temporary file";
@@ -387,10 +392,10 @@ TEST(Unzip, AnArchiveThatDoesNotFitTheFreeSpaceIsRefused)
     const std::string zipPath = dir.File("huge.zip");
     std::vector<Entry> entries;
     for (int i = 0; i < 1000; ++i)
-        entries.push_back({ "file" + std::to_string(i) + ".bin", "x" });
+        entries.push_back({"file" + std::to_string(i) + ".bin", "x"});
     BuildArchive(zipPath, entries, ZIP_CM_STORE);
     DeclareSize(zipPath, 0xFFFFFFF0u);
 
     EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(dir.File("t"))));
-    EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{ "huge.zip" });
+    EXPECT_EQ(ListTree(dir.Path()), std::vector<std::string>{"huge.zip"});
 }

@@ -12,8 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -98,10 +97,11 @@ TEST(AppLog, FileGrowsAcrossRunsAndIsPrivate)
         StopAppLog(); // nothing to stop
     }
     const std::string text = ReadBytes(dir.File("Quillaven.log"));
-    EXPECT_TRUE(std::regex_match(
-        text, std::regex(R"((\d\d/\d\d/\d\d \d\d:\d\d:\d\d Program started\r\n){2})")))
+    EXPECT_TRUE(std::regex_match(text, std::regex(R"((\d\d/\d\d/\d\d \d\d:\d\d:\d\d Program started\r\n){2})")))
         << text;
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(dir.File("Quillaven.log").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -110,7 +110,9 @@ TEST(AppLog, NeverWritesThroughASymlink)
 {
     TempDir dir;
     const std::string target = dir.File("elsewhere.txt");
-    { std::ofstream(target) << "keep"; }
+    {
+        std::ofstream(target) << "keep";
+    }
     ASSERT_EQ(::symlink(target.c_str(), dir.File("Quillaven.log").c_str()), 0);
     StartAppLog(wxString::FromUTF8(dir.Path()));
     ASSERT_NE(g_pAppLog, nullptr); // on, but without a file

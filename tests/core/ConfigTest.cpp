@@ -12,12 +12,8 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace
-{
-wxString W(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
+namespace {
+wxString W(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 std::string ReadBytes(const std::string& path)
 {
@@ -27,10 +23,7 @@ std::string ReadBytes(const std::string& path)
     return ss.str();
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string ConfigFile(const std::string& body)
 {
@@ -213,8 +206,8 @@ TEST(ConfigFile, DamagedFileFallsBackToTheBackup)
     for (int i = 0; i < 100000; ++i)
         deep += "</a>";
     // Damaged, cut short, empty (no element at all), or nested too deep.
-    for (const std::string& broken : {damaged, std::string("<configuration><Settings>"), std::string(), std::string("\r\n"),
-                                      ConfigFile(deep)})
+    for (const std::string& broken :
+         {damaged, std::string("<configuration><Settings>"), std::string(), std::string("\r\n"), ConfigFile(deep)})
     {
         WriteBytes(path, broken);
         CKxConfig config;
@@ -504,13 +497,13 @@ TEST(ConfigFile, RecentFileWithControlCharactersSavesTheSameTwice)
     {
         const char* value;
         const char* saved;
-    } cases[] = {{"a/ &#0;", "./a"},      {"a/ &#x1;", "./a"},   {"a&#1;/b", "./a/b"}, {"a/&#9;", "./a"},
+    } cases[] = {{"a/ &#0;", "./a"},     {"a/ &#x1;", "./a"},  {"a&#1;/b", "./a/b"}, {"a/&#9;", "./a"},
                  {"&#31; a/b", "./a/b"}, {"a/ &#x7F;", "./a"}, {"./a/ ", "./a"}};
     for (const auto& c : cases)
     {
         const std::string value = c.value;
-        WriteBytes(path, ConfigFile("<RecentFileList><setting name=\"File1\" value=\"" + value +
-                                    "\"/></RecentFileList>"));
+        WriteBytes(path,
+                   ConfigFile("<RecentFileList><setting name=\"File1\" value=\"" + value + "\"/></RecentFileList>"));
         std::remove((path + ".bak").c_str());
         std::string first;
         for (int pass = 0; pass < 3; ++pass)

@@ -7,10 +7,7 @@
 
 namespace {
 
-std::string Sha1Hex(const std::string& bytes)
-{
-    return HashSHA1(bytes, 16);
-}
+std::string Sha1Hex(const std::string& bytes) { return HashSHA1(bytes, 16); }
 
 } // namespace
 
@@ -25,12 +22,12 @@ TEST(Digest, Sha1PublishedVectors)
         std::string message;
         const char* digest;
     } cases[] = {
-        { "abc", "a9993e364706816aba3e25717850c26c9cd0d89d" },
-        { "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1" },
-        { std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f" },
-        { repeated, "dea356a2cddd90c7a7ecedc5ebb563934f460452" },
-        { "", "da39a3ee5e6b4b0d3255bfef95601890afd80709" },
-        { std::string(1, '\0'), "5ba93c9db0cff93f52b521d7420e43f6eda2784f" },
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+        {repeated, "dea356a2cddd90c7a7ecedc5ebb563934f460452"},
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {std::string(1, '\0'), "5ba93c9db0cff93f52b521d7420e43f6eda2784f"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sha1Hex(c.message), c.digest) << c.message.substr(0, 20);
@@ -70,7 +67,7 @@ TEST(Digest, HashSha1Forms)
     EXPECT_EQ(static_cast<unsigned char>(raw[0]), 0xa9);
     EXPECT_EQ(static_cast<unsigned char>(raw[19]), 0x9d);
     EXPECT_EQ(HashSHA1(raw, 16).size(), 40u);
-    for (int form : { 0, 1, 8, 10, 15, 17, 64 })
+    for (int form : {0, 1, 8, 10, 15, 17, 64})
         EXPECT_EQ(HashSHA1("abc", form), "") << form;
 }
 
@@ -92,14 +89,14 @@ TEST(Digest, Md5PublishedVectors)
         const char* message;
         const char* digest;
     } cases[] = {
-        { "", "d41d8cd98f00b204e9800998ecf8427e" },
-        { "a", "0cc175b9c0f1b6a831c399e269772661" },
-        { "abc", "900150983cd24fb0d6963f7d28e17f72" },
-        { "message digest", "f96b697d7cb7938d525a2f31aaf161d0" },
-        { "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b" },
-        { "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f" },
-        { "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-          "57edf4a22be3c955ac49da2e2107b67a" },
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MD5Hex(c.message), c.digest) << c.message;
@@ -126,7 +123,8 @@ TEST(Digest, ScrambleRoundTripsWrapsAndRefusesZeroUnits)
     const wxString key = PasswordKey;
     ASSERT_EQ(key.length(), 21u);
 
-    const wxString longText = wxString::FromUTF8("a much longer password than the key, \xC3\xA4\xE2\x82\xAC\xF0\x9F\x9B\xA9!");
+    const wxString longText =
+        wxString::FromUTF8("a much longer password than the key, \xC3\xA4\xE2\x82\xAC\xF0\x9F\x9B\xA9!");
     const wxString scrambled = ScrambleText(longText, key);
     EXPECT_NE(scrambled, longText);
     EXPECT_EQ(scrambled.length(), longText.length());

@@ -33,8 +33,8 @@ TEST(AbandonedExports, OnlyFilesOfEndedProcessesAreRemoved)
         {".quillaven-export-" + dead + "-a1B2c3", true},
         {".quillaven-export-" + dead + "-a1B2c3.x9Y8z7", true}, // the zip writer's own temporary
         {".quillaven-export-" + alive + "-a1B2c3", false},
-        {".quillaven-exportQ7w8E9", true},                      // no process id: open by nobody
-        {".quillaven-exportHeldOpen", false},                   // no process id, but open
+        {".quillaven-exportQ7w8E9", true}, // no process id: open by nobody
+        {".quillaven-exportHeldOpen", false}, // no process id, but open
         {".Logbook.pdf." + dead + ".part", true},
         {".Flug; buch.pdf." + dead + ".part", true},
         {".Logbook.pdf." + alive + ".part", false},

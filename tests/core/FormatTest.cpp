@@ -7,8 +7,7 @@
 #include <climits>
 #include <cmath>
 
-namespace
-{
+namespace {
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 COleDateTime Date(int y, int m, int d, int h = 0, int min = 0, int s = 0) { return COleDateTime(y, m, d, h, min, s); }
@@ -130,7 +129,7 @@ TEST(FormatNumber, Table)
         {kGerman, 1000000, 0, false, "1.000.000"},
         {kGerman, 1000, 2, false, "1.000,00"},
         {kGerman, -0.001, 2, false, "-0,00"}, // sign kept
-        {kGerman, -0.0, 2, false, "0,00"},    // negative zero is not negative
+        {kGerman, -0.0, 2, false, "0,00"}, // negative zero is not negative
         {kGerman, -1234.5, 1, true, "1.234,5-"},
         {kGerman, 123456, 0, false, "123.456"},
         {kEnglishUS, 1234567.891, 2, false, "1,234,567.89"},
@@ -141,8 +140,7 @@ TEST(FormatNumber, Table)
     for (const auto& c : cases)
     {
         LocaleScope scope(c.lcid);
-        EXPECT_EQ(FormatNumber(c.value, c.decimals, c.minusBehind), c.expected)
-            << LocaleName(c.lcid) << " " << c.value;
+        EXPECT_EQ(FormatNumber(c.value, c.decimals, c.minusBehind), c.expected) << LocaleName(c.lcid) << " " << c.value;
     }
 }
 
@@ -155,9 +153,13 @@ TEST(FormatFixedPoint, Table)
         int decimals;
         const char* expected;
     } cases[] = {
-        {kGerman, -150, 2, "-1,50"},     {kGerman, 12345, 2, "123,45"}, {kEnglishUS, 12345, 2, "123.45"},
-        {kEnglishUK, 15, 1, "1.5"},      {kFrench, 123456789, 2, "1 234 567,89"},
-        {kGerman, 7, 0, "7"},            {kGerman, INT_MIN, 2, "-21.474.836,48"},
+        {kGerman, -150, 2, "-1,50"},
+        {kGerman, 12345, 2, "123,45"},
+        {kEnglishUS, 12345, 2, "123.45"},
+        {kEnglishUK, 15, 1, "1.5"},
+        {kFrench, 123456789, 2, "1 234 567,89"},
+        {kGerman, 7, 0, "7"},
+        {kGerman, INT_MIN, 2, "-21.474.836,48"},
     };
     for (const auto& c : cases)
     {
@@ -174,9 +176,9 @@ TEST(ParseFixedPoint, RemovesSeparatorsWithoutScaling)
         const char* text;
         int expected;
     } cases[] = {
-        {kGerman, "12,50", 1250},          {kGerman, "1.234,56", 123456}, {kEnglishUS, "1,234.56", 123456},
-        {kFrench, "1 234,50", 123450},     {kEnglishUK, "  -7.00", -700}, {kGerman, "abc", 0},
-        {kGerman, "12x5", 12},             {kGerman, "99999999999", INT_MAX}, {kGerman, "-99999999999", INT_MIN},
+        {kGerman, "12,50", 1250},      {kGerman, "1.234,56", 123456},     {kEnglishUS, "1,234.56", 123456},
+        {kFrench, "1 234,50", 123450}, {kEnglishUK, "  -7.00", -700},     {kGerman, "abc", 0},
+        {kGerman, "12x5", 12},         {kGerman, "99999999999", INT_MAX}, {kGerman, "-99999999999", INT_MIN},
     };
     for (const auto& c : cases)
     {
@@ -205,9 +207,17 @@ TEST(DoubleToText, PointAndTrimmedZerosInEveryLocale)
         bool showZero;
         const char* expected;
     } cases[] = {
-        {47.5, false, "47.5"},        {2, false, "2.0"},         {-0.25, false, "-0.25"}, {0, true, "0.0"},
-        {0, false, ""},               {0.000000005, false, ""},  {1e-8, false, ""},       {-1e-8, false, ""},
-        {1.1e-8, false, "0.000000011"}, {10, false, "10.0"},      {53.6302778, false, "53.6302778"},
+        {47.5, false, "47.5"},
+        {2, false, "2.0"},
+        {-0.25, false, "-0.25"},
+        {0, true, "0.0"},
+        {0, false, ""},
+        {0.000000005, false, ""},
+        {1e-8, false, ""},
+        {-1e-8, false, ""},
+        {1.1e-8, false, "0.000000011"},
+        {10, false, "10.0"},
+        {53.6302778, false, "53.6302778"},
         {-8.5, false, "-8.5"},
     };
     for (int lcid : {kGerman, kEnglishUS, kFrench})
@@ -228,8 +238,8 @@ TEST(TextToDouble, AcceptsOnlyPlainDecimals)
         bool ok;
         double value;
     } cases[] = {
-        {"12.5", false, true, 12.5}, {"-3", true, true, -3}, {"-3", false, false, 0}, {"1.2.3", false, false, 0},
-        {"1e5", false, false, 0},    {"", false, false, 0},  {"1,5", false, false, 0}, {"--1", true, false, 0},
+        {"12.5", false, true, 12.5}, {"-3", true, true, -3},   {"-3", false, false, 0},  {"1.2.3", false, false, 0},
+        {"1e5", false, false, 0},    {"", false, false, 0},    {"1,5", false, false, 0}, {"--1", true, false, 0},
         {" 1", false, false, 0},     {".5", false, true, 0.5}, {"007", false, true, 7},
     };
     for (const auto& c : cases)
@@ -254,7 +264,8 @@ TEST(FormatDate, PatternsAndLocaleShortDate)
     {
         int lcid;
         const char* expected;
-    } cases[] = {{kGerman, "05.03.2024"}, {kEnglishUS, "3/5/2024"}, {kEnglishUK, "05/03/2024"}, {kFrench, "05/03/2024"}};
+    } cases[] = {
+        {kGerman, "05.03.2024"}, {kEnglishUS, "3/5/2024"}, {kEnglishUK, "05/03/2024"}, {kFrench, "05/03/2024"}};
     for (const auto& c : cases)
     {
         LocaleScope scope(c.lcid);
@@ -377,12 +388,18 @@ TEST(FormatMinutes, Table)
         bool showZero;
         const char* expected;
     } cases[] = {
-        {kGerman, 90, true, false, "1,5"},     {kEnglishUS, 90, true, false, "1.5"},
-        {kGerman, 120, true, false, "2,0"},    {kFrench, 6, true, false, "0,1"},
-        {kGerman, 95, true, false, "01:35"},   {kEnglishUK, 600, false, false, "10:00"},
-        {kGerman, 6000, false, false, "100:00"}, {kEnglishUS, 0, true, true, "0.0"},
-        {kGerman, 0, false, true, "00:00"},    {kGerman, 0, true, false, ""},
-        {kEnglishUS, -90, true, false, "-1.5"}, {kGerman, -95, false, false, "-01:35"},
+        {kGerman, 90, true, false, "1,5"},
+        {kEnglishUS, 90, true, false, "1.5"},
+        {kGerman, 120, true, false, "2,0"},
+        {kFrench, 6, true, false, "0,1"},
+        {kGerman, 95, true, false, "01:35"},
+        {kEnglishUK, 600, false, false, "10:00"},
+        {kGerman, 6000, false, false, "100:00"},
+        {kEnglishUS, 0, true, true, "0.0"},
+        {kGerman, 0, false, true, "00:00"},
+        {kGerman, 0, true, false, ""},
+        {kEnglishUS, -90, true, false, "-1.5"},
+        {kGerman, -95, false, false, "-01:35"},
         {kGerman, INT_MIN, false, false, "-35791394:08"},
     };
     for (const auto& c : cases)
@@ -401,9 +418,12 @@ TEST(ParseMinutes, Table)
         const char* text;
         int expected;
     } cases[] = {
-        {kGerman, "1:30", 90},   {kGerman, "1,5", 90},  {kGerman, "2,0", 120}, {kGerman, "2", 12},
-        {kGerman, "0,3", 18},    {kGerman, "1:5", 65},  {kEnglishUS, "1.5", 90}, {kEnglishUK, "10:00", 600},
-        {kFrench, "0,1", 6},     {kGerman, "", 0},      {kGerman, "-1:30", -90}, {kEnglishUS, "-1.5", -90},
+        {kGerman, "1:30", 90},   {kGerman, "1,5", 90},
+        {kGerman, "2,0", 120},   {kGerman, "2", 12},
+        {kGerman, "0,3", 18},    {kGerman, "1:5", 65},
+        {kEnglishUS, "1.5", 90}, {kEnglishUK, "10:00", 600},
+        {kFrench, "0,1", 6},     {kGerman, "", 0},
+        {kGerman, "-1:30", -90}, {kEnglishUS, "-1.5", -90},
         {kGerman, "1:-30", 30},  {kGerman, "99999999999:00", INT_MAX},
     };
     for (const auto& c : cases)

@@ -18,7 +18,8 @@ protected:
              {"CREATE TABLE Parent(Id AUTOINCREMENT PRIMARY KEY NOT NULL,Name TEXT(20) UNIQUE NOT NULL,Note TEXT(10))",
               "CREATE TABLE Child(Id AUTOINCREMENT PRIMARY KEY NOT NULL,ParentId INTEGER,Pos BYTE,"
               "CONSTRAINT FKChildParent FOREIGN KEY(ParentId) REFERENCES Parent(Id) ON DELETE CASCADE)",
-              "CREATE INDEX IXChildPos ON Child (Pos)", "CREATE VIEW V_Parent (Id,Short) AS SELECT Id,LEFT(Name,2) FROM Parent",
+              "CREATE INDEX IXChildPos ON Child (Pos)",
+              "CREATE VIEW V_Parent (Id,Short) AS SELECT Id,LEFT(Name,2) FROM Parent",
               "INSERT INTO Parent(Name,Note) VALUES('Alpha',NULL)", "INSERT INTO Parent(Name,Note) VALUES('Beta','b')",
               "INSERT INTO Parent(Name,Note) VALUES('Gamma','g')", "DELETE FROM Parent WHERE Id=3",
               "INSERT INTO Child(ParentId,Pos) VALUES(1,1)", "INSERT INTO Child(ParentId,Pos) VALUES(2,2)"})
@@ -51,7 +52,7 @@ TEST_F(KxDbAlterTest, RebuildKeepsRowsIndexesViewsCounterAndChildren)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM Child"), "2");
     EXPECT_EQ(Value("SELECT Short FROM V_Parent WHERE Id=2"), "Be");
     EXPECT_FALSE(Try("INSERT INTO Parent(Name,Note) VALUES('beta','x')")); // unique, case folded
-    EXPECT_FALSE(Try("INSERT INTO Parent(Name) VALUES('Delta')"));         // now NOT NULL
+    EXPECT_FALSE(Try("INSERT INTO Parent(Name) VALUES('Delta')")); // now NOT NULL
     Exec("INSERT INTO Parent(Name,Note) VALUES('Delta','d')");
     EXPECT_EQ(Value("SELECT Id FROM Parent WHERE Name='Delta'"), "4"); // 3 is never used again
     Exec("ALTER TABLE Child ALTER COLUMN Pos BYTE NOT NULL");
@@ -67,11 +68,12 @@ TEST_F(KxDbAlterTest, StatementsAndWhatTheyRefuse)
     {
         const char* sql;
         bool ok;
-        const char* check;    // a query after the statement
+        const char* check; // a query after the statement
         const char* expected; // its answer
     } cases[] = {
         // Data that breaks the new rule: refused, table as before.
-        {"ALTER TABLE Parent ALTER COLUMN Note TEXT(10) NOT NULL", false, "SELECT COUNT(*) FROM Parent WHERE Note IS NULL", "1"},
+        {"ALTER TABLE Parent ALTER COLUMN Note TEXT(10) NOT NULL", false,
+         "SELECT COUNT(*) FROM Parent WHERE Note IS NULL", "1"},
         {"ALTER TABLE Parent ALTER COLUMN Missing INTEGER", false, "SELECT COUNT(*) FROM Parent", "2"},
         {"ALTER TABLE Child DROP CONSTRAINT FKChildParent", true,
          "SELECT COUNT(*) FROM pragma_foreign_key_list('Child')", "0"},

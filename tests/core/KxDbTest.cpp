@@ -19,12 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
-wxString U(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
+namespace {
+wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 wxString ConnectionString(const std::string& path)
 {
@@ -48,7 +44,8 @@ protected:
     void Run(const char* sql)
     {
         CKxDbCommand command(&db, U(sql));
-        ASSERT_TRUE(command.Execute()) << sql << "\n" << (boxes.texts.empty() ? "" : boxes.texts.back().utf8_str().data());
+        ASSERT_TRUE(command.Execute()) << sql << "\n"
+                                       << (boxes.texts.empty() ? "" : boxes.texts.back().utf8_str().data());
     }
 
     // The first column of the first row.
@@ -127,7 +124,15 @@ TEST(KxDbHelper, BuildsLiterals)
 
 // ---------------------------------------------------------------- conversions
 
-enum Getter { Str, Chr, Int, Bool, Date, Dbl };
+enum Getter
+{
+    Str,
+    Chr,
+    Int,
+    Bool,
+    Date,
+    Dbl
+};
 
 struct ConvCase
 {
@@ -140,8 +145,18 @@ wxString Apply(const COleVariant& v, Getter g)
 {
     switch (g)
     {
-    case Str: { CString s = "unchanged"; KxDbConvert::ToString(v, s); return s; }
-    case Chr: { wchar_t c = L'?'; KxDbConvert::ToChar(v, c); return wxString(c); }
+    case Str:
+    {
+        CString s = "unchanged";
+        KxDbConvert::ToString(v, s);
+        return s;
+    }
+    case Chr:
+    {
+        wchar_t c = L'?';
+        KxDbConvert::ToChar(v, c);
+        return wxString(c);
+    }
     case Int:
     {
         int i = 99;
@@ -151,22 +166,34 @@ wxString Apply(const COleVariant& v, Getter g)
         EXPECT_EQ(static_cast<long>(i), l);
         return wxString::Format("%d", i);
     }
-    case Bool: { bool b = false; KxDbConvert::ToBool(v, b); return b ? "true" : "false"; }
+    case Bool:
+    {
+        bool b = false;
+        KxDbConvert::ToBool(v, b);
+        return b ? "true" : "false";
+    }
     case Date:
     {
         COleDateTime d(2000, 1, 1, 0, 0, 0);
         KxDbConvert::ToDateTime(v, d);
         return d.IsNull() ? wxString("null") : d.Format("%Y-%m-%d %H:%M:%S");
     }
-    case Dbl: { double d = 99; KxDbConvert::ToDouble(v, d); return wxString::Format("%g", d); }
+    case Dbl:
+    {
+        double d = 99;
+        KxDbConvert::ToDouble(v, d);
+        return wxString::Format("%g", d);
+    }
     }
     return wxString();
 }
 
-const char* const kMessages[] = {
-    "CKxDbRecordset::FillValue() - Datentyp ist kein CString", "CKxDbRecordset::FillValue() - Datentyp ist kein TCHAR",
-    "CKxDbRecordset::FillValue() - Datentyp ist kein Integer", "CKxDbRecordset::FillValue() - Datentyp ist kein Boolean",
-    "CKxDbRecordset::FillValue() - Datentyp ist kein DateTime", "CKxDbRecordset::FillValue() - Datentyp ist kein Double"};
+const char* const kMessages[] = {"CKxDbRecordset::FillValue() - Datentyp ist kein CString",
+                                 "CKxDbRecordset::FillValue() - Datentyp ist kein TCHAR",
+                                 "CKxDbRecordset::FillValue() - Datentyp ist kein Integer",
+                                 "CKxDbRecordset::FillValue() - Datentyp ist kein Boolean",
+                                 "CKxDbRecordset::FillValue() - Datentyp ist kein DateTime",
+                                 "CKxDbRecordset::FillValue() - Datentyp ist kein Double"};
 
 TEST(KxDbConvert, FollowsTheConversionTable)
 {
@@ -183,26 +210,67 @@ TEST(KxDbConvert, FollowsTheConversionTable)
     const COleVariant text2 = COleVariant::MakeText("xy");
     const COleVariant other = COleVariant::MakeBool(true);
     const ConvCase cases[] = {
-        {empty, Str, ""},      {empty, Chr, nullptr},   {empty, Int, nullptr},   {empty, Bool, nullptr},
-        {empty, Date, nullptr}, {empty, Dbl, nullptr},
-        {null, Str, ""},       {null, Chr, nullptr},    {null, Int, "-1"},       {null, Bool, nullptr},
-        {null, Date, "null"},  {null, Dbl, "0"},
-        {i2, Str, "-12"},      {i2, Chr, nullptr},      {i2, Int, "-12"},        {i2, Bool, "false"},
-        {i2, Date, nullptr},   {i2, Dbl, nullptr},
-        {i4, Str, "1"},        {i4, Chr, nullptr},      {i4, Int, "1"},          {i4, Bool, "true"},
-        {i4, Date, nullptr},   {i4, Dbl, nullptr},
-        {r4, Str, "2.500000e+00"}, {r4, Chr, nullptr},  {r4, Int, "2"},          {r4, Bool, nullptr},
-        {r4, Date, nullptr},   {r4, Dbl, "2.5"},
-        {r8, Str, "3.000000e+00"}, {r8, Chr, nullptr},  {r8, Int, "3"},          {r8, Bool, nullptr},
-        {r8, Date, nullptr},   {r8, Dbl, "3"},
-        {cy, Str, "-12,345"},  {cy, Chr, nullptr},      {cy, Int, nullptr},      {cy, Bool, nullptr},
-        {cy, Date, nullptr},   {cy, Dbl, nullptr},
-        {date, Str, "03 05 24"}, {date, Chr, nullptr},  {date, Int, nullptr},    {date, Bool, nullptr},
-        {date, Date, "2024-03-05 07:08:09"}, {date, Dbl, nullptr},
-        {text, Str, "x"},      {text, Chr, "x"},        {text, Int, nullptr},    {text, Bool, nullptr},
-        {text, Date, nullptr}, {text, Dbl, nullptr},    {text2, Chr, nullptr},
-        {other, Str, nullptr}, {other, Chr, nullptr},   {other, Int, nullptr},   {other, Bool, nullptr},
-        {other, Date, nullptr}, {other, Dbl, nullptr},
+        {empty, Str, ""},
+        {empty, Chr, nullptr},
+        {empty, Int, nullptr},
+        {empty, Bool, nullptr},
+        {empty, Date, nullptr},
+        {empty, Dbl, nullptr},
+        {null, Str, ""},
+        {null, Chr, nullptr},
+        {null, Int, "-1"},
+        {null, Bool, nullptr},
+        {null, Date, "null"},
+        {null, Dbl, "0"},
+        {i2, Str, "-12"},
+        {i2, Chr, nullptr},
+        {i2, Int, "-12"},
+        {i2, Bool, "false"},
+        {i2, Date, nullptr},
+        {i2, Dbl, nullptr},
+        {i4, Str, "1"},
+        {i4, Chr, nullptr},
+        {i4, Int, "1"},
+        {i4, Bool, "true"},
+        {i4, Date, nullptr},
+        {i4, Dbl, nullptr},
+        {r4, Str, "2.500000e+00"},
+        {r4, Chr, nullptr},
+        {r4, Int, "2"},
+        {r4, Bool, nullptr},
+        {r4, Date, nullptr},
+        {r4, Dbl, "2.5"},
+        {r8, Str, "3.000000e+00"},
+        {r8, Chr, nullptr},
+        {r8, Int, "3"},
+        {r8, Bool, nullptr},
+        {r8, Date, nullptr},
+        {r8, Dbl, "3"},
+        {cy, Str, "-12,345"},
+        {cy, Chr, nullptr},
+        {cy, Int, nullptr},
+        {cy, Bool, nullptr},
+        {cy, Date, nullptr},
+        {cy, Dbl, nullptr},
+        {date, Str, "03 05 24"},
+        {date, Chr, nullptr},
+        {date, Int, nullptr},
+        {date, Bool, nullptr},
+        {date, Date, "2024-03-05 07:08:09"},
+        {date, Dbl, nullptr},
+        {text, Str, "x"},
+        {text, Chr, "x"},
+        {text, Int, nullptr},
+        {text, Bool, nullptr},
+        {text, Date, nullptr},
+        {text, Dbl, nullptr},
+        {text2, Chr, nullptr},
+        {other, Str, nullptr},
+        {other, Chr, nullptr},
+        {other, Int, nullptr},
+        {other, Bool, nullptr},
+        {other, Date, nullptr},
+        {other, Dbl, nullptr},
     };
     int row = 0;
     for (const ConvCase& c : cases)
@@ -296,8 +364,8 @@ TEST(KxDbConnection, ReadsDataSource)
     for (const char* name : {"a;b.mdb", "Data Source=x;.mdb", "q\"uote;'s.mdb", " lead", "trail ", "\"", "semi;"})
     {
         const wxString path = U((dir.Path() + "/" + name).c_str());
-        const wxString text = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + KxDbQuoteValue(path) +
-                              ";Jet OLEDB:Engine Type=5;";
+        const wxString text =
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + KxDbQuoteValue(path) + ";Jet OLEDB:Engine Type=5;";
         EXPECT_EQ(CKxDbConnection::GetDataSource(text), path) << text;
         wxString error;
         ASSERT_TRUE(KxDbCreateFile(path, error)) << error;
@@ -442,8 +510,9 @@ TEST_F(DbTest, ExecuteWithResultThrowsStatementAndReport)
     }
     catch (const CString& text)
     {
-        EXPECT_TRUE(text.StartsWith(L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\nSELECT * FROM Nope\n\n"
-                                    L"*** ADO ERROR CONDITION ***\n\tNumber 1\n\t\tDescription = no such table: Nope\n"))
+        EXPECT_TRUE(
+            text.StartsWith(L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\nSELECT * FROM Nope\n\n"
+                            L"*** ADO ERROR CONDITION ***\n\tNumber 1\n\t\tDescription = no such table: Nope\n"))
             << text.utf8_str().data();
     }
     EXPECT_TRUE(boxes.texts.empty());
@@ -479,7 +548,8 @@ TEST_F(DbTest, RecordsetReportsKindsByDeclaredType)
     CKxDbCommand command(&db, "SELECT I, S, B, D, W, T, M, COUNT(*) OVER (), MAX(W) OVER (), 1.5, 'x', NULL FROM K");
     CKxDbRecordset* rs = command.ExecuteWithResult();
     ASSERT_EQ(rs->GetColumnCount(), 12);
-    const unsigned short row1[] = {VT_I4, VT_I4, VT_I4, VT_R8, VT_DATE, VT_BSTR, VT_BSTR, VT_I4, VT_DATE, VT_R8, VT_BSTR, VT_NULL};
+    const unsigned short row1[] = {VT_I4,   VT_I4, VT_I4,   VT_R8, VT_DATE, VT_BSTR,
+                                   VT_BSTR, VT_I4, VT_DATE, VT_R8, VT_BSTR, VT_NULL};
     for (int c = 0; c < 12; ++c)
         EXPECT_EQ(rs->GetValue(c).vt, row1[c]) << "column " << c;
     EXPECT_EQ(rs->GetValue(2).lVal, 255);
@@ -701,8 +771,8 @@ TEST_F(DbTest, ComputedTextStaysText)
     Run("CREATE TABLE N(Id AUTOINCREMENT PRIMARY KEY NOT NULL, S MEMO, T TEXT(20), W DATETIME)");
     Run("CREATE VIEW V (Id,S255) AS SELECT N.Id,LEFT(N.S,255) FROM N");
     Run("INSERT INTO N(S, T, W) VALUES('2024-03-05 07:08:09', '2024-03-05', #03/05/2024 07:08:09#)");
-    const char* texts[] = {"SELECT LEFT(S,255) FROM N", "SELECT S & '' FROM N", "SELECT S255 FROM V",
-                           "SELECT MAX(S) FROM N", "SELECT MIN(T) AS First FROM N", "SELECT IIF(1=1,S,W) FROM N"};
+    const char* texts[] = {"SELECT LEFT(S,255) FROM N", "SELECT S & '' FROM N",          "SELECT S255 FROM V",
+                           "SELECT MAX(S) FROM N",      "SELECT MIN(T) AS First FROM N", "SELECT IIF(1=1,S,W) FROM N"};
     for (const char* sql : texts)
     {
         const COleVariant v = Value(sql);
@@ -723,8 +793,8 @@ TEST_F(DbTest, ComputedTextStaysText)
 TEST_F(DbTest, TextInQuotesIsStoredAsTyped)
 {
     Run("CREATE TABLE N(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Comment MEMO WITH COMPRESSION)");
-    const wxString comments[] = {U("#1/2/2000# a\\b & c MOD d 2^3 LEFT(x,1) ISNULL(y)"), U("It's \"quoted\" [x] -- no comment"),
-                                 U("Ünïcödé ✈ 𝄞"), U("007"), U("  ")};
+    const wxString comments[] = {U("#1/2/2000# a\\b & c MOD d 2^3 LEFT(x,1) ISNULL(y)"),
+                                 U("It's \"quoted\" [x] -- no comment"), U("Ünïcödé ✈ 𝄞"), U("007"), U("  ")};
     for (const wxString& text : comments)
     {
         CKxDbCommand insert(&db, "INSERT INTO N(Comment) VALUES(" + CKxDbHelper::FormatString(text, true) + ")");
@@ -1025,10 +1095,7 @@ TEST(KxDbOrderKeys, ReadsTheTermsOfAnOrder)
 
 // ---------------------------------------------------------------- files
 
-bool Exists(const std::string& path)
-{
-    return ::access(path.c_str(), F_OK) == 0;
-}
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 // A logbook reached through a symbolic link (absolute, relative, into a
 // folder of its own, or not yet made): a copy or move onto the link replaces
@@ -1045,7 +1112,7 @@ TEST(KxDbFiles, ReplacingThroughASymbolicLinkReplacesItsTarget)
     {
         const char* link;
         const char* leadsTo; // as the link names it
-        const char* target;  // the file it reaches
+        const char* target; // the file it reaches
         bool move;
     } cases[] = {
         {"Abs.mdb", "", "real/Abs.mdb", false},
@@ -1078,7 +1145,9 @@ TEST(KxDbFiles, ReplacingThroughASymbolicLinkReplacesItsTarget)
         }
         else
             ASSERT_TRUE(KxDbCopyClosedFile(from, wxString::FromUTF8(link.c_str()), error)) << c.link << error;
-        struct stat st{};
+        struct stat st
+        {
+        };
         ASSERT_EQ(::lstat(link.c_str(), &st), 0) << c.link;
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.link;
         char named[4096] = {};
@@ -1105,7 +1174,8 @@ TEST(KxDbFiles, CopyAndReplaceKeepDataAndDropStaleSideFiles)
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(a.c_str(), &raw), SQLITE_OK);
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE T(V); INSERT INTO T VALUES(7);", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=WAL; CREATE TABLE T(V); INSERT INTO T VALUES(7);", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(raw);
     ASSERT_TRUE(Exists(a + "-wal"));
@@ -1138,7 +1208,8 @@ TEST(KxDbFiles, CopyAndReplaceKeepDataAndDropStaleSideFiles)
     db.Close();
 
     // A failed copy leaves the target as it was.
-    EXPECT_FALSE(KxDbCopyClosedFile(wxString::FromUTF8(dir.File("Missing.mdb").c_str()), wxString::FromUTF8(c.c_str()), error));
+    EXPECT_FALSE(
+        KxDbCopyClosedFile(wxString::FromUTF8(dir.File("Missing.mdb").c_str()), wxString::FromUTF8(c.c_str()), error));
     EXPECT_TRUE(db.Open(ConnectionString(c), text)) << text;
     db.Close();
     EXPECT_TRUE(KxDbDeleteFile(wxString::FromUTF8(c.c_str())));
@@ -1188,7 +1259,8 @@ TEST(KxDbFiles, RowSavedAfterAPrintSurvivesAnOutsideReadAndAKill)
 
     const std::string count = [&] {
         std::string out;
-        if (FILE* pipe = ::popen(("sqlite3 '" + file + "' \"SELECT group_concat(Note, '|') FROM Flight;\"").c_str(), "r"))
+        if (FILE* pipe =
+                ::popen(("sqlite3 '" + file + "' \"SELECT group_concat(Note, '|') FROM Flight;\"").c_str(), "r"))
         {
             char buffer[256];
             while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))

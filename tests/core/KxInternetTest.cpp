@@ -16,8 +16,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 // A progress window stand-in: records positions and questions, and can
 // cancel the task after a number of positions.
 class TestProgress : public IKxProgress
@@ -90,7 +89,10 @@ protected:
 
 TEST_F(InternetTest, TextDownloadSendsUncachedGetAndDecodesAnsi)
 {
-    server.Route("/text", HttpResponse::Text(200, "OK", "Gr\xFC\xDF" "e \x80 " + Bytes(300)));
+    server.Route("/text", HttpResponse::Text(200, "OK",
+                                             "Gr\xFC\xDF"
+                                             "e \x80 " +
+                                                 Bytes(300)));
     CKxInternetConnection connection(nullptr, "Quillaven", Url("/check"), true);
     TestProgress progress;
     CString text = "old";
@@ -142,9 +144,12 @@ TEST_F(InternetTest, FailedRequestsGiveStepOrStatusAndLeaveTextUntouched)
         {Url("/missing"), "404 - Not Found (" + Url("/missing") + ")"},
         {Url("/secret"), "401 - Unauthorized (" + Url("/secret") + ")"},
         {Url("/broken"),
-         wxString(L"InternetReadFile: Die Verbindung zu 127.0.0.1 brach ab, bevor die Antwort vollst\u00e4ndig war. *")},
-        {wxString::FromUTF8(refusing.Url("/x").c_str()), "HttpSendRequest: Der Server 127.0.0.1 ist nicht erreichbar. *"},
-        {"ftp://127.0.0.1/file", "InternetCrackUrl: Die Adresse ist keine Webadresse, die das Programm verwenden darf *"},
+         wxString(
+             L"InternetReadFile: Die Verbindung zu 127.0.0.1 brach ab, bevor die Antwort vollst\u00e4ndig war. *")},
+        {wxString::FromUTF8(refusing.Url("/x").c_str()),
+         "HttpSendRequest: Der Server 127.0.0.1 ist nicht erreichbar. *"},
+        {"ftp://127.0.0.1/file",
+         "InternetCrackUrl: Die Adresse ist keine Webadresse, die das Programm verwenden darf *"},
         {"no address", "InternetCrackUrl: *"},
     };
     for (const auto& c : cases)
@@ -228,7 +233,8 @@ TEST_F(InternetTest, UnwritableTargetFailsBeforeAnythingIsSent)
     server.Route("/setup", HttpResponse::Text(200, "OK", "data"));
     CKxInternetConnection connection(nullptr, "Quillaven", Url("/check"), true);
     EXPECT_FALSE(connection.DownloadFile(Url("/setup"), target, nullptr));
-    EXPECT_TRUE(connection.GetErrorText().StartsWith("Es trat ein Fehler beim Schreiben der Datei '" + target + "' auf ("))
+    EXPECT_TRUE(
+        connection.GetErrorText().StartsWith("Es trat ein Fehler beim Schreiben der Datei '" + target + "' auf ("))
         << connection.GetErrorText();
     EXPECT_TRUE(server.Requests().empty());
 
@@ -294,7 +300,7 @@ TEST_F(InternetTest, RetryQuestionIsAskedAtMostOnce)
     late.Route("/check", HttpResponse::Text(200, "OK", "up"));
     const wxString check = wxString::FromUTF8(late.Url("/check").c_str());
 
-    {   // Cancel: 1, one question with the connection's box.
+    { // Cancel: 1, one question with the connection's box.
         MessageBoxRecorder boxes(IDCANCEL);
         CKxInternetConnection connection(nullptr, "Quillaven", check, true);
         EXPECT_EQ(connection.Connect(nullptr), 1);
@@ -303,7 +309,7 @@ TEST_F(InternetTest, RetryQuestionIsAskedAtMostOnce)
         EXPECT_EQ(boxes.styles[0] & (MB_TYPEMASK | MB_ICONMASK), MB_RETRYCANCEL | MB_ICONINFORMATION);
         EXPECT_FALSE(connection.IsConnected());
     }
-    {   // Retry while still unreachable: the second attempt's 2 is final.
+    { // Retry while still unreachable: the second attempt's 2 is final.
         TestProgress progress;
         progress.answer = IDRETRY;
         MessageBoxRecorder boxes(IDCANCEL);
@@ -313,7 +319,7 @@ TEST_F(InternetTest, RetryQuestionIsAskedAtMostOnce)
         EXPECT_EQ(progress.styles[0], UINT(MB_RETRYCANCEL | MB_ICONINFORMATION));
         EXPECT_TRUE(boxes.texts.empty());
     }
-    {   // The user brings the connection up, then presses Retry.
+    { // The user brings the connection up, then presses Retry.
         struct ListenOnQuestion : TestProgress
         {
             LoopbackHttpServer* server = nullptr;
@@ -411,7 +417,8 @@ TEST_F(InternetTest, AnswersAboveTheCapAreRefusedAndNothingIsKept)
         EXPECT_FALSE(connection.DownloadText(Url(path), text, nullptr)) << path;
         EXPECT_EQ(text, "old");
         EXPECT_EQ(connection.GetErrorText(),
-                  wxString(L"Die Antwort von '") + Url(path) + wxString(L"' ist gr\u00f6\u00dfer als 4 MB und wurde nicht \u00fcbernommen."))
+                  wxString(L"Die Antwort von '") + Url(path) +
+                      wxString(L"' ist gr\u00f6\u00dfer als 4 MB und wurde nicht \u00fcbernommen."))
             << path;
     }
 
@@ -435,7 +442,8 @@ TEST_F(InternetTest, AnswersAboveTheCapAreRefusedAndNothingIsKept)
         CKxInternetFile file(Url(path), wxString(target), nullptr, 0);
         file.SetMaxLength(1000);
         EXPECT_FALSE(file.Download(nullptr, KX_HTTP_GET)) << path;
-        EXPECT_EQ(file.GetErrorText(), "The answer of '" + Url(path) + "' is larger than 1000 Bytes and was not taken.");
+        EXPECT_EQ(file.GetErrorText(),
+                  "The answer of '" + Url(path) + "' is larger than 1000 Bytes and was not taken.");
         EXPECT_EQ(ReadFile(target), "old version");
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"setup.tar.gz"}) << path;
     }
@@ -443,8 +451,7 @@ TEST_F(InternetTest, AnswersAboveTheCapAreRefusedAndNothingIsKept)
     EXPECT_EQ(CKxInternetFile(Url("/x"), wxString(target), nullptr, 0).GetMaxLength(), KX_MAX_FILE_BYTES);
 }
 
-namespace
-{
+namespace {
 using Clock = std::chrono::steady_clock;
 
 // The user's Cancel, pressed from another thread (the window's) while the
@@ -534,11 +541,15 @@ TEST_F(InternetTest, SlowServersEndAtTheTimeLimitWithAPlainReason)
         const wchar_t* expected;
     } cases[] = {
         {"/stall", false, 0,
-         L"HttpSendRequest: Der Server 127.0.0.1 hat nicht innerhalb von 2 Sekunden vollst\u00e4ndig geantwortet. (28)\n"},
-        {"/trickle", false, 1, L"InternetReadFile: The server 127.0.0.1 did not answer completely within 2 seconds. (28)\n"},
-        {"/stall", true, 1, L"HttpSendRequest: The server 127.0.0.1 did not answer completely within 2 seconds. (28)\n"},
+         L"HttpSendRequest: Der Server 127.0.0.1 hat nicht innerhalb von 2 Sekunden vollst\u00e4ndig geantwortet. "
+         L"(28)\n"},
+        {"/trickle", false, 1,
+         L"InternetReadFile: The server 127.0.0.1 did not answer completely within 2 seconds. (28)\n"},
+        {"/stall", true, 1,
+         L"HttpSendRequest: The server 127.0.0.1 did not answer completely within 2 seconds. (28)\n"},
         {"/trickle", true, 0,
-         L"InternetReadFile: Der Server 127.0.0.1 hat nicht innerhalb von 2 Sekunden vollst\u00e4ndig geantwortet. (28)\n"},
+         L"InternetReadFile: Der Server 127.0.0.1 hat nicht innerhalb von 2 Sekunden vollst\u00e4ndig geantwortet. "
+         L"(28)\n"},
     };
     for (const Case& c : cases)
     {
@@ -596,10 +607,10 @@ TEST(InternetTimeLimits, DefaultsAndConfiguredValues)
     EXPECT_EQ(KxTextTimeLimit(config), 60);
     EXPECT_EQ(KxFileTimeLimit(config), 900);
     config.SetInt("Internet", "TimeLimit", 20);
-    config.SetInt("Internet", "FileTimeLimit", 0);      // nonsense: the smallest limit
+    config.SetInt("Internet", "FileTimeLimit", 0); // nonsense: the smallest limit
     EXPECT_EQ(KxTextTimeLimit(config), 20);
     EXPECT_EQ(KxFileTimeLimit(config), 1);
-    config.SetInt("Internet", "TimeLimit", 1000000);    // kept within a day
+    config.SetInt("Internet", "TimeLimit", 1000000); // kept within a day
     EXPECT_EQ(KxTextTimeLimit(config), 86400);
 
     CKxInternetConnection connection(nullptr, "Quillaven", "http://127.0.0.1/", true);

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 struct Case
 {
     const char* jet;
@@ -38,7 +37,8 @@ const Case kTranslations[] = {
      "Comment IS NOT NULL"},
     {"SELECT a+1 & b", "SELECT (IFNULL(a+1,'')||IFNULL(b,''))"},
     {"SELECT IIF(Comment IS NULL,Runway,Runway & ' ' & Comment) FROM Log",
-     "SELECT IIF(Comment IS NULL,Runway,(IFNULL((IFNULL(Runway,'')||IFNULL(' ','')),'')||IFNULL(Comment,''))) FROM Log"},
+     "SELECT IIF(Comment IS NULL,Runway,(IFNULL((IFNULL(Runway,'')||IFNULL(' ','')),'')||IFNULL(Comment,''))) FROM "
+     "Log"},
     // functions
     {"CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,LEFT(Log.Comment,255) FROM Log",
      "CREATE VIEW V_Log (Id,Comment255) AS SELECT Log.Id,substr(Log.Comment,1,255) FROM Log"},
@@ -133,10 +133,14 @@ TEST(KxJetSql, RefusesWhatItCannotTranslate)
 TEST(KxJetSql, ParsesDateLiteralForms)
 {
     const Case cases[] = {
-        {"03/05/2024 07:08:09", "2024-03-05 07:08:09"}, {"3/5/2024", "2024-03-05 00:00:00"},
-        {"2/29/2024 7:08", "2024-02-29 07:08:00"},      {"12/30/1899 00:00:00", "1899-12-30 00:00:00"},
-        {"1/1/99", "1999-01-01 00:00:00"},              {"1/1/05", "2005-01-01 00:00:00"},
-        {"2024-03-05 07:08:09", "2024-03-05 07:08:09"}, {"12:00:00 AM", "1899-12-30 00:00:00"},
+        {"03/05/2024 07:08:09", "2024-03-05 07:08:09"},
+        {"3/5/2024", "2024-03-05 00:00:00"},
+        {"2/29/2024 7:08", "2024-02-29 07:08:00"},
+        {"12/30/1899 00:00:00", "1899-12-30 00:00:00"},
+        {"1/1/99", "1999-01-01 00:00:00"},
+        {"1/1/05", "2005-01-01 00:00:00"},
+        {"2024-03-05 07:08:09", "2024-03-05 07:08:09"},
+        {"12:00:00 AM", "1899-12-30 00:00:00"},
         {" 23:59:59 ", "1899-12-30 23:59:59"},
     };
     for (const Case& c : cases)
@@ -160,10 +164,22 @@ TEST(KxFold, ComparesIgnoringCaseForAllLetters)
         const char* b;
         int sign;
     } cases[] = {
-        {"Müller", "MÜLLER", 0},   {"ÆRØ", "ærø", 0},       {"ΣΊΣΥΦΟΣ", "σίσυφος", 0}, {"σ", "ς", 0},
-        {"Ёлка", "ёЛКА", 0},       {"a", "B", -1},          {"b", "A", 1},            {"abc", "ab", 1},
-        {"", "", 0},               {"", "a", -1},           {"straße", "STRASSE", -1}, {"𐐀", "𐐨", 0},
-        {"Ärger", "Arzt", -1},     {"Ärger", "Zander", -1}, {"Muller", "Müller", -1}, {"Müller", "Mullers", -1},
+        {"Müller", "MÜLLER", 0},
+        {"ÆRØ", "ærø", 0},
+        {"ΣΊΣΥΦΟΣ", "σίσυφος", 0},
+        {"σ", "ς", 0},
+        {"Ёлка", "ёЛКА", 0},
+        {"a", "B", -1},
+        {"b", "A", 1},
+        {"abc", "ab", 1},
+        {"", "", 0},
+        {"", "a", -1},
+        {"straße", "STRASSE", -1},
+        {"𐐀", "𐐨", 0},
+        {"Ärger", "Arzt", -1},
+        {"Ärger", "Zander", -1},
+        {"Muller", "Müller", -1},
+        {"Müller", "Mullers", -1},
         {"é", "E", 1},
     };
     for (const auto& c : cases)

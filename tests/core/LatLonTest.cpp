@@ -6,8 +6,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 constexpr double kSample = 53.6302778;
 } // namespace
@@ -23,7 +22,9 @@ TEST(LatLonFormat, PatternTable)
         const char* expected;
     } cases[] = {
         {2, kSample, "%H%D\xC2\xB0 %.3m'", L'.', "N53\xC2\xB0 37.817'"},
-        {2, kSample, "%H%D\xC2\xB0%M'%S\"", L'.', "N53\xC2\xB0" "37'49\""},
+        {2, kSample, "%H%D\xC2\xB0%M'%S\"", L'.',
+         "N53\xC2\xB0"
+         "37'49\""},
         {2, kSample, "%H%.6d\xC2\xB0", L'.', "N53.630278\xC2\xB0"},
         {2, kSample, "", L'.', "N53 37.816669"},
         {2, kSample, "%H%D\xC2\xB0 %.3m'", L',', "N53\xC2\xB0 37,817'"},
@@ -95,10 +96,10 @@ TEST(LatLonParse, FreeFormTable)
         {"-8.5", 3, L'.', 3, -8.5},
         {"  -8.5", 1, L'.', 1, -8.5},
         {"W 8 30", 2, L'.', 3, -8.5}, // the letter decides the kind
-        {"N 90 0", 1, L'.', 0, 0},    // a latitude of exactly 90
+        {"N 90 0", 1, L'.', 0, 0}, // a latitude of exactly 90
         {"N 89.99999999", 1, L'.', 2, 89.99999999},
-        {"90", 1, L'.', 1, 90},       // no letter: the longitude limit
-        {"E 8 60", 1, L'.', 3, 9.0},  // minutes of 60 carry into the degrees
+        {"90", 1, L'.', 1, 90}, // no letter: the longitude limit
+        {"E 8 60", 1, L'.', 3, 9.0}, // minutes of 60 carry into the degrees
         {"E 8 59 60", 1, L'.', 3, 9.0},
         {"E 8 61", 1, L'.', 0, 0},
         {"E 180", 1, L'.', 0, 0},
@@ -139,8 +140,8 @@ TEST(LatLonParse, AlongPattern)
         {"N5337817", "HDDMMmmm", 2, 53 + 37.817 / 60},
         {"E008 30 00", "HDDD MM SS", 3, 8.5},
         {"X008 30 00", "HDDD MM SS", 1, 8.5}, // not a hemisphere letter: +1, kind stays
-        {"N53 3", "HDD MM SS", 2, 53.05},     // the shorter length counts
-        {"N5x 30", "HDD MM", 2, 5.5},         // a non-digit where a digit belongs is skipped
+        {"N53 3", "HDD MM SS", 2, 53.05}, // the shorter length counts
+        {"N5x 30", "HDD MM", 2, 5.5}, // a non-digit where a digit belongs is skipped
         {"N90 00", "HDD MM", 0, 0},
     };
     for (const auto& c : cases)

@@ -63,12 +63,13 @@ TEST(PasswordSafe, OldScrambledValueMovesIntoTheStoreOnce)
         bool removeOld;
         bool storedAfter;
     } cases[] = {
-        { "moved into the store", true, false, false, password, true, true },
-        { "store refuses: kept for the next try", true, true, false, password, false, false },
-        { "no store: used now, not remembered", false, false, false, password, true, false },
-        { "already moved: the store wins, leftover goes", true, false, true, wxS("newer"), true, true },
+        {"moved into the store", true, false, false, password, true, true},
+        {"store refuses: kept for the next try", true, true, false, password, false, false},
+        {"no store: used now, not remembered", false, false, false, password, true, false},
+        {"already moved: the store wins, leftover goes", true, false, true, wxS("newer"), true, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         MemorySecretStore store;
         store.available = c.available;
         store.refuseStore = c.refuse;
@@ -79,7 +80,8 @@ TEST(PasswordSafe, OldScrambledValueMovesIntoTheStoreOnce)
         EXPECT_EQ(safe.Load(old, removeOld), c.expected) << c.what;
         EXPECT_EQ(removeOld, c.removeOld) << c.what;
         EXPECT_EQ(store.items.count(kName) == 1, c.storedAfter) << c.what;
-        if (c.storedAfter) {
+        if (c.storedAfter)
+        {
             EXPECT_EQ(store.items[kName], c.expected) << c.what;
         }
     }

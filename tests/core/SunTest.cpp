@@ -8,16 +8,10 @@
 
 namespace {
 
-COleDateTime At(int y, int mo, int d, int h, int mi)
-{
-    return COleDateTime(y, mo, d, h, mi, 0);
-}
+COleDateTime At(int y, int mo, int d, int h, int mi) { return COleDateTime(y, mo, d, h, mi, 0); }
 
 // Minutes between two date-times (b - a).
-double MinutesBetween(const COleDateTime& a, const COleDateTime& b)
-{
-    return (b - a).GetTotalMinutes();
-}
+double MinutesBetween(const COleDateTime& a, const COleDateTime& b) { return (b - a).GetTotalMinutes(); }
 
 } // namespace
 
@@ -65,17 +59,19 @@ TEST(Sun, SunriseAndSunsetMatchPublishedTimes)
         int y, m, d;
         COleDateTime rise, set;
     } cases[] = {
-        { "London, summer solstice", 51.5074, -0.1278, 2024, 6, 21, At(2024, 6, 21, 3, 43), At(2024, 6, 21, 20, 21) },
-        { "London, winter solstice", 51.5074, -0.1278, 2024, 12, 21, At(2024, 12, 21, 8, 4), At(2024, 12, 21, 15, 53) },
-        { "Frankfurt, summer solstice", 50.1109, 8.6821, 2024, 6, 21, At(2024, 6, 21, 3, 14), At(2024, 6, 21, 19, 39) },
+        {"London, summer solstice", 51.5074, -0.1278, 2024, 6, 21, At(2024, 6, 21, 3, 43), At(2024, 6, 21, 20, 21)},
+        {"London, winter solstice", 51.5074, -0.1278, 2024, 12, 21, At(2024, 12, 21, 8, 4), At(2024, 12, 21, 15, 53)},
+        {"Frankfurt, summer solstice", 50.1109, 8.6821, 2024, 6, 21, At(2024, 6, 21, 3, 14), At(2024, 6, 21, 19, 39)},
         // Far east: the sunrise lies before 0:00 UT, on the day before.
-        { "Tokyo, summer solstice", 35.6895, 139.6917, 2024, 6, 21, At(2024, 6, 20, 19, 25), At(2024, 6, 21, 10, 0) },
-        { "Sydney, summer solstice", -33.8688, 151.2093, 2024, 12, 21, At(2024, 12, 20, 18, 41), At(2024, 12, 21, 9, 5) },
+        {"Tokyo, summer solstice", 35.6895, 139.6917, 2024, 6, 21, At(2024, 6, 20, 19, 25), At(2024, 6, 21, 10, 0)},
+        {"Sydney, summer solstice", -33.8688, 151.2093, 2024, 12, 21, At(2024, 12, 20, 18, 41), At(2024, 12, 21, 9, 5)},
         // Far west: the sunset lies after 24:00 UT, on the day after.
-        { "Los Angeles, summer solstice", 34.0522, -118.2437, 2024, 6, 21, At(2024, 6, 21, 12, 42), At(2024, 6, 22, 3, 8) },
-        { "Honolulu, summer solstice", 21.3069, -157.8583, 2024, 6, 21, At(2024, 6, 21, 15, 50), At(2024, 6, 22, 5, 16) },
+        {"Los Angeles, summer solstice", 34.0522, -118.2437, 2024, 6, 21, At(2024, 6, 21, 12, 42),
+         At(2024, 6, 22, 3, 8)},
+        {"Honolulu, summer solstice", 21.3069, -157.8583, 2024, 6, 21, At(2024, 6, 21, 15, 50), At(2024, 6, 22, 5, 16)},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         COleDateTime rise, set;
         ASSERT_EQ(GetSunriseSunset(c.latitude, c.longitude, At(c.y, c.m, c.d, 17, 45), rise, set), SUN_RISES_AND_SETS)
             << c.place;
@@ -102,20 +98,19 @@ TEST(Sun, PolarDayAndNight)
         int month;
         int expected;
     } cases[] = {
-        { 69.6492, 18.9553, 12, SUN_ALWAYS_BELOW },
-        { 69.6492, 18.9553, 6, SUN_ALWAYS_ABOVE },
-        { 80.0, 0.0, 12, SUN_ALWAYS_BELOW },
-        { 80.0, 0.0, 6, SUN_ALWAYS_ABOVE },
-        { -80.0, 0.0, 6, SUN_ALWAYS_BELOW },
-        { 90.0, 0.0, 6, SUN_ALWAYS_ABOVE },
-        { -90.0, 0.0, 6, SUN_ALWAYS_BELOW },
+        {69.6492, 18.9553, 12, SUN_ALWAYS_BELOW}, {69.6492, 18.9553, 6, SUN_ALWAYS_ABOVE},
+        {80.0, 0.0, 12, SUN_ALWAYS_BELOW},        {80.0, 0.0, 6, SUN_ALWAYS_ABOVE},
+        {-80.0, 0.0, 6, SUN_ALWAYS_BELOW},        {90.0, 0.0, 6, SUN_ALWAYS_ABOVE},
+        {-90.0, 0.0, 6, SUN_ALWAYS_BELOW},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         COleDateTime rise, set;
         EXPECT_EQ(GetSunriseSunset(c.latitude, c.longitude, At(2024, c.month, 21, 0, 0), rise, set), c.expected)
             << c.latitude << " " << c.month;
         for (int hour = 0; hour < 24; hour += 3)
-            EXPECT_EQ(IsDaylight(c.latitude, c.longitude, At(2024, c.month, 21, hour, 0)), c.expected == SUN_ALWAYS_ABOVE)
+            EXPECT_EQ(IsDaylight(c.latitude, c.longitude, At(2024, c.month, 21, hour, 0)),
+                      c.expected == SUN_ALWAYS_ABOVE)
                 << c.latitude << " " << c.month << " " << hour;
     }
 }
@@ -153,9 +148,10 @@ TEST(Sun, GreatCircleThroughBothPoints)
     EXPECT_NEAR(AtanDeg(TanDeg(vLat) * CosDeg(8.5706 - vLon)), 50.0333, 1e-6);
 
     // Degenerate circles give numbers, never NaN.
-    const double degenerate[][4] = { { 0, 10, 0, 20 }, { 47, 8, 47, 8 }, { 10, 10, 30, 10 }, { 0, 0, 0, 180 },
-                                     { 47.0, 8.0, 47.0 + 1e-12, 8.0 + 1e-12 } };
-    for (const auto& p : degenerate) {
+    const double degenerate[][4] = {
+        {0, 10, 0, 20}, {47, 8, 47, 8}, {10, 10, 30, 10}, {0, 0, 0, 180}, {47.0, 8.0, 47.0 + 1e-12, 8.0 + 1e-12}};
+    for (const auto& p : degenerate)
+    {
         GreatCircle(p[0], p[1], p[2], p[3], D, course, vLat, vLon);
         EXPECT_FALSE(std::isnan(D) || std::isnan(course) || std::isnan(vLat) || std::isnan(vLon))
             << p[0] << "," << p[1] << " -> " << p[2] << "," << p[3];
@@ -187,7 +183,8 @@ TEST(Sun, NightTimeAtOneAirfield)
     EXPECT_TRUE(atNight);
 
     // Polar night and midnight sun at Tromsø.
-    EXPECT_EQ(GetNightTime(69.65, 18.96, At(2024, 12, 21, 11, 0), 69.65, 18.96, At(2024, 12, 21, 12, 0), 45, atNight), 45);
+    EXPECT_EQ(GetNightTime(69.65, 18.96, At(2024, 12, 21, 11, 0), 69.65, 18.96, At(2024, 12, 21, 12, 0), 45, atNight),
+              45);
     EXPECT_TRUE(atNight);
     EXPECT_EQ(GetNightTime(69.65, 18.96, At(2024, 6, 21, 23, 0), 69.65, 18.96, At(2024, 6, 22, 0, 0), 45, atNight), 0);
     EXPECT_FALSE(atNight);
@@ -211,7 +208,8 @@ TEST(Sun, NightTimeNeverDividesByZero)
 
     // Two airfields so close that the angle between them computes as zero,
     // or as rounding noise, count as one airfield.
-    for (double delta : { 1e-12, 1e-9, 1e-7, 1e-5 }) {
+    for (double delta : {1e-12, 1e-9, 1e-7, 1e-5})
+    {
         const int minutes = GetNightTime(lat, lon, At(2024, 12, 21, 16, 13), lat + delta, lon + delta,
                                          At(2024, 12, 21, 17, 13), 60, atNight);
         EXPECT_GE(minutes, 0) << delta;
@@ -224,26 +222,31 @@ TEST(Sun, NightTimeBetweenTwoAirfields)
 {
     bool atNight = false;
     // Frankfurt to Munich in a December night: all of it.
-    EXPECT_EQ(GetNightTime(50.03, 8.57, At(2024, 12, 21, 22, 0), 48.35, 11.79, At(2024, 12, 21, 23, 0), 60, atNight), 60);
+    EXPECT_EQ(GetNightTime(50.03, 8.57, At(2024, 12, 21, 22, 0), 48.35, 11.79, At(2024, 12, 21, 23, 0), 60, atNight),
+              60);
     EXPECT_TRUE(atNight);
     // And at noon: none of it.
-    EXPECT_EQ(GetNightTime(50.03, 8.57, At(2024, 12, 21, 11, 0), 48.35, 11.79, At(2024, 12, 21, 12, 0), 60, atNight), 0);
+    EXPECT_EQ(GetNightTime(50.03, 8.57, At(2024, 12, 21, 11, 0), 48.35, 11.79, At(2024, 12, 21, 12, 0), 60, atNight),
+              0);
     EXPECT_FALSE(atNight);
 
     // Frankfurt to London, taking off in daylight and landing after dark
     // (day ends at about 15:55 UT in Frankfurt and 16:23 UT in London).
-    const int evening = GetNightTime(50.03, 8.57, At(2024, 12, 21, 15, 30), 51.47, -0.45, At(2024, 12, 21, 17, 0), 90, atNight);
+    const int evening =
+        GetNightTime(50.03, 8.57, At(2024, 12, 21, 15, 30), 51.47, -0.45, At(2024, 12, 21, 17, 0), 90, atNight);
     EXPECT_GT(evening, 0);
     EXPECT_LT(evening, 90);
     EXPECT_TRUE(atNight);
     // Taking off at night and landing after daybreak.
-    const int morning = GetNightTime(51.47, -0.45, At(2024, 12, 21, 6, 45), 50.03, 8.57, At(2024, 12, 21, 8, 15), 90, atNight);
+    const int morning =
+        GetNightTime(51.47, -0.45, At(2024, 12, 21, 6, 45), 50.03, 8.57, At(2024, 12, 21, 8, 15), 90, atNight);
     EXPECT_GT(morning, 0);
     EXPECT_LT(morning, 90);
     EXPECT_FALSE(atNight);
 
     // Across the 180-degree meridian and more than a day: a number within the flight time.
-    for (const auto& t : { At(2024, 3, 1, 0, 0), At(2024, 3, 1, 6, 0), At(2024, 3, 1, 12, 0), At(2024, 3, 1, 18, 0) }) {
+    for (const auto& t : {At(2024, 3, 1, 0, 0), At(2024, 3, 1, 6, 0), At(2024, 3, 1, 12, 0), At(2024, 3, 1, 18, 0)})
+    {
         const int m = GetNightTime(-17.75, 177.44, t, 21.32, -157.92, t + COleDateTimeSpan(1, 6, 0, 0), 400, atNight);
         EXPECT_GE(m, 0);
         EXPECT_LE(m, 400);
@@ -305,7 +308,8 @@ void RefPoint(double lat1, double lon1, double lat2, double lon2, double f, doub
     const double p1 = lat1 * kRad, l1 = lon1 * kRad, p2 = lat2 * kRad, l2 = lon2 * kRad;
     const double d = 2 * std::asin(std::sqrt(std::pow(std::sin((p2 - p1) / 2), 2) +
                                              std::cos(p1) * std::cos(p2) * std::pow(std::sin((l2 - l1) / 2), 2)));
-    if (d < 1e-12) {
+    if (d < 1e-12)
+    {
         lat = lat1;
         lon = lon1;
         return;
@@ -324,7 +328,8 @@ double RefNightMinutes(double lat1, double lon1, const COleDateTime& t1, double 
                        bool& landingAtNight)
 {
     int night = 0;
-    for (int k = 0; k < s; ++k) {
+    for (int k = 0; k < s; ++k)
+    {
         double lat, lon;
         RefPoint(lat1, lon1, lat2, lon2, (k + 0.5) / s, lat, lon);
         if (!RefDay(lat, lon, t1 + COleDateTimeSpan(0, 0, k, 30)))
@@ -357,16 +362,19 @@ TEST(Sun, DayOrNightAgreesWithTheSunEverywhere)
         const char* place;
         double latitude, longitude;
     } places[] = {
-        { "Sydney", -33.95, 151.18 },   { "Tokyo", 35.55, 139.78 },        { "Singapore", 1.36, 103.99 },
-        { "Auckland", -37.01, 174.79 }, { "Fiji", -17.76, 177.44 },        { "Honolulu", 21.32, -157.92 },
-        { "Anchorage", 61.17, -149.99 }, { "Los Angeles", 33.94, -118.41 }, { "Frankfurt", 50.03, 8.57 },
-        { "Reykjavik", 64.13, -21.94 },  { "Ushuaia", -54.84, -68.30 },     { "Cape Town", -33.97, 18.60 },
-        { "Tromso", 69.68, 18.92 },      { "Date line", 10.0, 180.0 },      { "Date line west", -10.0, -180.0 },
+        {"Sydney", -33.95, 151.18},    {"Tokyo", 35.55, 139.78},        {"Singapore", 1.36, 103.99},
+        {"Auckland", -37.01, 174.79},  {"Fiji", -17.76, 177.44},        {"Honolulu", 21.32, -157.92},
+        {"Anchorage", 61.17, -149.99}, {"Los Angeles", 33.94, -118.41}, {"Frankfurt", 50.03, 8.57},
+        {"Reykjavik", 64.13, -21.94},  {"Ushuaia", -54.84, -68.30},     {"Cape Town", -33.97, 18.60},
+        {"Tromso", 69.68, 18.92},      {"Date line", 10.0, 180.0},      {"Date line west", -10.0, -180.0},
     };
     int compared = 0;
-    for (const auto& p : places) {
-        for (int month : { 1, 3, 6, 9, 12 }) {
-            for (int minute = 0; minute < 1440; minute += 17) {
+    for (const auto& p : places)
+    {
+        for (int month : {1, 3, 6, 9, 12})
+        {
+            for (int minute = 0; minute < 1440; minute += 17)
+            {
                 const COleDateTime t = At(2024, month, 10, 0, 0) + COleDateTimeSpan(0, 0, minute, 0);
                 if (!RefSteady(p.latitude, p.longitude, t))
                     continue;
@@ -396,40 +404,41 @@ TEST(Sun, NightTimeAgreesWithTheSunAlongTheGreatCircle)
         int minutes;
     } flights[] = {
         // Across the 180-degree meridian (the long way round gave far more night).
-        { "Los Angeles - Sydney", 33.94, -118.41, At(2024, 3, 15, 6, 30), -33.95, 151.18, 900 },
-        { "Anchorage - Tokyo", 61.17, -149.99, At(2024, 1, 20, 2, 0), 35.55, 139.78, 480 },
-        { "Tokyo - Honolulu", 35.55, 139.78, At(2024, 7, 1, 11, 0), 21.32, -157.92, 420 },
-        { "Auckland - Santiago", -37.01, 174.79, At(2024, 9, 5, 7, 0), -33.39, -70.79, 660 },
-        { "Fiji - Honolulu", -17.76, 177.44, At(2024, 12, 1, 10, 0), 21.32, -157.92, 400 },
+        {"Los Angeles - Sydney", 33.94, -118.41, At(2024, 3, 15, 6, 30), -33.95, 151.18, 900},
+        {"Anchorage - Tokyo", 61.17, -149.99, At(2024, 1, 20, 2, 0), 35.55, 139.78, 480},
+        {"Tokyo - Honolulu", 35.55, 139.78, At(2024, 7, 1, 11, 0), 21.32, -157.92, 420},
+        {"Auckland - Santiago", -37.01, 174.79, At(2024, 9, 5, 7, 0), -33.39, -70.79, 660},
+        {"Fiji - Honolulu", -17.76, 177.44, At(2024, 12, 1, 10, 0), 21.32, -157.92, 400},
         // Along one meridian (gave all of the night or none of it).
-        { "Frankfurt due south at dusk", 50.03, 8.57, At(2024, 12, 21, 15, 30), 39.0, 8.57, 120 },
-        { "Frankfurt due north at dawn", 45.0, 8.57, At(2024, 3, 1, 5, 0), 55.0, 8.57, 90 },
-        { "Cape Town due north by night", -33.97, 18.6, At(2024, 6, 21, 16, 0), 0.0, 18.6, 300 },
+        {"Frankfurt due south at dusk", 50.03, 8.57, At(2024, 12, 21, 15, 30), 39.0, 8.57, 120},
+        {"Frankfurt due north at dawn", 45.0, 8.57, At(2024, 3, 1, 5, 0), 55.0, 8.57, 90},
+        {"Cape Town due north by night", -33.97, 18.6, At(2024, 6, 21, 16, 0), 0.0, 18.6, 300},
         // East and west, both hemispheres, all seasons.
-        { "Frankfurt - New York, evening", 50.03, 8.57, At(2024, 11, 10, 15, 0), 40.64, -73.78, 510 },
-        { "New York - London overnight", 40.64, -73.78, At(2024, 2, 1, 1, 0), 51.47, -0.45, 400 },
-        { "Singapore - Frankfurt", 1.36, 103.99, At(2024, 10, 1, 15, 0), 50.03, 8.57, 780 },
-        { "Sydney - Perth", -33.95, 151.18, At(2024, 6, 1, 6, 0), -31.94, 115.97, 300 },
-        { "Johannesburg - Perth", -26.14, 28.24, At(2024, 4, 1, 16, 0), -31.94, 115.97, 640 },
-        { "Dubai - Los Angeles over the pole, winter", 25.25, 55.36, At(2024, 1, 10, 4, 0), 33.94, -118.41, 960 },
-        { "Dubai - Los Angeles over the pole, spring", 25.25, 55.36, At(2024, 5, 1, 4, 0), 33.94, -118.41, 960 },
-        { "Oslo - Longyearbyen, polar night", 60.19, 11.1, At(2024, 12, 15, 10, 0), 78.25, 15.47, 180 },
-        { "Oslo - Longyearbyen, midnight sun", 60.19, 11.1, At(2024, 6, 15, 22, 0), 78.25, 15.47, 180 },
+        {"Frankfurt - New York, evening", 50.03, 8.57, At(2024, 11, 10, 15, 0), 40.64, -73.78, 510},
+        {"New York - London overnight", 40.64, -73.78, At(2024, 2, 1, 1, 0), 51.47, -0.45, 400},
+        {"Singapore - Frankfurt", 1.36, 103.99, At(2024, 10, 1, 15, 0), 50.03, 8.57, 780},
+        {"Sydney - Perth", -33.95, 151.18, At(2024, 6, 1, 6, 0), -31.94, 115.97, 300},
+        {"Johannesburg - Perth", -26.14, 28.24, At(2024, 4, 1, 16, 0), -31.94, 115.97, 640},
+        {"Dubai - Los Angeles over the pole, winter", 25.25, 55.36, At(2024, 1, 10, 4, 0), 33.94, -118.41, 960},
+        {"Dubai - Los Angeles over the pole, spring", 25.25, 55.36, At(2024, 5, 1, 4, 0), 33.94, -118.41, 960},
+        {"Oslo - Longyearbyen, polar night", 60.19, 11.1, At(2024, 12, 15, 10, 0), 78.25, 15.47, 180},
+        {"Oslo - Longyearbyen, midnight sun", 60.19, 11.1, At(2024, 6, 15, 22, 0), 78.25, 15.47, 180},
         // Local flights: the Anchorage evening after 0:00 UT counted all as night.
-        { "Anchorage circuits, evening", 61.17, -149.99, At(2024, 3, 16, 3, 30), 61.17, -149.99, 70 },
-        { "Sydney circuits, early morning", -33.95, 151.18, At(2024, 7, 10, 20, 0), -33.95, 151.18, 60 },
-        { "Frankfurt circuits, dusk", 50.03, 8.57, At(2024, 9, 20, 17, 30), 50.03, 8.57, 90 },
-        { "Tromso circuits, polar night", 69.68, 18.92, At(2024, 12, 21, 11, 0), 69.68, 18.92, 45 },
+        {"Anchorage circuits, evening", 61.17, -149.99, At(2024, 3, 16, 3, 30), 61.17, -149.99, 70},
+        {"Sydney circuits, early morning", -33.95, 151.18, At(2024, 7, 10, 20, 0), -33.95, 151.18, 60},
+        {"Frankfurt circuits, dusk", 50.03, 8.57, At(2024, 9, 20, 17, 30), 50.03, 8.57, 90},
+        {"Tromso circuits, polar night", 69.68, 18.92, At(2024, 12, 21, 11, 0), 69.68, 18.92, 45},
     };
-    for (const auto& f : flights) {
+    for (const auto& f : flights)
+    {
         const COleDateTime landing = f.takeoff + COleDateTimeSpan(0, 0, f.minutes, 0);
         bool refLanding = false, landingAtNight = false;
         const double expected =
             RefNightMinutes(f.lat1, f.lon1, f.takeoff, f.lat2, f.lon2, f.minutes, f.minutes, refLanding);
-        const int night =
-            GetNightTime(f.lat1, f.lon1, f.takeoff, f.lat2, f.lon2, landing, f.minutes, landingAtNight);
+        const int night = GetNightTime(f.lat1, f.lon1, f.takeoff, f.lat2, f.lon2, landing, f.minutes, landingAtNight);
         EXPECT_NEAR(night, expected, std::max(3.0, 0.03 * f.minutes)) << f.flight;
-        if (RefSteady(f.lat2, f.lon2, landing)) {
+        if (RefSteady(f.lat2, f.lon2, landing))
+        {
             EXPECT_EQ(landingAtNight, refLanding) << f.flight;
         }
         // Scaled by the flight time when it is shorter than the clock time.

@@ -18,8 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // The program's text numbers: those that always had an English text, and
 // those whose English text came later.
@@ -225,7 +224,8 @@ TEST(TextTable, GeneratorRefusesFaultyTables)
         {"unknown escape", "1\tEins\\x\tOne\n"},
         {"placeholder missing", "1\tWert %1\tValue\n"},
         {"placeholder differs", "1\tZahl %d\tNumber %s\n"},
-        {"not UTF-8", "1\tGr\xf6\xdf""e\tSize\n"},
+        {"not UTF-8", "1\tGr\xf6\xdf"
+                      "e\tSize\n"},
         {"carriage return", "1\tEins\tOne\r\n"},
     };
     for (const Case& c : cases)

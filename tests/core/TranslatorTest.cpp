@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // Puts the program language back and removes any configuration access, so
 // the tests do not leak state into each other.
@@ -44,10 +43,7 @@ struct IntStore
     }
 };
 
-wxString U(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
+wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 } // namespace
 
@@ -129,12 +125,12 @@ TEST_F(TranslatorTest, PlainTexts)
 
     // The reduction itself.
     const std::pair<const char*, const char*> cases[] = {
-        {"\tStrg+R", ""},                      // begins with a TAB
-        {"a&&b", "ab"},                        // every "&" goes
-        {"Wait....", "Wait."},                 // four full stops become one
-        {"a......b", "ab"},                    // two runs of three
-        {"one\r\ntwo", "one\r two"},           // a carriage return stays
-        {"x\ty\tz", "x"},                      // only before the first TAB
+        {"\tStrg+R", ""}, // begins with a TAB
+        {"a&&b", "ab"}, // every "&" goes
+        {"Wait....", "Wait."}, // four full stops become one
+        {"a......b", "ab"}, // two runs of three
+        {"one\r\ntwo", "one\r two"}, // a carriage return stays
+        {"x\ty\tz", "x"}, // only before the first TAB
         {"...&Open\nfile...\tStrg+O", "Open file"},
         {"", ""},
     };

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 } // namespace
 
@@ -18,16 +17,16 @@ TEST(UpdateSchedule, NextCheckDate)
     };
     const COleDateTime early = Day(2020, 1, 1);
     const Case cases[] = {
-        {Day(2023, 1, 31), 1, 2, early, Day(2023, 3, 1)},     // 31 February does not exist
-        {Day(2024, 1, 31), 1, 2, early, Day(2024, 3, 1)},     // nor in a leap year
+        {Day(2023, 1, 31), 1, 2, early, Day(2023, 3, 1)}, // 31 February does not exist
+        {Day(2024, 1, 31), 1, 2, early, Day(2024, 3, 1)}, // nor in a leap year
         {Day(2023, 3, 31), 1, 2, early, Day(2023, 5, 1)},
         {Day(2023, 1, 29), 1, 2, early, Day(2023, 3, 1)},
         {Day(2024, 1, 29), 1, 2, early, Day(2024, 2, 29)},
-        {Day(2023, 11, 15), 3, 2, early, Day(2024, 2, 15)},   // carried into the next year
+        {Day(2023, 11, 15), 3, 2, early, Day(2024, 2, 15)}, // carried into the next year
         {Day(2023, 5, 1), 2, 1, early, Day(2023, 5, 15)},
         {Day(2023, 5, 1), 3, 0, early, Day(2023, 5, 4)},
-        {Day(2023, 5, 1), 1, 7, early, Day(2023, 5, 1)},      // unknown unit
-        {Day(1990, 5, 1), 1, 2, Day(2023, 6, 7), Day(2023, 6, 7)},   // long ago: today
+        {Day(2023, 5, 1), 1, 7, early, Day(2023, 5, 1)}, // unknown unit
+        {Day(1990, 5, 1), 1, 2, Day(2023, 6, 7), Day(2023, 6, 7)}, // long ago: today
         {COleDateTime::Null(), 1, 2, Day(2023, 6, 7), Day(2023, 6, 7)},
     };
     for (const Case& c : cases)
@@ -43,9 +42,8 @@ TEST(UpdateDescription, VersionsCompared)
         const char* program;
         int expected;
     };
-    const Case cases[] = {{"1.7.2", "1.7.2.0", 0}, {"1.10", "1.9", 1},  {"1.9", "1.10", -1},
-                          {"2", "1.99.99", 1},     {"1.x.3", "1.0.3", 0}, {".5", "0.5", -1},
-                          {"", "0.0.0", 0},        {"1.0.1", "1.0", 1}};
+    const Case cases[] = {{"1.7.2", "1.7.2.0", 0}, {"1.10", "1.9", 1}, {"1.9", "1.10", -1}, {"2", "1.99.99", 1},
+                          {"1.x.3", "1.0.3", 0},   {".5", "0.5", -1},  {"", "0.0.0", 0},    {"1.0.1", "1.0", 1}};
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, CompareVersions(c.described, c.program)) << c.described << " " << c.program;
 }
@@ -54,7 +52,8 @@ TEST(UpdateDescription, ParsedBlocksAndValidity)
 {
     const char* const valid =
         "<UpdateInfo><Version>1.2.3</Version><other><Version>9</Version></other>"
-        "<setup><file name=\"Setup\" url=\"https://x/d/Setup.zip\" sha1=\"ab\"/><exec name=\"setup.exe\" param=\"/L=&lt;LANGUAGE&gt;\"/></setup>"
+        "<setup><file name=\"Setup\" url=\"https://x/d/Setup.zip\" sha1=\"ab\"/><exec name=\"setup.exe\" "
+        "param=\"/L=&lt;LANGUAGE&gt;\"/></setup>"
         "<usb><file name=\"USB\" url=\"https://x/d/Usb.exe\"/><exec name=\"usb.exe\"/></usb></UpdateInfo>";
     CKxUpdateInfo info;
     ASSERT_TRUE(info.Parse(valid));

@@ -46,8 +46,7 @@ TEST(VersionInfo, FileVersionIsNormalizedAndReadOnce)
     EXPECT_EQ(failedReads, 1); // a failure is not retried
 }
 
-namespace
-{
+namespace {
 // The order the program uses around creating and opening a logbook.
 bool NeedsSwitch(const CKxCultureInfo& culture)
 {

@@ -5,8 +5,7 @@
 
 #include <random>
 
-namespace
-{
+namespace {
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 wxString Extract(const char* page, const char* tag = "table", int n = 1, int m = 1)
@@ -32,11 +31,13 @@ TEST(UrlEncode, Table)
         {"Az09-._!*'()", "Az09-._!*'()"},
         // Above 127: the Windows-1252 bytes the service has always received.
         {"M\xC3\xBCller", "M%FCller"},
-        {"\xE2\x82\xAC" "5", "%805"},
+        {"\xE2\x82\xAC"
+         "5",
+         "%805"},
         {"\xC3\x9F", "%DF"},
         {"\xE6\x97\xA5", "%3F"}, // not in the code page: "?"
         {"a\nb\x7F", "a%0Ab%7F"}, // control characters
-        {"%25", "%2525"},         // nothing is encoded twice
+        {"%25", "%2525"}, // nothing is encoded twice
     };
     for (const auto& c : cases)
         EXPECT_EQ(UrlEncode(U(c.text)), c.expected) << c.text;
@@ -148,7 +149,7 @@ TEST(ExtractHtmlElement, Failures)
     EXPECT_FALSE(ExtractHtmlElement("table", page, 1, 0));
     EXPECT_FALSE(ExtractHtmlElement("table", page, 2, 1));
     EXPECT_EQ(page, "<table><tr></tr></table>"); // only the tag normalized
-    page = "<Table><tr></tr></Table>";         // mixed case is not normalized
+    page = "<Table><tr></tr></Table>"; // mixed case is not normalized
     EXPECT_FALSE(ExtractHtmlElement("table", page, 1, 1));
     page = "<table><tr>";
     EXPECT_FALSE(ExtractHtmlElement("table", page, 1, 1));

@@ -9,17 +9,10 @@
 #include <fstream>
 #include <random>
 
-namespace
-{
-wxString W(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
+namespace {
+wxString W(const char* utf8) { return wxString::FromUTF8(utf8); }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Writes every event into one log line per event: S(name a="v" ...) for a
 // start with its decoded attributes, E(name)=text for an end.
@@ -83,8 +76,8 @@ public:
 TEST(XmlParser, WriterDocumentsComeBackInBothEncodings)
 {
     const wxString values[] = {
-        W("\xC3\xA4"),                          // U+00E4
-        W("\xE2\x82\xAC"),                      // euro sign
+        W("\xC3\xA4"), // U+00E4
+        W("\xE2\x82\xAC"), // euro sign
         W("\xF0\x9F\x98\x80 and \xF0\x9F\x9B\xA9"), // above U+FFFF
         "a&b<c>d\"e'f",
         "tab\there",
@@ -130,7 +123,7 @@ TEST(XmlParser, DeclarationChoosesTheEncoding)
         {"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>", "\xC3\x83\xC2\xA4"},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", "\xC3\xA4"},
         {"<?xml version=\"1.0\" encoding=\"windows-1250\" ?>", "\xC3\xA4"}, // unknown: unchanged
-        {"", "\xC3\xA4"},                                                   // files default to UTF-8
+        {"", "\xC3\xA4"}, // files default to UTF-8
     };
     for (const Case& c : cases)
     {
@@ -157,9 +150,8 @@ TEST(XmlParser, TokensCrossingBlockBoundariesAreReadWhole)
     // The same events whatever byte of the document lands on a block
     // boundary: tag names, attribute names and values, text, UTF-8 sequences,
     // references, end tags and empty-element tags are all moved across it.
-    const std::string body =
-        "<item id=\"42\" a=\"x &amp; \xC3\xA4 y\">text \xE2\x82\xAC &#x1F600; end</item>"
-        "<empty/><item b=\"2\"/><longer_element_name>v</longer_element_name>";
+    const std::string body = "<item id=\"42\" a=\"x &amp; \xC3\xA4 y\">text \xE2\x82\xAC &#x1F600; end</item>"
+                             "<empty/><item b=\"2\"/><longer_element_name>v</longer_element_name>";
     const std::vector<std::string> expected = {
         "S(root)",
         "S(item a=\"x & \xC3\xA4 y\" id=\"42\")",
@@ -294,15 +286,15 @@ TEST(XmlParser, RefusalsGiveTheParserErrorText)
 TEST(XmlParser, MalformedDocumentsFail)
 {
     const char* cases[] = {
-        "<a></b>",                    // end tag that does not match
-        "<a><b></a>",                 // unclosed element
-        "<a>",                        // unclosed root
-        "<a/ >",                      // "/" not followed by ">"
+        "<a></b>", // end tag that does not match
+        "<a><b></a>", // unclosed element
+        "<a>", // unclosed root
+        "<a/ >", // "/" not followed by ">"
         "<a x=\"1\"/x></a>",
-        "<a></a><!-- note -->",       // a comment after the root element
+        "<a></a><!-- note -->", // a comment after the root element
         "<!DOCTYPE a><a></a>",
         "<a><![CDATA[x]]></a>",
-        "<a b=\"unterminated></a>",   // ends inside a tag
+        "<a b=\"unterminated></a>", // ends inside a tag
         "<a></a><b",
     };
     for (const char* c : cases)
@@ -355,14 +347,14 @@ TEST(XmlParser, DecodeTable)
         {"&#65;&#x41;&#x0041;", 0, "AAA"},
         {"&#300;", 0, "?"},
         {"&#-1;", 0, "?"},
-        {"&#x041;", 0, ""},             // three digits: nothing
+        {"&#x041;", 0, ""}, // three digits: nothing
         {"a&#x;b", 0, "ab"},
         {"a&#xZZ;b", 0, "ab"},
         {"a&#;b", 0, "ab"},
-        {"a&nbsp;b", 0, "ab"},          // another entity name: nothing
+        {"a&nbsp;b", 0, "ab"}, // another entity name: nothing
         {"a&amp;b&lt;&gt;&quot;&apos;", 0, "a&b<>\"'"},
-        {"keep &amp this", 0, "keep"},  // no ";" later: the rest is dropped, then trimmed
-        {"&#x20;", 0, ""},              // one blank comes back empty (trimmed)
+        {"keep &amp this", 0, "keep"}, // no ";" later: the rest is dropped, then trimmed
+        {"&#x20;", 0, ""}, // one blank comes back empty (trimmed)
         {" \t x y \r\n", 0, "x y"},
         {"&#x09;x&#x0A;", 0, "x"},
         {"\xC3\xA4", 0, W("\xC3\xA4")},
@@ -370,15 +362,15 @@ TEST(XmlParser, DecodeTable)
         {"\x80", 1, wxString(wxUniChar(0x80))},
         {"\x80", 2, W("\xE2\x82\xAC")},
         {"\xE2\x82\xAC", 0, W("\xE2\x82\xAC")},
-        {"\xF0\x9F\x98\x80", 0, W("\xF0\x9F\x98\x80")},         // four bytes: the whole code point
+        {"\xF0\x9F\x98\x80", 0, W("\xF0\x9F\x98\x80")}, // four bytes: the whole code point
         {"&#x1F600;", 0, W("\xF0\x9F\x98\x80")},
         {"&#x01F600;", 0, W("\xF0\x9F\x98\x80")},
-        {"&#xD83D;&#xDE00;", 0, W("\xF0\x9F\x98\x80")},         // surrogate pair: one character
-        {"x&#xD83D;y", 0, W("x\xEF\xBF\xBDy")},                 // a lone half: U+FFFD
+        {"&#xD83D;&#xDE00;", 0, W("\xF0\x9F\x98\x80")}, // surrogate pair: one character
+        {"x&#xD83D;y", 0, W("x\xEF\xBF\xBDy")}, // a lone half: U+FFFD
         {"&#x110000;", 0, ""},
-        {"M\xFCller", 0, W("M\xC3\xBCller")},                   // 8-bit text in a UTF-8 document
-        {"\xE2\x82", 0, W("\xC3\xA2\xE2\x80\x9A")},             // cut-short sequence
-        {"\xC0\x80", 0, W("\xEF\xBF\xBD")},                     // overlong form
+        {"M\xFCller", 0, W("M\xC3\xBCller")}, // 8-bit text in a UTF-8 document
+        {"\xE2\x82", 0, W("\xC3\xA2\xE2\x80\x9A")}, // cut-short sequence
+        {"\xC0\x80", 0, W("\xEF\xBF\xBD")}, // overlong form
     };
     for (const Case& c : cases)
         EXPECT_EQ(CKxXMLParser::Decode(c.raw, c.encoding), c.expected) << c.raw;
@@ -386,10 +378,15 @@ TEST(XmlParser, DecodeTable)
 
 TEST(XmlParser, ScalarConverters)
 {
-    struct BoolCase { std::string raw; bool ok; bool value; } bools[] = {
-        {"", true, false}, {"true", true, true}, {"1", true, true}, {"wahr", true, true},
-        {"false", true, false}, {"0", true, false}, {"falsch", true, false},
-        {"True", false, false}, {"yes", false, false}, {" 1", false, false},
+    struct BoolCase
+    {
+        std::string raw;
+        bool ok;
+        bool value;
+    } bools[] = {
+        {"", true, false},      {"true", true, true}, {"1", true, true},       {"wahr", true, true},
+        {"false", true, false}, {"0", true, false},   {"falsch", true, false}, {"True", false, false},
+        {"yes", false, false},  {" 1", false, false},
     };
     for (const BoolCase& c : bools)
     {
@@ -399,11 +396,25 @@ TEST(XmlParser, ScalarConverters)
         EXPECT_EQ(v, c.ok ? c.value : before) << c.raw;
     }
 
-    struct IntCase { std::string raw; bool negative; bool ok; int value; } ints[] = {
-        {"", false, true, 0}, {"42", false, true, 42}, {"  42", false, true, 42},
-        {"-12", true, true, -12}, {"-12", false, false, 0}, {"1 2", false, false, 0},
-        {"42 ", false, false, 0}, {"--1", true, false, 0}, {"1-2", true, false, 0},
-        {"12-", true, true, 12}, {"1.5", false, false, 0}, {"x", false, false, 0},
+    struct IntCase
+    {
+        std::string raw;
+        bool negative;
+        bool ok;
+        int value;
+    } ints[] = {
+        {"", false, true, 0},
+        {"42", false, true, 42},
+        {"  42", false, true, 42},
+        {"-12", true, true, -12},
+        {"-12", false, false, 0},
+        {"1 2", false, false, 0},
+        {"42 ", false, false, 0},
+        {"--1", true, false, 0},
+        {"1-2", true, false, 0},
+        {"12-", true, true, 12},
+        {"1.5", false, false, 0},
+        {"x", false, false, 0},
         {"99999999999", false, true, 2147483647},
     };
     for (const IntCase& c : ints)
@@ -413,11 +424,16 @@ TEST(XmlParser, ScalarConverters)
         EXPECT_EQ(v, c.ok ? c.value : 777) << c.raw;
     }
 
-    struct DoubleCase { std::string raw; bool negative; bool ok; double value; } doubles[] = {
-        {"", false, true, 0}, {"1.25", false, true, 1.25}, {"-7.5", true, true, -7.5},
-        {"-7.5", false, false, 0}, {"1.2.3", false, false, 0}, {" 1", false, false, 0},
-        {"1,5", false, false, 0}, {".5", false, true, 0.5}, {"5.", false, true, 5.0},
-        {"1e5", false, false, 0},
+    struct DoubleCase
+    {
+        std::string raw;
+        bool negative;
+        bool ok;
+        double value;
+    } doubles[] = {
+        {"", false, true, 0},       {"1.25", false, true, 1.25}, {"-7.5", true, true, -7.5}, {"-7.5", false, false, 0},
+        {"1.2.3", false, false, 0}, {" 1", false, false, 0},     {"1,5", false, false, 0},   {".5", false, true, 0.5},
+        {"5.", false, true, 5.0},   {"1e5", false, false, 0},
     };
     for (const DoubleCase& c : doubles)
     {
@@ -429,7 +445,13 @@ TEST(XmlParser, ScalarConverters)
 
 TEST(XmlParser, DateAndTimeConverters)
 {
-    struct DateCase { std::string raw, pattern; bool ok; int y, m, d; COleDateTime::DateTimeStatus status; } dates[] = {
+    struct DateCase
+    {
+        std::string raw, pattern;
+        bool ok;
+        int y, m, d;
+        COleDateTime::DateTimeStatus status;
+    } dates[] = {
         {"2024.03.05", "yyyy.MM.dd", true, 2024, 3, 5, COleDateTime::valid},
         {"5.3.24", "d.M.yy", true, 2024, 3, 5, COleDateTime::valid},
         {"03/05/2024", "MM/dd/yyyy", true, 2024, 3, 5, COleDateTime::valid},
@@ -469,7 +491,12 @@ TEST(XmlParser, DateAndTimeConverters)
     EXPECT_TRUE(CKxXMLParser::ParseTimePattern("", t, day, "hh:mm"));
     EXPECT_EQ(t.GetStatus(), COleDateTime::null);
 
-    struct IsoCase { std::string raw; bool ok; COleDateTime value; } isos[] = {
+    struct IsoCase
+    {
+        std::string raw;
+        bool ok;
+        COleDateTime value;
+    } isos[] = {
         {"2024-03-05T10:00:00Z", true, COleDateTime(2024, 3, 5, 10, 0, 0)},
         {"2024-03-05t10:00:00z", true, COleDateTime(2024, 3, 5, 10, 0, 0)},
         {"2024-03-05T10:00:00+02:00", true, COleDateTime(2024, 3, 5, 8, 0, 0)},
@@ -505,7 +532,8 @@ TEST(XmlParser, TypedAttributesAndProgress)
     TempDir dir;
     std::string doc = "<r>";
     for (int i = 0; i < 200; ++i)
-        doc += "<p id=\"" + std::to_string(i) + "\" lat=\"-47.25\" on=\"wahr\" d=\"2024.03.05\" t=\"10:30\" "
+        doc += "<p id=\"" + std::to_string(i) +
+               "\" lat=\"-47.25\" on=\"wahr\" d=\"2024.03.05\" t=\"10:30\" "
                "ts=\"2024-03-05T10:00:00Z\"/>";
     doc += "</r>";
     WriteBytes(dir.File("p.xml"), doc);
@@ -524,10 +552,10 @@ TEST(XmlParser, TypedAttributesAndProgress)
             std::string raw;
             bool ok = p->GetAttributeInt("id", id, false) && id == count && p->GetAttributeDouble("lat", lat, true) &&
                       lat == -47.25 && !p->GetAttributeDouble("lat", lat, false) && p->GetAttributeBool("on", on) &&
-                      on && p->GetAttributeDate("d", d, "yyyy.MM.dd") &&
-                      p->GetAttributeTime("t", t, d) && t == COleDateTime(2024, 3, 5, 10, 30, 0) &&
-                      p->GetAttributeIsoDateTime("ts", ts) && p->GetAttributeRaw("lat", raw) && raw == "-47.25" &&
-                      !p->GetAttributeRaw("missing", raw) && !p->HasAttribute("missing") && p->HasAttributes();
+                      on && p->GetAttributeDate("d", d, "yyyy.MM.dd") && p->GetAttributeTime("t", t, d) &&
+                      t == COleDateTime(2024, 3, 5, 10, 30, 0) && p->GetAttributeIsoDateTime("ts", ts) &&
+                      p->GetAttributeRaw("lat", raw) && raw == "-47.25" && !p->GetAttributeRaw("missing", raw) &&
+                      !p->HasAttribute("missing") && p->HasAttributes();
             failures += ok ? 0 : 1;
             ++count;
             return true;

@@ -9,8 +9,7 @@
 #include <sstream>
 #include <sys/resource.h>
 
-namespace
-{
+namespace {
 std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -19,10 +18,7 @@ std::string ReadBytes(const std::string& path)
     return ss.str();
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 size_t CountFiles(const std::string& folder)
 {
@@ -32,10 +28,7 @@ size_t CountFiles(const std::string& folder)
     return n;
 }
 
-wxString W(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
+wxString W(const char* utf8) { return wxString::FromUTF8(utf8); }
 } // namespace
 
 TEST(XmlWriter, EscapesEveryCharacterClass)
@@ -54,13 +47,13 @@ TEST(XmlWriter, EscapesEveryCharacterClass)
         {wxString(wxUniChar(0x1F)), "&#x1F;", "&#x1F;"},
         {"&<>\"'", "&amp;&lt;&gt;&quot;&apos;", "&amp;&lt;&gt;&quot;&apos;"},
         {"a~\x7F", "a~\x7F", "a~\x7F"},
-        {W("\xC3\xA4"), "\xC3\xA4", "\xE4"},                // U+00E4
-        {wxString(wxUniChar(0x80)), "\xC2\x80", "\x80"},    // lowest two-byte character
+        {W("\xC3\xA4"), "\xC3\xA4", "\xE4"}, // U+00E4
+        {wxString(wxUniChar(0x80)), "\xC2\x80", "\x80"}, // lowest two-byte character
         {wxString(wxUniChar(0xFF)), "\xC3\xBF", "\xFF"},
-        {W("\xE2\x82\xAC"), "&#x20AC;", "&#x20AC;"},        // euro sign
+        {W("\xE2\x82\xAC"), "&#x20AC;", "&#x20AC;"}, // euro sign
         {wxString(wxUniChar(0x100)), "&#x0100;", "&#x0100;"},
         {wxString(wxUniChar(0xFFFD)), "&#xFFFD;", "&#xFFFD;"},
-        {W("\xF0\x9F\x98\x80"), "&#x1F600;", "&#x1F600;"},  // above U+FFFF: one reference
+        {W("\xF0\x9F\x98\x80"), "&#x1F600;", "&#x1F600;"}, // above U+FFFF: one reference
         {wxString(wxUniChar(0x10FFFF)), "&#x10FFFF;", "&#x10FFFF;"},
     };
     for (const Case& c : cases)

@@ -75,8 +75,8 @@ protected:
         if (!grid || !PumpUntil([&] { return grid->IsShownOnScreen(); }, 10000))
             return false;
         const wxRect cell = grid->CellToRect(row, column);
-        const wxPoint at = grid->GetGridWindow()->ClientToScreen(
-            grid->CalcScrolledPosition(cell.GetPosition()) + cell.GetSize() / 2);
+        const wxPoint at =
+            grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition()) + cell.GetSize() / 2);
         wxUIActionSimulator sim;
         sim.MouseMove(at);
         if (!PumpUntil([&] { return wxGetMousePosition() == at; }, 10000))

@@ -18,13 +18,12 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 
 // The wizard's event loop: port events from the listener, silence after
 // SilenceMs, until an outcome other than waiting.
 CFlightTimerTransfer::Outcome RunTransfer(CFlightTimerTransfer& transfer, CKxSerialPort& port, bool gpsWanted,
-                                  bool barogram = false)
+                                          bool barogram = false)
 {
     std::mutex mutex;
     std::condition_variable cv;
@@ -62,10 +61,7 @@ CFlightTimerTransfer::Outcome RunTransfer(CFlightTimerTransfer& transfer, CKxSer
     }
 }
 
-std::string Hm(const COleDateTime& t)
-{
-    return std::string(t.Format("%d.%m.%Y %H:%M").utf8_str());
-}
+std::string Hm(const COleDateTime& t) { return std::string(t.Format("%d.%m.%Y %H:%M").utf8_str()); }
 
 class FlightTimerTest : public ::testing::Test
 {
@@ -107,9 +103,9 @@ TEST_F(FlightTimerTest, MacScanIdentification)
     const Case cases[] = {
         {"FT_1234\r\n", true, "FT 1234"},
         {"FT_12345678901234\r\n", true, "FT 12345678901234"}, // 19 bytes
-        {"FT_123456789012345\r\n", false, ""},               // 20 bytes
-        {"FT_1234", false, ""},                                 // no CR LF
-        {"FTC\r\n", false, ""},                                 // 5 bytes
+        {"FT_123456789012345\r\n", false, ""}, // 20 bytes
+        {"FT_1234", false, ""}, // no CR LF
+        {"FTC\r\n", false, ""}, // 5 bytes
         {"", false, ""},
     };
     for (const Case& c : cases)
@@ -170,7 +166,7 @@ TEST_F(FlightTimerTest, MacScanFlightsAndGpsData)
     EXPECT_EQ(first.GetPositions()[1]->GetSpeed(), 90);
     const auto& second = *flights[1];
     EXPECT_EQ(Hm(second.GetOffBlockTime()), "02.02.2010 10:00"); // no TA1: the take-off time
-    EXPECT_EQ(Hm(second.GetLandingTime()), "02.02.2010 11:00");  // no LA: the on-block time
+    EXPECT_EQ(Hm(second.GetLandingTime()), "02.02.2010 11:00"); // no LA: the on-block time
     EXPECT_EQ(second.GetLandings(), 2);
     EXPECT_EQ(second.GetArrivalAirfield().GetName(), "EDDF");
     EXPECT_EQ(flights[2]->GetLandings(), 0);
@@ -186,8 +182,7 @@ TEST_F(FlightTimerTest, TransfersThatFail)
         CFlightTimerTransfer::Outcome outcome;
     };
     const Case cases[] = {
-        {"silent before the end tag",
-         [](PtyDevice& d) { d.Send(Opened(kMacScanFlight)); },
+        {"silent before the end tag", [](PtyDevice& d) { d.Send(Opened(kMacScanFlight)); },
          CFlightTimerTransfer::Outcome::ReadError},
         {"no valid flight", [](PtyDevice& d) { d.Send("[DATA]\r\nDATA_0001DOF=x;\r\n[/DATA]"); },
          CFlightTimerTransfer::Outcome::NoFlights},
@@ -304,7 +299,7 @@ TEST_F(FlightTimerTest, OskarLinesAndBarogram)
             std::string data = "x\t100\r\n"; // before any flight: dropped
             data += "D-1\t01.05.24\t10:00\t11:00\tx\tx\tx\t----\t----\t1\r\n";
             data += "0\t500\r\n1\t620\r\n2\tabc\r\n";
-            data += "D-2\t01.05.24\t\t11:00\tx\tx\tx\t----\t----\t1\r\n";      // empty field: nine fields
+            data += "D-2\t01.05.24\t\t11:00\tx\tx\tx\t----\t----\t1\r\n"; // empty field: nine fields
             data += "9\tD-3\t02.05.24\t12:00\t13:00\tx\tx\tx\t----\t----\t2\r\n"; // eleven fields
             data += "0\t700\r\n";
             std::string chunked = data + "\x03";

@@ -20,11 +20,11 @@
 #include <filesystem>
 #include <set>
 
-namespace
-{
+namespace {
 const char* const kFlight = "DATA_0001DOF=01.02.2010;TA1=095500;TO=100000;LA=110000;TA2=110500;LDG=1;BLK=70;\r\n";
-const char* const kFixes = "INDEX=0001DOF=01.02.2010;LOG_TIME=103000;LATI=5002.000N;LONGI=00835.000E;SPEED=60;ALTI=400;\r\n"
-                           "INDEX=0002DOF=01.02.2010;LOG_TIME=104000;LATI=5003.000N;LONGI=00836.000E;SPEED=60;ALTI=450;\r\n";
+const char* const kFixes =
+    "INDEX=0001DOF=01.02.2010;LOG_TIME=103000;LATI=5002.000N;LONGI=00835.000E;SPEED=60;ALTI=400;\r\n"
+    "INDEX=0002DOF=01.02.2010;LOG_TIME=104000;LATI=5003.000N;LONGI=00836.000E;SPEED=60;ALTI=450;\r\n";
 
 class FlightTimerWizardTest : public DeviceWizardFixture
 {
@@ -188,8 +188,8 @@ TEST_F(FlightTimerWizardTest, SelectChoicesByDeviceAndGpsSwitch)
     };
     // Without GPS data a remembered GPS transfer becomes the airfields one;
     // the Oskar device never offers GPS data.
-    for (const Case c : {Case{0, "IsGpsDataActive=0", 2, 1}, Case{1, "IsGpsDataActive=1", 1, 1},
-                         Case{1, "IsGpsDataActive=1", 2, 0}})
+    for (const Case c :
+         {Case{0, "IsGpsDataActive=0", 2, 1}, Case{1, "IsGpsDataActive=1", 1, 1}, Case{1, "IsGpsDataActive=1", 2, 0}})
     {
         Configure(c.gps);
         PtyDevice device([](PtyDevice& d, char byte) {
@@ -259,8 +259,7 @@ TEST_F(FlightTimerWizardTest, TicksSurviveANewTransferAndFinishStoresAfterTheCab
     if (RanOnOwnDisplay("FlightTimerWizardTest.TicksSurviveANewTransferAndFinishStoresAfterTheCableIsPulled"))
         return;
     RecordMessages();
-    const char* const second =
-        "DATA_0002DOF=01.02.2010;TA1=135500;TO=140000;LA=150000;TA2=150500;LDG=1;BLK=70;\r\n";
+    const char* const second = "DATA_0002DOF=01.02.2010;TA1=135500;TO=140000;LA=150000;TA2=150500;LDG=1;BLK=70;\r\n";
     PtyDevice device([&](PtyDevice& d, char byte) {
         if (byte == 'Q')
             d.Send("FT_7\r\n");
@@ -413,7 +412,8 @@ TEST_F(FlightTimerWizardTest, HeaderTextsAndTheDevicePictureAreDrawn)
         ASSERT_TRUE(PumpUntil([&] { return Colours(first = Shot(band)) > 8; }, 10000)) << type;
         wizard.SetActivePage(1);
         Picture second;
-        EXPECT_TRUE(PumpUntil([&] { return (second = Shot(band)).pixels != first.pixels && Colours(second) > 8; }, 10000))
+        EXPECT_TRUE(
+            PumpUntil([&] { return (second = Shot(band)).pixels != first.pixels && Colours(second) > 8; }, 10000))
             << type;
         wizard.Hide();
     }
@@ -423,7 +423,8 @@ TEST_F(FlightTimerWizardTest, OnlyPortsOfTheCp210xDriverAreTried)
 {
     // sysfs names the driver of "COM 3": another serial device hears nothing.
     const std::string sys = dir.File("sys");
-    for (const char* folder : {"/class/tty/tty3/device", "/bus/usb-serial/drivers/ftdi_sio", "/bus/usb-serial/drivers/cp210x"})
+    for (const char* folder :
+         {"/class/tty/tty3/device", "/bus/usb-serial/drivers/ftdi_sio", "/bus/usb-serial/drivers/cp210x"})
         std::filesystem::create_directories(sys + folder);
     CDlgFlightTimerPageUsbConnect::SysRoot = sys;
     struct Case

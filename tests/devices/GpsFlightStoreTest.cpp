@@ -12,8 +12,7 @@
 
 #include "core/KxXMLParser.h"
 
-namespace
-{
+namespace {
 class GpsFlightStoreTest : public LogFixture
 {
 protected:
@@ -76,7 +75,7 @@ TEST_F(GpsFlightStoreTest, RowsAndCountsByModeAndSwitch)
         {true, true, 3, 4, 3, 4},
         {false, true, 3, 4, 3, 0}, // switch off in the settings
         {true, false, 3, 4, 3, 0}, // flight times only
-        {true, true, 1, 1, 0, 0},  // one sample or fix is not stored
+        {true, true, 1, 1, 0, 0}, // one sample or fix is not stored
     };
     for (const Case& c : cases)
     {
@@ -139,8 +138,7 @@ TEST_F(GpsFlightStoreTest, TemplateIsTheLatestEntryBefore)
     EXPECT_EQ(GpsFlightStore::FindTemplateEntryId(doc.get(), COleDateTime(2024, 6, 1, 15, 0, 0)), late->GetId());
 }
 
-namespace
-{
+namespace {
 // A track of fixes at the given times of 1 June 2024.
 std::unique_ptr<CDeviceImportFlight> TrackAt(std::initializer_list<std::array<int, 3>> times)
 {
@@ -187,9 +185,9 @@ TEST_F(GpsFlightStoreTest, GpxIntoEntryTakesTheFirstTrackInsideItsWindow)
     CLog* entry = NewEntry(COleDateTime(2024, 6, 1, 0, 0, 0), COleDateTime(1899, 12, 30, 10, 0, 0));
     const CString id = wxString::Format("%ld", entry->GetId());
     ImportFlightList tracks;
-    tracks.push_back(TrackAt({{{7, 0, 0}}, {{8, 0, 0}}}));                          // outside
+    tracks.push_back(TrackAt({{{7, 0, 0}}, {{8, 0, 0}}})); // outside
     tracks.push_back(TrackAt({{{9, 59, 59}}, {{10, 0, 0}}, {{11, 20, 0}}, {{11, 20, 1}}})); // two inside
-    tracks.push_back(TrackAt({{{10, 30, 0}}, {{10, 31, 0}}}));                      // never read
+    tracks.push_back(TrackAt({{{10, 30, 0}}, {{10, 31, 0}}})); // never read
     CString message;
     EXPECT_EQ(GpsTrackData::ImportTracks(doc.get(), entry, tracks, message), 2);
     EXPECT_TRUE(message.empty());
@@ -251,15 +249,16 @@ TEST_F(GpsFlightStoreTest, GpxExportReadsBackWithWaypoints)
         // An independent reader (gpsbabel) finds the same fixes and the
         // airfields as waypoints.
         const std::string quoted = "'" + path + "'";
-        const std::string track = Capture("gpsbabel -t -i gpx -f " + quoted + " -o unicsv,utc=0 -F - 2>&1 | tr -d '\\r'");
+        const std::string track =
+            Capture("gpsbabel -t -i gpx -f " + quoted + " -o unicsv,utc=0 -F - 2>&1 | tr -d '\\r'");
         std::string expected = "No,Latitude,Longitude,Altitude,Date,Time\n";
         for (size_t i = 0; i < 3; ++i)
         {
             const CGpsPos& fix = *tracks[0]->GetPositions()[i];
-            expected += wxString::Format("%zu,%.6f,%.6f,%.1f,%s\n", i + 1, fix.GetLatitude(), fix.GetLongitude(),
-                                         static_cast<double>(fix.GetAltitude()),
-                                         fix.GetTime().Format("%Y/%m/%d,%H:%M:%S"))
-                            .ToStdString();
+            expected +=
+                wxString::Format("%zu,%.6f,%.6f,%.1f,%s\n", i + 1, fix.GetLatitude(), fix.GetLongitude(),
+                                 static_cast<double>(fix.GetAltitude()), fix.GetTime().Format("%Y/%m/%d,%H:%M:%S"))
+                    .ToStdString();
         }
         EXPECT_EQ(track, expected);
         const std::string points = Capture("gpsbabel -w -i gpx -f " + quoted + " -o unicsv -F - 2>&1 | tr -d '\\r'");
@@ -283,8 +282,7 @@ TEST_F(GpsFlightStoreTest, GpxExportReadsBackWithWaypoints)
     }
 }
 
-namespace
-{
+namespace {
 // Element names and texts of a parsed document, for the KML checks.
 class XmlCollector : public IKxXMLParserObserver
 {
@@ -343,13 +341,14 @@ TEST_F(GpsFlightStoreTest, KmlExportIsWellFormedWithTrackOrGroundLine)
         EXPECT_NE(text.find(std::string("<altitudeMode>") + c.altitudeMode + "</altitudeMode>"), std::string::npos)
             << text;
         // An independent reader (Python's XML parser) sees the same placemarks and line.
-        const std::string read = Capture(
-            "python3 -c \"import sys, xml.etree.ElementTree as T\n"
-            "n = {'k': 'http://www.opengis.net/kml/2.2'}\n"
-            "r = T.parse(sys.argv[1]).getroot()\n"
-            "line = r.find('.//k:LineString', n)\n"
-            "print(len(r.findall('.//k:Placemark', n)), line.findtext('k:altitudeMode', '', n),"
-            " (line.findtext('k:coordinates', '', n) or '').strip())\" '" + path + "' 2>&1");
+        const std::string read =
+            Capture("python3 -c \"import sys, xml.etree.ElementTree as T\n"
+                    "n = {'k': 'http://www.opengis.net/kml/2.2'}\n"
+                    "r = T.parse(sys.argv[1]).getroot()\n"
+                    "line = r.find('.//k:LineString', n)\n"
+                    "print(len(r.findall('.//k:Placemark', n)), line.findtext('k:altitudeMode', '', n),"
+                    " (line.findtext('k:coordinates', '', n) or '').strip())\" '" +
+                    path + "' 2>&1");
         const std::string coordinates = std::string(c.coordinates);
         const std::string inner = coordinates.empty() ? "" : coordinates.substr(13, coordinates.size() - 27);
         EXPECT_EQ(read, std::to_string(c.placemarks) + " " + c.altitudeMode + " " + inner + "\n");

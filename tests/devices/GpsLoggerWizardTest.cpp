@@ -34,8 +34,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 class GpsLoggerWizardTest : public DeviceWizardFixture
 {
 protected:
@@ -53,8 +52,8 @@ protected:
         out << head << "<gpx version=\"1.1\"><trk><trkseg>";
         for (size_t i = 0; i < speeds.size(); ++i)
             out << "<trkpt lat=" << quote << 47 + 0.001 * static_cast<double>(i) << quote << " lon=" << quote << "8.5"
-                << quote << "><ele>" << 400 + i << "</ele><time>2024-06-02T10:" << (10 + i)
-                << ":00Z</time><speed>" << speeds[i] << "</speed></trkpt>";
+                << quote << "><ele>" << 400 + i << "</ele><time>2024-06-02T10:" << (10 + i) << ":00Z</time><speed>"
+                << speeds[i] << "</speed></trkpt>";
         out << "</trkseg></trk></gpx>";
         return out.str();
     }
@@ -65,10 +64,13 @@ protected:
         const CString file = wxString::FromUTF8(path);
         wizard.GetSelectPage()->GetPathEdit()->SetValue(file);
         // The page takes the path when Next is handled.
-        return Click(wizard.GetButton(ID_WIZNEXT)) && PumpUntil([&] {
-                   return wizard.GetSelectPage()->Path == file && wizard.GetActiveIndex() != 1 &&
-                          !wizard.GetProgressPage()->IsBusy();
-               }, 10000);
+        return Click(wizard.GetButton(ID_WIZNEXT)) && PumpUntil(
+                                                          [&] {
+                                                              return wizard.GetSelectPage()->Path == file &&
+                                                                     wizard.GetActiveIndex() != 1 &&
+                                                                     !wizard.GetProgressPage()->IsBusy();
+                                                          },
+                                                          10000);
     }
 };
 } // namespace
@@ -147,7 +149,7 @@ TEST_F(GpsLoggerWizardTest, TicksAndPicksSurviveBackNextAndFinish)
     const int one = grid->GetCellValue(0, 2) == "10:11" ? 0 : 1;
     const int two = 1 - one;
     ASSERT_EQ(grid->GetCellValue(one, 2), "10:11");
-    EXPECT_FALSE(page->IsTicked(one));   // overlaps the stored entry
+    EXPECT_FALSE(page->IsTicked(one)); // overlaps the stored entry
     EXPECT_TRUE(page->IsTicked(two));
 
     ASSERT_TRUE(ClickCell(grid, one, 0));
@@ -160,8 +162,7 @@ TEST_F(GpsLoggerWizardTest, TicksAndPicksSurviveBackNextAndFinish)
     ASSERT_TRUE(PumpUntil([&] { return grid->IsCellEditControlShown(); }, 10000));
     sim.Char(WXK_DOWN);
     sim.Char(WXK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return grid->GetCellValue(one, 2) == "10:13"; }, 10000))
-        << grid->GetCellValue(one, 2);
+    ASSERT_TRUE(PumpUntil([&] { return grid->GetCellValue(one, 2) == "10:13"; }, 10000)) << grid->GetCellValue(one, 2);
 
     // Back to the file and Next: the same flights read again.
     ASSERT_TRUE(Click(wizard.GetButton(ID_WIZBACK)));
@@ -203,14 +204,13 @@ TEST_F(GpsLoggerWizardTest, FilesOfLoggersAndEveryFailureSaid)
     RecordMessages();
     const std::vector<double> flight = {0, 0, 5, 5, 50, 50, 50, 5, 5, 0, 0};
     const std::string whole = Gpx("<?xml version='1.0'?>", flight);
-    const CString noFlights =
-        CTranslator::GetText(IDS_DEV_GPX_FILE_DOES_NOT_CONTAIN);
+    const CString noFlights = CTranslator::GetText(IDS_DEV_GPX_FILE_DOES_NOT_CONTAIN);
     struct Case
     {
         const char* name;
         std::string content;
-        int page;      // where the wizard ends up
-        bool message;  // a message was shown
+        int page; // where the wizard ends up
+        bool message; // a message was shown
     };
     const Case cases[] = {
         {"comment and processing instruction",
@@ -360,10 +360,8 @@ TEST_F(GpsLoggerWizardTest, BothWizardsShowTheirHeaders)
     EXPECT_EQ(thresholds->GetLabel(), CTranslator::GetText(IDS_DEV_THRESHOLDS));
     for (int id : {IDC_GPX_TAXI, IDC_GPX_TOLA})
         EXPECT_EQ(select->FindWindow(id)->GetParent(), thresholds) << id;
-    EXPECT_EQ(logger.GetPage(1)->GetHeaderSubtitle(),
-              CTranslator::GetText(IDS_DEV_READING_DATA_FROM_GPX_FILE));
-    EXPECT_EQ(timer.GetPage(2)->GetHeaderSubtitle(),
-              CTranslator::GetText(IDS_DEV_READING_DATA_FROM_OSKAR_FLIGHTTIMER));
+    EXPECT_EQ(logger.GetPage(1)->GetHeaderSubtitle(), CTranslator::GetText(IDS_DEV_READING_DATA_FROM_GPX_FILE));
+    EXPECT_EQ(timer.GetPage(2)->GetHeaderSubtitle(), CTranslator::GetText(IDS_DEV_READING_DATA_FROM_OSKAR_FLIGHTTIMER));
 }
 
 // Pictures of both device wizards, every page, in German and English.

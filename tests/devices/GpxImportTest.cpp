@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr int kNoTime = 1000;
 
 // A track with one fix per minute from 10:00, moving north at the given
@@ -48,8 +47,8 @@ std::vector<std::string> Describe(const ImportFlightList& flights)
 {
     std::vector<std::string> out;
     for (const auto& f : flights)
-        out.push_back(Hm(f->GetOffBlockTime()) + "/" + Hm(f->GetTakeOffTime()) + "/" + Hm(f->GetLandingTime()) +
-                      "/" + Hm(f->GetOnBlockTime()) + "/" + std::to_string(f->GetLandings()));
+        out.push_back(Hm(f->GetOffBlockTime()) + "/" + Hm(f->GetTakeOffTime()) + "/" + Hm(f->GetLandingTime()) + "/" +
+                      Hm(f->GetOnBlockTime()) + "/" + std::to_string(f->GetLandings()));
     return out;
 }
 } // namespace
@@ -74,7 +73,11 @@ TEST(GpxSplit, TracksIntoFlights)
          3,
          40,
          {"10:07/10:08/10:09/10:10/1", "10:01/10:02/10:04/10:05/1"}},
-        {"full stop without taxi", {{0, 60, 80, 0, 0, 60, 0}}, 3, 40, {"10:05/10:05/10:06/10:06/1", "10:01/10:01/10:03/10:03/1"}},
+        {"full stop without taxi",
+         {{0, 60, 80, 0, 0, 60, 0}},
+         3,
+         40,
+         {"10:05/10:05/10:06/10:06/1", "10:01/10:01/10:03/10:03/1"}},
         {"two stops before the next flight: on-block at the last stop but one",
          {{0, 5, 60, 10, 0, 5, 0, 5, 60, 10, 0}},
          3,
@@ -86,14 +89,41 @@ TEST(GpxSplit, TracksIntoFlights)
         {"touch-and-go, track ends while fast", {{0, 5, 60, 10, 60}}, 3, 40, {"10:01/10:02/10:04/10:04/2"}},
         // A fix back in time or without time mid-flight neither cuts the
         // flight nor drops a part of it.
-        {"fix back in time", {{0, 5, 60, 80, 0, 80, 60, 10, 5, 0}}, 3, 40, {"10:01/10:02/10:07/10:09/1"}, false, {{4, -30}}},
-        {"fix without time", {{0, 5, 60, 80, 0, 80, 60, 10, 5, 0}}, 3, 40, {"10:01/10:02/10:07/10:09/1"}, false, {{4, kNoTime}}},
+        {"fix back in time",
+         {{0, 5, 60, 80, 0, 80, 60, 10, 5, 0}},
+         3,
+         40,
+         {"10:01/10:02/10:07/10:09/1"},
+         false,
+         {{4, -30}}},
+        {"fix without time",
+         {{0, 5, 60, 80, 0, 80, 60, 10, 5, 0}},
+         3,
+         40,
+         {"10:01/10:02/10:07/10:09/1"},
+         false,
+         {{4, kNoTime}}},
         {"computed speeds, fix back in time",
-         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}}, 3, 40, {"10:02/10:03/10:07/10:08/1"}, true, {{5, -60}}},
+         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}},
+         3,
+         40,
+         {"10:02/10:03/10:07/10:08/1"},
+         true,
+         {{5, -60}}},
         {"computed speeds, fix without time",
-         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}}, 3, 40, {"10:02/10:03/10:07/10:08/1"}, true, {{5, kNoTime}}},
+         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}},
+         3,
+         40,
+         {"10:02/10:03/10:07/10:08/1"},
+         true,
+         {{5, kNoTime}}},
         {"computed speeds, first fix far ahead in time",
-         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}}, 3, 40, {"10:02/10:03/10:07/10:08/1"}, true, {{0, 90}}},
+         {{0, 0, 10, 80, 80, 80, 80, 10, 0, 0}},
+         3,
+         40,
+         {"10:02/10:03/10:07/10:08/1"},
+         true,
+         {{0, 90}}},
         {"ends while fast", {{0, 5, 60, 80}}, 3, 40, {"10:01/10:02/10:03/10:03/1"}},
         {"thresholds are strict", {{3, 4, 40, 41, 40, 3}}, 3, 40, {"10:01/10:03/10:04/10:05/1"}},
         {"sorted latest first",
@@ -218,8 +248,7 @@ TEST(GpxRead, BadPointsFailTheParse)
     {
         CGpxImport reader;
         CKxXMLParser parser(&reader);
-        EXPECT_FALSE(parser.ParseBytes(std::string("<gpx><trk><trkseg>") + point + "</trkseg></trk></gpx>"))
-            << point;
+        EXPECT_FALSE(parser.ParseBytes(std::string("<gpx><trk><trkseg>") + point + "</trkseg></trk></gpx>")) << point;
     }
 }
 
@@ -297,14 +326,16 @@ TEST(GpxRead, FilesAsLoggersWriteThem)
     const Case cases[] = {
         {"comments and instructions",
          "<?xml version='1.0' encoding='UTF-8'?>\n<!-- logger 1.2 --><?xml-stylesheet href=\"a.xsl\"?>",
-         "<trkpt lat=\"47.1\" lon=\"8.1\"><!-- <trkpt lat=\"1\" lon=\"1\"/> --><time>2024-05-01T10:00:00Z</time></trkpt>"
+         "<trkpt lat=\"47.1\" lon=\"8.1\"><!-- <trkpt lat=\"1\" lon=\"1\"/> "
+         "--><time>2024-05-01T10:00:00Z</time></trkpt>"
          "<trkpt lat=\"47.2\" lon=\"8.2\"><time>2024-05-01T10:01:00Z</time></trkpt>",
          2},
         {"single quotes", "<?xml version='1.0'?>",
          "<trkpt lat='47.1' lon='8.1'><time>2024-05-01T10:00:00Z</time></trkpt>"
          "<trkpt lon='8.2' lat=\"47.2\"/>",
          2},
-        {"document type", "<?xml version=\"1.0\"?><!DOCTYPE gpx PUBLIC \"-//x//GPX 1.1//EN\" 'gpx.dtd' [ <!ATTLIST gpx a CDATA '>'> ]>",
+        {"document type",
+         "<?xml version=\"1.0\"?><!DOCTYPE gpx PUBLIC \"-//x//GPX 1.1//EN\" 'gpx.dtd' [ <!ATTLIST gpx a CDATA '>'> ]>",
          "<trkpt lat=\"47.1\" lon=\"8.1\"/><trkpt lat=\"47.2\" lon=\"8.2\"/>", 2},
         {"points off the globe", "",
          "<trkpt lat=\"91\" lon=\"8\"><time>2024-05-01T10:00:00Z</time></trkpt><trkpt lat=\"47\" lon=\"-180.5\"/>"
@@ -316,7 +347,8 @@ TEST(GpxRead, FilesAsLoggersWriteThem)
         CGpxImport reader;
         CKxXMLParser parser(&reader);
         parser.SetSkipMarkup(true);
-        const std::string gpx = std::string(c.head) + "<gpx version='1.1'><trk><trkseg>" + c.points + "</trkseg></trk></gpx>";
+        const std::string gpx =
+            std::string(c.head) + "<gpx version='1.1'><trk><trkseg>" + c.points + "</trkseg></trk></gpx>";
         ASSERT_TRUE(parser.ParseBytes(gpx)) << c.name << ": " << parser.GetErrorText();
         ASSERT_EQ(reader.GetTracks().size(), 1u) << c.name;
         EXPECT_EQ(reader.GetTracks()[0]->GetPositions().size(), c.count) << c.name;
@@ -328,8 +360,8 @@ TEST(GpxRead, FilesAsLoggersWriteThem)
 
     // Entities are never expanded: a declaration of one fails the file, as
     // does other markup the reader does not know, and a comment cut off.
-    for (const char* bad : {"<!DOCTYPE gpx [<!ENTITY a \"aaaa\">]><gpx>&a;</gpx>", "<gpx><![CDATA[x]]></gpx>",
-                            "<gpx><!-- open</gpx>"})
+    for (const char* bad :
+         {"<!DOCTYPE gpx [<!ENTITY a \"aaaa\">]><gpx>&a;</gpx>", "<gpx><![CDATA[x]]></gpx>", "<gpx><!-- open</gpx>"})
     {
         CGpxImport reader;
         CKxXMLParser parser(&reader);

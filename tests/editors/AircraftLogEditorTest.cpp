@@ -33,7 +33,7 @@ TEST_F(AircraftLogEditorTest, NewEntryOverMidnightTypedToFinish)
         EXPECT_TRUE(sheet.IsWizardMode());
         CKxPropertyPage* general = sheet.GetPage(0);
         TypeInto(general->FindWindow(1280), "Anna Pilot");
-        TypeInto(general->FindWindow(1282), "Frank");   // completes to Frankfurt
+        TypeInto(general->FindWindow(1282), "Frank"); // completes to Frankfurt
         EXPECT_EQ(static_cast<wxTextCtrl*>(general->FindWindow(1282))->GetValue(), "Frankfurt");
         TypeInto(general->FindWindow(1283), "EDDM");
         sheet.HandleCommand(ID_WIZNEXT);
@@ -47,10 +47,11 @@ TEST_F(AircraftLogEditorTest, NewEntryOverMidnightTypedToFinish)
         ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
     }
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(Value(wxString::Format("SELECT FlightTime || ',' || Flags || ',' || AirfieldFromId || ',' || "
-                                     "AirfieldToId || ',' || CrewCount || ',' || Landings FROM AircraftLog WHERE Id=%ld",
-                                     entry->GetId())),
-              wxString::Format("90,1,%ld,%ld,1,1", fra, muc));
+    EXPECT_EQ(
+        Value(wxString::Format("SELECT FlightTime || ',' || Flags || ',' || AirfieldFromId || ',' || "
+                               "AirfieldToId || ',' || CrewCount || ',' || Landings FROM AircraftLog WHERE Id=%ld",
+                               entry->GetId())),
+        wxString::Format("90,1,%ld,%ld,1,1", fra, muc));
     EXPECT_EQ(entry->GetTakeOffTime(), COleDateTime(2024, 6, 10, 23, 10, 0));
 
     // A second timed entry overlapping the first is refused.
@@ -58,7 +59,8 @@ TEST_F(AircraftLogEditorTest, NewEntryOverMidnightTypedToFinish)
     CDlgAircraftLog sheet(nullptr, doc.get(), sep, &second, entry);
     ASSERT_TRUE(sheet.Build());
     // The template's arrival is the departure.
-    EXPECT_EQ(sheet.GetGeneralPage()->from, sheet.GetGeneralPage()->to ? nullptr : doc->GetAirfieldData()->GetById(muc));
+    EXPECT_EQ(sheet.GetGeneralPage()->from,
+              sheet.GetGeneralPage()->to ? nullptr : doc->GetAirfieldData()->GetById(muc));
     TypeInto(sheet.GetPage(0)->FindWindow(1283), "Frankfurt");
     TypeInto(sheet.GetPage(1)->FindWindow(1318), "23:30");
     Pump();
@@ -82,7 +84,7 @@ TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
         wxString expected;
     } cases[] = {
         {"Bert; Copilot", "EDDF", "1", "0", "", CTranslator::GetText(5592)},
-        {"Anna Pilot", "EDDF", "1", "0", "", CTranslator::GetText(5572)},   // no flight time
+        {"Anna Pilot", "EDDF", "1", "0", "", CTranslator::GetText(5572)}, // no flight time
         // Typed values beyond the arrows' range are refused, not clamped.
         {"Anna Pilot", "EDDF", "7", "0", "", range4},
         {"Anna Pilot", "EDDF", "0", "0", "", range4},
@@ -100,7 +102,7 @@ TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
         CAircraftLog* entry = nullptr;
         CDlgAircraftLog sheet(nullptr, doc.get(), sep, &entry, nullptr);
         ASSERT_TRUE(sheet.Build());
-        EXPECT_EQ(sheet.GetPage(1)->FindWindow(1318), nullptr);   // no time rows
+        EXPECT_EQ(sheet.GetPage(1)->FindWindow(1318), nullptr); // no time rows
         CKxPropertyPage* general = sheet.GetPage(0);
         TypeInto(general->FindWindow(1280), c.pilot);
         TypeInto(general->FindWindow(1282), c.from);
@@ -144,8 +146,8 @@ TEST_F(AircraftLogEditorTest, ALinkedEntryChangesOnlyItsNote)
     static_cast<wxTextCtrl*>(sheet.GetPage(2)->FindWindow(1382))->ChangeValue("Checked  ");
     sheet.HandleCommand(KX_ID_OK);
     ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
-    EXPECT_EQ(Value(wxString::Format("SELECT Comment || ',' || FlightTime || ',' || LogId FROM AircraftLog WHERE Id=%ld",
-                                     entry->GetId())),
+    EXPECT_EQ(Value(wxString::Format(
+                  "SELECT Comment || ',' || FlightTime || ',' || LogId FROM AircraftLog WHERE Id=%ld", entry->GetId())),
               wxString::Format("Checked,60,%ld", LastId("Log")));
 }
 

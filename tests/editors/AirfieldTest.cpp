@@ -78,11 +78,9 @@ TEST_F(AirfieldTest, SunCellsNearThePoleAndWithoutPosition)
         long airfield;
         bool sunTimes;
     } cases[] = {
-        {6, north, false},    // midnight sun
-        {12, north, false},   // polar night
-        {3, north, true},
-        {6, fra, true},
-        {6, nowhere, false},  // no position
+        {6, north, false}, // midnight sun
+        {12, north, false}, // polar night
+        {3, north, true},   {6, fra, true}, {6, nowhere, false}, // no position
     };
     for (const auto& c : cases)
     {
@@ -158,10 +156,10 @@ TEST_F(AirfieldTest, ActualizationCandidatesAndWhatIsStored)
         bool replaceCoordinates, replaceNotes, online;
         size_t candidates;
     } cases[] = {
-        {false, false, false, 2},   // EDDH, ZZZZ (no position)
-        {false, false, true, 3},    // and EDDM (empty note)
-        {true, true, true, 4},      // every 4-letter code
-        {true, false, true, 3},     // empty notes only
+        {false, false, false, 2}, // EDDH, ZZZZ (no position)
+        {false, false, true, 3}, // and EDDM (empty note)
+        {true, true, true, 4}, // every 4-letter code
+        {true, false, true, 3}, // empty notes only
     };
     for (const auto& c : cases)
     {
@@ -179,14 +177,15 @@ TEST_F(AirfieldTest, ActualizationCandidatesAndWhatIsStored)
     job.countrys = &countrys;
     QvSelectActualizeCandidates(doc.get(), job);
     int polls = 0;
-    QvLookUpCandidates(job, [&polls] { return ++polls < 100; }, [](const CString&, int) {});
+    QvLookUpCandidates(
+        job, [&polls] { return ++polls < 100; }, [](const CString&, int) {});
     QvStoreActualized(doc.get(), job);
     EXPECT_EQ(job.total, 4);
-    EXPECT_EQ(job.found, 2);       // EDDF and EDDH from the reference data
-    EXPECT_EQ(job.changed, 1);     // EDDF holds the reference values already; its name is not its code
-    EXPECT_EQ(Value(wxString::Format("SELECT Name || ',' || IataCode || ',' || Latitude FROM Airfield WHERE Id=%ld",
-                                     eddh)),
-              "Hamburg,HAM,53.6304");
+    EXPECT_EQ(job.found, 2); // EDDF and EDDH from the reference data
+    EXPECT_EQ(job.changed, 1); // EDDF holds the reference values already; its name is not its code
+    EXPECT_EQ(
+        Value(wxString::Format("SELECT Name || ',' || IataCode || ',' || Latitude FROM Airfield WHERE Id=%ld", eddh)),
+        "Hamburg,HAM,53.6304");
     EXPECT_EQ(Value(wxString::Format("SELECT Name || ',' || IataCode FROM Airfield WHERE Id=%ld", fra)),
               "Frankfurt,FRA");
     EXPECT_EQ(Value(wxString::Format("SELECT IFNULL(Latitude,0) FROM Airfield WHERE Id=%ld", zzzz)), "0");
@@ -197,7 +196,8 @@ TEST_F(AirfieldTest, ActualizationCandidatesAndWhatIsStored)
     QvActualizeJob cancelled;
     cancelled.reference = &reference;
     QvSelectActualizeCandidates(doc.get(), cancelled);
-    QvLookUpCandidates(cancelled, [] { return false; }, [](const CString&, int) {});
+    QvLookUpCandidates(
+        cancelled, [] { return false; }, [](const CString&, int) {});
     QvStoreActualized(doc.get(), cancelled);
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_EQ(cancelled.found, 0);
@@ -365,7 +365,8 @@ TEST_F(AirfieldTest, CoordinateThatIsNoNumberOrOutOfRangeIsRefused)
 {
     if (RanOnOwnDisplay())
         return;
-    const CString position = "SELECT Latitude || '/' || Longitude FROM Airfield WHERE Id=" + wxString::Format("%ld", muc);
+    const CString position =
+        "SELECT Latitude || '/' || Longitude FROM Airfield WHERE Id=" + wxString::Format("%ld", muc);
     const CString before = Value(position);
     const struct
     {

@@ -19,8 +19,7 @@
 #include "platform/Seams.h"
 #include "ui/Shots.h"
 
-namespace
-{
+namespace {
 void ShootDialog(wxDialog& dialog, const wxString& name)
 {
     dialog.Show();

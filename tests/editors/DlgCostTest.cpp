@@ -55,7 +55,7 @@ TEST_F(DlgCostTest, DebitIsStoredNegativeForANewPilot)
     CCost* cost = nullptr;
     CDlgCost dialog(nullptr, 1, doc.get(), &cost, -1);
     EXPECT_EQ(dialog.GetTypeList()->GetCount(), 3u);
-    EXPECT_EQ(dialog.GetTypeList()->GetString(1), CTranslator::GetText(6235));   // debit texts
+    EXPECT_EQ(dialog.GetTypeList()->GetString(1), CTranslator::GetText(6235)); // debit texts
     EXPECT_EQ(dialog.GetTypeList()->GetSelection(), 1);
     EXPECT_FALSE(dialog.GetPilotCtrl()->IsEnabled());
     // Type 0 with no pilot tab takes the first crew member.
@@ -63,7 +63,7 @@ TEST_F(DlgCostTest, DebitIsStoredNegativeForANewPilot)
     EXPECT_EQ(dialog.GetPilotCtrl()->GetValue(), "Anna Pilot");
     dialog.GetPilotCtrl()->SetValue("Emil Neu");
     dialog.GetAmountCtrl()->SetValue("45,00");
-    dialog.GetDateCtrl()->SetDate(wxDateTime(9, wxDateTime::Jun, 2024));   // yesterday
+    dialog.GetDateCtrl()->SetDate(wxDateTime(9, wxDateTime::Jun, 2024)); // yesterday
     ASSERT_TRUE(dialog.Store()) << (asked.empty() ? wxString() : asked[0]);
     ASSERT_NE(cost, nullptr);
     const CString id = wxString::Format("%ld", cost->GetId());
@@ -96,13 +96,13 @@ TEST_F(DlgCostTest, RememberedDateLastsForTheDay)
     config["Dialogs\\Cost/Today"] = "20240610";
     config["Dialogs\\Cost/Date"] = "20240609";
     CCost* cost = nullptr;
-    CDlgCost dialog(nullptr, 0, doc.get(), &cost, anna);   // from Anna's tab
+    CDlgCost dialog(nullptr, 0, doc.get(), &cost, anna); // from Anna's tab
     EXPECT_EQ(dialog.GetDateCtrl()->GetDate(), wxDateTime(9, wxDateTime::Jun, 2024));
     EXPECT_EQ(dialog.GetTypeList()->GetSelection(), 0);
-    EXPECT_EQ(dialog.GetTypeList()->GetString(0), CTranslator::GetText(6238));   // credit texts
+    EXPECT_EQ(dialog.GetTypeList()->GetString(0), CTranslator::GetText(6238)); // credit texts
     EXPECT_EQ(dialog.GetPilotCtrl()->GetValue(), "Anna Pilot");
     dialog.GetAmountCtrl()->SetValue("12,50");
-    dialog.GetDateCtrl()->SetDate(wxDateTime(10, wxDateTime::Jun, 2024));   // today: forgotten
+    dialog.GetDateCtrl()->SetDate(wxDateTime(10, wxDateTime::Jun, 2024)); // today: forgotten
     ASSERT_TRUE(dialog.Store());
     EXPECT_EQ(Value(wxString::Format("SELECT CostValue FROM Cost WHERE Id=%ld", cost->GetId())), "1250");
     EXPECT_EQ(config["Dialogs\\Cost/Today"], "");

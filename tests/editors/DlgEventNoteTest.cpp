@@ -54,7 +54,7 @@ TEST_F(DlgEventNoteTest, NewEventWithReminderIsStored)
 
     Control<wxTextCtrl>(sheet, IDC_EVENT_TEXT)->ChangeValue("Medical");
     Click(Control<wxCheckBox>(sheet, IDC_EVENT_NOTIFY), true);
-    Control<wxTextCtrl>(sheet, IDC_EVENT_DAYS)->SetValue("14");   // EN_CHANGE updates the line
+    Control<wxTextCtrl>(sheet, IDC_EVENT_DAYS)->SetValue("14"); // EN_CHANGE updates the line
     EXPECT_EQ(page->GetInfoText(), QvReminderInfo(CTranslator::GetLanguage() == 1, true, page->date, 14));
     sheet.HandleCommand(ID_WIZFINISH);
     EXPECT_EQ(sheet.GetReturnCode(), IDOK);

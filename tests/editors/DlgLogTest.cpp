@@ -34,8 +34,7 @@
 #include <functional>
 #include <thread>
 
-namespace
-{
+namespace {
 void Pump()
 {
     for (int i = 0; i < 3; ++i)
@@ -119,11 +118,11 @@ TEST_F(DlgLogTest, NewEntryTypedPageByPageToFinish)
     ASSERT_EQ(sheet.GetActiveIndex(), sheet.GetPageIndex(QvPageCost));
     EXPECT_EQ(sheet.GetHelpAnchor(), "cost");
     auto* type = static_cast<wxChoice*>(Control(sheet, QvPageCost, IDC_LOG_COST_TYPE));
-    type->SetSelection(1);   // flight time
+    type->SetSelection(1); // flight time
     wxCommandEvent choose(wxEVT_CHOICE, IDC_LOG_COST_TYPE);
     choose.SetEventObject(type);
     type->GetEventHandler()->ProcessEvent(choose);
-    EXPECT_EQ(sheet.GetCostPage()->GetChargeTo(), "Anna Pilot");   // the pilot is charged
+    EXPECT_EQ(sheet.GetCostPage()->GetChargeTo(), "Anna Pilot"); // the pilot is charged
     Type(Control(sheet, QvPageCost, IDC_LOG_COST_PER_HOUR), "120,00");
 
     sheet.HandleCommand(ID_WIZNEXT);
@@ -190,10 +189,10 @@ TEST_F(DlgLogTest, NewEntryPresetsFromTheTemplate)
     CDlgLog sheet(nullptr, 0, doc.get(), &entry, templateEntry, nullptr);
     const CDlgLogPageGeneral* g = sheet.GetGeneralPage();
     EXPECT_EQ(g->Entry().tailNumber, "D-KAAA");
-    EXPECT_EQ(g->GetDeparture()->GetId(), muc);   // the way back
+    EXPECT_EQ(g->GetDeparture()->GetId(), muc); // the way back
     EXPECT_EQ(g->GetArrival()->GetId(), fra);
     EXPECT_EQ(g->Entry().takeOffType, 2);
-    EXPECT_EQ(g->GetDate(), COleDateTime(2024, 6, 10, 0, 0, 0));   // today in UTC
+    EXPECT_EQ(g->GetDate(), COleDateTime(2024, 6, 10, 0, 0, 0)); // today in UTC
     const CLogTimes& t = sheet.GetTimesPage()->Times();
     EXPECT_EQ(t.offBlock.minutes, 1430);
     EXPECT_EQ(t.onBlock.minutes, 5);
@@ -313,7 +312,7 @@ TEST_F(DlgLogTest, ImportedFlightFillsTheNewEntry)
     CLog* entry = nullptr;
     CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, &flight);
     ASSERT_TRUE(sheet.Build());
-    EXPECT_FALSE(sheet.IsWizardMode());   // an imported flight opens the tabbed sheet
+    EXPECT_FALSE(sheet.IsWizardMode()); // an imported flight opens the tabbed sheet
     const CDlgLogPageGeneral& g = *sheet.GetGeneralPage();
     EXPECT_EQ(g.Entry().tailNumber, "D-EABC");
     EXPECT_EQ(g.GetDate(), COleDateTime(2024, 6, 3, 0, 0, 0));
@@ -526,8 +525,7 @@ TEST_F(DlgLogTest, ChargeToListAndRemarkCompletionAreThereWhenTheirPagesAreShown
     sheet.Hide();
 }
 
-namespace
-{
+namespace {
 // A real click into the field, its text selected with Ctrl+A and typed over.
 bool TypeOver(wxWindow* field, const char* text)
 {
@@ -593,8 +591,8 @@ TEST_F(DlgLogTest, BothAirfieldsTypedByTheSameCodeMakeALocalFlight)
         ASSERT_TRUE(Open(sheet));
         ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), "D-EABC"));
         ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot"));
-        for (const int field : departureFirst ? std::vector<int>{IDC_LOG_FROM, IDC_LOG_TO}
-                                              : std::vector<int>{IDC_LOG_TO, IDC_LOG_FROM})
+        for (const int field :
+             departureFirst ? std::vector<int>{IDC_LOG_FROM, IDC_LOG_TO} : std::vector<int>{IDC_LOG_TO, IDC_LOG_FROM})
             ASSERT_TRUE(TypeOver(Control(sheet, QvPageGeneral, field), "EGTK"));
         ASSERT_TRUE(Press(sheet, ID_WIZNEXT));
         ASSERT_TRUE(WaitFor([&] { return sheet.GetActiveIndex() == sheet.GetPageIndex(QvPageTimes); }));
@@ -647,7 +645,7 @@ TEST_F(DlgLogTest, CounterStartFollowsTheAircraft)
     {
         CLog* templateEntry;
         int startBefore;
-        std::vector<std::pair<const char*, int>> typed;   // registration, start reading then
+        std::vector<std::pair<const char*, int>> typed; // registration, start reading then
     };
     const Case cases[] = {
         {mgEntry, 100100, {{"D-1234", 0}, {"D-KAAA", 100100}, {"D-1234", 0}}},
@@ -701,14 +699,13 @@ TEST_F(DlgLogTest, EveryGeneralControlFitsThePageForGliders)
         Pump();
         EXPECT_TRUE(box->IsShownOnScreen()) << tail;
         const wxRect visible(page->GetClientSize());
-        EXPECT_TRUE(visible.Contains(box->GetRect())) << tail << ": " << box->GetRect().GetBottom() << " > "
-                                                       << visible.GetBottom();
+        EXPECT_TRUE(visible.Contains(box->GetRect()))
+            << tail << ": " << box->GetRect().GetBottom() << " > " << visible.GetBottom();
         sheet.Hide();
     }
 }
 
-namespace
-{
+namespace {
 // What the screen shows of the window, read back with xwd.
 std::vector<unsigned> Shot(wxWindow* window)
 {

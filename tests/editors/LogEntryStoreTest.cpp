@@ -61,20 +61,20 @@ TEST_F(LogEntryStoreTest, ChecksInOrderNameThePageTheControlAndStoreNothing)
         int control;
         CString text;
     } cases[] = {
-        {"tomorrow in UTC", [](QvLogEntryInput& in) { in.date = COleDateTime(2024, 6, 11, 0, 0, 0); },
-         QvPageGeneral, IDC_LOG_DATE, CTranslator::GetText(IDS_DATE_IN_FUTURE)},
+        {"tomorrow in UTC", [](QvLogEntryInput& in) { in.date = COleDateTime(2024, 6, 11, 0, 0, 0); }, QvPageGeneral,
+         IDC_LOG_DATE, CTranslator::GetText(IDS_DATE_IN_FUTURE)},
         {"no tail number", [](QvLogEntryInput& in) { in.tailNumber = "  "; }, QvPageGeneral, IDC_LOG_TAILNUMBER,
          CTranslator::GetText(IDS_TAILNUMBER_EMPTY)},
-        {"nine characters", [](QvLogEntryInput& in) { in.tailNumber = "D-EABCDEF"; }, QvPageGeneral,
-         IDC_LOG_TAILNUMBER, With(IDS_TAILNUMBER_TOO_LONG, "8")},
-        {"unknown aircraft", [](QvLogEntryInput& in) { in.tailNumber = "D-EXXX"; }, QvPageGeneral,
-         IDC_LOG_TAILNUMBER, CString()},
+        {"nine characters", [](QvLogEntryInput& in) { in.tailNumber = "D-EABCDEF"; }, QvPageGeneral, IDC_LOG_TAILNUMBER,
+         With(IDS_TAILNUMBER_TOO_LONG, "8")},
+        {"unknown aircraft", [](QvLogEntryInput& in) { in.tailNumber = "D-EXXX"; }, QvPageGeneral, IDC_LOG_TAILNUMBER,
+         CString()},
         {"no pilot", [](QvLogEntryInput& in) { in.pilot.clear(); }, QvPageGeneral, IDC_LOG_PILOT,
          CTranslator::GetText(IDS_PILOT_EMPTY)},
         {"separator in the pilot", [](QvLogEntryInput& in) { in.pilot = "Bert; Copilot"; }, QvPageGeneral,
          IDC_LOG_PILOT, With(IDS_NAME_SEPARATOR, ";")},
-        {"separator in the co-pilot", [](QvLogEntryInput& in) { in.coPilot = "A;B"; }, QvPageGeneral,
-         IDC_LOG_COPILOT, With(IDS_NAME_SEPARATOR, ";")},
+        {"separator in the co-pilot", [](QvLogEntryInput& in) { in.coPilot = "A;B"; }, QvPageGeneral, IDC_LOG_COPILOT,
+         With(IDS_NAME_SEPARATOR, ";")},
         {"no departure", [](QvLogEntryInput& in) { in.fromText.clear(); }, QvPageGeneral, IDC_LOG_FROM,
          CTranslator::GetText(IDS_FROM_EMPTY)},
         {"long arrival", [](QvLogEntryInput& in) { in.toText = CString('x', 51); }, QvPageGeneral, IDC_LOG_TO,
@@ -137,8 +137,20 @@ TEST_F(LogEntryStoreTest, PlausibilityQuestions)
         std::function<void(QvLogEntryInput&)> set;
         bool asked;
     } cases[] = {
-        {"local, 180 min", [this](QvLogEntryInput& in) { in.to = in.from; in.toText = in.fromText; in.flightTime = 180; }, false},
-        {"local, 181 min", [this](QvLogEntryInput& in) { in.to = in.from; in.toText = in.fromText; in.flightTime = 181; }, true},
+        {"local, 180 min",
+         [this](QvLogEntryInput& in) {
+             in.to = in.from;
+             in.toText = in.fromText;
+             in.flightTime = 180;
+         },
+         false},
+        {"local, 181 min",
+         [this](QvLogEntryInput& in) {
+             in.to = in.from;
+             in.toText = in.fromText;
+             in.flightTime = 181;
+         },
+         true},
         {"local glider, 181 min",
          [this](QvLogEntryInput& in) {
              in.to = in.from;
@@ -147,11 +159,26 @@ TEST_F(LogEntryStoreTest, PlausibilityQuestions)
              in.flightTime = 181;
          },
          false},
-        {"sum entry", [](QvLogEntryInput& in) { in.summary = true; in.flightTime = 600; }, false},
+        {"sum entry",
+         [](QvLogEntryInput& in) {
+             in.summary = true;
+             in.flightTime = 600;
+         },
+         false},
         {"piston at 322 kt", [](QvLogEntryInput& in) { in.flightTime = 30; }, true},
         {"piston at 193 kt", [](QvLogEntryInput& in) { in.flightTime = 50; }, false},
-        {"turboprop at 276 kt", [](QvLogEntryInput& in) { in.tailNumber = "D-FTBM"; in.flightTime = 35; }, false},
-        {"turboprop at 322 kt", [](QvLogEntryInput& in) { in.tailNumber = "D-FTBM"; in.flightTime = 30; }, true},
+        {"turboprop at 276 kt",
+         [](QvLogEntryInput& in) {
+             in.tailNumber = "D-FTBM";
+             in.flightTime = 35;
+         },
+         false},
+        {"turboprop at 322 kt",
+         [](QvLogEntryInput& in) {
+             in.tailNumber = "D-FTBM";
+             in.flightTime = 30;
+         },
+         true},
     };
     int day = 1;
     for (const Case& c : cases)
@@ -201,9 +228,9 @@ TEST_F(LogEntryStoreTest, PersonsByNameAndTheStoredRows)
     QvLogCheckFailure failure;
     ASSERT_EQ(Finish(in, failure, &entry), CLogEntryStore::Stored) << failure.text;
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Neu Pilotin'"), "1");   // crew
-    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Erik Gast'"), "8");     // passenger
-    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Carl Guest'"), "0");    // found, not loaded: kept
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Neu Pilotin'"), "1"); // crew
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Erik Gast'"), "8"); // passenger
+    EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Carl Guest'"), "0"); // found, not loaded: kept
     EXPECT_EQ(Count(wxString::Format("SELECT COUNT(*) FROM LogPax WHERE LogId=%ld", entry->GetId())), 2);
     EXPECT_EQ(Value(wxString::Format("SELECT Comment FROM Log WHERE Id=%ld", entry->GetId())), "Rundflug");
     EXPECT_EQ(Value(wxString::Format("SELECT Distance FROM Log WHERE Id=%ld", entry->GetId())), "161");
@@ -331,16 +358,32 @@ TEST_F(LogEntryStoreTest, EntryAnnouncesTheTimesCompletionsInOrder)
     };
     const Case cases[] = {
         // Take-off and landing only: the landing moves the flight time.
-        {true, false, 0, [](CLogTimes& t) { t.landing.Set(700); t.LandingChanged(690); },
+        {true, false, 0,
+         [](CLogTimes& t) {
+             t.landing.Set(700);
+             t.LandingChanged(690);
+         },
          "IfrTime(100) NightBasis FlightTime"},
         // Block times only: the block time, then the flight time it sets.
-        {false, true, 0, [](CLogTimes& t) { t.onBlock.Set(690); t.OnBlockChanged(); },
+        {false, true, 0,
+         [](CLogTimes& t) {
+             t.onBlock.Set(690);
+             t.OnBlockChanged();
+         },
          "BlockTime IfrTime(90) NightBasis FlightTime"},
         // EASA with both kinds: the IFR time follows the block time.
-        {true, true, 0, [](CLogTimes& t) { t.onBlock.Set(720); t.OnBlockChanged(); },
+        {true, true, 0,
+         [](CLogTimes& t) {
+             t.onBlock.Set(720);
+             t.OnBlockChanged();
+         },
          "BlockTime IfrTime(120) NightBasis"},
         // A typed flight time.
-        {true, true, 1, [](CLogTimes& t) { t.flightTime.Set(45); t.FlightTimeChanged(); },
+        {true, true, 1,
+         [](CLogTimes& t) {
+             t.flightTime.Set(45);
+             t.FlightTimeChanged();
+         },
          "IfrTime(45) NightBasis FlightTime"},
     };
     for (const Case& c : cases)
@@ -412,16 +455,16 @@ TEST_F(LogEntryStoreTest, CostProposalFromTheAircraftsDiscount)
     other.aircraftId = glider;
     other.flightTime = 20 * 60;
     Store(other);
-    EXPECT_EQ(CCostParameters::GetMinutesFlownThisYear(Connection(), aircraft, -1, COleDateTime(2024, 6, 1, 0, 0, 0),
-                                                       0, 0, 0, 0),
+    EXPECT_EQ(CCostParameters::GetMinutesFlownThisYear(Connection(), aircraft, -1, COleDateTime(2024, 6, 1, 0, 0, 0), 0,
+                                                       0, 0, 0),
               1200);
     // Counter readings count only entries with readings, in minutes.
     Exec("UPDATE Aircraft SET CostInputType=1,DiscountGroup=NULL");
     Exec("UPDATE Log SET Flags=Flags+4,HobbsFrom=1000,HobbsTo=1120,AircraftId=" + wxString::Format("%ld", sep));
     doc->GetAircraftData()->Requery();
     aircraft = doc->GetAircraftData()->GetById(sep);
-    EXPECT_EQ(CCostParameters::GetMinutesFlownThisYear(Connection(), aircraft, -1, COleDateTime(2024, 6, 1, 0, 0, 0),
-                                                       0, 0, 0, 0),
+    EXPECT_EQ(CCostParameters::GetMinutesFlownThisYear(Connection(), aircraft, -1, COleDateTime(2024, 6, 1, 0, 0, 0), 0,
+                                                       0, 0, 0),
               72);
 }
 
@@ -436,9 +479,9 @@ TEST_F(LogEntryStoreTest, CompletionTakesTypedPatternCharactersLiterally)
     {
         const char* typed;
         const char* found; // null: none
-    } airfields[] = {{"O'", "O'Hare"}, {"Ab_", "Ab_cd"}, {"Abx", "Abxcd"}, {"100%", "100% Field"},
-                     {"Frank", "Frankfurt"}, {"frank", "Frankfurt"}, {"Zz", nullptr},
-                     {"A_", nullptr}, {"10%", nullptr}};
+    } airfields[] = {{"O'", "O'Hare"},       {"Ab_", "Ab_cd"},       {"Abx", "Abxcd"},
+                     {"100%", "100% Field"}, {"Frank", "Frankfurt"}, {"frank", "Frankfurt"},
+                     {"Zz", nullptr},        {"A_", nullptr},        {"10%", nullptr}};
     for (const auto& c : airfields)
     {
         CAirfield* found = QvFindAirfieldByPrefix(doc.get(), c.typed);
@@ -464,7 +507,7 @@ TEST_F(LogEntryStoreTest, CompletionTakesTypedPatternCharactersLiterally)
         {"A_", 2, 2, "A_x", 2, 3},
         {"Ax", 2, 2, nullptr, 0, 0},
         {"A_n", 3, 3, nullptr, 0, 0},
-        {"Bert", 4, 4, nullptr, 0, 0},   // not a passenger
+        {"Bert", 4, 4, nullptr, 0, 0}, // not a passenger
     };
     for (const auto& c : persons)
     {
@@ -489,6 +532,6 @@ TEST_F(LogEntryStoreTest, CompletionTakesTypedPatternCharactersLiterally)
     EXPECT_EQ(result.selectionStart, 10);
     EXPECT_EQ(result.selectionEnd, 19);
     EXPECT_FALSE(lines.Complete("che", 3, 3, result));
-    EXPECT_TRUE(lines.Complete("Ch", 2, 2, result));    // "Charter" comes first
+    EXPECT_TRUE(lines.Complete("Ch", 2, 2, result)); // "Charter" comes first
     EXPECT_EQ(result.text, "Charter");
 }

@@ -15,8 +15,7 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 void Choose(wxWindow* window, int index)
 {
     auto* choice = static_cast<wxChoice*>(window);
@@ -87,13 +86,13 @@ TEST_F(TypeAircraftEditorTest, TypeNameChecks)
     const struct
     {
         const char* name;
-        int text;   // the message's text number, 0 for the "please enter" message
+        int text; // the message's text number, 0 for the "please enter" message
         bool change;
     } cases[] = {
         {"ABCDEFGHIJKLMNOPQRSTU", 5507, false},
         {"ASK21", 5546, false},
         {"", 0, false},
-        {"C172", -1, true},   // a changed type keeps its own name
+        {"C172", -1, true}, // a changed type keeps its own name
     };
     for (const auto& c : cases)
     {
@@ -161,7 +160,7 @@ TEST_F(TypeAircraftEditorTest, NewAircraftWithCostsLogAndAnUnknownType)
     EXPECT_EQ(static_cast<wxChoice*>(sheet.GetPage(2)->FindWindow(1799))->GetSelection(), 2);
     Click(sheet.GetPage(2)->FindWindow(1788), true);
     TypeInto(sheet.GetPage(2)->FindWindow(1793), "42");
-    answers = {IDYES};   // create the type
+    answers = {IDYES}; // create the type
     sheet.HandleCommand(ID_WIZFINISH);
     ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
     ASSERT_NE(aircraft, nullptr);
@@ -253,7 +252,8 @@ TEST_F(TypeAircraftEditorTest, SwitchingTheLogOffAsksWithTheNumberOfRows)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_TRUE(asked[0].Contains(" 2 ")) << asked[0];
         EXPECT_EQ(sheet.GetReturnCode() == IDOK, answer == IDYES);
-        EXPECT_EQ(Value(wxString::Format("SELECT HasLog FROM Aircraft WHERE Id=%ld", sep)), answer == IDYES ? "0" : "1");
+        EXPECT_EQ(Value(wxString::Format("SELECT HasLog FROM Aircraft WHERE Id=%ld", sep)),
+                  answer == IDYES ? "0" : "1");
     }
 }
 

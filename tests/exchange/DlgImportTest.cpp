@@ -19,8 +19,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 class MemoryStore : public IKxSecretStore
 {
 public:
@@ -110,8 +109,8 @@ TEST_F(DlgImportFixture, FileModeCountsSelectsImportsAndShowsTheCounts)
     wizard.SelectPage->OnKindClicked();
     EXPECT_TRUE(wizard.GetButton(ID_WIZFINISH)->IsEnabled());
     std::vector<DbChange> persons;
-    CDbSubscription listening = doc->GetChanges().Subscribe(
-        {DbTable::Person}, [&](const DbChange& c) { persons.push_back(c); });
+    CDbSubscription listening =
+        doc->GetChanges().Subscribe({DbTable::Person}, [&](const DbChange& c) { persons.push_back(c); });
     wizard.HandleCommand(ID_WIZFINISH);
     ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
     // The lists and the year list hear of the import once, when it ended.
@@ -141,8 +140,8 @@ TEST_F(DlgImportFixture, TrackingModeLogsInImportsAndKeepsThePasswordInTheSecret
                                     "landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna "
                                     "Pilot</pic><from name=\"Frankfurt\"/><to name=\"Muenchen\"/>"
                                     "<flighttime>60</flighttime></item></log></quillaven>"));
-    config.SetString("GPS Tracking System", "Domain", wxString::FromUTF8("http://127.0.0.1:" +
-                                                                        std::to_string(server.Port())));
+    config.SetString("GPS Tracking System", "Domain",
+                     wxString::FromUTF8("http://127.0.0.1:" + std::to_string(server.Port())));
     // The test's server stands in for the internet and the service.
     CKxInternetConnection connection(nullptr, "Quillaven", wxString::FromUTF8(server.Url("/check")), false);
     QvSetExchangeServices(&config, &store, &connection);

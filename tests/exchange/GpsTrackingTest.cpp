@@ -12,8 +12,7 @@
 #include <atomic>
 #include <chrono>
 
-namespace
-{
+namespace {
 class FakeSecretStore : public IKxSecretStore
 {
 public:
@@ -223,10 +222,11 @@ TEST_F(GpsTrackingFixture, RepliesThatEndWithoutImport)
     // The aircraft log of one aircraft: its Imei percent-encoded.
     LoopbackHttpServer server;
     server.Route("/check", HttpResponse::Text(200, "OK", "ok"));
-    server.Route("/rostavel.php?u=Anna%20P%26x&p=*2470C0C06DEE42FD1618BB99005ADCA2EC9D1E19&imei=35%2012&"
-                 "last_modified=0",
-                 HttpResponse::Text(200, "OK", Reply("<transfer error=\"0\" format=\"xml\">" +
-                                                     server.Url("/log.xml") + "</transfer>")));
+    server.Route(
+        "/rostavel.php?u=Anna%20P%26x&p=*2470C0C06DEE42FD1618BB99005ADCA2EC9D1E19&imei=35%2012&"
+        "last_modified=0",
+        HttpResponse::Text(200, "OK",
+                           Reply("<transfer error=\"0\" format=\"xml\">" + server.Url("/log.xml") + "</transfer>")));
     server.Route("/log.xml", HttpResponse::Text(200, "OK", DataFile(std::string("<log>") + kFlight + "</log>")));
     EXPECT_FALSE(RunService(server, 1, sep));
     EXPECT_EQ("The are no new flights.", run.InfoText);

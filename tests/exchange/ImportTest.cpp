@@ -11,8 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 const char* const kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 std::string Root(const std::string& body, const std::string& uuid = "11111111-2222-3333-4444-555555555555")
@@ -180,7 +179,8 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
 TEST_F(ExchangeFixture, CabinRoleSurvivesTheRoundTripUnderAPrivateLicence)
 {
     ASSERT_FALSE(doc->GetSettings()->IsCommercial());
-    Exec(wxString::Format("UPDATE Person SET Flags=%d WHERE Id=%ld", CPerson::RoleCabinCrew | CPerson::RolePassenger, carl));
+    Exec(wxString::Format("UPDATE Person SET Flags=%d WHERE Id=%ld", CPerson::RoleCabinCrew | CPerson::RolePassenger,
+                          carl));
     // No person separator inside a name (the import turns it into ",").
     Exec("UPDATE Person SET Name='Bert Copilot' WHERE Name='Bert; Copilot'");
     doc->GetPersonData()->FreeAll();
@@ -219,8 +219,9 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
     };
     const Case cases[] = {
         {"not this program's file", std::string(kHeader) + "<other/>", "does not belong to Quillaven"},
-        {"wrong version", std::string(kHeader) + "<quillaven version=\"2.00\" creator=\"x\" uuid=\"u\" "
-                                                 "mod=\"2024-05-01T08:00:00Z\"/>",
+        {"wrong version",
+         std::string(kHeader) + "<quillaven version=\"2.00\" creator=\"x\" uuid=\"u\" "
+                                "mod=\"2024-05-01T08:00:00Z\"/>",
          "version of the XML file is not correct"},
         {"root without mod", std::string(kHeader) + "<quillaven version=\"2.0\" creator=\"x\" uuid=\"u\"/>",
          "not wellformed"},
@@ -244,11 +245,10 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
     } items[] = {
         {"id with letters", "<log><item id=\"1x\" date=\"2024-05-01\"><aircraft>D-EABC</aircraft></item></log>",
          "Open Tag: item"},
-        {"bad boolean", "<log>" + LogItem(1, "2024-05-01", "", "<extended>maybe</extended>") + "</log>",
-         "extended"},
-        {"no pilot", "<log>" + LogItem(1, "2024-05-01", "", "").replace(
-                                   LogItem(1, "2024-05-01", "", "").find("<pic>"), 20, "") +
-                         "</log>",
+        {"bad boolean", "<log>" + LogItem(1, "2024-05-01", "", "<extended>maybe</extended>") + "</log>", "extended"},
+        {"no pilot",
+         "<log>" + LogItem(1, "2024-05-01", "", "").replace(LogItem(1, "2024-05-01", "", "").find("<pic>"), 20, "") +
+             "</log>",
          "incomplete"},
     };
     for (const auto& c : items)
@@ -296,18 +296,20 @@ TEST_F(ExchangeFixture, DuplicateRules)
         {"same take-off time, same values: found, only marked",
          "<log>" + LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") + "</log>", 0, 0, true},
         {"same take-off time, other landings: rewritten",
-         "<log>" + LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "").replace(
-                       LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "").find("<landings>1"), 11,
-                       "<landings>3") +
+         "<log>" +
+             LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "")
+                 .replace(LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "").find("<landings>1"), 11,
+                          "<landings>3") +
              "</log>",
          0, 1, true},
         {"block times only: matched by off-block time",
          "<log>" + LogItem(8, "2024-05-02", " off=\"09:00\" on=\"10:10\"", "") + "</log>", 0, 0, true},
         {"neither: matched by date, airfields and flight time", "<log>" + LogItem(9, "2024-05-03", "", "") + "</log>",
          0, 0, true},
-        {"neither, other flight time: new", "<log>" + LogItem(10, "2024-05-03", "", "").replace(
-                                                          LogItem(10, "2024-05-03", "", "").find(">60<"), 4, ">61<") +
-                                                "</log>",
+        {"neither, other flight time: new",
+         "<log>" +
+             LogItem(10, "2024-05-03", "", "").replace(LogItem(10, "2024-05-03", "", "").find(">60<"), 4, ">61<") +
+             "</log>",
          1, 0, true},
         {"pilot name in other letter case is the same person",
          "<log>" + LogItem(11, "2024-05-04", "", "", "ANNA PILOT") + "</log>", 1, 0, true},
@@ -330,8 +332,8 @@ TEST_F(ExchangeFixture, DuplicateRules)
     Store(timed);
     CImportOptions options = AllKinds();
     CString error;
-    EXPECT_FALSE(Import(doc.get(), Root("<log>" + LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") +
-                                        "</log>"),
+    EXPECT_FALSE(Import(doc.get(),
+                        Root("<log>" + LogItem(7, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") + "</log>"),
                         false, options, error));
     EXPECT_NE(wxNOT_FOUND, error.Find("more than one")) << error;
 }
@@ -356,8 +358,9 @@ TEST_F(ExchangeFixture, SameSourceMatchesByForeignIdAndAnotherSourceClearsThem)
     // Another source: ForeignIds cleared in Log and Comment, not in Event;
     // its event of the same text is found by the text all the same.
     CImportOptions other = AllKinds();
-    ASSERT_TRUE(Import(doc.get(), Root("<events><item id=\"9\" event=\"MEDICAL\">2025-02-01</item></events>",
-                                       "99999999-2222-3333-4444-555555555555"),
+    ASSERT_TRUE(Import(doc.get(),
+                       Root("<events><item id=\"9\" event=\"MEDICAL\">2025-02-01</item></events>",
+                            "99999999-2222-3333-4444-555555555555"),
                        false, other, error))
         << error;
     EXPECT_EQ("<null>", Value("SELECT ForeignId FROM Log"));
@@ -377,8 +380,7 @@ TEST_F(ExchangeFixture, SameSourceRewritesFlightsWhosePassengersOrCostBearerDiff
     const std::string body =
         "<log>" + LogItem(61, "2024-07-01", " takeoff=\"10:00\" landing=\"11:00\"", "<person>Pia Pax</person>" + cost) +
         LogItem(62, "2024-07-02", " takeoff=\"10:00\" landing=\"11:00\"", "<person>Pia Pax</person>" + cost) +
-        LogItem(63, "2024-07-03", " takeoff=\"10:00\" landing=\"11:00\"", "<person>Pia Pax</person>" + cost) +
-        "</log>";
+        LogItem(63, "2024-07-03", " takeoff=\"10:00\" landing=\"11:00\"", "<person>Pia Pax</person>" + cost) + "</log>";
     CImportOptions options = AllKinds();
     CString error;
     ASSERT_TRUE(Import(doc.get(), Root(body), false, options, error)) << error;
@@ -468,8 +470,7 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     EXPECT_NE(wxNOT_FOUND, error.Find("no such table")) << error;
 }
 
-namespace
-{
+namespace {
 // Reports each percentage into a pipe.
 class PipeProgress : public IKxProgress
 {

@@ -4,8 +4,7 @@
 
 #include "airfields/Countrys.h"
 
-namespace
-{
+namespace {
 std::string File(const std::string& body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Hand\" uuid=\"r-1\" "
@@ -14,7 +13,7 @@ std::string File(const std::string& body)
 }
 
 std::string Item(int id, const std::string& attributes, const std::string& children,
-                   const std::string& aircraft = "D-EABC", const std::string& type = "C172")
+                 const std::string& aircraft = "D-EABC", const std::string& type = "C172")
 {
     return "<item id=\"" + std::to_string(id) + "\" date=\"2024-05-01\"" + attributes + "><aircraft>" + aircraft +
            "</aircraft><type>" + type + "</type><pic>Anna Pilot</pic>" + children + "</item>";
@@ -28,15 +27,15 @@ TEST_F(ExchangeFixture, FlightLogReaderRules)
     Configure("IsCostActive=0");
     const std::string sixty(60, 'W');
     const std::string body =
-        "<log>" +
-        Item(1, " takeoff=\"23:30\" landing=\"00:15\" off=\"23:20\"", kRoute) +     // over midnight; off alone
+        "<log>" + Item(1, " takeoff=\"23:30\" landing=\"00:15\" off=\"23:20\"", kRoute) + // over midnight; off alone
         Item(2, " takeoff=\"08:00\" landing=\"09:00\"",
-               "<from name=\"" + sixty + "\"/><to name=\"Muenchen\"/><sic>Eve; Second</sic>"
-               "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"100\"/>") +            // costs off: ignored
+             "<from name=\"" + sixty +
+                 "\"/><to name=\"Muenchen\"/><sic>Eve; Second</sic>"
+                 "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"100\"/>") + // costs off: ignored
         Item(3, " sum=\"1\"", "<flighttime>600</flighttime><approaches ils=\"3\"/>") + // summary: no airfields
         Item(4, " takeoff=\"10:00\" landing=\"10:30\"", kRoute, "D-EABC", "Other Type") + // keeps its type
-        Item(5, " takeoff=\"11:00\" landing=\"11:30\"", kRoute, "D-KMGL", "Falke") +   // new motor glider
-        Item(6, " takeoff=\"12:00\" landing=\"12:30\"", kRoute, "D-1234", "ASK21") +   // glider: winch
+        Item(5, " takeoff=\"11:00\" landing=\"11:30\"", kRoute, "D-KMGL", "Falke") + // new motor glider
+        Item(6, " takeoff=\"12:00\" landing=\"12:30\"", kRoute, "D-1234", "ASK21") + // glider: winch
         "</log><aircraftlog><item id=\"7\" date=\"2024-05-02\"><aircraft>D-NEWL</aircraft><type>C172</type>"
         "<pic>Anna Pilot</pic><from name=\"Frankfurt\"/><to name=\"Muenchen\"/></item></aircraftlog>";
     Exec("UPDATE Type SET Category=5 WHERE Name='ASK21'");
@@ -76,8 +75,8 @@ TEST_F(ExchangeFixture, MasterDataRulesAndTheirRewrites)
     {
         ~Forget() { QvApp::SetCountrys(nullptr); }
     } forget;
-    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1,Imei='4711',CostInputType=2,CostPerHour=100 WHERE Id=%ld",
-                          sep));
+    Exec(
+        wxString::Format("UPDATE Aircraft SET HasLog=1,Imei='4711',CostInputType=2,CostPerHour=100 WHERE Id=%ld", sep));
     Exec("UPDATE Type SET Operation=6 WHERE Name='C172'");
     // A flight with costs that uses Munich, for the route text of its cost.
     LogValues flight = Flight(6, 1);

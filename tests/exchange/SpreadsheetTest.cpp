@@ -105,9 +105,11 @@ std::string WriteSample(int kind, const std::string& folder, CString* error = nu
     rows.push_back({});
     for (const char* heading : {"Name", "Count", "Money", "Date", "Time"})
         rows.back().push_back(CSheetValue::MakeText(heading));
-    for (const auto& line : texts) {
+    for (const auto& line : texts)
+    {
         rows.push_back({});
-        for (size_t c = 0; c < line.size(); ++c) {
+        for (size_t c = 0; c < line.size(); ++c)
+        {
             CSheetValue value;
             CSpreadsheetExport::ParseCellValue(value, line[c], types[c], de);
             rows.back().push_back(value);
@@ -142,15 +144,21 @@ std::string WriteSample(int kind, const std::string& folder, CString* error = nu
 
 TEST(SpreadsheetTest, CellNames)
 {
-    struct Case { int column, row; const char* name; };
-    const Case cases[] = {{1, 1, "A1"}, {26, 5, "Z5"}, {27, 1, "AA1"}, {52, 2, "AZ2"}, {53, 2, "BA2"},
-                          {702, 3, "ZZ3"}, {703, 1, "AAA1"}, {3, 0, "C"}, {0, 7, "7"}, {0, 0, ""}};
+    struct Case
+    {
+        int column, row;
+        const char* name;
+    };
+    const Case cases[] = {{1, 1, "A1"},    {26, 5, "Z5"},    {27, 1, "AA1"}, {52, 2, "AZ2"}, {53, 2, "BA2"},
+                          {702, 3, "ZZ3"}, {703, 1, "AAA1"}, {3, 0, "C"},    {0, 7, "7"},    {0, 0, ""}};
     ISpreadsheetDocument* document = NewSpreadsheetDocument(SPREADSHEET_XLSX, true);
     ISpreadsheet* sheet = document->AddSheet("S");
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(sheet->GetCellName(c.column, c.row), c.name);
         int column = -1, row = -1;
-        if (c.column > 0 && c.row > 0) {
+        if (c.column > 0 && c.row > 0)
+        {
             EXPECT_TRUE(ParseCellName(c.name, column, row));
             EXPECT_EQ(column, c.column);
             EXPECT_EQ(row, c.row);
@@ -170,13 +178,18 @@ TEST(SpreadsheetTest, CellNames)
 TEST(SpreadsheetTest, FactoryAndLimits)
 {
     CTranslator::SetLanguage(CTranslator::English);
-    for (int kind : {0, 3}) {
+    for (int kind : {0, 3})
+    {
         EXPECT_EQ(CreateSpreadsheetDocument(kind), nullptr);
         EXPECT_FALSE(IsSpreadsheetAvailable(kind));
         EXPECT_EQ(NewSpreadsheetDocument(kind, true), nullptr);
     }
-    struct Case { int kind, rows, columns; };
-    for (const Case& c : {Case{SPREADSHEET_XLSX, 1048576, 16384}, Case{SPREADSHEET_ODS, 1048576, 1024}}) {
+    struct Case
+    {
+        int kind, rows, columns;
+    };
+    for (const Case& c : {Case{SPREADSHEET_XLSX, 1048576, 16384}, Case{SPREADSHEET_ODS, 1048576, 1024}})
+    {
         EXPECT_TRUE(IsSpreadsheetAvailable(c.kind));
         ISpreadsheetDocument* document = OpenSpreadsheetDocument(c.kind, "/nowhere/x", true);
         ASSERT_NE(document, nullptr);
@@ -206,12 +219,20 @@ TEST(SpreadsheetTest, FactoryAndLimits)
 
 TEST(SpreadsheetTest, SheetNames)
 {
-    struct Case { int kind; CString name; CString expected; };
+    struct Case
+    {
+        int kind;
+        CString name;
+        CString expected;
+    };
     const CString forty(L'n', 40);
-    const Case cases[] = {{SPREADSHEET_XLSX, "Costs: A/B", "Costs AB"}, {SPREADSHEET_ODS, "", "temp"},
-                          {SPREADSHEET_XLSX, forty, forty.Left(31)},     {SPREADSHEET_ODS, forty, forty},
+    const Case cases[] = {{SPREADSHEET_XLSX, "Costs: A/B", "Costs AB"},
+                          {SPREADSHEET_ODS, "", "temp"},
+                          {SPREADSHEET_XLSX, forty, forty.Left(31)},
+                          {SPREADSHEET_ODS, forty, forty},
                           {SPREADSHEET_XLSX, "a*b?c\\d'e[f]", "abcdef"}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CSpreadsheetExport exporter(c.kind);
         ASSERT_TRUE(exporter.OpenSheet(c.name, false, CString(), false)) << c.name;
         ISpreadsheet* sheet = exporter.GetDocument()->GetSheet(c.expected);
@@ -223,7 +244,11 @@ TEST(SpreadsheetTest, SheetNames)
 
 TEST(SpreadsheetTest, CompactRanges)
 {
-    struct Case { const char* cells; std::vector<CString> ranges; };
+    struct Case
+    {
+        const char* cells;
+        std::vector<CString> ranges;
+    };
     const Case cases[] = {
         {"B2;B3;B4;B7", {"B2:B4", "B7:B7"}},
         {"B2:B40;C2:C40;D2:D40", {"B2:D40"}},
@@ -233,7 +258,8 @@ TEST(SpreadsheetTest, CompactRanges)
         {"", {}},
         {"A1;;A2", {"A1:A2"}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<CString> out;
         CompactRanges(out, c.cells);
         EXPECT_EQ(out, c.ranges) << c.cells;
@@ -242,7 +268,14 @@ TEST(SpreadsheetTest, CompactRanges)
 
 TEST(SpreadsheetTest, ParseCellValue)
 {
-    struct Case { const char* text; int type; bool german; CSheetValue::Type kind; double number; };
+    struct Case
+    {
+        const char* text;
+        int type;
+        bool german;
+        CSheetValue::Type kind;
+        double number;
+    };
     const double christmas = 45285.0; // 25 December 2023
     const Case cases[] = {
         {"1.234,5", SHEET_TYPE_MONEY, true, CSheetValue::Number, 1234.5},
@@ -260,7 +293,8 @@ TEST(SpreadsheetTest, ParseCellValue)
         {"1.5", SHEET_TYPE_DURATION, false, CSheetValue::Duration, 1.5 / 24},
         {"", SHEET_TYPE_DATE, true, CSheetValue::Empty, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CSheetValue value;
         CSpreadsheetExport::ParseCellValue(value, c.text, c.type, c.german ? German() : English());
         EXPECT_EQ(value.type, c.kind) << c.text;
@@ -271,7 +305,8 @@ TEST(SpreadsheetTest, ParseCellValue)
                           Case{"31.02.2023", SHEET_TYPE_DATE, true, CSheetValue::Text, 0},
                           Case{"n/a", SHEET_TYPE_MONEY, true, CSheetValue::Text, 0},
                           Case{"12:75", SHEET_TYPE_DURATION, true, CSheetValue::Text, 0},
-                          Case{"00123", SHEET_TYPE_TEXT, true, CSheetValue::Text, 0}}) {
+                          Case{"00123", SHEET_TYPE_TEXT, true, CSheetValue::Text, 0}})
+    {
         CSheetValue value;
         CSpreadsheetExport::ParseCellValue(value, c.text, c.type, German());
         EXPECT_EQ(value.type, CSheetValue::Text) << c.text;
@@ -331,7 +366,8 @@ for ref in ("B2", "B5"):
     c = ws[ref]
     print("%s|%r|%s|%s" % (ref, c.value, c.number_format, c.alignment.horizontal))
 print("rows|%d|B5 own cell %s" % (ws.max_row, (5, 2) in ws._cells))
-)", path);
+)",
+                                      path);
     for (const char* line : {"column|0|right", "B2|3|0|right", "B5|None|General|None", "rows|5|B5 own cell True"})
         EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << out;
 }
@@ -368,7 +404,8 @@ TEST(SpreadsheetTest, OdsReadBack)
 
 TEST(SpreadsheetTest, FailedWriteReportsThePath)
 {
-    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS}) {
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS})
+    {
         ISpreadsheetDocument* document = NewSpreadsheetDocument(kind, true);
         ISpreadsheet* sheet = document->AddSheet("S");
         sheet->SetValue("A1", CSheetValue::MakeText("x"));
@@ -393,7 +430,11 @@ TEST(SpreadsheetTest, FailedWriteReportsThePath)
 
 TEST(SpreadsheetTest, FormatBuilders)
 {
-    struct Case { const char* pattern; const char* format; };
+    struct Case
+    {
+        const char* pattern;
+        const char* format;
+    };
     for (const Case& c : {Case{"dd.MM.yyyy", "dd.mm.yyyy"}, Case{"MM/dd/yyyy", "mm/dd/yyyy"},
                           Case{"d.M.yyyy", "dd.mm.yyyy"}, Case{"yyyy-MM-dd", "yyyy-mm-dd"}, Case{"", "dd.mm.yyyy"}})
         EXPECT_EQ(BuildDateFormat(c.pattern), c.format) << c.pattern;
@@ -425,7 +466,8 @@ int FilesIn(const std::string& folder)
 
 TEST(SpreadsheetTest, ListExportWritesCompleteFilesOnly)
 {
-    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS}) {
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS})
+    {
         TempDir dir;
         const CString path = wxString::FromUTF8(dir.Path()) + (kind == SPREADSHEET_XLSX ? "/list.xlsx" : "/list.ods");
         CString error;
@@ -443,8 +485,8 @@ TEST(SpreadsheetTest, ListExportWritesCompleteFilesOnly)
         EXPECT_EQ(FilesIn(dir.Path()), 1);
 
         // A folder that does not exist: the reason comes back.
-        EXPECT_FALSE(WriteListSpreadsheet(kind, SampleList(1), "/nonexistent-folder/list.ods", nullptr, error,
-                                          cancelled));
+        EXPECT_FALSE(
+            WriteListSpreadsheet(kind, SampleList(1), "/nonexistent-folder/list.ods", nullptr, error, cancelled));
         EXPECT_FALSE(cancelled);
         EXPECT_FALSE(error.empty());
     }
@@ -468,27 +510,34 @@ TEST(SpreadsheetTest, ListExportKeepsLineBreaksCutsLongTextsAndTakesTheUmask)
     list.AddTextRow({"Gutschrift\nzweite Zeile"});
     list.AddTextRow({CString('y', 40000)});
     const mode_t before = umask(027);
-    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS}) {
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS})
+    {
         TempDir dir;
         const CString path = wxString::FromUTF8(dir.Path()) + (kind == SPREADSHEET_XLSX ? "/c.xlsx" : "/c.ods");
         CString error;
         bool cancelled = false;
         // A text longer than a cell holds does not stop the export.
         ASSERT_TRUE(WriteListSpreadsheet(kind, list, path, nullptr, error, cancelled)) << error;
-        struct stat st {};
+        struct stat st
+        {
+        };
         ASSERT_EQ(stat(path.fn_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0640u) << kind;
         const std::string file(path.utf8_str());
-        if (kind == SPREADSHEET_XLSX) {
+        if (kind == SPREADSHEET_XLSX)
+        {
             const std::string out = RunPython(R"(import sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
 print("first|%r" % ws["A2"].value)
 v = ws["A3"].value
 print("long|%d|%s" % (len(v), v[-1] == "\u2026" and set(v[:-1]) == {"y"}))
-)", file);
+)",
+                                              file);
             EXPECT_NE(out.find("first|'Gutschrift\\nzweite Zeile'\n"), std::string::npos) << out;
             EXPECT_NE(out.find("long|32767|True\n"), std::string::npos) << out;
-        } else {
+        }
+        else
+        {
             const std::string out = RunPython(R"(import sys
 from odf.opendocument import load
 from odf.table import TableCell
@@ -503,7 +552,8 @@ for cell in doc.spreadsheet.getElementsByType(TableCell):
     text = teletype.extractText(cell)
     if text.startswith("Gutschrift"):
         print("cell|%r|%s" % (text, cell.getAttribute("stylename") in wraps))
-)", file);
+)",
+                                              file);
             EXPECT_NE(out.find("cell|'Gutschrift\\nzweite Zeile'|True\n"), std::string::npos) << out;
         }
     }

@@ -31,8 +31,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string Trim(std::string text)
@@ -135,11 +134,13 @@ public:
     std::string WaitWindow(const std::string& name, int seconds = 60) const
     {
         std::string found;
-        WaitFor([&] {
-            const std::vector<std::string> ids = Windows(name);
-            found = ids.empty() ? std::string() : ids.front();
-            return !found.empty();
-        }, seconds);
+        WaitFor(
+            [&] {
+                const std::vector<std::string> ids = Windows(name);
+                found = ids.empty() ? std::string() : ids.front();
+                return !found.empty();
+            },
+            seconds);
         return found;
     }
 
@@ -153,14 +154,16 @@ public:
     std::string WaitPopup(pid_t program, const std::vector<std::string>& known, int seconds = 30) const
     {
         std::string found;
-        WaitFor([&] {
-            std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
-            for (std::string id; std::getline(ids, id);)
-                if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end() &&
-                    Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
-                    found = id;
-            return !found.empty();
-        }, seconds);
+        WaitFor(
+            [&] {
+                std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+                for (std::string id; std::getline(ids, id);)
+                    if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end() &&
+                        Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
+                        found = id;
+                return !found.empty();
+            },
+            seconds);
         return found;
     }
 
@@ -381,20 +384,22 @@ protected:
     std::vector<int> EditorFields(const std::string& editor) const
     {
         std::vector<int> fields;
-        WaitFor([&] {
-            const Picture shot = desktop->Shot(editor);
-            fields.clear();
-            for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
-            {
-                if (shot.At(300, y) == 0xFFFFFF)
-                    ++run;
-                else if (run >= 18 && run <= 34) // a field's inside, not a white page
-                    fields.push_back(y - run / 2);
-                if (shot.At(300, y) != 0xFFFFFF)
-                    run = 0;
-            }
-            return fields.size() >= 4;
-        }, 30);
+        WaitFor(
+            [&] {
+                const Picture shot = desktop->Shot(editor);
+                fields.clear();
+                for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
+                {
+                    if (shot.At(300, y) == 0xFFFFFF)
+                        ++run;
+                    else if (run >= 18 && run <= 34) // a field's inside, not a white page
+                        fields.push_back(y - run / 2);
+                    if (shot.At(300, y) != 0xFFFFFF)
+                        run = 0;
+                }
+                return fields.size() >= 4;
+            },
+            30);
         return fields;
     }
 
@@ -582,10 +587,13 @@ TEST_F(EndToEnd, AStartAfterAKilledInstanceStartsAndAnInstanceThatDoesNotAnswerI
     ::unlink((desktop->Home() + "/run/quillaven-073E1C52_C09B_42D0_A81E_D2B5729B7C61.sock").c_str());
     const pid_t second = desktop->Spawn("'" + Program() + "'");
     std::string message;
-    ASSERT_TRUE(WaitFor([&] {
-        message = Trim(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(second)));
-        return !message.empty();
-    }, 60)) << "no message";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            message = Trim(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(second)));
+            return !message.empty();
+        },
+        60))
+        << "no message";
     message = message.substr(0, message.find('\n'));
     EXPECT_NE(std::string::npos, desktop->Name(message).find("Vantelbo")) << desktop->Name(message);
     desktop->Keys(message, "Return");
@@ -639,10 +647,10 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
     };
     std::vector<unsigned> before;
     ASSERT_TRUE(WaitFor([&] { return !(before = canvas()).empty(); }));
-    desktop->Click(preview, buttons[4], 16);   // next page
+    desktop->Click(preview, buttons[4], 16); // next page
     EXPECT_TRUE(WaitFor([&] { return canvas() != before; }, 30)) << "the page did not change";
     before = canvas();
-    desktop->Click(preview, buttons[2], 16);   // first page
+    desktop->Click(preview, buttons[2], 16); // first page
     EXPECT_TRUE(WaitFor([&] { return canvas() != before; }, 30)) << "the page did not change back";
 
     // Zoom: its menu, the first size (400 %).
@@ -662,7 +670,7 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
         EXPECT_TRUE(WaitFor([&] { return desktop->Windows("^Drucken$|^Print$").empty(); }));
     }
 
-    desktop->Click(preview, buttons[0], 16);   // Close
+    desktop->Click(preview, buttons[0], 16); // Close
     EXPECT_TRUE(desktop->WaitGone("Druckvorschau"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
 
@@ -699,7 +707,7 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
 
     std::vector<int> buttons;
     ASSERT_TRUE(WaitFor([&] { return (buttons = desktop->ToolButtons(chart)).size() >= 2; }));
-    desktop->Click(chart, buttons[1], 16);   // Print
+    desktop->Click(chart, buttons[1], 16); // Print
     const std::string dialog = desktop->WaitWindow("^Drucken$|^Print$");
     EXPECT_FALSE(dialog.empty()) << "no print dialog";
     if (!dialog.empty())
@@ -707,7 +715,7 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
         desktop->Keys(dialog, "Escape");
         EXPECT_TRUE(WaitFor([&] { return desktop->Windows("^Drucken$|^Print$").empty(); }));
     }
-    desktop->Click(chart, buttons[0], 16);   // Close
+    desktop->Click(chart, buttons[0], 16); // Close
     EXPECT_TRUE(desktop->WaitGone("diagramm"));
     EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
     // SIGTERM with the chart open ends the program cleanly.
@@ -929,17 +937,22 @@ TEST_F(EndToEnd, EnglishChosenInTheWelcomeWizardIsTheWindowsLanguageWithoutARest
         if (buttons.empty())
             return seen;
         std::string tip;
-        WaitFor([&] {
-            desktop->MoveTo(window, buttons[0], 16);
-            desktop->Run("xdotool mousemove_relative --sync 1 0");
-            return WaitFor([&] {
-                std::istringstream ids(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(pid)));
-                for (std::string id; std::getline(ids, id);)
-                    if (!id.empty() && id != window)
-                        tip = id;
-                return !tip.empty();
-            }, 5);
-        }, 60);
+        WaitFor(
+            [&] {
+                desktop->MoveTo(window, buttons[0], 16);
+                desktop->Run("xdotool mousemove_relative --sync 1 0");
+                return WaitFor(
+                    [&] {
+                        std::istringstream ids(
+                            desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+                        for (std::string id; std::getline(ids, id);)
+                            if (!id.empty() && id != window)
+                                tip = id;
+                        return !tip.empty();
+                    },
+                    5);
+            },
+            60);
         if (!tip.empty())
             seen.tip = desktop->Shot(tip).pixels;
         return seen;
@@ -973,10 +986,13 @@ TEST_F(EndToEnd, ALogbookOpenedThroughALinkIsRestoredIntoTheLinksTargetAfterAKil
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     Configure();
     Start("'" + link + "'");
-    ASSERT_FALSE(desktop->WaitWindow("Vantelbo - Flights$").empty()) << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
+    ASSERT_FALSE(desktop->WaitWindow("Vantelbo - Flights$").empty())
+        << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
     const std::string count = "sqlite3 '" + target + "' 'SELECT COUNT(*) FROM Cost WHERE CostValue=4242;'";
-    ASSERT_EQ(desktop->Run("sqlite3 '" + link + "' \"INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue) "
-                           "VALUES(1,1,'2024-01-01 00:00:00',4242)\" && " + count),
+    ASSERT_EQ(desktop->Run("sqlite3 '" + link +
+                           "' \"INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue) "
+                           "VALUES(1,1,'2024-01-01 00:00:00',4242)\" && " +
+                           count),
               "1\n");
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -997,16 +1013,20 @@ TEST_F(EndToEnd, ALogbookOpenedThroughALinkIsRestoredIntoTheLinksTargetAfterAKil
     EXPECT_FALSE(desktop->WaitWindow("Vantelbo - Flights$").empty());
     EXPECT_EQ(0, Terminate());
 
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
     char named[4096] = {};
     ASSERT_GT(::readlink(link.c_str(), named, sizeof named - 1), 0);
     EXPECT_EQ(std::string(named), target);
     EXPECT_EQ(desktop->Run(count), "0\n") << "the link's target was not restored";
-    const std::string kept = Trim(desktop->Run("ls '" + dir.Path() + "' | grep -E '^Flights_[0-9]{4}(_[0-9]{2}){5}\\.mdb$'"));
+    const std::string kept =
+        Trim(desktop->Run("ls '" + dir.Path() + "' | grep -E '^Flights_[0-9]{4}(_[0-9]{2}){5}\\.mdb$'"));
     ASSERT_FALSE(kept.empty()) << desktop->Run("ls -la '" + dir.Path() + "'");
-    EXPECT_EQ(desktop->Run("sqlite3 '" + dir.File(kept) + "' 'SELECT COUNT(*) FROM Cost WHERE CostValue=4242;'"), "1\n");
+    EXPECT_EQ(desktop->Run("sqlite3 '" + dir.File(kept) + "' 'SELECT COUNT(*) FROM Cost WHERE CostValue=4242;'"),
+              "1\n");
     EXPECT_EQ(Trim(desktop->Run("ls '" + dir.File("data") + "'")), "Flights.mdb");
 }
 
@@ -1026,7 +1046,8 @@ TEST_F(EndToEnd, ALogbookWithASemicolonOpensAndAForeignDatabaseStaysAsItWas)
 
     ::mkdir(dir.File("other").c_str(), 0700);
     const std::string foreign = dir.File("other/Contacts.db");
-    ASSERT_EQ(desktop->Run("sqlite3 '" + foreign + "' 'CREATE TABLE Contact(Name TEXT); "
+    ASSERT_EQ(desktop->Run("sqlite3 '" + foreign +
+                           "' 'CREATE TABLE Contact(Name TEXT); "
                            "INSERT INTO Contact VALUES(1);' && echo made"),
               "made\n");
     const std::string listing = "ls -a '" + dir.File("other") + "'";
@@ -1076,7 +1097,8 @@ TEST_F(EndToEnd, GtksOwnDialogsSpeakTheProgramsLanguageAndFollowASwitch)
         }
         return name;
     };
-    EXPECT_EQ(printDialog(), "Drucken") << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
+    EXPECT_EQ(printDialog(), "Drucken") << desktop->Run(
+        "sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
 
     // Settings' drop-down part (the arrow at the button's right end), then
     // "Englisch", the menu's second entry.
@@ -1132,11 +1154,14 @@ protected:
     {
         const std::string hex = Hex(window);
         std::string stacking;
-        EXPECT_TRUE(WaitFor([&] {
-            stacking = Trim(desktop->Run("xprop -root _NET_CLIENT_LIST_STACKING"));
-            return desktop->Active() == window && stacking.size() > hex.size() &&
-                   stacking.compare(stacking.size() - hex.size(), hex.size(), hex) == 0;
-        }, 20)) << what << ": active " << desktop->Active() << ", stacking " << stacking;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                stacking = Trim(desktop->Run("xprop -root _NET_CLIENT_LIST_STACKING"));
+                return desktop->Active() == window && stacking.size() > hex.size() &&
+                       stacking.compare(stacking.size() - hex.size(), hex.size(), hex) == 0;
+            },
+            20))
+            << what << ": active " << desktop->Active() << ", stacking " << stacking;
         EXPECT_NE(std::string::npos, desktop->Run("xprop -id " + window + " WM_TRANSIENT_FOR").find(Hex(owner)))
             << what << " has another owner";
     }
@@ -1272,7 +1297,9 @@ TEST_F(EndToEnd, AReadOnlyLogbookIsReportedOnce)
     Configure();
     Start("'" + path.ToStdString() + "'");
     const std::string first = desktop->WaitWindow("^(Vantelbo|Quillaven)$");
-    ASSERT_FALSE(first.empty()) << "no message" << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
+    ASSERT_FALSE(first.empty())
+        << "no message"
+        << desktop->Run("sh -c 'for w in $(xdotool search --onlyvisible --name .); do xdotool getwindowname $w; done'");
     desktop->Keys(first, "Return");
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<std::string> open = desktop->Windows("^(Vantelbo|Quillaven)$");
@@ -1280,8 +1307,7 @@ TEST_F(EndToEnd, AReadOnlyLogbookIsReportedOnce)
     }));
     // The start goes on to its window without a second message.
     EXPECT_FALSE(desktop->WaitWindow("Vantelbo - Keine Datenbank").empty());
-    EXPECT_FALSE(WaitFor([&] { return !desktop->Windows("^(Vantelbo|Quillaven)$").empty(); }, 5))
-        << "a second message";
+    EXPECT_FALSE(WaitFor([&] { return !desktop->Windows("^(Vantelbo|Quillaven)$").empty(); }, 5)) << "a second message";
     EXPECT_EQ(0, Terminate());
     ::chmod(path.utf8_str(), 0644);
 }

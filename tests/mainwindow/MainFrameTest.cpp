@@ -24,8 +24,7 @@
 #include <chrono>
 #include <thread>
 
-namespace
-{
+namespace {
 void Pump()
 {
     for (int i = 0; i < 5; ++i)
@@ -149,7 +148,12 @@ TEST_F(MainFrameTest, CommandsByState)
 {
     RegisterLogView();
     MakeFrame();
-    enum State { NoDb, Open, OpenWithEntries };
+    enum State
+    {
+        NoDb,
+        Open,
+        OpenWithEntries
+    };
     struct Row
     {
         int id;
@@ -158,18 +162,30 @@ TEST_F(MainFrameTest, CommandsByState)
     // Targets not registered here (settings sheet, import, wizards, export)
     // keep their commands disabled in every state.
     const Row rows[] = {
-        {ID_FILE_NEW, false, false, false},         {ID_FILE_OPEN, true, true, true},
-        {ID_FILE_CLOSE, false, true, true},         {ID_FILE_RESTORE, false, true, true},
-        {ID_XML_IMPORT, false, false, false},       {ID_XML_EXPORT, false, false, false},
-        {ID_PRINT, false, false, true},             {ID_FILE_PRINT_PREVIEW, false, false, true},
-        {ID_PDF_EXPORT, false, false, true},        {ID_FILE_PRINT, false, true, true},
-        {ID_SETTINGS, false, false, false},         {ID_MACSCAN, false, false, false},
-        {ID_GPS_TRACKING, false, false, false},     {ID_PROGRAMS, true, true, true},
-        {ID_APP_ABOUT, true, true, true},           {ID_CHECK_UPDATE, true, true, true},
-        {ID_VIEW_LOG, false, true, true},           {ID_VIEW_TYPE, false, true, true},
-        {ID_VIEW_AIRCRAFT_LOG, false, false, false}, {ID_ENTRY_NEW_MAIN, true, true, true},
-        {ID_ENTRY_NEW_SUM, false, false, false},    {ID_PROGRAM_FIRST, false, false, false},
-        {ID_FILE_MRU_FIRST, false, true, true},     {ID_FILE_MRU_FIRST + 1, false, false, false},
+        {ID_FILE_NEW, false, false, false},
+        {ID_FILE_OPEN, true, true, true},
+        {ID_FILE_CLOSE, false, true, true},
+        {ID_FILE_RESTORE, false, true, true},
+        {ID_XML_IMPORT, false, false, false},
+        {ID_XML_EXPORT, false, false, false},
+        {ID_PRINT, false, false, true},
+        {ID_FILE_PRINT_PREVIEW, false, false, true},
+        {ID_PDF_EXPORT, false, false, true},
+        {ID_FILE_PRINT, false, true, true},
+        {ID_SETTINGS, false, false, false},
+        {ID_MACSCAN, false, false, false},
+        {ID_GPS_TRACKING, false, false, false},
+        {ID_PROGRAMS, true, true, true},
+        {ID_APP_ABOUT, true, true, true},
+        {ID_CHECK_UPDATE, true, true, true},
+        {ID_VIEW_LOG, false, true, true},
+        {ID_VIEW_TYPE, false, true, true},
+        {ID_VIEW_AIRCRAFT_LOG, false, false, false},
+        {ID_ENTRY_NEW_MAIN, true, true, true},
+        {ID_ENTRY_NEW_SUM, false, false, false},
+        {ID_PROGRAM_FIRST, false, false, false},
+        {ID_FILE_MRU_FIRST, false, true, true},
+        {ID_FILE_MRU_FIRST + 1, false, false, false},
     };
     for (State state : {NoDb, Open, OpenWithEntries})
     {
@@ -191,15 +207,15 @@ TEST_F(MainFrameTest, CommandsByState)
     EXPECT_TRUE(Enabled(ID_SETTINGS));
     EXPECT_TRUE(Enabled(ID_FILE_NEW));
     EXPECT_TRUE(Enabled(ID_XML_IMPORT));
-    EXPECT_FALSE(Enabled(ID_GPS_TRACKING));   // the module is off
+    EXPECT_FALSE(Enabled(ID_GPS_TRACKING)); // the module is off
 }
 
 TEST_F(MainFrameTest, DisabledCommandsAreDroppedAndEnabledOnesRun)
 {
     RegisterLogView();
     MakeFrame();
-    EXPECT_FALSE(frame->ExecuteCommand(ID_FILE_CLOSE));        // no logbook
-    EXPECT_FALSE(frame->ExecuteCommand(ID_ENTRY_NEW_SUM));     // nobody handles it
+    EXPECT_FALSE(frame->ExecuteCommand(ID_FILE_CLOSE)); // no logbook
+    EXPECT_FALSE(frame->ExecuteCommand(ID_ENTRY_NEW_SUM)); // nobody handles it
     ASSERT_TRUE(frame->OpenDatabase(path));
     EXPECT_EQ("Vantelbo - Logbook", frame->GetTitle());
     // The update pass answers commands only: the windows stay enabled.
@@ -207,11 +223,11 @@ TEST_F(MainFrameTest, DisabledCommandsAreDroppedAndEnabledOnesRun)
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_TRUE(g_lastView->m_panel->IsEnabled());
     EXPECT_EQ(path, (*config.GetRecentFileList())[0]);
-    EXPECT_FALSE(frame->ExecuteCommand(ID_PRINT));             // no entries
+    EXPECT_FALSE(frame->ExecuteCommand(ID_PRINT)); // no entries
     g_lastView->entries = 2;
     EXPECT_TRUE(frame->ExecuteCommand(ID_PRINT));
     EXPECT_EQ(0, g_lastView->printed);
-    EXPECT_TRUE(frame->ExecuteCommand(ID_ENTRY_NEW_MAIN));     // routed to the view
+    EXPECT_TRUE(frame->ExecuteCommand(ID_ENTRY_NEW_MAIN)); // routed to the view
     EXPECT_EQ(ID_ENTRY_NEW_MAIN, g_lastView->ran);
     EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_CLOSE));
     EXPECT_FALSE(frame->IsDatabaseOpen());
@@ -232,16 +248,20 @@ TEST_F(MainFrameTest, KeysAndShortcutTexts)
         bool ctrl, shift;
         int command;
     };
-    const Key keys[] = {{'D', true, false, ID_FILE_PRINT}, {'d', true, false, ID_FILE_PRINT},
-                        {'F', true, false, ID_VIEW_LOG},   {'O', true, false, ID_FILE_OPEN},
-                        {'C', true, false, 0},             {'V', true, false, 0},
-                        {'Z', true, false, 0},             {WXK_F6, false, true, ID_PREV_PANE},
+    const Key keys[] = {{'D', true, false, ID_FILE_PRINT},
+                        {'d', true, false, ID_FILE_PRINT},
+                        {'F', true, false, ID_VIEW_LOG},
+                        {'O', true, false, ID_FILE_OPEN},
+                        {'C', true, false, 0},
+                        {'V', true, false, 0},
+                        {'Z', true, false, 0},
+                        {WXK_F6, false, true, ID_PREV_PANE},
                         {'D', false, false, 0}};
     for (const Key& k : keys)
         EXPECT_EQ(k.command, CMainFrame::AcceleratorCommand(k.code, k.ctrl, k.shift, false)) << k.code;
     EXPECT_EQ("Strg+D", CMainFrame::ShortcutText(ID_FILE_PRINT));
     EXPECT_EQ("Neu", CMainFrame::ToolTipText(ID_FILE_NEW));
-    EXPECT_EQ("", CMainFrame::ToolTipText(ID_VIEW_AIRCRAFT_LOG));   // no prompt text
+    EXPECT_EQ("", CMainFrame::ToolTipText(ID_VIEW_AIRCRAFT_LOG)); // no prompt text
     CTranslator::SetLanguage(CTranslator::English);
     EXPECT_EQ("Ctrl+D", CMainFrame::ShortcutText(ID_FILE_PRINT));
     EXPECT_EQ("Ctrl+R", CMainFrame::ShortcutText(ID_FILE_RESTORE));
@@ -269,8 +289,8 @@ TEST_F(MainFrameTest, DropDownMenus)
     EXPECT_EQ("&Drucken\tStrg+D", print[0].text);
     const auto settings = frame->BuildDropDownMenu(ID_SETTINGS);
     ASSERT_EQ(6u, settings.size());
-    EXPECT_FALSE(settings[2].checked);   // English
-    EXPECT_TRUE(settings[3].checked);    // German
+    EXPECT_FALSE(settings[2].checked); // English
+    EXPECT_TRUE(settings[3].checked); // German
     // Restore is offered while the copy made at opening exists.
     EXPECT_FALSE(frame->BuildDropDownMenu(ID_FILE_OPEN)[4].grayed);
     // Outside the flight-log folders the print menu has no last-page item.
@@ -320,9 +340,9 @@ TEST_F(MainFrameTest, FoldersItemsAndEmptyPane)
         int folder;
         bool filters, years;
     };
-    const Expect folders[] = {{ID_VIEW_LOG, true, true},       {ID_VIEW_AIRCRAFT, true, false},
-                              {ID_VIEW_TYPE, true, false},     {ID_VIEW_AIRFIELD, true, false},
-                              {ID_VIEW_PERSON, true, false},   {ID_VIEW_NOTE, false, false}};
+    const Expect folders[] = {{ID_VIEW_LOG, true, true},     {ID_VIEW_AIRCRAFT, true, false},
+                              {ID_VIEW_TYPE, true, false},   {ID_VIEW_AIRFIELD, true, false},
+                              {ID_VIEW_PERSON, true, false}, {ID_VIEW_NOTE, false, false}};
     for (const Expect& e : folders)
     {
         ASSERT_TRUE(frame->SelectFolder(e.folder)) << e.folder;
@@ -359,7 +379,7 @@ TEST_F(MainFrameTest, YearListFromAWorkerIsBuiltOnTheMainThread)
     // Queued: the group is untouched until the main thread runs it.
     EXPECT_TRUE(frame->IsYearListed(1999));
     Pump();
-    EXPECT_FALSE(frame->IsYearListed(1999));   // the empty logbook has no years
+    EXPECT_FALSE(frame->IsYearListed(1999)); // the empty logbook has no years
 }
 
 TEST_F(MainFrameTest, TheYearListAndTheBarsFollowTheNotices)
@@ -434,7 +454,7 @@ TEST_F(MainFrameTest, PlacementStoredOnCloseAndUsedOnlyOnScreen)
     config.SetInt("Settings", "cx", 400);
     config.SetInt("Settings", "cy", 300);
     MakeFrame();
-    EXPECT_LT(frame->GetRect().GetRight(), screen.GetRight() + 1);   // past the edge: default place
+    EXPECT_LT(frame->GetRect().GetRight(), screen.GetRight() + 1); // past the edge: default place
     // The display answers a new placement when it gets to it, and an answer
     // to the first placement may still be on its way: wait until the frame
     // reports the new one.
@@ -481,11 +501,12 @@ TEST_F(MainFrameTest, RestorePutsBackTheCopyMadeAtOpening)
         return n;
     };
     const long before = versions();
-    ASSERT_TRUE(CKxDbCommand::ExecuteDirect(doc.GetConnection(), "INSERT INTO Versions(Version,ValidFrom) VALUES(99,#01/01/2024#)"));
+    ASSERT_TRUE(CKxDbCommand::ExecuteDirect(doc.GetConnection(),
+                                            "INSERT INTO Versions(Version,ValidFrom) VALUES(99,#01/01/2024#)"));
     ASSERT_EQ(before + 1, versions());
     answer = IDNO;
     EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_RESTORE));
-    EXPECT_EQ(before + 1, versions());   // declined: nothing changes
+    EXPECT_EQ(before + 1, versions()); // declined: nothing changes
     answer = IDYES;
     messages.clear();
     EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_RESTORE));
@@ -501,14 +522,14 @@ TEST_F(MainFrameTest, WorkingFilterIsCreatedAppliedOfferedAndDeleted)
     RegisterLogView();
     MakeFrame();
     ASSERT_TRUE(frame->OpenDatabase(path));
-    EXPECT_FALSE(frame->GetCommandRule(ID_FILTER_WORKING).enabled);   // no filter dialog registered
+    EXPECT_FALSE(frame->GetCommandRule(ID_FILTER_WORKING).enabled); // no filter dialog registered
     int calls = 0;
     bool lastIsNew = false;
     QvRegistry().filterEditors[ID_VIEW_LOG] = [&](wxWindow*, CDbFilterEntry* filter, bool isNew) {
         ++calls;
         lastIsNew = isNew;
-        static_cast<CLogFilter*>(filter)->SetValues(0, 0, 0, COleDateTime::Null(), COleDateTime::Null(), -1, -1, -1,
-                                                    -1, -1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, "glider", -1, -1, -1);
+        static_cast<CLogFilter*>(filter)->SetValues(0, 0, 0, COleDateTime::Null(), COleDateTime::Null(), -1, -1, -1, -1,
+                                                    -1, -1, -1, -1, -1, -1, -1, 0, -1, -1, -1, "glider", -1, -1, -1);
         return true;
     };
     CQvCommandRule rule = frame->GetCommandRule(ID_FILTER_WORKING);

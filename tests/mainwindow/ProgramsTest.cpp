@@ -24,7 +24,7 @@ TEST(Programs, ArgumentsSplitLikeAShell)
         {"a b  c", {"a", "b", "c"}, true},
         {"\"a b\" 'c d'", {"a b", "c d"}, true},
         {"x\\ y \"q\\\"\"", {"x y", "q\""}, true},
-        {"'$HOME;rm -rf' `x`", {"$HOME;rm -rf", "`x`"}, true},   // no shell: nothing is expanded or run
+        {"'$HOME;rm -rf' `x`", {"$HOME;rm -rf", "`x`"}, true}, // no shell: nothing is expanded or run
         {"\"\"", {""}, true},
         {"'open", {}, false},
     };
@@ -70,11 +70,11 @@ TEST(Programs, DialogRefusesHalfFilledProgramsAndStoresOnOk)
     {
         CDlgPrograms dialog(nullptr, config);
         dialog.SelectProgram(2);
-        dialog.SetFields("", "", "-x", "");   // only arguments
+        dialog.SetFields("", "", "-x", ""); // only arguments
         dialog.SelectProgram(0);
         dialog.SetFields("Editor", "/usr/bin/editor", "", "");
         EXPECT_FALSE(dialog.Accept());
-        EXPECT_EQ(2, dialog.GetCurrentIndex());   // the offending tab is shown
+        EXPECT_EQ(2, dialog.GetCurrentIndex()); // the offending tab is shown
         ASSERT_EQ(1u, messages.size());
         dialog.SetFields("Tool", "", "-x", "");
         EXPECT_FALSE(dialog.Accept());

@@ -19,9 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
-
-namespace
-{
+namespace {
 // Waits for a visible top-level window whose title matches and answers its id.
 std::string WaitForWindow(const std::string& titleRegex, int seconds)
 {
@@ -58,8 +56,7 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
     std::ofstream(home + "/config/Quillaven/Quillaven.conf")
         << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
         << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
-    const std::string program =
-        wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+    const std::string program = wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
     const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
                             "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
     const std::string logbook = home + "/Flights.mdb";
@@ -68,7 +65,8 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
         const pid_t pid = ::fork();
         if (pid == 0)
         {
-            ::execl("/bin/sh", "sh", "-c", ("exec env " + env + "'" + program + "' " + args + " >/dev/null 2>&1").c_str(),
+            ::execl("/bin/sh", "sh", "-c",
+                    ("exec env " + env + "'" + program + "' " + args + " >/dev/null 2>&1").c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -79,9 +77,11 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
     ASSERT_GT(pid, 0);
     ASSERT_FALSE(WaitForWindow("(Vantelbo|Quillaven) - Flights$", 30).empty());
     // An entry saved while the logbook is open, after its copy was taken.
-    ASSERT_EQ(0, std::system(("sqlite3 '" + logbook +
-                              "' \"INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue) VALUES(1,1,'2024-01-01 00:00:00',4242)\"")
-                                 .c_str()));
+    ASSERT_EQ(
+        0, std::system(
+               ("sqlite3 '" + logbook +
+                "' \"INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue) VALUES(1,1,'2024-01-01 00:00:00',4242)\"")
+                   .c_str()));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -116,4 +116,3 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
     ASSERT_FALSE(kept.empty()) << Capture("ls '" + home + "'");
     EXPECT_EQ("1\n", Capture("sqlite3 '" + home + "/" + kept.substr(0, kept.find('\n')) + "' \"" + count + "\""));
 }
-

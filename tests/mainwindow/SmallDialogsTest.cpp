@@ -11,8 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 
-namespace
-{
+namespace {
 struct ConfigFixture : ::testing::Test
 {
     TempDir dir;
@@ -30,9 +29,9 @@ TEST_F(ConfigFixture, OneAirfieldWritesOnlyTheShownOptions)
         bool writesCoordinate, writesNote, writesParts;
     };
     const Case cases[] = {
-        {false, false, true, false, false, false},   // nothing shown: nothing written
+        {false, false, true, false, false, false}, // nothing shown: nothing written
         {true, false, true, true, false, false},
-        {true, true, false, true, true, false},      // note unchecked: the parts are kept
+        {true, true, false, true, true, false}, // note unchecked: the parts are kept
         {false, true, true, false, true, true},
     };
     for (const Case& c : cases)
@@ -87,7 +86,7 @@ TEST(DateDialog, ShowsTheDateAndKeepsItOnCancel)
         EXPECT_EQ(2023, shown.GetYear());
         EXPECT_EQ(wxDateTime::Jul, shown.GetMonth());
         EXPECT_EQ(14, shown.GetDay());
-        EXPECT_EQ(date.FormatIso(), dialog.GetDate().FormatIso());   // nothing taken before OK
+        EXPECT_EQ(date.FormatIso(), dialog.GetDate().FormatIso()); // nothing taken before OK
         dialog.GetPicker()->SetDate(wxDateTime(1, wxDateTime::Feb, 2024));
         ASSERT_TRUE(dialog.TakeDate());
         EXPECT_EQ(COleDateTime(2024, 2, 1, 0, 0, 0).FormatIso(), dialog.GetDate().FormatIso());

@@ -20,8 +20,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 class AnswerProgress : public IKxProgress
 {
 public:
@@ -75,7 +74,10 @@ struct UpdateFixture : ::testing::Test
         data.connection = &connection;
         data.language = 1;
     }
-    void Describe(const std::string& text) { server.Route("/UpdateInfoQuillaven.xml", HttpResponse::Text(200, "OK", text)); }
+    void Describe(const std::string& text)
+    {
+        server.Route("/UpdateInfoQuillaven.xml", HttpResponse::Text(200, "OK", text));
+    }
     // The run folders ("update-XXXXXX") left in the temporary folder.
     std::vector<std::string> RunFolders() const
     {
@@ -146,7 +148,7 @@ TEST_F(UpdateFixture, NewerVersionIsDownloadedCheckedAndKept)
     EXPECT_TRUE(data.downloadedFile.EndsWith("/setup.bin"));
     struct stat st;
     ASSERT_EQ(0, ::stat(data.downloadedFolder.fn_str(), &st));
-    EXPECT_EQ(0700u, st.st_mode & 0777u);   // a fresh private folder per run
+    EXPECT_EQ(0700u, st.st_mode & 0777u); // a fresh private folder per run
 
     // Declined: nothing downloaded, the check still completes.
     AnswerProgress no;
@@ -192,9 +194,12 @@ TEST_F(UpdateFixture, RefusedDescriptionsAndDownloads)
     server.Route("/d/setup.bin", HttpResponse::Text(200, "OK", "bytes"));
     const Case cases[] = {
         {"not a description", "<html>", "The update information is invalid."},
-        {"a path as program name", Description("3", server.Url("/d/setup.bin"), "", "../evil"), "The update information is invalid."},
-        {"an address without a file name", Description("3", server.Url("/d/"), ""), "The update information is invalid."},
-        {"a wrong checksum", Description("3", server.Url("/d/setup.bin"), "00"), "The downloaded file is damaged (wrong checksum)."},
+        {"a path as program name", Description("3", server.Url("/d/setup.bin"), "", "../evil"),
+         "The update information is invalid."},
+        {"an address without a file name", Description("3", server.Url("/d/"), ""),
+         "The update information is invalid."},
+        {"a wrong checksum", Description("3", server.Url("/d/setup.bin"), "00"),
+         "The downloaded file is damaged (wrong checksum)."},
     };
     for (const Case& c : cases)
     {
@@ -211,7 +216,7 @@ TEST_F(UpdateFixture, CancelEndsTheTaskWhileTheServerStallsOrTrickles)
     struct Case
     {
         const char* what;
-        const char* path;   // where the server keeps us waiting
+        const char* path; // where the server keeps us waiting
         HttpResponse answer;
     };
     const Case cases[] = {
@@ -235,7 +240,7 @@ TEST_F(UpdateFixture, CancelEndsTheTaskWhileTheServerStallsOrTrickles)
         ASSERT_NE(progress.pressedAt, Clock::time_point{}) << c.what;
         EXPECT_LT(ended - progress.pressedAt, kPromptly) << c.what;
         EXPECT_TRUE(d.downloadedFile.empty()) << c.what;
-        EXPECT_TRUE(RunFolders().empty()) << c.what;   // nothing of the run is left
+        EXPECT_TRUE(RunFolders().empty()) << c.what; // nothing of the run is left
     }
 }
 
@@ -251,7 +256,7 @@ TEST_F(UpdateFixture, FailedDownloadsLeaveNoRunFolder)
     {
         const char* what;
         std::string description;
-        const char* error;   // the beginning of the error text
+        const char* error; // the beginning of the error text
     };
     const Case cases[] = {
         {"a wrong checksum", Description("3", server.Url("/d/setup.bin"), "00"), "The downloaded file is damaged"},

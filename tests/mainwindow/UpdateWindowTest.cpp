@@ -19,8 +19,7 @@
 #include <chrono>
 #include <string>
 
-namespace
-{
+namespace {
 using Clock = std::chrono::steady_clock;
 
 // The progress window of the running task: a shown modal dialog.

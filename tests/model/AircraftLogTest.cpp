@@ -4,8 +4,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 const COleDateTime kNoTime;
 
 COleDateTime Day(int month, int day) { return COleDateTime(2024, month, day, 0, 0, 0); }
@@ -82,8 +81,8 @@ TEST_F(AircraftLogTest, AddOrUpdateWritesOnlyChanges)
     CDbEntryBase* entry = row;
     bool written = true;
     CAircraftLogData* data = doc->GetAircraftLogData();
-    EXPECT_TRUE(data->AddOrUpdate(&entry, &written, false, true, false, -1, Day(6, 1), sep, anna, fra, muc,
-                                  Time(10, 0), 60, 1, 1, 0, "x"));
+    EXPECT_TRUE(data->AddOrUpdate(&entry, &written, false, true, false, -1, Day(6, 1), sep, anna, fra, muc, Time(10, 0),
+                                  60, 1, 1, 0, "x"));
     EXPECT_FALSE(written);
     // Linking the row to a flight-log entry is a change.
     const long logId = Store(Flight())->GetId();
@@ -98,8 +97,8 @@ TEST_F(AircraftLogTest, AddOrUpdateWritesOnlyChanges)
 
     // A failed add leaves nothing behind.
     entry = nullptr;
-    EXPECT_FALSE(data->AddOrUpdate(&entry, &written, false, false, false, -1, Day(6, 2), 9999, -1, -1, -1, kNoTime,
-                                   30, 1, 1, 0, ""));
+    EXPECT_FALSE(data->AddOrUpdate(&entry, &written, false, false, false, -1, Day(6, 2), 9999, -1, -1, -1, kNoTime, 30,
+                                   1, 1, 0, ""));
     EXPECT_FALSE(written);
     EXPECT_EQ(nullptr, entry);
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM AircraftLog"));
@@ -150,8 +149,8 @@ TEST_F(AircraftLogTest, RunningTotalsOfManyRowsMatchTheSumsBeforeEachRow)
     // A row moves to the front of its aircraft's log.
     CDbEntryBase* moved = rows[10];
     bool written = false;
-    ASSERT_TRUE(doc->GetAircraftLogData()->AddOrUpdate(&moved, &written, false, false, false, -1, Day(1, 1), sep,
-                                                       -1, -1, -1, kNoTime, 500, 1, 1, 0, ""));
+    ASSERT_TRUE(doc->GetAircraftLogData()->AddOrUpdate(&moved, &written, false, false, false, -1, Day(1, 1), sep, -1,
+                                                       -1, -1, kNoTime, 500, 1, 1, 0, ""));
     ASSERT_TRUE(written);
     check("after a store");
 
@@ -230,11 +229,11 @@ TEST_F(AircraftLogTest, FilterSqlAndMatchesAgree)
 {
     std::vector<long> ids;
     const auto keep = [&](CAircraftLog* row) { ids.push_back(row->GetId()); };
-    keep(Add(false, true, false, Day(6, 1), Time(9, 30), 20, 1, anna, fra, muc, "Motor OK"));  // 0
+    keep(Add(false, true, false, Day(6, 1), Time(9, 30), 20, 1, anna, fra, muc, "Motor OK")); // 0
     keep(Add(false, true, false, Day(6, 1), Time(10, 0), 20, 1, bert, muc, fra, "50% Sprit")); // 1
-    keep(Add(false, false, false, Day(6, 1), kNoTime, 20, 1, anna, fra, fra, "Wind's"));       // 2
-    keep(Add(true, false, false, Day(6, 3), Day(6, 3), 0, 0, -1, -1, -1, "a_b"));             // 3
-    keep(Add(false, false, false, Day(6, 4), kNoTime, 20, 1, bert, -1, -1, "50 Liter"));       // 4
+    keep(Add(false, false, false, Day(6, 1), kNoTime, 20, 1, anna, fra, fra, "Wind's")); // 2
+    keep(Add(true, false, false, Day(6, 3), Day(6, 3), 0, 0, -1, -1, -1, "a_b")); // 3
+    keep(Add(false, false, false, Day(6, 4), kNoTime, 20, 1, bert, -1, -1, "50 Liter")); // 4
 
     CAircraftLogData* data = doc->GetAircraftLogData();
     data->SetAircraft(sep);
@@ -259,8 +258,8 @@ TEST_F(AircraftLogTest, FilterSqlAndMatchesAgree)
         {"nothing", 0, kNoTime, kNoTime, -1, "", -1, -1, "0,1,2,3,4", false},
         {"1 to 3 June", 2, COleDateTime(2024, 6, 1, 15, 0, 0), Day(6, 3), -1, "", -1, -1, "0,1,2,3", true},
         {"from 3 June", 3, Day(6, 3), kNoTime, -1, "", -1, -1, "3,4", true},
-        {"1 June 10:00 to 12:00", 4, COleDateTime(2024, 6, 1, 10, 0, 0), COleDateTime(2024, 6, 1, 12, 0, 0), -1, "",
-         -1, -1, "1,2", true},
+        {"1 June 10:00 to 12:00", 4, COleDateTime(2024, 6, 1, 10, 0, 0), COleDateTime(2024, 6, 1, 12, 0, 0), -1, "", -1,
+         -1, "1,2", true},
         {"unknown selection", 7, kNoTime, kNoTime, -1, "", -1, -1, "0,1,2,3,4", true},
         {"pilot Bert", 0, kNoTime, kNoTime, bert, "", -1, -1, "1,4", true},
         {"remark motor", 0, kNoTime, kNoTime, -1, "MOTOR", -1, -1, "0", true},
@@ -277,9 +276,8 @@ TEST_F(AircraftLogTest, FilterSqlAndMatchesAgree)
         EXPECT_EQ(c.active, filter.IsActive()) << c.what;
         data->SetFilter(&filter);
         const std::vector<long> listed = data->GetIds();
-        EXPECT_EQ(c.expected, indexes([&](long id) {
-                      return std::find(listed.begin(), listed.end(), id) != listed.end();
-                  }))
+        EXPECT_EQ(c.expected,
+                  indexes([&](long id) { return std::find(listed.begin(), listed.end(), id) != listed.end(); }))
             << c.what << ": " << filter.GetWhere();
         EXPECT_EQ(c.expected, indexes([&](long id) { return filter.Matches(data->GetById(id)); })) << c.what;
         data->SetFilter(nullptr);
@@ -291,8 +289,7 @@ TEST_F(AircraftLogTest, SavedFilters)
     CAircraftLogFilterData* filters = doc->GetAircraftLogFilterData();
     CDbFilterEntry* entry = filters->CreateFilter();
     auto* filter = static_cast<CAircraftLogFilter*>(entry);
-    filter->SetValues(2, COleDateTime(2024, 6, 1, 15, 0, 0), COleDateTime(2024, 6, 3, 8, 0, 0), anna, "it's", fra,
-                      -1);
+    filter->SetValues(2, COleDateTime(2024, 6, 1, 15, 0, 0), COleDateTime(2024, 6, 3, 8, 0, 0), anna, "it's", fra, -1);
     filter->SetName("Juni");
     EXPECT_EQ(COleDateTime(2024, 6, 1, 0, 0, 0), filter->GetDateFrom());
     ASSERT_TRUE(filters->Save(&entry));
@@ -336,9 +333,10 @@ TEST_F(AircraftLogTest, ExchangeItems)
               ExportItem(*decimal));
     // A remark is marked as one, so that an import keeps it a remark.
     CAircraftLog* line = Add(true, false, false, Day(6, 3), Day(6, 3), 0, 0, -1, -1, -1, "Oil");
-    EXPECT_EQ(wxString::Format("<item id=\"%ld\" comment=\"1\" date=\"2024-06-03\"><aircraft>D-EABC</aircraft><type>C172</type>"
-                               "<note>Oil</note></item>",
-                               line->GetId())
+    EXPECT_EQ(wxString::Format(
+                  "<item id=\"%ld\" comment=\"1\" date=\"2024-06-03\"><aircraft>D-EABC</aircraft><type>C172</type>"
+                  "<note>Oil</note></item>",
+                  line->GetId())
                   .utf8_string(),
               ExportItem(*line));
     // A pilot or an airfield whose row is not found writes no element.

@@ -7,8 +7,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 // The values of one aircraft as the editor hands them over.
 struct Values
 {
@@ -90,9 +89,9 @@ TEST_F(AircraftTest, NullColumnsFollowLogAndDiscount)
     off.discountCostPerHour = 800;
     off.discountGroup = "Club";
     CAircraft* a = Add(off);
-    for (const char* column : {"FlightTimeInputType", "Imei", "AutoLogDate", "OffsetFlightNumber",
-                               "OffsetFlightTime", "OffsetLandings", "DiscountFrom", "DiscountCostPerHour",
-                               "DiscountGroup", "Comment", "LastSync"})
+    for (const char* column :
+         {"FlightTimeInputType", "Imei", "AutoLogDate", "OffsetFlightNumber", "OffsetFlightTime", "OffsetLandings",
+          "DiscountFrom", "DiscountCostPerHour", "DiscountGroup", "Comment", "LastSync"})
         EXPECT_EQ(Column(a, column), "<null>") << column;
     EXPECT_EQ(a->GetFlightTimeInputType(), 0);
     EXPECT_EQ(a->GetOffsetFlightNumber(), 0);
@@ -218,13 +217,20 @@ TEST_F(AircraftTest, AddOrUpdateWritesOnlyChanges)
 
     // Each further value on its own counts as a change too.
     auto changes = std::vector<std::function<void(Values&)>>{
-        [](Values& x) { x.isActive = false; },          [](Values& x) { x.costInputType = 2; },
-        [](Values& x) { x.costPerHour = 1; },           [](Values& x) { x.costPerFlight = 1; },
-        [](Values& x) { x.discountFrom = 60; },         [](Values& x) { x.discountCostPerHour = 5; },
-        [](Values& x) { x.discountGroup = "g"; },       [](Values& x) { x.flightTimeInputType = 2; },
-        [](Values& x) { x.imei = "124"; },               [](Values& x) { x.autoLogDate = COleDateTime(2024, 1, 2, 0, 0, 0); },
-        [](Values& x) { x.offsetFlightNumber = 1; },    [](Values& x) { x.offsetFlightTime = 1; },
-        [](Values& x) { x.offsetLandings = 1; },        [](Values& x) { x.comment = "X"; },
+        [](Values& x) { x.isActive = false; },
+        [](Values& x) { x.costInputType = 2; },
+        [](Values& x) { x.costPerHour = 1; },
+        [](Values& x) { x.costPerFlight = 1; },
+        [](Values& x) { x.discountFrom = 60; },
+        [](Values& x) { x.discountCostPerHour = 5; },
+        [](Values& x) { x.discountGroup = "g"; },
+        [](Values& x) { x.flightTimeInputType = 2; },
+        [](Values& x) { x.imei = "124"; },
+        [](Values& x) { x.autoLogDate = COleDateTime(2024, 1, 2, 0, 0, 0); },
+        [](Values& x) { x.offsetFlightNumber = 1; },
+        [](Values& x) { x.offsetFlightTime = 1; },
+        [](Values& x) { x.offsetLandings = 1; },
+        [](Values& x) { x.comment = "X"; },
         [](Values& x) { x.hasAutoLogDate = false; },
     };
     int n = 0;
@@ -494,11 +500,11 @@ TEST_F(AircraftFilterTest, ConditionAndMatchAgree)
     const int t1 = int(typeIds[1]);
     const int t2 = int(typeIds[2]);
     const int cases[][7] = {
-        {0, -1, -1, -1, -1, -1, -1}, {1, -1, -1, -1, -1, -1, -1}, {2, -1, -1, -1, -1, -1, -1},
-        {0, t1, -1, -1, -1, -1, -1}, {2, t2, -1, -1, -1, -1, -1}, {1, -1, 3, -1, -1, -1, -1},
-        {2, -1, 3, -1, -1, -1, -1},  {0, -1, -1, 1, -1, -1, -1},  {0, -1, -1, -1, 1, -1, -1},
-        {0, -1, -1, -1, -1, 0, -1},  {0, -1, -1, -1, -1, -1, 6},  {0, -1, -1, -1, -1, -1, 0},
-        {0, t1, 0, 1, 2, 4, 0},      {0, t1, 3, -1, -1, -1, -1},  {3, -1, 4, 2, 3, 0, 6},
+        {0, -1, -1, -1, -1, -1, -1},   {1, -1, -1, -1, -1, -1, -1}, {2, -1, -1, -1, -1, -1, -1},
+        {0, t1, -1, -1, -1, -1, -1},   {2, t2, -1, -1, -1, -1, -1}, {1, -1, 3, -1, -1, -1, -1},
+        {2, -1, 3, -1, -1, -1, -1},    {0, -1, -1, 1, -1, -1, -1},  {0, -1, -1, -1, 1, -1, -1},
+        {0, -1, -1, -1, -1, 0, -1},    {0, -1, -1, -1, -1, -1, 6},  {0, -1, -1, -1, -1, -1, 0},
+        {0, t1, 0, 1, 2, 4, 0},        {0, t1, 3, -1, -1, -1, -1},  {3, -1, 4, 2, 3, 0, 6},
         {0, 9999, -1, -1, -1, -1, -1}, {1, -1, 7, -1, -1, -1, -1},
     };
     for (const auto& c : cases)
@@ -513,8 +519,7 @@ TEST_F(AircraftFilterTest, ConditionAndMatchAgree)
 TEST_F(AircraftFilterTest, MissingTypeFailsOnlyClassification)
 {
     CAircraft orphan;
-    orphan.SetValues("D-EORF", true, 9999, 0, 0, 0, 0, 0, "", false, 0, "", false, COleDateTime::Null(), 0, 0, 0,
-                     "");
+    orphan.SetValues("D-EORF", true, 9999, 0, 0, 0, 0, 0, "", false, 0, "", false, COleDateTime::Null(), 0, 0, 0, "");
     CAircraftFilter filter;
     filter.SetValues(1, 9999, -1, -1, -1, -1, -1);
     EXPECT_TRUE(filter.Matches(&orphan));

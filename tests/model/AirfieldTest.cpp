@@ -10,8 +10,7 @@
 #include <fstream>
 #include <vector>
 
-namespace
-{
+namespace {
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream file(path, std::ios::binary);
@@ -56,8 +55,7 @@ protected:
     {
         CDbEntryBase* entry = nullptr;
         bool written = false;
-        EXPECT_TRUE(Data().AddOrUpdate(&entry, &written, name, active, icao, iata, country, lat, lon, comment))
-            << name;
+        EXPECT_TRUE(Data().AddOrUpdate(&entry, &written, name, active, icao, iata, country, lat, lon, comment)) << name;
         EXPECT_TRUE(written);
         return static_cast<CAirfield*>(entry);
     }
@@ -176,8 +174,9 @@ TEST_F(AirfieldTest, ExchangeItem)
         {true, 50.0333, 8.5706, "Runway 07/25",
          "<item country=\"DE\" name=\"Frankfurt &amp; Main\" icao=\"EDDF\" iata=\"FRA\">"
          "<pos lat=\"50.0333\" lon=\"8.5706\"/><note>Runway 07/25</note></item>"},
-        {false, 0, 0, "", "<item country=\"DE\" name=\"Frankfurt &amp; Main\" icao=\"EDDF\" iata=\"FRA\">"
-                          "<active>0</active></item>"},
+        {false, 0, 0, "",
+         "<item country=\"DE\" name=\"Frankfurt &amp; Main\" icao=\"EDDF\" iata=\"FRA\">"
+         "<active>0</active></item>"},
         // A latitude of zero with a longitude: the "lat" value is empty and left out.
         {true, 0, -0.5, "A\r\nB",
          "<item country=\"DE\" name=\"Frankfurt &amp; Main\" icao=\"EDDF\" iata=\"FRA\">"
@@ -190,7 +189,9 @@ TEST_F(AirfieldTest, ExchangeItem)
         EXPECT_EQ(ExportItem(a), c.xml) << c.comment;
     }
     CAirfield bare;
-    bare.SetValues(wxString::FromUTF8("M\xC3\xBC" "nchen"), true, "", "", "", 0, 0, "");
+    bare.SetValues(wxString::FromUTF8("M\xC3\xBC"
+                                      "nchen"),
+                   true, "", "", "", 0, 0, "");
     EXPECT_EQ(ExportItem(bare), "<item name=\"M\xFCnchen\"></item>");
 }
 
@@ -216,8 +217,8 @@ TEST_F(AirfieldTest, NameAndCodeChecksIgnoreLetterCase)
     // The database agrees: a name that differs only in case is refused.
     CDbEntryBase* entry = nullptr;
     bool written = true;
-    EXPECT_FALSE(Data().AddOrUpdate(&entry, &written, wxString::FromUTF8("\xC3\xA4rgerFELD"), true, "", "", "DE", 0,
-                                    0, ""));
+    EXPECT_FALSE(
+        Data().AddOrUpdate(&entry, &written, wxString::FromUTF8("\xC3\xA4rgerFELD"), true, "", "", "DE", 0, 0, ""));
     EXPECT_EQ(entry, nullptr);
     EXPECT_FALSE(written);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Airfield"), 1);
@@ -230,8 +231,8 @@ TEST_F(AirfieldTest, AddOrUpdateWritesOnlyChanges)
     CDbEntryBase* entry = a;
     bool written = true;
     // A coordinate that differs only beyond its shown precision is unchanged.
-    EXPECT_TRUE(Data().AddOrUpdate(&entry, &written, "Egelsbach", true, "EDFE", "", "DE", 49.96083331,
-                                   8.64388881, "c"));
+    EXPECT_TRUE(
+        Data().AddOrUpdate(&entry, &written, "Egelsbach", true, "EDFE", "", "DE", 49.96083331, 8.64388881, "c"));
     EXPECT_FALSE(written);
     EXPECT_EQ(Coordinate(a->GetId(), "Latitude"), "49.960833");
 
@@ -265,10 +266,10 @@ TEST_F(AirfieldTest, FindOrCreateFindsStoredRows)
         const char* iata;
         CAirfield* expected;
     } cases[] = {
-        {"frankfurt", "", "", fra},  // by name, letter case ignored
-        {"", "eddf", "", fra},       // lower-case ICAO code
-        {"", "", "fra", fra},        // the reference pairs FRA with EDDF
-        {"x", "EDDX", "FRA", fra},   // the ICAO code misses, the IATA pair finds
+        {"frankfurt", "", "", fra}, // by name, letter case ignored
+        {"", "eddf", "", fra}, // lower-case ICAO code
+        {"", "", "fra", fra}, // the reference pairs FRA with EDDF
+        {"x", "EDDX", "FRA", fra}, // the ICAO code misses, the IATA pair finds
         {"wiese", "", "", zz},
     };
     for (const auto& c : cases)
@@ -362,8 +363,8 @@ TEST_F(AirfieldTest, FilterConditionAndMatchAgree)
         const char* ids;
         bool isActive;
     } cases[] = {
-        {0, "", "1,2,3,4,5", false}, {1, "", "1,3,5", true},   {2, "", "2,4", true},
-        {0, "AT", "3,4", true},      {1, "at", "3", true},     {2, "DE", "2", true},
+        {0, "", "1,2,3,4,5", false}, {1, "", "1,3,5", true},       {2, "", "2,4", true},
+        {0, "AT", "3,4", true},      {1, "at", "3", true},         {2, "DE", "2", true},
         {3, "", "1,2,3,4,5", true},  {-1, "", "1,2,3,4,5", false}, {0, "CH", "", true},
     };
     Data().Requery();

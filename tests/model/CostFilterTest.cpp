@@ -110,9 +110,9 @@ TEST_F(CostFilterTest, ConditionAndMatchAgree)
     SetToday(Day(2024, 3, 15, 12, 0, 0));
     // Costs around the edges of every range, flight costs of both aircraft
     // and a flight cost no entry refers to.
-    const COleDateTime dates[] = {Day(2023, 1, 1),           Day(2023, 12, 31, 23, 59, 59), Day(2024, 1, 1),
-                                  Day(2024, 2, 29, 23, 59, 59), Day(2024, 3, 1),             Day(2024, 3, 31, 23, 59, 59),
-                                  Day(2024, 4, 1),           Day(2025, 1, 1)};
+    const COleDateTime dates[] = {
+        Day(2023, 1, 1), Day(2023, 12, 31, 23, 59, 59), Day(2024, 1, 1), Day(2024, 2, 29, 23, 59, 59),
+        Day(2024, 3, 1), Day(2024, 3, 31, 23, 59, 59),  Day(2024, 4, 1), Day(2025, 1, 1)};
     for (const COleDateTime& d : dates)
         ASSERT_NE(AddCost(d, CCost::TypePayment, {}, 100), nullptr);
     CCost* flightA = AddCost(Day(2024, 3, 2), CCost::TypeFlight, {persons[0]}, 500);

@@ -20,8 +20,8 @@ protected:
         {
             CPerson* person = nullptr;
             bool written = false;
-            ASSERT_TRUE(doc->GetPersonData()->AddOrUpdate(&person, &written, name, true, true, false, false, false,
-                                                          false, ""));
+            ASSERT_TRUE(
+                doc->GetPersonData()->AddOrUpdate(&person, &written, name, true, true, false, false, false, false, ""));
             persons.push_back(person->GetId());
         }
         Exec("INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "

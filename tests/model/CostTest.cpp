@@ -64,9 +64,9 @@ TEST_F(CostTest, RowsLoadInBulkWithTheirPersons)
     for (int i = 0; i < 700; ++i) // more than one bulk query
     {
         const int type = i % 3 == 0 ? CCost::TypePayment : i % 3 == 1 ? CCost::TypeShared : CCost::TypePilotExpense;
-        std::vector<long> who = type == CCost::TypeShared ? std::vector<long>{c, a, b}
+        std::vector<long> who = type == CCost::TypeShared         ? std::vector<long>{c, a, b}
                                 : type == CCost::TypePilotExpense ? std::vector<long>{i % 2 ? a : b}
-                                                                 : std::vector<long>{};
+                                                                  : std::vector<long>{};
         ASSERT_NE(AddCost(Day(2024, 1 + i % 12, 1 + i % 28), type, who, -100 - i), nullptr);
         lists.push_back(who);
     }
@@ -147,8 +147,7 @@ TEST_F(CostTest, StoreIsAllOrNothing)
     ASSERT_NE(cost, nullptr);
     CDbEntryBase* entry = cost;
     bool written = true;
-    EXPECT_FALSE(
-        Costs().AddOrUpdate(&entry, &written, Day(2024, 2, 2), CCost::TypeShared, {missing, a}, -200, "new"));
+    EXPECT_FALSE(Costs().AddOrUpdate(&entry, &written, Day(2024, 2, 2), CCost::TypeShared, {missing, a}, -200, "new"));
     EXPECT_FALSE(written);
     // Row and person rows as before, and the cached record too.
     EXPECT_EQ(Value("SELECT Comment FROM Cost"), "old");
@@ -157,8 +156,8 @@ TEST_F(CostTest, StoreIsAllOrNothing)
     EXPECT_EQ(cost->GetValue(), -100);
     EXPECT_TRUE(cost->HasSamePersons({a}));
     // A retry with good values really writes.
-    EXPECT_TRUE(Costs().AddOrUpdate(&entry, &written, Day(2024, 2, 2), CCost::TypeShared, {persons[1], a}, -200,
-                                    "new"));
+    EXPECT_TRUE(
+        Costs().AddOrUpdate(&entry, &written, Day(2024, 2, 2), CCost::TypeShared, {persons[1], a}, -200, "new"));
     EXPECT_TRUE(written);
     EXPECT_EQ(PersonRows(cost->GetId()), std::to_string(persons[1]) + "," + std::to_string(a));
 
@@ -230,19 +229,23 @@ TEST_F(CostTest, ExchangeItems)
     const std::string id1 = std::to_string(one->GetId());
     const std::string id2 = std::to_string(several->GetId());
     const std::string id3 = std::to_string(none->GetId());
-    EXPECT_EQ(ExportItem(*one), "<item id=\"" + id1 + "\" type=\"0\" date=\"2024-07-09\"><value>-1234</value>"
-                                "<name>Anna</name><note>Fuel &amp; oil</note></item>");
-    EXPECT_EQ(ExportItem(*several), "<item id=\"" + id2 + "\" type=\"3\" date=\"2024-07-10\"><value>600</value>"
-                                    "<pilots><name>Bert</name><name>Carl;Jr</name></pilots></item>");
-    EXPECT_EQ(ExportItem(*none), "<item id=\"" + id3 + "\" type=\"1\" date=\"2024-07-11\"><value>0</value>"
-                                 "<note>Bank&#x0D;&#x0A;fee</note></item>");
+    EXPECT_EQ(ExportItem(*one), "<item id=\"" + id1 +
+                                    "\" type=\"0\" date=\"2024-07-09\"><value>-1234</value>"
+                                    "<name>Anna</name><note>Fuel &amp; oil</note></item>");
+    EXPECT_EQ(ExportItem(*several), "<item id=\"" + id2 +
+                                        "\" type=\"3\" date=\"2024-07-10\"><value>600</value>"
+                                        "<pilots><name>Bert</name><name>Carl;Jr</name></pilots></item>");
+    EXPECT_EQ(ExportItem(*none), "<item id=\"" + id3 +
+                                     "\" type=\"1\" date=\"2024-07-11\"><value>0</value>"
+                                     "<note>Bank&#x0D;&#x0A;fee</note></item>");
 
     // With "," as person separator a ";" in a name is written as ",".
     CSettings& settings = *doc->GetSettings();
-    settings.SetValues(0, 0, false, true, true, 0, 0, 0, 0, true, true, false, 0, 0, false, false, false, false,
-                       false, false, 0, "", 0, "", "EUR", 0, 0, 0, L',', "", 0, "", false, false, false, false);
-    EXPECT_EQ(ExportItem(*several), "<item id=\"" + id2 + "\" type=\"3\" date=\"2024-07-10\"><value>600</value>"
-                                    "<pilots><name>Bert</name><name>Carl,Jr</name></pilots></item>");
+    settings.SetValues(0, 0, false, true, true, 0, 0, 0, 0, true, true, false, 0, 0, false, false, false, false, false,
+                       false, 0, "", 0, "", "EUR", 0, 0, 0, L',', "", 0, "", false, false, false, false);
+    EXPECT_EQ(ExportItem(*several), "<item id=\"" + id2 +
+                                        "\" type=\"3\" date=\"2024-07-10\"><value>600</value>"
+                                        "<pilots><name>Bert</name><name>Carl,Jr</name></pilots></item>");
 
     // A record whose person list was never loaded loads it for the export.
     CCostData fresh(doc.get());
@@ -356,8 +359,7 @@ TEST_F(CostTest, EveryListConditionIsValidAndSelectsWhatItSays)
         case 2:
         {
             const std::vector<long>* p = c->GetPersons();
-            return (t == 2 || t == 3 || t == 0 || t == 4) && p &&
-                   std::find(p->begin(), p->end(), person) != p->end();
+            return (t == 2 || t == 3 || t == 0 || t == 4) && p && std::find(p->begin(), p->end(), person) != p->end();
         }
         default: return true;
         }

@@ -8,8 +8,7 @@
 #include <list>
 #include <random>
 
-namespace
-{
+namespace {
 CPerson* NewPerson(const char* name)
 {
     auto* p = new CPerson;
@@ -117,8 +116,7 @@ TEST_F(DbBaseTest, FailedAddLeavesNothingAndKeepsTheRecordNew)
     EXPECT_EQ(Names(data), "Adams");
 }
 
-namespace
-{
+namespace {
 // Records the percentages a section export reports.
 class RecordingProgress : public IKxProgress
 {
@@ -321,8 +319,7 @@ TEST_F(DbBaseTest, BulkLoadCachesExactlyTheIdsAskedFor)
 
 // ---------------------------------------------------------------- places in the list
 
-namespace
-{
+namespace {
 // A row of a table of the test's own, with a value of every kind a list is
 // ordered by.
 class CSortRow : public CDbEntryBase
@@ -392,7 +389,17 @@ TEST_F(DbBaseTest, StoresPlaceRowsAsTheListQueryOrdersThem)
     Exec("INSERT INTO SortOwner(Name) VALUES('zulu')");
     Exec("INSERT INTO SortOwner(Name) VALUES('Alpha')");
     Exec("INSERT INTO SortOwner(Name) VALUES(NULL)");
-    const char* texts[] = {"adams", "Adams", "ADAMS", "\xC3\xBC" "ber", "Uber", "zoe", "", "10", "9", "b"};
+    const char* texts[] = {"adams",
+                           "Adams",
+                           "ADAMS",
+                           "\xC3\xBC"
+                           "ber",
+                           "Uber",
+                           "zoe",
+                           "",
+                           "10",
+                           "9",
+                           "b"};
     const struct
     {
         const char* order;

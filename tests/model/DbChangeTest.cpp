@@ -6,8 +6,7 @@
 
 #include <thread>
 
-namespace
-{
+namespace {
 CPerson* NewPerson(const char* name)
 {
     auto* p = new CPerson;
@@ -78,10 +77,8 @@ TEST_F(DbChangeTest, ASubscriptionEndsWithItsHolder)
     int types = 0, persons = 0;
     {
         // Only the tables asked for are told.
-        CDbSubscription typesOnly =
-            doc->GetChanges().Subscribe({DbTable::Type}, [&](const DbChange&) { ++types; });
-        CDbSubscription moved =
-            doc->GetChanges().Subscribe({DbTable::Person}, [&](const DbChange&) { ++persons; });
+        CDbSubscription typesOnly = doc->GetChanges().Subscribe({DbTable::Type}, [&](const DbChange&) { ++types; });
+        CDbSubscription moved = doc->GetChanges().Subscribe({DbTable::Person}, [&](const DbChange&) { ++persons; });
         // A moved handle carries the subscription; the one moved from ends nothing.
         CDbSubscription holder(std::move(moved));
         EXPECT_FALSE(moved.IsActive());

@@ -4,8 +4,7 @@
 #include "model/Note.h"
 #include "platform/Seams.h"
 
-namespace
-{
+namespace {
 // Fixes the local clock for one test.
 class Clock
 {
@@ -61,8 +60,8 @@ TEST_F(EventTest, DueReminders)
         CDbEvent* event = Add("Medical", c.date, c.notify, c.days);
         ASSERT_TRUE(event);
         Data().Requery(); // the check loads the events anew
-        EXPECT_EQ(Data().HasDueReminder(), c.due) << c.date.FormatIso() << " -" << c.days << " on "
-                                                  << c.today.FormatIso();
+        EXPECT_EQ(Data().HasDueReminder(), c.due)
+            << c.date.FormatIso() << " -" << c.days << " on " << c.today.FormatIso();
         Exec("DELETE FROM Event");
         Data().Requery();
     }
@@ -125,10 +124,14 @@ TEST_F(EventTest, AddOrUpdateWritesOnlyChanges)
 TEST_F(EventTest, TextChecksIgnoreCase)
 {
     Data().Requery();
-    CDbEvent* e = Add(wxString::FromUTF8("\xC3\x9C" "berpr\xC3\xBC" "fung"), COleDateTime(2024, 1, 1, 0, 0, 0), false,
-                      0);
+    CDbEvent* e = Add(wxString::FromUTF8("\xC3\x9C"
+                                         "berpr\xC3\xBC"
+                                         "fung"),
+                      COleDateTime(2024, 1, 1, 0, 0, 0), false, 0);
     CDbEvent* other = Add("Other", COleDateTime(2024, 1, 1, 0, 0, 0), false, 0);
-    const CString folded = wxString::FromUTF8("\xC3\xBC" "BERPR\xC3\x9C" "FUNG");
+    const CString folded = wxString::FromUTF8("\xC3\xBC"
+                                              "BERPR\xC3\x9C"
+                                              "FUNG");
     EXPECT_EQ(Data().FindIdByText(folded), e->GetId());
     EXPECT_FALSE(Data().IsTextUsed(folded, e));
     EXPECT_TRUE(Data().IsTextUsed(folded, other));

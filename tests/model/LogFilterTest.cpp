@@ -6,8 +6,7 @@
 #include <functional>
 #include <memory>
 
-namespace
-{
+namespace {
 // The criteria of a flight-log filter as the filter sheet passes them; the
 // defaults restrict nothing.
 struct Criteria
@@ -25,9 +24,9 @@ struct Criteria
 
     void ApplyTo(CLogFilter& f) const
     {
-        f.SetValues(dateSelect, count, unit, dateFrom, dateTo, typeOfFlight, flightAs, pilotFlying, crewId,
-                    aircraftId, typeId, category, cls, engine, weight, operation, approaches, passengerId, paxFrom,
-                    paxTo, comment, airfieldFromId, airfieldToId, takeOffType);
+        f.SetValues(dateSelect, count, unit, dateFrom, dateTo, typeOfFlight, flightAs, pilotFlying, crewId, aircraftId,
+                    typeId, category, cls, engine, weight, operation, approaches, passengerId, paxFrom, paxTo, comment,
+                    airfieldFromId, airfieldToId, takeOffType);
     }
 };
 
@@ -188,12 +187,19 @@ TEST_F(LogFilterTest, SqlConditionAndMatchesSelectTheSameEntries)
         bool active;
     } cases[] = {
         {"nothing", "", [](Criteria&) {}, "0,1,2,3,4,5,6", false},
-        {"last 2 days", "", [](Criteria& c) { c.dateSelect = 1; c.count = 2; }, "1,2,3,4,5", true},
-        {"1 to 3 June", "", [](Criteria& c) {
+        {"last 2 days", "",
+         [](Criteria& c) {
+             c.dateSelect = 1;
+             c.count = 2;
+         },
+         "1,2,3,4,5", true},
+        {"1 to 3 June", "",
+         [](Criteria& c) {
              c.dateSelect = 2;
              c.dateFrom = COleDateTime(2024, 6, 1, 15, 0, 0);
              c.dateTo = COleDateTime(2024, 6, 3, 0, 0, 0);
-         }, "0,1,2", true},
+         },
+         "0,1,2", true},
         {"from 4 June", "",
          [](Criteria& c) {
              c.dateSelect = 3;
@@ -202,16 +208,20 @@ TEST_F(LogFilterTest, SqlConditionAndMatchesSelectTheSameEntries)
          "3,4,5", true},
         // e4 is taken by its take-off time (10:05) although its off-block
         // time (09:50) lies before the period; e5 has no times.
-        {"5 June 10:00 to 12:00", "", [](Criteria& c) {
+        {"5 June 10:00 to 12:00", "",
+         [](Criteria& c) {
              c.dateSelect = 4;
              c.dateFrom = COleDateTime(2024, 6, 5, 10, 0, 0);
              c.dateTo = COleDateTime(2024, 6, 5, 12, 0, 0);
-         }, "4,5", true},
-        {"5 June 09:00 to 09:55", "", [](Criteria& c) {
+         },
+         "4,5", true},
+        {"5 June 09:00 to 09:55", "",
+         [](Criteria& c) {
              c.dateSelect = 4;
              c.dateFrom = COleDateTime(2024, 6, 5, 9, 0, 0);
              c.dateTo = COleDateTime(2024, 6, 5, 9, 55, 0);
-         }, "4,5", true},
+         },
+         "4,5", true},
         {"cross-country", "", [](Criteria& c) { c.typeOfFlight = 0; }, "0,3,4,5", true},
         {"over 100 km", "", [](Criteria& c) { c.typeOfFlight = 1; }, "0,3,4", true},
         {"local", "", [](Criteria& c) { c.typeOfFlight = 2; }, "1", true},
@@ -219,24 +229,48 @@ TEST_F(LogFilterTest, SqlConditionAndMatchesSelectTheSameEntries)
         {"night", "", [](Criteria& c) { c.typeOfFlight = 4; }, "2", true},
         {"PIC", "IsStudentSoloPIC=0", [](Criteria& c) { c.flightAs = 0; }, "0,1,2,4,6", true},
         {"PIC with student solo", "IsStudentSoloPIC=1", [](Criteria& c) { c.flightAs = 0; }, "0,1,2,3,4,6", true},
-        {"PIC, not flying", "IsStudentSoloPIC=0", [](Criteria& c) { c.flightAs = 0; c.pilotFlying = 2; }, "4", true},
-        {"student, flying", "", [](Criteria& c) { c.flightAs = 2; c.pilotFlying = 1; }, "3", true},
+        {"PIC, not flying", "IsStudentSoloPIC=0",
+         [](Criteria& c) {
+             c.flightAs = 0;
+             c.pilotFlying = 2;
+         },
+         "4", true},
+        {"student, flying", "",
+         [](Criteria& c) {
+             c.flightAs = 2;
+             c.pilotFlying = 1;
+         },
+         "3", true},
         {"not flying alone", "", [](Criteria& c) { c.pilotFlying = 2; }, "0,1,2,3,4,5,6", false},
         {"crew Bert", "", [&](Criteria& c) { c.crewId = bert; }, "1,3", true},
         {"the glider", "", [&](Criteria& c) { c.aircraftId = glider; }, "1", true},
         {"glider type", "", [&](Criteria& c) { c.typeId = gliderType; }, "1", true},
         {"category 0", "", [](Criteria& c) { c.category = 0; }, "0,2,3,4,5,6", true},
-        {"class 0, engine 0", "", [](Criteria& c) { c.cls = 0; c.engine = 0; }, "0,1,2,3,4,5,6", true},
+        {"class 0, engine 0", "",
+         [](Criteria& c) {
+             c.cls = 0;
+             c.engine = 0;
+         },
+         "0,1,2,3,4,5,6", true},
         {"ILS with rating", "HasRatingIfr=1", [](Criteria& c) { c.approaches = 0; }, "2", true},
         {"ILS without rating", "HasRatingIfr=0", [](Criteria& c) { c.approaches = 0; }, "0,1,2,3,4,5,6", false},
         {"non-precision", "HasRatingIfr=1", [](Criteria& c) { c.approaches = 6; }, "4", true},
         {"any approach", "HasRatingIfr=1", [](Criteria& c) { c.approaches = 7; }, "2,4", true},
         {"no approach", "HasRatingIfr=1", [](Criteria& c) { c.approaches = 8; }, "0,1,3,5,6", true},
         {"passenger Carl", "", [&](Criteria& c) { c.passengerId = carl; }, "3", true},
-        {"3 to 10 passengers", "LicenceType=1", [](Criteria& c) { c.paxFrom = 3; c.paxTo = 10; }, "3", true},
+        {"3 to 10 passengers", "LicenceType=1",
+         [](Criteria& c) {
+             c.paxFrom = 3;
+             c.paxTo = 10;
+         },
+         "3", true},
         // Only commercial entries store a passenger count.
         {"0 to 3 passengers", "LicenceType=1", [](Criteria& c) { c.paxTo = 3; }, "", true},
-        {"passengers, private licence", "LicenceType=0", [](Criteria& c) { c.paxFrom = 3; c.paxTo = 10; },
+        {"passengers, private licence", "LicenceType=0",
+         [](Criteria& c) {
+             c.paxFrom = 3;
+             c.paxTo = 10;
+         },
          "0,1,2,3,4,5,6", false},
         {"comment 50%", "", [](Criteria& c) { c.comment = "50%"; }, "0", true},
         {"comment k_g", "", [](Criteria& c) { c.comment = "k_g"; }, "1", true},
@@ -247,11 +281,13 @@ TEST_F(LogFilterTest, SqlConditionAndMatchesSelectTheSameEntries)
         {"to Frankfurt", "", [&](Criteria& c) { c.airfieldToId = fra; }, "1", true},
         {"aerotow", "", [](Criteria& c) { c.takeOffType = 1; }, "1", true},
         {"winch, only gliders", "", [](Criteria& c) { c.takeOffType = 0; }, "", true},
-        {"from 4 June, crew Bert", "", [&](Criteria& c) {
+        {"from 4 June, crew Bert", "",
+         [&](Criteria& c) {
              c.dateSelect = 3;
              c.dateFrom = COleDateTime(2024, 6, 4, 0, 0, 0);
              c.crewId = bert;
-         }, "3", true},
+         },
+         "3", true},
     };
     for (const Case& c : cases)
     {
@@ -297,8 +333,9 @@ TEST_F(LogFilterTest, SavedFiltersKeepTheirCriteria)
 
     // Changed in place and stored again.
     std::unique_ptr<CDbFilterEntry> copy(read->Clone());
-    static_cast<CLogFilter*>(copy.get())->SetValues(1, 3, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1,
-                                                    -1, -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, 2);
+    static_cast<CLogFilter*>(copy.get())
+        ->SetValues(1, 3, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 999,
+                    "", -1, -1, 2);
     EXPECT_FALSE(copy->Equals(read));
     read->CopyFrom(copy.get());
     ASSERT_TRUE(read->Save(Connection()));

@@ -41,11 +41,11 @@ struct LogValues
     void ApplyTo(CLog& log) const
     {
         log.SetValues(summary, commercial, airline, times, decimal, block, counter, date, aircraftId, pilotId,
-                      coPilotId, passengers, flightAs, isPilotFlying, fromId, toId, distance, takeOff,
-                      flightDuration, flightTime, offBlock, blockDuration, landings, takeOffType, over100, ifr,
-                      ifrTime, ifrAct, ifrSim, night, nightTime, nightLandings, hobbsFrom, hobbsTo, costInputType,
-                      costPersonId, perHour, perFlight, discountFrom, discountPerHour, approaches[0], approaches[1],
-                      approaches[2], approaches[3], approaches[4], approaches[5], pax, airtow, comment);
+                      coPilotId, passengers, flightAs, isPilotFlying, fromId, toId, distance, takeOff, flightDuration,
+                      flightTime, offBlock, blockDuration, landings, takeOffType, over100, ifr, ifrTime, ifrAct, ifrSim,
+                      night, nightTime, nightLandings, hobbsFrom, hobbsTo, costInputType, costPersonId, perHour,
+                      perFlight, discountFrom, discountPerHour, approaches[0], approaches[1], approaches[2],
+                      approaches[3], approaches[4], approaches[5], pax, airtow, comment);
     }
 
     bool AddOrUpdate(CLogData* data, CLog** entry, bool* written) const

@@ -8,8 +8,7 @@
 #include <climits>
 #include <memory>
 
-namespace
-{
+namespace {
 std::string Ids(CDbDataBase* data)
 {
     std::string ids;
@@ -25,18 +24,18 @@ TEST(LogCost, ComputeCostCases)
     {
         int type, counter, flight, total, perHour, perFlight, discountFrom, discountPerHour, expected;
     } cases[] = {
-        {1, 150, 0, 0, 12000, 500, 0, 0, 18500},      // counter, 1.5 h
-        {1, 150, 0, 0, 12000, 0, 60, 6000, 15000},    // counter with discount beyond 60 min
-        {1, 0, 0, 0, 12000, 2500, 0, 0, 0},           // no counter difference: not even the flight price
-        {1, -20, 0, 0, 12000, 2500, 0, 0, 0},         // negative difference
-        {2, 0, 45, 0, 10000, 0, 0, 0, 7500},          // flight time
-        {2, 0, 7, 0, 10001, 0, 0, 0, 1166},           // truncated
-        {2, 0, 0, 0, 9000, 2500, 0, 0, 2500},         // price per flight only
-        {2, 0, 60, 0, 9000, 0, 60, 6000, 9000},       // discount starts beyond DiscountFrom
+        {1, 150, 0, 0, 12000, 500, 0, 0, 18500}, // counter, 1.5 h
+        {1, 150, 0, 0, 12000, 0, 60, 6000, 15000}, // counter with discount beyond 60 min
+        {1, 0, 0, 0, 12000, 2500, 0, 0, 0}, // no counter difference: not even the flight price
+        {1, -20, 0, 0, 12000, 2500, 0, 0, 0}, // negative difference
+        {2, 0, 45, 0, 10000, 0, 0, 0, 7500}, // flight time
+        {2, 0, 7, 0, 10001, 0, 0, 0, 1166}, // truncated
+        {2, 0, 0, 0, 9000, 2500, 0, 0, 2500}, // price per flight only
+        {2, 0, 60, 0, 9000, 0, 60, 6000, 9000}, // discount starts beyond DiscountFrom
         {2, 0, 61, 0, 9000, 0, 60, 6000, 9100},
-        {3, 0, 45, 90, 6000, 0, 0, 0, 9000},          // total time, not flight time
-        {0, 150, 45, 90, 6000, 500, 0, 0, 0},         // no cost
-        {7, 150, 45, 90, 6000, 500, 0, 0, 0},         // unknown type
+        {3, 0, 45, 90, 6000, 0, 0, 0, 9000}, // total time, not flight time
+        {0, 150, 45, 90, 6000, 500, 0, 0, 0}, // no cost
+        {7, 150, 45, 90, 6000, 500, 0, 0, 0}, // unknown type
         {2, 0, 6000, 0, 1000000, 0, 0, 0, 100000000}, // product beyond 32 bits
         {2, 0, INT_MAX, 0, INT_MAX, INT_MAX, 0, 0, INT_MAX}, // saturates, never wraps negative
     };
@@ -60,7 +59,7 @@ TEST(LogCost, HundredthsAndHobbsModes)
         bool counter;
         int from, to, preferred, expected;
     } cases[] = {
-        {true, 1225, 1300, 3, 3}, {true, 1225, 1333, 3, 1}, {true, 1225, 1300, 1, 1}, {true, 0, 150, 4, 4},
+        {true, 1225, 1300, 3, 3}, {true, 1225, 1333, 3, 1}, {true, 1225, 1300, 1, 1},  {true, 0, 150, 4, 4},
         {true, 0, 150, 2, 2},     {true, 0, 133, 4, 2},     {false, 1225, 1300, 4, 4},
     };
     for (const Case& c : cases)
@@ -574,9 +573,8 @@ TEST_F(LogStoreTest, OverlappingFlights)
         {"late flight, other aircraft", true, false, june5, at(23, 30), 10, at(0, 0), 0, glider, -1, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, CLogData::HasOverlappingFlight(nullptr, c.times, c.block, c.date, c.takeOff,
-                                                             c.duration, c.offBlock, c.blockDuration, c.aircraft,
-                                                             c.pilot))
+        EXPECT_EQ(c.expected, CLogData::HasOverlappingFlight(nullptr, c.times, c.block, c.date, c.takeOff, c.duration,
+                                                             c.offBlock, c.blockDuration, c.aircraft, c.pilot))
             << c.what;
 
     // The entry being edited does not meet itself.
@@ -592,7 +590,9 @@ TEST(LogTexts, EveryLanguageButGermanIsEnglish)
         int language;
         const char* winch;
         const char* airtow;
-    } cases[] = {{0, "Windenstart", "Kein Schleppflug"}, {1, "Winch launch", "No airtow"}, {2, "Winch launch", "No airtow"},
+    } cases[] = {{0, "Windenstart", "Kein Schleppflug"},
+                 {1, "Winch launch", "No airtow"},
+                 {2, "Winch launch", "No airtow"},
                  {-1, "Winch launch", "No airtow"}};
     for (const auto& c : cases)
     {
@@ -654,8 +654,8 @@ TEST_F(LogStoreTest, YearFilterAndJoins)
     EXPECT_EQ("", data->GetJoin());
 
     CLogFilter filter;
-    filter.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1, 0,
-                     999, "", -1, -1, -1);
+    filter.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, 4, -1, -1, -1, -1, -1, -1, 0, 999,
+                     "", -1, -1, -1);
     data->SetFilter(&filter);
     EXPECT_EQ(-1, data->GetYear());
     EXPECT_EQ("Type.Category=4", data->GetWhere());
@@ -778,8 +778,8 @@ TEST_F(LogStoreTest, BulkLoadReadsWhatSingleLoadsRead)
     EXPECT_TRUE(static_cast<CLog*>(data->FindCached(c))->HasSamePassengers({}));
 
     // The export loads in bulk and writes what each entry writes alone.
-    const std::string items = ExportItem(*data->GetById(a)) + ExportItem(*data->GetById(b)) +
-                              ExportItem(*data->GetById(c));
+    const std::string items =
+        ExportItem(*data->GetById(a)) + ExportItem(*data->GetById(b)) + ExportItem(*data->GetById(c));
     data->Clear();
     const std::string file = dir.File("log.xml");
     {

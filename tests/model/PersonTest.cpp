@@ -2,12 +2,11 @@
 
 #include "model/Person.h"
 
-namespace
-{
+namespace {
 void SetLicence(CSettings& s, int licence, wchar_t separator = L';')
 {
-    s.SetValues(0, 0, false, true, true, 0, 0, 0, 0, true, true, false, 0, 0, false, false, false, false, false,
-                false, 0, "", 0, "", "EUR", 0, 0, 0, separator, "", licence, "", false, false, false, false);
+    s.SetValues(0, 0, false, true, true, 0, 0, 0, 0, true, true, false, 0, 0, false, false, false, false, false, false,
+                0, "", 0, "", "EUR", 0, 0, 0, separator, "", licence, "", false, false, false, false);
 }
 
 // Bits 1, 2, 4, 8, 16 of n give the roles.
@@ -117,8 +116,8 @@ TEST_F(PersonTest, FailedAddLeavesNothing)
     AddPerson(Data(), wxString::FromUTF8("\xC3\x84rger"), true, 1);
     CPerson* p = nullptr;
     bool written = true;
-    EXPECT_FALSE(Data().AddOrUpdate(&p, &written, wxString::FromUTF8("\xC3\xA4RGER"), true, false, false, false,
-                                    false, false, ""));
+    EXPECT_FALSE(Data().AddOrUpdate(&p, &written, wxString::FromUTF8("\xC3\xA4RGER"), true, false, false, false, false,
+                                    false, ""));
     EXPECT_FALSE(written);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(Data().GetCount(), 1);

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 struct Column
 {
     const char* name;
@@ -44,120 +43,298 @@ struct UniqueColumn
 // The schema at version 36: every table with its columns in order.
 const TableColumns kSchema[] = {
     {"Versions", {{"Id", "INTEGER", true}, {"Version", "INTEGER", true}, {"ValidFrom", "DATETIME", true}}},
-    {"Settings", {{"Id", "INTEGER", true}, {"UUId", "TEXT(36)", true}, {"ForeignUUId", "TEXT(36)", false},
-        {"LastSync", "DATETIME", false}, {"LogType", "BYTE", true}, {"PresetDate", "BYTE", true},
-        {"PresetNote", "BYTE", true}, {"HasTakeOffAndLandingTime", "BYTE", true},
-        {"HasBlockTime", "BYTE", true}, {"PresetType", "BYTE", true}, {"TimeOffsetStart", "BYTE", true},
-        {"TimeOffsetLanding", "BYTE", true}, {"HobbsInputType", "BYTE", true},
-        {"IsStudentSoloPIC", "BYTE", true}, {"IsSimulatorFlightTime", "BYTE", true},
-        {"IsCostActive", "BYTE", true}, {"QuillavenViewSumType", "BYTE", true},
-        {"FlightNoType", "BYTE", true}, {"IsFlightTimerActive", "BYTE", true},
-        {"IsOskarActive", "BYTE", true}, {"IsGpsLoggerActive", "BYTE", true},
-        {"IsGpsDataActive", "BYTE", true}, {"ActiveModules", "INTEGER", true},
-        {"LogLayoutType", "BYTE", true}, {"LogUserLayout", "TEXT", false},
-        {"AircraftLogLayoutType", "BYTE", true}, {"AircraftLogUserLayout", "TEXT", false},
-        {"CurrencySymbol", "TEXT(3)", true}, {"FlightTimeInputType", "BYTE", true},
-        {"ShowAirfieldsAs", "BYTE", true}, {"CoordinateFormat", "BYTE", true},
-        {"PersonSeparator", "TEXT(1)", true}, {"Name", "TEXT(30)", false}, {"LicenceType", "BYTE", true},
-        {"LicenceNumber", "TEXT(20)", false}, {"HasRatingNight", "BYTE", true},
-        {"HasRatingIfr", "BYTE", true}, {"HasRatingGlider", "BYTE", true}, {"HasRatingAirtow", "BYTE", true},
-        {"OffsetFlightNumber", "INTEGER", true}, {"OffsetWinchLaunchs", "INTEGER", true},
-        {"OffsetAerotows", "INTEGER", true}, {"OffsetSelfLaunchs", "INTEGER", true},
-        {"OffsetBlockTime", "INTEGER", true}, {"OffsetFlightTime", "INTEGER", true},
-        {"OffsetFlightTimeIfr", "INTEGER", true}, {"OffsetFlightTimeIfrAct", "INTEGER", true},
-        {"OffsetFlightTimeIfrSim", "INTEGER", true}, {"OffsetFlightTimeNight", "INTEGER", true},
-        {"OffsetLandings", "INTEGER", true}, {"OffsetLandingsNight", "INTEGER", true},
-        {"OffsetSingleEngineLand", "INTEGER", true}, {"OffsetMultiEngineLand", "INTEGER", true},
-        {"OffsetSingleEngineSea", "INTEGER", true}, {"OffsetMultiEngineSea", "INTEGER", true},
-        {"OffsetUltralight", "INTEGER", true}, {"OffsetMotorGlider", "INTEGER", true},
-        {"OffsetGlider", "INTEGER", true}, {"OffsetJet", "INTEGER", true},
-        {"OffsetSimulator", "INTEGER", true}, {"OffsetCrossCountry", "INTEGER", true},
-        {"OffsetDualRcv", "INTEGER", true}, {"OffsetSolo", "INTEGER", true}, {"OffsetPIC", "INTEGER", true},
-        {"OffsetSIC", "INTEGER", true}, {"OffsetInstructor", "INTEGER", true}, {"OffsetDual", "INTEGER", true}}},
-    {"Airfield", {{"Id", "INTEGER", true}, {"Name", "TEXT(50)", true}, {"IsChanged", "BYTE", true},
-        {"IsActive", "BYTE", true}, {"IcaoCode", "TEXT(4)", false}, {"IataCode", "TEXT(3)", false},
-        {"Country", "TEXT(2)", true}, {"Latitude", "DOUBLE", false}, {"Longitude", "DOUBLE", false},
-        {"Comment", "TEXT", false}}},
-    {"Type", {{"Id", "INTEGER", true}, {"Name", "TEXT(20)", true}, {"IsChanged", "BYTE", true},
-        {"IsActive", "BYTE", true}, {"Category", "BYTE", true}, {"Class", "BYTE", true},
-        {"Engine", "BYTE", true}, {"Weight", "BYTE", true}, {"Crew", "BYTE", true},
-        {"Operation", "BYTE", true}, {"Comment", "TEXT", false}}},
-    {"Aircraft", {{"Id", "INTEGER", true}, {"TailNumber", "TEXT(8)", true}, {"IsChanged", "BYTE", true},
-        {"LastSync", "DATETIME", false}, {"IsActive", "BYTE", true}, {"TypeId", "INTEGER", true},
-        {"CostInputType", "BYTE", true}, {"CostPerHour", "INTEGER", true},
-        {"CostPerFlight", "INTEGER", true}, {"DiscountFrom", "INTEGER", false},
-        {"DiscountCostPerHour", "INTEGER", false}, {"DiscountGroup", "TEXT(20)", false},
-        {"HasLog", "BYTE", true}, {"FlightTimeInputType", "BYTE", false}, {"Imei", "TEXT(15)", false},
-        {"AutoLogDate", "DATETIME", false}, {"OffsetFlightNumber", "INTEGER", false},
-        {"OffsetFlightTime", "INTEGER", false}, {"OffsetLandings", "INTEGER", false},
-        {"Comment", "TEXT", false}}},
-    {"Person", {{"Id", "INTEGER", true}, {"Name", "TEXT(100)", true}, {"IsChanged", "BYTE", true},
-        {"IsActive", "BYTE", true}, {"Flags", "BYTE", true}, {"Comment", "TEXT", false}}},
-    {"Cost", {{"Id", "INTEGER", true}, {"ForeignId", "INTEGER", false}, {"IsChanged", "BYTE", true},
-        {"CostType", "BYTE", true}, {"CostDate", "DATETIME", true}, {"CostValue", "INTEGER", true},
-        {"Comment", "TEXT", false}}},
+    {"Settings",
+     {{"Id", "INTEGER", true},
+      {"UUId", "TEXT(36)", true},
+      {"ForeignUUId", "TEXT(36)", false},
+      {"LastSync", "DATETIME", false},
+      {"LogType", "BYTE", true},
+      {"PresetDate", "BYTE", true},
+      {"PresetNote", "BYTE", true},
+      {"HasTakeOffAndLandingTime", "BYTE", true},
+      {"HasBlockTime", "BYTE", true},
+      {"PresetType", "BYTE", true},
+      {"TimeOffsetStart", "BYTE", true},
+      {"TimeOffsetLanding", "BYTE", true},
+      {"HobbsInputType", "BYTE", true},
+      {"IsStudentSoloPIC", "BYTE", true},
+      {"IsSimulatorFlightTime", "BYTE", true},
+      {"IsCostActive", "BYTE", true},
+      {"QuillavenViewSumType", "BYTE", true},
+      {"FlightNoType", "BYTE", true},
+      {"IsFlightTimerActive", "BYTE", true},
+      {"IsOskarActive", "BYTE", true},
+      {"IsGpsLoggerActive", "BYTE", true},
+      {"IsGpsDataActive", "BYTE", true},
+      {"ActiveModules", "INTEGER", true},
+      {"LogLayoutType", "BYTE", true},
+      {"LogUserLayout", "TEXT", false},
+      {"AircraftLogLayoutType", "BYTE", true},
+      {"AircraftLogUserLayout", "TEXT", false},
+      {"CurrencySymbol", "TEXT(3)", true},
+      {"FlightTimeInputType", "BYTE", true},
+      {"ShowAirfieldsAs", "BYTE", true},
+      {"CoordinateFormat", "BYTE", true},
+      {"PersonSeparator", "TEXT(1)", true},
+      {"Name", "TEXT(30)", false},
+      {"LicenceType", "BYTE", true},
+      {"LicenceNumber", "TEXT(20)", false},
+      {"HasRatingNight", "BYTE", true},
+      {"HasRatingIfr", "BYTE", true},
+      {"HasRatingGlider", "BYTE", true},
+      {"HasRatingAirtow", "BYTE", true},
+      {"OffsetFlightNumber", "INTEGER", true},
+      {"OffsetWinchLaunchs", "INTEGER", true},
+      {"OffsetAerotows", "INTEGER", true},
+      {"OffsetSelfLaunchs", "INTEGER", true},
+      {"OffsetBlockTime", "INTEGER", true},
+      {"OffsetFlightTime", "INTEGER", true},
+      {"OffsetFlightTimeIfr", "INTEGER", true},
+      {"OffsetFlightTimeIfrAct", "INTEGER", true},
+      {"OffsetFlightTimeIfrSim", "INTEGER", true},
+      {"OffsetFlightTimeNight", "INTEGER", true},
+      {"OffsetLandings", "INTEGER", true},
+      {"OffsetLandingsNight", "INTEGER", true},
+      {"OffsetSingleEngineLand", "INTEGER", true},
+      {"OffsetMultiEngineLand", "INTEGER", true},
+      {"OffsetSingleEngineSea", "INTEGER", true},
+      {"OffsetMultiEngineSea", "INTEGER", true},
+      {"OffsetUltralight", "INTEGER", true},
+      {"OffsetMotorGlider", "INTEGER", true},
+      {"OffsetGlider", "INTEGER", true},
+      {"OffsetJet", "INTEGER", true},
+      {"OffsetSimulator", "INTEGER", true},
+      {"OffsetCrossCountry", "INTEGER", true},
+      {"OffsetDualRcv", "INTEGER", true},
+      {"OffsetSolo", "INTEGER", true},
+      {"OffsetPIC", "INTEGER", true},
+      {"OffsetSIC", "INTEGER", true},
+      {"OffsetInstructor", "INTEGER", true},
+      {"OffsetDual", "INTEGER", true}}},
+    {"Airfield",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(50)", true},
+      {"IsChanged", "BYTE", true},
+      {"IsActive", "BYTE", true},
+      {"IcaoCode", "TEXT(4)", false},
+      {"IataCode", "TEXT(3)", false},
+      {"Country", "TEXT(2)", true},
+      {"Latitude", "DOUBLE", false},
+      {"Longitude", "DOUBLE", false},
+      {"Comment", "TEXT", false}}},
+    {"Type",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(20)", true},
+      {"IsChanged", "BYTE", true},
+      {"IsActive", "BYTE", true},
+      {"Category", "BYTE", true},
+      {"Class", "BYTE", true},
+      {"Engine", "BYTE", true},
+      {"Weight", "BYTE", true},
+      {"Crew", "BYTE", true},
+      {"Operation", "BYTE", true},
+      {"Comment", "TEXT", false}}},
+    {"Aircraft",
+     {{"Id", "INTEGER", true},
+      {"TailNumber", "TEXT(8)", true},
+      {"IsChanged", "BYTE", true},
+      {"LastSync", "DATETIME", false},
+      {"IsActive", "BYTE", true},
+      {"TypeId", "INTEGER", true},
+      {"CostInputType", "BYTE", true},
+      {"CostPerHour", "INTEGER", true},
+      {"CostPerFlight", "INTEGER", true},
+      {"DiscountFrom", "INTEGER", false},
+      {"DiscountCostPerHour", "INTEGER", false},
+      {"DiscountGroup", "TEXT(20)", false},
+      {"HasLog", "BYTE", true},
+      {"FlightTimeInputType", "BYTE", false},
+      {"Imei", "TEXT(15)", false},
+      {"AutoLogDate", "DATETIME", false},
+      {"OffsetFlightNumber", "INTEGER", false},
+      {"OffsetFlightTime", "INTEGER", false},
+      {"OffsetLandings", "INTEGER", false},
+      {"Comment", "TEXT", false}}},
+    {"Person",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(100)", true},
+      {"IsChanged", "BYTE", true},
+      {"IsActive", "BYTE", true},
+      {"Flags", "BYTE", true},
+      {"Comment", "TEXT", false}}},
+    {"Cost",
+     {{"Id", "INTEGER", true},
+      {"ForeignId", "INTEGER", false},
+      {"IsChanged", "BYTE", true},
+      {"CostType", "BYTE", true},
+      {"CostDate", "DATETIME", true},
+      {"CostValue", "INTEGER", true},
+      {"Comment", "TEXT", false}}},
     {"CostPerson", {{"CostId", "INTEGER", true}, {"Pos", "BYTE", true}, {"PersonId", "INTEGER", true}}},
-    {"Log", {{"Id", "INTEGER", true}, {"ForeignId", "INTEGER", false}, {"IsChanged", "BYTE", true},
-        {"Flags", "BYTE", true}, {"AircraftId", "INTEGER", true}, {"PilotId", "INTEGER", true},
-        {"CoPilotId", "INTEGER", false}, {"PaxCount", "BYTE", true}, {"FlightAs", "BYTE", true},
-        {"IsPilotFlying", "BYTE", true}, {"AirfieldFromId", "INTEGER", false},
-        {"AirfieldToId", "INTEGER", false}, {"Distance", "INTEGER", true}, {"TakeOffTime", "DATETIME", true},
-        {"FlightDuration", "INTEGER", true}, {"FlightTime", "INTEGER", true},
-        {"OffBlockTime", "DATETIME", true}, {"BlockDuration", "INTEGER", true}, {"Landings", "BYTE", true},
-        {"TakeOffType", "BYTE", true}, {"IsOver100km", "BYTE", true}, {"FlightTimeIfr", "INTEGER", true},
-        {"FlightTimeIfrAct", "INTEGER", true}, {"FlightTimeIfrSim", "INTEGER", true},
-        {"FlightTimeNight", "INTEGER", true}, {"LandingsNight", "BYTE", true},
-        {"HobbsFrom", "INTEGER", false}, {"HobbsTo", "INTEGER", false}, {"CostInputType", "BYTE", true},
-        {"CostPerHour", "INTEGER", false}, {"CostPerFlight", "INTEGER", false},
-        {"DiscountFrom", "INTEGER", false}, {"DiscountCostPerHour", "INTEGER", false},
-        {"CostId", "INTEGER", false}, {"ApproachesIls", "BYTE", true}, {"ApproachesLoc", "BYTE", true},
-        {"ApproachesVor", "BYTE", true}, {"ApproachesNdb", "BYTE", true}, {"ApproachesGps", "BYTE", true},
-        {"ApproachesPar", "BYTE", true}, {"OldApproach", "TEXT(50)", false}, {"OldRunway", "TEXT(5)", false},
-        {"Pax", "INTEGER", false}, {"AirtowType", "BYTE", true}, {"AltitudesCount", "INTEGER", false},
-        {"GpsDataCount", "INTEGER", false}, {"Comment", "TEXT", false}}},
+    {"Log",
+     {{"Id", "INTEGER", true},
+      {"ForeignId", "INTEGER", false},
+      {"IsChanged", "BYTE", true},
+      {"Flags", "BYTE", true},
+      {"AircraftId", "INTEGER", true},
+      {"PilotId", "INTEGER", true},
+      {"CoPilotId", "INTEGER", false},
+      {"PaxCount", "BYTE", true},
+      {"FlightAs", "BYTE", true},
+      {"IsPilotFlying", "BYTE", true},
+      {"AirfieldFromId", "INTEGER", false},
+      {"AirfieldToId", "INTEGER", false},
+      {"Distance", "INTEGER", true},
+      {"TakeOffTime", "DATETIME", true},
+      {"FlightDuration", "INTEGER", true},
+      {"FlightTime", "INTEGER", true},
+      {"OffBlockTime", "DATETIME", true},
+      {"BlockDuration", "INTEGER", true},
+      {"Landings", "BYTE", true},
+      {"TakeOffType", "BYTE", true},
+      {"IsOver100km", "BYTE", true},
+      {"FlightTimeIfr", "INTEGER", true},
+      {"FlightTimeIfrAct", "INTEGER", true},
+      {"FlightTimeIfrSim", "INTEGER", true},
+      {"FlightTimeNight", "INTEGER", true},
+      {"LandingsNight", "BYTE", true},
+      {"HobbsFrom", "INTEGER", false},
+      {"HobbsTo", "INTEGER", false},
+      {"CostInputType", "BYTE", true},
+      {"CostPerHour", "INTEGER", false},
+      {"CostPerFlight", "INTEGER", false},
+      {"DiscountFrom", "INTEGER", false},
+      {"DiscountCostPerHour", "INTEGER", false},
+      {"CostId", "INTEGER", false},
+      {"ApproachesIls", "BYTE", true},
+      {"ApproachesLoc", "BYTE", true},
+      {"ApproachesVor", "BYTE", true},
+      {"ApproachesNdb", "BYTE", true},
+      {"ApproachesGps", "BYTE", true},
+      {"ApproachesPar", "BYTE", true},
+      {"OldApproach", "TEXT(50)", false},
+      {"OldRunway", "TEXT(5)", false},
+      {"Pax", "INTEGER", false},
+      {"AirtowType", "BYTE", true},
+      {"AltitudesCount", "INTEGER", false},
+      {"GpsDataCount", "INTEGER", false},
+      {"Comment", "TEXT", false}}},
     {"LogPax", {{"LogId", "INTEGER", true}, {"Pos", "BYTE", true}, {"PersonId", "INTEGER", true}}},
     {"LogAltitudes", {{"LogId", "INTEGER", true}, {"Pos", "INTEGER", true}, {"Altitude", "INTEGER", false}}},
-    {"LogGpsData", {{"LogId", "INTEGER", true}, {"Pos", "INTEGER", true}, {"PosTime", "DATETIME", true},
-        {"Latitude", "DOUBLE", true}, {"Longitude", "DOUBLE", true}, {"Speed", "INTEGER", false},
-        {"Altitude", "INTEGER", false}}},
-    {"AircraftLog", {{"Id", "INTEGER", true}, {"ForeignId", "INTEGER", false}, {"IsChanged", "BYTE", true},
-        {"Flags", "BYTE", true}, {"LogId", "INTEGER", false}, {"AircraftId", "INTEGER", true},
-        {"PilotId", "INTEGER", false}, {"AirfieldFromId", "INTEGER", false},
-        {"AirfieldToId", "INTEGER", false}, {"TakeOffTime", "DATETIME", true},
-        {"FlightTime", "INTEGER", true}, {"Landings", "INTEGER", true}, {"CrewCount", "BYTE", true},
-        {"PaxCount", "BYTE", true}, {"Comment", "TEXT", false}}},
-    {"AirfieldFilter", {{"Id", "INTEGER", true}, {"Name", "TEXT(100)", true}, {"ActiveSelect", "BYTE", true},
-        {"Country", "TEXT(2)", false}}},
-    {"TypeFilter", {{"Id", "INTEGER", true}, {"Name", "TEXT(100)", true}, {"ActiveSelect", "BYTE", true},
-        {"Category", "SMALLINT", true}, {"Class", "SMALLINT", true}, {"Engine", "SMALLINT", true},
-        {"Weight", "SMALLINT", true}, {"Operation", "SMALLINT", true}}},
-    {"AircraftFilter", {{"Id", "INTEGER", true}, {"Name", "TEXT(100)", true}, {"ActiveSelect", "BYTE", true},
-        {"TypeId", "INTEGER", false}, {"Category", "SMALLINT", true}, {"Class", "SMALLINT", true},
-        {"Engine", "SMALLINT", true}, {"Weight", "SMALLINT", true}, {"Operation", "SMALLINT", true}}},
-    {"PersonFilter", {{"Id", "INTEGER", true}, {"Name", "TEXT(100)", true}, {"ActiveSelect", "BYTE", true},
-        {"Crew", "SMALLINT", true}, {"Instructor", "SMALLINT", true}, {"Student", "SMALLINT", true},
-        {"Passenger", "SMALLINT", true}, {"CabinCrew", "SMALLINT", true}}},
-    {"CostFilter", {{"Id", "INTEGER", true}, {"Name", "TEXT(100)", true}, {"DateSelect", "BYTE", true},
-        {"DateFrom", "DATETIME", false}, {"DateTo", "DATETIME", false}, {"AircraftId", "INTEGER", false}}},
-    {"LogFilter", {{"Id", "INTEGER", true}, {"Name", "TEXT(100)", true}, {"DateSelect", "BYTE", true},
-        {"DateSelectCount", "INTEGER", false}, {"DateSelectCountUnit", "BYTE", false},
-        {"DateFrom", "DATETIME", false}, {"DateTo", "DATETIME", false}, {"TypeOfFlight", "SMALLINT", true},
-        {"FlightAs", "SMALLINT", true}, {"PilotFlying", "SMALLINT", true}, {"CrewId", "INTEGER", false},
-        {"AircraftId", "INTEGER", false}, {"TypeId", "INTEGER", false}, {"Category", "SMALLINT", true},
-        {"Class", "SMALLINT", true}, {"Engine", "SMALLINT", true}, {"Weight", "SMALLINT", true},
-        {"Operation", "SMALLINT", true}, {"Approaches", "SMALLINT", true}, {"PassengerId", "INTEGER", false},
-        {"PaxFrom", "SMALLINT", true}, {"PaxTo", "SMALLINT", true}, {"Comment", "TEXT(255)", false},
-        {"AirfieldFromId", "INTEGER", false}, {"AirfieldToId", "INTEGER", false},
-        {"TakeOffType", "BYTE", false}}},
-    {"AircraftLogFilter", {{"Id", "INTEGER", true}, {"Name", "TEXT(100)", true},
-        {"DateSelect", "BYTE", true}, {"DateFrom", "DATETIME", false}, {"DateTo", "DATETIME", false},
-        {"PilotId", "INTEGER", false}, {"Comment", "TEXT(255)", false}, {"AirfieldFromId", "INTEGER", false},
-        {"AirfieldToId", "INTEGER", false}}},
-    {"Event", {{"Id", "INTEGER", true}, {"ForeignId", "INTEGER", false}, {"IsChanged", "BYTE", true},
-        {"Event", "TEXT(100)", true}, {"EventDate", "DATETIME", true}, {"Notify", "BYTE", true},
-        {"NotifyDaysBefore", "BYTE", false}}},
-    {"Comment", {{"Id", "INTEGER", true}, {"ForeignId", "INTEGER", false}, {"IsChanged", "BYTE", true},
-        {"Comment", "TEXT", false}}},
+    {"LogGpsData",
+     {{"LogId", "INTEGER", true},
+      {"Pos", "INTEGER", true},
+      {"PosTime", "DATETIME", true},
+      {"Latitude", "DOUBLE", true},
+      {"Longitude", "DOUBLE", true},
+      {"Speed", "INTEGER", false},
+      {"Altitude", "INTEGER", false}}},
+    {"AircraftLog",
+     {{"Id", "INTEGER", true},
+      {"ForeignId", "INTEGER", false},
+      {"IsChanged", "BYTE", true},
+      {"Flags", "BYTE", true},
+      {"LogId", "INTEGER", false},
+      {"AircraftId", "INTEGER", true},
+      {"PilotId", "INTEGER", false},
+      {"AirfieldFromId", "INTEGER", false},
+      {"AirfieldToId", "INTEGER", false},
+      {"TakeOffTime", "DATETIME", true},
+      {"FlightTime", "INTEGER", true},
+      {"Landings", "INTEGER", true},
+      {"CrewCount", "BYTE", true},
+      {"PaxCount", "BYTE", true},
+      {"Comment", "TEXT", false}}},
+    {"AirfieldFilter",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(100)", true},
+      {"ActiveSelect", "BYTE", true},
+      {"Country", "TEXT(2)", false}}},
+    {"TypeFilter",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(100)", true},
+      {"ActiveSelect", "BYTE", true},
+      {"Category", "SMALLINT", true},
+      {"Class", "SMALLINT", true},
+      {"Engine", "SMALLINT", true},
+      {"Weight", "SMALLINT", true},
+      {"Operation", "SMALLINT", true}}},
+    {"AircraftFilter",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(100)", true},
+      {"ActiveSelect", "BYTE", true},
+      {"TypeId", "INTEGER", false},
+      {"Category", "SMALLINT", true},
+      {"Class", "SMALLINT", true},
+      {"Engine", "SMALLINT", true},
+      {"Weight", "SMALLINT", true},
+      {"Operation", "SMALLINT", true}}},
+    {"PersonFilter",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(100)", true},
+      {"ActiveSelect", "BYTE", true},
+      {"Crew", "SMALLINT", true},
+      {"Instructor", "SMALLINT", true},
+      {"Student", "SMALLINT", true},
+      {"Passenger", "SMALLINT", true},
+      {"CabinCrew", "SMALLINT", true}}},
+    {"CostFilter",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(100)", true},
+      {"DateSelect", "BYTE", true},
+      {"DateFrom", "DATETIME", false},
+      {"DateTo", "DATETIME", false},
+      {"AircraftId", "INTEGER", false}}},
+    {"LogFilter",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(100)", true},
+      {"DateSelect", "BYTE", true},
+      {"DateSelectCount", "INTEGER", false},
+      {"DateSelectCountUnit", "BYTE", false},
+      {"DateFrom", "DATETIME", false},
+      {"DateTo", "DATETIME", false},
+      {"TypeOfFlight", "SMALLINT", true},
+      {"FlightAs", "SMALLINT", true},
+      {"PilotFlying", "SMALLINT", true},
+      {"CrewId", "INTEGER", false},
+      {"AircraftId", "INTEGER", false},
+      {"TypeId", "INTEGER", false},
+      {"Category", "SMALLINT", true},
+      {"Class", "SMALLINT", true},
+      {"Engine", "SMALLINT", true},
+      {"Weight", "SMALLINT", true},
+      {"Operation", "SMALLINT", true},
+      {"Approaches", "SMALLINT", true},
+      {"PassengerId", "INTEGER", false},
+      {"PaxFrom", "SMALLINT", true},
+      {"PaxTo", "SMALLINT", true},
+      {"Comment", "TEXT(255)", false},
+      {"AirfieldFromId", "INTEGER", false},
+      {"AirfieldToId", "INTEGER", false},
+      {"TakeOffType", "BYTE", false}}},
+    {"AircraftLogFilter",
+     {{"Id", "INTEGER", true},
+      {"Name", "TEXT(100)", true},
+      {"DateSelect", "BYTE", true},
+      {"DateFrom", "DATETIME", false},
+      {"DateTo", "DATETIME", false},
+      {"PilotId", "INTEGER", false},
+      {"Comment", "TEXT(255)", false},
+      {"AirfieldFromId", "INTEGER", false},
+      {"AirfieldToId", "INTEGER", false}}},
+    {"Event",
+     {{"Id", "INTEGER", true},
+      {"ForeignId", "INTEGER", false},
+      {"IsChanged", "BYTE", true},
+      {"Event", "TEXT(100)", true},
+      {"EventDate", "DATETIME", true},
+      {"Notify", "BYTE", true},
+      {"NotifyDaysBefore", "BYTE", false}}},
+    {"Comment",
+     {{"Id", "INTEGER", true},
+      {"ForeignId", "INTEGER", false},
+      {"IsChanged", "BYTE", true},
+      {"Comment", "TEXT", false}}},
 };
 const ForeignKey kForeignKeys[] = {
     {"Aircraft", "FKAircraftTypeId", "TypeId", "Type", false},
@@ -180,26 +357,16 @@ const ForeignKey kForeignKeys[] = {
     {"AircraftLog", "FKAircraftLogAirfieldToId", "AirfieldToId", "Airfield", false},
 };
 const UniqueColumn kUniqueColumns[] = {
-    {"Airfield", "Name", false},
-    {"Airfield", "IcaoCode", true},
-    {"Airfield", "IataCode", true},
-    {"Type", "Name", false},
-    {"Aircraft", "TailNumber", false},
-    {"Person", "Name", false},
-    {"AirfieldFilter", "Name", false},
-    {"TypeFilter", "Name", false},
-    {"AircraftFilter", "Name", false},
-    {"PersonFilter", "Name", false},
-    {"CostFilter", "Name", false},
-    {"LogFilter", "Name", false},
-    {"AircraftLogFilter", "Name", false},
-    {"Event", "Event", false},
+    {"Airfield", "Name", false},          {"Airfield", "IcaoCode", true},
+    {"Airfield", "IataCode", true},       {"Type", "Name", false},
+    {"Aircraft", "TailNumber", false},    {"Person", "Name", false},
+    {"AirfieldFilter", "Name", false},    {"TypeFilter", "Name", false},
+    {"AircraftFilter", "Name", false},    {"PersonFilter", "Name", false},
+    {"CostFilter", "Name", false},        {"LogFilter", "Name", false},
+    {"AircraftLogFilter", "Name", false}, {"Event", "Event", false},
 };
 
-wxString W(const std::string& s)
-{
-    return wxString::FromUTF8(s.c_str());
-}
+wxString W(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
 
 // A new logbook in a temporary folder, opened through the database layer.
 class SchemaTest : public ::testing::Test
@@ -272,7 +439,8 @@ TEST_F(SchemaTest, HasEveryTableAndColumnInOrder)
             EXPECT_EQ(info[c][5], isId ? "1" : "0") << t.table << "." << expected.name;
         }
         const wxString sql = Rows(wxString("SELECT sql FROM sqlite_master WHERE name='") + t.table + "'")[0][0];
-        EXPECT_EQ(sql.Contains("Id INTEGER PRIMARY KEY AUTOINCREMENT"), t.columns[0].name == std::string("Id")) << t.table;
+        EXPECT_EQ(sql.Contains("Id INTEGER PRIMARY KEY AUTOINCREMENT"), t.columns[0].name == std::string("Id"))
+            << t.table;
     }
     EXPECT_EQ(objects.back()[0], "view");
     EXPECT_EQ(objects.back()[1], "V_Log");
@@ -341,13 +509,20 @@ TEST_F(SchemaTest, UniqueIndexesIgnoreLetterCase)
     // The name columns of the tables that the editors fill.
     ASSERT_TRUE(Run("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Müller',0,1,0)"));
     EXPECT_FALSE(Run("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('MÜLLER',0,1,0)"));
-    ASSERT_TRUE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('Frankfurt',0,1,'EDDF',NULL,'DE')"));
-    ASSERT_TRUE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('Egelsbach',0,1,NULL,NULL,'DE')"));
-    ASSERT_TRUE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('Mainz',0,1,NULL,NULL,'DE')"));
-    EXPECT_FALSE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('Other',0,1,'eddf',NULL,'DE')"));
-    EXPECT_FALSE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('FRANKFURT',0,1,NULL,NULL,'DE')"));
-    EXPECT_FALSE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('Long',0,1,'EDDFX',NULL,'DE')"));
-    EXPECT_FALSE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('Byte',0,256,NULL,NULL,'DE')"));
+    ASSERT_TRUE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) "
+                    "VALUES('Frankfurt',0,1,'EDDF',NULL,'DE')"));
+    ASSERT_TRUE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) "
+                    "VALUES('Egelsbach',0,1,NULL,NULL,'DE')"));
+    ASSERT_TRUE(Run(
+        "INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('Mainz',0,1,NULL,NULL,'DE')"));
+    EXPECT_FALSE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) "
+                     "VALUES('Other',0,1,'eddf',NULL,'DE')"));
+    EXPECT_FALSE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) "
+                     "VALUES('FRANKFURT',0,1,NULL,NULL,'DE')"));
+    EXPECT_FALSE(Run("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) "
+                     "VALUES('Long',0,1,'EDDFX',NULL,'DE')"));
+    EXPECT_FALSE(Run(
+        "INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) VALUES('Byte',0,256,NULL,NULL,'DE')"));
     ASSERT_TRUE(Run("INSERT INTO Event(IsChanged,Event,EventDate,Notify) VALUES(0,'Medical',#1/1/2025#,1)"));
     EXPECT_FALSE(Run("INSERT INTO Event(IsChanged,Event,EventDate,Notify) VALUES(0,'MEDICAL',#1/1/2026#,1)"));
 
@@ -367,13 +542,17 @@ TEST_F(SchemaTest, UniqueIndexesIgnoreLetterCase)
 
 TEST_F(SchemaTest, ForeignKeysCascadeOrRefuse)
 {
-    ASSERT_TRUE(Run("INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) VALUES('C172',0,1,0,0,0,0,0,0)"));
-    ASSERT_TRUE(Run("INSERT INTO Aircraft(TailNumber,IsChanged,IsActive,TypeId,CostInputType,CostPerHour,CostPerFlight,HasLog) VALUES('D-EABC',0,1,1,0,0,0,0)"));
+    ASSERT_TRUE(Run("INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "
+                    "VALUES('C172',0,1,0,0,0,0,0,0)"));
+    ASSERT_TRUE(
+        Run("INSERT INTO Aircraft(TailNumber,IsChanged,IsActive,TypeId,CostInputType,CostPerHour,CostPerFlight,HasLog) "
+            "VALUES('D-EABC',0,1,1,0,0,0,0)"));
     ASSERT_TRUE(Run("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Pilot',0,1,1)"));
     ASSERT_TRUE(Run("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('Pax',0,1,8)"));
     const char* log =
         "INSERT INTO Log(ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,"
-        "AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,"
+        "AirfieldFromId,AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,"
+        "Landings,"
         "TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,"
         "CostInputType,ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,AirtowType,"
         "Comment) VALUES(NULL,1,0,1,1,NULL,1,0,1,NULL,NULL,0,#03/05/2024 07:08:00#,60,60,#03/05/2024 07:00:00#,70,1,"
@@ -383,8 +562,11 @@ TEST_F(SchemaTest, ForeignKeysCascadeOrRefuse)
     ASSERT_TRUE(Run("INSERT INTO LogPax(LogId,Pos,PersonId) VALUES(1,0,2)"));
     ASSERT_TRUE(Run("INSERT INTO LogAltitudes(LogId,Pos,Altitude) VALUES(1,0,1500)"));
     EXPECT_FALSE(Run("INSERT INTO LogAltitudes(LogId,Pos,Altitude) VALUES(1,0,1600)"));
-    ASSERT_TRUE(Run("INSERT INTO LogGpsData(LogId,Pos,PosTime,Latitude,Longitude) VALUES(1,0,#03/05/2024 07:09:00#,50.1,8.6)"));
-    ASSERT_TRUE(Run("INSERT INTO AircraftLog(IsChanged,Flags,LogId,AircraftId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount) VALUES(0,0,1,1,#03/05/2024 07:08:00#,60,1,1,1)"));
+    ASSERT_TRUE(
+        Run("INSERT INTO LogGpsData(LogId,Pos,PosTime,Latitude,Longitude) VALUES(1,0,#03/05/2024 07:09:00#,50.1,8.6)"));
+    ASSERT_TRUE(Run(
+        "INSERT INTO AircraftLog(IsChanged,Flags,LogId,AircraftId,TakeOffTime,FlightTime,Landings,CrewCount,PaxCount) "
+        "VALUES(0,0,1,1,#03/05/2024 07:08:00#,60,1,1,1)"));
     EXPECT_FALSE(Run("INSERT INTO LogPax(LogId,Pos,PersonId) VALUES(2,0,2)")); // no such entry
 
     // V_Log: one row per entry with the first 255 characters of its comment.
@@ -472,10 +654,12 @@ TEST(CreateDatabase, RunsTheSchemaUnderGermanOrEnglishLocale)
         user.lcid = c.user;
         KxSetLocaleProvider([user] { return user; });
         int seen = 0;
-        KxSetClock([&seen] {
-            seen = KxGetLocale().lcid;
-            return COleDateTime(2024, 1, 1, 0, 0, 0);
-        }, {});
+        KxSetClock(
+            [&seen] {
+                seen = KxGetLocale().lcid;
+                return COleDateTime(2024, 1, 1, 0, 0, 0);
+            },
+            {});
         const std::string path = dir.File("L" + std::to_string(c.user) + ".mdb");
         EXPECT_TRUE(CQuillavenDoc::CreateDatabase(W(path)));
         EXPECT_EQ(seen, c.during) << c.user;
@@ -515,13 +699,17 @@ TEST(ReadSchemaVersion, AnswersOnlyForLogbooks)
         {dir.File("Empty.mdb"), false, 0},
         {make("NoTables.mdb", nullptr), false, 0},
         {make("Other.mdb", "CREATE TABLE Other(A INTEGER)"), false, 0},
-        {make("NoRows.mdb", "CREATE TABLE Versions(Id INTEGER PRIMARY KEY, Version INTEGER, ValidFrom TEXT)"), false, 0},
+        {make("NoRows.mdb", "CREATE TABLE Versions(Id INTEGER PRIMARY KEY, Version INTEGER, ValidFrom TEXT)"), false,
+         0},
         {make("Zero.mdb", "CREATE TABLE Versions(Id INTEGER PRIMARY KEY, Version INTEGER, ValidFrom TEXT);"
-                          "INSERT INTO Versions(Version) VALUES(0)"), false, 0},
+                          "INSERT INTO Versions(Version) VALUES(0)"),
+         false, 0},
         {make("Text.mdb2", "CREATE TABLE Versions(Id INTEGER PRIMARY KEY, Version, ValidFrom TEXT);"
-                           "INSERT INTO Versions(Version) VALUES('abc')"), false, 0},
+                           "INSERT INTO Versions(Version) VALUES('abc')"),
+         false, 0},
         {make("Old.mdb", "CREATE TABLE Versions(Id INTEGER PRIMARY KEY, Version INTEGER, ValidFrom TEXT);"
-                         "INSERT INTO Versions(Version) VALUES(12);INSERT INTO Versions(Version) VALUES(20)"), true, 20},
+                         "INSERT INTO Versions(Version) VALUES(12);INSERT INTO Versions(Version) VALUES(20)"),
+         true, 20},
     };
     for (const auto& c : cases)
     {

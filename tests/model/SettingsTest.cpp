@@ -7,8 +7,7 @@
 
 #include <wx/filename.h>
 
-namespace
-{
+namespace {
 // Installs a locale whose currency symbol is the given text for one test.
 class LocaleCurrency
 {
@@ -115,8 +114,7 @@ TEST_F(SettingsTest, FirstSaveInsertsWithNewUuidAndNullsThenUpdateKeepsIt)
 TEST_F(SettingsTest, TotalsAndLastSyncRoundTrip)
 {
     CSettings& s = *doc->GetSettings();
-    s.SetOffsets(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                 28);
+    s.SetOffsets(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28);
     const COleDateTime sync(2024, 3, 5, 7, 8, 9);
     s.SetLastSync(&sync);
     ASSERT_TRUE(s.Save(Connection()));
@@ -181,7 +179,7 @@ TEST_F(SettingsTest, DerivedAnswers)
         int logType, licence;
         bool commercial, airline, picUs;
     } cases[] = {
-        {0, 0, false, false, false}, {0, 1, true, false, true}, {0, 2, true, true, true},
+        {0, 0, false, false, false}, {0, 1, true, false, true},  {0, 2, true, true, true},
         {0, 3, false, false, false}, {1, 0, false, false, true},
     };
     for (const Case& c : cases)
@@ -204,7 +202,7 @@ TEST_F(SettingsTest, ReportPaths)
     {
         int layout;
         const char* file;
-    } cases[] = {{0, "LogJARLandscape.rpt"}, {1, "LogFARLandscape.rpt"}, {2, "Log.rpt"}, {3, "LogLandscape.rpt"},
+    } cases[] = {{0, "LogJARLandscape.rpt"},    {1, "LogFARLandscape.rpt"},    {2, "Log.rpt"}, {3, "LogLandscape.rpt"},
                  {5, "LogJAROldLandscape.rpt"}, {6, "LogFAROldLandscape.rpt"}, {7, ""}};
     for (const auto& c : cases)
     {

@@ -6,8 +6,7 @@
 
 #include <array>
 
-namespace
-{
+namespace {
 using Codes = std::array<int, 6>; // category, class, engine, weight, crew, operation
 
 Codes Classify(const char* registration, Codes codes)
@@ -179,8 +178,7 @@ TEST_F(TypeTest, StoreReadBackAndListInNameOrder)
     EXPECT_EQ(r->GetName(), "A320");
     EXPECT_FALSE(r->GetIsActive());
     EXPECT_TRUE(r->GetIsChanged());
-    EXPECT_EQ((Codes{r->GetCategory(), r->GetClass(), r->GetEngine(), r->GetWeight(), r->GetCrew(),
-                     r->GetOperation()}),
+    EXPECT_EQ((Codes{r->GetCategory(), r->GetClass(), r->GetEngine(), r->GetWeight(), r->GetCrew(), r->GetOperation()}),
               (Codes{0, 1, 2, 4, 1, 0}));
     EXPECT_EQ(r->GetComment(), "line 1\r\nit's");
     EXPECT_EQ(other.GetAt(1)->GetComment(), "");
@@ -228,8 +226,8 @@ TEST_F(TypeTest, AddOrUpdateWritesOnlyChanges)
     {
         Exec("UPDATE Type SET IsChanged=0");
         written = false;
-        EXPECT_TRUE(Data().AddOrUpdate(&t, &written, c.name, c.active, c.codes[0], c.codes[1], c.codes[2],
-                                       c.codes[3], c.codes[4], c.codes[5], c.comment));
+        EXPECT_TRUE(Data().AddOrUpdate(&t, &written, c.name, c.active, c.codes[0], c.codes[1], c.codes[2], c.codes[3],
+                                       c.codes[4], c.codes[5], c.comment));
         EXPECT_TRUE(written) << c.name << " " << c.comment;
         EXPECT_EQ(Value("SELECT IsChanged FROM Type"), "1");
     }

@@ -20,10 +20,12 @@ TEST(OleDateTime, ZeroDateIsThirtiethOfDecember1899)
 
 TEST(OleDateTime, KnownSerialNumbers)
 {
-    struct Case { int y, mo, d, h, mi, s; double serial; } cases[] = {
-        {1900, 1, 1, 0, 0, 0, 2.0},
-        {2000, 1, 1, 0, 0, 0, 36526.0},
-        {2024, 3, 5, 12, 0, 0, 45356.5},
+    struct Case
+    {
+        int y, mo, d, h, mi, s;
+        double serial;
+    } cases[] = {
+        {1900, 1, 1, 0, 0, 0, 2.0},      {2000, 1, 1, 0, 0, 0, 36526.0}, {2024, 3, 5, 12, 0, 0, 45356.5},
         {1899, 12, 29, 6, 0, 0, -1.25}, // before the epoch: negative day, positive time
         {1800, 1, 1, 0, 0, 0, -36522.0},
     };

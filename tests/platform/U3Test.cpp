@@ -14,8 +14,8 @@ TEST(U3, FoldersFromTheEnvironmentWithTheirFallbacks)
     wxFileName data = wxFileName::DirName(program + "/../Data");
     data.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
     {
-        EnvScope a("U3_APP_DATA_PATH", nullptr), d("U3_DEVICE_DOCUMENT_PATH", nullptr),
-            h("U3_HOST_EXEC_PATH", nullptr), av("U3_IS_DEVICE_AVAILABLE", nullptr);
+        EnvScope a("U3_APP_DATA_PATH", nullptr), d("U3_DEVICE_DOCUMENT_PATH", nullptr), h("U3_HOST_EXEC_PATH", nullptr),
+            av("U3_IS_DEVICE_AVAILABLE", nullptr);
         EXPECT_FALSE(IsU3DeviceAvailable());
         EXPECT_EQ(GetU3AppDataPath(false), program);
         EXPECT_EQ(GetU3HostExecPath(true), program + "/");

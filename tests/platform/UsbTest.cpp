@@ -9,8 +9,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 // A small sysfs: bus 1 with a CP210x bridge on port 1 (driver bound) and a
 // hub on port 2 with a second bridge (no driver) on its port 3; bus 2 with a
 // USB stick; a SATA disk on the PCI bus.
@@ -21,17 +20,26 @@ public:
     {
         const std::string pci = "devices/pci0000:00/0000:00:14.0";
         Device(pci + "/usb1", {{"idVendor", "1d6b"}, {"busnum", "1"}, {"maxchild", "2"}, {"bDeviceClass", "09"}});
-        Device(pci + "/usb1/1-1", {{"idVendor", "10c4"}, {"idProduct", "ea60"}, {"busnum", "1"}, {"devnum", "3"},
-                                   {"speed", "12"}, {"bConfigurationValue", "1"}, {"bDeviceClass", "00"}});
+        Device(pci + "/usb1/1-1", {{"idVendor", "10c4"},
+                                   {"idProduct", "ea60"},
+                                   {"busnum", "1"},
+                                   {"devnum", "3"},
+                                   {"speed", "12"},
+                                   {"bConfigurationValue", "1"},
+                                   {"bDeviceClass", "00"}});
         Device(pci + "/usb1/1-1/1-1:1.0", {{"bNumEndpoints", "02"}});
         fs::create_directories(Path(pci + "/usb1/1-1/1-1:1.0/driver"));
         Device(pci + "/usb1/1-2", {{"idVendor", "05e3"}, {"busnum", "1"}, {"maxchild", "4"}, {"bDeviceClass", "09"}});
-        Device(pci + "/usb1/1-2/1-2.3", {{"idVendor", "10c4"}, {"idProduct", "ea60"}, {"busnum", "1"}, {"devnum", "5"},
-                                         {"speed", "480"}, {"bDeviceClass", "00"}});
+        Device(pci + "/usb1/1-2/1-2.3", {{"idVendor", "10c4"},
+                                         {"idProduct", "ea60"},
+                                         {"busnum", "1"},
+                                         {"devnum", "5"},
+                                         {"speed", "480"},
+                                         {"bDeviceClass", "00"}});
         Device(pci + "/usb1/1-2/1-2.3/1-2.3:1.0", {{"bNumEndpoints", "02"}});
         Device(pci + "/usb2", {{"idVendor", "1d6b"}, {"busnum", "2"}, {"maxchild", "1"}, {"bDeviceClass", "09"}});
-        Device(pci + "/usb2/2-1", {{"idVendor", "0781"}, {"idProduct", "5567"}, {"busnum", "2"}, {"devnum", "2"},
-                                   {"bDeviceClass", "00"}});
+        Device(pci + "/usb2/2-1",
+               {{"idVendor", "0781"}, {"idProduct", "5567"}, {"busnum", "2"}, {"devnum", "2"}, {"bDeviceClass", "00"}});
         const std::string stick = pci + "/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1";
         const std::string disk = "devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2";
         fs::create_directories(Path(stick));
@@ -77,11 +85,9 @@ TEST(Usb, DrivesByTheMountThatHoldsThePath)
         const char* path;
         bool usb;
     } cases[] = {
-        {"/media/my stick/Logbook.mdb", true},
-        {"/media/my stick", true},
+        {"/media/my stick/Logbook.mdb", true}, {"/media/my stick", true},
         {"/media/my stickers/x", false}, // the root file system on the SATA disk
-        {"/home/pilot/Logbook.mdb", false},
-        {"/tmp/x", false}, // no block device
+        {"/home/pilot/Logbook.mdb", false},    {"/tmp/x", false}, // no block device
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsUsbDrive(wxString::FromUTF8(c.path), sys.Root(), sys.Mounts()), c.usb) << c.path;

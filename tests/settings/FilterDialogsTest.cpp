@@ -23,8 +23,7 @@
 #include "settings/SettingsCommon.h"
 #include "SettingsFixture.h"
 
-namespace
-{
+namespace {
 class FilterDialogsTest : public SettingsFixture
 {
 protected:
@@ -52,8 +51,8 @@ protected:
 TEST_F(FilterDialogsTest, LogFilterShowsNamesAndStoresIdsBack)
 {
     CLogFilter filter;
-    filter.SetValues(4, 0, 0, COleDateTime(2024, 5, 1, 8, 30, 0), COleDateTime(2024, 5, 2, 17, 45, 0), 2, 0, 1, 1, 1,
-                     1, 4, 0, 1, 2, 3, -1, 1, 0, 999, "Schulung", 1, 2, -1);
+    filter.SetValues(4, 0, 0, COleDateTime(2024, 5, 1, 8, 30, 0), COleDateTime(2024, 5, 2, 17, 45, 0), 2, 0, 1, 1, 1, 1,
+                     4, 0, 1, 2, 3, -1, 1, 0, 999, "Schulung", 1, 2, -1);
     CDlgLogFilter sheet(nullptr, doc.get(), &filter, false);
     CDlgLogFilterPageFlight* flight = sheet.GetFlightPage();
     EXPECT_EQ(flight->AircraftText, "D-EAAA");
@@ -150,15 +149,14 @@ TEST_F(FilterDialogsTest, AirfieldTextMatchesOnlyItselfInCompletion)
         long completed;
         long resolved;
     } cases[] = {
-        {"Ege", 1, -1},          // a prefix completes
-        {"100%", 2, -1},         // "%" is a letter, not a wildcard
-        {"100", 2, -1},          // by country, then name: DE before FI
-        {"10%0", -1, -1},        // as a wildcard it would find both
-        {"100_", -1, -1},        // "_" likewise
-        {"100% Field'", 2, -1},  // a quote does not break the statement
-        {"edfe", -1, 1},         // an ICAO code resolves on leaving the input
-        {"Egelsbach", 1, 1},
-        {"XYZ", -1, -1},
+        {"Ege", 1, -1}, // a prefix completes
+        {"100%", 2, -1}, // "%" is a letter, not a wildcard
+        {"100", 2, -1}, // by country, then name: DE before FI
+        {"10%0", -1, -1}, // as a wildcard it would find both
+        {"100_", -1, -1}, // "_" likewise
+        {"100% Field'", 2, -1}, // a quote does not break the statement
+        {"edfe", -1, 1}, // an ICAO code resolves on leaving the input
+        {"Egelsbach", 1, 1},    {"XYZ", -1, -1},
     };
     for (const auto& c : cases)
     {
@@ -260,7 +258,7 @@ TEST_F(FilterDialogsTest, CostFilterRangesAndChecks)
     dialog.DateTo = COleDateTime(2024, 3, 1, 0, 0, 0);
     EXPECT_FALSE(dialog.Apply());
     EXPECT_EQ(boxes.texts.back(), QvSet::T(5600));
-    dialog.DateSelect = 6;   // a begin date has no end
+    dialog.DateSelect = 6; // a begin date has no end
     ASSERT_TRUE(dialog.Apply());
     dialog.AircraftText = "D-EABCDEF";
     EXPECT_FALSE(dialog.Apply());
@@ -275,9 +273,9 @@ TEST_F(FilterDialogsTest, SaveDialogStoresANamedCopyOnce)
     CLogFilterData* filters = doc->GetLogFilterData();
     filters->Load();
     CDbFilterEntry* first = new CLogFilter();
-    static_cast<CLogFilter*>(first)->SetValues(1, 30, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1,
-                                              -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1);
-    ASSERT_TRUE(filters->Save(&first));   // the working filter, id -1
+    static_cast<CLogFilter*>(first)->SetValues(1, 30, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, -1, -1, -1, -1,
+                                               -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1);
+    ASSERT_TRUE(filters->Save(&first)); // the working filter, id -1
     CDbFilterEntry* working = first;
     CDlgFilterSave dialog(nullptr, doc.get(), filters, &working);
     EXPECT_FALSE(dialog.SaveAs("   "));

@@ -36,7 +36,7 @@ protected:
 
     void TearDown() override
     {
-        QvStopAppLog();   // a test may have switched the log on
+        QvStopAppLog(); // a test may have switched the log on
         QvApp::SetDocument(nullptr);
         doc.reset();
         QvSettingsHost() = CQvSettingsHost();

@@ -20,8 +20,7 @@
 #include <fstream>
 #include <functional>
 
-namespace
-{
+namespace {
 class SettingsSheetTest : public SettingsFixture
 {
 protected:
@@ -54,7 +53,7 @@ protected:
 TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
 {
     OpenLogbook();
-    CTranslator::SetLanguage(CTranslator::English);   // stored at once
+    CTranslator::SetLanguage(CTranslator::English); // stored at once
     {
         CDlgSettings sheet(nullptr, doc.get(), 2);
         CDlgSettingsPageOwner* owner = sheet.GetOwnerPage();
@@ -98,12 +97,12 @@ TEST_F(SettingsSheetTest, FinishStoresEveryValueAndARestartReadsThemBack)
         sheet.GetUpdatePage()->Automatic = true;
         sheet.GetUpdatePage()->Interval = 3;
         sheet.GetUpdatePage()->Unit = 1;
-        view->OnAppLog(true);   // written at once, not by Finish
+        view->OnAppLog(true); // written at once, not by Finish
         ASSERT_TRUE(sheet.StoreValues());
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Settings"), 1);
     // The program ends: logbook and configuration closed, then a new run.
-    QvCloseDatabase(doc.get(), true);   // saves the configuration store
+    QvCloseDatabase(doc.get(), true); // saves the configuration store
     QvConnectConfig(nullptr);
     config.reset();
     doc = std::make_unique<CQuillavenDoc>();
@@ -230,8 +229,8 @@ TEST_F(SettingsSheetTest, ANewSeparatorRewritesOnlyTheNamesThatHoldIt)
         const char* first;
         const char* second;
     } cases[] = {
-        {1, "Anna; Berta", "Carl;Dora"},   // ";" to ",": a "," in a name becomes ";"
-        {0, "Anna, Berta", "Carl,Dora"},   // and back: a ";" becomes ","
+        {1, "Anna; Berta", "Carl;Dora"}, // ";" to ",": a "," in a name becomes ";"
+        {0, "Anna, Berta", "Carl,Dora"}, // and back: a ";" becomes ","
     };
     for (const auto& c : cases)
     {
@@ -255,9 +254,9 @@ TEST_F(SettingsSheetTest, LayoutsAreStoredOnlyWhereTheyApply)
         CString logPath, acPath;
         int expectAcLayout;
     } cases[] = {
-        {2, true, false, "", "/l/ac.rpt", 2},      // a layout other than 4 keeps no own path
-        {4, false, false, "/l/own.rpt", "", 0},    // module off: no aircraft-log layout
-        {4, true, true, "./layouts/own.rpt", "./layouts/ac.rpt", 2},   // portable: relative to the program
+        {2, true, false, "", "/l/ac.rpt", 2}, // a layout other than 4 keeps no own path
+        {4, false, false, "/l/own.rpt", "", 0}, // module off: no aircraft-log layout
+        {4, true, true, "./layouts/own.rpt", "./layouts/ac.rpt", 2}, // portable: relative to the program
     };
     for (const auto& c : cases)
     {
@@ -369,7 +368,7 @@ TEST_F(SettingsSheetTest, TheAssistantCreatesTheLogbookAndCancelRemovesIt)
     const CString created = wxString::FromUTF8(dir.File("new/Flights.mdb"));
     EXPECT_TRUE(wxFileExists(created));
     EXPECT_TRUE(doc->GetConnection()->IsOpen());
-    EXPECT_FALSE(sheet.OnPageChanging(1, 0));   // the logbook exists: no way back
+    EXPECT_FALSE(sheet.OnPageChanging(1, 0)); // the logbook exists: no way back
 
     // An existing file is never overwritten.
     CDlgSettings second(nullptr, doc.get(), 0);
@@ -390,7 +389,7 @@ TEST_F(SettingsSheetTest, SwitchesWithDataAskBeforeTheyGoOff)
 {
     OpenLogbook();
     CDlgSettings empty(nullptr, doc.get(), 2);
-    empty.GetViewPage()->OnCost(false);   // no cost rows: no question
+    empty.GetViewPage()->OnCost(false); // no cost rows: no question
     EXPECT_TRUE(boxes.texts.empty());
     Seed();
     CDlgSettings sheet(nullptr, doc.get(), 2);
@@ -419,11 +418,11 @@ TEST_F(SettingsSheetTest, GpsDataFollowsTheGpsImports)
     view->OnFlightTimer(true);
     EXPECT_TRUE(view->GpsData);
     view->OnGpsLogger(true);
-    view->OnFlightTimer(false);   // the GPX import still records positions
+    view->OnFlightTimer(false); // the GPX import still records positions
     EXPECT_TRUE(view->GpsData);
-    view->OnGpsLogger(false);     // neither import, no positions stored
+    view->OnGpsLogger(false); // neither import, no positions stored
     EXPECT_FALSE(view->GpsData);
-    Seed();                       // positions stored: GPS data stays, unasked
+    Seed(); // positions stored: GPS data stays, unasked
     view->GpsData = true;
     view->OnFlightTimer(true);
     view->OnFlightTimer(false);
@@ -449,7 +448,7 @@ TEST_F(SettingsSheetTest, ApplicationLogActsAtOnce)
     view->OnAppLog(false);
     EXPECT_EQ(config->GetString("Dialogs\\Settings", "HasAppLog", "gone"), "gone");
     wxRemoveFile(log);
-    view->OnDeleteAppLog();   // no file: nothing asked
+    view->OnDeleteAppLog(); // no file: nothing asked
     EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
@@ -460,7 +459,7 @@ struct CheckCase
     const char* what;
     std::function<void(CDlgSettings&)> set;
     std::function<bool(CDlgSettings&)> validate;
-    const char* message;   // empty: valid
+    const char* message; // empty: valid
 };
 
 void RunChecks(SettingsFixture& fixture, CQuillavenDoc* doc, const std::vector<CheckCase>& cases)
@@ -502,12 +501,19 @@ TEST_F(SettingsSheetTest, PageChecks)
          ""},
         {"licence 21", [](CDlgSettings& s) { s.GetOwnerPage()->LicenceNumber = CString('1', 21); }, owner,
          "Please do not enter more than 20"},
-        {"offset 61", [](CDlgSettings& s) {
+        {"offset 61",
+         [](CDlgSettings& s) {
              s.GetLogPage()->HasTakeOffAndLandingTime = s.GetLogPage()->HasBlockTime = 1;
-             s.GetLogPage()->TimeOffsetStart = 61; }, log, "Please enter a value between 0 and 60."},
-        {"offset 61, one kind", [](CDlgSettings& s) {
-             s.GetLogPage()->HasTakeOffAndLandingTime = 1; s.GetLogPage()->HasBlockTime = 0;
-             s.GetLogPage()->TimeOffsetStart = 61; }, log, ""},
+             s.GetLogPage()->TimeOffsetStart = 61;
+         },
+         log, "Please enter a value between 0 and 60."},
+        {"offset 61, one kind",
+         [](CDlgSettings& s) {
+             s.GetLogPage()->HasTakeOffAndLandingTime = 1;
+             s.GetLogPage()->HasBlockTime = 0;
+             s.GetLogPage()->TimeOffsetStart = 61;
+         },
+         log, ""},
         {"currency 4", [](CDlgSettings& s) { s.GetFormatPage()->CurrencySymbol = "EURO"; }, format,
          "Please do not enter more than 3"},
         {"currency empty", [](CDlgSettings& s) { s.GetFormatPage()->CurrencySymbol = " "; }, format,
@@ -520,31 +526,58 @@ TEST_F(SettingsSheetTest, PageChecks)
          "Please enter a file name."},
         {"db name colon", [](CDlgSettings& s) { s.GetDatabasePage()->FileName = "a:b"; }, database,
          "A file name must not contain one of the following characters:\n\t\\/:*?\"<>|"},
-        {"db folder pipe", [](CDlgSettings& s) {
-             s.GetDatabasePage()->FileName = "a"; s.GetDatabasePage()->Folder = "/x|y"; }, database,
-         "A directory must not contain one of the following characters:\n\t*?\"<>|"},
-        {"db folder empty", [](CDlgSettings& s) {
-             s.GetDatabasePage()->FileName = "a"; s.GetDatabasePage()->Folder = ""; }, database, "Please enter a directory."},
-        {"db fine", [](CDlgSettings& s) {
-             s.GetDatabasePage()->FileName = "a"; s.GetDatabasePage()->Folder = "/tmp/a"; }, database, ""},
-        {"backup off, bad folder", [](CDlgSettings& s) {
-             s.GetBackupPage()->Automatic = false; s.GetBackupPage()->Folder = "?"; }, backup, ""},
-        {"backup on, empty folder", [](CDlgSettings& s) {
-             s.GetBackupPage()->Automatic = true; s.GetBackupPage()->Folder = ""; }, backup, "Please enter a directory."},
+        {"db folder pipe",
+         [](CDlgSettings& s) {
+             s.GetDatabasePage()->FileName = "a";
+             s.GetDatabasePage()->Folder = "/x|y";
+         },
+         database, "A directory must not contain one of the following characters:\n\t*?\"<>|"},
+        {"db folder empty",
+         [](CDlgSettings& s) {
+             s.GetDatabasePage()->FileName = "a";
+             s.GetDatabasePage()->Folder = "";
+         },
+         database, "Please enter a directory."},
+        {"db fine",
+         [](CDlgSettings& s) {
+             s.GetDatabasePage()->FileName = "a";
+             s.GetDatabasePage()->Folder = "/tmp/a";
+         },
+         database, ""},
+        {"backup off, bad folder",
+         [](CDlgSettings& s) {
+             s.GetBackupPage()->Automatic = false;
+             s.GetBackupPage()->Folder = "?";
+         },
+         backup, ""},
+        {"backup on, empty folder",
+         [](CDlgSettings& s) {
+             s.GetBackupPage()->Automatic = true;
+             s.GetBackupPage()->Folder = "";
+         },
+         backup, "Please enter a directory."},
         {"interval 0", [](CDlgSettings& s) { s.GetUpdatePage()->Interval = 0; }, update,
          "Please enter an interval between 1 and 99."},
         {"interval 100", [](CDlgSettings& s) { s.GetUpdatePage()->Interval = 100; }, update,
          "Please enter an interval between 1 and 99."},
         {"next check today", [](CDlgSettings& s) { s.GetUpdatePage()->NextCheck = QvSet::TodayUtc(); }, update, ""},
-        {"next check yesterday", [](CDlgSettings& s) {
-             s.GetUpdatePage()->NextCheck = QvSet::TodayUtc() - COleDateTimeSpan(1, 0, 0, 0); }, update,
-         "Please enter a date in the future"},
-        {"update off", [](CDlgSettings& s) {
-             s.GetUpdatePage()->Automatic = false; s.GetUpdatePage()->Interval = 0; }, update, ""},
+        {"next check yesterday",
+         [](CDlgSettings& s) { s.GetUpdatePage()->NextCheck = QvSet::TodayUtc() - COleDateTimeSpan(1, 0, 0, 0); },
+         update, "Please enter a date in the future"},
+        {"update off",
+         [](CDlgSettings& s) {
+             s.GetUpdatePage()->Automatic = false;
+             s.GetUpdatePage()->Interval = 0;
+         },
+         update, ""},
         {"medical 256", [](CDlgSettings& s) { s.GetMedicalPage()->DaysBefore = 256; }, medical,
          "Please enter a value between 0 and 255."},
-        {"medical off", [](CDlgSettings& s) {
-             s.GetMedicalPage()->Reminder = false; s.GetMedicalPage()->DaysBefore = 256; }, medical, ""},
+        {"medical off",
+         [](CDlgSettings& s) {
+             s.GetMedicalPage()->Reminder = false;
+             s.GetMedicalPage()->DaysBefore = 256;
+         },
+         medical, ""},
     };
     RunChecks(*this, doc.get(), cases);
 }
@@ -572,18 +605,22 @@ TEST_F(SettingsSheetTest, OffsetRelations)
         {"FAR night without block", set({{F::FlightTime, 60}, {F::FlightTimeNight, 30}}, 1), offsets, ""},
         {"solo without student", set({{F::FlightTime, 900}, {F::Solo, 600}}), offsets,
          "The flighttime on solo flights"},
-        {"IMC plus SIM", set({{F::BlockTime, 900}, {F::FlightTime, 900}, {F::FlightTimeIfr, 600},
-                              {F::FlightTimeIfrAct, 300}, {F::FlightTimeIfrSim, 360}}), offsets,
-         "The sum of actual and simulated IFR flighttime"},
-        {"launches above landings", set({{F::Landings, 10}, {F::WinchLaunchs, 5}, {F::Aerotows, 4},
-                                         {F::SelfLaunchs, 2}}, 0, 1), offsets, "The sum of winch launchs"},
+        {"IMC plus SIM",
+         set({{F::BlockTime, 900},
+              {F::FlightTime, 900},
+              {F::FlightTimeIfr, 600},
+              {F::FlightTimeIfrAct, 300},
+              {F::FlightTimeIfrSim, 360}}),
+         offsets, "The sum of actual and simulated IFR flighttime"},
+        {"launches above landings",
+         set({{F::Landings, 10}, {F::WinchLaunchs, 5}, {F::Aerotows, 4}, {F::SelfLaunchs, 2}}, 0, 1), offsets,
+         "The sum of winch launchs"},
         {"landings 100000", set({{F::Landings, 100000}}), offsets, "Please enter a value between 0 and 99999."},
         {"landings 99999", set({{F::Landings, 99999}}), offsets, ""},
         {"bad time", set({{F::Jet, -1}}), offsets, "The Jet is not valid."},
         {"hidden night not checked", set({{F::FlightTime, 10}, {F::LandingsNight, 0}, {F::FlightTimeNight, 0}}),
          offsets, ""},
-        {"PICus shown by a stored value", set({{F::FlightTime, 10}, {F::Dual, 20}}), offsets,
-         "The flighttime as dual"},
+        {"PICus shown by a stored value", set({{F::FlightTime, 10}, {F::Dual, 20}}), offsets, "The flighttime as dual"},
     };
     RunChecks(*this, doc.get(), cases);
 }
@@ -603,10 +640,10 @@ TEST_F(SettingsSheetTest, OffsetGroupsFollowRatingsRulesAndValues)
     sheet.GetOffsetPage()->Values[F::Aerotows] = 1;
     EXPECT_TRUE(sheet.UsesNight() && sheet.UsesIfr() && sheet.UsesGlider());
     owner->LicenceType = 1;
-    EXPECT_TRUE(sheet.UsesPicUs());   // EASA with CPL
+    EXPECT_TRUE(sheet.UsesPicUs()); // EASA with CPL
     owner->LicenceType = 0;
     owner->Regulation = 1;
-    EXPECT_TRUE(sheet.UsesPicUs());   // FAR
+    EXPECT_TRUE(sheet.UsesPicUs()); // FAR
     sheet.GetLogPage()->HasTakeOffAndLandingTime = sheet.GetLogPage()->HasBlockTime = 0;
     sheet.GetFormatPage()->FlightTimeInput = 1;
     EXPECT_TRUE(sheet.IsFlightTimeDecimal());

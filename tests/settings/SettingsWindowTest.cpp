@@ -30,8 +30,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-namespace
-{
+namespace {
 void SetEdit(wxWindow* page, int id, const wxString& text)
 {
     auto* edit = dynamic_cast<wxTextCtrl*>(page->FindWindow(id));
@@ -98,7 +97,7 @@ TEST_F(SettingsWindowTest, NewLogbookAssistant)
     sheet.HandleCommand(ID_WIZNEXT);
     ASSERT_EQ(sheet.GetActiveIndex(), 1);
     EXPECT_TRUE(wxFileExists(wxString::FromUTF8(dir.File("First.mdb"))));
-    EXPECT_FALSE(sheet.GetButton(ID_WIZBACK)->IsEnabled());   // no way back to the created file
+    EXPECT_FALSE(sheet.GetButton(ID_WIZBACK)->IsEnabled()); // no way back to the created file
     SetEdit(sheet.GetPage(1), IDC_SET_NAME, "Amelia");
     sheet.HandleCommand(ID_WIZNEXT);
     sheet.HandleCommand(ID_WIZNEXT);
@@ -108,7 +107,7 @@ TEST_F(SettingsWindowTest, NewLogbookAssistant)
     EXPECT_EQ(sheet.GetReturnCode(), IDOK) << (boxes.texts.empty() ? wxString() : boxes.texts.back());
     EXPECT_EQ(Value("SELECT Name FROM Settings"), "Amelia");
     EXPECT_EQ(Value("SELECT Event FROM Event"), "Medical");
-    EXPECT_TRUE(doc->GetConnection()->IsOpen());   // the main window shows the new logbook
+    EXPECT_TRUE(doc->GetConnection()->IsOpen()); // the main window shows the new logbook
 }
 
 TEST_F(SettingsWindowTest, LogbookWithoutSettingsRow)
@@ -354,7 +353,7 @@ TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
     Pump();
     EXPECT_EQ(edit->GetValue(), "Ege");
     sheet.HandleCommand(ID_WIZFINISH);
-    EXPECT_EQ(boxes.texts.back(), QvSet::T(5647));   // "Ege" names no airfield
+    EXPECT_EQ(boxes.texts.back(), QvSet::T(5647)); // "Ege" names no airfield
 }
 } // namespace
 

@@ -11,8 +11,7 @@
 
 #include <fstream>
 
-namespace
-{
+namespace {
 class WelcomeUsbTest : public SettingsFixture
 {
 protected:
@@ -43,7 +42,7 @@ TEST_F(WelcomeUsbTest, ANewLogbookIsCreatedInTheDataFolder)
     EXPECT_EQ(First(), data + "/Flights.mdb");
     // A second time the name is taken.
     page->FileName = "flights.MDB";
-    EXPECT_TRUE(page->Validate());   // another name on this file system
+    EXPECT_TRUE(page->Validate()); // another name on this file system
     page->FileName = "Flights.mdb";
     EXPECT_FALSE(page->Validate());
     EXPECT_TRUE(boxes.texts.back().StartsWith("The file \"")) << boxes.texts.back();
@@ -65,7 +64,7 @@ TEST_F(WelcomeUsbTest, ACopyNeverReplacesAFile)
     EXPECT_FALSE(wizard.CarryOut());
     EXPECT_EQ(wxFileName::GetSize(data + "/Logbook.mdb"), 4u);
     EXPECT_EQ(First(), "");
-    EXPECT_FALSE(page->Validate());   // now refused before copying
+    EXPECT_FALSE(page->Validate()); // now refused before copying
     wxRemoveFile(data + "/Logbook.mdb");
     ASSERT_TRUE(wizard.CarryOut());
     EXPECT_TRUE(CQuillavenDoc::ReadSchemaVersion(data + "/Logbook.mdb"));

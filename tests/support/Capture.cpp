@@ -16,8 +16,7 @@ std::string Capture(const std::string& command)
     return out;
 }
 
-namespace
-{
+namespace {
 unsigned BigEndian(const std::string& data, size_t at)
 {
     return (static_cast<unsigned char>(data[at]) << 24) | (static_cast<unsigned char>(data[at + 1]) << 16) |
@@ -40,8 +39,8 @@ Picture ReadXwd(const std::string& data)
     const size_t start = headerSize + colours * 12u;
     // True colour: 4 bytes a pixel, which some servers call 24 bits.
     const unsigned stride = bitsPerPixel == 32 || (bitsPerPixel == 24 && bytesPerLine >= 4u * picture.width) ? 4
-                            : bitsPerPixel == 24                                                           ? 3
-                                                                                                           : 0;
+                            : bitsPerPixel == 24                                                             ? 3
+                                                                                                             : 0;
     if (stride == 0 || data.size() < start + static_cast<size_t>(bytesPerLine) * picture.height)
         return Picture();
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);

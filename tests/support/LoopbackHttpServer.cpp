@@ -183,9 +183,10 @@ void LoopbackHttpServer::Serve(int fd)
     switch (response.framing)
     {
     case HttpResponse::Framing::ContentLength:
-        out += "Content-Length: " +
-               std::to_string(response.declaredLength >= 0 ? response.declaredLength : (long long)response.body.size()) +
-               "\r\n";
+        out +=
+            "Content-Length: " +
+            std::to_string(response.declaredLength >= 0 ? response.declaredLength : (long long)response.body.size()) +
+            "\r\n";
         break;
     case HttpResponse::Framing::Chunked: out += "Transfer-Encoding: chunked\r\n"; break;
     case HttpResponse::Framing::Close: break;

@@ -33,8 +33,8 @@ struct HttpResponse
     enum class Framing
     {
         ContentLength, // "Content-Length" (declaredLength when set, else the body's size)
-        Close,         // no length: the end of the body is the closed connection
-        Chunked,       // "Transfer-Encoding: chunked"
+        Close, // no length: the end of the body is the closed connection
+        Chunked, // "Transfer-Encoding: chunked"
     };
 
     int status = 200;
@@ -68,8 +68,7 @@ class LoopbackHttpServer
 {
 public:
     // listenNow false binds the port but refuses connections until Listen().
-    explicit LoopbackHttpServer(bool listenNow = true,
-                                std::chrono::seconds lifetime = std::chrono::seconds(60));
+    explicit LoopbackHttpServer(bool listenNow = true, std::chrono::seconds lifetime = std::chrono::seconds(60));
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;

@@ -52,8 +52,7 @@ std::string StartOwnXvfb(pid_t& server)
     return number;
 }
 
-namespace
-{
+namespace {
 void StopServer(pid_t server)
 {
     if (server <= 0)

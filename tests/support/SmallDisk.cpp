@@ -9,8 +9,7 @@
 
 #include <fstream>
 
-namespace
-{
+namespace {
 bool WriteText(const char* file, const std::string& text)
 {
     std::ofstream out(file);

@@ -12,8 +12,7 @@
 #include <fstream>
 #include <vector>
 
-namespace
-{
+namespace {
 void Put16(std::vector<uint8_t>& v, uint16_t x)
 {
     v.push_back(x & 0xFF);

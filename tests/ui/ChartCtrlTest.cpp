@@ -77,7 +77,7 @@ TEST(ChartRange, NiceTicksInsideTheRange)
         {{-0.5, 0.5}, 4, false, -0.5, 0.5, 3},
         {{45000 + 600.0 / 1440, 45000 + 645.0 / 1440}, 5, true, 45000 + 600.0 / 1440, 10.0 / 1440, 5},
         {{45000, 45000 + 6.0 / 24}, 4, true, 45000, 2.0 / 24, 4},
-        {{5, 5}, 4, false, 0, 0, 0},   // empty range: no ticks, no loop
+        {{5, 5}, 4, false, 0, 0, 0}, // empty range: no ticks, no loop
         {{0, 1}, 0, false, 0, 0, 0},
     };
     for (const auto& c : cases)

@@ -16,8 +16,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 struct LocaleScope
 {
     KxLocaleProvider previous = KxGetLocaleProvider();

@@ -25,8 +25,7 @@
 #include <functional>
 #include <thread>
 
-namespace
-{
+namespace {
 struct LanguageScope
 {
     int previous = CTranslator::GetLanguage();
@@ -158,10 +157,13 @@ TEST(Browse, StartFolderAndFilter)
     EXPECT_EQ("/def", KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "gpx", "/def", "/docs").startFolder);
     // A default folder inside a hidden one (a fresh home's logbook folder)
     // gives way to the documents; the pilot's own choices never do.
-    EXPECT_EQ("/docs", KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "xml", "/home/u/.local/share/Quillaven", "/docs").startFolder);
+    EXPECT_EQ("/docs",
+              KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "xml", "/home/u/.local/share/Quillaven", "/docs").startFolder);
     EXPECT_EQ("/home/u/.x", KxPlanBrowse(KX_BROWSE_OPEN, "", "/home/u/.x", "", "xml", "/def", "/docs").startFolder);
-    EXPECT_EQ("/home/u/.x", KxPlanBrowse(KX_BROWSE_OPEN, "/home/u/.x/a.xml", "", "", "xml", "/def", "/docs").startFolder);
-    EXPECT_EQ("/home/u/my.logs", KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "xml", "/home/u/my.logs", "/docs").startFolder);
+    EXPECT_EQ("/home/u/.x",
+              KxPlanBrowse(KX_BROWSE_OPEN, "/home/u/.x/a.xml", "", "", "xml", "/def", "/docs").startFolder);
+    EXPECT_EQ("/home/u/my.logs",
+              KxPlanBrowse(KX_BROWSE_OPEN, "", "", "", "xml", "/home/u/my.logs", "/docs").startFolder);
     // A bare file name has no folder part: the remembered folder is used.
     EXPECT_EQ("/remembered", KxPlanBrowse(KX_BROWSE_OPEN, "a.gpx", "/remembered", "", "gpx", "", "").startFolder);
     // Folder mode starts in the proposed folder itself.
@@ -174,8 +176,7 @@ TEST(Browse, StartFolderAndFilter)
     EXPECT_EQ("/x/p.bmp", KxApplyDefaultExtension("/x/p", "bmp,jpg,png"));
 }
 
-namespace
-{
+namespace {
 // Answers the next modal chooser as a user would: the path is picked and
 // OK (or Cancel) pressed, through the hook that sees every modal dialog.
 class ChooserAnswer : public wxModalDialogHook
@@ -266,8 +267,7 @@ TEST(Tokenize, RunsBetweenDelimiters)
 
 // ---- Edit with cue and completing combo box ----------------------------------------
 
-namespace
-{
+namespace {
 void Focus(wxWindow* w, bool gained)
 {
     wxFocusEvent event(gained ? wxEVT_SET_FOCUS : wxEVT_KILL_FOCUS, w->GetId());
@@ -427,8 +427,7 @@ TEST(ComboBox, ItemDataAndCompletion)
     EXPECT_EQ(2, combo->GetSelectedItemData());
 }
 
-namespace
-{
+namespace {
 // Answers every message dialog as a user would press one of its buttons (or
 // close it: wxID_CANCEL), and notes what the dialog looked like.
 class MessageAnswer : public wxModalDialogHook
@@ -478,14 +477,16 @@ TEST(MessageBoxHandler, StylesAndAnswersBothWays)
         {MB_OK, wxID_OK, wxOK, IDOK},
         // One button: nothing else to make the default; closing is "OK".
         {MB_OK | MB_ICONINFORMATION | MB_DEFBUTTON2, wxID_CANCEL, wxOK | wxICON_INFORMATION, IDOK},
-        {MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2, wxID_OK, wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING, IDOK},
+        {MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2, wxID_OK, wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING,
+         IDOK},
         {MB_OKCANCEL, wxID_CANCEL, wxOK | wxCANCEL, IDCANCEL},
         {MB_YESNO | MB_ICONQUESTION, wxID_YES, wxYES_NO | wxICON_QUESTION, IDYES},
         // A question closed without an answer is a "No", never a Cancel it
         // does not have.
         {MB_YESNO | MB_DEFBUTTON2, wxID_CANCEL, wxYES_NO | wxNO_DEFAULT, IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON2, wxID_NO, wxYES_NO | wxCANCEL | wxNO_DEFAULT, IDNO},
-        {MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON3, wxID_CANCEL, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_ERROR, IDCANCEL},
+        {MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON3, wxID_CANCEL,
+         wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_ERROR, IDCANCEL},
         {MB_RETRYCANCEL, wxID_OK, wxOK | wxCANCEL, IDRETRY},
         {MB_RETRYCANCEL, wxID_CANCEL, wxOK | wxCANCEL, IDCANCEL},
         {MB_ABORTRETRYIGNORE, wxID_YES, wxYES_NO | wxCANCEL, IDABORT},

@@ -24,8 +24,7 @@ TEST(IconButtonLayout, ThemeStatePressedWins)
         {false, true, true, PBS_HOT},      {true, true, true, PBS_PRESSED},     {true, false, false, PBS_PRESSED},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.state, KxIconButtonThemeState(c.pressed, c.focused, c.hot))
-            << c.pressed << c.focused << c.hot;
+        EXPECT_EQ(c.state, KxIconButtonThemeState(c.pressed, c.focused, c.hot)) << c.pressed << c.focused << c.hot;
 }
 
 TEST(IconButtonLayout, IconAndCaptionPlaces)
@@ -84,8 +83,7 @@ TEST(LabelLayout, FormatFromStyleAndText)
 
 // ---- Real windows ------------------------------------------------------------------------
 
-namespace
-{
+namespace {
 constexpr int kRedIcon = 9001;
 
 // A picture folder of the test's own with a pure red icon.
@@ -239,8 +237,7 @@ TEST(IconButton, ClickHotTrackingAndKeys)
     Pump();
 }
 
-namespace
-{
+namespace {
 struct LabelFixture : ::testing::Test
 {
     TestFrame frame;

@@ -9,8 +9,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 // Sets the user's locale for one test and puts the previous one back.
 struct LocaleScope
 {
@@ -53,9 +52,9 @@ TEST(NumberText, ValidityAndParsing)
         {".5", true, 50},
         {"12.", true, 1200},
         {"19.99", true, 1999}, // no loss to the binary fraction
-        {"1.234", false, 0},   // three decimals
+        {"1.234", false, 0}, // three decimals
         {"1.2.3", false, 0},
-        {"-5", false, 0},      // negative numbers cannot be entered
+        {"-5", false, 0}, // negative numbers cannot be entered
         {"12a", false, 0},
         {"21474836.47", true, 2147483647},
         {"21474836.48", false, 0}, // too large for the scaled value
@@ -89,16 +88,16 @@ TEST(NumberText, TypingFilter)
     const KxNumberKey back{KxNumberKey::Backspace, 0};
     const KxNumberKey del{KxNumberKey::Delete, 0};
     const Case cases[] = {
-        {"1.5", 3, 3, point, false},           // a second separator
-        {"1.5", 0, 3, point, true},            // the whole text selected
-        {"1,234.00", 8, 8, five, false},       // a third decimal
-        {"1,234.00", 6, 7, five, true},        // replaces a decimal
+        {"1.5", 3, 3, point, false}, // a second separator
+        {"1.5", 0, 3, point, true}, // the whole text selected
+        {"1,234.00", 8, 8, five, false}, // a third decimal
+        {"1,234.00", 6, 7, five, true}, // replaces a decimal
         {"12", 2, 2, KxNumberKey{KxNumberKey::Char, L'x'}, false},
         {"12", 2, 2, KxNumberKey{KxNumberKey::Char, L','}, false}, // grouping is not typed
         {"12", 2, 2, KxNumberKey{KxNumberKey::Char, L'\b'}, true},
         {"1x", 2, 2, KxNumberKey{KxNumberKey::Char, L'x'}, false}, // never a letter
-        {"1x", 2, 2, five, true},              // text already invalid
-        {"1.25", 2, 2, back, true},            // removes the point: 125
+        {"1x", 2, 2, five, true}, // text already invalid
+        {"1.25", 2, 2, back, true}, // removes the point: 125
         {"1.2", 1, 1, del, true},
         {"15.25", 2, 2, KxNumberKey{KxNumberKey::Char, L'.'}, false},
         {"1525", 2, 2, back, true},
@@ -144,7 +143,7 @@ TEST(TimeText, Parsing)
         {"1:300", 23, false, false, 0, 0},
         {"1:3a", 23, false, false, 0, 0},
         {"2400", 23, false, false, 0, 0},
-        {"2", 23, true, true, 2, 0},    // decimal display: whole hours
+        {"2", 23, true, true, 2, 0}, // decimal display: whole hours
         {"130", 999, true, true, 130, 0},
         {"9999:59", 9999, false, true, 9999, 59},
         {"99999999999999999999", 99999, false, false, 0, 0},
@@ -237,15 +236,14 @@ TEST(TimeCtrl, ValuesWithoutWindow)
     odd.SetMinutes(31);
     odd.SetDecimal(true);
     EXPECT_FALSE(odd.IsDecimal()); // 31 minutes are no whole tenth of an hour
-    odd.SetTime(COleDateTime());   // no valid time: 00:00, not garbage
+    odd.SetTime(COleDateTime()); // no valid time: 00:00, not garbage
     COleDateTime bad;
     bad.SetStatus(COleDateTime::invalid);
     odd.SetTime(bad);
     EXPECT_EQ(0, odd.GetMinutes());
 }
 
-namespace
-{
+namespace {
 struct InputsFixture : ::testing::Test
 {
     LocaleScope english{kEnglish};
@@ -447,8 +445,8 @@ TEST_F(InputsFixture, NumberControlFiltersRealKeys)
     EXPECT_EQ(4, to);
     ctrl->SetInsertionPointEnd();
     wxUIActionSimulator sim;
-    sim.Text("5");   // a third decimal: refused
-    sim.Char('.');   // a second separator: refused
+    sim.Text("5"); // a third decimal: refused
+    sim.Char('.'); // a second separator: refused
     sim.Char(WXK_BACK);
     sim.Text("7");
     PumpUntil([&] { return ctrl->GetValue() == "1.57"; }, 3000);

@@ -68,8 +68,7 @@ TEST(HeaderDrawing, SortArrowAndTextPlaces)
     EXPECT_EQ(wxColour(224, 241, 255), KxGetStripeColor(KxVisualStyle::Vista));
 }
 
-namespace
-{
+namespace {
 struct ListFixture : ::testing::Test
 {
     TestFrame frame{wxSize(500, 300)};

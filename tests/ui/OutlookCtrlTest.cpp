@@ -18,8 +18,7 @@ TEST(OutlookLayout, ColumnsForShortGroups)
     EXPECT_EQ(wxColour(239, 150, 21), KxGetOutlookColors(KxVisualStyle::Windows7).selectedBottom);
 }
 
-namespace
-{
+namespace {
 struct NavFixture : ::testing::Test
 {
     TestFrame frame{wxSize(300, 500)};
@@ -159,7 +158,13 @@ TEST_F(NavFixture, UpdateHandlersAndDragging)
 {
     IKxOutlookItem* folder = bar->AddFolder("F", 0, 1);
     auto* cmd = static_cast<CKxOutlookCtrl::CItem*>(folder->AddItem("G", 10)->AddCommand("Print", 800, -1));
-    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); e.Check(true); }, 800);
+    frame->Bind(
+        wxEVT_UPDATE_UI,
+        [](wxUpdateUIEvent& e) {
+            e.Enable(false);
+            e.Check(true);
+        },
+        800);
     bar->LayoutNow();
     EXPECT_FALSE(cmd->IsEnabled());
     EXPECT_TRUE(cmd->IsChecked());

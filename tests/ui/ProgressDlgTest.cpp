@@ -47,8 +47,7 @@ TEST(ProgressState, RepaintsOnlyOnChange)
     EXPECT_TRUE(fixed.IsRunning());
 }
 
-namespace
-{
+namespace {
 std::atomic<bool> g_waitForCancel{false};
 
 bool ReportingTask(IKxProgressDlg* p)

@@ -17,8 +17,7 @@
 
 #include <atomic>
 
-namespace
-{
+namespace {
 class Wizard : public CKxPropertySheet, public IKxProgressObserver
 {
 public:

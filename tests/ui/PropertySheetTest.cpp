@@ -70,8 +70,7 @@ TEST(FieldChecks, TextsAndRanges)
     EXPECT_EQ("Geben Sie bitte eine ganze Zahl zwischen 1 und 10 ein.", boxes.texts[3]);
 }
 
-namespace
-{
+namespace {
 class TestPage : public CKxPropertyPage
 {
 public:
@@ -96,8 +95,7 @@ public:
 class TestSheet : public CKxPropertySheet
 {
 public:
-    TestSheet(bool wizard, int pages, const std::vector<bool>& valid = {})
-        : CKxPropertySheet(wxString("Test"), nullptr)
+    TestSheet(bool wizard, int pages, const std::vector<bool>& valid = {}) : CKxPropertySheet(wxString("Test"), nullptr)
     {
         if (wizard)
             wizardLoaded = SetBackground(IDB_WIZARD_HEADER, 0, 0, 0);

@@ -86,8 +86,7 @@ TEST(TabMenu, GroupsByInitialLetter)
     EXPECT_EQ(-1, KxBuildTabMenu(texts, 2)[0].group);
 }
 
-namespace
-{
+namespace {
 struct TabFixture : ::testing::Test
 {
     TestFrame frame;

@@ -54,8 +54,7 @@ TEST(ToolBarColors, NewestStyleAndClassic)
     EXPECT_EQ(KxSysColor(COLOR_ACTIVECAPTION), KxGetToolBarColors(KxVisualStyle::Classic).hotBottom);
 }
 
-namespace
-{
+namespace {
 struct ToolBarFixture : ::testing::Test
 {
     TestFrame frame;
@@ -145,7 +144,8 @@ TEST_F(ToolBarFixture, UpdateHandlersSetTheEnabledState)
 {
     auto* a = static_cast<CKxToolBar::CButton*>(bar->AddButton(100, "A", -1));
     auto* b = static_cast<CKxToolBar::CButton*>(bar->AddButton(101, "B", -1));
-    frame->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, 100);
+    frame->Bind(
+        wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, 100);
     bar->LayoutButtons();
     bar->UpdateWindowUI();
     EXPECT_FALSE(a->IsEnabled());

@@ -62,8 +62,7 @@ void Shoot(wxWindow* window, const wxString& folder, const wxString& name)
     SaveWindowPicture(window, folder + "/" + name + ".png");
 }
 
-namespace
-{
+namespace {
 
 wxFrame* NewFrame(const wxString& title, const wxSize& size)
 {
@@ -240,8 +239,7 @@ private:
             sizer->Add(new wxStaticText(this, wxID_ANY, "Registration"), 0, wxALIGN_CENTER_VERTICAL);
             sizer->Add(new wxTextCtrl(this, 3001, "D-EFGH"), 1, wxEXPAND);
             sizer->Add(new wxStaticText(this, wxID_ANY, "Notes"), 0);
-            sizer->Add(new wxTextCtrl(this, 3002, "", wxDefaultPosition, wxSize(240, 80), wxTE_MULTILINE), 1,
-                       wxEXPAND);
+            sizer->Add(new wxTextCtrl(this, 3002, "", wxDefaultPosition, wxSize(240, 80), wxTE_MULTILINE), 1, wxEXPAND);
             auto* outer = new wxBoxSizer(wxVERTICAL);
             outer->Add(sizer, 1, wxEXPAND | wxALL, 15);
             SetSizer(outer);

@@ -18,8 +18,7 @@
 #include <memory>
 #include <thread>
 
-namespace
-{
+namespace {
 
 void Row(wxWindow* parent, wxFlexGridSizer* grid, const wxString& caption, wxWindow* control)
 {
@@ -101,21 +100,20 @@ void ButtonsAndLabels(const wxString& folder)
 
     auto* link = new CLabel(panel, 10, "www.example.org", wxPoint(10, 50), wxSize(200, 20));
     link->SetLink(true, false).SetTextColor(wxColour(0, 0, 255)).SetFontUnderline(true).SetTransparent(true);
-    auto* iconLabel = new CLabel(panel, 11, "Label with an icon", wxPoint(220, 44), wxSize(220, 34),
-                                 SS_CENTERIMAGE);
+    auto* iconLabel = new CLabel(panel, 11, "Label with an icon", wxPoint(220, 44), wxSize(220, 34), SS_CENTERIMAGE);
     iconLabel->SetIcon(229).SetIconSize(32, 32).SetTransparent(true);
-    auto* across = new CLabel(panel, 12, "Horizontal gradient", wxPoint(10, 90), wxSize(200, 30),
-                              SS_CENTER | SS_CENTERIMAGE);
+    auto* across =
+        new CLabel(panel, 12, "Horizontal gradient", wxPoint(10, 90), wxSize(200, 30), SS_CENTER | SS_CENTERIMAGE);
     across->SetBkColor(wxColour(126, 166, 225), wxColour(255, 255, 255), CLabel::BackHorizontal);
-    auto* down = new CLabel(panel, 13, "Vertical gradient", wxPoint(220, 90), wxSize(200, 30),
-                            SS_CENTER | SS_CENTERIMAGE);
+    auto* down =
+        new CLabel(panel, 13, "Vertical gradient", wxPoint(220, 90), wxSize(200, 30), SS_CENTER | SS_CENTERIMAGE);
     down->SetBkColor(wxColour(247, 192, 91), wxColour(255, 255, 255), CLabel::BackVertical);
-    auto* raised = new CLabel(panel, 14, "3D text on a solid colour", wxPoint(10, 130), wxSize(200, 30),
-                              SS_CENTERIMAGE);
+    auto* raised =
+        new CLabel(panel, 14, "3D text on a solid colour", wxPoint(10, 130), wxSize(200, 30), SS_CENTERIMAGE);
     raised->SetBkColor(wxColour(64, 96, 160)).SetTextColor(wxColour(255, 255, 255));
     raised->SetText3D(true, true).SetText3DColor(wxColour(0, 0, 0)).SetFontBold(true);
-    auto* sunken = new CLabel(panel, 15, "Sunken with a border", wxPoint(220, 130), wxSize(200, 30),
-                              SS_CENTER | SS_CENTERIMAGE);
+    auto* sunken =
+        new CLabel(panel, 15, "Sunken with a border", wxPoint(220, 130), wxSize(200, 30), SS_CENTER | SS_CENTERIMAGE);
     sunken->SetSunken(true);
     auto* rotated = new CLabel(panel, 16, "Rotated", wxPoint(10, 170), wxSize(80, 120));
     rotated->SetRotationAngle(90, true).SetFontSize(14);

@@ -25,10 +25,10 @@ protected:
                               "OffsetFlightTime=6000,OffsetLandings=300 WHERE Id=%ld",
                               sep));
         Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", glider));
-        AddAircraft("D-EOLD", sepType);   // no log: no tab
+        AddAircraft("D-EOLD", sepType); // no log: no tab
         doc->GetAircraftData()->Requery();
         Row("2022-05-01", 60, 2, false);
-        Row("2022-06-01", 0, 0, true);   // a remark of an earlier year: no number
+        Row("2022-06-01", 0, 0, true); // a remark of an earlier year: no number
         Row("2023-03-01", 30, 1, false);
         Row("2023-04-01", 45, 3, false);
         Row("2023-05-01", 0, 0, true);
@@ -65,7 +65,7 @@ protected:
 TEST_F(AircraftLogViewTest, TabsPerActiveAircraftWithALogAndTheFirstListed)
 {
     ASSERT_EQ(view->GetTabs()->GetTabCount(), 2);
-    EXPECT_EQ(doc->GetAircraftLogData()->GetAircraftId(), glider);   // D-1234 before D-EABC
+    EXPECT_EQ(doc->GetAircraftLogData()->GetAircraftId(), glider); // D-1234 before D-EABC
     EXPECT_EQ(view->GetList()->GetItemCount(), 0);
     // A click on the second tab lists its aircraft.
     CKxNotifyEvent event(KXTN_SELECTED, 1829, view->GetTabs());
@@ -88,7 +88,7 @@ TEST_F(AircraftLogViewTest, NumbersCarriedValuesAndSumsByYear)
     // All years: numbers from the brought-forward 120, totals with the offsets.
     EXPECT_EQ(Cell(0, 13), "121");
     EXPECT_EQ(Cell(4, 13), "125");
-    EXPECT_EQ(Cell(3, 11), "102:15");   // 6000 + 60 + 30 + 45 minutes
+    EXPECT_EQ(Cell(3, 11), "102:15"); // 6000 + 60 + 30 + 45 minutes
     EXPECT_EQ(Cell(3, 12), "306");
     EXPECT_EQ(view->GetSumTexts()[0], CTranslator::GetText(IDS_TOTAL) + " (5)");
     EXPECT_EQ(view->GetSumTexts()[1], "102:15");

@@ -17,8 +17,7 @@
 #include <wx/graphics.h>
 #include <cmath>
 
-namespace
-{
+namespace {
 // Minutes after midnight of a point's day.
 long MinuteOfDay(double time) { return std::lround((time - std::floor(time)) * 1440.0); }
 } // namespace
@@ -36,11 +35,11 @@ TEST_F(ChartFrameTest, SamplesAreSpreadOverTheFlightTimeFromTheFirstRecordedMome
         std::vector<int> metres;
         std::vector<long> minutes;
     } cases[] = {
-        {true, true, 60, {1000, 1200, 800, 0}, {600, 615, 630, 645}},   // take-off 10:00
-        {false, true, 60, {100, 200}, {590, 620}},                      // off block 09:50
-        {false, false, 60, {100, 200, 300}, {0, 20, 40}},               // midnight of the date
-        {true, false, 0, {100, 200, 300}, {600, 600, 600}},             // no flight time
-        {true, false, 7, {1, 2, 3}, {600, 602, 604}},                   // whole minutes, rounded down
+        {true, true, 60, {1000, 1200, 800, 0}, {600, 615, 630, 645}}, // take-off 10:00
+        {false, true, 60, {100, 200}, {590, 620}}, // off block 09:50
+        {false, false, 60, {100, 200, 300}, {0, 20, 40}}, // midnight of the date
+        {true, false, 0, {100, 200, 300}, {600, 600, 600}}, // no flight time
+        {true, false, 7, {1, 2, 3}, {600, 602, 604}}, // whole minutes, rounded down
         {true, false, 60, {}, {}},
     };
     for (const auto& c : cases)
@@ -69,7 +68,8 @@ TEST_F(ChartFrameTest, PointsAreReadInPositionOrderWithMissingHeightsAsZero)
     v.times = true;
     CLog* entry = Store(v);
     const long id = entry->GetId();
-    Exec(wxString::Format("INSERT INTO LogAltitudes(LogId,Pos,Altitude) VALUES(%ld,2,200),(%ld,1,100),(%ld,3,NULL)", id, id, id));
+    Exec(wxString::Format("INSERT INTO LogAltitudes(LogId,Pos,Altitude) VALUES(%ld,2,200),(%ld,1,100),(%ld,3,NULL)", id,
+                          id, id));
     Exec(wxString::Format("INSERT INTO LogGpsData(LogId,Pos,PosTime,Latitude,Longitude,Speed,Altitude) VALUES"
                           "(%ld,2,#2024-06-01 10:05:00#,50,8,0,NULL),(%ld,1,#2024-06-01 10:01:00#,50,8,0,300)",
                           id, id));
@@ -87,8 +87,7 @@ TEST_F(ChartFrameTest, PointsAreReadInPositionOrderWithMissingHeightsAsZero)
     EXPECT_TRUE(QvLoadChartPoints(Connection(), *Store(Flight()), 1).empty());
 }
 
-namespace
-{
+namespace {
 // The main window's modal runner as the program has it: shows the frame and
 // dispatches until it is gone; the test's action runs once it is shown.
 class CModalHost : public IQvMainWindow
@@ -148,9 +147,9 @@ TEST_F(ChartFrameTest, TheViewRunsTheChartModallyAndItPrintsLandscapeWithThinLin
 
     CQvCommandState state;
     view->UpdateCommand(ID_LOG_GPS_ALTITUDE_CHART, state);
-    EXPECT_FALSE(state.enabled);   // no GPS positions
+    EXPECT_FALSE(state.enabled); // no GPS positions
     view->UpdateCommand(ID_LOG_ALTITUDE_CHART, state);
-    EXPECT_FALSE(state.enabled);   // no main window to run it
+    EXPECT_FALSE(state.enabled); // no main window to run it
     CModalHost host;
     QvSetMainWindow(&host);
     view->UpdateCommand(ID_LOG_ALTITUDE_CHART, state);
@@ -192,7 +191,7 @@ TEST_F(ChartFrameTest, TheViewRunsTheChartModallyAndItPrintsLandscapeWithThinLin
     EXPECT_EQ(printedOrientation, wxLANDSCAPE);
     EXPECT_EQ(printedTitle, "Height Chart");
     EXPECT_EQ(widthAfter, 2);
-    EXPECT_EQ(QvPrintData().GetOrientation(), wxPORTRAIT);   // landscape for that print only
+    EXPECT_EQ(QvPrintData().GetOrientation(), wxPORTRAIT); // landscape for that print only
 
     CChartFrame::PrintSeam() = nullptr;
     QvPrintData().SetOrientation(kept);

@@ -15,7 +15,6 @@
 
 #include <cstdio>
 
-
 class CostViewsPrintTest : public PrintFixture
 {
 protected:
@@ -28,11 +27,12 @@ protected:
 
 TEST_F(CostViewsPrintTest, EachListPrintsItsRows)
 {
-    Exec("INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,1,'2024-03-01',-1234,'Hallenmiete')");
+    Exec(
+        "INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,1,'2024-03-01',-1234,'Hallenmiete')");
     Exec("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) VALUES(1,'Medical','2024-07-01',1,14)");
     Exec("INSERT INTO Comment(IsChanged,Comment) VALUES(1,'Tanken nicht vergessen')");
     for (CDbDataBase* data : std::initializer_list<CDbDataBase*>{doc->GetCostData(), doc->GetPersonData(),
-                                                                  doc->GetEventData(), doc->GetNoteData()})
+                                                                 doc->GetEventData(), doc->GetNoteData()})
         data->Requery();
     EXPECT_NE(Print(new CViewCost(frame), "cost").find("Hallenmiete"), std::string::npos);
     EXPECT_NE(Print(new CViewPerson(frame), "person").find("Anna Pilot"), std::string::npos);

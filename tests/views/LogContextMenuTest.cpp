@@ -11,8 +11,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-namespace
-{
+namespace {
 // The menu's commands in order, 0 for a separator.
 std::vector<int> Items(const wxMenu& menu)
 {
@@ -43,9 +42,10 @@ TEST_F(LogContextMenuTest, FlightDataItemsFollowTheSelectedEntry)
     } cases[] = {
         {0, 0, false, with({0, ID_LOG_GOOGLE_EARTH})},
         {0, 0, true, with({0, ID_LOG_GPS_IMPORT, 0, ID_LOG_GOOGLE_EARTH})},
-        {1, 1, true, with({0, ID_LOG_GPS_IMPORT, 0, ID_LOG_GOOGLE_EARTH})},   // one of each is no chart
+        {1, 1, true, with({0, ID_LOG_GPS_IMPORT, 0, ID_LOG_GOOGLE_EARTH})}, // one of each is no chart
         {2, 0, false, with({0, ID_LOG_ALTITUDE_CHART, ID_LOG_GOOGLE_EARTH})},
-        {0, 2, false, with({0, ID_LOG_GPS_DELETE, ID_LOG_GPS_EXPORT, 0, ID_LOG_GPS_ALTITUDE_CHART, ID_LOG_GOOGLE_EARTH})},
+        {0, 2, false,
+         with({0, ID_LOG_GPS_DELETE, ID_LOG_GPS_EXPORT, 0, ID_LOG_GPS_ALTITUDE_CHART, ID_LOG_GOOGLE_EARTH})},
         {3, 2, true,
          with({0, ID_LOG_GPS_DELETE, ID_LOG_GPS_EXPORT, 0, ID_LOG_ALTITUDE_CHART, ID_LOG_GPS_ALTITUDE_CHART,
                ID_LOG_GOOGLE_EARTH})},
@@ -58,7 +58,8 @@ TEST_F(LogContextMenuTest, FlightDataItemsFollowTheSelectedEntry)
     for (const auto& c : cases)
     {
         Configure(c.gpsActive ? "IsGpsDataActive=1" : "IsGpsDataActive=0");
-        Exec(wxString::Format("UPDATE Log SET AltitudesCount=%d,GpsDataCount=%d WHERE Id=%ld", c.altitudes, c.fixes, id));
+        Exec(wxString::Format("UPDATE Log SET AltitudesCount=%d,GpsDataCount=%d WHERE Id=%ld", c.altitudes, c.fixes,
+                              id));
         doc->GetLogData()->Requery();
         view->OnUpdate();
         wxTheApp->ProcessPendingEvents();

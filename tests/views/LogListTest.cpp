@@ -11,8 +11,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 CLogFilter* AircraftFilter(long aircraftId)
 {
     auto* filter = new CLogFilter();
@@ -35,8 +34,7 @@ TEST_F(LogListTest, ColumnsFollowSettingsAndTypesAndTheSumRowKeepsInStep)
         const char* ids;
     } cases[] = {
         // Defaults: block times on; a single-engine land type and a glider.
-        {"HasBlockTime=1", "",
-         "0,1,2,3,52,4,5,8,9,10,39,40,41,11,12,13,14,15,16,19,26,28,29,31,32,33,51,30,6,21"},
+        {"HasBlockTime=1", "", "0,1,2,3,52,4,5,8,9,10,39,40,41,11,12,13,14,15,16,19,26,28,29,31,32,33,51,30,6,21"},
         {"HasBlockTime=0", "", "0,1,2,3,52,4,5,8,9,10,39,40,41,12,13,16,19,26,28,29,31,32,33,51,30,6,21"},
         {"HasBlockTime=0,HasRatingIfr=1,HasRatingNight=1", "",
          "0,1,2,3,52,4,5,8,9,10,39,40,41,12,13,16,17,22,23,18,19,20,26,28,29,31,32,33,51,30,45,46,47,48,49,50,6,21"},
@@ -93,24 +91,70 @@ TEST_F(LogListTest, CellTexts)
         {"landings 0 shows 0", [](LogValues& v) { v.landings = 0; }, 19, "0"},
         {"night landings 0 are empty", [](LogValues&) {}, 20, ""},
         {"local flight has no distance", [this](LogValues& v) { v.fromId = v.toId = fra; }, 10, ""},
-        {"departure code", [this](LogValues& v) { v.fromId = fra; v.toId = muc; }, 8, "EDDF"},
-        {"distance", [this](LogValues& v) { v.fromId = fra; v.toId = muc; }, 10, "161"},
-        {"cross-country", [this](LogValues& v) { v.fromId = fra; v.toId = muc; }, 29, "01:00"},
-        {"sum entry: no airfield", [this](LogValues& v) { v.summary = true; v.fromId = fra; v.toId = muc; }, 8, ""},
-        {"sum entry: no distance", [this](LogValues& v) { v.summary = true; v.fromId = fra; v.toId = muc; }, 10, ""},
+        {"departure code",
+         [this](LogValues& v) {
+             v.fromId = fra;
+             v.toId = muc;
+         },
+         8, "EDDF"},
+        {"distance",
+         [this](LogValues& v) {
+             v.fromId = fra;
+             v.toId = muc;
+         },
+         10, "161"},
+        {"cross-country",
+         [this](LogValues& v) {
+             v.fromId = fra;
+             v.toId = muc;
+         },
+         29, "01:00"},
+        {"sum entry: no airfield",
+         [this](LogValues& v) {
+             v.summary = true;
+             v.fromId = fra;
+             v.toId = muc;
+         },
+         8, ""},
+        {"sum entry: no distance",
+         [this](LogValues& v) {
+             v.summary = true;
+             v.fromId = fra;
+             v.toId = muc;
+         },
+         10, ""},
         {"single engine land", [](LogValues&) {}, 26, "01:00"},
         {"PIC", [](LogValues&) {}, 31, "01:00"},
         {"solo student is PIC", [](LogValues& v) { v.flightAs = 2; }, 31, "01:00"},
         {"solo student is student", [](LogValues& v) { v.flightAs = 2; }, 51, "01:00"},
         {"solo", [](LogValues& v) { v.flightAs = 2; }, 30, "01:00"},
-        {"dual student is no PIC", [](LogValues& v) { v.flightAs = 2; v.isPilotFlying = false; }, 31, ""},
-        {"aerotow launch", [this](LogValues& v) { v.aircraftId = glider; v.takeOffType = 1; v.landings = 3; }, 40,
-         "3"},
-        {"no winch launch", [this](LogValues& v) { v.aircraftId = glider; v.takeOffType = 1; }, 39, ""},
+        {"dual student is no PIC",
+         [](LogValues& v) {
+             v.flightAs = 2;
+             v.isPilotFlying = false;
+         },
+         31, ""},
+        {"aerotow launch",
+         [this](LogValues& v) {
+             v.aircraftId = glider;
+             v.takeOffType = 1;
+             v.landings = 3;
+         },
+         40, "3"},
+        {"no winch launch",
+         [this](LogValues& v) {
+             v.aircraftId = glider;
+             v.takeOffType = 1;
+         },
+         39, ""},
         {"simulator: no flight time", [sim](LogValues& v) { v.aircraftId = sim; }, 16, ""},
         {"simulator column", [sim](LogValues& v) { v.aircraftId = sim; }, 43, "01:00"},
         {"simulator: no PIC", [sim](LogValues& v) { v.aircraftId = sim; }, 31, ""},
-        {"passengers", [this](LogValues& v) { v.passengers = {carl, dora}; }, 6, "Carl Guest; Dora Guest"},
+        {"passengers",
+         [this](LogValues& v) {
+             v.passengers = {carl, dora};
+         },
+         6, "Carl Guest; Dora Guest"},
         {"unknown column", [](LogValues&) {}, 99, ""},
     };
     CLogList list(doc.get());
@@ -389,10 +433,9 @@ TEST_F(LogListTest, SimulatorAndFunctionTimeFollowTheSettings)
         int total;
         long value;
     } cases[] = {
-        {"IsSimulatorFlightTime=1,LogType=0", 6, 110},
-        {"IsSimulatorFlightTime=0,LogType=0", 6, 60},
-        {"IsSimulatorFlightTime=0,LogType=0", 25, 70},  // EASA: block time
-        {"IsSimulatorFlightTime=0,LogType=1", 25, 50},  // FAR: flight time
+        {"IsSimulatorFlightTime=1,LogType=0", 6, 110}, {"IsSimulatorFlightTime=0,LogType=0", 6, 60},
+        {"IsSimulatorFlightTime=0,LogType=0", 25, 70}, // EASA: block time
+        {"IsSimulatorFlightTime=0,LogType=1", 25, 50}, // FAR: flight time
         {"IsSimulatorFlightTime=0,LogType=0", 27, 80},
     };
     for (const auto& c : cases)
@@ -429,6 +472,6 @@ TEST(LogRowAfterRemoval, TheRowThatTookItsPlace)
 {
     EXPECT_EQ(QvRowAfterRemoval(0, 3), 0);
     EXPECT_EQ(QvRowAfterRemoval(2, 3), 2);
-    EXPECT_EQ(QvRowAfterRemoval(3, 3), 2);   // the last row went
-    EXPECT_EQ(QvRowAfterRemoval(0, 0), -1);  // the list is empty
+    EXPECT_EQ(QvRowAfterRemoval(3, 3), 2); // the last row went
+    EXPECT_EQ(QvRowAfterRemoval(0, 0), -1); // the list is empty
 }

@@ -27,8 +27,7 @@
 #include <map>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -232,8 +231,6 @@ protected:
     }
 
     std::string Print(CQuillavenView* view, const std::string& name) { return PrintText(view, name); }
-
-
 };
 
 TEST_F(PrintedLogbookTest, LogbooksAgreeWithTheListTotalByTotal)
@@ -465,9 +462,9 @@ TEST_F(PrintedLogbookTest, EveryListPrintsInEverySortOrderItOffers)
         Exec(wxString::Format("INSERT INTO AircraftLog(IsChanged,Flags,AircraftId,TakeOffTime,FlightTime,Landings,"
                               "CrewCount,PaxCount,Comment) VALUES(1,1,%ld,'2023-05-01 10:00:00',60,1,1,0,'%s')",
                               sep, comment));
-    const std::vector<CQuillavenView*> views = {new CViewLog(frame),    new CViewAircraftLog(frame), new CViewAircraft(frame),
-                                                new CViewType(frame),   new CViewAirfield(frame),    new CViewPerson(frame),
-                                                new CViewCost(frame),   new CViewNote(frame)};
+    const std::vector<CQuillavenView*> views = {
+        new CViewLog(frame),      new CViewAircraftLog(frame), new CViewAircraft(frame), new CViewType(frame),
+        new CViewAirfield(frame), new CViewPerson(frame),      new CViewCost(frame),     new CViewNote(frame)};
     for (CQuillavenView* view : views)
     {
         view->InitialUpdate();

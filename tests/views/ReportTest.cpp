@@ -25,8 +25,7 @@
 #include <cstring>
 #include <map>
 
-namespace
-{
+namespace {
 int PdfPages(const wxString& path)
 {
     const std::string info = Capture("pdfinfo '" + std::string(path.utf8_str()) + "' 2>/dev/null");
@@ -37,7 +36,7 @@ int PdfPages(const wxString& path)
 std::string PdfPageText(const wxString& path, int page)
 {
     return Capture("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
-               std::string(path.utf8_str()) + "' - 2>/dev/null");
+                   std::string(path.utf8_str()) + "' - 2>/dev/null");
 }
 } // namespace
 
@@ -57,7 +56,8 @@ TEST(ReportQuery, MergesAtTopLevelKeywordsOnly)
         // No filter, default order, own ORDER BY: unchanged.
         {"SELECT a FROM Log WHERE A ORDER BY B", "", "Log.TakeOffTime", "SELECT a FROM Log WHERE A ORDER BY B"},
         // Own condition, no order: the view's order is appended.
-        {"SELECT a FROM Log WHERE A", "X", "Log.TakeOffTime", "SELECT a FROM Log WHERE (A) AND (X)  ORDER BY Log.TakeOffTime"},
+        {"SELECT a FROM Log WHERE A", "X", "Log.TakeOffTime",
+         "SELECT a FROM Log WHERE (A) AND (X)  ORDER BY Log.TakeOffTime"},
         {"SELECT a FROM Log", "X", "Log.TakeOffTime", "SELECT a FROM Log WHERE (X)  ORDER BY Log.TakeOffTime"},
         // WHERE in a sub-select, FROM in a literal, longer names.
         {"SELECT (SELECT Name FROM P WHERE P.Id=L.Id) AS N, 'FROM x' AS T, FromId FROM Log ORDER BY Log.Id", "X", def,
@@ -90,9 +90,15 @@ TEST(ReportExpressions, DatesAreReadAsFarAsTheirPartsStand)
         double year;
     };
     const Case cases[] = {
-        {"Year('2024-05-01 10:20:30')", 2024}, {"Year('2024-05-01')", 2024}, {"Year(' 2019-1-2')", 2019},
-        {"Year('2019-01-02   7:05')", 2019},   {"Year('2024-05')", 0},       {"Year('2024/05/01')", 0},
-        {"Year('x')", 0},                      {"Year('')", 0},              {"Year(2024)", 0},
+        {"Year('2024-05-01 10:20:30')", 2024},
+        {"Year('2024-05-01')", 2024},
+        {"Year(' 2019-1-2')", 2019},
+        {"Year('2019-01-02   7:05')", 2019},
+        {"Year('2024-05')", 0},
+        {"Year('2024/05/01')", 0},
+        {"Year('x')", 0},
+        {"Year('')", 0},
+        {"Year(2024)", 0},
         {"Year('2024-13-40')", 0},
     };
     for (const Case& c : cases)
@@ -217,16 +223,29 @@ TEST_F(ReportTest, LogbookPdfCarriesTotalsFromPageToPage)
 TEST_F(ReportTest, EveryShippedLayoutPrints)
 {
     StoreFlights(3);
-    const char* layouts[] = {"Log", "LogLandscape", "LogJARLandscape", "LogFARLandscape", "LogJAROldLandscape",
-                             "LogFAROldLandscape", "AircraftLog", "AircraftLogJARLandscape", "Aircraft", "Airfield",
-                             "Cost", "Person", "Type", "Event", "Note"};
+    const char* layouts[] = {"Log",
+                             "LogLandscape",
+                             "LogJARLandscape",
+                             "LogFARLandscape",
+                             "LogJAROldLandscape",
+                             "LogFAROldLandscape",
+                             "AircraftLog",
+                             "AircraftLogJARLandscape",
+                             "Aircraft",
+                             "Airfield",
+                             "Cost",
+                             "Person",
+                             "Type",
+                             "Event",
+                             "Note"};
     for (const char* name : layouts)
     {
         // The base's query merge only adds the flight log's condition and
         // order to the flight-log layouts; the others print their table.
         QvReport::Layout layout;
         wxString reason;
-        ASSERT_TRUE(QvReport::LoadLayout(GetProgramFolder(true) + name + ".rpt", layout, reason)) << name << " " << reason;
+        ASSERT_TRUE(QvReport::LoadLayout(GetProgramFolder(true) + name + ".rpt", layout, reason))
+            << name << " " << reason;
         KxDbSession session;
         ASSERT_TRUE(session.Open(doc->GetConnection()->GetConnection()->Path(), true));
         bool changed = false;
@@ -264,8 +283,9 @@ TEST_F(ReportTest, EveryShippedLayoutPrints)
 TEST_F(ReportTest, FailuresLeaveNoFileAndSayWhy)
 {
     StoreFlights(2);
-    const std::string good = "<report><query><select>Id</select><from>Log</from></query>"
-                             "<detail height=\"5\"><field x=\"0\" y=\"0\" w=\"20\" h=\"5\" expr=\"Id\"/></detail></report>";
+    const std::string good =
+        "<report><query><select>Id</select><from>Log</from></query>"
+        "<detail height=\"5\"><field x=\"0\" y=\"0\" w=\"20\" h=\"5\" expr=\"Id\"/></detail></report>";
     struct Case
     {
         const char* name;
@@ -275,16 +295,23 @@ TEST_F(ReportTest, FailuresLeaveNoFileAndSayWhy)
     const Case cases[] = {
         {"Binary.rpt", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest", 12), "konnte nicht geöffnet werden"},
         {"Broken.rpt", "<report><query>", "konnte nicht geöffnet werden"},
-        {"Writing.rpt", "<report><query><select>Id</select><from>Log</from><where>1=1; DELETE FROM Log</where></query>"
-                        "<detail height=\"5\"/></report>", "kann nicht geladen werden"},
-        {"Unknown.rpt", "<report><query><select>Id</select><from>Log</from></query><detail height=\"5\">"
-                        "<field x=\"0\" y=\"0\" w=\"9\" h=\"5\" expr=\"NoSuchName\"/></detail></report>", "nosuchname"},
-        {"Term.rpt", "<report><query><select>{NoSuchTerm} AS x</select><from>Log</from></query>"
-                     "<detail height=\"5\"/></report>", "{NoSuchTerm}"},
+        {"Writing.rpt",
+         "<report><query><select>Id</select><from>Log</from><where>1=1; DELETE FROM Log</where></query>"
+         "<detail height=\"5\"/></report>",
+         "kann nicht geladen werden"},
+        {"Unknown.rpt",
+         "<report><query><select>Id</select><from>Log</from></query><detail height=\"5\">"
+         "<field x=\"0\" y=\"0\" w=\"9\" h=\"5\" expr=\"NoSuchName\"/></detail></report>",
+         "nosuchname"},
+        {"Term.rpt",
+         "<report><query><select>{NoSuchTerm} AS x</select><from>Log</from></query>"
+         "<detail height=\"5\"/></report>",
+         "{NoSuchTerm}"},
         // A row a page, the second of which refers to nothing: the pages
         // laid out on demand still fail the whole print.
-        {"Late.rpt", "<report><query><select>Id</select><from>Log</from></query><detail height=\"200\">"
-                     "<field x=\"0\" y=\"0\" w=\"9\" h=\"5\" expr=\"RowNumber &lt; 2 or NoSuchLate\"/></detail></report>",
+        {"Late.rpt",
+         "<report><query><select>Id</select><from>Log</from></query><detail height=\"200\">"
+         "<field x=\"0\" y=\"0\" w=\"9\" h=\"5\" expr=\"RowNumber &lt; 2 or NoSuchLate\"/></detail></report>",
          "nosuchlate"},
     };
     for (const Case& c : cases)
@@ -495,8 +522,7 @@ TEST_F(ReportTest, FlightLogLayoutFollowsTheSettings)
     }
 }
 
-namespace
-{
+namespace {
 // The bounds of the ink of a PDF page in millimetres from the paper's edges
 // (left, top, right, bottom), from the page rendered by pdftoppm.
 struct Ink
@@ -625,21 +651,37 @@ TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
         const char* message;
     };
     const Case cases[] = {
-        {"brackets", layout("", field(std::string(10000, '(') + "1" + std::string(10000, ')'))), "tiefer als 100 Ebenen"},
+        {"brackets", layout("", field(std::string(10000, '(') + "1" + std::string(10000, ')'))),
+         "tiefer als 100 Ebenen"},
         {"minus", layout("", field(std::string(20000, '-') + "1")), "tiefer als 100 Ebenen"},
-        {"not", layout("", field([] { std::string s; for (int i = 0; i < 20000; ++i) s += "not "; return s + "1"; }())),
+        {"not", layout("", field([] {
+                           std::string s;
+                           for (int i = 0; i < 20000; ++i)
+                               s += "not ";
+                           return s + "1";
+                       }())),
          "tiefer als 100 Ebenen"},
         {"chain", layout("", field(chain)), "tiefer als 100 Ebenen"},
-        {"call arguments", layout("", field([] { std::string s; for (int i = 0; i < 5000; ++i) s += "If("; return s + "1" + std::string(5000, ')'); }())),
+        {"call arguments", layout("", field([] {
+                                      std::string s;
+                                      for (int i = 0; i < 5000; ++i)
+                                          s += "If(";
+                                      return s + "1" + std::string(5000, ')');
+                                  }())),
          "tiefer als 100 Ebenen"},
-        {"rows", layout(" rows=\"2147483647\"", "<line x=\"0\" y=\"0\" w=\"10\" h=\"0\" always=\"1\"/>"), "Zeilen je Seite"},
+        {"rows", layout(" rows=\"2147483647\"", "<line x=\"0\" y=\"0\" w=\"10\" h=\"0\" always=\"1\"/>"),
+         "Zeilen je Seite"},
         {"rows off the page", layout(" rows=\"100\"", ""), "Zeilen je Seite"},
-        {"font size", "<report fontsize=\"99999999999\"><query><select>Id</select><from>Log</from></query>"
-                      "<detail height=\"5\"/></report>", "Schriftgröße"},
+        {"font size",
+         "<report fontsize=\"99999999999\"><query><select>Id</select><from>Log</from></query>"
+         "<detail height=\"5\"/></report>",
+         "Schriftgröße"},
         {"item size", layout("", "<field x=\"0\" y=\"0\" w=\"99999999999\" h=\"5\" expr=\"Id\"/>"), "Lage oder Größe"},
         {"line width", layout("", "<line x=\"0\" y=\"0\" w=\"10\" h=\"0\" width=\"99999\"/>"), "Linienstärke"},
-        {"margin", "<report margin=\"200\"><query><select>Id</select><from>Log</from></query>"
-                   "<detail height=\"5\"/></report>", "Rand"},
+        {"margin",
+         "<report margin=\"200\"><query><select>Id</select><from>Log</from></query>"
+         "<detail height=\"5\"/></report>",
+         "Rand"},
     };
     for (const Case& c : cases)
     {
@@ -652,16 +694,19 @@ TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
     }
     // Numbers far out of range go to the formatting functions clamped.
     const std::string huge = "99999999999999999999*99999999999999999999";
-    const std::string infinite = huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge;
+    const std::string infinite =
+        huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge + "*" + huge;
     std::string items;
     int y = 0;
-    for (const std::string& expr : std::vector<std::string>{"FormatMinutes(" + huge + ")", "FormatMinutes(0-" + infinite + ")", "FormatFixedPoint(" + huge + ", " + huge + ")",
-          "IntToText(0-" + huge + ")", "FormatTime('2024-01-02 10:00:00', " + huge + ")",
-          "FormatCoordinate(" + huge + ", " + infinite + ")", "Airfield('A', 'B', 'C') & ShowAirfieldsAs"})
+    for (const std::string& expr : std::vector<std::string>{
+             "FormatMinutes(" + huge + ")", "FormatMinutes(0-" + infinite + ")",
+             "FormatFixedPoint(" + huge + ", " + huge + ")", "IntToText(0-" + huge + ")",
+             "FormatTime('2024-01-02 10:00:00', " + huge + ")", "FormatCoordinate(" + huge + ", " + infinite + ")",
+             "Airfield('A', 'B', 'C') & ShowAirfieldsAs"})
         items += "<field x=\"0\" y=\"" + std::to_string(y++ * 5) + "\" w=\"150\" h=\"5\" expr=\"" + expr + "\"/>";
     view->layout = Layout("Clamped.rpt", "<report><query><select>Id</select><from>Log</from></query>"
-                                         "<parameter name=\"ShowAirfieldsAs\" type=\"number\" default=\"" + huge +
-                                         "\"/><detail height=\"40\">" + items + "</detail></report>");
+                                         "<parameter name=\"ShowAirfieldsAs\" type=\"number\" default=\"" +
+                                             huge + "\"/><detail height=\"40\">" + items + "</detail></report>");
     wxString error;
     ASSERT_TRUE(view->DoPrint(2, error, false, out + "/clamped.pdf")) << error;
     EXPECT_NE(PdfPageText(out + "/clamped.pdf", 1).find("16666666:40"), std::string::npos);
@@ -698,8 +743,8 @@ TEST_F(ReportTest, TotalsAreDrawnWholeInsideTheirCells)
         {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             char word[128] = {};
-            if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]", &x0, &y0,
-                            &x1, &y1, word) != 5 ||
+            if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]",
+                            &x0, &y0, &x1, &y1, word) != 5 ||
                 y0 < footerTop || std::count_if(word, word + std::strlen(word), ::isdigit) < 5)
                 continue;
             // The footer's narrowest field under the word's middle.
@@ -714,10 +759,13 @@ TEST_F(ReportTest, TotalsAreDrawnWholeInsideTheirCells)
             ++totals;
         }
         EXPECT_GE(totals, 3) << name << "\n" << boxes;
-        const std::string ellipses = Capture(
-            "python3 -c \"import re,sys,zlib\nn=0\nfor m in re.finditer(rb'stream\\r?\\n(.*?)endstream', open(sys.argv[1],'rb').read(), re.S):\n"
-            "  try: t=zlib.decompress(m.group(1))\n  except Exception: continue\n  n+=t.count(b'<2026>') if b'bfchar' in t or b'bfrange' in t else 0\n"
-            "print(n)\" '" + std::string(pdf.utf8_str()) + "'");
+        const std::string ellipses =
+            Capture("python3 -c \"import re,sys,zlib\nn=0\nfor m in re.finditer(rb'stream\\r?\\n(.*?)endstream', "
+                    "open(sys.argv[1],'rb').read(), re.S):\n"
+                    "  try: t=zlib.decompress(m.group(1))\n  except Exception: continue\n  n+=t.count(b'<2026>') if "
+                    "b'bfchar' in t or b'bfrange' in t else 0\n"
+                    "print(n)\" '" +
+                    std::string(pdf.utf8_str()) + "'");
         EXPECT_EQ(ellipses, "0\n") << name;
     }
 }

@@ -106,7 +106,7 @@ TEST_F(TypeAircraftViewTest, AircraftCellsByTheSwitchedOnFeatures)
     {
         ViewWindow<CViewAircraft> w;
         CAircraftData* aircraft = doc->GetAircraftData();
-        EXPECT_EQ(w.Column(4), -1);   // no aircraft-log column while the feature is off
+        EXPECT_EQ(w.Column(4), -1); // no aircraft-log column while the feature is off
         const int row = aircraft->IndexOf(aircraft->GetById(sep));
         EXPECT_EQ(w.Cell(row, 2), CTranslator::GetText(6109) + ", 120,00 EUR/h, 10,00 EUR/" +
                                       CTranslator::GetText(6115) + ", " + CTranslator::GetText(6295) +
@@ -126,7 +126,8 @@ TEST_F(TypeAircraftViewTest, AircraftCellsByTheSwitchedOnFeatures)
     ViewWindow<CViewAircraft> w;
     CAircraftData* aircraft = doc->GetAircraftData();
     EXPECT_EQ(w.Column(2), -1);
-    EXPECT_EQ(w.Cell(aircraft->IndexOf(aircraft->GetById(sep)), 4), wxString::FromUTF8("Automatisch führen ab 01.03.2024"));
+    EXPECT_EQ(w.Cell(aircraft->IndexOf(aircraft->GetById(sep)), 4),
+              wxString::FromUTF8("Automatisch führen ab 01.03.2024"));
     EXPECT_EQ(w.Cell(aircraft->IndexOf(aircraft->GetById(glider)), 4), "GPS Tracking System (123456789012345)");
 }
 
@@ -138,7 +139,7 @@ TEST_F(TypeAircraftViewTest, ReferenceChecksOfAnAircraftWithTheFeatureOnAndOff)
                           "CrewCount,PaxCount) VALUES(1,8,%ld,#01/02/2024#,0,0,1,0)",
                           spare));
     doc->GetAircraftData()->Requery();
-    Store(Flight());   // sep has a flight
+    Store(Flight()); // sep has a flight
     for (const char* modules : {"ActiveModules=1", "ActiveModules=0"})
     {
         Configure(modules);
@@ -169,7 +170,7 @@ TEST_F(TypeAircraftViewTest, AircraftLogFollowsAChangedAircraft)
     const struct
     {
         const char* what;
-        const char* before;   // start date before, "" none, "-" no log
+        const char* before; // start date before, "" none, "-" no log
         const char* after;
         long linked, unlinked;
     } cases[] = {
@@ -238,7 +239,7 @@ TEST_F(TypeAircraftViewTest, AFailedMaintenanceLeavesNothingHalfDone)
     bool listedChanged = false;
     asked.clear();
     EXPECT_FALSE(QvSyncAircraftLog(doc.get(), sep, before, after, listedChanged));
-    EXPECT_FALSE(asked.empty());   // the failure was shown
-    EXPECT_EQ(Count(wxString::Format("SELECT COUNT(*) FROM AircraftLog WHERE AircraftId=%ld AND LogId IS NOT NULL", sep)),
-              2);
+    EXPECT_FALSE(asked.empty()); // the failure was shown
+    EXPECT_EQ(
+        Count(wxString::Format("SELECT COUNT(*) FROM AircraftLog WHERE AircraftId=%ld AND LogId IS NOT NULL", sep)), 2);
 }

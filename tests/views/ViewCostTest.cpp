@@ -53,8 +53,9 @@ protected:
     }
     long AddCost(int type, int value, const char* date, long person = -1, const char* note = "")
     {
-        Exec(wxString::Format("INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,%d,'%s',%d,'%s')",
-                              type, date, value, note));
+        Exec(wxString::Format(
+            "INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue,Comment) VALUES(1,%d,'%s',%d,'%s')", type, date,
+            value, note));
         const long id = LastId("Cost");
         if (person >= 0)
             Exec(wxString::Format("INSERT INTO CostPerson(CostId,Pos,PersonId) VALUES(%ld,0,%ld)", id, person));
@@ -85,13 +86,20 @@ TEST(CostAccounts, AccountPlusMinusAndTargetModeByModeAndType)
     {
         int mode, type, value, account, column, amount;
     } cases[] = {
-        {0, 1, 1000, IDS_PROFIT_LOSS, 3, 1000}, {0, 1, -1000, IDS_PROFIT_LOSS, 4, 1000},
-        {0, 2, 500, 0, 3, 500},                 {0, 3, -900, IDS_ALL_PILOTS, 4, 900},
-        {1, 0, 2000, 0, 3, 2000},               {1, 0, -2000, 0, 4, 2000},
-        {1, 4, 4500, 0, 3, 4500},               {1, 1, -300, IDS_PAYMENTS, 4, 300},
-        {2, 0, -3000, IDS_PROFIT_LOSS, 3, 3000}, {2, 0, 3000, IDS_PROFIT_LOSS, 4, 3000},
-        {2, 4, 4500, IDS_PROFIT_LOSS, 4, 4500}, {2, 2, 700, IDS_PAYMENTS, 3, 700},
-        {2, 3, -600, IDS_PAYMENTS, 4, 600},     {0, 0, 100, -1, 3, 100},
+        {0, 1, 1000, IDS_PROFIT_LOSS, 3, 1000},
+        {0, 1, -1000, IDS_PROFIT_LOSS, 4, 1000},
+        {0, 2, 500, 0, 3, 500},
+        {0, 3, -900, IDS_ALL_PILOTS, 4, 900},
+        {1, 0, 2000, 0, 3, 2000},
+        {1, 0, -2000, 0, 4, 2000},
+        {1, 4, 4500, 0, 3, 4500},
+        {1, 1, -300, IDS_PAYMENTS, 4, 300},
+        {2, 0, -3000, IDS_PROFIT_LOSS, 3, 3000},
+        {2, 0, 3000, IDS_PROFIT_LOSS, 4, 3000},
+        {2, 4, 4500, IDS_PROFIT_LOSS, 4, 4500},
+        {2, 2, 700, IDS_PAYMENTS, 3, 700},
+        {2, 3, -600, IDS_PAYMENTS, 4, 600},
+        {0, 0, 100, -1, 3, 100},
     };
     for (const auto& c : cases)
     {
@@ -127,7 +135,7 @@ TEST_F(ViewCostTest, PilotTabSeesExpensesAsPlusAndFlightsAsMinus)
     AddCost(CCost::TypeFlight, 4500, "2024-03-02", anna, "EDDF-EDDM");
     AddCost(CCost::TypePayment, 10000, "2024-03-03");
     Open();
-    ASSERT_EQ(view->GetTabs()->GetTabCount(), 3);   // Anna has costs, Bert none
+    ASSERT_EQ(view->GetTabs()->GetTabCount(), 3); // Anna has costs, Bert none
     const int tab = TabOf(anna);
     ASSERT_EQ(tab, 2);
     view->TabChanged(tab, static_cast<int>(anna));
@@ -146,8 +154,8 @@ TEST_F(ViewCostTest, PilotTabSeesExpensesAsPlusAndFlightsAsMinus)
     EXPECT_EQ(view->GetList()->GetItemCount(), 3);
     EXPECT_EQ(view->GetSumText(1), "145,00");
     EXPECT_EQ(view->GetSumText(2), "30,00");
-    EXPECT_EQ(view->GetSumText(0), CTranslator::GetText(IDS_TOTAL) + " (" +
-                                       CTranslator::GetText(IDS_BALANCE_PROFIT) + " EUR 115,00)");
+    EXPECT_EQ(view->GetSumText(0),
+              CTranslator::GetText(IDS_TOTAL) + " (" + CTranslator::GetText(IDS_BALANCE_PROFIT) + " EUR 115,00)");
 
     // Flight costs can be neither changed nor deleted here.
     view->GetList()->SelectItem(1);
@@ -163,9 +171,14 @@ TEST(CostShares, PartsAddUpToTheValueWithTheRestToTheFirst)
     {
         long value, pilots, first, other;
     } cases[] = {
-        {-10000, 2, -5000, -5000}, {10001, 2, 5001, 5000}, {-1001, 3, -335, -333},
-        {1, 3, 1, 0},              {-2, 3, -2, 0},         {700, 1, 700, 700},
-        {700, 0, 700, 700},        {2147483647, 7, 306783379, 306783378},
+        {-10000, 2, -5000, -5000},
+        {10001, 2, 5001, 5000},
+        {-1001, 3, -335, -333},
+        {1, 3, 1, 0},
+        {-2, 3, -2, 0},
+        {700, 1, 700, 700},
+        {700, 0, 700, 700},
+        {2147483647, 7, 306783379, 306783378},
     };
     for (const auto& c : cases)
     {

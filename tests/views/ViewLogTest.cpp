@@ -30,8 +30,7 @@
 #include <map>
 #include <thread>
 
-namespace
-{
+namespace {
 // What a Python script (written into the folder) prints about a file, with
 // its errors.
 std::string RunPython(const std::string& folder, const std::string& script, const std::string& file)
@@ -121,11 +120,11 @@ TEST_F(ViewLogTest, OpensAtTheLastRowWithTheSumRow)
     EXPECT_EQ(List()->GetItemCount(), 4);
     EXPECT_EQ(view->GetSelectedRow(), 3);
     EXPECT_EQ(view->GetCellText(0, ColumnOf(2)), "D-EABC");
-    EXPECT_GE(ColumnOf(28), 0);   // a glider type exists
+    EXPECT_GE(ColumnOf(28), 0); // a glider type exists
     EXPECT_EQ(view->GetTitle(), CTranslator::GetPlainText(IDS_QUILLAVEN));
     CQvCommandState state;
     ASSERT_TRUE(view->UpdateCommand(ID_ENTRY_NEW, state));
-    EXPECT_FALSE(state.enabled);  // no editor registered
+    EXPECT_FALSE(state.enabled); // no editor registered
     EXPECT_EQ(state.text, CTranslator::GetText(IDS_ENTRY_NEW));
 }
 
@@ -133,13 +132,13 @@ TEST_F(ViewLogTest, SortingKeepsTheSelectedEntryAndOnlyRereadsOnChange)
 {
     List()->SelectItem(0);
     const long id = SelectedId();
-    EXPECT_EQ(Sort(16, false), 1);   // flight time descending: the first flight is last
+    EXPECT_EQ(Sort(16, false), 1); // flight time descending: the first flight is last
     EXPECT_EQ(view->GetSelectedRow(), 3);
     EXPECT_EQ(SelectedId(), id);
     EXPECT_EQ(view->GetCellText(0, ColumnOf(16)), "02:00");
     // The number column now shows the entries' own numbers.
     EXPECT_EQ(view->GetCellText(0, ColumnOf(0)), "4");
-    EXPECT_EQ(Sort(4, true), 0);     // the pilot does not sort
+    EXPECT_EQ(Sort(4, true), 0); // the pilot does not sort
     EXPECT_EQ(Sort(0, true), 1);
     EXPECT_EQ(view->GetSelectedRow(), 0);
 }
@@ -154,7 +153,7 @@ TEST_F(ViewLogTest, DeleteAsksAndSelectsTheRowThatTookItsPlace)
     EXPECT_TRUE(asked[0].Contains("01.04.2024"));
 
     answers = {IDYES};
-    List()->HandleKey(WXK_DELETE);   // the last row, by the Delete key
+    List()->HandleKey(WXK_DELETE); // the last row, by the Delete key
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), rows - 1);
     EXPECT_EQ(view->GetSelectedRow(), rows - 2);
 
@@ -321,14 +320,14 @@ TEST_F(ViewLogTest, ADamagedLogbookIsReportedOnceAndLeavesTheListEmpty)
 
 TEST_F(ViewLogTest, RowImagesForAltitudeAndGpsData)
 {
-    EXPECT_EQ(view->GetItemImage(0), 0);   // neither switch on: no images
+    EXPECT_EQ(view->GetItemImage(0), 0); // neither switch on: no images
     Configure("IsGpsDataActive=1,IsOskarActive=0");
     Exec("UPDATE Log SET GpsDataCount=5,AltitudesCount=5 WHERE Id=1");
     Exec("UPDATE Log SET GpsDataCount=1 WHERE Id=2");
     doc->GetLogData()->Requery();
     view->OnUpdate();
     EXPECT_EQ(view->GetItemImage(0), 1);
-    EXPECT_EQ(view->GetItemImage(1), 0);   // one position is no track
+    EXPECT_EQ(view->GetItemImage(1), 0); // one position is no track
     Configure("IsOskarActive=1");
     EXPECT_EQ(view->GetItemImage(0), 2);
     EXPECT_EQ(view->GetItemImage(99), 0);
@@ -376,19 +375,19 @@ TEST_F(ViewLogTest, AltitudeChartNeedsTwoSamplesAboveGround)
     {
         List()->SelectItem(c.row);
         EXPECT_EQ(view->CanShowAltitudeChart(0), c.enabled) << c.row;
-        EXPECT_FALSE(view->CanShowAltitudeChart(1)) << c.row;   // no GPS positions
+        EXPECT_FALSE(view->CanShowAltitudeChart(1)) << c.row; // no GPS positions
     }
 }
 
 TEST_F(ViewLogTest, ANewEntryTheFilterHidesAsksToSwitchTheFilterOff)
 {
     CLogFilter filter;
-    filter.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, glider, -1, -1, -1, -1, -1, -1, -1, -1,
-                     0, 999, CString(), -1, -1, -1);
+    filter.SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, glider, -1, -1, -1, -1, -1, -1, -1, -1, 0,
+                     999, CString(), -1, -1, -1);
     view->SetFilter(&filter);
     ASSERT_EQ(List()->GetItemCount(), 2);
     List()->SelectItem(1);
-    InstallEditor(COleDateTime(2024, 5, 5, 0, 0, 0));   // the C172: hidden by the filter
+    InstallEditor(COleDateTime(2024, 5, 5, 0, 0, 0)); // the C172: hidden by the filter
     answers = {IDNO};
     asked.clear();
     view->RunCommand(ID_ENTRY_NEW);
@@ -442,10 +441,11 @@ TEST_F(ViewLogTest, ExportsTheListToAFileOpenedByTheDesktop)
     const CListSnapshot list = SnapshotList(*view);
     ASSERT_EQ(size_t(list.GetRowCount()), size_t(List()->GetItemCount()));
     ASSERT_FALSE(list.headings.empty());
-    const std::string script = "import sys, openpyxl\n"
-                               "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                               "print(ws.max_row, ws.max_column)\n"
-                               "print(sorted(set(type(c.value).__name__ for r in ws.iter_rows(min_row=2) for c in r)))\n";
+    const std::string script =
+        "import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+        "print(ws.max_row, ws.max_column)\n"
+        "print(sorted(set(type(c.value).__name__ for r in ws.iter_rows(min_row=2) for c in r)))\n";
     const std::string out = RunPython(folder, script, folder + "/log.xlsx");
     EXPECT_EQ(out.substr(0, out.find('\n')),
               std::to_string(size_t(list.GetRowCount()) + 1) + " " + std::to_string(list.headings.size()))
@@ -511,19 +511,18 @@ TEST_F(ViewLogTest, TheSpreadsheetHoldsTheValuesTheListShows)
     CString error;
     bool cancelled = false;
     ASSERT_TRUE(WriteListSpreadsheet(SPREADSHEET_XLSX, list, path, nullptr, error, cancelled)) << error;
-    const std::string script =
-        "import sys, datetime, openpyxl\n"
-        "from openpyxl.utils.datetime import to_excel\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-        "for row in ws.iter_rows(min_row=2):\n"
-        "    for c in row:\n"
-        "        v = c.value\n"
-        "        if v is None: continue\n"
-        "        if isinstance(v, str): print(c.row, c.column, 's', v); continue\n"
-        "        if isinstance(v, datetime.timedelta): v = v.total_seconds() / 86400\n"
-        "        elif isinstance(v, datetime.time): v = (v.hour * 60 + v.minute) / 1440\n"
-        "        elif isinstance(v, datetime.datetime): v = to_excel(v)\n"
-        "        print(c.row, c.column, 'n', '%.6f' % v)\n";
+    const std::string script = "import sys, datetime, openpyxl\n"
+                               "from openpyxl.utils.datetime import to_excel\n"
+                               "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                               "for row in ws.iter_rows(min_row=2):\n"
+                               "    for c in row:\n"
+                               "        v = c.value\n"
+                               "        if v is None: continue\n"
+                               "        if isinstance(v, str): print(c.row, c.column, 's', v); continue\n"
+                               "        if isinstance(v, datetime.timedelta): v = v.total_seconds() / 86400\n"
+                               "        elif isinstance(v, datetime.time): v = (v.hour * 60 + v.minute) / 1440\n"
+                               "        elif isinstance(v, datetime.datetime): v = to_excel(v)\n"
+                               "        print(c.row, c.column, 'n', '%.6f' % v)\n";
     EXPECT_EQ(RunPython(folder, script, folder + "/values.xlsx"), expected);
     // Both texts and numbers were compared.
     EXPECT_NE(expected.find(" s "), std::string::npos) << expected;

@@ -23,11 +23,11 @@ protected:
     {
         LogViewFixture::SetUp();
         SetNow(COleDateTime(2024, 6, 10, 15, 30, 0), COleDateTime(2024, 6, 10, 13, 30, 0));
-        AddEvent("Medical", "2024-06-10", 1, 7);     // due today
-        AddEvent("Licence", "2024-06-20", 1, 14);    // reminding since 6 June
-        AddEvent("Checkflug", "2024-06-11", 1, 1);   // reminding from today on
+        AddEvent("Medical", "2024-06-10", 1, 7); // due today
+        AddEvent("Licence", "2024-06-20", 1, 14); // reminding since 6 June
+        AddEvent("Checkflug", "2024-06-11", 1, 1); // reminding from today on
         AddEvent("Later", "2024-09-01", 1, 14);
-        AddEvent("Quiet", "2024-06-01", 0, 0);       // past, but no reminder
+        AddEvent("Quiet", "2024-06-01", 0, 0); // past, but no reminder
         doc->GetEventData()->Requery();
         frame = new wxFrame(nullptr, wxID_ANY, "notes", wxDefaultPosition, wxSize(900, 500));
         view = new CViewNote(frame);
@@ -90,18 +90,19 @@ TEST_F(ViewNoteTest, NewRecordShowsItsTabAndSelectsIt)
     };
     QvEditors().event = [](wxWindow*, int, CQuillavenDoc* document, CDbEvent** event) {
         bool written = false;
-        return document->GetEventData()->AddOrUpdate(event, &written, "Neu", COleDateTime(2024, 7, 1, 0, 0, 0), false, 0)
+        return document->GetEventData()->AddOrUpdate(event, &written, "Neu", COleDateTime(2024, 7, 1, 0, 0, 0), false,
+                                                     0)
                    ? wxID_OK
                    : wxID_CANCEL;
     };
     ASSERT_EQ(view->GetCurrentTab(), 0);
-    view->RunCommand(ID_ENTRY_NEW);   // from the events tab: a note
+    view->RunCommand(ID_ENTRY_NEW); // from the events tab: a note
     EXPECT_EQ(view->GetCurrentTab(), 1);
     EXPECT_EQ(view->GetTabs()->GetSelectedIndex(), 1);
     EXPECT_EQ(view->GetList()->GetItemCount(), 1);
     EXPECT_EQ(view->GetCellText(view->GetSelectedRow(), 0), "Rundflug am Sonntag");
 
-    view->RunCommand(ID_NOTE_NEW_EVENT);   // from the notes tab: an event
+    view->RunCommand(ID_NOTE_NEW_EVENT); // from the notes tab: an event
     EXPECT_EQ(view->GetCurrentTab(), 0);
     EXPECT_EQ(view->GetList()->GetItemCount(), 6);
     EXPECT_EQ(view->GetCellText(view->GetSelectedRow(), 0), "Neu");

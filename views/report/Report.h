@@ -15,18 +15,34 @@ struct sqlite3_stmt;
 typedef struct _cairo cairo_t;
 class KxDbSession;
 
-namespace QvReport
-{
+namespace QvReport {
 // A value of a field, parameter or expression.
 struct Value
 {
-    enum Kind : unsigned char { Null, Number, Text };
+    enum Kind : unsigned char
+    {
+        Null,
+        Number,
+        Text
+    };
     Kind kind = Null;
     double number = 0;
     std::string text; // UTF-8
 
-    static Value Num(double v) { Value r; r.kind = Number; r.number = v; return r; }
-    static Value Str(std::string v) { Value r; r.kind = Text; r.text = std::move(v); return r; }
+    static Value Num(double v)
+    {
+        Value r;
+        r.kind = Number;
+        r.number = v;
+        return r;
+    }
+    static Value Str(std::string v)
+    {
+        Value r;
+        r.kind = Text;
+        r.text = std::move(v);
+        return r;
+    }
     bool IsTrue() const { return kind == Number ? number != 0 : kind == Text && !text.empty(); }
     double AsNumber() const;
     std::string AsText() const;
@@ -55,19 +71,25 @@ ExprPtr ParseExpr(const std::string& text, std::string& error);
 
 struct Item
 {
-    enum Kind : unsigned char { Text, Field, Line, Box };
+    enum Kind : unsigned char
+    {
+        Text,
+        Field,
+        Line,
+        Box
+    };
     Kind kind = Text;
     double x = 0, y = 0, w = 0, h = 0; // mm in the band
-    double lineWidth = 0.2;            // mm
-    double size = 0;                   // font size in pt; 0: the report's
+    double lineWidth = 0.2; // mm
+    double size = 0; // font size in pt; 0: the report's
     bool bold = false;
     bool wrap = false;
-    bool fill = false;                 // boxes: light grey fill
-    bool always = false;               // detail: drawn in empty rows too
-    int align = 0;                     // 0 left, 1 right, 2 centre
-    std::string en, de;                // Text
-    ExprPtr expr;                      // Field
-    ExprPtr visible;                   // null: always visible
+    bool fill = false; // boxes: light grey fill
+    bool always = false; // detail: drawn in empty rows too
+    int align = 0; // 0 left, 1 right, 2 centre
+    std::string en, de; // Text
+    ExprPtr expr; // Field
+    ExprPtr visible; // null: always visible
 };
 
 struct Band
@@ -80,28 +102,28 @@ struct Parameter
 {
     std::string name;
     int type = 0; // 0 text, 1 number, 2 boolean
-    Value value;  // default
+    Value value; // default
 };
 
 struct Sum
 {
     std::string name;
     ExprPtr expr;
-    ExprPtr offset;     // added before the first row (a parameter, or an expression of them)
+    ExprPtr offset; // added before the first row (a parameter, or an expression of them)
     bool carry = false; // also the expression over the rows the list carries before its first
 };
 
 struct Layout
 {
     int orientation = 1; // 1 portrait, 2 landscape
-    double margin = 10;  // mm
+    double margin = 10; // mm
     double fontSize = 8; // pt
     QueryParts query;
     std::vector<Parameter> parameters;
     std::vector<Sum> sums;
     Band pageHeader, columnHeader, detail, pageFooter, reportFooter;
     int rowsPerPage = 0; // 0: rows flow until the page is full
-    ExprPtr groupBy;     // optional group: a header band when the value changes
+    ExprPtr groupBy; // optional group: a header band when the value changes
     Band groupHeader;
 };
 
@@ -162,8 +184,8 @@ public:
     // Writes pages first..last (0-based) into a PDF of the paper size
     // (points; 0: the document's paper) under a temporary name, renamed over
     // path when complete; false with the reason and no file.
-    bool WritePdf(const wxString& path, int first, int last, wxString& reason,
-                  double paperWidth = 0, double paperHeight = 0) const;
+    bool WritePdf(const wxString& path, int first, int last, wxString& reason, double paperWidth = 0,
+                  double paperHeight = 0) const;
     // The text items of a page, in order (for tests and the benchmark).
     std::vector<std::string> PageTexts(int page) const;
 

@@ -19,10 +19,8 @@
 #include <unistd.h>
 #include <unordered_map>
 
-namespace QvReport
-{
-namespace
-{
+namespace QvReport {
+namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
 std::string Lower(std::string s)
@@ -82,8 +80,7 @@ bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& out, wxString&
     return rc == SQLITE_DONE;
 }
 
-namespace
-{
+namespace {
 // Names while a band is filled: page numbers, sums, fields, parameters.
 class BandScope : public Scope
 {
@@ -215,7 +212,7 @@ struct Document::Impl
     bool isEnglish = true, footerOnNewPage = false;
     double top = 0, bottom = 0;
     std::vector<std::vector<PageItem>> pages; // laid out so far, in order
-    std::string error;                        // why the next page cannot be laid out
+    std::string error; // why the next page cannot be laid out
 
     Impl()
     {
@@ -336,7 +333,8 @@ struct Document::Impl
                 if (natural > 0 && style.width > 0)
                 {
                     pango_font_description_set_size(
-                        font, static_cast<int>(std::max(size * 0.5, size * style.width / natural * 0.98) * PANGO_SCALE));
+                        font,
+                        static_cast<int>(std::max(size * 0.5, size * style.width / natural * 0.98) * PANGO_SCALE));
                     pango_layout_set_font_description(layout, font);
                 }
                 pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
@@ -375,15 +373,9 @@ Document::~Document()
     ClearFormatCache();
 }
 
-int Document::PageCount() const
-{
-    return static_cast<int>(m_impl->slots.size());
-}
+int Document::PageCount() const { return static_cast<int>(m_impl->slots.size()); }
 
-int Document::PagesLaidOut() const
-{
-    return static_cast<int>(m_impl->pages.size());
-}
+int Document::PagesLaidOut() const { return static_cast<int>(m_impl->pages.size()); }
 
 bool Document::Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason,
                      const Rows* carried)
@@ -426,8 +418,8 @@ bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxStrin
     {
         b.bandStyles[i].clear();
         for (const Item& item : bands[i]->items)
-            b.bandStyles[i].push_back(b.StyleOf({item.size > 0 ? item.size : layout.fontSize,
-                                                 item.w * kPointsPerMm, item.bold, item.wrap, item.align}));
+            b.bandStyles[i].push_back(b.StyleOf({item.size > 0 ? item.size : layout.fontSize, item.w * kPointsPerMm,
+                                                 item.bold, item.wrap, item.align}));
     }
 
     BandScope& scope = b.scope;
@@ -818,7 +810,10 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
     const wxFileName target(path);
     // What exports killed midway left in this folder goes first.
     KxRemoveAbandonedExports(target.GetPath());
-    const wxString temporary = wxFileName(target.GetPath(), "." + target.GetFullName() + wxString::Format(".%d.part", static_cast<int>(getpid()))).GetFullPath();
+    const wxString temporary =
+        wxFileName(target.GetPath(),
+                   "." + target.GetFullName() + wxString::Format(".%d.part", static_cast<int>(getpid())))
+            .GetFullPath();
     cairo_surface_t* surface = cairo_pdf_surface_create(temporary.fn_str(), paperWidth, paperHeight);
     cairo_t* cr = cairo_create(surface);
     for (int page = first; page <= last; ++page)

@@ -11,8 +11,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-namespace QvReport
-{
+namespace QvReport {
 double Value::AsNumber() const
 {
     if (kind == Number)
@@ -36,8 +35,7 @@ std::string Value::AsText() const
     return buffer;
 }
 
-namespace
-{
+namespace {
 std::string Lower(std::string s)
 {
     for (char& c : s)
@@ -100,7 +98,8 @@ private:
         if (std::isalpha(static_cast<unsigned char>(op[0])) && m_i + n < m_s.size() &&
             (std::isalnum(static_cast<unsigned char>(m_s[m_i + n])) || m_s[m_i + n] == '_'))
             return false;
-        if ((op[0] == '<' || op[0] == '>') && n == 1 && m_i + 1 < m_s.size() && (m_s[m_i + 1] == '=' || m_s[m_i + 1] == '>'))
+        if ((op[0] == '<' || op[0] == '>') && n == 1 && m_i + 1 < m_s.size() &&
+            (m_s[m_i + 1] == '=' || m_s[m_i + 1] == '>'))
             return false;
         m_i += n;
         return true;
@@ -258,7 +257,8 @@ private:
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_')
         {
             size_t end = m_i;
-            while (end < m_s.size() && (std::isalnum(static_cast<unsigned char>(m_s[end])) || m_s[end] == '_' || m_s[end] == '.'))
+            while (end < m_s.size() &&
+                   (std::isalnum(static_cast<unsigned char>(m_s[end])) || m_s[end] == '_' || m_s[end] == '.'))
                 ++end;
             e->name = Lower(m_s.substr(m_i, end - m_i));
             m_i = end;
@@ -457,7 +457,12 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
                 c = a.AsText().compare(b.AsText());
             else
                 c = a.AsNumber() < b.AsNumber() ? -1 : a.AsNumber() > b.AsNumber() ? 1 : 0;
-            const bool r = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0 : op == "<=" ? c <= 0 : c >= 0;
+            const bool r = op == "="    ? c == 0
+                           : op == "<>" ? c != 0
+                           : op == "<"  ? c < 0
+                           : op == ">"  ? c > 0
+                           : op == "<=" ? c <= 0
+                                        : c >= 0;
             out = Value::Num(r ? 1 : 0);
         }
         return true;
@@ -493,7 +498,8 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         Value day = arg(0);
         if (day.kind == Value::Text && day.text.size() > 10)
             day.text.resize(10);
-        out = Cached(f, {day, pattern}, [&] { return Utf8(FormatDate(ToDate(day), wxString::FromUTF8(pattern.AsText()))); });
+        out = Cached(f, {day, pattern},
+                     [&] { return Utf8(FormatDate(ToDate(day), wxString::FromUTF8(pattern.AsText()))); });
     }
     else if (f == "formattime")
     {
@@ -504,7 +510,8 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
             out = Value::Str("");
         else
             out = Cached(f, v, [&] {
-                return Utf8(FormatTime(ToDate(arg(0)) + COleDateTimeSpan(0, 0, ToInt(arg(1).AsNumber(), -100000, 100000), 0)));
+                return Utf8(
+                    FormatTime(ToDate(arg(0)) + COleDateTimeSpan(0, 0, ToInt(arg(1).AsNumber(), -100000, 100000), 0)));
             });
     }
     else if (f == "formatfixedpoint")
@@ -515,7 +522,8 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         out = Cached(f, v, [&] { return Utf8(IntToText(ToInt(arg(0).AsNumber()), arg(1).IsTrue())); });
     else if (f == "formatcoordinate")
         out = arg(1).kind == Value::Null || !std::isfinite(arg(1).AsNumber()) ? Value::Str("") : Cached(f, v, [&] {
-            return Utf8(FormatCoordinate(ToInt(arg(0).AsNumber()), std::clamp(arg(1).AsNumber(), -180.0, 180.0), wxString()));
+            return Utf8(
+                FormatCoordinate(ToInt(arg(0).AsNumber()), std::clamp(arg(1).AsNumber(), -180.0, 180.0), wxString()));
         });
     else if (f == "airfield")
     {

@@ -5,8 +5,7 @@
 
 #include "views/report/Report.h"
 
-namespace QvReport
-{
+namespace QvReport {
 // Answers a name (in lower case) while an expression is evaluated.
 class Scope
 {
@@ -34,7 +33,14 @@ constexpr int kMaxExprDepth = 100;
 class Expr
 {
 public:
-    enum Kind : unsigned char { Literal, Name, Call, Unary, Binary };
+    enum Kind : unsigned char
+    {
+        Literal,
+        Name,
+        Call,
+        Unary,
+        Binary
+    };
     Kind kind = Literal;
     Value literal;
     std::string name; // Name, Call: lower case; Unary, Binary: the operator

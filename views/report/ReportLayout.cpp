@@ -7,10 +7,8 @@
 #include <cstring>
 #include <fstream>
 
-namespace QvReport
-{
-namespace
-{
+namespace QvReport {
+namespace {
 std::string Utf8(const wxString& s)
 {
     const wxScopedCharBuffer b = s.utf8_str();
@@ -121,7 +119,7 @@ private:
         p->GetAttribute("type", type);
         parameter.type = type == "number" ? 1 : type == "boolean" ? 2 : 0;
         if (p->GetAttribute("default", value))
-            parameter.value = parameter.type == 0 ? Value::Str(Utf8(value))
+            parameter.value = parameter.type == 0   ? Value::Str(Utf8(value))
                               : parameter.type == 1 ? Value::Num(std::atof(Utf8(value).c_str()))
                                                     : Value::Num(value == "true" || value == "1" ? 1 : 0);
         else
@@ -135,7 +133,10 @@ private:
         if (!m_band)
             return Fail("<" + element + "> outside a band");
         Item item;
-        item.kind = element == "text" ? Item::Text : element == "field" ? Item::Field : element == "line" ? Item::Line : Item::Box;
+        item.kind = element == "text"    ? Item::Text
+                    : element == "field" ? Item::Field
+                    : element == "line"  ? Item::Line
+                                         : Item::Box;
         p->GetAttributeDouble("x", item.x, false);
         p->GetAttributeDouble("y", item.y, false);
         p->GetAttributeDouble("w", item.w, true);
@@ -219,13 +220,14 @@ bool CheckSizes(const Layout& layout, std::string& reason)
         }
     }
     const double page = layout.orientation == 2 ? 210 : 297;
-    const double room = page - 2 * layout.margin - layout.pageHeader.height - layout.columnHeader.height -
-                        layout.pageFooter.height;
+    const double room =
+        page - 2 * layout.margin - layout.pageHeader.height - layout.columnHeader.height - layout.pageFooter.height;
     if (layout.rowsPerPage < 0 || layout.rowsPerPage > kMaxRows ||
         layout.rowsPerPage * layout.detail.height > room + 1e-6)
     {
         reason = Say("The layout's " + std::to_string(layout.rowsPerPage) + " rows a page do not fit on the page.",
-                     "Die " + std::to_string(layout.rowsPerPage) + " Zeilen je Seite des Layouts passen nicht auf die Seite.");
+                     "Die " + std::to_string(layout.rowsPerPage) +
+                         " Zeilen je Seite des Layouts passen nicht auf die Seite.");
         return false;
     }
     return true;

@@ -2,10 +2,8 @@
 
 #include <cctype>
 
-namespace QvReport
-{
-namespace
-{
+namespace QvReport {
+namespace {
 bool IsNameChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
@@ -72,8 +70,8 @@ bool SplitQuery(const std::string& s, QueryParts& parts)
     parts.select = s.substr(0, f);
     const size_t fromEnd = w != std::string::npos ? w : o;
     parts.from = s.substr(f, fromEnd == std::string::npos ? std::string::npos : fromEnd - f);
-    parts.where = w == std::string::npos ? std::string()
-                                         : s.substr(w, o == std::string::npos ? std::string::npos : o - w);
+    parts.where =
+        w == std::string::npos ? std::string() : s.substr(w, o == std::string::npos ? std::string::npos : o - w);
     parts.order = o == std::string::npos ? std::string() : s.substr(o);
     return true;
 }
