@@ -122,7 +122,16 @@ bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
     const std::string filter = "--gtest_filter=" + name;
     const std::string display = ":" + number;
     pid_t manager = -1;
-    if (windowManager && !StartWindowManager(display, manager))
+    // On a loaded machine openbox now and then ends before it has announced
+    // itself; a manager that ended is started again, a few times.
+    bool managed = !windowManager;
+    for (int attempt = 0; !managed && attempt < 3; ++attempt)
+    {
+        managed = StartWindowManager(display, manager);
+        if (!managed && manager > 0)
+            break; // still running but silent: waiting longer will not help
+    }
+    if (!managed)
     {
         StopServer(manager);
         StopServer(server);
