@@ -1574,7 +1574,7 @@ TEST_F(EndToEnd, AFirstClaimToAPilotShowsThePilotsAccountTabAtOnce)
     // editor offers), which opens the pilot field for a name of its own.
     TypeInto(editor, 110, 64, "25");
     desktop->Click(editor, 200, 99);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(desktop->WaitPopup(pid, {main, editor}).empty()) << "the type list does not open";
     desktop->Run("xdotool key Down Return");
     ASSERT_TRUE(WaitFor([&] { return desktop->Shot(editor).At(180, 139) == 0xFFFFFF; }, 30))
         << "the pilot field stays shut";
