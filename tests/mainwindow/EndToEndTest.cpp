@@ -1537,3 +1537,57 @@ TEST_F(EndToEnd, AnUntickedGpxFlightIsNotStoredAndTheNewYearIsListedAtOnce)
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime>#2022-06-02 10:00:00# AND "
                        "TakeOffTime<#2022-06-02 10:20:00#"));
 }
+
+// With the cost view shown, the pilot books a first claim to a pilot who has
+// no costs yet: the pilot's account tab appears at once, beside the two
+// fixed tabs, without a restart or another view.
+TEST_F(EndToEnd, AFirstClaimToAPilotShowsThePilotsAccountTabAtOnce)
+{
+    Exec("UPDATE Settings SET IsCostActive=1");
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    desktop->Keys(main, "ctrl+k");
+    // The right end of the tab strip under the list: the last drawn pixel
+    // in the row of the selected (orange) tab; -1 while no tab shows.
+    const auto tabsEnd = [&] {
+        const Picture shot = desktop->Shot(main);
+        for (int y = shot.height - 1; y >= shot.height - 60 && shot.width > 400; --y)
+        {
+            const unsigned p = shot.At(200, y);
+            if ((p >> 16 & 255) < 200 || (p & 255) > 100)
+                continue;
+            const unsigned back = shot.At(shot.width - 5, y);
+            for (int x = shot.width - 5; x > 200; --x)
+                if (shot.At(x, y) != back)
+                    return x;
+        }
+        return -1;
+    };
+    int before = -1;
+    ASSERT_TRUE(WaitFor([&] { return (before = tabsEnd()) > 0; }, 30)) << "no cost view tabs";
+    desktop->Keys(main, "ctrl+n");
+    const std::string editor = desktop->WaitWindow("Neue Ausgabe");
+    ASSERT_FALSE(editor.empty()) << "no cost editor";
+    // Amount, then the type "claim to pilot" (one below the payment the
+    // editor offers), which opens the pilot field for a name of its own.
+    TypeInto(editor, 110, 64, "25");
+    desktop->Click(editor, 200, 99);
+    ASSERT_FALSE(desktop->WaitPopup(pid, {main, editor}).empty()) << "the type list does not open";
+    desktop->Run("xdotool key Down Return");
+    ASSERT_TRUE(WaitFor([&] { return desktop->Shot(editor).At(180, 139) == 0xFFFFFF; }, 30))
+        << "the pilot field stays shut";
+    TypeInto(editor, 180, 139, "'Hugo Neu'");
+    const Picture page = desktop->Shot(editor);
+    desktop->Click(editor, page.width - 65, page.height - 27); // OK
+    EXPECT_TRUE(desktop->WaitGone("Neue Ausgabe", 30)) << "the editor stays open";
+    EXPECT_TRUE(WaitFor([&] { return tabsEnd() > before + 20; }, 30)) << before << " " << tabsEnd();
+    EXPECT_EQ(0, Terminate());
+
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Cost WHERE CostType=2 AND CostValue=-2500"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM CostPerson INNER JOIN Person ON Person.Id=CostPerson.PersonId "
+                       "WHERE Person.Name='Hugo Neu'"));
+}
