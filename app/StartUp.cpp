@@ -1,3 +1,4 @@
+#include "app/EventLoopPoster.h"
 #include "app/StartUp.h"
 
 #include "airfields/AirfieldWebInfo.h"

@@ -1,5 +1,6 @@
 // Runs the registered workloads (all, or those named on the command line)
 // in a private temporary folder that is removed afterwards.
+#include "app/EventLoopPoster.h"
 #include "bench/Bench.h"
 #include "platform/Seams.h"
 

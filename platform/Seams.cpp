@@ -1,7 +1,5 @@
 #include "platform/Seams.h"
 
-#include <wx/app.h>
-
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -168,17 +166,6 @@ void KxSetMainThreadPoster(KxMainThreadPoster poster)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_poster = std::move(poster);
-}
-
-KxMainThreadPoster KxAppEventLoopPoster()
-{
-    return [](std::function<void()> task) {
-        wxAppConsole* app = wxAppConsole::GetInstance();
-        if (!app)
-            return false;
-        app->CallAfter(std::move(task));
-        return true;
-    };
 }
 
 namespace {

@@ -59,9 +59,6 @@ using KxMainThreadPoster = std::function<bool(std::function<void()> task)>;
 bool KxPostToMainThread(std::function<void()> task);
 // Installs a poster; an empty one removes it.
 void KxSetMainThreadPoster(KxMainThreadPoster poster);
-// The poster of a wx program: queues the task on the running application
-// object's event loop; false while there is no application object.
-KxMainThreadPoster KxAppEventLoopPoster();
 
 // The user's locale as the formatting code needs it. Date and time patterns
 // use the Windows picture letters (d, M, y, H, h, m, s).

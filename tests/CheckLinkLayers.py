@@ -44,8 +44,8 @@ def main(argv):
         return 2
     nm = argv[1]
     libraries = []
-    for spec in argv[2:]:
-        rank, name, path = spec.split(":", 2)
+    for entry in argv[2:]:
+        rank, name, path = entry.split(":", 2)
         defined, undefined = read_symbols(nm, path)
         libraries.append((int(rank), name, defined, undefined - defined))
 

@@ -1,3 +1,4 @@
+#include "app/EventLoopPoster.h"
 #include "platform/Seams.h"
 
 #include <gtest/gtest.h>
