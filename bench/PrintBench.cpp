@@ -1,6 +1,8 @@
-// The PDF of the whole generated logbook (20,000 flights) in the EASA
-// logbook layout: the query, the pagination and the PDF writing timed apart,
-// with the same query run raw through SQLite as the baseline.
+// The PDF of the whole generated logbook (20,000 flights; QV_BENCH_PRINT_FLIGHTS
+// another number) in the EASA logbook layout: the query, the pagination and
+// the PDF writing timed apart, with the same query run raw through SQLite as
+// the baseline; and the first page of a preview, once with every row read
+// before the pages are split and once with the rows read a page at a time.
 #include "bench/Bench.h"
 
 #include "core/KxDb.h"
@@ -12,13 +14,29 @@
 #include <sqlite3.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+// CPU time beside the wall time: the machine may be busy with others.
+double Cpu() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+} // namespace
 
 QV_BENCH(log_pdf)
 {
     CQuillavenDoc doc;
-    if (!QvBenchOpenLogbook(workFolder, doc))
+    const char* size = std::getenv("QV_BENCH_PRINT_FLIGHTS");
+    if (!QvBenchOpenLogbook(workFolder, doc, size ? std::atoi(size) : 20000))
         return;
     const wxString path = doc.GetConnection()->GetConnection()->Path();
     QvReport::Layout layout;
@@ -40,9 +58,55 @@ QV_BENCH(log_pdf)
         return;
     }
 
+    // The first page: every row read first, or only the first page's rows
+    // after a count (as the preview does).
+    QvReport::QueryParts unordered = layout.query;
+    unordered.order.clear();
+    std::string countSql = QvReport::MergeQuery(unordered, "", "", "", changed);
+    QvReport::ExpandQueryTerms(
+        countSql, [&list](const std::string& name, std::string& text) { return list.QueryTerm(name, text); }, unknown);
+    countSql = "SELECT COUNT(*) FROM (" + countSql + ")";
+    std::vector<double> eagerCpu, eagerWall, lazyCpu, lazyWall;
+    for (int run = 0; run < 3; ++run)
+    {
+        for (const bool lazy : {false, true})
+        {
+            QvReport::Context context;
+            context.parameters["isenglish"] = QvReport::Value::Num(1);
+            QvReport::Layout copy = layout;
+            QvReport::Document document;
+            const double cpu0 = Cpu();
+            QvTimer wall;
+            auto session = std::make_unique<KxDbSession>();
+            session->Open(path, true);
+            bool ok;
+            if (lazy)
+            {
+                auto stream = std::make_unique<QvReport::RowStream>(std::move(session));
+                ok = stream->Open(wxString::FromUTF8(sql), wxString::FromUTF8(countSql), reason) &&
+                     document.Start(std::move(copy), std::move(stream), std::move(context), reason);
+            }
+            else
+            {
+                QvReport::Rows rows;
+                ok = QvReport::ReadRows(*session, wxString::FromUTF8(sql), rows, reason) &&
+                     document.Start(std::move(copy), std::move(rows), std::move(context), reason);
+            }
+            if (!ok)
+            {
+                std::printf("  first page: %s\n", static_cast<const char*>(reason.utf8_str()));
+                return;
+            }
+            (lazy ? lazyCpu : eagerCpu).push_back(Cpu() - cpu0);
+            (lazy ? lazyWall : eagerWall).push_back(wall.Seconds());
+        }
+    }
+    std::printf("  first page (CPU median, wall): all rows read first %.3f s (%.3f s), a page's rows read %.3f s "
+                "(%.3f s)\n",
+                Median(eagerCpu), Median(eagerWall), Median(lazyCpu), Median(lazyWall));
+
     QvTimer total;
-    // CPU time beside the wall time: the machine may be busy with others.
-    const auto cpu = [] { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; };
+    const auto cpu = Cpu;
     const double cpuStart = cpu();
     KxDbSession session;
     session.Open(path, true);

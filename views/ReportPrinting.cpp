@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <exception>
 #include <malloc.h>
+#include <memory>
 
 wxString QvPrintText(const char* english, const char* german)
 {
@@ -251,12 +252,12 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     wxBusyCursor wait;
     CQuillavenDoc* doc = QvApp::GetDocument();
     // The print reads through a connection of its own that cannot write.
-    KxDbSession session;
+    auto session = std::make_unique<KxDbSession>();
     const KxDbConnectionRef open = doc ? doc->GetConnection()->GetConnection() : KxDbConnectionRef();
-    if (!open || !session.Open(open->Path(), true))
+    if (!open || !session->Open(open->Path(), true))
     {
         wxString reason;
-        for (const KxDbError& e : session.Errors())
+        for (const KxDbError& e : session->Errors())
             reason += e.description;
         errorText = QvPrintText("The database connection for the print could not be opened.\nError: ",
                                 "Die Datenbankverbindung für den Druck konnte nicht geöffnet werden.\nFehler: ") +
@@ -324,22 +325,33 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     const CString carry = GetReportCarryCondition();
     const bool carries = !carry.empty() && std::any_of(layout.sums.begin(), layout.sums.end(),
                                                        [](const QvReport::Sum& s) { return s.carry; });
-    QvReport::Rows rows, carried;
+    // The carried rows, the count and the printed rows are read in one read
+    // transaction: they all see the logbook as it is now.
+    auto rows = std::make_unique<QvReport::RowStream>(std::move(session));
+    QvReport::Rows carried;
+    QvReport::QueryParts unordered = layout.query;
+    unordered.order.clear();
     if (ok && carries)
     {
-        QvReport::QueryParts parts = layout.query;
-        parts.order.clear();
         bool merged = false;
-        std::string carrySql = QvReport::MergeQuery(parts, Utf8(carry), std::string(), std::string(), merged);
+        std::string carrySql = QvReport::MergeQuery(unordered, Utf8(carry), std::string(), std::string(), merged);
         ok = QvReport::ExpandQueryTerms(carrySql, term, unknown) &&
-             QvReport::ReadRows(session, wxString::FromUTF8(carrySql), carried, reason);
+             QvReport::ReadRows(rows->Session(), wxString::FromUTF8(carrySql), carried, reason);
     }
+    // The printed rows are counted without their order (an order only costs).
+    bool merged = false;
+    std::string countSql =
+        QvReport::MergeQuery(unordered, data ? Utf8(data->GetWhere()) : std::string(), std::string(), std::string(),
+                             merged);
+    ok = ok && QvReport::ExpandQueryTerms(countSql, term, unknown);
     if (!unknown.empty())
         reason = wxString::Format("The layout's query names {%s}, which this list does not compute.",
                                   wxString::FromUTF8(unknown));
-    // The document paginates and lays out its first page; the others follow
-    // when they are shown, printed or written.
-    if (!ok || !QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason) ||
+    // The document paginates by the count and lays out its first page,
+    // reading only the rows it shows; the others follow when they are shown,
+    // printed or written.
+    if (!ok ||
+        !rows->Open(wxString::FromUTF8(sql), wxString::FromUTF8("SELECT COUNT(*) FROM (" + countSql + ")"), reason) ||
         !document.Start(std::move(layout), std::move(rows), std::move(context), reason, carries ? &carried : nullptr))
     {
         errorText = QvLayoutFailedText(reason);

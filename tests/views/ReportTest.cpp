@@ -38,6 +38,44 @@ std::string PdfPageText(const wxString& path, int page)
     return Capture("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
                    std::string(path.utf8_str()) + "' - 2>/dev/null");
 }
+
+// The dark pixels of a page drawn into a bitmap as a printout draws it.
+int DarkPixels(const QvReport::Document& document, int page)
+{
+    wxBitmap bitmap(420, 297);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        QvDrawReportPage(dc, document, page, 420 / document.PageWidth());
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int dark = 0;
+    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
+        dark += image.GetData()[i * 3] < 128;
+    return dark;
+}
+
+// The page model has the PDF's pages, and every number, time and page line
+// of each of its pages stands on the same page of the PDF.
+void ExpectPagesAsPrinted(const QvReport::Document& document, const wxString& pdf)
+{
+    ASSERT_EQ(PdfPages(pdf), document.PageCount());
+    for (int page = 0; page < document.PageCount(); ++page)
+    {
+        const std::string printed = PdfPageText(pdf, page + 1);
+        int compared = 0;
+        for (const std::string& text : document.PageTexts(page))
+            if (text.rfind("Seite ", 0) == 0 ||
+                (!text.empty() && text.find_first_not_of("0123456789:.,") == std::string::npos))
+            {
+                ++compared;
+                EXPECT_NE(printed.find(text), std::string::npos) << "page " << page + 1 << ": " << text << "\n"
+                                                                 << printed;
+            }
+        EXPECT_GT(compared, 0) << "page " << page + 1;
+    }
+}
 } // namespace
 
 TEST(ReportQuery, MergesAtTopLevelKeywordsOnly)
@@ -386,18 +424,7 @@ TEST_F(ReportTest, PreviewPagesAndZoomAndPrintoutIntoABitmap)
     delete again;
 
     // A printout page drawn into a bitmap holds ink.
-    wxBitmap bitmap(420, 297);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        QvDrawReportPage(dc, document, 0, 420 / document.PageWidth());
-    }
-    const wxImage image = bitmap.ConvertToImage();
-    int dark = 0;
-    for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i)
-        dark += image.GetData()[i * 3] < 128;
-    EXPECT_GT(dark, 500);
+    EXPECT_GT(DarkPixels(document, 0), 500);
 }
 
 TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
@@ -409,8 +436,10 @@ TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
     wxString error;
     ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
     ASSERT_EQ(document.PageCount(), 11);
-    // The first page at once, the others while the preview shows.
+    // The first page at once from its own rows, the others while the
+    // preview shows.
     EXPECT_EQ(document.PagesLaidOut(), 1);
+    EXPECT_EQ(document.RowsRead(), 24);
     bool open = false;
     auto* preview = new CPrintPreviewFrame(document, &open);
     ASSERT_TRUE(preview->CreateWindow(frame, "Preview - Log"));
@@ -422,6 +451,7 @@ TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
         wxTheApp->ProcessIdle();
     }
     EXPECT_EQ(document.PagesLaidOut(), 11);
+    EXPECT_EQ(document.RowsRead(), 250);
 
     // The last page shown and the last page printed carry the list's total.
     const CString total = ListSumRow(view)[6];
@@ -437,8 +467,78 @@ TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
     const std::string printed = PdfPageText(pdf, 11);
     EXPECT_NE(printed.find(" 250:00"), std::string::npos) << printed;
     EXPECT_NE(printed.find("Seite 11 von 11"), std::string::npos) << printed;
+    // Page for page: the carried totals and page lines the preview shows.
+    ExpectPagesAsPrinted(document, pdf);
     preview->RunCommand(32840);
     wxTheApp->ProcessIdle();
+
+    // A print reads the logbook as it stood when it began: a flight written
+    // while its preview shows reaches neither its pages nor its count.
+    QvReport::Document again;
+    ASSERT_TRUE(view->BuildReport(again, orientation, error)) << error;
+    EXPECT_EQ(again.RowsRead(), 24);
+    ASSERT_TRUE(doc->GetConnection()->GetConnection()->IsWal());
+    LogValues late = Flight(12, 28); // after all others
+    late.flightTime = 6000;
+    late.comment = "written meanwhile";
+    Store(late);
+    ASSERT_TRUE(again.LayOut(10, error)) << error;
+    EXPECT_EQ(again.PageCount(), 11);
+    EXPECT_EQ(again.RowsRead(), 250);
+    std::string last;
+    for (const std::string& text : again.PageTexts(10))
+        last += text + "|";
+    EXPECT_NE(last.find("|250:00|"), std::string::npos) << last;
+    EXPECT_NE(last.find("Seite 11 von 11"), std::string::npos) << last;
+    EXPECT_EQ(last.find("written meanwhile"), std::string::npos) << last;
+}
+
+TEST_F(ReportTest, ThePreviewOfAShortOrEmptyLogbookShowsWhatThePdfPrints)
+{
+    view->layout = "LogJAR";
+    // None, fewer than a page (24 rows), a full page, and one row more.
+    int stored = 0;
+    for (const int flights : {0, 5, 24, 25})
+    {
+        SCOPED_TRACE(flights);
+        for (; stored < flights; ++stored)
+        {
+            LogValues v = Flight(1 + stored / 28, 1 + stored % 28);
+            v.flightTime = 60;
+            Store(v);
+        }
+        view->InitialUpdate();
+        QvReport::Document document;
+        int orientation = 0;
+        wxString error;
+        ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+        bool open = false;
+        auto* preview = new CPrintPreviewFrame(document, &open);
+        ASSERT_TRUE(preview->CreateWindow(frame, "Preview - Log"));
+        preview->Show();
+        for (int i = 0; i < 100000 && document.PagesLaidOut() < document.PageCount(); ++i)
+        {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
+        }
+        EXPECT_EQ(document.PagesLaidOut(), document.PageCount());
+        EXPECT_EQ(document.RowsRead(), flights);
+        const int pages = document.PageCount();
+        EXPECT_EQ(preview->GetPageCount(), pages);
+        EXPECT_EQ(pages, flights > 24 ? 2 : 1);
+        std::string shown;
+        for (const std::string& text : document.PageTexts(pages - 1))
+            shown += text + "|";
+        const std::string pageLine = "Seite " + std::to_string(pages) + " von " + std::to_string(pages);
+        EXPECT_NE(shown.find(pageLine), std::string::npos) << shown;
+        // The page the preview draws holds ink.
+        EXPECT_GT(DarkPixels(document, pages - 1), 500);
+        const wxString pdf = out + wxString::Format("/short%d.pdf", flights);
+        ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+        ExpectPagesAsPrinted(document, pdf);
+        preview->RunCommand(32840);
+        wxTheApp->ProcessIdle();
+    }
 }
 
 TEST_F(ReportTest, PreviewRunsModallyUntilClosed)

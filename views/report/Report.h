@@ -146,6 +146,60 @@ struct Rows
 // reads its rows; false with the reason.
 bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& rows, wxString& reason);
 
+// The rows of a print read a slice at a time: one read-only statement kept
+// open on a connection of the print's own, inside one read transaction, so
+// that the count and every slice see the logbook as it was when the print
+// began (what is written meanwhile goes to the journal beside it).
+class RowStream
+{
+public:
+    // Takes the open session and begins the read transaction on it.
+    explicit RowStream(std::unique_ptr<KxDbSession> session);
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    // The session, for other reads inside the same transaction.
+    KxDbSession& Session() { return *m_session; }
+    // Prepares the statement and counts its rows with countSql (the same
+    // rows, in any order); false with the reason.
+    bool Open(const wxString& jetSql, const wxString& countSql, wxString& reason);
+    const std::vector<std::string>& Columns() const { return m_columns; }
+    int Count() const { return m_count; }
+    int RowsRead() const { return m_read; }
+    // Appends up to n further rows to into; false with the reason, also when
+    // the statement ends before the count or goes on past it.
+    template <class Into> bool Read(int n, Into& into, wxString& reason);
+    // True when keeping the transaction open would hold writers off (the
+    // default journal): such a print reads all its rows at once.
+    bool HoldsWritersOff() const;
+
+private:
+    bool Step(std::vector<Value>& row, bool& done, wxString& reason);
+    void Finish();
+    std::unique_ptr<KxDbSession> m_session;
+    sqlite3_stmt* m_stmt = nullptr;
+    std::vector<std::string> m_columns;
+    int m_count = 0, m_read = 0;
+    bool m_inTransaction = false;
+    bool m_wal = false;
+};
+
+template <class Into> bool RowStream::Read(int n, Into& into, wxString& reason)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        std::vector<Value> row;
+        bool done = false;
+        if (!Step(row, done, reason))
+            return false;
+        if (done)
+            break;
+        into.push_back(std::move(row));
+    }
+    return true;
+}
+
 // A function of the program that an expression can call: false with the
 // reason when the arguments do not fit.
 using Function = std::function<bool(const std::vector<Value>& args, Value& out, std::string& error)>;
@@ -200,6 +254,12 @@ public:
     // (LayOut, LayOutFor, or drawing a page), always in page order, so that
     // each page carries the sums of the pages before it.
     bool Start(Layout layout, Rows rows, Context context, wxString& reason, const Rows* carried = nullptr);
+    // The same with rows still to be read: the page count comes from the
+    // stream's count, and each page reads the rows it shows when it is laid
+    // out (all at once when the layout groups its rows or the stream may not
+    // be held open).
+    bool Start(Layout layout, std::unique_ptr<RowStream> rows, Context context, wxString& reason,
+               const Rows* carried = nullptr);
     // Lays out the pages up to page (0-based); false with the reason.
     bool LayOut(int page, wxString& reason);
     // Lays out further pages for about the given seconds; false with the
@@ -207,8 +267,12 @@ public:
     bool LayOutFor(double seconds, wxString& reason);
     // The pages laid out so far.
     int PagesLaidOut() const;
+    // The rows read so far (for tests and the benchmark).
+    int RowsRead() const;
 
 private:
+    bool StartWith(Layout layout, std::vector<std::string> columns, Context context, wxString& reason,
+                   const Rows* carried);
     // The paper of a size in the design's orientation.
     void OrientPaper(double& width, double& height) const;
     void DrawOnPaper(cairo_t* cr, int page, double paperWidth, double paperHeight) const;

@@ -2,6 +2,7 @@
 
 #include "core/KxDb.h"
 #include "core/KxFileUtil.h"
+#include "core/Translator.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -31,53 +32,165 @@ std::string Lower(std::string s)
 }
 } // namespace
 
-bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& out, wxString& reason)
+// Said when the print's statement delivers other rows than it counted.
+constexpr unsigned kRowsChangedText = 6790;
+
+namespace {
+wxString SessionErrors(const KxDbSession& session)
 {
-    out = Rows();
+    wxString text;
+    for (const KxDbError& e : session.Errors())
+        text += (text.empty() ? "" : "\n") + e.description;
+    return text;
+}
+
+// Prepares a statement that only reads; null with the reason.
+sqlite3_stmt* PrepareReading(KxDbSession& session, const wxString& jetSql, wxString& reason)
+{
     sqlite3_stmt* stmt = nullptr;
-    auto errors = [&session]() {
-        wxString text;
-        for (const KxDbError& e : session.Errors())
-            text += (text.empty() ? "" : "\n") + e.description;
-        return text;
-    };
     if (!session.Prepare(jetSql, &stmt))
     {
-        reason = errors();
-        return false;
+        reason = SessionErrors(session);
+        return nullptr;
     }
     // A layout only reads: a statement that would write is refused unrun.
     if (!sqlite3_stmt_readonly(stmt))
     {
         sqlite3_finalize(stmt);
         reason = "The layout's query would change the logbook; a layout may only read.";
-        return false;
+        return nullptr;
     }
+    return stmt;
+}
+
+void ReadColumns(sqlite3_stmt* stmt, std::vector<std::string>& columns)
+{
+    const int count = sqlite3_column_count(stmt);
+    for (int c = 0; c < count; ++c)
+        columns.push_back(Lower(sqlite3_column_name(stmt, c)));
+}
+
+void ReadRow(sqlite3_stmt* stmt, std::vector<Value>& row)
+{
     const int columns = sqlite3_column_count(stmt);
+    row.resize(columns);
     for (int c = 0; c < columns; ++c)
-        out.columns.push_back(Lower(sqlite3_column_name(stmt, c)));
+    {
+        switch (sqlite3_column_type(stmt, c))
+        {
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: row[c] = Value::Num(sqlite3_column_double(stmt, c)); break;
+        case SQLITE_NULL: break;
+        default:
+            row[c] = Value::Str(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                            static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
+        }
+    }
+}
+} // namespace
+
+bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& out, wxString& reason)
+{
+    out = Rows();
+    sqlite3_stmt* stmt = PrepareReading(session, jetSql, reason);
+    if (!stmt)
+        return false;
+    ReadColumns(stmt, out.columns);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
     {
-        std::vector<Value> row(columns);
-        for (int c = 0; c < columns; ++c)
-        {
-            switch (sqlite3_column_type(stmt, c))
-            {
-            case SQLITE_INTEGER:
-            case SQLITE_FLOAT: row[c] = Value::Num(sqlite3_column_double(stmt, c)); break;
-            case SQLITE_NULL: break;
-            default:
-                row[c] = Value::Str(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                                static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
-            }
-        }
-        out.rows.push_back(std::move(row));
+        out.rows.emplace_back();
+        ReadRow(stmt, out.rows.back());
     }
     if (rc != SQLITE_DONE)
         reason = wxString::FromUTF8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
+}
+
+RowStream::RowStream(std::unique_ptr<KxDbSession> session) : m_session(std::move(session))
+{
+    sqlite3* db = m_session->Handle();
+    if (!db)
+        return;
+    // A reading connection keeps the file's journal as it finds it.
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+    {
+        const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        m_wal = mode && sqlite3_stricmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(stmt);
+    m_inTransaction = m_session->RunNative("BEGIN");
+}
+
+RowStream::~RowStream() { Finish(); }
+
+void RowStream::Finish()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    if (m_inTransaction)
+        m_session->RunNative("COMMIT");
+    m_inTransaction = false;
+}
+
+bool RowStream::HoldsWritersOff() const { return !m_wal; }
+
+bool RowStream::Open(const wxString& jetSql, const wxString& countSql, wxString& reason)
+{
+    sqlite3_stmt* count = PrepareReading(*m_session, countSql.empty() ? jetSql : countSql, reason);
+    if (!count)
+        return false;
+    const int rc = sqlite3_step(count);
+    if (rc == SQLITE_ROW)
+        m_count = sqlite3_column_int(count, 0);
+    else
+        reason = wxString::FromUTF8(sqlite3_errmsg(m_session->Handle()));
+    sqlite3_finalize(count);
+    if (rc != SQLITE_ROW)
+        return false;
+    m_stmt = PrepareReading(*m_session, jetSql, reason);
+    if (!m_stmt)
+        return false;
+    ReadColumns(m_stmt, m_columns);
+    // No rows: the statement must say so at once.
+    std::vector<Value> none;
+    bool done = false;
+    return m_count > 0 || Step(none, done, reason);
+}
+
+bool RowStream::Step(std::vector<Value>& row, bool& done, wxString& reason)
+{
+    done = !m_stmt;
+    if (done)
+        return true;
+    int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW && m_read < m_count)
+    {
+        ReadRow(m_stmt, row);
+        // After the counted last row the statement must end.
+        if (++m_read < m_count)
+            return true;
+        rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_DONE)
+        {
+            Finish();
+            return true;
+        }
+    }
+    else if (rc == SQLITE_DONE && m_read == m_count)
+    {
+        done = true;
+        Finish();
+        return true;
+    }
+    reason = rc == SQLITE_ROW || rc == SQLITE_DONE ? wxString(CTranslator::GetText(kRowsChangedText))
+                                                   : wxString::FromUTF8(sqlite3_errmsg(m_session->Handle()));
+    Finish();
+    return false;
 }
 
 namespace {
@@ -86,13 +199,19 @@ class BandScope : public Scope
 {
 public:
     const Context* context = nullptr;
-    const Rows* rows = nullptr;
+    const std::vector<Value>* values = nullptr; // the current row's
     const std::vector<double>* page = nullptr;
     const std::vector<double>* previous = nullptr;
     const std::vector<double>* running = nullptr;
     std::unordered_map<std::string, int> columnIndex;
     std::unordered_map<std::string, int> sumIndex;
     int row = -1; // the current row; -1 outside the detail
+
+    void At(int r, const std::vector<Value>* rowValues)
+    {
+        row = r;
+        values = rowValues;
+    }
     int pageNumber = 0, pageCount = 0;
 
     bool Lookup(const std::string& name, Value& value) const override
@@ -128,7 +247,7 @@ public:
         auto column = columnIndex.find(name);
         if (column != columnIndex.end())
         {
-            value = row >= 0 && row < static_cast<int>(rows->rows.size()) ? rows->rows[row][column->second] : Value();
+            value = values ? (*values)[column->second] : Value();
             return true;
         }
         auto parameter = context->parameters.find(name);
@@ -201,9 +320,13 @@ struct Document::Impl
     std::unordered_map<uint64_t, ShapedText> shaped;
     static constexpr size_t kShapedBound = 20000;
 
-    // What the pages are laid out from, kept until the last one is done.
+    // What the pages are laid out from, kept until the last one is done:
+    // the rows from the first one a page still needs (windowStart) on, and
+    // the stream the further ones come from.
     Layout layout;
-    Rows rows;
+    std::deque<std::vector<Value>> window;
+    int windowStart = 0, rowCount = 0;
+    std::unique_ptr<RowStream> stream;
     Context print;
     BandScope scope;
     std::vector<int> bandStyles[6];
@@ -362,6 +485,14 @@ struct Document::Impl
 
     bool Place(const Band& band, const std::vector<int>& bandStyle, double y, bool emptyRow,
                std::vector<PageItem>& items);
+    // Reads rows until row r is in the window; false with error set.
+    bool Fetch(int r);
+    const std::vector<Value>* Row(int r) const
+    {
+        return r >= windowStart && r - windowStart < static_cast<int>(window.size()) ? &window[r - windowStart]
+                                                                                      : nullptr;
+    }
+    void AtRow(int r) { scope.At(r, Row(r)); }
     bool LayOutNext();
     bool LayOutUpTo(int page, wxString& reason);
 };
@@ -377,6 +508,8 @@ int Document::PageCount() const { return static_cast<int>(m_impl->slots.size());
 
 int Document::PagesLaidOut() const { return static_cast<int>(m_impl->pages.size()); }
 
+int Document::RowsRead() const { return m_impl->stream ? m_impl->stream->RowsRead() : m_impl->rowCount; }
+
 bool Document::Build(const Layout& layout, const Rows& rows, const Context& context, wxString& reason,
                      const Rows* carried)
 {
@@ -384,6 +517,38 @@ bool Document::Build(const Layout& layout, const Rows& rows, const Context& cont
 }
 
 bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxString& reason, const Rows* carried)
+{
+    Impl& b = *m_impl;
+    b.stream.reset();
+    b.window.assign(std::make_move_iterator(givenRows.rows.begin()), std::make_move_iterator(givenRows.rows.end()));
+    b.windowStart = 0;
+    b.rowCount = static_cast<int>(b.window.size());
+    return StartWith(std::move(given), std::move(givenRows.columns), std::move(givenContext), reason, carried);
+}
+
+bool Document::Start(Layout given, std::unique_ptr<RowStream> rows, Context givenContext, wxString& reason,
+                     const Rows* carried)
+{
+    Impl& b = *m_impl;
+    b.window.clear();
+    b.windowStart = 0;
+    b.rowCount = rows->Count();
+    std::vector<std::string> columns = rows->Columns();
+    b.stream = std::move(rows);
+    // A grouped layout paginates by the rows' values, and a stream that
+    // would hold writers off while the pages are read is not kept: such a
+    // print reads all its rows now.
+    if ((given.groupBy || b.stream->HoldsWritersOff()) && !b.Fetch(b.rowCount - 1))
+    {
+        reason = wxString::FromUTF8(b.error);
+        b.stream.reset();
+        return false;
+    }
+    return StartWith(std::move(given), std::move(columns), std::move(givenContext), reason, carried);
+}
+
+bool Document::StartWith(Layout given, std::vector<std::string> columns, Context givenContext, wxString& reason,
+                         const Rows* carried)
 {
     Impl& b = *m_impl;
     b.pages.clear();
@@ -394,10 +559,8 @@ bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxStrin
     b.textIndex.clear();
     b.styles.clear();
     b.layout = std::move(given);
-    b.rows = std::move(givenRows);
     b.print = std::move(givenContext);
     const Layout& layout = b.layout;
-    const Rows& rows = b.rows;
     Context& context = b.print;
     // A declared parameter nobody answered keeps the layout's default.
     ClearFormatCache();
@@ -425,9 +588,8 @@ bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxStrin
     BandScope& scope = b.scope;
     scope = BandScope();
     scope.context = &context;
-    scope.rows = &rows;
-    for (size_t c = 0; c < rows.columns.size(); ++c)
-        scope.columnIndex.emplace(rows.columns[c], static_cast<int>(c));
+    for (size_t c = 0; c < columns.size(); ++c)
+        scope.columnIndex.emplace(columns[c], static_cast<int>(c));
     for (size_t s = 0; s < layout.sums.size(); ++s)
         scope.sumIndex.emplace(layout.sums[s].name, static_cast<int>(s));
 
@@ -446,12 +608,12 @@ bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxStrin
     Value lastGroup;
     bool haveGroup = false;
     std::string error;
-    for (int r = 0; r < static_cast<int>(rows.rows.size()); ++r)
+    for (int r = 0; r < b.rowCount; ++r)
     {
         bool header = false;
         if (layout.groupBy)
         {
-            scope.row = r;
+            b.AtRow(r);
             Value g;
             if (!layout.groupBy->Eval(scope, g, error))
                 break;
@@ -497,12 +659,11 @@ bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxStrin
     BandScope carriedScope = scope;
     if (carried)
     {
-        carriedScope.rows = carried;
         carriedScope.columnIndex.clear();
         for (size_t c = 0; c < carried->columns.size(); ++c)
             carriedScope.columnIndex.emplace(carried->columns[c], static_cast<int>(c));
     }
-    scope.row = -1;
+    scope.At(-1, nullptr);
     for (size_t s = 0; s < sums; ++s)
     {
         Value v;
@@ -511,7 +672,7 @@ bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxStrin
         b.previous[s] = v.AsNumber();
         for (int r = 0; carried && layout.sums[s].carry && r < static_cast<int>(carried->rows.size()); ++r)
         {
-            carriedScope.row = r;
+            carriedScope.At(r, &carried->rows[r]);
             Value c;
             if (!layout.sums[s].expr->Eval(carriedScope, c, error))
                 break;
@@ -533,6 +694,8 @@ bool Document::Start(Layout given, Rows givenRows, Context givenContext, wxStrin
     {
         b.slots.clear();
         b.pages.clear();
+        b.window.clear();
+        b.stream.reset();
         return false;
     }
     return true;
@@ -593,10 +756,12 @@ bool Document::Impl::Place(const Band& band, const std::vector<int>& bandStyle, 
 bool Document::Impl::LayOutNext()
 {
     const size_t n = pages.size();
+    if (!slots[n].empty() && !Fetch(slots[n].back().row))
+        return false;
     std::vector<PageItem> items;
     std::fill(pageSums.begin(), pageSums.end(), 0.0);
     scope.pageNumber = static_cast<int>(n) + 1;
-    scope.row = slots[n].empty() ? -1 : slots[n].front().row;
+    AtRow(slots[n].empty() ? -1 : slots[n].front().row);
     const size_t sums = layout.sums.size();
     double y = layout.margin;
     bool ok = Place(layout.pageHeader, bandStyles[0], y, false, items);
@@ -606,7 +771,7 @@ bool Document::Impl::LayOutNext()
     int filled = 0;
     for (const Slot& slot : slots[n])
     {
-        scope.row = slot.row;
+        AtRow(slot.row);
         if (slot.groupHeader)
         {
             ok = ok && Place(layout.groupHeader, bandStyles[5], y, false, items);
@@ -647,10 +812,37 @@ bool Document::Impl::LayOutNext()
     if (pages.size() == slots.size())
     {
         // All laid out: what the pages were made from is no longer needed.
-        rows = Rows();
+        window = {};
+        stream.reset();
         std::vector<std::vector<Slot>>(slots.size()).swap(slots);
         textIndex = {};
     }
+    else
+    {
+        // The rows before the next page's first are done with.
+        const int keep = slots[n + 1].empty() ? windowStart + static_cast<int>(window.size()) : slots[n + 1].front().row;
+        for (; windowStart < keep && !window.empty(); ++windowStart)
+            window.pop_front();
+    }
+    return true;
+}
+
+bool Document::Impl::Fetch(int r)
+{
+    const int have = windowStart + static_cast<int>(window.size());
+    if (r < have)
+        return true;
+    wxString reason;
+    if (!stream || !stream->Read(r + 1 - have, window, reason) ||
+        windowStart + static_cast<int>(window.size()) <= r)
+    {
+        error = reason.empty() ? std::string("A page could not be laid out.") : std::string(reason.utf8_str());
+        stream.reset();
+        return false;
+    }
+    // All read: the statement, its transaction and its connection end now.
+    if (stream->RowsRead() == rowCount)
+        stream.reset();
     return true;
 }
 
