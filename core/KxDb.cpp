@@ -478,6 +478,22 @@ void KxDbSession::AddHandleError(int code)
     AddError((extended & 0xFF) == (code & 0xFF) ? extended : code, message);
 }
 
+namespace {
+// True when the journal mode the pragma answers is the write-ahead journal.
+bool JournalIsWal(sqlite3* db, const char* pragma)
+{
+    bool wal = false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    {
+        const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        wal = mode && sqlite3_stricmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(stmt);
+    return wal;
+}
+} // namespace
+
 bool KxDbSession::Open(const wxString& path, bool readOnly)
 {
     const bool untouched = t_openUntouched;
@@ -576,7 +592,11 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
         return false;
     }
     if (readOnly)
+    {
+        // A reading connection keeps the journal it finds.
+        m_wal = JournalIsWal(m_db, "PRAGMA journal_mode");
         return true;
+    }
     if (sqlite3_db_readonly(m_db, "main") == 1)
     {
         AddError(SQLITE_READONLY, "The file is read-only: " + path, "Quillaven");
@@ -590,15 +610,7 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
     }
     // The write-ahead journal where the file system allows it, else the
     // default journal stays.
-    m_wal = false;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-    {
-        const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        m_wal = mode && sqlite3_stricmp(mode, "wal") == 0;
-    }
-    sqlite3_finalize(stmt);
+    m_wal = JournalIsWal(m_db, "PRAGMA journal_mode=WAL");
     if (m_wal)
         sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     return true;

@@ -493,6 +493,31 @@ TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
     EXPECT_EQ(last.find("written meanwhile"), std::string::npos) << last;
 }
 
+TEST_F(ReportTest, APrintOnTheDefaultJournalReadsItsRowsAtOnceSoWritesGoOn)
+{
+    StoreFlights(30);
+    view->layout = "LogJAR";
+    // On the default journal a reader holds writers off: such a print does
+    // not keep its statement open while its preview shows.
+    ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative("PRAGMA journal_mode=DELETE"));
+    QvReport::Document document;
+    int orientation = 0;
+    wxString error;
+    ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+    EXPECT_EQ(document.PagesLaidOut(), 1);
+    EXPECT_EQ(document.RowsRead(), 30);
+    LogValues late = Flight(12, 28);
+    late.comment = "written meanwhile";
+    Store(late);
+    ASSERT_TRUE(document.LayOut(1, error)) << error;
+    std::string last;
+    for (const std::string& text : document.PageTexts(1))
+        last += text + "|";
+    EXPECT_NE(last.find("|30:00|"), std::string::npos) << last;
+    EXPECT_NE(last.find("Seite 2 von 2"), std::string::npos) << last;
+    EXPECT_EQ(last.find("written meanwhile"), std::string::npos) << last;
+}
+
 TEST_F(ReportTest, ThePreviewOfAShortOrEmptyLogbookShowsWhatThePdfPrints)
 {
     view->layout = "LogJAR";

@@ -182,7 +182,6 @@ private:
     std::vector<std::string> m_columns;
     int m_count = 0, m_read = 0;
     bool m_inTransaction = false;
-    bool m_wal = false;
 };
 
 template <class Into> bool RowStream::Read(int n, Into& into, wxString& reason)

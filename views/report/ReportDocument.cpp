@@ -110,19 +110,7 @@ bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& out, wxString&
 
 RowStream::RowStream(std::unique_ptr<KxDbSession> session) : m_session(std::move(session))
 {
-    sqlite3* db = m_session->Handle();
-    if (!db)
-        return;
-    // A reading connection keeps the file's journal as it finds it.
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-    {
-        const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        m_wal = mode && sqlite3_stricmp(mode, "wal") == 0;
-    }
-    sqlite3_finalize(stmt);
-    m_inTransaction = m_session->RunNative("BEGIN");
+    m_inTransaction = m_session->Handle() && m_session->RunNative("BEGIN");
 }
 
 RowStream::~RowStream() { Finish(); }
@@ -137,7 +125,7 @@ void RowStream::Finish()
     m_inTransaction = false;
 }
 
-bool RowStream::HoldsWritersOff() const { return !m_wal; }
+bool RowStream::HoldsWritersOff() const { return !m_session->IsWal(); }
 
 bool RowStream::Open(const wxString& jetSql, const wxString& countSql, wxString& reason)
 {
