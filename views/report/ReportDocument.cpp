@@ -194,8 +194,8 @@ public:
     {
         for (const GlyphRun& run : runs)
         {
-            auto batch =
-                std::find_if(m_batches.begin(), m_batches.end(), [&run](const GlyphRun& b) { return b.font == run.font; });
+            auto batch = std::find_if(m_batches.begin(), m_batches.end(),
+                                      [&run](const GlyphRun& b) { return b.font == run.font; });
             if (batch == m_batches.end())
             {
                 m_batches.push_back({cairo_scaled_font_reference(run.font), {}, {}, {}});
@@ -491,7 +491,8 @@ struct Document::Impl
                         plain = false;
                     else if (g.glyph != PANGO_GLYPH_EMPTY)
                     {
-                        run->glyphs.push_back({g.glyph, static_cast<double>(position + g.geometry.x_offset) / PANGO_SCALE,
+                        run->glyphs.push_back({g.glyph,
+                                               static_cast<double>(position + g.geometry.x_offset) / PANGO_SCALE,
                                                static_cast<double>(baseline + g.geometry.y_offset) / PANGO_SCALE});
                         ++placed;
                     }
