@@ -59,8 +59,9 @@ void RunLogBench(const std::string& workFolder);
 class CQuillavenDoc;
 void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights = true, int count = 20000);
 // Creates Logbook.mdb in the folder, opens it as the document the model
-// reaches and fills it with the generated logbook; false (said) on failure.
-bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc);
+// reaches and fills it with the generated logbook of a number of flights;
+// false (said) on failure.
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc, int flights = 20000);
 // Runs a Jet statement (UTF-8) raw on the connection's SQLite handle,
 // translated beforehand, stepping through its rows; the seconds it took.
 class CKxDbConnection;

@@ -185,7 +185,7 @@ long NumberEntries(CLogData& logs)
 }
 } // namespace
 
-bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
+bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc, int flights)
 {
     const CString path = wxString::FromUTF8(workFolder) + "/Logbook.mdb";
     if (!CQuillavenDoc::CreateDatabase(path))
@@ -201,7 +201,7 @@ bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc)
     }
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
-    QvBenchGenerateLogbook(doc);
+    QvBenchGenerateLogbook(doc, true, flights);
     doc.GetSettings()->Load(doc.GetConnection());
     return true;
 }

@@ -1,6 +1,7 @@
-// The PDF of the whole generated logbook (20,000 flights) in the EASA
-// logbook layout: the query, the pagination and the PDF writing timed apart,
-// with the same query run raw through SQLite as the baseline.
+// The PDF of the whole generated logbook (20,000 flights, or
+// QV_BENCH_PDF_FLIGHTS) in the EASA logbook layout: the query, the
+// pagination and the PDF writing timed apart, with the same query run raw
+// through SQLite as the baseline.
 #include "bench/Bench.h"
 
 #include "core/KxDb.h"
@@ -13,12 +14,14 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 QV_BENCH(log_pdf)
 {
     CQuillavenDoc doc;
-    if (!QvBenchOpenLogbook(workFolder, doc))
+    const char* size = std::getenv("QV_BENCH_PDF_FLIGHTS");
+    if (!QvBenchOpenLogbook(workFolder, doc, size ? std::atoi(size) : 20000))
         return;
     const wxString path = doc.GetConnection()->GetConnection()->Path();
     QvReport::Layout layout;
