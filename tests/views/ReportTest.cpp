@@ -20,7 +20,10 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <cairo.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -662,40 +665,77 @@ struct KeepPrintData
     ~KeepPrintData() { QvPrintData() = data; }
 };
 
-Ink InkBounds(const wxString& pdf, int page)
+// A PDF page rendered by pdftoppm in grey, one byte a pixel; empty when it
+// could not be read.
+std::vector<unsigned char> RenderedPage(const wxString& pdf, int page, int dpi, int& w, int& h)
 {
-    const int dpi = 144;
     const std::string base = std::string(pdf.utf8_str()) + "-ink";
     Capture("pdftoppm -r " + std::to_string(dpi) + " -gray -singlefile -f " + std::to_string(page) + " -l " +
             std::to_string(page) + " '" + std::string(pdf.utf8_str()) + "' '" + base + "' 2>&1");
+    std::vector<unsigned char> pixels;
     FILE* f = std::fopen((base + ".pgm").c_str(), "rb");
-    Ink ink;
     if (!f)
-        return ink;
-    int w = 0, h = 0, max = 0;
+        return pixels;
+    int max = 0;
     if (std::fscanf(f, "P5 %d %d %d", &w, &h, &max) == 3 && w > 0 && h > 0)
     {
         std::fgetc(f);
-        std::vector<unsigned char> pixels(static_cast<size_t>(w) * h);
-        if (std::fread(pixels.data(), 1, pixels.size(), f) == pixels.size())
-        {
-            int x0 = w, y0 = h, x1 = -1, y1 = -1;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    if (pixels[static_cast<size_t>(y) * w + x] < 160)
-                    {
-                        x0 = std::min(x0, x);
-                        x1 = std::max(x1, x);
-                        y0 = std::min(y0, y);
-                        y1 = std::max(y1, y);
-                    }
-            const double mm = 25.4 / dpi;
-            if (x1 >= 0)
-                ink = {x0 * mm, y0 * mm, (w - 1 - x1) * mm, (h - 1 - y1) * mm};
-        }
+        pixels.resize(static_cast<size_t>(w) * h);
+        if (std::fread(pixels.data(), 1, pixels.size(), f) != pixels.size())
+            pixels.clear();
     }
     std::fclose(f);
+    return pixels;
+}
+
+Ink InkBounds(const wxString& pdf, int page)
+{
+    const int dpi = 144;
+    int w = 0, h = 0;
+    const std::vector<unsigned char> pixels = RenderedPage(pdf, page, dpi, w, h);
+    Ink ink;
+    if (pixels.empty())
+        return ink;
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixels[static_cast<size_t>(y) * w + x] < 160)
+            {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    const double mm = 25.4 / dpi;
+    if (x1 >= 0)
+        ink = {x0 * mm, y0 * mm, (w - 1 - x1) * mm, (h - 1 - y1) * mm};
     return ink;
+}
+
+// A word of a PDF page as pdftotext -bbox places it, in points.
+struct PdfWord
+{
+    double x0, y0, x1, y1;
+    std::string text;
+};
+
+std::vector<PdfWord> PdfWords(const wxString& pdf, int page)
+{
+    const std::string boxes = Capture("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                      " '" + std::string(pdf.utf8_str()) + "' - 2>/dev/null");
+    std::vector<PdfWord> words;
+    for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1))
+    {
+        PdfWord word{};
+        char text[128] = {};
+        if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]",
+                        &word.x0, &word.y0, &word.x1, &word.y1, text) == 5)
+        {
+            word.text = text;
+            words.push_back(word);
+        }
+    }
+    return words;
 }
 
 } // namespace
@@ -858,19 +898,14 @@ TEST_F(ReportTest, TotalsAreDrawnWholeInsideTheirCells)
         ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << name << ": " << error;
         QvReport::Layout layout;
         ASSERT_TRUE(QvReport::LoadLayout(GetProgramFolder(true) + name + ".rpt", layout, error)) << name;
-        const int last = PdfPages(pdf);
-        const std::string boxes = Capture("pdftotext -bbox -f " + std::to_string(last) + " -l " + std::to_string(last) +
-                                          " '" + std::string(pdf.utf8_str()) + "' - 2>/dev/null");
         const double pt = 72 / 25.4;
         const double footerTop = (210 - layout.margin - layout.pageFooter.height) * pt;
         int totals = 0;
-        for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1))
+        for (const PdfWord& found : PdfWords(pdf, PdfPages(pdf)))
         {
-            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            char word[128] = {};
-            if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%127[^<]",
-                            &x0, &y0, &x1, &y1, word) != 5 ||
-                y0 < footerTop || std::count_if(word, word + std::strlen(word), ::isdigit) < 5)
+            const double x0 = found.x0, x1 = found.x1;
+            const char* word = found.text.c_str();
+            if (found.y0 < footerTop || std::count_if(found.text.begin(), found.text.end(), ::isdigit) < 5)
                 continue;
             // The footer's narrowest field under the word's middle.
             const QvReport::Item* cell = nullptr;
@@ -883,7 +918,7 @@ TEST_F(ReportTest, TotalsAreDrawnWholeInsideTheirCells)
             EXPECT_LE(x1, (layout.margin + cell->x + cell->w) * pt + 0.5) << name << " " << word;
             ++totals;
         }
-        EXPECT_GE(totals, 3) << name << "\n" << boxes;
+        EXPECT_GE(totals, 3) << name;
         const std::string ellipses =
             Capture("python3 -c \"import re,sys,zlib\nn=0\nfor m in re.finditer(rb'stream\\r?\\n(.*?)endstream', "
                     "open(sys.argv[1],'rb').read(), re.S):\n"
@@ -893,4 +928,110 @@ TEST_F(ReportTest, TotalsAreDrawnWholeInsideTheirCells)
                     std::string(pdf.utf8_str()) + "'");
         EXPECT_EQ(ellipses, "0\n") << name;
     }
+}
+
+// A page's texts are drawn from their shaped glyphs, gathered by font. The
+// PDF read back with pdftotext keeps every text whole and in its cell:
+// German numbers right-aligned, a long comment cut at its cell's end, a
+// heading wrapped onto two lines and a right-aligned total. The preview's
+// drawing of the page puts its ink where pdftoppm's rendering of the PDF does.
+TEST_F(ReportTest, TextsStandInTheirCellsAlikeInThePdfAndThePreview)
+{
+    StoreFlights(5);
+    Exec(wxString::FromUTF8(
+        "UPDATE Log SET Comment='Platzrunden über Öhringen und zurück nach Hause' WHERE Comment='flight 2'"));
+    view->InitialUpdate();
+    const KeepPrintData keep;
+    QvPrintData().SetPaperId(wxPAPER_A4);
+    view->layout = Layout("Cells.rpt", R"xml(<report margin="10" fontsize="8">
+<query><select>Log.Id,Log.Comment,Log.FlightTime</select><from>Log</from><orderby>Log.Id</orderby></query>
+<sum name="time" expr="FlightTime"/>
+<columnheader height="12"><text x="0" y="0" w="22" h="12" en="Flugzeit bei Tag und bei Nacht" de="Flugzeit bei Tag und bei Nacht" wrap="1" bold="1"/></columnheader>
+<detail height="6"><field x="0" y="0" w="40" h="6" expr="FormatFixedPoint(Id * 123456789, 2)" align="right"/>
+<field x="45" y="0" w="25" h="6" expr="Comment"/><box x="0" y="0" w="70" h="6"/></detail>
+<pagefooter height="8"><field x="0" y="0" w="40" h="8" expr="FormatMinutes(page.time)" align="right" bold="1"/></pagefooter>
+</report>)xml");
+    const wxString pdf = out + "/cells.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+    const double pt = 72 / 25.4;
+    const std::vector<PdfWord> words = PdfWords(pdf, 1);
+    const auto word = [&words](const std::string& text) {
+        auto found = std::find_if(words.begin(), words.end(), [&text](const PdfWord& w) { return w.text == text; });
+        return found == words.end() ? nullptr : &*found;
+    };
+    // Each number ends at its cell's right edge, in its own row.
+    const char* numbers[] = {"1.234.567,89", "2.469.135,78", "3.703.703,67", "4.938.271,56", "6.172.839,45"};
+    for (int row = 0; row < 5; ++row)
+    {
+        const PdfWord* number = word(numbers[row]);
+        ASSERT_NE(number, nullptr) << numbers[row];
+        EXPECT_NEAR(number->x1, 50 * pt, 1.5) << numbers[row];
+        const double top = (22 + 6 * row) * pt;
+        EXPECT_GT(number->y0, top) << numbers[row];
+        EXPECT_LT(number->y1, top + 6 * pt) << numbers[row];
+    }
+    // The comment is cut with "…" inside its cell; the cut part stays in
+    // the text layer, so the whole comment reads as written.
+    const PdfWord* comment = word("Platzrunden");
+    const PdfWord* cut = word("zurück nach Hause");
+    ASSERT_NE(comment, nullptr);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_GE(comment->x0, 55 * pt - 0.5);
+    EXPECT_NEAR(cut->y0, comment->y0, 0.5);
+    EXPECT_LE(cut->x1, 80 * pt + 0.5);
+    // The heading breaks inside its cell: its last word on a later line.
+    const PdfWord* first = word("Flugzeit");
+    const PdfWord* last = word("Nacht");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(last->y0, first->y1 - 0.5);
+    for (const PdfWord* w : {first, last})
+    {
+        EXPECT_GE(w->x0, 10 * pt - 0.5) << w->text;
+        EXPECT_LE(w->x1, 32 * pt + 0.5) << w->text;
+        EXPECT_LE(w->y1, 22 * pt + 0.5) << w->text;
+    }
+    // Five hours, bold, right-aligned in the footer.
+    const PdfWord* total = word("05:00");
+    ASSERT_NE(total, nullptr);
+    EXPECT_NEAR(total->x1, 50 * pt, 1.5);
+    EXPECT_GT(total->y0, (297 - 10 - 8) * pt);
+
+    // The preview draws the page onto an image as on screen; its ink and
+    // the PDF's, counted in cells of 8 pixels, stand in the same places.
+    QvReport::Document document;
+    int orientation = 0;
+    ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+    const int dpi = 144;
+    int w = 0, h = 0;
+    const std::vector<unsigned char> printed = RenderedPage(pdf, 1, dpi, w, h);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(w, static_cast<int>(std::lround(document.PageWidth() * dpi / 72)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(surface);
+    document.DrawPage(cr, 0, dpi / 72.0);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* shown = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int cell = 8;
+    int inked = 0, apart = 0;
+    for (int cy = 0; cy + cell <= h; cy += cell)
+        for (int cx = 0; cx + cell <= w; cx += cell)
+        {
+            int pdfInk = 0, previewInk = 0;
+            for (int y = cy; y < cy + cell; ++y)
+                for (int x = cx; x < cx + cell; ++x)
+                {
+                    pdfInk += printed[static_cast<size_t>(y) * w + x] < 128;
+                    // The green byte of a grey pixel.
+                    previewInk += shown[static_cast<size_t>(y) * stride + x * 4 + 1] < 128;
+                }
+            inked += pdfInk > 0 || previewInk > 0;
+            apart += std::abs(pdfInk - previewInk) > cell * cell / 4;
+        }
+    cairo_surface_destroy(surface);
+    EXPECT_GT(inked, 300);
+    EXPECT_LE(apart, inked / 50) << apart << " of " << inked << " inked cells differ";
 }

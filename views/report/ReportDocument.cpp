@@ -275,6 +275,95 @@ struct TextStyle
     }
 };
 
+// The glyphs of a text in one font, placed from the text's top left corner,
+// with the clusters that tie them to their UTF-8 (a PDF's text layer, so a
+// copied or searched text reads as written).
+struct GlyphRun
+{
+    cairo_scaled_font_t* font;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<cairo_text_cluster_t> clusters;
+    std::string utf8;
+};
+
+// What a page draws in black, gathered: the glyphs of each font and one
+// path of lines of the same width, each drawn in one call.
+class PageInk
+{
+public:
+    void Begin(cairo_t* cr)
+    {
+        m_cr = cr;
+        m_width = -1;
+        m_clusters = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
+    }
+    void AddText(const std::vector<GlyphRun>& runs, double x, double y)
+    {
+        for (const GlyphRun& run : runs)
+        {
+            auto batch = std::find_if(m_batches.begin(), m_batches.end(),
+                                      [&run](const GlyphRun& b) { return b.font == run.font; });
+            if (batch == m_batches.end())
+            {
+                m_batches.push_back({cairo_scaled_font_reference(run.font), {}, {}, {}});
+                batch = m_batches.end() - 1;
+            }
+            for (const cairo_glyph_t& g : run.glyphs)
+                batch->glyphs.push_back({g.index, g.x + x, g.y + y});
+            if (m_clusters)
+            {
+                batch->clusters.insert(batch->clusters.end(), run.clusters.begin(), run.clusters.end());
+                batch->utf8 += run.utf8;
+            }
+        }
+    }
+    // A line or frame of a width follows on the path.
+    void LineWidth(double width)
+    {
+        if (width == m_width)
+            return;
+        if (m_width >= 0)
+            cairo_stroke(m_cr);
+        cairo_set_line_width(m_cr, width);
+        m_width = width;
+    }
+    void Flush()
+    {
+        if (m_width >= 0)
+            cairo_stroke(m_cr);
+        m_width = -1;
+        for (GlyphRun& batch : m_batches)
+        {
+            if (batch.glyphs.empty())
+                continue;
+            cairo_set_scaled_font(m_cr, batch.font);
+            if (m_clusters)
+                cairo_show_text_glyphs(m_cr, batch.utf8.data(), static_cast<int>(batch.utf8.size()),
+                                       batch.glyphs.data(), static_cast<int>(batch.glyphs.size()),
+                                       batch.clusters.data(), static_cast<int>(batch.clusters.size()),
+                                       cairo_text_cluster_flags_t(0));
+            else
+                cairo_show_glyphs(m_cr, batch.glyphs.data(), static_cast<int>(batch.glyphs.size()));
+            batch.glyphs.clear();
+            batch.clusters.clear();
+            batch.utf8.clear();
+        }
+    }
+    PageInk() = default;
+    PageInk(const PageInk&) = delete;
+    PageInk& operator=(const PageInk&) = delete;
+    ~PageInk()
+    {
+        for (GlyphRun& batch : m_batches)
+            cairo_scaled_font_destroy(batch.font);
+    }
+
+private:
+    cairo_t* m_cr = nullptr;
+    double m_width = -1;
+    bool m_clusters = false;
+    std::vector<GlyphRun> m_batches;
+};
 } // namespace
 
 struct Document::PageItem
@@ -298,14 +387,17 @@ struct Document::Impl
     std::deque<std::string> texts;
     std::unordered_map<std::string_view, int> textIndex;
     // A shaped text: its layout, where it starts in its box and how high
-    // it is (points).
+    // it is (points), and its glyphs; a text without runs (one right to
+    // left, or with a glyph its font lacks) is drawn by Pango itself.
     struct ShapedText
     {
         PangoLayout* layout;
         float dx, height;
+        std::vector<GlyphRun> runs;
     };
 
     std::unordered_map<uint64_t, ShapedText> shaped;
+    PageInk ink;
     static constexpr size_t kShapedBound = 20000;
 
     // What the pages are laid out from, kept until the last one is done:
@@ -348,7 +440,11 @@ struct Document::Impl
     void ForgetShaped()
     {
         for (auto& entry : shaped)
+        {
+            for (GlyphRun& run : entry.second.runs)
+                cairo_scaled_font_destroy(run.font);
             g_object_unref(entry.second.layout);
+        }
         shaped.clear();
     }
 
@@ -420,7 +516,7 @@ struct Document::Impl
         const PangoAlignment alignment = style.align == 1   ? PANGO_ALIGN_RIGHT
                                          : style.align == 2 ? PANGO_ALIGN_CENTER
                                                             : PANGO_ALIGN_LEFT;
-        ShapedText shapedText{layout, 0, 0};
+        ShapedText shapedText{layout, 0, 0, {}};
         int w = 0, h = 0;
         if (style.wrap)
         {
@@ -456,7 +552,88 @@ struct Document::Impl
         pango_font_description_free(font);
         pango_layout_get_size(layout, &w, &h);
         shapedText.height = static_cast<float>(static_cast<double>(h) / PANGO_SCALE);
+        if (!GlyphRuns(layout, shapedText.runs))
+        {
+            for (GlyphRun& run : shapedText.runs)
+                cairo_scaled_font_destroy(run.font);
+            shapedText.runs.clear();
+        }
         return shapedText;
+    }
+
+    // The glyphs of a layout as Pango's renderer places them, merged by
+    // font; false for a text Pango must draw itself.
+    static bool GlyphRuns(PangoLayout* layout, std::vector<GlyphRun>& runs)
+    {
+        const char* text = pango_layout_get_text(layout);
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        bool plain = true;
+        do
+        {
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            const int baseline = pango_layout_iter_get_baseline(iter);
+            int x = logical.x;
+            for (GSList* l = line->runs; l && plain; l = l->next)
+            {
+                PangoGlyphItem* item = static_cast<PangoGlyphItem*>(l->data);
+                PangoGlyphString* glyphs = item->glyphs;
+                cairo_scaled_font_t* font =
+                    item->item->analysis.font
+                        ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font))
+                        : nullptr;
+                if (!font || (item->item->analysis.level & 1) != 0)
+                {
+                    plain = false;
+                    break;
+                }
+                auto run = std::find_if(runs.begin(), runs.end(), [font](const GlyphRun& r) { return r.font == font; });
+                if (run == runs.end())
+                {
+                    runs.push_back({cairo_scaled_font_reference(font), {}, {}, {}});
+                    run = runs.end() - 1;
+                }
+                int position = x, placed = 0;
+                for (int i = 0; i < glyphs->num_glyphs; ++i)
+                {
+                    const PangoGlyphInfo& g = glyphs->glyphs[i];
+                    if (g.glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+                        plain = false;
+                    else if (g.glyph != PANGO_GLYPH_EMPTY)
+                    {
+                        run->glyphs.push_back({g.glyph,
+                                               static_cast<double>(position + g.geometry.x_offset) / PANGO_SCALE,
+                                               static_cast<double>(baseline + g.geometry.y_offset) / PANGO_SCALE});
+                        ++placed;
+                    }
+                    position += g.geometry.width;
+                }
+                // One cluster for each of Pango's, empty glyphs not counted;
+                // clusters that would not add up to the run leave it to Pango.
+                PangoGlyphItemIter cluster;
+                int bytes = 0, counted = 0;
+                if (plain && pango_glyph_item_iter_init_start(&cluster, item, text))
+                    do
+                    {
+                        int count = cluster.end_glyph - cluster.start_glyph;
+                        for (int i = cluster.start_glyph; i < cluster.end_glyph; ++i)
+                            count -= glyphs->glyphs[i].glyph == PANGO_GLYPH_EMPTY;
+                        const int length = cluster.end_index - cluster.start_index;
+                        if (length < 0 || count < 0 || length + count == 0)
+                            plain = false;
+                        run->clusters.push_back({length, count});
+                        bytes += length;
+                        counted += count;
+                    } while (pango_glyph_item_iter_next_cluster(&cluster));
+                if (bytes != item->item->length || counted != placed)
+                    plain = false;
+                run->utf8.append(text + item->item->offset, static_cast<size_t>(item->item->length));
+                x += pango_glyph_string_get_width(glyphs);
+            }
+        } while (plain && pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        return plain;
     }
 
     // The shaped layout of a text in a style, kept for the next page.
@@ -925,6 +1102,12 @@ void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double pap
         s = std::min(paperWidth / m_width, paperHeight / m_height);
     cairo_scale(cr, s, s);
     cairo_set_source_rgb(cr, 0, 0, 0);
+    // Texts, lines and frames are all black: their order does not change
+    // the page, so each font's glyphs go out in one call and the lines of
+    // one width in one stroke. Only a grey fill paints over what came
+    // before it, so it waits for what is gathered.
+    PageInk& ink = m_impl->ink;
+    ink.Begin(cr);
     for (const PageItem& item : m_impl->pages[index])
     {
         switch (item.kind)
@@ -936,28 +1119,34 @@ void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double pap
             float y = item.y;
             if (!m_impl->styles[item.style].wrap && text.height < item.h)
                 y += (item.h - text.height) / 2;
-            cairo_move_to(cr, item.x + text.dx, y);
-            pango_cairo_show_layout(cr, text.layout);
+            if (!text.runs.empty())
+                ink.AddText(text.runs, item.x + text.dx, y);
+            else
+            {
+                ink.Flush();
+                cairo_move_to(cr, item.x + text.dx, y);
+                pango_cairo_show_layout(cr, text.layout);
+            }
             break;
         }
         case 1:
-            cairo_set_line_width(cr, item.lineWidth);
+            ink.LineWidth(item.lineWidth);
             cairo_move_to(cr, item.x, item.y);
             cairo_line_to(cr, item.x + item.w, item.y + item.h);
-            cairo_stroke(cr);
             break;
         case 3:
+            ink.Flush();
             cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
             cairo_rectangle(cr, item.x, item.y, item.w, item.h);
             cairo_fill(cr);
             cairo_set_source_rgb(cr, 0, 0, 0);
             [[fallthrough]];
         default:
-            cairo_set_line_width(cr, item.lineWidth);
+            ink.LineWidth(item.lineWidth);
             cairo_rectangle(cr, item.x, item.y, item.w, item.h);
-            cairo_stroke(cr);
         }
     }
+    ink.Flush();
     cairo_restore(cr);
 }
 
