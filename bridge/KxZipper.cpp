@@ -20,8 +20,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -505,7 +507,17 @@ bool DeflateWholeFile(int fd, int level, DeflatedFile& result)
         }
         std::vector<std::thread> workers;
         for (size_t i = 1; i < pieces.size(); ++i)
-            workers.emplace_back(Deflate, std::ref(pieces[i]), level);
+        {
+            // Without a thread for it, a piece is deflated here.
+            try
+            {
+                workers.emplace_back(Deflate, std::ref(pieces[i]), level);
+            }
+            catch (const std::system_error&)
+            {
+                Deflate(pieces[i], level);
+            }
+        }
         Deflate(pieces[0], level);
         for (std::thread& worker : workers)
             worker.join();
@@ -596,20 +608,21 @@ zip_source_t* DeflatedSourceOf(zip_t* za, const std::string& path, int level)
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.IsOpen())
         return nullptr;
-    auto* source = new DeflatedSource;
+    auto source = std::make_unique<DeflatedSource>();
     zip_error_init(&source->error);
     if (!DeflateWholeFile(fd.Get(), level, source->file))
     {
         zip_error_fini(&source->error);
-        delete source;
         return nullptr;
     }
-    zip_source_t* made = zip_source_function(za, DeflatedSourceCall, source);
+    zip_source_t* made = zip_source_function(za, DeflatedSourceCall, source.get());
     if (!made)
     {
         zip_error_fini(&source->error);
-        delete source;
+        return nullptr;
     }
+    // The source frees its state when the archive is done with it.
+    source.release();
     return made;
 }
 
