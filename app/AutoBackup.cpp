@@ -95,7 +95,7 @@ void CheckAutomaticBackup(const CString& databasePath)
     }
     if (::access(folder.utf8_str(), W_OK) != 0)
     {
-        Failed(folder, CTranslator::GetText(IDS_APP_YOU_DO_NOT_HAVE_WRITE));
+        Failed(folder, KxWriteFailureText(errno, folder));
         return;
     }
     try

@@ -12,14 +12,19 @@
 #include "bridge/BridgeText.h"
 
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -393,6 +398,234 @@ bool Extract(const std::string& archive, const std::string& folder)
     return true;
 }
 
+// A file's bytes deflated as one raw deflate stream, made in pieces on
+// several threads: every piece but the last ends on a byte boundary (a sync
+// flush) and is deflated with the 32 KiB before it as its dictionary, so the
+// pieces joined read as one stream made in one go. The file is read once; its
+// CRC is taken from the same bytes, piece by piece, and combined.
+struct DeflatedFile
+{
+    std::vector<std::vector<unsigned char>> pieces;
+    zip_uint64_t size = 0;
+    zip_uint64_t compressedSize = 0;
+    uLong crc = 0;
+    time_t mtime = 0;
+};
+
+struct DeflatePiece
+{
+    const unsigned char* dictionary = nullptr;
+    size_t dictionarySize = 0;
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    bool last = false;
+    std::vector<unsigned char> out;
+    uLong crc = 0;
+    bool ok = false;
+};
+
+void Deflate(DeflatePiece& piece, int level)
+{
+    piece.crc = crc32(0, piece.data, static_cast<uInt>(piece.size));
+    z_stream zs{};
+    if (deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    bool ok = piece.dictionarySize == 0 ||
+              deflateSetDictionary(&zs, piece.dictionary, static_cast<uInt>(piece.dictionarySize)) == Z_OK;
+    piece.out.resize(deflateBound(&zs, piece.size) + 64);
+    zs.next_in = const_cast<unsigned char*>(piece.data);
+    zs.avail_in = static_cast<uInt>(piece.size);
+    while (ok)
+    {
+        zs.next_out = piece.out.data() + zs.total_out;
+        zs.avail_out = static_cast<uInt>(piece.out.size() - zs.total_out);
+        const int rc = deflate(&zs, piece.last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (piece.last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_in == 0 && zs.avail_out > 0))
+            break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+            ok = false;
+        else
+            piece.out.resize(piece.out.size() * 2);
+    }
+    piece.out.resize(zs.total_out);
+    piece.out.shrink_to_fit();
+    deflateEnd(&zs);
+    piece.ok = ok;
+}
+
+// Reads exactly size bytes at offset; false on an error or an early end.
+bool ReadAt(int fd, unsigned char* to, size_t size, off_t offset)
+{
+    while (size > 0)
+    {
+        const ssize_t got = ::pread(fd, to, size, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        size -= static_cast<size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+bool DeflateWholeFile(int fd, int level, DeflatedFile& result)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    result.size = static_cast<zip_uint64_t>(st.st_size);
+    result.mtime = st.st_mtime;
+    constexpr size_t pieceSize = 1 << 20;
+    constexpr size_t window = 32 * 1024;
+    const size_t threads = std::max<size_t>(1, std::min<size_t>(4, std::thread::hardware_concurrency()));
+    // A round of pieces read side by side, then deflated side by side; the
+    // last 32 KiB of a round start the next one's dictionary.
+    std::vector<unsigned char> buffer;
+    zip_uint64_t offset = 0;
+    do
+    {
+        const size_t roundSize = static_cast<size_t>(std::min<zip_uint64_t>(result.size - offset, pieceSize * threads));
+        const size_t kept = offset == 0 ? 0 : window;
+        if (kept > 0)
+            std::copy(buffer.end() - static_cast<ptrdiff_t>(window), buffer.end(), buffer.begin());
+        buffer.resize(kept + roundSize);
+        if (!ReadAt(fd, buffer.data() + kept, roundSize, static_cast<off_t>(offset)))
+            return false;
+        std::vector<DeflatePiece> pieces((roundSize + pieceSize - 1) / pieceSize);
+        if (pieces.empty())
+            pieces.resize(1);
+        for (size_t i = 0; i < pieces.size(); ++i)
+        {
+            DeflatePiece& piece = pieces[i];
+            piece.data = buffer.data() + kept + i * pieceSize;
+            piece.size = std::min(pieceSize, roundSize - i * pieceSize);
+            piece.dictionarySize = i == 0 ? kept : window;
+            piece.dictionary = piece.data - piece.dictionarySize;
+            piece.last = offset + (i * pieceSize) + piece.size == result.size;
+        }
+        std::vector<std::thread> workers;
+        for (size_t i = 1; i < pieces.size(); ++i)
+        {
+            // Without a thread for it, a piece is deflated here.
+            try
+            {
+                workers.emplace_back(Deflate, std::ref(pieces[i]), level);
+            }
+            catch (const std::system_error&)
+            {
+                Deflate(pieces[i], level);
+            }
+        }
+        Deflate(pieces[0], level);
+        for (std::thread& worker : workers)
+            worker.join();
+        for (DeflatePiece& piece : pieces)
+        {
+            if (!piece.ok)
+                return false;
+            result.crc = crc32_combine(result.crc, piece.crc, static_cast<z_off_t>(piece.size));
+            result.compressedSize += piece.out.size();
+            result.pieces.push_back(std::move(piece.out));
+        }
+        offset += roundSize;
+    } while (offset < result.size);
+    // The file grew while it was read: what was read is no whole copy.
+    return ::fstat(fd, &st) == 0 && static_cast<zip_uint64_t>(st.st_size) == result.size;
+}
+
+// The deflated file as a source the archive copies as it stands: it says
+// it is deflated already, with its sizes and CRC, so nothing is deflated again.
+struct DeflatedSource
+{
+    DeflatedFile file;
+    size_t piece = 0;
+    size_t at = 0;
+    zip_error_t error;
+};
+
+zip_int64_t DeflatedSourceCall(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<DeflatedSource*>(state);
+    switch (command)
+    {
+    case ZIP_SOURCE_OPEN:
+        source->piece = 0;
+        source->at = 0;
+        return 0;
+    case ZIP_SOURCE_READ:
+    {
+        auto* to = static_cast<unsigned char*>(data);
+        zip_uint64_t done = 0;
+        while (done < length && source->piece < source->file.pieces.size())
+        {
+            const std::vector<unsigned char>& piece = source->file.pieces[source->piece];
+            const size_t n = static_cast<size_t>(std::min<zip_uint64_t>(length - done, piece.size() - source->at));
+            std::copy(piece.begin() + static_cast<ptrdiff_t>(source->at),
+                      piece.begin() + static_cast<ptrdiff_t>(source->at + n), to + done);
+            done += n;
+            source->at += n;
+            if (source->at == piece.size())
+            {
+                ++source->piece;
+                source->at = 0;
+            }
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT:
+    {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = source->file.size;
+        st->comp_size = source->file.compressedSize;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->encryption_method = ZIP_EM_NONE;
+        st->crc = static_cast<zip_uint32_t>(source->file.crc);
+        st->mtime = source->file.mtime;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD |
+                    ZIP_STAT_CRC | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default: zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+// The file at path, deflated now, as a source for the archive; null when
+// it cannot be read.
+zip_source_t* DeflatedSourceOf(zip_t* za, const std::string& path, int level)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen())
+        return nullptr;
+    auto source = std::make_unique<DeflatedSource>();
+    zip_error_init(&source->error);
+    if (!DeflateWholeFile(fd.Get(), level, source->file))
+    {
+        zip_error_fini(&source->error);
+        return nullptr;
+    }
+    zip_source_t* made = zip_source_function(za, DeflatedSourceCall, source.get());
+    if (!made)
+    {
+        zip_error_fini(&source->error);
+        return nullptr;
+    }
+    // The source frees its state when the archive is done with it.
+    source.release();
+    return made;
+}
+
 } // namespace
 
 struct CKxZipper::Impl
@@ -457,18 +690,12 @@ bool CKxZipper::AddFileToZip(const std::wstring& file)
         if (name.empty())
             return false;
 
-        // The file is read when the archive is written; make sure now that it
-        // is a readable plain file.
+        // The file is read and deflated now; the archive takes its deflated
+        // bytes as they stand when it is written.
         struct stat st;
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return false;
-        {
-            FileDescriptor probe(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-            if (!probe.IsOpen())
-                return false;
-        }
-
-        zip_source_t* source = zip_source_file(za, path.c_str(), 0, 0);
+        zip_source_t* source = DeflatedSourceOf(za, path, kCompressionLevel);
         if (!source)
             return false;
         // Added under a name of its own first, so that a failure below leaves

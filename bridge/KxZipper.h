@@ -26,7 +26,7 @@ public:
     bool OpenZip(const std::wstring& path);
 
     // Adds the file as a new entry (Deflate) named by the file's name without
-    // its folder. An older entry of the same name is kept under a name that
+    // its folder, as the file is now: it is read and deflated here. An older entry of the same name is kept under a name that
     // carries its time stamp ("Flights_2024_03_07_18_05_09.mdb"), so that
     // every entry of the archive can be unpacked. Never throws; false when the
     // file is missing or unreadable or no archive is open.

@@ -41,6 +41,13 @@ private:
     KxLocaleProvider m_previous;
 };
 
+// The characters of a text where the text keeps them.
+std::wstring_view ViewOf(const CString& text)
+{
+    static_assert(std::is_same_v<wxStringCharType, wchar_t>, "a text keeps wide characters");
+    return std::wstring_view(text.wx_str(), text.length());
+}
+
 } // namespace
 
 CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale& locale)
@@ -96,15 +103,35 @@ CSheetValue CListSnapshot::GetValue(int row, int column) const
     return value;
 }
 
-void CListSnapshot::Add(const CSheetValue& value)
+void CListSnapshot::Reserve(int rows)
 {
+    m_cells.reserve(m_cells.size() + size_t(std::max(rows, 0)) * headings.size());
+}
+
+void CListSnapshot::Add(CSheetValue&& value, size_t column)
+{
+    // A column's distinct texts are few, or else many; past this many it
+    // stops looking them up.
+    constexpr size_t manyTexts = 4096;
     Cell cell;
     cell.type = value.type;
     cell.number = value.number;
     if (value.type == CSheetValue::Text)
     {
-        cell.text = int(m_texts.size());
-        m_texts.push_back(value.text);
+        if (m_known.columns.size() <= column)
+            m_known.columns.resize(column + 1);
+        auto& known = m_known.columns[column];
+        const std::wstring_view text = ViewOf(value.text);
+        const auto found = known.size() < manyTexts ? known.find(text) : known.end();
+        if (found != known.end())
+            cell.text = found->second;
+        else
+        {
+            cell.text = int(m_texts.size());
+            m_texts.push_back(std::move(value.text));
+            if (known.size() < manyTexts)
+                known.emplace(ViewOf(m_texts.back()), cell.text);
+        }
     }
     m_cells.push_back(cell);
 }
@@ -114,7 +141,7 @@ void CListSnapshot::AddCell(const QvCellValue& value)
     if (m_rows == 0)
         StartRow();
     const size_t column = m_cells.size() - size_t(m_rows - 1) * headings.size();
-    Add(SheetValueOf(value, column < types.size() ? types[column] : 0, locale));
+    Add(SheetValueOf(value, column < types.size() ? types[column] : 0, locale), column);
 }
 
 void CListSnapshot::AddTextRow(const std::vector<CString>& texts)
@@ -141,6 +168,7 @@ CListSnapshot SnapshotList(CQuillavenView& view)
     }
     CDbDataBase* data = view.GetData();
     const int rows = data ? std::min(list->GetItemCount(), data->GetCount()) : list->GetItemCount();
+    snapshot.Reserve(rows);
     constexpr int chunk = 500;
     // The records a chunk of rows needed beyond those already loaded: let go
     // once its cells are taken, so that the export leaves no copy of the

@@ -6,6 +6,10 @@
 
 #include "exchange/SpreadsheetExport.h"
 
+#include <deque>
+#include <string_view>
+#include <unordered_map>
+
 class CQuillavenView;
 class IKxProgress;
 class wxWindow;
@@ -30,6 +34,9 @@ struct CListSnapshot
     // Appends a row of cell texts, read back as the columns' types say.
     void AddTextRow(const std::vector<CString>& texts);
 
+    // Room for this many rows of cells, taken in one step.
+    void Reserve(int rows);
+
 private:
     struct Cell
     {
@@ -38,10 +45,33 @@ private:
         int text = -1;
         double number = 0.0;
     };
-    void Add(const CSheetValue& value);
+    struct TextHash
+    {
+        size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+    };
+    void Add(CSheetValue&& value, size_t column);
 
     std::vector<Cell> m_cells;
-    std::vector<CString> m_texts;
+    // Each distinct text of a column once (a deque: growing moves none, so
+    // the views into them below stay valid).
+    std::deque<CString> m_texts;
+    // Per column: the texts kept so far, by content. A list repeats its tail
+    // numbers, types, names and airfields on row after row. A copy of the
+    // snapshot starts without them: they point into this one's texts.
+    struct KnownTexts
+    {
+        std::vector<std::unordered_map<std::wstring_view, int, TextHash>> columns;
+        KnownTexts() = default;
+        KnownTexts(const KnownTexts&) {}
+        KnownTexts(KnownTexts&&) = default;
+        KnownTexts& operator=(const KnownTexts&)
+        {
+            columns.clear();
+            return *this;
+        }
+        KnownTexts& operator=(KnownTexts&&) = default;
+    };
+    KnownTexts m_known;
     int m_rows = 0;
 };
 

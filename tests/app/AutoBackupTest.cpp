@@ -11,9 +11,12 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <regex>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,4 +249,32 @@ TEST_F(AutoBackupTest, AFullDiskIsNamedAsTheReason)
     EXPECT_NE(outcome.find("Grund: Die Datenbank \""), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("Auf dem Datenträger ist kein Platz mehr frei."), std::string::npos) << outcome;
     EXPECT_EQ(outcome.find("anderen Programm"), std::string::npos) << outcome;
+}
+
+// A backup folder on a disk that is mounted read-only: the backup fails
+// before any archive is begun and names the write-protected disk, in the
+// program's language; the logbook stays as it was.
+TEST_F(AutoBackupTest, AReadOnlyBackupDiskIsNamedAsTheReason)
+{
+    const std::string folder = dir.File("readonly");
+    ::mkdir(folder.c_str(), 0700);
+    const std::string before = ReadBytes(path);
+    const std::string outcome = OnSmallDisk(folder, 1 << 20, [&]() -> std::string {
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::string("not read-only: ") + std::strerror(errno);
+        Configure(true, wxString::FromUTF8(folder.c_str()), 0);
+        MessageBoxRecorder boxes;
+        std::string texts;
+        for (int language : {CTranslator::English, CTranslator::German})
+        {
+            CTranslator::SetLanguage(language);
+            CheckAutomaticBackup(path);
+        }
+        for (const wxString& text : boxes.texts)
+            texts += std::string(text.utf8_str()) + "\n--\n";
+        return texts;
+    });
+    EXPECT_NE(outcome.find("Reason: The disk is write-protected.\n--\n"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("Grund: Der Datenträger ist schreibgeschützt.\n--\n"), std::string::npos) << outcome;
+    EXPECT_EQ(ReadBytes(path), before);
 }

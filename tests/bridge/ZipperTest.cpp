@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,6 +44,20 @@ std::string ReadFile(const std::string& path)
 }
 
 // Every entry of an archive, name -> content, read with libzip.
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char chunk[4096];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
+            out.append(chunk, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
 struct ArchiveContent
 {
     std::vector<std::string> names;
@@ -153,6 +168,58 @@ TEST(Zipper, NewArchiveAppearsOnlyWhenClosedAndHoldsDeflatedEntries)
         << "no temporary file is left";
 }
 
+// A file of several megabytes is deflated in pieces side by side: the
+// archive must still read as one valid entry holding the same bytes, for an
+// independent reader (Python's zipfile, which checks the CRC) as for libzip.
+// Sizes on, just below and just above the piece boundaries, and an empty file.
+TEST(Zipper, LargeAndEmptyFilesComeBackByteForByte)
+{
+    TempDir dir;
+    std::string big;
+    unsigned seed = 12345;
+    // Runs that repeat across the boundaries, mixed with bytes that do not.
+    while (big.size() < (5u << 20) + 77)
+    {
+        seed = seed * 1103515245u + 12345u;
+        if (seed % 3 == 0)
+            big += "Flight D-EABC EDDF-EDDM " + std::to_string(seed % 1000) + "\n";
+        else
+            big += static_cast<char>(seed >> 16);
+    }
+    const std::vector<std::pair<std::string, size_t>> files = {
+        {"Big.mdb", big.size()}, {"Round.mdb", 4u << 20}, {"Under.mdb", (1u << 20) - 1},
+        {"Over.mdb", (4u << 20) + 1}, {"Empty.mdb", 0}};
+    CKxZipper zipper;
+    const std::string zipPath = dir.File("Backup.zip");
+    ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
+    for (const auto& [name, size] : files)
+    {
+        WriteFile(dir.File(name), big.substr(0, size));
+        ASSERT_TRUE(zipper.AddFileToZip(W(dir.File(name)))) << name;
+    }
+    ASSERT_TRUE(zipper.CloseZip());
+    const ArchiveContent content = ReadArchive(zipPath);
+    for (const auto& [name, size] : files)
+    {
+        EXPECT_TRUE(content.data.at(name) == big.substr(0, size)) << name;
+        EXPECT_EQ(content.method.at(name), ZIP_CM_DEFLATE) << name;
+    }
+    const std::string script = "import sys, zipfile, hashlib\n"
+                               "z = zipfile.ZipFile(sys.argv[1])\n"
+                               "print(z.testzip())\n"
+                               "for i in z.infolist():\n"
+                               "    print(i.filename, i.file_size, hashlib.sha256(z.read(i)).hexdigest())\n";
+    WriteFile(dir.File("check.py"), script);
+    std::string expected = "None\n";
+    for (const auto& [name, size] : files)
+    {
+        const std::string part = big.substr(0, size);
+        WriteFile(dir.File("part"), part);
+        expected += name + " " + std::to_string(size) + " " + RunCommand("sha256sum '" + dir.File("part") + "' | cut -c1-64");
+    }
+    EXPECT_EQ(RunCommand("python3 '" + dir.File("check.py") + "' '" + zipPath + "' 2>&1"), expected);
+}
+
 TEST(Zipper, AddingTheSameNameAgainKeepsTheOlderEntryUnderAStampedName)
 {
     TempDir dir;
@@ -235,11 +302,13 @@ TEST(Zipper, OpenFailuresThrowAndAnExistingArchiveStaysUntilClosed)
     ASSERT_TRUE(zipper.OpenZip(W(zipPath)));
     ASSERT_TRUE(zipper.AddFileToZip(W(dir.File("new.txt"))));
     EXPECT_EQ(ReadFile(zipPath), before);
-    // The file to add disappears before the archive is written: the close
-    // fails and the old archive is left as it was.
+    // The file is read when it is added: gone before the archive is
+    // written, the archive still holds it as it was added.
     fs::remove(dir.File("new.txt"));
-    EXPECT_FALSE(zipper.CloseZip());
-    EXPECT_EQ(ReadFile(zipPath), before);
+    EXPECT_TRUE(zipper.CloseZip());
+    const ArchiveContent content = ReadArchive(zipPath);
+    EXPECT_EQ(content.names, (std::vector<std::string>{"old.txt", "new.txt"}));
+    EXPECT_EQ(content.data.at("new.txt"), "new");
     EXPECT_EQ(ListTree(dir.Path()), (std::vector<std::string>{"junk.zip", "old.zip"}));
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 
 #include "core/Translator.h"
@@ -463,6 +464,39 @@ int FilesIn(const std::string& folder)
 }
 
 } // namespace
+
+// A snapshot keeps a column's repeated texts once: every cell still reads
+// its own text, also in a copy that goes on after the original is gone.
+TEST(SpreadsheetTest, ListSnapshotKeepsEachCellsTextThroughRepeatsAndCopies)
+{
+    const std::vector<std::vector<CString>> rows = {
+        {"01.02.2023", "D-EABC", "1:30", "12,50"}, {"02.02.2023", "D-EABC", "0:45", "3,00"},
+        {"03.02.2023", wxString::FromUTF8("Müller"), "", ""}, {"04.02.2023", "D-EABC", "2:00", "1,00"}};
+    auto copy = std::make_unique<CListSnapshot>();
+    {
+        CListSnapshot list = SampleList(0);
+        for (const auto& row : rows)
+            list.AddTextRow(row);
+        *copy = list;
+        // The copy grows on after the original is gone.
+        CListSnapshot moved = std::move(list);
+        moved.AddTextRow({"05.02.2023", "D-EABC", "", ""});
+        EXPECT_EQ(moved.GetValue(4, 1).text, "D-EABC");
+    }
+    copy->AddTextRow({"05.02.2023", wxString::FromUTF8("Müller"), "", ""});
+    copy->AddTextRow({"06.02.2023", "D-EABC", "", ""});
+    ASSERT_EQ(copy->GetRowCount(), 6);
+    const char* const aircraft[] = {"D-EABC", "D-EABC", "Müller", "D-EABC", "Müller", "D-EABC"};
+    for (int r = 0; r < 6; ++r)
+    {
+        const CSheetValue cell = copy->GetValue(r, 1);
+        EXPECT_EQ(cell.type, CSheetValue::Text) << r;
+        EXPECT_EQ(cell.text, wxString::FromUTF8(aircraft[r])) << r;
+    }
+    EXPECT_EQ(copy->GetValue(1, 2).type, CSheetValue::Duration);
+    EXPECT_NEAR(copy->GetValue(1, 2).number, 45.0 / 1440.0, 1e-12);
+    EXPECT_EQ(copy->GetValue(2, 2).type, CSheetValue::Empty);
+}
 
 TEST(SpreadsheetTest, ListExportWritesCompleteFilesOnly)
 {
