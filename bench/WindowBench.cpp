@@ -121,6 +121,14 @@ double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, d
     std::vector<Sample> samples{{Clock::now(), CpuNs(pid)}};
     size_t window = 0;
     Clock::time_point lastActive = start;
+    // Work done while the action itself ran (a click's work often ends
+    // before xdotool has returned) counts as a burst when it holds as much
+    // CPU as one: the figure is then real, not 0.
+    if (cpuAtStart >= 0 && samples[0].cpu - firstCpu >= static_cast<long long>(0.12 * 0.05 * 1e9))
+    {
+        lastActive = samples[0].at;
+        lastActiveCpu = samples[0].cpu;
+    }
     while (Since(start) < limit)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
