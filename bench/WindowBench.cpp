@@ -727,8 +727,13 @@ void TimingRow(const char* what, const std::vector<std::vector<Timing>>& runs, s
                 wall.push_back(t.wall);
                 cpu.push_back(t.cpu);
             }
+        // A step the program did no work for (nothing to open on an empty
+        // logbook, no year to click) has no figure; it is not "0 ms".
+        const bool worked = std::any_of(wall.begin(), wall.end(), [](double w) { return w > 0; });
         if (wall.empty())
             std::printf(" %25s", "-");
+        else if (!worked)
+            std::printf(" %25s", "no work done");
         else
             std::printf(" %9.0f ms (CPU %6.0f ms)", QvMedian(wall) * 1000.0, QvMedian(cpu) * 1000.0);
     }
