@@ -31,11 +31,15 @@ double CpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-void Measure(const char* what, const std::function<void(int)>& step, const char* target)
+// before, when given, runs ahead of each timed step, untimed.
+void Measure(const char* what, const std::function<void(int)>& step, const char* target,
+             const std::function<void()>& before = {})
 {
     std::vector<double> walls, cpus;
     for (int run = 0; run < 5; ++run)
     {
+        if (before)
+            before();
         const double cpu = CpuSeconds();
         QvTimer timer;
         step(run);
@@ -161,6 +165,46 @@ QV_BENCH(list_order)
             QvBenchUntilIdle(frame);
         },
         "< 400 ms (on and off)");
+    // The first switch after a write: no kept sum may be taken, so the
+    // totals are read from the file again.
+    const auto write = [&] {
+        CKxDbCommand::ExecuteDirect(doc.GetConnection(), "UPDATE Log SET Landings=Landings+1 WHERE Id=1");
+        QvBenchUntilIdle(frame);
+    };
+    Measure(
+        "view: after a write, year 2024 on, until idle", [&](int) {
+            view->SetYear(2024);
+            QvBenchUntilIdle(frame);
+        },
+        "< 200 ms", [&] {
+            view->SetYear(-1);
+            QvBenchUntilIdle(frame);
+            write();
+        });
+    Measure(
+        "view: after a write, year 2024 off, until idle", [&](int) {
+            view->SetYear(-1);
+            QvBenchUntilIdle(frame);
+        },
+        "< 200 ms", [&] {
+            view->SetYear(2024);
+            QvBenchUntilIdle(frame);
+            write();
+        });
+    view->SetYear(-1);
+    QvBenchUntilIdle(frame);
+    Measure(
+        "view: after a write, saved filter on, until idle", [&](int) {
+            view->SetFilter(filter);
+            QvBenchUntilIdle(frame);
+        },
+        "< 200 ms", [&] {
+            view->SetFilter(nullptr);
+            QvBenchUntilIdle(frame);
+            write();
+        });
+    view->SetFilter(nullptr);
+    QvBenchUntilIdle(frame);
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
     QvApp::SetDocument(nullptr);

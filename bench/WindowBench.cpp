@@ -121,6 +121,14 @@ double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, d
     std::vector<Sample> samples{{Clock::now(), CpuNs(pid)}};
     size_t window = 0;
     Clock::time_point lastActive = start;
+    // Work done while the action itself ran (a click's work often ends
+    // before xdotool has returned) counts as a burst when it holds as much
+    // CPU as one: the figure is then real, not 0.
+    if (cpuAtStart >= 0 && samples[0].cpu - firstCpu >= static_cast<long long>(0.12 * 0.05 * 1e9))
+    {
+        lastActive = samples[0].at;
+        lastActiveCpu = samples[0].cpu;
+    }
     while (Since(start) < limit)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -719,8 +727,13 @@ void TimingRow(const char* what, const std::vector<std::vector<Timing>>& runs, s
                 wall.push_back(t.wall);
                 cpu.push_back(t.cpu);
             }
+        // A step the program did no work for (nothing to open on an empty
+        // logbook, no year to click) has no figure; it is not "0 ms".
+        const bool worked = std::any_of(wall.begin(), wall.end(), [](double w) { return w > 0; });
         if (wall.empty())
             std::printf(" %25s", "-");
+        else if (!worked)
+            std::printf(" %25s", "no work done");
         else
             std::printf(" %9.0f ms (CPU %6.0f ms)", QvMedian(wall) * 1000.0, QvMedian(cpu) * 1000.0);
     }

@@ -358,6 +358,23 @@ bool NudgeToInteger(double value, double low, double high, int64_t& out)
 }
 } // namespace
 
+// The sort key of a text (KxSortKeyUtf8): sorted as bytes, it orders as the
+// collation. NULL, numbers and blobs stay themselves, so they keep their
+// places before and after the texts.
+void SortKeyFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT)
+    {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    thread_local std::string key;
+    KxSortKeyUtf8(std::string_view(text ? text : "", text ? static_cast<size_t>(bytes) : 0), key);
+    sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 // ---------------------------------------------------------------- functions
 
 void KxDbRegisterFunctions(sqlite3* db)
@@ -373,6 +390,7 @@ void KxDbRegisterFunctions(sqlite3* db)
     sqlite3_create_function(db, "JET_MOD", 2, flags, nullptr, ModFunction, nullptr, nullptr);
     sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr);
     sqlite3_create_function(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr);
+    sqlite3_create_function(db, "KX_SORTKEY", 1, flags, nullptr, SortKeyFunction, nullptr, nullptr);
     sqlite3_create_collation_v2(db, kKxNoCaseCollation, SQLITE_UTF8, nullptr, NoCaseCollation, nullptr);
 }
 

@@ -257,6 +257,37 @@ bool CKxDbOrderKeys::SelectList(const CString& orderBy, CString& list)
     return true;
 }
 
+CString CKxDbOrderKeys::WithSortKeys(CKxDbConnection* connection, const CString& orderBy)
+{
+    KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+    if (!session || !session->Handle())
+        return orderBy;
+    CString result;
+    bool changed = false;
+    for (wxString term : SplitTerms(orderBy))
+    {
+        const bool descending = TakeDirection(term);
+        const size_t dot = term.find('.');
+        const wxString table = dot == wxString::npos ? wxString() : term.Left(dot);
+        const wxString column = dot == wxString::npos ? term : term.Mid(dot + 1);
+        const char* collation = nullptr;
+        Collation kind = Collation::Binary;
+        const bool plain = !table.empty() && !column.empty() &&
+                           (table + column).find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+                               wxString::npos;
+        if (plain &&
+            sqlite3_table_column_metadata(session->Handle(), nullptr, table.utf8_str(), column.utf8_str(), nullptr,
+                                          &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+            CollationOf(collation, kind) && kind == Collation::NoCaseU)
+        {
+            term = "KX_SORTKEY(" + term + ")";
+            changed = true;
+        }
+        result << (result.empty() ? "" : ",") << term << (descending ? " DESC" : "");
+    }
+    return changed ? result : orderBy;
+}
+
 bool CKxDbOrderKeys::EndsWithId(const CString& orderBy, const std::string& table)
 {
     std::vector<wxString> terms = SplitTerms(orderBy);

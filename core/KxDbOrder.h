@@ -27,6 +27,11 @@ public:
     // The ORDER BY terms of a text ("a, b DESC") as a SELECT list (", a, b");
     // false when a term has a collation, a NULLS clause or is empty.
     static bool SelectList(const CString& orderBy, CString& list);
+    // The order with every term that is a plain column of the logbook's
+    // case-folding collation sorted by that column's sort key instead
+    // (KX_SORTKEY, a text of byte order): the same order, without a call of
+    // the collation for every comparison of the sort. Other terms stay.
+    static CString WithSortKeys(CKxDbConnection* connection, const CString& orderBy);
     // True when the last term of the order is the id column (table.Id or Id).
     static bool EndsWithId(const CString& orderBy, const std::string& table);
 

@@ -300,6 +300,67 @@ int KxCompareNoCaseUtf8(std::string_view a, std::string_view b)
     return levels.secondary;
 }
 
+namespace {
+// One character of a sort key: characters below 0x7F as one byte one above
+// their code (so that 0 stays free as the separator), all others in UTF-8's
+// form, which orders its sequences as their code points.
+void AppendKeyChar(std::string& key, char32_t c)
+{
+    if (c < 0x7F)
+        key += static_cast<char>(c + 1);
+    else if (c == 0x7F)
+        key += static_cast<char>(0x80);
+    else if (c < 0x800)
+    {
+        key += static_cast<char>(0xC0 | (c >> 6));
+        key += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else if (c < 0x10000)
+    {
+        key += static_cast<char>(0xE0 | (c >> 12));
+        key += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        key += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    else
+    {
+        key += static_cast<char>(0xF0 | (c >> 18));
+        key += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        key += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        key += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+} // namespace
+
+// The key is the base letters, then, only when some folded character is not
+// its own base letter, a 0 and the folded characters. A base letter is always
+// below the accented letters folded onto it, so a text without accents sorts
+// first among texts of the same base letters, as the comparison has it.
+void KxSortKeyUtf8(std::string_view text, std::string& key)
+{
+    key.clear();
+    key.reserve(text.size() + 1);
+    bool accents = false;
+    for (size_t pos = 0; pos < text.size();)
+    {
+        const unsigned char x = static_cast<unsigned char>(text[pos]);
+        if (x < 0x80)
+        {
+            key += static_cast<char>(((x >= 'A' && x <= 'Z') ? x + 32 : x) + 1);
+            ++pos;
+            continue;
+        }
+        const char32_t folded = KxFoldChar(NextUtf8(text, pos));
+        const char32_t base = BaseLetter(folded);
+        accents = accents || base != folded;
+        AppendKeyChar(key, base);
+    }
+    if (!accents)
+        return;
+    key += '\0';
+    for (size_t pos = 0; pos < text.size();)
+        AppendKeyChar(key, KxFoldChar(NextUtf8(text, pos)));
+}
+
 bool KxLikeUtf8(std::string_view pattern, std::string_view text, char32_t escape)
 {
     return LikeAt(pattern, 0, text, 0, escape, 0);

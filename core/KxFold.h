@@ -23,6 +23,11 @@ inline bool KxEqualsNoCase(const wxString& a, const wxString& b) { return KxComp
 // The same comparison on UTF-8 bytes (used by the database collation).
 int KxCompareNoCaseUtf8(std::string_view a, std::string_view b);
 
+// A byte string whose plain byte order (memcmp, shorter prefix first) is the
+// order of KxCompareNoCaseUtf8: texts that compare equal get the same key.
+// A list sorted by such keys needs no call of the collation per comparison.
+void KxSortKeyUtf8(std::string_view text, std::string& key);
+
 // LIKE matching on UTF-8 texts, ignoring letter case: "%" any run of
 // characters, "_" one character, "[abc]", "[a-z]" and "[!a-z]" one
 // character of (or not of) a set, as the Jet engine's LIKE does. An escape

@@ -89,7 +89,7 @@ CString CDbDataBase::BuildListQuery(bool wholeTable) const
     CString sql = "SELECT " + wxString::FromUTF8(m_table) + ".Id FROM " + GetFromClause();
     if (!wholeTable && !m_where.empty())
         sql << " WHERE " << m_where;
-    sql << " ORDER BY " << ListOrder(wholeTable);
+    sql << " ORDER BY " << CKxDbOrderKeys::WithSortKeys(GetConnection(), ListOrder(wholeTable));
     return sql;
 }
 

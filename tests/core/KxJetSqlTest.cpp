@@ -194,6 +194,31 @@ TEST(KxFold, ComparesIgnoringCaseForAllLetters)
     }
 }
 
+// Every pair of texts: their sort keys in byte order give the comparison's
+// answer (umlauts beside their base letter, case ignored, prefixes first,
+// control characters, malformed bytes and letters outside the basic plane).
+TEST(KxFold, SortKeysOrderAsTheComparison)
+{
+    const std::string texts[] = {"",        "a",       "A",        "ä",         "Ä",       "ab",     "äb",
+                                 "Ab",      "aB",      "Arzt",     "Ärger",     "ärger",   "Arbeit", "Zander",
+                                 "Muller",  "Müller",  "MÜLLER",   "Mullers",   "Mülle",   "é",      "E",
+                                 "e",       "ê",       "straße",   "STRASSE",   "σ",       "ς",      "Σ",
+                                 "𐐀",       "𐐨",       "z\x7f",   "z~",        "z",       "z ",     std::string("a\0b", 3),
+                                 "a\x01",  "a\xff",  "a\xc3",   "a\xc3\x28", "D-EABC",  "d-eabc", "D-EÄBC",
+                                 "D-EAB",   "D-EABCD", "1",        "10",        "9",       "ǅ",      "ǆ",
+                                 "Ǆ",       "ÿ",       "Ÿ",        "Ş",         "ş",       "İ",      "ı"};
+    for (const std::string& a : texts)
+        for (const std::string& b : texts)
+        {
+            std::string ka, kb;
+            KxSortKeyUtf8(a, ka);
+            KxSortKeyUtf8(b, kb);
+            const int u = KxCompareNoCaseUtf8(a, b);
+            const int k = ka.compare(kb);
+            EXPECT_EQ((k > 0) - (k < 0), (u > 0) - (u < 0)) << a << " / " << b;
+        }
+}
+
 TEST(KxFold, LikeMatchesWithWildcardsAndSets)
 {
     const struct

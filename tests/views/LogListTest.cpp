@@ -227,6 +227,73 @@ TEST_F(LogListTest, SortOrders)
     }
 }
 
+// Text headings order as the logbook's collation compares: case ignored,
+// umlauts and accents beside their base letter (after it when all else is
+// equal), NULL first; equal texts keep date, time and id order, also in
+// descending order. A flight stored into the sorted list takes the place a
+// fresh reading gives it.
+TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
+{
+    std::map<std::string, long> aircraft = {{"D-EABC", sep}, {"D-1234", glider}};
+    for (const char* tail : {"D-EÄBC", "d-eazz", "D-EAB", "D-ÉCHO"})
+    {
+        Exec("INSERT INTO Aircraft(TailNumber,IsChanged,IsActive,TypeId,CostInputType,CostPerHour,CostPerFlight,HasLog) "
+             "VALUES('" + wxString::FromUTF8(tail) + wxString::Format("',1,1,%ld,0,0,0,0)", sepType));
+        aircraft[tail] = LastId("Aircraft");
+    }
+    std::map<long, std::string> names;
+    const auto add = [&](const char* name, const char* tail, int month, int day, const char* comment) {
+        LogValues v = Flight(month, day);
+        v.aircraftId = aircraft.at(tail);
+        v.comment = wxString::FromUTF8(comment);
+        names[Store(v)->GetId()] = name;
+    };
+    add("a", "D-EABC", 3, 1, "platzrunde");
+    add("b", "D-ÉCHO", 1, 1, "Übung");
+    add("c", "D-EABC", 1, 1, "Platzrunde");
+    add("d", "D-EÄBC", 2, 1, "Ubung");
+    add("e", "D-EABC", 1, 1, "PLATZRUNDE");
+    add("f", "d-eazz", 5, 1, "Zander");
+    add("g", "D-EAB", 4, 1, "");
+    add("h", "D-1234", 6, 1, "Ärger");
+    add("i", "D-EÄBC", 1, 15, "arzt");
+    CLogData* logs = doc->GetLogData();
+    const auto shown = [&] {
+        std::string order;
+        for (long id : logs->GetIds())
+            order += names.count(id) ? names[id] : "?";
+        return order;
+    };
+    const struct
+    {
+        int column;
+        bool ascending;
+        const char* order;
+    } cases[] = {
+        {2, true, "hgcea" "idfb"},
+        {2, false, "bfid" "ceag" "h"},
+        {21, true, "g" "hi" "cea" "db" "f"},
+        {21, false, "f" "bd" "cea" "ih" "g"},
+    };
+    for (const auto& c : cases)
+    {
+        CString orderBy;
+        ASSERT_TRUE(CLogList::GetSortOrder(c.column, c.ascending, orderBy));
+        logs->SetOrderBy(orderBy);
+        EXPECT_EQ(shown(), c.order) << c.column << (c.ascending ? " ascending" : " descending");
+        // A flight stored now lands where a fresh reading puts it.
+        LogValues v = Flight(2, 1);
+        v.aircraftId = aircraft.at("D-EÄBC");
+        v.comment = wxString::FromUTF8("ÜBUNG");
+        const long id = Store(v)->GetId();
+        const std::vector<long> kept = logs->GetIds();
+        logs->Requery();
+        EXPECT_EQ(logs->GetIds(), kept) << c.column;
+        ASSERT_TRUE(logs->Delete(logs->GetById(id)));
+    }
+    logs->SetOrderBy(logs->GetDefaultOrderBy());
+}
+
 TEST_F(LogListTest, RunningNumberFromRowOnlyInDefaultOrderWithoutFilter)
 {
     Configure("OffsetFlightNumber=100,QuillavenViewSumType=1");
