@@ -60,9 +60,10 @@ CDeviceImportFlight* CDlgGpsFlightPageFlights::GetFlight(int row) const
 
 bool CDlgGpsFlightPageFlights::Overlaps(const CDeviceImportFlight& flight) const
 {
-    return CLogData::HasOverlappingFlight(nullptr, true, true, flight.GetOffBlockTime(), flight.GetTakeOffTime(),
-                                          flight.GetFlightMinutes(), flight.GetOffBlockTime(), flight.GetBlockMinutes(),
-                                          -1, -1);
+    CQuillavenDoc* document = QvApp::GetDocument();
+    return document && document->GetLogData()->HasOverlappingFlight(
+                           nullptr, true, true, flight.GetOffBlockTime(), flight.GetTakeOffTime(),
+                           flight.GetFlightMinutes(), flight.GetOffBlockTime(), flight.GetBlockMinutes(), -1, -1);
 }
 
 bool CDlgGpsFlightPageFlights::IsTicked(int row) const { return m_grid->GetCellValue(row, 0) == "1"; }

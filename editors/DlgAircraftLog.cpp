@@ -580,8 +580,8 @@ void CDlgAircraftLog::OnFinish()
     if (hasTimes)
         takeOff = COleDateTime(g.date.GetYear(), g.date.GetMonth(), g.date.GetDay(), t.takeOff.GetHours(),
                                t.takeOff.GetMinutesPart(), 0);
-    if (!IsLinked() &&
-        CAircraftLogData::HasTimeOverlap(existing, m_aircraftId, g.date, false, hasTimes, takeOff, flightMinutes))
+    if (!IsLinked() && m_document->GetAircraftLogData()->HasTimeOverlap(existing, m_aircraftId, g.date, false, hasTimes,
+                                                                        takeOff, flightMinutes))
     {
         if (t.times)
             Fail(PageTimes, IDC_AL_TAKEOFF, CTranslator::GetText(5615));

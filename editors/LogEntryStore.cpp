@@ -178,8 +178,9 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
     const bool blockFlag = in.block && in.blockDuration >= 1;
     const COleDateTime takeOff = QvTimeOfDay(in.takeOff);
     const COleDateTime offBlock = QvTimeOfDay(in.offBlock);
-    if (CLogData::HasOverlappingFlight(in.isNew ? nullptr : *entry, timesFlag, blockFlag, in.date.GetDatePart(),
-                                       takeOff, in.flightDuration, offBlock, in.blockDuration, aircraftId, pilotId))
+    if (m_document->GetLogData()->HasOverlappingFlight(in.isNew ? nullptr : *entry, timesFlag, blockFlag,
+                                                       in.date.GetDatePart(), takeOff, in.flightDuration, offBlock,
+                                                       in.blockDuration, aircraftId, pilotId))
     {
         const CString text = CTranslator::GetText(IDS_OVERLAP);
         if (in.times)

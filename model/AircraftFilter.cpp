@@ -3,7 +3,6 @@
 
 #include "core/KxDb.h"
 #include "model/Aircraft.h"
-#include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "model/Type.h"
 
@@ -97,7 +96,7 @@ bool CAircraftFilter::Matches(CDbEntryBase* record)
     // The list's inner join drops an aircraft without a type row; so does
     // this test.
     const CType* type = nullptr;
-    if (CQuillavenDoc* doc = QvApp::GetDocument())
+    if (CQuillavenDoc* doc = aircraft->GetDocument())
         type = doc->GetTypeData()->GetById(aircraft->GetTypeId());
     if (!type)
         return false;

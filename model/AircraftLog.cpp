@@ -5,7 +5,6 @@
 #include "core/KxXMLFile.h"
 #include "model/Aircraft.h"
 #include "model/AircraftLogFilter.h"
-#include "model/AppAccess.h"
 #include "model/Airfield.h"
 #include "model/LogCommon.h"
 #include "model/Person.h"
@@ -43,9 +42,8 @@ bool CAircraftLog::Save(CKxDbConnection* connection)
     const bool insert = Id < 0;
     std::unique_ptr<CKxDbPreparedCommand> own;
     CKxDbPreparedCommand* cmd = nullptr;
-    CQuillavenDoc* doc = QvApp::GetDocument();
-    if (doc)
-        cmd = &doc->GetAircraftLogData()->StoreCommand(connection, insert);
+    if (auto* logs = static_cast<CAircraftLogData*>(GetCollection()))
+        cmd = &logs->StoreCommand(connection, insert);
     else
     {
         own = std::make_unique<CKxDbPreparedCommand>(connection, CAircraftLogData::StoreSql(insert));
@@ -130,9 +128,9 @@ CString CAircraftLog::GetDateText() const { return FormatDate(TakeOffTime, CStri
 
 bool CAircraftLog::TotalsKnown() const
 {
-    CQuillavenDoc* doc = QvApp::GetDocument();
-    return m_flightTimeTotal != -1 && m_landingsTotal != -1 && doc &&
-           m_totalsGeneration == doc->GetAircraftLogData()->GetTotalsGeneration();
+    const auto* logs = static_cast<const CAircraftLogData*>(GetCollection());
+    return m_flightTimeTotal != -1 && m_landingsTotal != -1 && logs &&
+           m_totalsGeneration == logs->GetTotalsGeneration();
 }
 
 int CAircraftLog::GetFlightTimeTotal()
@@ -151,14 +149,14 @@ int CAircraftLog::GetLandingsTotal()
 
 void CAircraftLog::ComputeTotals()
 {
-    CAircraftLogData* data = QvApp::GetDocument()->GetAircraftLogData();
+    auto* data = static_cast<CAircraftLogData*>(GetCollection());
     int64_t flightTime = 0;
     int64_t landings = 0;
     if (!data->GetStoredTotalsBefore(*this, flightTime, landings))
     {
         // A row not stored as it stands: the rows before its own take-off.
         const CString date = CKxDbHelper::Format(TakeOffTime, false);
-        CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(),
+        CKxDbCommand cmd(data->GetConnection(),
                          wxString::Format("SELECT SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE "
                                           "AircraftId=%ld AND (TakeOffTime<%s OR (TakeOffTime=%s AND Id<%ld))",
                                           AircraftId, date, date, Id));
@@ -357,7 +355,7 @@ bool CAircraftLogData::HasTimeOverlap(const CDbEntryBase* entry, long aircraftId
         wxString::Format(" AND Flags=%d", static_cast<int>(CAircraftLog::FlagTimes));
     if (entry)
         sql << wxString::Format(" AND Id<>%ld", entry->GetId());
-    CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(), sql);
+    CKxDbCommand cmd(GetConnection(), sql);
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     for (; rs->HasRecord(); rs->MoveNext())
     {

@@ -125,8 +125,8 @@ public:
 
     // Whether a flight with times would overlap another flight with times of
     // the same aircraft on the same day (entry: the row being edited, or null).
-    static bool HasTimeOverlap(const CDbEntryBase* entry, long aircraftId, const COleDateTime& date, bool isComment,
-                               bool hasTimes, const COleDateTime& time, int flightTime);
+    bool HasTimeOverlap(const CDbEntryBase* entry, long aircraftId, const COleDateTime& date, bool isComment,
+                        bool hasTimes, const COleDateTime& time, int flightTime);
 
     // The editor's store: writes nothing when the values equal the entry's;
     // a new entry (*entry null) is created and added, and deleted again

@@ -1,6 +1,8 @@
-// How the data model reaches what the application owns (the document, the
-// reference airfields, the country table) without including window code:
-// the application sets these at start-up, tests set them per fixture.
+// What the application owns (the open document, the reference airfields,
+// the country table), reachable without including window code: the
+// application sets these at start-up, tests set them per fixture. The data
+// model reads only the airfields and countries here; a record reaches its
+// document through its collection.
 #pragma once
 
 class CQuillavenDoc;

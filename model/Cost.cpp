@@ -6,7 +6,6 @@
 #include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "model/Airfield.h"
-#include "model/AppAccess.h"
 #include "model/DbFilter.h"
 #include "model/Person.h"
 #include "model/QuillavenDoc.h"
@@ -61,11 +60,11 @@ void CCost::LoadPersons(CKxDbConnection* connection)
         return;
     std::vector<long> persons;
     static const char* const sql = "SELECT PersonId FROM CostPerson WHERE CostId=? ORDER BY Pos";
-    CQuillavenDoc* document = QvApp::GetDocument();
+    auto* costs = static_cast<CCostData*>(GetCollection());
     std::unique_ptr<CKxDbPreparedCommand> own;
     CKxDbPreparedCommand* cmd = nullptr;
-    if (document && document->GetConnection() == connection)
-        cmd = &document->GetCostData()->StoreCommand(connection, 4, sql);
+    if (costs && costs->GetConnection() == connection)
+        cmd = &costs->StoreCommand(connection, 4, sql);
     else
         cmd = (own = std::make_unique<CKxDbPreparedCommand>(connection, sql)).get();
     cmd->BindLong(1, Id);
@@ -82,8 +81,8 @@ void CCost::LoadPersons(CKxDbConnection* connection)
 
 void CCost::LoadPersons()
 {
-    if (CQuillavenDoc* document = QvApp::GetDocument())
-        LoadPersons(document->GetConnection());
+    if (CDbDataBase* costs = GetCollection())
+        LoadPersons(costs->GetConnection());
 }
 
 const std::vector<long>* CCost::GetPersons()
@@ -131,8 +130,7 @@ bool CCost::Save(CKxDbConnection* connection)
     const bool isNew = Id < 0;
     // Statements prepared once and kept by the collection: flights stored one
     // after another (an import, a transfer) each store their cost row.
-    CQuillavenDoc* document = QvApp::GetDocument();
-    CCostData* costs = document ? document->GetCostData() : nullptr;
+    auto* costs = static_cast<CCostData*>(GetCollection());
     std::unique_ptr<CKxDbPreparedCommand> own[6];
     const auto command = [&](int which, const char* sql) -> CKxDbPreparedCommand& {
         if (costs)

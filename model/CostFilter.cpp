@@ -3,7 +3,6 @@
 #include "model/Log.h"
 
 #include "core/KxDb.h"
-#include "model/AppAccess.h"
 #include "model/Cost.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -34,9 +33,9 @@ const COleDateTime& Required(const COleDateTime& date)
 
 // The aircraft of a flight-log entry, -1 when there is no such entry: the
 // entry comes from the document's flight-log collection, as the list shows it.
-long AircraftOfLog(long logId)
+long AircraftOfLog(CQuillavenDoc* document, long logId)
 {
-    const auto* entry = static_cast<const CLog*>(QvApp::GetDocument()->GetLogData()->GetById(logId));
+    const auto* entry = static_cast<const CLog*>(document->GetLogData()->GetById(logId));
     return entry ? entry->GetAircraftId() : -1;
 }
 } // namespace
@@ -191,14 +190,17 @@ bool CCostFilter::Matches(CDbEntryBase* record)
         return true;
     // Like the SQL condition: the cost passes only as the flight cost of an
     // entry with that aircraft; a cost no entry refers to does not.
-    CKxDbConnection* connection = QvApp::GetDocument()->GetConnection();
-    CKxDbCommand cmd(connection, wxString::Format("SELECT Id FROM Log WHERE CostId=%ld", cost->GetId()));
+    // A cost of no logbook is no flight's.
+    CQuillavenDoc* document = cost->GetDocument();
+    if (!document)
+        return false;
+    CKxDbCommand cmd(document->GetConnection(), wxString::Format("SELECT Id FROM Log WHERE CostId=%ld", cost->GetId()));
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     while (rs->HasRecord())
     {
         long logId = -1;
         rs->FillValueLong(0, logId, -1);
-        if (logId >= 0 && AircraftOfLog(logId) == AircraftId)
+        if (logId >= 0 && AircraftOfLog(document, logId) == AircraftId)
             return true;
         rs->MoveNext();
     }

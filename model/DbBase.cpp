@@ -270,6 +270,7 @@ int CDbDataBase::IndexOfIdInQuery(long id, bool wholeTable)
 
 bool CDbDataBase::Add(CDbEntryBase* record)
 {
+    record->SetCollection(this);
     CKxDbConnection* connection = GetConnection();
     if (!m_deferListOrder)
         PrepareOrderKeys();
@@ -336,6 +337,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
 
 bool CDbDataBase::Update(CDbEntryBase* record)
 {
+    record->SetCollection(this);
     try
     {
         const int oldPos = m_deferListOrder ? -1 : IndexOf(record);
@@ -593,6 +595,7 @@ void CDbDataBase::LoadEntries(const std::vector<long>& ids)
                 for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
                 {
                     std::unique_ptr<CDbEntryBase> record(NewEntry());
+                    record->SetCollection(this);
                     record->Read(rs);
                     if (WantsId(chunk, record->GetId()) && !FindCached(record->GetId()))
                         read.push_back(std::move(record));
@@ -649,6 +652,7 @@ CDbEntryBase* CDbDataBase::LoadEntryById(long id)
     if (!rs->HasRecord())
         return nullptr;
     std::unique_ptr<CDbEntryBase> record(NewEntry());
+    record->SetCollection(this);
     record->Read(rs);
     CompleteEntries({record.get()});
     return record.release();
@@ -664,6 +668,8 @@ CString CDbDataFiltered::BuildWhere() { return m_filter ? m_filter->GetWhere() :
 
 void CDbDataFiltered::SetFilter(CDbFilterEntry* filter)
 {
+    if (filter)
+        filter->SetCollection(this);
     m_filter = filter;
     SetWhere(BuildWhere(), true);
 }

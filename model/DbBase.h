@@ -19,6 +19,7 @@ class CKxDbPreparedCommand;
 class CKxDbRecordset;
 class CKxXMLFile;
 class CQuillavenDoc;
+class CDbDataBase;
 class CDbFilterEntry;
 class IKxProgress;
 enum class DbChangeKind;
@@ -44,9 +45,17 @@ public:
     long GetId() const { return Id; }
     void SetId(long id) { Id = id; }
     void ResetId() { Id = -1; }
+    // The collection that read or stores the record, set by it; what the
+    // record needs of its logbook it reaches there. Null for a record of
+    // none (a filter applied to no list).
+    CDbDataBase* GetCollection() const { return m_collection; }
+    void SetCollection(CDbDataBase* collection) { m_collection = collection; }
+    // The logbook of the record's collection, or null.
+    CQuillavenDoc* GetDocument() const;
 
 protected:
     long Id = -1;
+    CDbDataBase* m_collection = nullptr;
 };
 
 class CDbDataBase
@@ -212,6 +221,8 @@ private:
     std::unordered_set<long> m_displayFailed;
     std::vector<CString> m_displayProblems;
 };
+
+inline CQuillavenDoc* CDbEntryBase::GetDocument() const { return m_collection ? m_collection->GetOwner() : nullptr; }
 
 class CDbDataFiltered : public CDbDataBase
 {

@@ -7,7 +7,6 @@
 #include "core/Translator.h"
 #include "model/Aircraft.h"
 #include "model/AircraftLog.h"
-#include "model/AppAccess.h"
 #include "model/Airfield.h"
 #include "model/Cost.h"
 #include "model/LogCommon.h"
@@ -24,8 +23,6 @@
 #include <memory>
 
 namespace {
-CQuillavenDoc* Doc() { return QvApp::GetDocument(); }
-
 // Cost type of the flight cost an entry owns.
 constexpr int FlightCostType = 4;
 
@@ -125,7 +122,7 @@ void CLog::Read(CKxDbRecordset* rs)
     ReadColumns(rs);
     if (CostInputType != 0 && CostId >= 0)
     {
-        CQuillavenDoc* doc = Doc();
+        CQuillavenDoc* doc = GetDocument();
         CLogData* logs = doc->GetLogData();
         CKxDbPreparedCommand& cmd = logs->KeptCommand(logs->m_statements[3], doc->GetConnection(),
                                                       "SELECT PersonId FROM CostPerson WHERE CostId=? ORDER BY Pos");
@@ -193,7 +190,7 @@ bool CLog::PreSave(CKxDbConnection*, bool isNew)
     if (CostInputType == 0)
         return true; // a former cost row goes in PostSave
 
-    CQuillavenDoc* doc = Doc();
+    CQuillavenDoc* doc = GetDocument();
     CCostData* costs = doc->GetCostData();
     // The cost row must exist before the Log row refers to it. A cost
     // without a bearer has no person row.
@@ -232,7 +229,7 @@ bool CLog::Save(CKxDbConnection* connection)
 {
     // Prepared once per connection and kept by the collection: a batch of
     // entries (import, transfer, editor series) parses the statement once.
-    CKxDbPreparedCommand& cmd = Doc()->GetLogData()->StoreCommand(connection, Id < 0);
+    CKxDbPreparedCommand& cmd = GetDocument()->GetLogData()->StoreCommand(connection, Id < 0);
     const bool cost = CostInputType != 0;
     int column = 0;
     const auto number = [&](long value) { cmd.BindLong(++column, value); };
@@ -373,7 +370,7 @@ CKxDbPreparedCommand& CLogData::StoreCommand(CKxDbConnection* connection, bool i
 
 bool CLog::PostSave(CKxDbConnection* connection, bool isNew)
 {
-    CQuillavenDoc* doc = Doc();
+    CQuillavenDoc* doc = GetDocument();
     // Any store can move the running numbers of the whole logbook.
     doc->GetLogData()->InvalidateNumbers();
 
@@ -423,7 +420,7 @@ bool CLog::PostSave(CKxDbConnection* connection, bool isNew)
 void CLog::StoreRolledBack(bool)
 {
     CostId = m_costIdBeforeStore;
-    CQuillavenDoc* doc = Doc();
+    CQuillavenDoc* doc = GetDocument();
     if (!doc)
         return;
     doc->GetLogData()->InvalidateNumbers();
@@ -448,7 +445,7 @@ CAircraftLog* CLog::FindAircraftLog()
 {
     if (Id < 0)
         return nullptr;
-    CQuillavenDoc* doc = Doc();
+    CQuillavenDoc* doc = GetDocument();
     CLogData* logs = doc->GetLogData();
     CKxDbPreparedCommand& cmd =
         logs->KeptCommand(logs->m_statements[1], doc->GetConnection(), "SELECT id FROM AircraftLog WHERE LogId=?");
@@ -463,7 +460,7 @@ CAircraftLog* CLog::FindAircraftLog()
 
 bool CLog::UpdateAircraftLog(bool)
 {
-    CQuillavenDoc* doc = Doc();
+    CQuillavenDoc* doc = GetDocument();
     CAircraftLogData* logs = doc->GetAircraftLogData();
     // The linked row is looked up also for an entry called new, so that a
     // second call never makes a second row for one flight.
@@ -558,7 +555,10 @@ int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, 
 
 int CLog::GetNumber()
 {
-    CLogData* data = Doc()->GetLogData();
+    CQuillavenDoc* doc = GetDocument();
+    if (!doc)
+        return m_number; // of no logbook: none
+    CLogData* data = doc->GetLogData();
     if (m_number >= 0 && m_numberGeneration == data->GetNumbersGeneration())
         return m_number;
     m_number = data->GetNumberOf(Id);
@@ -571,10 +571,10 @@ int CLog::GetNumber()
 
 void CLog::LoadPassengers()
 {
-    if (m_passengersLoaded || PaxCount < 1)
+    CQuillavenDoc* doc = GetDocument();
+    if (m_passengersLoaded || PaxCount < 1 || !doc)
         return;
     std::vector<long> ids;
-    CQuillavenDoc* doc = Doc();
     CLogData* logs = doc->GetLogData();
     CKxDbPreparedCommand& cmd = logs->KeptCommand(logs->m_statements[4], doc->GetConnection(),
                                                   "SELECT PersonId FROM LogPax WHERE LogId=? ORDER BY Pos");
@@ -639,9 +639,9 @@ CString CLog::GetPassengerNames(CQuillavenDoc* document)
 CString CLog::GetDescription() const
 {
     CString text = FormatDate(TakeOffTime, CString());
-    if (AirfieldFromId >= 0 && AirfieldToId >= 0)
+    CQuillavenDoc* doc = GetDocument();
+    if (doc && AirfieldFromId >= 0 && AirfieldToId >= 0)
     {
-        CQuillavenDoc* doc = Doc();
         auto* from = static_cast<CAirfield*>(doc->GetAirfieldData()->FindCached(AirfieldFromId));
         auto* to = static_cast<CAirfield*>(doc->GetAirfieldData()->FindCached(AirfieldToId));
         if (from && to)
@@ -827,6 +827,7 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
                 for (; rs->HasRecord(); rs->MoveNext())
                 {
                     auto entry = std::make_unique<CLog>();
+                    entry->SetCollection(this);
                     entry->ReadColumns(rs);
                     const long id = entry->GetId();
                     if (!WantsId(chunk, id) || m_cache.count(id))
@@ -947,6 +948,7 @@ CDbEntryBase* CLogData::LoadEntry(long id)
     if (!rs->HasRecord())
         return nullptr;
     auto entry = std::make_unique<CLog>();
+    entry->SetCollection(this);
     entry->Read(rs);
     return entry.release();
 }
@@ -1071,9 +1073,8 @@ int CLogData::ComputeDistance(bool summary, long airfieldFromId, long airfieldTo
 {
     if (summary || airfieldFromId < 0 || airfieldToId < 0 || airfieldFromId == airfieldToId)
         return 0;
-    CQuillavenDoc* doc = QvApp::GetDocument();
-    CAirfield* from = QvLog::FindAirfield(doc, airfieldFromId);
-    CAirfield* to = QvLog::FindAirfield(doc, airfieldToId);
+    CAirfield* from = QvLog::FindAirfield(m_owner, airfieldFromId);
+    CAirfield* to = QvLog::FindAirfield(m_owner, airfieldToId);
     if (!from || !to || !from->HasPosition() || !to->HasPosition())
         return 0;
     return static_cast<int>(
@@ -1193,7 +1194,7 @@ bool CLogData::HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBl
     if (entry)
         sql << wxString::Format(" AND Id<>%ld", entry->GetId());
 
-    CKxDbCommand cmd(QvApp::GetDocument()->GetConnection(), sql);
+    CKxDbCommand cmd(GetConnection(), sql);
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     for (; rs->HasRecord(); rs->MoveNext())
     {

@@ -243,10 +243,9 @@ public:
 
     // Whether another stored flight of that day, of the aircraft or pilot
     // (-1: any), overlaps the given times (entry: the one being edited).
-    static bool HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBlock, const COleDateTime& date,
-                                     const COleDateTime& takeOffTime, int flightDuration,
-                                     const COleDateTime& offBlockTime, int blockDuration, long aircraftId,
-                                     long pilotId);
+    bool HasOverlappingFlight(const CLog* entry, bool hasTimes, bool hasBlock, const COleDateTime& date,
+                              const COleDateTime& takeOffTime, int flightDuration, const COleDateTime& offBlockTime,
+                              int blockDuration, long aircraftId, long pilotId);
 
     // Sets the running number of every cached entry back to "not computed"
     // (a new generation of numbers: no walk over the entries).
@@ -271,7 +270,7 @@ public:
 
     // The airfield distance the editor stores for a flight: whole nautical
     // miles between two different airfields that both have a position, else 0.
-    static int ComputeDistance(bool summary, long airfieldFromId, long airfieldToId);
+    int ComputeDistance(bool summary, long airfieldFromId, long airfieldToId);
 
     // Reads the entries of these ids that are not cached into the cache;
     // with passengers also their passenger lists.

@@ -3,7 +3,6 @@
 
 #include "core/KxDb.h"
 #include "model/Aircraft.h"
-#include "model/AppAccess.h"
 #include "model/Log.h"
 #include "model/LogCommon.h"
 #include "model/QuillavenDoc.h"
@@ -12,9 +11,10 @@
 #include "platform/Seams.h"
 
 namespace {
-const CSettings* Settings()
+// The settings of the logbook whose list the filter chooses from.
+const CSettings* SettingsOf(const CDbEntryBase& filter)
 {
-    CQuillavenDoc* doc = QvApp::GetDocument();
+    CQuillavenDoc* doc = filter.GetDocument();
     return doc ? doc->GetSettings() : nullptr;
 }
 
@@ -214,13 +214,13 @@ COleDateTime CLogFilter::GetRelativeStartDate(int count, int unit)
 
 bool CLogFilter::UsesApproaches() const
 {
-    const CSettings* settings = Settings();
+    const CSettings* settings = SettingsOf(*this);
     return Approaches != -1 && settings && settings->HasRatingIfr();
 }
 
 bool CLogFilter::UsesPaxRange() const
 {
-    const CSettings* settings = Settings();
+    const CSettings* settings = SettingsOf(*this);
     return (PaxFrom > 0 || PaxTo < 999) && settings && settings->IsCommercial();
 }
 
@@ -280,7 +280,7 @@ CString CLogFilter::GetWhere()
     {
         if (FlightAs != 0)
             AppendAnd(where, wxString::Format("FlightAs=%d", FlightAs));
-        else if (Settings() && Settings()->IsStudentSoloPIC())
+        else if (SettingsOf(*this) && SettingsOf(*this)->IsStudentSoloPIC())
             AppendAnd(where, wxString::Format("(FlightAs=%d OR FlightAs=%d OR ((FlightAs=%d OR FlightAs=%d) AND "
                                               "IsPilotFlying=1))",
                                               0, 4, 2, 3));
@@ -336,7 +336,7 @@ CString CLogFilter::GetWhere()
 bool CLogFilter::Matches(CDbEntryBase* record)
 {
     auto* entry = static_cast<CLog*>(record);
-    CQuillavenDoc* doc = QvApp::GetDocument();
+    CQuillavenDoc* doc = entry->GetDocument();
     const COleDateTime& takeOff = entry->GetTakeOffTime();
 
     // 1. Period. Selection 4 takes an entry by its off-block time (block
@@ -410,7 +410,7 @@ bool CLogFilter::Matches(CDbEntryBase* record)
         bool ok;
         if (FlightAs != 0)
             ok = as == FlightAs;
-        else if (Settings() && Settings()->IsStudentSoloPIC())
+        else if (SettingsOf(*this) && SettingsOf(*this)->IsStudentSoloPIC())
             ok = as == 0 || as == 4 || ((as == 2 || as == 3) && entry->GetIsPilotFlying());
         else
             ok = as == 0 || as == 4;

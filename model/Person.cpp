@@ -3,7 +3,6 @@
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
 #include "core/KxXMLFile.h"
-#include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 
@@ -12,9 +11,9 @@
 namespace {
 // The cabin-crew role counts only under the airline licence of the open
 // logbook's settings.
-bool IsAirline()
+bool IsAirline(const CDbEntryBase& filter)
 {
-    CQuillavenDoc* doc = QvApp::GetDocument();
+    CQuillavenDoc* doc = filter.GetDocument();
     return doc && doc->GetSettings()->IsAirline();
 }
 
@@ -259,7 +258,7 @@ CString CPersonFilter::GetWhere()
     AppendRole(where, Instructor, CPerson::RoleInstructor);
     AppendRole(where, Student, CPerson::RoleStudent);
     AppendRole(where, Passenger, CPerson::RolePassenger);
-    if (IsAirline())
+    if (IsAirline(*this))
         AppendRole(where, CabinCrew, CPerson::RoleCabinCrew);
     return where;
 }
@@ -275,7 +274,7 @@ bool CPersonFilter::Matches(CDbEntryBase* record)
     if (!RolePasses(Crew, flags, CPerson::RoleCrew) || !RolePasses(Instructor, flags, CPerson::RoleInstructor) ||
         !RolePasses(Student, flags, CPerson::RoleStudent) || !RolePasses(Passenger, flags, CPerson::RolePassenger))
         return false;
-    if (IsAirline() && !RolePasses(CabinCrew, flags, CPerson::RoleCabinCrew))
+    if (IsAirline(*this) && !RolePasses(CabinCrew, flags, CPerson::RoleCabinCrew))
         return false;
     return true;
 }
@@ -283,7 +282,7 @@ bool CPersonFilter::Matches(CDbEntryBase* record)
 bool CPersonFilter::IsActive() const
 {
     return ActiveSelect > 0 || Crew != -1 || Instructor != -1 || Student != -1 || Passenger != -1 ||
-           (CabinCrew != -1 && IsAirline());
+           (CabinCrew != -1 && IsAirline(*this));
 }
 
 // ---------------------------------------------------------------------------

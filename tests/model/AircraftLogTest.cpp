@@ -190,11 +190,11 @@ TEST_F(AircraftLogTest, TimeOverlaps)
         {"ending at the next morning's entry", false, true, Day(6, 7), Time(23, 50), 20, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected,
-                  CAircraftLogData::HasTimeOverlap(nullptr, sep, c.date, c.comment, c.times, c.time, c.minutes))
+        EXPECT_EQ(c.expected, doc->GetAircraftLogData()->HasTimeOverlap(nullptr, sep, c.date, c.comment, c.times,
+                                                                        c.time, c.minutes))
             << c.what;
-    EXPECT_FALSE(CAircraftLogData::HasTimeOverlap(stored, sep, Day(6, 1), false, true, Time(10, 30), 30));
-    EXPECT_FALSE(CAircraftLogData::HasTimeOverlap(nullptr, glider, Day(6, 1), false, true, Time(10, 30), 30));
+    EXPECT_FALSE(doc->GetAircraftLogData()->HasTimeOverlap(stored, sep, Day(6, 1), false, true, Time(10, 30), 30));
+    EXPECT_FALSE(doc->GetAircraftLogData()->HasTimeOverlap(nullptr, glider, Day(6, 1), false, true, Time(10, 30), 30));
 }
 
 TEST_F(AircraftLogTest, ListOfAnAircraftYearAndFilter)

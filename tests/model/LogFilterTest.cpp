@@ -295,7 +295,9 @@ TEST_F(LogFilterTest, SqlConditionAndMatchesSelectTheSameEntries)
             Configure(c.settings);
         Criteria criteria;
         c.set(criteria);
+        // A filter of the logbook's flight list: its settings decide.
         CLogFilter filter;
+        filter.SetCollection(doc->GetLogData());
         criteria.ApplyTo(filter);
         EXPECT_EQ(c.active, filter.IsActive()) << c.what;
         EXPECT_EQ(c.expected, BySql(filter)) << c.what << ": " << filter.GetWhere();

@@ -506,6 +506,7 @@ TEST_F(LogStoreTest, NumberingModes)
     EXPECT_EQ(7, doc->GetLogData()->GetById(idB)->GetNumber());
     // An entry not stored yet counts every flight before it.
     CLog fresh;
+    fresh.SetCollection(doc->GetLogData());
     Flight(7, 1).ApplyTo(fresh);
     EXPECT_EQ(8, fresh.GetNumber());
 }
@@ -573,13 +574,15 @@ TEST_F(LogStoreTest, OverlappingFlights)
         {"late flight, other aircraft", true, false, june5, at(23, 30), 10, at(0, 0), 0, glider, -1, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, CLogData::HasOverlappingFlight(nullptr, c.times, c.block, c.date, c.takeOff, c.duration,
-                                                             c.offBlock, c.blockDuration, c.aircraft, c.pilot))
+        EXPECT_EQ(c.expected,
+                  doc->GetLogData()->HasOverlappingFlight(nullptr, c.times, c.block, c.date, c.takeOff, c.duration,
+                                                          c.offBlock, c.blockDuration, c.aircraft, c.pilot))
             << c.what;
 
     // The entry being edited does not meet itself.
     CLog* own = doc->GetLogData()->GetAt(0);
-    EXPECT_FALSE(CLogData::HasOverlappingFlight(own, true, false, june1, at(10, 30), 30, at(0, 0), 0, sep, -1));
+    EXPECT_FALSE(
+        doc->GetLogData()->HasOverlappingFlight(own, true, false, june1, at(10, 30), 30, at(0, 0), 0, sep, -1));
 }
 
 TEST(LogTexts, EveryLanguageButGermanIsEnglish)

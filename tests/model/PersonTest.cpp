@@ -244,7 +244,9 @@ TEST_F(PersonFilterTest, ConditionAndMatchAgree)
 
 TEST_F(PersonFilterTest, ConditionTexts)
 {
+    // A filter of the logbook's person list: its licence decides.
     CPersonFilter filter;
+    filter.SetCollection(&Data());
     SetLicence(*doc->GetSettings(), 1);
     EXPECT_EQ(filter.GetWhere(), "");
     EXPECT_FALSE(filter.IsActive());

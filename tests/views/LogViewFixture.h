@@ -7,6 +7,10 @@
 #include "platform/Seams.h"
 #include "ui/UiServices.h"
 #include "views/LogList.h"
+#include "views/ViewLog.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
 
 #include <deque>
 #include <map>
@@ -60,6 +64,26 @@ protected:
         };
         access.setInt = [this](const std::string& s, const std::string& k, int v) { config[s + "/" + k] = v; };
         UiSetConfigAccess(access);
+    }
+
+    // Four flights, January to April, 30 minutes longer each month and the
+    // aircraft changing each month, and the flight-log view on them in a
+    // shown frame; the caller deletes the frame before the logbook closes.
+    CViewLog* ShowMonthlyFlights(wxFrame*& frame)
+    {
+        for (int month = 1; month <= 4; ++month)
+        {
+            LogValues v = Flight(month);
+            v.flightTime = 30 * month;
+            v.aircraftId = month % 2 ? sep : glider;
+            Store(v);
+        }
+        frame = new wxFrame(nullptr, wxID_ANY, "log", wxDefaultPosition, wxSize(900, 500));
+        auto* view = new CViewLog(frame);
+        frame->Show();
+        view->InitialUpdate();
+        wxTheApp->ProcessPendingEvents();
+        return view;
     }
 
     std::map<std::string, int> config;

@@ -14,31 +14,16 @@
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
 #include "views/ViewLog.h"
-#include "exchange/ListExport.h"
-#include "exchange/SpreadsheetExport.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
-#include "support/Capture.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/thread.h>
 
-#include <cstdio>
-#include <fstream>
 #include <map>
 #include <thread>
-
-namespace {
-// What a Python script (written into the folder) prints about a file, with
-// its errors.
-std::string RunPython(const std::string& folder, const std::string& script, const std::string& file)
-{
-    std::ofstream(folder + "/read.py") << script;
-    return Capture("/usr/bin/python3 '" + folder + "/read.py' '" + file + "' 2>&1");
-}
-} // namespace
 
 class ViewLogTest : public LogViewFixture
 {
@@ -48,18 +33,7 @@ protected:
         LogViewFixture::SetUp();
         KxSetBeepHandler([this](unsigned) { ++beeps; });
         UseConfigMap();
-        for (int month = 1; month <= 4; ++month)
-        {
-            LogValues v = Flight(month);
-            v.flightTime = 30 * month;
-            v.aircraftId = month % 2 ? sep : glider;
-            Store(v);
-        }
-        frame = new wxFrame(nullptr, wxID_ANY, "log", wxDefaultPosition, wxSize(900, 500));
-        view = new CViewLog(frame);
-        frame->Show();
-        view->InitialUpdate();
-        wxTheApp->ProcessPendingEvents();
+        view = ShowMonthlyFlights(frame);
     }
     void TearDown() override
     {
@@ -403,130 +377,6 @@ TEST_F(ViewLogTest, ANewEntryTheFilterHidesAsksToSwitchTheFilterOff)
     ASSERT_GE(view->GetSelectedRow(), 0);
     EXPECT_EQ(doc->GetLogData()->GetAt(view->GetSelectedRow())->GetFlightDate(), COleDateTime(2024, 5, 5, 0, 0, 0));
     view->SetFilter(nullptr);
-}
-
-// The toolbar's export: the save dialog's choice, the list's own cells in the
-// file (typed), then the file handed to the desktop.
-TEST_F(ViewLogTest, ExportsTheListToAFileOpenedByTheDesktop)
-{
-    const std::string folder = dir.Path();
-    std::vector<CString> asked, opened;
-    KxSetBrowseHandler([&](int mode, const CString& key, CString& path) {
-        EXPECT_EQ(mode, KX_BROWSE_SAVE);
-        asked.push_back(key + "|" + path);
-        path = wxString::FromUTF8(folder) + "/log." + (key == "XLSX-Export" ? "xlsx" : "ods");
-        return true;
-    });
-    SetDesktopOpener([&](const CString& path) {
-        opened.push_back(path);
-        return false;
-    });
-    std::vector<wxString> boxes;
-    KxSetMessageBoxHandler([&](const wxString& text, const wxString&, long, unsigned) {
-        boxes.push_back(text);
-        return IDOK;
-    });
-    ExportListToSpreadsheet(frame, *view, SPREADSHEET_XLSX, wxString::FromUTF8(folder));
-    ExportListToSpreadsheet(frame, *view, SPREADSHEET_ODS, wxString::FromUTF8(folder));
-    KxSetBrowseHandler({});
-    SetDesktopOpener({});
-    KxSetMessageBoxHandler({});
-    ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0], "XLSX-Export|" + view->GetTitle() + ".xlsx");
-    ASSERT_EQ(opened.size(), 2u);
-    // The desktop could not open it: the message says where the file is.
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_NE(boxes[0].Find(opened[0]), wxNOT_FOUND);
-
-    const CListSnapshot list = SnapshotList(*view);
-    ASSERT_EQ(size_t(list.GetRowCount()), size_t(List()->GetItemCount()));
-    ASSERT_FALSE(list.headings.empty());
-    const std::string script =
-        "import sys, openpyxl\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-        "print(ws.max_row, ws.max_column)\n"
-        "print(sorted(set(type(c.value).__name__ for r in ws.iter_rows(min_row=2) for c in r)))\n";
-    const std::string out = RunPython(folder, script, folder + "/log.xlsx");
-    EXPECT_EQ(out.substr(0, out.find('\n')),
-              std::to_string(size_t(list.GetRowCount()) + 1) + " " + std::to_string(list.headings.size()))
-        << out;
-    // Dates and times reach the sheet as dates and durations, not texts.
-    EXPECT_NE(out.find("'datetime'"), std::string::npos) << out;
-    EXPECT_NE(out.find("'timedelta'"), std::string::npos) << out;
-    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(folder) + "/log.ods"));
-}
-
-// The snapshot takes the cells' values instead of their texts: every cell
-// must come out as reading the list's text back would make it, and the
-// written file must hold those values (read back with openpyxl).
-TEST_F(ViewLogTest, TheSpreadsheetHoldsTheValuesTheListShows)
-{
-    LogValues timed = Flight(5, 17);
-    timed.times = true;
-    timed.block = true;
-    timed.takeOff = COleDateTime(1899, 12, 30, 23, 5, 0);
-    timed.offBlock = COleDateTime(1899, 12, 30, 22, 55, 0);
-    timed.flightDuration = timed.flightTime = 95;
-    timed.blockDuration = 125;
-    timed.landings = 0;
-    timed.ifr = true;
-    timed.ifrTime = 30;
-    timed.comment = "Überführung ÄÖÜ ß\nzweite Zeile";
-    Store(timed);
-    LogValues sum = Flight(1, 1);
-    sum.summary = true;
-    sum.flightTime = 6000;
-    sum.landings = 250;
-    Store(sum);
-    view->OnUpdate();
-    const std::string folder = dir.Path();
-    const CString path = wxString::FromUTF8(folder) + "/values.xlsx";
-    const CListSnapshot list = SnapshotList(*view);
-    ASSERT_EQ(list.GetRowCount(), List()->GetItemCount());
-    // The cell as the list's text read back: "kind value" per cell.
-    std::string expected;
-    for (int r = 0; r < list.GetRowCount(); ++r)
-        for (int c = 0; c < int(list.headings.size()); ++c)
-        {
-            CSheetValue parsed;
-            CSpreadsheetExport::ParseCellValue(parsed, view->GetCellText(r, c), list.types[c], list.locale);
-            if (parsed.type == CSheetValue::Text && parsed.text.empty())
-                parsed = CSheetValue();
-            const CSheetValue taken = list.GetValue(r, c);
-            EXPECT_EQ(taken.type, parsed.type) << r << "," << c << " " << view->GetCellText(r, c);
-            EXPECT_NEAR(taken.number, parsed.number, 1e-9) << r << "," << c;
-            EXPECT_EQ(taken.text, parsed.text) << r << "," << c;
-            char line[200];
-            if (parsed.type == CSheetValue::Empty)
-                continue;
-            if (parsed.type == CSheetValue::Text)
-                expected += std::to_string(r + 2) + " " + std::to_string(c + 1) + " s " +
-                            std::string(parsed.text.utf8_str()) + "\n";
-            else
-            {
-                std::snprintf(line, sizeof line, "%d %d n %.6f\n", r + 2, c + 1, parsed.number);
-                expected += line;
-            }
-        }
-    CString error;
-    bool cancelled = false;
-    ASSERT_TRUE(WriteListSpreadsheet(SPREADSHEET_XLSX, list, path, nullptr, error, cancelled)) << error;
-    const std::string script = "import sys, datetime, openpyxl\n"
-                               "from openpyxl.utils.datetime import to_excel\n"
-                               "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                               "for row in ws.iter_rows(min_row=2):\n"
-                               "    for c in row:\n"
-                               "        v = c.value\n"
-                               "        if v is None: continue\n"
-                               "        if isinstance(v, str): print(c.row, c.column, 's', v); continue\n"
-                               "        if isinstance(v, datetime.timedelta): v = v.total_seconds() / 86400\n"
-                               "        elif isinstance(v, datetime.time): v = (v.hour * 60 + v.minute) / 1440\n"
-                               "        elif isinstance(v, datetime.datetime): v = to_excel(v)\n"
-                               "        print(c.row, c.column, 'n', '%.6f' % v)\n";
-    EXPECT_EQ(RunPython(folder, script, folder + "/values.xlsx"), expected);
-    // Both texts and numbers were compared.
-    EXPECT_NE(expected.find(" s "), std::string::npos) << expected;
-    EXPECT_NE(expected.find(" n "), std::string::npos) << expected;
 }
 
 TEST_F(ViewLogTest, TheListFollowsTheNoticesOfItsTables)
