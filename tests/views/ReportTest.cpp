@@ -42,6 +42,15 @@ std::string PdfPageText(const wxString& path, int page)
                    std::string(path.utf8_str()) + "' - 2>/dev/null");
 }
 
+// The texts of a page, each followed by "|".
+std::string PageLine(const QvReport::Document& document, int page)
+{
+    std::string line;
+    for (const std::string& text : document.PageTexts(page))
+        line += text + "|";
+    return line;
+}
+
 // The dark pixels of a page drawn into a bitmap as a printout draws it.
 int DarkPixels(const QvReport::Document& document, int page)
 {
@@ -459,9 +468,7 @@ TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
     // The last page shown and the last page printed carry the list's total.
     const CString total = ListSumRow(view)[6];
     ASSERT_EQ(total, "250:00");
-    std::string shown;
-    for (const std::string& text : document.PageTexts(10))
-        shown += text + "|";
+    const std::string shown = PageLine(document, 10);
     EXPECT_NE(shown.find("|250:00|"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Seite 11 von 11"), std::string::npos) << shown;
     const wxString pdf = out + "/log.pdf";
@@ -488,9 +495,7 @@ TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
     ASSERT_TRUE(again.LayOut(10, error)) << error;
     EXPECT_EQ(again.PageCount(), 11);
     EXPECT_EQ(again.RowsRead(), 250);
-    std::string last;
-    for (const std::string& text : again.PageTexts(10))
-        last += text + "|";
+    const std::string last = PageLine(again, 10);
     EXPECT_NE(last.find("|250:00|"), std::string::npos) << last;
     EXPECT_NE(last.find("Seite 11 von 11"), std::string::npos) << last;
     EXPECT_EQ(last.find("written meanwhile"), std::string::npos) << last;
@@ -513,9 +518,7 @@ TEST_F(ReportTest, APrintOnTheDefaultJournalReadsItsRowsAtOnceSoWritesGoOn)
     late.comment = "written meanwhile";
     Store(late);
     ASSERT_TRUE(document.LayOut(1, error)) << error;
-    std::string last;
-    for (const std::string& text : document.PageTexts(1))
-        last += text + "|";
+    const std::string last = PageLine(document, 1);
     EXPECT_NE(last.find("|30:00|"), std::string::npos) << last;
     EXPECT_NE(last.find("Seite 2 von 2"), std::string::npos) << last;
     EXPECT_EQ(last.find("written meanwhile"), std::string::npos) << last;
@@ -554,9 +557,7 @@ TEST_F(ReportTest, ThePreviewOfAShortOrEmptyLogbookShowsWhatThePdfPrints)
         const int pages = document.PageCount();
         EXPECT_EQ(preview->GetPageCount(), pages);
         EXPECT_EQ(pages, flights > 24 ? 2 : 1);
-        std::string shown;
-        for (const std::string& text : document.PageTexts(pages - 1))
-            shown += text + "|";
+        const std::string shown = PageLine(document, pages - 1);
         const std::string pageLine = "Seite " + std::to_string(pages) + " von " + std::to_string(pages);
         EXPECT_NE(shown.find(pageLine), std::string::npos) << shown;
         // The page the preview draws holds ink.
