@@ -1,6 +1,7 @@
 #include "editors/DlgAircraft.h"
 
 #include "core/KxDb.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -40,6 +41,8 @@ constexpr int IDC_LOG_INPUT_TYPE = 1799;
 constexpr int IDC_LOG_GPS = 1846;
 constexpr int IDC_LOG_IMEI = 1958;
 constexpr int IDC_AIRCRAFT_NOTE = 2009;
+// "The aircraft log of this aircraft holds %ld entries. They are deleted..."
+constexpr int IDS_AIRCRAFT_LOG_ROWS_DELETED = 6700;
 
 int ToInt(wxString text)
 {
@@ -624,13 +627,7 @@ void CDlgAircraft::OnFinish()
             rs->FillValueLong(0, rows, 0);
         if (rows > 0)
         {
-            const CString question = wxString::Format(
-                CTranslator::GetLanguage() == CTranslator::German
-                    ? wxString::FromUTF8("Das Bordbuch dieses Flugzeugs enthält %ld Einträge. Sie werden gelöscht, "
-                                         "wenn das Bordbuch abgeschaltet wird.\nMöchten Sie fortfahren?")
-                    : wxString("The aircraft log of this aircraft holds %ld entries. They are deleted when the "
-                               "aircraft log is switched off.\nDo you want to continue?"),
-                rows);
+            const CString question = wxString::Format(QvChosenText(IDS_AIRCRAFT_LOG_ROWS_DELETED), rows);
             if (KxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
         }

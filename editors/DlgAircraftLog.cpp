@@ -1,7 +1,9 @@
 #include "editors/DlgAircraftLog.h"
 
 #include "core/KxDb.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
+#include "editors/EditorIds.h"
 #include "editors/RecordSheet.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -42,8 +44,6 @@ enum
     PageTimes,
     PageNote
 };
-
-bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 
 COleDateTime TodayUtc() { return KxNowUtc().GetDatePart(); }
 
@@ -257,10 +257,10 @@ bool CDlgAircraftLogPageGeneral::Validate()
     CQuillavenDoc* doc = Sheet()->GetDocument();
     if (!m_date->CheckDate())
         return false;
-    if (!CheckText(IDC_AL_PILOT, pilot, 255, false, English() ? "a Pilot" : "einen Piloten") ||
+    if (!CheckText(IDC_AL_PILOT, pilot, 255, false, QvChosenText(IDS_EDIT_A_PILOT)) ||
         !CheckRange(IDC_AL_CREW, crew, 1, 4) || !CheckRange(IDC_AL_PAX, pax, 0, 999) ||
-        !CheckText(IDC_AL_FROM, fromText, 50, false, English() ? "a take off field" : "einen Startplatz") ||
-        !CheckText(IDC_AL_TO, toText, 50, false, English() ? "a landing field" : "einen Landeplatz"))
+        !CheckText(IDC_AL_FROM, fromText, 50, false, QvChosenText(IDS_EDIT_A_TAKEOFF_FIELD)) ||
+        !CheckText(IDC_AL_TO, toText, 50, false, QvChosenText(IDS_EDIT_A_LANDING_FIELD)))
         return false;
     if (date > TodayUtc())
     {

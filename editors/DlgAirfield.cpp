@@ -9,6 +9,7 @@
 #include "core/KxFormat.h"
 #include "core/KxInternet.h"
 #include "core/StringIds.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -46,8 +47,6 @@ constexpr int IDC_LONGITUDE = 1685;
 constexpr int IDC_NOTE = 1246;
 constexpr int IDC_ACTUALIZE = 1641;
 const char* const kSection = "Dialogs\\Airfield";
-
-bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 
 bool GetBool(const char* key, bool value)
 {
@@ -519,7 +518,7 @@ bool CDlgAirfieldPageGeneral::Validate()
             w->SetFocus();
         return false;
     };
-    if (!CheckText(IDC_NAME, name, 50, false, English() ? "a name" : "einen Namen") ||
+    if (!CheckText(IDC_NAME, name, 50, false, QvChosenText(IDS_EDIT_A_NAME)) ||
         !CheckText(IDC_ICAO, icao, 4, true, CString()) || !CheckText(IDC_IATA, iata, 3, true, CString()))
         return false;
     if (country < 0)

@@ -28,10 +28,11 @@ constexpr int IDI_EVENT = 270;
 
 CString QvReminderInfo(bool english, bool notify, const COleDateTime& date, int daysBefore)
 {
+    const int language = english ? CTranslator::English : CTranslator::German;
     if (!notify)
-        return english ? "No reminder" : "Keine Erinnerung";
+        return CTranslator::GetString(language, IDS_EDIT_NO_REMINDER);
     const COleDateTime from = date - COleDateTimeSpan(static_cast<long>(daysBefore), 0, 0, 0);
-    return CString(english ? "Reminding from " : "Erinnerung ab ") + FormatDate(from);
+    return CTranslator::GetString(language, IDS_EDIT_REMINDING_FROM) + " " + FormatDate(from);
 }
 
 CDlgEventPageEvent::CDlgEventPageEvent() : CKxPropertyPage(IDD_EVENT, false) {}

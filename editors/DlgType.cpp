@@ -1,6 +1,8 @@
 #include "editors/DlgType.h"
 
+#include "core/TextChoice.h"
 #include "core/Translator.h"
+#include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
@@ -22,8 +24,6 @@ constexpr int IDC_TYPE_CATEGORY = 1229;
 constexpr int IDC_TYPE_NOTE = 1994;
 const char* const kSection = "Dialogs\\Type";
 const char* const kKeys[6] = {"Category", "Class", "Engine", "Weight", "Crew", "Operation"};
-
-bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 
 std::vector<CString> Texts(CString (*text)(int), int count)
 {
@@ -102,7 +102,7 @@ bool CDlgTypePageGeneral::DoDataExchange(bool save)
 
 bool CDlgTypePageGeneral::Validate()
 {
-    if (!CheckText(IDC_TYPE_NAME, name, 20, false, English() ? "a type" : "ein Muster"))
+    if (!CheckText(IDC_TYPE_NAME, name, 20, false, QvChosenText(IDS_EDIT_A_TYPE)))
         return false;
     if (document->GetTypeData()->IsNameUsed(name, record))
     {

@@ -165,3 +165,11 @@ constexpr int IDS_EDIT_LONGITUDE_IS_NOT_VALID_PLEASE = 6529; // "The longitude i
 constexpr int IDS_EDIT_SEARCHING_AIRFIELD_INFO = 6530; // "Searching airfield info"
 constexpr int IDS_EDIT_PLEASE_ENTER_AIRFIELD_MANUALLY = 6531; // "Please enter the airfield manually."
 constexpr int IDS_EDIT_AIRFIELD_WITH_ICAO_CODE_COULD = 6532; // "The airfield with the ICAO-Code %1 could not be ..."
+
+constexpr int IDS_EDIT_A_TYPE = 6695; // "a type"
+constexpr int IDS_EDIT_A_PILOT = 6696; // "a Pilot"
+constexpr int IDS_EDIT_A_TAKEOFF_FIELD = 6697; // "a take off field"
+constexpr int IDS_EDIT_A_LANDING_FIELD = 6698; // "a landing field"
+constexpr int IDS_EDIT_A_NAME = 6699; // "a name"
+constexpr int IDS_EDIT_NO_REMINDER = 6701; // "No reminder"
+constexpr int IDS_EDIT_REMINDING_FROM = 6702; // "Reminding from"

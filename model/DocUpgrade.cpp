@@ -10,7 +10,9 @@
 #include "core/KxConfig.h"
 #include "core/KxDbFiles.h"
 #include "core/KxFold.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
+#include "model/ModelStringIds.h"
 #include "model/AppAccess.h"
 #include <wx/tokenzr.h>
 #include "platform/Seams.h"
@@ -982,10 +984,8 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
         {
             if (check.ExecuteWithResult()->HasRecord())
             {
-                KxMessageBox(CTranslator::GetLanguage() == 0
-                                 ? wxString::FromUTF8("Die Daten verletzen eine Beziehung zwischen Tabellen.")
-                                 : wxString("The data violates a relation between tables."),
-                             MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5584));
+                KxMessageBox(QvChosenText(IDS_DOC_DATA_VIOLATES_RELATION), MB_OK | MB_ICONERROR, 0,
+                             CTranslator::GetText(5584));
                 s.ok = false;
             }
         }

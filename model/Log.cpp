@@ -4,6 +4,7 @@
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
 #include "core/KxXMLFile.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/Aircraft.h"
 #include "model/AircraftLog.h"
@@ -665,23 +666,21 @@ CString CLog::GetFlightAsName(int value)
 
 CString CLog::GetTakeOffTypeName(int value)
 {
-    const bool english = CTranslator::GetLanguage() != CTranslator::German;
     switch (value)
     {
-    case 0: return english ? "Winch launch" : "Windenstart";
-    case 1: return english ? "Aerotow" : "Flugzeugschlepp";
-    case 2: return english ? "Self launch" : "Eigenstart";
+    case 0: return QvChosenText(IDS_TAKEOFF_WINCH);
+    case 1: return QvChosenText(IDS_TAKEOFF_AEROTOW);
+    case 2: return QvChosenText(IDS_TAKEOFF_SELF_LAUNCH);
     default: return CString();
     }
 }
 
 CString CLog::GetAirtowTypeName(int value)
 {
-    const bool english = CTranslator::GetLanguage() != CTranslator::German;
     switch (value)
     {
-    case 0: return english ? "No airtow" : "Kein Schleppflug";
-    case 1: return english ? "Aircraft" : "Flugzeug";
+    case 0: return QvChosenText(IDS_AIRTOW_NONE);
+    case 1: return QvChosenText(IDS_AIRTOW_AIRCRAFT);
     case 2: return "Banner";
     default: return CString();
     }

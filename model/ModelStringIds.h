@@ -87,3 +87,11 @@ constexpr unsigned IDS_DOC_EXPORTING_AIRCRAFT_LOG_ENTRIES = 6638; // "Exporting 
 constexpr unsigned IDS_DOC_EXPORTING_COST = 6639; // "Exporting cost..."
 constexpr unsigned IDS_DOC_EXPORTING_DATES = 6640; // "Exporting dates..."
 constexpr unsigned IDS_DOC_EXPORTING_NOTES = 6641; // "Exporting notes..."
+
+constexpr unsigned IDS_DOC_DATA_VIOLATES_RELATION = 6703; // "The data violates a relation between tables."
+constexpr unsigned IDS_TAKEOFF_SELF_LAUNCH = 6704; // "Self launch"
+constexpr unsigned IDS_AIRTOW_NONE = 6705; // "No airtow"
+constexpr unsigned IDS_DEPRECATED = 6581; // "deprecated"
+constexpr unsigned IDS_TAKEOFF_WINCH = 6321; // "Winch launch"
+constexpr unsigned IDS_TAKEOFF_AEROTOW = 6322; // "Aerotow"
+constexpr unsigned IDS_AIRTOW_AIRCRAFT = 6106; // "Aircraft"

@@ -1,6 +1,7 @@
 #include "model/Settings.h"
 
 #include "core/KxDb.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/ModelStringIds.h"
 #include "platform/KxPath.h"
@@ -570,7 +571,7 @@ CString CSettings::LicenceTypeText(int value)
 
 CString CSettings::LogLayoutTypeText(int value)
 {
-    const CString deprecated = CTranslator::GetLanguage() != CTranslator::German ? "deprecated" : "veraltet";
+    const CString deprecated = QvChosenText(IDS_DEPRECATED);
     switch (value)
     {
     case 0: return CTranslator::GetText(IDS_LAYOUT_LOGBOOK) + " (EASA)";

@@ -4,7 +4,9 @@
 #include "core/KxDb.h"
 #include "core/KxFold.h"
 #include "core/KxUpdateInfo.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
+#include "settings/SettingsIds.h"
 #include "model/AppAccess.h"
 #include "model/LogCommon.h"
 #include "model/QuillavenDoc.h"
@@ -281,8 +283,5 @@ COleDateTime CalcNextCheckDate(const COleDateTime& base, int interval, int unit)
     return ::CalcNextCheckDate(base, interval, unit, TodayUtc());
 }
 
-CString EnterMessage(const CString& fieldName)
-{
-    return wxString::Format(IsEnglish() ? "Please enter %s." : "Bitte geben Sie %s ein.", fieldName);
-}
+CString EnterMessage(const CString& fieldName) { return wxString::Format(QvChosenText(IDS_SET_PLEASE_ENTER), fieldName); }
 } // namespace QvSet

@@ -258,3 +258,5 @@ constexpr int IDS_SET_FILE_NAME_MUST_NOT_CONTAIN =
     6642; // "A file name must not contain one of the following characters:"
 constexpr int IDS_SET_DIRECTORY_MUST_NOT_CONTAIN =
     6643; // "A directory must not contain one of the following characters:"
+
+constexpr int IDS_SET_PLEASE_ENTER = 6647; // "Please enter %s."

@@ -4,6 +4,7 @@
 #include "core/KxDb.h"
 #include "core/KxVersionInfo.h"
 #include "core/KxFormat.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/DbBase.h"
@@ -12,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "views/PrintPreviewFrame.h"
 #include "views/QuillavenView.h"
+#include "views/ViewIds.h"
 #include "views/report/Report.h"
 
 #include <cairo.h>
@@ -29,14 +31,9 @@
 #include <malloc.h>
 #include <memory>
 
-wxString QvPrintText(const char* english, const char* german)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::German ? german : english);
-}
-
 wxString QvLayoutFailedText(const wxString& reason)
 {
-    return QvPrintText("The layout could not be loaded.", "Das Layout kann nicht geladen werden.") + "\n" + reason;
+    return QvChosenText(IDS_VIEW_LAYOUT_NOT_LOADED) + "\n" + reason;
 }
 
 bool QvChooseLayoutFile(const wxString& layout, int viewOrientation, const wxString& programFolder, wxString& path,
@@ -243,10 +240,7 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     wxString path, missing;
     if (!QvChooseLayoutFile(GetLayout(), GetOrientation(), GetProgramFolder(true), path, orientation, missing))
     {
-        errorText =
-            wxString::Format(QvPrintText("The layout %s could not be found. Printing is not possible.",
-                                         "Das Layout %s ist nicht vorhanden. Der Druck kann nicht gestartet werden."),
-                             missing);
+        errorText = wxString::Format(QvChosenText(IDS_VIEW_LAYOUT_NOT_FOUND), missing);
         return false;
     }
     wxBusyCursor wait;
@@ -259,9 +253,7 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
         wxString reason;
         for (const KxDbError& e : session->Errors())
             reason += e.description;
-        errorText = QvPrintText("The database connection for the print could not be opened.\nError: ",
-                                "Die Datenbankverbindung für den Druck konnte nicht geöffnet werden.\nFehler: ") +
-                    reason;
+        errorText = QvChosenText(IDS_VIEW_PRINT_CONNECTION_FAILED) + " " + reason;
         return false;
     }
     LogStep("Printing - Database connected");
@@ -269,10 +261,7 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     wxString reason;
     if (!QvReport::LoadLayout(path, layout, reason))
     {
-        errorText = wxString::Format(QvPrintText("The layout %s could not be opened.",
-                                                 "Das Layout %s konnte nicht geöffnet werden."),
-                                     path) +
-                    "\n" + reason;
+        errorText = wxString::Format(QvChosenText(IDS_VIEW_LAYOUT_NOT_OPENED), path) + "\n" + reason;
         return false;
     }
     LogStep("Printing - Layout opened: " + path);
@@ -300,9 +289,7 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     catch (const CString& text)
     {
         EndReportParameters();
-        errorText = QvPrintText("The report parameters could not be computed: ",
-                                "Die Druckparameter konnten nicht berechnet werden: ") +
-                    text;
+        errorText = QvChosenText(IDS_VIEW_REPORT_PARAMETERS_FAILED) + " " + text;
         return false;
     }
     EndReportParameters();
@@ -402,10 +389,7 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
             LogStep("Printing - Export started");
             if (!document.WritePdf(pdfPath, 0, document.PageCount() - 1, reason))
             {
-                errorText = wxString::Format(QvPrintText("The PDF file %s could not be written: ",
-                                                         "Die PDF-Datei %s konnte nicht geschrieben werden: "),
-                                             pdfPath) +
-                            reason;
+                errorText = wxString::Format(QvChosenText(IDS_VIEW_PDF_NOT_WRITTEN), pdfPath) + " " + reason;
                 return false;
             }
             return true;
@@ -416,16 +400,16 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
         const bool ok = QvPrintReportPages(document, GetTitle(), lastPageOnly ? pages : 1, pages, true, this);
         LogStep(wxString("Printing - Printing ") + (ok ? "Ok" : "Error"));
         if (!ok)
-            errorText = QvPrintText("The print failed.", "Der Druck ist fehlgeschlagen.");
+            errorText = QvChosenText(IDS_VIEW_PRINT_FAILED);
         return ok;
     }
     catch (const std::exception& e)
     {
-        errorText = QvPrintText("The print failed: ", "Der Druck ist fehlgeschlagen: ") + wxString::FromUTF8(e.what());
+        errorText = QvChosenText(IDS_VIEW_PRINT_FAILED_BECAUSE) + " " + wxString::FromUTF8(e.what());
     }
     catch (const CString& text)
     {
-        errorText = QvPrintText("The print failed: ", "Der Druck ist fehlgeschlagen: ") + text;
+        errorText = QvChosenText(IDS_VIEW_PRINT_FAILED_BECAUSE) + " " + text;
     }
     return false;
 }

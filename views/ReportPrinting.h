@@ -31,7 +31,5 @@ bool QvPrintReportPages(const QvReport::Document& document, const wxString& titl
 // Draws a page scaled onto a device context at its origin.
 void QvDrawReportPage(wxDC& dc, const QvReport::Document& document, int page, double scale);
 
-// The texts of the printing road by language.
-wxString QvPrintText(const char* english, const char* german);
 // The message of a layout whose rows cannot be laid out, with the reason.
 wxString QvLayoutFailedText(const wxString& reason);

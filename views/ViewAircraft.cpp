@@ -3,6 +3,7 @@
 
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -15,8 +16,6 @@
 namespace {
 constexpr int kModuleAircraftLog = 1;
 constexpr int kModuleGpsTracking = 2;
-
-bool German() { return CTranslator::GetLanguage() == CTranslator::German; }
 
 CString Amount(int hundredths, const CString& currency) { return FormatFixedPoint(hundredths, 2) + " " + currency; }
 
@@ -234,13 +233,12 @@ CString CViewAircraft::GetCellText(int row, int column)
     case 3: return a->GetComment();
     case 4:
         if (!a->GetHasLog())
-            return German() ? "Kein" : "None";
+            return QvChosenText(IDS_VIEW_AIRCRAFT_LOG_NONE);
         if (a->HasAutoLogDate())
-            return (German() ? wxString::FromUTF8("Automatisch f\xc3\xbchren ab ") : wxString("Automatic from ")) +
-                   FormatDate(a->GetAutoLogDate());
+            return QvChosenText(IDS_VIEW_AIRCRAFT_LOG_AUTOMATIC_FROM) + " " + FormatDate(a->GetAutoLogDate());
         if (settings->IsModuleActive(kModuleGpsTracking) && !a->GetImei().empty())
             return CTranslator::GetText(6213) + " (" + a->GetImei() + ")";
-        return German() ? "Manuell" : "Manual";
+        return QvChosenText(IDS_VIEW_AIRCRAFT_LOG_MANUAL);
     default: return CString();
     }
 }

@@ -1,7 +1,9 @@
 #include "views/report/ReportExpr.h"
 
 #include "core/KxXMLParser.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
+#include "views/ViewIds.h"
 
 #include <cstdio>
 #include <cstring>
@@ -169,10 +171,7 @@ private:
     Layout& m_layout;
     Band* m_band = nullptr;
 };
-std::string Say(const std::string& english, const std::string& german)
-{
-    return CTranslator::GetLanguage() == CTranslator::German ? german : english;
-}
+std::string Say(unsigned id) { return QvChosenText(id).utf8_string(); }
 
 bool Within(double v, double low, double high)
 {
@@ -193,30 +192,31 @@ bool CheckSizes(const Layout& layout, std::string& reason)
     constexpr double kMaxMm = 1000, kMaxFont = 100, kMaxLine = 10;
     constexpr int kMaxRows = 500;
     auto fail = [&reason](const std::string& what, double value) {
-        reason = Say("The layout's " + what + " is out of range: " + Number(value) + ".",
-                     "Im Layout liegt " + what + " außerhalb des erlaubten Bereichs: " + Number(value) + ".");
+        reason = wxString::Format(QvChosenText(IDS_VIEW_LAYOUT_VALUE_OUT_OF_RANGE), wxString::FromUTF8(what),
+                                  Number(value))
+                     .utf8_string();
         return false;
     };
     if (!Within(layout.margin, 0, 50))
-        return fail(Say("margin", "der Rand"), layout.margin);
+        return fail(Say(IDS_VIEW_LAYOUT_MARGIN), layout.margin);
     if (!Within(layout.fontSize, 1, kMaxFont))
-        return fail(Say("font size", "die Schriftgröße"), layout.fontSize);
+        return fail(Say(IDS_VIEW_LAYOUT_FONT_SIZE), layout.fontSize);
     for (const Band* band : {&layout.pageHeader, &layout.columnHeader, &layout.detail, &layout.groupHeader,
                              &layout.pageFooter, &layout.reportFooter})
     {
         if (!Within(band->height, 0, 297))
-            return fail(Say("height of a band", "die Höhe eines Bereichs"), band->height);
+            return fail(Say(IDS_VIEW_LAYOUT_BAND_HEIGHT), band->height);
         for (const Item& item : band->items)
         {
             for (double v : {item.x, item.y, item.w, item.h})
                 if (!Within(v, -kMaxMm, kMaxMm))
-                    return fail(Say("position or size of an item", "die Lage oder Größe eines Elements"), v);
+                    return fail(Say(IDS_VIEW_LAYOUT_ITEM_PLACE), v);
             if (item.size != 0 && !Within(item.size, 1, kMaxFont))
-                return fail(Say("font size", "die Schriftgröße"), item.size);
+                return fail(Say(IDS_VIEW_LAYOUT_FONT_SIZE), item.size);
             if (!Within(item.lineWidth, 0, kMaxLine))
-                return fail(Say("line width", "die Linienstärke"), item.lineWidth);
+                return fail(Say(IDS_VIEW_LAYOUT_LINE_WIDTH), item.lineWidth);
             if ((item.kind == Item::Text || item.kind == Item::Field) && item.w < 0)
-                return fail(Say("width of a text", "die Breite eines Textes"), item.w);
+                return fail(Say(IDS_VIEW_LAYOUT_TEXT_WIDTH), item.w);
         }
     }
     const double page = layout.orientation == 2 ? 210 : 297;
@@ -225,9 +225,8 @@ bool CheckSizes(const Layout& layout, std::string& reason)
     if (layout.rowsPerPage < 0 || layout.rowsPerPage > kMaxRows ||
         layout.rowsPerPage * layout.detail.height > room + 1e-6)
     {
-        reason = Say("The layout's " + std::to_string(layout.rowsPerPage) + " rows a page do not fit on the page.",
-                     "Die " + std::to_string(layout.rowsPerPage) +
-                         " Zeilen je Seite des Layouts passen nicht auf die Seite.");
+        reason =
+            wxString::Format(QvChosenText(IDS_VIEW_LAYOUT_ROWS_DO_NOT_FIT), layout.rowsPerPage).utf8_string();
         return false;
     }
     return true;

@@ -1,0 +1,12 @@
+// The text of a number by the choice the program makes between its two
+// built-in languages: German for the German program language, English for
+// every other one (a stored language the table has no texts for included).
+#pragma once
+
+#include "core/Translator.h"
+
+inline CString QvChosenText(unsigned id)
+{
+    const bool german = CTranslator::GetLanguage() == CTranslator::German;
+    return CTranslator::GetString(german ? CTranslator::German : CTranslator::English, id);
+}
