@@ -8,3 +8,4 @@ constexpr int IDS_AF_PAGE_COULD_NOT_BE_READ = 6604; // "the page could not be re
 constexpr int IDS_AF_PAGE_GIVES_NO_POSITION_FOR = 6605; // "the page gives no position for %s."
 constexpr int IDS_AF_NO_SOURCE_IN_INTERNET_IS = 6606; // "No source in the internet is known for %s."
 constexpr int IDS_AF_COUNTRY_LIST_DOES_NOT_NAME = 6607; // "the country's list does not name the airfield %s."
+constexpr int IDS_AF_SOURCE = 6771; // "Source:"

@@ -10,3 +10,11 @@ inline CString QvChosenText(unsigned id)
     const bool german = CTranslator::GetLanguage() == CTranslator::German;
     return CTranslator::GetString(german ? CTranslator::German : CTranslator::English, id);
 }
+
+// The text of a number for places that show English only for the English
+// program language and German for every other one.
+inline CString QvTextGermanUnlessEnglish(unsigned id)
+{
+    const bool english = CTranslator::GetLanguage() == CTranslator::English;
+    return CTranslator::GetString(english ? CTranslator::English : CTranslator::German, id);
+}
