@@ -1,5 +1,6 @@
 #include "views/ChartFrame.h"
 #include "core/KxDb.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/Log.h"
 #include "ui/KxChartCtrl.h"
@@ -118,10 +119,7 @@ bool CChartFrame::CreateWindow(wxWindow* parent)
     series->smooth = m_mode == 1;
     for (const QvChartPoint& p : QvLoadChartPoints(m_connection, *m_entry, m_mode))
         m_chart->AddPoint(0, p.time, p.feet);
-    if (CTranslator::GetLanguage() == CTranslator::German)
-        m_chart->SetAxisLabels("Zeit [UTC]", wxString::FromUTF8("Flughöhe [ft]"));
-    else
-        m_chart->SetAxisLabels("Time [UTC]", "Height [ft]");
+    m_chart->SetAxisLabels(QvChosenText(IDS_VIEW_CHART_TIME_UTC), QvChosenText(IDS_VIEW_CHART_HEIGHT_FT));
     m_chart->SetLeftMargins(1.0, 1.05);
     m_chart->SetBottomMargins(1.0, 1.0);
     m_chart->EnableRefresh(true);

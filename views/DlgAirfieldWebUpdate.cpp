@@ -1,8 +1,10 @@
 #include "views/DlgAirfieldWebUpdate.h"
 
 #include "core/KxConfig.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "ui/KxResources.h"
+#include "views/ViewIds.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -22,8 +24,7 @@ bool English() { return CTranslator::GetLanguage() == CTranslator::English; }
 wxString Intro(bool many)
 {
     wxString text = CTranslator::GetText(5083);
-    text.Replace("%1", many ? (English() ? "the airfields" : "der Flugplätze")
-                            : (English() ? "the airfield" : "des Flugplatzes"));
+    text.Replace("%1", QvTextGermanUnlessEnglish(many ? IDS_VIEW_THE_AIRFIELDS : IDS_VIEW_THE_AIRFIELD));
     if (many && English())
         text.Replace("note", "notes");
     return text;

@@ -1,9 +1,11 @@
 #include "views/PrintPreviewFrame.h"
 
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "platform/Seams.h"
 #include "ui/KxEvents.h"
 #include "ui/KxResources.h"
+#include "views/ViewIds.h"
 #include "ui/UiIds.h"
 #include "ui/KxToolBar.h"
 #include "ui/UiServices.h"
@@ -68,14 +70,13 @@ bool CPrintPreviewFrame::CreateWindow(wxWindow* parent, const wxString& caption)
     auto add = [this](int id, const wxString& text, int image) {
         m_toolBar->AddButton(id, text, -1)->SetBitmaps(image, image + 1, image + 2);
     };
-    const bool english = CTranslator::GetLanguage() != CTranslator::German;
     add(ID_PREVIEW_CLOSE, CTranslator::GetText(6354), 136);
     add(ID_PREVIEW_PRINT, CTranslator::GetPlainText(4469), 139);
     m_toolBar->AddSeparator();
-    add(ID_FIRST_PAGE, english ? "First Page" : "Erste Seite", 175);
-    add(ID_PREVIOUS_PAGE, english ? "Previous Page" : "Vorherige Seite", 178);
-    add(ID_NEXT_PAGE, english ? "Next Page" : wxString::FromUTF8("Nächste Seite"), 181);
-    add(ID_LAST_PAGE, english ? "Last Page" : "Letzte Seite", 184);
+    add(ID_FIRST_PAGE, QvChosenText(IDS_VIEW_PREVIEW_FIRST_PAGE), 175);
+    add(ID_PREVIOUS_PAGE, QvChosenText(IDS_VIEW_PREVIEW_PREVIOUS_PAGE), 178);
+    add(ID_NEXT_PAGE, QvChosenText(IDS_VIEW_PREVIEW_NEXT_PAGE), 181);
+    add(ID_LAST_PAGE, QvChosenText(IDS_VIEW_PREVIEW_LAST_PAGE), 184);
     m_toolBar->AddSeparator();
     add(ID_ZOOM, "Zoom", 187);
     m_toolBar->FindButton(ID_ZOOM)->SetDropDown(true);

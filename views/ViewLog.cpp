@@ -5,6 +5,7 @@
 
 #include "core/KxDb.h"
 #include "core/KxRegistryEx.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/DbFilter.h"
@@ -239,10 +240,9 @@ namespace {
 wxString ChartCommandText(int id)
 {
     const wxString chart = CTranslator::GetPlainText(IDS_HEIGHT_CHART);
-    const bool german = CTranslator::GetLanguage() == CTranslator::German;
     if (id == ID_LOG_ALTITUDE_CHART)
-        return chart + (german ? wxString::FromUTF8(" (Höhenwerte)") : wxString(" (Altitude Samples)"));
-    return chart + (german ? " (GPS-Daten)" : " (GPS Data)");
+        return chart + " " + QvChosenText(IDS_VIEW_CHART_ALTITUDE_SAMPLES);
+    return chart + " " + QvChosenText(IDS_VIEW_CHART_GPS_DATA);
 }
 } // namespace
 
@@ -326,9 +326,7 @@ void CViewLog::ShowAltitudeChart(int mode)
     if (!frame->CreateWindow(wxGetTopLevelParent(this)))
     {
         frame->Destroy();
-        KxMessageBox(CTranslator::GetLanguage() == CTranslator::English ? "The Chart could not be loaded."
-                                                                        : "Das Diagramm konnte nicht erzeugt werden.",
-                     MB_OK | MB_ICONERROR);
+        KxMessageBox(QvTextGermanUnlessEnglish(IDS_VIEW_CHART_COULD_NOT_BE_LOADED), MB_OK | MB_ICONERROR);
         return;
     }
     main->RunModalFrame(frame);

@@ -1,7 +1,9 @@
 #include "views/report/ReportExpr.h"
 
 #include "core/KxFormat.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
+#include "views/ViewIds.h"
 #include "platform/OleDateTime.h"
 
 #include <algorithm>
@@ -45,9 +47,7 @@ std::string Lower(std::string s)
 
 std::string DepthText()
 {
-    return CTranslator::GetLanguage() == CTranslator::German
-               ? "ein Ausdruck ist tiefer als " + std::to_string(kMaxExprDepth) + " Ebenen verschachtelt"
-               : "an expression nests deeper than " + std::to_string(kMaxExprDepth) + " levels";
+    return wxString::Format(QvChosenText(IDS_VIEW_EXPRESSION_NESTS_DEEPER_THAN), kMaxExprDepth).utf8_string();
 }
 
 // A number as an int for the formatting functions: out-of-range values are
