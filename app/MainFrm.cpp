@@ -5,6 +5,7 @@
 #include "app/Programs.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -466,7 +467,7 @@ wxString CMainFrame::GetCaption() const
     if (IsDatabaseOpen())
         caption += wxFileName(m_document->GetDatabasePath()).GetName();
     else
-        caption += CTranslator::GetLanguage() == CTranslator::English ? "No database" : "Keine Datenbank";
+        caption += QvTextGermanUnlessEnglish(IDS_APP_NO_DATABASE);
     return caption;
 }
 
@@ -564,12 +565,8 @@ bool CMainFrame::CloseSequence()
 {
     if (IQvView* view = GetActiveView(); view && view->IsPrinting())
     {
-        KxMessageBox(
-            CTranslator::GetLanguage() == CTranslator::English
-                ? "The application can not be close while you are printing. Please wait for the end of the print."
-                : "Wenn ein Druck aktiv ist, kann die Anwendung nicht beendet werden. Bitte warten Sie das Ende des "
-                  "Drucks ab.",
-            MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+        KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_CANNOT_CLOSE_WHILE_PRINTING), MB_OK | MB_ICONINFORMATION, 0,
+                     CTranslator::GetText(6099));
         return false;
     }
     CloseLogbook(false);

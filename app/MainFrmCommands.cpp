@@ -10,6 +10,7 @@
 #include "views/QuillavenView.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -73,9 +74,9 @@ wxString CMainFrame::ShortcutText(int command)
             continue;
         wxString text;
         if (a.ctrl)
-            text += English() ? "Ctrl+" : "Strg+";
+            text += QvTextGermanUnlessEnglish(IDS_APP_KEY_CTRL);
         if (a.shift)
-            text += English() ? "Shift+" : "Umschalt+";
+            text += QvTextGermanUnlessEnglish(IDS_APP_KEY_SHIFT);
         text += wxString(static_cast<wxChar>(a.key));
         return text;
     }
@@ -350,10 +351,7 @@ void CMainFrame::OnNotify(CKxNotifyEvent& event)
     case KXON_FOLDER_CHANGING:
         if (item && item->GetId() == ID_VIEW_AIRCRAFT_LOG && IsDatabaseOpen() && !HasAircraftWithLog())
         {
-            KxMessageBox(English() ? "Please specify at least on aircraft in the view \"Aircraft\" for which you would "
-                                     "like to log its flights."
-                                   : "Bitte legen Sie in der Ansicht \"Flugzeuge\" mindestens ein Flugzeug fest, für "
-                                     "das Sie ein Bordbuch führen möchten.",
+            KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_SPECIFY_AIRCRAFT_WITH_LOG),
                          MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5132));
             event.SetResult(-1);
             return;

@@ -2,6 +2,7 @@
 
 #include "app/AppIds.h"
 #include "core/KxConfig.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
@@ -268,10 +269,9 @@ void CDlgPrograms::OnBrowse()
 {
     TakeFields();
     CString path = m_file->GetValue();
-    const bool english = CTranslator::GetLanguage() == CTranslator::English;
     // Any file: executables have no extension here.
-    if (!BrowseForPath(0, "Programs", path, english ? "Select application" : "Programm auswählen",
-                       english ? "Application file" : "Anwendungsdatei", "", "/usr/bin", false))
+    if (!BrowseForPath(0, "Programs", path, QvTextGermanUnlessEnglish(IDS_APP_SELECT_APPLICATION),
+                       QvTextGermanUnlessEnglish(IDS_APP_APPLICATION_FILE), "", "/usr/bin", false))
         return;
     m_file->SetValue(path);
     m_dir->SetValue(wxPathOnly(path));

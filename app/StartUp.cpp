@@ -15,6 +15,7 @@
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
 #include "core/KxSecretStore.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "devices/DlgGpsLogger.h"
 #include "exchange/DlgImport.h"
@@ -502,13 +503,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     if (silentInstance != 0)
     {
         // Another instance runs but cannot be reached: said, not left silent.
-        KxMessageBox(wxString::Format(CTranslator::GetLanguage() == CTranslator::English
-                                          ? "Quillaven is already running (process %ld) but does not answer.\n\n"
-                                            "Close that program, or end the process, and start again."
-                                          : wxString::FromUTF8(
-                                                "Vantelbo läuft bereits (Prozess %ld), antwortet aber nicht.\n\n"
-                                                "Beenden Sie dieses Programm oder den Prozess und starten Sie erneut."),
-                                      silentInstance),
+        KxMessageBox(wxString::Format(QvTextGermanUnlessEnglish(IDS_APP_ALREADY_RUNNING_NO_ANSWER), silentInstance),
                      MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
         exitCode = 1;
         return false;
@@ -647,9 +642,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     if (!logbook.empty() && !g_endRequested)
     {
         if (!wxFileExists(logbook))
-            KxMessageBox((CTranslator::GetLanguage() == CTranslator::English ? "The file does not exist:\n"
-                                                                             : "Die Datei existiert nicht:\n") +
-                             logbook,
+            KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_FILE_DOES_NOT_EXIST) + "\n" + logbook,
                          MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
         // A logbook without its settings gets them first, as File Open does.
         else if (!m_frame->OpenDatabase(logbook, &closeSplash))
