@@ -6,6 +6,7 @@
 #include "core/KxInternet.h"
 #include "core/KxProgress.h"
 #include "core/KxWebText.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
 
 #include <wx/uri.h>
@@ -221,7 +222,7 @@ CString CAirfieldWebInfo::BuildNote(bool withRunways, bool withCommunications, b
     {
         if (!note.empty())
             note += "\r\n\r\n";
-        note += (CTranslator::GetLanguage() == CTranslator::German ? "Quelle: " : "Source: ") + SourceHost;
+        note += QvChosenText(IDS_AF_SOURCE) + " " + SourceHost;
     }
     return note;
 }
