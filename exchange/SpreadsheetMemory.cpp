@@ -6,6 +6,8 @@
 
 #include "exchange/ExcelDocument.h"
 #include "exchange/OpenOfficeDocument.h"
+#include "core/TextChoice.h"
+#include "exchange/ExchangeIds.h"
 #include "core/Translator.h"
 
 namespace {
@@ -201,7 +203,7 @@ bool CMemoryDocument::New(bool)
 bool CMemoryDocument::Open(const CString& path, bool)
 {
     m_error = wxString::Format(
-        SheetText("The file %s cannot be opened here.", "Die Datei %s kann hier nicht geöffnet werden."), path);
+        QvTextGermanUnlessEnglish(IDS_XCH_SHEET_FILE_CANNOT_BE_OPENED), path);
     return false;
 }
 
@@ -271,16 +273,13 @@ bool CMemorySheet::Range(const CString& range, int& c1, int& r1, int& c2, int& r
     if (!ParseRangeName(range, c1, r1, c2, r2))
     {
         m_document.SetError(
-            wxString::Format(SheetText("The cell range %s is not valid.", "Der Zellbereich %s ist ungültig."), range));
+            wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_CELL_RANGE_NOT_VALID), range));
         return false;
     }
     if (r2 > m_document.GetMaxRows() || c2 > m_document.GetMaxColumns())
     {
         m_document.SetError(
-            wxString::Format(SheetText("The table needs %d rows and %d columns; the file holds at most %d rows "
-                                       "and %d columns.",
-                                       "Die Tabelle braucht %d Zeilen und %d Spalten; die Datei fasst "
-                                       "höchstens %d Zeilen und %d Spalten."),
+            wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_TABLE_TOO_LARGE),
                              r2, c2, m_document.GetMaxRows(), m_document.GetMaxColumns()));
         return false;
     }
@@ -355,15 +354,13 @@ bool CMemorySheet::SetValues(const CString& range, const CSheetRows& block)
         return false;
     if (int(block.size()) != r2 - r1 + 1)
     {
-        m_document.SetError(SheetText("The block of values does not match its cell range.",
-                                      "Die Werte passen nicht zu ihrem Zellbereich."));
+        m_document.SetError(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_BLOCK_DOES_NOT_MATCH));
         return false;
     }
     for (const auto& row : block)
         if (int(row.size()) != c2 - c1 + 1)
         {
-            m_document.SetError(SheetText("The block of values does not match its cell range.",
-                                          "Die Werte passen nicht zu ihrem Zellbereich."));
+            m_document.SetError(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_BLOCK_DOES_NOT_MATCH));
             return false;
         }
     m_data.Grow(r1 - 1, r2 - 1, c2 - 1);
