@@ -1,6 +1,7 @@
 #include "core/KxFileUtil.h"
 
-#include "core/Translator.h"
+#include "core/StringIds.h"
+#include "core/TextChoice.h"
 
 #include <dirent.h>
 #include <climits>
@@ -192,18 +193,14 @@ bool KxIsDiskFull(int systemError, const CString& folder)
 
 CString KxWriteFailureText(int systemError, const CString& folder)
 {
-    const bool german = CTranslator::GetLanguage() == CTranslator::German;
     if (KxIsDiskFull(systemError, folder))
-        return wxString::FromUTF8(german ? "Auf dem Datenträger ist kein Platz mehr frei."
-                                         : "There is no space left on the disk.");
+        return QvChosenText(IDS_DISK_FULL);
     if (systemError == EACCES || systemError == EPERM)
-        return wxString::FromUTF8(german ? "Sie haben keine Schreibberechtigung für diesen Ordner."
-                                         : "You do not have write access to this folder.");
+        return QvChosenText(IDS_NO_WRITE_ACCESS);
     if (systemError == EROFS)
-        return wxString::FromUTF8(german ? "Der Datenträger ist schreibgeschützt." : "The disk is write-protected.");
+        return QvChosenText(IDS_DISK_WRITE_PROTECTED);
     if (systemError == 0)
-        return wxString::FromUTF8(german ? "Die Datei konnte nicht geschrieben werden."
-                                         : "The file could not be written.");
+        return QvChosenText(IDS_FILE_NOT_WRITTEN);
     return wxString::FromUTF8(std::strerror(systemError));
 }
 

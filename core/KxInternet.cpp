@@ -1,6 +1,7 @@
 #include "core/KxInternet.h"
 
-#include "core/Translator.h"
+#include "core/StringIds.h"
+#include "core/TextChoice.h"
 
 #include "core/AppConfig.h"
 #include "core/KxConfig.h"
@@ -36,52 +37,34 @@ const char* const kDownloadAgent = "Internet";
 std::mutex g_credentialsMutex;
 KxCredentialsHandler g_credentials;
 
-// ---------------------------------------------------------------------------
-// Texts of this client exist in English and German; the program language
-// picks one at the moment of use.
-bool TextsInEnglish() { return CTranslator::GetLanguage() != 0; }
-
-wxString Text(const wchar_t* english, const wchar_t* german) { return wxString(TextsInEnglish() ? english : german); }
-// ---------------------------------------------------------------------------
-
 wxString NotActivatedText()
 {
-    return Text(L"The internet connection has not been activated on your computer.\n"
-                L"Please activate an internet connection and try again.",
-                L"Auf Ihrem Rechner ist keine Internetverbindung eingerichtet.\n"
-                L"Richten Sie eine Internetverbindung ein und versuchen Sie es im Anschluss erneut.");
+    return QvChosenText(IDS_NET_NOT_ACTIVATED);
 }
 
 wxString RetryQuestionText()
 {
-    return Text(L"There is no internet connection. Please dial up into the internet.\n"
-                L"When you have established an internet connection you can press the button 'Retry'.",
-                L"Es besteht keine Verbindung zum Internet. Bitte w\u00e4hlen Sie sich ins Internet ein.\n"
-                L"Bet\u00e4tigen Sie im Anschluss die Schaltfl\u00e4che 'Wiederholen'.");
+    return QvChosenText(IDS_NET_RETRY_QUESTION);
 }
 
 wxString ConnectErrorText()
 {
-    return Text(L"An error occured while connecting to the internet.\n(Error: %s)",
-                L"Beim Herstellen der Internetverbindung ist ein Fehler aufgetreten.\n(Fehler: %s)");
+    return QvChosenText(IDS_NET_CONNECT_ERROR);
 }
 
 wxString WriteErrorText()
 {
-    return Text(L"An error occured while writing the file '%s' (%s).",
-                L"Es trat ein Fehler beim Schreiben der Datei '%s' auf (%s).");
+    return QvChosenText(IDS_NET_WRITE_ERROR);
 }
 
 wxString DownloadErrorText()
 {
-    return Text(L"An error occured while downloading the file '%s'.",
-                L"Es trat ein unerwarteter Fehler beim Downloader der Datei '%s' auf.");
+    return QvChosenText(IDS_NET_DOWNLOAD_ERROR);
 }
 
 wxString TooLargeText()
 {
-    return Text(L"The answer of '%s' is larger than %s and was not taken.",
-                L"Die Antwort von '%s' ist gr\u00f6\u00dfer als %s und wurde nicht \u00fcbernommen.");
+    return QvChosenText(IDS_NET_TOO_LARGE);
 }
 
 // "4 MB", "10 KB" or "500 Bytes": the cap as the messages show it.
@@ -122,37 +105,32 @@ wxString FailureReason(int code, const wxString& host, long limitSeconds)
     {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-        return Text(L"The address is not a web address this program may use (only http and https).",
-                    L"Die Adresse ist keine Webadresse, die das Programm verwenden darf (nur http und https).");
+        return QvChosenText(IDS_NET_BAD_ADDRESS);
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return Text(L"The proxy server could not be found.", L"Der Proxy-Server wurde nicht gefunden.");
+        return QvChosenText(IDS_NET_NO_PROXY);
     case CURLE_COULDNT_RESOLVE_HOST:
         return wxString::Format(
-            Text(L"The server %s could not be found. Is the computer connected to the internet?",
-                 L"Der Server %s wurde nicht gefunden. Ist der Rechner mit dem Internet verbunden?"),
+            QvChosenText(IDS_NET_NO_HOST),
             host);
     case CURLE_COULDNT_CONNECT:
-        return wxString::Format(Text(L"The server %s could not be reached.", L"Der Server %s ist nicht erreichbar."),
+        return wxString::Format(QvChosenText(IDS_NET_NOT_REACHED),
                                 host);
     case CURLE_OPERATION_TIMEDOUT:
         if (limitSeconds == 1)
             return wxString::Format(
-                Text(L"The server %s did not answer completely within one second.",
-                     L"Der Server %s hat nicht innerhalb einer Sekunde vollst\u00e4ndig geantwortet."),
+                QvChosenText(IDS_NET_TIMEOUT_SECOND),
                 host);
         return wxString::Format(
-            Text(L"The server %s did not answer completely within %ld seconds.",
-                 L"Der Server %s hat nicht innerhalb von %ld Sekunden vollst\u00e4ndig geantwortet."),
+            QvChosenText(IDS_NET_TIMEOUT_SECONDS),
             host, limitSeconds);
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
-        return wxString::Format(Text(L"The connection to %s broke off before the answer was complete.",
-                                     L"Die Verbindung zu %s brach ab, bevor die Antwort vollst\u00e4ndig war."),
+        return wxString::Format(QvChosenText(IDS_NET_BROKE_OFF),
                                 host);
     case CURLE_SEND_ERROR:
         return wxString::Format(
-            Text(L"The request could not be sent to %s.", L"Die Anfrage konnte nicht an %s gesendet werden."), host);
+            QvChosenText(IDS_NET_NOT_SENT), host);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -160,24 +138,21 @@ wxString FailureReason(int code, const wxString& host, long limitSeconds)
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
         return wxString::Format(
-            Text(L"No secure connection to %s could be made: its certificate was not accepted.",
-                 L"Mit %s kam keine sichere Verbindung zustande: sein Zertifikat wurde nicht anerkannt."),
+            QvChosenText(IDS_NET_NOT_SECURE),
             host);
     case CURLE_TOO_MANY_REDIRECTS:
-        return wxString::Format(Text(L"The server %s forwarded the request too often.",
-                                     L"Der Server %s hat die Anfrage zu oft weitergeleitet."),
+        return wxString::Format(QvChosenText(IDS_NET_TOO_MANY_REDIRECTS),
                                 host);
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_BAD_CONTENT_ENCODING:
         return wxString::Format(
-            Text(L"The answer of %s could not be understood.", L"Die Antwort von %s war unverst\u00e4ndlich."), host);
-    case CURLE_OUT_OF_MEMORY: return Text(L"There is not enough memory.", L"Es ist nicht genug Speicher frei.");
+            QvChosenText(IDS_NET_NOT_UNDERSTOOD), host);
+    case CURLE_OUT_OF_MEMORY: return QvChosenText(IDS_NET_NO_MEMORY);
     case CURLE_FAILED_INIT:
-        return Text(L"The internet access could not be started.",
-                    L"Der Internetzugriff konnte nicht gestartet werden.");
+        return QvChosenText(IDS_NET_NOT_STARTED);
     default:
         return wxString::Format(
-            Text(L"The transfer from %s failed.", L"Die \u00dcbertragung von %s ist fehlgeschlagen."),
+            QvChosenText(IDS_NET_TRANSFER_FAILED),
             host.empty() ? wxString("?") : host);
     }
 }
@@ -832,8 +807,7 @@ bool CKxInternetFile::GetContentLength(const CKxInternetProxy* proxy, int* lengt
         if (t.contentLength < 0 || t.contentLength > 0x7FFFFFFF)
         {
             m_errorText = FormatWinInetError("HttpQueryInfo", CURLE_OK,
-                                             Text(L"The server did not give the size of the answer.",
-                                                  L"Der Server hat die Gr\u00f6\u00dfe der Antwort nicht genannt."));
+                                             QvChosenText(IDS_NET_NO_SIZE));
             return false;
         }
         if (length)

@@ -1,5 +1,8 @@
 #include "ui/KxHelp.h"
 
+#include "core/TextChoice.h"
+#include "ui/UiIds.h"
+
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
 #include "ui/UiServices.h"
@@ -34,10 +37,7 @@ wxString KxHelpPagePath(const wxString& file)
 namespace {
 void ReportNoBrowser(const wxString& path)
 {
-    const char* text = UiGetLanguage() == 0 ? "Die Hilfe konnte nicht im Browser ge\xC3\xB6"
-                                              "ffnet werden:\n"
-                                            : "The help could not be opened in a browser:\n";
-    KxMessageBox(wxString::FromUTF8(text) + path, MB_OK | MB_ICONEXCLAMATION);
+    KxMessageBox(QvChosenText(IDS_HELP_NOT_OPENED) + "\n" + path, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // The desktop's opener runs on its own; when it ends without having found a

@@ -1,5 +1,8 @@
 #include "ui/KxMessageBox.h"
 
+#include "core/TextChoice.h"
+#include "ui/UiIds.h"
+
 #include "platform/Seams.h"
 #include "ui/KxSplash.h"
 #include "ui/KxToolkitWindows.h"
@@ -140,7 +143,6 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
 {
     long wxStyle = 0;
     const long type = style & MB_TYPEMASK;
-    const bool english = UiGetLanguage() != 0;
     switch (type)
     {
     case MB_OKCANCEL:
@@ -173,14 +175,14 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     if (title.empty())
         title = "Quillaven";
     wxGenericMessageDialog dialog(KxMessageOwner(parent), text, title, wxStyle);
-    const wxString cancel = english ? "Cancel" : "Abbrechen";
+    const wxString cancel = QvChosenText(IDS_CANCEL);
     if (type == MB_RETRYCANCEL)
-        dialog.SetOKCancelLabels(english ? "&Retry" : "&Wiederholen", cancel);
+        dialog.SetOKCancelLabels(QvChosenText(IDS_RETRY_BUTTON), cancel);
     else if (type == MB_ABORTRETRYIGNORE)
-        dialog.SetYesNoCancelLabels(english ? "&Abort" : "&Abbrechen", english ? "&Retry" : "&Wiederholen",
-                                    english ? "&Ignore" : "&Ignorieren");
+        dialog.SetYesNoCancelLabels(QvChosenText(IDS_ABORT_BUTTON), QvChosenText(IDS_RETRY_BUTTON),
+                                    QvChosenText(IDS_IGNORE_BUTTON));
     else if (wxStyle & wxYES_NO)
-        dialog.SetYesNoCancelLabels(english ? "&Yes" : "&Ja", english ? "&No" : "&Nein", cancel);
+        dialog.SetYesNoCancelLabels(QvChosenText(IDS_YES_BUTTON), QvChosenText(IDS_NO_BUTTON), cancel);
     else
         dialog.SetOKCancelLabels("OK", cancel);
     // Escape and the title bar's close answer the box's own "No" where it

@@ -1,5 +1,8 @@
 #include "ui/KxProgressDlg.h"
 
+#include "core/TextChoice.h"
+#include "ui/UiIds.h"
+
 #include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxTheme.h"
@@ -311,10 +314,8 @@ void CKxProgressDlg::Draw(wxDC& target)
         KxDrawText(dc, GetText(), KxRc(200, 70, 375, 175), DT_WORDBREAK | DT_NOPREFIX);
         if (m_cancellable)
         {
-            const bool english = UiGetLanguage() != 0;
             const wxString hint =
-                m_running ? (english ? "Press ESC to abort..." : wxString::FromUTF8("Zum Abbrechen ESC drücken..."))
-                          : (english ? "Aborting..." : "Abbrechen...");
+                m_running ? QvChosenText(IDS_PRESS_ESC_TO_ABORT) : QvChosenText(IDS_ABORTING);
             KxDrawText(dc, hint, KxRc(200, 160, 375, 175), DT_SINGLELINE | DT_NOPREFIX);
         }
     }

@@ -1,5 +1,7 @@
 #include "ui/KxPropertySheet.h"
 
+#include "core/TextChoice.h"
+
 #include "platform/Seams.h"
 #include "ui/KxBitmap.h"
 #include "ui/KxResources.h"
@@ -20,8 +22,6 @@
 #include <dlfcn.h>
 
 namespace {
-bool English() { return UiGetLanguage() != 0; }
-
 // The width the tab strip needs to show every tab without scroll arrows.
 // GTK tells it for a strip that does not scroll; the strip scrolls again
 // afterwards, in case the pilot makes the window narrower. The functions
@@ -105,9 +105,9 @@ bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpt
         FocusControl(control);
         wxString message;
         if (fieldName.empty())
-            message = English() ? "The field must not be empty." : "Das Feld darf nicht leer sein.";
+            message = QvChosenText(IDS_FIELD_EMPTY);
         else
-            message = wxString::Format(English() ? "Please enter %s." : "Bitte geben Sie %s ein.", fieldName);
+            message = wxString::Format(QvChosenText(IDS_PLEASE_ENTER), fieldName);
         KxMessageBox(message, MB_OK);
         return false;
     }
@@ -383,7 +383,6 @@ bool CKxPropertySheet::Build()
                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
         return false;
     m_built = true;
-    const bool english = English();
     auto* top = new wxBoxSizer(wxVERTICAL);
     if (m_wizard)
     {
@@ -430,18 +429,18 @@ bool CKxPropertySheet::Build()
     if (m_wizard)
         top->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* help = new wxButton(this, KX_ID_HELP, english ? "&Help" : "&Hilfe");
+    auto* help = new wxButton(this, KX_ID_HELP, QvChosenText(IDS_HELP_BUTTON));
     buttons->Add(help, 0, wxALL, 7);
     help->Show(m_showHelp);
     buttons->AddStretchSpacer();
     // The desktop's order: Cancel first, the button that goes on last.
-    buttons->Add(new wxButton(this, KX_ID_CANCEL, english ? "Cancel" : "Abbrechen"), 0, wxTOP | wxBOTTOM | wxRIGHT, 7);
+    buttons->Add(new wxButton(this, KX_ID_CANCEL, QvChosenText(IDS_CANCEL)), 0, wxTOP | wxBOTTOM | wxRIGHT, 7);
     if (m_wizard)
     {
-        buttons->Add(new wxButton(this, ID_WIZBACK, english ? "< &Back" : wxString::FromUTF8("< &Zurück")), 0,
+        buttons->Add(new wxButton(this, ID_WIZBACK, QvChosenText(IDS_BACK_BUTTON)), 0,
                      wxTOP | wxBOTTOM, 7);
-        buttons->Add(new wxButton(this, ID_WIZNEXT, english ? "&Next >" : "&Weiter >"), 0, wxTOP | wxBOTTOM, 7);
-        buttons->Add(new wxButton(this, ID_WIZFINISH, english ? "Finish" : "Fertig stellen"), 0, wxALL, 7);
+        buttons->Add(new wxButton(this, ID_WIZNEXT, QvChosenText(IDS_NEXT_BUTTON)), 0, wxTOP | wxBOTTOM, 7);
+        buttons->Add(new wxButton(this, ID_WIZFINISH, QvChosenText(IDS_FINISH)), 0, wxALL, 7);
     }
     else
         buttons->Add(new wxButton(this, KX_ID_OK, "OK"), 0, wxALL, 7);

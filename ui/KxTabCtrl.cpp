@@ -2,6 +2,8 @@
 
 #include "ui/KxHeaderCtrl.h"
 
+#include "core/Translator.h"
+
 #include "ui/KxEvents.h"
 #include "ui/KxTheme.h"
 #include "ui/UiIds.h"
@@ -171,7 +173,7 @@ wxString KxTabMenuGroupLabel(int group, bool english)
         const char last = std::min<char>(static_cast<char>(first + 2), 'Z');
         return wxString::Format("%c - %c", first, last);
     }
-    return english ? "Other" : "Weitere";
+    return CTranslator::GetString(english ? CTranslator::English : CTranslator::German, IDS_TAB_GROUP_OTHER);
 }
 
 std::vector<KxTabMenuEntry> KxBuildTabMenu(const std::vector<wxString>& texts, unsigned fixedCount)

@@ -67,3 +67,21 @@ constexpr int KXLBN_RCLICK = 0x8201;
 // Text numbers of the toolkit's messages.
 constexpr int IDS_ENTER_INTEGER_RANGE = 5506;
 constexpr int IDS_TOO_MANY_CHARS = 5507;
+
+// Texts of the toolkit's buttons and messages, in both program languages.
+constexpr unsigned IDS_HELP_BUTTON = 4523; // "&Help"
+constexpr unsigned IDS_CANCEL = 6000; // "Cancel"
+constexpr unsigned IDS_FINISH = 6163; // "Finish"
+constexpr unsigned IDS_RETRY_BUTTON = 6710; // "&Retry"
+constexpr unsigned IDS_ABORT_BUTTON = 6711; // "&Abort"
+constexpr unsigned IDS_IGNORE_BUTTON = 6712; // "&Ignore"
+constexpr unsigned IDS_YES_BUTTON = 6713; // "&Yes"
+constexpr unsigned IDS_NO_BUTTON = 6714; // "&No"
+constexpr unsigned IDS_FIELD_EMPTY = 6715; // "The field must not be empty."
+constexpr unsigned IDS_PLEASE_ENTER = 6716; // "Please enter %s."
+constexpr unsigned IDS_BACK_BUTTON = 6717; // "< &Back"
+constexpr unsigned IDS_NEXT_BUTTON = 6718; // "&Next >"
+constexpr unsigned IDS_PRESS_ESC_TO_ABORT = 6719; // "Press ESC to abort..."
+constexpr unsigned IDS_ABORTING = 6720; // "Aborting..."
+constexpr unsigned IDS_HELP_NOT_OPENED = 6721; // "The help could not be opened in a browser:"
+constexpr unsigned IDS_TAB_GROUP_OTHER = 6722; // "Other"
