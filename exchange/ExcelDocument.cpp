@@ -1,6 +1,8 @@
 #include "exchange/ExcelDocument.h"
 
 #include "core/KxFileUtil.h"
+#include "core/TextChoice.h"
+#include "exchange/ExchangeIds.h"
 
 #include <wx/filename.h>
 
@@ -72,7 +74,7 @@ bool CExcelDocument::Write(const CString& path)
     lxw_workbook* workbook = workbook_new_opt(file.data(), &options);
     if (!workbook)
     {
-        m_error = SheetText("The workbook could not be created.", "Die Arbeitsmappe konnte nicht angelegt werden.");
+        m_error = QvTextGermanUnlessEnglish(IDS_XCH_SHEET_WORKBOOK_NOT_CREATED);
         return false;
     }
     std::unique_ptr<lxw_workbook, WorkbookCloser> guard(workbook);
@@ -111,9 +113,7 @@ bool CExcelDocument::Write(const CString& path)
         lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet->name.utf8_str());
         if (!ws)
         {
-            m_error = wxString::Format(
-                SheetText("The sheet name \"%s\" is not allowed.", "Der Blattname \"%s\" ist nicht erlaubt."),
-                sheet->name);
+            m_error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_NAME_NOT_ALLOWED), sheet->name);
             return false;
         }
         std::vector<lxw_format*> styleFormats;
@@ -179,7 +179,7 @@ bool CExcelDocument::Write(const CString& path)
                     error = worksheet_write_comment(ws, row, col, CellText(*comment).c_str());
                 if (error != LXW_NO_ERROR)
                 {
-                    m_error = wxString::Format(SheetText("Cell %s: %s", "Zelle %s: %s"),
+                    m_error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_CELL_ERROR),
                                                CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
                                                LibraryError(error));
                     return false;

@@ -4,6 +4,8 @@
 #include <wx/utils.h>
 
 #include "core/KxFileUtil.h"
+#include "core/TextChoice.h"
+#include "exchange/ExchangeIds.h"
 #include "core/KxFormat.h"
 #include "platform/Seams.h"
 #include "core/KxProgress.h"
@@ -103,10 +105,7 @@ CSheetValue CListSnapshot::GetValue(int row, int column) const
     return value;
 }
 
-void CListSnapshot::Reserve(int rows)
-{
-    m_cells.reserve(m_cells.size() + size_t(std::max(rows, 0)) * headings.size());
-}
+void CListSnapshot::Reserve(int rows) { m_cells.reserve(m_cells.size() + size_t(std::max(rows, 0)) * headings.size()); }
 
 void CListSnapshot::Add(CSheetValue&& value, size_t column)
 {
@@ -295,15 +294,12 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     ISpreadsheetDocument* document = exporter.GetDocument();
     if (rows > document->GetMaxRows() || columns > document->GetMaxColumns())
     {
-        error = wxString::Format(
-            SheetText("The list has %d rows and %d columns; the file holds at most %d rows and %d columns.",
-                      "Die Liste hat %d Zeilen und %d Spalten; die Datei fasst höchstens %d Zeilen "
-                      "und %d Spalten."),
-            rows, columns, document->GetMaxRows(), document->GetMaxColumns());
+        error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_LIST_TOO_LARGE), rows, columns,
+                                 document->GetMaxRows(), document->GetMaxColumns());
         return false;
     }
     setPos(5);
-    setText(SheetText("Formatting...", "Formatiere..."));
+    setText(QvTextGermanUnlessEnglish(IDS_XCH_FORMATTING));
     for (int c = 0; c < columns; ++c)
     {
         CString format;
@@ -314,7 +310,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
             exporter.SetNumberFormat(exporter.GetRangeName(c, 1, c, rows - 1), format, false);
         exporter.SetHorizontalAlignment(exporter.GetRangeName(c, 0, c, rows - 1), alignment, false);
     }
-    setText(SheetText("Exporting...", "Exportiere..."));
+    setText(QvTextGermanUnlessEnglish(IDS_XCH_EXPORTING));
     // The values go into the sheet a few hundred rows at a time: the rows of
     // one batch are made again in the same memory for the next, instead of
     // a copy of the whole list beside the sheet.
@@ -357,7 +353,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
         for (int c = 0; c < columns; ++c)
             values[c] = snapshot.GetValue(r - 1, c);
     }
-    setText(SheetText("Formatting...", "Formatiere..."));
+    setText(QvTextGermanUnlessEnglish(IDS_XCH_FORMATTING));
     if (columns > 0)
     {
         const CString range = exporter.GetRangeName(0, 0, columns - 1, rows - 1);
@@ -389,9 +385,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     const CString temporary = wxFileName::CreateTempFileName(KxExportTemporaryPrefix(target.GetPath()));
     if (temporary.empty())
     {
-        error = wxString::Format(
-            SheetText("No file can be written in the folder %s.", "Im Ordner %s kann keine Datei geschrieben werden."),
-            target.GetPath());
+        error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_FOLDER_NOT_WRITABLE), target.GetPath());
         return false;
     }
     if (!document->Close(true, temporary))
@@ -411,8 +405,7 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     ::chmod(temporary.fn_str(), 0666 & ~CurrentUmask());
     if (!wxRenameFile(temporary, path, true))
     {
-        error = SheetText("The finished file could not be given its name.",
-                          "Die fertige Datei konnte nicht umbenannt werden.");
+        error = QvTextGermanUnlessEnglish(IDS_XCH_FINISHED_FILE_NOT_RENAMED);
         wxRemoveFile(temporary);
         return false;
     }
@@ -456,30 +449,26 @@ void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, c
     path.Replace("/", "-");
     path.Replace("\\", "-");
     if (!BrowseForPath(KX_BROWSE_SAVE, xlsx ? "XLSX-Export" : "ODS-Export", path,
-                       xlsx ? SheetText("Export to Excel", "Exportiere nach Excel")
-                            : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"),
-                       xlsx ? SheetText("Excel workbooks", "Excel-Arbeitsmappen")
-                            : SheetText("OpenDocument spreadsheets", "OpenDocument-Tabellen"),
+                       xlsx ? QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_EXCEL)
+                            : QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_OPENOFFICE),
+                       xlsx ? QvTextGermanUnlessEnglish(IDS_XCH_EXCEL_WORKBOOKS)
+                            : QvTextGermanUnlessEnglish(IDS_XCH_OPENDOCUMENT_SHEETS),
                        extension, defaultFolder, true))
         return;
     ExportJob job{kind, std::make_unique<CListSnapshot>(SnapshotList(view)), path, CString(), false};
-    const int outcome =
-        CKxProgressDlg::Run(parent, ExportTask, &job,
-                            xlsx ? SheetText("Export to Excel", "Exportiere nach Excel")
-                                 : SheetText("Export to OpenOffice.org", "Exportiere nach OpenOffice.org"),
-                            true);
+    const int outcome = CKxProgressDlg::Run(parent, ExportTask, &job,
+                                            xlsx ? QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_EXCEL)
+                                                 : QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_OPENOFFICE),
+                                            true);
     if (outcome == 1 || job.cancelled)
         return;
     if (outcome != 0)
     {
-        KxMessageBox(wxString::Format(SheetText("The file %s could not be written:\n%s",
-                                                "Die Datei %s konnte nicht geschrieben werden:\n%s"),
-                                      path, job.error),
+        KxMessageBox(wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_FILE_NOT_WRITTEN), path, job.error),
                      MB_OK | MB_ICONSTOP);
         return;
     }
     if (!OpenWithDesktopProgram(path))
-        KxMessageBox(
-            wxString::Format(SheetText("The file was saved as %s.", "Die Datei wurde als %s gespeichert."), path),
-            MB_OK | MB_ICONINFORMATION);
+        KxMessageBox(wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_FILE_SAVED_AS), path),
+                     MB_OK | MB_ICONINFORMATION);
 }

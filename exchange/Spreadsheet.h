@@ -115,9 +115,6 @@ bool IsSpreadsheetAvailable(int kind);
 ISpreadsheetDocument* NewSpreadsheetDocument(int kind, bool hidden);
 ISpreadsheetDocument* OpenSpreadsheetDocument(int kind, const CString& path, bool hidden);
 
-// The English or the German text, by the program's language (UTF-8).
-CString SheetText(const char* english, const char* german);
-
 // Opens a written file with the desktop's program for it; false when none
 // could be started. Tests answer in its place through the opener.
 bool OpenWithDesktopProgram(const CString& path);

@@ -1,5 +1,8 @@
 #include "exchange/SpreadsheetExport.h"
 
+#include "core/TextChoice.h"
+#include "exchange/ExchangeIds.h"
+
 #include <cmath>
 
 #include "core/KxFormat.h"
@@ -66,9 +69,7 @@ bool CSpreadsheetExport::OpenSheet(const CString& name, bool visible, const CStr
     if (!m_sheet)
         m_error = m_document && !m_document->GetLastError().empty()
                       ? m_document->GetLastError()
-                      : wxString::Format(SheetText("The sheet \"%s\" could not be added.",
-                                                   "Das Tabellenblatt \"%s\" konnte nicht angelegt werden."),
-                                         sheetName);
+                      : wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_NOT_ADDED), sheetName);
     return m_document && m_sheet;
 }
 
@@ -109,12 +110,8 @@ bool CSpreadsheetExport::SetValues(const CString& range, const CSheetRows& rows)
     const size_t columns = rows.front().size();
     if (rows.size() > size_t(m_document->GetMaxRows()) || columns > size_t(m_document->GetMaxColumns()))
     {
-        m_error =
-            wxString::Format(SheetText("The table has %zu rows and %zu columns; the file holds at most %d rows and "
-                                       "%d columns.",
-                                       "Die Tabelle hat %zu Zeilen und %zu Spalten; die Datei fasst höchstens %d "
-                                       "Zeilen und %d Spalten."),
-                             rows.size(), columns, m_document->GetMaxRows(), m_document->GetMaxColumns());
+        m_error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_TABLE_TOO_LARGE), rows.size(), columns,
+                                   m_document->GetMaxRows(), m_document->GetMaxColumns());
         return false;
     }
     return m_sheet->SetValues(range, rows);

@@ -25,11 +25,6 @@ bool OpenWithDesktopProgram(const CString& path)
 
 void SetDesktopOpener(std::function<bool(const CString&)> opener) { Opener() = std::move(opener); }
 
-CString SheetText(const char* english, const char* german)
-{
-    return wxString::FromUTF8(CTranslator::GetLanguage() == CTranslator::English ? english : german);
-}
-
 CString ISpreadsheet::GetCellName(int column, int row) const
 {
     CString letters;
