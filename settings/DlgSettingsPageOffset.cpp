@@ -1,5 +1,6 @@
 #include "settings/DlgSettingsPageOffset.h"
 
+#include "core/TextChoice.h"
 #include "platform/Seams.h"
 #include "settings/DlgSettings.h"
 #include "settings/DlgSettingsPageOwner.h"
@@ -23,51 +24,46 @@ struct FieldInfo
     F::Field field;
     int control;
     int label;
-    const char* german;
-    int english; // text number of the English label, 0: the German text
-    const char* englishText;
+    unsigned text; // number of the label's text
 };
 
 // Groups in the order the page shows them.
 const FieldInfo kFirst[] = {
-    {F::FlightNumber, 1335, 1545, "Letzte Flugnummer", 0, "Last flight number"},
-    {F::Landings, 1552, 1551, "Landungen", 6131, nullptr},
-    {F::BlockTime, 1547, 1546, "Blockzeit", 6110, nullptr},
-    {F::FlightTime, 1328, 1548, "Flugzeit", 6109, nullptr},
+    {F::FlightNumber, 1335, 1545, IDS_SET_OFFSET_LAST_FLIGHT_NUMBER},
+    {F::Landings, 1552, 1551, 6131},
+    {F::BlockTime, 1547, 1546, 6110},
+    {F::FlightTime, 1328, 1548, 6109},
 };
 const FieldInfo kNight[] = {
-    {F::FlightTimeNight, 1332, 1550, "Flugzeit", 6109, nullptr},
-    {F::LandingsNight, 1295, 1553, "Landungen", 6131, nullptr},
+    {F::FlightTimeNight, 1332, 1550, 6109},
+    {F::LandingsNight, 1295, 1553, 6131},
 };
 const FieldInfo kIfr[] = {
-    {F::FlightTimeIfr, 1330, 1549, "Flugzeit", 6109, nullptr},
-    {F::FlightTimeIfrAct, 1337, 1662, "IMC", 6269, nullptr},
-    {F::FlightTimeIfrSim, 1339, 1663, "SIM", 6270, nullptr},
+    {F::FlightTimeIfr, 1330, 1549, 6109},
+    {F::FlightTimeIfrAct, 1337, 1662, 6269},
+    {F::FlightTimeIfrSim, 1339, 1663, 6270},
 };
 const FieldInfo kGlider[] = {
-    {F::WinchLaunchs, 1557, 1555, "Windenstarts", 6328, nullptr},
-    {F::Aerotows, 1561, 1559, "F-Schlepp", 6329, nullptr},
-    {F::SelfLaunchs, 1565, 1563, "Eigenstarts", 6330, nullptr},
+    {F::WinchLaunchs, 1557, 1555, 6328},
+    {F::Aerotows, 1561, 1559, 6329},
+    {F::SelfLaunchs, 1565, 1563, 6330},
 };
 const FieldInfo kCategory[] = {
-    {F::SingleEngineLand, 1343, 1666, "SE Land", 6273, nullptr},
-    {F::MultiEngineLand, 1345, 1667, "ME Land", 6274, nullptr},
-    {F::SingleEngineSea, 1369, 1676, "SE Wasser", 6331, nullptr},
-    {F::MultiEngineSea, 1897, 1896, "ME Wasser", 6339, nullptr},
-    {F::Glider, 1351, 1670, "Segelflugzeug", 6079, nullptr},
-    {F::MotorGlider, 1367, 1675, "Motorsegler", 6080, nullptr},
-    {F::Ultralight, 1363, 1674, "Ultraleicht", 6081, nullptr},
-    {F::Simulator, 1371, 1677, "Simulator", 6083, nullptr},
-    {F::Jet, 2077, 2076, "Turbine", 6089, nullptr},
+    {F::SingleEngineLand, 1343, 1666, IDS_SET_OFFSET_SE_LAND},
+    {F::MultiEngineLand, 1345, 1667, IDS_SET_OFFSET_ME_LAND},
+    {F::SingleEngineSea, 1369, 1676, IDS_SET_OFFSET_SE_SEA},
+    {F::MultiEngineSea, 1897, 1896, IDS_SET_OFFSET_ME_SEA},
+    {F::Glider, 1351, 1670, 6079},
+    {F::MotorGlider, 1367, 1675, 6080},
+    {F::Ultralight, 1363, 1674, 6081},
+    {F::Simulator, 1371, 1677, 6083},
+    {F::Jet, 2077, 2076, 6089},
 };
 const FieldInfo kFunction[] = {
-    {F::PIC, 1347, 1668, "PIC", 0, "PIC"},
-    {F::SIC, 1349, 1669, "SIC", 0, "SIC"},
-    {F::Dual, 1359, 1673, "PICus", 0, "PICus"},
-    {F::DualRcv, 2086, 2085, "Flugschüler", 6122, nullptr},
-    {F::Solo, 1353, 1671, "Solo", 0, "Solo"},
-    {F::Instructor, 1355, 1672, "Fluglehrer", 6124, nullptr},
-    {F::CrossCountry, 1341, 1665, "Überland", 6149, nullptr},
+    {F::PIC, 1347, 1668, IDS_SET_OFFSET_PIC},    {F::SIC, 1349, 1669, IDS_SET_OFFSET_SIC},
+    {F::Dual, 1359, 1673, IDS_SET_OFFSET_PICUS}, {F::DualRcv, 2086, 2085, 6122},
+    {F::Solo, 1353, 1671, IDS_SET_OFFSET_SOLO},  {F::Instructor, 1355, 1672, 6124},
+    {F::CrossCountry, 1341, 1665, 6149},
 };
 
 template <class Visit>
@@ -87,12 +83,9 @@ void ForEachField(Visit visit)
         visit(f);
 }
 
-CString LabelText(const FieldInfo& f)
-{
-    if (!IsEnglish())
-        return wxString::FromUTF8(f.german);
-    return f.english ? T(f.english) : wxString::FromUTF8(f.englishText);
-}
+// The page shows German only for the German program language and English
+// for every other one.
+CString LabelText(unsigned id) { return QvChosenText(id); }
 } // namespace
 
 CDlgSettingsPageOffset::CDlgSettingsPageOffset() : CKxPropertyPage(IDD_SETTINGS_OFFSET, false) {}
@@ -134,7 +127,7 @@ bool CDlgSettingsPageOffset::OnInitDialog()
         auto* grid = new wxFlexGridSizer(columns * 2, wxSize(4, 2));
         for (const FieldInfo* f = begin; f != end; ++f)
         {
-            grid->Add(QvUi::Label(box, f->label, LabelText(*f)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+            grid->Add(QvUi::Label(box, f->label, LabelText(f->text)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
             if (IsTime(f->field))
             {
                 m_times[f->field] = std::make_unique<CKxTimeCtrl>(23);
@@ -148,24 +141,17 @@ bool CDlgSettingsPageOffset::OnInitDialog()
         into->Add(group, 0, wxEXPAND | wxALL, 4);
         return group;
     };
-    const bool english = IsEnglish();
     m_firstRow = new wxBoxSizer(wxHORIZONTAL);
     top->Add(m_firstRow, 0, wxEXPAND);
-    addGroup(m_firstRow, 1906,
-             english ? "Last flight number / Landings / Total flight time"
-                     : "Letzte Flugnummer / Landungen / Gesamtflugzeit",
-             std::begin(kFirst), std::end(kFirst), 2);
+    addGroup(m_firstRow, 1906, LabelText(IDS_SET_OFFSET_FIRST_GROUP), std::begin(kFirst), std::end(kFirst), 2);
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     m_middleRow = middle;
-    m_nightGroup =
-        addGroup(middle, 1907, english ? T(6177) : CString("Nachtflug"), std::begin(kNight), std::end(kNight), 1);
+    m_nightGroup = addGroup(middle, 1907, LabelText(6177), std::begin(kNight), std::end(kNight), 1);
     addGroup(middle, 1908, "IFR", std::begin(kIfr), std::end(kIfr), 1);
-    addGroup(middle, 1909, english ? CString("Glider takeoffs") : CString("Segelflug"), std::begin(kGlider),
-             std::end(kGlider), 1);
+    addGroup(middle, 1909, LabelText(IDS_SET_OFFSET_GLIDER_GROUP), std::begin(kGlider), std::end(kGlider), 1);
     top->Add(middle, 0, wxEXPAND);
-    addGroup(top, 1910, english ? CString("Category / Class") : CString("Kategorie / Klasse"), std::begin(kCategory),
-             std::end(kCategory), 3);
-    addGroup(top, 1911, english ? T(6126) : CString("Flug als"), std::begin(kFunction), std::end(kFunction), 4);
+    addGroup(top, 1910, LabelText(IDS_SET_OFFSET_CATEGORY_GROUP), std::begin(kCategory), std::end(kCategory), 3);
+    addGroup(top, 1911, LabelText(6126), std::begin(kFunction), std::end(kFunction), 4);
     SetSizer(top);
     DoDataExchange(false);
     return true;

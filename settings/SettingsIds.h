@@ -260,3 +260,16 @@ constexpr int IDS_SET_DIRECTORY_MUST_NOT_CONTAIN =
     6643; // "A directory must not contain one of the following characters:"
 
 constexpr int IDS_SET_PLEASE_ENTER = 6647; // "Please enter %s."
+// Labels and group titles of the carried-forward totals page.
+constexpr unsigned IDS_SET_OFFSET_LAST_FLIGHT_NUMBER = 5002; // "Last flight number"
+constexpr unsigned IDS_SET_OFFSET_SE_LAND = 6793; // "Single engine land"
+constexpr unsigned IDS_SET_OFFSET_ME_LAND = 6794; // "Multi engine land"
+constexpr unsigned IDS_SET_OFFSET_SE_SEA = 6795; // "Single engine sea"
+constexpr unsigned IDS_SET_OFFSET_ME_SEA = 6796; // "Multi engine sea"
+constexpr unsigned IDS_SET_OFFSET_FIRST_GROUP = 6797; // "Last flight number / Landings / Total flight time"
+constexpr unsigned IDS_SET_OFFSET_GLIDER_GROUP = 6798; // "Glider takeoffs"
+constexpr unsigned IDS_SET_OFFSET_CATEGORY_GROUP = 6799; // "Category / Class"
+constexpr unsigned IDS_SET_OFFSET_PIC = 6850; // "PIC"
+constexpr unsigned IDS_SET_OFFSET_SIC = 6851; // "SIC"
+constexpr unsigned IDS_SET_OFFSET_PICUS = 6852; // "PICus"
+constexpr unsigned IDS_SET_OFFSET_SOLO = 6853; // "Solo"

@@ -261,6 +261,45 @@ TEST_F(SettingsWindowTest, OffsetGroupsFollowTheRatings)
     EXPECT_EQ(offsets->FindWindow(1907)->GetPosition().y, offsets->FindWindow(1908)->GetPosition().y);
 }
 
+// The offset page's labels and group titles: German for German, English for
+// English and for a stored language the program has no texts for.
+TEST_F(SettingsWindowTest, OffsetLabelsFollowTheLanguage)
+{
+    OpenLogbook();
+    const struct
+    {
+        int language;
+        const char* firstGroup;
+        const char* lastNumber;
+        const char* seLand;
+        const char* category;
+        const char* nightGroup;
+    } cases[] = {
+        {CTranslator::German, "Letzte Flugnummer / Landungen / Gesamtflugzeit", "Letzte Flugnummer", "SE Land",
+         "Kategorie / Klasse", "Nachtflug"},
+        {CTranslator::English, "Last flight number / Landings / Total flight time", "Last flight number",
+         "Single engine land", "Category / Class", "Night flight"},
+        {7, "Last flight number / Landings / Total flight time", "Last flight number", "Single engine land",
+         "Category / Class", "Night flight"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        CTranslator::SetLanguage(c.language);
+        CDlgSettings sheet(nullptr, doc.get(), 2);
+        ASSERT_TRUE(sheet.BuildWindow());
+        sheet.SetActivePage(4);
+        wxWindow* offsets = sheet.GetPage(4);
+        EXPECT_EQ(offsets->FindWindow(1906)->GetLabel(), wxString::FromUTF8(c.firstGroup));
+        EXPECT_EQ(offsets->FindWindow(1545)->GetLabel(), wxString::FromUTF8(c.lastNumber));
+        EXPECT_EQ(offsets->FindWindow(1666)->GetLabel(), wxString::FromUTF8(c.seLand));
+        EXPECT_EQ(offsets->FindWindow(1910)->GetLabel(), wxString::FromUTF8(c.category));
+        EXPECT_EQ(offsets->FindWindow(1907)->GetLabel(), wxString::FromUTF8(c.nightGroup));
+        EXPECT_EQ(offsets->FindWindow(1668)->GetLabel(), "PIC");
+    }
+    CTranslator::SetLanguage(CTranslator::German);
+}
+
 TEST_F(SettingsWindowTest, WelcomeWizardSwitchesLanguageAtOnce)
 {
     CTranslator::SetLanguage(CTranslator::German);
