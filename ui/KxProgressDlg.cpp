@@ -83,7 +83,7 @@ public:
         sizer->Add(m_canvas, 0, wxEXPAND);
         if (owner->IsCancellable())
         {
-            auto* cancel = new wxButton(this, wxID_CANCEL, UiGetLanguage() != 0 ? "Cancel" : "Abbrechen");
+            auto* cancel = new wxButton(this, wxID_CANCEL, QvChosenText(IDS_CANCEL));
             cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_owner->Cancel(); });
             sizer->Add(cancel, 0, wxALIGN_RIGHT | wxALL, 8);
             SetEscapeId(wxID_CANCEL);

@@ -1,5 +1,6 @@
 #include "ui/KxPropertyPageProgress.h"
 
+#include "core/TextChoice.h"
 #include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
 #include "ui/UiIds.h"
@@ -97,7 +98,7 @@ int CKxPropertyPageProgress::MessageBox(const CString& text, UINT type, UINT hel
 
 bool CKxPropertyPageProgress::OnSetActive()
 {
-    SetText(UiGetLanguage() != 0 ? "Initializing..." : "Initialisierung...");
+    SetText(QvChosenText(IDS_INITIALIZING));
     SetPos(0);
     m_running = true;
     if (GetSheet() && GetSheet()->IsWizardMode())
