@@ -2,6 +2,7 @@
 
 #include "airfields/Coordinate.h"
 #include "core/KxDb.h"
+#include "core/KxDbOrder.h"
 #include "core/KxFormat.h"
 #include "core/KxXMLFile.h"
 #include "core/TextChoice.h"
@@ -22,6 +23,7 @@
 #include <climits>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 // Cost type of the flight cost an entry owns.
@@ -981,6 +983,90 @@ void CLogData::SetYear(int year)
     if (m_year > 0)
         SetFilter(nullptr);
     SetWhere(BuildWhere(), true);
+}
+
+bool CLogData::ReadOrderedIds(std::vector<long>& ids)
+{
+    // A heading of the type's or the aircraft's name sorts by that text,
+    // equal texts in date order. Each aircraft gets the rank of its text
+    // under the same sort key the list query would use, read once; the rows
+    // are read in date order (the date index) and put in rank order, each
+    // rank keeping its date order. The query's joins and condition apply.
+    static const char* const kDateOrder = "Log.OffBlockTime,Log.TakeOffTime,Log.Id";
+    static const char* const kAfterDescending = " DESC,Log.OffBlockTime ASC,Log.TakeOffTime ASC,Log.Id ASC";
+    static const struct
+    {
+        const char* column;
+        const char* tables;
+    } kNames[] = {{"Type.Name", "Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id"},
+                  {"Aircraft.TailNumber", "Aircraft"}};
+    const char* column = nullptr;
+    const char* tables = nullptr;
+    bool descending = false;
+    for (const auto& name : kNames)
+    {
+        if (m_orderBy == CString(name.column) + "," + kDateOrder)
+            column = name.column;
+        else if (m_orderBy == CString(name.column) + kAfterDescending)
+        {
+            column = name.column;
+            descending = true;
+        }
+        if (column)
+        {
+            tables = name.tables;
+            break;
+        }
+    }
+    if (!column)
+        return false;
+    CKxDbConnection* connection = GetConnection();
+    std::unordered_map<long, long> ranks;
+    long rankCount = 0;
+    {
+        CKxDbCommand cmd(connection, "SELECT Aircraft.Id,DENSE_RANK() OVER (ORDER BY " +
+                                         CKxDbOrderKeys::WithSortKeys(connection, column) + ") FROM " + tables);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            long rank = 0;
+            rs->FillValueLong(0, id, 0);
+            rs->FillValueLong(1, rank, 0);
+            if (rank < 1)
+                return false;
+            ranks[id] = rank;
+            rankCount = std::max(rankCount, rank);
+        }
+    }
+    std::vector<std::pair<long, long>> rows; // id, rank
+    {
+        CString sql = "SELECT Log.Id,Log.AircraftId FROM " + GetFromClause();
+        if (!m_where.empty())
+            sql << " WHERE " << m_where;
+        sql << " ORDER BY " << kDateOrder;
+        CKxDbCommand cmd(connection, sql);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            long aircraftId = 0;
+            rs->FillValueLong(0, id, 0);
+            rs->FillValueLong(1, aircraftId, 0);
+            const auto rank = ranks.find(aircraftId);
+            if (rank == ranks.end())
+                return false;
+            rows.emplace_back(id, descending ? rankCount + 1 - rank->second : rank->second);
+        }
+    }
+    // A counting sort by rank keeps the date order within each rank.
+    std::vector<size_t> starts(static_cast<size_t>(rankCount) + 2, 0);
+    for (const auto& row : rows)
+        ++starts[static_cast<size_t>(row.second) + 1];
+    for (size_t r = 1; r < starts.size(); ++r)
+        starts[r] += starts[r - 1];
+    ids.assign(rows.size(), 0);
+    for (const auto& row : rows)
+        ids[starts[static_cast<size_t>(row.second)]++] = row.first;
+    return true;
 }
 
 CString CLogData::GetJoin() const
