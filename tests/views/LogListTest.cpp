@@ -293,10 +293,11 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
         {3, false, "id" "b" "gf" "cea" "h"},
     };
     // The order the list query itself gives, compared by the collation.
-    const auto queried = [&](const CString& orderBy) {
+    const auto queried = [&](const CString& orderBy, const CString& where = CString()) {
         std::vector<long> ids;
         CKxDbCommand cmd(Connection(), "SELECT Log.Id FROM Log INNER JOIN (Aircraft INNER JOIN Type ON "
-                                       "Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id ORDER BY " +
+                                       "Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id " +
+                                           (where.empty() ? CString() : "WHERE " + where) + " ORDER BY " +
                                            orderBy);
         for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
         {
@@ -324,7 +325,20 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
         EXPECT_EQ(logs->GetIds(), queried(orderBy)) << c.column;
         ASSERT_TRUE(logs->Delete(logs->GetById(id)));
     }
-    logs->SetOrderBy(logs->GetDefaultOrderBy());
+    // Under a condition on the flights or on the aircraft's type the order
+    // is the query's too.
+    for (const CString& where : {CString("Log.Landings=1 AND Log.Comment<>''"),
+                                 wxString::Format("Aircraft.TypeId<>%ld", sepType)})
+        for (int column : {2, 3})
+            for (bool ascending : {true, false})
+            {
+                CString orderBy;
+                ASSERT_TRUE(CLogList::GetSortOrder(column, ascending, orderBy));
+                logs->SetWhereAndOrderBy(where, orderBy);
+                EXPECT_EQ(logs->GetIds(), queried(orderBy, where)) << where << " " << column;
+                EXPECT_FALSE(logs->GetIds().empty());
+            }
+    logs->SetWhereAndOrderBy(CString(), logs->GetDefaultOrderBy());
 }
 
 TEST_F(LogListTest, RunningNumberFromRowOnlyInDefaultOrderWithoutFilter)
