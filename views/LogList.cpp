@@ -144,8 +144,13 @@ public:
             if (it->seq == seq)
                 return it->years;
             std::vector<int64_t> touched;
-            if (TouchedSince(db, it->seq, touched) &&
-                std::find(touched.begin(), touched.end(), kAllYears) == touched.end())
+            if (TouchedSince(db, it->seq, touched) && touched.empty())
+            {
+                // A passenger row of no flight: no year changed.
+                it->seq = seq;
+                return it->years;
+            }
+            if (!touched.empty() && std::find(touched.begin(), touched.end(), kAllYears) == touched.end())
             {
                 CString years;
                 for (int64_t year : touched)
