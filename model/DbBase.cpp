@@ -142,6 +142,14 @@ void CDbDataBase::ReadList()
     CKxDbConnection* connection = GetConnection();
     if (!connection->IsOpen())
         return;
+    std::vector<long> ordered;
+    if (ReadOrderedIds(ordered))
+    {
+        for (long id : ordered)
+            m_ids.push_back(id);
+        Publish(-1, DbChangeKind::Reread);
+        return;
+    }
     CKxDbCommand cmd(connection, BuildListQuery(false));
     CKxDbRecordset* rs = cmd.ExecuteWithResult();
     while (rs->HasRecord())

@@ -88,6 +88,14 @@ public:
     // cached yet, a few hundred per query (a list that shows those rows). A
     // record that cannot be read is left to GetAt, which reports it.
     virtual void LoadRows(int first, int last);
+    // The ids of the list (condition and order) when the collection puts
+    // them in order faster than the list query does; false leaves it to
+    // the query. Throws as the query does.
+    virtual bool ReadOrderedIds(std::vector<long>& ids)
+    {
+        (void)ids;
+        return false;
+    }
     // A condition on the table's own columns that limits which rows belong
     // to the exchange file (the cost collection leaves out flight costs);
     // empty for all rows.

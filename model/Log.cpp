@@ -2,6 +2,7 @@
 
 #include "airfields/Coordinate.h"
 #include "core/KxDb.h"
+#include "core/KxDbOrder.h"
 #include "core/KxFormat.h"
 #include "core/KxXMLFile.h"
 #include "core/TextChoice.h"
@@ -22,6 +23,10 @@
 #include <climits>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <sqlite3.h>
 
 namespace {
 // Cost type of the flight cost an entry owns.
@@ -981,6 +986,160 @@ void CLogData::SetYear(int year)
     if (m_year > 0)
         SetFilter(nullptr);
     SetWhere(BuildWhere(), true);
+}
+
+namespace {
+// The aircraft of every flight (id, aircraft id), sorted by id.
+using FlightAircraft = std::vector<std::pair<long, long>>;
+
+// The aircraft of every flight, read with one scan of the flights and kept
+// while the file holds the same rows: the same opening, no write of this
+// connection or another one since. Sorting a heading up and down reads
+// them once.
+std::shared_ptr<const FlightAircraft> AircraftOfFlights(CKxDbConnection* connection)
+{
+    struct Kept
+    {
+        uint64_t serial = 0;
+        int64_t dataVersion = -1;
+        int64_t changes = -1;
+        std::shared_ptr<const FlightAircraft> pairs;
+    };
+    static std::mutex lock;
+    static Kept kept;
+    KxDbConnectionRef session = connection->GetConnection();
+    sqlite3* db = session ? session->Handle() : nullptr;
+    Kept now;
+    if (db && sqlite3_get_autocommit(db))
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+        {
+            now.serial = session->Serial();
+            now.dataVersion = sqlite3_column_int64(stmt, 0);
+            now.changes = sqlite3_total_changes64(db);
+        }
+        sqlite3_finalize(stmt);
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (now.serial != 0 && kept.serial == now.serial && kept.dataVersion == now.dataVersion &&
+            kept.changes == now.changes && kept.pairs)
+            return kept.pairs;
+    }
+    auto pairs = std::make_shared<FlightAircraft>();
+    CKxDbCommand cmd(connection, "SELECT Id,AircraftId FROM Log");
+    for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+    {
+        long id = 0;
+        long aircraftId = -1;
+        rs->FillValueLong(0, id, 0);
+        rs->FillValueLong(1, aircraftId, -1);
+        pairs->emplace_back(id, aircraftId);
+    }
+    std::sort(pairs->begin(), pairs->end());
+    if (now.serial != 0)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        now.pairs = pairs;
+        kept = now;
+    }
+    return pairs;
+}
+} // namespace
+
+bool CLogData::ReadOrderedIds(std::vector<long>& ids)
+{
+    // A heading of the type's or the aircraft's name sorts by that text,
+    // equal texts in date order. Each aircraft gets the rank of its text
+    // under the same sort key the list query would use, read once; the rows
+    // are read in date order (the date index) and put in rank order, each
+    // rank keeping its date order. The query's joins and condition apply.
+    static const char* const kDateOrder = "Log.OffBlockTime,Log.TakeOffTime,Log.Id";
+    static const char* const kAfterDescending = " DESC,Log.OffBlockTime ASC,Log.TakeOffTime ASC,Log.Id ASC";
+    static const struct
+    {
+        const char* column;
+        const char* tables;
+    } kNames[] = {{"Type.Name", "Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id"},
+                  {"Aircraft.TailNumber", "Aircraft"}};
+    const char* column = nullptr;
+    const char* tables = nullptr;
+    bool descending = false;
+    for (const auto& name : kNames)
+    {
+        if (m_orderBy == CString(name.column) + "," + kDateOrder)
+            column = name.column;
+        else if (m_orderBy == CString(name.column) + kAfterDescending)
+        {
+            column = name.column;
+            descending = true;
+        }
+        if (column)
+        {
+            tables = name.tables;
+            break;
+        }
+    }
+    if (!column)
+        return false;
+    CKxDbConnection* connection = GetConnection();
+    std::unordered_map<long, long> ranks;
+    long rankCount = 0;
+    {
+        CKxDbCommand cmd(connection, "SELECT Aircraft.Id,DENSE_RANK() OVER (ORDER BY " +
+                                         CKxDbOrderKeys::WithSortKeys(connection, column) + ") FROM " + tables);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            long rank = 0;
+            rs->FillValueLong(0, id, 0);
+            rs->FillValueLong(1, rank, 0);
+            if (rank < 1)
+                return false;
+            ranks[id] = rank;
+            rankCount = std::max(rankCount, rank);
+        }
+    }
+    std::vector<std::pair<long, long>> rows; // id, rank
+    {
+        // The rows in date order (the date index alone without a
+        // condition); a flight whose aircraft has no rank is left out, as
+        // the query's join leaves it.
+        const std::shared_ptr<const FlightAircraft> aircraftOf = AircraftOfFlights(connection);
+        CString sql = "SELECT Log.Id FROM Log";
+        if (m_where.Contains("Type."))
+            sql << " INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id";
+        else if (m_where.Contains("Aircraft."))
+            sql << " INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id";
+        if (!m_where.empty())
+            sql << " WHERE " << m_where;
+        sql << " ORDER BY " << kDateOrder;
+        CKxDbCommand cmd(connection, sql);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            const auto flight = std::lower_bound(aircraftOf->begin(), aircraftOf->end(), std::make_pair(id, LONG_MIN));
+            if (flight == aircraftOf->end() || flight->first != id)
+                return false;
+            const auto rank = ranks.find(flight->second);
+            if (rank == ranks.end())
+                continue;
+            rows.emplace_back(id, descending ? rankCount + 1 - rank->second : rank->second);
+        }
+    }
+    // A counting sort by rank keeps the date order within each rank.
+    std::vector<size_t> starts(static_cast<size_t>(rankCount) + 2, 0);
+    for (const auto& row : rows)
+        ++starts[static_cast<size_t>(row.second) + 1];
+    for (size_t r = 1; r < starts.size(); ++r)
+        starts[r] += starts[r - 1];
+    ids.assign(rows.size(), 0);
+    for (const auto& row : rows)
+        ids[starts[static_cast<size_t>(row.second)]++] = row.first;
+    return true;
 }
 
 CString CLogData::GetJoin() const

@@ -219,6 +219,7 @@ public:
     CDbEntryBase* LoadEntry(long id) override;
     CString BuildWhere() override;
     void SetFilter(CDbFilterEntry* filter) override;
+    bool ReadOrderedIds(std::vector<long>& ids) override;
 
     CLog* GetAt(int row) { return static_cast<CLog*>(CDbDataBase::GetAt(row)); }
     CLog* GetById(long id) { return static_cast<CLog*>(CDbDataBase::GetById(id)); }

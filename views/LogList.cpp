@@ -7,93 +7,279 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace {
-// The results of the last total statements (sums and carried totals), kept
-// while the logbook file holds the same rows: a year or filter switched off
-// again shows its totals without reading every flight again. A result is
-// taken only for the same opening of the file, the same statement and no
-// row written since, by this connection or another one.
-class CTotalsMemo
+// The year a flight counts in when its take-off has none, and the mark of
+// a write that can change the totals of every year.
+constexpr int64_t kNoYear = -1000001;
+constexpr int64_t kAllYears = -1000000;
+const char* const kYearTerm = "IIF(YEAR(Log.TakeOffTime) IS NULL,-1000001,YEAR(Log.TakeOffTime))";
+
+using YearTotals = std::array<int64_t, CLogList::TotalCount>;
+using TotalsByYear = std::map<int64_t, YearTotals>;
+
+// Each connection records which years its writes touched: temporary
+// triggers (they live with the connection, never in the file) note the year
+// of every flight stored, changed or deleted, and of a flight whose
+// passengers changed; a changed or deleted aircraft or type touches every
+// year. A write that is rolled back takes its note with it. Marking rows as
+// exported (IsChanged, ForeignId) touches nothing.
+constexpr int kTrackingTriggers = 10;
+
+// The columns of a table but the id and the exchange marks, as
+// "a,b,c"; empty when the table does not exist.
+std::string TrackedColumns(sqlite3* db, const char* table)
+{
+    std::string columns;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, (std::string("PRAGMA main.table_info(") + table + ")").c_str(), -1, &stmt, nullptr) !=
+        SQLITE_OK)
+        return columns;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+    {
+        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        if (!name || sqlite3_stricmp(name, "Id") == 0 || sqlite3_stricmp(name, "IsChanged") == 0 ||
+            sqlite3_stricmp(name, "ForeignId") == 0)
+            continue;
+        columns += (columns.empty() ? "\"" : ",\"") + std::string(name) + "\"";
+    }
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
+std::string TrackingSql(sqlite3* db)
+{
+    const std::string log = TrackedColumns(db, "Log");
+    const std::string pax = TrackedColumns(db, "LogPax");
+    const std::string aircraft = TrackedColumns(db, "Aircraft");
+    const std::string type = TrackedColumns(db, "Type");
+    if (log.empty() || pax.empty() || aircraft.empty() || type.empty())
+        return std::string();
+    const std::string next = " BEGIN UPDATE qv_log_seq SET n=n+1;";
+    const auto note = [](const char* year) {
+        return std::string("INSERT OR REPLACE INTO qv_log_years SELECT IFNULL(YEAR(") + year +
+               "),-1000001),n FROM qv_log_seq;";
+    };
+    const auto notePax = [](const char* logId) {
+        return std::string("INSERT OR REPLACE INTO qv_log_years SELECT IFNULL(YEAR(Log.TakeOffTime),-1000001),n "
+                           "FROM Log,qv_log_seq WHERE Log.Id=") +
+               logId + ";";
+    };
+    const std::string all = "INSERT OR REPLACE INTO qv_log_years SELECT -1000000,n FROM qv_log_seq;END;";
+    std::string sql =
+        "CREATE TEMP TABLE IF NOT EXISTS qv_log_seq(n INTEGER NOT NULL);"
+        "INSERT INTO qv_log_seq SELECT 0 WHERE NOT EXISTS(SELECT 1 FROM qv_log_seq);"
+        "CREATE TEMP TABLE IF NOT EXISTS qv_log_years(Year INTEGER PRIMARY KEY,Seq INTEGER NOT NULL);";
+    for (const char* name : {"log_ins", "log_upd", "log_del", "pax_ins", "pax_upd", "pax_del", "aircraft_upd",
+                             "aircraft_del", "type_upd", "type_del"})
+        sql += std::string("DROP TRIGGER IF EXISTS temp.qv_") + name + ";";
+    sql += "CREATE TEMP TRIGGER qv_log_ins AFTER INSERT ON main.Log" + next + note("NEW.TakeOffTime") + "END;";
+    sql += "CREATE TEMP TRIGGER qv_log_upd AFTER UPDATE OF " + log + " ON main.Log" + next +
+           note("OLD.TakeOffTime") + note("NEW.TakeOffTime") + "END;";
+    sql += "CREATE TEMP TRIGGER qv_log_del AFTER DELETE ON main.Log" + next + note("OLD.TakeOffTime") + "END;";
+    sql += "CREATE TEMP TRIGGER qv_pax_ins AFTER INSERT ON main.LogPax" + next + notePax("NEW.LogId") + "END;";
+    sql += "CREATE TEMP TRIGGER qv_pax_upd AFTER UPDATE OF " + pax + " ON main.LogPax" + next +
+           notePax("OLD.LogId") + notePax("NEW.LogId") + "END;";
+    sql += "CREATE TEMP TRIGGER qv_pax_del AFTER DELETE ON main.LogPax" + next + notePax("OLD.LogId") + "END;";
+    sql += "CREATE TEMP TRIGGER qv_aircraft_upd AFTER UPDATE OF " + aircraft + " ON main.Aircraft" + next + all;
+    sql += "CREATE TEMP TRIGGER qv_aircraft_del AFTER DELETE ON main.Aircraft" + next + all;
+    sql += "CREATE TEMP TRIGGER qv_type_upd AFTER UPDATE OF " + type + " ON main.Type" + next + all;
+    sql += "CREATE TEMP TRIGGER qv_type_del AFTER DELETE ON main.Type" + next + all;
+    return sql;
+}
+
+// One integer a statement gives, or fallback.
+int64_t ReadInteger(sqlite3* db, const char* sql, int64_t fallback)
+{
+    sqlite3_stmt* stmt = nullptr;
+    int64_t value = fallback;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+// The totals of the flights per year, kept per statement and condition
+// while the file holds the same rows. After a write of this connection only
+// the years it touched are summed again; a write by another connection, a
+// change of the file's tables or a connection that cannot record its writes
+// has everything summed anew.
+class CYearTotalsMemo
 {
 public:
-    // Runs the statement (one row) or takes its kept result: count values,
-    // NULL as 0. False when the statement yields no row.
-    bool Read(CKxDbConnection* connection, const CString& sql, size_t count, std::vector<long>& values)
+    // The totals per year of the flights that pass the condition (empty for
+    // all): select is "SELECT <year>,<totals> FROM <tables>". Throws the
+    // database layer's text on a failing statement.
+    TotalsByYear Read(CKxDbConnection* connection, const CString& select, const CString& condition)
     {
-        const Stamp stamp = StampOf(connection);
+        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+        sqlite3* db = session ? session->Handle() : nullptr;
+        // Within a transaction what is read may still be rolled back: it is
+        // not kept.
+        if (!db || session->Serial() == 0 || !sqlite3_get_autocommit(db))
+            return Query(connection, select, condition);
+        std::lock_guard<std::mutex> guard(m_lock);
+        Stamp stamp;
+        stamp.serial = session->Serial();
+        stamp.dataVersion = ReadInteger(db, "PRAGMA data_version", -1);
+        stamp.schemaVersion = ReadInteger(db, "PRAGMA main.schema_version", -1);
+        stamp.tracked = Track(db, stamp);
+        // Without the record of writes, any write of the connection counts.
+        stamp.changes = stamp.tracked ? 0 : sqlite3_total_changes64(db);
+        const int64_t seq = stamp.tracked ? ReadInteger(db, "SELECT n FROM qv_log_seq", -1) : 0;
+
+        auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                               [&](const Entry& e) {
+                                   return e.stamp.serial == stamp.serial && e.select == select &&
+                                          e.condition == condition;
+                               });
+        if (it != m_entries.end() && it->stamp == stamp && seq >= 0)
         {
-            std::lock_guard<std::mutex> guard(m_lock);
-            for (const Entry& e : m_entries)
-                if (stamp.valid && e.stamp == stamp && e.sql == sql && e.values.size() == count)
-                {
-                    values = e.values;
-                    return true;
-                }
+            // The entry used last goes last: the oldest is given up first.
+            std::rotate(it, it + 1, m_entries.end());
+            it = m_entries.end() - 1;
+            if (it->seq == seq)
+                return it->years;
+            std::vector<int64_t> touched;
+            if (TouchedSince(db, it->seq, touched) && touched.empty())
+            {
+                // A passenger row of no flight: no year changed.
+                it->seq = seq;
+                return it->years;
+            }
+            if (!touched.empty() && std::find(touched.begin(), touched.end(), kAllYears) == touched.end())
+            {
+                CString years;
+                for (int64_t year : touched)
+                    years << (years.empty() ? "" : ",") << wxString::Format("%lld", static_cast<long long>(year));
+                CString where = CString(kYearTerm) + " IN (" + years + ")";
+                if (!condition.empty())
+                    where = "(" + condition + ") AND " + where;
+                TotalsByYear fresh = Query(connection, select, where);
+                for (int64_t year : touched)
+                    it->years.erase(year);
+                for (auto& [year, totals] : fresh)
+                    it->years[year] = totals;
+                it->seq = seq;
+                return it->years;
+            }
         }
-        CKxDbCommand cmd(connection);
-        CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql);
-        if (!rs->HasRecord())
-            return false;
-        values.assign(count, 0);
-        for (size_t k = 0; k < count; ++k)
-            rs->FillValueLong(static_cast<int>(k), values[k], 0);
-        if (stamp.valid)
+        if (it != m_entries.end())
+            m_entries.erase(it);
+        TotalsByYear years = Query(connection, select, condition);
+        if (seq >= 0)
         {
-            std::lock_guard<std::mutex> guard(m_lock);
-            if (m_entries.size() >= 4)
+            if (m_entries.size() >= 8)
                 m_entries.erase(m_entries.begin());
-            m_entries.push_back({stamp, sql, values});
+            m_entries.push_back({stamp, seq, select, condition, years});
         }
-        return true;
+        return years;
     }
 
 private:
     struct Stamp
     {
-        bool valid = false;
         uint64_t serial = 0;
-        int64_t changes = 0;
         int64_t dataVersion = 0;
+        int64_t schemaVersion = 0;
+        int64_t changes = 0;
+        bool tracked = false;
         bool operator==(const Stamp& o) const
         {
-            return valid == o.valid && serial == o.serial && changes == o.changes && dataVersion == o.dataVersion;
+            return serial == o.serial && dataVersion == o.dataVersion && schemaVersion == o.schemaVersion &&
+                   changes == o.changes && tracked == o.tracked;
         }
     };
     struct Entry
     {
         Stamp stamp;
-        CString sql;
-        std::vector<long> values;
+        int64_t seq;
+        CString select;
+        CString condition;
+        TotalsByYear years;
     };
 
-    static Stamp StampOf(CKxDbConnection* connection)
+    static TotalsByYear Query(CKxDbConnection* connection, const CString& select, const CString& condition)
     {
-        Stamp stamp;
-        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
-        sqlite3* db = session ? session->Handle() : nullptr;
-        sqlite3_stmt* stmt = nullptr;
-        if (!db || sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) != SQLITE_OK)
-            return stamp;
-        if (sqlite3_step(stmt) == SQLITE_ROW)
+        CString sql = select;
+        if (!condition.empty())
+            sql << " WHERE " << condition;
+        sql << " GROUP BY 1";
+        TotalsByYear years;
+        CKxDbCommand cmd(connection);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql); rs->HasRecord(); rs->MoveNext())
         {
-            stamp.dataVersion = sqlite3_column_int64(stmt, 0);
-            stamp.changes = sqlite3_total_changes64(db);
-            stamp.serial = session->Serial();
-            stamp.valid = stamp.serial != 0;
+            long year = kNoYear;
+            rs->FillValueLong(0, year, kNoYear);
+            YearTotals& totals = years[year];
+            for (int k = 0; k < CLogList::TotalCount; ++k)
+            {
+                long value = 0;
+                rs->FillValueLong(k + 1, value, 0);
+                totals[static_cast<size_t>(k)] = value;
+            }
         }
+        return years;
+    }
+
+    // Puts the triggers in place for this opening and schema of the file
+    // (anew after the tables changed: an upgrade may have made them anew);
+    // false when the connection cannot have them (read-only).
+    bool Track(sqlite3* db, const Stamp& stamp)
+    {
+        auto it = m_tracking.find(stamp.serial);
+        if (it != m_tracking.end() && it->second == stamp.schemaVersion &&
+            ReadInteger(db, "SELECT COUNT(*) FROM sqlite_temp_master WHERE type='trigger' AND name LIKE 'qv\\_%' "
+                            "ESCAPE '\\'",
+                        0) == kTrackingTriggers)
+            return true;
+        if (it != m_tracking.end())
+            m_tracking.erase(it);
+        // Writes made while no trigger noted them may lie in any kept sum.
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                       [&](const Entry& e) { return e.stamp.serial == stamp.serial; }),
+                        m_entries.end());
+        if (sqlite3_exec(db, "SAVEPOINT qv_tracking;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        const std::string sql = TrackingSql(db);
+        if (sql.empty() || sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        {
+            sqlite3_exec(db, "ROLLBACK TO qv_tracking;RELEASE qv_tracking;", nullptr, nullptr, nullptr);
+            return false;
+        }
+        if (sqlite3_exec(db, "RELEASE qv_tracking;", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        if (m_tracking.size() >= 16)
+            m_tracking.erase(m_tracking.begin());
+        m_tracking[stamp.serial] = stamp.schemaVersion;
+        return true;
+    }
+
+    static bool TouchedSince(sqlite3* db, int64_t seq, std::vector<int64_t>& years)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT Year FROM qv_log_years WHERE Seq>?", -1, &stmt, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_bind_int64(stmt, 1, seq);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            years.push_back(sqlite3_column_int64(stmt, 0));
         sqlite3_finalize(stmt);
-        return stamp;
+        return rc == SQLITE_DONE;
     }
 
     std::mutex m_lock;
     std::vector<Entry> m_entries;
+    // Per opening of a file: the schema version its triggers were made for.
+    std::map<uint64_t, int64_t> m_tracking;
 };
 
-CTotalsMemo& TotalsMemo()
+CYearTotalsMemo& YearTotalsMemo()
 {
-    static CTotalsMemo memo;
+    static CYearTotalsMemo memo;
     return memo;
 }
 
@@ -570,6 +756,14 @@ CString CLogList::SumsSql() const
     return sql;
 }
 
+CString CLogList::YearTotalsSql() const
+{
+    CString sql = CString("SELECT ") + kYearTerm;
+    for (int i = 0; i < TotalCount; ++i)
+        sql << "," << TotalExpression(i);
+    return sql + kTypeJoin;
+}
+
 void CLogList::ComputeCarriedTotals(bool full)
 {
     m_totals.fill(0);
@@ -580,14 +774,14 @@ void CLogList::ComputeCarriedTotals(bool full)
     const int year = logs->GetYear();
     if (year > 0 && m_document->GetConnection()->IsOpen())
     {
-        const CString sql = full ? CarriedTotalsSql(year)
-                                 : (s->GetFlightNoType() == 2 ? CString("SELECT SUM(Landings) FROM Log ")
-                                                              : CString("SELECT COUNT(*) FROM Log ")) +
-                                       wxString::Format("WHERE YEAR(TakeOffTime)<%d", year);
-        std::vector<long> values;
-        if (TotalsMemo().Read(m_document->GetConnection(), sql, full ? TotalCount : 1, values))
-            for (size_t i = 0; i < values.size(); ++i)
-                m_totals[i] = static_cast<int>(values[i]);
+        // The flights of the years before, from the totals kept per year.
+        std::array<int64_t, TotalCount> carried{};
+        for (const auto& [y, totals] : YearTotalsMemo().Read(m_document->GetConnection(), YearTotalsSql(), CString()))
+            if (y != kNoYear && y < year)
+                for (int i = 0; i < (full ? TotalCount : 1); ++i)
+                    carried[static_cast<size_t>(i)] += totals[static_cast<size_t>(i)];
+        for (int i = 0; i < TotalCount; ++i)
+            m_totals[static_cast<size_t>(i)] = static_cast<int>(carried[static_cast<size_t>(i)]);
     }
     if (year != -1 && !full)
         return;
@@ -639,10 +833,19 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
     const bool open = m_document->GetConnection()->IsOpen();
     if (open)
     {
-        std::vector<long> values;
-        if (TotalsMemo().Read(m_document->GetConnection(), SumsSql(), SumCount, values))
-            for (int k = 0; k < SumCount; ++k)
-                sums[SumTotals()[k]] = values[static_cast<size_t>(k)];
+        // A year's list takes that year of the totals kept per year;
+        // another list sums every year of those under its condition.
+        const int year = logs->GetYear();
+        const CString& where = logs->GetWhere();
+        const bool oneYear = year > 0 && where == wxString::Format("YEAR(TakeOffTime)=%d", year);
+        std::array<int64_t, TotalCount> summed{};
+        for (const auto& [y, totals] :
+             YearTotalsMemo().Read(m_document->GetConnection(), YearTotalsSql(), oneYear ? CString() : where))
+            if (!oneYear || y == year)
+                for (int total : SumTotals())
+                    summed[static_cast<size_t>(total)] += totals[static_cast<size_t>(total)];
+        for (int total : SumTotals())
+            sums[total] = static_cast<long>(summed[static_cast<size_t>(total)]);
         for (int total : SumTotals())
             sums[total] += m_totals[total];
     }

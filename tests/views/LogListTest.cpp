@@ -3,6 +3,7 @@
 // on a real logbook file.
 #include "LogViewFixture.h"
 
+#include "core/KxDb.h"
 #include "core/Translator.h"
 #include "model/LogFilter.h"
 #include "views/QuillavenView.h"
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 CLogFilter* AircraftFilter(long aircraftId)
@@ -230,8 +232,9 @@ TEST_F(LogListTest, SortOrders)
 // Text headings order as the logbook's collation compares: case ignored,
 // umlauts and accents beside their base letter (after it when all else is
 // equal), NULL first; equal texts keep date, time and id order, also in
-// descending order. A flight stored into the sorted list takes the place a
-// fresh reading gives it.
+// descending order; the type's name sorts alike. The list's order is the
+// list query's own, and a flight stored into the sorted list takes the
+// place a fresh reading gives it.
 TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
 {
     std::map<std::string, long> aircraft = {{"D-EABC", sep}, {"D-1234", glider}};
@@ -241,6 +244,18 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
              "VALUES('" + wxString::FromUTF8(tail) + wxString::Format("',1,1,%ld,0,0,0,0)", sepType));
         aircraft[tail] = LastId("Aircraft");
     }
+    // Types whose names are equal but for an umlaut, and one type of two
+    // aircraft.
+    std::map<std::string, long> types;
+    for (const char* type : {"Käfer", "ka8", "Kafer"})
+    {
+        Exec("INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) VALUES('" +
+             wxString::FromUTF8(type) + "',1,1,4,0,0,0,0,0)");
+        types[type] = LastId("Type");
+    }
+    for (const auto& [tail, type] : std::map<std::string, const char*>{
+             {"D-EÄBC", "Käfer"}, {"d-eazz", "ka8"}, {"D-EAB", "ka8"}, {"D-ÉCHO", "Kafer"}})
+        Exec("UPDATE Aircraft SET TypeId=" + wxString::Format("%ld WHERE Id=%ld", types.at(type), aircraft.at(tail)));
     std::map<long, std::string> names;
     const auto add = [&](const char* name, const char* tail, int month, int day, const char* comment) {
         LogValues v = Flight(month, day);
@@ -274,6 +289,23 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
         {2, false, "bfid" "ceag" "h"},
         {21, true, "g" "hi" "cea" "db" "f"},
         {21, false, "f" "bd" "cea" "ih" "g"},
+        {3, true, "h" "cea" "gf" "b" "id"},
+        {3, false, "id" "b" "gf" "cea" "h"},
+    };
+    // The order the list query itself gives, compared by the collation.
+    const auto queried = [&](const CString& orderBy, const CString& where = CString()) {
+        std::vector<long> ids;
+        CKxDbCommand cmd(Connection(), "SELECT Log.Id FROM Log INNER JOIN (Aircraft INNER JOIN Type ON "
+                                       "Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id " +
+                                           (where.empty() ? CString() : "WHERE " + where) + " ORDER BY " +
+                                           orderBy);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+        return ids;
     };
     for (const auto& c : cases)
     {
@@ -281,6 +313,7 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
         ASSERT_TRUE(CLogList::GetSortOrder(c.column, c.ascending, orderBy));
         logs->SetOrderBy(orderBy);
         EXPECT_EQ(shown(), c.order) << c.column << (c.ascending ? " ascending" : " descending");
+        EXPECT_EQ(logs->GetIds(), queried(orderBy)) << c.column;
         // A flight stored now lands where a fresh reading puts it.
         LogValues v = Flight(2, 1);
         v.aircraftId = aircraft.at("D-EÄBC");
@@ -289,9 +322,23 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
         const std::vector<long> kept = logs->GetIds();
         logs->Requery();
         EXPECT_EQ(logs->GetIds(), kept) << c.column;
+        EXPECT_EQ(logs->GetIds(), queried(orderBy)) << c.column;
         ASSERT_TRUE(logs->Delete(logs->GetById(id)));
     }
-    logs->SetOrderBy(logs->GetDefaultOrderBy());
+    // Under a condition on the flights or on the aircraft's type the order
+    // is the query's too.
+    for (const CString& where : {CString("Log.Landings=1 AND Log.Comment<>''"),
+                                 wxString::Format("Aircraft.TypeId<>%ld", sepType)})
+        for (int column : {2, 3})
+            for (bool ascending : {true, false})
+            {
+                CString orderBy;
+                ASSERT_TRUE(CLogList::GetSortOrder(column, ascending, orderBy));
+                logs->SetWhereAndOrderBy(where, orderBy);
+                EXPECT_EQ(logs->GetIds(), queried(orderBy, where)) << where << " " << column;
+                EXPECT_FALSE(logs->GetIds().empty());
+            }
+    logs->SetWhereAndOrderBy(CString(), logs->GetDefaultOrderBy());
 }
 
 TEST_F(LogListTest, RunningNumberFromRowOnlyInDefaultOrderWithoutFilter)
@@ -475,6 +522,148 @@ TEST_F(LogListTest, SumsFollowEveryWriteWhenAYearIsSwitchedOnAndOff)
     sqlite3_close(other);
     EXPECT_EQ(shown(2024), total + " (2) | 06:15 | 150");
     EXPECT_EQ(shown(-1), total + " (3) | 06:15 | 0");
+}
+
+// The totals are kept per year and, after a write, summed again only for
+// the years it touched. After each kind of write the carried totals, a
+// year's sums, all years' sums and a filter's sums equal what a second
+// opening of the file reads afresh, and the carried totals equal plain SQL.
+TEST_F(LogListTest, KeptYearTotalsEqualAFreshReadAfterEveryKindOfWrite)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0,LogType=1");
+    std::map<int, CLog*> byYear;
+    for (int year = 2021; year <= 2024; ++year)
+        for (int month = 2; month <= 10; month += 4)
+        {
+            LogValues v = Flight(month);
+            v.date = COleDateTime(year, month, 1, 0, 0, 0);
+            v.flightTime = 10 * month + year % 7;
+            v.landings = month % 3 + 1;
+            v.aircraftId = month == 6 ? glider : sep;
+            byYear[year] = Store(v);
+        }
+    CLogData* logs = doc->GetLogData();
+    CLogList list(doc.get());
+    list.ReadTypePresence();
+    const auto columns = list.BuildColumns();
+    std::unique_ptr<CLogFilter> filter(AircraftFilter(sep));
+    std::unique_ptr<CLogFilter> otherFilter(AircraftFilter(sep));
+    // What a list shows: the sum row and the 37 carried totals.
+    const auto shown = [&](CLogList& l, CLogData* data, CLogFilter* f, int year) {
+        data->SetFilter(f);
+        data->SetYear(year);
+        l.ComputeCarriedTotals(true);
+        std::vector<CString> texts = l.ComputeSumTexts(columns);
+        for (int t : l.GetTotals())
+            texts.push_back(wxString::Format("%d", t));
+        return texts;
+    };
+    const auto plain = [&](const char* sql, int year) {
+        return Count(wxString::Format(sql, year));
+    };
+    const auto check = [&](const char* after) {
+        SCOPED_TRACE(after);
+        // This list first, while its kept totals stand; then a second
+        // opening of the file, which keeps nothing yet.
+        const int years[] = {-1, 2021, 2022, 2024, 2025};
+        std::vector<std::vector<CString>> ours;
+        for (int year : years)
+        {
+            ours.push_back(shown(list, logs, nullptr, year));
+            if (year < 0)
+                continue;
+            SCOPED_TRACE(year);
+            EXPECT_EQ(list.GetTotal(0), plain("SELECT COUNT(*) FROM Log WHERE substr(TakeOffTime,1,4)<'%d'", year));
+            EXPECT_EQ(list.GetTotal(6),
+                      plain("SELECT IFNULL(SUM(FlightTime),0) FROM Log WHERE substr(TakeOffTime,1,4)<'%d'", year));
+            EXPECT_EQ(list.GetTotal(11),
+                      plain("SELECT IFNULL(SUM(Landings),0) FROM Log WHERE substr(TakeOffTime,1,4)<'%d'", year));
+            EXPECT_EQ(list.GetTotal(23),
+                      plain("SELECT IFNULL(SUM(FlightTime),0) FROM Log WHERE substr(TakeOffTime,1,4)<'%d' AND "
+                            "AircraftId IN (SELECT Aircraft.Id FROM Aircraft INNER JOIN Type ON "
+                            "Aircraft.TypeId=Type.Id WHERE Type.Category=4)",
+                            year));
+        }
+        ours.push_back(shown(list, logs, filter.get(), -1));
+        logs->SetFilter(nullptr);
+
+        CQuillavenDoc other;
+        CString error;
+        ASSERT_TRUE(other.GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+        other.GetSettings()->Load(other.GetConnection());
+        other.GetLogData()->Requery();
+        CLogList fresh(&other);
+        fresh.ReadTypePresence();
+        for (size_t k = 0; k < std::size(years); ++k)
+            EXPECT_EQ(ours[k], shown(fresh, other.GetLogData(), nullptr, years[k])) << years[k];
+        EXPECT_EQ(ours.back(), shown(fresh, other.GetLogData(), otherFilter.get(), -1));
+        other.GetLogData()->SetFilter(nullptr);
+    };
+    check("the first read");
+
+    LogValues added = Flight(8);
+    added.date = COleDateTime(2023, 8, 1, 0, 0, 0);
+    added.flightTime = 77;
+    Store(added);
+    check("a flight added");
+
+    // The 2022 flight moves to 2024.
+    CLog* moved = byYear[2022];
+    LogValues change = Flight(10);
+    change.date = COleDateTime(2024, 12, 31, 0, 0, 0);
+    change.flightTime = 33;
+    change.landings = 5;
+    bool written = false;
+    ASSERT_TRUE(change.AddOrUpdate(logs, &moved, &written));
+    ASSERT_TRUE(written);
+    check("a flight moved to another year");
+
+    ASSERT_TRUE(logs->Delete(byYear[2021]));
+    check("a flight deleted");
+
+    // A bulk store as the import makes it: one transaction, the list read
+    // at its end; a year read meanwhile is not kept.
+    {
+        CKxDbSavepoint transaction(Connection());
+        ASSERT_TRUE(transaction.IsActive());
+        logs->DeferListOrder(true);
+        for (int year : {2021, 2025})
+        {
+            LogValues v = Flight(4);
+            v.date = COleDateTime(year, 4, 1, 0, 0, 0);
+            v.aircraftId = glider;
+            v.flightTime = 41;
+            Store(v);
+        }
+        shown(list, logs, nullptr, 2025);
+        EXPECT_TRUE(transaction.Release());
+        logs->DeferListOrder(false);
+        logs->Requery();
+    }
+    check("a bulk store");
+
+    // A store rolled back leaves no trace in the totals.
+    {
+        CKxDbSavepoint transaction(Connection());
+        logs->DeferListOrder(true);
+        LogValues v = Flight(5);
+        v.date = COleDateTime(2022, 5, 1, 0, 0, 0);
+        v.flightTime = 500;
+        Store(v);
+        shown(list, logs, nullptr, 2024);
+        transaction.Rollback();
+        logs->DeferListOrder(false);
+        logs->Requery();
+    }
+    check("a store rolled back");
+
+    // A type that changes its category changes the totals of every year.
+    Exec(wxString::Format("UPDATE Type SET Category=0 WHERE Id=%ld", gliderType));
+    check("a type changed");
+
+    Exec("DELETE FROM Log WHERE substr(TakeOffTime,1,4)='2024'");
+    logs->Requery();
+    check("a year's flights deleted by a statement");
 }
 
 TEST_F(LogListTest, SimulatorAndFunctionTimeFollowTheSettings)
