@@ -3,6 +3,7 @@
 #include "airfields/Airfields.h"
 #include "app/AppIds.h"
 #include "app/Programs.h"
+#include "app/QuillavenApp.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
 #include "core/TextChoice.h"
@@ -85,6 +86,9 @@ CMainFrame::~CMainFrame()
         QvSetMainWindow(nullptr);
     if (QvApp::GetAirfields() == m_airfields.get())
         QvApp::SetAirfields(nullptr);
+    // Some 17,000 airfields freed one by one would only delay the end.
+    if (auto* app = dynamic_cast<CQuillavenApp*>(wxApp::GetInstance()); app && app->EndsWithoutFreeing())
+        app->KeepUntilEnd(std::move(m_airfields));
 }
 
 CAirfields& CMainFrame::GetAirfields() { return *m_airfields; }

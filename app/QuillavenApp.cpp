@@ -2,11 +2,14 @@
 
 #include "views/ReportPrinting.h"
 
+#include "airfields/Airfields.h"
+
 #include "app/StartUp.h"
 
 #include "model/QuillavenDoc.h"
 #include "core/AppConfig.h"
 #include "core/KxConfig.h"
+#include "core/KxRegistryEx.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "platform/KxU3.h"
@@ -77,15 +80,31 @@ int CQuillavenApp::OnRun()
 {
     if (m_ended)
         return m_exitCode;
-    return wxApp::OnRun();
+    m_exitCode = wxApp::OnRun();
+    m_loopEnded = true;
+    return m_exitCode;
 }
 
 int CQuillavenApp::OnExit()
 {
     if (m_start)
         m_start->ExitInstance();
+    if (m_start && m_loopEnded)
+    {
+        // All the program keeps is on disk now: the logbook closed, its
+        // backup written, the configuration saved, the log closed. Freeing
+        // what the toolkit and the libraries hold one block at a time would
+        // keep the pilot waiting for nothing: the process ends here, once the
+        // instance lock and socket are gone and every buffer is written.
+        m_start.reset();
+        CKxRegistryEx::FlushUserStore();
+        std::fflush(nullptr);
+        std::_Exit(m_exitCode);
+    }
     return wxApp::OnExit();
 }
+
+void CQuillavenApp::KeepUntilEnd(std::unique_ptr<CAirfields> airfields) { m_keptAirfields = std::move(airfields); }
 
 void CQuillavenApp::SetEdition(bool portable, bool u3)
 {

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CAirfields;
 class CKxConfig;
 class CMainFrame;
 class CQuillavenStart;
@@ -77,6 +78,12 @@ public:
     // wizards and the filter dialogs (app/AppDialogs.cpp).
     void RegisterDialogs();
 
+    // True in the running program, whose end leaves freeing its memory to
+    // the system once everything is saved.
+    bool EndsWithoutFreeing() const { return m_start != nullptr; }
+    // Keeps the main window's reference airfields until the process ends.
+    void KeepUntilEnd(std::unique_ptr<CAirfields> airfields);
+
 private:
     bool m_portable = false;
     bool m_u3 = false;
@@ -84,7 +91,10 @@ private:
     CMainFrame* m_mainFrame = nullptr;
     int m_exitCode = 0;
     bool m_ended = false;
+    // The main loop ran and has ended: the program's end may be quick.
+    bool m_loopEnded = false;
     std::unique_ptr<CQuillavenStart> m_start;
+    std::unique_ptr<CAirfields> m_keptAirfields;
 };
 
 wxDECLARE_APP(CQuillavenApp);

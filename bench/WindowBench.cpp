@@ -53,7 +53,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -66,6 +68,25 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The CPU seconds of the children the process has waited for so far (the
+// programs it opened), which the figures of its own end include.
+double WaitedChildrenCpu(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    // After the name: the state is field 3; cutime and cstime are 16 and 17.
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    long long ticks = 0;
+    for (int i = 3; i <= 17 && fields >> field; ++i)
+        if (i >= 16)
+            ticks += std::atoll(field.c_str());
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
 
 // The process's CPU time so far in nanoseconds, all its threads: each
 // thread's figure as last seen, so that a worker that has ended still counts;
@@ -650,6 +671,7 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
         // The close: SIGTERM closes the window as its close button does,
         // with the automatic backup; timed until the process has ended.
         const long long cpu = CpuNs(pid);
+        const double children = WaitedChildrenCpu(pid);
         const auto closing = Clock::now();
         ::kill(pid, SIGTERM);
         int status = 0;
@@ -663,7 +685,7 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
             figures.actions[CloseWithBackup].wall = Since(closing);
             const double total = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                                  usage.ru_stime.tv_usec / 1e6;
-            figures.actions[CloseWithBackup].cpu = std::max(0.0, total - cpu / 1e9);
+            figures.actions[CloseWithBackup].cpu = std::max(0.0, total - children - cpu / 1e9);
         }
     }
     if (!closed)

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -501,6 +502,60 @@ TEST_F(EndToEnd, ASecondStartHandsOverToTheFirstAndSigtermClosesIt)
     EXPECT_EQ(0, Terminate());
     EXPECT_NE(std::string::npos, Config().find("Maximized=")) << Config();
     EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
+}
+
+// The program ends without freeing its memory piece by piece once the
+// logbook is closed, its backup written and the configuration saved. Ended
+// by SIGTERM and by the window manager's close (Alt+F4), what it leaves must
+// be whole: the archive holds the logbook as it is on disk (Python's zipfile
+// checks every CRC), the configuration has what the close wrote, the log its
+// last line, and no instance lock or socket stays to hold up the next start.
+TEST_F(EndToEnd, AnEndWithTheAutomaticBackupLeavesArchiveConfigurationAndLogWhole)
+{
+    ASSERT_TRUE(Have("python3")) << "needs python3 (scripts/setup.sh)";
+    const std::string backup = desktop->Home() + "/backup";
+    ::mkdir(backup.c_str(), 0700);
+    Configure("[Software/Belquix/Quillaven/Backup]\nIsAutomatic=1\nDirectory=" + backup +
+              "\nFilenameType=0\n[Software/Belquix/Quillaven/Dialogs/Settings]\nHasAppLog=1\n");
+    const std::string logbook = path.ToStdString();
+    const std::string archive = backup + "/Logbook.zip";
+    const std::string log = desktop->Home() + "/cache/Belquix/Quillaven.log";
+    const std::string check = dir.File("check.py");
+    std::ofstream(check) << "import sys, zipfile, hashlib\n"
+                            "z = zipfile.ZipFile(sys.argv[1])\n"
+                            "print(z.testzip(), len(z.infolist()), hashlib.sha256(z.read('Logbook.mdb')).hexdigest())\n";
+    for (const bool bySignal : {true, false})
+    {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "Alt+F4");
+        Start();
+        const std::string window = desktop->WaitWindow("Vantelbo - Logbook");
+        ASSERT_FALSE(window.empty());
+        if (bySignal)
+            EXPECT_EQ(0, Terminate());
+        else
+        {
+            desktop->Run("xdotool windowactivate --sync " + window);
+            desktop->Run("xdotool key --clearmodifiers alt+F4");
+            EXPECT_EQ(0, WaitExit(pid));
+            pid = -1;
+        }
+        // One more entry each end, the newest the logbook byte for byte.
+        const std::string sha = desktop->Run("sha256sum '" + logbook + "'").substr(0, 64);
+        EXPECT_EQ(desktop->Run("python3 '" + check + "' '" + archive + "'"),
+                  "None " + std::string(bySignal ? "1 " : "2 ") + sha + "\n");
+        const std::string config = Config();
+        for (const char* written : {"Maximized=", "IsCostActive=", "IsAircraftLogActive=", "File1=" })
+            EXPECT_NE(std::string::npos, config.find(written)) << written << "\n" << config;
+        EXPECT_EQ(std::string::npos, config.find("BackupFile=/")) << config;
+        const std::string text = ReadFile(log);
+        EXPECT_NE(std::string::npos, text.find("ZIP file closed")) << text;
+        const size_t last = text.rfind("Program terminated");
+        EXPECT_TRUE(last != std::string::npos &&
+                    text.find_first_not_of("\r\n", last + std::strlen("Program terminated")) == std::string::npos)
+            << text;
+        for (const auto& entry : std::filesystem::directory_iterator(desktop->Home() + "/run"))
+            EXPECT_EQ(std::string::npos, entry.path().filename().string().find("073E1C52")) << entry.path();
+    }
 }
 
 TEST_F(EndToEnd, ALogbookHandedOverWhileAModalWindowIsOpenIsOpenedOnlyAfterItHasClosed)
