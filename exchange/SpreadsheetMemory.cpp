@@ -153,12 +153,21 @@ void CSheetData::Assign(CSheetCell& cell, const CSheetValue& value)
     cell.number = value.number;
     if (value.type != CSheetValue::Text)
         return;
-    // A cell that held a text before takes the new one in its place.
-    if (cell.text >= 0)
+    if (value.shared)
+    {
+        // Referred to, not copied.
+        cell.shared = true;
+        cell.text = int(sharedTexts.size());
+        sharedTexts.push_back(value.shared);
+        return;
+    }
+    // A cell that held a text of its own before takes the new one in its place.
+    if (cell.text >= 0 && !cell.shared)
     {
         texts[size_t(cell.text)] = value.text;
         return;
     }
+    cell.shared = false;
     cell.text = int(texts.size());
     texts.push_back(value.text);
 }
@@ -418,7 +427,7 @@ int SheetCellWidth(const CSheetValue& value, const CString& format)
     switch (value.type)
     {
     case CSheetValue::Empty: return 0;
-    case CSheetValue::Text: return SheetTextWidth(value.text);
+    case CSheetValue::Text: return SheetTextWidth(value.GetText());
     case CSheetValue::Date: return 10;
     case CSheetValue::Duration: return 7;
     default:
