@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
-#include <string_view>
 #include <tuple>
 #include <xlsxwriter.h>
 
@@ -23,12 +22,6 @@ bool CExcelDocument::IsValidSheetName(const CString& name) const
 
 namespace {
 
-std::wstring_view ViewOfText(const CString& text)
-{
-    static_assert(std::is_same_v<wxStringCharType, wchar_t>, "a text keeps wide characters");
-    return std::wstring_view(text.wx_str(), text.length());
-}
-
 struct WorkbookCloser
 {
     void operator()(lxw_workbook* wb) const
@@ -41,45 +34,12 @@ struct WorkbookCloser
 using FormatKey = std::tuple<CString, int, int>;
 
 // The text in UTF-8 into out, reusing its room: a sheet converts a text for
-// every cell. A character that is no Unicode scalar value leaves the text
-// to the library's own conversion, as before.
+// every cell.
 void AppendUtf8(const CString& text, std::string& out)
 {
     out.clear();
-    for (const wchar_t ch : ViewOfText(text))
-    {
-        const auto code = static_cast<uint32_t>(ch);
-        if (code < 0x80)
-            out += char(code);
-        else if (code < 0x800)
-        {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else if (code < 0x10000)
-        {
-            if (code >= 0xD800 && code <= 0xDFFF)
-            {
-                out = text.utf8_str().data();
-                return;
-            }
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else if (code <= 0x10FFFF)
-        {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else
-        {
-            out = text.utf8_str().data();
-            return;
-        }
-    }
+    if (!AppendSheetUtf8(text, out))
+        out = text.utf8_str().data();
 }
 
 // A cell (and a comment) holds at most 32,767 characters, counted as the
