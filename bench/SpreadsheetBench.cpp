@@ -1,7 +1,10 @@
-// Export of the flight-log list of the generated 20,000-flight logbook to
-// .xlsx and .ods: the snapshot of the view's cells on its own, then each
-// file; as the .xlsx baseline the same cells written by libxlsxwriter
-// directly with one format per column. Needs a display (xvfb-run).
+// Export of the flight-log list of the generated 20,000-flight logbook
+// (QV_BENCH_SHEET_FLIGHTS sets its size) to .xlsx and .ods: the snapshot of
+// the view's cells, each file, and freeing the snapshot, as the whole
+// export does them; as the .xlsx baseline the same cells written by
+// libxlsxwriter directly with one format per column. Medians of
+// QV_BENCH_SHEET_RUNS runs (3), CPU time with the wall time beside it.
+// Needs a display (xvfb-run).
 #include "bench/Bench.h"
 
 #include "exchange/ListExport.h"
@@ -15,11 +18,49 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <malloc.h>
+#include <memory>
 
 namespace {
-void Report(const char* what, double seconds, const char* target = nullptr)
+// The process's CPU time in seconds: the figure a loaded machine leaves
+// comparable.
+double CpuSeconds()
 {
-    std::printf("  %-58s %8.1f ms%s%s\n", what, seconds * 1000.0, target ? "   target " : "", target ? target : "");
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// CPU and wall seconds of the runs of one step.
+struct Step
+{
+    std::vector<double> cpu, wall;
+    double Cpu() const { return QvMedian(cpu); }
+    double Wall() const { return QvMedian(wall); }
+};
+
+class StepTimer
+{
+public:
+    explicit StepTimer(Step& step) : m_step(step), m_cpu(CpuSeconds()) {}
+    ~StepTimer()
+    {
+        m_step.cpu.push_back(CpuSeconds() - m_cpu);
+        m_step.wall.push_back(m_wall.Seconds());
+    }
+    StepTimer(const StepTimer&) = delete;
+    StepTimer& operator=(const StepTimer&) = delete;
+
+private:
+    Step& m_step;
+    double m_cpu;
+    QvTimer m_wall;
+};
+
+void Report(const char* what, const Step& step)
+{
+    std::printf("  %-50s %8.1f ms CPU (%8.1f ms wall)\n", what, step.Cpu() * 1000.0, step.Wall() * 1000.0);
 }
 
 } // namespace
@@ -61,8 +102,11 @@ QV_BENCH(spreadsheet_export)
         std::printf("  no display: run under xvfb-run for the list export\n");
         return;
     }
+    const char* size = std::getenv("QV_BENCH_SHEET_FLIGHTS");
+    const char* runsText = std::getenv("QV_BENCH_SHEET_RUNS");
+    const int runs = std::max(1, runsText ? std::atoi(runsText) : 3);
     CQuillavenDoc doc;
-    if (!QvBenchOpenLogbook(workFolder, doc))
+    if (!QvBenchOpenLogbook(workFolder, doc, size ? std::atoi(size) : 20000))
         return;
     doc.GetLogData()->SetYear(-1);
     doc.GetLogData()->Requery();
@@ -71,29 +115,57 @@ QV_BENCH(spreadsheet_export)
     auto* view = new CViewLog(frame);
     view->InitialUpdate();
 
-    QvTimer snapshotTimer;
-    const CListSnapshot list = SnapshotList(*view);
-    const double snapshot = snapshotTimer.Seconds();
-    std::printf("  %d rows, %zu columns\n", list.GetRowCount(), list.headings.size());
-    Report("snapshot of the list (main thread)", snapshot);
-    double xlsx = 0;
-    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS})
+    // Each run as the export runs: snapshot, file, snapshot freed; then the
+    // baseline writes the cells of a snapshot of its own.
+    Step snapshot, freed, direct;
+    Step written[2], whole[2];
+    const int kinds[2] = {SPREADSHEET_XLSX, SPREADSHEET_ODS};
+    int rows = 0;
+    size_t columns = 0;
+    for (int run = 0; run < runs; ++run)
     {
-        const std::string path = workFolder + (kind == SPREADSHEET_XLSX ? "/bench.xlsx" : "/bench.ods");
-        CString error;
-        bool cancelled = false;
-        QvTimer timer;
-        if (!WriteListSpreadsheet(kind, list, wxString::FromUTF8(path), nullptr, error, cancelled))
-            std::printf("  failed: %s\n", static_cast<const char*>(error.utf8_str()));
-        const double seconds = timer.Seconds();
-        if (kind == SPREADSHEET_XLSX)
-            xlsx = seconds;
-        Report(kind == SPREADSHEET_XLSX ? "write .xlsx" : "write .ods", seconds);
-        Report(kind == SPREADSHEET_XLSX ? "snapshot + .xlsx" : "snapshot + .ods", snapshot + seconds, "< 2000 ms");
+        for (int k = 0; k < 2; ++k)
+        {
+            const std::string path = workFolder + (kinds[k] == SPREADSHEET_XLSX ? "/bench.xlsx" : "/bench.ods");
+            StepTimer all(whole[k]);
+            std::unique_ptr<CListSnapshot> list;
+            {
+                StepTimer timer(snapshot);
+                list = std::make_unique<CListSnapshot>(SnapshotList(*view));
+            }
+            rows = list->GetRowCount();
+            columns = list->headings.size();
+            {
+                StepTimer timer(written[k]);
+                CString error;
+                bool cancelled = false;
+                if (!WriteListSpreadsheet(kinds[k], *list, wxString::FromUTF8(path), nullptr, error, cancelled))
+                    std::printf("  failed: %s\n", static_cast<const char*>(error.utf8_str()));
+            }
+            // Freed as the export's worker frees it.
+            StepTimer timer(freed);
+            list.reset();
+            ::malloc_trim(0);
+        }
+        const CListSnapshot list = SnapshotList(*view);
+        StepTimer timer(direct);
+        QvBenchDirectXlsx(list, workFolder + "/direct.xlsx");
     }
-    const double direct = QvBenchDirectXlsx(list, workFolder + "/direct.xlsx");
+    std::printf("  %d rows, %zu columns, medians of %d runs\n", rows, columns, runs);
+    Report("snapshot of the list (main thread)", snapshot);
+    Report("write .xlsx", written[0]);
+    Report("write .ods", written[1]);
+    Report("free the snapshot", freed);
+    Report("whole .xlsx export (snapshot, write, free)", whole[0]);
+    Report("whole .ods export (snapshot, write, free)", whole[1]);
     Report("baseline: libxlsxwriter directly, one format per column", direct);
-    std::printf("  .xlsx export / baseline: %.2f\n", direct > 0 ? xlsx / direct : 0.0);
+    std::printf("  whole .xlsx export / baseline: %.2f CPU (%.2f wall), target <= 1.5\n",
+                direct.Cpu() > 0 ? whole[0].Cpu() / direct.Cpu() : 0.0,
+                direct.Wall() > 0 ? whole[0].Wall() / direct.Wall() : 0.0);
+    std::printf("  write .xlsx alone / baseline: %.2f CPU\n", direct.Cpu() > 0 ? written[0].Cpu() / direct.Cpu() : 0.0);
+    std::printf("  whole .ods / whole .xlsx: %.2f CPU (%.2f wall), target <= 1.5\n",
+                whole[0].Cpu() > 0 ? whole[1].Cpu() / whole[0].Cpu() : 0.0,
+                whole[0].Wall() > 0 ? whole[1].Wall() / whole[0].Wall() : 0.0);
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
     QvApp::SetDocument(nullptr);

@@ -33,31 +33,46 @@ struct WorkbookCloser
 
 using FormatKey = std::tuple<CString, int, int>;
 
+// The text in UTF-8 into out, reusing its room: a sheet converts a text for
+// every cell.
+void AppendUtf8(const CString& text, std::string& out)
+{
+    out.clear();
+    if (!AppendSheetUtf8(text, out))
+        out = text.utf8_str().data();
+}
+
 // A cell (and a comment) holds at most 32,767 characters, counted as the
 // file format counts them (characters beyond U+FFFF count twice): a longer
-// text is cut and ends with "…", and the export goes on.
-std::string CellText(const CString& text)
+// text is cut and ends with "…", and the export goes on. The UTF-8 goes
+// into buffer, whose text the answer is.
+const char* CellText(const CString& text, std::string& buffer)
 {
     constexpr size_t limit = 32767;
-    if (text.length() <= limit / 2)
-        return std::string(text.utf8_str());
-    size_t units = 0;
-    for (wxUniChar ch : text)
-        units += ch.GetValue() > 0xFFFF ? 2 : 1;
-    if (units <= limit)
-        return std::string(text.utf8_str());
-    CString cut;
-    units = 0;
-    for (wxUniChar ch : text)
+    if (text.length() > limit / 2)
     {
-        const size_t width = ch.GetValue() > 0xFFFF ? 2 : 1;
-        if (units + width > limit - 1)
-            break;
-        cut += ch;
-        units += width;
+        size_t units = 0;
+        for (wxUniChar ch : text)
+            units += ch.GetValue() > 0xFFFF ? 2 : 1;
+        if (units > limit)
+        {
+            CString cut;
+            units = 0;
+            for (wxUniChar ch : text)
+            {
+                const size_t width = ch.GetValue() > 0xFFFF ? 2 : 1;
+                if (units + width > limit - 1)
+                    break;
+                cut += ch;
+                units += width;
+            }
+            cut += wxUniChar(0x2026);
+            AppendUtf8(cut, buffer);
+            return buffer.c_str();
+        }
     }
-    cut += wxUniChar(0x2026);
-    return std::string(cut.utf8_str());
+    AppendUtf8(text, buffer);
+    return buffer.c_str();
 }
 
 CString LibraryError(lxw_error error) { return wxString::FromUTF8(lxw_strerror(error)); }
@@ -108,6 +123,7 @@ bool CExcelDocument::Write(const CString& path)
     // An empty cell with the plain look in a formatted column is written with
     // the plain format, so it does not take the column's.
     lxw_format* plain = nullptr;
+    std::string utf8;
     for (const auto& sheet : m_sheets)
     {
         lxw_worksheet* ws = workbook_add_worksheet(workbook, sheet->name.utf8_str());
@@ -170,13 +186,13 @@ bool CExcelDocument::Write(const CString& path)
                         error = worksheet_write_blank(ws, row, col, plain);
                     break;
                 case CSheetValue::Text:
-                    error = worksheet_write_string(ws, row, col, CellText(sheet->TextOf(cell)).c_str(), format);
+                    error = worksheet_write_string(ws, row, col, CellText(sheet->TextOf(cell), utf8), format);
                     break;
                 default: error = worksheet_write_number(ws, row, col, cell.number, format); break;
                 }
                 const CString* comment = sheet->CommentAt(int(r), int(c));
                 if (error == LXW_NO_ERROR && comment)
-                    error = worksheet_write_comment(ws, row, col, CellText(*comment).c_str());
+                    error = worksheet_write_comment(ws, row, col, CellText(*comment, utf8));
                 if (error != LXW_NO_ERROR)
                 {
                     m_error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_CELL_ERROR),

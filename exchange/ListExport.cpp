@@ -52,6 +52,12 @@ std::wstring_view ViewOf(const CString& text)
 
 } // namespace
 
+bool IsTextColumn(int type)
+{
+    return type != SHEET_TYPE_INT16 && type != SHEET_TYPE_INT32 && type != SHEET_TYPE_MONEY &&
+           type != SHEET_TYPE_DATE && type != SHEET_TYPE_DURATION;
+}
+
 CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale& locale)
 {
     if (value.IsBlank())
@@ -59,8 +65,7 @@ CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale&
     switch (value.kind)
     {
     case QvCellValue::Text:
-        if (type != SHEET_TYPE_INT16 && type != SHEET_TYPE_INT32 && type != SHEET_TYPE_MONEY &&
-            type != SHEET_TYPE_DATE && type != SHEET_TYPE_DURATION)
+        if (IsTextColumn(type))
             return CSheetValue::MakeText(value.text);
         break;
     case QvCellValue::Integer:
@@ -96,9 +101,20 @@ CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale&
 
 CSheetValue CListSnapshot::GetValue(int row, int column) const
 {
+    CSheetValue value = GetSharedValue(row, column);
+    if (value.shared)
+    {
+        value.text = *value.shared;
+        value.shared = nullptr;
+    }
+    return value;
+}
+
+CSheetValue CListSnapshot::GetSharedValue(int row, int column) const
+{
     const Cell& cell = m_cells[size_t(row) * headings.size() + size_t(column)];
     if (cell.type == CSheetValue::Text)
-        return CSheetValue::MakeText(m_texts[size_t(cell.text)]);
+        return CSheetValue::MakeSharedText(m_texts[size_t(cell.text)]);
     CSheetValue value;
     value.type = cell.type;
     value.number = cell.number;
@@ -107,31 +123,36 @@ CSheetValue CListSnapshot::GetValue(int row, int column) const
 
 void CListSnapshot::Reserve(int rows) { m_cells.reserve(m_cells.size() + size_t(std::max(rows, 0)) * headings.size()); }
 
-void CListSnapshot::Add(CSheetValue&& value, size_t column)
+int CListSnapshot::TextIndex(const CString& text, size_t column)
 {
     // A column's distinct texts are few, or else many; past this many it
     // stops looking them up.
     constexpr size_t manyTexts = 4096;
+    if (m_known.columns.size() <= column)
+        m_known.columns.resize(column + 1);
+    auto& known = m_known.columns[column];
+    const bool looked = known.size() < manyTexts;
+    if (looked)
+    {
+        const auto found = known.find(ViewOf(text));
+        if (found != known.end())
+            return found->second;
+    }
+    // Copied only the first time it is seen.
+    const int index = int(m_texts.size());
+    m_texts.push_back(text);
+    if (looked)
+        known.emplace(ViewOf(m_texts.back()), index);
+    return index;
+}
+
+void CListSnapshot::Add(const CSheetValue& value, size_t column)
+{
     Cell cell;
     cell.type = value.type;
     cell.number = value.number;
     if (value.type == CSheetValue::Text)
-    {
-        if (m_known.columns.size() <= column)
-            m_known.columns.resize(column + 1);
-        auto& known = m_known.columns[column];
-        const std::wstring_view text = ViewOf(value.text);
-        const auto found = known.size() < manyTexts ? known.find(text) : known.end();
-        if (found != known.end())
-            cell.text = found->second;
-        else
-        {
-            cell.text = int(m_texts.size());
-            m_texts.push_back(std::move(value.text));
-            if (known.size() < manyTexts)
-                known.emplace(ViewOf(m_texts.back()), cell.text);
-        }
-    }
+        cell.text = TextIndex(value.text, column);
     m_cells.push_back(cell);
 }
 
@@ -140,7 +161,17 @@ void CListSnapshot::AddCell(const QvCellValue& value)
     if (m_rows == 0)
         StartRow();
     const size_t column = m_cells.size() - size_t(m_rows - 1) * headings.size();
-    Add(SheetValueOf(value, column < types.size() ? types[column] : 0, locale), column);
+    const int type = column < types.size() ? types[column] : 0;
+    if (value.kind == QvCellValue::Text && !value.text.empty() && IsTextColumn(type))
+    {
+        // The list's own text, taken without a copy on the way.
+        Cell cell;
+        cell.type = CSheetValue::Text;
+        cell.text = TextIndex(value.text, column);
+        m_cells.push_back(cell);
+        return;
+    }
+    Add(SheetValueOf(value, type, locale), column);
 }
 
 void CListSnapshot::AddTextRow(const std::vector<CString>& texts)
@@ -173,6 +204,7 @@ CListSnapshot SnapshotList(CQuillavenView& view)
     // once its cells are taken, so that the export leaves no copy of the
     // whole list behind.
     std::vector<long> loadedHere;
+    std::vector<QvCellValue> cells;
     for (int r = 0; r < rows; ++r)
     {
         // The records in bulk, a chunk at a time, instead of one by one.
@@ -186,9 +218,10 @@ CListSnapshot SnapshotList(CQuillavenView& view)
                     loadedHere.push_back(data->GetIdAt(k));
             data->LoadRows(r, last);
         }
+        view.GetRowValues(r, columns, cells);
         snapshot.StartRow();
-        for (int c = 0; c < columns; ++c)
-            snapshot.AddCell(view.GetCellValue(r, c));
+        for (const QvCellValue& cell : cells)
+            snapshot.AddCell(cell);
     }
     if (data)
         data->Unload(loadedHere);
@@ -350,8 +383,10 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
         }
         block.emplace_back(columns);
         auto& values = block.back();
+        // The texts stay the snapshot's: the sheet refers to them until it
+        // is written below.
         for (int c = 0; c < columns; ++c)
-            values[c] = snapshot.GetValue(r - 1, c);
+            values[c] = snapshot.GetSharedValue(r - 1, c);
     }
     setText(QvTextGermanUnlessEnglish(IDS_XCH_FORMATTING));
     if (columns > 0)

@@ -28,6 +28,9 @@ struct CListSnapshot
     int GetRowCount() const { return m_rows; }
     // The value of a cell (0-based) as the file takes it.
     CSheetValue GetValue(int row, int column) const;
+    // The same, its text referring to the snapshot's own (no copy): valid
+    // while the snapshot lives.
+    CSheetValue GetSharedValue(int row, int column) const;
     // A new row, then its cells column by column, as many as headings.
     void StartRow() { ++m_rows; }
     void AddCell(const QvCellValue& value);
@@ -49,7 +52,9 @@ private:
     {
         size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
     };
-    void Add(CSheetValue&& value, size_t column);
+    void Add(const CSheetValue& value, size_t column);
+    // The index of the text in m_texts, kept there if new to its column.
+    int TextIndex(const CString& text, size_t column);
 
     std::vector<Cell> m_cells;
     // Each distinct text of a column once (a deque: growing moves none, so
@@ -74,6 +79,9 @@ private:
     KnownTexts m_known;
     int m_rows = 0;
 };
+
+// Whether a list text in a column of this type stays a text in the file.
+bool IsTextColumn(int type);
 
 // The value a cell of a column of this type takes in the file: the same as
 // reading the cell's text back (CSpreadsheetExport::ParseCellValue), without

@@ -15,7 +15,11 @@ namespace {
 
 void AppendEscaped(std::string& out, const CString& text, bool inParagraph)
 {
-    const wxScopedCharBuffer utf8 = text.utf8_str();
+    // The UTF-8 in room kept from text to text: a sheet has one per cell.
+    thread_local std::string utf8;
+    utf8.clear();
+    if (!AppendSheetUtf8(text, utf8))
+        utf8 = text.utf8_str().data();
     int spaces = 0;
     auto flushSpaces = [&]() {
         if (spaces == 1)
@@ -24,7 +28,7 @@ void AppendEscaped(std::string& out, const CString& text, bool inParagraph)
             out += " <text:s text:c=\"" + std::to_string(spaces - 1) + "\"/>";
         spaces = 0;
     };
-    for (const char* p = utf8.data(); *p; ++p)
+    for (const char* p = utf8.c_str(); *p; ++p)
     {
         const unsigned char ch = static_cast<unsigned char>(*p);
         if (inParagraph && ch == ' ')

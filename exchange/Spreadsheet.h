@@ -39,12 +39,24 @@ struct CSheetValue
     Type type = Empty;
     double number = 0.0;
     CString text;
+    // A text kept by the caller in place of text: a sheet refers to it
+    // instead of a copy, so it must stay until the document is closed.
+    const CString* shared = nullptr;
+
+    const CString& GetText() const { return shared ? *shared : text; }
 
     static CSheetValue MakeText(const CString& t)
     {
         CSheetValue v;
         v.type = Text;
         v.text = t;
+        return v;
+    }
+    static CSheetValue MakeSharedText(const CString& t)
+    {
+        CSheetValue v;
+        v.type = Text;
+        v.shared = &t;
         return v;
     }
     static CSheetValue MakeNumber(Type type, double n)

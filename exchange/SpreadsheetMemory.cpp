@@ -3,6 +3,8 @@
 #include <wx/utils.h>
 
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 #include "exchange/ExcelDocument.h"
 #include "exchange/OpenOfficeDocument.h"
@@ -153,12 +155,21 @@ void CSheetData::Assign(CSheetCell& cell, const CSheetValue& value)
     cell.number = value.number;
     if (value.type != CSheetValue::Text)
         return;
-    // A cell that held a text before takes the new one in its place.
-    if (cell.text >= 0)
+    if (value.shared)
+    {
+        // Referred to, not copied.
+        cell.shared = true;
+        cell.text = int(sharedTexts.size());
+        sharedTexts.push_back(value.shared);
+        return;
+    }
+    // A cell that held a text of its own before takes the new one in its place.
+    if (cell.text >= 0 && !cell.shared)
     {
         texts[size_t(cell.text)] = value.text;
         return;
     }
+    cell.shared = false;
     cell.text = int(texts.size());
     texts.push_back(value.text);
 }
@@ -413,12 +424,49 @@ int SheetTextWidth(const CString& text)
     return longest;
 }
 
+bool AppendSheetUtf8(const CString& text, std::string& out)
+{
+    static_assert(std::is_same_v<wxStringCharType, wchar_t>, "a text keeps wide characters");
+    const size_t start = out.size();
+    const wchar_t* const characters = text.wx_str();
+    for (size_t i = 0, n = text.length(); i < n; ++i)
+    {
+        const auto code = static_cast<uint32_t>(characters[i]);
+        if (code < 0x80)
+            out += char(code);
+        else if (code < 0x800)
+        {
+            out += char(0xC0 | (code >> 6));
+            out += char(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000 && (code < 0xD800 || code > 0xDFFF))
+        {
+            out += char(0xE0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+        else if (code >= 0x10000 && code <= 0x10FFFF)
+        {
+            out += char(0xF0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3F));
+            out += char(0x80 | ((code >> 6) & 0x3F));
+            out += char(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            out.resize(start);
+            return false;
+        }
+    }
+    return true;
+}
+
 int SheetCellWidth(const CSheetValue& value, const CString& format)
 {
     switch (value.type)
     {
     case CSheetValue::Empty: return 0;
-    case CSheetValue::Text: return SheetTextWidth(value.text);
+    case CSheetValue::Text: return SheetTextWidth(value.GetText());
     case CSheetValue::Date: return 10;
     case CSheetValue::Duration: return 7;
     default:

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "exchange/Spreadsheet.h"
@@ -31,8 +32,10 @@ struct CSheetCell
     // Index into the sheet's styles; 0 is the plain look.
     int style = 0;
     double number = 0.0;
-    // Index into the sheet's texts; -1 before the cell first held a text.
+    // Index into the sheet's texts (its shared ones when shared); -1 before
+    // the cell first held a text.
     int text = -1;
+    bool shared = false;
 };
 
 struct CSheetData
@@ -47,6 +50,8 @@ struct CSheetData
     std::vector<CSheetStyle> styles{CSheetStyle()};
     // The cells' texts (a deque: growing moves none of them).
     std::deque<CString> texts;
+    // Texts the writer of the values keeps until the document is closed.
+    std::vector<const CString*> sharedTexts;
     // Comments by row and column (0-based); few cells have one.
     std::map<std::pair<int, int>, CString> comments;
 
@@ -61,7 +66,10 @@ struct CSheetData
     const CString* CommentAt(int row, int column) const;
     void Assign(CSheetCell& cell, const CSheetValue& value);
     CSheetValue ValueOf(const CSheetCell& cell) const;
-    const CString& TextOf(const CSheetCell& cell) const { return texts[size_t(cell.text)]; }
+    const CString& TextOf(const CSheetCell& cell) const
+    {
+        return cell.shared ? *sharedTexts[size_t(cell.text)] : texts[size_t(cell.text)];
+    }
 };
 
 class CMemorySheet;
@@ -143,3 +151,7 @@ private:
 int SheetCellWidth(const CSheetValue& value, const CString& format);
 // Characters of the longest line of a text.
 int SheetTextWidth(const CString& text);
+// Appends the text to out in UTF-8, without a copy of its own on the way;
+// false, with out cut back as it was, at a character that is no Unicode
+// scalar value (the caller then takes the toolkit's own conversion).
+bool AppendSheetUtf8(const CString& text, std::string& out);

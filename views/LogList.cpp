@@ -502,16 +502,57 @@ QvCellValue CLogList::GetCellValue(int row, int columnId)
 
 QvCellValue CLogList::GetCellValue(CLog* entry, int row, int columnId)
 {
+    return CellOf(FactsOf(entry, row), columnId);
+}
+
+void CLogList::GetRowValues(int row, const std::vector<int>& columnIds, std::vector<QvCellValue>& cells)
+{
+    cells.resize(columnIds.size());
+    auto* entry = static_cast<CLog*>(m_document->GetLogData()->GetAtForDisplay(row));
+    if (!entry)
+    {
+        std::fill(cells.begin(), cells.end(), QvCellValue());
+        return;
+    }
+    const RowFacts facts = FactsOf(entry, row);
+    for (size_t c = 0; c < columnIds.size(); ++c)
+        cells[c] = CellOf(facts, columnIds[c]);
+}
+
+CLogList::RowFacts CLogList::FactsOf(CLog* entry, int row)
+{
+    CQuillavenDoc* doc = m_document;
+    RowFacts facts;
+    facts.entry = entry;
+    facts.row = row;
+    facts.aircraft = static_cast<CAircraft*>(doc->GetAircraftData()->GetForDisplay(entry->GetAircraftId()));
+    facts.type = facts.aircraft ? static_cast<CType*>(doc->GetTypeData()->GetForDisplay(facts.aircraft->GetTypeId()))
+                                : nullptr;
+    facts.category = facts.type ? facts.type->GetCategory() : -1;
+    facts.classCode = facts.type ? facts.type->GetClass() : -1;
+    facts.simulator = facts.category == 8;
+    facts.rotary = facts.category == 2 || facts.category == 3;
+    const CSettings* settings = Settings();
+    facts.decimal = settings->IsFlightTimeDecimal() && entry->IsDecimal();
+    facts.functionTime = settings->GetLogType() == 1 ? entry->GetFlightTime() : entry->GetTotalTime();
+    facts.flightAs = entry->GetFlightAs();
+    return facts;
+}
+
+QvCellValue CLogList::CellOf(const RowFacts& facts, int columnId)
+{
     const CSettings* settings = Settings();
     CQuillavenDoc* doc = m_document;
-    auto* aircraft = static_cast<CAircraft*>(doc->GetAircraftData()->GetForDisplay(entry->GetAircraftId()));
-    auto* type = aircraft ? static_cast<CType*>(doc->GetTypeData()->GetForDisplay(aircraft->GetTypeId())) : nullptr;
-    const int category = type ? type->GetCategory() : -1;
-    const int classCode = type ? type->GetClass() : -1;
-    const bool simulator = category == 8;
-    const bool decimal = settings->IsFlightTimeDecimal() && entry->IsDecimal();
-    const int functionTime = settings->GetLogType() == 1 ? entry->GetFlightTime() : entry->GetTotalTime();
-    const int flightAs = entry->GetFlightAs();
+    CLog* entry = facts.entry;
+    const int row = facts.row;
+    CAircraft* aircraft = facts.aircraft;
+    CType* type = facts.type;
+    const int category = facts.category;
+    const int classCode = facts.classCode;
+    const bool simulator = facts.simulator;
+    const bool decimal = facts.decimal;
+    const int functionTime = facts.functionTime;
+    const int flightAs = facts.flightAs;
     const auto functionText = [&](bool condition) {
         return condition ? QvCellValue::MakeMinutes(functionTime, decimal, false) : QvCellValue();
     };
@@ -525,7 +566,7 @@ QvCellValue CLogList::GetCellValue(CLog* entry, int row, int columnId)
         auto* person = id >= 0 ? static_cast<CPerson*>(doc->GetPersonData()->GetForDisplay(id)) : nullptr;
         return person ? person->GetName() : CString();
     };
-    const bool rotary = category == 2 || category == 3;
+    const bool rotary = facts.rotary;
 
     switch (columnId)
     {

@@ -12,8 +12,10 @@
 #include <vector>
 
 class CQuillavenDoc;
+class CAircraft;
 class CLog;
 class CSettings;
+class CType;
 
 // One column of the flight-log list.
 struct QvLogColumn
@@ -65,6 +67,9 @@ public:
     // The same cell as a value (its text is QvCellText of it).
     QvCellValue GetCellValue(int row, int columnId);
     QvCellValue GetCellValue(CLog* entry, int row, int columnId);
+    // The cells of a row in these column ids, its aircraft and type looked
+    // up once for them all; empty cells for a row that cannot be read.
+    void GetRowValues(int row, const std::vector<int>& columnIds, std::vector<QvCellValue>& cells);
 
     // The ORDER BY of a column; false for a column that does not sort.
     static bool GetSortOrder(int columnId, bool ascending, CString& orderBy);
@@ -110,6 +115,24 @@ public:
     bool NumbersFollowRows() const;
 
 private:
+    // What the cells of one flight share.
+    struct RowFacts
+    {
+        CLog* entry = nullptr;
+        int row = 0;
+        CAircraft* aircraft = nullptr;
+        CType* type = nullptr;
+        int category = -1;
+        int classCode = -1;
+        bool simulator = false;
+        bool rotary = false;
+        bool decimal = false;
+        int functionTime = 0;
+        int flightAs = 0;
+    };
+    RowFacts FactsOf(CLog* entry, int row);
+    QvCellValue CellOf(const RowFacts& facts, int columnId);
+
     CSettings* Settings() const;
     bool ShowsLaunchColumns() const;
 

@@ -13,8 +13,10 @@
 
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace QvReport {
 struct Value;
@@ -81,6 +83,14 @@ public:
     virtual CString GetCellText(int row, int column) = 0;
     // The cell as a value; a list whose cells are only texts answers the text.
     virtual QvCellValue GetCellValue(int row, int column) { return QvCellValue::MakeText(GetCellText(row, column)); }
+    // The first columns cells of a row as values, as GetCellValue gives
+    // them; a list reads what its cells share once per row.
+    virtual void GetRowValues(int row, int columns, std::vector<QvCellValue>& cells)
+    {
+        cells.resize(size_t(std::max(columns, 0)));
+        for (int c = 0; c < columns; ++c)
+            cells[size_t(c)] = GetCellValue(row, c);
+    }
     virtual CDbDataBase* GetData() const = 0;
     // The rows with a saved filter, or null for lists without one.
     CDbDataFiltered* GetFilteredData() const;

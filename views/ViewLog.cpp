@@ -189,6 +189,14 @@ QvCellValue CViewLog::GetCellValue(int row, int column)
     return m_logList.GetCellValue(row, GetList()->GetColumnId(column));
 }
 
+void CViewLog::GetRowValues(int row, int columns, std::vector<QvCellValue>& cells)
+{
+    std::vector<int> ids(size_t(std::max(columns, 0)));
+    for (int c = 0; c < columns; ++c)
+        ids[size_t(c)] = GetList()->GetColumnId(c);
+    m_logList.GetRowValues(row, ids, cells);
+}
+
 bool CViewLog::SortByColumn(int column, bool ascending)
 {
     CString orderBy;

@@ -38,6 +38,7 @@ public:
     void DeleteEntry(int row) override;
     CString GetCellText(int row, int column) override;
     QvCellValue GetCellValue(int row, int column) override;
+    void GetRowValues(int row, int columns, std::vector<QvCellValue>& cells) override;
     // Sums and carried totals follow the year and the filter, not the order.
     bool OrderMovesOnlyRows() const override { return true; }
     CDbDataFiltered* GetData() const override;

@@ -7,6 +7,7 @@
 #include "exchange/ListExport.h"
 #include "exchange/Spreadsheet.h"
 #include "exchange/SpreadsheetExport.h"
+#include "exchange/SpreadsheetMemory.h"
 #include "ui/KxDialog.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiServices.h"
@@ -16,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -127,6 +129,22 @@ TEST_F(ListExportViewTest, TheSpreadsheetHoldsTheValuesTheListShows)
     sum.flightTime = 6000;
     sum.landings = 250;
     Store(sum);
+    // A helicopter with a crew and passengers; a glider launched by winch:
+    // the cells a row takes from its aircraft and type.
+    LogValues rotary = Flight(6, 3);
+    rotary.aircraftId = AddAircraft("D-HROT", AddType("R44", 2));
+    rotary.coPilotId = bert;
+    rotary.passengers = {carl, dora};
+    rotary.fromId = fra;
+    rotary.toId = muc;
+    Store(rotary);
+    LogValues launched = Flight(7, 4);
+    launched.aircraftId = glider;
+    launched.passengers = {dora};
+    launched.landings = 3;
+    Store(launched);
+    doc->GetTypeData()->Requery();
+    doc->GetAircraftData()->Requery();
     view->OnUpdate();
     const std::string folder = dir.Path();
     const CString path = wxString::FromUTF8(folder) + "/values.xlsx";
@@ -176,4 +194,33 @@ TEST_F(ListExportViewTest, TheSpreadsheetHoldsTheValuesTheListShows)
     // Both texts and numbers were compared.
     EXPECT_NE(expected.find(" s "), std::string::npos) << expected;
     EXPECT_NE(expected.find(" n "), std::string::npos) << expected;
+    EXPECT_NE(expected.find(" s D-HROT\n"), std::string::npos) << expected;
+    EXPECT_NE(expected.find(" s Carl Guest; Dora Guest\n"), std::string::npos) << expected;
+
+    // A text column is as wide as its longest line (the heading's too),
+    // measured on the texts the sheet refers to.
+    std::string widths, fitting;
+    for (int c = 0; c < int(list.headings.size()); ++c)
+    {
+        if (!IsTextColumn(list.types[c]))
+            continue;
+        int longest = SheetTextWidth(list.headings[c]);
+        for (int r = 0; r < list.GetRowCount(); ++r)
+            if (list.GetValue(r, c).type == CSheetValue::Text)
+                longest = std::max(longest, SheetTextWidth(list.GetValue(r, c).text));
+        const double width = std::min(80.0, std::max(4.0, longest * 1.1 + 2.0));
+        widths += std::to_string(c + 1) + ":" + std::to_string(width) + ",";
+        fitting += std::to_string(c + 1) + " ok\n";
+    }
+    const std::string read = RunPython(folder,
+                                       "import sys, openpyxl\n"
+                                       "from openpyxl.utils import get_column_letter\n"
+                                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                       "for c, w in sorted({" +
+                                           widths +
+                                           "}.items()):\n"
+                                           "    got = ws.column_dimensions[get_column_letter(c)].width\n"
+                                           "    print(c, 'ok' if abs(got - w) < 1 else 'width %s, not %s' % (got, w))\n",
+                                       folder + "/values.xlsx");
+    EXPECT_EQ(read, fitting);
 }

@@ -593,3 +593,44 @@ for cell in doc.spreadsheet.getElementsByType(TableCell):
     }
     umask(before);
 }
+
+// Texts of one, two, three and four UTF-8 bytes a character, and XML's own
+// characters, come back from both files as they were written.
+TEST(SpreadsheetTest, TextsOfEveryWidthComeBackFromBothFiles)
+{
+    const std::vector<CString> texts = {
+        "plain", wxString::FromUTF8("Grüße aus Zürich"), wxString::FromUTF8("Flug ✈ über € 5"),
+        wxString::FromUTF8("Notiz 😀 𝄞 Ende"), "a < b & \"c\" > d"};
+    CListSnapshot list;
+    list.title = "Texts";
+    list.locale = German();
+    list.headings = {"Note"};
+    list.types = {SHEET_TYPE_TEXT};
+    for (const CString& text : texts)
+        list.AddTextRow({text});
+    std::string expected = "Note\n";
+    for (const CString& text : texts)
+        expected += std::string(text.utf8_str()) + "\n";
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS})
+    {
+        TempDir dir;
+        const CString path = wxString::FromUTF8(dir.Path()) + (kind == SPREADSHEET_XLSX ? "/t.xlsx" : "/t.ods");
+        CString error;
+        bool cancelled = false;
+        ASSERT_TRUE(WriteListSpreadsheet(kind, list, path, nullptr, error, cancelled)) << error;
+        const std::string out =
+            kind == SPREADSHEET_XLSX
+                ? RunPython("import sys, openpyxl\n"
+                            "for row in openpyxl.load_workbook(sys.argv[1]).worksheets[0].iter_rows():\n"
+                            "    sys.stdout.buffer.write((row[0].value + '\\n').encode('utf-8'))\n",
+                            std::string(path.utf8_str()))
+                : RunPython("import sys\n"
+                            "from odf.opendocument import load\n"
+                            "from odf.table import TableCell\n"
+                            "from odf import teletype\n"
+                            "for cell in load(sys.argv[1]).spreadsheet.getElementsByType(TableCell):\n"
+                            "    sys.stdout.buffer.write((teletype.extractText(cell) + '\\n').encode('utf-8'))\n",
+                            std::string(path.utf8_str()));
+        EXPECT_EQ(out, expected) << kind;
+    }
+}
