@@ -152,7 +152,7 @@ void CListSnapshot::Add(const CSheetValue& value, size_t column)
     cell.type = value.type;
     cell.number = value.number;
     if (value.type == CSheetValue::Text)
-        cell.text = TextIndex(value.text, column);
+        cell.text = TextIndex(value.GetText(), column);
     m_cells.push_back(cell);
 }
 
@@ -163,15 +163,10 @@ void CListSnapshot::AddCell(const QvCellValue& value)
     const size_t column = m_cells.size() - size_t(m_rows - 1) * headings.size();
     const int type = column < types.size() ? types[column] : 0;
     if (value.kind == QvCellValue::Text && !value.text.empty() && IsTextColumn(type))
-    {
         // The list's own text, taken without a copy on the way.
-        Cell cell;
-        cell.type = CSheetValue::Text;
-        cell.text = TextIndex(value.text, column);
-        m_cells.push_back(cell);
-        return;
-    }
-    Add(SheetValueOf(value, type, locale), column);
+        Add(CSheetValue::MakeSharedText(value.text), column);
+    else
+        Add(SheetValueOf(value, type, locale), column);
 }
 
 void CListSnapshot::AddTextRow(const std::vector<CString>& texts)
