@@ -403,6 +403,23 @@ protected:
         return fields;
     }
 
+    // The program started on the logbook and its new-flight editor opened by
+    // Ctrl+N: the editor's window (empty when none came up) and the centres
+    // of its wide fields (see EditorFields).
+    std::string StartNewFlightEditor(std::vector<int>& fields)
+    {
+        Configure();
+        Start();
+        const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+        if (main.empty())
+            return std::string();
+        desktop->Keys(main, "ctrl+n");
+        const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+        if (!editor.empty())
+            fields = EditorFields(editor);
+        return editor;
+    }
+
     // A click into the window's field there, its text replaced by typing.
     void TypeInto(const std::string& window, int x, int y, const std::string& text) const
     {
@@ -1404,14 +1421,9 @@ TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsA
     Store(Flight());
     const long egtk = AddAirfield("Oxford Kidlington", "EGTK", "", 51.8361, -1.32);
     const long motorGlider = AddAircraft("D-KAAA", AddType("SF 25C", 5));
-    Configure();
-    Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
-    ASSERT_FALSE(main.empty());
-    desktop->Keys(main, "ctrl+n");
-    const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+    std::vector<int> fields;
+    const std::string editor = StartNewFlightEditor(fields);
     ASSERT_FALSE(editor.empty()) << "no new-flight editor";
-    const std::vector<int> fields = EditorFields(editor);
     ASSERT_GE(fields.size(), 4u);
     TypeInto(editor, 140, 2 * fields[0] - fields[1], "D-KAAA");
     TypeInto(editor, 220, fields[2], "EGTK");
@@ -1452,14 +1464,9 @@ TEST_F(EndToEnd, AFlightTypedThroughEveryPageWithoutPausesIsStoredWithAllItsValu
 {
     Exec("UPDATE Settings SET HasBlockTime=1,HasTakeOffAndLandingTime=1,HasRatingNight=1,IsCostActive=1");
     Store(Flight());
-    Configure();
-    Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
-    ASSERT_FALSE(main.empty());
-    desktop->Keys(main, "ctrl+n");
-    const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+    std::vector<int> fields;
+    const std::string editor = StartNewFlightEditor(fields);
     ASSERT_FALSE(editor.empty()) << "no new-flight editor";
-    const std::vector<int> fields = EditorFields(editor);
     ASSERT_GE(fields.size(), 4u);
     // Each character of a text as the key that types it.
     const auto keys = [](const std::string& text) {
