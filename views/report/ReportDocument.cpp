@@ -449,6 +449,7 @@ struct Document::Impl
 {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
+    PangoFontDescription* family = nullptr; // read once; each text takes a copy
     std::vector<TextStyle> styles;
     std::deque<std::string> texts;
     std::unordered_map<std::string_view, int> textIndex;
@@ -462,7 +463,15 @@ struct Document::Impl
         std::vector<GlyphRun> runs;
     };
 
-    std::unordered_map<uint64_t, ShapedText> shaped;
+    // The shaped texts, found from their text: each text's first slot, and
+    // each slot the next one of the same text in another style.
+    struct ShapedSlot
+    {
+        int style, next;
+        ShapedText shaped;
+    };
+    std::vector<ShapedSlot> shaped;
+    std::vector<int> shapedOfText; // -1: none
     PageInk ink;
     static constexpr size_t kShapedBound = 20000;
 
@@ -486,6 +495,7 @@ struct Document::Impl
 
     Impl()
     {
+        family = pango_font_description_from_string("DejaVu Sans");
         fontMap = pango_cairo_font_map_new();
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72.0);
         context = pango_font_map_create_context(fontMap);
@@ -502,17 +512,19 @@ struct Document::Impl
         ForgetShaped();
         g_object_unref(context);
         g_object_unref(fontMap);
+        pango_font_description_free(family);
     }
 
     void ForgetShaped()
     {
-        for (auto& entry : shaped)
+        for (ShapedSlot& slot : shaped)
         {
-            for (GlyphRun& run : entry.second.runs)
+            for (GlyphRun& run : slot.shaped.runs)
                 cairo_scaled_font_destroy(run.font);
-            g_object_unref(entry.second.layout);
+            g_object_unref(slot.shaped.layout);
         }
         shaped.clear();
+        std::fill(shapedOfText.begin(), shapedOfText.end(), -1);
     }
 
     int StyleOf(const TextStyle& style)
@@ -567,7 +579,7 @@ struct Document::Impl
     ShapedText MakeLayout(const TextStyle& style, const std::string& text) const
     {
         PangoLayout* layout = pango_layout_new(context);
-        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
+        PangoFontDescription* font = pango_font_description_copy(family);
         pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         double size = style.size;
         if (style.wrap)
@@ -706,13 +718,16 @@ struct Document::Impl
     // The shaped layout of a text in a style, kept for the next page.
     const ShapedText& Shaped(int style, int text)
     {
-        const uint64_t key = static_cast<uint64_t>(style) << 32 | static_cast<uint32_t>(text);
-        auto found = shaped.find(key);
-        if (found != shaped.end())
-            return found->second;
+        if (static_cast<size_t>(text) >= shapedOfText.size())
+            shapedOfText.resize(texts.size(), -1);
+        for (int slot = shapedOfText[text]; slot >= 0; slot = shaped[slot].next)
+            if (shaped[slot].style == style)
+                return shaped[slot].shaped;
         if (shaped.size() >= kShapedBound)
             ForgetShaped();
-        return shaped.emplace(key, MakeLayout(styles[style], texts[text])).first->second;
+        shaped.push_back({style, shapedOfText[text], MakeLayout(styles[style], texts[text])});
+        shapedOfText[text] = static_cast<int>(shaped.size()) - 1;
+        return shaped.back().shaped;
     }
 
     bool Place(const Band& band, const std::vector<int>& bandStyle, double y, bool emptyRow,
@@ -787,6 +802,7 @@ bool Document::StartWith(Layout given, std::vector<std::string> columns, Context
     b.slots.clear();
     b.error.clear();
     b.ForgetShaped();
+    b.shapedOfText.clear();
     b.texts.clear();
     b.textIndex.clear();
     b.styles.clear();
