@@ -139,6 +139,7 @@ QV_BENCH(log_pdf)
     }
     const double pagination = pageTimer.Seconds();
     const double cpuPages = cpu();
+    document.LetGoOfWrittenPages();
     QvTimer pdfTimer;
     const wxString pdf = wxString::FromUTF8(workFolder) + "/Logbook.pdf";
     if (!document.WritePdf(pdf, 0, document.PageCount() - 1, reason))

@@ -389,6 +389,7 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
         if (mode == 2)
         {
             LogStep("Printing - Export started");
+            document.LetGoOfWrittenPages();
             if (!document.WritePdf(pdfPath, 0, pages - 1, reason))
             {
                 // A page that could not be laid out is said as such.

@@ -619,6 +619,21 @@ TEST_F(ReportTest, APdfOnTheDefaultJournalReadsPageByPageAndWritesGoOnAfterIt)
     const std::string last = PdfPageText(pdf, 2);
     EXPECT_NE(last.find("30:00"), std::string::npos) << last;
     EXPECT_NE(last.find("Seite 2 von 2"), std::string::npos) << last;
+    // It prints what a document that reads all rows first and keeps its
+    // pages prints.
+    {
+        QvReport::Document whole;
+        int orientation = 0;
+        ASSERT_TRUE(view->BuildReport(whole, orientation, error)) << error;
+        EXPECT_EQ(whole.RowsRead(), 30);
+        const wxString wholePdf = out + "/Whole.pdf";
+        ASSERT_TRUE(whole.WritePdf(wholePdf, 0, whole.PageCount() - 1, error)) << error;
+        const auto text = [](const wxString& path) {
+            return Capture("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null");
+        };
+        EXPECT_EQ(text(pdf), text(wholePdf));
+        EXPECT_FALSE(text(pdf).empty());
+    }
     LogValues late = Flight(12, 28);
     late.comment = "written after";
     Store(late);

@@ -253,6 +253,10 @@ public:
     // path when complete; false with the reason and no file.
     bool WritePdf(const wxString& path, int first, int last, wxString& reason, double paperWidth = 0,
                   double paperHeight = 0) const;
+    // A document made for one PDF only lets go of each page once it is
+    // written, so a big print does not hold all its pages at once; such a
+    // page is not drawn again.
+    void LetGoOfWrittenPages() { m_letGo = true; }
     // The text items of a page, in order (for tests and the benchmark).
     std::vector<std::string> PageTexts(int page) const;
 
@@ -295,5 +299,6 @@ private:
     double m_width = 595.28, m_height = 841.89;
     double m_margin = 0; // points
     double m_paperWidth = 0, m_paperHeight = 0;
+    bool m_letGo = false;
 };
 } // namespace QvReport

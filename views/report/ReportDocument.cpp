@@ -1282,6 +1282,8 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
         {
             DrawOnPaper(cr, page, paperWidth, paperHeight);
             cairo_show_page(cr);
+            if (m_letGo)
+                std::vector<PageItem>().swap(m_impl->pages[page]);
         }
     }
     cairo_status_t status = cairo_status(cr);
