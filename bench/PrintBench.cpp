@@ -3,6 +3,8 @@
 // the PDF writing timed apart, with the same query run raw through SQLite as
 // the baseline; and the first page of a preview, once with every row read
 // before the pages are split and once with the rows read a page at a time.
+// QV_BENCH_PRINT_PDF names a file the written PDF is copied to (to compare
+// the output of two builds).
 #include "bench/Bench.h"
 
 #include "core/KxDb.h"
@@ -12,6 +14,7 @@
 #include "views/report/Report.h"
 
 #include <sqlite3.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -105,14 +108,17 @@ QV_BENCH(log_pdf)
                 "(%.3f s)\n",
                 Median(eagerCpu), Median(eagerWall), Median(lazyCpu), Median(lazyWall));
 
+    // The PDF as the program makes it: the rows counted, then read a page
+    // at a time while the pages are laid out.
     QvTimer total;
     const auto cpu = Cpu;
     const double cpuStart = cpu();
-    KxDbSession session;
-    session.Open(path, true);
+    auto reading = std::make_unique<KxDbSession>();
+    reading->Open(path, true);
     QvTimer queryTimer;
-    QvReport::Rows rows;
-    if (!QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason))
+    auto stream = std::make_unique<QvReport::RowStream>(std::move(reading));
+    stream->SetBrief(true);
+    if (!stream->Open(wxString::FromUTF8(sql), wxString::FromUTF8(countSql), reason))
     {
         std::printf("  query: %s\n", static_cast<const char*>(reason.utf8_str()));
         return;
@@ -123,9 +129,9 @@ QV_BENCH(log_pdf)
     context.parameters["isenglish"] = QvReport::Value::Num(1);
     QvTimer pageTimer;
     QvReport::Document document;
-    const size_t flights = rows.rows.size();
+    const size_t flights = static_cast<size_t>(stream->Count());
     double cpuFirst = 0;
-    if (!document.Start(std::move(layout), std::move(rows), std::move(context), reason) ||
+    if (!document.Start(std::move(layout), std::move(stream), std::move(context), reason) ||
         !(cpuFirst = cpu(), document.LayOut(document.PageCount() - 1, reason)))
     {
         std::printf("  pagination: %s\n", static_cast<const char*>(reason.utf8_str()));
@@ -133,15 +139,20 @@ QV_BENCH(log_pdf)
     }
     const double pagination = pageTimer.Seconds();
     const double cpuPages = cpu();
+    document.LetGoOfWrittenPages();
     QvTimer pdfTimer;
     const wxString pdf = wxString::FromUTF8(workFolder) + "/Logbook.pdf";
     if (!document.WritePdf(pdf, 0, document.PageCount() - 1, reason))
         std::printf("  PDF: %s\n", static_cast<const char*>(reason.utf8_str()));
     const double writing = pdfTimer.Seconds();
     const double cpuPdf = cpu();
+    if (const char* keep = std::getenv("QV_BENCH_PRINT_PDF"))
+        wxCopyFile(pdf, wxString::FromUTF8(keep));
     const double all = total.Seconds();
 
     // Baseline: the translated statement stepped raw.
+    KxDbSession session;
+    session.Open(path, true);
     sqlite3_stmt* stmt = nullptr;
     QvTimer rawTimer;
     long count = 0;
@@ -153,9 +164,11 @@ QV_BENCH(log_pdf)
 
     std::printf("  %zu flights, %d pages, %.1f MB\n", flights, document.PageCount(),
                 wxFileName::GetSize(pdf).ToDouble() / 1e6);
-    std::printf("  query %.3f s (raw SQLite %.3f s, %ld rows), pagination %.3f s, PDF writing %.3f s\n", query, raw,
-                count, pagination, writing);
-    std::printf("  CPU: query %.3f s, pagination and first page %.3f s, the other pages %.3f s, PDF writing %.3f s\n",
+    std::printf("  count %.3f s (raw SQLite of all rows %.3f s, %ld rows), rows read and pages laid out %.3f s, PDF "
+                "writing %.3f s\n",
+                query, raw, count, pagination, writing);
+    std::printf("  CPU: count %.3f s, pagination and first page %.3f s, the other pages (rows read) %.3f s, PDF "
+                "writing %.3f s\n",
                 cpuQuery - cpuStart, cpuFirst - cpuQuery, cpuPages - cpuFirst, cpuPdf - cpuPages);
     std::printf("  total %.3f s (goal < 5 s), %.0f pages/s\n", all, document.PageCount() / all);
 }

@@ -119,7 +119,9 @@ public:
     virtual void AddReportFunctions(QvReport::Context&) {}
     // The page model of the view's report (steps up to the query); false
     // with the message. orientation gets the orientation of the layout taken.
-    bool BuildReport(QvReport::Document& document, int& orientation, wxString& errorText);
+    // atOnce: every page is made before the program takes its next input (a
+    // print or a PDF), so the rows are read page by page on any journal.
+    bool BuildReport(QvReport::Document& document, int& orientation, wxString& errorText, bool atOnce = false);
 
     // The flows of the commands (public for the tests that drive them).
     void OnNewEntry();

@@ -235,7 +235,7 @@ bool CQuillavenView::GetReportParameter(const wxString& name, QvReport::Value& v
 
 bool CQuillavenView::GetReportQueryTerm(const std::string&, std::string&) const { return false; }
 
-bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation, wxString& errorText)
+bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation, wxString& errorText, bool atOnce)
 {
     wxString path, missing;
     if (!QvChooseLayoutFile(GetLayout(), GetOrientation(), GetProgramFolder(true), path, orientation, missing))
@@ -315,6 +315,7 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     // The carried rows, the count and the printed rows are read in one read
     // transaction: they all see the logbook as it is now.
     auto rows = std::make_unique<QvReport::RowStream>(std::move(session));
+    rows->SetBrief(atOnce);
     QvReport::Rows carried;
     QvReport::QueryParts unordered = layout.query;
     unordered.order.clear();
@@ -366,7 +367,7 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
     {
         QvReport::Document document;
         int orientation = 1;
-        if (!BuildReport(document, orientation, errorText))
+        if (!BuildReport(document, orientation, errorText, mode != 1))
             return false;
         if (mode == 1)
         {
@@ -375,11 +376,12 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
             LogStep("Printing - Preview opened");
             return true;
         }
-        // A print or a PDF lays out every page before the first is written:
-        // a page that cannot be laid out leaves no file and no paper.
         const int pages = document.PageCount();
         wxString reason;
-        if (!document.LayOut(pages - 1, reason))
+        // A PDF writes each page as it is laid out (a page that cannot be
+        // laid out leaves no file); a print lays out every page before the
+        // first goes to paper.
+        if (mode != 2 && !document.LayOut(pages - 1, reason))
         {
             errorText = QvLayoutFailedText(reason);
             return false;
@@ -387,9 +389,13 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
         if (mode == 2)
         {
             LogStep("Printing - Export started");
-            if (!document.WritePdf(pdfPath, 0, document.PageCount() - 1, reason))
+            document.LetGoOfWrittenPages();
+            if (!document.WritePdf(pdfPath, 0, pages - 1, reason))
             {
-                errorText = wxString::Format(QvChosenText(IDS_VIEW_PDF_NOT_WRITTEN), pdfPath) + " " + reason;
+                // A page that could not be laid out is said as such.
+                errorText = document.PagesLaidOut() < pages
+                                ? QvLayoutFailedText(reason)
+                                : wxString::Format(QvChosenText(IDS_VIEW_PDF_NOT_WRITTEN), pdfPath) + " " + reason;
                 return false;
             }
             return true;

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -159,6 +160,62 @@ TEST(ReportExpressions, DatesAreReadAsFarAsTheirPartsStand)
         QvReport::Value value;
         ASSERT_TRUE(expr->Eval(scope, value, error)) << c.expr << ": " << error;
         EXPECT_EQ(value.AsNumber(), c.year) << c.expr;
+    }
+}
+
+// Every operator and built-in function gives its value, names included,
+// whatever the case they are written in.
+TEST(ReportExpressions, OperatorsAndFunctionsGiveTheirValues)
+{
+    struct Names : QvReport::Scope
+    {
+        bool Lookup(const std::string& name, QvReport::Value& value) const override
+        {
+            if (name == "two")
+                return value = QvReport::Value::Num(2), true;
+            if (name == "word")
+                return value = QvReport::Value::Str("Wort"), true;
+            if (name == "nothing")
+                return value = QvReport::Value(), true;
+            return false;
+        }
+    } scope;
+    struct Case
+    {
+        const char* expr;
+        const char* text; // the value as text; "null" for none
+    };
+    const Case cases[] = {
+        {"1 + two * 3", "7"},       {"(1 + two) * 3", "9"},     {"7 - two - 1", "4"},
+        {"-two", "-2"},             {"7 / two", "3.5"},         {"7 / 0", "null"},
+        {"word & two", "Wort2"},    {"two = 2", "1"},           {"two <> 2", "0"},
+        {"two < 3", "1"},           {"two > 3", "0"},           {"two <= 2", "1"},
+        {"two >= 3", "0"},          {"'b' > 'a'", "1"},         {"word = 'Wort'", "1"},
+        {"not two", "0"},           {"NOT 0", "1"},             {"two and 0", "0"},
+        {"0 OR two", "1"},          {"0 or 0", "0"},            {"If(two = 2, 'ja', 'nein')", "ja"},
+        {"IF(0, 'ja', 'nein')", "nein"}, {"If(0, 'ja')", "null"}, {"IsNull(nothing)", "1"},
+        {"isnull(two)", "0"},       {"Lang('en', 'de')", "en"}, {"Airfield('EDDF', 'FRA', 'Frankfurt')", "EDDF"},
+        {"Airfield('', 'FRA', 'Frankfurt')", "Frankfurt"},       {"Year('2024-05-01')", "2024"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string error;
+        const QvReport::ExprPtr expr = QvReport::ParseExpr(c.expr, error);
+        ASSERT_TRUE(expr) << c.expr << ": " << error;
+        QvReport::Value value;
+        ASSERT_TRUE(expr->Eval(scope, value, error)) << c.expr << ": " << error;
+        EXPECT_EQ(value.kind == QvReport::Value::Null ? std::string("null") : value.AsText(), c.text) << c.expr;
+    }
+    // An unknown name or function says which.
+    for (const char* bad : {"two + missing", "NoSuchFunction(1)"})
+    {
+        std::string error;
+        const QvReport::ExprPtr expr = QvReport::ParseExpr(bad, error);
+        ASSERT_TRUE(expr) << bad << ": " << error;
+        QvReport::Value value;
+        EXPECT_FALSE(expr->Eval(scope, value, error)) << bad;
+        EXPECT_TRUE(error.find("missing") != std::string::npos || error.find("nosuchfunction") != std::string::npos)
+            << bad << ": " << error;
     }
 }
 
@@ -375,6 +432,21 @@ TEST_F(ReportTest, FailuresLeaveNoFileAndSayWhy)
         EXPECT_FALSE(view->IsPrinting());
     }
     EXPECT_EQ(doc->GetLogData()->GetCount(), 2);
+    // A page that fails while the PDF is being written leaves the file that
+    // was there as it was, and nothing of the new one.
+    {
+        view->layout = Layout("Late.rpt", cases[5].content);
+        const wxString kept = out + "/Kept.pdf";
+        wxFFile(kept, "wb").Write("old");
+        wxString error;
+        EXPECT_FALSE(view->DoPrint(2, error, false, kept));
+        EXPECT_NE(error.Find("nosuchlate"), wxNOT_FOUND) << error;
+        wxString text;
+        wxFFile(kept, "rb").ReadAll(&text);
+        EXPECT_EQ(text, "old");
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(out.utf8_str())))
+            EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
+    }
     // A missing layout, and a PDF folder that does not exist.
     view->layout = "NoSuchLayout";
     wxString error;
@@ -522,6 +594,50 @@ TEST_F(ReportTest, APrintOnTheDefaultJournalReadsItsRowsAtOnceSoWritesGoOn)
     EXPECT_NE(last.find("|30:00|"), std::string::npos) << last;
     EXPECT_NE(last.find("Seite 2 von 2"), std::string::npos) << last;
     EXPECT_EQ(last.find("written meanwhile"), std::string::npos) << last;
+}
+
+// A PDF is made before the program takes its next input: on the default
+// journal too it reads its rows a page at a time, and the logbook takes
+// writes again as soon as it is written.
+TEST_F(ReportTest, APdfOnTheDefaultJournalReadsPageByPageAndWritesGoOnAfterIt)
+{
+    StoreFlights(30);
+    view->layout = "LogJAR";
+    ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative("PRAGMA journal_mode=DELETE"));
+    {
+        QvReport::Document document;
+        int orientation = 0;
+        wxString error;
+        ASSERT_TRUE(view->BuildReport(document, orientation, error, true)) << error;
+        EXPECT_EQ(document.PagesLaidOut(), 1);
+        EXPECT_EQ(document.RowsRead(), 24);
+    }
+    const wxString pdf = out + "/Journal.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+    ASSERT_EQ(PdfPages(pdf), 2);
+    const std::string last = PdfPageText(pdf, 2);
+    EXPECT_NE(last.find("30:00"), std::string::npos) << last;
+    EXPECT_NE(last.find("Seite 2 von 2"), std::string::npos) << last;
+    // It prints what a document that reads all rows first and keeps its
+    // pages prints.
+    {
+        QvReport::Document whole;
+        int orientation = 0;
+        ASSERT_TRUE(view->BuildReport(whole, orientation, error)) << error;
+        EXPECT_EQ(whole.RowsRead(), 30);
+        const wxString wholePdf = out + "/Whole.pdf";
+        ASSERT_TRUE(whole.WritePdf(wholePdf, 0, whole.PageCount() - 1, error)) << error;
+        const auto text = [](const wxString& path) {
+            return Capture("pdftotext -layout '" + std::string(path.utf8_str()) + "' - 2>/dev/null");
+        };
+        EXPECT_EQ(text(pdf), text(wholePdf));
+        EXPECT_FALSE(text(pdf).empty());
+    }
+    LogValues late = Flight(12, 28);
+    late.comment = "written after";
+    Store(late);
+    EXPECT_EQ(doc->GetLogData()->GetCount(), 31);
 }
 
 TEST_F(ReportTest, ThePreviewOfAShortOrEmptyLogbookShowsWhatThePdfPrints)

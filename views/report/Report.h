@@ -168,11 +168,18 @@ public:
     int Count() const { return m_count; }
     int RowsRead() const { return m_read; }
     // Appends up to n further rows to into; false with the reason, also when
-    // the statement ends before the count or goes on past it.
-    template <class Into> bool Read(int n, Into& into, wxString& reason);
+    // the statement ends before the count or goes on past it. Rows done with
+    // may be handed back in spare to be read into again.
+    template <class Into>
+    bool Read(int n, Into& into, wxString& reason, std::vector<std::vector<Value>>* spare = nullptr);
     // True when keeping the transaction open would hold writers off (the
-    // default journal): such a print reads all its rows at once.
+    // default journal) while the program waits for input: such a print
+    // reads all its rows at once.
     bool HoldsWritersOff() const;
+    // A brief stream is read to its end before the program takes its next
+    // input (a print or a PDF made at once), so it holds no writer of the
+    // program's off, whatever the journal.
+    void SetBrief(bool brief) { m_brief = brief; }
 
 private:
     bool Step(std::vector<Value>& row, bool& done, wxString& reason);
@@ -182,13 +189,20 @@ private:
     std::vector<std::string> m_columns;
     int m_count = 0, m_read = 0;
     bool m_inTransaction = false;
+    bool m_brief = false;
 };
 
-template <class Into> bool RowStream::Read(int n, Into& into, wxString& reason)
+template <class Into>
+bool RowStream::Read(int n, Into& into, wxString& reason, std::vector<std::vector<Value>>* spare)
 {
     for (int i = 0; i < n; ++i)
     {
         std::vector<Value> row;
+        if (spare && !spare->empty())
+        {
+            row = std::move(spare->back());
+            spare->pop_back();
+        }
         bool done = false;
         if (!Step(row, done, reason))
             return false;
@@ -239,6 +253,10 @@ public:
     // path when complete; false with the reason and no file.
     bool WritePdf(const wxString& path, int first, int last, wxString& reason, double paperWidth = 0,
                   double paperHeight = 0) const;
+    // A document made for one PDF only lets go of each page once it is
+    // written, so a big print does not hold all its pages at once; such a
+    // page is not drawn again.
+    void LetGoOfWrittenPages() { m_letGo = true; }
     // The text items of a page, in order (for tests and the benchmark).
     std::vector<std::string> PageTexts(int page) const;
 
@@ -281,5 +299,6 @@ private:
     double m_width = 595.28, m_height = 841.89;
     double m_margin = 0; // points
     double m_paperWidth = 0, m_paperHeight = 0;
+    bool m_letGo = false;
 };
 } // namespace QvReport

@@ -72,18 +72,37 @@ void ReadColumns(sqlite3_stmt* stmt, std::vector<std::string>& columns)
 
 void ReadRow(sqlite3_stmt* stmt, std::vector<Value>& row)
 {
+    // A row may be one read before: each value is set whole, its text's room
+    // kept for the next.
     const int columns = sqlite3_column_count(stmt);
     row.resize(columns);
     for (int c = 0; c < columns; ++c)
     {
+        Value& value = row[c];
+        value.number = 0;
         switch (sqlite3_column_type(stmt, c))
         {
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT: row[c] = Value::Num(sqlite3_column_double(stmt, c)); break;
-        case SQLITE_NULL: break;
+        case SQLITE_FLOAT:
+            value.kind = Value::Number;
+            value.number = sqlite3_column_double(stmt, c);
+            value.text.clear();
+            break;
+        case SQLITE_NULL:
+            value.kind = Value::Null;
+            value.text.clear();
+            break;
         default:
-            row[c] = Value::Str(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                            static_cast<size_t>(sqlite3_column_bytes(stmt, c))));
+        {
+            // The text first, then its length in bytes (as SQLite asks).
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            const int bytes = sqlite3_column_bytes(stmt, c);
+            value.kind = Value::Text;
+            if (text)
+                value.text.assign(text, static_cast<size_t>(bytes));
+            else
+                value.text.clear();
+        }
         }
     }
 }
@@ -125,7 +144,7 @@ void RowStream::Finish()
     m_inTransaction = false;
 }
 
-bool RowStream::HoldsWritersOff() const { return !m_session->IsWal(); }
+bool RowStream::HoldsWritersOff() const { return !m_brief && !m_session->IsWal(); }
 
 bool RowStream::Open(const wxString& jetSql, const wxString& countSql, wxString& reason)
 {
@@ -202,46 +221,93 @@ public:
     }
     int pageNumber = 0, pageCount = 0;
 
-    bool Lookup(const std::string& name, Value& value) const override
+    // Where a name leads, found once for each name node of the layout.
+    struct Binding
     {
+        enum Kind : unsigned char
+        {
+            Unknown,
+            PageNumber,
+            PageCount,
+            Title,
+            RowNumber,
+            PageSum,
+            PreviousSum,
+            TotalSum,
+            RunningSum,
+            Column,
+            Parameter
+        };
+        Kind kind = Unknown;
+        int index = 0;
+        const Value* parameter = nullptr;
+    };
+    mutable std::unordered_map<const Expr*, Binding> bindings;
+
+    Binding Bind(const std::string& name) const
+    {
+        Binding b;
         if (name == "pagenumber")
-            return value = Value::Num(pageNumber), true;
-        if (name == "pagecount")
-            return value = Value::Num(pageCount), true;
-        if (name == "title")
-            return value = Value::Str(context->title), true;
-        if (name == "rownumber")
-            return value = Value::Num(row + 1), true;
-        const size_t dot = name.find('.');
-        if (dot != std::string::npos)
+            b.kind = Binding::PageNumber;
+        else if (name == "pagecount")
+            b.kind = Binding::PageCount;
+        else if (name == "title")
+            b.kind = Binding::Title;
+        else if (name == "rownumber")
+            b.kind = Binding::RowNumber;
+        else if (const size_t dot = name.find('.'); dot != std::string::npos)
         {
             auto sum = sumIndex.find(name.substr(dot + 1));
-            if (sum == sumIndex.end())
-                return false;
             const std::string kind = name.substr(0, dot);
-            const int i = sum->second;
-            if (kind == "page")
-                value = Value::Num((*page)[i]);
-            else if (kind == "previous")
-                value = Value::Num((*previous)[i]);
-            else if (kind == "total")
-                value = Value::Num((*previous)[i] + (*page)[i]);
-            else if (kind == "running")
-                value = Value::Num((*running)[i]);
-            else
-                return false;
-            return true;
+            if (sum == sumIndex.end())
+                return b;
+            b.index = sum->second;
+            b.kind = kind == "page"       ? Binding::PageSum
+                     : kind == "previous" ? Binding::PreviousSum
+                     : kind == "total"    ? Binding::TotalSum
+                     : kind == "running"  ? Binding::RunningSum
+                                          : Binding::Unknown;
         }
-        auto column = columnIndex.find(name);
-        if (column != columnIndex.end())
+        else if (auto column = columnIndex.find(name); column != columnIndex.end())
         {
-            value = values ? (*values)[column->second] : Value();
-            return true;
+            b.kind = Binding::Column;
+            b.index = column->second;
         }
-        auto parameter = context->parameters.find(name);
-        if (parameter != context->parameters.end())
-            return value = parameter->second, true;
-        return false;
+        else if (auto parameter = context->parameters.find(name); parameter != context->parameters.end())
+        {
+            b.kind = Binding::Parameter;
+            b.parameter = &parameter->second;
+        }
+        return b;
+    }
+
+    bool Read(const Binding& b, Value& value) const
+    {
+        switch (b.kind)
+        {
+        case Binding::Unknown: return false;
+        case Binding::PageNumber: value = Value::Num(pageNumber); break;
+        case Binding::PageCount: value = Value::Num(pageCount); break;
+        case Binding::Title: value = Value::Str(context->title); break;
+        case Binding::RowNumber: value = Value::Num(row + 1); break;
+        case Binding::PageSum: value = Value::Num((*page)[b.index]); break;
+        case Binding::PreviousSum: value = Value::Num((*previous)[b.index]); break;
+        case Binding::TotalSum: value = Value::Num((*previous)[b.index] + (*page)[b.index]); break;
+        case Binding::RunningSum: value = Value::Num((*running)[b.index]); break;
+        case Binding::Column: value = values ? (*values)[b.index] : Value(); break;
+        case Binding::Parameter: value = *b.parameter; break;
+        }
+        return true;
+    }
+
+    bool Lookup(const std::string& name, Value& value) const override { return Read(Bind(name), value); }
+
+    bool LookupNode(const Expr& node, Value& value) const override
+    {
+        auto found = bindings.find(&node);
+        if (found == bindings.end())
+            found = bindings.emplace(&node, Bind(node.name)).first;
+        return Read(found->second, value);
     }
 
     bool CallFunction(const std::string& name, const std::vector<Value>& args, Value& out,
@@ -383,6 +449,7 @@ struct Document::Impl
 {
     PangoFontMap* fontMap = nullptr;
     PangoContext* context = nullptr;
+    PangoFontDescription* family = nullptr; // read once; each text takes a copy
     std::vector<TextStyle> styles;
     std::deque<std::string> texts;
     std::unordered_map<std::string_view, int> textIndex;
@@ -396,7 +463,15 @@ struct Document::Impl
         std::vector<GlyphRun> runs;
     };
 
-    std::unordered_map<uint64_t, ShapedText> shaped;
+    // The shaped texts, found from their text: each text's first slot, and
+    // each slot the next one of the same text in another style.
+    struct ShapedSlot
+    {
+        int style, next;
+        ShapedText shaped;
+    };
+    std::vector<ShapedSlot> shaped;
+    std::vector<int> shapedOfText; // -1: none
     PageInk ink;
     static constexpr size_t kShapedBound = 20000;
 
@@ -405,6 +480,7 @@ struct Document::Impl
     // the stream the further ones come from.
     Layout layout;
     std::deque<std::vector<Value>> window;
+    std::vector<std::vector<Value>> spareRows; // rows done with, read into again
     int windowStart = 0, rowCount = 0;
     std::unique_ptr<RowStream> stream;
     Context print;
@@ -419,6 +495,7 @@ struct Document::Impl
 
     Impl()
     {
+        family = pango_font_description_from_string("DejaVu Sans");
         fontMap = pango_cairo_font_map_new();
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72.0);
         context = pango_font_map_create_context(fontMap);
@@ -435,17 +512,19 @@ struct Document::Impl
         ForgetShaped();
         g_object_unref(context);
         g_object_unref(fontMap);
+        pango_font_description_free(family);
     }
 
     void ForgetShaped()
     {
-        for (auto& entry : shaped)
+        for (ShapedSlot& slot : shaped)
         {
-            for (GlyphRun& run : entry.second.runs)
+            for (GlyphRun& run : slot.shaped.runs)
                 cairo_scaled_font_destroy(run.font);
-            g_object_unref(entry.second.layout);
+            g_object_unref(slot.shaped.layout);
         }
         shaped.clear();
+        std::fill(shapedOfText.begin(), shapedOfText.end(), -1);
     }
 
     int StyleOf(const TextStyle& style)
@@ -500,7 +579,7 @@ struct Document::Impl
     ShapedText MakeLayout(const TextStyle& style, const std::string& text) const
     {
         PangoLayout* layout = pango_layout_new(context);
-        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
+        PangoFontDescription* font = pango_font_description_copy(family);
         pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         double size = style.size;
         if (style.wrap)
@@ -639,13 +718,16 @@ struct Document::Impl
     // The shaped layout of a text in a style, kept for the next page.
     const ShapedText& Shaped(int style, int text)
     {
-        const uint64_t key = static_cast<uint64_t>(style) << 32 | static_cast<uint32_t>(text);
-        auto found = shaped.find(key);
-        if (found != shaped.end())
-            return found->second;
+        if (static_cast<size_t>(text) >= shapedOfText.size())
+            shapedOfText.resize(texts.size(), -1);
+        for (int slot = shapedOfText[text]; slot >= 0; slot = shaped[slot].next)
+            if (shaped[slot].style == style)
+                return shaped[slot].shaped;
         if (shaped.size() >= kShapedBound)
             ForgetShaped();
-        return shaped.emplace(key, MakeLayout(styles[style], texts[text])).first->second;
+        shaped.push_back({style, shapedOfText[text], MakeLayout(styles[style], texts[text])});
+        shapedOfText[text] = static_cast<int>(shaped.size()) - 1;
+        return shaped.back().shaped;
     }
 
     bool Place(const Band& band, const std::vector<int>& bandStyle, double y, bool emptyRow,
@@ -720,6 +802,7 @@ bool Document::StartWith(Layout given, std::vector<std::string> columns, Context
     b.slots.clear();
     b.error.clear();
     b.ForgetShaped();
+    b.shapedOfText.clear();
     b.texts.clear();
     b.textIndex.clear();
     b.styles.clear();
@@ -822,6 +905,8 @@ bool Document::StartWith(Layout given, std::vector<std::string> columns, Context
     scope.running = &b.running;
     scope.pageCount = static_cast<int>(pages.size());
     BandScope carriedScope = scope;
+    // The carried rows have columns of their own: no name is bound yet.
+    carriedScope.bindings.clear();
     if (carried)
     {
         carriedScope.columnIndex.clear();
@@ -924,6 +1009,7 @@ bool Document::Impl::LayOutNext()
     if (!slots[n].empty() && !Fetch(slots[n].back().row))
         return false;
     std::vector<PageItem> items;
+    items.reserve(pages.empty() ? 256 : pages.back().size());
     std::fill(pageSums.begin(), pageSums.end(), 0.0);
     scope.pageNumber = static_cast<int>(n) + 1;
     AtRow(slots[n].empty() ? -1 : slots[n].front().row);
@@ -978,6 +1064,7 @@ bool Document::Impl::LayOutNext()
     {
         // All laid out: what the pages were made from is no longer needed.
         window = {};
+        spareRows = {};
         stream.reset();
         std::vector<std::vector<Slot>>(slots.size()).swap(slots);
         textIndex = {};
@@ -987,7 +1074,11 @@ bool Document::Impl::LayOutNext()
         // The rows before the next page's first are done with.
         const int keep = slots[n + 1].empty() ? windowStart + static_cast<int>(window.size()) : slots[n + 1].front().row;
         for (; windowStart < keep && !window.empty(); ++windowStart)
+        {
+            if (spareRows.size() < 256)
+                spareRows.push_back(std::move(window.front()));
             window.pop_front();
+        }
     }
     return true;
 }
@@ -998,7 +1089,7 @@ bool Document::Impl::Fetch(int r)
     if (r < have)
         return true;
     wxString reason;
-    if (!stream || !stream->Read(r + 1 - have, window, reason) ||
+    if (!stream || !stream->Read(r + 1 - have, window, reason, &spareRows) ||
         windowStart + static_cast<int>(window.size()) <= r)
     {
         error = reason.empty() ? std::string("A page could not be laid out.") : std::string(reason.utf8_str());
@@ -1172,10 +1263,6 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
     OrientPaper(paperWidth, paperHeight);
     first = std::max(first, 0);
     last = std::min(last, PageCount() - 1);
-    // Every page is laid out before the file is begun: a page that fails
-    // leaves no file.
-    if (!m_impl->LayOutUpTo(last, reason))
-        return false;
     const wxFileName target(path);
     // What exports killed midway left in this folder goes first.
     KxRemoveAbandonedExports(target.GetPath());
@@ -1185,10 +1272,19 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
             .GetFullPath();
     cairo_surface_t* surface = cairo_pdf_surface_create(temporary.fn_str(), paperWidth, paperHeight);
     cairo_t* cr = cairo_create(surface);
-    for (int page = first; page <= last; ++page)
+    // Each page is written as soon as it is laid out; a page that cannot be
+    // laid out leaves no file.
+    bool laidOut = true;
+    for (int page = first; page <= last && laidOut; ++page)
     {
-        DrawOnPaper(cr, page, paperWidth, paperHeight);
-        cairo_show_page(cr);
+        laidOut = m_impl->LayOutUpTo(page, reason);
+        if (laidOut)
+        {
+            DrawOnPaper(cr, page, paperWidth, paperHeight);
+            cairo_show_page(cr);
+            if (m_letGo)
+                std::vector<PageItem>().swap(m_impl->pages[page]);
+        }
     }
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
@@ -1198,6 +1294,11 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
+    if (!laidOut)
+    {
+        ::unlink(temporary.fn_str());
+        return false;
+    }
     if (status != CAIRO_STATUS_SUCCESS)
     {
         ::unlink(temporary.fn_str());

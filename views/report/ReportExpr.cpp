@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <unordered_map>
 
 namespace QvReport {
@@ -57,6 +58,64 @@ int ToInt(double v, int low = -1000000000, int high = 1000000000)
     if (!(v == v))
         return 0;
     return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+}
+
+// The operators and built-in functions, resolved when an expression is
+// read so that evaluating it compares no names.
+enum Op : unsigned char
+{
+    OpNone,
+    OpNot,
+    OpNeg,
+    OpAnd,
+    OpOr,
+    OpConcat,
+    OpAdd,
+    OpSub,
+    OpMul,
+    OpDiv,
+    OpEq,
+    OpNe,
+    OpLt,
+    OpGt,
+    OpLe,
+    OpGe
+};
+enum Builtin : unsigned char
+{
+    FnProgram, // one of the program's, called through the scope
+    FnIf,
+    FnLang,
+    FnIsNull,
+    FnFormatMinutes,
+    FnFormatDate,
+    FnFormatTime,
+    FnFormatFixedPoint,
+    FnIntToText,
+    FnFormatCoordinate,
+    FnAirfield,
+    FnYear
+};
+
+unsigned char OperatorOf(const std::string& op)
+{
+    static const char* const names[] = {"", "not", "neg", "and", "or", "&", "+", "-",
+                                        "*", "/", "=", "<>", "<", ">", "<=", ">="};
+    for (unsigned char i = 1; i < sizeof names / sizeof *names; ++i)
+        if (op == names[i])
+            return i;
+    return OpNone;
+}
+
+unsigned char BuiltinOf(const std::string& function)
+{
+    static const char* const names[] = {"",           "if",          "lang",     "isnull",
+                                        "formatminutes", "formatdate", "formattime", "formatfixedpoint",
+                                        "inttotext",  "formatcoordinate", "airfield", "year"};
+    for (unsigned char i = 1; i < sizeof names / sizeof *names; ++i)
+        if (function == names[i])
+            return i;
+    return FnProgram;
 }
 
 class Parser
@@ -122,6 +181,7 @@ private:
         auto e = std::make_shared<Expr>();
         e->kind = b ? Expr::Binary : Expr::Unary;
         e->name = op;
+        e->op = OperatorOf(e->name);
         e->depth = 1 + std::max(a->depth, b ? b->depth : 0);
         // A long chain of one operator nests without recursion of the parse.
         if (e->depth > kMaxExprDepth && m_error.empty())
@@ -266,6 +326,7 @@ private:
             if (Take("("))
             {
                 e->kind = Expr::Call;
+                e->op = BuiltinOf(e->name);
                 if (!Take(")"))
                 {
                     do
@@ -346,6 +407,46 @@ COleDateTime ToDate(const Value& v)
 
 bool Param(const Scope& scope, const char* name, Value& v) { return scope.Lookup(name, v); }
 
+// The arguments of a call, in a list lent for the call's time: the lists of
+// each nesting level are kept, so evaluating a row allocates none once warm.
+class ArgumentList
+{
+public:
+    explicit ArgumentList(size_t count) : values(Take())
+    {
+        values.resize(count);
+        for (Value& v : values)
+        {
+            v.kind = Value::Null;
+            v.number = 0;
+            v.text.clear();
+        }
+    }
+    ~ArgumentList() { --Lists().used; }
+    ArgumentList(const ArgumentList&) = delete;
+    ArgumentList& operator=(const ArgumentList&) = delete;
+    std::vector<Value>& values;
+
+private:
+    struct Kept
+    {
+        std::deque<std::vector<Value>> lists; // a deque keeps the lent ones in place
+        size_t used = 0;
+    };
+    static Kept& Lists()
+    {
+        static thread_local Kept kept;
+        return kept;
+    }
+    static std::vector<Value>& Take()
+    {
+        Kept& kept = Lists();
+        if (kept.used == kept.lists.size())
+            kept.lists.emplace_back();
+        return kept.lists[kept.used++];
+    }
+};
+
 // The program's formatting functions read the user's locale at each call;
 // a print formats the same few thousand values many times, so each result
 // is kept for the rest of the print.
@@ -400,6 +501,8 @@ ExprPtr ParseExpr(const std::string& text, std::string& error)
     return parser.Parse(error);
 }
 
+bool Scope::LookupNode(const Expr& node, Value& value) const { return Lookup(node.name, value); }
+
 bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
 {
     // The parser builds no deeper tree; one made otherwise is refused too.
@@ -412,7 +515,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
     {
     case Literal: out = literal; return true;
     case Name:
-        if (!scope.Lookup(name, out))
+        if (!scope.LookupNode(*this, out))
         {
             error = "unknown name \"" + name + "\"";
             return false;
@@ -423,7 +526,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         Value a;
         if (!args[0]->Eval(scope, a, error))
             return false;
-        out = name == "not" ? Value::Num(a.IsTrue() ? 0 : 1) : Value::Num(-a.AsNumber());
+        out = op == OpNot ? Value::Num(a.IsTrue() ? 0 : 1) : Value::Num(-a.AsNumber());
         return true;
     }
     case Binary:
@@ -431,64 +534,66 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         Value a, b;
         if (!args[0]->Eval(scope, a, error))
             return false;
-        if (name == "and" && !a.IsTrue())
+        if (op == OpAnd && !a.IsTrue())
             return out = Value::Num(0), true;
-        if (name == "or" && a.IsTrue())
+        if (op == OpOr && a.IsTrue())
             return out = Value::Num(1), true;
         if (!args[1]->Eval(scope, b, error))
             return false;
-        const std::string& op = name;
-        if (op == "and" || op == "or")
-            out = Value::Num(b.IsTrue() ? 1 : 0);
-        else if (op == "&")
-            out = Value::Str(a.AsText() + b.AsText());
-        else if (op == "+")
-            out = Value::Num(a.AsNumber() + b.AsNumber());
-        else if (op == "-")
-            out = Value::Num(a.AsNumber() - b.AsNumber());
-        else if (op == "*")
-            out = Value::Num(a.AsNumber() * b.AsNumber());
-        else if (op == "/")
-            out = b.AsNumber() == 0 ? Value() : Value::Num(a.AsNumber() / b.AsNumber());
-        else
+        switch (op)
+        {
+        case OpAnd:
+        case OpOr: out = Value::Num(b.IsTrue() ? 1 : 0); break;
+        case OpConcat: out = Value::Str(a.AsText() + b.AsText()); break;
+        case OpAdd: out = Value::Num(a.AsNumber() + b.AsNumber()); break;
+        case OpSub: out = Value::Num(a.AsNumber() - b.AsNumber()); break;
+        case OpMul: out = Value::Num(a.AsNumber() * b.AsNumber()); break;
+        case OpDiv: out = b.AsNumber() == 0 ? Value() : Value::Num(a.AsNumber() / b.AsNumber()); break;
+        default:
         {
             int c;
             if (a.kind == Value::Text || b.kind == Value::Text)
                 c = a.AsText().compare(b.AsText());
             else
                 c = a.AsNumber() < b.AsNumber() ? -1 : a.AsNumber() > b.AsNumber() ? 1 : 0;
-            const bool r = op == "="    ? c == 0
-                           : op == "<>" ? c != 0
-                           : op == "<"  ? c < 0
-                           : op == ">"  ? c > 0
-                           : op == "<=" ? c <= 0
+            const bool r = op == OpEq   ? c == 0
+                           : op == OpNe ? c != 0
+                           : op == OpLt ? c < 0
+                           : op == OpGt ? c > 0
+                           : op == OpLe ? c <= 0
                                         : c >= 0;
             out = Value::Num(r ? 1 : 0);
+        }
         }
         return true;
     }
     case Call: break;
     }
-    std::vector<Value> v(args.size());
+    ArgumentList list(args.size());
+    std::vector<Value>& v = list.values;
     for (size_t i = 0; i < args.size(); ++i)
         if (!args[i]->Eval(scope, v[i], error))
             return false;
-    auto arg = [&](size_t i) { return i < v.size() ? v[i] : Value(); };
+    static const Value none;
+    auto arg = [&](size_t i) -> const Value& { return i < v.size() ? v[i] : none; };
     const std::string& f = name;
-    if (f == "if")
-        out = arg(0).IsTrue() ? arg(1) : arg(2);
-    else if (f == "lang")
+    if (op == FnIf)
+    {
+        const size_t taken = arg(0).IsTrue() ? 1 : 2;
+        out = taken < v.size() ? std::move(v[taken]) : Value();
+    }
+    else if (op == FnLang)
     {
         Value english;
         out = !Param(scope, "isenglish", english) || english.IsTrue() ? arg(0) : arg(1);
     }
-    else if (f == "isnull")
+    else if (op == FnIsNull)
         out = Value::Num(arg(0).kind == Value::Null ? 1 : 0);
-    else if (f == "formatminutes")
+    else if (op == FnFormatMinutes)
         out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
             return Utf8(FormatMinutes(ToInt(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue()));
         });
-    else if (f == "formatdate")
+    else if (op == FnFormatDate)
     {
         // The day alone decides the text; the locale's pattern is read once.
         Value pattern;
@@ -501,7 +606,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         out = Cached(f, {day, pattern},
                      [&] { return Utf8(FormatDate(ToDate(day), wxString::FromUTF8(pattern.AsText()))); });
     }
-    else if (f == "formattime")
+    else if (op == FnFormatTime)
     {
         // A time that is not recorded prints empty, never "00:00"; the
         // minutes of a second argument are added (a landing after midnight
@@ -514,18 +619,18 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
                     FormatTime(ToDate(arg(0)) + COleDateTimeSpan(0, 0, ToInt(arg(1).AsNumber(), -100000, 100000), 0)));
             });
     }
-    else if (f == "formatfixedpoint")
+    else if (op == FnFormatFixedPoint)
         out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
             return Utf8(FormatFixedPoint(ToInt(arg(0).AsNumber()), ToInt(arg(1).AsNumber(), 0, 9)));
         });
-    else if (f == "inttotext")
+    else if (op == FnIntToText)
         out = Cached(f, v, [&] { return Utf8(IntToText(ToInt(arg(0).AsNumber()), arg(1).IsTrue())); });
-    else if (f == "formatcoordinate")
+    else if (op == FnFormatCoordinate)
         out = arg(1).kind == Value::Null || !std::isfinite(arg(1).AsNumber()) ? Value::Str("") : Cached(f, v, [&] {
             return Utf8(
                 FormatCoordinate(ToInt(arg(0).AsNumber()), std::clamp(arg(1).AsNumber(), -180.0, 180.0), wxString()));
         });
-    else if (f == "airfield")
+    else if (op == FnAirfield)
     {
         // ICAO, IATA or name by the program's setting, the name in place of
         // a missing code.
@@ -535,7 +640,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         const std::string code = mode == 0 ? arg(0).AsText() : mode == 1 ? arg(1).AsText() : std::string();
         out = Value::Str(code.empty() ? arg(2).AsText() : code);
     }
-    else if (f == "year")
+    else if (op == FnYear)
         out = Value::Num(ToDate(arg(0)).GetStatus() == COleDateTime::valid ? ToDate(arg(0)).GetYear() : 0);
     else
     {

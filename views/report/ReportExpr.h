@@ -11,6 +11,9 @@ class Scope
 {
 public:
     virtual bool Lookup(const std::string& name, Value& value) const = 0;
+    // The value of a name node; a scope that asks often may keep where the
+    // node's name leads.
+    virtual bool LookupNode(const Expr& node, Value& value) const;
     // Calls a function of the program; false when there is none of the name.
     virtual bool CallFunction(const std::string&, const std::vector<Value>&, Value&, std::string&) const
     {
@@ -42,6 +45,9 @@ public:
         Binary
     };
     Kind kind = Literal;
+    // Unary, Binary: the operator; Call: the built-in function it names
+    // (0: one of the program's), both set once when the text is read.
+    unsigned char op = 0;
     Value literal;
     std::string name; // Name, Call: lower case; Unary, Binary: the operator
     std::vector<ExprPtr> args;
