@@ -296,11 +296,9 @@ void CQuillavenStart::TerminateStep()
     if (g_terminate && m_frame)
     {
         // Each step may need the loops to run before the next one can be
-        // taken: a timer takes the following steps until the window closes,
-        // soon enough that a dialog open at the signal adds no noticeable
-        // wait to the end.
+        // taken: a timer takes the following steps until the window closes.
         if (!m_terminateTimer->IsRunning())
-            m_terminateTimer->Start(10);
+            m_terminateTimer->Start(100);
         // A modal dialog or message box runs a loop of its own: it is
         // cancelled first, a frame run modally is closed next, and the
         // window closes once the main loop runs again.
