@@ -1,8 +1,9 @@
 // The flight-log list of a big generated logbook (100,000 flights, or
 // QV_BENCH_ORDER_FLIGHTS) reordered and narrowed in the model, as a heading
 // click, a year and a saved filter do it: the ids of the list read anew,
-// with the wall time and the process's CPU time (medians of five), beside
-// then the same through the flight-log view in a window until it is idle
+// with the wall time and the process's CPU time (medians of five, and the
+// first run), beside then the same through the flight-log view in a
+// window until it is idle
 // (under xvfb-run). The window workload measures the same from outside.
 #include "bench/Bench.h"
 
@@ -46,7 +47,9 @@ void Measure(const char* what, const std::function<void(int)>& step, const char*
         walls.push_back(timer.Seconds());
         cpus.push_back(CpuSeconds() - cpu);
     }
-    std::printf("  %-52s %8.1f ms (CPU %6.1f ms)%s%s\n", what, QvMedian(walls) * 1000.0, QvMedian(cpus) * 1000.0,
+    // The first run beside the median: it finds nothing kept yet.
+    std::printf("  %-52s %8.1f ms (CPU %6.1f ms), first %7.1f ms (CPU %6.1f ms)%s%s\n", what,
+                QvMedian(walls) * 1000.0, QvMedian(cpus) * 1000.0, walls.front() * 1000.0, cpus.front() * 1000.0,
                 target ? "   target " : "", target ? target : "");
 }
 } // namespace

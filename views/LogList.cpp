@@ -797,11 +797,11 @@ CString CLogList::SumsSql() const
     return sql;
 }
 
-CString CLogList::YearTotalsSql() const
+CString CLogList::YearTotalsSql(const std::array<bool, TotalCount>* needed) const
 {
     CString sql = CString("SELECT ") + kYearTerm;
     for (int i = 0; i < TotalCount; ++i)
-        sql << "," << TotalExpression(i);
+        sql << "," << (!needed || (*needed)[static_cast<size_t>(i)] ? TotalExpression(i) : CString("0"));
     return sql + kTypeJoin;
 }
 
@@ -879,9 +879,17 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
         const int year = logs->GetYear();
         const CString& where = logs->GetWhere();
         const bool oneYear = year > 0 && where == wxString::Format("YEAR(TakeOffTime)=%d", year);
+        // Under a filter only the sums the shown columns need are read: the
+        // first switch to a filter sums every flight it lets through.
+        std::array<bool, TotalCount> shown{};
+        for (const QvLogColumn& column : columns)
+            if (column.sum >= 0 && column.total >= 0 && column.total < TotalCount)
+                shown[static_cast<size_t>(column.total)] = true;
+        const bool filtered = !oneYear && !where.empty();
         std::array<int64_t, TotalCount> summed{};
-        for (const auto& [y, totals] :
-             YearTotalsMemo().Read(m_document->GetConnection(), YearTotalsSql(), oneYear ? CString() : where))
+        for (const auto& [y, totals] : YearTotalsMemo().Read(m_document->GetConnection(),
+                                                             YearTotalsSql(filtered ? &shown : nullptr),
+                                                             oneYear ? CString() : where))
             if (!oneYear || y == year)
                 for (int total : SumTotals())
                     summed[static_cast<size_t>(total)] += totals[static_cast<size_t>(total)];

@@ -100,8 +100,9 @@ public:
     // The two statements, for the benchmark and the tests.
     CString CarriedTotalsSql(int year) const;
     CString SumsSql() const;
-    // The year of each flight and its 37 totals (grouped by the caller).
-    CString YearTotalsSql() const;
+    // The year of each flight and its 37 totals (grouped by the caller);
+    // with needed, only the totals it marks are summed and the others read 0.
+    CString YearTotalsSql(const std::array<bool, TotalCount>* needed = nullptr) const;
     // The totals the 27 sums stand for, in statement order.
     static const std::array<int, SumCount>& SumTotals();
 
