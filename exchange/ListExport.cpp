@@ -7,6 +7,7 @@
 #include "core/TextChoice.h"
 #include "exchange/ExchangeIds.h"
 #include "core/KxFormat.h"
+#include "platform/MemoryGiveBack.h"
 #include "platform/Seams.h"
 #include "core/KxProgress.h"
 #include "ui/KxDialog.h"
@@ -18,7 +19,6 @@
 #include "views/QuillavenView.h"
 
 #include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -463,8 +463,8 @@ bool ExportTask(IKxProgressDlg* progress)
     // keep the window busy after the file is written.
     job->snapshot.reset();
     // What the cells and the workbook took goes back to the system, not
-    // only to the program's heap.
-    ::malloc_trim(0);
+    // only to the program's heap, beside the window once it is closed.
+    QvGiveMemoryBackSoon();
     return written;
 }
 

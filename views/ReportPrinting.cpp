@@ -10,6 +10,7 @@
 #include "model/DbBase.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
+#include "platform/MemoryGiveBack.h"
 #include "platform/ProgramFolder.h"
 #include "views/PrintPreviewFrame.h"
 #include "views/QuillavenView.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <malloc.h>
 #include <memory>
 
 wxString QvLayoutFailedText(const wxString& reason)
@@ -361,7 +361,7 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
     // What the print's pages took is handed back to the system when it ends.
     struct GiveBack
     {
-        ~GiveBack() { malloc_trim(0); }
+        ~GiveBack() { QvGiveMemoryBackSoon(); }
     } giveBack;
     try
     {
