@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <csignal>
+#include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/Translator.h"
@@ -785,4 +788,62 @@ for row in root.iter(T + "table-row"):
 )",
                                       std::string(path.utf8_str()));
     EXPECT_EQ(out, expected);
+}
+
+// A write that fails part-way (stopped by the limit on a file's size, as a
+// full disk stops it) leaves no partial file, keeps the older file of the
+// same name whole, and says why in the program's language.
+TEST(SpreadsheetTest, AWriteFailingPartWayKeepsTheOlderFileWhole)
+{
+    // Texts that shrink little, so that the file outgrows the limit.
+    CListSnapshot list = SampleList(0);
+    unsigned seed = 12345;
+    for (int r = 0; r < 4000; ++r)
+    {
+        std::string note;
+        for (int i = 0; i < 60; ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            note += char('!' + (seed >> 16) % 90);
+        }
+        list.AddTextRow({"01.02.2023", wxString::FromUTF8(note), "1:30", "12,50"});
+    }
+    const int language = CTranslator::GetLanguage();
+    CTranslator::SetLanguage(CTranslator::German);
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS})
+    {
+        TempDir dir;
+        const CString path = wxString::FromUTF8(dir.Path()) + (kind == SPREADSHEET_XLSX ? "/list.xlsx" : "/list.ods");
+        CString error;
+        bool cancelled = false;
+        ASSERT_TRUE(WriteListSpreadsheet(kind, SampleList(2), path, nullptr, error, cancelled)) << error;
+        auto contents = [&]() {
+            std::ifstream file(path.fn_str(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        };
+        const std::string older = contents();
+        ASSERT_FALSE(older.empty());
+
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit saved = limit;
+        limit.rlim_cur = 64 * 1024;
+        const auto handler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool written = WriteListSpreadsheet(kind, list, path, nullptr, error, cancelled);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, handler);
+
+        EXPECT_FALSE(written) << kind;
+        EXPECT_FALSE(cancelled);
+        // The .xlsx library writes through temporary files first and keeps
+        // no reason for a write to them that failed.
+        EXPECT_EQ(std::string(error.utf8_str()),
+                  kind == SPREADSHEET_XLSX ? "Die Datei konnte nicht geschrieben werden."
+                                           : "Die Datei wäre größer, als das System oder der Datenträger erlaubt.")
+            << kind;
+        EXPECT_TRUE(contents() == older) << kind;
+        EXPECT_EQ(FilesIn(dir.Path()), 1) << kind;
+    }
+    CTranslator::SetLanguage(language);
 }
