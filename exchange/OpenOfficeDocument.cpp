@@ -112,14 +112,19 @@ std::string IsoDate(double serial)
     return buffer;
 }
 
-std::string IsoDuration(double days)
+// A duration as "PT1H02M03S" (with "-" before it below zero), appended to out.
+void AppendIsoDuration(std::string& out, double days)
 {
-    const bool negative = days < 0;
     const long long seconds = std::llround(std::fabs(days) * 86400.0);
-    char buffer[60];
-    snprintf(buffer, sizeof buffer, "%sPT%lldH%02lldM%02lldS", negative ? "-" : "", seconds / 3600, seconds / 60 % 60,
-             seconds % 60);
-    return buffer;
+    if (days < 0)
+        out += '-';
+    out += "PT";
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, seconds / 3600).ptr);
+    const int minutes = int(seconds / 60 % 60), rest = int(seconds % 60);
+    const char tail[] = {'H', char('0' + minutes / 10), char('0' + minutes % 10), 'M', char('0' + rest / 10),
+                         char('0' + rest % 10), 'S'};
+    out.append(tail, sizeof tail);
 }
 
 // The deflate level of every compressed part: the one the .xlsx writer
@@ -281,7 +286,7 @@ private:
                 break;
             case CSheetValue::Duration:
                 out += " office:value-type=\"time\" office:time-value=\"";
-                out += IsoDuration(cell.number);
+                AppendIsoDuration(out, cell.number);
                 out += '"';
                 break;
             default:
@@ -290,8 +295,16 @@ private:
                 out.append(number, numberEnd);
                 out += '"';
             }
+            const CString* comment = sheet.CommentAt(int(r), int(c));
+            // A cell with nothing inside closes itself: a third of the
+            // content less to write and to pack for a list's empty cells.
+            if (!comment && !text && numberEnd == number)
+            {
+                out += "/>";
+                continue;
+            }
             out += '>';
-            if (const CString* comment = sheet.CommentAt(int(r), int(c)))
+            if (comment)
             {
                 out += "<office:annotation><text:p>";
                 AppendEscaped(out, *comment, true, m_utf8);
