@@ -35,15 +35,20 @@ struct EscapeTable
 constexpr EscapeTable kEscape;
 
 // The UTF-8 text, escaped for XML, appended to out. In a paragraph, runs of
-// spaces, line breaks and tabs become the elements that keep them.
+// spaces, line breaks and tabs become the elements that keep them: a reader
+// folds runs of plain spaces into one and drops them at a paragraph's start
+// and end, so only a single space between characters is written as it is.
 void AppendEscapedUtf8(std::string& out, const char* p, const char* end, bool inParagraph)
 {
+    // Whether a character, not the paragraph's start or an element, came last.
+    bool afterCharacter = false;
     while (p < end)
     {
         const char* run = p;
         while (p < end && kEscape.kind[static_cast<unsigned char>(*p)] == 0)
             ++p;
         out.append(run, size_t(p - run));
+        afterCharacter = afterCharacter || p != run;
         if (p == end)
             break;
         const unsigned char ch = static_cast<unsigned char>(*p++);
@@ -57,17 +62,27 @@ void AppendEscapedUtf8(std::string& out, const char* p, const char* end, bool in
             size_t spaces = 1;
             while (p < end && *p == ' ')
                 ++p, ++spaces;
-            out += ' ';
-            if (spaces > 1)
+            if (afterCharacter && p < end && *p != '\n' && *p != '\t')
+            {
+                out += ' ';
+                --spaces;
+            }
+            if (spaces == 1)
+                out += "<text:s/>";
+            else if (spaces > 1)
             {
                 out += "<text:s text:c=\"";
                 char digits[24];
-                const auto written = std::to_chars(digits, digits + sizeof digits, spaces - 1);
+                const auto written = std::to_chars(digits, digits + sizeof digits, spaces);
                 out.append(digits, written.ptr);
                 out += "\"/>";
             }
             continue;
         }
+        if (ch == '\n' || ch == '\t')
+            afterCharacter = false;
+        else if (ch >= 0x20)
+            afterCharacter = true;
         switch (ch)
         {
         case '<': out += "&lt;"; break;

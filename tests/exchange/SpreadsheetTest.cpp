@@ -668,6 +668,10 @@ TEST(SpreadsheetTest, OdsGivesBackEveryKindOfCellOnEverySheet)
     ASSERT_TRUE(first->SetValue("E3", CSheetValue::MakeNumber(CSheetValue::Duration, -0.25)));
     ASSERT_TRUE(first->SetValue("G3", CSheetValue::MakeText("after an empty cell")));
     ASSERT_TRUE(first->SetValue("B5", CSheetValue::MakeText("after an empty row")));
+    // Spaces a reader would fold or drop if they stood as they are.
+    const char* const spaced[] = {" leading", "trailing ", "  both  ", "a \n b", "\t x \t", " "};
+    for (int c = 0; c < 6; ++c)
+        ASSERT_TRUE(first->SetValue(first->GetCellName(c + 1, 6), CSheetValue::MakeText(spaced[c])));
     ASSERT_TRUE(first->AddComment("A2", "Note & <more>"));
     first->Release();
     ISpreadsheet* second = document->AddSheet("Zwei");
@@ -716,6 +720,12 @@ for t in doc.spreadsheet.getElementsByType(Table):
 3,0|None|None|None|None|''
 4,0|None|None|None|None|''
 4,1|string|None|None|None|'after an empty row'
+5,0|string|None|None|None|' leading'
+5,1|string|None|None|None|'trailing '
+5,2|string|None|None|None|'  both  '
+5,3|string|None|None|None|'a \n b'
+5,4|string|None|None|None|'\t x \t'
+5,5|string|None|None|None|' '
 sheet|Zwei
 0,0|None|None|None|None|''
 1,0|None|None|None|None|''
@@ -723,6 +733,15 @@ sheet|Zwei
 1,2|string|None|None|None|'second sheet'
 )";
     EXPECT_EQ(out, expected);
+    // Only single spaces between characters stand as they are: a reader folds
+    // runs of them and drops them at a paragraph's start and end.
+    const std::string spaces = RunPython(R"py(import sys, zipfile, re
+content = zipfile.ZipFile(sys.argv[1]).read("content.xml").decode("utf-8")
+print(len(re.findall(r"(<text:p>|<text:line-break/>|<text:tab/>) |  | (</text:p>|<text:line-break/>|<text:tab/>)",
+                     content)))
+)py",
+                                         path);
+    EXPECT_EQ(spaces, "0\n");
 }
 
 // A list far larger than the pieces the content is written in comes back
