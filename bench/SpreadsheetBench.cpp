@@ -150,6 +150,9 @@ QV_BENCH(spreadsheet_export)
         for (int k = 0; k < 2; ++k)
         {
             const std::string path = workFolder + (kinds[k] == SPREADSHEET_XLSX ? "/bench.xlsx" : "/bench.ods");
+            // Each export starts as in the program, where the one before
+            // gave its memory back: the order of the kinds does not count.
+            ::malloc_trim(0);
             ResetPeak();
             const double residentBefore = ResidentMiB("VmRSS:");
             StepTimer all(whole[k]);
