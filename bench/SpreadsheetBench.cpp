@@ -3,7 +3,8 @@
 // the view's cells, each file, and freeing the snapshot, as the whole
 // export does them; as the .xlsx baseline the same cells written by
 // libxlsxwriter directly with one format per column. Medians of
-// QV_BENCH_SHEET_RUNS runs (3), CPU time with the wall time beside it.
+// QV_BENCH_SHEET_RUNS runs (3), CPU time with the wall time beside it;
+// QV_BENCH_SHEET_KEEP names a folder for the files last written.
 // Needs a display (xvfb-run).
 #include "bench/Bench.h"
 
@@ -13,10 +14,15 @@
 #include "views/ViewLog.h"
 
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <cstdlib>
 #include <ctime>
 #include <malloc.h>
@@ -57,6 +63,21 @@ private:
     double m_cpu;
     QvTimer m_wall;
 };
+
+// The process's resident memory now, or at its peak since the peak was
+// last reset, in MiB.
+double ResidentMiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+    return 0.0;
+}
+
+// Starts the peak resident memory afresh from what the process holds now.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void Report(const char* what, const Step& step)
 {
@@ -119,6 +140,8 @@ QV_BENCH(spreadsheet_export)
     // baseline writes the cells of a snapshot of its own.
     Step snapshot, freed, direct;
     Step written[2], whole[2];
+    // The most memory each export took beyond what the process held before it.
+    double peak[2] = {0.0, 0.0};
     const int kinds[2] = {SPREADSHEET_XLSX, SPREADSHEET_ODS};
     int rows = 0;
     size_t columns = 0;
@@ -127,6 +150,11 @@ QV_BENCH(spreadsheet_export)
         for (int k = 0; k < 2; ++k)
         {
             const std::string path = workFolder + (kinds[k] == SPREADSHEET_XLSX ? "/bench.xlsx" : "/bench.ods");
+            // Each export starts as in the program, where the one before
+            // gave its memory back: the order of the kinds does not count.
+            ::malloc_trim(0);
+            ResetPeak();
+            const double residentBefore = ResidentMiB("VmRSS:");
             StepTimer all(whole[k]);
             std::unique_ptr<CListSnapshot> list;
             {
@@ -143,14 +171,21 @@ QV_BENCH(spreadsheet_export)
                     std::printf("  failed: %s\n", static_cast<const char*>(error.utf8_str()));
             }
             // Freed as the export's worker frees it.
-            StepTimer timer(freed);
-            list.reset();
-            ::malloc_trim(0);
+            {
+                StepTimer timer(freed);
+                list.reset();
+                ::malloc_trim(0);
+            }
+            peak[k] = std::max(peak[k], ResidentMiB("VmHWM:") - residentBefore);
         }
         const CListSnapshot list = SnapshotList(*view);
         StepTimer timer(direct);
         QvBenchDirectXlsx(list, workFolder + "/direct.xlsx");
     }
+    // QV_BENCH_SHEET_KEEP names a folder that keeps the files last written.
+    if (const char* keep = std::getenv("QV_BENCH_SHEET_KEEP"))
+        for (const char* name : {"/bench.xlsx", "/bench.ods"})
+            wxCopyFile(wxString::FromUTF8(workFolder + name), wxString::FromUTF8(std::string(keep) + name));
     std::printf("  %d rows, %zu columns, medians of %d runs\n", rows, columns, runs);
     Report("snapshot of the list (main thread)", snapshot);
     Report("write .xlsx", written[0]);
@@ -159,6 +194,8 @@ QV_BENCH(spreadsheet_export)
     Report("whole .xlsx export (snapshot, write, free)", whole[0]);
     Report("whole .ods export (snapshot, write, free)", whole[1]);
     Report("baseline: libxlsxwriter directly, one format per column", direct);
+    std::printf("  peak memory of the whole export beyond the start: .xlsx %.1f MiB, .ods %.1f MiB\n", peak[0],
+                peak[1]);
     std::printf("  whole .xlsx export / baseline: %.2f CPU (%.2f wall), target <= 1.5\n",
                 direct.Cpu() > 0 ? whole[0].Cpu() / direct.Cpu() : 0.0,
                 direct.Wall() > 0 ? whole[0].Wall() / direct.Wall() : 0.0);

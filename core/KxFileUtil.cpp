@@ -199,6 +199,8 @@ CString KxWriteFailureText(int systemError, const CString& folder)
         return QvChosenText(IDS_NO_WRITE_ACCESS);
     if (systemError == EROFS)
         return QvChosenText(IDS_DISK_WRITE_PROTECTED);
+    if (systemError == EFBIG)
+        return QvChosenText(IDS_FILE_TOO_LARGE);
     if (systemError == 0)
         return QvChosenText(IDS_FILE_NOT_WRITTEN);
     return wxString::FromUTF8(std::strerror(systemError));

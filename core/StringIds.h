@@ -39,3 +39,4 @@ constexpr unsigned IDS_DISK_FULL = 6744; // "There is no space left on the disk.
 constexpr unsigned IDS_NO_WRITE_ACCESS = 6745; // "You do not have write access to this folder."
 constexpr unsigned IDS_DISK_WRITE_PROTECTED = 6746; // "The disk is write-protected."
 constexpr unsigned IDS_FILE_NOT_WRITTEN = 6747; // "The file could not be written."
+constexpr unsigned IDS_FILE_TOO_LARGE = 6865; // "The file would be larger than the system or the disk allows."

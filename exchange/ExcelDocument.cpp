@@ -7,7 +7,10 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <vector>
+#include <zip.h>
 #include <string>
 #include <tuple>
 #include <xlsxwriter.h>
@@ -76,6 +79,64 @@ const char* CellText(const CString& text, std::string& buffer)
 }
 
 CString LibraryError(lxw_error error) { return wxString::FromUTF8(lxw_strerror(error)); }
+
+// Whether every XML part of the written file ends with the end of its root
+// element. The library writes each part to a temporary file first and does
+// not notice when a write to it fails (a full temporary folder): the part
+// would go into the file cut short, and the file be reported as written.
+bool PartsAreWhole(const CString& path)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.utf8_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return false;
+    bool whole = true;
+    std::vector<char> buffer(256 * 1024);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; whole && i < count; ++i)
+    {
+        const std::string name = zip_get_name(archive, zip_uint64_t(i), 0);
+        const bool xml = name.size() > 4 && (name.compare(name.size() - 4, 4, ".xml") == 0 ||
+                                             name.compare(name.size() - 5, 5, ".rels") == 0);
+        if (!xml)
+            continue;
+        zip_file_t* part = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!part)
+        {
+            whole = false;
+            break;
+        }
+        // The start, for the root element's name, and the last bytes read.
+        std::string head, tail;
+        zip_int64_t n;
+        while ((n = zip_fread(part, buffer.data(), buffer.size())) > 0)
+        {
+            if (head.size() < 512)
+                head.append(buffer.data(), size_t(std::min<zip_int64_t>(n, zip_int64_t(512 - head.size()))));
+            const size_t keep = std::min<size_t>(size_t(n), 256);
+            tail.assign(buffer.data() + size_t(n) - keep, keep);
+        }
+        zip_fclose(part);
+        if (n < 0)
+        {
+            whole = false;
+            break;
+        }
+        // The root element: the first one that is no declaration or comment.
+        size_t at = 0;
+        while ((at = head.find('<', at)) != std::string::npos && at + 1 < head.size() &&
+               (head[at + 1] == '?' || head[at + 1] == '!'))
+            ++at;
+        const size_t end = at == std::string::npos ? at : head.find_first_of(" \t\r\n/>", at + 1);
+        while (!tail.empty() && std::isspace(static_cast<unsigned char>(tail.back())))
+            tail.pop_back();
+        const std::string close = end == std::string::npos ? std::string() : "</" + head.substr(at + 1, end - at - 1) + ">";
+        whole = !close.empty() && tail.size() >= close.size() &&
+                tail.compare(tail.size() - close.size(), close.size(), close) == 0;
+    }
+    zip_discard(archive);
+    return whole;
+}
 
 } // namespace
 
@@ -216,6 +277,13 @@ bool CExcelDocument::Write(const CString& path)
         m_error = written || writeError == ENOSPC || writeError == EDQUOT
                       ? KxWriteFailureText(writeError, wxFileName(path).GetPath())
                       : LibraryError(error);
+        return false;
+    }
+    if (!PartsAreWhole(path))
+    {
+        // What failed was a write to the temporary folder: its reason, or
+        // that folder's state, says why.
+        m_error = KxWriteFailureText(writeError, wxFileName::GetTempDir());
         return false;
     }
     return true;

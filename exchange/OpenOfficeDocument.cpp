@@ -1,6 +1,12 @@
 #include "exchange/OpenOfficeDocument.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <new>
 #include <tuple>
 #include <zip.h>
 
@@ -13,30 +19,70 @@
 
 namespace {
 
-void AppendEscaped(std::string& out, const CString& text, bool inParagraph)
+// What XML needs written another way, by byte: 1 for a character that
+// is escaped or left out, 2 for a space (a paragraph keeps runs of them).
+struct EscapeTable
 {
-    // The UTF-8 in room kept from text to text: a sheet has one per cell.
-    thread_local std::string utf8;
-    utf8.clear();
-    if (!AppendSheetUtf8(text, utf8))
-        utf8 = text.utf8_str().data();
-    int spaces = 0;
-    auto flushSpaces = [&]() {
-        if (spaces == 1)
-            out += ' ';
-        else if (spaces > 1)
-            out += " <text:s text:c=\"" + std::to_string(spaces - 1) + "\"/>";
-        spaces = 0;
-    };
-    for (const char* p = utf8.c_str(); *p; ++p)
+    unsigned char kind[256] = {};
+    constexpr EscapeTable()
     {
-        const unsigned char ch = static_cast<unsigned char>(*p);
-        if (inParagraph && ch == ' ')
+        for (int ch = 0; ch < 0x20; ++ch)
+            kind[ch] = 1;
+        kind[int('<')] = kind[int('>')] = kind[int('&')] = kind[int('"')] = 1;
+        kind[int(' ')] = 2;
+    }
+};
+constexpr EscapeTable kEscape;
+
+// The UTF-8 text, escaped for XML, appended to out. In a paragraph, runs of
+// spaces, line breaks and tabs become the elements that keep them: a reader
+// folds runs of plain spaces into one and drops them at a paragraph's start
+// and end, so only a single space between characters is written as it is.
+void AppendEscapedUtf8(std::string& out, const char* p, const char* end, bool inParagraph)
+{
+    // Whether a character, not the paragraph's start or an element, came last.
+    bool afterCharacter = false;
+    while (p < end)
+    {
+        const char* run = p;
+        while (p < end && kEscape.kind[static_cast<unsigned char>(*p)] == 0)
+            ++p;
+        out.append(run, size_t(p - run));
+        afterCharacter = afterCharacter || p != run;
+        if (p == end)
+            break;
+        const unsigned char ch = static_cast<unsigned char>(*p++);
+        if (ch == ' ')
         {
-            ++spaces;
+            if (!inParagraph)
+            {
+                out += ' ';
+                continue;
+            }
+            size_t spaces = 1;
+            while (p < end && *p == ' ')
+                ++p, ++spaces;
+            if (afterCharacter && p < end && *p != '\n' && *p != '\t')
+            {
+                out += ' ';
+                --spaces;
+            }
+            if (spaces == 1)
+                out += "<text:s/>";
+            else if (spaces > 1)
+            {
+                out += "<text:s text:c=\"";
+                char digits[24];
+                const auto written = std::to_chars(digits, digits + sizeof digits, spaces);
+                out.append(digits, written.ptr);
+                out += "\"/>";
+            }
             continue;
         }
-        flushSpaces();
+        if (ch == '\n' || ch == '\t')
+            afterCharacter = false;
+        else if (ch >= 0x20)
+            afterCharacter = true;
         switch (ch)
         {
         case '<': out += "&lt;"; break;
@@ -45,20 +91,31 @@ void AppendEscaped(std::string& out, const CString& text, bool inParagraph)
         case '"': out += "&quot;"; break;
         case '\n': out += inParagraph ? "<text:line-break/>" : "&#10;"; break;
         case '\t': out += inParagraph ? "<text:tab/>" : "&#9;"; break;
-        default:
-            // Control characters have no place in XML.
-            if (ch >= 0x20)
-                out += char(ch);
+        default: break; // Control characters have no place in XML.
         }
     }
-    flushSpaces();
 }
 
-std::string Number(double value)
+// The text escaped into out, through utf8, a buffer kept from text to text:
+// a sheet has one per cell.
+void AppendEscaped(std::string& out, const CString& text, bool inParagraph, std::string& utf8)
 {
-    char buffer[40];
-    snprintf(buffer, sizeof buffer, "%.15g", value);
-    return buffer;
+    utf8.clear();
+    if (!AppendSheetUtf8(text, utf8))
+        utf8 = text.utf8_str().data();
+    AppendEscapedUtf8(out, utf8.data(), utf8.data() + utf8.size(), inParagraph);
+}
+
+void AppendEscaped(std::string& out, const CString& text, bool inParagraph)
+{
+    std::string utf8;
+    AppendEscaped(out, text, inParagraph, utf8);
+}
+
+// A number as printf's "%.15g" writes it, into buffer; the end is returned.
+char* Number(double value, char* buffer, char* end)
+{
+    return std::to_chars(buffer, end, value, std::chars_format::general, 15).ptr;
 }
 
 std::string IsoDate(double serial)
@@ -70,15 +127,252 @@ std::string IsoDate(double serial)
     return buffer;
 }
 
-std::string IsoDuration(double days)
+// A duration as "PT1H02M03S" (with "-" before it below zero), appended to out.
+void AppendIsoDuration(std::string& out, double days)
 {
-    const bool negative = days < 0;
     const long long seconds = std::llround(std::fabs(days) * 86400.0);
-    char buffer[60];
-    snprintf(buffer, sizeof buffer, "%sPT%lldH%02lldM%02lldS", negative ? "-" : "", seconds / 3600, seconds / 60 % 60,
-             seconds % 60);
-    return buffer;
+    if (days < 0)
+        out += '-';
+    out += "PT";
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, seconds / 3600).ptr);
+    const int minutes = int(seconds / 60 % 60), rest = int(seconds % 60);
+    const char tail[] = {'H', char('0' + minutes / 10), char('0' + minutes % 10), 'M', char('0' + rest / 10),
+                         char('0' + rest % 10), 'S'};
+    out.append(tail, sizeof tail);
 }
+
+// The deflate level of every compressed part: the one the .xlsx writer
+// takes (zlib's default), so both kinds of file cost and shrink alike.
+constexpr zip_uint32_t kDeflateLevel = 6;
+
+// content.xml, made row by row as the zip writer reads it: the text held at
+// any time is one piece of about kPiece bytes, however large the sheets.
+class ContentWriter
+{
+public:
+    ContentWriter(const std::vector<std::unique_ptr<CSheetData>>& sheets,
+                  const std::vector<std::vector<std::string>>& styleAttributes,
+                  const std::vector<std::vector<const std::string*>>& columnStyleNames, std::string head)
+        : m_sheets(sheets),
+          m_styleAttributes(styleAttributes),
+          m_columnStyleNames(columnStyleNames),
+          m_head(std::move(head))
+    {
+        zip_error_init(&m_error);
+        m_piece.reserve(kPiece + 64 * 1024);
+    }
+    ~ContentWriter() { zip_error_fini(&m_error); }
+    ContentWriter(const ContentWriter&) = delete;
+    ContentWriter& operator=(const ContentWriter&) = delete;
+
+    // The zip writer's callback for the content's source.
+    static zip_int64_t Source(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto* self = static_cast<ContentWriter*>(state);
+        switch (command)
+        {
+        case ZIP_SOURCE_OPEN: self->Restart(); return 0;
+        case ZIP_SOURCE_READ: return self->Read(static_cast<char*>(data), length);
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT:
+        {
+            if (length < sizeof(zip_stat_t))
+                return -1;
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->mtime = self->m_time;
+            st->valid |= ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->m_error, data, length);
+        case ZIP_SOURCE_FREE: return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&self->m_error, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+
+private:
+    static constexpr size_t kPiece = 256 * 1024;
+
+    void Restart()
+    {
+        m_piece.clear();
+        m_at = 0;
+        m_sheet = 0;
+        m_row = 0;
+        m_started = false;
+        m_done = false;
+    }
+
+    zip_int64_t Read(char* data, zip_uint64_t length)
+    {
+        if (m_at == m_piece.size())
+        {
+            m_piece.clear();
+            m_at = 0;
+            try
+            {
+                while (!m_done && m_piece.size() < kPiece)
+                    Next();
+            }
+            catch (const std::bad_alloc&)
+            {
+                zip_error_set(&m_error, ZIP_ER_MEMORY, 0);
+                return -1;
+            }
+        }
+        const size_t n = std::min(size_t(length), m_piece.size() - m_at);
+        std::memcpy(data, m_piece.data() + m_at, n);
+        m_at += n;
+        return zip_int64_t(n);
+    }
+
+    // Appends the next step of the content: the head, a table's start, a
+    // row, a table's end, or the tail.
+    void Next()
+    {
+        std::string& out = m_piece;
+        if (!m_started)
+        {
+            out += m_head;
+            m_started = true;
+            m_row = kTableStart;
+            return;
+        }
+        if (m_sheet == m_sheets.size())
+        {
+            out += "</office:spreadsheet></office:body></office:document-content>";
+            m_done = true;
+            return;
+        }
+        const CSheetData& sheet = *m_sheets[m_sheet];
+        if (m_row == kTableStart)
+        {
+            out += "<table:table table:name=\"";
+            AppendEscaped(out, sheet.name, false, m_utf8);
+            out += "\">";
+            for (const std::string* name : m_columnStyleNames[m_sheet])
+            {
+                out += "<table:table-column table:style-name=\"";
+                out += *name;
+                out += "\"/>";
+            }
+            if (sheet.columnCount == 0)
+                out += "<table:table-column/>";
+            m_row = 0;
+            return;
+        }
+        if (m_row == sheet.rows.size())
+        {
+            out += "</table:table>";
+            ++m_sheet;
+            m_row = kTableStart;
+            return;
+        }
+        WriteRow(sheet, m_row++);
+    }
+
+    void WriteRow(const CSheetData& sheet, size_t r)
+    {
+        std::string& out = m_piece;
+        const std::vector<std::string>& styleAttributes = m_styleAttributes[m_sheet];
+        const auto& cells = sheet.rows[r];
+        char number[64];
+        out += "<table:table-row>";
+        for (size_t c = 0; c < cells.size(); ++c)
+        {
+            const CSheetCell& cell = cells[c];
+            const CString* text = cell.type == CSheetValue::Text ? &sheet.TextOf(cell) : nullptr;
+            const bool wraps = text && text->find('\n') != CString::npos;
+            out += "<table:table-cell";
+            out += styleAttributes[size_t(cell.style) * 2 + (wraps ? 1 : 0)];
+            char* numberEnd = number;
+            switch (cell.type)
+            {
+            case CSheetValue::Empty: break;
+            case CSheetValue::Text: out += " office:value-type=\"string\""; break;
+            case CSheetValue::Date:
+                out += " office:value-type=\"date\" office:date-value=\"";
+                out += Date(cell.number);
+                out += '"';
+                break;
+            case CSheetValue::Duration:
+                out += " office:value-type=\"time\" office:time-value=\"";
+                AppendIsoDuration(out, cell.number);
+                out += '"';
+                break;
+            default:
+                numberEnd = Number(cell.number, number, number + sizeof number);
+                out += " office:value-type=\"float\" office:value=\"";
+                out.append(number, numberEnd);
+                out += '"';
+            }
+            const CString* comment = sheet.CommentAt(int(r), int(c));
+            // A cell with nothing inside closes itself: a third of the
+            // content less to write and to pack for a list's empty cells.
+            if (!comment && !text && numberEnd == number)
+            {
+                out += "/>";
+                continue;
+            }
+            out += '>';
+            if (comment)
+            {
+                out += "<office:annotation><text:p>";
+                AppendEscaped(out, *comment, true, m_utf8);
+                out += "</text:p></office:annotation>";
+            }
+            if (text)
+            {
+                out += "<text:p>";
+                AppendEscaped(out, *text, true, m_utf8);
+                out += "</text:p>";
+            }
+            else if (numberEnd != number)
+            {
+                out += "<text:p>";
+                out.append(number, numberEnd);
+                out += "</text:p>";
+            }
+            out += "</table:table-cell>";
+        }
+        if (cells.empty())
+            out += "<table:table-cell/>";
+        out += "</table:table-row>";
+    }
+
+    // Dates repeat from row to row (a day's flights): the last one is kept.
+    const std::string& Date(double serial)
+    {
+        if (m_dateText.empty() || serial != m_dateSerial)
+        {
+            m_dateSerial = serial;
+            m_dateText = IsoDate(serial);
+        }
+        return m_dateText;
+    }
+
+    static constexpr size_t kTableStart = size_t(-1);
+
+    const std::vector<std::unique_ptr<CSheetData>>& m_sheets;
+    const std::vector<std::vector<std::string>>& m_styleAttributes;
+    const std::vector<std::vector<const std::string*>>& m_columnStyleNames;
+    const std::string m_head;
+    const time_t m_time = time(nullptr);
+    zip_error_t m_error;
+    std::string m_piece;
+    size_t m_at = 0;
+    size_t m_sheet = 0;
+    size_t m_row = 0;
+    bool m_started = false;
+    bool m_done = false;
+    std::string m_utf8;
+    double m_dateSerial = 0;
+    std::string m_dateText;
+};
 
 } // namespace
 
@@ -207,14 +501,12 @@ bool COpenOfficeDocument::Write(const CString& path)
     // of each sheet once, with and without wrapping as its cells need it.
     // " table:style-name=\"ceN\"", or nothing, by sheet, look and wrapping.
     std::vector<std::vector<std::string>> styleAttributes(m_sheets.size());
-    size_t cellCount = 0;
     for (size_t s = 0; s < m_sheets.size(); ++s)
     {
         const CSheetData& sheet = *m_sheets[s];
         std::vector<char> used(sheet.styles.size() * 2, 0);
         for (const auto& cells : sheet.rows)
         {
-            cellCount += cells.size();
             for (const CSheetCell& cell : cells)
                 used[size_t(cell.style) * 2 + (wraps(sheet, cell) ? 1 : 0)] = 1;
         }
@@ -260,89 +552,18 @@ bool COpenOfficeDocument::Write(const CString& path)
         " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
         " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
         " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"";
-    // The tables go straight into the content, in room taken once: a large
-    // sheet is tens of megabytes, and every copy or regrowth of it costs.
-    std::string body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content") + ns +
-                       "><office:automatic-styles>" + styles +
-                       "</office:automatic-styles><office:body><office:spreadsheet>";
-    body.reserve(body.size() + cellCount * 128 + 4096);
-    for (size_t s = 0; s < m_sheets.size(); ++s)
-    {
-        const CSheetData& sheet = *m_sheets[s];
-        body += "<table:table table:name=\"";
-        AppendEscaped(body, sheet.name, false);
-        body += "\">";
-        for (const std::string* name : columnStyleNames[s])
-        {
-            body += "<table:table-column table:style-name=\"";
-            body += *name;
-            body += "\"/>";
-        }
-        if (sheet.columnCount == 0)
-            body += "<table:table-column/>";
-        for (size_t r = 0; r < sheet.rows.size(); ++r)
-        {
-            const auto& cells = sheet.rows[r];
-            body += "<table:table-row>";
-            for (size_t c = 0; c < cells.size(); ++c)
-            {
-                const CSheetCell& cell = cells[c];
-                body += "<table:table-cell";
-                body += styleAttributes[s][size_t(cell.style) * 2 + (wraps(sheet, cell) ? 1 : 0)];
-                const CSheetCell& v = cell;
-                switch (v.type)
-                {
-                case CSheetValue::Empty: break;
-                case CSheetValue::Text: body += " office:value-type=\"string\""; break;
-                case CSheetValue::Date:
-                    body += " office:value-type=\"date\" office:date-value=\"";
-                    body += IsoDate(v.number);
-                    body += '"';
-                    break;
-                case CSheetValue::Duration:
-                    body += " office:value-type=\"time\" office:time-value=\"";
-                    body += IsoDuration(v.number);
-                    body += '"';
-                    break;
-                default:
-                    body += " office:value-type=\"float\" office:value=\"";
-                    body += Number(v.number);
-                    body += '"';
-                }
-                body += '>';
-                if (const CString* comment = sheet.CommentAt(int(r), int(c)))
-                {
-                    body += "<office:annotation><text:p>";
-                    AppendEscaped(body, *comment, true);
-                    body += "</text:p></office:annotation>";
-                }
-                if (v.type == CSheetValue::Text)
-                {
-                    body += "<text:p>";
-                    AppendEscaped(body, sheet.TextOf(cell), true);
-                    body += "</text:p>";
-                }
-                else if (v.type == CSheetValue::Integer || v.type == CSheetValue::Number)
-                {
-                    body += "<text:p>";
-                    body += Number(v.number);
-                    body += "</text:p>";
-                }
-                body += "</table:table-cell>";
-            }
-            if (cells.empty())
-                body += "<table:table-cell/>";
-            body += "</table:table-row>";
-        }
-        body += "</table:table>";
-    }
-
-    body += "</office:spreadsheet></office:body></office:document-content>";
-    const std::string& content = body;
-    const std::string stylesXml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles") +
-                                  ns +
-                                  "><office:styles><style:style style:name=\"Default\" style:family=\"table-cell\"/>"
-                                  "</office:styles></office:document-styles>";
+    // The content is made a few rows at a time as the zip writer takes it,
+    // so a large sheet never lies in memory as one text of its own.
+    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content";
+    head += ns;
+    head += "><office:automatic-styles>";
+    head += styles;
+    head += "</office:automatic-styles><office:body><office:spreadsheet>";
+    ContentWriter content(m_sheets, styleAttributes, columnStyleNames, std::move(head));
+    std::string stylesXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
+    stylesXml += ns;
+    stylesXml += "><office:styles><style:style style:name=\"Default\" style:family=\"table-cell\"/>"
+                 "</office:styles></office:document-styles>";
     const std::string manifest =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
@@ -364,8 +585,7 @@ bool COpenOfficeDocument::Write(const CString& path)
         zip_error_fini(&ze);
         return false;
     }
-    auto add = [&](const char* name, const std::string& data, bool store) {
-        zip_source_t* source = zip_source_buffer(archive, data.data(), data.size(), 0);
+    auto add = [&](const char* name, zip_source_t* source, bool store) {
         if (!source)
             return false;
         const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
@@ -374,13 +594,15 @@ bool COpenOfficeDocument::Write(const CString& path)
             zip_source_free(source);
             return false;
         }
-        // The fastest deflate level: the XML shrinks nearly as well, in a fraction of the time.
         return zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                        store ? 0 : 1) == 0;
+                                        store ? 0 : kDeflateLevel) == 0;
     };
+    auto buffer = [&](const std::string& data) { return zip_source_buffer(archive, data.data(), data.size(), 0); };
     // "mimetype" comes first and uncompressed, so that the kind of file shows at a fixed place.
-    const bool added = add("mimetype", mimetype, true) && add("META-INF/manifest.xml", manifest, false) &&
-                       add("styles.xml", stylesXml, false) && add("content.xml", content, false);
+    const bool added = add("mimetype", buffer(mimetype), true) &&
+                       add("META-INF/manifest.xml", buffer(manifest), false) &&
+                       add("styles.xml", buffer(stylesXml), false) &&
+                       add("content.xml", zip_source_function(archive, ContentWriter::Source, &content), false);
     if (!added)
     {
         m_error = wxString::FromUTF8(zip_strerror(archive));

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <csignal>
+#include <iterator>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/Translator.h"
@@ -633,4 +636,233 @@ TEST(SpreadsheetTest, TextsOfEveryWidthComeBackFromBothFiles)
                             std::string(path.utf8_str()));
         EXPECT_EQ(out, expected) << kind;
     }
+}
+
+// Every kind of cell, on two sheets, comes back from the .ods as it was
+// set: texts with XML's characters, characters of every UTF-8 width, runs of
+// spaces, tabs and line breaks; numbers of every size; dates with and
+// without a time; durations past a day and below zero; empty cells between
+// filled ones, empty rows and a comment.
+TEST(SpreadsheetTest, OdsGivesBackEveryKindOfCellOnEverySheet)
+{
+    TempDir dir;
+    const std::string path = dir.Path() + "/every.ods";
+    ISpreadsheetDocument* document = NewSpreadsheetDocument(SPREADSHEET_ODS, true);
+    ISpreadsheet* first = document->AddSheet(wxString::FromUTF8("Flüge & <Kosten>"));
+    ASSERT_TRUE(first);
+    const char* const texts[] = {"a < b & \"c\" > d", "Grüße", "✈ über €", "😀 𝄞", "two  spaces   three",
+                                 "tab\there",       "line\nbreak"};
+    for (int c = 0; c < 7; ++c)
+        ASSERT_TRUE(first->SetValue(first->GetCellName(c + 1, 1), CSheetValue::MakeText(wxString::FromUTF8(texts[c]))));
+    const std::pair<CSheetValue::Type, double> numbers[] = {
+        {CSheetValue::Integer, 42},          {CSheetValue::Number, -0.5},   {CSheetValue::Number, 1234567.891},
+        {CSheetValue::Number, 1e-7},         {CSheetValue::Integer, 123456789012345.0},
+        {CSheetValue::Number, 0.1 + 0.2},    {CSheetValue::Number, 2.5e20}};
+    for (int c = 0; c < 7; ++c)
+        ASSERT_TRUE(first->SetValue(first->GetCellName(c + 1, 2),
+                                    CSheetValue::MakeNumber(numbers[c].first, numbers[c].second)));
+    ASSERT_TRUE(first->SetValue("A3", CSheetValue::MakeNumber(CSheetValue::Date, 45291.0)));
+    ASSERT_TRUE(first->SetValue("B3", CSheetValue::MakeNumber(CSheetValue::Date, 45291.0)));
+    ASSERT_TRUE(first->SetValue("C3", CSheetValue::MakeNumber(CSheetValue::Date, 45291.75)));
+    ASSERT_TRUE(first->SetValue("D3", CSheetValue::MakeNumber(CSheetValue::Duration, 1.5)));
+    ASSERT_TRUE(first->SetValue("E3", CSheetValue::MakeNumber(CSheetValue::Duration, -0.25)));
+    ASSERT_TRUE(first->SetValue("G3", CSheetValue::MakeText("after an empty cell")));
+    ASSERT_TRUE(first->SetValue("B5", CSheetValue::MakeText("after an empty row")));
+    // Spaces a reader would fold or drop if they stood as they are.
+    const char* const spaced[] = {" leading", "trailing ", "  both  ", "a \n b", "\t x \t", " "};
+    for (int c = 0; c < 6; ++c)
+        ASSERT_TRUE(first->SetValue(first->GetCellName(c + 1, 6), CSheetValue::MakeText(spaced[c])));
+    ASSERT_TRUE(first->AddComment("A2", "Note & <more>"));
+    first->Release();
+    ISpreadsheet* second = document->AddSheet("Zwei");
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->SetValue("C2", CSheetValue::MakeText("second sheet")));
+    second->Release();
+    ASSERT_TRUE(document->Close(true, wxString::FromUTF8(path))) << document->GetLastError();
+    document->Release();
+
+    const std::string out = RunPython(R"(import sys
+from odf.opendocument import load
+from odf.table import Table, TableRow, TableCell
+from odf import teletype
+doc = load(sys.argv[1])
+for t in doc.spreadsheet.getElementsByType(Table):
+    sys.stdout.buffer.write(("sheet|%s\n" % t.getAttribute("name")).encode("utf-8"))
+    for r, row in enumerate(t.getElementsByType(TableRow)):
+        for c, cell in enumerate(row.getElementsByType(TableCell)):
+            line = "%d,%d|%s|%s|%s|%s|%r\n" % (r, c, cell.getAttribute("valuetype"), cell.getAttribute("value"),
+                   cell.getAttribute("datevalue"), cell.getAttribute("timevalue"), teletype.extractText(cell))
+            sys.stdout.buffer.write(line.encode("utf-8"))
+)",
+                                      path);
+    const std::string expected = R"(sheet|Flüge & <Kosten>
+0,0|string|None|None|None|'a < b & "c" > d'
+0,1|string|None|None|None|'Grüße'
+0,2|string|None|None|None|'✈ über €'
+0,3|string|None|None|None|'😀 𝄞'
+0,4|string|None|None|None|'two  spaces   three'
+0,5|string|None|None|None|'tab\there'
+0,6|string|None|None|None|'line\nbreak'
+1,0|float|42|None|None|'Note & <more>42'
+1,1|float|-0.5|None|None|'-0.5'
+1,2|float|1234567.891|None|None|'1234567.891'
+1,3|float|1e-07|None|None|'1e-07'
+1,4|float|123456789012345|None|None|'123456789012345'
+1,5|float|0.3|None|None|'0.3'
+1,6|float|2.5e+20|None|None|'2.5e+20'
+2,0|date|None|2023-12-31T00:00:00|None|''
+2,1|date|None|2023-12-31T00:00:00|None|''
+2,2|date|None|2023-12-31T18:00:00|None|''
+2,3|time|None|None|PT36H00M00S|''
+2,4|time|None|None|-PT6H00M00S|''
+2,5|None|None|None|None|''
+2,6|string|None|None|None|'after an empty cell'
+3,0|None|None|None|None|''
+4,0|None|None|None|None|''
+4,1|string|None|None|None|'after an empty row'
+5,0|string|None|None|None|' leading'
+5,1|string|None|None|None|'trailing '
+5,2|string|None|None|None|'  both  '
+5,3|string|None|None|None|'a \n b'
+5,4|string|None|None|None|'\t x \t'
+5,5|string|None|None|None|' '
+sheet|Zwei
+0,0|None|None|None|None|''
+1,0|None|None|None|None|''
+1,1|None|None|None|None|''
+1,2|string|None|None|None|'second sheet'
+)";
+    EXPECT_EQ(out, expected);
+    // Only single spaces between characters stand as they are: a reader folds
+    // runs of them and drops them at a paragraph's start and end.
+    const std::string spaces = RunPython(R"py(import sys, zipfile, re
+content = zipfile.ZipFile(sys.argv[1]).read("content.xml").decode("utf-8")
+print(len(re.findall(r"(<text:p>|<text:line-break/>|<text:tab/>) |  | (</text:p>|<text:line-break/>|<text:tab/>)",
+                     content)))
+)py",
+                                         path);
+    EXPECT_EQ(spaces, "0\n");
+}
+
+// A list far larger than the pieces the content is written in comes back
+// whole and in order: every cell of every row, read by Python's own zip
+// and XML readers.
+TEST(SpreadsheetTest, OdsOfALargeListHoldsEveryRowInOrder)
+{
+    CListSnapshot list;
+    list.title = "Large";
+    list.locale = German();
+    list.headings = {"Date", "Note", "Block", "Cost"};
+    list.types = {SHEET_TYPE_DATE, SHEET_TYPE_TEXT, SHEET_TYPE_DURATION, SHEET_TYPE_MONEY};
+    constexpr int rows = 6000;
+    std::string expected = "Date|Note|Block|Cost\n";
+    for (int r = 0; r < rows; ++r)
+    {
+        // Texts of changing width and characters of 1 to 4 bytes, so that
+        // pieces end at every kind of place.
+        const std::string note = "N" + std::to_string(r) + std::string(size_t(r % 97), r % 2 ? 'x' : ' ') +
+                                 (r % 3 ? "ü€😀 &<" : "\"");
+        const int day = 1 + r % 28;
+        char date[16];
+        snprintf(date, sizeof date, "%02d.03.2024", day);
+        list.AddTextRow({date, wxString::FromUTF8(note), wxString::Format("%d:%02d", r % 50, r % 60),
+                         wxString::Format("%d,%02d", r, r % 100)});
+        char line[64];
+        snprintf(line, sizeof line, "2024-03-%02dT00:00:00|", day);
+        expected += line + note;
+        snprintf(line, sizeof line, "|PT%dH%02dM00S|%.15g\n", r % 50, r % 60, r + (r % 100) / 100.0);
+        expected += line;
+    }
+    TempDir dir;
+    const CString path = wxString::FromUTF8(dir.Path()) + "/large.ods";
+    CString error;
+    bool cancelled = false;
+    ASSERT_TRUE(WriteListSpreadsheet(SPREADSHEET_ODS, list, path, nullptr, error, cancelled)) << error;
+    const std::string out = RunPython(R"(import sys, zipfile
+import xml.etree.ElementTree as ET
+T = "{urn:oasis:names:tc:opendocument:xmlns:table:1.0}"
+O = "{urn:oasis:names:tc:opendocument:xmlns:office:1.0}"
+X = "{urn:oasis:names:tc:opendocument:xmlns:text:1.0}"
+def text(p):
+    s = p.text or ""
+    for ch in p:
+        if ch.tag == X + "s":
+            s += " " * int(ch.get(X + "c", "1"))
+        s += ch.tail or ""
+    return s
+root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("content.xml"))
+for row in root.iter(T + "table-row"):
+    cells = []
+    for cell in row.findall(T + "table-cell"):
+        kind = cell.get(O + "value-type")
+        if kind == "date":
+            cells.append(cell.get(O + "date-value"))
+        elif kind == "time":
+            cells.append(cell.get(O + "time-value"))
+        elif kind == "float":
+            cells.append(cell.get(O + "value"))
+        else:
+            cells.append("".join(text(p) for p in cell.findall(X + "p")))
+    sys.stdout.buffer.write(("|".join(cells) + "\n").encode("utf-8"))
+)",
+                                      std::string(path.utf8_str()));
+    EXPECT_EQ(out, expected);
+}
+
+// A write that fails part-way (stopped by the limit on a file's size, as a
+// full disk stops it) leaves no partial file, keeps the older file of the
+// same name whole, and says why in the program's language.
+TEST(SpreadsheetTest, AWriteFailingPartWayKeepsTheOlderFileWhole)
+{
+    // Texts that shrink little, so that the file outgrows the limit.
+    CListSnapshot list = SampleList(0);
+    unsigned seed = 12345;
+    for (int r = 0; r < 4000; ++r)
+    {
+        std::string note;
+        for (int i = 0; i < 60; ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            note += char('!' + (seed >> 16) % 90);
+        }
+        list.AddTextRow({"01.02.2023", wxString::FromUTF8(note), "1:30", "12,50"});
+    }
+    const int language = CTranslator::GetLanguage();
+    CTranslator::SetLanguage(CTranslator::German);
+    for (int kind : {SPREADSHEET_XLSX, SPREADSHEET_ODS})
+    {
+        TempDir dir;
+        const CString path = wxString::FromUTF8(dir.Path()) + (kind == SPREADSHEET_XLSX ? "/list.xlsx" : "/list.ods");
+        CString error;
+        bool cancelled = false;
+        ASSERT_TRUE(WriteListSpreadsheet(kind, SampleList(2), path, nullptr, error, cancelled)) << error;
+        auto contents = [&]() {
+            std::ifstream file(path.fn_str(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        };
+        const std::string older = contents();
+        ASSERT_FALSE(older.empty());
+
+        rlimit limit{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit saved = limit;
+        limit.rlim_cur = 64 * 1024;
+        const auto handler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const bool written = WriteListSpreadsheet(kind, list, path, nullptr, error, cancelled);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, handler);
+
+        EXPECT_FALSE(written) << kind;
+        EXPECT_FALSE(cancelled);
+        // The .xlsx library writes through temporary files first and keeps
+        // no reason for a write to them that failed.
+        EXPECT_EQ(std::string(error.utf8_str()),
+                  kind == SPREADSHEET_XLSX ? "Die Datei konnte nicht geschrieben werden."
+                                           : "Die Datei wäre größer, als das System oder der Datenträger erlaubt.")
+            << kind;
+        EXPECT_TRUE(contents() == older) << kind;
+        EXPECT_EQ(FilesIn(dir.Path()), 1) << kind;
+    }
+    CTranslator::SetLanguage(language);
 }
