@@ -501,8 +501,10 @@ public:
             if (batch.glyphs.empty())
                 continue;
             m_tape->Add(PageTape::Glyphs, 0, 0, 0, 0, static_cast<int>(m_tape->runs.size()));
-            m_tape->runs.push_back({cairo_scaled_font_reference(batch.font), std::move(batch.glyphs),
-                                    std::move(batch.clusters), std::move(batch.utf8)});
+            // The tape takes a copy of its size; the batch keeps its room
+            // for the next page.
+            m_tape->runs.push_back({cairo_scaled_font_reference(batch.font), batch.glyphs, batch.clusters,
+                                    batch.utf8});
             batch.glyphs.clear();
             batch.clusters.clear();
             batch.utf8.clear();
@@ -1366,6 +1368,7 @@ bool Document::Record(int index, double paperWidth, double paperHeight, PageTape
     // before it, so it waits for what is gathered.
     PageInk& ink = m_impl->ink;
     ink.Begin(tape);
+    tape.steps.reserve(m_impl->pages[index].size() + 8);
     for (const PageItem& item : m_impl->pages[index])
     {
         switch (item.kind)
