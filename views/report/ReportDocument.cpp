@@ -355,6 +355,12 @@ struct GlyphRun
     std::string utf8;
 };
 
+// Lets go of the fonts of runs.
+void ReleaseFonts(std::vector<GlyphRun>& runs)
+{
+    for (GlyphRun& run : runs)
+        cairo_scaled_font_destroy(run.font);
+}
 } // namespace
 
 // What a page draws, as the Cairo calls that draw it: recorded where its
@@ -391,8 +397,7 @@ struct PageTape
     PageTape& operator=(const PageTape&) = delete;
     ~PageTape()
     {
-        for (GlyphRun& run : runs)
-            cairo_scaled_font_destroy(run.font);
+        ReleaseFonts(runs);
         for (PangoLayout* layout : layouts)
             g_object_unref(layout);
     }
@@ -513,11 +518,7 @@ public:
     PageInk() = default;
     PageInk(const PageInk&) = delete;
     PageInk& operator=(const PageInk&) = delete;
-    ~PageInk()
-    {
-        for (GlyphRun& batch : m_batches)
-            cairo_scaled_font_destroy(batch.font);
-    }
+    ~PageInk() { ReleaseFonts(m_batches); }
 
 private:
     PageTape* m_tape = nullptr;
@@ -652,6 +653,7 @@ struct Document::Impl
     bool isEnglish = true, footerOnNewPage = false;
     double top = 0, bottom = 0;
     std::vector<std::vector<PageItem>> pages; // laid out so far, in order
+    size_t lastPageItems = 256;
     std::string error; // why the next page cannot be laid out
 
     Impl()
@@ -680,8 +682,7 @@ struct Document::Impl
     {
         for (ShapedSlot& slot : shaped)
         {
-            for (GlyphRun& run : slot.shaped.runs)
-                cairo_scaled_font_destroy(run.font);
+            ReleaseFonts(slot.shaped.runs);
             g_object_unref(slot.shaped.layout);
         }
         shaped.clear();
@@ -794,8 +795,7 @@ struct Document::Impl
         shapedText.height = static_cast<float>(static_cast<double>(h) / PANGO_SCALE);
         if (!GlyphRuns(layout, shapedText.runs))
         {
-            for (GlyphRun& run : shapedText.runs)
-                cairo_scaled_font_destroy(run.font);
+            ReleaseFonts(shapedText.runs);
             shapedText.runs.clear();
         }
         return shapedText;
@@ -1170,7 +1170,9 @@ bool Document::Impl::LayOutNext()
     if (!slots[n].empty() && !Fetch(slots[n].back().row))
         return false;
     std::vector<PageItem> items;
-    items.reserve(pages.empty() ? 256 : pages.back().size());
+    // Room for as many items as the page before had (also once that page
+    // is let go of).
+    items.reserve(lastPageItems);
     std::fill(pageSums.begin(), pageSums.end(), 0.0);
     scope.pageNumber = static_cast<int>(n) + 1;
     AtRow(slots[n].empty() ? -1 : slots[n].front().row);
@@ -1218,6 +1220,7 @@ bool Document::Impl::LayOutNext()
         return false;
     }
     items.shrink_to_fit();
+    lastPageItems = std::max<size_t>(items.size(), 1);
     pages.push_back(std::move(items));
     for (size_t s = 0; s < sums; ++s)
         previous[s] += pageSums[s];
