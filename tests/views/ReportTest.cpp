@@ -600,11 +600,11 @@ TEST_F(ReportTest, APrintOnTheDefaultJournalReadsItsRowsAtOnceSoWritesGoOn)
 // A PDF is made before the program takes its next input: on the default
 // journal too it reads its rows a page at a time, and the logbook takes
 // writes again as soon as it is written.
-// A PDF writes its pages on a writer of their own while the next pages are
-// laid out; the file is the one that drawing each page in turn on a single
-// thread makes, to the byte (its creation date aside), also with a right-to-
-// left comment that Pango draws itself in the middle of the print.
-TEST_F(ReportTest, APdfWrittenBesideItsLayoutIsTheOneItsPagesDrawnInTurnMake)
+// A PDF lays out, writes and lets go of each page in turn; the file is the
+// one that drawing each page of a whole document in turn makes, to the byte
+// (its creation date aside), also with a right-to-left comment that Pango
+// draws itself in the middle of the print.
+TEST_F(ReportTest, APdfWrittenPageByPageIsTheOneItsPagesDrawnInTurnMake)
 {
     StoreFlights(130); // six pages of 24 rows
     Exec(wxString::FromUTF8("UPDATE Log SET Comment='טיסה סביב השדה' WHERE Comment='flight 60'"));

@@ -16,8 +16,6 @@ typedef struct _cairo cairo_t;
 class KxDbSession;
 
 namespace QvReport {
-struct PageTape;
-
 // A value of a field, parameter or expression.
 struct Value
 {
@@ -295,9 +293,6 @@ private:
     // The paper of a size in the design's orientation.
     void OrientPaper(double& width, double& height) const;
     void DrawOnPaper(cairo_t* cr, int page, double paperWidth, double paperHeight) const;
-    // Records what a page draws on paper of a size (laying it out first);
-    // false when it cannot be laid out.
-    bool Record(int page, double paperWidth, double paperHeight, PageTape& tape) const;
     struct Impl;
     struct PageItem;
     std::unique_ptr<Impl> m_impl;

@@ -12,14 +12,11 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 #include <string_view>
-#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -355,116 +352,16 @@ struct GlyphRun
     std::string utf8;
 };
 
-// Lets go of the fonts of runs.
-void ReleaseFonts(std::vector<GlyphRun>& runs)
-{
-    for (GlyphRun& run : runs)
-        cairo_scaled_font_destroy(run.font);
-}
-} // namespace
-
-// What a page draws, as the Cairo calls that draw it: recorded where its
-// texts are shaped and replayed onto any surface, so that a PDF's pages can
-// be written on a thread of their own. A text Pango draws itself keeps its
-// layout, which only the thread that shapes may draw.
-struct PageTape
-{
-    enum Op : unsigned char
-    {
-        Width,
-        Stroke,
-        Move,
-        LineTo,
-        Rect,
-        GreyFill,
-        Glyphs,
-        Layout
-    };
-    struct Step
-    {
-        Op op;
-        int index; // Glyphs: into runs; Layout: into layouts
-        double a, b, c, d;
-    };
-    double paperWidth = 0, paperHeight = 0, dx = 0, dy = 0, scale = 1;
-    bool translate = false, clusters = false;
-    std::vector<Step> steps;
-    std::vector<GlyphRun> runs;
-    std::vector<PangoLayout*> layouts;
-
-    PageTape() = default;
-    PageTape(const PageTape&) = delete;
-    PageTape& operator=(const PageTape&) = delete;
-    ~PageTape()
-    {
-        ReleaseFonts(runs);
-        for (PangoLayout* layout : layouts)
-            g_object_unref(layout);
-    }
-    void Add(Op op, double a = 0, double b = 0, double c = 0, double d = 0, int index = 0)
-    {
-        steps.push_back({op, index, a, b, c, d});
-    }
-    bool NeedsPango() const { return !layouts.empty(); }
-
-    void Replay(cairo_t* cr) const
-    {
-        cairo_save(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_rectangle(cr, 0, 0, paperWidth, paperHeight);
-        cairo_fill(cr);
-        if (translate)
-            cairo_translate(cr, dx, dy);
-        cairo_scale(cr, scale, scale);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        for (const Step& step : steps)
-        {
-            switch (step.op)
-            {
-            case Width: cairo_set_line_width(cr, step.a); break;
-            case Stroke: cairo_stroke(cr); break;
-            case Move: cairo_move_to(cr, step.a, step.b); break;
-            case LineTo: cairo_line_to(cr, step.a, step.b); break;
-            case Rect: cairo_rectangle(cr, step.a, step.b, step.c, step.d); break;
-            case GreyFill:
-                cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
-                cairo_rectangle(cr, step.a, step.b, step.c, step.d);
-                cairo_fill(cr);
-                cairo_set_source_rgb(cr, 0, 0, 0);
-                break;
-            case Glyphs:
-            {
-                const GlyphRun& run = runs[step.index];
-                cairo_set_scaled_font(cr, run.font);
-                if (clusters)
-                    cairo_show_text_glyphs(cr, run.utf8.data(), static_cast<int>(run.utf8.size()), run.glyphs.data(),
-                                           static_cast<int>(run.glyphs.size()), run.clusters.data(),
-                                           static_cast<int>(run.clusters.size()), cairo_text_cluster_flags_t(0));
-                else
-                    cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
-                break;
-            }
-            case Layout:
-                cairo_move_to(cr, step.a, step.b);
-                pango_cairo_show_layout(cr, layouts[step.index]);
-                break;
-            }
-        }
-        cairo_restore(cr);
-    }
-};
-
-namespace {
 // What a page draws in black, gathered: the glyphs of each font and one
 // path of lines of the same width, each drawn in one call.
 class PageInk
 {
 public:
-    void Begin(PageTape& tape)
+    void Begin(cairo_t* cr)
     {
-        m_tape = &tape;
+        m_cr = cr;
         m_width = -1;
-        m_clusters = tape.clusters;
+        m_clusters = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
     }
     void AddText(const std::vector<GlyphRun>& runs, double x, double y)
     {
@@ -492,24 +389,27 @@ public:
         if (width == m_width)
             return;
         if (m_width >= 0)
-            m_tape->Add(PageTape::Stroke);
-        m_tape->Add(PageTape::Width, width);
+            cairo_stroke(m_cr);
+        cairo_set_line_width(m_cr, width);
         m_width = width;
     }
     void Flush()
     {
         if (m_width >= 0)
-            m_tape->Add(PageTape::Stroke);
+            cairo_stroke(m_cr);
         m_width = -1;
         for (GlyphRun& batch : m_batches)
         {
             if (batch.glyphs.empty())
                 continue;
-            m_tape->Add(PageTape::Glyphs, 0, 0, 0, 0, static_cast<int>(m_tape->runs.size()));
-            // The tape takes a copy of its size; the batch keeps its room
-            // for the next page.
-            m_tape->runs.push_back({cairo_scaled_font_reference(batch.font), batch.glyphs, batch.clusters,
-                                    batch.utf8});
+            cairo_set_scaled_font(m_cr, batch.font);
+            if (m_clusters)
+                cairo_show_text_glyphs(m_cr, batch.utf8.data(), static_cast<int>(batch.utf8.size()),
+                                       batch.glyphs.data(), static_cast<int>(batch.glyphs.size()),
+                                       batch.clusters.data(), static_cast<int>(batch.clusters.size()),
+                                       cairo_text_cluster_flags_t(0));
+            else
+                cairo_show_glyphs(m_cr, batch.glyphs.data(), static_cast<int>(batch.glyphs.size()));
             batch.glyphs.clear();
             batch.clusters.clear();
             batch.utf8.clear();
@@ -518,79 +418,17 @@ public:
     PageInk() = default;
     PageInk(const PageInk&) = delete;
     PageInk& operator=(const PageInk&) = delete;
-    ~PageInk() { ReleaseFonts(m_batches); }
+    ~PageInk()
+    {
+        for (GlyphRun& batch : m_batches)
+            cairo_scaled_font_destroy(batch.font);
+    }
 
 private:
-    PageTape* m_tape = nullptr;
+    cairo_t* m_cr = nullptr;
     double m_width = -1;
     bool m_clusters = false;
     std::vector<GlyphRun> m_batches;
-};
-
-// Writes pages onto a surface on a thread of its own, a few pages behind
-// the ones being laid out and shaped; the surface is drawn on by one thread
-// at a time.
-class PageWriter
-{
-public:
-    explicit PageWriter(cairo_t* cr) : m_cr(cr), m_thread([this] { Run(); }) {}
-    ~PageWriter() { Close(); }
-    PageWriter(const PageWriter&) = delete;
-    PageWriter& operator=(const PageWriter&) = delete;
-
-    void Put(std::unique_ptr<PageTape> tape)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_queue.size() < kAhead; });
-        m_queue.push_back(std::move(tape));
-        m_changed.notify_all();
-    }
-    // Returns once every page put is on the surface.
-    void Drain()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_queue.empty() && !m_busy; });
-    }
-    void Close()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_closing = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-
-private:
-    static constexpr size_t kAhead = 4;
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;)
-        {
-            m_changed.wait(lock, [this] { return m_closing || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            std::unique_ptr<PageTape> tape = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_busy = true;
-            lock.unlock();
-            tape->Replay(m_cr);
-            cairo_show_page(m_cr);
-            tape.reset();
-            lock.lock();
-            m_busy = false;
-            m_changed.notify_all();
-        }
-    }
-    cairo_t* m_cr;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::unique_ptr<PageTape>> m_queue;
-    bool m_busy = false, m_closing = false;
-    std::thread m_thread;
 };
 } // namespace
 
@@ -682,7 +520,8 @@ struct Document::Impl
     {
         for (ShapedSlot& slot : shaped)
         {
-            ReleaseFonts(slot.shaped.runs);
+            for (GlyphRun& run : slot.shaped.runs)
+                cairo_scaled_font_destroy(run.font);
             g_object_unref(slot.shaped.layout);
         }
         shaped.clear();
@@ -795,7 +634,8 @@ struct Document::Impl
         shapedText.height = static_cast<float>(static_cast<double>(h) / PANGO_SCALE);
         if (!GlyphRuns(layout, shapedText.runs))
         {
-            ReleaseFonts(shapedText.runs);
+            for (GlyphRun& run : shapedText.runs)
+                cairo_scaled_font_destroy(run.font);
             shapedText.runs.clear();
         }
         return shapedText;
@@ -1338,19 +1178,13 @@ void Document::DrawPage(cairo_t* cr, int index, double scale) const
 
 void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double paperHeight) const
 {
-    PageTape tape;
-    tape.clusters = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
-    if (Record(index, paperWidth, paperHeight, tape))
-        tape.Replay(cr);
-}
-
-bool Document::Record(int index, double paperWidth, double paperHeight, PageTape& tape) const
-{
     wxString reason;
     if (index < 0 || index >= PageCount() || !m_impl->LayOutUpTo(index, reason))
-        return false;
-    tape.paperWidth = paperWidth;
-    tape.paperHeight = paperHeight;
+        return;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, paperWidth, paperHeight);
+    cairo_fill(cr);
     // The design's margins stay the margins from the paper's left and top
     // edges; what lies inside them is scaled to the room inside the paper's.
     const double m = m_margin;
@@ -1358,20 +1192,17 @@ bool Document::Record(int index, double paperWidth, double paperHeight, PageTape
     if (std::fabs(s - 1) < 1e-9)
         s = 1;
     if (s > 0 && std::isfinite(s))
-    {
-        tape.translate = true;
-        tape.dx = tape.dy = m - m * s;
-    }
+        cairo_translate(cr, m - m * s, m - m * s);
     else
         s = std::min(paperWidth / m_width, paperHeight / m_height);
-    tape.scale = s;
+    cairo_scale(cr, s, s);
+    cairo_set_source_rgb(cr, 0, 0, 0);
     // Texts, lines and frames are all black: their order does not change
     // the page, so each font's glyphs go out in one call and the lines of
     // one width in one stroke. Only a grey fill paints over what came
     // before it, so it waits for what is gathered.
     PageInk& ink = m_impl->ink;
-    ink.Begin(tape);
-    tape.steps.reserve(m_impl->pages[index].size() + 8);
+    ink.Begin(cr);
     for (const PageItem& item : m_impl->pages[index])
     {
         switch (item.kind)
@@ -1388,27 +1219,30 @@ bool Document::Record(int index, double paperWidth, double paperHeight, PageTape
             else
             {
                 ink.Flush();
-                tape.Add(PageTape::Layout, item.x + text.dx, y, 0, 0, static_cast<int>(tape.layouts.size()));
-                tape.layouts.push_back(PANGO_LAYOUT(g_object_ref(text.layout)));
+                cairo_move_to(cr, item.x + text.dx, y);
+                pango_cairo_show_layout(cr, text.layout);
             }
             break;
         }
         case 1:
             ink.LineWidth(item.lineWidth);
-            tape.Add(PageTape::Move, item.x, item.y);
-            tape.Add(PageTape::LineTo, item.x + item.w, item.y + item.h);
+            cairo_move_to(cr, item.x, item.y);
+            cairo_line_to(cr, item.x + item.w, item.y + item.h);
             break;
         case 3:
             ink.Flush();
-            tape.Add(PageTape::GreyFill, item.x, item.y, item.w, item.h);
+            cairo_set_source_rgb(cr, 0.88, 0.88, 0.88);
+            cairo_rectangle(cr, item.x, item.y, item.w, item.h);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
             [[fallthrough]];
         default:
             ink.LineWidth(item.lineWidth);
-            tape.Add(PageTape::Rect, item.x, item.y, item.w, item.h);
+            cairo_rectangle(cr, item.x, item.y, item.w, item.h);
         }
     }
     ink.Flush();
-    return true;
+    cairo_restore(cr);
 }
 
 std::vector<std::string> Document::PageTexts(int index) const
@@ -1442,34 +1276,19 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
             .GetFullPath();
     cairo_surface_t* surface = cairo_pdf_surface_create(temporary.fn_str(), paperWidth, paperHeight);
     cairo_t* cr = cairo_create(surface);
-    const bool clusters = cairo_surface_has_show_text_glyphs(surface);
     // Each page is written as soon as it is laid out; a page that cannot be
-    // laid out leaves no file. The pages go into the file on a writer of
-    // their own while the next ones are laid out and shaped here; a page
-    // with a text Pango draws itself is drawn here once the writer is done.
+    // laid out leaves no file.
     bool laidOut = true;
+    for (int page = first; page <= last && laidOut; ++page)
     {
-        PageWriter writer(cr);
-        for (int page = first; page <= last && laidOut; ++page)
+        laidOut = m_impl->LayOutUpTo(page, reason);
+        if (laidOut)
         {
-            laidOut = m_impl->LayOutUpTo(page, reason);
-            if (!laidOut)
-                break;
-            auto tape = std::make_unique<PageTape>();
-            tape->clusters = clusters;
-            Record(page, paperWidth, paperHeight, *tape);
+            DrawOnPaper(cr, page, paperWidth, paperHeight);
+            cairo_show_page(cr);
             if (m_letGo)
                 std::vector<PageItem>().swap(m_impl->pages[page]);
-            if (!tape->NeedsPango())
-            {
-                writer.Put(std::move(tape));
-                continue;
-            }
-            writer.Drain();
-            tape->Replay(cr);
-            cairo_show_page(cr);
         }
-        writer.Close();
     }
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
