@@ -20,6 +20,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -599,6 +600,64 @@ TEST_F(ReportTest, APrintOnTheDefaultJournalReadsItsRowsAtOnceSoWritesGoOn)
 // A PDF is made before the program takes its next input: on the default
 // journal too it reads its rows a page at a time, and the logbook takes
 // writes again as soon as it is written.
+// A PDF lays out, writes and lets go of each page in turn; the file is the
+// one that drawing each page of a whole document in turn makes, to the byte
+// (its creation date aside), also with a right-to-left comment that Pango
+// draws itself in the middle of the print.
+TEST_F(ReportTest, APdfWrittenPageByPageIsTheOneItsPagesDrawnInTurnMake)
+{
+    StoreFlights(130); // six pages of 24 rows
+    Exec(wxString::FromUTF8("UPDATE Log SET Comment='טיסה סביב השדה' WHERE Comment='flight 60'"));
+    Exec(wxString::FromUTF8("UPDATE Log SET Comment='Rundflug mit Gästen' WHERE Comment='flight 61'"));
+    view->InitialUpdate();
+    view->layout = "LogJAR";
+    const wxString pdf = out + "/written.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+
+    QvReport::Document document;
+    int orientation = 0;
+    ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+    ASSERT_EQ(document.PageCount(), 6);
+    const wxString drawn = out + "/drawn.pdf";
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create(drawn.utf8_str(), document.PageWidth(), document.PageHeight());
+    cairo_t* cr = cairo_create(surface);
+    for (int page = 0; page < document.PageCount(); ++page)
+    {
+        document.DrawPage(cr, page, 1);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+
+    const auto bytes = [](const wxString& path) {
+        std::string data;
+        wxFFile file(path, "rb");
+        EXPECT_TRUE(file.IsOpened()) << path;
+        if (file.IsOpened())
+        {
+            data.resize(static_cast<size_t>(file.Length()));
+            file.Read(data.data(), data.size());
+        }
+        // The creation date is the only thing that may differ.
+        const size_t date = data.find("/CreationDate (");
+        if (date != std::string::npos)
+            data.erase(date, data.find(')', date) - date);
+        return data;
+    };
+    const std::string written = bytes(pdf);
+    ASSERT_GT(written.size(), 10000u);
+    EXPECT_TRUE(written == bytes(drawn)) << "the PDFs differ";
+    const std::string text = Capture("pdftotext -layout '" + std::string(pdf.utf8_str()) + "' - 2>/dev/null");
+    EXPECT_NE(text.find("flight 130"), std::string::npos);
+    EXPECT_NE(text.find("Rundflug mit Gästen"), std::string::npos);
+    EXPECT_NE(PdfPageText(pdf, 3).find("השדה"), std::string::npos) << PdfPageText(pdf, 3);
+    EXPECT_NE(text.find("Seite 6 von 6"), std::string::npos);
+}
+
 TEST_F(ReportTest, APdfOnTheDefaultJournalReadsPageByPageAndWritesGoOnAfterIt)
 {
     StoreFlights(30);

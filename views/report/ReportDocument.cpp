@@ -491,6 +491,7 @@ struct Document::Impl
     bool isEnglish = true, footerOnNewPage = false;
     double top = 0, bottom = 0;
     std::vector<std::vector<PageItem>> pages; // laid out so far, in order
+    size_t lastPageItems = 256;
     std::string error; // why the next page cannot be laid out
 
     Impl()
@@ -1009,7 +1010,9 @@ bool Document::Impl::LayOutNext()
     if (!slots[n].empty() && !Fetch(slots[n].back().row))
         return false;
     std::vector<PageItem> items;
-    items.reserve(pages.empty() ? 256 : pages.back().size());
+    // Room for as many items as the page before had (also once that page
+    // is let go of).
+    items.reserve(lastPageItems);
     std::fill(pageSums.begin(), pageSums.end(), 0.0);
     scope.pageNumber = static_cast<int>(n) + 1;
     AtRow(slots[n].empty() ? -1 : slots[n].front().row);
@@ -1057,6 +1060,7 @@ bool Document::Impl::LayOutNext()
         return false;
     }
     items.shrink_to_fit();
+    lastPageItems = std::max<size_t>(items.size(), 1);
     pages.push_back(std::move(items));
     for (size_t s = 0; s < sums; ++s)
         previous[s] += pageSums[s];
