@@ -399,7 +399,7 @@ void CQuillavenDoc::LoadCollections()
     m_personFilterData.Load();
 }
 
-void CQuillavenDoc::CloseDatabase(bool save)
+void CQuillavenDoc::CloseDatabase(bool save, bool freeLoaded)
 {
     if (!m_connection.IsOpen())
         return;
@@ -407,6 +407,15 @@ void CQuillavenDoc::CloseDatabase(bool save)
     m_connection.Close();
     m_databasePath.clear();
     m_settings.Reset();
+    if (freeLoaded)
+        FreeLoaded();
+    StoreBackupRecord(CString(), CString());
+    if (save)
+        SaveConfig();
+}
+
+void CQuillavenDoc::FreeLoaded()
+{
     m_typeData.Clear();
     m_aircraftData.Clear();
     m_airfieldData.Clear();
@@ -423,7 +432,4 @@ void CQuillavenDoc::CloseDatabase(bool save)
     m_typeFilterData.FreeAll();
     m_airfieldFilterData.FreeAll();
     m_personFilterData.FreeAll();
-    StoreBackupRecord(CString(), CString());
-    if (save)
-        SaveConfig();
 }
