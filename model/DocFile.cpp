@@ -5,6 +5,7 @@
 #include "core/AppLog.h"
 #include "core/KxConfig.h"
 #include "core/KxDbFiles.h"
+#include "core/KxRegistryEx.h"
 #include "core/KxVersionInfo.h"
 #include "core/Translator.h"
 #include "model/DocProbe.h"
@@ -410,6 +411,10 @@ void CQuillavenDoc::CloseDatabase(bool save, bool freeLoaded)
     if (freeLoaded)
         FreeLoaded();
     StoreBackupRecord(CString(), CString());
+    // The cleared record must survive an end of the program that follows
+    // now: written at once even while the close holds the other writes, or
+    // the next start would offer the copy taken at opening as a restore.
+    CKxRegistryEx::FlushUserStore();
     if (save)
         SaveConfig();
 }
