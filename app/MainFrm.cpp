@@ -6,6 +6,7 @@
 #include "app/QuillavenApp.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
+#include "core/KxRegistryEx.h"
 #include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
@@ -80,6 +81,15 @@ CMainFrame::CMainFrame(CKxConfig* config, CQuillavenDoc* document, bool hFlag)
 {
 }
 
+namespace {
+// The running program, whose end leaves freeing its memory to the system.
+CQuillavenApp* EndingApp()
+{
+    auto* app = dynamic_cast<CQuillavenApp*>(wxApp::GetInstance());
+    return app && app->EndsWithoutFreeing() ? app : nullptr;
+}
+} // namespace
+
 CMainFrame::~CMainFrame()
 {
     if (QvGetMainWindow() == this)
@@ -87,8 +97,12 @@ CMainFrame::~CMainFrame()
     if (QvApp::GetAirfields() == m_airfields.get())
         QvApp::SetAirfields(nullptr);
     // Some 17,000 airfields freed one by one would only delay the end.
-    if (auto* app = dynamic_cast<CQuillavenApp*>(wxApp::GetInstance()); app && app->EndsWithoutFreeing())
+    CQuillavenApp* app = EndingApp();
+    if (app)
         app->KeepUntilEnd(std::move(m_airfields));
+    // The program's end writes the held keys with the whole configuration.
+    if (m_holdsStoreWrites && !app)
+        CKxRegistryEx::ReleaseUserStoreWrites();
 }
 
 CAirfields& CMainFrame::GetAirfields() { return *m_airfields; }
@@ -573,7 +587,7 @@ bool CMainFrame::CloseSequence()
                      CTranslator::GetText(6099));
         return false;
     }
-    CloseLogbook(false);
+    CloseLogbook(false, EndingApp() != nullptr);
     m_config->SetBool("Settings", "Maximized", IsMaximized());
     if (!IsMaximized() && !IsIconized())
     {
@@ -591,7 +605,7 @@ bool CMainFrame::CloseSequence()
     return true;
 }
 
-void CMainFrame::CloseLogbook(bool saveConfig)
+void CMainFrame::CloseLogbook(bool saveConfig, bool programEnds)
 {
     if (!IsDatabaseOpen())
         return;
@@ -603,7 +617,7 @@ void CMainFrame::CloseLogbook(bool saveConfig)
     m_config->SetBool("Dialogs\\Settings", "IsGpsTrackingSystemActive", m_document->IsGpsTrackingSystemActive());
     const wxString path = m_document->GetDatabasePath();
     if (QvDocumentLife().closeDatabase)
-        QvDocumentLife().closeDatabase(saveConfig);
+        QvDocumentLife().closeDatabase(saveConfig, programEnds);
     else
         m_document->GetConnection()->Close();
     if (QvDocumentLife().checkAutomaticBackup)
@@ -612,8 +626,16 @@ void CMainFrame::CloseLogbook(bool saveConfig)
 
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    // The close sets a dozen keys of the configuration one after another:
+    // the file is written once, with the rest of the configuration at the
+    // program's end (or when the window goes or stays open).
+    if (!m_holdsStoreWrites)
+        CKxRegistryEx::HoldUserStoreWrites();
+    m_holdsStoreWrites = true;
     if (!CloseSequence() && event.CanVeto())
     {
+        m_holdsStoreWrites = false;
+        CKxRegistryEx::ReleaseUserStoreWrites();
         event.Veto();
         return;
     }

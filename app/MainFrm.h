@@ -35,8 +35,9 @@ struct CQvDocumentLife
 {
     // The document's open sequence (with its own messages); true when open.
     std::function<bool(const wxString& path)> openDatabase;
-    // Closes the logbook; saveConfig writes the configuration as well.
-    std::function<void(bool saveConfig)> closeDatabase;
+    // Closes the logbook; saveConfig writes the configuration as well. At
+    // the program's end (programEnds) what was read from it is not freed.
+    std::function<void(bool saveConfig, bool programEnds)> closeDatabase;
     // The automatic backup of the closed logbook at path.
     std::function<void(const wxString& path)> checkAutomaticBackup;
     // The logbook export into the chosen file, with its questions and messages.
@@ -142,8 +143,9 @@ private:
     bool RunFilterDialog(int folderId, CDbFilterEntry* filter, bool isNew);
     CQvCommandRule GetNavigationRule(int id);
     bool HasAircraftWithLog();
-    // Stores the module switches, closes the logbook and runs the automatic backup.
-    void CloseLogbook(bool saveConfig);
+    // Stores the module switches, closes the logbook and runs the automatic
+    // backup; programEnds: the process ends after this close.
+    void CloseLogbook(bool saveConfig, bool programEnds = false);
     // The document's notices: the bars follow the settings, the year list
     // the rows of its table.
     void OnDocumentChange(const DbChange& change);
@@ -194,4 +196,6 @@ private:
     CDbSubscription m_subscription;
     // A year list rebuild is queued.
     bool m_yearsPending = false;
+    // The close holds the writes of the configuration file until the end.
+    bool m_holdsStoreWrites = false;
 };

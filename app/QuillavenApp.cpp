@@ -96,6 +96,7 @@ int CQuillavenApp::OnExit()
         // what the toolkit and the libraries hold one block at a time would
         // keep the pilot waiting for nothing: the process ends here, once the
         // instance lock and socket are gone and every buffer is written.
+        m_keptDocument = m_start->TakeDocument();
         m_start.reset();
         CKxRegistryEx::FlushUserStore();
         std::fflush(nullptr);

@@ -95,6 +95,8 @@ private:
     bool m_loopEnded = false;
     std::unique_ptr<CQuillavenStart> m_start;
     std::unique_ptr<CAirfields> m_keptAirfields;
+    // The document, closed, with what was read from its file.
+    std::unique_ptr<CQuillavenDoc> m_keptDocument;
 };
 
 wxDECLARE_APP(CQuillavenApp);

@@ -561,7 +561,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // The frame reaches the logbook file's life through these.
     CQuillavenDoc* doc = m_document.get();
     QvDocumentLife().openDatabase = [doc](const wxString& path) { return doc->OpenDatabase(path, true); };
-    QvDocumentLife().closeDatabase = [doc](bool saveConfig) { doc->CloseDatabase(saveConfig); };
+    QvDocumentLife().closeDatabase = [doc](bool saveConfig, bool programEnds) {
+        doc->CloseDatabase(saveConfig, !programEnds);
+    };
     QvDocumentLife().checkAutomaticBackup = [](const wxString& path) { CheckAutomaticBackup(path); };
     QvDocumentLife().exportLogbook = [](wxWindow* parent, const wxString& file) { RunXmlExport(parent, file); };
     m_frame = new CMainFrame(config, m_document.get(), hFlag);

@@ -33,6 +33,8 @@ public:
     bool InitInstance(CQuillavenApp& app, int argc, wxChar** argv, int& exitCode);
     // The shut-down after the main window has closed; answers the exit code.
     int ExitInstance();
+    // The document, for the program's end to keep until the process ends.
+    std::unique_ptr<CQuillavenDoc> TakeDocument() { return std::move(m_document); }
     // SIGTERM and SIGINT close the main window the normal way.
     void InstallSignalHandlers();
 

@@ -15,12 +15,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -401,57 +403,29 @@ bool Extract(const std::string& archive, const std::string& folder)
 // A file's bytes deflated as one raw deflate stream, made in pieces on
 // several threads: every piece but the last ends on a byte boundary (a sync
 // flush) and is deflated with the 32 KiB before it as its dictionary, so the
-// pieces joined read as one stream made in one go. The file is read once; its
-// CRC is taken from the same bytes, piece by piece, and combined.
+// pieces joined read as one stream made in one go. Each thread takes the next
+// piece not yet taken and reads it (with the 32 KiB before it) itself, so the
+// reading and deflating of the whole file run side by side with no round
+// waiting for its slowest piece. The CRC is taken from the same bytes, piece by
+// piece, and combined.
+struct DeflatedPiece
+{
+    // Allocated without filling: only the pages deflate writes are touched.
+    std::unique_ptr<unsigned char[]> data;
+    size_t size = 0;
+    size_t rawSize = 0;
+    uLong crc = 0;
+    bool ok = false;
+};
+
 struct DeflatedFile
 {
-    std::vector<std::vector<unsigned char>> pieces;
+    std::vector<DeflatedPiece> pieces;
     zip_uint64_t size = 0;
     zip_uint64_t compressedSize = 0;
     uLong crc = 0;
     time_t mtime = 0;
 };
-
-struct DeflatePiece
-{
-    const unsigned char* dictionary = nullptr;
-    size_t dictionarySize = 0;
-    const unsigned char* data = nullptr;
-    size_t size = 0;
-    bool last = false;
-    std::vector<unsigned char> out;
-    uLong crc = 0;
-    bool ok = false;
-};
-
-void Deflate(DeflatePiece& piece, int level)
-{
-    piece.crc = crc32(0, piece.data, static_cast<uInt>(piece.size));
-    z_stream zs{};
-    if (deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    bool ok = piece.dictionarySize == 0 ||
-              deflateSetDictionary(&zs, piece.dictionary, static_cast<uInt>(piece.dictionarySize)) == Z_OK;
-    piece.out.resize(deflateBound(&zs, piece.size) + 64);
-    zs.next_in = const_cast<unsigned char*>(piece.data);
-    zs.avail_in = static_cast<uInt>(piece.size);
-    while (ok)
-    {
-        zs.next_out = piece.out.data() + zs.total_out;
-        zs.avail_out = static_cast<uInt>(piece.out.size() - zs.total_out);
-        const int rc = deflate(&zs, piece.last ? Z_FINISH : Z_SYNC_FLUSH);
-        if (piece.last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_in == 0 && zs.avail_out > 0))
-            break;
-        if (rc != Z_OK && rc != Z_BUF_ERROR)
-            ok = false;
-        else
-            piece.out.resize(piece.out.size() * 2);
-    }
-    piece.out.resize(zs.total_out);
-    piece.out.shrink_to_fit();
-    deflateEnd(&zs);
-    piece.ok = ok;
-}
 
 // Reads exactly size bytes at offset; false on an error or an early end.
 bool ReadAt(int fd, unsigned char* to, size_t size, off_t offset)
@@ -470,6 +444,55 @@ bool ReadAt(int fd, unsigned char* to, size_t size, off_t offset)
     return true;
 }
 
+// Small enough that a logbook of a few megabytes keeps every thread busy;
+// each piece costs a few bytes of flush marker.
+constexpr size_t kPieceSize = 256 * 1024;
+constexpr size_t kWindow = 32 * 1024;
+
+// Deflates piece number index of the file with the thread's own stream
+// (reset here) and input buffer of kWindow + kPieceSize bytes.
+void DeflatePieceOf(int fd, zip_uint64_t fileSize, size_t index, z_stream& zs, std::vector<unsigned char>& input,
+                    DeflatedPiece& piece)
+{
+    const zip_uint64_t offset = static_cast<zip_uint64_t>(index) * kPieceSize;
+    const size_t dictionarySize = index == 0 ? 0 : kWindow;
+    const size_t size = static_cast<size_t>(std::min<zip_uint64_t>(kPieceSize, fileSize - offset));
+    const bool last = offset + size == fileSize;
+    if (!ReadAt(fd, input.data(), dictionarySize + size, static_cast<off_t>(offset - dictionarySize)))
+        return;
+    const unsigned char* data = input.data() + dictionarySize;
+    piece.rawSize = size;
+    piece.crc = crc32(0, data, static_cast<uInt>(size));
+    if (deflateReset(&zs) != Z_OK)
+        return;
+    bool ok = dictionarySize == 0 || deflateSetDictionary(&zs, input.data(), static_cast<uInt>(dictionarySize)) == Z_OK;
+    // The bound holds the whole piece with its flush marker; the loop grows
+    // the buffer should it not.
+    size_t capacity = deflateBound(&zs, size) + 64;
+    piece.data.reset(new unsigned char[capacity]);
+    zs.next_in = const_cast<unsigned char*>(data);
+    zs.avail_in = static_cast<uInt>(size);
+    while (ok)
+    {
+        zs.next_out = piece.data.get() + zs.total_out;
+        zs.avail_out = static_cast<uInt>(capacity - zs.total_out);
+        const int rc = deflate(&zs, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (last ? rc == Z_STREAM_END : (rc == Z_OK && zs.avail_in == 0 && zs.avail_out > 0))
+            break;
+        if (rc != Z_OK && rc != Z_BUF_ERROR)
+        {
+            ok = false;
+            break;
+        }
+        std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity * 2]);
+        std::copy(piece.data.get(), piece.data.get() + zs.total_out, larger.get());
+        piece.data = std::move(larger);
+        capacity *= 2;
+    }
+    piece.size = zs.total_out;
+    piece.ok = ok;
+}
+
 bool DeflateWholeFile(int fd, int level, DeflatedFile& result)
 {
     struct stat st;
@@ -477,60 +500,49 @@ bool DeflateWholeFile(int fd, int level, DeflatedFile& result)
         return false;
     result.size = static_cast<zip_uint64_t>(st.st_size);
     result.mtime = st.st_mtime;
-    constexpr size_t pieceSize = 1 << 20;
-    constexpr size_t window = 32 * 1024;
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(4, std::thread::hardware_concurrency()));
-    // A round of pieces read side by side, then deflated side by side; the
-    // last 32 KiB of a round start the next one's dictionary.
-    std::vector<unsigned char> buffer;
-    zip_uint64_t offset = 0;
-    do
+    const size_t count = std::max<size_t>(1, static_cast<size_t>((result.size + kPieceSize - 1) / kPieceSize));
+    result.pieces.resize(count);
+    const size_t threads = std::min<size_t>(count, std::max<size_t>(1, std::min<size_t>(4, std::thread::hardware_concurrency())));
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        z_stream zs{};
+        if (deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            return;
+        try
+        {
+            std::vector<unsigned char> input(kWindow + kPieceSize);
+            for (size_t i = next++; i < count; i = next++)
+                DeflatePieceOf(fd, result.size, i, zs, input, result.pieces[i]);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // The pieces left undone stay marked as failed.
+        }
+        deflateEnd(&zs);
+    };
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < threads; ++i)
     {
-        const size_t roundSize = static_cast<size_t>(std::min<zip_uint64_t>(result.size - offset, pieceSize * threads));
-        const size_t kept = offset == 0 ? 0 : window;
-        if (kept > 0)
-            std::copy(buffer.end() - static_cast<ptrdiff_t>(window), buffer.end(), buffer.begin());
-        buffer.resize(kept + roundSize);
-        if (!ReadAt(fd, buffer.data() + kept, roundSize, static_cast<off_t>(offset)))
+        // Without a further thread the pieces are deflated by those there are.
+        try
+        {
+            workers.emplace_back(work);
+        }
+        catch (const std::system_error&)
+        {
+            break;
+        }
+    }
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    for (const DeflatedPiece& piece : result.pieces)
+    {
+        if (!piece.ok)
             return false;
-        std::vector<DeflatePiece> pieces((roundSize + pieceSize - 1) / pieceSize);
-        if (pieces.empty())
-            pieces.resize(1);
-        for (size_t i = 0; i < pieces.size(); ++i)
-        {
-            DeflatePiece& piece = pieces[i];
-            piece.data = buffer.data() + kept + i * pieceSize;
-            piece.size = std::min(pieceSize, roundSize - i * pieceSize);
-            piece.dictionarySize = i == 0 ? kept : window;
-            piece.dictionary = piece.data - piece.dictionarySize;
-            piece.last = offset + (i * pieceSize) + piece.size == result.size;
-        }
-        std::vector<std::thread> workers;
-        for (size_t i = 1; i < pieces.size(); ++i)
-        {
-            // Without a thread for it, a piece is deflated here.
-            try
-            {
-                workers.emplace_back(Deflate, std::ref(pieces[i]), level);
-            }
-            catch (const std::system_error&)
-            {
-                Deflate(pieces[i], level);
-            }
-        }
-        Deflate(pieces[0], level);
-        for (std::thread& worker : workers)
-            worker.join();
-        for (DeflatePiece& piece : pieces)
-        {
-            if (!piece.ok)
-                return false;
-            result.crc = crc32_combine(result.crc, piece.crc, static_cast<z_off_t>(piece.size));
-            result.compressedSize += piece.out.size();
-            result.pieces.push_back(std::move(piece.out));
-        }
-        offset += roundSize;
-    } while (offset < result.size);
+        result.crc = crc32_combine(result.crc, piece.crc, static_cast<z_off_t>(piece.rawSize));
+        result.compressedSize += piece.size;
+    }
     // The file grew while it was read: what was read is no whole copy.
     return ::fstat(fd, &st) == 0 && static_cast<zip_uint64_t>(st.st_size) == result.size;
 }
@@ -560,13 +572,12 @@ zip_int64_t DeflatedSourceCall(void* state, void* data, zip_uint64_t length, zip
         zip_uint64_t done = 0;
         while (done < length && source->piece < source->file.pieces.size())
         {
-            const std::vector<unsigned char>& piece = source->file.pieces[source->piece];
-            const size_t n = static_cast<size_t>(std::min<zip_uint64_t>(length - done, piece.size() - source->at));
-            std::copy(piece.begin() + static_cast<ptrdiff_t>(source->at),
-                      piece.begin() + static_cast<ptrdiff_t>(source->at + n), to + done);
+            const DeflatedPiece& piece = source->file.pieces[source->piece];
+            const size_t n = static_cast<size_t>(std::min<zip_uint64_t>(length - done, piece.size - source->at));
+            std::copy(piece.data.get() + source->at, piece.data.get() + source->at + n, to + done);
             done += n;
             source->at += n;
-            if (source->at == piece.size())
+            if (source->at == piece.size)
             {
                 ++source->piece;
                 source->at = 0;

@@ -390,7 +390,7 @@ void CKxConfig::SetString(const std::string& section, const std::string& key, co
     {
         wxConfigBase* store = CKxRegistryEx::GetUserStore();
         if (store && store->Write(RegistryEntry(section, key), value))
-            CKxRegistryEx::FlushUserStore();
+            CKxRegistryEx::ChangedUserStore();
     }
     else if (IsFile())
         SetRaw(section, key, CKxXMLFile::Escape(value, 0));
@@ -421,7 +421,7 @@ void CKxConfig::SetInt(const std::string& section, const std::string& key, int v
     {
         wxConfigBase* store = CKxRegistryEx::GetUserStore();
         if (store && store->Write(RegistryEntry(section, key), static_cast<long>(value)))
-            CKxRegistryEx::FlushUserStore();
+            CKxRegistryEx::ChangedUserStore();
     }
     else if (IsFile())
         SetRaw(section, key, CKxXMLFile::Escape(IntToText(value, true), 0));
@@ -511,7 +511,7 @@ void CKxConfig::DeleteValue(const std::string& section, const std::string& key)
     {
         wxConfigBase* store = CKxRegistryEx::GetUserStore();
         if (store && store->DeleteEntry(RegistryEntry(section, key), false))
-            CKxRegistryEx::FlushUserStore();
+            CKxRegistryEx::ChangedUserStore();
     }
     else if (IsFile())
         m_root->DeleteValue(NoBlanks(section), NoBlanks(key));

@@ -33,6 +33,7 @@ const char kDefaultValueName[] = "@";
 // language, it is reached from the main thread only (asserted).
 std::unique_ptr<wxFileConfig> g_store;
 CString g_storeFile;
+int g_writeHolds = 0;
 
 void AssertMainThread() { wxASSERT_MSG(wxIsMainThread(), "the user's settings file is used on the main thread only"); }
 
@@ -246,7 +247,7 @@ bool CKxRegistryEx::WriteString(const CString& valueName, const CString& value, 
         return false;
     CString entry = ToStorePath(KeyOf(subKey));
     entry += (entry.EndsWith("/") ? "" : "/") + (valueName.empty() ? CString(kDefaultValueName) : valueName);
-    return store->Write(entry, value) && FlushUserStore();
+    return store->Write(entry, value) && ChangedUserStore();
 }
 
 void CKxRegistryEx::SetUserStoreFile(const CString& path)
@@ -286,6 +287,22 @@ bool CKxRegistryEx::FlushUserStore()
 {
     AssertMainThread();
     return !g_store || g_store->Flush();
+}
+
+bool CKxRegistryEx::ChangedUserStore() { return g_writeHolds > 0 || FlushUserStore(); }
+
+void CKxRegistryEx::HoldUserStoreWrites()
+{
+    AssertMainThread();
+    ++g_writeHolds;
+}
+
+bool CKxRegistryEx::ReleaseUserStoreWrites()
+{
+    AssertMainThread();
+    if (g_writeHolds > 0)
+        --g_writeHolds;
+    return g_writeHolds > 0 || FlushUserStore();
 }
 
 CString CKxRegistryEx::GetMimeType(const CString& extension)

@@ -45,8 +45,17 @@ public:
     static void SetUserStoreFile(const CString& path);
     static CString GetUserStoreFile();
     static wxConfigBase* GetUserStore();
-    // Writes pending changes of the user's settings file; false on failure.
+    // Writes pending changes of the user's settings file now; false on failure.
     static bool FlushUserStore();
+    // Called after every change of the user's settings file: writes it now,
+    // or, while writes are held, once the last hold ends.
+    static bool ChangedUserStore();
+    // The program's close sets a dozen keys one after another: while held,
+    // they stay in memory and the file is written once (as every write:
+    // under a temporary name, then renamed) when the last hold ends or
+    // FlushUserStore is called.
+    static void HoldUserStoreWrites();
+    static bool ReleaseUserStoreWrites();
     // The user store's path of a registry key ("A\B" gives "/A/B").
     static CString ToStorePath(const CString& keyPath);
 

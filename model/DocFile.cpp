@@ -5,6 +5,7 @@
 #include "core/AppLog.h"
 #include "core/KxConfig.h"
 #include "core/KxDbFiles.h"
+#include "core/KxRegistryEx.h"
 #include "core/KxVersionInfo.h"
 #include "core/Translator.h"
 #include "model/DocProbe.h"
@@ -399,7 +400,7 @@ void CQuillavenDoc::LoadCollections()
     m_personFilterData.Load();
 }
 
-void CQuillavenDoc::CloseDatabase(bool save)
+void CQuillavenDoc::CloseDatabase(bool save, bool freeLoaded)
 {
     if (!m_connection.IsOpen())
         return;
@@ -407,6 +408,19 @@ void CQuillavenDoc::CloseDatabase(bool save)
     m_connection.Close();
     m_databasePath.clear();
     m_settings.Reset();
+    if (freeLoaded)
+        FreeLoaded();
+    StoreBackupRecord(CString(), CString());
+    // The cleared record must survive an end of the program that follows
+    // now: written at once even while the close holds the other writes, or
+    // the next start would offer the copy taken at opening as a restore.
+    CKxRegistryEx::FlushUserStore();
+    if (save)
+        SaveConfig();
+}
+
+void CQuillavenDoc::FreeLoaded()
+{
     m_typeData.Clear();
     m_aircraftData.Clear();
     m_airfieldData.Clear();
@@ -423,7 +437,4 @@ void CQuillavenDoc::CloseDatabase(bool save)
     m_typeFilterData.FreeAll();
     m_airfieldFilterData.FreeAll();
     m_personFilterData.FreeAll();
-    StoreBackupRecord(CString(), CString());
-    if (save)
-        SaveConfig();
 }

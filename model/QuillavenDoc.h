@@ -159,7 +159,10 @@ public:
     // with backup a copy of the file is kept beside it first and recorded in
     // the configuration until the logbook is closed again.
     bool OpenDatabase(const CString& path, bool backup);
-    void CloseDatabase(bool save);
+    // Closes the logbook file. With freeLoaded false (the program's end,
+    // which the process's end follows), what was read from the file stays in
+    // memory instead of being freed row by row.
+    void CloseDatabase(bool save, bool freeLoaded = true);
     // The backup copy of a logbook file: "<name>.bak" for a ".mdb" file,
     // else "<full name>.bak".
     static CString BackupPathOf(const CString& databasePath);
@@ -212,6 +215,8 @@ protected:
     // Steps of OpenDatabase: the collections and filter lists of the open
     // logbook, with the years the list views last showed.
     void LoadCollections();
+    // Frees the collections and filter lists read from the closed file.
+    void FreeLoaded();
     // The configuration store's value of a module switch.
     static bool ReadConfiguredSwitch(const char* key);
     bool RunsQuery(const CString& sql);

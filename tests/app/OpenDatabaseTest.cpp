@@ -2,6 +2,7 @@
 
 #include "core/AppLog.h"
 #include "core/KxDbFiles.h"
+#include "core/KxRegistryEx.h"
 #include "platform/Seams.h"
 
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/fileconf.h>
 
 class OpenDatabaseTest : public AppFixture
 {
@@ -323,4 +325,42 @@ TEST_F(OpenDatabaseTest, PortableRecordIsRelativeToTheDrive)
     EXPECT_EQ(database, path);
     doc->CloseDatabase(true);
     CQuillavenApp::ConnectConfig(config.get());
+}
+
+// The program's end closes the logbook while the configuration's writes are
+// held until the end: the cleared record of the copy taken at opening must
+// still reach the settings file at once, or an end that follows (the
+// program killed during the backup) would have the next start offer that
+// old copy as a restore. What was read from the file stays loaded.
+TEST_F(OpenDatabaseTest, TheEndsCloseWritesTheClearedRecordAtOnceWhileOtherWritesAreHeld)
+{
+    Seed(0, true, {"06/01/2021 10:00:00"});
+    CKxRegistryEx::SetUserStoreFile(wxString::FromUTF8(dir.File("user/Quillaven.conf")));
+    config = std::make_unique<CKxConfig>();
+    config->Init(CKxConfig::ModeRegistry, 0, false);
+    CQuillavenApp::ConnectConfig(config.get());
+    const auto onDisk = [&](const char* section, const char* key) {
+        wxFileConfig file(wxString(), wxString(), wxString::FromUTF8(dir.File("user/Quillaven.conf")), wxString(),
+                          wxCONFIG_USE_LOCAL_FILE);
+        return file.Read(wxString("/Software/Belquix/Quillaven/") + section + "/" + key, "-");
+    };
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    const wxString backup = wxString::FromUTF8(dir.File("Logbook.bak"));
+    EXPECT_EQ(onDisk("General", "BackupFile"), backup);
+
+    CKxRegistryEx::HoldUserStoreWrites();
+    config->SetInt("Settings", "x", 10);
+    doc->CloseDatabase(false, false);
+    EXPECT_FALSE(doc->GetConnection()->IsOpen());
+    EXPECT_EQ(doc->GetLogData()->GetCount(), 1) << "kept for the process's end";
+    EXPECT_EQ(onDisk("General", "BackupFile"), "");
+    CString copy, database;
+    EXPECT_FALSE(CQuillavenDoc::ReadBackupRecord(copy, database));
+    config->SetInt("Settings", "y", 20);
+    EXPECT_EQ(onDisk("Settings", "y"), "-") << "still held";
+    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    EXPECT_EQ(onDisk("Settings", "y"), "20");
+    CQuillavenApp::ConnectConfig(nullptr);
+    config.reset();
+    CKxRegistryEx::SetUserStoreFile(CString());
 }

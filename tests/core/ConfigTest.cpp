@@ -425,6 +425,54 @@ TEST(ConfigRegistry, ValuesLiveInTheUserSettingsFile)
     EXPECT_EQ(config.GetLastFile(), "/data/log.mdb");
 }
 
+// The close holds the writes of the settings file: the keys set meanwhile
+// (and a delete) reach the file together when the last hold ends, or at once
+// when the store is flushed; the file on disk is never a half state.
+TEST(ConfigRegistry, HeldWritesReachTheFileTogetherWhenTheLastHoldEnds)
+{
+    UserStore store;
+    const std::string path = store.dir.File("user/Quillaven.conf");
+    const auto onDisk = [&](const char* key) {
+        wxFileConfig file(wxString(), wxString(), wxString::FromUTF8(path), wxString(), wxCONFIG_USE_LOCAL_FILE);
+        return file.Read(wxString("/Software/Belquix/Quillaven/") + key, "-");
+    };
+    CKxConfig config;
+    config.Init(CKxConfig::ModeRegistry, 2, false);
+    config.SetString("Gone", "Key", "v");
+    ASSERT_EQ(onDisk("Gone/Key"), "v");
+
+    CKxRegistryEx::HoldUserStoreWrites();
+    CKxRegistryEx::HoldUserStoreWrites();
+    config.SetInt("Settings", "x", 10);
+    config.SetBool("Settings", "Maximized", true);
+    config.DeleteValue("Gone", "Key");
+    CKxRegistryEx("Software\\Belquix\\Quillaven").WriteString("Name", W("Käfer"), "Settings");
+    EXPECT_EQ(config.GetInt("Settings", "x", 0), 10) << "read back from memory while held";
+    EXPECT_EQ(onDisk("Settings/x"), "-");
+    EXPECT_EQ(onDisk("Gone/Key"), "v");
+    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    EXPECT_EQ(onDisk("Settings/x"), "-") << "one hold is left";
+    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    EXPECT_EQ(onDisk("Settings/x"), "10");
+    EXPECT_EQ(onDisk("Settings/Maximized"), "1");
+    EXPECT_EQ(onDisk("Settings/Name"), W("Käfer"));
+    EXPECT_EQ(onDisk("Gone/Key"), "-");
+
+    // Flushing writes what is held at once; a release more than held is harmless.
+    CKxRegistryEx::HoldUserStoreWrites();
+    config.SetInt("Settings", "y", 20);
+    EXPECT_EQ(onDisk("Settings/y"), "-");
+    EXPECT_TRUE(CKxRegistryEx::FlushUserStore());
+    EXPECT_EQ(onDisk("Settings/y"), "20");
+    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    config.SetInt("Settings", "z", 30);
+    EXPECT_EQ(onDisk("Settings/z"), "30") << "written at once again";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(store.dir.File("user"), ec))
+        EXPECT_EQ(entry.path().filename(), "Quillaven.conf") << "no temporary file is left";
+}
+
 TEST(RegistryEx, CurrentUserValues)
 {
     UserStore store;

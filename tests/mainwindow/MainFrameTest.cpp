@@ -100,7 +100,7 @@ protected:
         QvApp::SetDocument(&doc);
         QvDocumentLife() = CQvDocumentLife();
         QvDocumentLife().openDatabase = [this](const wxString& p) { return doc.OpenDatabase(p, true); };
-        QvDocumentLife().closeDatabase = [this](bool save) { doc.CloseDatabase(save); };
+        QvDocumentLife().closeDatabase = [this](bool save, bool) { doc.CloseDatabase(save); };
         QvRegistry() = CQvRegistry();
     }
     void TearDown() override
