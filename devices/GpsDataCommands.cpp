@@ -9,6 +9,7 @@
 #include "model/AppAccess.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"
+#include "ui/DesktopOpen.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
 #include "views/EditorHost.h"
@@ -58,7 +59,7 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
             KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_WRITTEN) + path, MB_OK | MB_ICONERROR, 0, "KML");
             return false;
         }
-        if (!wxLaunchDefaultApplication(path))
+        if (!QvOpenWithDesktop(path))
             KxMessageBox(CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_OPENED) + path, MB_OK | MB_ICONERROR, 0, "KML");
         return false;
     }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "exchange/ExcelDocument.h"
+#include "ui/DesktopOpen.h"
 #include "exchange/OpenOfficeDocument.h"
 #include "core/TextChoice.h"
 #include "exchange/ExchangeIds.h"
@@ -22,7 +23,7 @@ std::function<bool(const CString&)>& Opener()
 
 bool OpenWithDesktopProgram(const CString& path)
 {
-    return Opener() ? Opener()(path) : wxLaunchDefaultApplication(path);
+    return Opener() ? Opener()(path) : QvOpenWithDesktop(path);
 }
 
 void SetDesktopOpener(std::function<bool(const CString&)> opener) { Opener() = std::move(opener); }
