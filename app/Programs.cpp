@@ -8,6 +8,7 @@
 #include "ui/KxDialog.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxResources.h"
+#include "ui/DesktopOpen.h"
 
 #include <wx/button.h>
 #include <wx/config.h>
@@ -109,7 +110,7 @@ bool RunProgram(wxWindow* owner, const wxString& file, const wxString& args, con
     if (path.empty() || !wxFileExists(path))
         return false;
     if (::access(path.fn_str(), X_OK) != 0)
-        return wxLaunchDefaultApplication(path);
+        return QvOpenWithDesktop(path);
     std::vector<wxString> list;
     if (!SplitProgramArguments(args, list))
         return false;

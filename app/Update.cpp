@@ -17,6 +17,7 @@
 #include "model/QuillavenDoc.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxProgressDlg.h"
+#include "ui/DesktopOpen.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -270,7 +271,7 @@ int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInter
                            data.downloadedFolder + CTranslator::GetString(lang, IDS_APP_PLEASE_INSTALL_IT_YOURSELF_DO);
             const int answer = KxMessageBox(text, MB_YESNOCANCEL | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
             if (answer == IDYES)
-                wxLaunchDefaultApplication(data.downloadedFolder);
+                QvOpenWithDesktop(data.downloadedFolder);
             else if (answer == IDNO)
                 wxLaunchDefaultBrowser(CDlgAbout::WebAddress());
         }

@@ -12,6 +12,7 @@
 #include "settings/SettingsIds.h"
 #include "ui/KxDialog.h"
 #include "ui/KxIconButton.h"
+#include "ui/DesktopOpen.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -263,7 +264,7 @@ void CDlgSettingsPageView::OnAppLog(bool on)
 void CDlgSettingsPageView::OnShowAppLog()
 {
     // The desktop's program for text files, no shell.
-    wxLaunchDefaultApplication(QvAppLogPath());
+    QvOpenWithDesktop(QvAppLogPath());
 }
 
 void CDlgSettingsPageView::OnDeleteAppLog()
