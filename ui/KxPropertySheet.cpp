@@ -22,6 +22,33 @@
 #include <dlfcn.h>
 
 namespace {
+#ifdef __WXGTK__
+// wxGTK's own step that sets a window's GTK focus chain from its children.
+struct FocusChainAccess : wxWindow
+{
+    static void Realize(wxWindow* window) { (window->*(&FocusChainAccess::RealizeTabOrder))(); }
+};
+#endif
+
+// GTK hands the keyboard focus on along a chain that wxGTK sets for each
+// window from its children only when the program is next idle, and a hidden
+// page without controls is left out of its book's chain then. A page given
+// its controls later gets its chains (and its book's) at once, so a Tab
+// typed on it before the next idle time already reaches its next field.
+void RealizeFocusChains(wxWindow* window, bool inside)
+{
+#ifdef __WXGTK__
+    FocusChainAccess::Realize(window);
+    if (inside)
+        for (wxWindow* child : window->GetChildren())
+            if (!child->IsTopLevel() && !child->GetChildren().empty())
+                RealizeFocusChains(child, true);
+#else
+    (void)window;
+    (void)inside;
+#endif
+}
+
 // The width the tab strip needs to show every tab without scroll arrows.
 // GTK tells it for a strip that does not scroll; the strip scrolls again
 // afterwards, in case the pilot makes the window narrower. The functions
@@ -165,6 +192,14 @@ CKxPropertyPage::CKxPropertyPage(int templateId, bool validateOnNext)
 }
 
 CKxPropertyPage::~CKxPropertyPage() = default;
+
+void CKxPropertyPage::BuildControls()
+{
+    if (m_controlsBuilt)
+        return;
+    m_controlsBuilt = true;
+    OnInitDialog();
+}
 
 void CKxPropertyPage::SetHeaderTexts(const wxString& title, const wxString& subtitle)
 {
@@ -338,7 +373,7 @@ void CKxPropertySheet::AddPage(CKxPropertyPage* page, const wxString& title, con
     if (m_built)
     {
         page->Create(m_book, wxID_ANY);
-        page->OnInitDialog();
+        page->BuildControls();
         m_book->AddPage(page, page->GetCaption());
     }
     else
@@ -395,11 +430,13 @@ bool CKxPropertySheet::Build()
         m_book = new wxNotebook(this, wxID_ANY);
     top->Add(m_book, 1, wxEXPAND | wxALL, m_wizard ? 0 : 7);
 
+    const int firstShown = m_selectPage >= 0 && m_selectPage < GetPageCount() ? m_selectPage : 0;
     for (auto& page : m_pending)
     {
         CKxPropertyPage* p = page.release();
         p->Create(m_book, wxID_ANY);
-        p->OnInitDialog();
+        if (!m_buildWhenShown || p == m_pages[firstShown])
+            p->BuildControls();
         m_book->AddPage(p, p->GetCaption());
     }
     m_pending.clear();
@@ -457,9 +494,7 @@ bool CKxPropertySheet::Build()
 
     if (!m_pages.empty())
     {
-        int first = m_selectPage;
-        if (first < 0 || first >= GetPageCount())
-            first = 0;
+        const int first = firstShown;
         m_changing = true;
         m_book->ChangeSelection(first);
         m_changing = false;
@@ -551,6 +586,7 @@ bool CKxPropertySheet::SetActivePage(int index)
         return true;
     if (m_active >= 0 && !m_pages[m_active]->OnKillActive())
         return false;
+    EnsurePageBuilt(index);
     m_changing = true;
     m_book->ChangeSelection(index);
     m_changing = false;
@@ -601,8 +637,32 @@ bool CKxPropertySheet::ValidateAll()
     return true;
 }
 
+void CKxPropertySheet::EnsurePageBuilt(int index)
+{
+    CKxPropertyPage* page = GetPage(index);
+    if (!page || page->IsBuilt())
+        return;
+    page->BuildControls();
+    RealizeFocusChains(page, true);
+    RealizeFocusChains(m_book, false);
+    // The page has its size already; its controls are placed in it now.
+    page->Layout();
+    m_book->InvalidateBestSize();
+    const wxSize need = m_book->GetBestSize();
+    const wxSize have = m_book->GetSize();
+    const wxSize grow(std::max(0, need.x - have.x), std::max(0, need.y - have.y));
+    if (grow.x > 0 || grow.y > 0)
+    {
+        if (GetMinSize().IsFullySpecified())
+            SetMinSize(GetMinSize() + grow);
+        SetSize(GetSize() + grow);
+        Layout();
+    }
+}
+
 void CKxPropertySheet::SelectForCheck(int index)
 {
+    EnsurePageBuilt(index);
     m_changing = true;
     m_book->ChangeSelection(index);
     m_changing = false;
@@ -718,6 +778,8 @@ void CKxPropertySheet::OnPageChangingEvent(wxBookCtrlEvent& event)
         return;
     if (m_active >= 0 && !m_pages[m_active]->OnKillActive())
         event.Veto();
+    else
+        EnsurePageBuilt(event.GetSelection());
 }
 
 void CKxPropertySheet::OnPageChangedEvent(wxBookCtrlEvent& event)
