@@ -9,6 +9,7 @@
 #include "ui/UiIds.h"
 #include "ui/UiServices.h"
 
+#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -733,6 +734,14 @@ bool CKxPropertySheet::HandleEnterKey(wxWindow* focus, bool ctrl, bool shift)
 
 void CKxPropertySheet::OnCharHook(wxKeyEvent& event)
 {
+    // The pages queue work for after a key (a completion, a field taken when
+    // it loses the focus, a recomputation); the toolkit runs it only when no
+    // input waits. Keys typed faster than the program handles them would
+    // otherwise reach the next field or page before that work, which then
+    // overwrites what they typed. It runs now, before this key, as it does
+    // between the keys of a pilot typing at an ordinary pace.
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
     const int key = event.GetKeyCode();
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
         HandleEnterKey(wxWindow::FindFocus(), event.ControlDown(), event.ShiftDown()))

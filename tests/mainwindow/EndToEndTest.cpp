@@ -429,6 +429,8 @@ protected:
         desktop->Run("xdotool type --delay 40 " + text);
     }
 
+    void TypeAFlightThroughEveryPage(int delay);
+
     std::unique_ptr<Desktop> desktop;
     pid_t pid = -1;
 };
@@ -1513,9 +1515,9 @@ TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsA
 }
 
 // A new flight typed through all five pages of the editor by keys alone, sent
-// at once as the editor shows (pages get their controls when first shown):
-// every typed value reaches its field and the stored flight.
-TEST_F(EndToEnd, AFlightTypedThroughEveryPageWithoutPausesIsStoredWithAllItsValues)
+// at once as the editor shows, `delay` milliseconds between keys: every
+// typed value reaches its field and the stored flight.
+void EndToEnd::TypeAFlightThroughEveryPage(int delay)
 {
     Exec("UPDATE Settings SET HasBlockTime=1,HasTakeOffAndLandingTime=1,HasRatingNight=1,IsCostActive=1");
     Store(Flight());
@@ -1543,9 +1545,25 @@ TEST_F(EndToEnd, AFlightTypedThroughEveryPageWithoutPausesIsStoredWithAllItsValu
         " Down Tab Tab" + field + keys("120") + " Return" +                                    //
         keys("Carl Guest") + " Tab Tab" + keys("Rundflug") + " shift+Tab Return";
     desktop->MoveTo(editor, 220, fields[2]);
-    desktop->Run("xdotool click 1 key --clearmodifiers --delay 15" + sequence);
-    EXPECT_TRUE(desktop->WaitGone("Neuer Eintrag", 30)) << "the editor stays open";
-    EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a question came up";
+    desktop->Run("xdotool click 1 key --clearmodifiers --delay " + std::to_string(delay) + sequence);
+    if (!desktop->WaitGone("Neuer Eintrag", 30))
+    {
+        // Pictures of the question and of the editor behind it, kept for
+        // the reader of the failure.
+        const std::string kept = ::testing::TempDir() + "qv-every-page-" + std::to_string(::getpid());
+        ::mkdir(kept.c_str(), 0700);
+        const std::vector<std::string> questions = desktop->Windows("^Vantelbo$");
+        for (size_t i = 0; i < questions.size(); ++i)
+            desktop->Run("xwd -silent -id " + questions[i] + " -out " + kept + "/question" + std::to_string(i) + ".xwd");
+        desktop->Run("xwd -silent -id " + editor + " -out " + kept + "/editor.xwd");
+        if (!questions.empty())
+        {
+            desktop->Keys(questions.front(), "Return");
+            desktop->WaitGone("^Vantelbo$", 10);
+            desktop->Run("xwd -silent -id " + editor + " -out " + kept + "/editor-after.xwd");
+        }
+        ADD_FAILURE() << "the editor stays open, " << questions.size() << " question(s); pictures in " << kept;
+    }
     EXPECT_EQ(0, Terminate());
 
     CString error;
@@ -1566,6 +1584,21 @@ TEST_F(EndToEnd, AFlightTypedThroughEveryPageWithoutPausesIsStoredWithAllItsValu
     EXPECT_EQ(wxString::Format("%ld", carl), Value("SELECT PersonId FROM LogPax WHERE LogId=" + id));
     // 120.00 an hour for 90 minutes.
     EXPECT_EQ("18000", Value("SELECT Cost.CostValue FROM Cost INNER JOIN Log ON Log.CostId=Cost.Id WHERE Log.Id=" + id));
+}
+
+// Pages get their controls when first shown; the keys come at a steady pace.
+TEST_F(EndToEnd, AFlightTypedThroughEveryPageWithoutPausesIsStoredWithAllItsValues)
+{
+    TypeAFlightThroughEveryPage(15);
+}
+
+// All keys in one burst, so the program handles each key while the next ones
+// already wait: what one key queued for later (a time taken when its field is
+// left, its presets, the night time recomputed from it) still runs before the
+// next key and does not overwrite what that key and the next page's keys type.
+TEST_F(EndToEnd, AFlightTypedThroughEveryPageInOneBurstIsStoredWithAllItsValues)
+{
+    TypeAFlightThroughEveryPage(0);
 }
 
 // A GPX file with two flights in a year the logbook does not hold yet: the
