@@ -61,6 +61,7 @@ CDlgLog::CDlgLog(wxWindow* parent, int mode, CQuillavenDoc* document, CLog** ent
         SetBackground(IDB_WIZARD_HEADER, IDI_LOG_EDITOR, 0, 0);
     KxSetSmallIcon(this, IDI_LOG_EDITOR);
     SetShowHelpButton(true);
+    SetBuildPagesWhenShown(true);
     const auto add = [this](CKxPropertyPage* page, int kind, int title, int subtitle) {
         AddPage(page, CTranslator::GetText(title), CTranslator::GetText(subtitle));
         m_pageKinds.push_back(kind);

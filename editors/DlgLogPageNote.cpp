@@ -212,6 +212,10 @@ void CDlgLogPageNote::CompleteRemark()
             m_completion = false;
             m_remarkCtrl->ChangeValue(result.text);
             m_remarkCtrl->SetSelection(result.selectionStart, result.selectionEnd);
+            // The proposed rest is selected: the next letter typed over it
+            // shortens the text but deletes nothing typed, and completes again.
+            m_remarkBefore = text;
+            return;
         }
     }
     m_remarkBefore = m_remarkCtrl->GetValue();

@@ -9,6 +9,7 @@
 #include "ui/UiIds.h"
 #include "ui/UiServices.h"
 
+#include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
@@ -22,6 +23,33 @@
 #include <dlfcn.h>
 
 namespace {
+#ifdef __WXGTK__
+// wxGTK's own step that sets a window's GTK focus chain from its children.
+struct FocusChainAccess : wxWindow
+{
+    static void Realize(wxWindow* window) { (window->*(&FocusChainAccess::RealizeTabOrder))(); }
+};
+#endif
+
+// GTK hands the keyboard focus on along a chain that wxGTK sets for each
+// window from its children only when the program is next idle, and a hidden
+// page without controls is left out of its book's chain then. A page given
+// its controls later gets its chains (and its book's) at once, so a Tab
+// typed on it before the next idle time already reaches its next field.
+void RealizeFocusChains(wxWindow* window, bool inside)
+{
+#ifdef __WXGTK__
+    FocusChainAccess::Realize(window);
+    if (inside)
+        for (wxWindow* child : window->GetChildren())
+            if (!child->IsTopLevel() && !child->GetChildren().empty())
+                RealizeFocusChains(child, true);
+#else
+    (void)window;
+    (void)inside;
+#endif
+}
+
 // The width the tab strip needs to show every tab without scroll arrows.
 // GTK tells it for a strip that does not scroll; the strip scrolls again
 // afterwards, in case the pilot makes the window narrower. The functions
@@ -165,6 +193,14 @@ CKxPropertyPage::CKxPropertyPage(int templateId, bool validateOnNext)
 }
 
 CKxPropertyPage::~CKxPropertyPage() = default;
+
+void CKxPropertyPage::BuildControls()
+{
+    if (m_controlsBuilt)
+        return;
+    m_controlsBuilt = true;
+    OnInitDialog();
+}
 
 void CKxPropertyPage::SetHeaderTexts(const wxString& title, const wxString& subtitle)
 {
@@ -338,7 +374,7 @@ void CKxPropertySheet::AddPage(CKxPropertyPage* page, const wxString& title, con
     if (m_built)
     {
         page->Create(m_book, wxID_ANY);
-        page->OnInitDialog();
+        page->BuildControls();
         m_book->AddPage(page, page->GetCaption());
     }
     else
@@ -395,11 +431,13 @@ bool CKxPropertySheet::Build()
         m_book = new wxNotebook(this, wxID_ANY);
     top->Add(m_book, 1, wxEXPAND | wxALL, m_wizard ? 0 : 7);
 
+    const int firstShown = m_selectPage >= 0 && m_selectPage < GetPageCount() ? m_selectPage : 0;
     for (auto& page : m_pending)
     {
         CKxPropertyPage* p = page.release();
         p->Create(m_book, wxID_ANY);
-        p->OnInitDialog();
+        if (!m_buildWhenShown || p == m_pages[firstShown])
+            p->BuildControls();
         m_book->AddPage(p, p->GetCaption());
     }
     m_pending.clear();
@@ -457,9 +495,7 @@ bool CKxPropertySheet::Build()
 
     if (!m_pages.empty())
     {
-        int first = m_selectPage;
-        if (first < 0 || first >= GetPageCount())
-            first = 0;
+        const int first = firstShown;
         m_changing = true;
         m_book->ChangeSelection(first);
         m_changing = false;
@@ -551,6 +587,7 @@ bool CKxPropertySheet::SetActivePage(int index)
         return true;
     if (m_active >= 0 && !m_pages[m_active]->OnKillActive())
         return false;
+    EnsurePageBuilt(index);
     m_changing = true;
     m_book->ChangeSelection(index);
     m_changing = false;
@@ -601,8 +638,32 @@ bool CKxPropertySheet::ValidateAll()
     return true;
 }
 
+void CKxPropertySheet::EnsurePageBuilt(int index)
+{
+    CKxPropertyPage* page = GetPage(index);
+    if (!page || page->IsBuilt())
+        return;
+    page->BuildControls();
+    RealizeFocusChains(page, true);
+    RealizeFocusChains(m_book, false);
+    // The page has its size already; its controls are placed in it now.
+    page->Layout();
+    m_book->InvalidateBestSize();
+    const wxSize need = m_book->GetBestSize();
+    const wxSize have = m_book->GetSize();
+    const wxSize grow(std::max(0, need.x - have.x), std::max(0, need.y - have.y));
+    if (grow.x > 0 || grow.y > 0)
+    {
+        if (GetMinSize().IsFullySpecified())
+            SetMinSize(GetMinSize() + grow);
+        SetSize(GetSize() + grow);
+        Layout();
+    }
+}
+
 void CKxPropertySheet::SelectForCheck(int index)
 {
+    EnsurePageBuilt(index);
     m_changing = true;
     m_book->ChangeSelection(index);
     m_changing = false;
@@ -673,6 +734,14 @@ bool CKxPropertySheet::HandleEnterKey(wxWindow* focus, bool ctrl, bool shift)
 
 void CKxPropertySheet::OnCharHook(wxKeyEvent& event)
 {
+    // The pages queue work for after a key (a completion, a field taken when
+    // it loses the focus, a recomputation); the toolkit runs it only when no
+    // input waits. Keys typed faster than the program handles them would
+    // otherwise reach the next field or page before that work, which then
+    // overwrites what they typed. It runs now, before this key, as it does
+    // between the keys of a pilot typing at an ordinary pace.
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
     const int key = event.GetKeyCode();
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
         HandleEnterKey(wxWindow::FindFocus(), event.ControlDown(), event.ShiftDown()))
@@ -718,6 +787,8 @@ void CKxPropertySheet::OnPageChangingEvent(wxBookCtrlEvent& event)
         return;
     if (m_active >= 0 && !m_pages[m_active]->OnKillActive())
         event.Veto();
+    else
+        EnsurePageBuilt(event.GetSelection());
 }
 
 void CKxPropertySheet::OnPageChangedEvent(wxBookCtrlEvent& event)

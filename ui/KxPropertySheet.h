@@ -61,6 +61,10 @@ public:
     const wxString& GetHeaderTitle() const { return m_headerTitle; }
     const wxString& GetHeaderSubtitle() const { return m_headerSubtitle; }
     int GetTemplateId() const { return m_templateId; }
+    // The page's controls exist (OnInitDialog has run).
+    bool IsBuilt() const { return m_controlsBuilt; }
+    // Runs OnInitDialog once.
+    void BuildControls();
     bool IsValidateOnNext() const { return m_validateOnNext; }
     // The tab caption in editor mode.
     void SetCaption(const wxString& caption) { m_caption = caption; }
@@ -85,7 +89,8 @@ public:
     // false when a value could not be taken.
     virtual bool DoDataExchange(bool save);
     bool UpdateData(bool save) { return DoDataExchange(save); }
-    // Creates the page's controls; runs once when the sheet is built.
+    // Creates the page's controls; runs once, when the sheet is built or,
+    // with SetBuildPagesWhenShown, when the page is first shown.
     virtual bool OnInitDialog();
     virtual bool OnSetActive();
     virtual bool OnKillActive();
@@ -96,6 +101,7 @@ private:
     int m_templateId;
     bool m_validateOnNext;
     bool m_hideHeader = false;
+    bool m_controlsBuilt = false;
     wxString m_headerTitle;
     wxString m_headerSubtitle;
     wxString m_caption;
@@ -114,6 +120,10 @@ public:
     int GetFirstFinishPage() const { return m_firstFinishPage; }
     void SetShowHelpButton(bool show) { m_showHelp = show; }
     bool IsHelpShown() const { return m_showHelp; }
+    // Only the first page shown gets its controls when the window is built;
+    // each other page gets them when it is first shown or checked, so the
+    // window opens sooner. Set before Build.
+    void SetBuildPagesWhenShown(bool when) { m_buildWhenShown = when; }
     // Loads the header bitmap (and icon and picture) and switches to the
     // wizard presentation; false, changing nothing else, when the bitmap
     // does not load. Mode 1 stretches the bitmap, any other value tiles it.
@@ -165,6 +175,9 @@ private:
     // Shows the page and its header and activates it, without leaving the
     // current page first (checks walk the pages so).
     void SelectForCheck(int index);
+    // Gives a page not built yet its controls, puts them into the keyboard
+    // focus order at once and grows the window when they need more room.
+    void EnsurePageBuilt(int index);
     // Applies `apply` to each existing wizard button named by the mask.
     template <class Apply>
     bool ForWizardButtons(int mask, Apply apply);
@@ -189,6 +202,7 @@ private:
     std::vector<CKxPropertyPage*> m_pages;
     std::vector<std::unique_ptr<CKxPropertyPage>> m_pending;
     bool m_built = false;
+    bool m_buildWhenShown = false;
     wxBookCtrlBase* m_book = nullptr;
     wxWindow* m_header = nullptr;
     int m_active = -1;

@@ -168,7 +168,9 @@ int CQuillavenView::GetSelectedRow() const { return static_cast<int>(m_list->Get
 long CQuillavenView::SelectedId()
 {
     const int row = GetSelectedRow();
-    if (row < 0)
+    // A list not yet told of its data's change (a refresh queued while the
+    // logbook was re-read or closed) may select a row the data no longer has.
+    if (row < 0 || row >= GetData()->GetCount())
         return -1;
     CDbEntryBase* record = GetData()->GetAt(row);
     return record ? record->GetId() : -1;

@@ -143,6 +143,115 @@ TEST_F(DlgLogTest, NewEntryTypedPageByPageToFinish)
               "18000");
 }
 
+namespace {
+// What a page shows, control by control: its id, whether it shows and its
+// text, value or choice.
+std::vector<std::string> Shown(wxWindow* page)
+{
+    std::vector<std::string> out;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* parent) {
+        for (wxWindow* w : parent->GetChildren())
+        {
+            wxString value;
+            if (auto* combo = dynamic_cast<wxComboBox*>(w))
+                value = combo->GetValue();
+            else if (auto* text = dynamic_cast<wxTextCtrl*>(w))
+                value = text->GetValue() + (text->IsEnabled() ? "" : " (off)");
+            else if (auto* choice = dynamic_cast<wxChoice*>(w))
+                value = wxString::Format("%d of %u", choice->GetSelection(), choice->GetCount());
+            else if (auto* box = dynamic_cast<wxCheckBox*>(w))
+                value = box->GetLabel() + (box->GetValue() ? " [x]" : " [ ]") + (box->IsEnabled() ? "" : " (off)");
+            else
+                value = w->GetLabel();
+            // Controls without an id of their own get one that differs from
+            // sheet to sheet.
+            const wxString id = w->GetId() >= 0 ? wxString::Format("%d", w->GetId()) : wxString("-");
+            out.push_back((id + (w->IsShown() ? " shown " : " hidden ") + value).ToStdString());
+            walk(w);
+        }
+    };
+    walk(page);
+    return out;
+}
+} // namespace
+
+// The pages get their controls when first shown; each then shows what it
+// shows when all are built as the sheet opens, and OK stores the entry as
+// it was, for a stored flight with every page in use and for a new one.
+TEST_F(DlgLogTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltAtOnceShow)
+{
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1,HasRatingIfr=1,HasRatingNight=1,IsCostActive=1,"
+              "HobbsInputType=1");
+    LogValues v = Flight();
+    v.fromId = fra;
+    v.toId = muc;
+    v.over100 = true;
+    v.ifr = true;
+    v.ifrTime = 40;
+    v.ifrAct = 30;
+    v.night = true;
+    v.nightTime = 20;
+    v.nightLandings = 1;
+    v.approaches[0] = 2;
+    v.hobbsFrom = 1200;
+    v.hobbsTo = 1300;
+    v.costInputType = 2;
+    v.costPersonId = anna;
+    v.perHour = 12000;
+    v.passengers = {carl};
+    v.comment = "Rundflug";
+    CLog* stored = Store(v);
+    const auto row = [&] {
+        std::vector<CString> values;
+        for (const char* column :
+             {"Flags", "AircraftId", "PilotId", "CoPilotId", "PaxCount", "FlightAs", "IsPilotFlying", "AirfieldFromId",
+              "AirfieldToId", "Distance", "TakeOffTime", "FlightDuration", "FlightTime", "OffBlockTime",
+              "BlockDuration", "Landings", "TakeOffType", "IsOver100km", "FlightTimeIfr", "FlightTimeIfrAct",
+              "FlightTimeIfrSim", "FlightTimeNight", "LandingsNight", "HobbsFrom", "HobbsTo", "CostInputType",
+              "CostPerHour", "CostPerFlight", "DiscountFrom", "DiscountCostPerHour", "ApproachesIls", "Pax",
+              "AirtowType", "Comment"})
+            values.push_back(column + ("=" + Value(CString("SELECT ") + column + " FROM Log")));
+        values.push_back(Value("SELECT CostValue FROM Cost"));
+        return values;
+    };
+    const std::vector<CString> before = row();
+    for (int mode : {2, 0})
+    {
+        SCOPED_TRACE(mode);
+        CLog* lazyEntry = mode == 2 ? stored : nullptr;
+        CLog* eagerEntry = lazyEntry;
+        CDlgLog lazy(nullptr, mode, doc.get(), &lazyEntry, mode == 0 ? stored : nullptr, nullptr);
+        CDlgLog eager(nullptr, mode, doc.get(), &eagerEntry, mode == 0 ? stored : nullptr, nullptr);
+        eager.SetBuildPagesWhenShown(false);
+        ASSERT_TRUE(lazy.Build());
+        ASSERT_TRUE(eager.Build());
+        ASSERT_EQ(lazy.GetPageCount(), 5);
+        for (int i = 1; i < lazy.GetPageCount(); ++i)
+        {
+            EXPECT_FALSE(lazy.GetPage(i)->IsBuilt()) << i;
+            EXPECT_TRUE(eager.GetPage(i)->IsBuilt()) << i;
+        }
+        for (int i = 0; i < lazy.GetPageCount(); ++i)
+        {
+            ASSERT_TRUE(lazy.SetActivePage(i));
+            ASSERT_TRUE(eager.SetActivePage(i));
+            Pump();
+            EXPECT_EQ(Shown(lazy.GetPage(i)), Shown(eager.GetPage(i))) << "page " << i;
+            EXPECT_EQ(lazy.GetPage(i)->GetSize(), eager.GetPage(i)->GetSize()) << "page " << i;
+        }
+        EXPECT_EQ(lazy.GetSize(), eager.GetSize());
+    }
+    // Straight to OK from the first page: the stored flight stays as it was.
+    CLog* entry = stored;
+    CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    sheet.HandleCommand(KX_ID_OK);
+    ASSERT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
+    EXPECT_EQ(row(), before);
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM LogPax"), 1);
+}
+
 TEST_F(DlgLogTest, AFailedCheckShowsItsPageAndStoresNothing)
 {
     LogValues v = Flight();

@@ -404,6 +404,23 @@ protected:
         return fields;
     }
 
+    // The program started on the logbook and its new-flight editor opened by
+    // Ctrl+N: the editor's window (empty when none came up) and the centres
+    // of its wide fields (see EditorFields).
+    std::string StartNewFlightEditor(std::vector<int>& fields)
+    {
+        Configure();
+        Start();
+        const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+        if (main.empty())
+            return std::string();
+        desktop->Keys(main, "ctrl+n");
+        const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+        if (!editor.empty())
+            fields = EditorFields(editor);
+        return editor;
+    }
+
     // A click into the window's field there, its text replaced by typing.
     void TypeInto(const std::string& window, int x, int y, const std::string& text) const
     {
@@ -411,6 +428,8 @@ protected:
         desktop->Run("xdotool key --clearmodifiers ctrl+a");
         desktop->Run("xdotool type --delay 40 " + text);
     }
+
+    void TypeAFlightThroughEveryPage(int delay);
 
     std::unique_ptr<Desktop> desktop;
     pid_t pid = -1;
@@ -1459,14 +1478,9 @@ TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsA
     Store(Flight());
     const long egtk = AddAirfield("Oxford Kidlington", "EGTK", "", 51.8361, -1.32);
     const long motorGlider = AddAircraft("D-KAAA", AddType("SF 25C", 5));
-    Configure();
-    Start();
-    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
-    ASSERT_FALSE(main.empty());
-    desktop->Keys(main, "ctrl+n");
-    const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+    std::vector<int> fields;
+    const std::string editor = StartNewFlightEditor(fields);
     ASSERT_FALSE(editor.empty()) << "no new-flight editor";
-    const std::vector<int> fields = EditorFields(editor);
     ASSERT_GE(fields.size(), 4u);
     TypeInto(editor, 140, 2 * fields[0] - fields[1], "D-KAAA");
     TypeInto(editor, 220, fields[2], "EGTK");
@@ -1498,6 +1512,93 @@ TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsA
     const std::string config = Config();
     for (const char* key : {"Column\\ 39=", "Column\\ 40="})
         EXPECT_NE(std::string::npos, config.find(key)) << key << "\n" << config;
+}
+
+// A new flight typed through all five pages of the editor by keys alone, sent
+// at once as the editor shows, `delay` milliseconds between keys: every
+// typed value reaches its field and the stored flight.
+void EndToEnd::TypeAFlightThroughEveryPage(int delay)
+{
+    Exec("UPDATE Settings SET HasBlockTime=1,HasTakeOffAndLandingTime=1,HasRatingNight=1,IsCostActive=1");
+    Store(Flight());
+    std::vector<int> fields;
+    const std::string editor = StartNewFlightEditor(fields);
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    ASSERT_GE(fields.size(), 4u);
+    // Each character of a text as the key that types it.
+    const auto keys = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += c == ':' ? " colon" : c == ',' ? " comma" : c == ' ' ? " space" : std::string(" ") + c;
+        return out;
+    };
+    const std::string field = " ctrl+a";
+    // General: departure (from the click), its browse button, arrival; Return
+    // goes on. Times: off block, take-off, landing, on block. Flight: night
+    // ticked, its time and landings. Cost: by flight time, the rate two
+    // fields on. Note: a passenger and a remark, Finish by Return.
+    const std::string sequence =
+        field + keys("EDDF") + " Tab Tab" + field + keys("EDDM") + " Return" +             //
+        field + keys("09:50") + " Tab" + field + keys("10:00") + " Tab" + field + keys("11:30") + " Tab" + field +
+        keys("11:40") + " Tab Return" +                                                        //
+        " space Tab" + field + keys("00:30") + " Tab" + field + keys("1") + " Return" +       //
+        " Down Tab Tab" + field + keys("120") + " Return" +                                    //
+        keys("Carl Guest") + " Tab Tab" + keys("Rundflug") + " shift+Tab Return";
+    desktop->MoveTo(editor, 220, fields[2]);
+    desktop->Run("xdotool click 1 key --clearmodifiers --delay " + std::to_string(delay) + sequence);
+    if (!desktop->WaitGone("Neuer Eintrag", 30))
+    {
+        // Pictures of the question and of the editor behind it, kept for
+        // the reader of the failure.
+        const std::string kept = ::testing::TempDir() + "qv-every-page-" + std::to_string(::getpid());
+        ::mkdir(kept.c_str(), 0700);
+        const std::vector<std::string> questions = desktop->Windows("^Vantelbo$");
+        for (size_t i = 0; i < questions.size(); ++i)
+            desktop->Run("xwd -silent -id " + questions[i] + " -out " + kept + "/question" + std::to_string(i) + ".xwd");
+        desktop->Run("xwd -silent -id " + editor + " -out " + kept + "/editor.xwd");
+        if (!questions.empty())
+        {
+            desktop->Keys(questions.front(), "Return");
+            desktop->WaitGone("^Vantelbo$", 10);
+            desktop->Run("xwd -silent -id " + editor + " -out " + kept + "/editor-after.xwd");
+        }
+        ADD_FAILURE() << "the editor stays open, " << questions.size() << " question(s); pictures in " << kept;
+    }
+    EXPECT_EQ(0, Terminate());
+
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    ASSERT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+    const CString id = Value("SELECT MAX(Id) FROM Log");
+    const auto column = [&](const char* name) { return Value(CString("SELECT ") + name + " FROM Log WHERE Id=" + id); };
+    EXPECT_EQ(wxString::Format("%ld", fra), column("AirfieldFromId"));
+    EXPECT_EQ(wxString::Format("%ld", muc), column("AirfieldToId"));
+    EXPECT_EQ("09:50", column("SUBSTR(OffBlockTime,12,5)"));
+    EXPECT_EQ("10:00", column("SUBSTR(TakeOffTime,12,5)"));
+    EXPECT_EQ("90", column("FlightDuration"));
+    EXPECT_EQ("90", column("FlightTime"));
+    EXPECT_EQ("110", column("BlockDuration"));
+    EXPECT_EQ("30", column("FlightTimeNight"));
+    EXPECT_EQ("1", column("LandingsNight"));
+    EXPECT_EQ("Rundflug", column("Comment"));
+    EXPECT_EQ(wxString::Format("%ld", carl), Value("SELECT PersonId FROM LogPax WHERE LogId=" + id));
+    // 120.00 an hour for 90 minutes.
+    EXPECT_EQ("18000", Value("SELECT Cost.CostValue FROM Cost INNER JOIN Log ON Log.CostId=Cost.Id WHERE Log.Id=" + id));
+}
+
+// Pages get their controls when first shown; the keys come at a steady pace.
+TEST_F(EndToEnd, AFlightTypedThroughEveryPageWithoutPausesIsStoredWithAllItsValues)
+{
+    TypeAFlightThroughEveryPage(15);
+}
+
+// All keys in one burst, so the program handles each key while the next ones
+// already wait: what one key queued for later (a time taken when its field is
+// left, its presets, the night time recomputed from it) still runs before the
+// next key and does not overwrite what that key and the next page's keys type.
+TEST_F(EndToEnd, AFlightTypedThroughEveryPageInOneBurstIsStoredWithAllItsValues)
+{
+    TypeAFlightThroughEveryPage(0);
 }
 
 // A GPX file with two flights in a year the logbook does not hold yet: the
