@@ -2,9 +2,9 @@
 // QV_BENCH_ORDER_FLIGHTS) reordered and narrowed in the model, as a heading
 // click, a year and a saved filter do it: the ids of the list read anew,
 // with the wall time and the process's CPU time (medians of five, and the
-// first run), beside then the same through the flight-log view in a
-// window until it is idle
-// (under xvfb-run). The window workload measures the same from outside.
+// first run), beside then the same through the flight-log view in a window
+// until it is idle (under xvfb-run). The window workload measures the same
+// from outside.
 #include "bench/Bench.h"
 
 #include "core/KxDb.h"

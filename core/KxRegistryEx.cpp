@@ -302,7 +302,7 @@ bool CKxRegistryEx::ReleaseUserStoreWrites()
     AssertMainThread();
     if (g_writeHolds > 0)
         --g_writeHolds;
-    return g_writeHolds > 0 || FlushUserStore();
+    return ChangedUserStore();
 }
 
 CString CKxRegistryEx::GetMimeType(const CString& extension)

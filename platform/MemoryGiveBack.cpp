@@ -2,13 +2,11 @@
 
 #include <malloc.h>
 
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
 namespace {
 std::mutex g_mutex;
-std::condition_variable g_done;
 bool g_running = false;
 bool g_again = false;
 } // namespace
@@ -30,16 +28,9 @@ void QvGiveMemoryBackSoon()
             if (!g_again)
             {
                 g_running = false;
-                g_done.notify_all();
                 return;
             }
             g_again = false;
         }
     }).detach();
-}
-
-void QvWaitForMemoryGivenBack()
-{
-    std::unique_lock<std::mutex> lock(g_mutex);
-    g_done.wait(lock, [] { return !g_running; });
 }

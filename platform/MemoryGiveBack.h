@@ -5,6 +5,3 @@
 // it back takes a while with a big heap, and the pilot need not wait for it.
 // A call while one runs has it run once more when that one ends.
 void QvGiveMemoryBackSoon();
-
-// Waits until no giving back runs or is due (for tests and measurements).
-void QvWaitForMemoryGivenBack();

@@ -294,6 +294,14 @@ protected:
         }
         view->InitialUpdate();
     }
+    // Thirty flights for the LogJAR layout on the default rollback journal,
+    // where an open reader holds writers off.
+    void ThirtyFlightsOnTheDefaultJournal()
+    {
+        StoreFlights(30);
+        view->layout = "LogJAR";
+        ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative("PRAGMA journal_mode=DELETE"));
+    }
     // A user layout in the output folder.
     wxString Layout(const char* name, const std::string& text)
     {
@@ -576,11 +584,9 @@ TEST_F(ReportTest, ThePreviewLaysOutItsPagesWhileShownAndShowsWhatThePdfPrints)
 
 TEST_F(ReportTest, APrintOnTheDefaultJournalReadsItsRowsAtOnceSoWritesGoOn)
 {
-    StoreFlights(30);
-    view->layout = "LogJAR";
     // On the default journal a reader holds writers off: such a print does
     // not keep its statement open while its preview shows.
-    ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative("PRAGMA journal_mode=DELETE"));
+    ASSERT_NO_FATAL_FAILURE(ThirtyFlightsOnTheDefaultJournal());
     QvReport::Document document;
     int orientation = 0;
     wxString error;
@@ -660,9 +666,7 @@ TEST_F(ReportTest, APdfWrittenPageByPageIsTheOneItsPagesDrawnInTurnMake)
 
 TEST_F(ReportTest, APdfOnTheDefaultJournalReadsPageByPageAndWritesGoOnAfterIt)
 {
-    StoreFlights(30);
-    view->layout = "LogJAR";
-    ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative("PRAGMA journal_mode=DELETE"));
+    ASSERT_NO_FATAL_FAILURE(ThirtyFlightsOnTheDefaultJournal());
     {
         QvReport::Document document;
         int orientation = 0;
