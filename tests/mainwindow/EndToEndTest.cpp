@@ -181,6 +181,28 @@ public:
     }
 
     std::string Name(const std::string& window) const { return Trim(Run("xdotool getwindowname " + window)); }
+
+    // What the display shows, for the reader of a failure: the active
+    // window and every visible window of the program with its name and
+    // place; a picture of the whole screen is kept in the folder given.
+    std::string Describe(pid_t program, const std::string& keep) const
+    {
+        std::ostringstream out;
+        out << "active window " << Active() << " \"" << Name(Active()) << "\"";
+        std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+        for (std::string id; std::getline(ids, id);)
+        {
+            if (id.empty())
+                continue;
+            std::string place = Run("xdotool getwindowgeometry " + id);
+            std::replace(place.begin(), place.end(), '\n', ' ');
+            out << "; window " << id << " \"" << Name(id) << "\" " << Trim(place);
+        }
+        ::mkdir(keep.c_str(), 0700);
+        Run("xwd -silent -root -out " + keep + "/screen.xwd");
+        out << "; picture of the screen in " << keep;
+        return out.str();
+    }
     std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
 
     // Keys to the window, after the window manager has made it active.
@@ -1701,10 +1723,16 @@ TEST_F(EndToEnd, AFirstClaimToAPilotShowsThePilotsAccountTabAtOnce)
 {
     Exec("UPDATE Settings SET IsCostActive=1");
     Configure();
+    const auto started = std::chrono::steady_clock::now();
     Start();
     const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
     ASSERT_FALSE(main.empty());
+    const auto shown = std::chrono::steady_clock::now();
     desktop->Keys(main, "ctrl+k");
+    const auto keyed = std::chrono::steady_clock::now();
+    const auto since = [&](std::chrono::steady_clock::time_point t) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(t - started).count()) + " ms";
+    };
     // The right end of the tab strip under the list: the last drawn pixel
     // in the row of the selected (orange) tab; -1 while no tab shows.
     const auto tabsEnd = [&] {
@@ -1722,7 +1750,10 @@ TEST_F(EndToEnd, AFirstClaimToAPilotShowsThePilotsAccountTabAtOnce)
         return -1;
     };
     int before = -1;
-    ASSERT_TRUE(WaitFor([&] { return (before = tabsEnd()) > 0; }, 30)) << "no cost view tabs";
+    const std::string kept = ::testing::TempDir() + "qv-cost-tabs-" + std::to_string(::getpid());
+    ASSERT_TRUE(WaitFor([&] { return (before = tabsEnd()) > 0; }, 30))
+        << "no cost view tabs; window shown after " << since(shown) << ", Ctrl+K sent "
+        << since(keyed) << " after the start; " << desktop->Describe(pid, kept);
     desktop->Keys(main, "ctrl+n");
     const std::string editor = desktop->WaitWindow("Neue Ausgabe");
     ASSERT_FALSE(editor.empty()) << "no cost editor";
@@ -1738,7 +1769,8 @@ TEST_F(EndToEnd, AFirstClaimToAPilotShowsThePilotsAccountTabAtOnce)
     const Picture page = desktop->Shot(editor);
     desktop->Click(editor, page.width - 65, page.height - 27); // OK
     EXPECT_TRUE(desktop->WaitGone("Neue Ausgabe", 30)) << "the editor stays open";
-    EXPECT_TRUE(WaitFor([&] { return tabsEnd() > before + 20; }, 30)) << before << " " << tabsEnd();
+    EXPECT_TRUE(WaitFor([&] { return tabsEnd() > before + 20; }, 30))
+        << before << " " << tabsEnd() << "; " << desktop->Describe(pid, kept);
     EXPECT_EQ(0, Terminate());
 
     CString error;
