@@ -205,11 +205,18 @@ public:
     }
     std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
 
-    // Keys to the window, after the window manager has made it active.
+    // Keys to the window, after the window manager has made it active. A
+    // window manager busy mapping the window, or with the start-up picture
+    // above it, can pass over one request, as a user's click can miss: the
+    // request is made again until the window is active.
     void Keys(const std::string& window, const std::string& keys) const
     {
-        Run("xdotool windowactivate " + window);
-        WaitFor([&] { return Active() == window; }, 20);
+        WaitFor(
+            [&] {
+                Run("xdotool windowactivate " + window);
+                return WaitFor([&] { return Active() == window; }, 2);
+            },
+            20);
         Run("xdotool key --clearmodifiers " + keys);
     }
 
