@@ -3,13 +3,22 @@
 // configuration and runtime folders, driven by real key presses and clicks
 // (xdotool) and watched from outside (window names, the window manager's
 // active window, screen pictures, the exit status, the files it writes).
+#include "exchange/ListExport.h"
+#include "exchange/Spreadsheet.h"
 #include "model/LogFixture.h"
+#include "platform/Seams.h"
 #include "support/Capture.h"
+#include "support/EnvScope.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OwnDisplay.h"
+#include "ui/KxListCtrl.h"
+#include "views/ViewLog.h"
+#include "views/report/Report.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/datetime.h>
+#include <wx/frame.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -1785,4 +1794,311 @@ TEST_F(EndToEnd, AFirstClaimToAPilotShowsThePilotsAccountTabAtOnce)
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Cost WHERE CostType=2 AND CostValue=-2500"));
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM CostPerson INNER JOIN Person ON Person.Id=CostPerson.PersonId "
                        "WHERE Person.Name='Hugo Neu'"));
+}
+
+namespace {
+// A cell of a sheet as one line, "row column kind value" (1-based): "s" and
+// the text (backslashes and line breaks escaped) for a text, "n" and the
+// number to six places for any number (a date as days since 30 Dec 1899, a
+// duration as days). Empty cells have no line.
+std::string SheetLine(int row, int column, const CSheetValue& value)
+{
+    if (value.type == CSheetValue::Empty || (value.type == CSheetValue::Text && value.text.empty()))
+        return std::string();
+    std::string line = std::to_string(row) + " " + std::to_string(column);
+    if (value.type != CSheetValue::Text)
+    {
+        char number[64];
+        std::snprintf(number, sizeof number, " n %.6f\n", value.number);
+        return line + number;
+    }
+    line += " s ";
+    for (char c : std::string(value.text.utf8_str()))
+        line += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    return line + "\n";
+}
+
+// The same lines read from an .xlsx by openpyxl and from an .ods by odfpy.
+const char* const kXlsxCells = R"(import sys, datetime, openpyxl
+from openpyxl.utils.datetime import to_excel
+sys.stdout.reconfigure(encoding='utf-8')
+def line(r, c, v):
+    if v is None or v == '':
+        return
+    if isinstance(v, str):
+        print(r, c, 's', v.replace('\\', '\\\\').replace('\n', '\\n'))
+        return
+    if isinstance(v, datetime.timedelta):
+        v = v.total_seconds() / 86400
+    elif isinstance(v, datetime.datetime) or isinstance(v, datetime.date):
+        v = to_excel(v)
+    elif isinstance(v, datetime.time):
+        v = (v.hour * 3600 + v.minute * 60 + v.second) / 86400
+    print(r, c, 'n', '%.6f' % v)
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for row in ws.iter_rows():
+    for cell in row:
+        line(cell.row, cell.column, cell.value)
+)";
+
+const char* const kOdsCells = R"(import sys, re, datetime
+from odf.opendocument import load
+from odf.table import Table, TableRow
+from odf.text import P
+from odf import teletype
+sys.stdout.reconfigure(encoding='utf-8')
+TABLE = 'urn:oasis:names:tc:opendocument:xmlns:table:1.0'
+OFFICE = 'urn:oasis:names:tc:opendocument:xmlns:office:1.0'
+def days(value):
+    if value.startswith('P'):
+        m = re.fullmatch(r'(-?)P(?:(\d+)D)?T?(?:(\d+)H)?(?:(\d+)M)?(?:([\d.]+)S)?', value)
+        d = int(m[2] or 0) + (int(m[3] or 0) * 3600 + int(m[4] or 0) * 60 + float(m[5] or 0)) / 86400
+        return -d if m[1] else d
+    moment = datetime.datetime.fromisoformat(value)
+    return (moment - datetime.datetime(1899, 12, 30)).total_seconds() / 86400
+def cell_text(cell):
+    kind = cell.attributes.get((OFFICE, 'value-type'))
+    if kind in ('float', 'percentage', 'currency'):
+        return 'n %.6f' % float(cell.attributes[(OFFICE, 'value')])
+    if kind == 'date':
+        return 'n %.6f' % days(cell.attributes[(OFFICE, 'date-value')])
+    if kind == 'time':
+        return 'n %.6f' % days(cell.attributes[(OFFICE, 'time-value')])
+    text = '\n'.join(teletype.extractText(p) for p in cell.getElementsByType(P))
+    if kind is None and not text:
+        return None
+    return 's ' + text.replace('\\', '\\\\').replace('\n', '\\n') if text else None
+table = load(sys.argv[1]).spreadsheet.getElementsByType(Table)[0]
+r = 0
+for row in table.getElementsByType(TableRow):
+    cells, c = [], 0
+    for cell in row.childNodes:
+        if cell.qname[1] not in ('table-cell', 'covered-table-cell'):
+            continue
+        repeat = int(cell.attributes.get((TABLE, 'number-columns-repeated')) or 1)
+        text = cell_text(cell)
+        for _ in range(repeat if text else 0):
+            cells.append((c + 1 + _, text))
+        c += repeat
+    repeat = int(row.attributes.get((TABLE, 'number-rows-repeated')) or 1)
+    for _ in range(repeat if cells else 0):
+        for column, text in cells:
+            print(r + 1 + _, column, text)
+    r += repeat
+)";
+} // namespace
+
+// The command bar's Excel, OpenOffice and PDF buttons, each through its save
+// dialog by real clicks and keys: what the files hold, read back by readers
+// of their own (openpyxl, odfpy, pdftotext), is the list as the program
+// shows it, cell for cell, taken from the same logbook by the list's own
+// code. The flights are those a writer gets wrong: names and remarks with
+// umlauts and XML's special characters, a line break and a double space, a
+// crew with passengers, a time past midnight, a sum of more than 24 hours,
+// two years; and enough flights for two printed pages.
+TEST_F(EndToEnd, TheCommandBarsExportsHoldTheListCellForCell)
+{
+    for (const char* tool : {"pdftotext", "pdfinfo"})
+        ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
+    ASSERT_EQ(Capture("/usr/bin/python3 -c 'import openpyxl, odf.opendocument; print(1)' 2>&1"), "1\n")
+        << "needs /usr/bin/python3 with openpyxl and odfpy (scripts/setup.sh)";
+
+    Exec("UPDATE Settings SET HasBlockTime=1,HasRatingIfr=1,HasRatingNight=1");
+    // Texts beyond ASCII are taken as UTF-8 whatever this process's locale.
+    const auto utf8 = [](const char* text) { return wxString::FromUTF8(text); };
+    Exec("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('" + utf8("Jürgen Müller & <Söhne>") + "',1,1,0)");
+    const long jurgen = LastId("Person");
+    LogValues crew = Flight(12, 30);
+    crew.date = COleDateTime(2023, 12, 30, 0, 0, 0);
+    crew.pilotId = jurgen;
+    crew.coPilotId = bert;
+    crew.passengers = {carl, dora};
+    crew.fromId = fra;
+    crew.toId = muc;
+    crew.times = true;
+    crew.block = true;
+    crew.offBlock = COleDateTime(1899, 12, 30, 22, 55, 0);
+    crew.takeOff = COleDateTime(1899, 12, 30, 23, 5, 0);
+    crew.flightDuration = crew.flightTime = 95;
+    crew.blockDuration = 115;
+    crew.night = true;
+    crew.nightTime = 95;
+    crew.nightLandings = 1;
+    crew.comment = utf8("Tank & Öl <voll> \"frisch\" 'geprüft'");
+    Store(crew);
+    LogValues sum = Flight(1, 1);
+    sum.summary = true;
+    sum.flightTime = 6000;
+    sum.landings = 250;
+    sum.comment = utf8("Übertrag");
+    Store(sum);
+    LogValues gliding = Flight(6, 3);
+    gliding.aircraftId = glider;
+    gliding.passengers = {dora};
+    gliding.landings = 3;
+    gliding.comment = utf8("Überführung ÄÖÜ ß\nzweite Zeile");
+    Store(gliding);
+    LogValues ifr = Flight(6, 4);
+    ifr.ifr = true;
+    ifr.ifrTime = 30;
+    ifr.toId = nowhere;
+    ifr.comment = "]]> &amp; <![CDATA[ Platzrunde  2x";
+    Store(ifr);
+    // Enough plain flights for a second printed page.
+    for (int day = 1; day <= 22; ++day)
+        Store(Flight(5, day));
+
+    // The desktop has a program for both kinds of spreadsheet (the command
+    // bar offers their exports only then), and its opener notes what it was
+    // handed instead of starting one.
+    const std::string home = desktop->Home();
+    ::mkdir((home + "/data/applications").c_str(), 0700);
+    std::ofstream(home + "/data/applications/sheets.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\n"
+        << "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
+        << "application/vnd.oasis.opendocument.spreadsheet;\n";
+    std::ofstream(home + "/config/mimeapps.list")
+        << "[Default Applications]\n"
+        << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=sheets.desktop\n"
+        << "application/vnd.oasis.opendocument.spreadsheet=sheets.desktop\n";
+    const std::string bin = home + "/bin";
+    ::mkdir(bin.c_str(), 0700);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/opened\"\n";
+    ::chmod((bin + "/xdg-open").c_str(), 0700);
+    Configure();
+    doc->GetConnection()->Close();
+    pid = desktop->Spawn("PATH='" + bin + "':\"$PATH\" '" + Program() + "'");
+    ASSERT_GT(pid, 0);
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    // Open, Print, Preview, PDF, Excel, OpenOffice, Settings, Help.
+    std::vector<int> bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() == 8; })) << bar.size();
+
+    const std::string folder = home + "/Documents";
+    const auto exists = [](const std::string& file) {
+        struct stat st
+        {
+        };
+        return ::stat(file.c_str(), &st) == 0 && st.st_size > 0;
+    };
+    // A button's save dialog, the file's path typed over the proposed name,
+    // Return pressed until the dialog takes it; true once the file is there
+    // and the dialog is gone.
+    const auto save = [&](int button, const std::string& title, const std::string& file) {
+        desktop->Click(main, button, 16);
+        const std::string dialog = desktop->WaitWindow(title);
+        if (dialog.empty())
+            return false;
+        const auto open = [&] {
+            const std::vector<std::string> shown = desktop->Windows(title);
+            return std::find(shown.begin(), shown.end(), dialog) != shown.end();
+        };
+        desktop->Keys(dialog, "ctrl+a");
+        desktop->Run("xdotool type --delay 30 '" + file + "'");
+        WaitFor(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                if (!open() || exists(file))
+                    return true;
+                if (desktop->Active() == dialog)
+                    desktop->Run("xdotool key --clearmodifiers Return");
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                return !open() || exists(file);
+            },
+            90);
+        return WaitFor([&] { return !open() && exists(file); }, 60);
+    };
+    const std::string xlsx = folder + "/flights.xlsx", ods = folder + "/flights.ods", pdf = folder + "/flights.pdf";
+    ASSERT_TRUE(save(bar[4], "^Exportiere nach Excel", xlsx)) << "no Excel file";
+    ASSERT_TRUE(WaitFor([&] { return desktop->Windows("^Exportiere nach").empty(); }));
+    ASSERT_TRUE(save(bar[5], "^Exportiere nach OpenOffice", ods)) << "no OpenOffice file";
+    ASSERT_TRUE(WaitFor([&] { return desktop->Windows("^Exportiere nach").empty(); }));
+    ASSERT_TRUE(save(bar[3], "^Exportieren$", pdf)) << "no PDF";
+    // The PDF is complete once its reader takes it.
+    EXPECT_TRUE(
+        WaitFor([&] { return Capture("pdfinfo '" + pdf + "' 2>/dev/null").find("Pages:") != std::string::npos; }));
+    EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a message after the exports";
+    EXPECT_EQ(0, Terminate());
+    // Both spreadsheets were handed to the desktop as they were saved.
+    EXPECT_EQ(ReadFile(home + "/opened"), xlsx + "\n" + ods + "\n");
+
+    // The same logbook in this process, with the list the program shows:
+    // under the program's locale, all years, the columns as configured.
+    const EnvScope language("LANG", "C.UTF-8");
+    KxRenewDesktopLocale();
+    CQuillavenDoc logbook;
+    QvApp::SetDocument(&logbook);
+    ASSERT_TRUE(logbook.OpenDatabase(path, false));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "log", wxDefaultPosition, wxSize(1200, 600));
+    // The window goes before the logbook it shows, also when a check stops the test.
+    const struct Closer
+    {
+        wxFrame* frame;
+        ~Closer()
+        {
+            delete frame;
+            wxTheApp->ProcessPendingEvents();
+        }
+    } closer{frame};
+    auto* view = new CViewLog(frame);
+    frame->Show();
+    view->InitialUpdate();
+    wxTheApp->ProcessPendingEvents();
+    const CListSnapshot list = SnapshotList(*view);
+    EXPECT_EQ(list.GetRowCount(), 26);
+    std::string expected;
+    for (size_t c = 0; c < list.headings.size(); ++c)
+        expected += SheetLine(1, int(c) + 1, CSheetValue::MakeText(list.headings[c]));
+    for (int r = 0; r < list.GetRowCount(); ++r)
+        for (size_t c = 0; c < list.headings.size(); ++c)
+            expected += SheetLine(r + 2, int(c) + 1, list.GetValue(r, int(c)));
+    // The texts that catch a writer out are among them.
+    for (const char* text :
+         {"s Jürgen Müller & <Söhne>", "s Bert; Copilot", "Carl Guest; Dora Guest",
+          "s Überführung ÄÖÜ ß\\nzweite Zeile", "s ]]> &amp; <![CDATA[ Platzrunde  2x", " n 4.166667\n"})
+        EXPECT_NE(expected.find(text), std::string::npos) << text << "\n" << expected;
+    const auto read = [&](const char* script, const std::string& file) {
+        std::ofstream(dir.File("read.py")) << script;
+        return Capture("/usr/bin/python3 '" + dir.File("read.py") + "' '" + file + "' 2>&1");
+    };
+    EXPECT_EQ(read(kXlsxCells, xlsx), expected);
+    EXPECT_EQ(read(kOdsCells, ods), expected);
+
+    // The PDF: every flight's date, registration and remark (its lines, the
+    // spaces as the text reader sets them), and the pages the print counts.
+    const std::string text = Capture("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    const auto squeezed = [](const std::string& s) {
+        std::string out;
+        for (char c : s)
+            if ((c != ' ' && c != '\n') || (!out.empty() && out.back() != ' '))
+                out += c == '\n' ? ' ' : c;
+        return out;
+    };
+    const std::string printed = squeezed(text);
+    int checked = 0;
+    for (int r = 0; r < list.GetRowCount(); ++r)
+        for (int c = 0; c < int(list.headings.size()); ++c)
+        {
+            const int id = view->GetList()->GetColumnId(c);
+            if (id != 1 && id != 2 && id != 21)
+                continue;
+            std::istringstream lines(std::string(view->GetCellText(r, c).utf8_str()));
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty())
+                {
+                    ++checked;
+                    EXPECT_NE(printed.find(squeezed(line)), std::string::npos) << "row " << r << ": " << line;
+                }
+        }
+    EXPECT_GE(checked, 10);
+    QvReport::Document report;
+    int orientation = 0;
+    wxString error;
+    ASSERT_TRUE(view->BuildReport(report, orientation, error, true)) << error;
+    const std::string info = Capture("pdfinfo '" + pdf + "' 2>/dev/null");
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_GE(report.PageCount(), 2);
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), report.PageCount()) << info;
 }
