@@ -82,10 +82,10 @@ public:
         m_env = "env -u WAYLAND_DISPLAY DISPLAY='" + m_display + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
                 "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
                 home + "/run' NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
-        m_wm = Spawn("openbox --sm-disable");
-        // The window manager is ready once it has announced itself on the root window.
-        WaitFor([this] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-                60);
+        // Ready once it has announced itself on the root window; without one
+        // no window is made active and no key reaches the program.
+        const auto openbox = [this] { return Spawn("openbox --sm-disable"); };
+        m_managed = StartWindowManager(m_display, openbox, m_wm);
     }
 
     ~Desktop()
@@ -98,7 +98,7 @@ public:
             }
     }
 
-    bool Ready() const { return !m_display.empty() && m_wm > 0; }
+    bool Ready() const { return !m_display.empty() && m_managed; }
     const std::string& Env() const { return m_env; }
     const std::string& Home() const { return m_home; }
 
@@ -220,6 +220,7 @@ public:
 private:
     std::string m_home, m_display, m_env;
     pid_t m_server = -1, m_wm = -1;
+    bool m_managed = false;
 };
 
 // Waits for the program's end; the exit status, or -1 when it had to be killed.
