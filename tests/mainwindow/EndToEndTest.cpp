@@ -223,11 +223,18 @@ private:
     bool m_managed = false;
 };
 
-// Waits for the program's end; the exit status, or -1 when it had to be killed.
+// Waits for the program's end; the exit status, or -1 when it had to be
+// killed or was no child to wait for (reaped already: its number may belong
+// to another process by now, which no signal may reach).
 int WaitExit(pid_t pid, int seconds = 60)
 {
+    if (pid <= 0)
+        return -1;
     int status = 0;
-    const bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+    pid_t answer = 0;
+    const bool ended = WaitFor([&] { return (answer = ::waitpid(pid, &status, WNOHANG)) != 0; }, seconds);
+    if (answer < 0)
+        return -1;
     if (!ended)
     {
         ::kill(pid, SIGKILL);
@@ -305,10 +312,21 @@ protected:
 
     int Terminate()
     {
+        if (pid <= 0)
+            return -1; // ended and reaped before: see Running
         ::kill(pid, SIGTERM);
         const int status = WaitExit(pid);
         pid = -1;
         return status;
+    }
+
+    // The program still runs. One that ended is reaped and forgotten, so
+    // that no later signal goes to a process that has taken its number.
+    bool Running()
+    {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) != 0)
+            pid = -1;
+        return pid > 0;
     }
 
     std::string Config() const { return ReadFile(desktop->Home() + "/config/Quillaven/Quillaven.conf"); }
@@ -478,7 +496,7 @@ TEST_F(EndToEnd, SecondStartWithADueReminderGoesOnToTheWindowWhateverTheAnswer)
         EXPECT_FALSE(main.empty()) << a.answer;
         // Still running a while later: the window is there to work in.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG)) << a.answer;
+        EXPECT_TRUE(Running()) << a.answer;
         EXPECT_EQ(0, Terminate()) << a.answer;
     }
     EXPECT_NE(std::string::npos, Config().find("Maximized=")) << Config();
@@ -747,7 +765,7 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
 
     desktop->Click(preview, buttons[0], 16); // Close
     EXPECT_TRUE(desktop->WaitGone("Druckvorschau"));
-    EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    EXPECT_TRUE(Running());
 
     // The main window's Print shows the print dialog too: no printer has to
     // answer, and Escape cancels without a failure message.
@@ -792,7 +810,7 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
     }
     desktop->Click(chart, buttons[0], 16); // Close
     EXPECT_TRUE(desktop->WaitGone("diagramm"));
-    EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    EXPECT_TRUE(Running());
     // SIGTERM with the chart open ends the program cleanly.
     ASSERT_FALSE(openChart().empty()) << "no chart the second time";
     EXPECT_EQ(0, Terminate());
@@ -1340,7 +1358,7 @@ TEST_F(EndToEndWaits, TheUpdateChecksProgressWindowShowsAndARealEscEndsItAtOnce)
     std::printf("progress window gone %.2f s after Esc\n", seconds);
     // A cancel is no failure to report, and the program goes on.
     EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a message after the cancel";
-    EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    EXPECT_TRUE(Running());
     EXPECT_EQ(std::string::npos, Config().find("LastCheck=")) << Config();
     EXPECT_EQ(0, Terminate());
 }
