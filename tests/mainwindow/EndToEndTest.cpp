@@ -91,10 +91,10 @@ public:
         m_env = "env -u WAYLAND_DISPLAY DISPLAY='" + m_display + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
                 "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
                 home + "/run' NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
-        m_wm = Spawn("openbox --sm-disable");
-        // The window manager is ready once it has announced itself on the root window.
-        WaitFor([this] { return Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-                60);
+        // Ready once it has announced itself on the root window; without one
+        // no window is made active and no key reaches the program.
+        const auto openbox = [this] { return Spawn("openbox --sm-disable"); };
+        m_managed = StartWindowManager(m_display, openbox, m_wm);
     }
 
     ~Desktop()
@@ -107,7 +107,7 @@ public:
             }
     }
 
-    bool Ready() const { return !m_display.empty() && m_wm > 0; }
+    bool Ready() const { return !m_display.empty() && m_managed; }
     const std::string& Env() const { return m_env; }
     const std::string& Home() const { return m_home; }
 
@@ -258,13 +258,21 @@ public:
 private:
     std::string m_home, m_display, m_env;
     pid_t m_server = -1, m_wm = -1;
+    bool m_managed = false;
 };
 
-// Waits for the program's end; the exit status, or -1 when it had to be killed.
+// Waits for the program's end; the exit status, or -1 when it had to be
+// killed or was no child to wait for (reaped already: its number may belong
+// to another process by now, which no signal may reach).
 int WaitExit(pid_t pid, int seconds = 60)
 {
+    if (pid <= 0)
+        return -1;
     int status = 0;
-    const bool ended = WaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+    pid_t answer = 0;
+    const bool ended = WaitFor([&] { return (answer = ::waitpid(pid, &status, WNOHANG)) != 0; }, seconds);
+    if (answer < 0)
+        return -1;
     if (!ended)
     {
         ::kill(pid, SIGKILL);
@@ -342,10 +350,21 @@ protected:
 
     int Terminate()
     {
+        if (pid <= 0)
+            return -1; // ended and reaped before: see Running
         ::kill(pid, SIGTERM);
         const int status = WaitExit(pid);
         pid = -1;
         return status;
+    }
+
+    // The program still runs. One that ended is reaped and forgotten, so
+    // that no later signal goes to a process that has taken its number.
+    bool Running()
+    {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) != 0)
+            pid = -1;
+        return pid > 0;
     }
 
     std::string Config() const { return ReadFile(desktop->Home() + "/config/Quillaven/Quillaven.conf"); }
@@ -515,7 +534,7 @@ TEST_F(EndToEnd, SecondStartWithADueReminderGoesOnToTheWindowWhateverTheAnswer)
         EXPECT_FALSE(main.empty()) << a.answer;
         // Still running a while later: the window is there to work in.
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG)) << a.answer;
+        EXPECT_TRUE(Running()) << a.answer;
         EXPECT_EQ(0, Terminate()) << a.answer;
     }
     EXPECT_NE(std::string::npos, Config().find("Maximized=")) << Config();
@@ -784,7 +803,7 @@ TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
 
     desktop->Click(preview, buttons[0], 16); // Close
     EXPECT_TRUE(desktop->WaitGone("Druckvorschau"));
-    EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    EXPECT_TRUE(Running());
 
     // The main window's Print shows the print dialog too: no printer has to
     // answer, and Escape cancels without a failure message.
@@ -829,7 +848,7 @@ TEST_F(EndToEnd, TheChartOfAFlightWithGpsFixesOpensFromTheContextMenuAndItsButto
     }
     desktop->Click(chart, buttons[0], 16); // Close
     EXPECT_TRUE(desktop->WaitGone("diagramm"));
-    EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    EXPECT_TRUE(Running());
     // SIGTERM with the chart open ends the program cleanly.
     ASSERT_FALSE(openChart().empty()) << "no chart the second time";
     EXPECT_EQ(0, Terminate());
@@ -1377,7 +1396,7 @@ TEST_F(EndToEndWaits, TheUpdateChecksProgressWindowShowsAndARealEscEndsItAtOnce)
     std::printf("progress window gone %.2f s after Esc\n", seconds);
     // A cancel is no failure to report, and the program goes on.
     EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a message after the cancel";
-    EXPECT_EQ(0, ::waitpid(pid, nullptr, WNOHANG));
+    EXPECT_TRUE(Running());
     EXPECT_EQ(std::string::npos, Config().find("LastCheck=")) << Config();
     EXPECT_EQ(0, Terminate());
 }

@@ -102,9 +102,12 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
     }
     EXPECT_FALSE(WaitForWindow("(Vantelbo|Quillaven) - Flights$", 30).empty());
     ::kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (!WIFEXITED(status))
+    // Killed only while it runs: once reaped, its number may be another
+    // process's.
+    if (ended == 0)
     {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 std::string StartOwnXvfb(pid_t& server)
@@ -52,6 +53,31 @@ std::string StartOwnXvfb(pid_t& server)
     return number;
 }
 
+bool StartWindowManager(const std::string& display, const std::function<pid_t()>& spawn, pid_t& manager)
+{
+    const std::string ask = "DISPLAY='" + display + "' timeout 30 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+    manager = -1;
+    // On a loaded machine openbox now and then ends before it has announced
+    // itself; a manager that ended is started again, a few times.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        manager = spawn();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (manager > 0 && std::chrono::steady_clock::now() < until)
+        {
+            if (Capture(ask).find("window id") != std::string::npos)
+                return true;
+            if (::waitpid(manager, nullptr, WNOHANG) == manager)
+                manager = -1;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (manager > 0)
+            return false; // still running but silent: waiting longer will not help
+    }
+    return false;
+}
+
 namespace {
 void StopServer(pid_t server)
 {
@@ -61,11 +87,10 @@ void StopServer(pid_t server)
     ::waitpid(server, nullptr, 0);
 }
 
-// Starts openbox on the display and waits until it has announced itself on
-// the root window.
-bool StartWindowManager(const std::string& display, pid_t& manager)
+// Starts openbox on the display for the own-display run.
+pid_t SpawnWindowManager(const std::string& display)
 {
-    manager = ::fork();
+    const pid_t manager = ::fork();
     if (manager == 0)
     {
         ::setenv("DISPLAY", display.c_str(), 1);
@@ -75,20 +100,7 @@ bool StartWindowManager(const std::string& display, pid_t& manager)
         ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const std::string ask = "DISPLAY='" + display + "' timeout 30 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (manager > 0 && std::chrono::steady_clock::now() < until)
-    {
-        if (Capture(ask).find("window id") != std::string::npos)
-            return true;
-        if (::waitpid(manager, nullptr, WNOHANG) == manager)
-        {
-            manager = -1;
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return manager;
 }
 } // namespace
 
@@ -122,15 +134,8 @@ bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
     const std::string filter = "--gtest_filter=" + name;
     const std::string display = ":" + number;
     pid_t manager = -1;
-    // On a loaded machine openbox now and then ends before it has announced
-    // itself; a manager that ended is started again, a few times.
-    bool managed = !windowManager;
-    for (int attempt = 0; !managed && attempt < 3; ++attempt)
-    {
-        managed = StartWindowManager(display, manager);
-        if (!managed && manager > 0)
-            break; // still running but silent: waiting longer will not help
-    }
+    const auto openbox = [&display] { return SpawnWindowManager(display); };
+    const bool managed = !windowManager || StartWindowManager(display, openbox, manager);
     if (!managed)
     {
         StopServer(manager);

@@ -1,6 +1,7 @@
 // Window tests that need the X server to themselves.
 #pragma once
 
+#include <functional>
 #include <future>
 #include <string>
 #include <sys/types.h>
@@ -25,6 +26,13 @@ bool RanOnOwnDisplay(const std::string& testName = std::string(), bool windowMan
 // tests never race for a number. Answers the number ("12"), empty when no
 // server came up within a minute; server is the process to end afterwards.
 std::string StartOwnXvfb(pid_t& server);
+
+// Starts a window manager on the display by `spawn` (which answers its
+// process) and waits until it has announced itself on the root window. One
+// that ends before that is started again, a few times; false when none
+// announced itself within a minute. manager is the process to end
+// afterwards: the running one, or -1 when the last one ended.
+bool StartWindowManager(const std::string& display, const std::function<pid_t()>& spawn, pid_t& manager);
 
 // Presses keys on the display's keyboard (xdotool) once the window manager
 // has made the window of that name the active one, on a thread of its own so
