@@ -19,17 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-
-namespace {
-// What a Python script (written into the folder) prints about a file, with
-// its errors.
-std::string RunPython(const std::string& folder, const std::string& script, const std::string& file)
-{
-    std::ofstream(folder + "/read.py") << script;
-    return Capture("/usr/bin/python3 '" + folder + "/read.py' '" + file + "' 2>&1");
-}
-} // namespace
 
 class ListExportViewTest : public LogViewFixture
 {
@@ -97,7 +86,7 @@ TEST_F(ListExportViewTest, ExportsTheListToAFileOpenedByTheDesktop)
         "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
         "print(ws.max_row, ws.max_column)\n"
         "print(sorted(set(type(c.value).__name__ for r in ws.iter_rows(min_row=2) for c in r)))\n";
-    const std::string out = RunPython(folder, script, folder + "/log.xlsx");
+    const std::string out = RunPythonReader(folder, script, folder + "/log.xlsx");
     EXPECT_EQ(out.substr(0, out.find('\n')),
               std::to_string(size_t(list.GetRowCount()) + 1) + " " + std::to_string(list.headings.size()))
         << out;
@@ -190,7 +179,7 @@ TEST_F(ListExportViewTest, TheSpreadsheetHoldsTheValuesTheListShows)
                                "        elif isinstance(v, datetime.time): v = (v.hour * 60 + v.minute) / 1440\n"
                                "        elif isinstance(v, datetime.datetime): v = to_excel(v)\n"
                                "        print(c.row, c.column, 'n', '%.6f' % v)\n";
-    EXPECT_EQ(RunPython(folder, script, folder + "/values.xlsx"), expected);
+    EXPECT_EQ(RunPythonReader(folder, script, folder + "/values.xlsx"), expected);
     // Both texts and numbers were compared.
     EXPECT_NE(expected.find(" s "), std::string::npos) << expected;
     EXPECT_NE(expected.find(" n "), std::string::npos) << expected;
@@ -212,7 +201,7 @@ TEST_F(ListExportViewTest, TheSpreadsheetHoldsTheValuesTheListShows)
         widths += std::to_string(c + 1) + ":" + std::to_string(width) + ",";
         fitting += std::to_string(c + 1) + " ok\n";
     }
-    const std::string read = RunPython(folder,
+    const std::string read = RunPythonReader(folder,
                                        "import sys, openpyxl\n"
                                        "from openpyxl.utils import get_column_letter\n"
                                        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"

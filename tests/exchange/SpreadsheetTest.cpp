@@ -2,7 +2,6 @@
 // files read back by independent readers (openpyxl, odfpy).
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -19,6 +18,7 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include "support/Capture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -26,20 +26,7 @@ namespace {
 std::string RunPython(const std::string& script, const std::string& file)
 {
     TempDir dir;
-    const std::string scriptPath = dir.Path() + "/read.py";
-    std::ofstream(scriptPath) << script;
-    // The system interpreter, where the Debian packages install the readers.
-    const std::string command = "/usr/bin/python3 '" + scriptPath + "' '" + file + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "popen failed";
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), n);
-    pclose(pipe);
-    return output;
+    return RunPythonReader(dir.Path(), script, file);
 }
 
 const char* const kXlsxReader = R"(import sys, openpyxl

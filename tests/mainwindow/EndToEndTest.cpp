@@ -130,16 +130,22 @@ public:
         return pid;
     }
 
-    // The visible windows whose name contains the text, first found first.
-    std::vector<std::string> Windows(const std::string& name) const
+    // The visible windows xdotool finds by the search's terms, first found first.
+    std::vector<std::string> Search(const std::string& terms) const
     {
-        std::istringstream ids(Run("xdotool search --onlyvisible --name '" + name + "'"));
+        std::istringstream ids(Run("xdotool search --onlyvisible " + terms));
         std::vector<std::string> out;
         for (std::string id; std::getline(ids, id);)
             if (!id.empty())
                 out.push_back(id);
         return out;
     }
+
+    // The visible windows whose name contains the text.
+    std::vector<std::string> Windows(const std::string& name) const { return Search("--name '" + name + "'"); }
+
+    // The program's visible windows.
+    std::vector<std::string> WindowsOf(pid_t program) const { return Search("--pid " + std::to_string(program)); }
 
     std::string WaitWindow(const std::string& name, int seconds = 60) const
     {
@@ -166,9 +172,8 @@ public:
         std::string found;
         WaitFor(
             [&] {
-                std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
-                for (std::string id; std::getline(ids, id);)
-                    if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end() &&
+                for (const std::string& id : WindowsOf(program))
+                    if (std::find(known.begin(), known.end(), id) == known.end() &&
                         Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
                         found = id;
                 return !found.empty();
@@ -180,11 +185,9 @@ public:
     // The program's visible windows of the start-up picture's size.
     std::vector<std::string> Splashes(pid_t program) const
     {
-        std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
         std::vector<std::string> out;
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() &&
-                Run("xdotool getwindowgeometry --shell " + id).find("WIDTH=500\nHEIGHT=300\n") != std::string::npos)
+        for (const std::string& id : WindowsOf(program))
+            if (Run("xdotool getwindowgeometry --shell " + id).find("WIDTH=500\nHEIGHT=300\n") != std::string::npos)
                 out.push_back(id);
         return out;
     }
@@ -197,12 +200,10 @@ public:
     std::string Describe(pid_t program, const std::string& keep) const
     {
         std::ostringstream out;
-        out << "active window " << Active() << " \"" << Name(Active()) << "\"";
-        std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
-        for (std::string id; std::getline(ids, id);)
+        const std::string active = Active();
+        out << "active window " << active << " \"" << Name(active) << "\"";
+        for (const std::string& id : WindowsOf(program))
         {
-            if (id.empty())
-                continue;
             std::string place = Run("xdotool getwindowgeometry " + id);
             std::replace(place.begin(), place.end(), '\n', ' ');
             out << "; window " << id << " \"" << Name(id) << "\" " << Trim(place);
@@ -2077,12 +2078,8 @@ TEST_F(EndToEnd, TheCommandBarsExportsHoldTheListCellForCell)
          {"s Jürgen Müller & <Söhne>", "s Bert; Copilot", "Carl Guest; Dora Guest",
           "s Überführung ÄÖÜ ß\\nzweite Zeile", "s ]]> &amp; <![CDATA[ Platzrunde  2x", " n 4.166667\n"})
         EXPECT_NE(expected.find(text), std::string::npos) << text << "\n" << expected;
-    const auto read = [&](const char* script, const std::string& file) {
-        std::ofstream(dir.File("read.py")) << script;
-        return Capture("/usr/bin/python3 '" + dir.File("read.py") + "' '" + file + "' 2>&1");
-    };
-    EXPECT_EQ(read(kXlsxCells, xlsx), expected);
-    EXPECT_EQ(read(kOdsCells, ods), expected);
+    EXPECT_EQ(RunPythonReader(dir.Path(), kXlsxCells, xlsx), expected);
+    EXPECT_EQ(RunPythonReader(dir.Path(), kOdsCells, ods), expected);
 
     // The PDF: every flight's date, registration and remark (its lines, the
     // spaces as the text reader sets them), and the pages the print counts.

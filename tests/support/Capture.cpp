@@ -1,6 +1,7 @@
 #include "support/Capture.h"
 
 #include <cstdio>
+#include <fstream>
 
 std::string Capture(const std::string& command)
 {
@@ -14,6 +15,12 @@ std::string Capture(const std::string& command)
         ::pclose(pipe);
     }
     return out;
+}
+
+std::string RunPythonReader(const std::string& folder, const std::string& script, const std::string& file)
+{
+    std::ofstream(folder + "/read.py") << script;
+    return Capture("/usr/bin/python3 '" + folder + "/read.py' '" + file + "' 2>&1");
 }
 
 namespace {

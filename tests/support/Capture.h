@@ -8,6 +8,11 @@
 // (pdftotext, sqlite3, xdotool) through it.
 std::string Capture(const std::string& command);
 
+// What a Python script prints about a file, with its errors. The script is
+// written into the folder and run by the system interpreter, where Debian's
+// packages install the independent readers (openpyxl, odfpy).
+std::string RunPythonReader(const std::string& folder, const std::string& script, const std::string& file);
+
 // A picture of a window as xwd writes it (Z-pixmap, true colour): width,
 // height and 0xRRGGBB pixels; empty for other output.
 struct Picture
