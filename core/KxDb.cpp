@@ -1035,6 +1035,25 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
     return command.Execute();
 }
 
+KxDbChangeMark KxDbCurrentMark(CKxDbConnection* connection)
+{
+    KxDbChangeMark mark;
+    const KxDbConnectionRef session = connection ? connection->GetConnection() : KxDbConnectionRef();
+    sqlite3* db = session ? session->Handle() : nullptr;
+    if (!db || !sqlite3_get_autocommit(db))
+        return mark;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+    {
+        mark.serial = session->Serial();
+        mark.dataVersion = sqlite3_column_int64(stmt, 0);
+        mark.changes = sqlite3_total_changes64(db);
+    }
+    sqlite3_finalize(stmt);
+    return mark;
+}
+
 std::vector<CString> KxQueryTexts(CKxDbConnection* connection, const CString& sql)
 {
     CKxDbCommand cmd(connection, sql);

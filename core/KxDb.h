@@ -164,6 +164,25 @@ private:
     std::unique_ptr<CKxDbRecordset> m_result;
 };
 
+// What a connection saw of its file: the opening, the commits of other
+// connections (PRAGMA data_version) and the rows its own statements changed.
+// Two equal marks mean nothing was written in between. Unknown (serial 0)
+// while closed or inside a transaction, where what is read may still be
+// rolled back.
+struct KxDbChangeMark
+{
+    uint64_t serial = 0;
+    int64_t dataVersion = -1;
+    int64_t changes = -1;
+    bool IsKnown() const { return serial != 0; }
+    bool operator==(const KxDbChangeMark& o) const
+    {
+        return serial == o.serial && dataVersion == o.dataVersion && changes == o.changes;
+    }
+    bool operator!=(const KxDbChangeMark& o) const { return !(*this == o); }
+};
+KxDbChangeMark KxDbCurrentMark(CKxDbConnection* connection);
+
 // The first column of every row of a query as text, in query order. Throws
 // as CKxDbCommand::ExecuteWithResult does.
 std::vector<CString> KxQueryTexts(CKxDbConnection* connection, const CString& sql);

@@ -62,6 +62,7 @@ void CDbDataBase::FreeAll()
     m_orderKeys.Reset();
     m_orderKeysRead = false;
     m_ids.clear();
+    m_listMark = KxDbChangeMark();
     for (auto& entry : m_cache)
         delete entry.second;
     m_cache.clear();
@@ -139,27 +140,39 @@ void CDbDataBase::ReadList()
     m_orderKeys.Reset();
     m_orderKeysRead = false;
     m_ids.clear();
+    m_listMark = KxDbChangeMark();
     CKxDbConnection* connection = GetConnection();
     if (!connection->IsOpen())
         return;
+    const KxDbChangeMark before = KxDbCurrentMark(connection);
     std::vector<long> ordered;
     if (ReadOrderedIds(ordered))
     {
         for (long id : ordered)
             m_ids.push_back(id);
-        Publish(-1, DbChangeKind::Reread);
-        return;
     }
-    CKxDbCommand cmd(connection, BuildListQuery(false));
-    CKxDbRecordset* rs = cmd.ExecuteWithResult();
-    while (rs->HasRecord())
+    else
     {
-        long id = 0;
-        rs->FillValueLong(0, id, 0);
-        m_ids.push_back(id);
-        rs->MoveNext();
+        CKxDbCommand cmd(connection, BuildListQuery(false));
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        while (rs->HasRecord())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            m_ids.push_back(id);
+            rs->MoveNext();
+        }
     }
+    // The reads hold one state of the file only when nothing was written
+    // while they ran.
+    if (KxDbCurrentMark(connection) == before)
+        m_listMark = before;
     Publish(-1, DbChangeKind::Reread);
+}
+
+bool CDbDataBase::IsListAsRead() const
+{
+    return m_listMark.IsKnown() && KxDbCurrentMark(GetConnection()) == m_listMark;
 }
 
 CDbEntryBase* CDbDataBase::GetAt(int row) { return GetById(m_ids.at(static_cast<size_t>(row))); }

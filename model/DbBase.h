@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/KxBlockVector.h"
+#include "core/KxDb.h"
 #include "core/KxDbOrder.h"
 #include "platform/Types.h"
 
@@ -146,6 +147,9 @@ public:
     CString GetFromClause() const;
     Cache& GetCache() { return m_cache; }
     std::vector<long> GetIds() const { return m_ids.to_vector(); }
+    // True when the list holds what its query read and nothing was written
+    // to the file since: its ids are then exactly the rows that pass WHERE.
+    bool IsListAsRead() const;
     CQuillavenDoc* GetOwner() const { return m_owner; }
     CKxDbConnection* GetConnection() const;
     // Loads the records of these ids that are not cached yet into the
@@ -218,6 +222,9 @@ protected:
     CKxDbOrderKeys m_orderKeys;
     bool m_deferListOrder = false;
     bool m_orderKeysRead = false;
+    // The file as the list's query read it (unknown once the list changed
+    // without it).
+    KxDbChangeMark m_listMark;
 
 private:
     std::unique_ptr<CKxDbPreparedCommand> m_maxIdCommand;

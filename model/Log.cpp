@@ -1000,32 +1000,15 @@ std::shared_ptr<const FlightAircraft> AircraftOfFlights(CKxDbConnection* connect
 {
     struct Kept
     {
-        uint64_t serial = 0;
-        int64_t dataVersion = -1;
-        int64_t changes = -1;
+        KxDbChangeMark mark;
         std::shared_ptr<const FlightAircraft> pairs;
     };
     static std::mutex lock;
     static Kept kept;
-    KxDbConnectionRef session = connection->GetConnection();
-    sqlite3* db = session ? session->Handle() : nullptr;
-    Kept now;
-    if (db && sqlite3_get_autocommit(db))
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-        {
-            now.serial = session->Serial();
-            now.dataVersion = sqlite3_column_int64(stmt, 0);
-            now.changes = sqlite3_total_changes64(db);
-        }
-        sqlite3_finalize(stmt);
-    }
+    const KxDbChangeMark now = KxDbCurrentMark(connection);
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (now.serial != 0 && kept.serial == now.serial && kept.dataVersion == now.dataVersion &&
-            kept.changes == now.changes && kept.pairs)
+        if (now.IsKnown() && kept.mark == now && kept.pairs)
             return kept.pairs;
     }
     auto pairs = std::make_shared<FlightAircraft>();
@@ -1039,11 +1022,10 @@ std::shared_ptr<const FlightAircraft> AircraftOfFlights(CKxDbConnection* connect
         pairs->emplace_back(id, aircraftId);
     }
     std::sort(pairs->begin(), pairs->end());
-    if (now.serial != 0)
+    if (now.IsKnown())
     {
         std::lock_guard<std::mutex> guard(lock);
-        now.pairs = pairs;
-        kept = now;
+        kept = Kept{now, pairs};
     }
     return pairs;
 }

@@ -122,14 +122,8 @@ public:
         if (!db || session->Serial() == 0 || !sqlite3_get_autocommit(db))
             return Query(connection, select, condition);
         std::lock_guard<std::mutex> guard(m_lock);
-        Stamp stamp;
-        stamp.serial = session->Serial();
-        stamp.dataVersion = ReadInteger(db, "PRAGMA data_version", -1);
-        stamp.schemaVersion = ReadInteger(db, "PRAGMA main.schema_version", -1);
-        stamp.tracked = Track(db, stamp);
-        // Without the record of writes, any write of the connection counts.
-        stamp.changes = stamp.tracked ? 0 : sqlite3_total_changes64(db);
-        const int64_t seq = stamp.tracked ? ReadInteger(db, "SELECT n FROM qv_log_seq", -1) : 0;
+        int64_t seq = 0;
+        const Stamp stamp = Now(db, session->Serial(), seq);
 
         auto it = std::find_if(m_entries.begin(), m_entries.end(),
                                [&](const Entry& e) {
@@ -177,6 +171,69 @@ public:
             m_entries.push_back({stamp, seq, select, condition, years});
         }
         return years;
+    }
+
+    // The sums of the terms over the listed flights (ids), from each
+    // flight's terms kept in memory: select is "SELECT Log.Id,<year>,<terms>
+    // FROM <tables>". The kept terms follow the file: after this
+    // connection's writes only the years they touched are read again, after
+    // any other change all of them. False (sums untouched) when they are not
+    // kept for this opening and select (see KeepTerms) or cannot be (a
+    // connection that cannot record its writes, a transaction open, a term
+    // beyond 32 bits). Throws the database layer's text.
+    bool SumListed(CKxDbConnection* connection, const CString& select, const std::vector<long>& ids,
+                   std::vector<int64_t>& sums)
+    {
+        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!session || !m_termsWanted.keep || m_termsWanted.serial != session->Serial() ||
+            m_termsWanted.select != select)
+            return false;
+        FlightTerms* terms = CurrentTerms(connection, select);
+        if (!terms)
+            return false;
+        sums.assign(terms->width, 0);
+        for (long id : ids)
+        {
+            const int32_t* values = terms->Find(id);
+            if (!values)
+                continue; // a flight the join leaves out
+            for (size_t k = 0; k < terms->width; ++k)
+                sums[k] += values[k];
+        }
+        return true;
+    }
+
+    // Decides once per opening of the file and select whether each
+    // flight's terms are kept, and reads them then, ahead of the first list
+    // that sums them. They are kept for a logbook of at least keepFrom
+    // flights: below that a scan of every flight is quick, and the memory
+    // is better left free.
+    void KeepTerms(CKxDbConnection* connection, const CString& select, int64_t keepFrom)
+    {
+        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+        sqlite3* db = session ? session->Handle() : nullptr;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!db || (m_termsWanted.serial == session->Serial() && m_termsWanted.select == select))
+                return;
+            m_termsWanted = {session->Serial(), select,
+                             keepFrom <= 0 || ReadInteger(db, "SELECT COUNT(*) FROM Log", 0) >= keepFrom};
+            m_terms.Clear();
+            if (!m_termsWanted.keep)
+                return;
+        }
+        std::vector<long> none;
+        std::vector<int64_t> sums;
+        try
+        {
+            SumListed(connection, select, none, sums);
+        }
+        catch (const CString&)
+        {
+            // The sums read the file their own way; a list that finds no
+            // kept terms falls back to them.
+        }
     }
 
 private:
@@ -271,10 +328,258 @@ private:
         return rc == SQLITE_DONE;
     }
 
+    // The file's state as the connection sees it, with the tracking
+    // triggers in place, and the number of the connection's last write
+    // (0 without tracking, -1 when it cannot be read).
+    Stamp Now(sqlite3* db, uint64_t serial, int64_t& seq)
+    {
+        Stamp stamp;
+        stamp.serial = serial;
+        stamp.dataVersion = ReadInteger(db, "PRAGMA data_version", -1);
+        stamp.schemaVersion = ReadInteger(db, "PRAGMA main.schema_version", -1);
+        stamp.tracked = Track(db, stamp);
+        // Without the record of writes, any write of the connection counts.
+        stamp.changes = stamp.tracked ? 0 : sqlite3_total_changes64(db);
+        seq = stamp.tracked ? ReadInteger(db, "SELECT n FROM qv_log_seq", -1) : 0;
+        return stamp;
+    }
+
+    // Each flight's year and terms, by id.
+    struct FlightTerms
+    {
+        Stamp stamp;
+        int64_t seq = -1;
+        CString select;
+        size_t width = 0;
+        std::vector<int32_t> ids; // ascending
+        std::vector<int32_t> years;
+        std::vector<int32_t> values; // width per flight, in id order
+        // The place of an id when the ids lie close together, else empty.
+        std::vector<int32_t> placeOfId;
+
+        const int32_t* Find(long id) const
+        {
+            size_t place = 0;
+            if (!placeOfId.empty())
+            {
+                if (id < 0 || static_cast<size_t>(id) >= placeOfId.size() || placeOfId[static_cast<size_t>(id)] < 0)
+                    return nullptr;
+                place = static_cast<size_t>(placeOfId[static_cast<size_t>(id)]);
+            }
+            else
+            {
+                const auto it = std::lower_bound(ids.begin(), ids.end(), id);
+                if (it == ids.end() || *it != id)
+                    return nullptr;
+                place = static_cast<size_t>(it - ids.begin());
+            }
+            return values.data() + place * width;
+        }
+        void Reserve(size_t flights)
+        {
+            ids.reserve(flights);
+            years.reserve(flights);
+            values.reserve(flights * width);
+        }
+        // Appends the flight at place of another set of the same width.
+        void Append(const FlightTerms& from, size_t place)
+        {
+            ids.push_back(from.ids[place]);
+            years.push_back(from.years[place]);
+            values.insert(values.end(), from.values.begin() + static_cast<ptrdiff_t>(place * width),
+                          from.values.begin() + static_cast<ptrdiff_t>((place + 1) * width));
+        }
+        void Clear()
+        {
+            *this = FlightTerms();
+        }
+    };
+
+    // The kept terms brought up to the file's present rows, or null.
+    FlightTerms* CurrentTerms(CKxDbConnection* connection, const CString& select)
+    {
+        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+        sqlite3* db = session ? session->Handle() : nullptr;
+        if (!db || session->Serial() == 0 || !sqlite3_get_autocommit(db))
+            return nullptr;
+        int64_t seq = 0;
+        const Stamp stamp = Now(db, session->Serial(), seq);
+        if (!stamp.tracked || seq < 0)
+        {
+            m_terms.Clear();
+            return nullptr;
+        }
+        FlightTerms& terms = m_terms;
+        if (terms.stamp == stamp && terms.select == select && terms.seq == seq)
+            return &terms;
+        std::vector<int64_t> touched;
+        if (terms.stamp == stamp && terms.select == select && TouchedSince(db, terms.seq, touched) &&
+            std::find(touched.begin(), touched.end(), kAllYears) == touched.end())
+        {
+            if (!touched.empty() && !ReadTouchedTerms(connection, touched))
+            {
+                m_terms.Clear();
+                m_termsWanted.keep = false;
+                return nullptr;
+            }
+            terms.seq = seq;
+            return &terms;
+        }
+        m_terms.Clear();
+        FlightTerms fresh;
+        const int64_t flights = ReadInteger(db, "SELECT COUNT(*) FROM Log", 0);
+        if (!ReadTerms(connection, select, CString(), static_cast<size_t>(std::max<int64_t>(flights, 0)), fresh))
+        {
+            // A term beyond 32 bits: the sums are read from the file.
+            m_termsWanted.keep = false;
+            return nullptr;
+        }
+        fresh.stamp = stamp;
+        fresh.seq = seq;
+        fresh.select = select;
+        m_terms = std::move(fresh);
+        IndexTerms(m_terms);
+        return &m_terms;
+    }
+
+    // Reads the rows of the select (under condition when given) into rows,
+    // in id order, with room for expected flights; false when an id or a
+    // term is beyond 32 bits.
+    static bool ReadTerms(CKxDbConnection* connection, const CString& select, const CString& condition,
+                          size_t expected, FlightTerms& rows)
+    {
+        KxDbConnectionRef session = connection->GetConnection();
+        CString sql = select;
+        if (!condition.empty())
+            sql << " WHERE " << condition;
+        sql << " ORDER BY Log.Id";
+        sqlite3_stmt* stmt = nullptr;
+        if (!session->Prepare(sql, &stmt))
+        {
+            CString text;
+            for (const KxDbError& e : session->Errors())
+                text << e.description;
+            throw text;
+        }
+        const int columns = sqlite3_column_count(stmt);
+        rows.width = columns > 2 ? static_cast<size_t>(columns - 2) : 0;
+        rows.Reserve(expected);
+        const auto fits = [](int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
+        int rc = SQLITE_ROW;
+        bool fit = true;
+        while (fit && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        {
+            // The year term is never NULL.
+            const int64_t id = sqlite3_column_int64(stmt, 0);
+            const int64_t year = sqlite3_column_int64(stmt, 1);
+            fit = id >= 0 && fits(id) && fits(year);
+            rows.ids.push_back(static_cast<int32_t>(id));
+            rows.years.push_back(static_cast<int32_t>(year));
+            for (int k = 2; k < columns; ++k)
+            {
+                const int64_t value = sqlite3_column_int64(stmt, k);
+                fit = fit && fits(value);
+                rows.values.push_back(static_cast<int32_t>(value));
+            }
+        }
+        if (fit && rc != SQLITE_DONE)
+        {
+            const CString text = wxString::FromUTF8(sqlite3_errmsg(session->Handle()));
+            sqlite3_finalize(stmt);
+            throw text;
+        }
+        sqlite3_finalize(stmt);
+        return fit;
+    }
+
+    // Reads the flights of the touched years again into the kept terms.
+    bool ReadTouchedTerms(CKxDbConnection* connection, const std::vector<int64_t>& touched)
+    {
+        FlightTerms& terms = m_terms;
+        CString years;
+        for (int64_t year : touched)
+            years << (years.empty() ? "" : ",") << wxString::Format("%lld", static_cast<long long>(year));
+        FlightTerms fresh;
+        if (!ReadTerms(connection, terms.select, CString(kYearTerm) + " IN (" + years + ")", 0, fresh))
+            return false;
+        if (fresh.width != terms.width)
+            return false;
+        const auto isTouched = [&](size_t place) {
+            return std::find(touched.begin(), touched.end(), terms.years[place]) != touched.end();
+        };
+        // Mostly the same flights were changed in place: their terms are
+        // overwritten where they lie.
+        std::vector<size_t> places;
+        for (size_t i = 0; i < terms.ids.size(); ++i)
+            if (isTouched(i))
+                places.push_back(i);
+        if (places.size() == fresh.ids.size() &&
+            std::equal(places.begin(), places.end(), fresh.ids.begin(),
+                       [&](size_t place, int32_t id) { return terms.ids[place] == id; }))
+        {
+            for (size_t k = 0; k < places.size(); ++k)
+            {
+                terms.years[places[k]] = fresh.years[k];
+                std::copy(fresh.values.begin() + static_cast<ptrdiff_t>(k * terms.width),
+                          fresh.values.begin() + static_cast<ptrdiff_t>((k + 1) * terms.width),
+                          terms.values.begin() + static_cast<ptrdiff_t>(places[k] * terms.width));
+            }
+            return true;
+        }
+        // Else the kept flights of the other years and the fresh ones are
+        // merged in id order (a flight can have moved from one year to
+        // another; both years are touched then).
+        FlightTerms both;
+        both.width = terms.width;
+        both.Reserve(terms.ids.size() - places.size() + fresh.ids.size());
+        size_t a = 0, b = 0;
+        for (;;)
+        {
+            while (a < terms.ids.size() && isTouched(a))
+                ++a;
+            if (a == terms.ids.size() && b == fresh.ids.size())
+                break;
+            if (b == fresh.ids.size() || (a < terms.ids.size() && terms.ids[a] < fresh.ids[b]))
+                both.Append(terms, a++);
+            else
+            {
+                if (a < terms.ids.size() && terms.ids[a] == fresh.ids[b])
+                    ++a;
+                both.Append(fresh, b++);
+            }
+        }
+        terms.ids = std::move(both.ids);
+        terms.years = std::move(both.years);
+        terms.values = std::move(both.values);
+        IndexTerms(terms);
+        return true;
+    }
+
+    static void IndexTerms(FlightTerms& terms)
+    {
+        terms.placeOfId.clear();
+        if (terms.ids.empty() || terms.ids.front() < 0)
+            return;
+        const size_t last = static_cast<size_t>(terms.ids.back());
+        if (last > 2 * terms.ids.size() + 65536)
+            return;
+        terms.placeOfId.assign(last + 1, -1);
+        for (size_t i = 0; i < terms.ids.size(); ++i)
+            terms.placeOfId[static_cast<size_t>(terms.ids[i])] = static_cast<int32_t>(i);
+    }
+
     std::mutex m_lock;
     std::vector<Entry> m_entries;
     // Per opening of a file: the schema version its triggers were made for.
     std::map<uint64_t, int64_t> m_tracking;
+    FlightTerms m_terms;
+    // Whether the terms are kept for this opening and select.
+    struct TermsWanted
+    {
+        uint64_t serial = 0;
+        CString select;
+        bool keep = false;
+    } m_termsWanted;
 };
 
 CYearTotalsMemo& YearTotalsMemo()
@@ -805,6 +1110,21 @@ CString CLogList::YearTotalsSql(const std::array<bool, TotalCount>* needed) cons
     return sql + kTypeJoin;
 }
 
+int64_t CLogList::s_keepTermsFrom = 25000;
+
+CString CLogList::FlightTermsSql(const std::array<bool, TotalCount>& needed, std::vector<int>& totals) const
+{
+    CString sql = CString("SELECT Log.Id,") + kYearTerm;
+    totals.clear();
+    for (int i = 0; i < TotalCount; ++i)
+        if (needed[static_cast<size_t>(i)])
+        {
+            sql << "," << TotalTerm(i);
+            totals.push_back(i);
+        }
+    return sql + kTypeJoin;
+}
+
 void CLogList::ComputeCarriedTotals(bool full)
 {
     m_totals.fill(0);
@@ -887,12 +1207,31 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
                 shown[static_cast<size_t>(column.total)] = true;
         const bool filtered = !oneYear && !where.empty();
         std::array<int64_t, TotalCount> summed{};
-        for (const auto& [y, totals] : YearTotalsMemo().Read(m_document->GetConnection(),
-                                                             YearTotalsSql(filtered ? &shown : nullptr),
-                                                             oneYear ? CString() : where))
-            if (!oneYear || y == year)
-                for (int total : SumTotals())
-                    summed[static_cast<size_t>(total)] += totals[static_cast<size_t>(total)];
+        std::vector<int> termTotals;
+        const CString termsSql = FlightTermsSql(shown, termTotals);
+        std::vector<int64_t> termSums;
+        // A list read as the file stands holds exactly the flights that pass
+        // its condition: their kept terms give its sums without a scan of
+        // every flight.
+        if (filtered && logs->IsListAsRead() &&
+            YearTotalsMemo().SumListed(m_document->GetConnection(), termsSql, logs->GetIds(), termSums))
+        {
+            for (size_t k = 0; k < termTotals.size(); ++k)
+                summed[static_cast<size_t>(termTotals[k])] = termSums[k];
+        }
+        else
+        {
+            for (const auto& [y, totals] : YearTotalsMemo().Read(m_document->GetConnection(),
+                                                                 YearTotalsSql(filtered ? &shown : nullptr),
+                                                                 oneYear ? CString() : where))
+                if (!oneYear || y == year)
+                    for (int total : SumTotals())
+                        summed[static_cast<size_t>(total)] += totals[static_cast<size_t>(total)];
+            // The terms are read once per opening, with the first sums, so
+            // that the first filter finds them.
+            if (!filtered)
+                YearTotalsMemo().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom);
+        }
         for (int total : SumTotals())
             sums[total] = static_cast<long>(summed[static_cast<size_t>(total)]);
         for (int total : SumTotals())

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CQuillavenDoc;
@@ -103,6 +104,13 @@ public:
     // The year of each flight and its 37 totals (grouped by the caller);
     // with needed, only the totals it marks are summed and the others read 0.
     CString YearTotalsSql(const std::array<bool, TotalCount>* needed = nullptr) const;
+    // Each flight's id, year and the terms of the needed totals (their
+    // indexes in totals, in column order).
+    CString FlightTermsSql(const std::array<bool, TotalCount>& needed, std::vector<int>& totals) const;
+    // The size of logbook from which each flight's terms are kept in
+    // memory for the sums of filtered lists (fewer flights are summed by a
+    // scan); the tests lower it. Gives the size before.
+    static int64_t SetKeepTermsFrom(int64_t flights) { return std::exchange(s_keepTermsFrom, flights); }
     // The totals the 27 sums stand for, in statement order.
     static const std::array<int, SumCount>& SumTotals();
 
@@ -116,6 +124,7 @@ public:
     bool NumbersFollowRows() const;
 
 private:
+    static int64_t s_keepTermsFrom;
     // What the cells of one flight share.
     struct RowFacts
     {

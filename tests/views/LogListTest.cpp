@@ -530,6 +530,12 @@ TEST_F(LogListTest, SumsFollowEveryWriteWhenAYearIsSwitchedOnAndOff)
 // opening of the file reads afresh, and the carried totals equal plain SQL.
 TEST_F(LogListTest, KeptYearTotalsEqualAFreshReadAfterEveryKindOfWrite)
 {
+    // Each flight's terms are kept at every size of logbook here.
+    struct KeepTermsAlways
+    {
+        int64_t before = CLogList::SetKeepTermsFrom(0);
+        ~KeepTermsAlways() { CLogList::SetKeepTermsFrom(before); }
+    } keepTerms;
     Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0,LogType=1");
     std::map<int, CLog*> byYear;
     for (int year = 2021; year <= 2024; ++year)
@@ -563,6 +569,16 @@ TEST_F(LogListTest, KeptYearTotalsEqualAFreshReadAfterEveryKindOfWrite)
     };
     const auto check = [&](const char* after) {
         SCOPED_TRACE(after);
+        // The filtered list, just read, sums the terms of its flights kept
+        // since the check before, brought up to this write. A write that
+        // changes no flight then leaves the list behind the file, so the
+        // same sums are read from the file itself.
+        shown(list, logs, filter.get(), -1);
+        EXPECT_TRUE(logs->IsListAsRead());
+        const std::vector<CString> fromTerms = list.ComputeSumTexts(columns);
+        Exec("UPDATE Versions SET Version=Version");
+        EXPECT_FALSE(logs->IsListAsRead());
+        EXPECT_EQ(list.ComputeSumTexts(columns), fromTerms);
         // This list first, while its kept totals stand; then a second
         // opening of the file, which keeps nothing yet.
         const int years[] = {-1, 2021, 2022, 2024, 2025};
@@ -598,7 +614,12 @@ TEST_F(LogListTest, KeptYearTotalsEqualAFreshReadAfterEveryKindOfWrite)
             EXPECT_EQ(ours[k], shown(fresh, other.GetLogData(), nullptr, years[k])) << years[k];
         EXPECT_EQ(ours.back(), shown(fresh, other.GetLogData(), otherFilter.get(), -1));
         other.GetLogData()->SetFilter(nullptr);
+        // The terms kept are this list's again, for the next write.
+        shown(list, logs, filter.get(), -1);
+        logs->SetFilter(nullptr);
     };
+    // The list as the opening shows it, all flights, first.
+    shown(list, logs, nullptr, -1);
     check("the first read");
 
     LogValues added = Flight(8);
