@@ -1012,16 +1012,26 @@ std::shared_ptr<const FlightAircraft> AircraftOfFlights(CKxDbConnection* connect
             return kept.pairs;
     }
     auto pairs = std::make_shared<FlightAircraft>();
-    CKxDbCommand cmd(connection, "SELECT Id,AircraftId FROM Log");
-    for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+    // Read straight from the statement: two integers of every flight, with
+    // no recordset in between. Ascending ids come in id order.
+    const KxDbConnectionRef session = connection->GetConnection();
+    sqlite3_stmt* stmt = nullptr;
+    if (!session || !session->Prepare("SELECT Id,IFNULL(AircraftId,-1) FROM Log ORDER BY Id", &stmt))
     {
-        long id = 0;
-        long aircraftId = -1;
-        rs->FillValueLong(0, id, 0);
-        rs->FillValueLong(1, aircraftId, -1);
-        pairs->emplace_back(id, aircraftId);
+        CString text = "The flights' aircraft cannot be read.";
+        if (session)
+            for (const KxDbError& e : session->Errors())
+                text << " " << e.description;
+        throw text;
     }
-    std::sort(pairs->begin(), pairs->end());
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        pairs->emplace_back(static_cast<long>(sqlite3_column_int64(stmt, 0)),
+                            static_cast<long>(sqlite3_column_int64(stmt, 1)));
+    const CString failure = rc == SQLITE_DONE ? CString() : wxString::FromUTF8(sqlite3_errmsg(session->Handle()));
+    sqlite3_finalize(stmt);
+    if (!failure.empty())
+        throw failure;
     if (now.IsKnown())
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -1098,19 +1108,35 @@ bool CLogData::ReadOrderedIds(std::vector<long>& ids)
         if (!m_where.empty())
             sql << " WHERE " << m_where;
         sql << " ORDER BY " << kDateOrder;
-        CKxDbCommand cmd(connection, sql);
-        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        const KxDbConnectionRef session = connection->GetConnection();
+        sqlite3_stmt* stmt = nullptr;
+        if (!session || !session->Prepare(sql, &stmt))
+            return false; // the list query says why
+        const FlightAircraft& pairs = *aircraftOf;
+        const long firstId = pairs.empty() ? 0 : pairs.front().first;
+        rows.reserve(pairs.size());
+        int rc = SQLITE_ROW;
+        bool known = true;
+        while (known && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
         {
-            long id = 0;
-            rs->FillValueLong(0, id, 0);
-            const auto flight = std::lower_bound(aircraftOf->begin(), aircraftOf->end(), std::make_pair(id, LONG_MIN));
-            if (flight == aircraftOf->end() || flight->first != id)
-                return false;
+            const long id = static_cast<long>(sqlite3_column_int64(stmt, 0));
+            // The ids mostly follow one another: the flight is looked for
+            // at its id's distance from the first, then searched.
+            const size_t guess = static_cast<size_t>(id - firstId);
+            auto flight = id >= firstId && guess < pairs.size() && pairs[guess].first == id
+                              ? pairs.begin() + static_cast<ptrdiff_t>(guess)
+                              : std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(id, LONG_MIN));
+            known = flight != pairs.end() && flight->first == id;
+            if (!known)
+                break;
             const auto rank = ranks.find(flight->second);
             if (rank == ranks.end())
                 continue;
             rows.emplace_back(id, descending ? rankCount + 1 - rank->second : rank->second);
         }
+        sqlite3_finalize(stmt);
+        if (!known || rc != SQLITE_DONE)
+            return false;
     }
     // A counting sort by rank keeps the date order within each rank.
     std::vector<size_t> starts(static_cast<size_t>(rankCount) + 2, 0);
@@ -1122,6 +1148,12 @@ bool CLogData::ReadOrderedIds(std::vector<long>& ids)
     for (const auto& row : rows)
         ids[starts[static_cast<size_t>(row.second)]++] = row.first;
     return true;
+}
+
+void CLogData::PrepareSortByName()
+{
+    if (GetConnection()->IsOpen())
+        AircraftOfFlights(GetConnection());
 }
 
 CString CLogData::GetJoin() const

@@ -220,6 +220,10 @@ public:
     CString BuildWhere() override;
     void SetFilter(CDbFilterEntry* filter) override;
     bool ReadOrderedIds(std::vector<long>& ids) override;
+    // Reads the aircraft of every flight, which a sort by the type's or the
+    // aircraft's name needs, ahead of the first such sort (a big logbook
+    // reads it while its first screen is built).
+    void PrepareSortByName();
 
     CLog* GetAt(int row) { return static_cast<CLog*>(CDbDataBase::GetAt(row)); }
     CLog* GetById(long id) { return static_cast<CLog*>(CDbDataBase::GetById(id)); }

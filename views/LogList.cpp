@@ -209,19 +209,20 @@ public:
     // that sums them. They are kept for a logbook of at least keepFrom
     // flights: below that a scan of every flight is quick, and the memory
     // is better left free.
-    void KeepTerms(CKxDbConnection* connection, const CString& select, int64_t keepFrom)
+    // True when it has just decided to keep them.
+    bool KeepTerms(CKxDbConnection* connection, const CString& select, int64_t keepFrom)
     {
         KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
         sqlite3* db = session ? session->Handle() : nullptr;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             if (!db || (m_termsWanted.serial == session->Serial() && m_termsWanted.select == select))
-                return;
+                return false;
             m_termsWanted = {session->Serial(), select,
                              keepFrom <= 0 || ReadInteger(db, "SELECT COUNT(*) FROM Log", 0) >= keepFrom};
             m_terms.Clear();
             if (!m_termsWanted.keep)
-                return;
+                return false;
         }
         std::vector<long> none;
         std::vector<int64_t> sums;
@@ -234,6 +235,7 @@ public:
             // The sums read the file their own way; a list that finds no
             // kept terms falls back to them.
         }
+        return true;
     }
 
 private:
@@ -1229,8 +1231,10 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
                         summed[static_cast<size_t>(total)] += totals[static_cast<size_t>(total)];
             // The terms are read once per opening, with the first sums, so
             // that the first filter finds them.
-            if (!filtered)
-                YearTotalsMemo().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom);
+            // On a big logbook what the first filter and the first sort by a
+            // name need is read with the first sums.
+            if (!filtered && YearTotalsMemo().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom))
+                logs->PrepareSortByName();
         }
         for (int total : SumTotals())
             sums[total] = static_cast<long>(summed[static_cast<size_t>(total)]);
