@@ -1035,6 +1035,44 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
     return command.Execute();
 }
 
+CKxDbRowReader::CKxDbRowReader(CKxDbConnection* connection, const CString& sql)
+    : m_session(connection ? connection->GetConnection() : nullptr),
+      m_sql(sql)
+{
+    if (!m_session)
+        throw L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n" + m_sql + "\n\n" +
+            ReportOf({NotOpenError()});
+    m_session->ClearErrors();
+    if (!m_session->Prepare(m_sql, &m_stmt))
+        Fail();
+}
+
+CKxDbRowReader::~CKxDbRowReader() { sqlite3_finalize(m_stmt); }
+
+bool CKxDbRowReader::Next()
+{
+    int rc = SQLITE_OK;
+    {
+        // The error text read after a failed step must be this step's.
+        DbLock lock(m_session->Handle());
+        rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            m_session->AddHandleError(rc);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        Fail();
+    return rc == SQLITE_ROW;
+}
+
+int64_t CKxDbRowReader::Integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+void CKxDbRowReader::Fail()
+{
+    CString failure = L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n" + m_sql + "\n\n";
+    CKxDbHelper::DescribeException(nullptr, m_session, failure);
+    throw failure;
+}
+
 KxDbChangeMark KxDbCurrentMark(CKxDbConnection* connection)
 {
     KxDbChangeMark mark;

@@ -164,6 +164,31 @@ private:
     std::unique_ptr<CKxDbRecordset> m_result;
 };
 
+// The rows of one statement read straight from SQLite (sqlite3_column_*),
+// for reads of many rows that need no recordset in between. A statement
+// that cannot be prepared or stepped throws the report ExecuteWithResult
+// throws.
+class CKxDbRowReader
+{
+public:
+    CKxDbRowReader(CKxDbConnection* connection, const CString& sql);
+    ~CKxDbRowReader();
+    CKxDbRowReader(const CKxDbRowReader&) = delete;
+    CKxDbRowReader& operator=(const CKxDbRowReader&) = delete;
+
+    // Steps to the next row; false at the end.
+    bool Next();
+    sqlite3_stmt* Statement() const { return m_stmt; }
+    int64_t Integer(int column) const;
+
+private:
+    [[noreturn]] void Fail();
+
+    KxDbConnectionRef m_session;
+    CString m_sql;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
 // What a connection saw of its file: the opening, the commits of other
 // connections (PRAGMA data_version) and the rows its own statements changed.
 // Two equal marks mean nothing was written in between. Unknown (serial 0)

@@ -1,6 +1,7 @@
 #include "model/Log.h"
 
 #include "airfields/Coordinate.h"
+#include "core/KxAscending.h"
 #include "core/KxDb.h"
 #include "core/KxDbOrder.h"
 #include "core/KxFormat.h"
@@ -20,13 +21,10 @@
 #include "model/Type.h"
 
 #include <algorithm>
-#include <climits>
 #include <iterator>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-
-#include <sqlite3.h>
 
 namespace {
 // Cost type of the flight cost an entry owns.
@@ -1012,26 +1010,10 @@ std::shared_ptr<const FlightAircraft> AircraftOfFlights(CKxDbConnection* connect
             return kept.pairs;
     }
     auto pairs = std::make_shared<FlightAircraft>();
-    // Read straight from the statement: two integers of every flight, with
-    // no recordset in between. Ascending ids come in id order.
-    const KxDbConnectionRef session = connection->GetConnection();
-    sqlite3_stmt* stmt = nullptr;
-    if (!session || !session->Prepare("SELECT Id,IFNULL(AircraftId,-1) FROM Log ORDER BY Id", &stmt))
-    {
-        CString text = "The flights' aircraft cannot be read.";
-        if (session)
-            for (const KxDbError& e : session->Errors())
-                text << " " << e.description;
-        throw text;
-    }
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        pairs->emplace_back(static_cast<long>(sqlite3_column_int64(stmt, 0)),
-                            static_cast<long>(sqlite3_column_int64(stmt, 1)));
-    const CString failure = rc == SQLITE_DONE ? CString() : wxString::FromUTF8(sqlite3_errmsg(session->Handle()));
-    sqlite3_finalize(stmt);
-    if (!failure.empty())
-        throw failure;
+    // Two integers of every flight, in id order, straight from the statement.
+    CKxDbRowReader rows(connection, "SELECT Id,IFNULL(AircraftId,-1) FROM Log ORDER BY Id");
+    while (rows.Next())
+        pairs->emplace_back(static_cast<long>(rows.Integer(0)), static_cast<long>(rows.Integer(1)));
     if (now.IsKnown())
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -1108,35 +1090,21 @@ bool CLogData::ReadOrderedIds(std::vector<long>& ids)
         if (!m_where.empty())
             sql << " WHERE " << m_where;
         sql << " ORDER BY " << kDateOrder;
-        const KxDbConnectionRef session = connection->GetConnection();
-        sqlite3_stmt* stmt = nullptr;
-        if (!session || !session->Prepare(sql, &stmt))
-            return false; // the list query says why
         const FlightAircraft& pairs = *aircraftOf;
-        const long firstId = pairs.empty() ? 0 : pairs.front().first;
         rows.reserve(pairs.size());
-        int rc = SQLITE_ROW;
-        bool known = true;
-        while (known && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        CKxDbRowReader reader(connection, sql);
+        while (reader.Next())
         {
-            const long id = static_cast<long>(sqlite3_column_int64(stmt, 0));
-            // The ids mostly follow one another: the flight is looked for
-            // at its id's distance from the first, then searched.
-            const size_t guess = static_cast<size_t>(id - firstId);
-            auto flight = id >= firstId && guess < pairs.size() && pairs[guess].first == id
-                              ? pairs.begin() + static_cast<ptrdiff_t>(guess)
-                              : std::lower_bound(pairs.begin(), pairs.end(), std::make_pair(id, LONG_MIN));
-            known = flight != pairs.end() && flight->first == id;
-            if (!known)
-                break;
+            const long id = static_cast<long>(reader.Integer(0));
+            const auto flight = KxFindAscending(pairs.begin(), pairs.end(), id,
+                                                [](const std::pair<long, long>& p) { return p.first; });
+            if (flight == pairs.end())
+                return false;
             const auto rank = ranks.find(flight->second);
             if (rank == ranks.end())
                 continue;
             rows.emplace_back(id, descending ? rankCount + 1 - rank->second : rank->second);
         }
-        sqlite3_finalize(stmt);
-        if (!known || rc != SQLITE_DONE)
-            return false;
     }
     // A counting sort by rank keeps the date order within each rank.
     std::vector<size_t> starts(static_cast<size_t>(rankCount) + 2, 0);

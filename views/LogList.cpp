@@ -1,5 +1,6 @@
 #include "views/LogList.h"
 
+#include "core/KxAscending.h"
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
 #include "core/Translator.h"
@@ -91,6 +92,15 @@ std::string TrackingSql(sqlite3* db)
     return sql;
 }
 
+// The flights whose year is one of these.
+CString YearsCondition(const std::vector<int64_t>& years)
+{
+    CString list;
+    for (int64_t year : years)
+        list << (list.empty() ? "" : ",") << wxString::Format("%lld", static_cast<long long>(year));
+    return CString(kYearTerm) + " IN (" + list + ")";
+}
+
 // One integer a statement gives, or fallback.
 int64_t ReadInteger(sqlite3* db, const char* sql, int64_t fallback)
 {
@@ -146,10 +156,7 @@ public:
             }
             if (!touched.empty() && std::find(touched.begin(), touched.end(), kAllYears) == touched.end())
             {
-                CString years;
-                for (int64_t year : touched)
-                    years << (years.empty() ? "" : ",") << wxString::Format("%lld", static_cast<long long>(year));
-                CString where = CString(kYearTerm) + " IN (" + years + ")";
+                CString where = YearsCondition(touched);
                 if (!condition.empty())
                     where = "(" + condition + ") AND " + where;
                 TotalsByYear fresh = Query(connection, select, where);
@@ -356,26 +363,11 @@ private:
         std::vector<int32_t> ids; // ascending
         std::vector<int32_t> years;
         std::vector<int32_t> values; // width per flight, in id order
-        // The place of an id when the ids lie close together, else empty.
-        std::vector<int32_t> placeOfId;
 
         const int32_t* Find(long id) const
         {
-            size_t place = 0;
-            if (!placeOfId.empty())
-            {
-                if (id < 0 || static_cast<size_t>(id) >= placeOfId.size() || placeOfId[static_cast<size_t>(id)] < 0)
-                    return nullptr;
-                place = static_cast<size_t>(placeOfId[static_cast<size_t>(id)]);
-            }
-            else
-            {
-                const auto it = std::lower_bound(ids.begin(), ids.end(), id);
-                if (it == ids.end() || *it != id)
-                    return nullptr;
-                place = static_cast<size_t>(it - ids.begin());
-            }
-            return values.data() + place * width;
+            const auto it = KxFindAscending(ids.begin(), ids.end(), id, [](int32_t v) { return static_cast<long>(v); });
+            return it == ids.end() ? nullptr : values.data() + static_cast<size_t>(it - ids.begin()) * width;
         }
         void Reserve(size_t flights)
         {
@@ -440,7 +432,6 @@ private:
         fresh.seq = seq;
         fresh.select = select;
         m_terms = std::move(fresh);
-        IndexTerms(m_terms);
         return &m_terms;
     }
 
@@ -450,59 +441,41 @@ private:
     static bool ReadTerms(CKxDbConnection* connection, const CString& select, const CString& condition,
                           size_t expected, FlightTerms& rows)
     {
-        KxDbConnectionRef session = connection->GetConnection();
         CString sql = select;
         if (!condition.empty())
             sql << " WHERE " << condition;
         sql << " ORDER BY Log.Id";
-        sqlite3_stmt* stmt = nullptr;
-        if (!session->Prepare(sql, &stmt))
-        {
-            CString text;
-            for (const KxDbError& e : session->Errors())
-                text << e.description;
-            throw text;
-        }
-        const int columns = sqlite3_column_count(stmt);
+        CKxDbRowReader reader(connection, sql);
+        const int columns = sqlite3_column_count(reader.Statement());
         rows.width = columns > 2 ? static_cast<size_t>(columns - 2) : 0;
         rows.Reserve(expected);
         const auto fits = [](int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
-        int rc = SQLITE_ROW;
-        bool fit = true;
-        while (fit && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        while (reader.Next())
         {
             // The year term is never NULL.
-            const int64_t id = sqlite3_column_int64(stmt, 0);
-            const int64_t year = sqlite3_column_int64(stmt, 1);
-            fit = id >= 0 && fits(id) && fits(year);
+            const int64_t id = reader.Integer(0);
+            const int64_t year = reader.Integer(1);
+            if (id < 0 || !fits(id) || !fits(year))
+                return false;
             rows.ids.push_back(static_cast<int32_t>(id));
             rows.years.push_back(static_cast<int32_t>(year));
             for (int k = 2; k < columns; ++k)
             {
-                const int64_t value = sqlite3_column_int64(stmt, k);
-                fit = fit && fits(value);
+                const int64_t value = reader.Integer(k);
+                if (!fits(value))
+                    return false;
                 rows.values.push_back(static_cast<int32_t>(value));
             }
         }
-        if (fit && rc != SQLITE_DONE)
-        {
-            const CString text = wxString::FromUTF8(sqlite3_errmsg(session->Handle()));
-            sqlite3_finalize(stmt);
-            throw text;
-        }
-        sqlite3_finalize(stmt);
-        return fit;
+        return true;
     }
 
     // Reads the flights of the touched years again into the kept terms.
     bool ReadTouchedTerms(CKxDbConnection* connection, const std::vector<int64_t>& touched)
     {
         FlightTerms& terms = m_terms;
-        CString years;
-        for (int64_t year : touched)
-            years << (years.empty() ? "" : ",") << wxString::Format("%lld", static_cast<long long>(year));
         FlightTerms fresh;
-        if (!ReadTerms(connection, terms.select, CString(kYearTerm) + " IN (" + years + ")", 0, fresh))
+        if (!ReadTerms(connection, terms.select, YearsCondition(touched), 0, fresh))
             return false;
         if (fresh.width != terms.width)
             return false;
@@ -553,21 +526,7 @@ private:
         terms.ids = std::move(both.ids);
         terms.years = std::move(both.years);
         terms.values = std::move(both.values);
-        IndexTerms(terms);
         return true;
-    }
-
-    static void IndexTerms(FlightTerms& terms)
-    {
-        terms.placeOfId.clear();
-        if (terms.ids.empty() || terms.ids.front() < 0)
-            return;
-        const size_t last = static_cast<size_t>(terms.ids.back());
-        if (last > 2 * terms.ids.size() + 65536)
-            return;
-        terms.placeOfId.assign(last + 1, -1);
-        for (size_t i = 0; i < terms.ids.size(); ++i)
-            terms.placeOfId[static_cast<size_t>(terms.ids[i])] = static_cast<int32_t>(i);
     }
 
     std::mutex m_lock;
