@@ -445,11 +445,9 @@ TEST(Unzip, AnEntryLargerThanDeclaredStopsAtItsDeclaredSize)
 
     const std::string target = dir.File("t");
     const long long before = WrittenBytes();
+    ASSERT_GE(before, 0) << "/proc/self/io cannot be read: the bytes written cannot be counted";
     EXPECT_FALSE(CKxZipper::UnZip(W(zipPath), W(target)));
-    if (before >= 0)
-    {
-        EXPECT_LT(WrittenBytes() - before, 1 << 20) << "written past the declared size";
-    }
+    EXPECT_LT(WrittenBytes() - before, 1 << 20) << "written past the declared size";
     EXPECT_TRUE(ListTree(target).empty()) << "no part of bomb.bin, no temporary file";
 }
 

@@ -1,6 +1,7 @@
 // The aircraft-log editors in windows (under Xvfb) on a real logbook: an
-// entry typed page by page to Finish, a landing after midnight, the overlap
-// check, a linked entry that changes only its note, and the remark dialog.
+// entry whose fields are set page by page and stored at Finish, a landing
+// after midnight, the overlap check, a linked entry that changes only its
+// note, and the remark dialog.
 #include "views/TableViewFixture.h"
 
 #include "core/Translator.h"
@@ -24,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(AircraftLogEditorTest, NewEntryOverMidnightTypedToFinish)
+TEST_F(AircraftLogEditorTest, NewEntryOverMidnightSetPageByPageIsStoredAtFinish)
 {
     CAircraftLog* entry = nullptr;
     {
@@ -58,9 +59,9 @@ TEST_F(AircraftLogEditorTest, NewEntryOverMidnightTypedToFinish)
     CAircraftLog* second = nullptr;
     CDlgAircraftLog sheet(nullptr, doc.get(), sep, &second, entry);
     ASSERT_TRUE(sheet.Build());
-    // The template's arrival is the departure.
-    EXPECT_EQ(sheet.GetGeneralPage()->from,
-              sheet.GetGeneralPage()->to ? nullptr : doc->GetAirfieldData()->GetById(muc));
+    // The template's arrival is the departure; the arrival is left open.
+    EXPECT_EQ(sheet.GetGeneralPage()->from, doc->GetAirfieldData()->GetById(muc));
+    EXPECT_EQ(sheet.GetGeneralPage()->to, nullptr);
     TypeInto(sheet.GetPage(0)->FindWindow(1283), "Frankfurt");
     TypeInto(sheet.GetPage(1)->FindWindow(1318), "23:30");
     Pump();
