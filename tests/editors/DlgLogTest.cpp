@@ -1,5 +1,5 @@
 // The flight-log editor and the person dialogs in windows (under Xvfb) on a
-// real logbook: typing page by page to Finish and the rows stored, a failed
+// real logbook: fields set page by page and the rows stored at Finish, a failed
 // check on its page, help anchors, and the person editor's checks.
 #include "views/LogViewFixture.h"
 
@@ -56,7 +56,8 @@ bool WaitFor(const std::function<bool()>& done)
     return done();
 }
 
-// Types a text into a field as the user would: focus, text, leave.
+// Sets a field's text between the focus events a field gets when the user
+// enters and leaves it (no keys: the window tests of the real program type).
 void Type(wxWindow* window, const wxString& text)
 {
     ASSERT_NE(window, nullptr);
@@ -88,7 +89,7 @@ protected:
     }
 };
 
-TEST_F(DlgLogTest, NewEntryTypedPageByPageToFinish)
+TEST_F(DlgLogTest, NewEntrySetPageByPageIsStoredAtFinish)
 {
     Configure("HasBlockTime=0,HasTakeOffAndLandingTime=1,IsCostActive=1,HasRatingNight=1");
     CLog* entry = nullptr;
