@@ -73,12 +73,22 @@ bool StubbornTask(IKxProgressDlg* p)
     return true;
 }
 
-// Waits until Esc was pressed, gives the key time to arrive, and answers
-// whether the task still runs.
+// What the Esc task waits on: the window's handling of the key, or the
+// test's word to stop.
+struct EscWatch
+{
+    KeysHandled esc{WXK_ESCAPE};
+    std::atomic<bool> stop{false};
+};
+
+// Runs until the window has had and handled a real Esc (or the test says
+// stop), and answers whether the task may still run.
 bool WaitsForEscTask(IKxProgressDlg* p)
 {
-    static_cast<std::future<std::string>*>(p->GetData())->wait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto* watch = static_cast<EscWatch*>(p->GetData());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (watch->esc.Count() == 0 && !watch->stop && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return p->IsRunning();
 }
 
@@ -115,9 +125,16 @@ TEST(ProgressWindow, NotCancellableIgnoresEscape)
 {
     if (RanOnOwnDisplay(std::string(), true))
         return;
-    std::future<std::string> esc = PressKeysWhenActive("Update", "Escape");
-    EXPECT_EQ(0, CKxProgressDlg::Run(nullptr, WaitsForEscTask, &esc, "Update", false));
+    EscWatch watch;
+    std::future<std::string> esc = std::async(std::launch::async, [&watch] {
+        const std::string geometry = PressKeysWhenActive("Update", "Escape").get();
+        if (geometry.empty())
+            watch.stop = true; // no key comes: the task need not wait
+        return geometry;
+    });
+    EXPECT_EQ(0, CKxProgressDlg::Run(nullptr, WaitsForEscTask, &watch, "Update", false));
     EXPECT_FALSE(esc.get().empty()) << "the window never had the keys";
+    EXPECT_EQ(1, watch.esc.Count()) << "the window did not handle Esc";
 }
 
 TEST(ProgressWindow, MessageBoxOfTheTaskIsShownOnTheMainThread)

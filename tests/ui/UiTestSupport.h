@@ -3,12 +3,15 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/event.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 // Runs pending events until nothing is left (or the time is up).
@@ -75,4 +78,30 @@ struct TestFrame
         Pump();
     }
     wxFrame* operator->() const { return frame; }
+};
+
+// Counts the real presses of one key that reached the program's windows and
+// were handled there: a press counts once its release has reached a window
+// and the events that its handling queued have run. A test waits on Count()
+// to know that a window has had a key and answered it (from any thread).
+class KeysHandled : public wxEventFilter
+{
+public:
+    explicit KeysHandled(int keyCode) : m_key(keyCode) { wxEvtHandler::AddFilter(this); }
+    ~KeysHandled() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_KEY_UP && static_cast<wxKeyEvent&>(event).GetKeyCode() == m_key)
+        {
+            // Queued twice: after what the press queued, and after what that queued.
+            std::shared_ptr<std::atomic<int>> count = m_count;
+            wxTheApp->CallAfter([count] { wxTheApp->CallAfter([count] { ++*count; }); });
+        }
+        return Event_Skip;
+    }
+    int Count() const { return *m_count; }
+
+private:
+    int m_key;
+    std::shared_ptr<std::atomic<int>> m_count = std::make_shared<std::atomic<int>>(0);
 };
