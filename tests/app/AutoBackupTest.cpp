@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <regex>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,7 +215,7 @@ TEST_F(AutoBackupTest, ArchiveHoldsTheLogbookAsClosedAfterAPrint)
 TEST_F(AutoBackupTest, AFullDiskIsNamedAsTheReason)
 {
     ::mkdir(dir.File("small").c_str(), 0700);
-    const std::string outcome = OnSmallDisk(dir.File("small"), 2 << 20, [&]() -> std::string {
+    const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
         const std::string logbook = dir.File("small/Logbook.mdb");
         if (!CQuillavenDoc::CreateDatabase(wxString::FromUTF8(logbook.c_str())))
             return "no logbook";
@@ -234,7 +233,7 @@ TEST_F(AutoBackupTest, AFullDiskIsNamedAsTheReason)
         if (rc != SQLITE_OK)
             return "no entries";
         const std::string journal = ReadBytes(wxString::FromUTF8((logbook + "-wal").c_str()));
-        if (journal.empty() || !FillDisk(dir.File("small")))
+        if (journal.empty() || !breakDisk())
             return "the disk did not fill";
         Configure(true, backupFolder, 0);
         CTranslator::SetLanguage(CTranslator::German);
@@ -245,7 +244,8 @@ TEST_F(AutoBackupTest, AFullDiskIsNamedAsTheReason)
         if (ReadBytes(wxString::FromUTF8((logbook + "-wal").c_str())) != journal)
             return "the journal changed";
         return std::string(boxes.texts[0].utf8_str());
-    });
+    };
+    const std::string outcome = OnBrokenDisk(dir.File("small"), 2 << 20, DiskFault::Full, onFullDisk);
     EXPECT_NE(outcome.find("Grund: Die Datenbank \""), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("Auf dem Datenträger ist kein Platz mehr frei."), std::string::npos) << outcome;
     EXPECT_EQ(outcome.find("anderen Programm"), std::string::npos) << outcome;
@@ -259,8 +259,8 @@ TEST_F(AutoBackupTest, AReadOnlyBackupDiskIsNamedAsTheReason)
     const std::string folder = dir.File("readonly");
     ::mkdir(folder.c_str(), 0700);
     const std::string before = ReadBytes(path);
-    const std::string outcome = OnSmallDisk(folder, 1 << 20, [&]() -> std::string {
-        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+    const auto onProtectedDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
+        if (!breakDisk())
             return std::string("not read-only: ") + std::strerror(errno);
         Configure(true, wxString::FromUTF8(folder.c_str()), 0);
         MessageBoxRecorder boxes;
@@ -273,7 +273,8 @@ TEST_F(AutoBackupTest, AReadOnlyBackupDiskIsNamedAsTheReason)
         for (const wxString& text : boxes.texts)
             texts += std::string(text.utf8_str()) + "\n--\n";
         return texts;
-    });
+    };
+    const std::string outcome = OnBrokenDisk(folder, 1 << 20, DiskFault::WriteProtected, onProtectedDisk);
     EXPECT_NE(outcome.find("Reason: The disk is write-protected.\n--\n"), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("Grund: Der Datenträger ist schreibgeschützt.\n--\n"), std::string::npos) << outcome;
     EXPECT_EQ(ReadBytes(path), before);

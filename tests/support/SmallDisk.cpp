@@ -7,7 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace {
 bool WriteText(const char* file, const std::string& text)
@@ -84,4 +90,109 @@ bool FillDisk(const std::string& folder)
         ;
     ::close(fd);
     return full;
+}
+
+namespace {
+const char* const kInner = "QV_FAULT_INNER_ANSWER";
+
+std::string FaultLibrary() { return QV_FAULTS_LIBRARY; }
+
+std::string Preloaded()
+{
+    const char* before = std::getenv("LD_PRELOAD");
+    return before && *before ? FaultLibrary() + ":" + before : FaultLibrary();
+}
+
+// The running test again in a program of its own with the fault library
+// preloaded; answer is a file the inner run may write its answer to.
+// True when the inner run passed.
+bool RunAgainPreloaded(const std::string& answer, std::string& failure)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+    {
+        failure = "the test program's path is unknown";
+        return false;
+    }
+    self[length] = '\0';
+    const std::string preload = Preloaded();
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::setenv("LD_PRELOAD", preload.c_str(), 1);
+        ::setenv(kInner, answer.c_str(), 1);
+        ::execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = -1;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    if (child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    failure = "the run with the fault library preloaded failed (status " + std::to_string(status) + ")";
+    return false;
+}
+
+// Whether this process runs with the fault library preloaded.
+bool InnerRun() { return std::getenv(kInner) != nullptr; }
+} // namespace
+
+std::string FaultLibraryEnv(const std::string& faults) { return "LD_PRELOAD='" + Preloaded() + "' " + faults; }
+
+bool RanWithFaultLibrary()
+{
+    if (InnerRun())
+        return false;
+    std::string failure;
+    EXPECT_TRUE(RunAgainPreloaded("/dev/null", failure)) << failure;
+    return true;
+}
+
+std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault fault,
+                         const std::function<std::string(const std::function<bool()>& breakDisk)>& work)
+{
+    if (InnerRun())
+    {
+        const auto breakDisk = [&] {
+            ::setenv("QV_FAULT_FOLDER", folder.c_str(), 1);
+            ::setenv("QV_FAULT_ERRNO", fault == DiskFault::Full ? "ENOSPC" : "EROFS", 1);
+            return true;
+        };
+        const std::string result = work(breakDisk);
+        ::unsetenv("QV_FAULT_FOLDER");
+        ::unsetenv("QV_FAULT_ERRNO");
+        std::ofstream(std::getenv(kInner), std::ios::binary) << result;
+        return result;
+    }
+    const char* without = std::getenv("QV_FAULT_WITHOUT_NAMESPACES");
+    if (!without || std::strcmp(without, "1") != 0)
+    {
+        const std::string result = OnSmallDisk(folder, bytes, [&] {
+            return work([&] {
+                return fault == DiskFault::Full
+                           ? FillDisk(folder)
+                           : ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+            });
+        });
+        if (result.rfind("no small disk", 0) != 0)
+            return result;
+        std::printf("%s; the disk breaks by the fault library instead\n", result.c_str());
+    }
+    char answer[] = "/tmp/qv-fault-answer-XXXXXX";
+    const int fd = ::mkstemp(answer);
+    if (fd < 0)
+        return "no broken disk: no file for the answer";
+    ::close(fd);
+    std::string failure;
+    const bool passed = RunAgainPreloaded(answer, failure);
+    std::ifstream in(answer, std::ios::binary);
+    std::ostringstream result;
+    result << in.rdbuf();
+    ::unlink(answer);
+    if (!passed)
+        ADD_FAILURE() << failure;
+    return result.str().empty() ? "no broken disk: no answer from the run with the fault library" : result.str();
 }

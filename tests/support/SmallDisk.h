@@ -1,6 +1,9 @@
 // A real full disk for tests: a small file system of its own (tmpfs) seen
 // only by a child process, in a mount namespace of its own (with a user
 // namespace of its own where the test does not run as the administrator).
+// Where the machine grants no namespace (an unprivileged container, a
+// chroot), the disk breaks by the fault library preloaded into the test
+// (tests/support/faults/Faults.c), which needs no privilege.
 #pragma once
 
 #include <cstddef>
@@ -15,3 +18,31 @@ std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::func
 // Fills the file system holding folder until a write fails for want of
 // space; true when it is full.
 bool FillDisk(const std::string& folder);
+
+enum class DiskFault
+{
+    Full,          // writes fail with ENOSPC
+    WriteProtected // changes fail with EROFS
+};
+
+// Runs work on a disk at folder (which must exist) that breaks when work
+// calls breakDisk (true when it broke), once the files it needs are in
+// place; answers work's result, or a text starting with "no broken disk".
+// Where the machine grants namespaces, folder is a small file system of its
+// own (bytes large) in a child process, filled up or made read-only. Else,
+// or with QV_FAULT_WITHOUT_NAMESPACES=1 in the environment, the running test
+// runs again in a program of its own with the fault library preloaded, and
+// its work's result is answered here; the test's checks run in both.
+std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault fault,
+                         const std::function<std::string(const std::function<bool()>& breakDisk)>& work);
+
+// Runs the running test again in a program of its own with the fault
+// library preloaded (its faults off until the test turns them on through
+// the environment, see Faults.c). Answers true in the outer run, after the
+// inner run's result is checked (the caller then returns); false in the
+// inner run, which does the work.
+bool RanWithFaultLibrary();
+
+// The environment words that start a program with the fault library
+// preloaded and the given faults on ("QV_FAULT_NO_NETWORK=1", ...).
+std::string FaultLibraryEnv(const std::string& faults);
