@@ -11,6 +11,7 @@
 #include "support/EnvScope.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OwnDisplay.h"
+#include "support/SmallDisk.h"
 #include "ui/KxListCtrl.h"
 #include "views/ViewLog.h"
 #include "views/report/Report.h"
@@ -25,8 +26,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -487,6 +490,39 @@ protected:
         desktop->Run("xdotool type --delay 40 " + text);
     }
 
+    // The top of the text field that has the keys in a picture of a window:
+    // the theme frames it in its blue (a row of at least 20 pixels of that
+    // colour); -1 when no field shows the frame.
+    static int FocusedFieldTop(const Picture& shot)
+    {
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0, run = 0; x < shot.width; ++x)
+            {
+                const unsigned p = shot.At(x, y);
+                const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                run = (std::abs(r - 53) < 20 && std::abs(g - 132) < 20 && std::abs(b - 228) < 20) ? run + 1 : 0;
+                if (run >= 20)
+                    return y;
+            }
+        return -1;
+    }
+
+    // Waits until the window is the active one and a text field of it has
+    // the keys, at another place than before (-1: anywhere); that place.
+    int WaitFieldFocused(const std::string& window, int before = -1) const
+    {
+        int top = -1;
+        WaitFor(
+            [&] {
+                if (desktop->Active() != window)
+                    return false;
+                top = FocusedFieldTop(desktop->Shot(window));
+                return top >= 0 && top != before;
+            },
+            30);
+        return top >= 0 && top != before ? top : -1;
+    }
+
     void TypeAFlightThroughEveryPage(int delay);
 
     std::unique_ptr<Desktop> desktop;
@@ -938,21 +974,50 @@ TEST_F(EndToEnd, TheFolderKeysSwitchOneAfterAnotherWithoutAClick)
     Start();
     const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
     ASSERT_FALSE(main.empty());
-    // The navigation bar shows each folder chosen.
-    const auto navigation = [&] {
+    // The navigation bar lights the button of the folder shown (an orange
+    // band) among the folder buttons, 29 pixels apart, which stand in the
+    // order logbook, aircraft log, ..., aircraft from the top: the middle of the lit band
+    // in the main window, -1 while none or more than one shows.
+    const auto selectedFolder = [&] {
         const Picture shot = desktop->Shot(main);
-        std::vector<unsigned> part;
-        for (int y = 48; y < shot.height; ++y)
-            for (int x = 0; x < std::min(shot.width, 170); ++x)
-                part.push_back(shot.At(x, y));
-        return part;
+        std::vector<int> bands;
+        for (int y = 48, run = 0; shot.width > 10 && y <= shot.height; ++y)
+        {
+            bool lit = false;
+            if (y < shot.height)
+            {
+                const unsigned p = shot.At(5, y);
+                const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                lit = r > 200 && r - g >= 15 && g - b >= 60;
+            }
+            if (lit)
+                ++run;
+            else if (run > 0)
+            {
+                if (run >= 20)
+                    bands.push_back(y - 1 - run / 2);
+                run = 0;
+            }
+        }
+        return bands.size() == 1 ? bands.front() : -1;
     };
-    for (const char* key : {"ctrl+b", "ctrl+l", "ctrl+b", "ctrl+f"})
-    {
-        const std::vector<unsigned> before = navigation();
-        desktop->Keys(main, key);
-        EXPECT_TRUE(WaitFor([&] { return navigation() != before; }, 30)) << key << " did not switch the folder";
-    }
+    // No button is lit by the pointer.
+    desktop->Run("xdotool mousemove 1279 1023");
+    int logbook = -1;
+    ASSERT_TRUE(WaitFor([&] { return (logbook = selectedFolder()) > 0; }, 30)) << "no folder shown";
+    int aircraftLog = -1, aircraft = -1;
+    desktop->Keys(main, "ctrl+b");
+    EXPECT_TRUE(WaitFor([&] { return (aircraftLog = selectedFolder()) == logbook + 29; }, 30))
+        << "ctrl+b did not show the aircraft log: " << aircraftLog << " after the logbook's " << logbook;
+    desktop->Keys(main, "ctrl+l");
+    EXPECT_TRUE(WaitFor([&] { return (aircraft = selectedFolder()) > aircraftLog; }, 30))
+        << "ctrl+l did not show the aircraft: " << aircraft << " after the aircraft log's " << aircraftLog;
+    desktop->Keys(main, "ctrl+b");
+    EXPECT_TRUE(WaitFor([&] { return selectedFolder() == aircraftLog; }, 30))
+        << "ctrl+b did not show the aircraft log again: " << selectedFolder();
+    desktop->Keys(main, "ctrl+f");
+    EXPECT_TRUE(WaitFor([&] { return selectedFolder() == logbook; }, 30))
+        << "ctrl+f did not show the logbook again: " << selectedFolder();
     EXPECT_EQ(0, Terminate());
 }
 
@@ -1310,10 +1375,16 @@ protected:
 
 TEST_F(EndToEndWaits, WithoutANetworkTheStartUpQuestionsStandInFrontAndSigtermEndsTheStart)
 {
-    ASSERT_TRUE(Have("unshare")) << "needs unshare";
     AddDueEvent();
-    // No network interface at all: a network namespace of the program's own.
-    const std::string offline = "unshare -rn";
+    // No network interface at all: a network namespace of the program's own
+    // where the machine grants one; else (an unprivileged container, a
+    // chroot) the fault library shows the program every interface but the
+    // loopback one as down.
+    const char* without = std::getenv("QV_FAULT_WITHOUT_NAMESPACES");
+    const bool namespaces = !(without && std::strcmp(without, "1") == 0) && Have("unshare") &&
+                            std::system("unshare -rn true >/dev/null 2>&1") == 0;
+    const std::string offline = namespaces ? "unshare -rn" : FaultLibraryEnv("QV_FAULT_NO_NETWORK=1");
+    std::printf("offline by %s\n", offline.c_str());
     ConfigureWithUpdateCheck();
     StartUnder(offline);
     std::string question = desktop->WaitWindow("^Termine$");
@@ -1543,9 +1614,12 @@ TEST_F(EndToEnd, AFirstMotorGliderFlightTypedByCodeIsStoredAsLocalAndItsColumnsA
     TypeInto(editor, 140, 2 * fields[0] - fields[1], "D-KAAA");
     TypeInto(editor, 220, fields[2], "EGTK");
     TypeInto(editor, 220, fields[3], "EGTK");
-    // Return goes on to the times: off block, take-off, landing, on block.
+    const int arrival = WaitFieldFocused(editor);
+    ASSERT_GE(arrival, 0) << "the arrival field does not have the keys";
+    // Return goes on to the times: off block, take-off, landing, on block;
+    // the first of them takes the keys.
     desktop->Run("xdotool key Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_GE(WaitFieldFocused(editor, arrival), 0) << "no time field has the keys";
     for (const char* time : {"09:50", "10:00", "10:40", "10:50"})
     {
         desktop->Run("xdotool key --clearmodifiers ctrl+a");
@@ -1704,7 +1778,7 @@ TEST_F(EndToEnd, AnUntickedGpxFlightIsNotStoredAndTheNewYearIsListedAtOnce)
     desktop->Click(main, buttons[4], 20); // GPX-Import
     const std::string wizard = desktop->WaitWindow("^GPX-Import$");
     ASSERT_FALSE(wizard.empty()) << "no GPX wizard";
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_GE(WaitFieldFocused(wizard), 0) << "the file field does not have the keys";
     desktop->Run("xdotool type --delay 20 '" + gpx + "'");
     const auto press = [&](const std::string& window, int fromRight) {
         const Picture page = desktop->Shot(window);
