@@ -30,6 +30,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <future>
+
 namespace {
 void SetEdit(wxWindow* page, int id, const wxString& text)
 {
@@ -363,7 +365,8 @@ TEST_F(SettingsWindowTest, FilterSheetAsWizardAndAsTabs)
 
 TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
 {
-    if (RanOnOwnDisplay())
+    // Real keys, given by the window manager to the sheet.
+    if (RanOnOwnDisplay(std::string(), true))
         return;
     OpenLogbook();
     Exec("INSERT INTO Airfield(Name,IsChanged,IsActive,IcaoCode,IataCode,Country) "
@@ -377,9 +380,11 @@ TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
     ASSERT_NE(edit, nullptr);
     edit->SetFocus();
     Pump();
-    SendKeyDown(edit, 'E');
-    edit->WriteText("Ege");
-    Pump();
+    const std::string title = sheet.GetTitle().ToStdString();
+    KeysHandled e('E'); // the first key and the last
+    std::future<std::string> typed = PressKeysWhenActive(title, "shift+e g e");
+    EXPECT_TRUE(PumpUntil([&] { return e.Count() == 2; }, 90000)) << "the sheet did not have the keys";
+    EXPECT_FALSE(typed.get().empty()) << "the sheet never became active";
     EXPECT_EQ(edit->GetValue(), "Egelsbach");
     long from = 0, to = 0;
     edit->GetSelection(&from, &to);
@@ -387,9 +392,10 @@ TEST_F(SettingsWindowTest, AirfieldCompletesWhileTypingAndNotAfterBackspace)
     EXPECT_EQ(to, 9);
     EXPECT_EQ(sheet.GetPage(0)->FindWindow(IDC_ALF_AIRFIELD_FROM_CODE)->GetLabel(), "EDFE");
     // Backspace removes the completed part without completing again.
-    SendKeyDown(edit, WXK_BACK);
-    edit->Remove(3, 9);
-    Pump();
+    KeysHandled back(WXK_BACK);
+    std::future<std::string> erased = PressKeysWhenActive(title, "BackSpace");
+    EXPECT_TRUE(PumpUntil([&] { return back.Count() == 1; }, 90000)) << "the sheet did not have Backspace";
+    EXPECT_FALSE(erased.get().empty());
     EXPECT_EQ(edit->GetValue(), "Ege");
     sheet.HandleCommand(ID_WIZFINISH);
     EXPECT_EQ(boxes.texts.back(), QvSet::T(5647)); // "Ege" names no airfield
