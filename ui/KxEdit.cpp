@@ -148,7 +148,13 @@ bool CKxComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     });
     Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
         event.Skip();
-        PutDeferredTexts();
+        if (!m_hasDeferred)
+            return;
+        // The list already shows: its rows go in where it can see them.
+        m_hasDeferred = false;
+        std::vector<CString> texts;
+        texts.swap(m_deferred);
+        Append(texts);
     });
     return true;
 }

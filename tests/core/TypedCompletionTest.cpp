@@ -77,7 +77,7 @@ TEST(TypedCompletion, TypedTextStaysAndOnlyTheRestIsProposed)
         {"|", people, true, ";", nullptr},
         {"Zed|", people, true, ";", nullptr},
         // Letters beyond ASCII fold as the logbook's names do.
-        {"äR|", {"Ärger"}, true, "", "äR[ger]"},
+        {"äR|", {wxString::FromUTF8("Ärger")}, true, "", "äR[ger]"},
         // A combo box's value is one part: a hyphen is typed text too.
         {"d-|", {"D-EFGH"}, true, "", "d-[EFGH]"},
         {"c1x|", {"C172"}, true, "", nullptr},
