@@ -9,7 +9,8 @@
 // The steps: start to the settled first screen (the splash included, so
 // read the growth beside the empty logbook), each navigation folder by its
 // key, the flight-log editor opened on the selected entry (F6 puts the focus
-// on the list, Enter opens it) and closed (Escape). Then clicks found in a
+// on the list, Enter opens it) and closed (Escape), and for a new entry
+// (Ctrl+N, also on the empty logbook) and closed. Then clicks found in a
 // picture of the window: two column headings (sort), the newest year on and
 // off, the saved filter on and off; the .xlsx and .ods exports through the
 // command bar and the save dialog (a stand-in program opens the file), the
@@ -256,6 +257,8 @@ const Step kSteps[] = {
     {"folder flight log (Ctrl+F)", "ctrl+f"},
     {"flight-log editor open (F6, Enter)", "F6 Return"},
     {"flight-log editor closed (Escape)", "Escape"},
+    {"new-entry editor open (Ctrl+N)", "ctrl+n"},
+    {"new-entry editor closed (Escape)", "Escape"},
 };
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 

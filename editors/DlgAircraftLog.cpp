@@ -435,6 +435,10 @@ void CDlgAircraftLogPageNote::OnText(wxCommandEvent& event)
             m_complete = false;
             m_note->ChangeValue(result.text);
             m_note->SetSelection(result.selectionStart, result.selectionEnd);
+            // The next letter typed over the proposed rest deletes nothing
+            // typed: it completes again.
+            m_previous = text;
+            return;
         }
     }
     m_previous = m_note->GetValue();

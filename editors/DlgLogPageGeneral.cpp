@@ -44,7 +44,8 @@ CLogEntryState& CDlgLogPageGeneral::Entry() const { return Sheet()->Entry(); }
 
 CKxComboBox* CDlgLogPageGeneral::NewListBox(int id, const CString& value)
 {
-    auto* box = new CKxComboBox(false);
+    // Each completes from its list as the pilot types.
+    auto* box = new CKxComboBox(true);
     box->Create(this, id);
     box->ChangeValue(value);
     return box;
@@ -214,7 +215,9 @@ bool CDlgLogPageGeneral::OnInitDialog()
 void CDlgLogPageGeneral::FillLists()
 {
     CQuillavenDoc* doc = Sheet()->GetDocument();
-    m_tailCtrl->AppendTexts(
+    // The lists are built when first dropped down or focused: most entries
+    // are typed, and the editor opens without them.
+    m_tailCtrl->SetDeferredTexts(
         KxQueryTexts(doc->GetConnection(), "SELECT TailNumber FROM Aircraft WHERE IsActive=1 ORDER BY TailNumber"));
     // Each name once, in the order read.
     std::vector<CString> names;
@@ -224,8 +227,8 @@ void CDlgLogPageGeneral::FillLists()
                                             "OR (Flags\\2) MOD 2=1) ORDER BY Name"))
         if (seen.insert(name).second)
             names.push_back(name);
-    m_pilotCtrl->AppendTexts(names);
-    m_coPilotCtrl->AppendTexts(names);
+    m_pilotCtrl->SetDeferredTexts(names);
+    m_coPilotCtrl->SetDeferredTexts(names);
     m_pilotCtrl->SetValue(Entry().pilot);
     m_coPilotCtrl->SetValue(Entry().coPilot);
     m_tailCtrl->SetValue(Entry().tailNumber);
@@ -271,7 +274,7 @@ void CDlgLogPageGeneral::CommitTailNumber()
             {
                 id = QvEditors().newAircraft(this, doc, Entry().tailNumber);
                 if (id >= 0)
-                    m_tailCtrl->Append(Entry().tailNumber);
+                    m_tailCtrl->AppendText(Entry().tailNumber);
             }
         }
     }

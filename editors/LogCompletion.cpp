@@ -21,39 +21,21 @@ CAirfield* QvFindAirfieldByPrefix(CQuillavenDoc* document, const CString& typed)
 bool QvCompletePersonName(CQuillavenDoc* document, bool commercial, bool airline, const CString& text,
                           long selectionStart, long selectionEnd, QvCompletion& result)
 {
-    const wchar_t separator = document->GetSettings()->GetPersonSeparator();
-    const long length = static_cast<long>(text.length());
-    selectionStart = std::clamp(selectionStart, 0L, length);
-    selectionEnd = std::clamp(selectionEnd, selectionStart, length);
-    long begin = selectionStart;
-    while (begin > 0 && text[begin - 1] != separator)
-        --begin;
-    long end = selectionEnd;
-    while (end < length && text[end] != separator)
-        ++end;
-    CString name = text.Mid(begin, end - begin);
-    name.Trim(true).Trim(false);
+    const wxString separator(document->GetSettings()->GetPersonSeparator());
+    const CString name = KxTypedPart(text, selectionStart, selectionEnd, separator);
     if (name.empty())
         return false;
-    CString sql = "SELECT Id FROM Person WHERE IsActive=1 AND ";
+    CString sql = "SELECT Name FROM Person WHERE IsActive=1 AND ";
     if (airline || !commercial)
         sql << wxString::Format("(Flags\\%d) MOD 2=1 AND ", airline ? 16 : 8);
-    sql << QvLog::LikeStartsWith("Name", name) << " ORDER BY Name";
+    sql << QvLog::LikeStartsWith("Name", name) << " ORDER BY Name LIMIT 1";
     CKxDbCommand cmd(document->GetConnection());
     CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql);
     if (!rs->HasRecord())
         return false;
-    long id = -1;
-    rs->FillValueLong(0, id, -1);
-    CPerson* person = document->GetPersonData()->GetById(id);
-    if (!person)
-        return false;
-    CString before = begin > 0 ? text.Left(begin) + " " : CString();
-    result.text = before + person->GetName();
-    result.selectionStart = selectionStart;
-    result.selectionEnd = static_cast<long>(result.text.length());
-    result.text += text.Mid(end);
-    return true;
+    CString found;
+    rs->FillValueString(0, found);
+    return KxCompleteTyped(text, selectionStart, selectionEnd, {found}, true, separator, result);
 }
 
 void CRemarkLines::Add(const CString& line) { m_lines.insert(line); }
@@ -80,29 +62,13 @@ void CRemarkLines::Load(CQuillavenDoc* document, const char* table)
 
 bool CRemarkLines::Complete(const CString& text, long selectionStart, long selectionEnd, QvCompletion& result) const
 {
-    const long length = static_cast<long>(text.length());
-    selectionStart = std::clamp(selectionStart, 0L, length);
-    selectionEnd = std::clamp(selectionEnd, selectionStart, length);
-    const auto isBreak = [](wxUniChar c) { return c == '\r' || c == '\n'; };
-    long begin = selectionStart;
-    while (begin > 0 && !isBreak(text[begin - 1]))
-        --begin;
-    long end = selectionEnd;
-    while (end < length && !isBreak(text[end]))
-        ++end;
-    while (begin < end && wxIsspace(text[begin]))
-        ++begin;
-    while (end > begin && wxIsspace(text[end - 1]))
-        --end;
-    const CString line = text.Mid(begin, end - begin);
+    const wxString breaks = "\r\n";
+    const CString line = KxTypedPart(text, selectionStart, selectionEnd, breaks);
     if (line.empty())
         return false;
+    // Only the first line not less than the typed one is tried.
     const auto candidate = m_lines.lower_bound(line);
-    if (candidate == m_lines.end() || candidate->length() <= line.length() || !candidate->StartsWith(line))
+    if (candidate == m_lines.end())
         return false;
-    result.text = text.Left(begin) + *candidate;
-    result.selectionStart = selectionStart;
-    result.selectionEnd = static_cast<long>(result.text.length());
-    result.text += text.Mid(end);
-    return true;
+    return KxCompleteTyped(text, selectionStart, selectionEnd, {*candidate}, false, breaks, result);
 }

@@ -1,5 +1,6 @@
 #include "ui/KxEdit.h"
 
+#include "core/KxTypedCompletion.h"
 #include "ui/KxTheme.h"
 #include "ui/KxToolkitWindows.h"
 
@@ -124,19 +125,6 @@ void CKxEdit::OnSysColourChanged(wxSysColourChangedEvent& event)
 
 // ---- Completing combo box ---------------------------------------------------
 
-int KxFindCompletion(const wxArrayString& entries, const wxString& typed)
-{
-    if (typed.empty())
-        return -1;
-    const wxString lower = typed.Lower();
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        if (entries[i].Lower().StartsWith(lower))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 KxEditSelection KxCompletionSelection(long typedLength, long completedLength, const KxEditSelection& previous)
 {
     const bool hadSelection = previous.from >= 0 && previous.to >= 0;
@@ -153,7 +141,67 @@ bool CKxComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
         return false;
     Bind(wxEVT_KEY_DOWN, &CKxComboBox::OnKeyDown, this);
     Bind(wxEVT_TEXT, &CKxComboBox::OnText, this);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (m_hasDeferred)
+            CallAfter(&CKxComboBox::PutDeferredTexts);
+    });
+    Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& event) {
+        event.Skip();
+        if (!m_hasDeferred)
+            return;
+        // The list already shows: its rows go in where it can see them.
+        m_hasDeferred = false;
+        std::vector<CString> texts;
+        texts.swap(m_deferred);
+        Append(texts);
+    });
     return true;
+}
+
+void CKxComboBox::SetDeferredTexts(std::vector<CString> texts)
+{
+    m_deferred = std::move(texts);
+    m_hasDeferred = true;
+    if (HasFocus())
+        PutDeferredTexts();
+}
+
+void CKxComboBox::PutDeferredTexts()
+{
+    if (!m_hasDeferred)
+        return;
+    m_hasDeferred = false;
+    std::vector<CString> texts;
+    texts.swap(m_deferred);
+    // The list's own rows keep the edit's text and caret as they are.
+    const wxString value = wxComboBox::GetValue();
+    long from = 0;
+    long to = 0;
+    wxComboBox::GetSelection(&from, &to);
+    AppendTexts(texts);
+    if (wxComboBox::GetValue() != value)
+        ChangeValue(value);
+    wxComboBox::SetSelection(from, to);
+}
+
+void CKxComboBox::AppendText(const CString& text)
+{
+    if (m_hasDeferred)
+        m_deferred.push_back(text);
+    else
+        Append(text);
+}
+
+std::vector<wxString> CKxComboBox::GetTexts() const
+{
+    std::vector<wxString> texts;
+    const unsigned count = GetCount();
+    texts.reserve(count + m_deferred.size());
+    for (unsigned i = 0; i < count; ++i)
+        texts.push_back(GetString(i));
+    texts.insert(texts.end(), m_deferred.begin(), m_deferred.end());
+    return texts;
 }
 
 void CKxComboBox::AddItem(int data, const CString& text)
@@ -276,16 +324,22 @@ void CKxComboBox::Complete()
         return;
     m_completing = true;
     const wxString typed = wxComboBox::GetValue();
-    KxEditSelection previous;
-    wxComboBox::GetSelection(&previous.from, &previous.to);
-
-    const int match = KxFindCompletion(GetStrings(), typed);
-    if (match >= 0)
-        SetSelection(match);
-    else if (wxComboBox::GetValue() != typed)
-        ChangeValue(typed);
-    const KxEditSelection next = KxCompletionSelection(static_cast<long>(typed.length()), GetLastPosition(), previous);
-    wxComboBox::SetSelection(next.from, next.to);
+    long from = 0;
+    long to = 0;
+    wxComboBox::GetSelection(&from, &to);
+    // The typed text stays; only the first entry's untyped rest is added.
+    KxTypedCompletion result;
+    if (KxCompleteTyped(typed, from, to, GetTexts(), true, wxString(), result))
+    {
+        // A text that is an entry as it stands selects that entry (and its
+        // value).
+        const int entry = FindString(result.text, true);
+        if (entry != wxNOT_FOUND)
+            SetSelection(entry);
+        if (wxComboBox::GetValue() != result.text)
+            ChangeValue(result.text);
+        wxComboBox::SetSelection(result.selectionStart, result.selectionEnd);
+    }
     m_completing = false;
 }
 

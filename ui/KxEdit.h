@@ -1,6 +1,6 @@
 // An edit control with a grey hint (cue) while it is empty and unfocused,
 // and a combo box whose entries carry an integer and that can complete the
-// typed text from its list.
+// typed text from its list (the typed text kept as typed).
 #pragma once
 
 #include "platform/Types.h"
@@ -49,14 +49,9 @@ private:
     wxColour m_textColour;
 };
 
-// Where the typed text of a completing combo box is completed: the index of
-// the first entry that begins with the text, ignoring case; -1 for none or
-// for an empty text.
-int KxFindCompletion(const wxArrayString& entries, const wxString& typed);
-
-// The edit selection after completing: the completed rest highlighted when
-// the caret stood at the end of the typed text (or there was no selection),
-// otherwise the previous selection.
+// The edit selection after completing an airfield name: the completed rest
+// highlighted when the caret stood at the end of the typed text (or there
+// was no selection), otherwise the previous selection.
 struct KxEditSelection
 {
     long from = -1;
@@ -75,6 +70,15 @@ public:
     void AddItem(int data, const CString& text);
     // Appends the texts at the end of an unsorted box in one step.
     void AppendTexts(const std::vector<CString>& texts);
+    // The texts of an unsorted box, put into its list only when the pilot
+    // first needs it (the box gets the focus or its list drops down), so a
+    // dialog opens without building a drop-down it may never show. The box
+    // completes from them at once.
+    void SetDeferredTexts(std::vector<CString> texts);
+    // Appends one text: to the deferred texts while they wait.
+    void AppendText(const CString& text);
+    // The texts the box offers, deferred ones included.
+    std::vector<wxString> GetTexts() const;
     // Selects the first entry carrying the value; no change when none does.
     void SelectItemData(int data);
     // The value of the selected entry; -1 (CB_ERR) when nothing is selected.
@@ -89,6 +93,10 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnText(wxCommandEvent& event);
     void Complete();
+    void PutDeferredTexts();
+
+    std::vector<CString> m_deferred;
+    bool m_hasDeferred = false;
 
     // The toolkit's list the texts go into while the box is detached from it.
     void* m_detachedList = nullptr;

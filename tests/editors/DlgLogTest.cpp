@@ -16,6 +16,7 @@
 #include "model/ImportFlight.h"
 #include "support/Capture.h"
 #include "support/OwnDisplay.h"
+#include "ui/KxEdit.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"
 
@@ -587,13 +588,15 @@ TEST_F(DlgLogTest, PilotDropDownOffersThePilotsAndAPickFillsTheField)
         const wxArrayString strings = box->GetStrings();
         return std::vector<wxString>(strings.begin(), strings.end());
     };
-    EXPECT_EQ(items(tail), (std::vector<wxString>{"D-1234", "D-EABC"}));
+    // What each box offers; its drop-down is built when first needed.
+    EXPECT_EQ(static_cast<CKxComboBox*>(tail)->GetTexts(), (std::vector<wxString>{"D-1234", "D-EABC"}));
     for (wxComboBox* box : {pilot, coPilot})
-        EXPECT_EQ(items(box), (std::vector<wxString>{"Anna Pilot", "Bert; Copilot"}));
+        EXPECT_EQ(static_cast<CKxComboBox*>(box)->GetTexts(), (std::vector<wxString>{"Anna Pilot", "Bert; Copilot"}));
     ASSERT_TRUE(WaitFor([&] { return coPilot->IsShownOnScreen(); }));
 
     coPilot->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return coPilot->HasFocus(); }));
+    ASSERT_TRUE(WaitFor([&] { return items(coPilot) == std::vector<wxString>{"Anna Pilot", "Bert; Copilot"}; }));
     wxUIActionSimulator sim;
     sim.Char(WXK_DOWN, wxMOD_ALT);
     Pump();

@@ -502,7 +502,9 @@ TEST_F(LogEntryStoreTest, CompletionTakesTypedPatternCharactersLiterally)
         long selStart, selEnd;
     } persons[] = {
         {"Carl Guest; Do", 14, 14, "Carl Guest; Dora Guest", 14, 22},
-        {"Carl Guest;Do", 13, 13, "Carl Guest; Dora Guest", 13, 22},
+        {"Carl Guest;Do", 13, 13, "Carl Guest;Dora Guest", 13, 21}, // nothing inserted before the typed name
+        {"Carl Guest; Do ", 15, 15, nullptr, 0, 0},                  // a blank typed last
+        {"carl", 4, 4, "carl Guest", 4, 10},                          // letter case kept as typed
         {"O'", 2, 2, "O'Brien", 2, 7},
         {"A_", 2, 2, "A_x", 2, 3},
         {"Ax", 2, 2, nullptr, 0, 0},

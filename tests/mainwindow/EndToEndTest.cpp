@@ -1733,6 +1733,67 @@ TEST_F(EndToEnd, AFlightTypedThroughEveryPageInOneBurstIsStoredWithAllItsValues)
     TypeAFlightThroughEveryPage(0);
 }
 
+// Names, a tail number and a remark typed at a pilot's pace with real keys,
+// each completed from the logbook while typed: what was typed is stored as
+// typed, and a proposal only fills in the untyped rest (here taken for the
+// tail number, left behind by a blank everywhere else).
+TEST_F(EndToEnd, TypedNamesAndRemarksAreStoredAsTypedWhereACompletionWasProposed)
+{
+    Exec("UPDATE Settings SET HasBlockTime=1,HasTakeOffAndLandingTime=1,HasRatingNight=1,IsCostActive=1");
+    Exec(wxString::Format("UPDATE Person SET Flags=1 WHERE Id=%ld", anna));
+    Exec(wxString::Format("UPDATE Person SET Flags=8 WHERE Id=%ld", carl));
+    LogValues earlier = Flight();
+    earlier.comment = "Checkride with Anna";
+    Store(earlier);
+    std::vector<int> fields;
+    const std::string editor = StartNewFlightEditor(fields);
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    ASSERT_GE(fields.size(), 4u);
+    const auto keys = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += c == ':' ? " colon" : c == ' ' ? " space" : c == '-' ? " minus" : std::string(" ") + c;
+        return out;
+    };
+    const auto press = [&](const std::string& sequence) {
+        desktop->Run("xdotool key --clearmodifiers --delay 120" + sequence);
+    };
+    // "d-eab" is completed to the aircraft D-EABC and kept so; the pilot's
+    // "anna" gets " Pilot" proposed, which the blank replaces.
+    desktop->Click(editor, 140, 2 * fields[0] - fields[1]);
+    press(" ctrl+a" + keys("d-eab"));
+    desktop->Click(editor, 220, fields[0]);
+    press(" ctrl+a" + keys("anna x"));
+    desktop->Click(editor, 220, fields[2]);
+    const std::string field = " ctrl+a";
+    press(field + keys("EDDF") + " Tab Tab" + field + keys("EDDM") + " Return" +                    //
+          field + keys("09:50") + " Tab" + field + keys("10:00") + " Tab" + field + keys("11:30") + " Tab" + field +
+          keys("11:40") + " Tab Return" +                                                               //
+          " space Tab" + field + keys("00:30") + " Tab" + field + keys("1") + " Return" +              //
+          " Down Tab Tab" + field + keys("120") + " Return" +                                           //
+          keys("Car Xavier") + " Tab Tab" + keys("Check flight") + " shift+Tab Return");
+    if (!desktop->WaitGone("Neuer Eintrag", 30))
+    {
+        const std::vector<std::string> questions = desktop->Windows("^Vantelbo$");
+        ADD_FAILURE() << "the editor stays open, " << questions.size() << " question(s)";
+    }
+    EXPECT_EQ(0, Terminate());
+
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    ASSERT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+    const CString id = Value("SELECT MAX(Id) FROM Log");
+    EXPECT_EQ(wxString::Format("%ld", sep), Value("SELECT AircraftId FROM Log WHERE Id=" + id));
+    EXPECT_EQ("anna x",
+              Value("SELECT Person.Name FROM Person INNER JOIN Log ON Log.PilotId=Person.Id WHERE Log.Id=" + id));
+    EXPECT_EQ("Car Xavier", Value("SELECT Person.Name FROM Person INNER JOIN LogPax ON LogPax.PersonId=Person.Id WHERE "
+                                  "LogPax.LogId=" +
+                                  id));
+    EXPECT_EQ("Check flight", Value("SELECT Comment FROM Log WHERE Id=" + id));
+    // Nobody was made from a proposal.
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Person WHERE Name LIKE 'Carl%' AND Id<>" + wxString::Format("%ld", carl)));
+}
+
 // A GPX file with two flights in a year the logbook does not hold yet: the
 // flight the pilot unticks gets no editor and is not stored, the ticked one
 // is, and the year list shows the new year at once.

@@ -337,19 +337,8 @@ TEST(CueEdit, CueShowsOnlyWhileEmptyAndNeverReachesTheCaller)
     EXPECT_FALSE(edit->IsShowingCue());
 }
 
-TEST(ComboBox, CompletionLookupAndSelection)
+TEST(ComboBox, CompletionSelection)
 {
-    wxArrayString entries;
-    entries.Add("Alpha");
-    entries.Add("Beta");
-    entries.Add("alphabet");
-    EXPECT_EQ(0, KxFindCompletion(entries, "a"));
-    EXPECT_EQ(0, KxFindCompletion(entries, "ALPHA"));
-    EXPECT_EQ(2, KxFindCompletion(entries, "alphab"));
-    EXPECT_EQ(1, KxFindCompletion(entries, "b"));
-    EXPECT_EQ(-1, KxFindCompletion(entries, "c"));
-    EXPECT_EQ(-1, KxFindCompletion(entries, ""));
-
     // Caret at the end of the typed text: the completed rest is highlighted.
     KxEditSelection s = KxCompletionSelection(1, 5, KxEditSelection{1, 1});
     EXPECT_EQ(1, s.from);
@@ -385,12 +374,12 @@ TEST(ComboBox, ItemDataAndCompletion)
     combo->AddItem(1, "Alpha");
     combo->AddItem(2, "Beta");
 
-    // Typing "a": Alpha is selected, "lpha" highlighted.
+    // Typing "a": the typed letter stays as typed, "lpha" is proposed and
+    // highlighted.
     SendKeyDown(combo, 'A');
     combo->WriteText("a");
     Pump();
-    EXPECT_EQ("Alpha", combo->GetValue());
-    EXPECT_EQ(1, combo->GetSelectedItemData());
+    EXPECT_EQ("alpha", combo->GetValue());
     long from = 0;
     long to = 0;
     combo->GetSelection(&from, &to);
@@ -401,30 +390,48 @@ TEST(ComboBox, ItemDataAndCompletion)
     SendKeyDown(combo, WXK_BACK);
     combo->Remove(1, 5);
     Pump();
-    EXPECT_EQ("A", combo->GetValue());
+    EXPECT_EQ("a", combo->GetValue());
 
     // Nothing matches: the typed text stays.
     SendKeyDown(combo, 'X');
     combo->SetInsertionPointEnd();
     combo->WriteText("x");
     Pump();
-    EXPECT_EQ("Ax", combo->GetValue());
+    EXPECT_EQ("ax", combo->GetValue());
 
-    // The same with real keys.
+    // The same with real keys; a text that is an entry selects it.
     combo->ChangeValue("");
     combo->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return combo->HasFocus(); }, 3000));
     wxUIActionSimulator sim;
-    sim.Char('b');
+    sim.Char('B', wxMOD_SHIFT);
     ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "Beta"; }, 3000)) << combo->GetValue();
     combo->GetSelection(&from, &to);
     EXPECT_EQ(1, from);
     EXPECT_EQ(4, to);
+    EXPECT_EQ(2, combo->GetSelectedItemData());
     sim.Char(WXK_BACK);
     ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "B"; }, 3000)) << combo->GetValue();
-    sim.Char('e');
-    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "Beta"; }, 3000)) << combo->GetValue();
-    EXPECT_EQ(2, combo->GetSelectedItemData());
+    sim.Char('E', wxMOD_SHIFT);
+    sim.Char(' ');
+    sim.Char('x');
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "BE x"; }, 3000)) << combo->GetValue();
+
+    // Deferred texts: offered for completion at once, in the list once the
+    // box has the focus, a text appended meanwhile after them.
+    auto* late = new CKxComboBox(true);
+    late->Create(frame.frame, 1032);
+    late->SetDeferredTexts({"Anna Pilot", "Bert Crew"});
+    late->AppendText("Carl New");
+    EXPECT_EQ(0u, late->GetCount());
+    EXPECT_EQ(late->GetTexts(), (std::vector<wxString>{"Anna Pilot", "Bert Crew", "Carl New"}));
+    late->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return late->GetCount() == 3; }, 3000));
+    EXPECT_EQ("Carl New", late->GetString(2));
+    sim.Char('c');
+    ASSERT_TRUE(PumpUntil([&] { return late->GetValue() == "carl New"; }, 3000)) << late->GetValue();
+    late->AppendText("Dora");
+    EXPECT_EQ(4u, late->GetCount());
 }
 
 namespace {
