@@ -1095,8 +1095,8 @@ TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
              "Airfield('A', 'B', 'C') & ShowAirfieldsAs"})
         items += "<field x=\"0\" y=\"" + std::to_string(y++ * 5) + "\" w=\"150\" h=\"5\" expr=\"" + expr + "\"/>";
     view->layout = Layout("Clamped.rpt", "<report><query><select>Id</select><from>Log</from></query>"
-                                         "<parameter name=\"ShowAirfieldsAs\" type=\"number\" default=\"" +
-                                             huge + "\"/><detail height=\"40\">" + items + "</detail></report>");
+                                         "<parameter name=\"ShowAirfieldsAs\" type=\"number\" "
+                                         "default=\"99999999999999999999\"/><detail height=\"40\">" + items + "</detail></report>");
     ASSERT_TRUE(view->DoPrint(2, error, false, out + "/clamped.pdf")) << error;
     EXPECT_NE(PdfPageText(out + "/clamped.pdf", 1).find("16666666:40"), std::string::npos);
 }
@@ -1111,12 +1111,9 @@ TEST_F(ReportTest, ALongTextDrawsInsideItsCell)
     std::string words;
     while (words.size() < 30000)
         words += "Platzrunde ";
-    for (const std::string& comment : {std::string(100000, 'x'), words})
-    {
-        LogValues v = Flight();
-        v.comment = wxString::FromUTF8(comment);
-        Store(v);
-    }
+    StoreFlights(2);
+    Exec("UPDATE Log SET Comment='" + std::string(100000, 'x') + "' WHERE Comment='flight 1'");
+    Exec("UPDATE Log SET Comment='" + words + "' WHERE Comment='flight 2'");
     view->InitialUpdate();
     const KeepPrintData keep;
     QvPrintData().SetPaperId(wxPAPER_A4);
@@ -1167,7 +1164,7 @@ TEST_F(ReportTest, ALongTextDrawsInsideItsCell)
     // The tall cell shows the word over many lines and cuts it with "…".
     const std::string first = PdfPageText(pdf, 1);
     EXPECT_NE(first.find("xxxxxxxx\n"), std::string::npos);
-    EXPECT_NE(first.find("…"), std::string::npos);
+    EXPECT_NE(first.find("…"), std::string::npos) << first.substr(0, 600) << "\n...\n" << first.substr(first.size() - 600);
     EXPECT_NE(PdfPageText(pdf, 2).find("Platzrunde"), std::string::npos);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -89,7 +90,7 @@ public:
         if (!Text(name, text) || !m_p->HasAttribute(name))
             return true;
         double value = 0;
-        if (ReadNumber(text, value) && value == std::floor(value) && std::fabs(value) <= 1e9)
+        if (ReadNumber(text, value) && value == std::floor(value) && std::fabs(value) <= INT_MAX)
         {
             out = static_cast<int>(value);
             return true;
