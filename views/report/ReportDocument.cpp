@@ -459,9 +459,9 @@ struct Document::Impl
     std::vector<TextStyle> styles;
     std::deque<std::string> texts;
     std::unordered_map<std::string_view, int> textIndex;
-    // A shaped text: its layout, where it starts in its box and how high
-    // it is (points), and its glyphs; a text without runs (one right to
-    // left, or with a glyph its font lacks) is drawn by Pango itself.
+    // A shaped text: where it starts in its box and how high it is
+    // (points), and its glyphs; a text without runs (one right to left, or
+    // with a glyph its font lacks) keeps its layout and is drawn by Pango.
     struct ShapedText
     {
         PangoLayout* layout;
@@ -529,7 +529,8 @@ struct Document::Impl
         {
             for (GlyphRun& run : slot.shaped.runs)
                 cairo_scaled_font_destroy(run.font);
-            g_object_unref(slot.shaped.layout);
+            if (slot.shaped.layout)
+                g_object_unref(slot.shaped.layout);
         }
         shaped.clear();
         std::fill(shapedOfText.begin(), shapedOfText.end(), -1);
@@ -682,6 +683,13 @@ struct Document::Impl
             for (GlyphRun& run : shapedText.runs)
                 cairo_scaled_font_destroy(run.font);
             shapedText.runs.clear();
+        }
+        else
+        {
+            // Drawn from its glyphs: the layout (its lines, glyph strings and
+            // break attributes, the most of a kept text's memory) goes now.
+            g_object_unref(layout);
+            shapedText.layout = nullptr;
         }
         return shapedText;
     }
