@@ -71,6 +71,14 @@ public:
     // Attributes of the current start tag (inside OnStartElement).
     bool HasAttributes() const { return !m_attributes.empty(); }
     bool HasAttribute(const std::string& name) const;
+    // The names of the current start tag's attributes.
+    std::vector<std::string> AttributeNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& attribute : m_attributes)
+            names.push_back(attribute.first);
+        return names;
+    }
     bool GetAttributeRaw(const std::string& name, std::string& out) const;
     bool GetAttribute(const std::string& name, CString& out) const;
     bool GetAttributeBool(const std::string& name, bool& out) const;

@@ -9,6 +9,12 @@ COMMON = ['Application', 'Owner', 'License', 'Description', 'IsEnglish', 'DateFo
 AIRFIELD = ('(SELECT IcaoCode FROM Airfield WHERE Airfield.Id=Log.Airfield{0}Id) AS {0}Icao,'
             '(SELECT IataCode FROM Airfield WHERE Airfield.Id=Log.Airfield{0}Id) AS {0}Iata,'
             '(SELECT Name FROM Airfield WHERE Airfield.Id=Log.Airfield{0}Id) AS {0}Name')
+# Single-pilot time by engines: a glider (category 4) has none and a
+# simulator session (8) is no flight, so neither counts as SP SE or SP ME
+# whatever class its type keeps; their time goes to the total and the other
+# columns that apply.
+SP_ENGINE = ('IIF(Type.Category&lt;&gt;8 AND Type.Category&lt;&gt;4 AND (Type.Crew=0 OR ISNULL(Log.CoPilotId)) '
+             'AND Type.Class={0},{{Time}},0) AS {1}')
 # Every time a column sums is a term the flight-log list computes ({Name},
 # filled in by the program): the print adds up exactly what the list's sum
 # row and carried totals add up, under the settings of the moment (JAR/EASA
@@ -21,8 +27,7 @@ LOG_SELECT = ('Log.Id,Log.TakeOffTime,Log.OffBlockTime,Log.FlightTime,Log.BlockD
               'Aircraft.TailNumber,Type.Name AS TypeName,'
               '(SELECT Name FROM Person WHERE Person.Id=Log.PilotId) AS PilotName,'
               + AIRFIELD.format('From') + ',' + AIRFIELD.format('To') + ','
-              'IIF(Type.Category&lt;&gt;8 AND (Type.Crew=0 OR ISNULL(Log.CoPilotId)) AND Type.Class=0,{Time},0) AS SpSe,'
-              'IIF(Type.Category&lt;&gt;8 AND (Type.Crew=0 OR ISNULL(Log.CoPilotId)) AND Type.Class=1,{Time},0) AS SpMe,'
+              + SP_ENGINE.format(0, 'SpSe') + ',' + SP_ENGINE.format(1, 'SpMe') + ','
               '{Total34} AS Mp,{TotalTime} AS TotalTime,{Total5} AS ListBlockTime,{Total6} AS ListFlightTime,'
               '{Total27} AS Pic,{Total28} AS Sic,{Total31} AS Dual,{Total30} AS Instructor,{Total26} AS CrossCountry,'
               '{Total13} AS SingleEngine,{Total16} AS MultiEngine,'

@@ -323,8 +323,12 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     {
         bool merged = false;
         std::string carrySql = QvReport::MergeQuery(unordered, Utf8(carry), std::string(), std::string(), merged);
-        ok = QvReport::ExpandQueryTerms(carrySql, term, unknown) &&
-             QvReport::ReadRows(rows->Session(), wxString::FromUTF8(carrySql), carried, reason);
+        ok = QvReport::ExpandQueryTerms(carrySql, term, unknown);
+        if (ok && !QvReport::ReadRows(rows->Session(), wxString::FromUTF8(carrySql), carried, reason))
+        {
+            ok = false;
+            reason = QvReport::QueryFailedText(reason);
+        }
     }
     // The printed rows are counted without their order (an order only costs).
     bool merged = false;
@@ -333,13 +337,17 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
                              merged);
     ok = ok && QvReport::ExpandQueryTerms(countSql, term, unknown);
     if (!unknown.empty())
-        reason = wxString::Format("The layout's query names {%s}, which this list does not compute.",
-                                  wxString::FromUTF8(unknown));
+        reason = wxString::Format(QvChosenText(IDS_VIEW_LAYOUT_TERM_UNKNOWN), wxString::FromUTF8(unknown));
     // The document paginates by the count and lays out its first page,
     // reading only the rows it shows; the others follow when they are shown,
     // printed or written.
+    if (ok &&
+        !rows->Open(wxString::FromUTF8(sql), wxString::FromUTF8("SELECT COUNT(*) FROM (" + countSql + ")"), reason))
+    {
+        ok = false;
+        reason = QvReport::QueryFailedText(reason);
+    }
     if (!ok ||
-        !rows->Open(wxString::FromUTF8(sql), wxString::FromUTF8("SELECT COUNT(*) FROM (" + countSql + ")"), reason) ||
         !document.Start(std::move(layout), std::move(rows), std::move(context), reason, carries ? &carried : nullptr))
     {
         errorText = QvLayoutFailedText(reason);

@@ -1027,6 +1027,40 @@ TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
          "<report margin=\"200\"><query><select>Id</select><from>Log</from></query>"
          "<detail height=\"5\"/></report>",
          "Rand"},
+        // Every value given is read, or the layout is refused with its reason.
+        {"negative margin",
+         "<report margin=\"-10\"><query><select>Id</select><from>Log</from></query>"
+         "<detail height=\"5\"/></report>",
+         "Rand"},
+        {"margin with an exponent",
+         "<report margin=\"1e9\"><query><select>Id</select><from>Log</from></query>"
+         "<detail height=\"5\"/></report>",
+         "Rand"},
+        {"number with a unit", layout("", "<field x=\"0\" y=\"0\" w=\"60mm\" h=\"5\" expr=\"Id\"/>"),
+         "w=\"60mm\" von <field> im Layout kann nicht gelesen werden; erwartet wird eine Zahl"},
+        {"rows not whole", layout(" rows=\"2.5\"", ""), "erwartet wird eine ganze Zahl"},
+        {"flag", layout("", "<field x=\"0\" y=\"0\" w=\"60\" h=\"5\" bold=\"yes\" expr=\"Id\"/>"),
+         "erwartet wird 1 oder 0"},
+        {"alignment", layout("", "<field x=\"0\" y=\"0\" w=\"60\" h=\"5\" align=\"middle\" expr=\"Id\"/>"),
+         "erwartet wird left, right, center"},
+        {"orientation",
+         "<report orientation=\"sideways\"><query><select>Id</select><from>Log</from></query>"
+         "<detail height=\"5\"/></report>",
+         "erwartet wird portrait, landscape"},
+        {"number parameter",
+         "<report><query><select>Id</select><from>Log</from></query><parameter name=\"P\" type=\"number\" "
+         "default=\"ten\"/><detail height=\"5\"/></report>",
+         "erwartet wird eine Zahl"},
+        {"misspelt attribute", layout(" heigth=\"5\"", ""), "unbekanntes Attribut \"heigth\""},
+        {"unknown element", layout("", "<image x=\"0\"/>"), "unbekanntes Element <image>"},
+        {"no detail height",
+         "<report><query><select>Id</select><from>Log</from></query><detail/></report>",
+         "keinen Detailbereich mit einer Höhe"},
+        {"unknown name", layout("", field("NoSuchName")), "unbekannter Name \"nosuchname\""},
+        {"expression syntax", layout("", field("Id +")), "ein Ausdruck endet zu früh"},
+        {"column the logbook lacks",
+         "<report><query><select>NoSuchColumn</select><from>Log</from></query><detail height=\"5\"/></report>",
+         "es gibt keine Spalte \"NoSuchColumn\""},
     };
     for (const Case& c : cases)
     {
@@ -1037,6 +1071,17 @@ TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
         EXPECT_NE(error.Find(wxString::FromUTF8(c.message)), wxNOT_FOUND) << c.what << ": " << error;
         EXPECT_FALSE(wxFileExists(pdf)) << c.what;
     }
+    wxString error;
+    // Numbers with an exponent and blanks around them are read as written.
+    QvReport::Layout read;
+    ASSERT_TRUE(QvReport::LoadLayout(
+        Layout("Exponent.rpt", "<report margin=\" 1.5e1 \" fontsize=\"+8\"><query><select>Id</select><from>Log</from>"
+                               "</query><detail height=\"5E0\"/></report>"),
+        read, error))
+        << error;
+    EXPECT_EQ(read.margin, 15);
+    EXPECT_EQ(read.fontSize, 8);
+    EXPECT_EQ(read.detail.height, 5);
     // Numbers far out of range go to the formatting functions clamped.
     const std::string huge = "99999999999999999999*99999999999999999999";
     const std::string infinite =
@@ -1050,11 +1095,77 @@ TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
              "Airfield('A', 'B', 'C') & ShowAirfieldsAs"})
         items += "<field x=\"0\" y=\"" + std::to_string(y++ * 5) + "\" w=\"150\" h=\"5\" expr=\"" + expr + "\"/>";
     view->layout = Layout("Clamped.rpt", "<report><query><select>Id</select><from>Log</from></query>"
-                                         "<parameter name=\"ShowAirfieldsAs\" type=\"number\" default=\"" +
-                                             huge + "\"/><detail height=\"40\">" + items + "</detail></report>");
-    wxString error;
+                                         "<parameter name=\"ShowAirfieldsAs\" type=\"number\" "
+                                         "default=\"99999999999999999999\"/><detail height=\"40\">" + items + "</detail></report>");
     ASSERT_TRUE(view->DoPrint(2, error, false, out + "/clamped.pdf")) << error;
     EXPECT_NE(PdfPageText(out + "/clamped.pdf", 1).find("16666666:40"), std::string::npos);
+}
+
+// However long a text is, it draws inside its cell: 30,000 characters of
+// words wrapped in a cell of 5 mm, one unbroken word of 100,000 characters
+// wrapped down a tall cell (in the time of what the cell shows), and a font
+// too big for its cell. Each page rendered by pdftoppm has ink inside the
+// cells and none outside them.
+TEST_F(ReportTest, ALongTextDrawsInsideItsCell)
+{
+    std::string words;
+    while (words.size() < 30000)
+        words += "Platzrunde ";
+    StoreFlights(2);
+    Exec("UPDATE Log SET Comment='" + std::string(100000, 'x') + "' WHERE Comment='flight 1'");
+    Exec("UPDATE Log SET Comment='" + words + "' WHERE Comment='flight 2'");
+    view->InitialUpdate();
+    const KeepPrintData keep;
+    QvPrintData().SetPaperId(wxPAPER_A4);
+    struct Cell
+    {
+        double x, y, w, h;
+    };
+    // One row a page, each row at the top margin (10 mm).
+    const Cell cells[] = {{0, 0, 40, 5}, {50, 0, 30, 200}, {90, 0, 40, 5}};
+    view->layout = Layout("Long.rpt", R"xml(<report margin="10" fontsize="8">
+<query><select>Log.Id,Log.Comment</select><from>Log</from><orderby>Log.Id</orderby></query>
+<detail height="250"><field x="0" y="0" w="40" h="5" wrap="1" expr="Comment"/>
+<field x="50" y="0" w="30" h="200" wrap="1" expr="Comment"/>
+<field x="90" y="0" w="40" h="5" size="60" expr="'Gg' &amp; Comment"/></detail>
+</report>)xml");
+    const wxString pdf = out + "/long.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+    ASSERT_EQ(PdfPages(pdf), 2);
+    const int dpi = 72;
+    const double mm = 25.4 / dpi, slack = 0.6;
+    for (int page = 1; page <= 2; ++page)
+    {
+        int w = 0, h = 0;
+        const std::vector<unsigned char> pixels = RenderedPage(pdf, page, dpi, w, h);
+        ASSERT_FALSE(pixels.empty());
+        int inside[3] = {0, 0, 0}, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                if (pixels[static_cast<size_t>(y) * w + x] >= 128)
+                    continue;
+                const double px = x * mm - 10, py = y * mm - 10;
+                int in = -1;
+                for (int c = 0; c < 3 && in < 0; ++c)
+                    if (px >= cells[c].x - slack && px <= cells[c].x + cells[c].w + slack && py >= cells[c].y - slack &&
+                        py <= cells[c].y + cells[c].h + slack)
+                        in = c;
+                if (in >= 0)
+                    ++inside[in];
+                else
+                    ++outside;
+            }
+        EXPECT_EQ(outside, 0) << "page " << page;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GT(inside[c], 0) << "page " << page << ", cell " << c;
+    }
+    // The tall cell shows the word over many lines and cuts it with "…".
+    const std::string first = PdfPageText(pdf, 1);
+    EXPECT_NE(first.find("xxxxxxxx\n"), std::string::npos);
+    EXPECT_NE(first.find("…"), std::string::npos) << first.substr(0, 600) << "\n...\n" << first.substr(first.size() - 600);
+    EXPECT_NE(PdfPageText(pdf, 2).find("Platzrunde"), std::string::npos);
 }
 
 // A pilot with tens of thousands of hours and landings: each total of a logbook page is
@@ -1108,6 +1219,66 @@ TEST_F(ReportTest, TotalsAreDrawnWholeInsideTheirCells)
                     std::string(pdf.utf8_str()) + "'");
         EXPECT_EQ(ellipses, "0\n") << name;
     }
+}
+
+// A glider has no engine: its time prints under the total time of the
+// EASA logbook, never under SP SE or SP ME, whatever class its type keeps.
+TEST_F(ReportTest, AGlidersTimeCountsInTheTotalButNotAsSinglePilotEngineTime)
+{
+    LogValues glide = Flight(1);
+    glide.aircraftId = glider; // its type keeps the class "single engine"
+    glide.flightTime = glide.blockDuration = glide.flightDuration = 135;
+    Store(glide);
+    LogValues power = Flight(2);
+    power.flightTime = power.blockDuration = power.flightDuration = 60;
+    Store(power);
+    view->InitialUpdate();
+    const KeepPrintData keep;
+    QvPrintData().SetPaperId(wxPAPER_A4);
+    view->layout = "LogJARLandscape";
+    const wxString pdf = out + "/glider.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+    QvReport::Layout layout;
+    ASSERT_TRUE(QvReport::LoadLayout(GetProgramFolder(true) + "LogJARLandscape.rpt", layout, error)) << error;
+    const double pt = 72 / 25.4;
+    // Each column's span on the paper, from its heading.
+    const auto column = [&](const char* heading) {
+        for (const QvReport::Item& item : layout.columnHeader.items)
+            if (item.kind == QvReport::Item::Text && item.en == heading)
+                return std::make_pair((layout.margin + item.x) * pt, (layout.margin + item.x + item.w) * pt);
+        ADD_FAILURE() << heading;
+        return std::make_pair(0.0, 0.0);
+    };
+    const std::vector<PdfWord> words = PdfWords(pdf, 1);
+    const auto row = [&](const std::string& tail) {
+        for (const PdfWord& w : words)
+            if (w.text == tail)
+                return std::make_pair(w.y0, w.y1);
+        ADD_FAILURE() << tail;
+        return std::make_pair(0.0, 0.0);
+    };
+    const double footerTop = (210 - layout.margin - layout.pageFooter.height) * pt;
+    // The words in a column: of a row (by its tail number) or of the footer.
+    const auto cells = [&](const char* heading, const std::string& tail) {
+        const auto [x0, x1] = column(heading);
+        const auto [y0, y1] = tail.empty() ? std::make_pair(footerTop, 1e9) : row(tail);
+        std::string found;
+        for (const PdfWord& w : words)
+            if ((w.x0 + w.x1) / 2 > x0 && (w.x0 + w.x1) / 2 < x1 && (w.y0 + w.y1) / 2 > y0 && (w.y0 + w.y1) / 2 < y1)
+                found += w.text + " ";
+        return found;
+    };
+    EXPECT_EQ(cells("SP SE", "D-1234"), "");
+    EXPECT_EQ(cells("SP ME", "D-1234"), "");
+    EXPECT_EQ(cells("Total time", "D-1234"), "02:15 ");
+    EXPECT_EQ(cells("SP SE", "D-EABC"), "01:00 ");
+    EXPECT_EQ(cells("Total time", "D-EABC"), "01:00 ");
+    // The page's and the whole total: the single-engine hour alone under
+    // SP SE, both flights under the total time.
+    EXPECT_EQ(cells("SP SE", ""), "01:00 01:00 ");
+    EXPECT_EQ(cells("SP ME", ""), "");
+    EXPECT_EQ(cells("Total time", ""), "03:15 03:15 ");
 }
 
 // A page's texts are drawn from their shaped glyphs, gathered by font. The

@@ -135,6 +135,11 @@ bool LoadLayout(const wxString& path, Layout& layout, wxString& reason);
 bool ExpandQueryTerms(std::string& sql, const std::function<bool(const std::string&, std::string&)>& term,
                       std::string& unknown);
 
+// Why the print's query cannot be run, in the program's language: the
+// database's reason (a column, table or function it lacks, the place of a
+// syntax error) said again, any other reason quoted as it came.
+wxString QueryFailedText(const wxString& reason);
+
 // Rows of the print query.
 struct Rows
 {

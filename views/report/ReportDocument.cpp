@@ -2,7 +2,9 @@
 
 #include "core/KxDb.h"
 #include "core/KxFileUtil.h"
+#include "core/TextChoice.h"
 #include "core/Translator.h"
+#include "views/ViewIds.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
@@ -317,7 +319,8 @@ public:
         if (function == context->functions.end())
             return false;
         if (!function->second(args, out, problem) && problem.empty())
-            problem = "the function \"" + name + "\" cannot use its arguments";
+            problem = wxString::Format(QvChosenText(IDS_VIEW_EXPRESSION_BAD_ARGUMENTS), wxString::FromUTF8(name))
+                          .utf8_string();
         return true;
     }
 };
@@ -329,15 +332,18 @@ struct Slot
     bool groupHeader;
 };
 
-// How a text item is set: font size and weight, box width, alignment, wrap.
+// How a text item is set: font size and weight, box width, alignment, wrap,
+// and for a wrapped text its box's height (the lines it has room for).
 struct TextStyle
 {
     double size, width;
     bool bold, wrap;
     int align;
+    double height;
     bool operator==(const TextStyle& o) const
     {
-        return size == o.size && width == o.width && bold == o.bold && wrap == o.wrap && align == o.align;
+        return size == o.size && width == o.width && bold == o.bold && wrap == o.wrap && align == o.align &&
+               height == o.height;
     }
 };
 
@@ -453,13 +459,14 @@ struct Document::Impl
     std::vector<TextStyle> styles;
     std::deque<std::string> texts;
     std::unordered_map<std::string_view, int> textIndex;
-    // A shaped text: its layout, where it starts in its box and how high
-    // it is (points), and its glyphs; a text without runs (one right to
-    // left, or with a glyph its font lacks) is drawn by Pango itself.
+    // A shaped text: where it starts in its box and how high it is
+    // (points), and its glyphs; a text without runs (one right to left, or
+    // with a glyph its font lacks) keeps its layout and is drawn by Pango.
     struct ShapedText
     {
         PangoLayout* layout;
         float dx, height;
+        float left, right; // the ink's horizontal reach from the box's left edge
         std::vector<GlyphRun> runs;
     };
 
@@ -522,7 +529,8 @@ struct Document::Impl
         {
             for (GlyphRun& run : slot.shaped.runs)
                 cairo_scaled_font_destroy(run.font);
-            g_object_unref(slot.shaped.layout);
+            if (slot.shaped.layout)
+                g_object_unref(slot.shaped.layout);
         }
         shaped.clear();
         std::fill(shapedOfText.begin(), shapedOfText.end(), -1);
@@ -573,12 +581,43 @@ struct Document::Impl
         return widest;
     }
 
+    // The start of a wrapped text that its box has room for at the most,
+    // with "…" after it, into cut; false when the whole text may show. A
+    // line takes no more characters than its width holds of the narrowest
+    // glyph the font may shrink to, the box no more lines than its height
+    // holds of the smallest line.
+    static bool ShownPart(const TextStyle& style, const std::string& text, std::string& cut)
+    {
+        const double smallest = style.size * 0.6;
+        const double lines = std::floor(std::max(style.height, 0.0) / smallest) + 1;
+        const double perLine = std::ceil(std::max(style.width, 0.0) / (smallest * 0.2)) + 1;
+        const double room = std::min(lines * perLine, 1e7);
+        if (static_cast<double>(text.size()) <= room)
+            return false;
+        // Counted in characters, cut between them.
+        size_t at = 0;
+        for (double characters = 0; at < text.size() && characters < room; ++at)
+            characters += (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        if (at >= text.size())
+            return false;
+        cut.assign(text, 0, at);
+        cut += "…";
+        return true;
+    }
+
     // A new layout of a text in a style. A single line is shaped once at its
     // natural width: one that fits its box is aligned by moving it; a line
     // wider than its box is set smaller, down to half its size, so a number
     // (a total) shows whole, and only a longer text is cut with "…".
-    ShapedText MakeLayout(const TextStyle& style, const std::string& text) const
+    ShapedText MakeLayout(const TextStyle& style, const std::string& whole) const
     {
+        // A wrapped text is set only as far as its box can show it: breaking
+        // a long word costs each line the rest of the text, so a text of any
+        // length keeps the time of its box.
+        std::string cut;
+        const std::string& text = style.wrap && ShownPart(style, whole, cut) ? cut : whole;
         PangoLayout* layout = pango_layout_new(context);
         PangoFontDescription* font = pango_font_description_copy(family);
         pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -596,13 +635,17 @@ struct Document::Impl
         const PangoAlignment alignment = style.align == 1   ? PANGO_ALIGN_RIGHT
                                          : style.align == 2 ? PANGO_ALIGN_CENTER
                                                             : PANGO_ALIGN_LEFT;
-        ShapedText shapedText{layout, 0, 0, {}};
+        ShapedText shapedText{layout, 0, 0, 0, 0, {}};
         int w = 0, h = 0;
         if (style.wrap)
         {
             pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
             pango_layout_set_alignment(layout, alignment);
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            // Only the lines the box has room for (one at least); the last
+            // of them ends with "…" when the text goes on.
+            pango_layout_set_height(layout, static_cast<int>(std::max(style.height, 0.0) * PANGO_SCALE));
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
             pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
         }
         else
@@ -630,13 +673,23 @@ struct Document::Impl
             }
         }
         pango_font_description_free(font);
-        pango_layout_get_size(layout, &w, &h);
-        shapedText.height = static_cast<float>(static_cast<double>(h) / PANGO_SCALE);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(layout, &ink, &logical);
+        shapedText.height = static_cast<float>(static_cast<double>(logical.height) / PANGO_SCALE);
+        shapedText.left = static_cast<float>(shapedText.dx + static_cast<double>(ink.x) / PANGO_SCALE);
+        shapedText.right = static_cast<float>(shapedText.dx + static_cast<double>(ink.x + ink.width) / PANGO_SCALE);
         if (!GlyphRuns(layout, shapedText.runs))
         {
             for (GlyphRun& run : shapedText.runs)
                 cairo_scaled_font_destroy(run.font);
             shapedText.runs.clear();
+        }
+        else
+        {
+            // Drawn from its glyphs: the layout (its lines, glyph strings and
+            // break attributes, the most of a kept text's memory) goes now.
+            g_object_unref(layout);
+            shapedText.layout = nullptr;
         }
         return shapedText;
     }
@@ -831,7 +884,8 @@ bool Document::StartWith(Layout given, std::vector<std::string> columns, Context
         b.bandStyles[i].clear();
         for (const Item& item : bands[i]->items)
             b.bandStyles[i].push_back(b.StyleOf({item.size > 0 ? item.size : layout.fontSize, item.w * kPointsPerMm,
-                                                 item.bold, item.wrap, item.align}));
+                                                 item.bold, item.wrap, item.align,
+                                                 item.wrap ? item.h * kPointsPerMm : 0.0}));
     }
 
     BandScope& scope = b.scope;
@@ -848,7 +902,7 @@ bool Document::StartWith(Layout given, std::vector<std::string> columns, Context
     const double room = b.bottom - b.top;
     if (room < layout.detail.height)
     {
-        reason = "The layout's bands leave no room for a row.";
+        reason = QvChosenText(IDS_VIEW_LAYOUT_NO_ROOM);
         return false;
     }
     std::vector<std::vector<Slot>> pages(1);
@@ -1056,7 +1110,7 @@ bool Document::Impl::LayOutNext()
     if (!ok)
     {
         if (error.empty())
-            error = "A page could not be laid out.";
+            error = QvChosenText(IDS_VIEW_LAYOUT_PAGE_FAILED).utf8_string();
         return false;
     }
     items.shrink_to_fit();
@@ -1096,7 +1150,7 @@ bool Document::Impl::Fetch(int r)
     if (!stream || !stream->Read(r + 1 - have, window, reason, &spareRows) ||
         windowStart + static_cast<int>(window.size()) <= r)
     {
-        error = reason.empty() ? std::string("A page could not be laid out.") : std::string(reason.utf8_str());
+        error = (reason.empty() ? QvChosenText(IDS_VIEW_LAYOUT_PAGE_FAILED) : reason).utf8_string();
         stream.reset();
         return false;
     }
@@ -1214,6 +1268,16 @@ void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double pap
             float y = item.y;
             if (!m_impl->styles[item.style].wrap && text.height < item.h)
                 y += (item.h - text.height) / 2;
+            // A text that would reach out of its box (a font too big for it,
+            // a glyph wider than a narrow box) is cut at the box's edges.
+            const bool clip = text.height > item.h + 0.01f || text.left < -0.01f || text.right > item.w + 0.01f;
+            if (clip)
+            {
+                ink.Flush();
+                cairo_save(cr);
+                cairo_rectangle(cr, item.x, item.y, std::max(item.w, 0.0f), std::max(item.h, 0.0f));
+                cairo_clip(cr);
+            }
             if (!text.runs.empty())
                 ink.AddText(text.runs, item.x + text.dx, y);
             else
@@ -1221,6 +1285,11 @@ void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double pap
                 ink.Flush();
                 cairo_move_to(cr, item.x + text.dx, y);
                 pango_cairo_show_layout(cr, text.layout);
+            }
+            if (clip)
+            {
+                ink.Flush();
+                cairo_restore(cr);
             }
             break;
         }

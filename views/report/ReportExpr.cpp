@@ -46,6 +46,22 @@ std::string Lower(std::string s)
     return s;
 }
 
+template <typename... Args>
+std::string Say(unsigned id, Args... args)
+{
+    return wxString::Format(QvChosenText(id), args...).utf8_string();
+}
+std::string Say(unsigned id) { return QvChosenText(id).utf8_string(); }
+
+// The start of a text up to n bytes, cut between characters, "…" when cut.
+wxString Cut(const std::string& text, size_t n)
+{
+    size_t cut = std::min(text.size(), n);
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return wxString::FromUTF8(text.substr(0, cut) + (cut < text.size() ? "…" : ""));
+}
+
 std::string DepthText()
 {
     return wxString::Format(QvChosenText(IDS_VIEW_EXPRESSION_NESTS_DEEPER_THAN), kMaxExprDepth).utf8_string();
@@ -128,14 +144,11 @@ public:
         ExprPtr e = Or();
         Blanks();
         if (m_error.empty() && m_i < m_s.size())
-            m_error = "unexpected \"" + m_s.substr(m_i, 10) + "\"";
+            m_error = Say(IDS_VIEW_EXPRESSION_UNEXPECTED, Cut(m_s.substr(m_i), 10));
         if (!m_error.empty())
         {
-            // A long text is named by its start, cut between characters.
-            size_t cut = std::min<size_t>(m_s.size(), 80);
-            while (cut > 0 && cut < m_s.size() && (static_cast<unsigned char>(m_s[cut]) & 0xC0) == 0x80)
-                --cut;
-            error = m_error + " in \"" + m_s.substr(0, cut) + (cut < m_s.size() ? "…" : "") + "\"";
+            // A long text is named by its start.
+            error = Say(IDS_VIEW_EXPRESSION_IN, wxString::FromUTF8(m_error), Cut(m_s, 80));
             return nullptr;
         }
         return e;
@@ -270,7 +283,7 @@ private:
         auto e = std::make_shared<Expr>();
         if (m_i >= m_s.size())
         {
-            m_error = "an expression ends too early";
+            m_error = Say(IDS_VIEW_EXPRESSION_ENDS_EARLY);
             return e;
         }
         const char c = m_s[m_i];
@@ -279,7 +292,7 @@ private:
             ++m_i;
             ExprPtr inner = Or();
             if (!Take(")") && m_error.empty())
-                m_error = "\")\" is missing";
+                m_error = Say(IDS_VIEW_EXPRESSION_BRACKET_MISSING);
             return inner;
         }
         if (c == '\'')
@@ -289,7 +302,7 @@ private:
             {
                 if (m_i >= m_s.size())
                 {
-                    m_error = "a text literal is not closed";
+                    m_error = Say(IDS_VIEW_EXPRESSION_LITERAL_OPEN);
                     return e;
                 }
                 if (m_s[m_i] == '\'')
@@ -337,12 +350,15 @@ private:
                     if (e->depth > kMaxExprDepth && m_error.empty())
                         m_error = DepthText();
                     if (m_error.empty() && !Take(")"))
-                        m_error = "\")\" is missing after the arguments of " + e->name;
+                        m_error = Say(IDS_VIEW_EXPRESSION_ARGUMENTS_OPEN, wxString::FromUTF8(e->name));
                 }
             }
             return e;
         }
-        m_error = std::string("unexpected \"") + c + "\"";
+        // The whole character (of up to four bytes).
+        const unsigned char lead = static_cast<unsigned char>(c);
+        m_error = Say(IDS_VIEW_EXPRESSION_UNEXPECTED,
+                      Cut(m_s.substr(m_i), lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4));
         return e;
     }
 
@@ -517,7 +533,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
     case Name:
         if (!scope.LookupNode(*this, out))
         {
-            error = "unknown name \"" + name + "\"";
+            error = Say(IDS_VIEW_EXPRESSION_UNKNOWN_NAME, wxString::FromUTF8(name));
             return false;
         }
         return true;
@@ -646,7 +662,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
     {
         std::string problem;
         if (!scope.CallFunction(f, v, out, problem))
-            problem = "unknown function \"" + f + "\"";
+            problem = Say(IDS_VIEW_EXPRESSION_UNKNOWN_FUNCTION, wxString::FromUTF8(f));
         if (!problem.empty())
         {
             error = problem;

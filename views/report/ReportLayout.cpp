@@ -5,9 +5,15 @@
 #include "core/Translator.h"
 #include "views/ViewIds.h"
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <vector>
 
 namespace QvReport {
 namespace {
@@ -17,6 +23,148 @@ std::string Utf8(const wxString& s)
     return std::string(b.data(), b.length());
 }
 
+std::string Say(unsigned id) { return QvChosenText(id).utf8_string(); }
+
+template <typename... Args>
+std::string SayWith(unsigned id, Args... args)
+{
+    return wxString::Format(QvChosenText(id), args...).utf8_string();
+}
+
+// A layout's number: a decimal number, with an exponent if need be
+// ("1e9"), blanks around it allowed; the whole value or nothing.
+bool ReadNumber(std::string text, double& out)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    const size_t at = text[0] == '+' ? 1 : 0;
+    if (at == 1 && (text.size() < 2 || text[1] == '-'))
+        return false;
+    // Digits and the point only: no "inf", "nan" or hexadecimal.
+    if (at >= text.size() || text.find_first_not_of("0123456789.eE+-", at) != std::string::npos)
+        return false;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data() + at, text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+// Reads one layout element: every attribute it gives is read whole or the
+// layout is refused, an attribute the element does not know included (a
+// misspelt name would otherwise leave its default in place unsaid).
+class ElementReader
+{
+public:
+    ElementReader(CKxXMLParser* p, const std::string& element, std::string& error)
+        : m_p(p), m_element(element), m_error(error)
+    {
+    }
+
+    bool Text(const char* name, std::string& out)
+    {
+        m_known.insert(name);
+        CString value;
+        if (m_p->GetAttribute(name, value))
+            out = value.utf8_string();
+        return true;
+    }
+    bool Has(const char* name)
+    {
+        m_known.insert(name);
+        return m_p->HasAttribute(name);
+    }
+    bool Number(const char* name, double& out)
+    {
+        std::string text;
+        if (!Text(name, text) || !m_p->HasAttribute(name) || ReadNumber(text, out))
+            return true;
+        return Unreadable(name, text, Say(IDS_VIEW_LAYOUT_A_NUMBER));
+    }
+    bool Whole(const char* name, int& out)
+    {
+        std::string text;
+        if (!Text(name, text) || !m_p->HasAttribute(name))
+            return true;
+        double value = 0;
+        if (ReadNumber(text, value) && value == std::floor(value) && std::fabs(value) <= INT_MAX)
+        {
+            out = static_cast<int>(value);
+            return true;
+        }
+        return Unreadable(name, text, Say(IDS_VIEW_LAYOUT_A_WHOLE_NUMBER));
+    }
+    bool Flag(const char* name, bool& out)
+    {
+        std::string text;
+        if (!Text(name, text) || !m_p->HasAttribute(name))
+            return true;
+        if (text == "1" || text == "true")
+            out = true;
+        else if (text == "0" || text == "false")
+            out = false;
+        else
+            return Unreadable(name, text, Say(IDS_VIEW_LAYOUT_ONE_OR_ZERO));
+        return true;
+    }
+    // One of the words; out is its place among them.
+    bool Choice(const char* name, const std::vector<const char*>& words, int& out)
+    {
+        std::string text;
+        if (!Text(name, text) || !m_p->HasAttribute(name))
+            return true;
+        std::string list;
+        for (size_t i = 0; i < words.size(); ++i)
+        {
+            if (text == words[i])
+            {
+                out = static_cast<int>(i);
+                return true;
+            }
+            list += (i ? ", " : "") + std::string(words[i]);
+        }
+        return Unreadable(name, text, list);
+    }
+    // After the element's attributes are read: none is left unknown.
+    bool Done()
+    {
+        for (const std::string& name : m_p->AttributeNames())
+            if (!m_known.count(name))
+                return Fail(SayWith(IDS_VIEW_LAYOUT_UNKNOWN_ATTRIBUTE, wxString::FromUTF8(m_element),
+                                    wxString::FromUTF8(Cut(name))));
+        return true;
+    }
+    bool Fail(const std::string& text)
+    {
+        if (m_error.empty())
+            m_error = text;
+        return false;
+    }
+
+private:
+    // A long value is named by its start, cut between characters.
+    static std::string Cut(const std::string& text)
+    {
+        size_t cut = std::min<size_t>(text.size(), 40);
+        while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        return text.substr(0, cut) + (cut < text.size() ? "…" : "");
+    }
+    bool Unreadable(const char* name, const std::string& text, const std::string& takes)
+    {
+        return Fail(SayWith(IDS_VIEW_LAYOUT_VALUE_UNREADABLE, name, wxString::FromUTF8(Cut(text)),
+                            wxString::FromUTF8(m_element), wxString::FromUTF8(takes)));
+    }
+
+    CKxXMLParser* m_p;
+    const std::string& m_element;
+    std::string& m_error;
+    std::set<std::string> m_known;
+};
+
 class LayoutReader : public IKxXMLParserObserver
 {
 public:
@@ -25,19 +173,21 @@ public:
 
     bool OnStartElement(CKxXMLParser* p, const std::string& name) override
     {
+        ElementReader read(p, name, error);
+        m_element = name;
         if (name == "report")
         {
-            CString orientation;
-            if (p->GetAttribute("orientation", orientation))
-                m_layout.orientation = orientation == "landscape" ? 2 : 1;
-            p->GetAttributeDouble("margin", m_layout.margin, false);
-            p->GetAttributeDouble("fontsize", m_layout.fontSize, false);
-            return true;
+            int orientation = m_layout.orientation - 1;
+            if (!read.Choice("orientation", {"portrait", "landscape"}, orientation) ||
+                !read.Number("margin", m_layout.margin) || !read.Number("fontsize", m_layout.fontSize))
+                return false;
+            m_layout.orientation = orientation + 1;
+            return read.Done();
         }
         if (name == "query" || name == "select" || name == "from" || name == "where" || name == "orderby")
-            return true;
+            return read.Done();
         if (name == "parameter" || name == "sum")
-            return ReadDeclaration(p, name);
+            return ReadDeclaration(read, name) && read.Done();
         Band* band = name == "pageheader"     ? &m_layout.pageHeader
                      : name == "columnheader" ? &m_layout.columnHeader
                      : name == "detail"       ? &m_layout.detail
@@ -48,16 +198,17 @@ public:
         if (band)
         {
             m_band = band;
-            p->GetAttributeDouble("height", band->height, false);
-            if (name == "detail")
-                p->GetAttributeInt("rows", m_layout.rowsPerPage, false);
-            if (name == "group")
-                return Expression(p, "expr", m_layout.groupBy, true);
-            return true;
+            if (!read.Number("height", band->height))
+                return false;
+            if (name == "detail" && !read.Whole("rows", m_layout.rowsPerPage))
+                return false;
+            if (name == "group" && !Expression(read, "expr", m_layout.groupBy, true))
+                return false;
+            return read.Done();
         }
         if (name == "text" || name == "field" || name == "line" || name == "box")
-            return ReadItem(p, name);
-        return Fail("unknown element <" + name + ">");
+            return ReadItem(read, name) && read.Done();
+        return read.Fail(SayWith(IDS_VIEW_LAYOUT_UNKNOWN_ELEMENT, wxString::FromUTF8(name)));
     }
 
     bool OnEndElement(CKxXMLParser* p, const std::string& name) override
@@ -83,86 +234,91 @@ public:
     }
 
 private:
-    bool Fail(const std::string& text)
+    bool Expression(ElementReader& read, const char* attribute, ExprPtr& out, bool required)
     {
-        if (error.empty())
-            error = text;
-        return false;
-    }
-
-    bool Expression(CKxXMLParser* p, const char* attribute, ExprPtr& out, bool required)
-    {
-        CString text;
-        if (!p->GetAttribute(attribute, text))
-            return !required || Fail(std::string("an element lacks its attribute \"") + attribute + "\"");
+        std::string text;
+        const bool given = read.Has(attribute);
+        if (!given)
+            return !required ||
+                   read.Fail(SayWith(IDS_VIEW_LAYOUT_ATTRIBUTE_MISSING, wxString::FromUTF8(m_element), attribute));
+        read.Text(attribute, text);
         std::string problem;
-        out = ParseExpr(Utf8(text), problem);
-        return out || Fail(problem);
+        out = ParseExpr(text, problem);
+        return out || read.Fail(problem);
     }
 
-    bool ReadDeclaration(CKxXMLParser* p, const std::string& element)
+    bool ReadDeclaration(ElementReader& read, const std::string& element)
     {
-        CString name;
-        if (!p->GetAttribute("name", name) || name.empty())
-            return Fail("<" + element + "> without a name");
+        std::string name;
+        read.Text("name", name);
+        if (name.empty())
+            return read.Fail(SayWith(IDS_VIEW_LAYOUT_WITHOUT_NAME, wxString::FromUTF8(element)));
         if (element == "sum")
         {
             Sum sum;
-            sum.name = Utf8(name.Lower());
-            if (!Expression(p, "expr", sum.expr, true) || !Expression(p, "offset", sum.offset, false))
+            sum.name = Utf8(wxString::FromUTF8(name).Lower());
+            if (!Expression(read, "expr", sum.expr, true) || !Expression(read, "offset", sum.offset, false) ||
+                !read.Flag("carry", sum.carry))
                 return false;
-            p->GetAttributeBool("carry", sum.carry);
             m_layout.sums.push_back(sum);
             return true;
         }
         Parameter parameter;
-        parameter.name = Utf8(name);
-        CString type, value;
-        p->GetAttribute("type", type);
-        parameter.type = type == "number" ? 1 : type == "boolean" ? 2 : 0;
-        if (p->GetAttribute("default", value))
-            parameter.value = parameter.type == 0   ? Value::Str(Utf8(value))
-                              : parameter.type == 1 ? Value::Num(std::atof(Utf8(value).c_str()))
-                                                    : Value::Num(value == "true" || value == "1" ? 1 : 0);
+        parameter.name = name;
+        if (!read.Choice("type", {"text", "number", "boolean"}, parameter.type))
+            return false;
+        parameter.value = parameter.type == 0 ? Value::Str("") : Value::Num(0);
+        if (parameter.type == 0)
+        {
+            std::string value;
+            read.Text("default", value);
+            parameter.value = Value::Str(value);
+        }
+        else if (parameter.type == 1)
+        {
+            double value = 0;
+            if (!read.Number("default", value))
+                return false;
+            parameter.value = Value::Num(value);
+        }
         else
-            parameter.value = parameter.type == 0 ? Value::Str("") : Value::Num(0);
+        {
+            bool value = false;
+            if (!read.Flag("default", value))
+                return false;
+            parameter.value = Value::Num(value ? 1 : 0);
+        }
         m_layout.parameters.push_back(parameter);
         return true;
     }
 
-    bool ReadItem(CKxXMLParser* p, const std::string& element)
+    bool ReadItem(ElementReader& read, const std::string& element)
     {
         if (!m_band)
-            return Fail("<" + element + "> outside a band");
+            return read.Fail(SayWith(IDS_VIEW_LAYOUT_OUTSIDE_BAND, wxString::FromUTF8(element)));
         Item item;
         item.kind = element == "text"    ? Item::Text
                     : element == "field" ? Item::Field
                     : element == "line"  ? Item::Line
                                          : Item::Box;
-        p->GetAttributeDouble("x", item.x, false);
-        p->GetAttributeDouble("y", item.y, false);
-        p->GetAttributeDouble("w", item.w, true);
-        p->GetAttributeDouble("h", item.h, true);
-        p->GetAttributeDouble("width", item.lineWidth, false);
-        p->GetAttributeDouble("size", item.size, false);
-        p->GetAttributeBool("bold", item.bold);
-        p->GetAttributeBool("wrap", item.wrap);
-        p->GetAttributeBool("fill", item.fill);
-        p->GetAttributeBool("always", item.always);
-        CString align, en, de;
-        if (p->GetAttribute("align", align))
-            item.align = align == "right" ? 1 : align == "center" ? 2 : 0;
+        if (!read.Number("x", item.x) || !read.Number("y", item.y) || !read.Number("w", item.w) ||
+            !read.Number("h", item.h) || !read.Number("width", item.lineWidth) || !read.Number("size", item.size) ||
+            !read.Flag("bold", item.bold) || !read.Flag("wrap", item.wrap) || !read.Flag("fill", item.fill) ||
+            !read.Flag("always", item.always) || !read.Choice("align", {"left", "right", "center"}, item.align))
+            return false;
         if (item.kind == Item::Text)
         {
-            p->GetAttribute("en", en);
-            if (!p->GetAttribute("de", de))
+            std::string en, de;
+            read.Text("en", en);
+            if (!read.Has("de"))
                 de = en;
-            item.en = Utf8(en);
-            item.de = Utf8(de);
+            read.Text("de", de);
+            item.en = en;
+            item.de = de;
         }
-        if (item.kind == Item::Field && !Expression(p, "expr", item.expr, true))
+        if (item.kind == Item::Field && !Expression(read, "expr", item.expr, true))
             return false;
-        if (!Expression(p, "visible", item.visible, false))
+        if (!Expression(read, "visible", item.visible, false))
             return false;
         m_band->items.push_back(std::move(item));
         return true;
@@ -170,8 +326,8 @@ private:
 
     Layout& m_layout;
     Band* m_band = nullptr;
+    std::string m_element;
 };
-std::string Say(unsigned id) { return QvChosenText(id).utf8_string(); }
 
 bool Within(double v, double low, double high)
 {
@@ -240,14 +396,13 @@ bool LoadLayout(const wxString& path, Layout& layout, wxString& reason)
     char head[8] = {};
     if (!file || !file.read(head, sizeof head))
     {
-        reason = "The file cannot be read.";
+        reason = QvChosenText(IDS_VIEW_LAYOUT_FILE_UNREADABLE);
         return false;
     }
     static const unsigned char compound[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     if (std::memcmp(head, compound, sizeof compound) == 0)
     {
-        reason = "The file is a layout in a binary format of another report program; this program reads its own "
-                 "XML layouts only.";
+        reason = QvChosenText(IDS_VIEW_LAYOUT_BINARY);
         return false;
     }
     LayoutReader reader(layout);
@@ -258,23 +413,23 @@ bool LoadLayout(const wxString& path, Layout& layout, wxString& reason)
         if (reason.empty())
             reason = parser.GetErrorText();
         if (reason.empty())
-            reason = "The file is not a well-formed XML layout.";
+            reason = QvChosenText(IDS_VIEW_LAYOUT_NOT_WELL_FORMED);
         return false;
     }
     if (layout.query.select.empty() || layout.query.from.empty())
     {
-        reason = "The layout has no query (<select> and <from>).";
-        return false;
-    }
-    if (layout.detail.height <= 0)
-    {
-        reason = "The layout has no detail band with a height.";
+        reason = QvChosenText(IDS_VIEW_LAYOUT_NO_QUERY);
         return false;
     }
     std::string problem;
     if (!CheckSizes(layout, problem))
     {
         reason = wxString::FromUTF8(problem);
+        return false;
+    }
+    if (layout.detail.height <= 0)
+    {
+        reason = QvChosenText(IDS_VIEW_LAYOUT_NO_DETAIL);
         return false;
     }
     return true;

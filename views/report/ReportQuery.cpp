@@ -1,5 +1,10 @@
 #include "views/report/Report.h"
 
+#include "core/TextChoice.h"
+#include "views/ViewIds.h"
+
+#include <wx/arrstr.h>
+
 #include <cctype>
 
 namespace QvReport {
@@ -141,5 +146,35 @@ bool ExpandQueryTerms(std::string& sql, const std::function<bool(const std::stri
     }
     sql = std::move(out);
     return true;
+}
+
+wxString QueryFailedText(const wxString& reason)
+{
+    struct Known
+    {
+        const char *before, *after;
+        int text;
+    };
+    static const Known known[] = {{"no such column: ", "", IDS_VIEW_QUERY_NO_COLUMN},
+                                  {"no such table: ", "", IDS_VIEW_QUERY_NO_TABLE},
+                                  {"no such function: ", "", IDS_VIEW_QUERY_NO_FUNCTION},
+                                  {"ambiguous column name: ", "", IDS_VIEW_QUERY_AMBIGUOUS},
+                                  {"near \"", "\": syntax error", IDS_VIEW_QUERY_SYNTAX}};
+    wxString said;
+    for (wxString line : wxSplit(reason, '\n', '\0'))
+    {
+        for (const Known& k : known)
+        {
+            const wxString before = k.before, after = k.after;
+            if (line.StartsWith(before) && line.EndsWith(after) && line.length() > before.length() + after.length())
+            {
+                line = wxString::Format(QvChosenText(k.text),
+                                        line.Mid(before.length(), line.length() - before.length() - after.length()));
+                break;
+            }
+        }
+        said += (said.empty() ? "" : "\n") + line;
+    }
+    return wxString::Format(QvChosenText(IDS_VIEW_LAYOUT_QUERY_FAILED), said);
 }
 } // namespace QvReport
