@@ -2118,3 +2118,81 @@ TEST_F(EndToEnd, TheCommandBarsExportsHoldTheListCellForCell)
     EXPECT_GE(report.PageCount(), 2);
     EXPECT_EQ(std::atoi(info.c_str() + pages + 6), report.PageCount()) << info;
 }
+
+// An exchange file with a sound flight and one whose flight time is longer
+// than from take-off to landing, imported by the pilot through the File
+// button's menu and the import wizard with real keys: the sound flight is
+// stored, the faulty one refused (a message says why) and nothing else
+// changes.
+TEST_F(EndToEnd, AnImportThroughTheWizardStoresTheSoundFlightAndRefusesTheFaultyOne)
+{
+    Store(Flight());
+    const std::string xml = dir.File("Import.xml");
+    {
+        const auto item = [](int id, const char* date, const char* landing, int minutes) {
+            return "<item id=\"" + std::to_string(id) + "\" date=\"" + date + "\" takeoff=\"10:00\" landing=\"" +
+                   landing +
+                   "\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"Frankfurt\" "
+                   "icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/><flighttime>" +
+                   std::to_string(minutes) + "</flighttime><landings>1</landings></item>";
+        };
+        std::ofstream out(xml);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
+               "uuid=\"e2e-import\" mod=\"2024-05-01T08:00:00Z\"><log>"
+            << item(1, "2024-04-01", "11:00", 60) << item(2, "2024-04-02", "10:30", 90) << "</log></quillaven>";
+    }
+    const long before = Count("SELECT COUNT(*) FROM Log");
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    std::vector<int> bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }));
+    // The File button's drop-down part (the arrow at its right end), then
+    // "Importieren" by its letter.
+    const Picture shot = desktop->Shot(main);
+    int arrow = -1;
+    for (int x = bar[1] - 16; x > bar[0] && arrow < 0; --x)
+        for (int y = 18; y < 32 && arrow < 0; ++y)
+            if (shot.At(x, y) != shot.At(1, y))
+                arrow = x - 3;
+    ASSERT_GT(arrow, 0) << "no drop-down arrow";
+    desktop->Click(main, arrow, 24);
+    const std::string menu = desktop->WaitPopup(pid, {main});
+    ASSERT_FALSE(menu.empty()) << "no file menu";
+    desktop->Run("xdotool key i");
+    const std::string wizard = desktop->WaitWindow("^Importieren$");
+    ASSERT_FALSE(wizard.empty()) << "no import wizard";
+    // The path typed into the file page's field (it has the focus), Enter
+    // for Next, Enter on the page of kinds for Finish.
+    ASSERT_TRUE(WaitFor([&] { return desktop->Active() == wizard; }, 30)) << "the wizard is not active";
+    desktop->Run("xdotool type --delay 20 '" + xml + "'");
+    desktop->Run("xdotool key --clearmodifiers Return");
+    // The page of kinds names the file's creator, then Enter imports.
+    const auto windows = [&] { return desktop->Windows("^Importieren$"); };
+    ASSERT_TRUE(WaitFor([&] { return desktop->Active() == wizard; }, 30));
+    desktop->Keys(wizard, "Return");
+    // The refusal comes in a message box of its own in front of the wizard.
+    std::string message;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& id : windows())
+                if (id != wizard)
+                    message = id;
+            return !message.empty();
+        },
+        60))
+        << "no message of the refusal";
+    desktop->Keys(message, "Return");
+    ASSERT_TRUE(WaitFor([&] { return windows().size() == 1; }, 30)) << "the message stays";
+    desktop->Keys(wizard, "Escape");
+    EXPECT_TRUE(desktop->WaitGone("^Importieren$", 30)) << "the wizard stays";
+    EXPECT_EQ(0, Terminate());
+
+    CString error;
+    ASSERT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    EXPECT_EQ(before + 1, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime=#2024-04-01 10:00:00# AND FlightTime=60"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime>=#2024-04-02 00:00:00# AND "
+                       "TakeOffTime<#2024-04-03 00:00:00#"));
+}
