@@ -649,7 +649,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
     for (size_t i = 0; i < std::size(cases); ++i)
     {
         const Case& c = cases[i];
-        const auto before = Dump(file);
+        auto before = Dump(file);
         // Each file comes from another source, so that the sound flight is new.
         CImportOptions options = AllKinds();
         CString error;
