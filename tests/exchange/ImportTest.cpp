@@ -441,7 +441,8 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
                         Root("<log>" + LogItem(3, "2024-05-09", "", "", "Zoe Refused") +
                              "</log><events><item id=\"1\" event=\"" + tooLong + "\">2025-01-01</item></events>"),
                         false, refused, error));
-    EXPECT_NE(wxNOT_FOUND, error.Find("events " + tooLong)) << error;
+    // The name is quoted shortened.
+    EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8("events " + tooLong.substr(0, 60) + "\xE2\x80\xA6"))) << error;
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Zoe Refused'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event"));
     // Memory follows the database.
