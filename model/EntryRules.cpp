@@ -23,7 +23,7 @@ constexpr int kIfrSumOver = 5625;
 constexpr int kRange = 5506;
 constexpr int kLatitudeInvalid = 6528;
 constexpr int kLongitudeInvalid = 6529;
-constexpr int kNotInList = 6941;
+constexpr int kNotInList = 6981;
 // Names of values.
 constexpr int kFlightTimeName = 6109;
 constexpr int kBlockTimeName = 6110;
