@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -116,14 +117,14 @@ void DecodeEntity(const char* e, size_t len, std::wstring& out)
 // continuation byte where a sequence should begin, a sequence cut short)
 // are taken as Windows-1252 characters, so a mislabelled 8-bit file still
 // reads; overlong forms and code points beyond U+10FFFF become U+FFFD.
-void DecodeUtf8(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
+bool DecodeUtf8(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
 {
     unsigned char b = p[i];
     if (b < 0x80)
     {
         out += static_cast<wchar_t>(b);
         ++i;
-        return;
+        return true;
     }
     int extra;
     unsigned long code;
@@ -141,13 +142,13 @@ void DecodeUtf8(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
     {
         out += KxCharFromAnsi(b);
         ++i;
-        return;
+        return false;
     }
     if (i + static_cast<size_t>(extra) >= n)
     {
         out += KxCharFromAnsi(b);
         ++i;
-        return;
+        return false;
     }
     for (int k = 1; k <= extra; ++k)
     {
@@ -156,16 +157,19 @@ void DecodeUtf8(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
         {
             out += KxCharFromAnsi(b);
             ++i;
-            return;
+            return false;
         }
         code = (code << 6) | (c & 0x3F);
     }
     static const unsigned long kMin[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
     i += static_cast<size_t>(extra) + 1;
-    if (code < kMin[extra] || code > 0x10FFFF)
-        out += static_cast<wchar_t>(0xFFFD);
-    else
-        out += static_cast<wchar_t>(code);
+    if (code < kMin[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    {
+        out += static_cast<wchar_t>(code >= 0xD800 && code <= 0xDFFF ? code : 0xFFFD);
+        return false;
+    }
+    out += static_cast<wchar_t>(code);
+    return true;
 }
 
 // Surrogate halves (from references written for UTF-16 text, or CESU-8
@@ -205,16 +209,21 @@ bool HasSurrogates(const std::wstring& w)
     return false;
 }
 
-// The "-" rule of ParseInt and ParseDouble: allowed only when negatives
-// are, at most once, and only as the first or the last byte.
-bool MinusAllowed(size_t index, size_t length, bool negative, int& minusCount)
+// A value quoted in an error text: long ones are shortened, so that a
+// refusal stays readable whatever the file holds.
+CString Shortened(const CString& text)
 {
-    if (!negative || minusCount > 0)
-        return false;
-    if (index != 0 && index != length - 1)
-        return false;
-    ++minusCount;
-    return true;
+    constexpr size_t kMax = 80;
+    if (text.length() <= kMax)
+        return text;
+    return text.Left(kMax) + wxString(wxUniChar(0x2026));
+}
+
+// A character that is no text: a control character other than tab and line
+// breaks (NUL included), DEL and the C1 controls.
+bool IsControl(wchar_t c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
 }
 
 bool ParseIsoCore(const std::string& s, COleDateTime& result)
@@ -670,6 +679,10 @@ bool CKxXMLParser::OnTagOpen()
         return true;
     IKxXMLParserObserver* observer = m_open.empty() ? m_root : m_open.back().observer;
     m_open.push_back(OpenElement{m_tagName, observer});
+    if (m_refuseBadText)
+        for (const auto& attribute : m_attributes)
+            if (!IsCleanText(attribute.second))
+                return RefuseBadText();
     bool ok = observer ? observer->OnStartElement(this, m_tagName) : true;
     if (!ok && m_errorText.empty())
     {
@@ -678,7 +691,7 @@ bool CKxXMLParser::OnTagOpen()
         {
             detail += ",";
             for (const auto& [name, value] : m_attributes)
-                detail += " " + Decode(name) + "=\"" + KxFromAnsi(value) + "\"";
+                detail += " " + Shortened(Decode(name)) + "=\"" + Shortened(KxFromAnsi(value)) + "\"";
         }
         CString text = LoadTableText(IDS_PARSER_ERROR);
         text.Replace("%1", detail);
@@ -690,6 +703,8 @@ bool CKxXMLParser::OnTagOpen()
 bool CKxXMLParser::OnTagClose()
 {
     IKxXMLParserObserver* observer = m_open.empty() ? m_root : m_open.back().observer;
+    if (m_refuseBadText && !IsCleanText(m_text))
+        return RefuseBadText();
     bool ok = observer ? observer->OnEndElement(this, m_tagName) : true;
     if (!m_open.empty() && m_open.back().name == m_tagName)
         m_open.pop_back();
@@ -697,12 +712,30 @@ bool CKxXMLParser::OnTagClose()
     {
         CString detail = "Close Tag: " + Decode(m_tagName);
         if (!m_text.empty())
-            detail += ", " + Decode(m_text);
+            detail += ", " + Shortened(Decode(m_text));
         CString text = LoadTableText(IDS_PARSER_ERROR);
         text.Replace("%1", detail);
         m_errorText = text;
     }
     return ok;
+}
+
+bool CKxXMLParser::IsCleanText(const std::string& raw) const
+{
+    bool clean = true;
+    Decode(raw, (m_fromString && m_encoding == 1) ? 2 : m_encoding, &clean);
+    return clean;
+}
+
+bool CKxXMLParser::RefuseBadText()
+{
+    if (m_errorText.empty())
+    {
+        CString text = CTranslator::GetText(IDS_XML_NOT_TEXT);
+        text.Replace("%1", Shortened(Decode(m_tagName)));
+        m_errorText = text;
+    }
+    return false;
 }
 
 void CKxXMLParser::SetObserver(IKxXMLParserObserver* observer)
@@ -800,8 +833,11 @@ CString CKxXMLParser::Decode(const std::string& raw) const
     return Decode(raw, (m_fromString && m_encoding == 1) ? 2 : m_encoding);
 }
 
-CString CKxXMLParser::Decode(const std::string& raw, int encoding)
+CString CKxXMLParser::Decode(const std::string& raw, int encoding) { return Decode(raw, encoding, nullptr); }
+
+CString CKxXMLParser::Decode(const std::string& raw, int encoding, bool* clean)
 {
+    bool wellFormed = true;
     std::wstring w;
     w.reserve(raw.size());
     const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data());
@@ -821,7 +857,7 @@ CString CKxXMLParser::Decode(const std::string& raw, int encoding)
             continue;
         }
         if (encoding == 0)
-            DecodeUtf8(p, n, i, w);
+            wellFormed = DecodeUtf8(p, n, i, w) && wellFormed;
         else
         {
             w += encoding == 2 ? KxCharFromAnsi(b) : static_cast<wchar_t>(b);
@@ -830,6 +866,8 @@ CString CKxXMLParser::Decode(const std::string& raw, int encoding)
     }
     if (HasSurrogates(w))
         JoinSurrogates(w);
+    if (clean)
+        *clean = wellFormed && std::none_of(w.begin(), w.end(), IsControl);
     size_t first = 0, last = w.size();
     while (first < last && IsSpaceChar(w[first]))
         ++first;
@@ -869,27 +907,37 @@ bool CKxXMLParser::ParseInt(const std::string& raw, int& out, bool negative)
         out = 0;
         return true;
     }
-    bool digitSeen = false;
-    int minus = 0;
-    for (size_t i = 0; i < raw.size(); ++i)
+    // Blanks before the number, a "-" in front of its digits where negatives
+    // are allowed, then digits to the end; a number beyond the range of int
+    // is refused, never cut to it.
+    size_t i = 0;
+    while (i < raw.size() && raw[i] == ' ')
+        ++i;
+    if (i == raw.size())
     {
-        char c = raw[i];
-        if (IsDigit(c))
-            digitSeen = true;
-        else if (c == ' ')
-        {
-            if (digitSeen)
-                return false;
-        }
-        else if (c == '-')
-        {
-            if (!MinusAllowed(i, raw.size(), negative, minus))
-                return false;
-        }
-        else
+        out = 0;
+        return true;
+    }
+    const bool minus = raw[i] == '-';
+    if (minus && !negative)
+        return false;
+    if (minus)
+        ++i;
+    if (i == raw.size())
+        return false;
+    long long value = 0;
+    for (; i < raw.size(); ++i)
+    {
+        if (!IsDigit(raw[i]))
+            return false;
+        value = value * 10 + (raw[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
             return false;
     }
-    out = Atoi(raw);
+    value = minus ? -value : value;
+    if (value > INT_MAX || value < INT_MIN)
+        return false;
+    out = static_cast<int>(value);
     return true;
 }
 
@@ -900,33 +948,44 @@ bool CKxXMLParser::ParseDouble(const std::string& raw, double& out, bool negativ
         out = 0;
         return true;
     }
-    int dots = 0, minus = 0;
-    for (size_t i = 0; i < raw.size(); ++i)
+    // [-]digits[.digits][e[+-]digits] with at least one digit before the
+    // exponent, read whole; "." is the decimal point whatever the locale.
+    size_t i = 0;
+    const size_t n = raw.size();
+    if (raw[0] == '-')
     {
-        char c = raw[i];
-        if (IsDigit(c))
-            continue;
-        if (c == '.')
-        {
-            if (++dots > 1)
-                return false;
-        }
-        else if (c == '-')
-        {
-            if (!MinusAllowed(i, raw.size(), negative, minus))
-                return false;
-        }
-        else
+        if (!negative)
+            return false;
+        ++i;
+    }
+    size_t digits = 0;
+    while (i < n && IsDigit(raw[i]))
+        ++i, ++digits;
+    if (i < n && raw[i] == '.')
+    {
+        ++i;
+        while (i < n && IsDigit(raw[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (raw[i] == 'e' || raw[i] == 'E'))
+    {
+        ++i;
+        if (i < n && (raw[i] == '+' || raw[i] == '-'))
+            ++i;
+        size_t exponentDigits = 0;
+        while (i < n && IsDigit(raw[i]))
+            ++i, ++exponentDigits;
+        if (exponentDigits == 0)
             return false;
     }
-    // Always "." as the decimal point, whatever the process locale.
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + raw.size(), value);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range)
+    if (i != n)
         return false;
-    if (ec != std::errc())
-        value = 0; // "-", "." and the like convert to 0
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(raw.data(), raw.data() + n, value);
+    if (ec != std::errc() || ptr != raw.data() + n || !std::isfinite(value))
+        return false;
     out = value;
     return true;
 }

@@ -63,6 +63,10 @@ public:
     // (without entity declarations, which fail the parse) are passed over,
     // and attribute values may stand in single quotes.
     void SetSkipMarkup(bool skip) { m_skipMarkup = skip; }
+    // Stops the parse at an element whose attributes or text are not text
+    // (bytes that are not UTF-8 in a UTF-8 document, control characters),
+    // with a reason in the program's language, before any observer sees it.
+    void SetRefuseBadText(bool refuse) { m_refuseBadText = refuse; }
 
     // Only from inside OnStartElement: the observer that receives the
     // events of the element just opened, of its children and its own end.
@@ -108,6 +112,10 @@ public:
     // UTF-8, 1 ISO-8859-1, 2 Windows-1252. The member form uses the
     // encoding of the document being parsed.
     static CString Decode(const std::string& raw, int encoding);
+    // The same; clean (when given) tells whether the bytes were well-formed
+    // in the encoding and the text holds no control character but tab and
+    // line breaks.
+    static CString Decode(const std::string& raw, int encoding, bool* clean);
     CString Decode(const std::string& raw) const;
 
     // Converters on raw 8-bit text; true on success. A failed conversion
@@ -139,6 +147,8 @@ protected:
     bool OnTagClose();
     // Fails the parse on markup that is not read, naming it.
     bool MarkupRefused(const std::string& markup);
+    bool IsCleanText(const std::string& raw) const;
+    bool RefuseBadText();
     void TakeToken(std::string& into, const char* data);
     // No element is left open and the document did not end inside a tag.
     bool IsComplete() const;
@@ -167,6 +177,7 @@ private:
     // 8-bit text goes back through the same table.
     bool m_fromString = false;
     bool m_skipMarkup = false;
+    bool m_refuseBadText = false;
     // Inside skipped markup: what was seen of it, the last byte or open
     // quote, and the nesting depth (dashes in a comment).
     std::string m_markup;

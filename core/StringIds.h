@@ -5,6 +5,8 @@
 
 // "Parser Error: %1": the XML parser's error text when no handler set one.
 constexpr unsigned IDS_PARSER_ERROR = 5638;
+// "The element \"%1\" holds characters that are not text ..." (bad bytes, control characters).
+constexpr unsigned IDS_XML_NOT_TEXT = 6980;
 
 // Texts that windows of several folders show.
 constexpr unsigned IDS_READING_DATA = 6619; // "Reading data..."

@@ -4,7 +4,9 @@
 #include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
+#include "editors/LogTimes.h"
 #include "editors/RecordSheet.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
@@ -103,7 +105,7 @@ bool CDlgAircraftLogPageGeneral::OnInitDialog()
     grid->AddSpacer(0);
     grid->AddSpacer(0);
     label(1828, 6189);
-    m_pax = new CKxSpinField(this, IDC_AL_PAX, 1296, 0, 999, pax, 3);
+    m_pax = new CKxSpinField(this, IDC_AL_PAX, 1296, 0, QvMaxAircraftLogPax, pax, 3);
     grid->Add(m_pax->GetSizer());
     grid->AddSpacer(0);
     grid->AddSpacer(0);
@@ -258,7 +260,7 @@ bool CDlgAircraftLogPageGeneral::Validate()
     if (!m_date->CheckDate())
         return false;
     if (!CheckText(IDC_AL_PILOT, pilot, 255, false, QvChosenText(IDS_EDIT_A_PILOT)) ||
-        !CheckRange(IDC_AL_CREW, crew, 1, 4) || !CheckRange(IDC_AL_PAX, pax, 0, 999) ||
+        !CheckRange(IDC_AL_CREW, crew, QvMinCrew, QvMaxCrew) || !CheckRange(IDC_AL_PAX, pax, 0, QvMaxAircraftLogPax) ||
         !CheckText(IDC_AL_FROM, fromText, 50, false, QvChosenText(IDS_EDIT_A_TAKEOFF_FIELD)) ||
         !CheckText(IDC_AL_TO, toText, 50, false, QvChosenText(IDS_EDIT_A_LANDING_FIELD)))
         return false;
@@ -314,7 +316,7 @@ bool CDlgAircraftLogPageTimes::OnInitDialog()
     flightTime.SetDecimal(aircraft && aircraft->HasDecimalFlightTimeInput());
     row(1304, 6109, flightTime, IDC_AL_FLIGHTTIME, 1387, flightTime.IsDecimal() ? "h" : "h:min");
     grid->Add(new wxStaticText(this, 1314, CTranslator::GetText(6131)), 0, wxALIGN_CENTER_VERTICAL);
-    m_landings = new CKxSpinField(this, IDC_AL_LANDINGS, 1292, 0, 99, landings, 2);
+    m_landings = new CKxSpinField(this, IDC_AL_LANDINGS, 1292, 0, QvMaxAircraftLogLandings, landings, 3);
     grid->Add(m_landings->GetSizer());
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 1, wxALL | wxEXPAND, 12);
@@ -395,9 +397,14 @@ bool CDlgAircraftLogPageTimes::Validate()
         text.Replace("%1", CTranslator::GetText(6109));
         return fail(IDC_AL_FLIGHTTIME, text);
     }
-    if (flightTime.GetMinutes() == 0)
-        return fail(IDC_AL_FLIGHTTIME, CTranslator::GetText(5572));
-    return CheckRange(IDC_AL_LANDINGS, landings, 0, 99);
+    // The entry rules the import shares.
+    const bool timesGiven = times && takeOff.IsValid() && landing.IsValid() &&
+                            (takeOff.GetMinutes() > 0 || landing.GetMinutes() > 0);
+    const int duration = timesGiven ? QvMinutesBetween(takeOff.GetMinutes(), landing.GetMinutes()) : 0;
+    if (const QvRuleFailure failure =
+            QvCheckAircraftLogTimes(timesGiven, duration, flightTime.GetMinutes(), landings))
+        return fail(failure.field == QvRuleField::Landings ? IDC_AL_LANDINGS : IDC_AL_FLIGHTTIME, failure.text);
+    return true;
 }
 
 // Page Note.

@@ -4,6 +4,7 @@
 #include "core/Translator.h"
 #include "editors/EditorDates.h"
 #include "editors/EditorIds.h"
+#include "model/EntryRules.h"
 #include "model/Event.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -60,7 +61,7 @@ bool CDlgEventPageEvent::OnInitDialog()
     m_daysCtrl->SetInitialSize(m_daysCtrl->GetSizeFromTextSize(m_daysCtrl->GetTextExtent("0000").x));
     days->Add(m_daysCtrl);
     m_spin = new wxSpinButton(this, IDC_EVENT_DAYS_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    m_spin->SetRange(0, 255);
+    m_spin->SetRange(0, QvMaxDaysBefore);
     m_spin->SetValue(std::clamp(daysBefore, 0, 255));
     days->Add(m_spin);
     days->Add(new wxStaticText(this, IDC_EVENT_DAYS_LABEL, CTranslator::GetText(6207)), 0,
@@ -163,7 +164,7 @@ bool CDlgEventPageEvent::Validate()
     DoDataExchange(true);
     if (!CheckText(IDC_EVENT_TEXT, text, 100, false, CTranslator::GetText(6344)))
         return false;
-    if (reminder && !CheckRange(IDC_EVENT_DAYS, daysBefore, 0, 255))
+    if (reminder && !CheckRange(IDC_EVENT_DAYS, daysBefore, 0, QvMaxDaysBefore))
         return false;
     if (document && document->GetEventData()->IsTextUsed(text, changed))
     {

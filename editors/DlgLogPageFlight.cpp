@@ -5,6 +5,7 @@
 #include "editors/DlgLog.h"
 #include "editors/EditorIds.h"
 #include "editors/LogEntryStore.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 
@@ -247,29 +248,31 @@ bool CDlgLogPageFlight::Validate()
         return Fail(IDC_LOG_IFR_SIM, withName(IDS_FIELD_INVALID, 6270));
     if (m_night && !m_nightTime.IsValid())
         return Fail(IDC_LOG_NIGHT_TIME, withName(IDS_FIELD_INVALID, 6141));
+    // The entry rules the import shares.
     const CLogEntryState& entry = Entry();
-    const bool blockBound = entry.GetDocument()->GetSettings()->GetLogType() == 0 && entry.timing.block &&
-                            entry.timing.GetBlockDuration() > 0;
-    const int bound = blockBound ? entry.timing.GetBlockDuration() : entry.GetFlightTimeMinutes();
-    const int boundName = blockBound ? 6110 : 6109;
-    if (Entry().ifr)
+    QvLogRuleValues rule;
+    rule.logType = entry.GetDocument()->GetSettings()->GetLogType();
+    rule.block = entry.timing.block;
+    rule.blockDuration = entry.timing.GetBlockDuration();
+    rule.flightTime = entry.GetFlightTimeMinutes();
+    rule.landings = entry.landings;
+    rule.ifr = entry.ifr;
+    rule.ifrTime = m_ifrTime.GetMinutes();
+    rule.ifrAct = m_ifrAct.GetMinutes();
+    rule.ifrSim = m_ifrSim.GetMinutes();
+    rule.night = m_night;
+    rule.nightTime = m_nightTime.GetMinutes();
+    rule.nightLandings = m_nightLandings;
+    if (const QvRuleFailure failure = QvCheckLogFlight(rule))
     {
-        const int ifr = m_ifrTime.GetMinutes();
-        if (ifr > bound)
-            return Fail(IDC_LOG_IFR_TIME, withName(IDS_IFR_OVER, boundName));
-        if (m_ifrAct.GetMinutes() > ifr)
-            return Fail(IDC_LOG_IFR_ACT, CTranslator::GetText(IDS_IFR_ACT_OVER));
-        if (m_ifrSim.GetMinutes() > ifr)
-            return Fail(IDC_LOG_IFR_SIM, CTranslator::GetText(IDS_IFR_SIM_OVER));
-        if (m_ifrAct.GetMinutes() + m_ifrSim.GetMinutes() > ifr)
-            return Fail(IDC_LOG_IFR_ACT, CTranslator::GetText(IDS_IFR_SUM_OVER));
-    }
-    if (m_night)
-    {
-        if (m_nightTime.GetMinutes() > bound)
-            return Fail(IDC_LOG_NIGHT_TIME, withName(IDS_NIGHT_OVER, boundName));
-        if (m_nightLandings > entry.landings)
-            return Fail(IDC_LOG_NIGHT_LANDINGS, CTranslator::GetText(IDS_NIGHT_LANDINGS_OVER));
+        switch (failure.field)
+        {
+        case QvRuleField::IfrAct: return Fail(IDC_LOG_IFR_ACT, failure.text);
+        case QvRuleField::IfrSim: return Fail(IDC_LOG_IFR_SIM, failure.text);
+        case QvRuleField::Night: return Fail(IDC_LOG_NIGHT_TIME, failure.text);
+        case QvRuleField::NightLandings: return Fail(IDC_LOG_NIGHT_LANDINGS, failure.text);
+        default: return Fail(IDC_LOG_IFR_TIME, failure.text);
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "editors/DlgLog.h"
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
@@ -258,12 +259,12 @@ bool CDlgLogPageNote::Validate()
 {
     remark.Trim(true).Trim(false);
     for (int i = 0; i < 6; ++i)
-        if (!KxCheckRange(m_approachCtrls[i], approaches[i], 0, 99))
+        if (!KxCheckRange(m_approachCtrls[i], approaches[i], 0, QvMaxApproaches))
             return false;
     persons.Trim(true).Trim(false);
     if (!KxCheckText(m_personsCtrl, persons, 255, true, CString()))
         return false;
-    if (!KxCheckRange(m_paxCtrl, pax, 0, 999))
+    if (!KxCheckRange(m_paxCtrl, pax, 0, QvMaxPax))
         return false;
     return true;
 }

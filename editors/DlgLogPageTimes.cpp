@@ -3,6 +3,7 @@
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/EditorIds.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxEvents.h"
@@ -263,9 +264,10 @@ bool CDlgLogPageTimes::DoDataExchange(bool save)
                 value.minutes = f.ctrl->GetMinutes();
         }
         long landings = 0;
-        if (!m_landingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 || landings > 9999)
+        if (!m_landingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 ||
+            landings > QvMaxLandings)
         {
-            KxCheckRange(m_landingsCtrl, static_cast<int>(landings), 0, 9999);
+            KxCheckRange(m_landingsCtrl, landings < 0 ? -1 : QvMaxLandings + 1, 0, QvMaxLandings);
             return false;
         }
         Entry().landings = static_cast<int>(landings);
@@ -314,18 +316,35 @@ bool CDlgLogPageTimes::Validate()
         return Fail(IDC_LOG_COUNTER_TO, badValue);
     if ((mode == 3 || mode == 4) && !m_counterToHm.IsValid())
         return Fail(IDC_LOG_COUNTER_TO_HM, badValue);
-    const int flight = t.flightTime.minutes;
-    if (t.times && (t.takeOff.minutes > 0 || t.landing.minutes > 0) && flight > t.GetFlightDuration())
-        return Fail(IDC_LOG_FLIGHTTIME, CTranslator::GetText(IDS_FLIGHTTIME_OVER_TIMES));
-    if (t.block && (t.offBlock.minutes > 0 || t.onBlock.minutes > 0) && flight > t.GetBlockDuration())
-        return Fail(IDC_LOG_FLIGHTTIME, CTranslator::GetText(IDS_FLIGHTTIME_OVER_BLOCK));
-    if (flight == 0)
-        return Fail(IDC_LOG_FLIGHTTIME, CTranslator::GetText(IDS_FLIGHTTIME_ZERO));
-    if (mode == 1 && (m_counterFrom.GetValue() > 0 || m_counterTo.GetValue() > 0) &&
-        m_counterFrom.GetValue() >= m_counterTo.GetValue())
-        return Fail(IDC_LOG_COUNTER_FROM, CTranslator::GetText(IDS_COUNTER_ORDER));
-    if (mode == 3 && (m_counterFromHm.GetMinutes() > 0 || m_counterToHm.GetMinutes() > 0) &&
-        m_counterFromHm.GetMinutes() >= m_counterToHm.GetMinutes())
-        return Fail(IDC_LOG_COUNTER_FROM_HM, CTranslator::GetText(IDS_COUNTER_ORDER));
+    // The entry rules the import shares.
+    QvLogRuleValues rule;
+    rule.summary = Sheet()->IsSummary();
+    rule.flightTime = t.flightTime.minutes;
+    rule.times = t.times && (t.takeOff.minutes > 0 || t.landing.minutes > 0);
+    rule.flightDuration = t.GetFlightDuration();
+    rule.block = t.block && (t.offBlock.minutes > 0 || t.onBlock.minutes > 0);
+    rule.blockDuration = t.GetBlockDuration();
+    if (mode == 1 && (m_counterFrom.GetValue() > 0 || m_counterTo.GetValue() > 0))
+    {
+        rule.counter = true;
+        rule.counterFrom = m_counterFrom.GetValue();
+        rule.counterTo = m_counterTo.GetValue();
+    }
+    else if (mode == 3 && (m_counterFromHm.GetMinutes() > 0 || m_counterToHm.GetMinutes() > 0))
+    {
+        rule.counter = true;
+        rule.counterFrom = m_counterFromHm.GetMinutes();
+        rule.counterTo = m_counterToHm.GetMinutes();
+    }
+    rule.landings = Entry().landings;
+    if (const QvRuleFailure failure = QvCheckLogTimes(rule))
+    {
+        switch (failure.field)
+        {
+        case QvRuleField::Counter: return Fail(mode == 3 ? IDC_LOG_COUNTER_FROM_HM : IDC_LOG_COUNTER_FROM, failure.text);
+        case QvRuleField::Landings: return Fail(IDC_LOG_LANDINGS, failure.text);
+        default: return Fail(IDC_LOG_FLIGHTTIME, failure.text);
+        }
+    }
     return true;
 }

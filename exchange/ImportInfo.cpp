@@ -10,6 +10,7 @@
 #include "core/Translator.h"
 #include "exchange/ExchangeIds.h"
 #include "model/AppAccess.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Ansi.h"
 
@@ -444,6 +445,9 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         break;
     default: return false;
     }
+    // A long name is quoted shortened.
+    if (name.length() > 60)
+        name = name.Left(60) + wxString(wxUniChar(0x2026));
     m_itemName = wxString::FromUTF8(kKinds[Section].section) + " " +
                  (name.empty() ? (id >= 0 ? wxString::Format("%d", id) : FormatDate(date, "yyyy-MM-dd")) : name);
     return true;
@@ -453,6 +457,21 @@ void CQuillavenImportInfo::Refused(int reason)
 {
     if (m_stopReason.empty())
         m_stopReason = wxString::Format(CTranslator::GetText(reason), m_itemName);
+}
+
+bool CQuillavenImportInfo::Refused(const QvRuleFailure& failure)
+{
+    if (m_stopReason.empty())
+        m_stopReason = wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, failure.text);
+    return false;
+}
+
+bool CQuillavenImportInfo::SecondOfItsId(int kind, int id)
+{
+    if (id < 0 || m_idsOfFile[kind].insert(id).second)
+        return false;
+    Refused(IDS_XCH_ITEM_SAME_ID);
+    return true;
 }
 
 bool CQuillavenImportInfo::StorePending(int kind)
@@ -660,6 +679,42 @@ bool CQuillavenImportInfo::StoreLog()
     auto* r = static_cast<CImportLogInfo*>(m_readers[KindLog].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (SecondOfItsId(KindLog, r->Id))
+        return false;
+    // The flight editor's rules.
+    QvLogRuleValues rule;
+    rule.date = r->Date;
+    rule.summary = r->IsSummary;
+    rule.logType = m_document->GetSettings()->GetLogType();
+    rule.flightAs = r->FlightAs;
+    rule.takeOffType = r->TakeOffType;
+    rule.airtow = r->AirtowType;
+    rule.times = r->HasTakeOffLandingTimes();
+    rule.flightDuration = r->FlightMinutes;
+    rule.block = r->HasBlockTimes();
+    rule.blockDuration = r->BlockMinutes;
+    rule.flightTime = r->FlightTime;
+    rule.counter = r->HobbsFrom > 0 || r->HobbsTo > 0;
+    rule.counterFrom = r->HobbsFrom;
+    rule.counterTo = r->HobbsTo;
+    rule.landings = r->Landings;
+    rule.ifr = r->Ifr > 0 || r->IfrAct > 0 || r->IfrSim > 0;
+    rule.ifrTime = r->Ifr;
+    rule.ifrAct = r->IfrAct;
+    rule.ifrSim = r->IfrSim;
+    rule.night = r->Night > 0 || r->LandingsNight > 0;
+    rule.nightTime = r->Night;
+    rule.nightLandings = r->LandingsNight;
+    rule.pax = r->Pax;
+    rule.listedPax = static_cast<int>(std::min<size_t>(r->Passengers.size(), INT_MAX));
+    std::copy(std::begin(r->Approaches), std::end(r->Approaches), std::begin(rule.approaches));
+    rule.costInputType = r->CostInputType;
+    rule.perHour = r->CostPerHour;
+    rule.perFlight = r->CostPerFlight;
+    rule.discountFrom = r->DiscountFrom;
+    rule.discountPrice = r->DiscountCostPerHour;
+    if (const QvRuleFailure failure = QvCheckLogEntry(rule))
+        return Refused(failure);
     long id = MatchForeign("Log", r->Id);
     if (id == -1)
     {
@@ -678,7 +733,10 @@ bool CQuillavenImportInfo::StoreLog()
     {
         CAirfield* from = m_document->GetAirfieldData()->GetById(r->FromId);
         CAirfield* to = m_document->GetAirfieldData()->GetById(r->ToId);
-        if (from && to && from->HasPosition() && to->HasPosition())
+        // Only between two positions on the globe.
+        if (from && to && from->HasPosition() && to->HasPosition() &&
+            !QvCheckPosition(from->GetLatitude(), from->GetLongitude()) &&
+            !QvCheckPosition(to->GetLatitude(), to->GetLongitude()))
             distance = static_cast<int>(
                 GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()));
     }
@@ -742,6 +800,11 @@ bool CQuillavenImportInfo::StoreAircraftLog()
     auto* r = static_cast<CImportAircraftLogInfo*>(m_readers[KindAircraftLog].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (SecondOfItsId(KindAircraftLog, r->Id))
+        return false;
+    if (const QvRuleFailure failure = QvCheckAircraftLogEntry(r->Date, r->IsRemark, r->HasTimes(), r->FlightMinutes,
+                                                              r->FlightTime, r->Landings, r->CrewCount, r->PaxCount))
+        return Refused(failure);
     auto* aircraft = static_cast<CAircraft*>(m_document->GetAircraftData()->GetById(r->AircraftId));
     if (!aircraft || !aircraft->GetHasLog() || aircraft->HasAutoLogDate())
     {
@@ -797,6 +860,10 @@ bool CQuillavenImportInfo::StoreCost()
     auto* r = static_cast<CImportCostInfo*>(m_readers[KindCost].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (SecondOfItsId(KindCost, r->Id))
+        return false;
+    if (const QvRuleFailure failure = QvCheckCost(r->Date, r->CostType))
+        return Refused(failure);
     CCostData* costs = m_document->GetCostData();
     long id = MatchForeign("Cost", r->Id);
     if (id == -2)
@@ -836,6 +903,9 @@ bool CQuillavenImportInfo::StoreAircraft()
     auto* r = static_cast<CImportAircraftInfo*>(m_readers[KindAircraft].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (const QvRuleFailure failure = QvCheckAircraftCosts(r->CostInputType, r->CostPerHour, r->CostPerFlight,
+                                                           r->DiscountFrom, r->DiscountCostPerHour))
+        return Refused(failure);
     CAircraftData* all = m_document->GetAircraftData();
     const long id = all->FindIdByTailNumber(r->TailNumber);
     auto* row = id >= 0 ? static_cast<CAircraft*>(all->GetById(id)) : nullptr;
@@ -867,6 +937,8 @@ bool CQuillavenImportInfo::StoreType()
     auto* r = static_cast<CImportTypeInfo*>(m_readers[KindType].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (const QvRuleFailure failure = QvCheckType(r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation))
+        return Refused(failure);
     CTypeData* all = m_document->GetTypeData();
     const long id = all->FindIdByName(r->Name);
     CType* row = id >= 0 ? static_cast<CType*>(all->GetById(id)) : nullptr;
@@ -888,6 +960,9 @@ bool CQuillavenImportInfo::StoreAirfield()
     auto* r = static_cast<CImportAirfieldInfo*>(m_readers[KindAirfield].get());
     if (!r->IsComplete())
         return Incomplete();
+    // A position off the globe is not stored.
+    if (const QvRuleFailure failure = QvCheckPosition(r->Latitude, r->Longitude))
+        return Refused(failure);
     CAirfieldData* all = m_document->GetAirfieldData();
     long id = all->FindIdByName(r->Name);
     if (id < 0 && !r->IcaoCode.empty())
@@ -943,6 +1018,10 @@ bool CQuillavenImportInfo::StoreEvent()
     auto* r = static_cast<CImportEventInfo*>(m_readers[KindEvent].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (SecondOfItsId(KindEvent, r->Id))
+        return false;
+    if (const QvRuleFailure failure = QvCheckEvent(r->Date, r->Notify ? r->NotifyDaysBefore : 0))
+        return Refused(failure);
     CDbEventData* all = m_document->GetEventData();
     long id = MatchForeign("Event", r->Id);
     if (id == -1)
@@ -973,6 +1052,8 @@ bool CQuillavenImportInfo::StoreNote()
     auto* r = static_cast<CImportNoteInfo*>(m_readers[KindNote].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (SecondOfItsId(KindNote, r->Id))
+        return false;
     CNoteData* all = m_document->GetNoteData();
     long id = MatchForeign("Comment", r->Id);
     if (id == -1)
@@ -1024,6 +1105,7 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
                 session->RunNative(sql);
         CQuillavenImportInfo importer(1, progress, options);
         CKxXMLParser parser(&importer);
+        parser.SetRefuseBadText(true);
         try
         {
             ok = isFile ? parser.ParseFile(wxString::FromUTF8(source)) : parser.ParseBytes(source);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ class CKxDbPreparedCommand;
 class CKxDbSavepoint;
 class CQuillavenDoc;
 class IKxProgress;
+struct QvRuleFailure;
 
 // Kind order of the exchange file, used by options, counts, pages and tables.
 enum QvImportKind
@@ -383,6 +385,12 @@ private:
     // The stop reason for the item being stored (refused row, ambiguous
     // match): the text of the number, with the item's name for its "%s".
     void Refused(int reason);
+    // The stop reason of an item that breaks an entry rule; answers false.
+    bool Refused(const QvRuleFailure& failure);
+    // True (with the stop reason) when an earlier item of the kind in this
+    // file had the same id: the second would make every later import of
+    // the file ambiguous.
+    bool SecondOfItsId(int kind, int id);
     // Stop reasons of an item; both answer false.
     bool Ambiguous();
     bool Incomplete();
@@ -410,6 +418,7 @@ private:
     CString m_stopReason;
     CString m_itemName;
     CImportLookups m_lookups;
+    std::set<int> m_idsOfFile[KindCount];
     std::map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_queries;
 };
 

@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -1212,9 +1214,15 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
     {
         if (column.sum < 0)
             continue;
-        const long value = column.total >= 0 ? sums[column.total] : 0;
-        texts.push_back(IsCountTotal(column.total) ? IntToText(static_cast<int>(value), false)
-                                                   : FormatMinutes(static_cast<int>(value), decimal, false));
+        const long long value = column.total >= 0 ? sums[column.total] : 0;
+        if (value >= INT_MIN && value <= INT_MAX)
+            texts.push_back(IsCountTotal(column.total) ? IntToText(static_cast<int>(value), false)
+                                                       : FormatMinutes(static_cast<int>(value), decimal, false));
+        else if (IsCountTotal(column.total)) // a total beyond int: whole, never cut
+            texts.push_back(wxString::Format("%lld", value));
+        else
+            texts.push_back(wxString::Format("%s%02lld:%02lld", value < 0 ? "-" : "", std::llabs(value) / 60,
+                                             std::llabs(value) % 60));
     }
     return texts;
 }

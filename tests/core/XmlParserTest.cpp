@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -283,6 +284,54 @@ TEST(XmlParser, RefusalsGiveTheParserErrorText)
     EXPECT_EQ(plain.parser.GetErrorText(), "Parser Error: %1");
 }
 
+TEST(XmlParser, BadTextStopsTheParseBeforeAnyObserverAndIsNamedShortened)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>";
+    struct Case
+    {
+        const char* what;
+        std::string body;
+    } bad[] = {
+        {"bytes that are no UTF-8", "<item>a\xC3\x28</item>"},
+        {"an overlong form", "<item>\xC0\xAF</item>"},
+        {"a surrogate half", "<item>\xED\xA0\x80</item>"},
+        {"a control character", "<item>a\x01z</item>"},
+        {"a NUL byte", std::string("<item>a") + '\0' + "z</item>"},
+        {"a NUL as reference", "<item>a&#0;z</item>"},
+        {"a C1 control", "<item>a\xC2\x85z</item>"},
+        {"in an attribute", "<item a=\"x\x02y\">ok</item>"},
+    };
+    for (const Case& c : bad)
+    {
+        ParseRun run;
+        run.parser.SetRefuseBadText(true);
+        EXPECT_FALSE(run.parser.ParseBytes(head + c.body + "</r>")) << c.what;
+        // In the program's language (German here).
+        EXPECT_NE(wxNOT_FOUND, run.parser.GetErrorText().Find(W("\"item\" enth\xC3\xA4lt Zeichen, die kein Text sind")))
+            << c.what << ": " << run.parser.GetErrorText();
+        // The observer never hears of the element's bad part.
+        const char* unseen = c.body.find(" a=") != std::string::npos ? "S(item" : "E(item";
+        for (const std::string& line : run.log)
+            EXPECT_NE(line.rfind(unseen, 0), 0u) << c.what << ": the observer saw " << line;
+    }
+    // Tabs, line breaks and every character of the world are text; without
+    // the refusal a mislabelled 8-bit text still reads.
+    ParseRun clean;
+    clean.parser.SetRefuseBadText(true);
+    EXPECT_TRUE(clean.parser.ParseBytes(head + "<item a=\"\xC5\x8Ctake\">x\ty\r\nz \xF0\x9D\x84\x9E</item></r>"))
+        << clean.parser.GetErrorText();
+    ParseRun loose;
+    EXPECT_TRUE(loose.parser.ParseBytes(head + "<item>a\xE4</item></r>"));
+    EXPECT_NE(std::find(loose.log.begin(), loose.log.end(), "E(item)=a\xC3\xA4"), loose.log.end());
+
+    // A refusal quotes a long value shortened.
+    ParseRun longText;
+    longText.root.refuseEnd = "item";
+    EXPECT_FALSE(longText.parser.ParseBytes(head + "<item>" + std::string(100000, 'x') + "</item></r>"));
+    EXPECT_LT(longText.parser.GetErrorText().length(), 200u);
+    EXPECT_NE(wxNOT_FOUND, longText.parser.GetErrorText().Find(std::string(80, 'x')));
+}
+
 TEST(XmlParser, MalformedDocumentsFail)
 {
     const char* cases[] = {
@@ -412,10 +461,18 @@ TEST(XmlParser, ScalarConverters)
         {"42 ", false, false, 0},
         {"--1", true, false, 0},
         {"1-2", true, false, 0},
-        {"12-", true, true, 12},
+        {"12-", true, false, 0}, // a trailing minus is refused, not dropped
+        {"-", true, false, 0},
+        {"  ", false, true, 0},
         {"1.5", false, false, 0},
         {"x", false, false, 0},
-        {"99999999999", false, true, 2147483647},
+        // Read whole or refused, never cut to the range of int.
+        {"2147483647", false, true, 2147483647},
+        {"-2147483648", true, true, -2147483647 - 1},
+        {"2147483648", false, false, 0},
+        {"-2147483649", true, false, 0},
+        {"99999999999", false, false, 0},
+        {"1000000000000", false, false, 0},
     };
     for (const IntCase& c : ints)
     {
@@ -433,7 +490,10 @@ TEST(XmlParser, ScalarConverters)
     } doubles[] = {
         {"", false, true, 0},       {"1.25", false, true, 1.25}, {"-7.5", true, true, -7.5}, {"-7.5", false, false, 0},
         {"1.2.3", false, false, 0}, {" 1", false, false, 0},     {"1,5", false, false, 0},   {".5", false, true, 0.5},
-        {"5.", false, true, 5.0},   {"1e5", false, false, 0},
+        {"5.", false, true, 5.0},   {"1e5", false, true, 1e5},   {"1e9", false, true, 1e9},  {"2E+3", false, true, 2000},
+        {"-2.5e-3", true, true, -0.0025}, {"33.9-", true, false, 0}, {"-", true, false, 0}, {".", false, false, 0},
+        {"1e", false, false, 0},    {"1e5x", false, false, 0},   {"1x", false, false, 0},    {"1e400", false, false, 0},
+        {"inf", false, false, 0},   {"nan", false, false, 0},    {"e5", false, false, 0},
     };
     for (const DoubleCase& c : doubles)
     {

@@ -441,7 +441,8 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
                         Root("<log>" + LogItem(3, "2024-05-09", "", "", "Zoe Refused") +
                              "</log><events><item id=\"1\" event=\"" + tooLong + "\">2025-01-01</item></events>"),
                         false, refused, error));
-    EXPECT_NE(wxNOT_FOUND, error.Find("events " + tooLong)) << error;
+    // The name is quoted shortened.
+    EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8("events " + tooLong.substr(0, 60) + "\xE2\x80\xA6"))) << error;
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Zoe Refused'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event"));
     // Memory follows the database.
@@ -540,4 +541,133 @@ TEST_F(ExchangeFixture, AProgramKilledMidwayLeavesTheLogbookAsBefore)
     QvApp::SetDocument(doc.get());
     EXPECT_EQ("ok", IntegrityCheck(logbook));
     EXPECT_EQ(before, Dump(logbook));
+}
+
+// Files with one fault each, every one after a sound flight of its own: the
+// faulty item is refused with its reason and nothing of it is stored, the
+// flight before it stays, and nothing stored earlier changes.
+TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
+{
+    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
+    const auto flight = [](int id, const std::string& times, const std::string& extra,
+                           const std::string& flightTime = "<flighttime>60</flighttime>") {
+        std::string item = LogItem(id, "2024-05-02", times, extra);
+        return item.replace(item.find("<flighttime>60</flighttime>"), 27, flightTime);
+    };
+    const auto commercial = [&](int id, const std::string& extra) {
+        std::string item = flight(id, "", extra);
+        return item.replace(item.find("<item "), 6, "<item commercial=\"1\" ");
+    };
+    const auto aircraftLog = [](const std::string& values) {
+        return "<aircraftlog><item id=\"9\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>"
+               "<pic>Anna Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>" +
+               values + "</item></aircraftlog>";
+    };
+    const auto airfield = [](const std::string& lat, const std::string& lon) {
+        return "<airfields><item name=\"Muenchen\" icao=\"EDDM\"><pos lat=\"" + lat + "\" lon=\"" + lon +
+               "\"/></item></airfields>";
+    };
+    const auto withLandings = [](std::string item, const std::string& landings) {
+        return item.replace(item.find("<landings>1</landings>"), 22, landings);
+    };
+    const std::string landing = " takeoff=\"10:00\" landing=\"10:30\"";
+    struct Case
+    {
+        const char* what;
+        std::string body; // after the sound flight's section
+        const char* reason; // part of the message
+    };
+    const Case cases[] = {
+        {"latitude far off the globe", airfield("999999999999", "11"), "latitude is not valid"},
+        {"latitude 91", airfield("91", "11"), "latitude is not valid"},
+        {"latitude 1000", airfield("1000", "11"), "latitude is not valid"},
+        {"longitude 200", airfield("48", "200"), "longitude is not valid"},
+        {"a trailing minus on a latitude", airfield("33.9-", "11"), "pos"},
+        {"flight time of 10^12 minutes", "<log>" + flight(2, "", "", "<flighttime>1000000000000</flighttime>") + "</log>",
+         "flighttime"},
+        {"a trailing minus on a cost",
+         "<costs><item id=\"4\" type=\"1\" date=\"2024-05-02\"><value>12345-</value></item></costs>", "value"},
+        {"cost of type 99", "<costs><item id=\"4\" type=\"99\" date=\"2024-05-02\"><value>100</value></item></costs>",
+         "not one of the choices"},
+        {"flight time over take-off to landing", "<log>" + flight(2, landing, "") + "</log>",
+         "difference between start and landing"},
+        {"flight time over the block time", "<log>" + flight(2, " off=\"10:00\" on=\"10:30\"", "") + "</log>",
+         "greater than block time"},
+        {"flight time 0", "<log>" + flight(2, "", "", "<flighttime>0</flighttime>") + "</log>", "greater than zero"},
+        {"flight time empty", "<log>" + flight(2, "", "", "<flighttime></flighttime>") + "</log>", "greater than zero"},
+        {"flight time of a day and more", "<log>" + flight(2, "", "", "<flighttime>1440</flighttime>") + "</log>",
+         "is invalid"},
+        {"night time over the flight time",
+         "<log>" + flight(2, "", "", "<flighttime night=\"61\">60</flighttime>") + "</log>", "at night"},
+        {"IFR time over the flight time",
+         "<log>" + flight(2, "", "", "<flighttime ifr=\"61\">60</flighttime>") + "</log>", "IFR flighttime must not"},
+        {"actual IFR over IFR",
+         "<log>" + flight(2, "", "", "<flighttime ifr=\"30\" ifract=\"31\">60</flighttime>") + "</log>",
+         "actual IFR"},
+        {"hobbs backwards", "<log>" + flight(2, "", "<hobbs from=\"200\" to=\"100\"/>") + "</log>", "meter reading"},
+        {"hobbs equal", "<log>" + flight(2, "", "<hobbs from=\"100\" to=\"100\"/>") + "</log>", "meter reading"},
+        {"a date in the future", "<log>" + LogItem(2, "9999-12-31", "", "") + "</log>", "later than the current date"},
+        {"10^9 passengers", "<log>" + commercial(2, "<passengers>1000000000</passengers>") + "</log>",
+         "between 0 and 999"},
+        {"landings 300", "<log>" + withLandings(flight(2, "", ""), "<landings>300</landings>") + "</log>",
+         "between 0 and 255"},
+        {"night landings above the landings",
+         "<log>" +
+             withLandings(flight(2, "", "", "<flighttime night=\"10\">60</flighttime>"),
+                          "<landings night=\"2\">1</landings>") +
+             "</log>",
+         "landings by night"},
+        {"flight-as 42", "<log>" + flight(2, "", "<as>42</as>") + "</log>", "not one of the choices"},
+        {"take-off type 7", "<log>" + flight(2, "", "<takeofftype>7</takeofftype>") + "</log>",
+         "not one of the choices"},
+        {"type category 99", "<types><item name=\"Z99\"><category>99</category></item></types>",
+         "not one of the choices"},
+        {"aircraft-log landings 10^9",
+         aircraftLog("<flighttime>60</flighttime><landings>1000000000</landings><crew>1</crew>"), "between 0 and 255"},
+        {"aircraft-log crew 0", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>0</crew>"),
+         "between 1 and 4"},
+        {"aircraft-log crew 99", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>99</crew>"),
+         "between 1 and 4"},
+        {"aircraft-log passengers 300",
+         aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>1</crew><pax>300</pax>"),
+         "between 0 and 255"},
+        {"two flights with one id", "<log>" + flight(1, " takeoff=\"12:00\" landing=\"13:00\"", "") + "</log>",
+         "same id as an earlier item"},
+        {"bytes that are no UTF-8", "<persons><item name=\"Zo\xC3\x28\"/></persons>", "not text"},
+        {"a control character", "<notes><item id=\"3\">a\x07z</item></notes>", "not text"},
+        {"a NUL in a name", std::string("<persons><item name=\"Z") + '\0' + "\"/></persons>", "not text"},
+        {"a name of 100,000 characters", "<persons><item name=\"" + std::string(100000, 'N') + "\"/></persons>",
+         "could not be stored"},
+    };
+    // The sound flight of each case is new: the file's own id and time.
+    const auto sound = [](size_t i) {
+        char times[64];
+        std::snprintf(times, sizeof times, " takeoff=\"%02zu:%02zu\" landing=\"%02zu:%02zu\"", 6 + i / 30,
+                      (i % 30) * 2, 7 + i / 30, (i % 30) * 2);
+        return LogItem(1, "2024-04-01", times, "");
+    };
+    const std::string file = std::string(path.utf8_str());
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        auto before = Dump(file);
+        // Each file comes from another source, so that the sound flight is new.
+        CImportOptions options = AllKinds();
+        CString error;
+        EXPECT_FALSE(Import(doc.get(), Root("<log>" + sound(i) + "</log>" + c.body, "uuid-" + std::to_string(i)),
+                            false, options, error))
+            << c.what;
+        EXPECT_NE(wxNOT_FOUND, error.Find(c.reason)) << c.what << ": " << error;
+        EXPECT_EQ(wxNOT_FOUND, error.Find("closing quote")) << c.what << ": " << error;
+        EXPECT_LT(error.length(), 600u) << c.what << ": the refusal quotes too much";
+        auto after = Dump(file);
+        ASSERT_EQ(before["Log"].size() + 1, after["Log"].size()) << c.what << ": the sound flight is not stored alone";
+        after["Log"] = before["Log"];
+        EXPECT_EQ(before, after) << c.what;
+    }
+    // The distances still agree with the positions kept.
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"),
+              Count(wxString::Format("SELECT COUNT(*) FROM Log WHERE AirfieldFromId=%ld AND AirfieldToId=%ld AND "
+                                     "Distance BETWEEN 150 AND 180",
+                                     fra, muc)));
 }

@@ -15,8 +15,10 @@ std::string File(const std::string& body)
 std::string Item(int id, const std::string& attributes, const std::string& children,
                  const std::string& aircraft = "D-EABC", const std::string& type = "C172")
 {
+    // A flight time within every item's times, as the editors require one.
+    const std::string flightTime = children.find("<flighttime") == std::string::npos ? "<flighttime>30</flighttime>" : "";
     return "<item id=\"" + std::to_string(id) + "\" date=\"2024-05-01\"" + attributes + "><aircraft>" + aircraft +
-           "</aircraft><type>" + type + "</type><pic>Anna Pilot</pic>" + children + "</item>";
+           "</aircraft><type>" + type + "</type><pic>Anna Pilot</pic>" + children + flightTime + "</item>";
 }
 
 const char* const kRoute = "<from name=\"Frankfurt\"/><to name=\"Muenchen\"/>";
@@ -37,7 +39,8 @@ TEST_F(ExchangeFixture, FlightLogReaderRules)
         Item(5, " takeoff=\"11:00\" landing=\"11:30\"", kRoute, "D-KMGL", "Falke") + // new motor glider
         Item(6, " takeoff=\"12:00\" landing=\"12:30\"", kRoute, "D-1234", "ASK21") + // glider: winch
         "</log><aircraftlog><item id=\"7\" date=\"2024-05-02\"><aircraft>D-NEWL</aircraft><type>C172</type>"
-        "<pic>Anna Pilot</pic><from name=\"Frankfurt\"/><to name=\"Muenchen\"/></item></aircraftlog>";
+        "<pic>Anna Pilot</pic><from name=\"Frankfurt\"/><to name=\"Muenchen\"/><flighttime>30</flighttime>"
+        "<crew>1</crew></item></aircraftlog>";
     Exec("UPDATE Type SET Category=5 WHERE Name='ASK21'");
     Exec("INSERT INTO Type(Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation) "
          "VALUES('Falke',1,1,5,0,0,0,0,0)");
@@ -48,7 +51,9 @@ TEST_F(ExchangeFixture, FlightLogReaderRules)
     ASSERT_TRUE(Import(doc.get(), File(body), false, options, error)) << error;
 
     EXPECT_EQ("45", Value("SELECT FlightDuration FROM Log WHERE ForeignId=1"));
-    EXPECT_EQ("0", Value("SELECT BlockDuration FROM Log WHERE ForeignId=1"));
+    // "off" alone gives no block times: the block duration is the flight time.
+    EXPECT_EQ("1", Value("SELECT Flags FROM Log WHERE ForeignId=1")); // times only, no block flag
+    EXPECT_EQ("30", Value("SELECT BlockDuration FROM Log WHERE ForeignId=1"));
     EXPECT_EQ(CString(50, 'W'), Value("SELECT a.Name FROM Log l, Airfield a WHERE l.AirfieldFromId=a.Id AND "
                                       "l.ForeignId=2"));
     EXPECT_EQ("Eve, Second", Value("SELECT p.Name FROM Log l, Person p WHERE l.CoPilotId=p.Id AND l.ForeignId=2"));

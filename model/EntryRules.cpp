@@ -1,0 +1,236 @@
+#include "model/EntryRules.h"
+
+#include "core/Translator.h"
+#include "model/Aircraft.h"
+#include "model/Log.h"
+#include "model/Type.h"
+#include "platform/Seams.h"
+
+namespace {
+// Texts of the editors' checks, shared with the import.
+constexpr int kDateInFuture = 5562;
+constexpr int kCounterOrder = 5571;
+constexpr int kFlightTimeZero = 5572;
+constexpr int kFlightTimeOverTimes = 5573;
+constexpr int kFlightTimeOverBlock = 5574;
+constexpr int kNightLandingsOver = 5575;
+constexpr int kNightOver = 5576;
+constexpr int kIfrOver = 5602;
+constexpr int kValueInvalid = 5603;
+constexpr int kIfrActOver = 5623;
+constexpr int kIfrSimOver = 5624;
+constexpr int kIfrSumOver = 5625;
+constexpr int kRange = 5506;
+constexpr int kLatitudeInvalid = 6528;
+constexpr int kLongitudeInvalid = 6529;
+constexpr int kNotInList = 6981;
+// Names of values.
+constexpr int kFlightTimeName = 6109;
+constexpr int kBlockTimeName = 6110;
+constexpr int kLandingsName = 6131;
+
+QvRuleFailure Fail(QvRuleField field, const CString& text) { return QvRuleFailure{field, text}; }
+
+QvRuleFailure Fail(QvRuleField field, int textId) { return Fail(field, CTranslator::GetText(textId)); }
+
+QvRuleFailure FailNamed(QvRuleField field, int textId, int nameId)
+{
+    CString text = CTranslator::GetText(textId);
+    text.Replace("%1", CTranslator::GetText(nameId));
+    return Fail(field, text);
+}
+
+QvRuleFailure Range(QvRuleField field, int value, int minimum, int maximum, const CString& name = CString())
+{
+    if (value >= minimum && value <= maximum)
+        return {};
+    return Fail(field, QvRangeText(minimum, maximum, name));
+}
+
+// A value of a list that has no entry for it.
+QvRuleFailure NotInList(QvRuleField field, int value, const CString& entry)
+{
+    if (!entry.empty())
+        return {};
+    CString text = CTranslator::GetText(kNotInList);
+    text.Replace("%1", wxString::Format("%d", value));
+    return Fail(field, text);
+}
+
+bool InFuture(const COleDateTime& date)
+{
+    return date.GetStatus() == COleDateTime::valid && date.GetDatePart() > KxNowUtc().GetDatePart();
+}
+} // namespace
+
+CString QvRangeText(int minimum, int maximum, const CString& name)
+{
+    const CString text = wxString::Format(CTranslator::GetText(kRange), minimum, maximum);
+    return name.empty() ? text : name + ": " + text;
+}
+
+QvRuleFailure QvCheckLogTimes(const QvLogRuleValues& v)
+{
+    const int flight = v.flightTime;
+    if (v.times && flight > v.flightDuration)
+        return Fail(QvRuleField::FlightTime, kFlightTimeOverTimes);
+    if (v.block && flight > v.blockDuration)
+        return Fail(QvRuleField::FlightTime, kFlightTimeOverBlock);
+    if (flight <= 0)
+        return Fail(QvRuleField::FlightTime, kFlightTimeZero);
+    if (flight > (v.summary ? QvMaxSummaryMinutes : QvMaxFlightMinutes))
+        return Fail(QvRuleField::FlightTime,
+                    CTranslator::GetText(kFlightTimeName) + ": " + CTranslator::GetText(kValueInvalid));
+    if (v.counter && v.counterFrom >= v.counterTo)
+        return Fail(QvRuleField::Counter, kCounterOrder);
+    if (v.counter && (v.counterFrom < 0 || v.counterTo < 0))
+        return Fail(QvRuleField::Counter, kValueInvalid);
+    return Range(QvRuleField::Landings, v.landings, 0, QvMaxLandings, CTranslator::GetText(kLandingsName));
+}
+
+QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v)
+{
+    const bool blockBound = v.logType == 0 && v.block && v.blockDuration > 0;
+    const int bound = blockBound ? v.blockDuration : v.flightTime;
+    const int boundName = blockBound ? kBlockTimeName : kFlightTimeName;
+    if (v.ifr)
+    {
+        if (v.ifrTime < 0 || v.ifrAct < 0 || v.ifrSim < 0)
+            return Fail(QvRuleField::Ifr, kValueInvalid);
+        if (v.ifrTime > bound)
+            return FailNamed(QvRuleField::Ifr, kIfrOver, boundName);
+        if (v.ifrAct > v.ifrTime)
+            return Fail(QvRuleField::IfrAct, kIfrActOver);
+        if (v.ifrSim > v.ifrTime)
+            return Fail(QvRuleField::IfrSim, kIfrSimOver);
+        if (v.ifrAct + v.ifrSim > v.ifrTime)
+            return Fail(QvRuleField::IfrAct, kIfrSumOver);
+    }
+    if (v.night)
+    {
+        if (v.nightTime < 0 || v.nightLandings < 0)
+            return Fail(QvRuleField::Night, kValueInvalid);
+        if (v.nightTime > bound)
+            return FailNamed(QvRuleField::Night, kNightOver, boundName);
+        if (v.nightLandings > v.landings)
+            return Fail(QvRuleField::NightLandings, kNightLandingsOver);
+    }
+    return {};
+}
+
+QvRuleFailure QvCheckLogEntry(const QvLogRuleValues& v)
+{
+    if (v.date.GetStatus() != COleDateTime::valid)
+        return Fail(QvRuleField::Date, kValueInvalid);
+    if (InFuture(v.date))
+        return Fail(QvRuleField::Date, kDateInFuture);
+    if (auto f = NotInList(QvRuleField::FlightAs, v.flightAs, CLog::GetFlightAsName(v.flightAs)))
+        return f;
+    if (auto f = NotInList(QvRuleField::TakeOffType, v.takeOffType, CLog::GetTakeOffTypeName(v.takeOffType)))
+        return f;
+    if (auto f = NotInList(QvRuleField::Airtow, v.airtow, CLog::GetAirtowTypeName(v.airtow)))
+        return f;
+    if (auto f = QvCheckLogTimes(v))
+        return f;
+    if (auto f = QvCheckLogFlight(v))
+        return f;
+    if (auto f = Range(QvRuleField::Pax, v.pax, 0, QvMaxPax))
+        return f;
+    if (auto f = Range(QvRuleField::Pax, v.listedPax, 0, QvMaxListedPax))
+        return f;
+    for (int count : v.approaches)
+        if (auto f = Range(QvRuleField::Approaches, count, 0, QvMaxApproaches))
+            return f;
+    if (auto f = NotInList(QvRuleField::CostInputType, v.costInputType,
+                           CAircraft::CostInputTypeText(v.costInputType)))
+        return f;
+    if (v.perHour < 0 || v.perFlight < 0 || v.discountFrom < 0 || v.discountPrice < 0)
+        return Fail(QvRuleField::CostValue, kValueInvalid);
+    return {};
+}
+
+QvRuleFailure QvCheckAircraftLogTimes(bool times, int flightDuration, int flightTime, int landings)
+{
+    if (times && flightTime > flightDuration)
+        return Fail(QvRuleField::FlightTime, kFlightTimeOverTimes);
+    if (flightTime <= 0)
+        return Fail(QvRuleField::FlightTime, kFlightTimeZero);
+    if (flightTime > QvMaxFlightMinutes)
+        return Fail(QvRuleField::FlightTime,
+                    CTranslator::GetText(kFlightTimeName) + ": " + CTranslator::GetText(kValueInvalid));
+    return Range(QvRuleField::Landings, landings, 0, QvMaxAircraftLogLandings, CTranslator::GetText(kLandingsName));
+}
+
+QvRuleFailure QvCheckAircraftLogGeneral(const COleDateTime& date, int crew, int pax)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return Fail(QvRuleField::Date, kValueInvalid);
+    if (InFuture(date))
+        return Fail(QvRuleField::Date, kDateInFuture);
+    if (auto f = Range(QvRuleField::Crew, crew, QvMinCrew, QvMaxCrew))
+        return f;
+    return Range(QvRuleField::Pax, pax, 0, QvMaxAircraftLogPax);
+}
+
+QvRuleFailure QvCheckAircraftLogEntry(const COleDateTime& date, bool remark, bool times, int flightDuration,
+                                      int flightTime, int landings, int crew, int pax)
+{
+    if (remark)
+    {
+        if (date.GetStatus() != COleDateTime::valid)
+            return Fail(QvRuleField::Date, kValueInvalid);
+        return InFuture(date) ? Fail(QvRuleField::Date, kDateInFuture) : QvRuleFailure{};
+    }
+    if (auto f = QvCheckAircraftLogGeneral(date, crew, pax))
+        return f;
+    return QvCheckAircraftLogTimes(times, flightDuration, flightTime, landings);
+}
+
+QvRuleFailure QvCheckCost(const COleDateTime& date, int costType)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return Fail(QvRuleField::Date, kValueInvalid);
+    if (costType < 0 || costType > 3)
+        return NotInList(QvRuleField::CostType, costType, CString());
+    return {};
+}
+
+QvRuleFailure QvCheckType(int category, int classCode, int engine, int weight, int crew, int operation)
+{
+    if (auto f = NotInList(QvRuleField::Category, category, CType::CategoryText(category)))
+        return f;
+    if (auto f = NotInList(QvRuleField::Class, classCode, CType::ClassText(classCode)))
+        return f;
+    if (auto f = NotInList(QvRuleField::Engine, engine, CType::EngineText(engine)))
+        return f;
+    if (auto f = NotInList(QvRuleField::Weight, weight, CType::WeightText(weight)))
+        return f;
+    if (auto f = NotInList(QvRuleField::Crew, crew, CType::CrewText(crew)))
+        return f;
+    return NotInList(QvRuleField::Operation, operation, CType::OperationText(operation));
+}
+
+QvRuleFailure QvCheckAircraftCosts(int costInputType, int perHour, int perFlight, int discountFrom, int discountPrice)
+{
+    if (auto f = NotInList(QvRuleField::CostInputType, costInputType, CAircraft::CostInputTypeText(costInputType)))
+        return f;
+    if (perHour < 0 || perFlight < 0 || discountFrom < 0 || discountPrice < 0)
+        return Fail(QvRuleField::CostValue, kValueInvalid);
+    return {};
+}
+
+QvRuleFailure QvCheckPosition(double latitude, double longitude)
+{
+    if (!(latitude >= -90.0 && latitude <= 90.0))
+        return Fail(QvRuleField::Latitude, kLatitudeInvalid);
+    if (!(longitude >= -180.0 && longitude <= 180.0))
+        return Fail(QvRuleField::Longitude, kLongitudeInvalid);
+    return {};
+}
+
+QvRuleFailure QvCheckEvent(const COleDateTime& date, int daysBefore)
+{
+    if (date.GetStatus() != COleDateTime::valid)
+        return Fail(QvRuleField::Date, kValueInvalid);
+    return Range(QvRuleField::DaysBefore, daysBefore, 0, QvMaxDaysBefore);
+}
