@@ -11,6 +11,7 @@
 #include "settings/SettingsCommon.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -395,12 +396,26 @@ double AddFlights(const std::string& workFolder, int count)
 QV_BENCH(entries)
 {
     const double small = AddFlights(workFolder, 2000);
+    const double eightTimes = AddFlights(workFolder, 16000);
+    // QV_BENCH_ENTRIES_QUICK leaves out the two larger logbooks.
+    if (std::getenv("QV_BENCH_ENTRIES_QUICK"))
+    {
+        std::printf("  %-58s %8.1f ms\n", "2,000 new flights through AddOrUpdate, one savepoint", small * 1000.0);
+        std::printf("  %-58s %8.1f ms\n", "16,000 new flights through AddOrUpdate, one savepoint", eightTimes * 1000.0);
+        std::printf("  %-58s %8.3f ms   target <= 0.05 ms\n", "per add, 16,000 flights", eightTimes * 1000.0 / 16000);
+        std::printf("  %-58s %8.1f      target <= 9.6 (linear)\n", "time for 16,000 / time for 2,000",
+                    eightTimes / small);
+        return;
+    }
     const double large = AddFlights(workFolder, kFlights);
     const double larger = AddFlights(workFolder, 4 * kFlights);
     std::printf("  %-58s %8.1f ms\n", "2,000 new flights through AddOrUpdate, one savepoint", small * 1000.0);
+    std::printf("  %-58s %8.1f ms\n", "16,000 new flights through AddOrUpdate, one savepoint", eightTimes * 1000.0);
     std::printf("  %-58s %8.1f ms   target < 4000 ms\n", "20,000 new flights through AddOrUpdate, one savepoint",
                 large * 1000.0);
     std::printf("  %-58s %8.1f ms\n", "80,000 new flights through AddOrUpdate, one savepoint", larger * 1000.0);
+    std::printf("  %-58s %8.3f ms   target <= 0.05 ms\n", "per add, 16,000 flights", eightTimes * 1000.0 / 16000);
+    std::printf("  %-58s %8.1f      target <= 9.6 (linear)\n", "time for 16,000 / time for 2,000", eightTimes / small);
     std::printf("  %-58s %8.1f      target <= 12 (linear)\n", "time for 20,000 / time for 2,000", large / small);
     std::printf("  %-58s %8.1f      target <= 4.8 (linear)\n", "time for 80,000 / time for 20,000", larger / large);
 }

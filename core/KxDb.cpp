@@ -1036,7 +1036,8 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
 }
 
 CKxDbRowReader::CKxDbRowReader(CKxDbConnection* connection, const CString& sql)
-    : m_session(connection ? connection->GetConnection() : nullptr),
+    : m_keep(connection ? connection->GetConnection() : nullptr),
+      m_session(m_keep.get()),
       m_sql(sql)
 {
     if (!m_session)
@@ -1045,32 +1046,143 @@ CKxDbRowReader::CKxDbRowReader(CKxDbConnection* connection, const CString& sql)
     m_session->ClearErrors();
     if (!m_session->Prepare(m_sql, &m_stmt))
         Fail();
+    m_serial = m_session->Serial();
 }
 
-CKxDbRowReader::~CKxDbRowReader() { sqlite3_finalize(m_stmt); }
+CKxDbRowReader::CKxDbRowReader(KxDbSession& session, const CString& sql) : m_session(&session), m_sql(sql) {}
+
+namespace {
+wxString ErrorTexts(const KxDbSession& session)
+{
+    wxString text;
+    for (const KxDbError& e : session.Errors())
+        text += (text.empty() ? "" : "\n") + e.description;
+    return text;
+}
+} // namespace
+
+std::unique_ptr<CKxDbRowReader> CKxDbRowReader::Reading(KxDbSession& session, const wxString& jetSql,
+                                                        wxString& reason)
+{
+    std::unique_ptr<CKxDbRowReader> reader(new CKxDbRowReader(session, jetSql));
+    session.ClearErrors();
+    if (!session.Prepare(jetSql, &reader->m_stmt))
+    {
+        reason = ErrorTexts(session);
+        return nullptr;
+    }
+    reader->m_serial = session.Serial();
+    return reader;
+}
+
+bool CKxDbRowReader::OnlyReads() const { return m_stmt && sqlite3_stmt_readonly(m_stmt); }
+
+CKxDbRowReader::~CKxDbRowReader()
+{
+    // A statement of a session closed since was finalized by the close.
+    if (m_stmt && m_session->Serial() == m_serial)
+        sqlite3_finalize(m_stmt);
+}
+
+CKxDbRowReader::Step CKxDbRowReader::Advance(wxString& reason)
+{
+    if (!m_stmt || m_session->Serial() != m_serial)
+    {
+        reason = NotOpenError().description;
+        return Step::Failed;
+    }
+    // The error text read after a failed step must be this step's.
+    DbLock lock(m_session->Handle());
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return Step::Row;
+    if (rc == SQLITE_DONE)
+        return Step::Done;
+    m_session->ClearErrors();
+    m_session->AddHandleError(rc);
+    reason = ErrorTexts(*m_session);
+    return Step::Failed;
+}
 
 bool CKxDbRowReader::Next()
 {
-    int rc = SQLITE_OK;
-    {
-        // The error text read after a failed step must be this step's.
-        DbLock lock(m_session->Handle());
-        rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            m_session->AddHandleError(rc);
-    }
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    wxString reason;
+    const Step step = Advance(reason);
+    if (step == Step::Failed)
         Fail();
-    return rc == SQLITE_ROW;
+    return step == Step::Row;
+}
+
+int CKxDbRowReader::ColumnCount() const { return sqlite3_column_count(m_stmt); }
+
+std::string CKxDbRowReader::ColumnName(int column) const
+{
+    const char* name = sqlite3_column_name(m_stmt, column);
+    return name ? std::string(name) : std::string();
+}
+
+CKxDbRowReader::Kind CKxDbRowReader::KindOf(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column))
+    {
+    case SQLITE_NULL: return Kind::Null;
+    case SQLITE_INTEGER: return Kind::Integer;
+    case SQLITE_FLOAT: return Kind::Number;
+    default: return Kind::Text;
+    }
 }
 
 int64_t CKxDbRowReader::Integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
 
+double CKxDbRowReader::Number(int column) const { return sqlite3_column_double(m_stmt, column); }
+
+std::string_view CKxDbRowReader::Text(int column) const
+{
+    // The text first, then its length in bytes (as SQLite asks).
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    const int bytes = sqlite3_column_bytes(m_stmt, column);
+    return text ? std::string_view(text, static_cast<size_t>(bytes)) : std::string_view();
+}
+
 void CKxDbRowReader::Fail()
 {
     CString failure = L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n" + m_sql + "\n\n";
-    CKxDbHelper::DescribeException(nullptr, m_session, failure);
+    CKxDbHelper::DescribeException(nullptr, m_keep, failure);
     throw failure;
+}
+
+CKxDbTempInMemory::CKxDbTempInMemory(CKxDbConnection* connection)
+    : m_session(connection ? connection->GetConnection() : nullptr)
+{
+    sqlite3* db = m_session ? m_session->Handle() : nullptr;
+    if (!db || !sqlite3_get_autocommit(db))
+    {
+        m_session.reset();
+        return;
+    }
+    DbLock lock(db);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA temp_store", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        m_previous = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (m_previous < 0 || m_previous == 2 ||
+        sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
+        m_session.reset();
+}
+
+CKxDbTempInMemory::~CKxDbTempInMemory()
+{
+    sqlite3* db = m_session ? m_session->Handle() : nullptr;
+    if (db && sqlite3_get_autocommit(db))
+        sqlite3_exec(db, ("PRAGMA temp_store=" + std::to_string(m_previous)).c_str(), nullptr, nullptr, nullptr);
+}
+
+bool KxDbInTransaction(CKxDbConnection* connection)
+{
+    const KxDbConnectionRef session = connection ? connection->GetConnection() : KxDbConnectionRef();
+    sqlite3* db = session ? session->Handle() : nullptr;
+    return db && !sqlite3_get_autocommit(db);
 }
 
 KxDbChangeMark KxDbCurrentMark(CKxDbConnection* connection)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -164,30 +165,93 @@ private:
     std::unique_ptr<CKxDbRecordset> m_result;
 };
 
-// The rows of one statement read straight from SQLite (sqlite3_column_*),
-// for reads of many rows that need no recordset in between. A statement
-// that cannot be prepared or stepped throws the report ExecuteWithResult
-// throws.
+// The rows of one statement read straight from SQLite, for reads of many
+// rows that need no recordset in between. Each value of the current row is
+// read in its stored kind; the statement itself stays inside the layer. A
+// statement that cannot be prepared or stepped throws the report
+// ExecuteWithResult throws.
 class CKxDbRowReader
 {
 public:
+    // The kind of a value in the current row.
+    enum class Kind
+    {
+        Null,
+        Integer,
+        Number,
+        Text
+    };
+    // How a step ended.
+    enum class Step
+    {
+        Row,
+        Done,
+        Failed
+    };
+
     CKxDbRowReader(CKxDbConnection* connection, const CString& sql);
     ~CKxDbRowReader();
     CKxDbRowReader(const CKxDbRowReader&) = delete;
     CKxDbRowReader& operator=(const CKxDbRowReader&) = delete;
 
+    // A reader on a session the caller keeps open while the reader lives (a
+    // print's own). Null with the reason (the session's messages) when the
+    // statement cannot be prepared; it never throws.
+    static std::unique_ptr<CKxDbRowReader> Reading(KxDbSession& session, const wxString& jetSql, wxString& reason);
+    // True when running the statement cannot change the file.
+    bool OnlyReads() const;
+
     // Steps to the next row; false at the end.
     bool Next();
-    sqlite3_stmt* Statement() const { return m_stmt; }
+    // The same without throwing: a failure gives the reason.
+    Step Advance(wxString& reason);
+
+    int ColumnCount() const;
+    // The column's name as the statement gives it (UTF-8).
+    std::string ColumnName(int column) const;
+    Kind KindOf(int column) const;
+    bool IsNull(int column) const { return KindOf(column) == Kind::Null; }
+    // The value as an integer (a number is cut, a text read as SQLite reads
+    // it, NULL is 0).
     int64_t Integer(int column) const;
+    // The value as a number (NULL is 0).
+    double Number(int column) const;
+    // The value as UTF-8 text (NULL is empty); valid until the next step.
+    std::string_view Text(int column) const;
 
 private:
+    CKxDbRowReader(KxDbSession& session, const CString& sql);
     [[noreturn]] void Fail();
 
-    KxDbConnectionRef m_session;
+    KxDbConnectionRef m_keep;
+    KxDbSession* m_session = nullptr;
     CString m_sql;
     sqlite3_stmt* m_stmt = nullptr;
+    // The opening of the session m_stmt was prepared on (KxDbSession::Serial).
+    uint64_t m_serial = 0;
 };
+
+// While it lives, the undo pages the savepoints of a transaction keep, and
+// other temporary data, are held in memory instead of a temporary file
+// (PRAGMA temp_store). Made while no transaction is open, for a transaction
+// whose savepoints drop their pages item by item; inside a transaction
+// opened by someone else the pages would add up until its end, so the
+// setting is left alone there. The previous setting returns at its end.
+class CKxDbTempInMemory
+{
+public:
+    explicit CKxDbTempInMemory(CKxDbConnection* connection);
+    ~CKxDbTempInMemory();
+    CKxDbTempInMemory(const CKxDbTempInMemory&) = delete;
+    CKxDbTempInMemory& operator=(const CKxDbTempInMemory&) = delete;
+
+private:
+    KxDbConnectionRef m_session;
+    int m_previous = -1;
+};
+
+// True when a transaction is open on the connection (false when closed).
+bool KxDbInTransaction(CKxDbConnection* connection);
 
 // What a connection saw of its file: the opening, the commits of other
 // connections (PRAGMA data_version) and the rows its own statements changed.

@@ -14,7 +14,6 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Ansi.h"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
@@ -93,46 +92,6 @@ const char* const kMatchIndexes[] = {
     "CREATE INDEX IF NOT EXISTS IXImportCommentForeign ON Comment (ForeignId)",
 };
 
-// While the import owns the transaction, the undo pages each item's
-// savepoint keeps are held in memory instead of a temporary file: they are
-// dropped when the item is stored, so they never grow beyond one item, and
-// writing every touched page to a file took a quarter of a large import.
-// Inside a transaction opened by someone else they would add up until its
-// end, so the setting is left alone there. The previous setting returns at
-// the end.
-class ItemUndoInMemory
-{
-public:
-    explicit ItemUndoInMemory(CKxDbConnection* connection)
-    {
-        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
-        m_db = session ? session->Handle() : nullptr;
-        if (!m_db || !sqlite3_get_autocommit(m_db))
-        {
-            m_db = nullptr;
-            return;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, "PRAGMA temp_store", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            m_previous = sqlite3_column_int(stmt, 0);
-        sqlite3_finalize(stmt);
-        if (m_previous < 0 || m_previous == 2 ||
-            sqlite3_exec(m_db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK)
-            m_db = nullptr;
-    }
-    ~ItemUndoInMemory()
-    {
-        if (m_db && sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, ("PRAGMA temp_store=" + std::to_string(m_previous)).c_str(), nullptr, nullptr, nullptr);
-    }
-    ItemUndoInMemory(const ItemUndoInMemory&) = delete;
-    ItemUndoInMemory& operator=(const ItemUndoInMemory&) = delete;
-
-private:
-    sqlite3* m_db = nullptr;
-    int m_previous = -1;
-};
 } // namespace
 
 const char* QvImportSectionName(int kind) { return kind >= 0 && kind < KindCount ? kKinds[kind].section : ""; }
@@ -1090,7 +1049,10 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         collection->DeferListOrder(true);
     bool ok = false;
     {
-        const ItemUndoInMemory undoInMemory(connection);
+        // Each item's savepoint drops its undo pages when the item is stored:
+        // held in memory they never grow beyond one item, where writing them
+        // to a file took a quarter of a large import.
+        const CKxDbTempInMemory undoInMemory(connection);
         // The whole run is one transaction: a program ended midway leaves
         // the logbook as it was before.
         CKxDbSavepoint transaction(connection);

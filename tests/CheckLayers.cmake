@@ -1,5 +1,30 @@
 # Fails when a source file includes a header of a folder above its own.
+# With -DCHECK=sqlite: fails when a source outside the database layer
+# (core/) includes sqlite3.h; the benchmark, fuzz and test programs may.
 include(${CMAKE_CURRENT_LIST_DIR}/LayerOrder.cmake)
+
+if(CHECK STREQUAL "sqlite")
+  set(_faults "")
+  file(GLOB_RECURSE _files ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.c ${SOURCE_DIR}/*.cc
+       ${SOURCE_DIR}/*.cpp)
+  foreach(_file IN LISTS _files)
+    file(RELATIVE_PATH _rel ${SOURCE_DIR} ${_file})
+    if(_rel MATCHES "^(core|bench|fuzz|tests|build[^/]*)/" OR _rel MATCHES "^\\.")
+      continue()
+    endif()
+    file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?sqlite3(ext)?\\.h[>\"]")
+    foreach(_line IN LISTS _includes)
+      string(STRIP "${_line}" _line)
+      list(APPEND _faults "${_rel}: ${_line}")
+    endforeach()
+  endforeach()
+  if(_faults)
+    list(JOIN _faults "\n" _text)
+    message(FATAL_ERROR "SQLite included outside the database layer (core/):\n${_text}")
+  endif()
+  message(STATUS "Only the database layer includes SQLite.")
+  return()
+endif()
 
 set(_faults "")
 foreach(_folder IN LISTS _folders)

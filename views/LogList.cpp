@@ -1,556 +1,16 @@
 #include "views/LogList.h"
 
-#include "core/KxAscending.h"
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
 #include "core/Translator.h"
+#include "model/LogTotals.h"
 #include "model/QuillavenDoc.h"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <map>
-#include <mutex>
 
 namespace {
-// The year a flight counts in when its take-off has none, and the mark of
-// a write that can change the totals of every year.
-constexpr int64_t kNoYear = -1000001;
-constexpr int64_t kAllYears = -1000000;
-const char* const kYearTerm = "IIF(YEAR(Log.TakeOffTime) IS NULL,-1000001,YEAR(Log.TakeOffTime))";
-
-using YearTotals = std::array<int64_t, CLogList::TotalCount>;
-using TotalsByYear = std::map<int64_t, YearTotals>;
-
-// Each connection records which years its writes touched: temporary
-// triggers (they live with the connection, never in the file) note the year
-// of every flight stored, changed or deleted, and of a flight whose
-// passengers changed; a changed or deleted aircraft or type touches every
-// year. A write that is rolled back takes its note with it. Marking rows as
-// exported (IsChanged, ForeignId) touches nothing.
-constexpr int kTrackingTriggers = 10;
-
-// The columns of a table but the id and the exchange marks, as
-// "a,b,c"; empty when the table does not exist.
-std::string TrackedColumns(sqlite3* db, const char* table)
-{
-    std::string columns;
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, (std::string("PRAGMA main.table_info(") + table + ")").c_str(), -1, &stmt, nullptr) !=
-        SQLITE_OK)
-        return columns;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-    {
-        const char* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-        if (!name || sqlite3_stricmp(name, "Id") == 0 || sqlite3_stricmp(name, "IsChanged") == 0 ||
-            sqlite3_stricmp(name, "ForeignId") == 0)
-            continue;
-        columns += (columns.empty() ? "\"" : ",\"") + std::string(name) + "\"";
-    }
-    sqlite3_finalize(stmt);
-    return columns;
-}
-
-std::string TrackingSql(sqlite3* db)
-{
-    const std::string log = TrackedColumns(db, "Log");
-    const std::string pax = TrackedColumns(db, "LogPax");
-    const std::string aircraft = TrackedColumns(db, "Aircraft");
-    const std::string type = TrackedColumns(db, "Type");
-    if (log.empty() || pax.empty() || aircraft.empty() || type.empty())
-        return std::string();
-    const std::string next = " BEGIN UPDATE qv_log_seq SET n=n+1;";
-    const auto note = [](const char* year) {
-        return std::string("INSERT OR REPLACE INTO qv_log_years SELECT IFNULL(YEAR(") + year +
-               "),-1000001),n FROM qv_log_seq;";
-    };
-    const auto notePax = [](const char* logId) {
-        return std::string("INSERT OR REPLACE INTO qv_log_years SELECT IFNULL(YEAR(Log.TakeOffTime),-1000001),n "
-                           "FROM Log,qv_log_seq WHERE Log.Id=") +
-               logId + ";";
-    };
-    const std::string all = "INSERT OR REPLACE INTO qv_log_years SELECT -1000000,n FROM qv_log_seq;END;";
-    std::string sql =
-        "CREATE TEMP TABLE IF NOT EXISTS qv_log_seq(n INTEGER NOT NULL);"
-        "INSERT INTO qv_log_seq SELECT 0 WHERE NOT EXISTS(SELECT 1 FROM qv_log_seq);"
-        "CREATE TEMP TABLE IF NOT EXISTS qv_log_years(Year INTEGER PRIMARY KEY,Seq INTEGER NOT NULL);";
-    for (const char* name : {"log_ins", "log_upd", "log_del", "pax_ins", "pax_upd", "pax_del", "aircraft_upd",
-                             "aircraft_del", "type_upd", "type_del"})
-        sql += std::string("DROP TRIGGER IF EXISTS temp.qv_") + name + ";";
-    sql += "CREATE TEMP TRIGGER qv_log_ins AFTER INSERT ON main.Log" + next + note("NEW.TakeOffTime") + "END;";
-    sql += "CREATE TEMP TRIGGER qv_log_upd AFTER UPDATE OF " + log + " ON main.Log" + next +
-           note("OLD.TakeOffTime") + note("NEW.TakeOffTime") + "END;";
-    sql += "CREATE TEMP TRIGGER qv_log_del AFTER DELETE ON main.Log" + next + note("OLD.TakeOffTime") + "END;";
-    sql += "CREATE TEMP TRIGGER qv_pax_ins AFTER INSERT ON main.LogPax" + next + notePax("NEW.LogId") + "END;";
-    sql += "CREATE TEMP TRIGGER qv_pax_upd AFTER UPDATE OF " + pax + " ON main.LogPax" + next +
-           notePax("OLD.LogId") + notePax("NEW.LogId") + "END;";
-    sql += "CREATE TEMP TRIGGER qv_pax_del AFTER DELETE ON main.LogPax" + next + notePax("OLD.LogId") + "END;";
-    sql += "CREATE TEMP TRIGGER qv_aircraft_upd AFTER UPDATE OF " + aircraft + " ON main.Aircraft" + next + all;
-    sql += "CREATE TEMP TRIGGER qv_aircraft_del AFTER DELETE ON main.Aircraft" + next + all;
-    sql += "CREATE TEMP TRIGGER qv_type_upd AFTER UPDATE OF " + type + " ON main.Type" + next + all;
-    sql += "CREATE TEMP TRIGGER qv_type_del AFTER DELETE ON main.Type" + next + all;
-    return sql;
-}
-
-// The flights whose year is one of these.
-CString YearsCondition(const std::vector<int64_t>& years)
-{
-    CString list;
-    for (int64_t year : years)
-        list << (list.empty() ? "" : ",") << wxString::Format("%lld", static_cast<long long>(year));
-    return CString(kYearTerm) + " IN (" + list + ")";
-}
-
-// One integer a statement gives, or fallback.
-int64_t ReadInteger(sqlite3* db, const char* sql, int64_t fallback)
-{
-    sqlite3_stmt* stmt = nullptr;
-    int64_t value = fallback;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-        value = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return value;
-}
-
-// The totals of the flights per year, kept per statement and condition
-// while the file holds the same rows. After a write of this connection only
-// the years it touched are summed again; a write by another connection, a
-// change of the file's tables or a connection that cannot record its writes
-// has everything summed anew.
-class CYearTotalsMemo
-{
-public:
-    // The totals per year of the flights that pass the condition (empty for
-    // all): select is "SELECT <year>,<totals> FROM <tables>". Throws the
-    // database layer's text on a failing statement.
-    TotalsByYear Read(CKxDbConnection* connection, const CString& select, const CString& condition)
-    {
-        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
-        sqlite3* db = session ? session->Handle() : nullptr;
-        // Within a transaction what is read may still be rolled back: it is
-        // not kept.
-        if (!db || session->Serial() == 0 || !sqlite3_get_autocommit(db))
-            return Query(connection, select, condition);
-        std::lock_guard<std::mutex> guard(m_lock);
-        int64_t seq = 0;
-        const Stamp stamp = Now(db, session->Serial(), seq);
-
-        auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                               [&](const Entry& e) {
-                                   return e.stamp.serial == stamp.serial && e.select == select &&
-                                          e.condition == condition;
-                               });
-        if (it != m_entries.end() && it->stamp == stamp && seq >= 0)
-        {
-            // The entry used last goes last: the oldest is given up first.
-            std::rotate(it, it + 1, m_entries.end());
-            it = m_entries.end() - 1;
-            if (it->seq == seq)
-                return it->years;
-            std::vector<int64_t> touched;
-            if (TouchedSince(db, it->seq, touched) && touched.empty())
-            {
-                // A passenger row of no flight: no year changed.
-                it->seq = seq;
-                return it->years;
-            }
-            if (!touched.empty() && std::find(touched.begin(), touched.end(), kAllYears) == touched.end())
-            {
-                CString where = YearsCondition(touched);
-                if (!condition.empty())
-                    where = "(" + condition + ") AND " + where;
-                TotalsByYear fresh = Query(connection, select, where);
-                for (int64_t year : touched)
-                    it->years.erase(year);
-                for (auto& [year, totals] : fresh)
-                    it->years[year] = totals;
-                it->seq = seq;
-                return it->years;
-            }
-        }
-        if (it != m_entries.end())
-            m_entries.erase(it);
-        TotalsByYear years = Query(connection, select, condition);
-        if (seq >= 0)
-        {
-            if (m_entries.size() >= 8)
-                m_entries.erase(m_entries.begin());
-            m_entries.push_back({stamp, seq, select, condition, years});
-        }
-        return years;
-    }
-
-    // The sums of the terms over the listed flights (ids), from each
-    // flight's terms kept in memory: select is "SELECT Log.Id,<year>,<terms>
-    // FROM <tables>". The kept terms follow the file: after this
-    // connection's writes only the years they touched are read again, after
-    // any other change all of them. False (sums untouched) when they are not
-    // kept for this opening and select (see KeepTerms) or cannot be (a
-    // connection that cannot record its writes, a transaction open, a term
-    // beyond 32 bits). Throws the database layer's text.
-    bool SumListed(CKxDbConnection* connection, const CString& select, const std::vector<long>& ids,
-                   std::vector<int64_t>& sums)
-    {
-        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!session || !m_termsWanted.keep || m_termsWanted.serial != session->Serial() ||
-            m_termsWanted.select != select)
-            return false;
-        FlightTerms* terms = CurrentTerms(connection, select);
-        if (!terms)
-            return false;
-        sums.assign(terms->width, 0);
-        for (long id : ids)
-        {
-            const int32_t* values = terms->Find(id);
-            if (!values)
-                continue; // a flight the join leaves out
-            for (size_t k = 0; k < terms->width; ++k)
-                sums[k] += values[k];
-        }
-        return true;
-    }
-
-    // Decides once per opening of the file and select whether each
-    // flight's terms are kept, and reads them then, ahead of the first list
-    // that sums them. They are kept for a logbook of at least keepFrom
-    // flights: below that a scan of every flight is quick, and the memory
-    // is better left free.
-    // True when it has just decided to keep them.
-    bool KeepTerms(CKxDbConnection* connection, const CString& select, int64_t keepFrom)
-    {
-        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
-        sqlite3* db = session ? session->Handle() : nullptr;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            if (!db || (m_termsWanted.serial == session->Serial() && m_termsWanted.select == select))
-                return false;
-            m_termsWanted = {session->Serial(), select,
-                             keepFrom <= 0 || ReadInteger(db, "SELECT COUNT(*) FROM Log", 0) >= keepFrom};
-            m_terms.Clear();
-            if (!m_termsWanted.keep)
-                return false;
-        }
-        std::vector<long> none;
-        std::vector<int64_t> sums;
-        try
-        {
-            SumListed(connection, select, none, sums);
-        }
-        catch (const CString&)
-        {
-            // The sums read the file their own way; a list that finds no
-            // kept terms falls back to them.
-        }
-        return true;
-    }
-
-private:
-    struct Stamp
-    {
-        uint64_t serial = 0;
-        int64_t dataVersion = 0;
-        int64_t schemaVersion = 0;
-        int64_t changes = 0;
-        bool tracked = false;
-        bool operator==(const Stamp& o) const
-        {
-            return serial == o.serial && dataVersion == o.dataVersion && schemaVersion == o.schemaVersion &&
-                   changes == o.changes && tracked == o.tracked;
-        }
-    };
-    struct Entry
-    {
-        Stamp stamp;
-        int64_t seq;
-        CString select;
-        CString condition;
-        TotalsByYear years;
-    };
-
-    static TotalsByYear Query(CKxDbConnection* connection, const CString& select, const CString& condition)
-    {
-        CString sql = select;
-        if (!condition.empty())
-            sql << " WHERE " << condition;
-        sql << " GROUP BY 1";
-        TotalsByYear years;
-        CKxDbCommand cmd(connection);
-        for (CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql); rs->HasRecord(); rs->MoveNext())
-        {
-            long year = kNoYear;
-            rs->FillValueLong(0, year, kNoYear);
-            YearTotals& totals = years[year];
-            for (int k = 0; k < CLogList::TotalCount; ++k)
-            {
-                long value = 0;
-                rs->FillValueLong(k + 1, value, 0);
-                totals[static_cast<size_t>(k)] = value;
-            }
-        }
-        return years;
-    }
-
-    // Puts the triggers in place for this opening and schema of the file
-    // (anew after the tables changed: an upgrade may have made them anew);
-    // false when the connection cannot have them (read-only).
-    bool Track(sqlite3* db, const Stamp& stamp)
-    {
-        auto it = m_tracking.find(stamp.serial);
-        if (it != m_tracking.end() && it->second == stamp.schemaVersion &&
-            ReadInteger(db, "SELECT COUNT(*) FROM sqlite_temp_master WHERE type='trigger' AND name LIKE 'qv\\_%' "
-                            "ESCAPE '\\'",
-                        0) == kTrackingTriggers)
-            return true;
-        if (it != m_tracking.end())
-            m_tracking.erase(it);
-        // Writes made while no trigger noted them may lie in any kept sum.
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                       [&](const Entry& e) { return e.stamp.serial == stamp.serial; }),
-                        m_entries.end());
-        if (sqlite3_exec(db, "SAVEPOINT qv_tracking;", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-        const std::string sql = TrackingSql(db);
-        if (sql.empty() || sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        {
-            sqlite3_exec(db, "ROLLBACK TO qv_tracking;RELEASE qv_tracking;", nullptr, nullptr, nullptr);
-            return false;
-        }
-        if (sqlite3_exec(db, "RELEASE qv_tracking;", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return false;
-        if (m_tracking.size() >= 16)
-            m_tracking.erase(m_tracking.begin());
-        m_tracking[stamp.serial] = stamp.schemaVersion;
-        return true;
-    }
-
-    static bool TouchedSince(sqlite3* db, int64_t seq, std::vector<int64_t>& years)
-    {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT Year FROM qv_log_years WHERE Seq>?", -1, &stmt, nullptr) != SQLITE_OK)
-            return false;
-        sqlite3_bind_int64(stmt, 1, seq);
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-            years.push_back(sqlite3_column_int64(stmt, 0));
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_DONE;
-    }
-
-    // The file's state as the connection sees it, with the tracking
-    // triggers in place, and the number of the connection's last write
-    // (0 without tracking, -1 when it cannot be read).
-    Stamp Now(sqlite3* db, uint64_t serial, int64_t& seq)
-    {
-        Stamp stamp;
-        stamp.serial = serial;
-        stamp.dataVersion = ReadInteger(db, "PRAGMA data_version", -1);
-        stamp.schemaVersion = ReadInteger(db, "PRAGMA main.schema_version", -1);
-        stamp.tracked = Track(db, stamp);
-        // Without the record of writes, any write of the connection counts.
-        stamp.changes = stamp.tracked ? 0 : sqlite3_total_changes64(db);
-        seq = stamp.tracked ? ReadInteger(db, "SELECT n FROM qv_log_seq", -1) : 0;
-        return stamp;
-    }
-
-    // Each flight's year and terms, by id.
-    struct FlightTerms
-    {
-        Stamp stamp;
-        int64_t seq = -1;
-        CString select;
-        size_t width = 0;
-        std::vector<int32_t> ids; // ascending
-        std::vector<int32_t> years;
-        std::vector<int32_t> values; // width per flight, in id order
-
-        const int32_t* Find(long id) const
-        {
-            const auto it = KxFindAscending(ids.begin(), ids.end(), id, [](int32_t v) { return static_cast<long>(v); });
-            return it == ids.end() ? nullptr : values.data() + static_cast<size_t>(it - ids.begin()) * width;
-        }
-        void Reserve(size_t flights)
-        {
-            ids.reserve(flights);
-            years.reserve(flights);
-            values.reserve(flights * width);
-        }
-        // Appends the flight at place of another set of the same width.
-        void Append(const FlightTerms& from, size_t place)
-        {
-            ids.push_back(from.ids[place]);
-            years.push_back(from.years[place]);
-            values.insert(values.end(), from.values.begin() + static_cast<ptrdiff_t>(place * width),
-                          from.values.begin() + static_cast<ptrdiff_t>((place + 1) * width));
-        }
-        void Clear()
-        {
-            *this = FlightTerms();
-        }
-    };
-
-    // The kept terms brought up to the file's present rows, or null.
-    FlightTerms* CurrentTerms(CKxDbConnection* connection, const CString& select)
-    {
-        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
-        sqlite3* db = session ? session->Handle() : nullptr;
-        if (!db || session->Serial() == 0 || !sqlite3_get_autocommit(db))
-            return nullptr;
-        int64_t seq = 0;
-        const Stamp stamp = Now(db, session->Serial(), seq);
-        if (!stamp.tracked || seq < 0)
-        {
-            m_terms.Clear();
-            return nullptr;
-        }
-        FlightTerms& terms = m_terms;
-        if (terms.stamp == stamp && terms.select == select && terms.seq == seq)
-            return &terms;
-        std::vector<int64_t> touched;
-        if (terms.stamp == stamp && terms.select == select && TouchedSince(db, terms.seq, touched) &&
-            std::find(touched.begin(), touched.end(), kAllYears) == touched.end())
-        {
-            if (!touched.empty() && !ReadTouchedTerms(connection, touched))
-            {
-                m_terms.Clear();
-                m_termsWanted.keep = false;
-                return nullptr;
-            }
-            terms.seq = seq;
-            return &terms;
-        }
-        m_terms.Clear();
-        FlightTerms fresh;
-        const int64_t flights = ReadInteger(db, "SELECT COUNT(*) FROM Log", 0);
-        if (!ReadTerms(connection, select, CString(), static_cast<size_t>(std::max<int64_t>(flights, 0)), fresh))
-        {
-            // A term beyond 32 bits: the sums are read from the file.
-            m_termsWanted.keep = false;
-            return nullptr;
-        }
-        fresh.stamp = stamp;
-        fresh.seq = seq;
-        fresh.select = select;
-        m_terms = std::move(fresh);
-        return &m_terms;
-    }
-
-    // Reads the rows of the select (under condition when given) into rows,
-    // in id order, with room for expected flights; false when an id or a
-    // term is beyond 32 bits.
-    static bool ReadTerms(CKxDbConnection* connection, const CString& select, const CString& condition,
-                          size_t expected, FlightTerms& rows)
-    {
-        CString sql = select;
-        if (!condition.empty())
-            sql << " WHERE " << condition;
-        sql << " ORDER BY Log.Id";
-        CKxDbRowReader reader(connection, sql);
-        const int columns = sqlite3_column_count(reader.Statement());
-        rows.width = columns > 2 ? static_cast<size_t>(columns - 2) : 0;
-        rows.Reserve(expected);
-        const auto fits = [](int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
-        while (reader.Next())
-        {
-            // The year term is never NULL.
-            const int64_t id = reader.Integer(0);
-            const int64_t year = reader.Integer(1);
-            if (id < 0 || !fits(id) || !fits(year))
-                return false;
-            rows.ids.push_back(static_cast<int32_t>(id));
-            rows.years.push_back(static_cast<int32_t>(year));
-            for (int k = 2; k < columns; ++k)
-            {
-                const int64_t value = reader.Integer(k);
-                if (!fits(value))
-                    return false;
-                rows.values.push_back(static_cast<int32_t>(value));
-            }
-        }
-        return true;
-    }
-
-    // Reads the flights of the touched years again into the kept terms.
-    bool ReadTouchedTerms(CKxDbConnection* connection, const std::vector<int64_t>& touched)
-    {
-        FlightTerms& terms = m_terms;
-        FlightTerms fresh;
-        if (!ReadTerms(connection, terms.select, YearsCondition(touched), 0, fresh))
-            return false;
-        if (fresh.width != terms.width)
-            return false;
-        const auto isTouched = [&](size_t place) {
-            return std::find(touched.begin(), touched.end(), terms.years[place]) != touched.end();
-        };
-        // Mostly the same flights were changed in place: their terms are
-        // overwritten where they lie.
-        std::vector<size_t> places;
-        for (size_t i = 0; i < terms.ids.size(); ++i)
-            if (isTouched(i))
-                places.push_back(i);
-        if (places.size() == fresh.ids.size() &&
-            std::equal(places.begin(), places.end(), fresh.ids.begin(),
-                       [&](size_t place, int32_t id) { return terms.ids[place] == id; }))
-        {
-            for (size_t k = 0; k < places.size(); ++k)
-            {
-                terms.years[places[k]] = fresh.years[k];
-                std::copy(fresh.values.begin() + static_cast<ptrdiff_t>(k * terms.width),
-                          fresh.values.begin() + static_cast<ptrdiff_t>((k + 1) * terms.width),
-                          terms.values.begin() + static_cast<ptrdiff_t>(places[k] * terms.width));
-            }
-            return true;
-        }
-        // Else the kept flights of the other years and the fresh ones are
-        // merged in id order (a flight can have moved from one year to
-        // another; both years are touched then).
-        FlightTerms both;
-        both.width = terms.width;
-        both.Reserve(terms.ids.size() - places.size() + fresh.ids.size());
-        size_t a = 0, b = 0;
-        for (;;)
-        {
-            while (a < terms.ids.size() && isTouched(a))
-                ++a;
-            if (a == terms.ids.size() && b == fresh.ids.size())
-                break;
-            if (b == fresh.ids.size() || (a < terms.ids.size() && terms.ids[a] < fresh.ids[b]))
-                both.Append(terms, a++);
-            else
-            {
-                if (a < terms.ids.size() && terms.ids[a] == fresh.ids[b])
-                    ++a;
-                both.Append(fresh, b++);
-            }
-        }
-        terms.ids = std::move(both.ids);
-        terms.years = std::move(both.years);
-        terms.values = std::move(both.values);
-        return true;
-    }
-
-    std::mutex m_lock;
-    std::vector<Entry> m_entries;
-    // Per opening of a file: the schema version its triggers were made for.
-    std::map<uint64_t, int64_t> m_tracking;
-    FlightTerms m_terms;
-    // Whether the terms are kept for this opening and select.
-    struct TermsWanted
-    {
-        uint64_t serial = 0;
-        CString select;
-        bool keep = false;
-    } m_termsWanted;
-};
-
-CYearTotalsMemo& YearTotalsMemo()
-{
-    static CYearTotalsMemo memo;
-    return memo;
-}
-
 // When a column is shown.
 enum class Shown
 {
@@ -1067,7 +527,7 @@ CString CLogList::SumsSql() const
 
 CString CLogList::YearTotalsSql(const std::array<bool, TotalCount>* needed) const
 {
-    CString sql = CString("SELECT ") + kYearTerm;
+    CString sql = CString("SELECT ") + kLogYearTerm;
     for (int i = 0; i < TotalCount; ++i)
         sql << "," << (!needed || (*needed)[static_cast<size_t>(i)] ? TotalExpression(i) : CString("0"));
     return sql + kTypeJoin;
@@ -1077,7 +537,7 @@ int64_t CLogList::s_keepTermsFrom = 25000;
 
 CString CLogList::FlightTermsSql(const std::array<bool, TotalCount>& needed, std::vector<int>& totals) const
 {
-    CString sql = CString("SELECT Log.Id,") + kYearTerm;
+    CString sql = CString("SELECT Log.Id,") + kLogYearTerm;
     totals.clear();
     for (int i = 0; i < TotalCount; ++i)
         if (needed[static_cast<size_t>(i)])
@@ -1100,8 +560,9 @@ void CLogList::ComputeCarriedTotals(bool full)
     {
         // The flights of the years before, from the totals kept per year.
         std::array<int64_t, TotalCount> carried{};
-        for (const auto& [y, totals] : YearTotalsMemo().Read(m_document->GetConnection(), YearTotalsSql(), CString()))
-            if (y != kNoYear && y < year)
+        for (const auto& [y, totals] :
+             CLogTotals::Kept().Read(m_document->GetConnection(), YearTotalsSql(), CString()))
+            if (y != kLogNoYear && y < year)
                 for (int i = 0; i < (full ? TotalCount : 1); ++i)
                     carried[static_cast<size_t>(i)] += totals[static_cast<size_t>(i)];
         for (int i = 0; i < TotalCount; ++i)
@@ -1177,14 +638,14 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
         // its condition: their kept terms give its sums without a scan of
         // every flight.
         if (filtered && logs->IsListAsRead() &&
-            YearTotalsMemo().SumListed(m_document->GetConnection(), termsSql, logs->GetIds(), termSums))
+            CLogTotals::Kept().SumListed(m_document->GetConnection(), termsSql, logs->GetIds(), termSums))
         {
             for (size_t k = 0; k < termTotals.size(); ++k)
                 summed[static_cast<size_t>(termTotals[k])] = termSums[k];
         }
         else
         {
-            for (const auto& [y, totals] : YearTotalsMemo().Read(m_document->GetConnection(),
+            for (const auto& [y, totals] : CLogTotals::Kept().Read(m_document->GetConnection(),
                                                                  YearTotalsSql(filtered ? &shown : nullptr),
                                                                  oneYear ? CString() : where))
                 if (!oneYear || y == year)
@@ -1194,7 +655,7 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
             // that the first filter finds them.
             // On a big logbook what the first filter and the first sort by a
             // name need is read with the first sums.
-            if (!filtered && YearTotalsMemo().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom))
+            if (!filtered && CLogTotals::Kept().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom))
                 logs->PrepareSortByName();
         }
         for (int total : SumTotals())

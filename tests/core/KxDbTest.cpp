@@ -1,4 +1,5 @@
 #include "core/KxDb.h"
+#include "core/KxDbTracking.h"
 #include "core/KxDbFiles.h"
 #include "core/KxDbOpen.h"
 #include "core/KxDbOrder.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -1009,6 +1011,100 @@ TEST_F(DbTest, KeptCommandsDoNotOutliveTheClose)
     rs->FillValueLong(0, rows, 0);
     EXPECT_EQ(rows, 2);
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST_F(DbTest, RowReaderGivesEachValueInItsKind)
+{
+    Run("CREATE TABLE R(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Name TEXT(20), Amount DOUBLE, Count LONG)");
+    Run("INSERT INTO R(Name,Amount,Count) VALUES('Grüße',2.5,-7)");
+    Run("INSERT INTO R(Name,Amount,Count) VALUES(NULL,NULL,NULL)");
+    CKxDbRowReader reader(&db, "SELECT Name AS Who,Amount,Count,5000000000 FROM R ORDER BY Id");
+    ASSERT_EQ(reader.ColumnCount(), 4);
+    EXPECT_EQ(reader.ColumnName(0), "Who");
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.KindOf(0), CKxDbRowReader::Kind::Text);
+    EXPECT_EQ(reader.Text(0), "Grüße");
+    EXPECT_EQ(reader.KindOf(1), CKxDbRowReader::Kind::Number);
+    EXPECT_EQ(reader.Number(1), 2.5);
+    EXPECT_EQ(reader.KindOf(2), CKxDbRowReader::Kind::Integer);
+    EXPECT_EQ(reader.Integer(2), -7);
+    EXPECT_EQ(reader.Integer(3), 5000000000LL);
+    ASSERT_TRUE(reader.Next());
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(reader.IsNull(c)) << c;
+    EXPECT_TRUE(reader.Text(0).empty());
+    EXPECT_FALSE(reader.Next());
+
+    // On a session of its own: failures are reasons, never throws, and a
+    // reader whose session closed fails instead of touching a freed statement.
+    KxDbSession session;
+    ASSERT_TRUE(session.Open(wxString::FromUTF8(path.c_str()), true));
+    wxString reason;
+    EXPECT_EQ(CKxDbRowReader::Reading(session, "SELECT Nothing FROM R", reason), nullptr);
+    EXPECT_NE(reason.find("Nothing"), wxString::npos) << reason;
+    std::unique_ptr<CKxDbRowReader> writes = CKxDbRowReader::Reading(session, "DELETE FROM R", reason);
+    ASSERT_NE(writes, nullptr);
+    EXPECT_FALSE(writes->OnlyReads());
+    std::unique_ptr<CKxDbRowReader> rows = CKxDbRowReader::Reading(session, "SELECT Id FROM R", reason);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->OnlyReads());
+    EXPECT_EQ(rows->Advance(reason), CKxDbRowReader::Step::Row);
+    session.Close();
+    reason.clear();
+    EXPECT_EQ(rows->Advance(reason), CKxDbRowReader::Step::Failed);
+    EXPECT_FALSE(reason.empty());
+}
+
+TEST_F(DbTest, ChangeTrackerNotesTheKeysOfEveryWriteButQuietOnes)
+{
+    Run("CREATE TABLE Box(Id AUTOINCREMENT PRIMARY KEY NOT NULL, Shelf LONG, Mark LONG)");
+    Run("CREATE TABLE Item(Id AUTOINCREMENT PRIMARY KEY NOT NULL, BoxId LONG, Name TEXT(20))");
+    Run("INSERT INTO Box(Shelf,Mark) VALUES(3,0)");
+    CKxDbChangeTracker tracker("qv_test",
+                               {{"Box", "{row}.Shelf", "", true},
+                                {"Item", "Box.Shelf", ",Box WHERE Box.Id={row}.BoxId", false}},
+                               {"Id", "Mark"});
+    int64_t seq = -1;
+    const KxDbTrackState start = tracker.Now(&db, seq);
+    ASSERT_TRUE(start.IsKnown());
+    ASSERT_TRUE(start.tracked);
+    ASSERT_EQ(seq, 0);
+    const auto touched = [&](int64_t since) {
+        std::vector<int64_t> keys;
+        EXPECT_TRUE(tracker.TouchedSince(&db, since, keys));
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    };
+    Run("UPDATE Box SET Mark=1");
+    int64_t now = -1;
+    EXPECT_EQ(tracker.Now(&db, now), start);
+    EXPECT_EQ(now, 0) << "a change of a quiet column notes nothing";
+    Run("UPDATE Box SET Shelf=5");
+    Run("INSERT INTO Box(Shelf,Mark) VALUES(8,0)");
+    EXPECT_EQ(touched(0), (std::vector<int64_t>{3, 5, 8}));
+    tracker.Now(&db, seq);
+    Run("INSERT INTO Item(BoxId,Name) VALUES(1,'a')");
+    EXPECT_EQ(touched(seq), std::vector<int64_t>()) << "no insert watched on Item";
+    Run("UPDATE Item SET Name='b'");
+    EXPECT_EQ(touched(seq), (std::vector<int64_t>{5}));
+    tracker.Now(&db, seq);
+    {
+        CKxDbSavepoint savepoint(&db);
+        Run("DELETE FROM Box WHERE Shelf=8");
+        int64_t inside = -1;
+        EXPECT_FALSE(tracker.Now(&db, inside).IsKnown()) << "unknown inside a transaction";
+    }
+    EXPECT_EQ(touched(seq), std::vector<int64_t>()) << "a rolled-back write leaves no note";
+    // Another connection's write changes the state, not the notes.
+    {
+        CKxDbConnection other;
+        CString error;
+        ASSERT_TRUE(other.Open(ConnectionString(path), error)) << error;
+        ASSERT_TRUE(CKxDbCommand::ExecuteDirect(&other, "UPDATE Box SET Shelf=9 WHERE Shelf=8"));
+    }
+    int64_t after = -1;
+    EXPECT_NE(tracker.Now(&db, after), start);
+    EXPECT_EQ(after, seq);
 }
 
 TEST_F(DbTest, PreparedCommandReportsFailuresAndGoesOn)

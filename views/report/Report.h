@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3_stmt;
+class CKxDbRowReader;
 typedef struct _cairo cairo_t;
 class KxDbSession;
 
@@ -190,7 +190,7 @@ private:
     bool Step(std::vector<Value>& row, bool& done, wxString& reason);
     void Finish();
     std::unique_ptr<KxDbSession> m_session;
-    sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<CKxDbRowReader> m_reader;
     std::vector<std::string> m_columns;
     int m_count = 0, m_read = 0;
     bool m_inTransaction = false;

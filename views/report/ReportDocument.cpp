@@ -8,7 +8,6 @@
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
-#include <sqlite3.h>
 #include <wx/filename.h>
 
 #include <cerrno>
@@ -38,72 +37,55 @@ std::string Lower(std::string s)
 constexpr unsigned kRowsChangedText = 6790;
 
 namespace {
-wxString SessionErrors(const KxDbSession& session)
-{
-    wxString text;
-    for (const KxDbError& e : session.Errors())
-        text += (text.empty() ? "" : "\n") + e.description;
-    return text;
-}
-
 // Prepares a statement that only reads; null with the reason.
-sqlite3_stmt* PrepareReading(KxDbSession& session, const wxString& jetSql, wxString& reason)
+std::unique_ptr<CKxDbRowReader> PrepareReading(KxDbSession& session, const wxString& jetSql, wxString& reason)
 {
-    sqlite3_stmt* stmt = nullptr;
-    if (!session.Prepare(jetSql, &stmt))
-    {
-        reason = SessionErrors(session);
+    std::unique_ptr<CKxDbRowReader> reader = CKxDbRowReader::Reading(session, jetSql, reason);
+    if (!reader)
         return nullptr;
-    }
     // A layout only reads: a statement that would write is refused unrun.
-    if (!sqlite3_stmt_readonly(stmt))
+    if (!reader->OnlyReads())
     {
-        sqlite3_finalize(stmt);
         reason = "The layout's query would change the logbook; a layout may only read.";
         return nullptr;
     }
-    return stmt;
+    return reader;
 }
 
-void ReadColumns(sqlite3_stmt* stmt, std::vector<std::string>& columns)
+void ReadColumns(const CKxDbRowReader& reader, std::vector<std::string>& columns)
 {
-    const int count = sqlite3_column_count(stmt);
+    const int count = reader.ColumnCount();
     for (int c = 0; c < count; ++c)
-        columns.push_back(Lower(sqlite3_column_name(stmt, c)));
+        columns.push_back(Lower(reader.ColumnName(c)));
 }
 
-void ReadRow(sqlite3_stmt* stmt, std::vector<Value>& row)
+void ReadRow(const CKxDbRowReader& reader, std::vector<Value>& row)
 {
     // A row may be one read before: each value is set whole, its text's room
     // kept for the next.
-    const int columns = sqlite3_column_count(stmt);
+    const int columns = reader.ColumnCount();
     row.resize(columns);
     for (int c = 0; c < columns; ++c)
     {
         Value& value = row[c];
         value.number = 0;
-        switch (sqlite3_column_type(stmt, c))
+        switch (reader.KindOf(c))
         {
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT:
+        case CKxDbRowReader::Kind::Integer:
+        case CKxDbRowReader::Kind::Number:
             value.kind = Value::Number;
-            value.number = sqlite3_column_double(stmt, c);
+            value.number = reader.Number(c);
             value.text.clear();
             break;
-        case SQLITE_NULL:
+        case CKxDbRowReader::Kind::Null:
             value.kind = Value::Null;
             value.text.clear();
             break;
-        default:
+        case CKxDbRowReader::Kind::Text:
         {
-            // The text first, then its length in bytes (as SQLite asks).
-            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            const int bytes = sqlite3_column_bytes(stmt, c);
+            const std::string_view text = reader.Text(c);
             value.kind = Value::Text;
-            if (text)
-                value.text.assign(text, static_cast<size_t>(bytes));
-            else
-                value.text.clear();
+            value.text.assign(text.data(), text.size());
         }
         }
     }
@@ -113,20 +95,17 @@ void ReadRow(sqlite3_stmt* stmt, std::vector<Value>& row)
 bool ReadRows(KxDbSession& session, const wxString& jetSql, Rows& out, wxString& reason)
 {
     out = Rows();
-    sqlite3_stmt* stmt = PrepareReading(session, jetSql, reason);
-    if (!stmt)
+    std::unique_ptr<CKxDbRowReader> reader = PrepareReading(session, jetSql, reason);
+    if (!reader)
         return false;
-    ReadColumns(stmt, out.columns);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    ReadColumns(*reader, out.columns);
+    CKxDbRowReader::Step step;
+    while ((step = reader->Advance(reason)) == CKxDbRowReader::Step::Row)
     {
         out.rows.emplace_back();
-        ReadRow(stmt, out.rows.back());
+        ReadRow(*reader, out.rows.back());
     }
-    if (rc != SQLITE_DONE)
-        reason = wxString::FromUTF8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE;
+    return step == CKxDbRowReader::Step::Done;
 }
 
 RowStream::RowStream(std::unique_ptr<KxDbSession> session) : m_session(std::move(session))
@@ -138,9 +117,7 @@ RowStream::~RowStream() { Finish(); }
 
 void RowStream::Finish()
 {
-    if (m_stmt)
-        sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
+    m_reader.reset();
     if (m_inTransaction)
         m_session->RunNative("COMMIT");
     m_inTransaction = false;
@@ -150,21 +127,22 @@ bool RowStream::HoldsWritersOff() const { return !m_brief && !m_session->IsWal()
 
 bool RowStream::Open(const wxString& jetSql, const wxString& countSql, wxString& reason)
 {
-    sqlite3_stmt* count = PrepareReading(*m_session, countSql.empty() ? jetSql : countSql, reason);
+    std::unique_ptr<CKxDbRowReader> count =
+        PrepareReading(*m_session, countSql.empty() ? jetSql : countSql, reason);
     if (!count)
         return false;
-    const int rc = sqlite3_step(count);
-    if (rc == SQLITE_ROW)
-        m_count = sqlite3_column_int(count, 0);
-    else
-        reason = wxString::FromUTF8(sqlite3_errmsg(m_session->Handle()));
-    sqlite3_finalize(count);
-    if (rc != SQLITE_ROW)
+    const CKxDbRowReader::Step step = count->Advance(reason);
+    if (step == CKxDbRowReader::Step::Row)
+        m_count = static_cast<int>(count->Integer(0));
+    else if (step == CKxDbRowReader::Step::Done)
+        reason = "not an error";
+    count.reset();
+    if (step != CKxDbRowReader::Step::Row)
         return false;
-    m_stmt = PrepareReading(*m_session, jetSql, reason);
-    if (!m_stmt)
+    m_reader = PrepareReading(*m_session, jetSql, reason);
+    if (!m_reader)
         return false;
-    ReadColumns(m_stmt, m_columns);
+    ReadColumns(*m_reader, m_columns);
     // No rows: the statement must say so at once.
     std::vector<Value> none;
     bool done = false;
@@ -173,31 +151,31 @@ bool RowStream::Open(const wxString& jetSql, const wxString& countSql, wxString&
 
 bool RowStream::Step(std::vector<Value>& row, bool& done, wxString& reason)
 {
-    done = !m_stmt;
+    done = !m_reader;
     if (done)
         return true;
-    int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW && m_read < m_count)
+    CKxDbRowReader::Step step = m_reader->Advance(reason);
+    if (step == CKxDbRowReader::Step::Row && m_read < m_count)
     {
-        ReadRow(m_stmt, row);
+        ReadRow(*m_reader, row);
         // After the counted last row the statement must end.
         if (++m_read < m_count)
             return true;
-        rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_DONE)
+        step = m_reader->Advance(reason);
+        if (step == CKxDbRowReader::Step::Done)
         {
             Finish();
             return true;
         }
     }
-    else if (rc == SQLITE_DONE && m_read == m_count)
+    else if (step == CKxDbRowReader::Step::Done && m_read == m_count)
     {
         done = true;
         Finish();
         return true;
     }
-    reason = rc == SQLITE_ROW || rc == SQLITE_DONE ? wxString(CTranslator::GetText(kRowsChangedText))
-                                                   : wxString::FromUTF8(sqlite3_errmsg(m_session->Handle()));
+    if (step != CKxDbRowReader::Step::Failed)
+        reason = CTranslator::GetText(kRowsChangedText);
     Finish();
     return false;
 }

@@ -1,0 +1,64 @@
+// The totals of the flights kept in memory while the logbook file holds the
+// same rows: per year, and each flight's terms on a big logbook. After a
+// write of this connection only the years it touched are read again (the
+// database layer's change tracking notes them); a write by another
+// connection, a change of the file's tables or a connection that cannot
+// record its writes has everything read anew.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CKxDbConnection;
+
+// The year a flight counts in when its take-off has none.
+constexpr int64_t kLogNoYear = -1000001;
+// The year of a flight as a SQL term (never NULL).
+extern const char* const kLogYearTerm;
+
+class CLogTotals
+{
+public:
+    using Totals = std::vector<int64_t>;
+    using TotalsByYear = std::map<int64_t, Totals>;
+
+    // The one kept for the program (every list reads through it).
+    static CLogTotals& Kept();
+
+    CLogTotals();
+    ~CLogTotals();
+    CLogTotals(const CLogTotals&) = delete;
+    CLogTotals& operator=(const CLogTotals&) = delete;
+
+    // The totals per year of the flights that pass the condition (empty for
+    // all): select is "SELECT <year>,<totals> FROM <tables>". Throws the
+    // database layer's text on a failing statement.
+    TotalsByYear Read(CKxDbConnection* connection, const CString& select, const CString& condition);
+
+    // The sums of the terms over the listed flights (ids), from each
+    // flight's terms kept in memory: select is "SELECT Log.Id,<year>,<terms>
+    // FROM <tables>". The kept terms follow the file: after this
+    // connection's writes only the years they touched are read again, after
+    // any other change all of them. False (sums untouched) when they are not
+    // kept for this opening and select (see KeepTerms) or cannot be (a
+    // connection that cannot record its writes, a transaction open, a term
+    // beyond 32 bits). Throws the database layer's text.
+    bool SumListed(CKxDbConnection* connection, const CString& select, const std::vector<long>& ids,
+                   std::vector<int64_t>& sums);
+
+    // Decides once per opening of the file and select whether each
+    // flight's terms are kept, and reads them then, ahead of the first list
+    // that sums them. They are kept for a logbook of at least keepFrom
+    // flights: below that a scan of every flight is quick, and the memory
+    // is better left free.
+    // True when it has just decided to keep them.
+    bool KeepTerms(CKxDbConnection* connection, const CString& select, int64_t keepFrom);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
