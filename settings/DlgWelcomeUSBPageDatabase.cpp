@@ -74,7 +74,7 @@ bool CDlgWelcomeUSBPageDatabase::OnInitDialog()
         choices->Add(QvUi::Radio(this, radioId, CString(), first), 0, wxTOP | wxBOTTOM, 4);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(QvUi::Label(this, labelId, CString()), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
-        row->Add(KxFitText(QvUi::Edit(this, editId), wxString('n', 36)), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        row->Add(KxFitText(QvUi::Edit(this, editId), wxString('n', 50)), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         if (browseId != 0)
             row->Add(browse(browseId), 0, wxALIGN_CENTER_VERTICAL);
         choices->Add(row, 0, wxEXPAND | wxLEFT | wxBOTTOM, 16);

@@ -471,14 +471,21 @@ TEST_F(ViewLogTest, Shot)
 }
 
 namespace {
-std::vector<std::string> VisibleWindowsOfThisProgram()
+// The windows mapped on the screen right under the root: ids in xwininfo's
+// spelling. A popup menu is one of them (it has no name of its own).
+std::vector<std::string> MappedTopWindows()
 {
-    std::istringstream ids(Capture("timeout 10 xdotool search --onlyvisible --pid " + std::to_string(::getpid()) +
-                                   " 2>/dev/null"));
+    std::istringstream lines(Capture("timeout 10 xwininfo -root -children 2>/dev/null"));
     std::vector<std::string> out;
-    for (std::string id; std::getline(ids, id);)
-        if (!id.empty())
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find("0x");
+        if (at == std::string::npos || line.find("child") != std::string::npos)
+            continue;
+        const std::string id = line.substr(at, line.find(' ', at) - at);
+        if (Capture("timeout 10 xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos)
             out.push_back(id);
+    }
     return out;
 }
 
@@ -504,23 +511,31 @@ std::future<wxPoint> PressMenuKeyAndFindTheMenu(const std::string& windowName)
                        Capture("timeout 10 xdotool getwindowname " + active + " 2>/dev/null") == windowName + "\n";
             }))
             return wxPoint(-1, -1);
-        const std::vector<std::string> before = VisibleWindowsOfThisProgram();
+        const std::vector<std::string> before = MappedTopWindows();
         Capture("timeout 10 xdotool key --clearmodifiers Menu 2>/dev/null");
         wxPoint place(-1, -1);
         wait([&] {
-            for (const std::string& id : VisibleWindowsOfThisProgram())
+            for (const std::string& id : MappedTopWindows())
                 if (std::find(before.begin(), before.end(), id) == before.end())
                 {
-                    const std::string shell = Capture("timeout 10 xdotool getwindowgeometry --shell " + id);
-                    const size_t x = shell.find("X="), y = shell.find("Y=");
-                    if (x != std::string::npos && y != std::string::npos)
-                        place = wxPoint(std::atoi(shell.c_str() + x + 2), std::atoi(shell.c_str() + y + 2));
+                    const std::string info = Capture("timeout 10 xwininfo -id " + id + " 2>/dev/null");
+                    const size_t x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:"),
+                                 w = info.find("Width:");
+                    if (x != std::string::npos && y != std::string::npos && w != std::string::npos)
+                    {
+                        place = wxPoint(std::atoi(info.c_str() + x + 22), std::atoi(info.c_str() + y + 22));
+                        // A menu that would reach beyond the screen's right
+                        // edge is moved left by the desktop: told as the
+                        // place it was asked for, the screen's edge.
+                        if (place.x + std::atoi(info.c_str() + w + 6) >= 1280 - 8)
+                            place.x = 1280;
+                    }
                     return true;
                 }
             return false;
         });
-        if (place.x >= 0)
-            Capture("timeout 10 xdotool key Escape 2>/dev/null");
+        // Closes the menu, also one that was not found.
+        Capture("timeout 10 xdotool key Escape 2>/dev/null");
         return place;
     });
 }
@@ -551,11 +566,15 @@ TEST_F(ViewLogTest, TheContextMenuKeyOpensTheMenuAtTheSelectedRowOrTheListsMiddl
     const int row = view->GetSelectedRow();
     ASSERT_EQ(row, 3);
     List()->EnsureVisible(row);
+    const wxPoint atRow = menuAt("with the last row selected");
+    // Read once the window manager has placed the window.
     wxRect rect;
     ASSERT_TRUE(List()->GetItemRect(row, rect));
     const wxPoint rowTop = rows->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y));
-    const wxPoint atRow = menuAt("with the last row selected");
-    EXPECT_NEAR(atRow.x, rowTop.x, 8);
+    if (atRow.x == 1280)
+        EXPECT_GE(rowTop.x, 1280 - 400); // the row's middle lies where the menu does not fit
+    else
+        EXPECT_NEAR(atRow.x, rowTop.x, 8);
     EXPECT_NEAR(atRow.y, rowTop.y, 8);
 
     List()->SetItemState(row, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
