@@ -11,6 +11,7 @@
 #include "ui/KxBitmap.h"
 #include "ui/UiIds.h"
 
+#include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -387,10 +388,20 @@ bool CDlgFlightTimer::IsGpsDataWanted() const
     return m_deviceType == CFlightTimerTransfer::MacScan && m_select->ImportMode == 2;
 }
 
+void QvSetDeviceWizardButtonTexts(CKxPropertySheet& wizard)
+{
+    const std::pair<int, int> texts[] = {{ID_WIZBACK, 6161}, {ID_WIZNEXT, 6162}, {ID_WIZFINISH, 6163}, {KX_ID_CANCEL, 6000}};
+    for (const auto& [id, text] : texts)
+        if (wxButton* button = wizard.GetButton(id))
+            button->SetLabel(CTranslator::GetText(text));
+    wizard.Layout();
+}
+
 bool CDlgFlightTimer::Start()
 {
     if (!Build())
         return false;
+    QvSetDeviceWizardButtonTexts(*this);
     if (m_usb->CheckConnection() == CDlgFlightTimerPageUsbConnect::Connected)
         SetActivePage(1);
     return true;

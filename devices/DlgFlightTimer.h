@@ -140,3 +140,7 @@ private:
     wxTimer m_pace;
     bool m_built = false;
 };
+
+// The device wizards' buttons read as the program's other wizards: Back,
+// Next, Finish and Cancel in the program's language.
+void QvSetDeviceWizardButtonTexts(CKxPropertySheet& wizard);

@@ -192,6 +192,14 @@ CDlgGpsLogger::CDlgGpsLogger(wxWindow* parent, CKxConfig* config)
     SetFirstFinishPage(2);
 }
 
+bool CDlgGpsLogger::Start()
+{
+    if (!Build())
+        return false;
+    QvSetDeviceWizardButtonTexts(*this);
+    return true;
+}
+
 CDlgGpsLogger::~CDlgGpsLogger()
 {
     if (m_progress && m_progress->IsBusy())
@@ -297,7 +305,8 @@ void QvRegisterDevices(CKxConfig* config)
     QvRegisterGpsDataCommands();
     QvRegistry().gpsLoggerWizard = [config](wxWindow* parent) {
         CDlgGpsLogger wizard(parent, config);
-        wizard.DoModal();
+        if (wizard.Start())
+            wizard.ShowModal();
     };
     QvRegistry().flightTimerWizard = [config](wxWindow* parent, int device) {
         CDlgFlightTimer wizard(parent, device, config);

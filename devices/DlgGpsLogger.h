@@ -45,6 +45,9 @@ public:
     CDlgGpsLogger(wxWindow* parent, CKxConfig* config);
     ~CDlgGpsLogger() override;
 
+    // Builds the window and its pages with the wizard's button texts.
+    bool Start();
+
     ImportFlightList& GetFlights() override { return m_flights; }
     bool IsGpsDataWanted() const override { return m_select->ImportMode == 1; }
     bool OnPageChanging(int from, int to) override;

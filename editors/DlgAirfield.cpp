@@ -236,9 +236,11 @@ bool CDlgAirfieldPageSelect::OnInitDialog()
     info->Add(m_info, 1, wxALL | wxEXPAND, 6);
     outer->Add(info, 0, wxALL | wxEXPAND, 10);
     SetSizer(outer);
-    m_code->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    m_code->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         code = Upper(m_code->GetValue());
         UpdateControls();
+        // The field's own upper-casing of pasted text comes next.
+        event.Skip();
     });
     UpdateControls();
     return true;
@@ -380,7 +382,10 @@ bool CDlgAirfieldPageGeneral::OnInitDialog()
     SetSizer(outer);
     latitude.UpdateText();
     longitude.UpdateText();
-    m_icao->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnIcaoCodeChanged(); });
+    m_icao->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        OnIcaoCodeChanged();
+        event.Skip();
+    });
     m_country->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { country = m_country->GetSelection(); });
     m_coordinates->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnCoordinatesClicked(); });
     EnableCoordinateControls();

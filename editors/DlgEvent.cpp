@@ -68,9 +68,7 @@ bool CDlgEventPageEvent::OnInitDialog()
               wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     grid->Add(days);
     grid->AddSpacer(0);
-    auto* info = new wxStaticBoxSizer(wxHORIZONTAL, this, "Info");
-    m_info = KxInfoLabel(info->GetStaticBox(), IDC_EVENT_INFO, 45, 2);
-    info->Add(m_info, 1, wxALL | wxEXPAND, 6);
+    wxStaticBoxSizer* info = KxInfoGroup(this, 1717, 1718, IDC_EVENT_INFO, 45, 2, m_info);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL | wxEXPAND, 10);
     outer->Add(info, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);

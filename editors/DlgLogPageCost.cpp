@@ -189,7 +189,9 @@ void CDlgLogPageCost::UpdateTotal()
         return;
     const CString info = GetInfoText();
     KxSetInfoText(m_info, info);
-    m_info->Show(!info.empty());
+    for (int id : {1717, 1718, IDC_LOG_COST_INFO})
+        if (wxWindow* w = FindWindow(id))
+            w->Show(!info.empty());
     m_recalc->Show(info == CTranslator::GetText(5108));
     m_totalCtrl->ChangeValue(FormatFixedPoint(GetTotalCost(), 2));
     Layout();
@@ -265,8 +267,7 @@ bool CDlgLogPageCost::OnInitDialog()
     grid->Add(new wxStaticText(this, 1409, currency), 0, wxALIGN_CENTER_VERTICAL);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL, 10);
-    m_info = KxInfoLabel(this, IDC_LOG_COST_INFO, 45, 2);
-    outer->Add(m_info, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
+    outer->Add(KxInfoGroup(this, 1717, 1718, IDC_LOG_COST_INFO, 45, 2, m_info), 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
     m_recalc = new wxStaticText(this, IDC_LOG_COST_RECALC, CTranslator::GetText(5110));
     m_recalc->SetForegroundColour(wxColour(0, 0, 255));
     wxFont font = m_recalc->GetFont();

@@ -65,7 +65,9 @@ bool CDlgLogPageNote::OnInitDialog()
                                        "0000");
         approachBox->Add(m_approachCtrls[i], 0, wxLEFT, 4);
     }
-    outer->Add(approachBox, 0, wxALL | wxEXPAND, 10);
+    // Each group keeps its margin above it, also when the groups above it
+    // are hidden.
+    outer->Add(approachBox, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 10);
     auto* grid = new wxFlexGridSizer(3, 4, 6);
     m_personsLabel = new wxStaticText(this, 1427, CTranslator::GetText(6189));
     grid->Add(m_personsLabel, 0, wxALIGN_CENTER_VERTICAL);
@@ -85,7 +87,7 @@ bool CDlgLogPageNote::OnInitDialog()
     grid->Add(m_airtowCtrl);
     grid->AddSpacer(0);
     grid->AddGrowableCol(1);
-    outer->Add(grid, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
+    outer->Add(grid, 0, wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 10);
     outer->Add(new wxStaticText(this, 1498, CTranslator::GetText(6102)), 0, wxLEFT | wxTOP, 10);
     m_remarkCtrl = new wxTextCtrl(this, IDC_LOG_REMARK, remark, wxDefaultPosition, wxSize(-1, 80), wxTE_MULTILINE);
     outer->Add(m_remarkCtrl, 1, wxALL | wxEXPAND, 10);

@@ -430,6 +430,8 @@ CDlgDomain::CDlgDomain(wxWindow* parent) : CKxDialog(IDD_DOMAIN, parent, CTransl
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_CANCEL, Text(6000)), 0, wxRIGHT, 8);
     auto* ok = new wxButton(this, wxID_OK, "OK");
+    // Enter in the field presses OK.
+    ok->SetDefault();
     buttons->Add(ok, 0);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(sizer);
@@ -579,12 +581,6 @@ bool CDlgImport::Create()
     {
         SaveCredentialsButton = new wxCheckBox(this, IDC_SAVE_CREDENTIALS, Text(6351));
         SaveCredentialsButton->SetValue(Settings.Credentials);
-        if (wxButton* cancel = GetButton(KX_ID_CANCEL))
-        {
-            const wxSize client = GetClientSize();
-            const wxRect r = cancel->GetRect();
-            SaveCredentialsButton->SetPosition(wxPoint(client.x - r.GetRight(), r.y + 1));
-        }
         ShowButtons(KX_WIZBTN_BACK | KX_WIZBTN_NEXT, false);
     }
     else
@@ -598,7 +594,29 @@ bool CDlgImport::Create()
         finish->SetLabel(Text(6353));
     if (wxButton* cancel = GetButton(KX_ID_CANCEL))
         cancel->SetLabel(Text(6000));
+    if (SaveCredentialsButton)
+    {
+        // Placed once the button row has its final texts and layout, and
+        // again whenever the sheet lays it out anew.
+        Layout();
+        PlaceSaveCredentials();
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            CallAfter([this] { PlaceSaveCredentials(); });
+        });
+    }
     return true;
+}
+
+void CDlgImport::PlaceSaveCredentials()
+{
+    wxButton* cancel = GetButton(KX_ID_CANCEL);
+    if (!SaveCredentialsButton || !cancel)
+        return;
+    // At the bottom left: as far from the left edge as Cancel's right edge
+    // is from the right edge, its top a pixel below Cancel's.
+    const wxRect r = cancel->GetRect();
+    SaveCredentialsButton->SetPosition(wxPoint(GetClientSize().x - (r.x + r.width), r.y + 1));
 }
 
 bool CDlgImport::IsLastPage() const

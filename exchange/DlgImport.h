@@ -127,6 +127,8 @@ public:
 
     // Builds the sheet, its pages and (mode 1) the check box.
     bool Create();
+    // Puts the save-credentials box at the sheet's bottom left.
+    void PlaceSaveCredentials();
 
     int Mode;
     CDlgImportPageFile* FilePage = nullptr;

@@ -13,15 +13,26 @@
 #include "settings/SettingsIds.h"
 #include "ui/KxDialog.h"
 #include "ui/KxIconButton.h"
+#include "ui/KxPropertySheet.h"
 
 #include <wx/checkbox.h>
+#include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 using namespace QvSet;
+
+namespace {
+// The info's room before its text is known.
+constexpr int kInfoColumns = 50;
+constexpr int kInfoLines = 3;
+} // namespace
 
 std::string CDlgSettingsPageBackup::GetConfigSection() { return GetBackupConfigSection(QvIsPortable()); }
 
@@ -60,9 +71,8 @@ bool CDlgSettingsPageBackup::OnInitDialog()
     group->Add(QvUi::Radio(box, IDC_SET_BACKUP_TYPE_1, T(6045) + " + " + T(6016), false), 0, wxLEFT, 12);
     group->Add(QvUi::Radio(box, IDC_SET_BACKUP_TYPE_2, T(6045) + " + " + T(6016) + " + " + T(6314), false), 0, wxLEFT,
                12);
-    auto* info = new wxStaticBoxSizer(new wxStaticBox(box, 1717, CString()), wxVERTICAL);
-    info->Add(QvUi::Label(info->GetStaticBox(), IDC_SET_BACKUP_INFO, CString()), 0, wxEXPAND | wxALL, 3);
-    group->Add(info, 0, wxEXPAND | wxALL, 3);
+    group->Add(KxInfoGroup(box, 1717, 1718, IDC_SET_BACKUP_INFO, kInfoColumns, kInfoLines, m_info), 0,
+               wxEXPAND | wxALL, 3);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(group, 0, wxEXPAND | wxALL, 7);
     SetSizer(top);
@@ -95,7 +105,26 @@ void CDlgSettingsPageBackup::EnableBackupControls()
                   IDC_SET_BACKUP_TYPE_1, IDC_SET_BACKUP_TYPE_2},
                  Automatic);
     QvUi::Show(this, {1717, 1718, IDC_SET_BACKUP_INFO}, Automatic);
+    // The info is broken into lines at the width it has once shown.
+    ShowInfo();
+}
+
+void CDlgSettingsPageBackup::ShowInfo()
+{
+    if (!m_info)
+        return;
     Layout();
+    KxSetInfoText(m_info, m_infoText);
+    // As many lines as the text has: none is cut off at the group's edge.
+    const wxSize room = KxTextAreaSize(m_info, kInfoColumns, kInfoLines);
+    m_info->InvalidateBestSize();
+    wxClientDC dc(m_info);
+    dc.SetFont(m_info->GetFont());
+    const int height = std::max(m_info->GetBestSize().y, dc.GetMultiLineTextExtent(m_info->GetLabel()).y);
+    m_info->SetMinSize(wxSize(room.x, std::max(room.y, height)));
+    Layout();
+    if (CKxPropertySheet* sheet = GetSheet())
+        sheet->GrowToFit();
 }
 
 void CDlgSettingsPageBackup::UpdateBackupInfo()
@@ -115,7 +144,8 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
              << CTranslator::GetText(IDS_SET_EXAMPLE) + " "
              << GetBackupFileName(doc ? doc->GetDatabasePath() : CString(), Folder, FileNameType);
     }
-    QvUi::SetText(this, IDC_SET_BACKUP_INFO, text);
+    m_infoText = text;
+    ShowInfo();
 }
 
 void CDlgSettingsPageBackup::OnBrowse()

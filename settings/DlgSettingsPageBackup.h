@@ -8,6 +8,8 @@
 
 #include <string>
 
+class wxStaticText;
+
 class CDlgSettingsPageBackup : public CKxPropertyPage
 {
 public:
@@ -31,4 +33,11 @@ public:
     bool Automatic = false;
     CString Folder;
     int FileNameType = -1;
+
+private:
+    // The info text broken into lines at the group's width, the page grown
+    // to all of its lines.
+    void ShowInfo();
+    wxStaticText* m_info = nullptr;
+    CString m_infoText;
 };

@@ -23,6 +23,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 using namespace QvSet;
 
 CDlgWelcomeUSBPageDatabase::CDlgWelcomeUSBPageDatabase() : CKxPropertyPage(IDD_WELCOME_USB_DATABASE, false)
@@ -65,22 +67,22 @@ bool CDlgWelcomeUSBPageDatabase::OnInitDialog()
         button->SetIconSize(12, 12);
         return button;
     };
-    auto* grid = new wxFlexGridSizer(3, wxSize(4, 4));
-    grid->AddGrowableCol(1);
-    auto radioRow = [this, grid](int id, bool first) {
-        grid->Add(QvUi::Radio(this, id, CString(), first), 0, wxALL, 2);
-        grid->AddSpacer(0);
-        grid->AddSpacer(0);
+    // Each choice's radio button on a line of its own, its field under it
+    // as wide as the page allows: a chosen path stays readable.
+    auto* choices = new wxBoxSizer(wxVERTICAL);
+    auto choice = [this, choices, &browse](int radioId, bool first, int labelId, int editId, int browseId) {
+        choices->Add(QvUi::Radio(this, radioId, CString(), first), 0, wxTOP | wxBOTTOM, 4);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(QvUi::Label(this, labelId, CString()), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 4);
+        row->Add(KxFitText(QvUi::Edit(this, editId), wxString('n', 50)), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        if (browseId != 0)
+            row->Add(browse(browseId), 0, wxALIGN_CENTER_VERTICAL);
+        choices->Add(row, 0, wxEXPAND | wxLEFT | wxBOTTOM, 16);
     };
-    radioRow(IDC_WELUSB_NEW, true);
-    QvUi::Row(grid, QvUi::Label(this, 1727, CString()), QvUi::Edit(this, IDC_WELUSB_FILENAME));
-    radioRow(IDC_WELUSB_COPY, false);
-    QvUi::Row(grid, QvUi::Label(this, 1729, CString()), QvUi::Edit(this, IDC_WELUSB_COPY_SOURCE),
-              browse(IDC_WELUSB_COPY_BROWSE));
-    radioRow(IDC_WELUSB_OPEN, false);
-    QvUi::Row(grid, QvUi::Label(this, 1732, CString()), QvUi::Edit(this, IDC_WELUSB_OPEN_PATH),
-              browse(IDC_WELUSB_OPEN_BROWSE));
-    top->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    choice(IDC_WELUSB_NEW, true, 1727, IDC_WELUSB_FILENAME, 0);
+    choice(IDC_WELUSB_COPY, false, 1729, IDC_WELUSB_COPY_SOURCE, IDC_WELUSB_COPY_BROWSE);
+    choice(IDC_WELUSB_OPEN, false, 1732, IDC_WELUSB_OPEN_PATH, IDC_WELUSB_OPEN_BROWSE);
+    top->Add(choices, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     SetSizer(top);
     const int radios[] = {IDC_WELUSB_NEW, IDC_WELUSB_COPY, IDC_WELUSB_OPEN};
     for (int i = 0; i < 3; ++i)
@@ -108,6 +110,18 @@ void CDlgWelcomeUSBPageDatabase::UpdateTexts()
     QvUi::SetText(this, 1729, T(6301));
     QvUi::SetText(this, 1732, T(6301));
     QvUi::SetText(this, IDC_WELUSB_OPEN, T(1612));
+    // The three labels as wide as the widest: the fields start at one x.
+    int widest = 0;
+    for (int id : {1727, 1729, 1732})
+        if (wxWindow* label = FindWindow(id))
+        {
+            label->SetMinSize(wxDefaultSize);
+            label->InvalidateBestSize();
+            widest = std::max(widest, label->GetBestSize().x);
+        }
+    for (int id : {1727, 1729, 1732})
+        if (wxWindow* label = FindWindow(id))
+            label->SetMinSize(wxSize(widest, -1));
     Layout();
 }
 

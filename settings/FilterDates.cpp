@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 using namespace QvSet;
 
 void QvFilterDatesFor(int dateSelect, int count, int unit, const COleDateTime& earliest, COleDateTime& from,
@@ -81,6 +83,19 @@ void CFilterDates::Update(int dateSelect)
             QvUi::SetText(m_parent, m_ids.fromLabel, T(6016));
             QvUi::SetText(m_parent, m_ids.toLabel, T(6017).Lower());
         }
+        // On two rows both labels take the wider one's width, so the To
+        // picker stands under the From picker.
+        wxWindow* labels[] = {m_parent->FindWindow(m_ids.fromLabel), m_parent->FindWindow(m_ids.toLabel)};
+        int widest = 0;
+        for (wxWindow* label : labels)
+        {
+            label->SetMinSize(wxDefaultSize);
+            label->InvalidateBestSize();
+            widest = std::max(widest, label->GetBestSize().x);
+        }
+        if (twoRows)
+            for (wxWindow* label : labels)
+                label->SetMinSize(wxSize(widest, -1));
     }
     m_parent->Layout();
 }

@@ -4,9 +4,11 @@
 #include "platform/Seams.h"
 #include "ui/UiServices.h"
 
+#include <wx/button.h>
 #include <wx/calctrl.h>
 #include <wx/dateevt.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -187,9 +189,35 @@ CKxDateCtrl::CKxDateCtrl(wxWindow* parent, wxWindowID id, const wxDateTime& date
     }
     Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& e) {
         CommitText();
-        // Enter also reaches the dialog's default button.
         e.Skip();
+        // Enter presses the dialog's default button, as in any other field
+        // (a property sheet takes Enter before the field sees it). Once per
+        // key, however many of the field's windows report it.
+        if (m_defaultPending)
+            return;
+        m_defaultPending = true;
+        CallAfter([this] {
+            m_defaultPending = false;
+            PressDefaultButton();
+        });
     });
+}
+
+void CKxDateCtrl::PressDefaultButton()
+{
+    if (IsPopupShown())
+        return;
+    // A window the key has closed already (the toolkit pressed the button
+    // itself) is left alone.
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
+    if (!top || !top->IsShown())
+        return;
+    auto* button = dynamic_cast<wxButton*>(top->GetDefaultItem());
+    if (!button || !button->IsShown() || !button->IsEnabled())
+        return;
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
 }
 
 wxDateTime CKxDateCtrl::GetDate() const

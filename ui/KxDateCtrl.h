@@ -52,6 +52,9 @@ protected:
 
 private:
     void Announce();
+    // Presses the enabled default button of the field's window, if any.
+    void PressDefaultButton();
 
     wxDateTime m_announced;
+    bool m_defaultPending = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/KxDialog.h"
 
 #include "ui/KxPropertySheet.h"
+#include "ui/KxResources.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
@@ -8,6 +9,9 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
@@ -203,14 +207,71 @@ wxStaticText* KxInfoLabel(wxWindow* parent, int id, int columns, int lines)
     return label;
 }
 
+wxString KxWrapText(const wxWindow* window, const wxString& text, int width)
+{
+    if (width <= 0)
+        return text;
+    const auto fits = [&](const wxString& part) { return window->GetTextExtent(part).x <= width; };
+    wxString out;
+    wxString line;
+    const auto endLine = [&] {
+        out << line << "\n";
+        line.clear();
+    };
+    const wxArrayString paragraphs = wxSplit(text, '\n', '\0');
+    for (size_t p = 0; p < paragraphs.size(); ++p)
+    {
+        if (p > 0)
+            endLine();
+        const wxArrayString words = wxSplit(paragraphs[p], ' ', '\0');
+        for (size_t w = 0; w < words.size(); ++w)
+        {
+            wxString word = words[w];
+            const wxString joined = line.empty() ? word : line + " " + word;
+            if (fits(joined))
+            {
+                line = joined;
+                continue;
+            }
+            if (!line.empty())
+                endLine();
+            // A word too wide for a line of its own: the longest head that
+            // fits, cut after its last slash when it has one.
+            while (!fits(word) && word.length() > 1)
+            {
+                size_t take = 1;
+                while (take < word.length() && fits(word.Left(take + 1)))
+                    ++take;
+                const size_t slash = word.Left(take).find_last_of('/');
+                if (slash != wxString::npos && slash > 0)
+                    take = slash + 1;
+                out << word.Left(take) << "\n";
+                word = word.Mid(take);
+            }
+            line = word;
+        }
+    }
+    out << line;
+    return out;
+}
+
 void KxSetInfoText(wxStaticText* label, const wxString& text)
 {
     if (!label)
         return;
-    label->SetLabel(text);
     const int width = std::max(label->GetSize().x, label->GetMinSize().x);
-    if (width > 0)
-        label->Wrap(width);
+    label->SetLabel(width > 0 ? KxWrapText(label, text, width) : text);
+}
+
+wxStaticBoxSizer* KxInfoGroup(wxWindow* parent, int groupId, int iconId, int labelId, int columns, int lines,
+                              wxStaticText*& label)
+{
+    auto* group = new wxStaticBoxSizer(new wxStaticBox(parent, groupId, "Info"), wxHORIZONTAL);
+    wxWindow* box = group->GetStaticBox();
+    group->Add(new wxStaticBitmap(box, iconId, KxLoadIcon(KX_IDI_INFO, 32, 32)), 0, wxALL, 6);
+    label = KxInfoLabel(box, labelId, columns, lines);
+    group->Add(label, 1, wxTOP | wxBOTTOM | wxRIGHT | wxEXPAND, 6);
+    return group;
 }
 
 wxButton* KxBrowseButton(wxWindow* parent, int id)

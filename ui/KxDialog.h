@@ -99,8 +99,20 @@ wxStaticText* KxFixedLabel(wxWindow* parent, int id, std::initializer_list<wxStr
 // room of the given characters and lines, so the window does not move.
 wxStaticText* KxInfoLabel(wxWindow* parent, int id, int columns, int lines);
 // Sets its text broken into lines at the label's width, so a long text
-// is never cut at the window's edge.
+// is never cut at the window's edge; a word wider than the label (a path)
+// is broken after a slash, or anywhere.
 void KxSetInfoText(wxStaticText* label, const wxString& text);
+// The text broken into lines no wider than width in the window's font, by
+// the rule of KxSetInfoText.
+wxString KxWrapText(const wxWindow* window, const wxString& text, int width);
+class wxStaticBoxSizer;
+// The picture of the information groups ("Info" with the information icon).
+constexpr int KX_IDI_INFO = 303;
+// An information group: a box "Info" (id groupId) holding the information
+// icon (id iconId) beside an info label (id labelId, see KxInfoLabel),
+// which is handed back in label.
+wxStaticBoxSizer* KxInfoGroup(wxWindow* parent, int groupId, int iconId, int labelId, int columns, int lines,
+                              wxStaticText*& label);
 // Gives a text or number field (a spin control with its buttons included)
 // the width of the given text in its own font, e.g. "00:00" or "0000".
 template <class Field>

@@ -497,6 +497,16 @@ bool CKxListCtrl::FitLastColumn()
     return true;
 }
 
+void CKxListCtrl::WidenColumnTo(int index, int width)
+{
+    if (index < 0 || index >= GetColumnCount() || !IsColumnVisible(index) || IsSizedByPilot(GetColumnId(index)) ||
+        GetColumnWidth(index) >= width)
+        return;
+    SetColumnWidth(index, width);
+    SyncHeader();
+    ResizeSumHeader();
+}
+
 void CKxListCtrl::AutoSizeColumn(int index)
 {
     int width = ContentWidth(index);

@@ -110,6 +110,9 @@ public:
     // Re-fits the last column and stores the widths, as after a size change;
     // false (nothing changed) without columns or with the last one hidden.
     bool FitLastColumn();
+    // Widens a shown column to at least that width (its heading and sum
+    // cell with it), unless the pilot sized it himself.
+    void WidenColumnTo(int index, int width);
     void SaveColumnWidths();
     void ResizeSumHeader();
     // The column chooser's menu (ids 4875 + display index).

@@ -648,6 +648,13 @@ void CKxPropertySheet::EnsurePageBuilt(int index)
     RealizeFocusChains(m_book, false);
     // The page has its size already; its controls are placed in it now.
     page->Layout();
+    GrowToFit();
+}
+
+void CKxPropertySheet::GrowToFit()
+{
+    if (!m_book)
+        return;
     m_book->InvalidateBestSize();
     const wxSize need = m_book->GetBestSize();
     const wxSize have = m_book->GetSize();

@@ -170,6 +170,9 @@ public:
     void ApplyWizardButtons(int index);
     // The header band of the page: shown or hidden, drawn anew.
     void ShowHeaderOf(int index);
+    // Grows the window when a page needs more room than it has (a longer
+    // text shown while the window is open).
+    void GrowToFit();
 
 private:
     // Shows the page and its header and activates it, without leaving the

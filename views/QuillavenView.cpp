@@ -56,6 +56,15 @@ CQuillavenView::CQuillavenView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
         PopupAt(ScreenToClient(m_list->GetRowWindow()->ClientToScreen(event.GetPosition())));
     });
     m_list->GetRowWindow()->Bind(wxEVT_KEY_DOWN, &CQuillavenView::OnListKey, this);
+    // The desktop turns the context-menu key into a context-menu request
+    // without a place; a right click's request (with one) is left to the
+    // release above.
+    m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        if (event.GetPosition() == wxDefaultPosition)
+            ShowContextMenuAtSelection();
+        else
+            event.Skip();
+    });
 }
 
 CQuillavenView::~CQuillavenView() = default;

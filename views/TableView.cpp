@@ -40,10 +40,7 @@ bool CQvTableView::UpdateCommand(int id, CQvCommandState& state)
 
 bool CQvTableView::GetContextMenu(wxMenu& menu)
 {
-    std::vector<int> items = {ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE};
-    for (int id : ExtraMenuItems())
-        items.push_back(id);
-    for (int id : items)
+    for (int id : ContextMenuItems())
     {
         if (id == 0)
         {

@@ -3,6 +3,7 @@
 // command texts, the reference checks and the delete question.
 #pragma once
 
+#include "ui/UiIds.h"
 #include "views/QuillavenView.h"
 
 #include <vector>
@@ -51,8 +52,8 @@ protected:
     // the record is deleted, a failure reported and the list re-read.
     // True when the record was deleted.
     bool AskAndDelete(int row, const CString& question);
-    // The items of the context menu after new, change and delete.
-    virtual std::vector<int> ExtraMenuItems() const { return {}; }
+    // The items of the context menu in their order, 0 for a separator.
+    virtual std::vector<int> ContextMenuItems() const { return {ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE}; }
     // Whether the view's editor is there (new and change need it).
     virtual bool HasEditor() const = 0;
     const QvCommandTexts& Texts() const { return m_texts; }

@@ -63,7 +63,10 @@ CDbFilterData* CViewAircraftLog::GetFilterData() const { return Document()->GetA
 
 bool CViewAircraftLog::HasEditor() const { return static_cast<bool>(QvEditors().aircraftLog); }
 
-std::vector<int> CViewAircraftLog::ExtraMenuItems() const { return {ID_NEW_REMARK}; }
+std::vector<int> CViewAircraftLog::ContextMenuItems() const
+{
+    return {ID_ENTRY_NEW, ID_NEW_REMARK, ID_ENTRY_EDIT, ID_ENTRY_DELETE};
+}
 
 wxString CViewAircraftLog::GetTitle() const { return CTranslator::GetPlainText(5132); }
 

@@ -64,7 +64,7 @@ protected:
     {
         return {DbTable::AircraftLog, DbTable::Aircraft, DbTable::Airfield, DbTable::Person, DbTable::Settings};
     }
-    std::vector<int> ExtraMenuItems() const override;
+    std::vector<int> ContextMenuItems() const override;
 
 private:
     CAircraftLogData* Logs() const;

@@ -244,9 +244,9 @@ CDbFilterData* CViewAirfield::GetFilterData() const { return Document()->GetAirf
 
 bool CViewAirfield::HasEditor() const { return static_cast<bool>(QvEditors().airfield); }
 
-std::vector<int> CViewAirfield::ExtraMenuItems() const
+std::vector<int> CViewAirfield::ContextMenuItems() const
 {
-    return {0, ID_CHANGE_DATE, 0, ID_SHOW_ON_MAP, 0, ID_ACTUALIZE};
+    return {ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE, 0, ID_CHANGE_DATE, 0, ID_SHOW_ON_MAP, 0, ID_ACTUALIZE};
 }
 
 wxString CViewAirfield::GetTitle() const { return CTranslator::GetPlainText(5009); }

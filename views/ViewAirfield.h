@@ -97,7 +97,7 @@ public:
 
 protected:
     bool HasEditor() const override;
-    std::vector<int> ExtraMenuItems() const override;
+    std::vector<int> ContextMenuItems() const override;
 
 private:
     CAirfieldData* Airfields() const;

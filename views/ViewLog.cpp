@@ -82,6 +82,36 @@ void CViewLog::CreateRowImages()
     GetList()->SetImageList(m_rowImages.get(), wxIMAGE_LIST_SMALL);
 }
 
+void CViewLog::FitNumberColumn()
+{
+    CKxListCtrl* list = GetList();
+    const int count = Logs()->GetCount();
+    if (count == 0 || list->GetColumnCount() == 0 || list->GetColumnId(0) != 0)
+        return;
+    // Following the rows, the last row has the largest number; otherwise no
+    // number shown exceeds the next one to be given, nor the offset plus the
+    // count of all flights.
+    int64_t largest = m_logList.GetRunningNumber(-1L, count - 1);
+    if (!m_logList.NumbersFollowRows())
+    {
+        CKxDbCommand cmd(Document()->GetConnection(), "SELECT COUNT(*) FROM Log");
+        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        long all = 0;
+        if (rs->HasRecord())
+            rs->FillValueLong(0, all, 0);
+        largest = std::max<int64_t>(largest, Document()->GetSettings()->GetOffsetFlightNumber() + int64_t{all});
+    }
+    int width = list->GetTextExtent(wxString::Format("%lld", static_cast<long long>(largest))).x + 20;
+    // The row picture stands in the first column, left of the number.
+    if (wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL); images && images->GetImageCount() > 0)
+    {
+        int w = 0, h = 0;
+        images->GetSize(0, w, h);
+        width += w + 5;
+    }
+    list->WidenColumnTo(0, width);
+}
+
 int CViewLog::GetItemImage(int row)
 {
     const CSettings* settings = Document()->GetSettings();
@@ -154,6 +184,7 @@ void CViewLog::OnUpdate()
             Logs()->LoadRows(std::max(0, count - 60), count - 1);
             list->SelectItem(count - 1);
         }
+        FitNumberColumn();
         list->FitLastColumn();
         UpdateSums();
         list->Refresh(false);

@@ -88,6 +88,9 @@ private:
     // Builds the row images for the switches of the Oskar import and GPS
     // data (anew when they changed; none when both are off).
     void CreateRowImages();
+    // Widens the number column until the largest number it shows fits
+    // beside the row picture.
+    void FitNumberColumn();
 
     CLogList m_logList;
     // While a print asks for parameters: the full totals were computed for

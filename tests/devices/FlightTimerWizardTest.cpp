@@ -6,6 +6,7 @@
 #include "devices/DeviceIds.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DlgGpsFlightPage.h"
+#include "devices/DlgGpsLogger.h"
 #include "ui/UiIds.h"
 #include "support/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 namespace {
 const char* const kFlight = "DATA_0001DOF=01.02.2010;TA1=095500;TO=100000;LA=110000;TA2=110500;LDG=1;BLK=70;\r\n";
@@ -457,4 +459,39 @@ TEST_F(FlightTimerWizardTest, OnlyPortsOfTheCp210xDriverAreTried)
             EXPECT_EQ(device.Baud(), baud) << c.driver;
         }
     }
+}
+
+// The flight-timer and GPS logger wizards label their buttons as the
+// program's other wizards do, in either language.
+TEST_F(FlightTimerWizardTest, BothDeviceWizardsButtonsReadAsTheOtherWizards)
+{
+    CKxSerialPort::SetPortPattern(dir.File("none%d"));
+    const int before = CTranslator::GetLanguage();
+    const int ids[] = {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, KX_ID_CANCEL};
+    const struct
+    {
+        int language;
+        std::vector<wxString> texts;
+    } cases[] = {
+        {CTranslator::German,
+         {wxString::FromUTF8("&Zur\xC3\xBC"
+                             "ck"),
+          "&Weiter", "Fertig stellen", "Abbrechen"}},
+        {CTranslator::English, {"&Back", "&Next", "Finish", "Cancel"}},
+    };
+    for (const auto& c : cases)
+    {
+        CTranslator::SetLanguage(c.language);
+        CDlgFlightTimer timer(nullptr, 0, &config);
+        ASSERT_TRUE(timer.Start());
+        CDlgGpsLogger logger(nullptr, &config);
+        ASSERT_TRUE(logger.Start());
+        for (CKxPropertySheet* wizard : {static_cast<CKxPropertySheet*>(&timer), static_cast<CKxPropertySheet*>(&logger)})
+            for (size_t i = 0; i < 4; ++i)
+            {
+                ASSERT_NE(wizard->GetButton(ids[i]), nullptr) << ids[i];
+                EXPECT_EQ(wizard->GetButton(ids[i])->GetLabel(), c.texts[i]) << wizard->GetTitle();
+            }
+    }
+    CTranslator::SetLanguage(before);
 }

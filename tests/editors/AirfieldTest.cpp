@@ -4,6 +4,7 @@
 // (offline), and a new airfield from its code page by page to Finish.
 #include "views/TableViewFixture.h"
 
+#include "support/Capture.h"
 #include "support/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
 
@@ -13,19 +14,28 @@
 #include "editors/DlgAirfield.h"
 #include "model/AppAccess.h"
 #include "support/TempDir.h"
+#include "platform/LocaleInfo.h"
+#include "platform/Seams.h"
+#include "ui/DlgDate.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiIds.h"
 #include "views/ViewAirfield.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
+#include <future>
 #include <cmath>
 #include <fstream>
+#include <thread>
 
 class AirfieldTest : public TableViewFixture
 {
@@ -404,4 +414,77 @@ TEST_F(AirfieldTest, CoordinateThatIsNoNumberOrOutOfRangeIsRefused)
         sheet.Hide();
     }
     EXPECT_EQ(Value(position), before);
+}
+
+// A code pasted with the real Ctrl+V into the new-airfield wizard shows
+// upper-cased, as a typed one does, on the code page and in the ICAO field.
+TEST_F(AirfieldTest, PastedCodesShowUpperCased)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    CAirfield* airfield = nullptr;
+    CDlgAirfield sheet(nullptr, 0, doc.get(), &airfield, CString());
+    ASSERT_TRUE(sheet.BuildSheet());
+    sheet.SetTitle("new airfield");
+    sheet.Show();
+    sheet.Raise();
+    static_cast<wxCheckBox*>(sheet.GetPage(0)->FindWindow(1834))->SetValue(false);
+    const auto paste = [&](wxTextCtrl* field, const char* text, const wxString& expected) {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxTextDataObject(text));
+        wxTheClipboard->Close();
+        field->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 10000));
+        field->SelectAll();
+        std::future<std::string> keys = PressKeysWhenActive("new airfield", "ctrl+v");
+        ASSERT_TRUE(
+            PumpUntil([&] { return keys.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 90000));
+        ASSERT_FALSE(keys.get().empty()) << "the wizard never became the active window";
+        EXPECT_TRUE(PumpUntil([&] { return field->GetValue().Upper() == expected; }, 10000)) << field->GetValue();
+        ::Pump(50);
+        EXPECT_EQ(field->GetValue(), expected) << text;
+    };
+    auto* code = static_cast<wxTextCtrl*>(sheet.GetPage(0)->FindWindow(1634));
+    paste(code, "eddh", "EDDH");
+    EXPECT_EQ(sheet.GetSelectPage()->code, "EDDH");
+    sheet.HandleCommand(ID_WIZNEXT);
+    ASSERT_EQ(sheet.GetActiveIndex(), 1);
+    CKxPropertyPage* general = sheet.GetPage(1);
+    paste(static_cast<wxTextCtrl*>(general->FindWindow(1233)), "eddf", "EDDF");
+    EXPECT_EQ(static_cast<wxTextCtrl*>(general->FindWindow(1234))->GetValue(), "Frankfurt Main");
+    sheet.Hide();
+}
+
+// The airfield list's date dialog: a date typed with real keys and a real
+// Enter in the date field press OK; the dialog ends with OK and that date.
+TEST_F(AirfieldTest, EnterInTheDateDialogsFieldPressesOk)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    const KxLocaleProvider previous = KxGetLocaleProvider();
+    KxSetLocaleProvider([] { return KxLocaleForId(1031); });
+    CDlgDate dialog(nullptr, COleDateTime(2026, 12, 13, 0, 0, 0));
+    dialog.SetTitle("date dialog");
+    std::atomic<bool> ended{false};
+    std::future<void> keys = std::async(std::launch::async, [&ended] {
+        if (PressKeysWhenActive("date dialog", "ctrl+a 0 5 period 0 1 period 2 0 2 7 Return").get().empty())
+            return;
+        // A dialog that kept the key is closed, so that the test ends.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ended && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended)
+            Capture("timeout 10 xdotool key Escape 2>/dev/null");
+    });
+    // Bounded: a dialog no key reached ends after two minutes.
+    wxTimer bound;
+    bound.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_ABORT); });
+    bound.StartOnce(120000);
+    const int result = dialog.ShowModal();
+    ended = true;
+    bound.Stop();
+    keys.wait();
+    KxSetLocaleProvider(previous);
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(dialog.GetDate(), COleDateTime(2027, 1, 5, 0, 0, 0));
 }

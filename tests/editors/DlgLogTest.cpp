@@ -4,6 +4,7 @@
 #include "views/LogViewFixture.h"
 
 #include "core/Translator.h"
+#include "editors/DlgEvent.h"
 #include "editors/DlgLog.h"
 #include "editors/DlgLogPageCost.h"
 #include "editors/DlgLogPageFlight.h"
@@ -27,6 +28,8 @@
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -878,5 +881,73 @@ TEST_F(DlgLogTest, TheHeaderNamesThePageAFailedCheckShows)
     const std::vector<unsigned> timesHeader = Shot(header);
     EXPECT_TRUE(lastHeader != timesHeader);
     EXPECT_TRUE(shownWithMessage == timesHeader) << "the header still shows the page Finish was pressed on";
+    sheet.Hide();
+}
+
+namespace {
+// An information group on the page: the box "Info" (1717) shown, holding
+// the information icon (1718) and, right of it, the information text (1719).
+void ExpectInfoGroup(wxWindow* page, const char* what)
+{
+    auto* box = dynamic_cast<wxStaticBox*>(page->FindWindow(1717));
+    auto* icon = dynamic_cast<wxStaticBitmap*>(page->FindWindow(1718));
+    auto* text = dynamic_cast<wxStaticText*>(page->FindWindow(1719));
+    ASSERT_TRUE(box && icon && text) << what;
+    EXPECT_EQ(box->GetLabel(), "Info") << what;
+    EXPECT_TRUE(box->IsShownOnScreen() && icon->IsShownOnScreen() && text->IsShownOnScreen()) << what;
+    EXPECT_TRUE(icon->GetBitmap().IsOk()) << what;
+    EXPECT_EQ(icon->GetBitmap().GetSize(), wxSize(32, 32)) << what;
+    EXPECT_FALSE(text->GetLabel().empty()) << what;
+    const wxRect group = box->GetScreenRect(), picture = icon->GetScreenRect(), line = text->GetScreenRect();
+    EXPECT_TRUE(group.Contains(picture) && group.Contains(line)) << what;
+    EXPECT_GE(line.x, picture.GetRight()) << what;
+}
+} // namespace
+
+// The discount reminder of the Cost page and the event's reminder stand in
+// information groups with the information icon.
+TEST_F(DlgLogTest, InformationLinesStandInGroupsWithTheInformationIcon)
+{
+    Configure("IsCostActive=1");
+    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=2,CostPerHour=15000,CostPerFlight=1000,"
+                          "DiscountFrom=1200,DiscountCostPerHour=12000 WHERE Id=%ld",
+                          sep));
+    doc->GetAircraftData()->Requery();
+    CLog* templateEntry = Store(Flight());
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, templateEntry, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    sheet.Show();
+    ASSERT_TRUE(sheet.SetActivePage(sheet.GetPageIndex(QvPageCost)));
+    Pump();
+    ExpectInfoGroup(sheet.GetPage(sheet.GetPageIndex(QvPageCost)), "cost page");
+    sheet.Hide();
+
+    CDbEvent* event = nullptr;
+    CDlgEvent eventSheet(nullptr, 0, doc.get(), &event);
+    ASSERT_TRUE(eventSheet.Prepare());
+    eventSheet.Show();
+    Pump();
+    ExpectInfoGroup(eventSheet.GetEventPage(), "event sheet");
+    eventSheet.Hide();
+}
+
+// Without approaches the persons row is the Note page's first: it keeps the
+// page's margin to the tab strip, as the approaches group does when shown.
+TEST_F(DlgLogTest, TheNotePagesFirstRowKeepsItsMarginToTheTabs)
+{
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    sheet.Show();
+    const int note = sheet.GetPageIndex(QvPageNote);
+    ASSERT_TRUE(sheet.SetActivePage(note));
+    Pump();
+    wxWindow* page = sheet.GetPage(note);
+    ASSERT_FALSE(page->FindWindow(2062)->IsShown()); // no IFR flight: no approaches
+    wxWindow* label = page->FindWindow(1427);
+    wxWindow* field = page->FindWindow(IDC_LOG_PERSONS);
+    ASSERT_TRUE(label->IsShownOnScreen());
+    EXPECT_GE(std::min(label->GetPosition().y, field->GetPosition().y), 10);
     sheet.Hide();
 }

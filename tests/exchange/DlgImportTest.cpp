@@ -6,7 +6,9 @@
 #include "core/KxSecretStore.h"
 #include "core/Translator.h"
 #include "exchange/DlgImport.h"
+#include "support/Capture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OwnDisplay.h"
 #include "ui/KxResources.h"
 #include "ui/UiIds.h"
 #include "ui/Shots.h"
@@ -18,6 +20,12 @@
 #include <wx/stattext.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 class MemoryStore : public IKxSecretStore
@@ -256,4 +264,67 @@ TEST_F(DlgImportFixture, Shots)
         }
     }
     CTranslator::SetLanguage(CTranslator::German);
+}
+
+// The tracking wizard's save-credentials box stands at the sheet's bottom
+// left, as far from the left edge as Cancel's right edge is from the right
+// edge, its top a pixel below Cancel's; also after the sheet was resized.
+TEST_F(DlgImportFixture, TheSaveCredentialsBoxMirrorsCancelAtTheBottomLeft)
+{
+    CDlgImport wizard(nullptr, 1);
+    ASSERT_TRUE(wizard.Create());
+    wizard.SetActivePage(0);
+    wizard.Show();
+    wxCheckBox* box = wizard.SaveCredentialsButton;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen(); }, 10000));
+    const auto expectPlace = [&](const char* what) {
+        const wxRect cancel = wizard.GetButton(KX_ID_CANCEL)->GetRect();
+        const wxRect place = box->GetRect();
+        EXPECT_EQ(place.x, wizard.GetClientSize().x - (cancel.x + cancel.width)) << what;
+        EXPECT_EQ(place.y, cancel.y + 1) << what;
+        EXPECT_LT(place.GetRight(), wizard.GetButton(ID_WIZFINISH)->GetRect().x) << what;
+        EXPECT_LT(place.GetRight(), cancel.x) << what;
+    };
+    expectPlace("opened");
+    wizard.SetSize(wizard.GetSize() + wxSize(160, 60));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const wxRect cancel = wizard.GetButton(KX_ID_CANCEL)->GetRect();
+            return box->GetPosition().x == wizard.GetClientSize().x - (cancel.x + cancel.width);
+        },
+        10000));
+    expectPlace("resized");
+}
+
+// A real Enter in the "Change domain" dialog's field presses OK: the dialog
+// ends with OK and the host is stored.
+TEST_F(DlgImportFixture, EnterInTheDomainFieldPressesOk)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    CDlgDomain dialog(nullptr);
+    dialog.SetTitle("change domain");
+    dialog.Edit->ChangeValue("tracking.example.org");
+    std::atomic<bool> ended{false};
+    std::future<void> keys = std::async(std::launch::async, [&ended] {
+        if (PressKeysWhenActive("change domain", "Return").get().empty())
+            return;
+        // A dialog that kept the key is closed, so that the test ends.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ended && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!ended)
+            Capture("timeout 10 xdotool key Escape 2>/dev/null");
+    });
+    // Bounded: a dialog no key reached ends after two minutes.
+    wxTimer bound;
+    bound.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_ABORT); });
+    bound.StartOnce(120000);
+    const int result = dialog.ShowModal();
+    ended = true;
+    bound.Stop();
+    keys.wait();
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(config.GetString("GPS Tracking System", "Domain", ""), "tracking.example.org");
 }

@@ -7,11 +7,14 @@
 #include "settings/DlgAircraftLogFilter.h"
 #include "settings/DlgLogFilter.h"
 #include "settings/DlgSettings.h"
+#include "settings/DlgSettingsPageBackup.h"
 #include "settings/DlgSettingsPageLog.h"
 #include "settings/DlgWelcome.h"
 #include "settings/DlgWelcomePageOpen.h"
+#include "settings/DlgWelcomeUSB.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsIds.h"
+#include "core/Translator.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "support/OwnDisplay.h"
@@ -20,10 +23,12 @@
 #include "ui/UiTestSupport.h"
 #include "SettingsFixture.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -443,4 +448,128 @@ TEST_F(SettingsWindowTest, Shots)
         }
     }
     CTranslator::SetLanguage(CTranslator::German);
+}
+
+namespace {
+// The text shown fits the label: no line is wider, and the label is as high
+// as the toolkit needs for all of the lines.
+void ExpectWhole(wxStaticText* label, const char* what)
+{
+    const wxSize need = label->GetBestSize();
+    EXPECT_GE(label->GetSize().y, need.y) << what << ": " << label->GetLabel();
+    for (const wxString& line : wxSplit(label->GetLabel(), '\n', '\0'))
+        EXPECT_LE(label->GetTextExtent(line).x, label->GetSize().x) << what << ": " << line;
+}
+} // namespace
+
+// The Backup page's example line shows as soon as the box is ticked, and
+// whole for every name type: a long folder's name is broken into lines,
+// the group grows with them and stays inside the sheet.
+TEST_F(SettingsWindowTest, TheBackupExampleShowsAtOnceAndWholeForEveryNameType)
+{
+    OpenLogbook();
+    const wxString folder = wxString::FromUTF8(dir.File("a-folder-for-the-backups-of-the-logbook/that-is-nested/deep"));
+    ASSERT_TRUE(wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL));
+    CDlgSettings sheet(nullptr, doc.get(), 2);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    int index = -1;
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (dynamic_cast<CDlgSettingsPageBackup*>(sheet.GetPage(i)))
+            index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(sheet.SetActivePage(index));
+    CKxPropertyPage* page = sheet.GetPage(index);
+    Pump();
+    static_cast<wxTextCtrl*>(page->FindWindow(IDC_SET_BACKUP_FOLDER))->SetValue(folder);
+    Click(page, IDC_SET_BACKUP_AUTO, true);
+    Pump();
+    auto* info = dynamic_cast<wxStaticText*>(page->FindWindow(IDC_SET_BACKUP_INFO));
+    ASSERT_NE(info, nullptr);
+    const wxString name = wxFileName(doc->GetDatabasePath()).GetName();
+    const struct
+    {
+        int radio;
+        const char* what;
+        const char* tail; // after the logbook's name
+    } types[] = {
+        {IDC_SET_BACKUP_TYPE_0, "database name", ".zip"},
+        {IDC_SET_BACKUP_TYPE_1, "name and date", "_"},
+        {IDC_SET_BACKUP_TYPE_2, "name, date and time", "_"},
+    };
+    for (const auto& t : types)
+    {
+        Click(page, t.radio, true);
+        Pump();
+        EXPECT_TRUE(info->IsShownOnScreen()) << t.what;
+        wxString shown = info->GetLabel();
+        shown.Replace("\n", "");
+        shown.Replace(" ", "");
+        wxString example = "Example:" + folder + "/" + name + t.tail;
+        example.Replace(" ", "");
+        EXPECT_NE(shown.Find(example), wxNOT_FOUND) << t.what << ": " << info->GetLabel();
+        EXPECT_TRUE(shown.EndsWith(".zip")) << t.what << ": " << info->GetLabel();
+        ExpectWhole(info, t.what);
+        const wxRect group = page->FindWindow(1717)->GetScreenRect();
+        EXPECT_TRUE(group.Contains(info->GetScreenRect())) << t.what;
+        EXPECT_TRUE(page->GetScreenRect().Contains(group)) << t.what;
+    }
+}
+
+// The removable-drive wizard's file fields share the page's width, one
+// under the other: a chosen path is readable in full.
+TEST_F(SettingsWindowTest, TheDriveWizardsFileFieldsShowAWholePath)
+{
+    CDlgWelcomeUSB wizard(nullptr);
+    ASSERT_TRUE(wizard.Build());
+    wizard.Show();
+    ASSERT_TRUE(wizard.SetActivePage(1));
+    Pump();
+    CKxPropertyPage* page = wizard.GetPage(1);
+    const wxString path = "/media/pilot/USB-STICK/Quillaven/Data/Logbook 2024.mdb";
+    auto* copy = dynamic_cast<wxTextCtrl*>(page->FindWindow(IDC_WELUSB_COPY_SOURCE));
+    ASSERT_NE(copy, nullptr);
+    copy->ChangeValue(path);
+    // The entry keeps a few pixels of padding around its text.
+    EXPECT_GE(copy->GetClientSize().x, copy->GetTextExtent(path).x + 16);
+    const wxRect first = page->FindWindow(IDC_WELUSB_FILENAME)->GetScreenRect();
+    for (int id : {IDC_WELUSB_COPY_SOURCE, IDC_WELUSB_OPEN_PATH})
+    {
+        const wxRect field = page->FindWindow(id)->GetScreenRect();
+        EXPECT_EQ(field.x, first.x) << id;
+        EXPECT_GT(field.y, first.y) << id;
+        EXPECT_TRUE(page->GetScreenRect().Contains(field)) << id;
+    }
+    for (int radio : {IDC_WELUSB_NEW, IDC_WELUSB_COPY, IDC_WELUSB_OPEN})
+        EXPECT_LT(page->FindWindow(radio)->GetScreenRect().GetRight(), page->GetScreenRect().GetRight()) << radio;
+}
+
+// "Individual with time" puts To under From: the To picker at the From
+// picker's x, in English and in German; back on one row afterwards.
+TEST_F(SettingsWindowTest, WithTimesTheToPickerStandsUnderTheFromPicker)
+{
+    OpenLogbook();
+    for (const int language : {CTranslator::English, CTranslator::German})
+    {
+        CTranslator::SetLanguage(language);
+        CLogFilter filter;
+        CDlgLogFilter wizard(nullptr, doc.get(), &filter, true);
+        ASSERT_TRUE(wizard.BuildWindow());
+        wizard.Show();
+        CKxPropertyPage* flight = wizard.GetPage(0);
+        Choose(flight, IDC_LF_DATESELECT, 4);
+        Pump();
+        const wxRect from = flight->FindWindow(IDC_LF_DATEFROM)->GetScreenRect();
+        const wxRect to = flight->FindWindow(IDC_LF_DATETO)->GetScreenRect();
+        EXPECT_EQ(to.x, from.x) << language;
+        EXPECT_GE(to.y, from.GetBottom()) << language;
+        Choose(flight, IDC_LF_DATESELECT, 2);
+        Pump();
+        const wxRect fromOne = flight->FindWindow(IDC_LF_DATEFROM)->GetScreenRect();
+        const wxRect toOne = flight->FindWindow(IDC_LF_DATETO)->GetScreenRect();
+        EXPECT_EQ(toOne.y, fromOne.y) << language;
+        EXPECT_GT(toOne.x, fromOne.GetRight()) << language;
+        wizard.Hide();
+    }
+    CTranslator::SetLanguage(CTranslator::English);
 }

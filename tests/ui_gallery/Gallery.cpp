@@ -433,6 +433,28 @@ void DrawPictures(const wxString& folder)
         }
         bitmap.SaveFile(folder + "/359.png", wxBITMAP_TYPE_PNG);
     }
+    // The information icon of the info groups, 32 x 32: a white "i" on a
+    // blue disc.
+    {
+        wxImage image(32, 32);
+        image.InitAlpha();
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                image.SetAlpha(x, y, 0);
+        wxBitmap bitmap(image);
+        {
+            wxMemoryDC dc(bitmap);
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+            gc->SetPen(wxPen(wxColour(30, 80, 160), 1));
+            gc->SetBrush(wxBrush(wxColour(50, 110, 200)));
+            gc->DrawEllipse(1.5, 1.5, 29, 29);
+            gc->SetPen(*wxTRANSPARENT_PEN);
+            gc->SetBrush(wxBrush(wxColour(255, 255, 255)));
+            gc->DrawEllipse(13.5, 6, 5, 5);
+            gc->DrawRoundedRectangle(13.5, 13, 5, 13, 1.5);
+        }
+        bitmap.SaveFile(folder + "/303.png", wxBITMAP_TYPE_PNG);
+    }
 }
 } // namespace
 

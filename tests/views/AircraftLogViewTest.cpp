@@ -13,6 +13,9 @@
 #include "views/ViewIds.h"
 
 #include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <vector>
 
 class AircraftLogViewTest : public TableViewFixture
 {
@@ -164,4 +167,19 @@ TEST_F(AircraftLogViewTest, ANewEntryOfAnotherYearMovesTheList)
     const int row = view->GetSelectedRow();
     ASSERT_GE(row, 0);
     EXPECT_EQ(Cell(row, 10), "Annual");
+}
+
+// The context menu: new entry, new remark, change, delete, with the German
+// texts of the commands.
+TEST_F(AircraftLogViewTest, ContextMenuOffersTheRemarkSecond)
+{
+    wxMenu menu;
+    ASSERT_TRUE(view->GetContextMenu(menu));
+    std::vector<wxString> labels;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+        labels.push_back(item->GetItemLabelText());
+    const std::vector<wxString> expected = {"Neuer Eintrag...", "Neue Bemerkung...",
+                                            wxString::FromUTF8("Eintrag \xC3\xA4ndern..."),
+                                            wxString::FromUTF8("Eintrag l\xC3\xB6schen")};
+    EXPECT_EQ(labels, expected);
 }

@@ -7,6 +7,7 @@
 #include "model/LogFilter.h"
 #include "ui/KxEvents.h"
 #include "ui/KxInputs.h"
+#include "ui/KxHeaderCtrl.h"
 #include "ui/KxListCtrl.h"
 #include "ui/Shots.h"
 #include "ui/UiIds.h"
@@ -17,13 +18,23 @@
 #include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
+#include "support/Capture.h"
+#include "support/OwnDisplay.h"
+#include "ui/UiTestSupport.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/thread.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
 #include <map>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 class ViewLogTest : public LogViewFixture
 {
@@ -457,4 +468,146 @@ TEST_F(ViewLogTest, Shot)
         List()->Scroll(step * 30, 0);
         Shoot(frame, wxString::Format("view-log-scrolled-%d", step));
     }
+}
+
+namespace {
+// The windows mapped on the screen right under the root: ids in xwininfo's
+// spelling. A popup menu is one of them (it has no name of its own).
+std::vector<std::string> MappedTopWindows()
+{
+    std::istringstream lines(Capture("timeout 10 xwininfo -root -children 2>/dev/null"));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find("0x");
+        if (at == std::string::npos || line.find("child") != std::string::npos)
+            continue;
+        const std::string id = line.substr(at, line.find(' ', at) - at);
+        if (Capture("timeout 10 xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos)
+            out.push_back(id);
+    }
+    return out;
+}
+
+// Presses the context-menu key once the window of that name is active,
+// waits for the menu window it opens, answers where that window stands on
+// the screen, and closes it with Escape; (-1, -1) when no menu came up.
+std::future<wxPoint> PressMenuKeyAndFindTheMenu(const std::string& windowName)
+{
+    return std::async(std::launch::async, [windowName] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto wait = [&](const std::function<bool()>& done) {
+            while (std::chrono::steady_clock::now() < until)
+            {
+                if (done())
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return false;
+        };
+        if (!wait([&] {
+                const std::string active = Capture("timeout 10 xdotool getactivewindow 2>/dev/null");
+                return !active.empty() &&
+                       Capture("timeout 10 xdotool getwindowname " + active + " 2>/dev/null") == windowName + "\n";
+            }))
+            return wxPoint(-1, -1);
+        const std::vector<std::string> before = MappedTopWindows();
+        Capture("timeout 10 xdotool key --clearmodifiers Menu 2>/dev/null");
+        wxPoint place(-1, -1);
+        wait([&] {
+            for (const std::string& id : MappedTopWindows())
+                if (std::find(before.begin(), before.end(), id) == before.end())
+                {
+                    const std::string info = Capture("timeout 10 xwininfo -id " + id + " 2>/dev/null");
+                    const size_t x = info.find("Absolute upper-left X:"), y = info.find("Absolute upper-left Y:"),
+                                 w = info.find("Width:");
+                    if (x != std::string::npos && y != std::string::npos && w != std::string::npos)
+                    {
+                        place = wxPoint(std::atoi(info.c_str() + x + 22), std::atoi(info.c_str() + y + 22));
+                        // A menu that would reach beyond the screen's right
+                        // edge is moved left by the desktop: told as the
+                        // place it was asked for, the screen's edge.
+                        if (place.x + std::atoi(info.c_str() + w + 6) >= 1280 - 8)
+                            place.x = 1280;
+                    }
+                    return true;
+                }
+            return false;
+        });
+        // Closes the menu, also one that was not found.
+        Capture("timeout 10 xdotool key Escape 2>/dev/null");
+        return place;
+    });
+}
+} // namespace
+
+// The context-menu key, pressed on the keyboard, opens the list's menu at
+// the middle of the selected row's top edge, and at the middle of the list
+// when no row is selected.
+TEST_F(ViewLogTest, TheContextMenuKeyOpensTheMenuAtTheSelectedRowOrTheListsMiddle)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    frame->SetTitle("flight log");
+    frame->Raise();
+    wxWindow* rows = List()->GetRowWindow();
+    const auto menuAt = [&](const char* what) {
+        rows->SetFocus();
+        EXPECT_TRUE(PumpUntil([&] { return rows->HasFocus(); }, 10000)) << what;
+        std::future<wxPoint> place = PressMenuKeyAndFindTheMenu("flight log");
+        EXPECT_TRUE(PumpUntil([&] { return place.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                              90000))
+            << what;
+        const wxPoint at = place.get();
+        EXPECT_GE(at.x, 0) << "no menu came up " << what;
+        return at;
+    };
+
+    const int row = view->GetSelectedRow();
+    ASSERT_EQ(row, 3);
+    List()->EnsureVisible(row);
+    const wxPoint atRow = menuAt("with the last row selected");
+    // Read once the window manager has placed the window.
+    wxRect rect;
+    ASSERT_TRUE(List()->GetItemRect(row, rect));
+    const wxPoint rowTop = rows->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y));
+    if (atRow.x == 1280)
+        EXPECT_GE(rowTop.x, 1280 - 400); // the row's middle lies where the menu does not fit
+    else
+        EXPECT_NEAR(atRow.x, rowTop.x, 8);
+    EXPECT_NEAR(atRow.y, rowTop.y, 8);
+
+    List()->SetItemState(row, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    ASSERT_EQ(view->GetSelectedRow(), -1);
+    const wxSize client = List()->GetClientSize();
+    const wxPoint middle = rows->ClientToScreen(wxPoint(client.x / 2, client.y / 2));
+    const wxPoint atMiddle = menuAt("without a selected row");
+    EXPECT_NEAR(atMiddle.x, middle.x, 8);
+    EXPECT_NEAR(atMiddle.y, middle.y, 8);
+}
+
+// The number column is as wide as its largest number needs beside the row
+// picture: a logbook carried on from 19,996 flights numbers its rows up to
+// 20,000, and no number is cut.
+TEST_F(ViewLogTest, TheNumberColumnFitsItsLargestNumberBesideTheRowPicture)
+{
+    Configure("OffsetFlightNumber=19996,IsGpsDataActive=1");
+    view->OnUpdate();
+    wxTheApp->ProcessPendingEvents();
+    const int number = ColumnOf(0);
+    ASSERT_GE(number, 0);
+    wxImageList* pictures = List()->GetImageList(wxIMAGE_LIST_SMALL);
+    ASSERT_TRUE(pictures);
+    int pictureWidth = 0, pictureHeight = 0;
+    pictures->GetSize(0, pictureWidth, pictureHeight);
+    for (int row = 0; row < 4; ++row)
+    {
+        const CString text = view->GetCellText(row, number);
+        EXPECT_EQ(text, wxString::Format("%d", 19997 + row));
+        // The list draws a cell's picture with 5 pixels after it and keeps
+        // 4 pixels on either side of the text.
+        EXPECT_GE(List()->GetColumnWidth(number), pictureWidth + 5 + List()->GetTextExtent(text).x + 8) << text;
+    }
+    // The heading follows the widened column.
+    EXPECT_EQ(List()->GetHeader()->GetItem(number).width, List()->GetColumnWidth(number));
 }
