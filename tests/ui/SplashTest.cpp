@@ -103,6 +103,7 @@ TEST(Splash, TheServerShowsThePictureWhileTheThreadIsBusy)
 {
     if (RanOnOwnDisplay(std::string(), true))
         return;
+    KxEnsureImageHandlers();
     wxImage picture;
     ASSERT_TRUE(picture.LoadFile(QV_SOURCE_DIR "/res/pictures/244.jpg")) << "the English start-up picture";
     auto* splash = new CKxSplashThread;
