@@ -322,8 +322,10 @@ protected:
         if (HasFatalFailure())
             return;
         if (Xfwm())
-            for (const char* tool : {"xfwm4", "dbus-run-session"})
+        {
+            for (const char* tool : {"xfwm4", "dbus-run-session", "xlogo"})
                 ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
+        }
         desktop = std::make_unique<Desktop>(dir.Path(), Xfwm());
         ASSERT_TRUE(desktop->Ready()) << "no display or window manager";
     }

@@ -242,7 +242,7 @@ TEST_F(MainFrameTest, DisabledCommandsAreDroppedAndEnabledOnesRun)
     EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
     EXPECT_EQ(-1, g_lastView->printed);
     ASSERT_EQ(1u, messages.size());
-    EXPECT_EQ("Es ist keine Datenbank geöffnet: es gibt nichts zu drucken.", messages[0]);
+    EXPECT_EQ(wxString::FromUTF8("Es ist keine Datenbank geöffnet: es gibt nichts zu drucken."), messages[0]);
     // The close wrote the module switches.
     EXPECT_FALSE(config.GetBool("Dialogs\\Settings", "IsCostActive", true));
     // A recent file that fails to open leaves the list.
