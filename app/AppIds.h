@@ -111,3 +111,4 @@ constexpr int IDS_APP_ALREADY_RUNNING_NO_ANSWER = 6767; // "Quillaven is already
 constexpr int IDS_APP_FILE_DOES_NOT_EXIST = 6768; // "The file does not exist:"
 constexpr int IDS_APP_SELECT_APPLICATION = 6769; // "Select application"
 constexpr int IDS_APP_APPLICATION_FILE = 6770; // "Application file"
+constexpr int IDS_APP_NOTHING_TO_PRINT = 6862; // "No logbook is open: there is nothing to print."

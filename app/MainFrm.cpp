@@ -18,6 +18,7 @@
 #include "ui/KxOutlookCtrl.h"
 #include "ui/KxResources.h"
 #include "ui/KxToolBar.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiIds.h"
 
 #include <wx/app.h>
@@ -29,6 +30,9 @@
 #include <wx/utils.h>
 
 #include <dlfcn.h>
+
+#include <algorithm>
+#include <vector>
 
 CQvDocumentLife& QvDocumentLife()
 {
@@ -564,10 +568,52 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
 
 void CMainFrame::ShowHelp(const wxString& file, const wxString& anchor) { KxShowHelp(file, anchor); }
 
+namespace {
+// The modal window that holds the keys: a visible modal window of the
+// toolkit (a question, a dialog, the print dialog) that no other visible
+// modal window stands on; null when none is open.
+void* OpenModalWindow()
+{
+    using GetFlag = int (*)(void*);
+    using GetParent = void* (*)(void*);
+    static const auto visible = KxToolkitFunction<GetFlag>("gtk_widget_get_visible");
+    static const auto modal = KxToolkitFunction<GetFlag>("gtk_window_get_modal");
+    static const auto transientFor = KxToolkitFunction<GetParent>("gtk_window_get_transient_for");
+    if (!visible || !modal || !transientFor)
+        return nullptr;
+    std::vector<void*> open;
+    for (void* window : KxToolkitTopLevels())
+        if (visible(window) && modal(window))
+            open.push_back(window);
+    for (void* window : open)
+        if (std::none_of(open.begin(), open.end(), [window](void* other) { return transientFor(other) == window; }))
+            return window;
+    return nullptr;
+}
+} // namespace
+
 void CMainFrame::BringToFront()
 {
     if (IsIconized())
         Iconize(false);
+    // With a modal window open (a question, a dialog, the preview run
+    // modally) the main window is only put on top, and that window is
+    // raised above it and given the keys: a window manager asked to
+    // activate the main window (xfwm4 does so) would take the keys from it.
+    void* modal = OpenModalWindow();
+    if (!modal && m_modalFrame && m_modalFrame->IsShown())
+        modal = m_modalFrame->GetHandle();
+    if (modal)
+    {
+        using Raise = void (*)(void*);
+        using GetWindow = void* (*)(void*);
+        static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
+        static const auto raise = KxToolkitFunction<Raise>("gdk_window_raise");
+        if (getWindow && raise && GetHandle() && getWindow(GetHandle()))
+            raise(getWindow(GetHandle()));
+        KxPresentToolkitWindow(modal);
+        return;
+    }
     // The last active pop-up (an open dialog) comes up with its owner.
     wxWindow* top = this;
     for (wxWindow* child : GetChildren())

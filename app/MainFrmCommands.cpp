@@ -126,7 +126,7 @@ CQvCommandRule CMainFrame::GetCommandRule(int id)
     case ID_FILE_PRINT_PREVIEW:
     case ID_PDF_EXPORT: rule.enabled = HasEntries(); break;
     case ID_FILE_PRINT:
-    case ID_FILE_PRINT_SETUP: rule.enabled = open && GetActiveView(); break;
+    case ID_FILE_PRINT_SETUP: break; // also without a logbook: see Print and RunFrameCommand
     case ID_LAST_PAGE_ONLY:
         rule.checked = m_config->GetBool("Views\\Log", "IsLastPage", false);
         rule.text = CTranslator::GetText(4521);
@@ -140,8 +140,8 @@ CQvCommandRule CMainFrame::GetCommandRule(int id)
     case ID_SETTINGS: rule.enabled = open && reg.settingsSheet; break;
     case ID_EXCEL:
     case ID_OPENOFFICE:
-        // Every list view can be written to a spreadsheet file.
-        rule.enabled = open && dynamic_cast<CQuillavenView*>(GetActiveView()) != nullptr;
+        // A list with entries can be written to a spreadsheet file, as it can be printed.
+        rule.enabled = HasEntries();
         break;
     case ID_LANGUAGE_ENGLISH: rule.checked = English(); break;
     case ID_LANGUAGE_GERMAN: rule.checked = !English(); break;
@@ -221,13 +221,15 @@ bool CMainFrame::RunFrameCommand(int id)
         m_config->SetBool("Views\\Log", "IsLastPage", !m_config->GetBool("Views\\Log", "IsLastPage", false));
         return true;
     case ID_FILE_PRINT_SETUP:
-        if (IQvView* view = GetActiveView())
-        {
-            const int orientation = RunPrintSetup(this, view->GetOrientation());
-            if (orientation > 0)
-                view->SetOrientation(orientation);
-        }
+    {
+        // Also without a logbook: the program's printer and paper are set,
+        // and the list shown (when there is one) keeps its own orientation.
+        IQvView* view = GetActiveView();
+        const int orientation = RunPrintSetup(this, view ? view->GetOrientation() : 1);
+        if (orientation > 0 && view)
+            view->SetOrientation(orientation);
         return true;
+    }
     case ID_MACSCAN:
     case ID_OSKAR:
     case ID_GPX_IMPORT:
@@ -554,6 +556,13 @@ void CMainFrame::OnFileRestore()
 
 void CMainFrame::Print(int mode)
 {
+    // Printing is offered also without a logbook: there is nothing to print then.
+    if (!IsDatabaseOpen())
+    {
+        KxMessageBox(QvChosenText(IDS_APP_NOTHING_TO_PRINT), MB_OK | MB_ICONINFORMATION, 0,
+                     CTranslator::GetText(6099));
+        return;
+    }
     IQvView* view = GetActiveView();
     if (!view)
         return;

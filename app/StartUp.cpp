@@ -57,6 +57,7 @@
 #include <vector>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <fstream>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -183,22 +184,106 @@ bool CancelToolkitDialogs()
 
 wxString QvInstanceSocketPath() { return RuntimeFolder() + "/quillaven-" + kInstanceName + ".sock"; }
 
-bool QvSendToRunningInstance(const wxString& message)
+namespace {
+// Waits until the descriptor is ready for the events or the time is up;
+// false when the time is up or the wake descriptor (a signal came) can be
+// read first (ended is then set).
+bool WaitReady(int fd, short events, std::chrono::steady_clock::time_point until, int wakeFd, bool& ended)
+{
+    for (;;)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+        const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 100)));
+        if (g_endRequested || (wakeFd >= 0 && (fds[1].revents & POLLIN)))
+        {
+            ended = true;
+            return false;
+        }
+        if (n > 0 && fds[0].revents != 0)
+            return true;
+        if (n < 0 && errno != EINTR)
+            return false;
+    }
+}
+} // namespace
+
+bool PauseUnlessEnded(std::chrono::milliseconds pause, int wakeFd)
+{
+    pollfd wake{wakeFd, POLLIN, 0};
+    ::poll(&wake, wakeFd >= 0 ? 1 : 0, static_cast<int>(pause.count()));
+    return !g_endRequested && !(wake.revents & POLLIN);
+}
+
+QvHandOverResult QvSendToRunningInstance(const wxString& message, std::chrono::steady_clock::time_point until,
+                                         int wakeFd)
 {
     sockaddr_un address;
     if (!FillAddress(address))
-        return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        return QvHandOverResult::NoListener;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
-    bool sent = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return QvHandOverResult::NoListener;
+    struct Closer
     {
-        const std::string text(message.utf8_str());
-        sent = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    bool ended = false;
+    const auto outcome = [&ended](QvHandOverResult result) { return ended ? QvHandOverResult::Ended : result; };
+    // A full queue of waiting connections is an instance that takes none:
+    // tried again until the time is up.
+    while (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EINPROGRESS)
+            return QvHandOverResult::NoListener;
+        if (errno == EINPROGRESS)
+        {
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (!WaitReady(fd, POLLOUT, until, wakeFd, ended))
+                return outcome(QvHandOverResult::NoAnswer);
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+                return QvHandOverResult::NoListener;
+            break;
+        }
+        ended = !PauseUnlessEnded(std::chrono::milliseconds(50), wakeFd);
+        if (ended || std::chrono::steady_clock::now() >= until)
+            return outcome(QvHandOverResult::NoAnswer);
     }
-    ::close(fd);
-    return sent;
+    // The message, then the end of it; the instance answers once it has
+    // read it. A connection the system only queued is no hand-over.
+    const std::string text(message.utf8_str());
+    size_t sent = 0;
+    while (sent < text.size())
+    {
+        const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return QvHandOverResult::NoListener;
+        else if (n < 0 && errno == EAGAIN && !WaitReady(fd, POLLOUT, until, wakeFd, ended))
+            return outcome(QvHandOverResult::NoAnswer);
+    }
+    ::shutdown(fd, SHUT_WR);
+    std::string answer;
+    while (answer.find('\n') == std::string::npos)
+    {
+        if (!WaitReady(fd, POLLIN, until, wakeFd, ended))
+            return outcome(QvHandOverResult::NoAnswer);
+        char buffer[16];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0)
+            answer.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return QvHandOverResult::NoListener; // closed unanswered: the instance is ending
+    }
+    return answer == "ok\n" ? QvHandOverResult::Answered : QvHandOverResult::NoListener;
 }
 
 CQuillavenStart::CQuillavenStart() = default;
@@ -355,7 +440,13 @@ void CQuillavenStart::AcceptOtherInstances()
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        // The answer tells the second start that its message arrived. A
+        // start that gave up waiting (this program was stopped meanwhile)
+        // has told its user so: its message is not acted on.
+        const bool answered = ::send(fd, "ok\n", 3, MSG_NOSIGNAL | MSG_DONTWAIT) == 3;
         ::close(fd);
+        if (!answered)
+            continue;
         m_frame->BringToFront();
         const wxString message = wxString::FromUTF8(text.c_str());
         if (message.StartsWith("open "))
@@ -431,6 +522,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
 
     // 1. One instance per user: a second start hands over and ends.
+    bool silent = false;
     long silentInstance = 0;
     {
         wxLogNull quiet; // a stale lock removed is no news for the pilot
@@ -441,12 +533,18 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         {
             const wxString message = logbook.empty() ? wxString("raise\n") : "open " + logbook + "\n";
             // An instance listens from its first moments on: one that does
-            // not answer at once is given a few seconds to come up.
+            // not listen yet is given a few seconds to come up. One that
+            // takes the message but does not answer within them is said.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (!QvSendToRunningInstance(message))
+            for (;;)
             {
+                const QvHandOverResult result = QvSendToRunningInstance(message, until, m_wakeRead);
+                if (result == QvHandOverResult::Answered)
+                    return false;
+                if (result == QvHandOverResult::Ended || g_endRequested)
+                    return false; // SIGTERM or SIGINT while waiting
                 const long owner = LockOwner(lockFile);
-                if (!IsLiveInstance(owner))
+                if (result == QvHandOverResult::NoListener && !IsLiveInstance(owner))
                 {
                     // Left by an instance that was killed: the start goes on.
                     m_checker.reset();
@@ -457,18 +555,18 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                         continue;
                     break;
                 }
-                if (std::chrono::steady_clock::now() >= until)
+                if (result == QvHandOverResult::NoAnswer || std::chrono::steady_clock::now() >= until)
                 {
+                    silent = true;
                     silentInstance = owner;
                     break;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (!PauseUnlessEnded(std::chrono::milliseconds(100), m_wakeRead))
+                    return false;
             }
-            if (silentInstance == 0 && m_checker->IsAnotherRunning())
-                return false;
         }
     }
-    if (silentInstance == 0)
+    if (!silent)
         ListenForOtherInstances();
 
     // 4. Edition: the smart drive's variables, else a program on a USB drive.
@@ -500,9 +598,26 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     KxInstallMessageBoxHandler();
     KxSetMainThreadPoster(KxAppEventLoopPoster());
     wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
-    if (silentInstance != 0)
+    if (silent)
     {
-        // Another instance runs but cannot be reached: said, not left silent.
+        // Another instance runs but cannot be reached: said, not left
+        // silent. SIGTERM or SIGINT closes the message at once.
+        std::unique_ptr<wxEventLoopSourceHandler> wakeHandler;
+        std::unique_ptr<wxEventLoopSource> wakeSource;
+        if (m_wakeRead >= 0)
+        {
+            wakeHandler = std::make_unique<CFdWatch>([this]() {
+                char buffer[64];
+                while (::read(m_wakeRead, buffer, sizeof buffer) > 0)
+                {
+                }
+                if (!CancelToolkitDialogs())
+                    for (wxWindow* window : wxTopLevelWindows)
+                        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                            dialog->EndModal(wxID_CANCEL);
+            });
+            wakeSource.reset(wxEventLoopBase::AddSourceForFD(m_wakeRead, wakeHandler.get(), wxEVENT_SOURCE_INPUT));
+        }
         KxMessageBox(wxString::Format(QvTextGermanUnlessEnglish(IDS_APP_ALREADY_RUNNING_NO_ANSWER), silentInstance),
                      MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
         exitCode = 1;

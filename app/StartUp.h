@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <memory>
 
 class CKxConfig;
@@ -18,9 +19,20 @@ class wxEventLoopSourceHandler;
 
 // The socket the running instance listens on.
 wxString QvInstanceSocketPath();
-// Sends a message ("raise\n" or "open <path>\n") to the running instance;
-// false when none listens.
-bool QvSendToRunningInstance(const wxString& message);
+enum class QvHandOverResult
+{
+    Answered,   // the running instance read the message and said so
+    NoListener, // nobody listens (yet), or the instance closed unanswered
+    NoAnswer,   // connected or queued, but no answer came in time
+    Ended       // a signal asked this start to end while it waited
+};
+// Sends a message ("raise\n" or "open <path>\n") to the running instance
+// and waits for its answer, all until the time given. A readable wakeFd
+// (the signal pipe; -1 for none) ends the wait at once.
+QvHandOverResult QvSendToRunningInstance(const wxString& message, std::chrono::steady_clock::time_point until,
+                                         int wakeFd = -1);
+// Waits the pause; false when a signal asked the program to end meanwhile.
+bool PauseUnlessEnded(std::chrono::milliseconds pause, int wakeFd);
 
 class CQuillavenStart
 {

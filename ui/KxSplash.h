@@ -1,6 +1,7 @@
 // The start-up picture: a borderless window centred on the screen. It lives
-// on the user-interface thread (GTK has only one); it is painted when shown
-// and whenever the start-up lets events run (KeepPainted). Clicks and
+// on the user-interface thread (GTK has only one), which the start's work
+// keeps busy: the picture is also the window's background in the X server,
+// which paints it by itself from the moment the window is mapped. Clicks and
 // Alt+F4 do nothing; only CloseSplash closes it.
 #pragma once
 

@@ -13,6 +13,7 @@
 #include "support/OwnDisplay.h"
 #include "support/SmallDisk.h"
 #include "ui/KxListCtrl.h"
+#include "ui/KxResources.h"
 #include "views/ViewLog.h"
 #include "views/report/Report.h"
 
@@ -20,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -83,7 +85,9 @@ bool WaitFor(const std::function<bool()>& check, int seconds = 60)
 class Desktop
 {
 public:
-    explicit Desktop(const std::string& home) : m_home(home)
+    // The window manager is openbox, or xfwm4 (which wants a session bus:
+    // it runs inside a D-Bus session of its own, ended with it).
+    explicit Desktop(const std::string& home, bool xfwm4 = false) : m_home(home)
     {
         for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/Documents"})
             ::mkdir((home + sub).c_str(), 0700);
@@ -97,7 +101,11 @@ public:
         // Ready once it has announced itself on the root window; without one
         // no window is made active and no key reaches the program.
         const auto openbox = [this] { return Spawn("openbox --sm-disable"); };
-        m_managed = StartWindowManager(m_display, openbox, m_wm);
+        const auto xfwm = [this] {
+            return Spawn("dbus-run-session -- xfwm4 --compositor=off --sm-client-disable", true);
+        };
+        m_managed = xfwm4 ? StartWindowManager(m_display, xfwm, m_wm) : StartWindowManager(m_display, openbox, m_wm);
+        m_wmGroup = xfwm4;
     }
 
     ~Desktop()
@@ -105,7 +113,8 @@ public:
         for (pid_t pid : {m_wm, m_server})
             if (pid > 0)
             {
-                ::kill(pid, SIGTERM);
+                // The session bus and what it started go with the manager.
+                ::kill(pid == m_wm && m_wmGroup ? -pid : pid, SIGTERM);
                 ::waitpid(pid, nullptr, 0);
             }
     }
@@ -120,11 +129,15 @@ public:
         return Capture(m_env + "timeout 30 " + command + " 2>/dev/null");
     }
 
-    pid_t Spawn(const std::string& command) const
+    // With ownGroup, the command and whatever it starts form a process
+    // group of their own, which one signal ends.
+    pid_t Spawn(const std::string& command, bool ownGroup = false) const
     {
         const pid_t pid = ::fork();
         if (pid == 0)
         {
+            if (ownGroup)
+                ::setpgid(0, 0);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::execl("/bin/sh", "sh", "-c", ("exec " + m_env + command).c_str(), static_cast<char*>(nullptr));
@@ -263,6 +276,7 @@ private:
     std::string m_home, m_display, m_env;
     pid_t m_server = -1, m_wm = -1;
     bool m_managed = false;
+    bool m_wmGroup = false;
 };
 
 // Waits for the program's end; the exit status, or -1 when it had to be
@@ -310,7 +324,12 @@ protected:
         LogFixture::SetUp();
         if (HasFatalFailure())
             return;
-        desktop = std::make_unique<Desktop>(dir.Path());
+        if (Xfwm())
+        {
+            for (const char* tool : {"xfwm4", "dbus-run-session", "xlogo"})
+                ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
+        }
+        desktop = std::make_unique<Desktop>(dir.Path(), Xfwm());
         ASSERT_TRUE(desktop->Ready()) << "no display or window manager";
     }
 
@@ -525,6 +544,9 @@ protected:
 
     void TypeAFlightThroughEveryPage(int delay);
 
+    // The journey's window manager is xfwm4 instead of openbox.
+    virtual bool Xfwm() const { return false; }
+
     std::unique_ptr<Desktop> desktop;
     pid_t pid = -1;
 };
@@ -593,6 +615,46 @@ TEST_F(EndToEnd, SigtermEndsTheProgramWhileAQuestionIsOpen)
     // A clean end: no backup record of an unclean one is left.
     EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
     EXPECT_NE(std::string::npos, ReadFile(log).find("Program terminated")) << ReadFile(log);
+}
+
+// The start-up picture shows its picture from the X server's first moment
+// on, while the start works behind it: every picture taken of its window
+// until it goes is the German picture.
+TEST_F(EndToEnd, TheStartUpPictureShowsItsPictureAllTheWhile)
+{
+    KxEnsureImageHandlers();
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(QV_SOURCE_DIR "/res/pictures/199.jpg"));
+    Configure();
+    Start();
+    int taken = 0;
+    std::string wrong;
+    const bool gone = WaitFor([&] {
+        for (const std::string& id : desktop->Splashes(pid))
+        {
+            const Picture shot = desktop->Shot(id);
+            if (shot.width != picture.GetWidth() || shot.height != picture.GetHeight())
+                continue; // gone between the search and the picture
+            ++taken;
+            const unsigned char* rgb = picture.GetData();
+            long long near = 0;
+            for (int y = 0; y < shot.height; ++y)
+                for (int x = 0; x < shot.width; ++x, rgb += 3)
+                {
+                    const unsigned p = shot.At(x, y);
+                    near += std::abs(static_cast<int>(p >> 16 & 255) - rgb[0]) <= 24 &&
+                            std::abs(static_cast<int>(p >> 8 & 255) - rgb[1]) <= 24 &&
+                            std::abs(static_cast<int>(p & 255) - rgb[2]) <= 24;
+                }
+            if (near < static_cast<long long>(shot.width) * shot.height * 95 / 100)
+                wrong += " picture " + std::to_string(taken) + ": " + std::to_string(near) + " pixels near";
+        }
+        return taken > 0 && !desktop->WaitWindow("Vantelbo - Logbook", 0).empty() && desktop->Splashes(pid).empty();
+    });
+    EXPECT_TRUE(gone) << "pictures taken: " << taken;
+    EXPECT_GT(taken, 0);
+    EXPECT_EQ("", wrong);
+    EXPECT_EQ(0, Terminate());
 }
 
 TEST_F(EndToEnd, ASecondStartHandsOverToTheFirstAndSigtermClosesIt)
@@ -766,6 +828,160 @@ TEST_F(EndToEnd, AStartAfterAKilledInstanceStartsAndAnInstanceThatDoesNotAnswerI
     EXPECT_NE(std::string::npos, desktop->Name(message).find("Vantelbo")) << desktop->Name(message);
     desktop->Keys(message, "Return");
     EXPECT_EQ(1, WaitExit(second));
+    EXPECT_EQ(0, Terminate());
+}
+
+// The running instance stopped (SIGSTOP) takes no connection and answers
+// none. More second starts than the system queues connections for each say
+// so within the time limit and end; SIGTERM ends a start that waits at once.
+// Once the instance runs again, a start hands over as before.
+TEST_F(EndToEnd, SecondStartsAgainstAStoppedInstanceSaySoInTimeAndSigtermEndsTheirWait)
+{
+    Configure();
+    Start();
+    ASSERT_FALSE(desktop->WaitWindow("Vantelbo - Logbook").empty());
+    ASSERT_EQ(0, ::kill(pid, SIGSTOP));
+    // The connections the system holds for the stopped instance's socket.
+    const std::string socket = desktop->Home() + "/run/quillaven-073E1C52_C09B_42D0_A81E_D2B5729B7C61.sock";
+    const auto queued = [&] {
+        std::istringstream lines(ReadFile("/proc/net/unix"));
+        int count = -1; // the listening socket itself
+        for (std::string line; std::getline(lines, line);)
+            count +=
+                line.size() >= socket.size() && line.compare(line.size() - socket.size(), socket.size(), socket) == 0;
+        return count;
+    };
+    ASSERT_EQ(0, queued());
+
+    // SIGTERM while the start waits for the answer.
+    const pid_t waiting = desktop->Spawn("'" + Program() + "'");
+    ASSERT_TRUE(WaitFor([&] { return queued() == 1; }, 60)) << "the start did not reach the instance";
+    const auto signalled = Clock::now();
+    ::kill(waiting, SIGTERM);
+    EXPECT_EQ(0, WaitExit(waiting, 60));
+    EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(4)) << "SIGTERM did not end the wait at once";
+    EXPECT_TRUE(desktop->WindowsOf(waiting).empty());
+
+    for (int start = 1; start <= 7; ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const auto begun = Clock::now();
+        const pid_t second = desktop->Spawn("'" + Program() + "'");
+        std::string message;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::string> windows = desktop->WindowsOf(second);
+                message = windows.empty() ? std::string() : windows.front();
+                return !message.empty();
+            },
+            60))
+            << "no message: the start hangs";
+        // The limit is a few seconds; a loaded machine adds its own start time.
+        EXPECT_LT(Clock::now() - begun, std::chrono::seconds(20));
+        EXPECT_EQ("Vantelbo", desktop->Name(message));
+        desktop->Keys(message, "Return");
+        EXPECT_EQ(1, WaitExit(second));
+    }
+
+    ASSERT_EQ(0, ::kill(pid, SIGCONT));
+    EXPECT_EQ(0, std::system((desktop->Env() + "timeout 60 '" + Program() + "' >/dev/null 2>&1").c_str()));
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(0, Terminate());
+}
+
+// The journeys on a desktop whose window manager is xfwm4, which activates
+// whatever window it is asked to, also one under a modal window.
+class EndToEndXfwm : public EndToEnd
+{
+protected:
+    bool Xfwm() const override { return true; }
+
+    // Another program's window in front with the keys, then a second start:
+    // the program comes to the front, and the window that has the keys (as
+    // the window manager and the X server say) is the one named.
+    void HandOverFromBehind(const std::string& modal)
+    {
+        if (other <= 0)
+            other = desktop->Spawn("xlogo");
+        const std::string logo = desktop->WaitWindow("^xlogo$");
+        ASSERT_FALSE(logo.empty()) << "no window of another program";
+        desktop->Run("xdotool windowactivate " + logo);
+        ASSERT_TRUE(WaitFor([&] { return desktop->Active() == logo; }, 20)) << "xlogo took no keys";
+        EXPECT_EQ(0, std::system((desktop->Env() + "timeout 60 '" + Program() + "' >/dev/null 2>&1").c_str()));
+        EXPECT_TRUE(WaitFor([&] { return desktop->Active() != logo; }, 20)) << "the program stayed behind";
+        // The window manager may take a moment over each request it got.
+        EXPECT_TRUE(WaitFor(
+            [&] { return desktop->Active() == modal && Trim(desktop->Run("xdotool getwindowfocus")) == modal; }, 5))
+            << desktop->Describe(pid, dir.File("shot"));
+        EXPECT_EQ(modal, desktop->Active()) << desktop->Name(desktop->Active());
+        EXPECT_EQ(modal, Trim(desktop->Run("xdotool getwindowfocus")));
+    }
+
+    void TearDown() override
+    {
+        if (other > 0)
+        {
+            ::kill(other, SIGTERM);
+            ::waitpid(other, nullptr, 0);
+        }
+        EndToEnd::TearDown();
+    }
+
+    pid_t other = -1;
+};
+
+TEST_F(EndToEndXfwm, AHandOverKeepsTheKeysInTheOpenQuestion)
+{
+    ASSERT_TRUE(Have("xlogo")) << "needs xlogo (scripts/setup.sh)";
+    AddDueEvent();
+    Configure();
+    Start();
+    const std::string question = desktop->WaitWindow("Termine");
+    ASSERT_FALSE(question.empty());
+    HandOverFromBehind(question);
+    // A real key, not aimed at any window: the question takes it.
+    desktop->Run("xdotool key --clearmodifiers alt+n");
+    EXPECT_TRUE(desktop->WaitGone("Termine", 30)) << desktop->Describe(pid, dir.File("shot"));
+    EXPECT_FALSE(desktop->WaitWindow("Vantelbo - Logbook").empty());
+    EXPECT_EQ(0, Terminate());
+}
+
+TEST_F(EndToEndXfwm, AHandOverKeepsTheKeysInThePrintPreview)
+{
+    ASSERT_TRUE(Have("xlogo")) << "needs xlogo (scripts/setup.sh)";
+    for (int day = 1; day <= 3; ++day)
+        Store(Flight(3, day));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    std::vector<int> bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }));
+    desktop->Click(main, bar[2], 16);
+    const std::string preview = desktop->WaitWindow("Druckvorschau");
+    ASSERT_FALSE(preview.empty());
+    HandOverFromBehind(preview);
+    // The window manager's close key goes to the preview, which closes; the
+    // main window stays.
+    desktop->Run("xdotool key --clearmodifiers alt+F4");
+    EXPECT_TRUE(desktop->WaitGone("Druckvorschau", 30)) << desktop->Describe(pid, dir.File("shot"));
+    EXPECT_EQ(1u, desktop->Windows("Vantelbo - Logbook").size());
+    EXPECT_EQ(0, Terminate());
+}
+
+TEST_F(EndToEndXfwm, AHandOverKeepsTheKeysInTheErrorOfADamagedLogbookNamedOnTheCommandLine)
+{
+    ASSERT_TRUE(Have("xlogo")) << "needs xlogo (scripts/setup.sh)";
+    const std::string damaged = dir.File("Damaged.mdb");
+    std::ofstream(damaged) << "SQLite format 3" << std::string(4000, 'x');
+    Configure();
+    Start("'" + damaged + "'");
+    const std::string error = desktop->WaitWindow("^Vantelbo$");
+    ASSERT_FALSE(error.empty()) << "no error box";
+    HandOverFromBehind(error);
+    desktop->Run("xdotool key --clearmodifiers Return");
+    EXPECT_TRUE(desktop->WaitGone("^Vantelbo$", 30)) << desktop->Describe(pid, dir.File("shot"));
+    EXPECT_TRUE(Running());
     EXPECT_EQ(0, Terminate());
 }
 

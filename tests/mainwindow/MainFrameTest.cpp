@@ -171,7 +171,10 @@ TEST_F(MainFrameTest, CommandsByState)
         {ID_PRINT, false, false, true},
         {ID_FILE_PRINT_PREVIEW, false, false, true},
         {ID_PDF_EXPORT, false, false, true},
-        {ID_FILE_PRINT, false, true, true},
+        {ID_FILE_PRINT, true, true, true},
+        {ID_FILE_PRINT_SETUP, true, true, true},
+        {ID_EXCEL, false, false, true},
+        {ID_OPENOFFICE, false, false, true},
         {ID_SETTINGS, false, false, false},
         {ID_MACSCAN, false, false, false},
         {ID_GPS_TRACKING, false, false, false},
@@ -232,6 +235,14 @@ TEST_F(MainFrameTest, DisabledCommandsAreDroppedAndEnabledOnesRun)
     EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_CLOSE));
     EXPECT_FALSE(frame->IsDatabaseOpen());
     EXPECT_EQ("Vantelbo - Keine Datenbank", frame->GetTitle());
+    // Print is offered without a logbook too: it says there is nothing to
+    // print and leaves the closed list alone.
+    g_lastView->printed = -1;
+    messages.clear();
+    EXPECT_TRUE(frame->ExecuteCommand(ID_FILE_PRINT));
+    EXPECT_EQ(-1, g_lastView->printed);
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(wxString::FromUTF8("Es ist keine Datenbank geöffnet: es gibt nichts zu drucken."), messages[0]);
     // The close wrote the module switches.
     EXPECT_FALSE(config.GetBool("Dialogs\\Settings", "IsCostActive", true));
     // A recent file that fails to open leaves the list.

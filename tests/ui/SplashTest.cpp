@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include "support/Capture.h"
+#include "support/OwnDisplay.h"
 #include "support/TempDir.h"
 #include "ui/KxResources.h"
 #include "ui/KxSplash.h"
@@ -7,7 +9,11 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 TEST(SplashChoice, ConfiguredFileOrTheBuiltInPictureOfTheLanguage)
 {
@@ -53,4 +59,77 @@ TEST(Splash, ClosingWithoutAPictureDoesNotWait)
     EXPECT_FALSE(splash->SetPictureResource(999999));
     EXPECT_FALSE(splash->Resume());
     splash->CloseSplash();
+}
+
+namespace {
+// How far a picture of the screen is from the picture file: the share of
+// pixels within a small distance of the file's (JPEG decoders and visuals
+// may round), and the largest difference of the mean of a colour channel.
+void Compare(const Picture& shot, const wxImage& picture, double& sameShare, int& meanDifference)
+{
+    sameShare = 0;
+    meanDifference = 255;
+    if (shot.width != picture.GetWidth() || shot.height != picture.GetHeight())
+        return;
+    const unsigned char* rgb = picture.GetData();
+    long long same = 0, sums[2][3] = {};
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x, rgb += 3)
+        {
+            const unsigned p = shot.At(x, y);
+            const int seen[3] = {static_cast<int>(p >> 16 & 255), static_cast<int>(p >> 8 & 255),
+                                 static_cast<int>(p & 255)};
+            bool near = true;
+            for (int c = 0; c < 3; ++c)
+            {
+                near = near && std::abs(seen[c] - rgb[c]) <= 24;
+                sums[0][c] += seen[c];
+                sums[1][c] += rgb[c];
+            }
+            same += near;
+        }
+    const long long count = static_cast<long long>(shot.width) * shot.height;
+    sameShare = static_cast<double>(same) / count;
+    meanDifference = 0;
+    for (int c = 0; c < 3; ++c)
+        meanDifference = std::max(meanDifference, static_cast<int>(std::llabs(sums[0][c] - sums[1][c]) / count));
+}
+} // namespace
+
+// The start-up keeps the only user-interface thread busy while the picture
+// shows: the X server shows the picture from its first moment on without
+// this thread drawing anything. Read back from the server by xwd.
+TEST(Splash, TheServerShowsThePictureWhileTheThreadIsBusy)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    KxEnsureImageHandlers();
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(QV_SOURCE_DIR "/res/pictures/244.jpg")) << "the English start-up picture";
+    auto* splash = new CKxSplashThread;
+    ASSERT_TRUE(splash->SetPictureResource(IDR_SPLASH_ENGLISH));
+    ASSERT_TRUE(splash->Resume());
+    // From here on no event of this program is handled until the check ends.
+    const std::string self = std::to_string(::getpid());
+    double sameShare = 0;
+    int meanDifference = 255;
+    std::string seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until && !(sameShare > 0.95 && meanDifference <= 4))
+    {
+        std::istringstream ids(Capture("timeout 10 xdotool search --onlyvisible --pid " + self + " 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);)
+        {
+            const Picture shot = ReadXwd(Capture("timeout 10 xwd -silent -id " + id + " 2>/dev/null"));
+            if (shot.width != picture.GetWidth())
+                continue;
+            Compare(shot, picture, sameShare, meanDifference);
+            seen = "window " + id + " " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GT(sameShare, 0.95) << seen;
+    EXPECT_LE(meanDifference, 4) << seen;
+    splash->CloseSplash();
+    Pump();
 }
