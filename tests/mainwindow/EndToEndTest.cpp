@@ -744,6 +744,100 @@ TEST_F(EndToEnd, ALogbookWithoutSettingsNamedOnTheCommandLineGetsTheSettingsAssi
     EXPECT_EQ(0, Terminate());
 }
 
+// The settings assistant walked by keys as a pilot does: the owner's name
+// typed on the Owner page (the first page, or the one after the Database
+// page of a new logbook, whose file name is typed first), then Return on
+// every page, Finish on the last. Each step waits for the page to turn.
+static bool WalkSettingsAssistant(const Desktop& desktop, const std::string& sheet, const std::string& fileName,
+                           const std::string& owner)
+{
+    const auto turned = [&](const std::string& keys) {
+        std::vector<unsigned> before = desktop.Shot(sheet).pixels;
+        desktop.Keys(sheet, keys);
+        return WaitFor([&] { return desktop.Shot(sheet).pixels != before; }, 30);
+    };
+    if (!fileName.empty())
+    {
+        desktop.Keys(sheet, "ctrl+a");
+        desktop.Run("xdotool type --delay 40 '" + fileName + "'");
+        if (!turned("Return"))
+            return false;
+    }
+    desktop.Run("xdotool type --delay 40 '" + owner + "'");
+    // Owner, Log, View, Format, Offsets, Medical, Backup: Next; Update: Finish.
+    for (int page = 0; page < 7; ++page)
+        if (!turned("Return"))
+            return false;
+    desktop.Keys(sheet, "Return");
+    return desktop.WaitGone("^(Neues Vantelbo|Einstellungen|New logbook|Settings)$");
+}
+
+// A logbook that holds an event "Medical" already (here spelt "MEDICAL", as
+// an import may bring it) gets its settings from the assistant: Finish
+// stores the Settings row, shows no message, and the reminder is that one
+// event, kept with its own date and reminder.
+TEST_F(EndToEnd, TheSettingsAssistantOnALogbookWithAMedicalEventStoresItsSettings)
+{
+    Configure();
+    const std::string bare = dir.File("Imported.mdb");
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(bare)));
+    ASSERT_EQ("", desktop->Run("sqlite3 '" + bare +
+                               "' \"INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) "
+                               "VALUES(1,'MEDICAL','2031-03-15 00:00:00',1,30);\""));
+    Start("'" + bare + "'");
+    const std::string sheet = desktop->WaitWindow("^Einstellungen$");
+    ASSERT_FALSE(sheet.empty()) << "no settings assistant";
+    ASSERT_TRUE(WalkSettingsAssistant(*desktop, sheet, "", "Erika Flieger"))
+        << desktop->Describe(pid, dir.File("screen"));
+    EXPECT_FALSE(desktop->WaitWindow("^Vantelbo - Imported").empty()) << desktop->Describe(pid, dir.File("screen"));
+    EXPECT_TRUE(desktop->Windows("^(Vantelbo|Quillaven)$").empty()) << "a message";
+    EXPECT_EQ(0, Terminate());
+    const auto read = [&](const std::string& sql) {
+        return Trim(desktop->Run("sqlite3 -separator '|' '" + bare + "' \"" + sql + "\""));
+    };
+    EXPECT_EQ(read("SELECT COUNT(*), Name FROM Settings"), "1|Erika Flieger");
+    EXPECT_EQ(read("SELECT Event, substr(EventDate,1,10), Notify, NotifyDaysBefore FROM Event"),
+              "MEDICAL|2031-03-15|1|30");
+}
+
+// The very first logbook of a first start takes the currency of the
+// pilot's locale, as every later one does.
+TEST_F(EndToEnd, TheFirstLogbookOfAFirstStartTakesTheLocalesCurrency)
+{
+    doc->GetConnection()->Close();
+    const struct
+    {
+        const char* locale;
+        const char* symbol;
+    } cases[] = {{"en_US.UTF-8", "$"}, {"en_GB.UTF-8", "\xC2\xA3"}, {"de_DE.UTF-8", "\xE2\x82\xAC"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.locale);
+        // A first start: nothing configured but no update check.
+        std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+        const std::string name = std::string("First_") + std::string(c.locale).substr(0, 5);
+        pid = desktop->Spawn(std::string("LANG=") + c.locale + " LC_ALL=" + c.locale + " '" + Program() + "'");
+        ASSERT_GT(pid, 0);
+        const std::string wizard = desktop->WaitWindow("Vantelbo/Quillaven");
+        ASSERT_FALSE(wizard.empty()) << "no welcome wizard";
+        // Next past the language; "Create new database" is chosen: Finish.
+        std::vector<unsigned> before = desktop->Shot(wizard).pixels;
+        desktop->Keys(wizard, "Return");
+        ASSERT_TRUE(WaitFor([&] { return desktop->Shot(wizard).pixels != before; }, 30)) << "Next did not turn";
+        desktop->Keys(wizard, "Return");
+        const std::string sheet = desktop->WaitWindow("^Neues Vantelbo$");
+        ASSERT_FALSE(sheet.empty()) << desktop->Describe(pid, dir.File("screen"));
+        ASSERT_TRUE(WalkSettingsAssistant(*desktop, sheet, name, "Erika Flieger"))
+            << desktop->Describe(pid, dir.File("screen"));
+        EXPECT_FALSE(desktop->WaitWindow("^Vantelbo - " + name).empty()) << desktop->Describe(pid, dir.File("screen"));
+        EXPECT_EQ(0, Terminate());
+        const std::string file = Trim(desktop->Run("find '" + desktop->Home() + "' -name '" + name + ".mdb'"));
+        ASSERT_FALSE(file.empty()) << "no logbook " << name;
+        EXPECT_EQ(Trim(desktop->Run("sqlite3 '" + file + "' 'SELECT CurrencySymbol FROM Settings'")), c.symbol);
+    }
+}
+
 TEST_F(EndToEnd, ThePreviewsToolbarButtonsTurnPagesZoomPrintAndClose)
 {
     // Enough flights for several pages.
