@@ -84,7 +84,12 @@ TEST_F(AircraftLogEditorTest, ARefusedThenCancelledEntryLeavesNoNewPilot)
                           "VALUES(1,%ld,1,#2024-06-10 10:00:00#,60,1,1,0,%ld,%ld,%ld)",
                           sep, anna, fra, muc));
     doc->GetAircraftLogData()->Requery();
-    const int listed = doc->GetPersonData()->GetCount();
+    const auto cached = [&] {
+        int found = 0;
+        for (const auto& [id, record] : doc->GetPersonData()->GetCache())
+            found += static_cast<const CPerson*>(record)->GetName() == "Nora Neu" ? 1 : 0;
+        return found;
+    };
     const auto enter = [&](CDlgAircraftLog& sheet, const char* takeOff, const char* landing) {
         CKxPropertyPage* general = sheet.GetPage(0);
         TypeInto(general->FindWindow(1280), "Nora Neu");
@@ -110,7 +115,7 @@ TEST_F(AircraftLogEditorTest, ARefusedThenCancelledEntryLeavesNoNewPilot)
         EXPECT_EQ(entry, nullptr);
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'"), 0);
-    EXPECT_EQ(doc->GetPersonData()->GetCount(), listed);
+    EXPECT_EQ(cached(), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM AircraftLog"), 1);
 
     CAircraftLog* entry = nullptr;
@@ -119,7 +124,7 @@ TEST_F(AircraftLogEditorTest, ARefusedThenCancelledEntryLeavesNoNewPilot)
     enter(sheet, "12:00", "12:30");
     ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu' AND Flags=1"), 1);
-    EXPECT_EQ(doc->GetPersonData()->GetCount(), listed + 1);
+    EXPECT_EQ(cached(), 1);
 }
 
 TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)

@@ -48,6 +48,14 @@ protected:
         CLogEntryStore store(doc.get());
         return store.Finish(in, entry ? entry : &local, failure);
     }
+    // The person records the person collection holds in memory by that name.
+    int Cached(const CString& name)
+    {
+        int found = 0;
+        for (const auto& [id, record] : doc->GetPersonData()->GetCache())
+            found += static_cast<const CPerson*>(record)->GetName() == name ? 1 : 0;
+        return found;
+    }
     static CString With(int id, const char* argument)
     {
         CString text = CTranslator::GetText(id);
@@ -275,7 +283,6 @@ TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
     ASSERT_EQ(Finish(first, failure), CLogEntryStore::Stored);
     // Carl is loaded without the crew flag: a refused entry does not give it.
     doc->GetPersonData()->GetById(carl);
-    const int listed = doc->GetPersonData()->GetCount();
     const auto withNewNames = [&](QvLogEntryInput in) {
         in.pilot = "Nora Neu";
         in.coPilot = "Carl Guest";
@@ -291,7 +298,8 @@ TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
     const auto nothingLeft = [&](const char* what) {
         SCOPED_TRACE(what);
         EXPECT_EQ(Count(newNames), 0);
-        EXPECT_EQ(doc->GetPersonData()->GetCount(), listed);
+        for (const char* name : {"Nora Neu", "Paula Gast", "Quirin Gast", "Rita Zahler"})
+            EXPECT_EQ(Cached(name), 0) << name;
         EXPECT_EQ(doc->GetPersonData()->FindIdByName("Nora Neu"), -1);
         EXPECT_EQ(Value(wxString::Format("SELECT Flags FROM Person WHERE Id=%ld", carl)), "0");
         EXPECT_FALSE(doc->GetPersonData()->GetById(carl)->IsCrew());
@@ -315,7 +323,8 @@ TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
     CLog* entry = nullptr;
     ASSERT_EQ(Finish(tooFast, failure, &entry), CLogEntryStore::Stored) << failure.text;
     EXPECT_EQ(Count(newNames), 4);
-    EXPECT_EQ(doc->GetPersonData()->GetCount(), listed + 4);
+    for (const char* name : {"Nora Neu", "Paula Gast", "Quirin Gast", "Rita Zahler"})
+        EXPECT_EQ(Cached(name), 1) << name;
     EXPECT_TRUE(doc->GetPersonData()->GetById(carl)->IsCrew());
 }
 
@@ -352,14 +361,15 @@ TEST_F(LogEntryStoreTest, AFullDiskOrALockIsNamedAndNothingOfTheEntryStays)
             doc->GetConnection()->Close();
             const std::string logbook = small + "/Logbook.mdb";
             std::error_code copied;
-            std::filesystem::copy_file(path.ToStdString(), logbook, copied);
+            for (const char* side : {"", "-wal"})
+                if (std::filesystem::exists(path.ToStdString() + side))
+                    std::filesystem::copy_file(path.ToStdString() + side, logbook + side, copied);
             if (copied)
                 return "not copied: " + copied.message();
             if (!doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
                                                 wxString::FromUTF8(logbook.c_str()) + ";",
                                             error))
                 return "not opened: " + std::string(error.utf8_str());
-            const int listed = doc->GetPersonData()->GetCount();
             if (!c.block(logbook))
                 return "not blocked";
             CTranslator::SetLanguage(CTranslator::German);
@@ -378,8 +388,8 @@ TEST_F(LogEntryStoreTest, AFullDiskOrALockIsNamedAndNothingOfTheEntryStays)
             if (Count("SELECT COUNT(*) FROM Log") != 0 ||
                 Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'") != 0)
                 report += "rows stayed; ";
-            if (doc->GetPersonData()->GetCount() != listed || doc->GetLogData()->GetCount() != 0)
-                report += "the lists kept rows; ";
+            if (Cached("Nora Neu") != 0 || doc->GetLogData()->GetCount() != 0)
+                report += "the collections kept rows; ";
             failure = QvLogCheckFailure();
             if (store.Finish(in, &entry, failure) != CLogEntryStore::Stored)
                 report += "not stored once free: " + std::string(failure.text.utf8_str()) + "; ";
