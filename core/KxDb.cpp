@@ -1,5 +1,6 @@
 #include "core/KxDb.h"
 
+#include "core/KxDbFailure.h"
 #include "core/KxDbOpen.h"
 
 #include "core/KxFold.h"
@@ -483,6 +484,7 @@ void KxDbSession::ClearErrors()
 void KxDbSession::AddError(int code, const wxString& description, const wxString& source)
 {
     KxDbError error = MakeError(code, description, source);
+    KxDbNoteFailure(code, 0);
     std::lock_guard<std::mutex> lock(m_errorsLock);
     m_errors[std::this_thread::get_id()].push_back(std::move(error));
 }
@@ -493,7 +495,11 @@ void KxDbSession::AddHandleError(int code)
     // of its own call, not of another thread's in between.
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : code;
     wxString message = m_db ? Utf8(sqlite3_errmsg(m_db)) : Utf8(sqlite3_errstr(code));
-    AddError((extended & 0xFF) == (code & 0xFF) ? extended : code, message);
+    const int systemError = m_db ? sqlite3_system_errno(m_db) : 0;
+    const int recorded = (extended & 0xFF) == (code & 0xFF) ? extended : code;
+    AddError(recorded, message);
+    if (systemError != 0)
+        KxDbNoteFailure(recorded, systemError);
 }
 
 namespace {

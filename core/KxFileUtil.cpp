@@ -201,6 +201,8 @@ CString KxWriteFailureText(int systemError, const CString& folder)
         return QvChosenText(IDS_DISK_WRITE_PROTECTED);
     if (systemError == EFBIG)
         return QvChosenText(IDS_FILE_TOO_LARGE);
+    if (systemError == EBUSY)
+        return QvChosenText(IDS_FILE_LOCKED);
     if (systemError == 0)
         return QvChosenText(IDS_FILE_NOT_WRITTEN);
     return wxString::FromUTF8(std::strerror(systemError));

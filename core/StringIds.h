@@ -42,3 +42,4 @@ constexpr unsigned IDS_NO_WRITE_ACCESS = 6745; // "You do not have write access 
 constexpr unsigned IDS_DISK_WRITE_PROTECTED = 6746; // "The disk is write-protected."
 constexpr unsigned IDS_FILE_NOT_WRITTEN = 6747; // "The file could not be written."
 constexpr unsigned IDS_FILE_TOO_LARGE = 6865; // "The file would be larger than the system or the disk allows."
+constexpr unsigned IDS_FILE_LOCKED = 6871; // "The file is locked by another program."

@@ -136,6 +136,7 @@ bool CDlgAircraftPageGeneral::Validate()
             {
                 typeId = type->GetId();
                 typeName = type->GetName();
+                Sheet()->NoteNewType(typeId);
             }
         }
     }
@@ -609,6 +610,31 @@ CDlgAircraft::CDlgAircraft(wxWindow* parent, bool edit, CQuillavenDoc* document,
 }
 
 CDlgAircraft::~CDlgAircraft() = default;
+
+void CDlgAircraft::DropUnusedNewTypes()
+{
+    CTypeData* types = m_document->GetTypeData();
+    for (long id : m_newTypes)
+    {
+        try
+        {
+            CKxDbCommand cmd(m_document->GetConnection());
+            CKxDbRecordset* rs =
+                cmd.ExecuteWithResultSql(wxString::Format("SELECT COUNT(*) FROM Aircraft WHERE TypeId=%ld", id));
+            long used = 1;
+            if (rs->HasRecord())
+                rs->FillValueLong(0, used, 1);
+            if (used == 0)
+                if (CType* type = types->GetById(id))
+                    types->Delete(type);
+        }
+        catch (...)
+        {
+            // Reported by the database layer; the type stays.
+        }
+    }
+    m_newTypes.clear();
+}
 
 void CDlgAircraft::OnFinish()
 {

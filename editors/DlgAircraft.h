@@ -122,6 +122,11 @@ public:
     CDlgAircraftPageCost* GetCostPage() const { return m_cost; }
     CDlgAircraftPageLog* GetLogPage() const { return m_log; }
     CDlgAircraftPageNote* GetNotePage() const { return m_note; }
+    // A type the pilot created through this editor (asked for a typed type
+    // name); when the editor ends without storing its aircraft, the types
+    // that no aircraft uses are deleted again.
+    void NoteNewType(long typeId) { m_newTypes.push_back(typeId); }
+    void DropUnusedNewTypes();
 
 private:
     bool m_edit;
@@ -132,4 +137,5 @@ private:
     CDlgAircraftPageLog* m_log;
     CDlgAircraftPageNote* m_note;
     std::vector<std::unique_ptr<CKxPropertyPage>> m_hiddenPages;
+    std::vector<long> m_newTypes;
 };

@@ -4,6 +4,7 @@
 #include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
+#include "editors/FinishStore.h"
 #include "editors/LogTimes.h"
 #include "editors/RecordSheet.h"
 #include "model/EntryRules.h"
@@ -560,37 +561,13 @@ void CDlgAircraftLog::OnFinish()
     const CDlgAircraftLogPageGeneral& g = *m_general;
     const CDlgAircraftLogPageTimes& t = *m_times;
     CAircraftLog* existing = *m_entry;
-    CPersonData* persons = m_document->GetPersonData();
-    long pilotId = persons->FindIdByName(g.pilot);
-    if (pilotId < 0)
-    {
-        CPerson* person = nullptr;
-        bool written = false;
-        if (!persons->AddOrUpdate(&person, &written, g.pilot, true, true, false, false, false, false, CString()) ||
-            !person)
-        {
-            Fail(PageGeneral, IDC_AL_PILOT, CTranslator::GetText(5547));
-            return;
-        }
-        pilotId = person->GetId();
-    }
-    else if (!existing)
-    {
-        auto* person = static_cast<CPerson*>(persons->FindCached(pilotId));
-        if (person && !person->IsCrew())
-        {
-            bool written = false;
-            persons->AddOrUpdate(&person, &written, person->GetName(), true, true, person->IsInstructor(),
-                                 person->IsStudent(), person->IsPassenger(), person->IsCabinCrew(),
-                                 person->GetComment());
-        }
-    }
     const int flightMinutes = t.ComputeFlightMinutes();
     const bool hasTimes = t.times && flightMinutes > 0;
     COleDateTime takeOff = g.date;
     if (hasTimes)
         takeOff = COleDateTime(g.date.GetYear(), g.date.GetMonth(), g.date.GetDay(), t.takeOff.GetHours(),
                                t.takeOff.GetMinutesPart(), 0);
+    // Every check before anything is written: a refused entry creates no pilot.
     if (!IsLinked() && m_document->GetAircraftLogData()->HasTimeOverlap(existing, m_aircraftId, g.date, false, hasTimes,
                                                                         takeOff, flightMinutes))
     {
@@ -600,15 +577,54 @@ void CDlgAircraftLog::OnFinish()
             Fail(PageGeneral, IDC_AL_DATE, CTranslator::GetText(5615));
         return;
     }
+    // The pilot and the entry are stored together or not at all.
+    const int notStored = existing ? 5548 : 5547;
+    CQvFinishStore store(m_document);
+    if (!store.IsActive())
+    {
+        Fail(PageGeneral, IDC_AL_DATE, store.FailureText(notStored));
+        return;
+    }
+    CPersonData* persons = m_document->GetPersonData();
+    long pilotId = persons->FindIdByName(g.pilot);
+    if (pilotId < 0)
+    {
+        CPerson* person = nullptr;
+        bool written = false;
+        if (!persons->AddOrUpdate(&person, &written, g.pilot, true, true, false, false, false, false, CString()) ||
+            !person)
+        {
+            Fail(PageGeneral, IDC_AL_PILOT, store.FailureText(5547));
+            return;
+        }
+        store.Added(persons, person);
+        pilotId = person->GetId();
+    }
+    else if (!existing)
+    {
+        auto* person = static_cast<CPerson*>(persons->FindCached(pilotId));
+        if (person && !person->IsCrew())
+        {
+            bool written = false;
+            store.Updating(person);
+            persons->AddOrUpdate(&person, &written, person->GetName(), true, true, person->IsInstructor(),
+                                 person->IsStudent(), person->IsPassenger(), person->IsCabinCrew(),
+                                 person->GetComment());
+        }
+    }
     CDbEntryBase* stored = existing;
     bool written = false;
+    store.Updating(existing);
     const bool ok = m_document->GetAircraftLogData()->AddOrUpdate(
         &stored, &written, false, hasTimes, t.flightTime.IsDecimal(), IsLinked() ? existing->GetLogId() : -1, g.date,
         m_aircraftId, pilotId, g.from ? g.from->GetId() : -1, g.to ? g.to->GetId() : -1, takeOff,
         t.flightTime.GetMinutes(), t.landings, g.crew, g.pax, m_note->note);
-    if (!ok)
+    if (ok && !existing)
+        store.Added(m_document->GetAircraftLogData(), stored);
+    if (!ok || !store.Commit())
     {
-        Fail(PageGeneral, IDC_AL_DATE, CTranslator::GetText(existing ? 5548 : 5547));
+        store.Undo();
+        Fail(PageGeneral, IDC_AL_DATE, store.FailureText(notStored));
         return;
     }
     *m_entry = static_cast<CAircraftLog*>(stored);

@@ -4,6 +4,7 @@
 #include "core/Translator.h"
 #include "editors/EditorDates.h"
 #include "editors/EditorIds.h"
+#include "editors/FinishStore.h"
 #include "model/Cost.h"
 #include "model/Person.h"
 #include "model/QuillavenDoc.h"
@@ -210,6 +211,11 @@ bool CDlgCost::Store()
         return fail(m_amountCtrl, CTranslator::GetText(5603));
     if (m_amount.GetValue() <= 0)
         return fail(m_amountCtrl, CTranslator::GetText(5502));
+    // The pilot and the cost are stored together or not at all.
+    const int notStored = m_mode == 2 ? 5548 : 5547;
+    CQvFinishStore store(m_document);
+    if (!store.IsActive())
+        return fail(m_dateCtrl, store.FailureText(notStored));
     std::vector<long> persons;
     if (m_type == CCost::TypePilotExpense || m_type == CCost::TypeClaim)
     {
@@ -233,7 +239,8 @@ bool CDlgCost::Store()
             if (!personData->AddOrUpdate(&person, &written, m_pilot, true, true, false, false, false, false,
                                          CString()) ||
                 !person)
-                return fail(m_pilotCtrl, CTranslator::GetText(5547));
+                return fail(m_pilotCtrl, store.FailureText(5547));
+            store.Added(personData, person);
             id = person->GetId();
         }
         persons.push_back(id);
@@ -241,8 +248,15 @@ bool CDlgCost::Store()
     const int value = m_credit ? m_amount.GetValue() : -m_amount.GetValue();
     bool written = false;
     CDbEntryBase* entry = *m_cost;
-    if (!m_document->GetCostData()->AddOrUpdate(&entry, &written, m_date, m_type, persons, value, m_note))
-        return fail(m_dateCtrl, CTranslator::GetText(m_mode == 2 ? 5548 : 5547));
+    store.Updating(*m_cost);
+    const bool ok = m_document->GetCostData()->AddOrUpdate(&entry, &written, m_date, m_type, persons, value, m_note);
+    if (ok && !*m_cost)
+        store.Added(m_document->GetCostData(), entry);
+    if (!ok || !store.Commit())
+    {
+        store.Undo();
+        return fail(m_dateCtrl, store.FailureText(notStored));
+    }
     *m_cost = static_cast<CCost*>(entry);
     if (m_mode != 2)
     {

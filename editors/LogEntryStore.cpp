@@ -4,6 +4,7 @@
 #include "core/KxFormat.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
+#include "editors/FinishStore.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 
@@ -41,7 +42,7 @@ int CLogEntryStore::SpeedLimit(const CType* type)
     }
 }
 
-long CLogEntryStore::ResolveCrew(const CString& name, bool isNew)
+long CLogEntryStore::ResolveCrew(const CString& name, bool isNew, CQvFinishStore* store)
 {
     CPersonData* persons = m_document->GetPersonData();
     const long id = persons->FindIdByName(name);
@@ -52,6 +53,8 @@ long CLogEntryStore::ResolveCrew(const CString& name, bool isNew)
         if (!persons->AddOrUpdate(&person, &written, name, true, true, false, false, false, false, CString()) ||
             !person)
             return -1;
+        if (store)
+            store->Added(persons, person);
         return person->GetId();
     }
     if (isNew)
@@ -61,6 +64,8 @@ long CLogEntryStore::ResolveCrew(const CString& name, bool isNew)
         if (person && !person->IsCrew())
         {
             bool written = false;
+            if (store)
+                store->Updating(person);
             if (!persons->AddOrUpdate(&person, &written, person->GetName(), true, true, person->IsInstructor(),
                                       person->IsStudent(), person->IsPassenger(), person->IsCabinCrew(),
                                       person->GetComment()))
@@ -70,7 +75,8 @@ long CLogEntryStore::ResolveCrew(const CString& name, bool isNew)
     return id;
 }
 
-bool CLogEntryStore::ResolvePassengers(const CString& persons, bool airline, std::vector<long>& ids)
+bool CLogEntryStore::ResolvePassengers(const CString& persons, bool airline, std::vector<long>& ids,
+                                       CQvFinishStore* store)
 {
     ids.clear();
     const wchar_t separator = m_document->GetSettings()->GetPersonSeparator();
@@ -88,6 +94,8 @@ bool CLogEntryStore::ResolvePassengers(const CString& persons, bool airline, std
             if (!data->AddOrUpdate(&person, &written, name, true, false, false, false, !airline, airline, CString()) ||
                 !person)
                 return false;
+            if (store)
+                store->Added(data, person);
             id = person->GetId();
         }
         ids.push_back(id);
@@ -152,35 +160,22 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
         }
     }
 
-    // 8: persons (the charge-to name may not hold the separator either).
-    const long pilotId = ResolveCrew(in.pilot, in.isNew);
-    if (pilotId < 0)
-        return Fail(failure, QvPageGeneral, IDC_LOG_PILOT, CTranslator::GetText(IDS_ITEM_NOT_SAVED));
-    long coPilotId = -1;
-    if (!in.coPilot.empty() && (coPilotId = ResolveCrew(in.coPilot, in.isNew)) < 0)
-        return Fail(failure, QvPageGeneral, IDC_LOG_COPILOT, CTranslator::GetText(IDS_ITEM_NOT_SAVED));
-    long costPersonId = -1;
+    // 8: the charge-to name may not hold the separator either. The persons
+    // are created only once every check and question has passed.
     const int costInputType = in.costActive ? in.costInputType : 0;
     in.chargeTo.Trim(true).Trim(false);
-    if (costInputType != 0 && !in.chargeTo.empty())
-    {
-        if (in.chargeTo.Contains(separator))
-            return Fail(failure, QvPageCost, IDC_LOG_CHARGE_TO, WithArgument(IDS_NAME_SEPARATOR, separator));
-        if ((costPersonId = ResolveCrew(in.chargeTo, false)) < 0)
-            return Fail(failure, QvPageCost, IDC_LOG_CHARGE_TO, CTranslator::GetText(IDS_ITEM_NOT_SAVED));
-    }
-    std::vector<long> passengers;
-    if (!in.persons.Strip(wxString::both).empty() && !ResolvePassengers(in.persons, in.airline, passengers))
-        return Fail(failure, QvPageNote, IDC_LOG_PERSONS, CTranslator::GetText(IDS_ITEM_NOT_SAVED));
+    const bool chargeToPerson = costInputType != 0 && !in.chargeTo.empty();
+    if (chargeToPerson && in.chargeTo.Contains(separator))
+        return Fail(failure, QvPageCost, IDC_LOG_CHARGE_TO, WithArgument(IDS_NAME_SEPARATOR, separator));
 
-    // 9: overlapping flights.
+    // 9: overlapping flights (a pilot not stored yet has flown none).
     const bool timesFlag = in.times && in.flightDuration >= 1;
     const bool blockFlag = in.block && in.blockDuration >= 1;
     const COleDateTime takeOff = QvTimeOfDay(in.takeOff);
     const COleDateTime offBlock = QvTimeOfDay(in.offBlock);
-    if (m_document->GetLogData()->HasOverlappingFlight(in.isNew ? nullptr : *entry, timesFlag, blockFlag,
-                                                       in.date.GetDatePart(), takeOff, in.flightDuration, offBlock,
-                                                       in.blockDuration, aircraftId, pilotId))
+    if (m_document->GetLogData()->HasOverlappingFlight(
+            in.isNew ? nullptr : *entry, timesFlag, blockFlag, in.date.GetDatePart(), takeOff, in.flightDuration,
+            offBlock, in.blockDuration, aircraftId, m_document->GetPersonData()->FindIdByName(in.pilot)))
     {
         const CString text = CTranslator::GetText(IDS_OVERLAP);
         if (in.times)
@@ -216,11 +211,30 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
         }
     }
 
-    // 11: the store.
+    // 11: the persons and the entry, stored together or not at all.
+    const int notStored = in.isNew ? IDS_ITEM_NOT_SAVED : IDS_ITEM_NOT_CHANGED;
+    CQvFinishStore store(m_document);
+    if (!store.IsActive())
+        return Fail(failure, QvPageGeneral, IDC_LOG_DATE, store.FailureText(notStored));
+    const long pilotId = ResolveCrew(in.pilot, in.isNew, &store);
+    if (pilotId < 0)
+        return Fail(failure, QvPageGeneral, IDC_LOG_PILOT, store.FailureText(IDS_ITEM_NOT_SAVED));
+    long coPilotId = -1;
+    if (!in.coPilot.empty() && (coPilotId = ResolveCrew(in.coPilot, in.isNew, &store)) < 0)
+        return Fail(failure, QvPageGeneral, IDC_LOG_COPILOT, store.FailureText(IDS_ITEM_NOT_SAVED));
+    long costPersonId = -1;
+    if (chargeToPerson && (costPersonId = ResolveCrew(in.chargeTo, false, &store)) < 0)
+        return Fail(failure, QvPageCost, IDC_LOG_CHARGE_TO, store.FailureText(IDS_ITEM_NOT_SAVED));
+    std::vector<long> passengers;
+    if (!in.persons.Strip(wxString::both).empty() && !ResolvePassengers(in.persons, in.airline, passengers, &store))
+        return Fail(failure, QvPageNote, IDC_LOG_PERSONS, store.FailureText(IDS_ITEM_NOT_SAVED));
+
     const bool decimal = in.flightTimeDecimal && in.flightFieldsDecimal;
     const int* a = in.approaches;
     const bool ifr = in.ifr;
     bool written = false;
+    CLog* const before = *entry;
+    store.Updating(before);
     if (!m_document->GetLogData()->AddOrUpdate(
             entry, &written, in.summary, in.commercial, in.airline, timesFlag, decimal, blockFlag, in.counter,
             in.date.GetDatePart(), aircraftId, pilotId, coPilotId, passengers, in.flightAs, in.pilotFlying, fromId,
@@ -229,7 +243,14 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
             in.nightLandings, in.counterFrom, in.counterTo, costInputType, costPersonId, in.perHour, in.perFlight,
             in.discountFrom, in.discountPrice, ifr ? a[0] : 0, ifr ? a[1] : 0, ifr ? a[2] : 0, ifr ? a[3] : 0,
             ifr ? a[4] : 0, ifr ? a[5] : 0, in.commercial ? in.pax : 0, in.airtow, in.remark))
-        return Fail(failure, QvPageGeneral, IDC_LOG_DATE,
-                    CTranslator::GetText(in.isNew ? IDS_ITEM_NOT_SAVED : IDS_ITEM_NOT_CHANGED));
+        return Fail(failure, QvPageGeneral, IDC_LOG_DATE, store.FailureText(notStored));
+    if (!before)
+        store.Added(m_document->GetLogData(), *entry);
+    if (!store.Commit())
+    {
+        if (!before)
+            *entry = nullptr; // forgotten with the rolled-back store
+        return Fail(failure, QvPageGeneral, IDC_LOG_DATE, store.FailureText(notStored));
+    }
     return Stored;
 }

@@ -16,6 +16,7 @@ class CQuillavenDoc;
 class CLog;
 class CAirfield;
 class CType;
+class CQvFinishStore;
 
 // Pages of the flight-log editor, in sheet order.
 enum QvLogPage
@@ -102,10 +103,11 @@ public:
 
     // The person of that name, created as active crew when missing (and
     // given the crew flag for a new entry when it is loaded without it);
-    // -1 when it cannot be stored.
-    long ResolveCrew(const CString& name, bool isNew);
+    // -1 when it cannot be stored. A store given notes what was written.
+    long ResolveCrew(const CString& name, bool isNew, CQvFinishStore* store = nullptr);
     // The passenger ids of a persons text (names split at the separator).
-    bool ResolvePassengers(const CString& persons, bool airline, std::vector<long>& ids);
+    bool ResolvePassengers(const CString& persons, bool airline, std::vector<long>& ids,
+                           CQvFinishStore* store = nullptr);
 
     // The speed limit of a type in knots for the plausibility question.
     static int SpeedLimit(const CType* type);

@@ -18,7 +18,10 @@ void RegisterTableEditors()
     };
     editors.aircraft = [](wxWindow* parent, CQuillavenDoc* document, CAircraft** aircraft, const CString& tailNumber) {
         CDlgAircraft dialog(parent, *aircraft != nullptr, document, aircraft, tailNumber);
-        return dialog.Run() == IDOK ? wxID_OK : wxID_CANCEL;
+        if (dialog.Run() == IDOK)
+            return wxID_OK;
+        dialog.DropUnusedNewTypes();
+        return wxID_CANCEL;
     };
     editors.aircraftLog = [](wxWindow* parent, CQuillavenDoc* document, long aircraftId, CAircraftLog** entry,
                              CAircraftLog* templateEntry, bool comment) {
@@ -44,7 +47,10 @@ void RegisterTableEditors()
         CAircraft* aircraft = nullptr;
         CDlgAircraft dialog(parent, false, document, &aircraft, tailNumber);
         if (dialog.Run() != IDOK || !aircraft)
+        {
+            dialog.DropUnusedNewTypes();
             return -1L;
+        }
         return aircraft->GetId();
     };
 }

@@ -28,6 +28,7 @@ using namespace QvSet;
 namespace {
 const char* const kSettingsSection = "Dialogs\\Settings";
 const char* const kUpdateSection = "Internet Update";
+const char* const kMedicalEvent = "Medical";
 
 CString LayoutForStore(const CString& path)
 {
@@ -43,6 +44,22 @@ CString LayoutForStore(const CString& path)
     return path;
 }
 } // namespace
+
+CDbEvent* CDlgSettings::ExistingMedicalEvent() const
+{
+    if (!m_document->GetConnection()->IsOpen())
+        return nullptr;
+    try
+    {
+        CDbEventData* events = m_document->GetEventData();
+        const long id = events->FindIdByText(kMedicalEvent);
+        return id >= 0 ? events->GetById(id) : nullptr;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
 
 CDlgSettings* SettingsSheetOf(const CKxPropertyPage* page)
 {
@@ -106,7 +123,19 @@ void CDlgSettings::LoadValues()
         m_medical->NextExamination = TodayLocal();
         m_medical->Reminder = true;
         m_medical->DaysBefore = 0;
+        // A logbook that holds its "Medical" event already (imported, or
+        // from an earlier logbook) shows it: skipping the page keeps it.
+        if (const CDbEvent* event = ExistingMedicalEvent())
+        {
+            m_medical->NextExamination = event->GetDate().GetDatePart();
+            m_medical->Reminder = event->GetNotify();
+            m_medical->DaysBefore = event->GetNotifyDaysBefore();
+        }
     }
+    // A new logbook starts from a fresh row: the locale's currency among
+    // its defaults, also for the first logbook of a run.
+    if (m_mode == 0 && !m_document->GetConnection()->IsOpen())
+        m_document->GetSettings()->Reset();
     const CSettings* s = m_document->GetSettings();
     m_owner->Name = s->GetName();
     m_owner->LicenceType = s->GetLicenceType();
@@ -315,16 +344,23 @@ bool CDlgSettings::StoreRowAndData(CString& failure)
         failure = "savepoint";
         return false;
     }
-    // 1. The medical event of a new settings row.
+    // 1. The medical event of a new settings row. An event of that name in
+    // the logbook already is the pilot's medical: it takes the page's values
+    // (its own spelling kept). A failure here is reported by the database
+    // layer and does not keep the settings from being stored.
     if (s->GetId() < 0)
     {
-        CDbEvent* event = nullptr;
-        bool written = false;
-        if (!m_document->GetEventData()->AddOrUpdate(&event, &written, "Medical", m_medical->NextExamination,
-                                                     m_medical->Reminder, m_medical->DaysBefore))
+        try
         {
-            failure = "event";
-            return false;
+            CDbEvent* event = ExistingMedicalEvent();
+            const CString text = event ? event->GetEvent() : CString(kMedicalEvent);
+            bool written = false;
+            m_document->GetEventData()->AddOrUpdate(&event, &written, text, m_medical->NextExamination,
+                                                    m_medical->Reminder, m_medical->DaysBefore);
+        }
+        catch (...)
+        {
+            // A date the file cannot take: the event is not stored.
         }
     }
     // 2. What was on before.

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CQuillavenDoc;
+class CDbEvent;
 class CDlgSettingsPageDatabase;
 class CDlgSettingsPageMedical;
 class CDlgSettingsPageOwner;
@@ -65,6 +66,8 @@ public:
 private:
     void LoadValues();
     bool StoreRowAndData(CString& failure);
+    // The logbook's event "Medical" (letter case ignored), or null.
+    CDbEvent* ExistingMedicalEvent() const;
     void StoreConfiguration();
     void Own(CKxPropertyPage* page);
 

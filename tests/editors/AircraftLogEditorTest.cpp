@@ -75,6 +75,59 @@ TEST_F(AircraftLogEditorTest, NewEntryOverMidnightSetPageByPageIsStoredAtFinish)
     EXPECT_EQ(sheet.GetActiveIndex(), 1);
 }
 
+// A pilot typed by a name the logbook does not know yet: Finish refused for
+// an overlap, then Cancel, leaves no person in the file or in the person
+// list; the same entry without the overlap stores its pilot once.
+TEST_F(AircraftLogEditorTest, ARefusedThenCancelledEntryLeavesNoNewPilot)
+{
+    Exec(wxString::Format("INSERT INTO AircraftLog(IsChanged,AircraftId,Flags,TakeOffTime,FlightTime,Landings,"
+                          "CrewCount,PaxCount,PilotId,AirfieldFromId,AirfieldToId) "
+                          "VALUES(1,%ld,1,#2024-06-10 10:00:00#,60,1,1,0,%ld,%ld,%ld)",
+                          sep, anna, fra, muc));
+    doc->GetAircraftLogData()->Requery();
+    const auto cached = [&] {
+        int found = 0;
+        for (const auto& [id, record] : doc->GetPersonData()->GetCache())
+            found += static_cast<const CPerson*>(record)->GetName() == "Nora Neu" ? 1 : 0;
+        return found;
+    };
+    const auto enter = [&](CDlgAircraftLog& sheet, const char* takeOff, const char* landing) {
+        CKxPropertyPage* general = sheet.GetPage(0);
+        TypeInto(general->FindWindow(1280), "Nora Neu");
+        TypeInto(general->FindWindow(1282), "EDDF");
+        TypeInto(general->FindWindow(1283), "EDDM");
+        sheet.HandleCommand(ID_WIZNEXT);
+        TypeInto(sheet.GetPage(1)->FindWindow(1318), takeOff);
+        Pump();
+        TypeInto(sheet.GetPage(1)->FindWindow(1319), landing);
+        Pump();
+        asked.clear();
+        sheet.HandleCommand(ID_WIZFINISH);
+    };
+    {
+        CAircraftLog* entry = nullptr;
+        CDlgAircraftLog sheet(nullptr, doc.get(), sep, &entry, nullptr);
+        ASSERT_TRUE(sheet.Build());
+        enter(sheet, "10:30", "11:00");
+        EXPECT_NE(sheet.GetReturnCode(), IDOK);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), CTranslator::GetText(5615));
+        sheet.HandleCommand(KX_ID_CANCEL);
+        EXPECT_EQ(entry, nullptr);
+    }
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'"), 0);
+    EXPECT_EQ(cached(), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM AircraftLog"), 1);
+
+    CAircraftLog* entry = nullptr;
+    CDlgAircraftLog sheet(nullptr, doc.get(), sep, &entry, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    enter(sheet, "12:00", "12:30");
+    ASSERT_EQ(sheet.GetReturnCode(), IDOK) << (asked.empty() ? wxString() : asked.back());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu' AND Flags=1"), 1);
+    EXPECT_EQ(cached(), 1);
+}
+
 TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
 {
     const wxString range4 = wxString::Format(CTranslator::GetText(5506), 1, 4);

@@ -11,8 +11,13 @@
 #include "editors/LogEntryState.h"
 #include "editors/LogEntryStore.h"
 #include "editors/LogTimes.h"
+#include "support/SmallDisk.h"
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 class LogEntryStoreTest : public LogViewFixture
 {
@@ -42,6 +47,14 @@ protected:
         CLog* local = nullptr;
         CLogEntryStore store(doc.get());
         return store.Finish(in, entry ? entry : &local, failure);
+    }
+    // The person records the person collection holds in memory by that name.
+    int Cached(const CString& name)
+    {
+        int found = 0;
+        for (const auto& [id, record] : doc->GetPersonData()->GetCache())
+            found += static_cast<const CPerson*>(record)->GetName() == name ? 1 : 0;
+        return found;
     }
     static CString With(int id, const char* argument)
     {
@@ -253,6 +266,141 @@ TEST_F(LogEntryStoreTest, PersonsByNameAndTheStoredRows)
     ASSERT_EQ(Finish(airline, failure), CLogEntryStore::Stored);
     EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Fiona Crew'"), "16");
     EXPECT_EQ(Value("SELECT Pax FROM Log WHERE Flags>=32"), "120");
+}
+
+// Persons typed by name are created only with the entry: a refused entry
+// (overlap) and one the pilot goes back to correct (plausibility) leave no
+// person in the file or in the person list; the entry stored later creates
+// each once.
+TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
+{
+    Configure("IsCostActive=1");
+    QvLogEntryInput first = Input();
+    first.times = true;
+    first.takeOff = 600;
+    first.flightDuration = 90;
+    QvLogCheckFailure failure;
+    ASSERT_EQ(Finish(first, failure), CLogEntryStore::Stored);
+    // Carl is loaded without the crew flag: a refused entry does not give it.
+    doc->GetPersonData()->GetById(carl);
+    const auto withNewNames = [&](QvLogEntryInput in) {
+        in.pilot = "Nora Neu";
+        in.coPilot = "Carl Guest";
+        in.persons = "Paula Gast; Quirin Gast";
+        in.costActive = true;
+        in.costInputType = 2;
+        in.chargeTo = "Rita Zahler";
+        in.perHour = 10000;
+        return in;
+    };
+    const CString newNames = "SELECT COUNT(*) FROM Person WHERE Name IN "
+                             "('Nora Neu','Paula Gast','Quirin Gast','Rita Zahler')";
+    const auto nothingLeft = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(Count(newNames), 0);
+        for (const char* name : {"Nora Neu", "Paula Gast", "Quirin Gast", "Rita Zahler"})
+            EXPECT_EQ(Cached(name), 0) << name;
+        EXPECT_EQ(doc->GetPersonData()->FindIdByName("Nora Neu"), -1);
+        EXPECT_EQ(Value(wxString::Format("SELECT Flags FROM Person WHERE Id=%ld", carl)), "0");
+        EXPECT_FALSE(doc->GetPersonData()->GetById(carl)->IsCrew());
+    };
+
+    QvLogEntryInput overlapping = withNewNames(first);
+    overlapping.takeOff = 630;
+    EXPECT_EQ(Finish(overlapping, failure), CLogEntryStore::Failed);
+    EXPECT_EQ(failure.text, CTranslator::GetText(IDS_OVERLAP));
+    nothingLeft("overlap");
+
+    QvLogEntryInput tooFast = withNewNames(Input());
+    tooFast.date = COleDateTime(2024, 5, 2, 0, 0, 0);
+    tooFast.flightTime = 30; // 322 kt in the C172
+    answers = {IDYES};
+    EXPECT_EQ(Finish(tooFast, failure), CLogEntryStore::Correct);
+    answers.clear();
+    nothingLeft("corrected");
+
+    tooFast.flightTime = 60;
+    CLog* entry = nullptr;
+    ASSERT_EQ(Finish(tooFast, failure, &entry), CLogEntryStore::Stored) << failure.text;
+    EXPECT_EQ(Count(newNames), 4);
+    for (const char* name : {"Nora Neu", "Paula Gast", "Quirin Gast", "Rita Zahler"})
+        EXPECT_EQ(Cached(name), 1) << name;
+    EXPECT_TRUE(doc->GetPersonData()->GetById(carl)->IsCrew());
+}
+
+// A new flight on a full disk or on a logbook another program has locked:
+// the store fails with the reason named in the program's language after the
+// editor's own text, nothing of it stays (not the new pilot either), and the
+// same input is stored once the disk has room or the lock is gone.
+TEST_F(LogEntryStoreTest, AFullDiskOrALockIsNamedAndNothingOfTheEntryStays)
+{
+    const std::string small = dir.File("small");
+    ::mkdir(small.c_str(), 0700);
+    sqlite3* other = nullptr;
+    const struct
+    {
+        const char* what;
+        std::function<bool(const std::string& logbook)> block;
+        std::function<void()> lift;
+        const char* reason;
+    } cases[] = {
+        {"full disk", [&](const std::string&) { return FillDisk(small); },
+         [&] { ::unlink((small + "/filler").c_str()); }, "Auf dem Datenträger ist kein Platz mehr frei."},
+        {"locked",
+         [&](const std::string& logbook) {
+             return sqlite3_open(logbook.c_str(), &other) == SQLITE_OK &&
+                    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+         },
+         [&] { sqlite3_close_v2(other); }, "Die Datei wird von einem anderen Programm gesperrt."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string outcome = OnSmallDisk(small, 1 << 20, [&]() -> std::string {
+            CString error;
+            doc->GetConnection()->Close();
+            const std::string logbook = small + "/Logbook.mdb";
+            std::error_code copied;
+            for (const char* side : {"", "-wal"})
+                if (std::filesystem::exists(path.ToStdString() + side))
+                    std::filesystem::copy_file(path.ToStdString() + side, logbook + side, copied);
+            if (copied)
+                return "not copied: " + copied.message();
+            if (!doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
+                                                wxString::FromUTF8(logbook.c_str()) + ";",
+                                            error))
+                return "not opened: " + std::string(error.utf8_str());
+            if (!c.block(logbook))
+                return "not blocked";
+            CTranslator::SetLanguage(CTranslator::German);
+            QvLogEntryInput in = Input();
+            in.pilot = "Nora Neu";
+            QvLogCheckFailure failure;
+            CLog* entry = nullptr;
+            CLogEntryStore store(doc.get());
+            std::string report;
+            if (store.Finish(in, &entry, failure) != CLogEntryStore::Failed)
+                report += "stored while blocked; ";
+            report += "text: " + std::string(failure.text.utf8_str()) + "; ";
+            if (entry)
+                report += "an entry is kept; ";
+            c.lift();
+            if (Count("SELECT COUNT(*) FROM Log") != 0 ||
+                Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'") != 0)
+                report += "rows stayed; ";
+            if (Cached("Nora Neu") != 0 || doc->GetLogData()->GetCount() != 0)
+                report += "the collections kept rows; ";
+            failure = QvLogCheckFailure();
+            if (store.Finish(in, &entry, failure) != CLogEntryStore::Stored)
+                report += "not stored once free: " + std::string(failure.text.utf8_str()) + "; ";
+            else if (Count("SELECT COUNT(*) FROM Log") != 1 ||
+                     Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'") != 1)
+                report += "not stored once; ";
+            return report;
+        });
+        EXPECT_EQ(outcome,
+                  std::string("text: Der Eintrag konnte nicht gespeichert werden.\n\n") + c.reason + "; ");
+    }
 }
 
 TEST_F(LogEntryStoreTest, CrewFlagForALoadedPersonOfANewEntry)
