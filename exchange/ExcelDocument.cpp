@@ -226,6 +226,11 @@ bool CExcelDocument::Write(const CString& path)
             if (format && !plain)
                 plain = workbook_add_format(workbook);
         }
+        // Each column's last text in UTF-8: neighbouring rows mostly show the
+        // same text of the list's (the same aircraft, pilot or airfield), which
+        // is then converted once.
+        std::vector<const CString*> lastText;
+        std::vector<std::string> lastUtf8;
         for (size_t r = 0; r < sheet->rows.size(); ++r)
         {
             const auto& cells = sheet->rows[r];
@@ -247,8 +252,21 @@ bool CExcelDocument::Write(const CString& path)
                         error = worksheet_write_blank(ws, row, col, plain);
                     break;
                 case CSheetValue::Text:
-                    error = worksheet_write_string(ws, row, col, CellText(sheet->TextOf(cell), utf8), format);
+                {
+                    const CString& text = sheet->TextOf(cell);
+                    if (lastText.size() <= c)
+                    {
+                        lastText.resize(c + 1, nullptr);
+                        lastUtf8.resize(c + 1);
+                    }
+                    if (lastText[c] != &text)
+                    {
+                        CellText(text, lastUtf8[c]);
+                        lastText[c] = &text;
+                    }
+                    error = worksheet_write_string(ws, row, col, lastUtf8[c].c_str(), format);
                     break;
+                }
                 default: error = worksheet_write_number(ws, row, col, cell.number, format); break;
                 }
                 const CString* comment = sheet->CommentAt(int(r), int(c));

@@ -485,11 +485,18 @@ void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, c
                             : QvTextGermanUnlessEnglish(IDS_XCH_OPENDOCUMENT_SHEETS),
                        extension, defaultFolder, true))
         return;
-    ExportJob job{kind, std::make_unique<CListSnapshot>(SnapshotList(view)), path, CString(), false};
-    const int outcome = CKxProgressDlg::Run(parent, ExportTask, &job,
-                                            xlsx ? QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_EXCEL)
-                                                 : QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_OPENOFFICE),
-                                            true);
+    ExportJob job{kind, nullptr, path, CString(), false};
+    int outcome = 0;
+    {
+        // No give-back runs beside the export: the worker asks for one when
+        // the file is written, and it starts once the window is closed.
+        const QvMemoryGiveBackHold hold;
+        job.snapshot = std::make_unique<CListSnapshot>(SnapshotList(view));
+        outcome = CKxProgressDlg::Run(parent, ExportTask, &job,
+                                      xlsx ? QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_EXCEL)
+                                           : QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_OPENOFFICE),
+                                      true);
+    }
     if (outcome == 1 || job.cancelled)
         return;
     if (outcome != 0)

@@ -9,11 +9,13 @@ namespace {
 std::mutex g_mutex;
 bool g_running = false;
 bool g_again = false;
-} // namespace
+// Holds alive, and whether a give-back was asked for while one was.
+int g_holds = 0;
+bool g_waiting = false;
 
-void QvGiveMemoryBackSoon()
+// Starts the thread, or has the running one trim once more; g_mutex held.
+void StartLocked()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
     if (g_running)
     {
         g_again = true;
@@ -31,6 +33,41 @@ void QvGiveMemoryBackSoon()
                 return;
             }
             g_again = false;
+            if (g_holds > 0)
+            {
+                // The next round waits for the work that began meanwhile.
+                g_waiting = true;
+                g_running = false;
+                return;
+            }
         }
     }).detach();
+}
+} // namespace
+
+void QvGiveMemoryBackSoon()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_holds > 0)
+    {
+        g_waiting = true;
+        return;
+    }
+    StartLocked();
+}
+
+QvMemoryGiveBackHold::QvMemoryGiveBackHold()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_holds;
+}
+
+QvMemoryGiveBackHold::~QvMemoryGiveBackHold()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (--g_holds == 0 && g_waiting)
+    {
+        g_waiting = false;
+        StartLocked();
+    }
 }

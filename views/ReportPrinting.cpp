@@ -366,7 +366,9 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
         explicit Printing(bool& f) : flag(f) { flag = true; }
         ~Printing() { flag = false; }
     } printing(m_printing);
-    // What the print's pages took is handed back to the system when it ends.
+    // No give-back runs beside the print; what its pages took is handed back
+    // to the system once it ends.
+    const QvMemoryGiveBackHold hold;
     struct GiveBack
     {
         ~GiveBack() { QvGiveMemoryBackSoon(); }
