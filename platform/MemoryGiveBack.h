@@ -5,3 +5,11 @@
 // it back takes a while with a big heap, and the pilot need not wait for it.
 // A call while one runs has it run once more when that one ends.
 void QvGiveMemoryBackSoon();
+
+// Lets the heap keep a few MiB of freed memory at its top instead of handing
+// it back to the system at every free() that passes the default threshold
+// (128 KiB): a store that allocates and frees a little each time (a
+// database savepoint) would otherwise pay a trim per store. What stays is
+// bounded by the threshold, and the give-back above returns it after large
+// work. Called once at start.
+void QvKeepHeapTop();
