@@ -13,6 +13,7 @@
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "platform/KxU3.h"
+#include "platform/MemoryGiveBack.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
 #include "settings/ConfigConnection.h"
@@ -64,6 +65,7 @@ CQuillavenApp::~CQuillavenApp()
 // ends with its status and without a window.
 bool CQuillavenApp::OnInit()
 {
+    QvKeepHeapTop();
     RegisterDialogs();
     m_start = std::make_unique<CQuillavenStart>();
     m_start->InstallSignalHandlers();

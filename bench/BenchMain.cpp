@@ -2,6 +2,7 @@
 // in a private temporary folder that is removed afterwards.
 #include "app/EventLoopPoster.h"
 #include "bench/Bench.h"
+#include "platform/MemoryGiveBack.h"
 #include "platform/Seams.h"
 
 #include <wx/init.h>
@@ -21,6 +22,7 @@ std::vector<QvBench>& QvBenchRegistry()
 int main(int argc, char** argv)
 {
     wxInitializer init(argc, argv);
+    QvKeepHeapTop();
     KxSetMainThreadPoster(KxAppEventLoopPoster());
     std::string base = std::filesystem::temp_directory_path().string() + "/qvbench-XXXXXX";
     if (!mkdtemp(base.data()))

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 bool CDbEntryBase::PreSave(CKxDbConnection*, bool) { return true; }
@@ -112,16 +113,36 @@ void CDbDataBase::PrepareOrderKeys()
 
 int CDbDataBase::FindPlace(long id, int skip)
 {
-    CString terms;
-    if (m_orderKeys.IsLoaded() && CKxDbOrderKeys::SelectList(ListOrder(false), terms))
+    if (m_orderKeys.IsLoaded())
     {
-        const wxString table = wxString::FromUTF8(m_table);
-        CString sql = "SELECT " + table + ".Id" + terms + " FROM " + GetFromClause() + " WHERE " + table + ".Id=?";
-        if (!m_where.empty())
-            sql << " AND (" << m_where << ")";
-        const int pos = m_orderKeys.Find(GetConnection(), sql, id, skip);
-        if (pos >= -1)
-            return pos;
+        // Stores follow one another with the same order and condition: the
+        // query text is built once for each table, order, condition and join.
+        thread_local std::map<CString, CString> placeQueries;
+        CString key = wxString::FromUTF8(m_table);
+        key << '\n' << m_orderBy << '\n' << m_where << '\n' << GetJoin();
+        auto it = placeQueries.find(key);
+        if (it == placeQueries.end())
+        {
+            if (placeQueries.size() >= 64)
+                placeQueries.clear();
+            CString sql;
+            CString terms;
+            if (CKxDbOrderKeys::SelectList(ListOrder(false), terms))
+            {
+                const wxString table = wxString::FromUTF8(m_table);
+                sql = "SELECT " + table + ".Id" + terms + " FROM " + GetFromClause() + " WHERE " + table + ".Id=?";
+                if (!m_where.empty())
+                    sql << " AND (" << m_where << ")";
+            }
+            it = placeQueries.emplace(std::move(key), std::move(sql)).first;
+        }
+        // An order the keys do not follow has no query here.
+        if (!it->second.empty())
+        {
+            const int pos = m_orderKeys.Find(GetConnection(), it->second, id, skip);
+            if (pos >= -1)
+                return pos;
+        }
     }
     // Without keys the list query says it; the list then changes without
     // them, so they are dropped.

@@ -71,3 +71,14 @@ QvMemoryGiveBackHold::~QvMemoryGiveBackHold()
         StartLocked();
     }
 }
+
+void QvKeepHeapTop()
+{
+    // Fixed values end glibc's own threshold adjustment, so both are set
+    // the way it would set them after freeing a large block: blocks of this
+    // size and up come from their own mapping, the top is trimmed past
+    // twice that.
+    constexpr int kMapped = 2 * 1024 * 1024;
+    ::mallopt(M_MMAP_THRESHOLD, kMapped);
+    ::mallopt(M_TRIM_THRESHOLD, 2 * kMapped);
+}

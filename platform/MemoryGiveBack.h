@@ -17,3 +17,11 @@ public:
     QvMemoryGiveBackHold(const QvMemoryGiveBackHold&) = delete;
     QvMemoryGiveBackHold& operator=(const QvMemoryGiveBackHold&) = delete;
 };
+
+// Lets the heap keep a few MiB of freed memory at its top instead of handing
+// it back to the system at every free() that passes the default threshold
+// (128 KiB): a store that allocates and frees a little each time (a
+// database savepoint) would otherwise pay a trim per store. What stays is
+// bounded by the threshold, and the give-back above returns it after large
+// work. Called once at start.
+void QvKeepHeapTop();

@@ -51,6 +51,32 @@ TEST_F(DbBaseTest, AddKeepsTheListInQueryOrderAndCachesUnlistedRows)
     EXPECT_EQ(data.FindCached(hidden->GetId()), hidden);
 }
 
+// The place of a new row follows the list's order and condition as they are
+// now, also after they changed between stores, and on a second list of the
+// same table with other ones.
+TEST_F(DbBaseTest, AddFollowsAChangedOrderAndCondition)
+{
+    CPersonData& data = Persons();
+    data.Requery();
+    for (const char* name : {"Miller", "Adams"})
+        ASSERT_TRUE(data.Add(NewPerson(name)));
+    data.SetOrderBy("Person.Name DESC");
+    ASSERT_TRUE(data.Add(NewPerson("Baker")));
+    EXPECT_EQ(Names(data), "Miller,Baker,Adams");
+    data.SetWhere("Name NOT LIKE 'M%'", true);
+    ASSERT_TRUE(data.Add(NewPerson("Zorn")));
+    ASSERT_TRUE(data.Add(NewPerson("Meyer")));
+    EXPECT_EQ(Names(data), "Zorn,Baker,Adams");
+
+    CPersonData other(doc.get());
+    other.Requery();
+    ASSERT_TRUE(other.Add(NewPerson("Carter")));
+    EXPECT_EQ(Names(other), "Adams,Baker,Carter,Meyer,Miller,Zorn");
+    data.SetWhere("", true);
+    ASSERT_TRUE(data.Add(NewPerson("Young")));
+    EXPECT_EQ(Names(data), "Zorn,Young,Miller,Meyer,Carter,Baker,Adams");
+}
+
 TEST_F(DbBaseTest, UpdateMovesTheIdAndFollowsTheCondition)
 {
     CPersonData& data = Persons();
