@@ -124,7 +124,7 @@ TEST_F(AirfieldsTest, BrokenFilesLoadWhatCameBefore)
          1},
         {"item without lat", Xml("<item name=\"A\" icao=\"EDDA\" lon=\"1\"/>\n"), 0},
         {"comma in number", Xml("<item name=\"A\" icao=\"EDDA\" lat=\"50,1\" lon=\"1\"/>\n"), 0},
-        {"exponent", Xml("<item name=\"A\" icao=\"EDDA\" lat=\"5e1\" lon=\"1\"/>\n"), 0},
+        {"exponent without digits", Xml("<item name=\"A\" icao=\"EDDA\" lat=\"5e\" lon=\"1\"/>\n"), 0},
         {"unclosed root", "<airfields version=\"1.0\">\n<item name=\"A\" icao=\"EDDA\" lat=\"1\" lon=\"1\"/>\n", 1},
     };
     for (const auto& c : cases)

@@ -286,14 +286,17 @@ TEST_F(DlgImportFixture, TheSaveCredentialsBoxMirrorsCancelAtTheBottomLeft)
         EXPECT_LT(place.GetRight(), wizard.GetButton(ID_WIZFINISH)->GetRect().x) << what;
         EXPECT_LT(place.GetRight(), cancel.x) << what;
     };
+    // The sheet may still take its final size after it is shown: the box
+    // follows each layout.
+    const auto placed = [&] {
+        const wxRect cancel = wizard.GetButton(KX_ID_CANCEL)->GetRect();
+        return box->GetPosition() == wxPoint(wizard.GetClientSize().x - (cancel.x + cancel.width), cancel.y + 1);
+    };
+    EXPECT_TRUE(PumpUntil(placed, 10000));
     expectPlace("opened");
+    const int widthBefore = wizard.GetClientSize().x;
     wizard.SetSize(wizard.GetSize() + wxSize(160, 60));
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            const wxRect cancel = wizard.GetButton(KX_ID_CANCEL)->GetRect();
-            return box->GetPosition().x == wizard.GetClientSize().x - (cancel.x + cancel.width);
-        },
-        10000));
+    EXPECT_TRUE(PumpUntil([&] { return wizard.GetClientSize().x != widthBefore && placed(); }, 10000));
     expectPlace("resized");
 }
 
