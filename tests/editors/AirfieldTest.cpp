@@ -5,6 +5,7 @@
 #include "views/TableViewFixture.h"
 
 #include "support/Capture.h"
+#include "support/ModalKeys.h"
 #include "support/OwnDisplay.h"
 #include "ui/UiTestSupport.h"
 
@@ -464,26 +465,7 @@ TEST_F(AirfieldTest, EnterInTheDateDialogsFieldPressesOk)
     const KxLocaleProvider previous = KxGetLocaleProvider();
     KxSetLocaleProvider([] { return KxLocaleForId(1031); });
     CDlgDate dialog(nullptr, COleDateTime(2026, 12, 13, 0, 0, 0));
-    dialog.SetTitle("date dialog");
-    std::atomic<bool> ended{false};
-    std::future<void> keys = std::async(std::launch::async, [&ended] {
-        if (PressKeysWhenActive("date dialog", "ctrl+a 0 5 period 0 1 period 2 0 2 7 Return").get().empty())
-            return;
-        // A dialog that kept the key is closed, so that the test ends.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!ended && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!ended)
-            Capture("timeout 10 xdotool key Escape 2>/dev/null");
-    });
-    // Bounded: a dialog no key reached ends after two minutes.
-    wxTimer bound;
-    bound.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_ABORT); });
-    bound.StartOnce(120000);
-    const int result = dialog.ShowModal();
-    ended = true;
-    bound.Stop();
-    keys.wait();
+    const int result = ShowModalPressing(dialog, "date dialog", "ctrl+a 0 5 period 0 1 period 2 0 2 7 Return");
     KxSetLocaleProvider(previous);
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.GetDate(), COleDateTime(2027, 1, 5, 0, 0, 0));

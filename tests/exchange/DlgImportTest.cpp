@@ -8,6 +8,7 @@
 #include "exchange/DlgImport.h"
 #include "support/Capture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ModalKeys.h"
 #include "support/OwnDisplay.h"
 #include "ui/KxResources.h"
 #include "ui/UiIds.h"
@@ -307,27 +308,8 @@ TEST_F(DlgImportFixture, EnterInTheDomainFieldPressesOk)
     if (RanOnOwnDisplay(std::string(), true))
         return;
     CDlgDomain dialog(nullptr);
-    dialog.SetTitle("change domain");
     dialog.Edit->ChangeValue("tracking.example.org");
-    std::atomic<bool> ended{false};
-    std::future<void> keys = std::async(std::launch::async, [&ended] {
-        if (PressKeysWhenActive("change domain", "Return").get().empty())
-            return;
-        // A dialog that kept the key is closed, so that the test ends.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!ended && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!ended)
-            Capture("timeout 10 xdotool key Escape 2>/dev/null");
-    });
-    // Bounded: a dialog no key reached ends after two minutes.
-    wxTimer bound;
-    bound.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { dialog.EndModal(wxID_ABORT); });
-    bound.StartOnce(120000);
-    const int result = dialog.ShowModal();
-    ended = true;
-    bound.Stop();
-    keys.wait();
+    const int result = ShowModalPressing(dialog, "change domain", "Return");
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(config.GetString("GPS Tracking System", "Domain", ""), "tracking.example.org");
 }
