@@ -634,6 +634,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     const bool pictureSet = picture.empty() ? splash->SetPictureResource(pictureId) : splash->SetPictureFile(picture);
     if (!pictureSet || !splash->Resume())
         delete splash;
+    KxPreloadToolkitPictureReader();
     // The start's work runs while it shows; closing it waits for the rest of
     // the 2.5 s. Closing it a second time, or after a message box closed it,
     // does nothing.

@@ -350,7 +350,9 @@ void CDlgLog::PresetCounterStart(long aircraftId)
     CString sql = wxString::Format("SELECT Id FROM Log WHERE AircraftId=%ld", aircraftId);
     if (m_importedFlight)
         sql += " AND OffBlockTime<" + CKxDbHelper::Format(m_importedFlight->GetOffBlockTime(), false);
-    sql += " ORDER BY OffBlockTime DESC,TakeOffTime DESC,Id DESC";
+    // Only the newest is read: the flight log's order index finds it without
+    // reading the aircraft's other flights.
+    sql += " ORDER BY OffBlockTime DESC,TakeOffTime DESC,Id DESC LIMIT 1";
     long id = -1;
     if (aircraftId >= 0)
     {
