@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 bool WriteText(const char* file, const std::string& text)
@@ -24,7 +26,64 @@ bool WriteText(const char* file, const std::string& text)
 }
 } // namespace
 
-std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::function<std::string()>& work)
+namespace {
+const char* const kFreshAnswer = "QV_SMALL_DISK_ANSWER";
+const char* const kFreshCall = "QV_SMALL_DISK_CALL";
+
+// Runs the running test again in a program of its own with the given
+// environment added; true when it passed.
+bool RunTestAgain(const std::vector<std::pair<std::string, std::string>>& env, std::string& failure)
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+    {
+        failure = "the test program's path is unknown";
+        return false;
+    }
+    self[length] = '\0';
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        for (const auto& [name, value] : env)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        ::execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = -1;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    if (child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    failure = "the test's run in a program of its own failed (status " + std::to_string(status) + ")";
+    return false;
+}
+
+// A file for an inner run's answer, empty when none could be made.
+std::string AnswerFile()
+{
+    char answer[] = "/tmp/qv-disk-answer-XXXXXX";
+    const int fd = ::mkstemp(answer);
+    if (fd < 0)
+        return std::string();
+    ::close(fd);
+    return answer;
+}
+
+std::string ReadAnswer(const std::string& answer)
+{
+    std::ifstream in(answer, std::ios::binary);
+    std::ostringstream result;
+    result << in.rdbuf();
+    ::unlink(answer.c_str());
+    return result.str();
+}
+} // namespace
+
+namespace {
+std::string InChild(const std::string& folder, size_t bytes, const std::function<std::string()>& work)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -69,6 +128,46 @@ std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::func
         return "no small disk: the child ended with signal " + std::to_string(WTERMSIG(status)) + "; " + result;
     return result;
 }
+} // namespace
+
+std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::function<std::string()>& work)
+{
+    // The child shares the test program's connection to the display. A
+    // child of a later test finds that connection as an earlier test's child
+    // left it, and Xlib ends it: a disk of a later test is made in a run of
+    // that test in a program of its own, whose checks run there too.
+    // Calls are counted per test, so that the run of its own answers the
+    // same call.
+    static std::string childTest, countedTest;
+    static int calls = 0;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+    if (test != countedTest)
+    {
+        countedTest = test;
+        calls = 0;
+    }
+    const int call = calls++;
+    if (!childTest.empty() && childTest != test)
+    {
+        const std::string answer = AnswerFile();
+        if (answer.empty())
+            return "no small disk: no file for the answer";
+        std::string failure;
+        const bool passed = RunTestAgain({{kFreshAnswer, answer}, {kFreshCall, std::to_string(call)}}, failure);
+        const std::string result = ReadAnswer(answer);
+        if (!passed && result.rfind("no small disk", 0) != 0)
+            ADD_FAILURE() << failure;
+        return result.empty() ? "no small disk: no answer from the test's own run" : result;
+    }
+    childTest = test;
+    std::string result = InChild(folder, bytes, work);
+    const char* answer = std::getenv(kFreshAnswer);
+    const char* wanted = std::getenv(kFreshCall);
+    if (answer && wanted && std::atoi(wanted) == call)
+        std::ofstream(answer, std::ios::binary) << result;
+    return result;
+}
 
 bool FillDisk(const std::string& folder)
 {
@@ -108,32 +207,7 @@ std::string Preloaded()
 // True when the inner run passed.
 bool RunAgainPreloaded(const std::string& answer, std::string& failure)
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-    {
-        failure = "the test program's path is unknown";
-        return false;
-    }
-    self[length] = '\0';
-    const std::string preload = Preloaded();
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        ::setenv("LD_PRELOAD", preload.c_str(), 1);
-        ::setenv(kInner, answer.c_str(), 1);
-        ::execl(self, self, filter.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = -1;
-    if (child > 0)
-        ::waitpid(child, &status, 0);
-    if (child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        return true;
-    failure = "the run with the fault library preloaded failed (status " + std::to_string(status) + ")";
-    return false;
+    return RunTestAgain({{"LD_PRELOAD", Preloaded()}, {kInner, answer}}, failure);
 }
 
 // Whether this process runs with the fault library preloaded.
@@ -181,18 +255,13 @@ std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault faul
             return result;
         std::printf("%s; the disk breaks by the fault library instead\n", result.c_str());
     }
-    char answer[] = "/tmp/qv-fault-answer-XXXXXX";
-    const int fd = ::mkstemp(answer);
-    if (fd < 0)
+    const std::string answer = AnswerFile();
+    if (answer.empty())
         return "no broken disk: no file for the answer";
-    ::close(fd);
     std::string failure;
     const bool passed = RunAgainPreloaded(answer, failure);
-    std::ifstream in(answer, std::ios::binary);
-    std::ostringstream result;
-    result << in.rdbuf();
-    ::unlink(answer);
+    const std::string result = ReadAnswer(answer);
     if (!passed)
         ADD_FAILURE() << failure;
-    return result.str().empty() ? "no broken disk: no answer from the run with the fault library" : result.str();
+    return result.empty() ? "no broken disk: no answer from the run with the fault library" : result;
 }
