@@ -10,6 +10,7 @@
 #include "platform/Seams.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <wx/filename.h>
 
@@ -20,6 +21,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <ifaddrs.h>
@@ -168,11 +170,73 @@ wxString FormatHttpStatusError(long status, const std::string& reason, const wxS
     return wxString::Format("%d - %s (%s)", int(status), wxString::FromUTF8(reason.c_str()), url);
 }
 
-void InitCurl()
+// libcurl, loaded with the first request instead of at the start: it
+// brings some twenty libraries of its own (TLS, Kerberos, LDAP, SSH) that a
+// session without the network never needs, and the start and the memory
+// after it stay free of them.
+struct CurlLibrary
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    bool loaded = false;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_free) free = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+    decltype(&::curl_url_get) url_get = nullptr;
+    decltype(&::curl_url_set) url_set = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+};
+
+const CurlLibrary& Curl()
+{
+    static const CurlLibrary library = [] {
+        CurlLibrary l;
+        void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return l;
+        bool all = true;
+        const auto find = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+            all = all && function;
+        };
+        find(l.global_init, "curl_global_init");
+        find(l.easy_init, "curl_easy_init");
+        find(l.easy_cleanup, "curl_easy_cleanup");
+        find(l.easy_setopt, "curl_easy_setopt");
+        find(l.easy_getinfo, "curl_easy_getinfo");
+        find(l.free, "curl_free");
+        find(l.slist_append, "curl_slist_append");
+        find(l.slist_free_all, "curl_slist_free_all");
+        find(l.url, "curl_url");
+        find(l.url_cleanup, "curl_url_cleanup");
+        find(l.url_get, "curl_url_get");
+        find(l.url_set, "curl_url_set");
+        find(l.multi_init, "curl_multi_init");
+        find(l.multi_cleanup, "curl_multi_cleanup");
+        find(l.multi_add_handle, "curl_multi_add_handle");
+        find(l.multi_remove_handle, "curl_multi_remove_handle");
+        find(l.multi_perform, "curl_multi_perform");
+        find(l.multi_poll, "curl_multi_poll");
+        find(l.multi_info_read, "curl_multi_info_read");
+        l.loaded = all && l.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return l;
+    }();
+    return library;
 }
+
+// Whether libcurl is there; every request asks first.
+bool InitCurl() { return Curl().loaded; }
 
 // The URL as libcurl takes it: UTF-8, with spaces and non-ASCII bytes
 // percent-encoded.
@@ -200,18 +264,19 @@ std::string UrlBytes(const wxString& url)
 // receives the URL to request, https whether it is an HTTPS address.
 bool CrackUrl(const wxString& url, std::string* normalized, std::string* host, bool* https)
 {
-    InitCurl();
-    CURLU* handle = curl_url();
+    if (!InitCurl())
+        return false;
+    CURLU* handle = Curl().url();
     if (!handle)
         return false;
-    bool ok = curl_url_set(handle, CURLUPART_URL, UrlBytes(url).c_str(), 0) == CURLUE_OK;
+    bool ok = Curl().url_set(handle, CURLUPART_URL, UrlBytes(url).c_str(), 0) == CURLUE_OK;
     char* scheme = nullptr;
     char* hostPart = nullptr;
     char* full = nullptr;
     if (ok)
-        ok = curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-             curl_url_get(handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK &&
-             curl_url_get(handle, CURLUPART_URL, &full, 0) == CURLUE_OK;
+        ok = Curl().url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+             Curl().url_get(handle, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK &&
+             Curl().url_get(handle, CURLUPART_URL, &full, 0) == CURLUE_OK;
     if (ok)
     {
         const std::string s = scheme;
@@ -223,10 +288,10 @@ bool CrackUrl(const wxString& url, std::string* normalized, std::string* host, b
         if (ok && https)
             *https = s == "https";
     }
-    curl_free(scheme);
-    curl_free(hostPart);
-    curl_free(full);
-    curl_url_cleanup(handle);
+    Curl().free(scheme);
+    Curl().free(hostPart);
+    Curl().free(full);
+    Curl().url_cleanup(handle);
     return ok;
 }
 
@@ -265,48 +330,48 @@ curl_slist* ConfigureRequest(CURL* curl, const std::string& url, bool https, con
                              const CKxInternetProxy* proxy, int method, char* errorBuffer,
                              std::chrono::milliseconds limit)
 {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(curl, CURLOPT_USERAGENT, userAgent);
+    Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // HTTP/1.1 answers carry the status text the error messages show.
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
     // The request's whole time; RunRequest keeps it too, this is the library's own guard.
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<long long>(limit.count(), 1)));
+    Curl().easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(std::max<long long>(limit.count(), 1)));
     if (proxy && proxy->IsSet())
     {
-        curl_easy_setopt(curl, CURLOPT_PROXY, static_cast<const char*>(wxString(proxy->GetProxyString()).utf8_str()));
+        Curl().easy_setopt(curl, CURLOPT_PROXY, static_cast<const char*>(wxString(proxy->GetProxyString()).utf8_str()));
         if (proxy->GetUserName())
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME,
+            Curl().easy_setopt(curl, CURLOPT_PROXYUSERNAME,
                              static_cast<const char*>(wxString(proxy->GetUserName()).utf8_str()));
         if (proxy->GetPassword())
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD,
+            Curl().easy_setopt(curl, CURLOPT_PROXYPASSWORD,
                              static_cast<const char*>(wxString(proxy->GetPassword()).utf8_str()));
     }
     switch (method)
     {
-    case KX_HTTP_GET: curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L); break;
-    case KX_HTTP_HEAD: curl_easy_setopt(curl, CURLOPT_NOBODY, 1L); break;
+    case KX_HTTP_GET: Curl().easy_setopt(curl, CURLOPT_HTTPGET, 1L); break;
+    case KX_HTTP_HEAD: Curl().easy_setopt(curl, CURLOPT_NOBODY, 1L); break;
     default:
     {
         static const char* const names[] = {"OPTIONS", "GET", "HEAD", "POST", "PUT", "DELETE", "TRACE", "CONNECT"};
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method >= 0 && method < 8 ? names[method] : "GET");
+        Curl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method >= 0 && method < 8 ? names[method] : "GET");
         break;
     }
     }
-    curl_slist* headers = curl_slist_append(nullptr, "Pragma: no-cache");
+    curl_slist* headers = Curl().slist_append(nullptr, "Pragma: no-cache");
     if (headers)
-        headers = curl_slist_append(headers, "Cache-Control: no-cache");
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        headers = Curl().slist_append(headers, "Cache-Control: no-cache");
+    Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     return headers;
 }
 
@@ -375,12 +440,12 @@ CURLcode RunRequest(CURL* curl, IKxProgress* progress, std::chrono::milliseconds
         outcome.cancelled = true;
         return CURLE_ABORTED_BY_CALLBACK;
     }
-    CURLM* multi = curl_multi_init();
+    CURLM* multi = Curl().multi_init();
     if (!multi)
         return CURLE_OUT_OF_MEMORY;
-    if (curl_multi_add_handle(multi, curl) != CURLM_OK)
+    if (Curl().multi_add_handle(multi, curl) != CURLM_OK)
     {
-        curl_multi_cleanup(multi);
+        Curl().multi_cleanup(multi);
         return CURLE_FAILED_INIT;
     }
     const KxSteadyClock::time_point end = KxSteadyClock::now() + limit;
@@ -388,7 +453,7 @@ CURLcode RunRequest(CURL* curl, IKxProgress* progress, std::chrono::milliseconds
     for (;;)
     {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        if (Curl().multi_perform(multi, &running) != CURLM_OK)
         {
             result = CURLE_FAILED_INIT;
             break;
@@ -397,7 +462,7 @@ CURLcode RunRequest(CURL* curl, IKxProgress* progress, std::chrono::milliseconds
         {
             result = CURLE_GOT_NOTHING;
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            while (CURLMsg* message = Curl().multi_info_read(multi, &left))
                 if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
                     result = message->data.result;
             break;
@@ -417,10 +482,10 @@ CURLcode RunRequest(CURL* curl, IKxProgress* progress, std::chrono::milliseconds
         }
         const auto wait =
             std::min(std::chrono::milliseconds(100), std::chrono::ceil<std::chrono::milliseconds>(end - now));
-        curl_multi_poll(multi, nullptr, 0, int(wait.count()), nullptr);
+        Curl().multi_poll(multi, nullptr, 0, int(wait.count()), nullptr);
     }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
+    Curl().multi_remove_handle(multi, curl);
+    Curl().multi_cleanup(multi);
     if (result == CURLE_OPERATION_TIMEDOUT)
         outcome.timedOut = true;
     return result;
@@ -572,7 +637,7 @@ bool CKxInternetFile::Transfer::CheckHead()
 {
     headChecked = true;
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     if (code != 0)
         status = code;
     if (status != 200)
@@ -581,7 +646,7 @@ bool CKxInternetFile::Transfer::CheckHead()
         return false;
     }
     curl_off_t length = -1;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+    if (Curl().easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
         contentLength = length;
     if (bodyWanted && contentLength > self->m_maxLength)
     {
@@ -670,8 +735,7 @@ bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bo
                                          FailureReason(CURLE_OPERATION_TIMEDOUT, hostName, LimitSeconds(m_timeLimit)));
         return false;
     }
-    InitCurl();
-    CURL* curl = curl_easy_init();
+    CURL* curl = InitCurl() ? Curl().easy_init() : nullptr;
     if (!curl)
     {
         m_errorText =
@@ -683,13 +747,13 @@ bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bo
     t.self = this;
     t.curl = curl;
     t.bodyWanted = bodyWanted;
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+    Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
     m_received = 0;
     RunOutcome outcome;
@@ -721,8 +785,8 @@ bool CKxInternetFile::Perform(const CKxInternetProxy* proxy, int method, bool bo
         // user gets the reason in the program language.
         m_errorText = FormatWinInetError(step, rc, FailureReason(rc, hostName, LimitSeconds(limit)));
     }
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    Curl().easy_cleanup(curl);
+    Curl().slist_free_all(headers);
     return ok;
 }
 
@@ -850,7 +914,7 @@ CKxInternetConnection::~CKxInternetConnection() { CloseSession(); }
 void CKxInternetConnection::CloseSession()
 {
     if (m_session)
-        curl_easy_cleanup(static_cast<CURL*>(m_session));
+        Curl().easy_cleanup(static_cast<CURL*>(m_session));
     m_session = nullptr;
 }
 
@@ -915,8 +979,7 @@ int CKxInternetConnection::OpenSession(IKxProgress* progress)
     int result = 2;
     if (CrackUrl(m_checkAddress, nullptr, nullptr, nullptr))
     {
-        InitCurl();
-        m_session = curl_easy_init();
+        m_session = InitCurl() ? Curl().easy_init() : nullptr;
         if (m_session)
             result = SendCheckRequest(progress);
     }
@@ -947,32 +1010,32 @@ int CKxInternetConnection::SendCheckRequest(IKxProgress* progress)
         curl_slist* headers =
             ConfigureRequest(curl, url, https, agent.c_str(), &m_proxy, KX_HTTP_GET, errorBuffer, limit);
         bool bodyStarted = false;
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &IgnoreHeader);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bodyStarted);
+        Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, &IgnoreHeader);
+        Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DiscardBody);
+        Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &bodyStarted);
         if (!userBytes.empty() || !passwordBytes.empty())
         {
-            curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
-            curl_easy_setopt(curl, CURLOPT_USERNAME, userBytes.c_str());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, passwordBytes.c_str());
+            Curl().easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+            Curl().easy_setopt(curl, CURLOPT_USERNAME, userBytes.c_str());
+            Curl().easy_setopt(curl, CURLOPT_PASSWORD, passwordBytes.c_str());
         }
         if (!proxyUserBytes.empty() || !proxyPasswordBytes.empty())
         {
-            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
-            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUserBytes.c_str());
-            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPasswordBytes.c_str());
+            Curl().easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+            Curl().easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUserBytes.c_str());
+            Curl().easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPasswordBytes.c_str());
         }
         RunOutcome outcome;
         const CURLcode rc = RunRequest(curl, progress, limit, outcome);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-        curl_slist_free_all(headers);
+        Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        Curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+        Curl().slist_free_all(headers);
         if (outcome.cancelled)
             return 1;
         if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && bodyStarted))
             return 2;
         long status = 0;
-        if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status == 0)
+        if (Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status == 0)
             status = 200;
         if (status == 401 || status == 407)
         {

@@ -58,36 +58,28 @@ void KxPresentToolkitWindow(void* window)
 void KxPreloadToolkitPictureReader()
 {
     using NewLoader = void* (*)(const char*, void**);
-    using Write = int (*)(void*, const unsigned char*, size_t, void**);
     using Close = int (*)(void*, void**);
     using Unref = void (*)(void*);
     using FreeError = void (*)(void*);
     const auto newLoader = KxToolkitFunction<NewLoader>("gdk_pixbuf_loader_new_with_type");
-    const auto write = KxToolkitFunction<Write>("gdk_pixbuf_loader_write");
     const auto close = KxToolkitFunction<Close>("gdk_pixbuf_loader_close");
     const auto unref = KxToolkitFunction<Unref>("g_object_unref");
     const auto freeError = KxToolkitFunction<FreeError>("g_error_free");
-    if (!newLoader || !write || !close || !unref || !freeError)
+    if (!newLoader || !close || !unref || !freeError)
         return;
     std::thread([=] {
-        // One small picture read to its end also starts the library behind
-        // the reader. GdkPixbuf loads its readers under its own lock, so the
+        // A reader asked for by its type is loaded at once; no picture is
+        // read, so the library's own memory stays unused until the toolkit
+        // needs it. GdkPixbuf loads its readers under its own lock, so the
         // toolkit may ask for the same reader meanwhile.
-        static const char picture[] = "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='2'>"
-                                      "<rect width='2' height='2'/></svg>";
         void* error = nullptr;
         void* loader = newLoader("svg", &error);
-        if (!loader)
-        {
-            if (error)
-                freeError(error);
-            return;
-        }
-        if (!write(loader, reinterpret_cast<const unsigned char*>(picture), sizeof picture - 1, &error) && error)
-        {
+        if (error)
             freeError(error);
-            error = nullptr;
-        }
+        if (!loader)
+            return;
+        error = nullptr;
+        // Closed without data: the reader says so, which is of no interest.
         if (!close(loader, &error) && error)
             freeError(error);
         unref(loader);

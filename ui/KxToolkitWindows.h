@@ -21,10 +21,10 @@ Function KxToolkitFunction(const char* name)
 // moment that the window manager honours.
 void KxPresentToolkitWindow(void* window);
 
-// Loads and starts the toolkit's SVG picture reader on a thread of its own.
-// GTK's theme draws its small symbols (a tab row's arrows, for one) from SVG
-// and loads that reader, a large library, the first time a window needs one:
-// the first editor with tabs would wait for it. Started while the splash
-// shows, the loading runs beside the start's own work. Does nothing when the
-// toolkit's picture functions are not there.
+// Loads the toolkit's SVG picture reader on a thread of its own. GTK colours
+// its small symbols (a drop-down's arrow, a tab row's arrows) through that
+// reader, a large library it loads the first time a window shows one: the
+// first editor would wait for it. Started while the splash shows, the
+// loading runs beside the start's own work. Does nothing when the toolkit's
+// picture functions are not there.
 void KxPreloadToolkitPictureReader();
