@@ -29,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace {
 int PdfPages(const wxString& path)
@@ -1385,4 +1386,119 @@ TEST_F(ReportTest, TextsStandInTheirCellsAlikeInThePdfAndThePreview)
     cairo_surface_destroy(surface);
     EXPECT_GT(inked, 300);
     EXPECT_LE(apart, inked / 50) << apart << " of " << inked << " inked cells differ";
+}
+
+// A PDF draws what is the same on every page once and shows it on each
+// page, and a formatting call gives the row before's text again when its
+// arguments come again. Each page of the written PDF, rendered by pdftoppm,
+// is the page drawn whole without that shortcut (through a recording
+// surface), also on the last page, where a text of the report's footer lies
+// under a grey box of the page footer; and each row shows its own texts:
+// the same minutes formatted as time and as decimal in turn in one column,
+// as time in the next.
+TEST_F(ReportTest, EveryPageAndRowOfAPdfShowsItsOwnTexts)
+{
+    StoreFlights(25);
+    const KeepPrintData keep;
+    QvPrintData().SetPaperId(wxPAPER_A4);
+    // Ten rows of 10 mm a page from 20 mm down: the report's footer comes
+    // right after the rows, where the page footer begins.
+    view->layout = Layout("Own.rpt", R"xml(<report margin="10" fontsize="8">
+<query><select>Log.Id,Log.FlightTime,Log.Id MOD 2 AS Odd</select><from>Log</from><orderby>Log.Id</orderby></query>
+<pageheader height="10"><box x="0" y="0" w="60" h="8" fill="1"/><text x="1" y="0" w="30" h="8" en="Kopf" de="Kopf"/>
+<field x="35" y="0" w="25" h="8" expr="'Seite ' &amp; PageNumber"/></pageheader>
+<detail height="10" rows="10"><field x="0" y="0" w="20" h="8" expr="'R' &amp; Id"/>
+<field x="25" y="0" w="20" h="8" expr="FormatMinutes(FlightTime, Odd)"/>
+<field x="50" y="0" w="20" h="8" expr="FormatMinutes(FlightTime, 0)"/>
+<line x="0" y="9" w="80" h="0" always="1"/></detail>
+<reportfooter height="8"><field x="0" y="0" w="40" h="8" expr="'Verdeckt ' &amp; PageCount"/></reportfooter>
+<pagefooter height="167"><text x="50" y="0" w="30" h="8" en="Fuss" de="Fuss"/><box x="0" y="0" w="40" h="8" fill="1"/></pagefooter>
+</report>)xml");
+    const wxString pdf = out + "/own.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << error;
+    ASSERT_EQ(PdfPages(pdf), 3);
+
+    // Each row by its number: odd rows in one format, even rows in the
+    // other, the next column always as time.
+    std::map<int, std::pair<std::string, std::string>> rows;
+    for (int page = 1; page <= 3; ++page)
+    {
+        const std::string text = PdfPageText(pdf, page);
+        EXPECT_NE(text.find("Kopf"), std::string::npos) << page;
+        EXPECT_NE(text.find("Fuss"), std::string::npos) << page;
+        EXPECT_NE(text.find("Seite " + std::to_string(page)), std::string::npos) << text;
+        EXPECT_EQ(text.find("Verdeckt") != std::string::npos, page == 3) << text;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+        {
+            int row = 0;
+            char first[16] = {}, second[16] = {};
+            if (std::sscanf(line.c_str(), " R%d %15s %15s", &row, first, second) == 3)
+                rows[row] = {first, second};
+        }
+    }
+    ASSERT_EQ(rows.size(), 25u);
+    const std::string odd = rows[1].first, even = rows[2].first;
+    EXPECT_EQ(even, "01:00");
+    EXPECT_NE(odd, even);
+    for (const auto& [row, texts] : rows)
+    {
+        EXPECT_EQ(texts.first, row % 2 ? odd : even) << "row " << row;
+        EXPECT_EQ(texts.second, "01:00") << "row " << row;
+    }
+    // What is the same on every page is kept once.
+    std::string bytes;
+    {
+        wxFFile file(pdf, "rb");
+        ASSERT_TRUE(file.IsOpened());
+        bytes.resize(static_cast<size_t>(file.Length()));
+        file.Read(bytes.data(), bytes.size());
+    }
+    size_t forms = 0;
+    for (size_t at = bytes.find("/Subtype /Form"); at != std::string::npos; at = bytes.find("/Subtype /Form", at + 1))
+        ++forms;
+    EXPECT_EQ(forms, 1u);
+
+    // The pages drawn whole, each into a recording surface that a PDF page
+    // then shows.
+    QvReport::Document document;
+    int orientation = 0;
+    ASSERT_TRUE(view->BuildReport(document, orientation, error)) << error;
+    ASSERT_EQ(document.PageCount(), 3);
+    const wxString whole = out + "/whole.pdf";
+    cairo_surface_t* surface = cairo_pdf_surface_create(whole.utf8_str(), document.PageWidth(), document.PageHeight());
+    cairo_t* cr = cairo_create(surface);
+    for (int page = 0; page < 3; ++page)
+    {
+        const cairo_rectangle_t paper{0, 0, document.PageWidth(), document.PageHeight()};
+        cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &paper);
+        cairo_t* drawn = cairo_create(recording);
+        document.DrawPage(drawn, page, 1);
+        cairo_destroy(drawn);
+        cairo_set_source_surface(cr, recording, 0, 0);
+        cairo_paint(cr);
+        cairo_show_page(cr);
+        cairo_surface_destroy(recording);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+    for (int page = 1; page <= 3; ++page)
+    {
+        int w = 0, h = 0, w2 = 0, h2 = 0;
+        const std::vector<unsigned char> written = RenderedPage(pdf, page, 100, w, h);
+        const std::vector<unsigned char> drawn = RenderedPage(whole, page, 100, w2, h2);
+        ASSERT_FALSE(written.empty());
+        ASSERT_EQ(written.size(), drawn.size());
+        int dark = 0, apart = 0;
+        for (size_t i = 0; i < written.size(); ++i)
+        {
+            dark += written[i] < 128;
+            apart += std::abs(written[i] - drawn[i]) > 64;
+        }
+        EXPECT_GT(dark, 500) << "page " << page;
+        EXPECT_EQ(apart, 0) << "page " << page;
+    }
 }

@@ -24,6 +24,8 @@
 namespace QvReport {
 namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
+// How far a glyph may stand out of its box's side unseen (points).
+constexpr float kOverhang = 0.1f;
 
 std::string Lower(std::string s)
 {
@@ -419,6 +421,7 @@ private:
 struct Document::PageItem
 {
     unsigned char kind; // 0 text, 1 line, 2 box, 3 filled box
+    bool fixed; // a text, line or box of a header or footer, or a row's line or box: the same on most pages
     unsigned short style;
     float x, y, w, h, lineWidth;
     int text;
@@ -495,6 +498,7 @@ struct Document::Impl
     }
     ~Impl()
     {
+        ForgetLayer();
         ForgetShaped();
         g_object_unref(context);
         g_object_unref(fontMap);
@@ -523,11 +527,17 @@ struct Document::Impl
         return static_cast<int>(styles.size()) - 1;
     }
 
+    // The texts are found again from the recent ones only (as many as the
+    // shaped ones kept): a table of every text of a big print would cost
+    // each look-up more as it grows. A text seen before that goes in anew
+    // is shaped anew, as it would be once its shaped one is let go.
     int Intern(std::string&& text)
     {
         auto found = textIndex.find(text);
         if (found != textIndex.end())
             return found->second;
+        if (textIndex.size() >= kShapedBound)
+            textIndex.clear();
         texts.push_back(std::move(text));
         const int index = static_cast<int>(texts.size()) - 1;
         textIndex.emplace(texts.back(), index);
@@ -763,7 +773,81 @@ struct Document::Impl
     }
 
     bool Place(const Band& band, const std::vector<int>& bandStyle, double y, bool emptyRow,
-               std::vector<PageItem>& items);
+               std::vector<PageItem>& items, bool fixedBand = false);
+    // Draws the items of a page (those not fixed, when skipFixed).
+    void DrawItems(cairo_t* cr, const std::vector<PageItem>& items, bool skipFixed);
+
+    // The fixed items of a PDF's pages are drawn once into a layer that each
+    // page shows: the PDF keeps it once, as a form all pages refer to, and
+    // writes only what differs page by page.
+    cairo_surface_t* layer = nullptr;
+    std::vector<PageItem> layerItems;
+    bool layerTried = false;
+    void ForgetLayer()
+    {
+        if (layer)
+            cairo_surface_destroy(layer);
+        layer = nullptr;
+        layerItems.clear();
+        layerTried = false;
+    }
+    static bool Same(const PageItem& a, const PageItem& b)
+    {
+        return a.kind == b.kind && a.style == b.style && a.text == b.text && a.x == b.x && a.y == b.y &&
+               a.w == b.w && a.h == b.h && a.lineWidth == b.lineWidth;
+    }
+    // Whether two items' ink may meet (a point of room around each).
+    static bool Meet(const PageItem& a, const PageItem& b)
+    {
+        const auto low = [](float p, float d, float pad) { return std::min(p, p + d) - pad; };
+        const auto high = [](float p, float d, float pad) { return std::max(p, p + d) + pad; };
+        const float pa = a.lineWidth + 1, pb = b.lineWidth + 1;
+        return low(a.x, a.w, pa) < high(b.x, b.w, pb) && low(b.x, b.w, pb) < high(a.x, a.w, pa) &&
+               low(a.y, a.h, pa) < high(b.y, b.h, pb) && low(b.y, b.h, pb) < high(a.y, a.h, pa);
+    }
+    // True when the page's fixed items are the layer's (made from the first
+    // page asked) and drawing them first leaves the page as it is: a grey
+    // fill covers what comes before it, so no fill may change sides with
+    // an item it meets.
+    bool ShowsLayer(const std::vector<PageItem>& items, double width, double height)
+    {
+        if (!layerTried)
+        {
+            layerTried = true;
+            for (const PageItem& item : items)
+                if (item.fixed)
+                    layerItems.push_back(item);
+            if (layerItems.empty())
+                return false;
+            // Room around the page for what stands out of it.
+            const cairo_rectangle_t extents{-width, -height, 3 * width, 3 * height};
+            layer = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+            cairo_t* cr = cairo_create(layer);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            DrawItems(cr, layerItems, false);
+            cairo_destroy(cr);
+        }
+        if (!layer)
+            return false;
+        size_t k = 0;
+        for (const PageItem& item : items)
+            if (item.fixed && (k >= layerItems.size() || !Same(item, layerItems[k++])))
+                return false;
+        if (k != layerItems.size())
+            return false;
+        for (size_t j = 0; j < items.size(); ++j)
+        {
+            if (items[j].kind != 3)
+                continue;
+            // A fixed fill after an item of the page, or a fill of the page
+            // before a fixed item.
+            const size_t from = items[j].fixed ? 0 : j + 1, to = items[j].fixed ? j : items.size();
+            for (size_t i = from; i < to; ++i)
+                if (items[i].fixed != items[j].fixed && Meet(items[i], items[j]))
+                    return false;
+        }
+        return true;
+    }
     // Reads rows until row r is in the window; false with error set.
     bool Fetch(int r);
     const std::vector<Value>* Row(int r) const
@@ -833,6 +917,7 @@ bool Document::StartWith(Layout given, std::vector<std::string> columns, Context
     b.pages.clear();
     b.slots.clear();
     b.error.clear();
+    b.ForgetLayer();
     b.ForgetShaped();
     b.shapedOfText.clear();
     b.texts.clear();
@@ -985,7 +1070,7 @@ bool Document::StartWith(Layout given, std::vector<std::string> columns, Context
 }
 
 bool Document::Impl::Place(const Band& band, const std::vector<int>& bandStyle, double y, bool emptyRow,
-                           std::vector<PageItem>& items)
+                           std::vector<PageItem>& items, bool fixedBand)
 {
     for (size_t i = 0; i < band.items.size(); ++i)
     {
@@ -1007,6 +1092,11 @@ bool Document::Impl::Place(const Band& band, const std::vector<int>& bandStyle, 
         p.h = static_cast<float>(item.h * kPointsPerMm);
         p.lineWidth = static_cast<float>(item.lineWidth * kPointsPerMm);
         p.text = -1;
+        // A row's lines and frames stand where the row does: fixed on a
+        // page of fixed rows (the layer is only drawn where a page's fixed
+        // items are the layer's).
+        p.fixed = fixedBand && !item.visible && item.kind != Item::Field &&
+                  (&band != &layout.detail || item.kind == Item::Line || item.kind == Item::Box);
         if (item.kind == Item::Line || item.kind == Item::Box)
         {
             p.kind = item.kind == Item::Line ? 1 : item.fill ? 3 : 2;
@@ -1050,9 +1140,9 @@ bool Document::Impl::LayOutNext()
     AtRow(slots[n].empty() ? -1 : slots[n].front().row);
     const size_t sums = layout.sums.size();
     double y = layout.margin;
-    bool ok = Place(layout.pageHeader, bandStyles[0], y, false, items);
+    bool ok = Place(layout.pageHeader, bandStyles[0], y, false, items, true);
     y += layout.pageHeader.height;
-    ok = ok && Place(layout.columnHeader, bandStyles[1], y, false, items);
+    ok = ok && Place(layout.columnHeader, bandStyles[1], y, false, items, true);
     y += layout.columnHeader.height;
     int filled = 0;
     for (const Slot& slot : slots[n])
@@ -1071,20 +1161,20 @@ bool Document::Impl::LayOutNext()
             pageSums[s] += v.AsNumber();
             running[s] += v.AsNumber();
         }
-        ok = ok && Place(layout.detail, bandStyles[2], y, false, items);
+        ok = ok && Place(layout.detail, bandStyles[2], y, false, items, true);
         y += layout.detail.height;
         ++filled;
     }
     // A logbook page keeps its ruled rows down to the footer.
     for (; layout.rowsPerPage > 0 && filled < layout.rowsPerPage && ok; ++filled)
     {
-        ok = Place(layout.detail, bandStyles[2], y, true, items);
+        ok = Place(layout.detail, bandStyles[2], y, true, items, true);
         y += layout.detail.height;
     }
     const bool last = n + 1 == slots.size();
     if (ok && last && layout.reportFooter.height > 0)
         ok = Place(layout.reportFooter, bandStyles[4], footerOnNewPage ? top : y, false, items);
-    ok = ok && Place(layout.pageFooter, bandStyles[3], bottom, false, items);
+    ok = ok && Place(layout.pageFooter, bandStyles[3], bottom, false, items, true);
     if (!ok)
     {
         if (error.empty())
@@ -1208,47 +1298,32 @@ void Document::DrawPage(cairo_t* cr, int index, double scale) const
     cairo_restore(cr);
 }
 
-void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double paperHeight) const
+void Document::Impl::DrawItems(cairo_t* cr, const std::vector<PageItem>& items, bool skipFixed)
 {
-    wxString reason;
-    if (index < 0 || index >= PageCount() || !m_impl->LayOutUpTo(index, reason))
-        return;
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_rectangle(cr, 0, 0, paperWidth, paperHeight);
-    cairo_fill(cr);
-    // The design's margins stay the margins from the paper's left and top
-    // edges; what lies inside them is scaled to the room inside the paper's.
-    const double m = m_margin;
-    double s = std::min((paperWidth - 2 * m) / (m_width - 2 * m), (paperHeight - 2 * m) / (m_height - 2 * m));
-    if (std::fabs(s - 1) < 1e-9)
-        s = 1;
-    if (s > 0 && std::isfinite(s))
-        cairo_translate(cr, m - m * s, m - m * s);
-    else
-        s = std::min(paperWidth / m_width, paperHeight / m_height);
-    cairo_scale(cr, s, s);
-    cairo_set_source_rgb(cr, 0, 0, 0);
     // Texts, lines and frames are all black: their order does not change
     // the page, so each font's glyphs go out in one call and the lines of
     // one width in one stroke. Only a grey fill paints over what came
     // before it, so it waits for what is gathered.
-    PageInk& ink = m_impl->ink;
     ink.Begin(cr);
-    for (const PageItem& item : m_impl->pages[index])
+    for (const PageItem& item : items)
     {
+        if (skipFixed && item.fixed)
+            continue;
         switch (item.kind)
         {
         case 0:
         {
-            const Impl::ShapedText& text = m_impl->Shaped(item.style, item.text);
+            const ShapedText& text = Shaped(item.style, item.text);
             // A single line sits in the middle of its box.
             float y = item.y;
-            if (!m_impl->styles[item.style].wrap && text.height < item.h)
+            if (!styles[item.style].wrap && text.height < item.h)
                 y += (item.h - text.height) / 2;
             // A text that would reach out of its box (a font too big for it,
-            // a glyph wider than a narrow box) is cut at the box's edges.
-            const bool clip = text.height > item.h + 0.01f || text.left < -0.01f || text.right > item.w + 0.01f;
+            // a glyph wider than a narrow box) is cut at the box's edges; a
+            // glyph's own overhang at its side (the bar of a "T") of less
+            // than a tenth of a point is no reach and costs no cut.
+            const bool clip =
+                text.height > item.h + 0.01f || text.left < -kOverhang || text.right > item.w + kOverhang;
             if (clip)
             {
                 ink.Flush();
@@ -1289,6 +1364,41 @@ void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double pap
         }
     }
     ink.Flush();
+}
+
+void Document::DrawOnPaper(cairo_t* cr, int index, double paperWidth, double paperHeight) const
+{
+    wxString reason;
+    if (index < 0 || index >= PageCount() || !m_impl->LayOutUpTo(index, reason))
+        return;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, 0, 0, paperWidth, paperHeight);
+    cairo_fill(cr);
+    // The design's margins stay the margins from the paper's left and top
+    // edges; what lies inside them is scaled to the room inside the paper's.
+    const double m = m_margin;
+    double s = std::min((paperWidth - 2 * m) / (m_width - 2 * m), (paperHeight - 2 * m) / (m_height - 2 * m));
+    if (std::fabs(s - 1) < 1e-9)
+        s = 1;
+    if (s > 0 && std::isfinite(s))
+        cairo_translate(cr, m - m * s, m - m * s);
+    else
+        s = std::min(paperWidth / m_width, paperHeight / m_height);
+    cairo_scale(cr, s, s);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    Impl& b = *m_impl;
+    const std::vector<PageItem>& items = b.pages[index];
+    // A PDF keeps the layer once, whoever draws its pages.
+    const bool layer = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF &&
+                       b.ShowsLayer(items, m_width, m_height);
+    if (layer)
+    {
+        cairo_set_source_surface(cr, b.layer, 0, 0);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+    }
+    b.DrawItems(cr, items, layer);
     cairo_restore(cr);
 }
 

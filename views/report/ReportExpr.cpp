@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 
@@ -465,24 +466,44 @@ private:
 
 // The program's formatting functions read the user's locale at each call;
 // a print formats the same few thousand values many times, so each result
-// is kept for the rest of the print.
+// is kept. The table is bounded: values seen once (each flight's date) would
+// otherwise grow it with the print, and each look-up in a table grown past
+// the processor's caches costs more.
 struct FormatCache
 {
     std::unordered_map<std::string, std::string> texts;
     std::string key; // the key being built, kept to spare an allocation a call
+    unsigned round = 1; // the call sites' kept last values are of this round
 };
+constexpr size_t kFormatCacheBound = 8192;
 FormatCache& Cache()
 {
     static FormatCache cache;
     return cache;
 }
 
-template <typename F>
-Value Cached(const std::string& function, const std::vector<Value>& args, F format)
+bool SameArguments(const std::vector<Value>& a, const std::vector<Value>& b)
 {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || (a[i].kind == Value::Number ? std::memcmp(&a[i].number, &b[i].number,
+                                                                                 sizeof a[i].number) != 0
+                                                                   : a[i].text != b[i].text))
+            return false;
+    return true;
+}
+
+// A formatted value; site, when given, is the call that keeps its last one.
+template <typename F>
+Value Cached(const Expr* site, const std::string& function, const std::vector<Value>& args, F format)
+{
+    FormatCache& cache = Cache();
+    // The call site's last arguments again: its last text.
+    if (site && site->memoRound == cache.round && SameArguments(site->memoArgs, args))
+        return Value::Str(site->memoText);
     // A number keys by its bits: formatting it for the key would cost what
     // the cache saves.
-    FormatCache& cache = Cache();
     std::string& key = cache.key;
     key.assign(function);
     for (const Value& v : args)
@@ -497,9 +518,17 @@ Value Cached(const std::string& function, const std::vector<Value>& args, F form
     auto found = cache.texts.find(key);
     if (found == cache.texts.end())
     {
+        if (cache.texts.size() >= kFormatCacheBound)
+            cache.texts.clear();
         std::string stored = key;
         std::string text = format();
         found = cache.texts.emplace(std::move(stored), std::move(text)).first;
+    }
+    if (site)
+    {
+        site->memoArgs.assign(args.begin(), args.end());
+        site->memoText = found->second;
+        site->memoRound = cache.round;
     }
     return Value::Str(found->second);
 }
@@ -507,8 +536,10 @@ Value Cached(const std::string& function, const std::vector<Value>& args, F form
 
 void ClearFormatCache()
 {
-    // The table itself goes too: a big print leaves no buckets behind.
+    // The table itself goes too: a big print leaves no buckets behind. The
+    // call sites' last values are of the round before.
     std::unordered_map<std::string, std::string>().swap(Cache().texts);
+    ++Cache().round;
 }
 
 ExprPtr ParseExpr(const std::string& text, std::string& error)
@@ -606,7 +637,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
     else if (op == FnIsNull)
         out = Value::Num(arg(0).kind == Value::Null ? 1 : 0);
     else if (op == FnFormatMinutes)
-        out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
+        out = arg(0).kind == Value::Null ? Value::Str("") : Cached(this, f, v, [&] {
             return Utf8(FormatMinutes(ToInt(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue()));
         });
     else if (op == FnFormatDate)
@@ -615,11 +646,11 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         Value pattern;
         Param(scope, "dateformat", pattern);
         if (pattern.AsText().empty())
-            pattern = Cached("shortdatepattern", {}, [] { return Utf8(GetShortDatePattern()); });
+            pattern = Cached(nullptr, "shortdatepattern", {}, [] { return Utf8(GetShortDatePattern()); });
         Value day = arg(0);
         if (day.kind == Value::Text && day.text.size() > 10)
             day.text.resize(10);
-        out = Cached(f, {day, pattern},
+        out = Cached(this, f, {day, pattern},
                      [&] { return Utf8(FormatDate(ToDate(day), wxString::FromUTF8(pattern.AsText()))); });
     }
     else if (op == FnFormatTime)
@@ -630,19 +661,19 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         if (arg(0).kind == Value::Null || ToDate(arg(0)).GetStatus() != COleDateTime::valid)
             out = Value::Str("");
         else
-            out = Cached(f, v, [&] {
+            out = Cached(this, f, v, [&] {
                 return Utf8(
                     FormatTime(ToDate(arg(0)) + COleDateTimeSpan(0, 0, ToInt(arg(1).AsNumber(), -100000, 100000), 0)));
             });
     }
     else if (op == FnFormatFixedPoint)
-        out = arg(0).kind == Value::Null ? Value::Str("") : Cached(f, v, [&] {
+        out = arg(0).kind == Value::Null ? Value::Str("") : Cached(this, f, v, [&] {
             return Utf8(FormatFixedPoint(ToInt(arg(0).AsNumber()), ToInt(arg(1).AsNumber(), 0, 9)));
         });
     else if (op == FnIntToText)
-        out = Cached(f, v, [&] { return Utf8(IntToText(ToInt(arg(0).AsNumber()), arg(1).IsTrue())); });
+        out = Cached(this, f, v, [&] { return Utf8(IntToText(ToInt(arg(0).AsNumber()), arg(1).IsTrue())); });
     else if (op == FnFormatCoordinate)
-        out = arg(1).kind == Value::Null || !std::isfinite(arg(1).AsNumber()) ? Value::Str("") : Cached(f, v, [&] {
+        out = arg(1).kind == Value::Null || !std::isfinite(arg(1).AsNumber()) ? Value::Str("") : Cached(this, f, v, [&] {
             return Utf8(
                 FormatCoordinate(ToInt(arg(0).AsNumber()), std::clamp(arg(1).AsNumber(), -180.0, 180.0), wxString()));
         });

@@ -52,6 +52,12 @@ public:
     std::string name; // Name, Call: lower case; Unary, Binary: the operator
     std::vector<ExprPtr> args;
     int depth = 1; // levels of the tree below and with this node
+    // A formatting call's last arguments and text: a column often shows
+    // the row before's value again (valid while memoRound is the format
+    // cache's round, see ClearFormatCache).
+    mutable std::vector<Value> memoArgs;
+    mutable std::string memoText;
+    mutable unsigned memoRound = 0;
 
     // The value; false with the reason (an unknown name or function).
     bool Eval(const Scope& scope, Value& out, std::string& error) const;
