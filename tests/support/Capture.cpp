@@ -44,10 +44,9 @@ Picture ReadXwd(const std::string& data)
     const unsigned bytesPerLine = BigEndian(data, 48);
     const unsigned colours = BigEndian(data, 76);
     const size_t start = headerSize + colours * 12u;
-    // True colour: 4 bytes a pixel, which some servers call 24 bits.
-    const unsigned stride = bitsPerPixel == 32 || (bitsPerPixel == 24 && bytesPerLine >= 4u * picture.width) ? 4
-                            : bitsPerPixel == 24                                                             ? 3
-                                                                                                             : 0;
+    // True colour: 4 bytes a pixel, or 3 where xwd puts windows of several
+    // visuals together (its lines keep the 4-byte length).
+    const unsigned stride = bitsPerPixel == 32 ? 4 : bitsPerPixel == 24 ? 3 : 0;
     if (stride == 0 || data.size() < start + static_cast<size_t>(bytesPerLine) * picture.height)
         return Picture();
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);

@@ -16,7 +16,7 @@
 #include <functional>
 #include <thread>
 
-std::string StartOwnXvfb(pid_t& server)
+std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -30,8 +30,12 @@ std::string StartOwnXvfb(pid_t& server)
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                 static_cast<char*>(nullptr));
+        if (screenFolder.empty())
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+        else
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     "-fbdir", screenFolder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

@@ -25,7 +25,10 @@ bool RanOnOwnDisplay(const std::string& testName = std::string(), bool windowMan
 // itself picks and names on a pipe once it takes connections, so parallel
 // tests never race for a number. Answers the number ("12"), empty when no
 // server came up within a minute; server is the process to end afterwards.
-std::string StartOwnXvfb(pid_t& server);
+// With a folder, the server keeps its screen memory there as the file
+// Xvfb_screen0 (xwd's format): what a monitor would show, read without
+// asking the server.
+std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder = std::string());
 
 // Starts a window manager on the display by `spawn` (which answers its
 // process) and waits until it has announced itself on the root window. One
