@@ -184,8 +184,13 @@ protected:
     void PrepareOrderKeys();
     // The place of a stored row in the list (its own old place, skip, left
     // out), or -1 when it does not pass WHERE: from the sort keys in memory,
-    // else by running the list query. A pending key waits for PlaceKey.
+    // else by running the list query. The row's key waits in the keys for
+    // their Insert or Replace.
     int FindPlace(long id, int skip);
+    // The list query for one row by its id, reading the sort keys; empty
+    // for an order the keys do not follow. Made once for the list's order
+    // and condition (and the join they need).
+    const CString& PlaceQuery();
     // "SELECT <what> FROM <table>" with the export condition and, when
     // changedOnly, "IsChanged=1".
     CString BuildExportQuery(const CString& what, bool changedOnly) const;
@@ -227,6 +232,20 @@ protected:
     KxDbChangeMark m_listMark;
 
 private:
+    // Drops the sort keys and what was made for them; read again when next
+    // needed.
+    void ForgetOrderKeys();
+
+    struct PlaceQueryText
+    {
+        CString order;
+        CString where;
+        CString sql;
+        bool made = false;
+    };
+    PlaceQueryText m_placeQuery;
+    // "SELECT MAX(Id)" of the table: a new record's id.
+    CString m_maxIdSql;
     std::unique_ptr<CKxDbPreparedCommand> m_maxIdCommand;
     std::unique_ptr<CKxDbPreparedCommand> m_byIdCommand;
     std::unordered_map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_findCommands;
