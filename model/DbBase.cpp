@@ -40,6 +40,30 @@ CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedComm
     return *slot;
 }
 
+namespace {
+// Whether the text is exactly this plain ASCII text (false for any other
+// byte, which the caller then converts).
+bool IsAsciiText(const CString& text, const char* ascii)
+{
+    size_t i = 0;
+    for (const wxUniChar ch : text)
+    {
+        const auto c = static_cast<unsigned char>(ascii[i++]);
+        if (c == 0 || c >= 0x80 || ch != wxUniChar(c))
+            return false;
+    }
+    return ascii[i] == 0;
+}
+} // namespace
+
+CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
+                                               const char* sql)
+{
+    if (slot && slot->GetConnection() == connection && IsAsciiText(slot->GetCommandText(), sql))
+        return *slot;
+    return KeptCommand(slot, connection, wxString::FromUTF8(sql));
+}
+
 long CDbDataBase::FindIdByColumn(const char* column, const CString& value)
 {
     CKxDbPreparedCommand& cmd = KeptCommand(

@@ -172,6 +172,10 @@ protected:
     CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, const CString& sql);
     CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
                                       const CString& sql);
+    // The same for a text in UTF-8 (a literal): a kept statement of that
+    // text is found without converting the text first.
+    CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
+                                      const char* sql);
     // The id of the first row whose text column equals the value (compared
     // by the column's own collation), -1 when none. One statement per column
     // is kept prepared: an import looks up a name for every item it reads.
