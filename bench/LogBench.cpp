@@ -445,6 +445,5 @@ QV_BENCH(entries)
     printRatios();
     std::printf("  %-58s %8.1f      target <= 12 (linear)\n", "time for 20,000 / time for 2,000", large / small);
     std::printf("  %-58s %8.1f      target <= 4.8 (linear)\n", "time for 80,000 / time for 20,000", larger / large);
-    std::printf("  %-58s %8.1f      target <= 4.8 (linear)\n", "CPU for 80,000 / CPU for 20,000",
-                largerCpu / largeCpu);
+    std::printf("  %-58s %8.1f      target <= 4.8 (linear)\n", "CPU for 80,000 / CPU for 20,000", largerCpu / largeCpu);
 }

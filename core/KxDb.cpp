@@ -61,11 +61,11 @@ wxString Utf8(const char* text) { return text ? wxString::FromUTF8(text) : wxStr
 // The undo pages of a savepoint nested in a transaction stay in memory up to
 // this size before SQLite moves them to a temporary file. Its default, 64 KiB,
 // is less than a large store may touch, and once moved, every later store of
-// the transaction wrote its pages to that file. SQLite takes the memory in
-// one block of this size, so it stays below the size that gets a mapping of
-// its own (platform/MemoryGiveBack). What a commit writes is not affected:
+// the transaction wrote its pages to that file. SQLite keeps the memory in
+// blocks of this size and writes a block to the file at once, which its Unix
+// file layer does only below 128 KiB. What a commit writes is not affected:
 // these pages only undo a savepoint.
-constexpr int kUndoPagesInMemory = 1024 * 1024;
+constexpr int kUndoPagesInMemory = 120 * 1024;
 
 // Settings of the library that must precede its first use: made once, before
 // main (a refused setting leaves SQLite's default).
