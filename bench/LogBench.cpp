@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -338,11 +339,20 @@ void RunLogBench(const std::string& workFolder)
 QV_BENCH(logbook) { RunLogBench(workFolder); }
 
 namespace {
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // count new flights through the editor's store (AddOrUpdate), one after the
 // other in one savepoint, into a logbook that has no flights yet and whose
-// list is shown; dates in random order, so most land inside the list.
-double AddFlights(const std::string& workFolder, int count)
+// list is shown; dates in random order, so most land inside the list. The
+// wall time; the CPU time in cpu.
+double AddFlights(const std::string& workFolder, int count, double& cpu)
 {
+    cpu = 0;
     const CString path = wxString::FromUTF8(workFolder) + wxString::Format("/Entries%d.mdb", count);
     if (!CQuillavenDoc::CreateDatabase(path))
         return 0;
@@ -358,6 +368,7 @@ double AddFlights(const std::string& workFolder, int count)
     logs.Requery();
     std::mt19937 random(count);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const double cpuStart = CpuSeconds();
     QvTimer timer;
     {
         CKxDbSavepoint savepoint(doc.GetConnection());
@@ -386,6 +397,7 @@ double AddFlights(const std::string& workFolder, int count)
         savepoint.Release();
     }
     const double seconds = timer.Seconds();
+    cpu = CpuSeconds() - cpuStart;
     if (logs.GetCount() != count)
         std::printf("  the list holds %d entries, not %d\n", logs.GetCount(), count);
     QvApp::SetDocument(nullptr);
@@ -395,27 +407,43 @@ double AddFlights(const std::string& workFolder, int count)
 
 QV_BENCH(entries)
 {
-    const double small = AddFlights(workFolder, 2000);
-    const double eightTimes = AddFlights(workFolder, 16000);
-    // QV_BENCH_ENTRIES_QUICK leaves out the two larger logbooks.
-    if (std::getenv("QV_BENCH_ENTRIES_QUICK"))
-    {
+    double smallCpu = 0;
+    double eightTimesCpu = 0;
+    const double small = AddFlights(workFolder, 2000, smallCpu);
+    const double eightTimes = AddFlights(workFolder, 16000, eightTimesCpu);
+    const auto printSmall = [&] {
         std::printf("  %-58s %8.1f ms\n", "2,000 new flights through AddOrUpdate, one savepoint", small * 1000.0);
         std::printf("  %-58s %8.1f ms\n", "16,000 new flights through AddOrUpdate, one savepoint", eightTimes * 1000.0);
+    };
+    const auto printRatios = [&] {
         std::printf("  %-58s %8.3f ms   target <= 0.05 ms\n", "per add, 16,000 flights", eightTimes * 1000.0 / 16000);
         std::printf("  %-58s %8.1f      target <= 9.6 (linear)\n", "time for 16,000 / time for 2,000",
                     eightTimes / small);
+        // The same in CPU time, steadier on a shared machine.
+        std::printf("  %-58s %8.1f ms\n", "CPU, 2,000 new flights", smallCpu * 1000.0);
+        std::printf("  %-58s %8.1f ms\n", "CPU, 16,000 new flights", eightTimesCpu * 1000.0);
+        std::printf("  %-58s %8.3f ms   target <= 0.05 ms\n", "CPU per add, 16,000 flights",
+                    eightTimesCpu * 1000.0 / 16000);
+        std::printf("  %-58s %8.1f      target <= 9.6 (linear)\n", "CPU for 16,000 / CPU for 2,000",
+                    eightTimesCpu / smallCpu);
+    };
+    // QV_BENCH_ENTRIES_QUICK leaves out the two larger logbooks.
+    if (std::getenv("QV_BENCH_ENTRIES_QUICK"))
+    {
+        printSmall();
+        printRatios();
         return;
     }
-    const double large = AddFlights(workFolder, kFlights);
-    const double larger = AddFlights(workFolder, 4 * kFlights);
-    std::printf("  %-58s %8.1f ms\n", "2,000 new flights through AddOrUpdate, one savepoint", small * 1000.0);
-    std::printf("  %-58s %8.1f ms\n", "16,000 new flights through AddOrUpdate, one savepoint", eightTimes * 1000.0);
+    double largeCpu = 0;
+    double largerCpu = 0;
+    const double large = AddFlights(workFolder, kFlights, largeCpu);
+    const double larger = AddFlights(workFolder, 4 * kFlights, largerCpu);
+    printSmall();
     std::printf("  %-58s %8.1f ms   target < 4000 ms\n", "20,000 new flights through AddOrUpdate, one savepoint",
                 large * 1000.0);
     std::printf("  %-58s %8.1f ms\n", "80,000 new flights through AddOrUpdate, one savepoint", larger * 1000.0);
-    std::printf("  %-58s %8.3f ms   target <= 0.05 ms\n", "per add, 16,000 flights", eightTimes * 1000.0 / 16000);
-    std::printf("  %-58s %8.1f      target <= 9.6 (linear)\n", "time for 16,000 / time for 2,000", eightTimes / small);
+    printRatios();
     std::printf("  %-58s %8.1f      target <= 12 (linear)\n", "time for 20,000 / time for 2,000", large / small);
     std::printf("  %-58s %8.1f      target <= 4.8 (linear)\n", "time for 80,000 / time for 20,000", larger / large);
+    std::printf("  %-58s %8.1f      target <= 4.8 (linear)\n", "CPU for 80,000 / CPU for 20,000", largerCpu / largeCpu);
 }

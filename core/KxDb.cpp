@@ -58,6 +58,24 @@ const char* SqlStateOf(int code)
 
 wxString Utf8(const char* text) { return text ? wxString::FromUTF8(text) : wxString(); }
 
+// The undo pages of a savepoint nested in a transaction stay in memory up to
+// this size before SQLite moves them to a temporary file. Its default, 64 KiB,
+// is less than a large store may touch, and once moved, every later store of
+// the transaction wrote its pages to that file. SQLite keeps the memory in
+// blocks of this size and writes a block to the file at once, which its Unix
+// file layer does only below 128 KiB. What a commit writes is not affected:
+// these pages only undo a savepoint.
+constexpr int kUndoPagesInMemory = 120 * 1024;
+
+// Settings of the library that must precede its first use: made once, before
+// main (a refused setting leaves SQLite's default).
+bool ConfigureLibrary()
+{
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kUndoPagesInMemory) == SQLITE_OK;
+    return configured;
+}
+const bool g_libraryConfigured = ConfigureLibrary();
+
 // 'YYYY-MM-DD HH:MM:SS' (or 'YYYY-MM-DD') as an automation date.
 bool ParseIsoDate(const char* s, size_t n, double& date)
 {
@@ -523,6 +541,7 @@ bool KxDbSession::Open(const wxString& path, bool readOnly)
     const bool untouched = t_openUntouched;
     readOnly = readOnly || untouched;
     Close();
+    ConfigureLibrary();
     m_path = path;
     if (path.empty())
     {

@@ -208,7 +208,12 @@ struct CKxDbOrderKeys::Impl
 {
     std::vector<bool> descending;
     std::vector<Collation> collations;
-    CKxBlockVector<Key> keys;
+    // The keys stay where they were stored; the list's order holds their
+    // slots, so that a row put in the middle moves a few small numbers, not
+    // keys. Slots of erased keys are used again.
+    std::vector<Key> pool;
+    std::vector<uint32_t> freeSlots;
+    CKxBlockVector<uint32_t> order;
     Key pending;
     // The one-row query of Find, prepared once.
     CString keySql;
@@ -226,6 +231,30 @@ struct CKxDbOrderKeys::Impl
         if (stmt && session && session->Serial() == serial)
             sqlite3_finalize(stmt);
         stmt = nullptr;
+    }
+
+    const Key& At(size_t pos) const { return pool[order[pos]]; }
+
+    // Keeps the key in a slot of the pool and answers the slot.
+    uint32_t Keep(Key key)
+    {
+        if (!freeSlots.empty())
+        {
+            const uint32_t slot = freeSlots.back();
+            freeSlots.pop_back();
+            pool[slot] = std::move(key);
+            return slot;
+        }
+        pool.push_back(std::move(key));
+        return static_cast<uint32_t>(pool.size() - 1);
+    }
+
+    void Clear()
+    {
+        pool.clear();
+        freeSlots.clear();
+        order.clear();
+        pending.clear();
     }
 
     int Compare(const Key& a, const Key& b) const
@@ -299,8 +328,7 @@ bool CKxDbOrderKeys::EndsWithId(const CString& orderBy, const std::string& table
 void CKxDbOrderKeys::Reset()
 {
     m_loaded = false;
-    m->keys.clear();
-    m->pending.clear();
+    m->Clear();
     m->descending.clear();
     m->collations.clear();
     m->Drop();
@@ -357,7 +385,7 @@ bool CKxDbOrderKeys::Load(CKxDbConnection* connection, const CString& sql, const
             Key key(static_cast<size_t>(columns - 1));
             for (int c = 1; c < columns; ++c)
                 ReadValue(stmt, c, key[static_cast<size_t>(c - 1)]);
-            m->keys.push_back(std::move(key));
+            m->order.push_back(m->Keep(std::move(key)));
             ++row;
         }
     }
@@ -408,11 +436,15 @@ int CKxDbOrderKeys::Find(CKxDbConnection* connection, const CString& keySql, lon
 
     // The first place whose key sorts after the row's, counted without the
     // place skipped.
-    const CKxBlockVector<Key>& keys = m->keys;
-    const size_t count = keys.size() - (skip >= 0 && static_cast<size_t>(skip) < keys.size() ? 1 : 0);
+    const size_t size = m->order.size();
+    const size_t count = size - (skip >= 0 && static_cast<size_t>(skip) < size ? 1 : 0);
     const auto at = [&](size_t i) -> const Key& {
-        return keys[skip >= 0 && i >= static_cast<size_t>(skip) ? i + 1 : i];
+        return m->At(skip >= 0 && i >= static_cast<size_t>(skip) ? i + 1 : i);
     };
+    // A row that sorts after every other (a flight of today in a list by
+    // date) needs no search.
+    if (count == 0 || m->Compare(at(count - 1), m->pending) < 0)
+        return static_cast<int>(count);
     size_t low = 0;
     size_t high = count;
     while (low < high)
@@ -428,26 +460,31 @@ int CKxDbOrderKeys::Find(CKxDbConnection* connection, const CString& keySql, lon
 
 void CKxDbOrderKeys::Insert(int pos)
 {
-    if (m_loaded && pos >= 0 && static_cast<size_t>(pos) <= m->keys.size())
-        m->keys.insert(static_cast<size_t>(pos), std::move(m->pending));
+    if (m_loaded && pos >= 0 && static_cast<size_t>(pos) <= m->order.size())
+        m->order.insert(static_cast<size_t>(pos), m->Keep(std::move(m->pending)));
     else
         Reset();
 }
 
 void CKxDbOrderKeys::Replace(int pos)
 {
-    if (m_loaded && pos >= 0 && static_cast<size_t>(pos) < m->keys.size())
-        m->keys[static_cast<size_t>(pos)] = std::move(m->pending);
+    if (m_loaded && pos >= 0 && static_cast<size_t>(pos) < m->order.size())
+        m->pool[m->order[static_cast<size_t>(pos)]] = std::move(m->pending);
     else
         Reset();
 }
 
 void CKxDbOrderKeys::Erase(int pos)
 {
-    if (m_loaded && pos >= 0 && static_cast<size_t>(pos) < m->keys.size())
-        m->keys.erase(static_cast<size_t>(pos));
+    if (m_loaded && pos >= 0 && static_cast<size_t>(pos) < m->order.size())
+    {
+        const uint32_t slot = m->order[static_cast<size_t>(pos)];
+        m->order.erase(static_cast<size_t>(pos));
+        m->pool[slot] = Key();
+        m->freeSlots.push_back(slot);
+    }
     else
         Reset();
 }
 
-size_t CKxDbOrderKeys::GetCount() const { return m->keys.size(); }
+size_t CKxDbOrderKeys::GetCount() const { return m->order.size(); }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 
 bool CDbEntryBase::PreSave(CKxDbConnection*, bool) { return true; }
@@ -19,7 +18,8 @@ CDbDataBase::CDbDataBase(CQuillavenDoc* owner, const std::string& table, const C
     : m_owner(owner),
       m_table(table),
       m_defaultOrderBy(defaultOrderBy),
-      m_orderBy(defaultOrderBy)
+      m_orderBy(defaultOrderBy),
+      m_maxIdSql("SELECT MAX(Id) FROM " + wxString::FromUTF8(table))
 {
 }
 
@@ -38,6 +38,30 @@ CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedComm
     if (!slot || slot->GetConnection() != connection || slot->GetCommandText() != sql)
         slot = std::make_unique<CKxDbPreparedCommand>(connection, sql);
     return *slot;
+}
+
+namespace {
+// Whether the text is exactly this plain ASCII text (false for any other
+// byte, which the caller then converts).
+bool IsAsciiText(const CString& text, const char* ascii)
+{
+    size_t i = 0;
+    for (const wxUniChar ch : text)
+    {
+        const auto c = static_cast<unsigned char>(ascii[i++]);
+        if (c == 0 || c >= 0x80 || ch != wxUniChar(c))
+            return false;
+    }
+    return ascii[i] == 0;
+}
+} // namespace
+
+CKxDbPreparedCommand& CDbDataBase::KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
+                                               const char* sql)
+{
+    if (slot && slot->GetConnection() == connection && IsAsciiText(slot->GetCommandText(), sql))
+        return *slot;
+    return KeptCommand(slot, connection, wxString::FromUTF8(sql));
 }
 
 long CDbDataBase::FindIdByColumn(const char* column, const CString& value)
@@ -60,8 +84,7 @@ void CDbDataBase::Clear()
 
 void CDbDataBase::FreeAll()
 {
-    m_orderKeys.Reset();
-    m_orderKeysRead = false;
+    ForgetOrderKeys();
     m_ids.clear();
     m_listMark = KxDbChangeMark();
     for (auto& entry : m_cache)
@@ -111,35 +134,34 @@ void CDbDataBase::PrepareOrderKeys()
     m_orderKeys.Load(GetConnection(), sql, m_ids);
 }
 
+const CString& CDbDataBase::PlaceQuery()
+{
+    if (m_placeQuery.made && m_placeQuery.order == m_orderBy && m_placeQuery.where == m_where)
+        return m_placeQuery.sql;
+    m_placeQuery = PlaceQueryText();
+    m_placeQuery.order = m_orderBy;
+    m_placeQuery.where = m_where;
+    m_placeQuery.made = true;
+    CString terms;
+    if (CKxDbOrderKeys::SelectList(ListOrder(false), terms))
+    {
+        const wxString table = wxString::FromUTF8(m_table);
+        m_placeQuery.sql = "SELECT " + table + ".Id" + terms + " FROM " + GetFromClause() + " WHERE " + table + ".Id=?";
+        if (!m_where.empty())
+            m_placeQuery.sql << " AND (" << m_where << ")";
+    }
+    return m_placeQuery.sql;
+}
+
 int CDbDataBase::FindPlace(long id, int skip)
 {
     if (m_orderKeys.IsLoaded())
     {
-        // Stores follow one another with the same order and condition: the
-        // query text is built once for each table, order, condition and join.
-        thread_local std::map<CString, CString> placeQueries;
-        CString key = wxString::FromUTF8(m_table);
-        key << '\n' << m_orderBy << '\n' << m_where << '\n' << GetJoin();
-        auto it = placeQueries.find(key);
-        if (it == placeQueries.end())
-        {
-            if (placeQueries.size() >= 64)
-                placeQueries.clear();
-            CString sql;
-            CString terms;
-            if (CKxDbOrderKeys::SelectList(ListOrder(false), terms))
-            {
-                const wxString table = wxString::FromUTF8(m_table);
-                sql = "SELECT " + table + ".Id" + terms + " FROM " + GetFromClause() + " WHERE " + table + ".Id=?";
-                if (!m_where.empty())
-                    sql << " AND (" << m_where << ")";
-            }
-            it = placeQueries.emplace(std::move(key), std::move(sql)).first;
-        }
         // An order the keys do not follow has no query here.
-        if (!it->second.empty())
+        const CString& sql = PlaceQuery();
+        if (!sql.empty())
         {
-            const int pos = m_orderKeys.Find(GetConnection(), it->second, id, skip);
+            const int pos = m_orderKeys.Find(GetConnection(), sql, id, skip);
             if (pos >= -1)
                 return pos;
         }
@@ -150,6 +172,13 @@ int CDbDataBase::FindPlace(long id, int skip)
     return IndexOfIdInQuery(id, false);
 }
 
+void CDbDataBase::ForgetOrderKeys()
+{
+    m_orderKeys.Reset();
+    m_orderKeysRead = false;
+    m_placeQuery = PlaceQueryText();
+}
+
 void CDbDataBase::Requery()
 {
     FreeAll();
@@ -158,8 +187,7 @@ void CDbDataBase::Requery()
 
 void CDbDataBase::ReadList()
 {
-    m_orderKeys.Reset();
-    m_orderKeysRead = false;
+    ForgetOrderKeys();
     m_ids.clear();
     m_listMark = KxDbChangeMark();
     CKxDbConnection* connection = GetConnection();
@@ -330,8 +358,7 @@ bool CDbDataBase::Add(CDbEntryBase* record)
             record->StoreRolledBack(true);
             return false;
         }
-        CKxDbPreparedCommand& cmd =
-            KeptCommand(m_maxIdCommand, connection, "SELECT MAX(Id) FROM " + wxString::FromUTF8(m_table));
+        CKxDbPreparedCommand& cmd = KeptCommand(m_maxIdCommand, connection, m_maxIdSql);
         CKxDbRecordset* rs = cmd.ExecuteWithResult();
         if (!rs->HasRecord())
         {
@@ -514,8 +541,7 @@ void CDbDataBase::SetWhere(const CString& where, bool requery)
         return;
     m_where = where;
     // Keys read under the old condition no longer describe the list.
-    m_orderKeys.Reset();
-    m_orderKeysRead = false;
+    ForgetOrderKeys();
     if (requery)
         ReadList();
 }

@@ -172,6 +172,10 @@ protected:
     CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, const CString& sql);
     CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
                                       const CString& sql);
+    // The same for a text in UTF-8 (a literal): a kept statement of that
+    // text is found without converting the text first.
+    CKxDbPreparedCommand& KeptCommand(std::unique_ptr<CKxDbPreparedCommand>& slot, CKxDbConnection* connection,
+                                      const char* sql);
     // The id of the first row whose text column equals the value (compared
     // by the column's own collation), -1 when none. One statement per column
     // is kept prepared: an import looks up a name for every item it reads.
@@ -184,8 +188,13 @@ protected:
     void PrepareOrderKeys();
     // The place of a stored row in the list (its own old place, skip, left
     // out), or -1 when it does not pass WHERE: from the sort keys in memory,
-    // else by running the list query. A pending key waits for PlaceKey.
+    // else by running the list query. The row's key waits in the keys for
+    // their Insert or Replace.
     int FindPlace(long id, int skip);
+    // The list query for one row by its id, reading the sort keys; empty
+    // for an order the keys do not follow. Made once for the list's order
+    // and condition (and the join they need).
+    const CString& PlaceQuery();
     // "SELECT <what> FROM <table>" with the export condition and, when
     // changedOnly, "IsChanged=1".
     CString BuildExportQuery(const CString& what, bool changedOnly) const;
@@ -227,6 +236,20 @@ protected:
     KxDbChangeMark m_listMark;
 
 private:
+    // Drops the sort keys and what was made for them; read again when next
+    // needed.
+    void ForgetOrderKeys();
+
+    struct PlaceQueryText
+    {
+        CString order;
+        CString where;
+        CString sql;
+        bool made = false;
+    };
+    PlaceQueryText m_placeQuery;
+    // "SELECT MAX(Id)" of the table: a new record's id.
+    CString m_maxIdSql;
     std::unique_ptr<CKxDbPreparedCommand> m_maxIdCommand;
     std::unique_ptr<CKxDbPreparedCommand> m_byIdCommand;
     std::unordered_map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_findCommands;

@@ -898,6 +898,64 @@ TEST_F(DbTest, NestedSavepointsUndoOnlyTheirOwnRows)
     EXPECT_EQ(Value("SELECT COUNT(*) FROM N").lVal, 5);
 }
 
+// Savepoints inside one transaction whose undo pages stay in memory and one
+// whose pages outgrow it (a rewrite of megabytes): each undoes exactly its own
+// changes, also the ones after the large one, and what the transaction keeps
+// reaches the file, as a second connection reads it.
+TEST_F(DbTest, SavepointsOfAnyUndoSizeUndoOnlyTheirOwnChanges)
+{
+    Run("CREATE TABLE U(Id AUTOINCREMENT PRIMARY KEY NOT NULL, V INTEGER NOT NULL, T MEMO)");
+    {
+        CKxDbSavepoint fill(&db);
+        CKxDbPreparedCommand insert(&db, "INSERT INTO U(V,T) VALUES(?,?)");
+        for (long i = 1; i <= 3000; ++i)
+        {
+            insert.BindLong(1, i);
+            insert.BindString(2, wxString('a', 1000), false);
+            ASSERT_TRUE(insert.Execute());
+        }
+        ASSERT_TRUE(fill.Release());
+    }
+    {
+        CKxDbSavepoint transaction(&db);
+        ASSERT_TRUE(transaction.IsActive());
+        for (int item = 0; item < 200; ++item)
+        {
+            CKxDbSavepoint store(&db);
+            ASSERT_TRUE(store.IsActive());
+            Run(("UPDATE U SET V=V+1 WHERE Id=" + std::to_string(1 + item * 15)).c_str());
+            if (item == 100)
+            {
+                // Every page of the table: about 3 MiB of undo pages.
+                CKxDbPreparedCommand rewrite(&db, "UPDATE U SET V=-V, T=? WHERE Id>0");
+                rewrite.BindString(1, wxString('b', 1000), false);
+                ASSERT_TRUE(rewrite.Execute()) << sqlite3_errmsg(db.GetConnection()->Handle());
+                continue; // undone
+            }
+            if (item % 3 == 0)
+                continue; // undone
+            ASSERT_TRUE(store.Release());
+        }
+        EXPECT_TRUE(transaction.Release());
+    }
+    // Kept: the items not divisible by 3 (and not 100), one row each.
+    int kept = 0;
+    for (int item = 0; item < 200; ++item)
+        kept += item % 3 != 0 && item != 100;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    const char* check = "SELECT SUM(V<>Id), SUM(V<0), SUM(instr(T,'b')>0 OR length(T)<>1000), SUM(V-Id) FROM U";
+    ASSERT_EQ(sqlite3_prepare_v2(other, check, -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), kept);
+    EXPECT_EQ(sqlite3_column_int(stmt, 1), 0);
+    EXPECT_EQ(sqlite3_column_int(stmt, 2), 0);
+    EXPECT_EQ(sqlite3_column_int(stmt, 3), kept);
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+}
+
 // ---------------------------------------------------------------- prepared commands
 
 // A bound value is stored exactly as the literal of the same value.
