@@ -26,8 +26,12 @@
 // plain zip of the logbook file at the backup's compression level.
 // QV_BENCH_PROGRAM names another build of the program to measure (a figure
 // before a change); QV_BENCH_WINDOW_RUNS the runs per logbook (3);
-// QV_BENCH_WINDOW_UP_TO the largest logbook to take (100000). Starts
-// openbox when the display has no window manager.
+// QV_BENCH_WINDOW_UP_TO the largest logbook to take (100000);
+// QV_BENCH_WINDOW_ONLY a part of the names of the figures to take (as the
+// table names them, e.g. "xlsx" or "aircraft log|PDF"), the others left out;
+// QV_BENCH_WINDOW_LOGBOOKS a folder that keeps the generated logbooks for
+// the next run (each run works on a copy). Starts openbox when the display
+// has no window manager.
 #include "bench/Bench.h"
 
 #include "bridge/KxZipper.h"
@@ -52,6 +56,8 @@
 #include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -409,6 +415,20 @@ struct Figures
     long printedAnonKb = -1;
 };
 
+// Whether the figure of this name is taken (QV_BENCH_WINDOW_ONLY).
+bool Wanted(const char* name)
+{
+    const char* only = std::getenv("QV_BENCH_WINDOW_ONLY");
+    if (!only || !*only)
+        return true;
+    std::istringstream parts(only);
+    std::string part;
+    while (std::getline(parts, part, '|'))
+        if (!part.empty() && std::strstr(name, part.c_str()))
+            return true;
+    return false;
+}
+
 // A tool run on the display; none may hang the bench.
 std::string Tool(const std::string& command) { return Capture("timeout 30 " + command + " 2>/dev/null"); }
 
@@ -640,18 +660,19 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
         figures.anonKb = StatusKb(pid, "RssAnon");
         // The whole flight log shows after start. An empty list has nothing
         // to preview or print (the commands are off).
-        if (hasFlights)
+        if (hasFlights && (Wanted("preview") || Wanted("PDF")))
             PrintSteps(pid, window, folder + "/Logbook.pdf", figures);
         for (size_t i = 0; i < kStepCount; ++i)
-            figures.steps[i] = Measure(pid, [&] {
-                std::system(
-                    (std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
-            });
+            if (Wanted(kSteps[i].name))
+                figures.steps[i] = Measure(pid, [&] {
+                    std::system(
+                        (std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
+                });
         Tool("xdotool mousemove 1279 1023");
         WaitIdle(pid, Clock::now(), 0.3);
         const Picture shot = Shot(window);
         Places places;
-        if (FindPlaces(shot, places))
+        if (FindPlaces(shot, places) && (Wanted("sort") || Wanted("year") || Wanted("filter")))
         {
             const auto click = [&](int x, int y) { return [&, x, y] { ClickAt(window, x, y); }; };
             figures.actions[SortByTail] = Measure(pid, click(places.tailHeading.x, places.tailHeading.y));
@@ -665,8 +686,10 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
         // Open, Print, Preview, PDF, Excel, OpenOffice, Settings, Help.
         if (buttons.size() >= 8)
         {
-            figures.actions[ExportXlsx] = ExportThroughDialog(pid, window, buttons[4], folder + "/export.xlsx");
-            figures.actions[ExportOds] = ExportThroughDialog(pid, window, buttons[5], folder + "/export.ods");
+            if (Wanted(kActionNames[ExportXlsx]))
+                figures.actions[ExportXlsx] = ExportThroughDialog(pid, window, buttons[4], folder + "/export.xlsx");
+            if (Wanted(kActionNames[ExportOds]))
+                figures.actions[ExportOds] = ExportThroughDialog(pid, window, buttons[5], folder + "/export.ods");
             WaitIdle(pid, Clock::now(), 1.0);
             figures.exportedRssKb = StatusKb(pid, "VmRSS");
             figures.exportedAnonKb = StatusKb(pid, "RssAnon");
@@ -889,10 +912,19 @@ QV_BENCH(window)
         const std::string name = "Bench" + std::to_string(sizes[s]);
         const std::string logbook = workFolder + "/" + name + ".mdb";
         QvTimer made;
-        if (!MakeLogbook(logbook, sizes[s]))
+        const char* kept = std::getenv("QV_BENCH_WINDOW_LOGBOOKS");
+        const std::string keptLogbook = kept ? std::string(kept) + "/" + name + ".mdb" : std::string();
+        if (kept && Exists(keptLogbook))
+            std::filesystem::copy_file(keptLogbook, logbook, std::filesystem::copy_options::overwrite_existing);
+        else
         {
-            std::printf("  cannot make the logbook of %d flights\n", sizes[s]);
-            return;
+            if (!MakeLogbook(logbook, sizes[s]))
+            {
+                std::printf("  cannot make the logbook of %d flights\n", sizes[s]);
+                return;
+            }
+            if (kept)
+                std::filesystem::copy_file(logbook, keptLogbook, std::filesystem::copy_options::overwrite_existing);
         }
         std::printf("  logbook of %d flights made in %.1f s\n", sizes[s], made.Seconds());
         directXlsx[s] = DirectXlsxOfLogbook(logbook, workFolder, runs);
@@ -946,7 +978,7 @@ QV_BENCH(window)
                 printedRss[s].push_back(static_cast<double>(f.printedRssKb));
                 printedAnon[s].push_back(static_cast<double>(f.printedAnonKb));
             }
-            if (sizes[s] > 0 && (f.previewFirst.wall < 0 || f.pdf.wall < 0))
+            if (sizes[s] > 0 && (Wanted("preview") || Wanted("PDF")) && (f.previewFirst.wall < 0 || f.pdf.wall < 0))
                 std::printf("  run %d on %d flights: the preview or the PDF did not come through\n", run + 1, sizes[s]);
             for (size_t i = 0; i < kStepCount; ++i)
                 steps[i][s].push_back(f.steps[i]);

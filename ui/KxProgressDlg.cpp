@@ -165,12 +165,12 @@ int CKxProgressDlg::RunModal(wxWindow* parent)
         window.Move(KxProgressWindowPos(parent ? &parentRect : nullptr, screen) -
                     wxSize(size.x - 400, size.y - 200) / 2);
         m_window = &window;
-        window.CallAfter([this, &window] {
-            m_worker = std::thread([this, &window] {
-                m_result = m_task ? m_task(this) : false;
-                m_taskDone = true;
-                window.CallAfter([&window] { window.Finish(); });
-            });
+        // The task starts at once, beside the window coming up: its end is
+        // queued to the window, whose modal run takes it however soon it comes.
+        m_worker = std::thread([this, &window] {
+            m_result = m_task ? m_task(this) : false;
+            m_taskDone = true;
+            window.CallAfter([&window] { window.Finish(); });
         });
         window.ShowModal();
         // A task that still runs may wait for a box on this thread: the
