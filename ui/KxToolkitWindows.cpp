@@ -85,3 +85,47 @@ void KxPreloadToolkitPictureReader()
         unref(loader);
     }).detach();
 }
+
+namespace {
+// GDK's key values of Return and the keypad's Enter, GTK's answer of a file
+// dialog's accepting button, and GDK's Control and Alt modifier bits.
+constexpr unsigned kKeyReturn = 0xff0d;
+constexpr unsigned kKeyKeypadEnter = 0xff8d;
+constexpr int kResponseAccept = -3;
+constexpr unsigned kControlOrAlt = (1u << 2) | (1u << 3);
+
+int OnFileDialogKey(void* dialog, void* event, void*)
+{
+    using KeyValue = int (*)(const void*, unsigned*);
+    using State = int (*)(const void*, unsigned*);
+    using Focus = void* (*)(void*);
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using Respond = void (*)(void*, int);
+    static const auto keyValue = KxToolkitFunction<KeyValue>("gdk_event_get_keyval");
+    static const auto state = KxToolkitFunction<State>("gdk_event_get_state");
+    static const auto focus = KxToolkitFunction<Focus>("gtk_window_get_focus");
+    static const auto entryType = KxToolkitFunction<GetType>("gtk_entry_get_type");
+    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
+    static const auto respond = KxToolkitFunction<Respond>("gtk_dialog_response");
+    unsigned key = 0, modifiers = 0;
+    if (!keyValue || !state || !focus || !entryType || !isA || !respond || !keyValue(event, &key) ||
+        (key != kKeyReturn && key != kKeyKeypadEnter) || !state(event, &modifiers) || (modifiers & kControlOrAlt))
+        return 0;
+    // Only the name field: Enter elsewhere (the folder list, the side bar)
+    // keeps its own meaning.
+    void* field = focus(dialog);
+    if (!field || !isA(field, entryType()))
+        return 0;
+    respond(dialog, kResponseAccept);
+    return 1;
+}
+} // namespace
+
+void KxAnswerFileDialogOnEnter(void* dialog)
+{
+    using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+    static const auto connect = KxToolkitFunction<Connect>("g_signal_connect_data");
+    if (dialog && connect)
+        connect(dialog, "key-press-event", reinterpret_cast<void*>(&OnFileDialogKey), nullptr, nullptr, 0);
+}
