@@ -5,6 +5,19 @@
 
 void* KxToolkitSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }
 
+namespace {
+// Whether the toolkit's object is of the type that the named function
+// (gtk_entry_get_type, say) answers; false when either is not there.
+bool IsOfType(void* instance, const char* typeFunction)
+{
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
+    const auto type = KxToolkitFunction<GetType>(typeFunction);
+    return instance && isA && type && isA(instance, type());
+}
+} // namespace
+
 std::vector<void*> KxToolkitTopLevels()
 {
     // GLib's doubly linked list, as gtk_window_list_toplevels answers it.
@@ -32,14 +45,10 @@ std::vector<void*> KxToolkitTopLevels()
 void KxPresentToolkitWindow(void* window)
 {
     using GetWindow = void* (*)(void*);
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
     using ServerTime = unsigned (*)(void*);
     using Present = void (*)(void*, unsigned);
     static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
     static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
-    static const auto x11Display = KxToolkitFunction<GetType>("gdk_x11_display_get_type");
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
     static const auto serverTime = KxToolkitFunction<ServerTime>("gdk_x11_get_server_time");
     static const auto present = KxToolkitFunction<Present>("gtk_window_present_with_time");
     static const auto visible = KxToolkitFunction<int (*)(void*)>("gtk_widget_get_visible");
@@ -50,7 +59,7 @@ void KxPresentToolkitWindow(void* window)
     unsigned now = 0; // GDK_CURRENT_TIME
     // On X the window manager weighs the request by its time: the server's
     // present time is newer than anything the pilot did in another window.
-    if (surface && getDisplay && x11Display && isA && serverTime && isA(getDisplay(surface), x11Display()))
+    if (surface && getDisplay && serverTime && IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
         now = serverTime(surface);
     present(window, now);
 }
@@ -99,23 +108,18 @@ int OnFileDialogKey(void* dialog, void* event, void*)
     using KeyValue = int (*)(const void*, unsigned*);
     using State = int (*)(const void*, unsigned*);
     using Focus = void* (*)(void*);
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
     using Respond = void (*)(void*, int);
     static const auto keyValue = KxToolkitFunction<KeyValue>("gdk_event_get_keyval");
     static const auto state = KxToolkitFunction<State>("gdk_event_get_state");
     static const auto focus = KxToolkitFunction<Focus>("gtk_window_get_focus");
-    static const auto entryType = KxToolkitFunction<GetType>("gtk_entry_get_type");
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
     static const auto respond = KxToolkitFunction<Respond>("gtk_dialog_response");
     unsigned key = 0, modifiers = 0;
-    if (!keyValue || !state || !focus || !entryType || !isA || !respond || !keyValue(event, &key) ||
+    if (!keyValue || !state || !focus || !respond || !keyValue(event, &key) ||
         (key != kKeyReturn && key != kKeyKeypadEnter) || !state(event, &modifiers) || (modifiers & kControlOrAlt))
         return 0;
     // Only the name field: Enter elsewhere (the folder list, the side bar)
     // keeps its own meaning.
-    void* field = focus(dialog);
-    if (!field || !isA(field, entryType()))
+    if (!IsOfType(focus(dialog), "gtk_entry_get_type"))
         return 0;
     respond(dialog, kResponseAccept);
     return 1;
