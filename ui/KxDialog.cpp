@@ -2,7 +2,6 @@
 
 #include "ui/KxPropertySheet.h"
 #include "ui/KxResources.h"
-#include "ui/KxToolkitWindows.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
@@ -154,7 +153,6 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
         const CString name = HasWildcards(plan.proposedName) ? CString() : wxFileName(plan.proposedName).GetFullName();
         wxFileDialog dialog(MainWindow(), title, plan.startFolder, name, plan.filterName + "|" + plan.filterPattern,
                             style);
-        KxAnswerFileDialogOnEnter(dialog.GetHandle());
         if (dialog.ShowModal() != wxID_OK)
             return false;
         chosen = dialog.GetPath();

@@ -28,11 +28,3 @@ void KxPresentToolkitWindow(void* window);
 // loading runs beside the start's own work. Does nothing when the toolkit's
 // picture functions are not there.
 void KxPreloadToolkitPictureReader();
-
-// Enter in the name field of the toolkit's file dialog answers the dialog at
-// once, as its Save or Open button does. GTK otherwise shows the button
-// pressed for a quarter of a second before it answers. The dialog's own
-// checks (a folder's name opens the folder, an existing file is asked about)
-// run as for the button. Does nothing when the toolkit's functions are not
-// there.
-void KxAnswerFileDialogOnEnter(void* dialog);
