@@ -2,6 +2,7 @@
 
 #include "ui/KxPropertySheet.h"
 #include "ui/KxResources.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
@@ -140,6 +141,7 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
     if (mode == KX_BROWSE_FOLDER)
     {
         wxDirDialog dialog(MainWindow(), title, plan.startFolder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        KxAnswerChooserAtOnce(dialog.GetHandle());
         if (dialog.ShowModal() != wxID_OK)
             return false;
         chosen = dialog.GetPath();
@@ -153,6 +155,7 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
         const CString name = HasWildcards(plan.proposedName) ? CString() : wxFileName(plan.proposedName).GetFullName();
         wxFileDialog dialog(MainWindow(), title, plan.startFolder, name, plan.filterName + "|" + plan.filterPattern,
                             style);
+        KxAnswerChooserAtOnce(dialog.GetHandle());
         if (dialog.ShowModal() != wxID_OK)
             return false;
         chosen = dialog.GetPath();

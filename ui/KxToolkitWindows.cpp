@@ -94,3 +94,65 @@ void KxPreloadToolkitPictureReader()
         unref(loader);
     }).detach();
 }
+
+namespace {
+// GDK's event type of a key release, and GTK's answer of a chooser's
+// accepting button (Save, Open).
+constexpr int kKeyRelease = 9;
+constexpr int kResponseAccept = -3;
+
+// The start every GDK event has: its type, its window and whether a program
+// sent it.
+struct EventStart
+{
+    int type;
+    void* window;
+    signed char sendEvent;
+};
+
+// GTK shows a button that the keyboard or a program activates as pressed
+// for a quarter of a second and only then clicks it; a key release ends that
+// press at once (GTK's own handling when the key is let go sooner). The
+// chooser activates its accepting button this way for Enter and again once
+// its own checks of a typed name are done: the pilot waited half a second
+// for nothing.
+void OnAcceptActivated(void* button, void*)
+{
+    using NewEvent = void* (*)(int);
+    using FreeEvent = void (*)(void*);
+    using GetWindow = void* (*)(void*);
+    using Ref = void* (*)(void*);
+    using IsRealized = int (*)(void*);
+    using Deliver = int (*)(void*, void*);
+    static const auto newEvent = KxToolkitFunction<NewEvent>("gdk_event_new");
+    static const auto freeEvent = KxToolkitFunction<FreeEvent>("gdk_event_free");
+    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
+    static const auto ref = KxToolkitFunction<Ref>("g_object_ref");
+    static const auto isRealized = KxToolkitFunction<IsRealized>("gtk_widget_get_realized");
+    static const auto deliver = KxToolkitFunction<Deliver>("gtk_widget_event");
+    if (!newEvent || !freeEvent || !getWindow || !ref || !isRealized || !deliver || !isRealized(button))
+        return;
+    void* window = getWindow(button);
+    void* release = window ? newEvent(kKeyRelease) : nullptr;
+    if (!release)
+        return;
+    auto* start = static_cast<EventStart*>(release);
+    start->window = ref(window);
+    start->sendEvent = 1;
+    deliver(button, release);
+    // Also lets go of the window.
+    freeEvent(release);
+}
+} // namespace
+
+void KxAnswerChooserAtOnce(void* dialog)
+{
+    using ButtonFor = void* (*)(void*, int);
+    using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+    static const auto buttonFor = KxToolkitFunction<ButtonFor>("gtk_dialog_get_widget_for_response");
+    static const auto connect = KxToolkitFunction<Connect>("g_signal_connect_data");
+    if (!dialog || !buttonFor || !connect || !IsOfType(dialog, "gtk_dialog_get_type"))
+        return;
+    if (void* button = buttonFor(dialog, kResponseAccept); button && IsOfType(button, "gtk_button_get_type"))
+        connect(button, "activate", reinterpret_cast<void*>(&OnAcceptActivated), nullptr, nullptr, 0);
+}

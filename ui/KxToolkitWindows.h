@@ -28,3 +28,12 @@ void KxPresentToolkitWindow(void* window);
 // loading runs beside the start's own work. Does nothing when the toolkit's
 // picture functions are not there.
 void KxPreloadToolkitPictureReader();
+
+// The accepting button (Save, Open) of the toolkit's file or folder chooser
+// answers at once when Enter activates it, instead of after GTK's quarter
+// second of showing it pressed; after the chooser's own checks of a typed
+// name it would show it so a second time. Everything else stays the
+// chooser's own: a folder's name opens the folder, a typed path leads to its
+// folder, an existing file is asked about. Does nothing when the toolkit's
+// functions are not there.
+void KxAnswerChooserAtOnce(void* dialog);
