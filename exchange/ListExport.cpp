@@ -112,16 +112,76 @@ CSheetValue CListSnapshot::GetValue(int row, int column) const
 
 CSheetValue CListSnapshot::GetSharedValue(int row, int column) const
 {
-    const Cell& cell = m_cells[size_t(row) * headings.size() + size_t(column)];
+    const Cell& cell = m_store.cells[size_t(row) * headings.size() + size_t(column)];
     if (cell.type == CSheetValue::Text)
-        return CSheetValue::MakeSharedText(m_texts[size_t(cell.text)]);
+        return CSheetValue::MakeSharedText(*cell.text);
     CSheetValue value;
     value.type = cell.type;
     value.number = cell.number;
     return value;
 }
 
-void CListSnapshot::Reserve(int rows) { m_cells.reserve(m_cells.size() + size_t(std::max(rows, 0)) * headings.size()); }
+void CListSnapshot::Reserve(int rows)
+{
+    m_store.cells.reserve(m_store.cells.size() + size_t(std::max(rows, 0)) * headings.size());
+}
+
+void CListSnapshot::AnnounceRows(int rows)
+{
+    Reserve(rows);
+    m_feed.state = std::make_unique<RowFeed>();
+    m_feed.state->announced = std::max(rows, 0) + m_rows;
+    m_feed.state->ready = m_rows;
+}
+
+int CListSnapshot::CompleteRows() const
+{
+    return headings.empty() ? m_rows : std::min(m_rows, int(m_store.cells.size() / headings.size()));
+}
+
+void CListSnapshot::PublishRows()
+{
+    if (!m_feed.state)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_feed.state->mutex);
+        m_feed.state->ready = CompleteRows();
+    }
+    m_feed.state->changed.notify_all();
+}
+
+void CListSnapshot::EndRows()
+{
+    if (!m_feed.state)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_feed.state->mutex);
+        m_feed.state->ready = CompleteRows();
+        m_feed.state->announced = CompleteRows();
+        m_feed.state->ended = true;
+    }
+    m_feed.state->changed.notify_all();
+}
+
+bool CListSnapshot::WaitForRow(int row) const
+{
+    if (!m_feed.state)
+        return row < m_rows;
+    RowFeed& feed = *m_feed.state;
+    if (row < feed.ready.load(std::memory_order_acquire))
+        return true;
+    std::unique_lock<std::mutex> lock(feed.mutex);
+    feed.changed.wait(lock, [&] { return row < feed.ready || feed.ended; });
+    return row < feed.ready;
+}
+
+void CListSnapshot::WaitForEnd() const
+{
+    if (!m_feed.state)
+        return;
+    std::unique_lock<std::mutex> lock(m_feed.state->mutex);
+    m_feed.state->changed.wait(lock, [&] { return m_feed.state->ended; });
+}
 
 int CListSnapshot::TextIndex(const CString& text, size_t column)
 {
@@ -139,10 +199,10 @@ int CListSnapshot::TextIndex(const CString& text, size_t column)
             return found->second;
     }
     // Copied only the first time it is seen.
-    const int index = int(m_texts.size());
-    m_texts.push_back(text);
+    const int index = int(m_store.texts.size());
+    m_store.texts.push_back(text);
     if (looked)
-        known.emplace(ViewOf(m_texts.back()), index);
+        known.emplace(ViewOf(m_store.texts.back()), index);
     return index;
 }
 
@@ -150,17 +210,25 @@ void CListSnapshot::Add(const CSheetValue& value, size_t column)
 {
     Cell cell;
     cell.type = value.type;
-    cell.number = value.number;
     if (value.type == CSheetValue::Text)
-        cell.text = TextIndex(value.GetText(), column);
-    m_cells.push_back(cell);
+    {
+        cell.index = TextIndex(value.GetText(), column);
+        cell.text = &m_store.texts[size_t(cell.index)];
+    }
+    else
+        cell.number = value.number;
+    m_store.cells.push_back(cell);
 }
 
 void CListSnapshot::AddCell(const QvCellValue& value)
 {
     if (m_rows == 0)
         StartRow();
-    const size_t column = m_cells.size() - size_t(m_rows - 1) * headings.size();
+    const size_t column = m_store.cells.size() - size_t(m_rows - 1) * headings.size();
+    // A row has as many cells as headings: the room made for the rows is
+    // never outgrown while another thread reads them.
+    if (column >= headings.size())
+        return;
     const int type = column < types.size() ? types[column] : 0;
     if (value.kind == QvCellValue::Text && !value.text.empty() && IsTextColumn(type))
         // The list's own text, taken without a copy on the way.
@@ -176,15 +244,16 @@ void CListSnapshot::AddTextRow(const std::vector<CString>& texts)
         AddCell(QvCellValue::MakeText(c < texts.size() ? texts[c] : CString()));
 }
 
-CListSnapshot SnapshotList(CQuillavenView& view)
+void StartListSnapshot(CQuillavenView& view, CListSnapshot& snapshot)
 {
-    const LocaleFreeze freeze;
-    CListSnapshot snapshot;
     snapshot.title = view.GetTitle();
     snapshot.locale = CSheetLocale::Current();
     CKxListCtrl* list = view.GetList();
     if (!list)
-        return snapshot;
+    {
+        snapshot.AnnounceRows(0);
+        return;
+    }
     const int columns = list->GetHeader() ? list->GetHeader()->GetItemCount() : list->GetColumnCount();
     for (int c = 0; c < columns; ++c)
     {
@@ -192,8 +261,22 @@ CListSnapshot SnapshotList(CQuillavenView& view)
         snapshot.types.push_back(list->GetColumnType(c));
     }
     CDbDataBase* data = view.GetData();
-    const int rows = data ? std::min(list->GetItemCount(), data->GetCount()) : list->GetItemCount();
-    snapshot.Reserve(rows);
+    snapshot.AnnounceRows(data ? std::min(list->GetItemCount(), data->GetCount()) : list->GetItemCount());
+}
+
+void TakeListRows(CQuillavenView& view, CListSnapshot& snapshot)
+{
+    // Whatever happens, the reader on the other side hears that no more
+    // rows come.
+    struct Ending
+    {
+        CListSnapshot& snapshot;
+        ~Ending() { snapshot.EndRows(); }
+    } ending{snapshot};
+    const LocaleFreeze freeze;
+    const int columns = int(snapshot.headings.size());
+    const int rows = snapshot.GetRowCount();
+    CDbDataBase* data = view.GetData();
     constexpr int chunk = 500;
     // The records a chunk of rows needed beyond those already loaded: let go
     // once its cells are taken, so that the export leaves no copy of the
@@ -202,24 +285,36 @@ CListSnapshot SnapshotList(CQuillavenView& view)
     std::vector<QvCellValue> cells;
     for (int r = 0; r < rows; ++r)
     {
-        // The records in bulk, a chunk at a time, instead of one by one.
-        if (data && r % chunk == 0)
+        if (r % chunk == 0)
         {
-            data->Unload(loadedHere);
-            loadedHere.clear();
-            const int last = std::min(rows, r + chunk) - 1;
-            for (int k = r; k <= last; ++k)
-                if (!data->FindCached(data->GetIdAt(k)))
-                    loadedHere.push_back(data->GetIdAt(k));
-            data->LoadRows(r, last);
+            snapshot.PublishRows();
+            // The records in bulk, a chunk at a time, instead of one by one.
+            if (data)
+            {
+                data->Unload(loadedHere);
+                loadedHere.clear();
+                const int last = std::min(rows, r + chunk) - 1;
+                for (int k = r; k <= last; ++k)
+                    if (!data->FindCached(data->GetIdAt(k)))
+                        loadedHere.push_back(data->GetIdAt(k));
+                data->LoadRows(r, last);
+            }
         }
         view.GetRowValues(r, columns, cells);
+        cells.resize(size_t(columns));
         snapshot.StartRow();
         for (const QvCellValue& cell : cells)
             snapshot.AddCell(cell);
     }
     if (data)
         data->Unload(loadedHere);
+}
+
+CListSnapshot SnapshotList(CQuillavenView& view)
+{
+    CListSnapshot snapshot;
+    StartListSnapshot(view, snapshot);
+    TakeListRows(view, snapshot);
     return snapshot;
 }
 
@@ -376,6 +471,10 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
             error = exporter.GetLastError();
             return false;
         }
+        // Rows still being taken on the main thread are waited for; they
+        // fail to come only when taking them failed there.
+        if (!snapshot.WaitForRow(r - 1))
+            return false;
         block.emplace_back(columns);
         auto& values = block.back();
         // The texts stay the snapshot's: the sheet refers to them until it
@@ -459,8 +558,10 @@ bool ExportTask(IKxProgressDlg* progress)
     auto* job = static_cast<ExportJob*>(progress->GetData());
     const bool written =
         WriteListSpreadsheet(job->kind, *job->snapshot, job->path, progress, job->error, job->cancelled);
-    // Given back here, beside the work: freeing a large list's cells would
-    // keep the window busy after the file is written.
+    // Given back here, beside the work, once the main thread has stopped
+    // adding rows: freeing a large list's cells would keep the window busy
+    // after the file is written.
+    job->snapshot->WaitForEnd();
     job->snapshot.reset();
     // What the cells and the workbook took goes back to the system, not
     // only to the program's heap, beside the window once it is closed.
@@ -485,17 +586,20 @@ void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, c
                             : QvTextGermanUnlessEnglish(IDS_XCH_OPENDOCUMENT_SHEETS),
                        extension, defaultFolder, true))
         return;
-    ExportJob job{kind, nullptr, path, CString(), false};
+    ExportJob job{kind, std::make_unique<CListSnapshot>(), path, CString(), false};
+    CListSnapshot* snapshot = job.snapshot.get();
     int outcome = 0;
     {
         // No give-back runs beside the export: the worker asks for one when
         // the file is written, and it starts once the window is closed.
         const QvMemoryGiveBackHold hold;
-        job.snapshot = std::make_unique<CListSnapshot>(SnapshotList(view));
+        StartListSnapshot(view, *snapshot);
+        // The rows are taken here on the main thread while the worker
+        // already writes those taken before.
         outcome = CKxProgressDlg::Run(parent, ExportTask, &job,
                                       xlsx ? QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_EXCEL)
                                            : QvTextGermanUnlessEnglish(IDS_XCH_EXPORT_TO_OPENOFFICE),
-                                      true);
+                                      true, [&view, snapshot] { TakeListRows(view, *snapshot); });
     }
     if (outcome == 1 || job.cancelled)
         return;

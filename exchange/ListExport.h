@@ -6,7 +6,11 @@
 
 #include "exchange/SpreadsheetExport.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -18,6 +22,8 @@ struct QvCellValue;
 
 // Everything the file needs of the list, taken while nothing repaints: the
 // cells as the typed values the file takes, small (a long list has millions).
+// The rows may be read on another thread while they are taken: announced
+// first, they become readable a chunk at a time (WaitForRow).
 struct CListSnapshot
 {
     CString title;
@@ -25,7 +31,8 @@ struct CListSnapshot
     std::vector<int> types;
     CSheetLocale locale;
 
-    int GetRowCount() const { return m_rows; }
+    // The rows taken, or all announced ones while they are being taken.
+    int GetRowCount() const { return m_feed.state ? m_feed.state->announced.load() : m_rows; }
     // The value of a cell (0-based) as the file takes it.
     CSheetValue GetValue(int row, int column) const;
     // The same, its text referring to the snapshot's own (no copy): valid
@@ -40,26 +47,69 @@ struct CListSnapshot
     // Room for this many rows of cells, taken in one step.
     void Reserve(int rows);
 
+    // This many rows will come (the headings are set): room is made for
+    // them, and until EndRows a row is read only once WaitForRow says so.
+    void AnnounceRows(int rows);
+    // The rows added so far may be read (from any thread).
+    void PublishRows();
+    // No more rows come; when fewer came than announced, the count is that
+    // of those that came.
+    void EndRows();
+    // Waits until the row may be read: false when it will not come.
+    bool WaitForRow(int row) const;
+    // Waits until no more rows come.
+    void WaitForEnd() const;
+
 private:
     struct Cell
     {
         CSheetValue::Type type = CSheetValue::Empty;
-        // Index into m_texts for a text.
-        int text = -1;
-        double number = 0.0;
+        // Index into m_store.texts for a text.
+        int index = -1;
+        union
+        {
+            double number = 0.0;
+            // The text itself, read without the texts' own index (which
+            // may grow while another thread reads the cells).
+            const CString* text;
+        };
     };
     struct TextHash
     {
         size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
     };
     void Add(const CSheetValue& value, size_t column);
-    // The index of the text in m_texts, kept there if new to its column.
+    // The rows whose cells are all there.
+    int CompleteRows() const;
+    // The index of the text in m_store.texts, kept there if new to its column.
     int TextIndex(const CString& text, size_t column);
 
-    std::vector<Cell> m_cells;
-    // Each distinct text of a column once (a deque: growing moves none, so
-    // the views into them below stay valid).
-    std::deque<CString> m_texts;
+    // The cells and each distinct text of a column once (a deque: growing
+    // moves none, so the cells and views into them stay valid). A copy's
+    // cells point into its own texts.
+    struct CellStore
+    {
+        std::vector<Cell> cells;
+        std::deque<CString> texts;
+        CellStore() = default;
+        CellStore(const CellStore& other) : cells(other.cells), texts(other.texts) { Rebind(); }
+        CellStore(CellStore&&) = default;
+        CellStore& operator=(const CellStore& other)
+        {
+            cells = other.cells;
+            texts = other.texts;
+            Rebind();
+            return *this;
+        }
+        CellStore& operator=(CellStore&&) = default;
+        void Rebind()
+        {
+            for (Cell& cell : cells)
+                if (cell.type == CSheetValue::Text)
+                    cell.text = &texts[size_t(cell.index)];
+        }
+    };
+    CellStore m_store;
     // Per column: the texts kept so far, by content. A list repeats its tail
     // numbers, types, names and airfields on row after row. A copy of the
     // snapshot starts without them: they point into this one's texts.
@@ -77,6 +127,30 @@ private:
         KnownTexts& operator=(KnownTexts&&) = default;
     };
     KnownTexts m_known;
+    // The rows being taken while another thread reads them. A copy holds
+    // the rows taken so far, as a finished snapshot.
+    struct RowFeed
+    {
+        std::atomic<int> announced{0};
+        std::atomic<int> ready{0};
+        bool ended = false;
+        mutable std::mutex mutex;
+        mutable std::condition_variable changed;
+    };
+    struct Feed
+    {
+        std::unique_ptr<RowFeed> state;
+        Feed() = default;
+        Feed(const Feed&) {}
+        Feed(Feed&&) = default;
+        Feed& operator=(const Feed&)
+        {
+            state.reset();
+            return *this;
+        }
+        Feed& operator=(Feed&&) = default;
+    };
+    Feed m_feed;
     int m_rows = 0;
 };
 
@@ -89,6 +163,11 @@ bool IsTextColumn(int type);
 CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale& locale);
 
 CListSnapshot SnapshotList(CQuillavenView& view);
+// The same in two steps: the title, headings, column types and locale, with
+// the rows announced; then the rows, on the main thread, readable a chunk at
+// a time while they are taken.
+void StartListSnapshot(CQuillavenView& view, CListSnapshot& snapshot);
+void TakeListRows(CQuillavenView& view, CListSnapshot& snapshot);
 
 // The number formats in the file formats' own notation.
 CString BuildMoneyFormat();

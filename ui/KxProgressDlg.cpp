@@ -18,6 +18,7 @@
 #include <wx/graphics.h>
 
 #include <cmath>
+#include <exception>
 
 int KxMapProgress(unsigned percent, int minimum, int maximum)
 {
@@ -144,16 +145,18 @@ CKxProgressDlg::~CKxProgressDlg()
         m_worker.join();
 }
 
-int CKxProgressDlg::Run(wxWindow* parent, Task task, void* data, const wxString& title, bool cancellable)
+int CKxProgressDlg::Run(wxWindow* parent, Task task, void* data, const wxString& title, bool cancellable,
+                        const std::function<void()>& alongside)
 {
     if (!wxTheApp)
         return 2;
     CKxProgressDlg progress(task, data, title, cancellable);
-    return progress.RunModal(parent);
+    return progress.RunModal(parent, alongside);
 }
 
-int CKxProgressDlg::RunModal(wxWindow* parent)
+int CKxProgressDlg::RunModal(wxWindow* parent, const std::function<void()>& alongside)
 {
+    std::exception_ptr failure;
     {
         CProgressWindow window(parent, this);
         wxRect parentRect;
@@ -172,6 +175,17 @@ int CKxProgressDlg::RunModal(wxWindow* parent)
             m_taskDone = true;
             window.CallAfter([&window] { window.Finish(); });
         });
+        // What fails here reaches the caller once the task has ended: the
+        // task still refers to the window.
+        if (alongside)
+            try
+            {
+                alongside();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
         window.ShowModal();
         // A task that still runs may wait for a box on this thread: the
         // wait serves it, so the two never wait for each other.
@@ -182,6 +196,8 @@ int CKxProgressDlg::RunModal(wxWindow* parent)
         }
         m_window = nullptr;
     }
+    if (failure)
+        std::rethrow_exception(failure);
     if (!m_running)
         return 1;
     return m_result ? 0 : 2;
@@ -314,8 +330,7 @@ void CKxProgressDlg::Draw(wxDC& target)
         KxDrawText(dc, GetText(), KxRc(200, 70, 375, 175), DT_WORDBREAK | DT_NOPREFIX);
         if (m_cancellable)
         {
-            const wxString hint =
-                m_running ? QvChosenText(IDS_PRESS_ESC_TO_ABORT) : QvChosenText(IDS_ABORTING);
+            const wxString hint = m_running ? QvChosenText(IDS_PRESS_ESC_TO_ABORT) : QvChosenText(IDS_ABORTING);
             KxDrawText(dc, hint, KxRc(200, 160, 375, 175), DT_SINGLELINE | DT_NOPREFIX);
         }
     }

@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -57,8 +58,11 @@ public:
     // Runs the task on a worker thread behind the modal popup and answers
     // 0 when it returned true, 1 when the user cancelled, 2 when it failed.
     // The popup cannot fail to appear here; when no application object
-    // exists the task is not run and the answer is 2.
-    static int Run(wxWindow* parent, Task task, void* data, const wxString& title, bool cancellable);
+    // exists the task is not run and the answer is 2. Work the task needs
+    // from the main thread (alongside) runs there once the task has
+    // started, before the popup shows; the task may wait for it.
+    static int Run(wxWindow* parent, Task task, void* data, const wxString& title, bool cancellable,
+                   const std::function<void()>& alongside = {});
 
     // The object alone, without window (its operations then only keep state).
     CKxProgressDlg(Task task, void* data, const wxString& title, bool cancellable);
@@ -90,7 +94,7 @@ public:
 
 private:
     void Repaint();
-    int RunModal(wxWindow* parent);
+    int RunModal(wxWindow* parent, const std::function<void()>& alongside);
 
     wxDialog* m_window = nullptr;
     std::atomic<bool> m_result{true};

@@ -13,11 +13,14 @@
 #include "ui/UiServices.h"
 #include "views/ViewLog.h"
 #include "support/Capture.h"
+#include "support/SheetCells.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 
 class ListExportViewTest : public LogViewFixture
@@ -94,6 +97,74 @@ TEST_F(ListExportViewTest, ExportsTheListToAFileOpenedByTheDesktop)
     EXPECT_NE(out.find("'datetime'"), std::string::npos) << out;
     EXPECT_NE(out.find("'timedelta'"), std::string::npos) << out;
     EXPECT_TRUE(wxFileExists(wxString::FromUTF8(folder) + "/log.ods"));
+}
+
+namespace {
+// The flight list, its rows taken slowly after the first few hundred: the
+// file's writer, which starts on them at once, catches up with the rows
+// still being taken.
+class SlowRowsView : public CViewLog
+{
+public:
+    using CViewLog::CViewLog;
+    void GetRowValues(int row, int columns, std::vector<QvCellValue>& cells) override
+    {
+        if (row >= 600)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        CViewLog::GetRowValues(row, columns, cells);
+    }
+};
+} // namespace
+
+// A list of more rows than the main thread hands over at a time: the file is
+// written while the rows are still being taken, and holds every cell of
+// every row in order (read back with openpyxl).
+TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBeingTaken)
+{
+    for (int n = 0; n < 1300; ++n)
+    {
+        LogValues v = Flight(n % 12 + 1, n % 28 + 1);
+        v.flightTime = 5 + n % 300;
+        v.aircraftId = n % 3 ? sep : glider;
+        v.comment = wxString::Format("Flug %d", n);
+        Store(v);
+    }
+    auto* window = new wxFrame(nullptr, wxID_ANY, "slow", wxDefaultPosition, wxSize(900, 500));
+    // Gone before the logbook the fixture closes, also when a check stops the test.
+    const struct Closer
+    {
+        wxFrame* window;
+        ~Closer()
+        {
+            delete window;
+            wxTheApp->ProcessPendingEvents();
+        }
+    } closer{window};
+    auto* slow = new SlowRowsView(window);
+    window->Show();
+    slow->InitialUpdate();
+    wxTheApp->ProcessPendingEvents();
+    const std::string folder = dir.Path();
+    const std::string file = folder + "/many.xlsx";
+    KxSetBrowseHandler([&](int, const CString&, CString& path) {
+        path = wxString::FromUTF8(file);
+        return true;
+    });
+    SetDesktopOpener([](const CString&) { return true; });
+    ExportListToSpreadsheet(window, *slow, SPREADSHEET_XLSX, wxString::FromUTF8(folder));
+    KxSetBrowseHandler({});
+    SetDesktopOpener({});
+
+    const CListSnapshot list = SnapshotList(*slow);
+    ASSERT_EQ(list.GetRowCount(), 1304);
+    std::string expected;
+    for (size_t c = 0; c < list.headings.size(); ++c)
+        expected += SheetLine(1, int(c) + 1, CSheetValue::MakeText(list.headings[c]));
+    for (int r = 0; r < list.GetRowCount(); ++r)
+        for (size_t c = 0; c < list.headings.size(); ++c)
+            expected += SheetLine(r + 2, int(c) + 1, list.GetValue(r, int(c)));
+    EXPECT_NE(expected.find(" s Flug 1299\n"), std::string::npos);
+    EXPECT_EQ(RunPythonReader(folder, kXlsxCells, file), expected);
 }
 
 // The snapshot takes the cells' values instead of their texts: every cell
@@ -201,15 +272,16 @@ TEST_F(ListExportViewTest, TheSpreadsheetHoldsTheValuesTheListShows)
         widths += std::to_string(c + 1) + ":" + std::to_string(width) + ",";
         fitting += std::to_string(c + 1) + " ok\n";
     }
-    const std::string read = RunPythonReader(folder,
-                                       "import sys, openpyxl\n"
-                                       "from openpyxl.utils import get_column_letter\n"
-                                       "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                                       "for c, w in sorted({" +
-                                           widths +
-                                           "}.items()):\n"
-                                           "    got = ws.column_dimensions[get_column_letter(c)].width\n"
-                                           "    print(c, 'ok' if abs(got - w) < 1 else 'width %s, not %s' % (got, w))\n",
-                                       folder + "/values.xlsx");
+    const std::string read =
+        RunPythonReader(folder,
+                        "import sys, openpyxl\n"
+                        "from openpyxl.utils import get_column_letter\n"
+                        "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                        "for c, w in sorted({" +
+                            widths +
+                            "}.items()):\n"
+                            "    got = ws.column_dimensions[get_column_letter(c)].width\n"
+                            "    print(c, 'ok' if abs(got - w) < 1 else 'width %s, not %s' % (got, w))\n",
+                        folder + "/values.xlsx");
     EXPECT_EQ(read, fitting);
 }
