@@ -184,7 +184,7 @@ QV_BENCH(spreadsheet_export)
     }
     // QV_BENCH_SHEET_KEEP names a folder that keeps the files last written.
     if (const char* keep = std::getenv("QV_BENCH_SHEET_KEEP"))
-        for (const char* name : {"/bench.xlsx", "/bench.ods"})
+        for (const char* name : {"/bench.xlsx", "/bench.ods", "/direct.xlsx"})
             wxCopyFile(wxString::FromUTF8(workFolder + name), wxString::FromUTF8(std::string(keep) + name));
     std::printf("  %d rows, %zu columns, medians of %d runs\n", rows, columns, runs);
     Report("snapshot of the list (main thread)", snapshot);
