@@ -14,6 +14,7 @@
 #include "views/ViewLog.h"
 #include "support/Capture.h"
 #include "support/SheetCells.h"
+#include "support/WindowGuard.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -130,16 +131,7 @@ TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBein
         Store(v);
     }
     auto* window = new wxFrame(nullptr, wxID_ANY, "slow", wxDefaultPosition, wxSize(900, 500));
-    // Gone before the logbook the fixture closes, also when a check stops the test.
-    const struct Closer
-    {
-        wxFrame* window;
-        ~Closer()
-        {
-            delete window;
-            wxTheApp->ProcessPendingEvents();
-        }
-    } closer{window};
+    const WindowGuard guard{window};
     auto* slow = new SlowRowsView(window);
     window->Show();
     slow->InitialUpdate();
@@ -157,12 +149,7 @@ TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBein
 
     const CListSnapshot list = SnapshotList(*slow);
     ASSERT_EQ(list.GetRowCount(), 1304);
-    std::string expected;
-    for (size_t c = 0; c < list.headings.size(); ++c)
-        expected += SheetLine(1, int(c) + 1, CSheetValue::MakeText(list.headings[c]));
-    for (int r = 0; r < list.GetRowCount(); ++r)
-        for (size_t c = 0; c < list.headings.size(); ++c)
-            expected += SheetLine(r + 2, int(c) + 1, list.GetValue(r, int(c)));
+    const std::string expected = SheetLinesOf(list);
     EXPECT_NE(expected.find(" s Flug 1299\n"), std::string::npos);
     EXPECT_EQ(RunPythonReader(folder, kXlsxCells, file), expected);
 }

@@ -2,6 +2,7 @@
 // wrote, read back by an independent reader, with what it was to write.
 #pragma once
 
+#include "exchange/ListExport.h"
 #include "exchange/Spreadsheet.h"
 
 #include <cstdio>
@@ -50,3 +51,16 @@ for row in ws.iter_rows():
     for cell in row:
         line(cell.row, cell.column, cell.value)
 )";
+
+// The lines of a list's snapshot as its file holds them: the headings in the
+// first row, then every cell of every row.
+inline std::string SheetLinesOf(const CListSnapshot& list)
+{
+    std::string lines;
+    for (size_t c = 0; c < list.headings.size(); ++c)
+        lines += SheetLine(1, int(c) + 1, CSheetValue::MakeText(list.headings[c]));
+    for (int r = 0; r < list.GetRowCount(); ++r)
+        for (size_t c = 0; c < list.headings.size(); ++c)
+            lines += SheetLine(r + 2, int(c) + 1, list.GetValue(r, int(c)));
+    return lines;
+}
