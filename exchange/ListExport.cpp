@@ -129,9 +129,9 @@ void CListSnapshot::Reserve(int rows)
 void CListSnapshot::AnnounceRows(int rows)
 {
     Reserve(rows);
-    m_feed.state = std::make_unique<RowFeed>();
-    m_feed.state->announced = std::max(rows, 0) + m_rows;
-    m_feed.state->ready = m_rows;
+    m_feed.value = std::make_unique<RowFeed>();
+    m_feed.value->announced = std::max(rows, 0) + m_rows;
+    m_feed.value->ready = m_rows;
 }
 
 int CListSnapshot::CompleteRows() const
@@ -141,33 +141,33 @@ int CListSnapshot::CompleteRows() const
 
 void CListSnapshot::PublishRows()
 {
-    if (!m_feed.state)
+    if (!m_feed.value)
         return;
     {
-        const std::lock_guard<std::mutex> lock(m_feed.state->mutex);
-        m_feed.state->ready = CompleteRows();
+        const std::lock_guard<std::mutex> lock(m_feed.value->mutex);
+        m_feed.value->ready = CompleteRows();
     }
-    m_feed.state->changed.notify_all();
+    m_feed.value->changed.notify_all();
 }
 
 void CListSnapshot::EndRows()
 {
-    if (!m_feed.state)
+    if (!m_feed.value)
         return;
     {
-        const std::lock_guard<std::mutex> lock(m_feed.state->mutex);
-        m_feed.state->ready = CompleteRows();
-        m_feed.state->announced = CompleteRows();
-        m_feed.state->ended = true;
+        const std::lock_guard<std::mutex> lock(m_feed.value->mutex);
+        m_feed.value->ready = CompleteRows();
+        m_feed.value->announced = CompleteRows();
+        m_feed.value->ended = true;
     }
-    m_feed.state->changed.notify_all();
+    m_feed.value->changed.notify_all();
 }
 
 bool CListSnapshot::WaitForRow(int row) const
 {
-    if (!m_feed.state)
+    if (!m_feed.value)
         return row < m_rows;
-    RowFeed& feed = *m_feed.state;
+    RowFeed& feed = *m_feed.value;
     if (row < feed.ready.load(std::memory_order_acquire))
         return true;
     std::unique_lock<std::mutex> lock(feed.mutex);
@@ -177,10 +177,10 @@ bool CListSnapshot::WaitForRow(int row) const
 
 void CListSnapshot::WaitForEnd() const
 {
-    if (!m_feed.state)
+    if (!m_feed.value)
         return;
-    std::unique_lock<std::mutex> lock(m_feed.state->mutex);
-    m_feed.state->changed.wait(lock, [&] { return m_feed.state->ended; });
+    std::unique_lock<std::mutex> lock(m_feed.value->mutex);
+    m_feed.value->changed.wait(lock, [&] { return m_feed.value->ended; });
 }
 
 int CListSnapshot::TextIndex(const CString& text, size_t column)
@@ -188,9 +188,9 @@ int CListSnapshot::TextIndex(const CString& text, size_t column)
     // A column's distinct texts are few, or else many; past this many it
     // stops looking them up.
     constexpr size_t manyTexts = 4096;
-    if (m_known.columns.size() <= column)
-        m_known.columns.resize(column + 1);
-    auto& known = m_known.columns[column];
+    if (m_known.value.size() <= column)
+        m_known.value.resize(column + 1);
+    auto& known = m_known.value[column];
     const bool looked = known.size() < manyTexts;
     if (looked)
     {

@@ -20,6 +20,22 @@ class wxWindow;
 
 struct QvCellValue;
 
+// A member that a copy of its owner starts anew instead of copying.
+template <class T>
+struct NotCopied
+{
+    T value;
+    NotCopied() = default;
+    NotCopied(const NotCopied&) {}
+    NotCopied(NotCopied&&) = default;
+    NotCopied& operator=(const NotCopied&)
+    {
+        value = T();
+        return *this;
+    }
+    NotCopied& operator=(NotCopied&&) = default;
+};
+
 // Everything the file needs of the list, taken while nothing repaints: the
 // cells as the typed values the file takes, small (a long list has millions).
 // The rows may be read on another thread while they are taken: announced
@@ -32,7 +48,7 @@ struct CListSnapshot
     CSheetLocale locale;
 
     // The rows taken, or all announced ones while they are being taken.
-    int GetRowCount() const { return m_feed.state ? m_feed.state->announced.load() : m_rows; }
+    int GetRowCount() const { return m_feed.value ? m_feed.value->announced.load() : m_rows; }
     // The value of a cell (0-based) as the file takes it.
     CSheetValue GetValue(int row, int column) const;
     // The same, its text referring to the snapshot's own (no copy): valid
@@ -113,20 +129,7 @@ private:
     // Per column: the texts kept so far, by content. A list repeats its tail
     // numbers, types, names and airfields on row after row. A copy of the
     // snapshot starts without them: they point into this one's texts.
-    struct KnownTexts
-    {
-        std::vector<std::unordered_map<std::wstring_view, int, TextHash>> columns;
-        KnownTexts() = default;
-        KnownTexts(const KnownTexts&) {}
-        KnownTexts(KnownTexts&&) = default;
-        KnownTexts& operator=(const KnownTexts&)
-        {
-            columns.clear();
-            return *this;
-        }
-        KnownTexts& operator=(KnownTexts&&) = default;
-    };
-    KnownTexts m_known;
+    NotCopied<std::vector<std::unordered_map<std::wstring_view, int, TextHash>>> m_known;
     // The rows being taken while another thread reads them. A copy holds
     // the rows taken so far, as a finished snapshot.
     struct RowFeed
@@ -137,20 +140,7 @@ private:
         mutable std::mutex mutex;
         mutable std::condition_variable changed;
     };
-    struct Feed
-    {
-        std::unique_ptr<RowFeed> state;
-        Feed() = default;
-        Feed(const Feed&) {}
-        Feed(Feed&&) = default;
-        Feed& operator=(const Feed&)
-        {
-            state.reset();
-            return *this;
-        }
-        Feed& operator=(Feed&&) = default;
-    };
-    Feed m_feed;
+    NotCopied<std::unique_ptr<RowFeed>> m_feed;
     int m_rows = 0;
 };
 
