@@ -121,14 +121,9 @@ CSheetValue CListSnapshot::GetSharedValue(int row, int column) const
     return value;
 }
 
-void CListSnapshot::Reserve(int rows)
-{
-    m_store.cells.reserve(m_store.cells.size() + size_t(std::max(rows, 0)) * headings.size());
-}
-
 void CListSnapshot::AnnounceRows(int rows)
 {
-    Reserve(rows);
+    m_store.cells.reserve(m_store.cells.size() + size_t(std::max(rows, 0)) * headings.size());
     m_feed.value = std::make_unique<RowFeed>();
     m_feed.value->announced = std::max(rows, 0) + m_rows;
     m_feed.value->ready = m_rows;

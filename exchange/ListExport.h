@@ -60,9 +60,6 @@ struct CListSnapshot
     // Appends a row of cell texts, read back as the columns' types say.
     void AddTextRow(const std::vector<CString>& texts);
 
-    // Room for this many rows of cells, taken in one step.
-    void Reserve(int rows);
-
     // This many rows will come (the headings are set): room is made for
     // them, and until EndRows a row is read only once WaitForRow says so.
     void AnnounceRows(int rows);
