@@ -352,10 +352,10 @@ curl_slist* ConfigureRequest(CURL* curl, const std::string& url, bool https, con
         Curl().easy_setopt(curl, CURLOPT_PROXY, static_cast<const char*>(wxString(proxy->GetProxyString()).utf8_str()));
         if (proxy->GetUserName())
             Curl().easy_setopt(curl, CURLOPT_PROXYUSERNAME,
-                             static_cast<const char*>(wxString(proxy->GetUserName()).utf8_str()));
+                               static_cast<const char*>(wxString(proxy->GetUserName()).utf8_str()));
         if (proxy->GetPassword())
             Curl().easy_setopt(curl, CURLOPT_PROXYPASSWORD,
-                             static_cast<const char*>(wxString(proxy->GetPassword()).utf8_str()));
+                               static_cast<const char*>(wxString(proxy->GetPassword()).utf8_str()));
     }
     switch (method)
     {

@@ -793,8 +793,8 @@ struct Document::Impl
     }
     static bool Same(const PageItem& a, const PageItem& b)
     {
-        return a.kind == b.kind && a.style == b.style && a.text == b.text && a.x == b.x && a.y == b.y &&
-               a.w == b.w && a.h == b.h && a.lineWidth == b.lineWidth;
+        return a.kind == b.kind && a.style == b.style && a.text == b.text && a.x == b.x && a.y == b.y && a.w == b.w &&
+               a.h == b.h && a.lineWidth == b.lineWidth;
     }
     // Whether two items' ink may meet (a point of room around each).
     static bool Meet(const PageItem& a, const PageItem& b)
@@ -1322,8 +1322,7 @@ void Document::Impl::DrawItems(cairo_t* cr, const std::vector<PageItem>& items, 
             // a glyph wider than a narrow box) is cut at the box's edges; a
             // glyph's own overhang at its side (the bar of a "T") of less
             // than a tenth of a point is no reach and costs no cut.
-            const bool clip =
-                text.height > item.h + 0.01f || text.left < -kOverhang || text.right > item.w + kOverhang;
+            const bool clip = text.height > item.h + 0.01f || text.left < -kOverhang || text.right > item.w + kOverhang;
             if (clip)
             {
                 ink.Flush();

@@ -487,9 +487,9 @@ bool SameArguments(const std::vector<Value>& a, const std::vector<Value>& b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].kind != b[i].kind || (a[i].kind == Value::Number ? std::memcmp(&a[i].number, &b[i].number,
-                                                                                 sizeof a[i].number) != 0
-                                                                   : a[i].text != b[i].text))
+        if (a[i].kind != b[i].kind ||
+            (a[i].kind == Value::Number ? std::memcmp(&a[i].number, &b[i].number, sizeof a[i].number) != 0
+                                        : a[i].text != b[i].text))
             return false;
     return true;
 }
@@ -673,10 +673,11 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
     else if (op == FnIntToText)
         out = Cached(this, f, v, [&] { return Utf8(IntToText(ToInt(arg(0).AsNumber()), arg(1).IsTrue())); });
     else if (op == FnFormatCoordinate)
-        out = arg(1).kind == Value::Null || !std::isfinite(arg(1).AsNumber()) ? Value::Str("") : Cached(this, f, v, [&] {
-            return Utf8(
-                FormatCoordinate(ToInt(arg(0).AsNumber()), std::clamp(arg(1).AsNumber(), -180.0, 180.0), wxString()));
-        });
+        out =
+            arg(1).kind == Value::Null || !std::isfinite(arg(1).AsNumber()) ? Value::Str("") : Cached(this, f, v, [&] {
+                return Utf8(FormatCoordinate(ToInt(arg(0).AsNumber()), std::clamp(arg(1).AsNumber(), -180.0, 180.0),
+                                             wxString()));
+            });
     else if (op == FnAirfield)
     {
         // ICAO, IATA or name by the program's setting, the name in place of
