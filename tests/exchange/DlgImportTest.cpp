@@ -207,23 +207,24 @@ TEST_F(DlgImportFixture, CancelKeepsWhatWasStoredAndSaysSo)
     EXPECT_FALSE(doc->IsBusy());
 }
 
-// A file with a sound flight and one whose flight time is longer than from
-// take-off to landing, imported through the wizard in German: the sound
-// flight is stored, the faulty one refused with its reason in German, and
-// the status page counts what was stored.
+// A file with a sound flight and one with more landings than the logbook
+// holds, imported through the wizard in German: the sound flight is stored,
+// the faulty one refused with its reason in German, and the status page
+// counts what was stored.
 TEST_F(DlgImportFixture, FileModeRefusesAFaultyFlightWithItsReasonInTheProgramsLanguage)
 {
     CTranslator::SetLanguage(CTranslator::German);
-    const auto item = [](int id, const char* date, const char* landing, int minutes) {
-        return "<item id=\"" + std::to_string(id) + "\" date=\"" + date + "\" takeoff=\"10:00\" landing=\"" + landing +
-               "\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"Frankfurt\" "
-               "icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/><flighttime>" +
-               std::to_string(minutes) + "</flighttime><landings>1</landings></item>";
+    const auto item = [](int id, const char* date, int landings) {
+        return "<item id=\"" + std::to_string(id) + "\" date=\"" + date +
+               "\" takeoff=\"10:00\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna "
+               "Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "<flighttime>60</flighttime><landings>" +
+               std::to_string(landings) + "</landings></item>";
     };
     const std::string file = dir.File("Faulty.xml");
     WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
                    "uuid=\"u-3\" mod=\"2024-05-01T08:00:00Z\"><log>" +
-                       item(1, "2024-04-01", "11:00", 60) + item(2, "2024-04-02", "10:30", 90) + "</log></quillaven>");
+                       item(1, "2024-04-01", 1) + item(2, "2024-04-02", 300) + "</log></quillaven>");
     const long before = Count("SELECT COUNT(*) FROM Log");
     CDlgImport wizard(nullptr, 0);
     ASSERT_TRUE(wizard.Create());
@@ -236,8 +237,7 @@ TEST_F(DlgImportFixture, FileModeRefusesAFaultyFlightWithItsReasonInTheProgramsL
     ASSERT_EQ(1u, boxes.texts.size());
     const wxString& message = boxes.texts.front();
     EXPECT_NE(wxNOT_FOUND, message.Find(L"Der Eintrag log 2 wurde nicht \u00fcbernommen")) << message;
-    EXPECT_NE(wxNOT_FOUND,
-              message.Find(L"Die Flugzeit darf nicht gr\u00f6\u00dfer als die Differenz aus Start- und Landezeit sein."))
+    EXPECT_NE(wxNOT_FOUND, message.Find(L"Landungen: Geben Sie bitte eine ganze Zahl zwischen 0 und 255 ein."))
         << message;
     EXPECT_EQ("1", wizard.StatusPage->NewEdits[KindLog]->GetValue());
     EXPECT_EQ(before + 1, Count("SELECT COUNT(*) FROM Log"));
