@@ -258,18 +258,12 @@ struct Step
 
 // The folders by their keys, the flight log last, then its editor.
 const Step kSteps[] = {
-    {"folder aircraft log (Ctrl+B)", "ctrl+b"},
-    {"folder costs (Ctrl+K)", "ctrl+k"},
-    {"folder aircraft (Ctrl+L)", "ctrl+l"},
-    {"folder types (Ctrl+M)", "ctrl+m"},
-    {"folder persons (Ctrl+P)", "ctrl+p"},
-    {"folder notes (Ctrl+T)", "ctrl+t"},
-    {"folder airfields (Ctrl+U)", "ctrl+u"},
-    {"folder aircraft log again (Ctrl+B)", "ctrl+b"},
-    {"folder flight log (Ctrl+F)", "ctrl+f"},
-    {"flight-log editor open (F6, Enter)", "F6 Return"},
-    {"flight-log editor closed (Escape)", "Escape"},
-    {"new-entry editor open (Ctrl+N)", "ctrl+n"},
+    {"folder aircraft log (Ctrl+B)", "ctrl+b"},      {"folder costs (Ctrl+K)", "ctrl+k"},
+    {"folder aircraft (Ctrl+L)", "ctrl+l"},          {"folder types (Ctrl+M)", "ctrl+m"},
+    {"folder persons (Ctrl+P)", "ctrl+p"},           {"folder notes (Ctrl+T)", "ctrl+t"},
+    {"folder airfields (Ctrl+U)", "ctrl+u"},         {"folder aircraft log again (Ctrl+B)", "ctrl+b"},
+    {"folder flight log (Ctrl+F)", "ctrl+f"},        {"flight-log editor open (F6, Enter)", "F6 Return"},
+    {"flight-log editor closed (Escape)", "Escape"}, {"new-entry editor open (Ctrl+N)", "ctrl+n"},
     {"new-entry editor closed (Escape)", "Escape"},
 };
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];

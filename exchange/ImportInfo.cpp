@@ -557,6 +557,15 @@ void CQuillavenImportInfo::CountStored(int kind)
     ++Options->Counts[kind].Read;
 }
 
+bool CQuillavenImportInfo::MarkedInTable(const char* table, long rowId, int foreignId)
+{
+    return Match(std::string("SELECT Id FROM ") + table + " WHERE Id=? AND IsChanged=0 AND ForeignId IS ?",
+                 [&](CKxDbPreparedCommand& c) {
+                     c.BindLong(1, rowId, LONG_MIN); // never null
+                     c.BindInt(2, foreignId, -1);
+                 }) == rowId;
+}
+
 long CQuillavenImportInfo::MatchForeign(const char* table, int id)
 {
     if (!SameSource || id < 0)
@@ -717,11 +726,12 @@ bool CQuillavenImportInfo::StoreLog()
         return Incomplete();
     if (SecondOfItsId(KindLog, r->Id))
         return false;
-    // The flight editor's rules.
+    // Each value alone; values that the flight editor would refuse only
+    // together (night landings above the landings, a flight time above the
+    // block time) are stored as the file gives them.
     QvLogRuleValues rule;
     rule.date = r->Date;
     rule.summary = r->IsSummary;
-    rule.logType = m_document->GetSettings()->GetLogType();
     rule.flightAs = r->FlightAs;
     rule.takeOffType = r->TakeOffType;
     rule.airtow = r->AirtowType;
@@ -730,15 +740,15 @@ bool CQuillavenImportInfo::StoreLog()
     rule.block = r->HasBlockTimes();
     rule.blockDuration = r->BlockMinutes;
     rule.flightTime = r->FlightTime;
-    rule.counter = r->HobbsFrom > 0 || r->HobbsTo > 0;
+    rule.counter = r->HasHobbs();
     rule.counterFrom = r->HobbsFrom;
     rule.counterTo = r->HobbsTo;
     rule.landings = r->Landings;
-    rule.ifr = r->Ifr > 0 || r->IfrAct > 0 || r->IfrSim > 0;
+    rule.ifr = r->IsIfr();
     rule.ifrTime = r->Ifr;
     rule.ifrAct = r->IfrAct;
     rule.ifrSim = r->IfrSim;
-    rule.night = r->Night > 0 || r->LandingsNight > 0;
+    rule.night = r->IsNight();
     rule.nightTime = r->Night;
     rule.nightLandings = r->LandingsNight;
     rule.pax = r->Pax;
@@ -749,7 +759,7 @@ bool CQuillavenImportInfo::StoreLog()
     rule.perFlight = r->CostPerFlight;
     rule.discountFrom = r->DiscountFrom;
     rule.discountPrice = r->DiscountCostPerHour;
-    if (const QvRuleFailure failure = QvCheckLogEntry(rule))
+    if (const QvRuleFailure failure = QvCheckLogValues(rule))
         return Refused(failure);
     long id = MatchForeign("Log", r->Id);
     if (id == -1)
@@ -769,12 +779,13 @@ bool CQuillavenImportInfo::StoreLog()
     {
         CAirfield* from = m_document->GetAirfieldData()->GetById(r->FromId);
         CAirfield* to = m_document->GetAirfieldData()->GetById(r->ToId);
-        // Only between two positions on the globe.
-        if (from && to && from->HasPosition() && to->HasPosition() &&
-            !QvCheckPosition(from->GetLatitude(), from->GetLongitude()) &&
-            !QvCheckPosition(to->GetLatitude(), to->GetLongitude()))
-            distance = static_cast<int>(
-                GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()));
+        // Only between two positions on the globe, as the airfields' rows
+        // keep them: the record of an airfield stored by this import still
+        // holds the value read.
+        double fromLat = 0, fromLon = 0, toLat = 0, toLon = 0;
+        if (from && to && from->GetStoredPosition(fromLat, fromLon) && to->GetStoredPosition(toLat, toLon) &&
+            !QvCheckPosition(fromLat, fromLon) && !QvCheckPosition(toLat, toLon))
+            distance = static_cast<int>(GetDistance(fromLat, fromLon, toLat, toLon));
     }
     CLogData* logs = m_document->GetLogData();
     CLog* row = id >= 0 ? logs->GetById(id) : nullptr;
@@ -791,8 +802,7 @@ bool CQuillavenImportInfo::StoreLog()
                 row->GetAirfieldFromId() == r->FromId && row->GetAirfieldToId() == r->ToId &&
                 row->GetDistance() == distance && row->GetFlightTime() == r->FlightTime &&
                 row->GetLandings() == r->Landings && row->GetTakeOffType() == r->TakeOffType &&
-                row->GetIsOver100km() == r->IsOver100km && row->IsIfr() == r->IsIfr() &&
-                row->IsNight() == r->IsNight() && row->GetCostInputType() == r->CostInputType &&
+                row->GetIsOver100km() == r->IsOver100km && row->GetCostInputType() == r->CostInputType &&
                 row->GetCostPersonId() == r->CostPersonId && row->GetPax() == r->Pax &&
                 row->GetAirtowType() == r->AirtowType && row->GetComment() == r->Comment;
         for (int i = 0; i < 6 && equal; ++i)
@@ -801,11 +811,12 @@ bool CQuillavenImportInfo::StoreLog()
             equal = row->GetTakeOffTime() == r->TakeOffTime && row->GetFlightDuration() == r->FlightMinutes;
         if (equal && row->HasBlockTimes())
             equal = row->GetOffBlockTime() == r->OffBlockTime && row->GetTotalTime() == r->BlockMinutes;
-        if (equal && row->IsIfr())
+        // IFR and night values whatever the times: a night landing with no
+        // night time, or actual IFR with no IFR time, is a value of its own.
+        if (equal)
             equal = row->GetFlightTimeIfr() == r->Ifr && row->GetFlightTimeIfrAct() == r->IfrAct &&
-                    row->GetFlightTimeIfrSim() == r->IfrSim;
-        if (equal && row->IsNight())
-            equal = row->GetFlightTimeNight() == r->Night && row->GetLandingsNight() == r->LandingsNight;
+                    row->GetFlightTimeIfrSim() == r->IfrSim && row->GetFlightTimeNight() == r->Night &&
+                    row->GetLandingsNight() == r->LandingsNight;
         if (equal && row->HasHobbs())
             equal = row->GetHobbsFrom() == r->HobbsFrom && row->GetHobbsTo() == r->HobbsTo;
         if (equal && row->GetCostInputType() != 0)
@@ -813,7 +824,7 @@ bool CQuillavenImportInfo::StoreLog()
                     row->GetDiscountFrom() == r->DiscountFrom &&
                     row->GetDiscountCostPerHour() == r->DiscountCostPerHour;
     }
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("Log", row->GetId(), r->Id);
     const auto fill = [&](CLog* log, bool values) {
         if (values)
             log->SetValues(r->IsSummary, r->IsCommercial, r->IsAirline, r->HasTakeOffLandingTimes(), r->IsDecimal,
@@ -834,19 +845,29 @@ bool CQuillavenImportInfo::StoreLog()
 bool CQuillavenImportInfo::StoreAircraftLog()
 {
     auto* r = static_cast<CImportAircraftLogInfo*>(m_readers[KindAircraftLog].get());
-    if (!r->IsComplete())
-        return Incomplete();
-    if (SecondOfItsId(KindAircraftLog, r->Id))
-        return false;
-    if (const QvRuleFailure failure = QvCheckAircraftLogEntry(r->Date, r->IsRemark, r->HasTimes(), r->FlightMinutes,
-                                                              r->FlightTime, r->Landings, r->CrewCount, r->PaxCount))
-        return Refused(failure);
-    auto* aircraft = static_cast<CAircraft*>(m_document->GetAircraftData()->GetById(r->AircraftId));
-    if (!aircraft || !aircraft->GetHasLog() || aircraft->HasAutoLogDate())
+    // An item of an aircraft that keeps no log here, or fills it from the
+    // flights, is skipped before anything of it is checked: it never stops
+    // an import.
+    auto* aircraft =
+        r->AircraftId >= 0 ? static_cast<CAircraft*>(m_document->GetAircraftData()->GetById(r->AircraftId)) : nullptr;
+    if (aircraft && (!aircraft->GetHasLog() || aircraft->HasAutoLogDate()))
     {
         Options->AircraftLogSkipped = true;
         return true;
     }
+    if (!r->IsComplete())
+        return Incomplete();
+    if (!aircraft)
+    {
+        Options->AircraftLogSkipped = true;
+        return true;
+    }
+    if (SecondOfItsId(KindAircraftLog, r->Id))
+        return false;
+    // Each value alone, as for the flight log.
+    if (const QvRuleFailure failure =
+            QvCheckAircraftLogValues(r->Date, r->IsRemark, r->FlightTime, r->Landings, r->CrewCount, r->PaxCount))
+        return Refused(failure);
     long id = MatchForeign("AircraftLog", r->Id);
     if (id == -1 && r->IsRemark)
     {
@@ -878,7 +899,7 @@ bool CQuillavenImportInfo::StoreAircraftLog()
         (!row->HasTimes() || row->GetTakeOffTime() == r->TakeOffTime) && row->GetFlightTime() == r->FlightTime &&
         row->GetLandings() == r->Landings && row->GetCrewCount() == r->CrewCount && row->GetPaxCount() == r->PaxCount &&
         row->GetComment() == r->Comment;
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("AircraftLog", row->GetId(), r->Id);
     const auto fill = [&](CAircraftLog* log, bool values) {
         if (values && r->IsRemark)
             log->SetValues(true, false, false, -1, r->Date, r->AircraftId, -1, -1, -1, r->Date, 0, 0, 0, 0, r->Comment);
@@ -924,7 +945,7 @@ bool CQuillavenImportInfo::StoreCost()
     const bool equal = row && row->GetDate() == r->Date && row->GetType() == r->CostType &&
                        row->HasSamePersons(r->Persons) && row->GetValue() == r->Value &&
                        row->GetComment() == r->Comment;
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("Cost", row->GetId(), r->Id);
     const auto fill = [&](CCost* cost, bool values) {
         if (values)
             cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
@@ -1073,7 +1094,7 @@ bool CQuillavenImportInfo::StoreEvent()
                        row->GetDate().GetMonth() == r->Date.GetMonth() && row->GetDate().GetDay() == r->Date.GetDay() &&
                        row->GetNotify() == r->Notify &&
                        (!row->GetNotify() || row->GetNotifyDaysBefore() == r->NotifyDaysBefore);
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("Event", row->GetId(), r->Id);
     const auto fill = [&](CDbEvent* event, bool values) {
         if (values)
             event->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
@@ -1099,7 +1120,7 @@ bool CQuillavenImportInfo::StoreNote()
         return Ambiguous();
     CNote* row = id >= 0 ? all->GetById(id) : nullptr;
     const bool equal = row && row->GetComment() == r->Text;
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("Comment", row->GetId(), r->Id);
     const auto fill = [&](CNote* note, bool values) {
         if (values)
             note->SetComment(r->Text);

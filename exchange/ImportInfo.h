@@ -15,7 +15,9 @@
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -125,8 +127,14 @@ public:
     bool HasTakeOffLandingTimes() const { return FlightMinutes > 0; }
     bool HasBlockTimes() const { return BlockMinutes > 0; }
     bool HasHobbs() const { return HobbsTo > 0; }
-    bool IsIfr() const { return Ifr > 0; }
-    bool IsNight() const { return Night > 0; }
+    // IFR or night values given: a time, or approaches or night landings
+    // without one.
+    bool IsIfr() const
+    {
+        return Ifr > 0 || IfrAct > 0 || IfrSim > 0 ||
+               std::any_of(std::begin(Approaches), std::end(Approaches), [](int count) { return count > 0; });
+    }
+    bool IsNight() const { return Night > 0 || LandingsNight > 0; }
 
     CQuillavenDoc* Document;
     int* TypesNew;
@@ -406,6 +414,10 @@ private:
     // The row of the item's id in the exporting logbook, while the file
     // comes from the same source as the last import (else -1).
     long MatchForeign(const char* table, int id);
+    // Whether the table's row is marked as the item's already (IsChanged
+    // clear, ForeignId the item's id). The table decides: the source check
+    // clears ForeignIds by SQL, behind the records held in memory.
+    bool MarkedInTable(const char* table, long rowId, int foreignId);
     // At the start of a section of a file from the same source: the rows
     // its items will be matched with (those of an earlier import) are read
     // in bulk, instead of one by one as each item is found.

@@ -4,13 +4,11 @@
 #include "model/Aircraft.h"
 #include "model/Log.h"
 #include "model/Type.h"
-#include "platform/Seams.h"
 
 #include <charconv>
 
 namespace {
 // Texts of the editors' checks, shared with the import.
-constexpr int kDateInFuture = 5562;
 constexpr int kCounterOrder = 5571;
 constexpr int kFlightTimeZero = 5572;
 constexpr int kFlightTimeOverTimes = 5573;
@@ -92,10 +90,8 @@ QvRuleFailure Negative(QvRuleField field, int value, int nameId)
     return Fail(field, CTranslator::GetText(nameId) + ": " + CTranslator::GetText(kValueInvalid));
 }
 
-bool InFuture(const COleDateTime& date)
-{
-    return date.GetStatus() == COleDateTime::valid && date.GetDatePart() > KxNowUtc().GetDatePart();
-}
+// A time in minutes that an entry's time fields hold.
+bool Minutes(int minutes) { return minutes >= 0 && minutes <= QvMaxSummaryMinutes; }
 } // namespace
 
 CString QvRangeText(int minimum, int maximum, const CString& name)
@@ -154,12 +150,10 @@ QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v)
     return {};
 }
 
-QvRuleFailure QvCheckLogEntry(const QvLogRuleValues& v)
+QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v)
 {
     if (v.date.GetStatus() != COleDateTime::valid)
         return Fail(QvRuleField::Date, kValueInvalid);
-    if (InFuture(v.date))
-        return Fail(QvRuleField::Date, kDateInFuture);
     if (auto f = NotInList(QvRuleField::FlightAs, v.flightAs, CLog::GetFlightAsName(v.flightAs), kFlightAsName))
         return f;
     if (auto f = NotInList(QvRuleField::TakeOffType, v.takeOffType, CLog::GetTakeOffTypeName(v.takeOffType),
@@ -167,9 +161,23 @@ QvRuleFailure QvCheckLogEntry(const QvLogRuleValues& v)
         return f;
     if (auto f = NotInList(QvRuleField::Airtow, v.airtow, CLog::GetAirtowTypeName(v.airtow), kAirtowName))
         return f;
-    if (auto f = QvCheckLogTimes(v))
+    // Times as long as a summary entry takes them.
+    if (!Minutes(v.flightTime))
+        return Fail(QvRuleField::FlightTime,
+                    CTranslator::GetText(kFlightTimeName) + ": " + CTranslator::GetText(kValueInvalid));
+    if (v.counter && (v.counterFrom < 0 || v.counterTo < 0))
+        return Fail(QvRuleField::Counter, kValueInvalid);
+    if (auto f = Range(QvRuleField::Landings, v.landings, 0, QvMaxLandings, CTranslator::GetText(kLandingsName)))
         return f;
-    if (auto f = QvCheckLogFlight(v))
+    if (!Minutes(v.ifrTime))
+        return Fail(QvRuleField::Ifr, kValueInvalid);
+    if (!Minutes(v.ifrAct))
+        return Fail(QvRuleField::IfrAct, kValueInvalid);
+    if (!Minutes(v.ifrSim))
+        return Fail(QvRuleField::IfrSim, kValueInvalid);
+    if (!Minutes(v.nightTime))
+        return Fail(QvRuleField::Night, kValueInvalid);
+    if (auto f = Range(QvRuleField::NightLandings, v.nightLandings, 0, QvMaxLandings))
         return f;
     if (auto f = Range(QvRuleField::Pax, v.pax, 0, QvMaxPax, kPassengersName))
         return f;
@@ -178,7 +186,19 @@ QvRuleFailure QvCheckLogEntry(const QvLogRuleValues& v)
     for (int count : v.approaches)
         if (auto f = Range(QvRuleField::Approaches, count, 0, QvMaxApproaches, kApproachesName))
             return f;
-    return QvCheckAircraftCosts(v.costInputType, v.perHour, v.perFlight, v.discountFrom, v.discountPrice);
+    if (auto f = QvCheckAircraftCosts(v.costInputType, v.perHour, v.perFlight, v.discountFrom, v.discountPrice))
+        return f;
+    // The flight's cost row holds what the price comes to, whole.
+    if (v.costInputType != 0)
+    {
+        const long long counter = v.counter ? v.counterTo - v.counterFrom : 0;
+        const int64_t cost =
+            CLog::ComputeWholeCost(v.costInputType, counter, v.flightTime, v.block ? v.blockDuration : v.flightTime,
+                                   v.perHour, v.perFlight, v.discountFrom, v.discountPrice);
+        if (!CLog::CostFits(cost))
+            return Fail(QvRuleField::CostValue, kValueInvalid);
+    }
+    return {};
 }
 
 QvRuleFailure QvCheckAircraftLogTimes(bool times, int flightDuration, int flightTime, int landings)
@@ -193,29 +213,22 @@ QvRuleFailure QvCheckAircraftLogTimes(bool times, int flightDuration, int flight
     return Range(QvRuleField::Landings, landings, 0, QvMaxAircraftLogLandings, CTranslator::GetText(kLandingsName));
 }
 
-QvRuleFailure QvCheckAircraftLogGeneral(const COleDateTime& date, int crew, int pax)
+QvRuleFailure QvCheckAircraftLogValues(const COleDateTime& date, bool remark, int flightTime, int landings, int crew,
+                                       int pax)
 {
     if (date.GetStatus() != COleDateTime::valid)
         return Fail(QvRuleField::Date, kValueInvalid);
-    if (InFuture(date))
-        return Fail(QvRuleField::Date, kDateInFuture);
+    if (remark)
+        return {};
     if (auto f = Range(QvRuleField::Crew, crew, QvMinCrew, QvMaxCrew, kCrewName))
         return f;
-    return Range(QvRuleField::Pax, pax, 0, QvMaxAircraftLogPax, kPassengersName);
-}
-
-QvRuleFailure QvCheckAircraftLogEntry(const COleDateTime& date, bool remark, bool times, int flightDuration,
-                                      int flightTime, int landings, int crew, int pax)
-{
-    if (remark)
-    {
-        if (date.GetStatus() != COleDateTime::valid)
-            return Fail(QvRuleField::Date, kValueInvalid);
-        return InFuture(date) ? Fail(QvRuleField::Date, kDateInFuture) : QvRuleFailure{};
-    }
-    if (auto f = QvCheckAircraftLogGeneral(date, crew, pax))
+    if (auto f = Range(QvRuleField::Pax, pax, 0, QvMaxAircraftLogPax, kPassengersName))
         return f;
-    return QvCheckAircraftLogTimes(times, flightDuration, flightTime, landings);
+    // A row fed from a summary flight holds its flight time.
+    if (!Minutes(flightTime))
+        return Fail(QvRuleField::FlightTime,
+                    CTranslator::GetText(kFlightTimeName) + ": " + CTranslator::GetText(kValueInvalid));
+    return Range(QvRuleField::Landings, landings, 0, QvMaxAircraftLogLandings, CTranslator::GetText(kLandingsName));
 }
 
 QvRuleFailure QvCheckCost(const COleDateTime& date, int costType)

@@ -2,6 +2,7 @@
 // our own export, broken files, duplicate rules, stops and a killed import.
 #include "ExchangeFixture.h"
 
+#include "airfields/Coordinate.h"
 #include "../core/LocaleScope.h"
 
 #include "core/KxProgress.h"
@@ -9,7 +10,9 @@
 #include "model/Event.h"
 #include "model/Note.h"
 
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +191,146 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     ASSERT_TRUE(Import(target.get(), file, true, third, error)) << error;
     EXPECT_FALSE(third.HasNewOrChanged()) << Counts(third);
     EXPECT_EQ(expected, Dump(dir.File("Target.mdb")));
+    QvApp::SetDocument(doc.get());
+}
+
+// Rows that the logbook holds although an editor's check across values
+// would refuse them today (an earlier import, an older logbook, a night
+// landing typed with 00:00): our own export brings each back equal, into a
+// logbook of either regulation, and a second import changes nothing.
+TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation)
+{
+    Configure("LogType=0,ActiveModules=1");
+    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
+    // As the editors store them (see the round trip above).
+    Exec("UPDATE Airfield SET Comment='' WHERE Comment IS NULL");
+    Exec("UPDATE Person SET Name='Bert Copilot' WHERE Name='Bert; Copilot'");
+    doc->GetAircraftData()->Requery();
+    doc->GetPersonData()->Requery();
+    doc->GetAirfieldData()->FreeAll();
+    doc->GetPersonData()->FreeAll();
+    struct Case
+    {
+        const char* what;
+        std::function<void(LogValues&)> set;
+    };
+    const Case cases[] = {
+        {"night landings above the landings",
+         [](LogValues& v) {
+             v.night = true;
+             v.nightTime = 30;
+             v.nightLandings = 3;
+         }},
+        {"flight time above the block time",
+         [](LogValues& v) {
+             v.block = true;
+             v.blockDuration = 30;
+         }},
+        {"flight time above take-off to landing",
+         [](LogValues& v) {
+             v.times = true;
+             v.flightDuration = 30;
+         }},
+        {"night time above the flight time",
+         [](LogValues& v) {
+             v.night = true;
+             v.nightTime = 90;
+             v.nightLandings = 1;
+         }},
+        {"night time above the flight time, within the block time (EASA)",
+         [](LogValues& v) {
+             v.block = v.night = true;
+             v.blockDuration = 80;
+             v.nightTime = 70;
+         }},
+        {"IFR time above the flight time, actual above IFR",
+         [](LogValues& v) {
+             v.ifr = true;
+             v.ifrTime = 90;
+             v.ifrAct = 100;
+             v.ifrSim = 5;
+         }},
+        {"a date after today", [](LogValues& v) { v.date = COleDateTime(2099, 1, 1, 0, 0, 0); }},
+        {"counter readings backwards",
+         [](LogValues& v) {
+             v.counter = true;
+             v.hobbsFrom = 500;
+             v.hobbsTo = 100;
+         }},
+        {"counter readings equal",
+         [](LogValues& v) {
+             v.counter = true;
+             v.hobbsFrom = v.hobbsTo = 100;
+         }},
+        {"no times and flight time 0", [](LogValues& v) { v.flightTime = 0; }},
+        {"a flight of a day and more", [](LogValues& v) { v.flightTime = 1500; }},
+        {"a night landing with 0:00 night time",
+         [](LogValues& v) {
+             v.night = true;
+             v.nightTime = 0;
+             v.nightLandings = 1;
+         }},
+        {"approaches with IFR time 0",
+         [this](LogValues& v) {
+             v.commercial = v.ifr = true;
+             v.approaches[0] = 2;
+             v.approaches[4] = 1;
+             v.pax = 4;
+             v.fromId = muc;
+         }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        LogValues v = Flight(3, static_cast<int>(i) + 1);
+        v.fromId = fra;
+        v.toId = muc;
+        cases[i].set(v);
+        ASSERT_TRUE(Store(v)) << cases[i].what;
+    }
+    // The aircraft log: a remark dated ahead (the remark dialog takes it),
+    // an entry whose flight time passes its landing time of day (one fed
+    // from a long flight), one of 0 without times.
+    const auto addAircraftLog = [&](bool remark, bool times, const COleDateTime& date, int flightTime) {
+        auto row = std::make_unique<CAircraftLog>();
+        if (remark)
+            row->SetValues(true, false, false, -1, date, sep, -1, -1, -1, date, 0, 0, 0, 0, "Ahead");
+        else
+            row->SetValues(false, times, false, -1, date, sep, anna, fra, muc, date + COleDateTimeSpan(0, 9, 0, 0),
+                           flightTime, 1, 1, 0, "Entry");
+        ASSERT_TRUE(doc->GetAircraftLogData()->Add(row.get()));
+        row.release();
+    };
+    addAircraftLog(true, false, COleDateTime(2099, 2, 1, 0, 0, 0), 0);
+    addAircraftLog(false, true, COleDateTime(2024, 3, 20, 0, 0, 0), 1500);
+    addAircraftLog(false, false, COleDateTime(2024, 3, 21, 0, 0, 0), 0);
+
+    const std::string file = dir.File("Export.xml");
+    ExportTo(doc.get(), file);
+    const auto expected = Dump(std::string(path.utf8_str()));
+    ASSERT_EQ(std::size(cases), expected.at("Log").size());
+    for (int logType : {0, 1})
+    {
+        const std::string name = "Target" + std::to_string(logType) + ".mdb";
+        auto target = NewLogbook(name);
+        CKxDbCommand::ExecuteDirect(target->GetConnection(),
+                                    wxString::Format("UPDATE Settings SET LogType=%d", logType));
+        target->GetSettings()->Load(target->GetConnection());
+        CImportOptions options = AllKinds();
+        CString error;
+        ASSERT_TRUE(Import(target.get(), file, true, options, error)) << "regulation " << logType << ": " << error;
+        // The new aircraft keeps a log once the pilot switches it on.
+        CKxDbCommand::ExecuteDirect(target->GetConnection(), "UPDATE Aircraft SET HasLog=1 WHERE TailNumber='D-EABC'");
+        target->GetAircraftData()->FreeAll();
+        CImportOptions second = AllKinds();
+        ASSERT_TRUE(Import(target.get(), file, true, second, error)) << "regulation " << logType << ": " << error;
+        EXPECT_EQ(3, second.Counts[KindAircraftLog].New) << "regulation " << logType;
+        const auto actual = Dump(dir.File(name));
+        for (const auto& [table, rows] : expected)
+            EXPECT_EQ(rows, actual.at(table)) << "regulation " << logType << ", " << table;
+        CImportOptions third = AllKinds();
+        ASSERT_TRUE(Import(target.get(), file, true, third, error)) << error;
+        EXPECT_FALSE(third.HasNewOrChanged()) << "regulation " << logType << ": " << Counts(third);
+    }
     QvApp::SetDocument(doc.get());
 }
 
@@ -609,6 +752,7 @@ TEST_F(ExchangeFixture, AProgramKilledMidwayLeavesTheLogbookAsBefore)
 // the message names that one entry only.
 TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
 {
+    Configure("IsCostActive=1");
     Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
     const auto flight = [](int id, const std::string& times, const std::string& extra,
                            const std::string& flightTime = "<flighttime>60</flighttime>") {
@@ -631,7 +775,6 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
     const auto withLandings = [](std::string item, const std::string& landings) {
         return item.replace(item.find("<landings>1</landings>"), 22, landings);
     };
-    const std::string landing = " takeoff=\"10:00\" landing=\"10:30\"";
     const auto withTimes = [](std::string item, const std::string& times) {
         return item.replace(item.find(" date="), 0, times);
     };
@@ -721,35 +864,25 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Nummer des Eintrags (id): 4- ist negativ", "Kosten: 02.05.2024"},
         {"cost of type 99", "<costs><item id=\"4\" type=\"99\" date=\"2024-05-02\"><value>100</value></item></costs>",
          "", "Kostenart: Der Wert 99 ist keiner der Werte der Auswahl.", "Kosten: 02.05.2024"},
-        {"flight time over take-off to landing", "<log>" + flight(2, landing, "") + "</log>",
-         "difference between start and landing"},
-        {"flight time over the block time", "<log>" + flight(2, " off=\"10:00\" on=\"10:30\"", "") + "</log>",
-         "greater than block time"},
-        {"flight time 0", "<log>" + flight(2, "", "", "<flighttime>0</flighttime>") + "</log>", "greater than zero"},
-        {"flight time empty", "<log>" + flight(2, "", "", "<flighttime></flighttime>") + "</log>", "greater than zero"},
-        {"flight time of a day and more", "<log>" + flight(2, "", "", "<flighttime>1440</flighttime>") + "</log>",
+        {"flight time of 1000 hours", "<log>" + flight(2, "", "", "<flighttime>60000</flighttime>") + "</log>",
          "is invalid"},
-        {"night time over the flight time",
-         "<log>" + flight(2, "", "", "<flighttime night=\"61\">60</flighttime>") + "</log>", "at night"},
-        {"IFR time over the flight time",
-         "<log>" + flight(2, "", "", "<flighttime ifr=\"61\">60</flighttime>") + "</log>", "IFR flighttime must not"},
-        {"actual IFR over IFR",
-         "<log>" + flight(2, "", "", "<flighttime ifr=\"30\" ifract=\"31\">60</flighttime>") + "</log>", "actual IFR"},
-        {"hobbs backwards", "<log>" + flight(2, "", "<hobbs from=\"200\" to=\"100\"/>") + "</log>", "meter reading"},
-        {"hobbs equal", "<log>" + flight(2, "", "<hobbs from=\"100\" to=\"100\"/>") + "</log>", "meter reading"},
-        {"a date in the future", "<log>" + LogItem(2, "9999-12-31", "", "") + "</log>", "later than the current date"},
+        {"night time of 1000 hours",
+         "<log>" + flight(2, "", "", "<flighttime night=\"60000\">60</flighttime>") + "</log>", "is invalid"},
+        {"night landings 300",
+         "<log>" + withLandings(flight(2, "", ""), "<landings night=\"300\">1</landings>") + "</log>",
+         "between 0 and 255"},
+        {"a flight cost the cost row cannot hold (10 h at 20,000,000.00)",
+         "<log>" +
+             flight(2, "", "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"2000000000\"/>",
+                    "<flighttime>600</flighttime>") +
+             "</log>",
+         "is invalid"},
         {"10^9 passengers", "<log>" + commercial(2, "<passengers>1000000000</passengers>") + "</log>",
          "Passengers: Please enter a value between 0 and 999"},
         {"100 ILS approaches", "<log>" + commercial(2, "<approaches ils=\"100\"/>") + "</log>", "",
          "Anfl\u00fcge: Geben Sie bitte eine ganze Zahl zwischen 0 und 99 ein.", flightEntry},
         {"landings 300", "<log>" + withLandings(flight(2, "", ""), "<landings>300</landings>") + "</log>",
          "between 0 and 255"},
-        {"night landings above the landings",
-         "<log>" +
-             withLandings(flight(2, "", "", "<flighttime night=\"10\">60</flighttime>"),
-                          "<landings night=\"2\">1</landings>") +
-             "</log>",
-         "landings by night"},
         {"flight-as 42", "<log>" + flight(2, "", "<as>42</as>") + "</log>", "",
          "Flug als: Der Wert 42 ist keiner der Werte der Auswahl.", flightEntry},
         {"take-off type 7", "<log>" + flight(2, "", "<takeofftype>7</takeofftype>") + "</log>",
@@ -821,4 +954,110 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
               Count(wxString::Format("SELECT COUNT(*) FROM Log WHERE AirfieldFromId=%ld AND AirfieldToId=%ld AND "
                                      "Distance BETWEEN 150 AND 180",
                                      fra, muc)));
+}
+
+// Items of an aircraft that keeps no log are skipped before their values
+// are checked: a count out of its range never stops the import.
+TEST_F(ExchangeFixture, AnAircraftLogItemOfAnAircraftWithoutLogIsSkippedBeforeItIsChecked)
+{
+    const auto item = [](int id, const std::string& values) {
+        return "<item id=\"" + std::to_string(id) +
+               "\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values +
+               "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "<flighttime>60</flighttime><landings>1</landings></item>";
+    };
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(doc.get(),
+                       Root("<aircraftlog>" + item(1, "<pic>Anna Pilot</pic><crew>99</crew>") +
+                            item(2, "<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>") + "</aircraftlog><log>" +
+                            LogItem(3, "2024-05-03", "", "") + "</log>"),
+                       false, options, error))
+        << error;
+    EXPECT_TRUE(options.AircraftLogSkipped);
+    EXPECT_EQ(2, options.Counts[KindAircraftLog].Read);
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
+    EXPECT_EQ(1, options.Counts[KindLog].New);
+}
+
+// A flight imported from source A and held by the list; a file of source B
+// holding the same flight under the same id: the row is marked as B's by
+// what the table holds, so an edited re-import of B rewrites it instead of
+// adding it a second time.
+TEST_F(ExchangeFixture, AFlightHeldInMemoryIsMarkedByTheTableAfterASourceChange)
+{
+    const std::string flight = LogItem(50, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "");
+    const std::string sourceA = "aaaaaaaa-2222-3333-4444-555555555555";
+    const std::string sourceB = "bbbbbbbb-2222-3333-4444-555555555555";
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(doc.get(), Root("<log>" + flight + "</log>", sourceA), false, options, error)) << error;
+    const long id = Count("SELECT Id FROM Log");
+    // The list loads the row.
+    ASSERT_TRUE(doc->GetLogData()->GetById(id));
+    ASSERT_EQ(50, doc->GetLogData()->GetById(id)->GetForeignId());
+
+    CImportOptions fromB = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), Root("<log>" + flight + "</log>", sourceB), false, fromB, error)) << error;
+    EXPECT_EQ("50", Value("SELECT ForeignId FROM Log"));
+
+    std::string edited = flight;
+    edited.replace(edited.find("10:00"), 5, "10:05");
+    CImportOptions again = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), Root("<log>" + edited + "</log>", sourceB), false, again, error)) << error;
+    EXPECT_EQ(0, again.Counts[KindLog].New);
+    EXPECT_EQ(1, again.Counts[KindLog].Changed);
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log"));
+}
+
+// A flight's distance comes from the positions as the logbook keeps them:
+// coordinates within the columns' last decimal of 0/0 are no position.
+TEST_F(ExchangeFixture, AFlightsDistanceComesFromTheStoredPositions)
+{
+    struct Case
+    {
+        const char* what;
+        const char* lat;
+        const char* lon;
+    };
+    const Case cases[] = {
+        {"both within 5e-7 of 0", "0.0000004", "-0.0000004"},
+        {"latitude within 5e-7 of 0", "0.0000004", "11.7861"},
+        {"more decimals than the columns keep", "48.35380049", "11.78610049"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const std::string name = "Ziel" + std::to_string(i);
+        std::string flight = LogItem(static_cast<int>(i) + 1, "2024-05-0" + std::to_string(i + 1), "", "");
+        flight.replace(flight.find("<to name=\"Muenchen\" icao=\"EDDM\"/>"), 33, "<to name=\"" + name + "\"/>");
+        CImportOptions options = AllKinds();
+        CString error;
+        ASSERT_TRUE(Import(doc.get(),
+                           Root("<airfields><item name=\"" + name + "\"><pos lat=\"" + c.lat + "\" lon=\"" + c.lon +
+                                    "\"/></item></airfields><log>" + flight + "</log>",
+                                "uuid-" + std::to_string(i)),
+                           false, options, error))
+            << c.what << ": " << error;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.utf8_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+        KxDbRegisterFunctions(db);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db,
+                                                "SELECT a.Latitude, a.Longitude, b.Latitude, b.Longitude, Log.Distance "
+                                                "FROM Log JOIN Airfield a ON a.Id=Log.AirfieldFromId "
+                                                "JOIN Airfield b ON b.Id=Log.AirfieldToId WHERE b.Name=?",
+                                                -1, &st, nullptr));
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(SQLITE_ROW, sqlite3_step(st)) << c.what;
+        const double lat = sqlite3_column_double(st, 2), lon = sqlite3_column_double(st, 3);
+        const bool position = std::fabs(lat) >= 1e-8 || std::fabs(lon) >= 1e-8;
+        const int expected =
+            position
+                ? static_cast<int>(GetDistance(sqlite3_column_double(st, 0), sqlite3_column_double(st, 1), lat, lon))
+                : 0;
+        EXPECT_EQ(expected, sqlite3_column_int(st, 4)) << c.what << " (" << lat << ", " << lon << ")";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
 }
