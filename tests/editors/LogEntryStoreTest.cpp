@@ -269,9 +269,9 @@ TEST_F(LogEntryStoreTest, PersonsByNameAndTheStoredRows)
 }
 
 // Persons typed by name are created only with the entry: a refused entry
-// (overlap) and one the pilot goes back to correct (plausibility) leave no
-// person in the file or in the person list; the entry stored later creates
-// each once.
+// (overlap), one the pilot goes back to correct (plausibility) and one the
+// file refuses after the persons were written leave no person in the file or
+// in the person list; the entry stored later creates each once.
 TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
 {
     Configure("IsCostActive=1");
@@ -319,7 +319,15 @@ TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
     answers.clear();
     nothingLeft("corrected");
 
+    // The file refuses the flight itself once the persons and Carl's crew
+    // flag are written: the file and the collections keep none of them.
     tooFast.flightTime = 60;
+    Exec("CREATE TRIGGER RefuseFlights BEFORE INSERT ON Log BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_EQ(Finish(tooFast, failure), CLogEntryStore::Failed);
+    EXPECT_TRUE(failure.text.StartsWith(CTranslator::GetText(IDS_ITEM_NOT_SAVED))) << failure.text;
+    nothingLeft("refused by the file");
+    Exec("DROP TRIGGER RefuseFlights");
+
     CLog* entry = nullptr;
     ASSERT_EQ(Finish(tooFast, failure, &entry), CLogEntryStore::Stored) << failure.text;
     EXPECT_EQ(Count(newNames), 4);
