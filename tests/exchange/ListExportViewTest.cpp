@@ -161,7 +161,7 @@ TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBein
     slow->InitialUpdate();
     wxTheApp->ProcessPendingEvents();
     const std::string folder = dir.Path();
-    ManyRowsJob job{slow, CListSnapshot(), wxString::FromUTF8(folder + "/many.xlsx")};
+    ManyRowsJob job{slow, CListSnapshot(), wxString::FromUTF8(folder + "/many.xlsx"), CString()};
     StartListSnapshot(*slow, job.snapshot);
     const int outcome = CKxProgressDlg::Run(
         window,
