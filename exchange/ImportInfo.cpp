@@ -9,6 +9,7 @@
 #include "core/KxProgress.h"
 #include "core/Translator.h"
 #include "exchange/ExchangeIds.h"
+#include "exchange/ImportValues.h"
 #include "model/AppAccess.h"
 #include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
@@ -50,22 +51,18 @@ int KindOfSection(const std::string& name)
     return -1;
 }
 
-// An optional boolean attribute: absent leaves false, present must parse.
-bool OptionalBool(CKxXMLParser* parser, const char* name, bool& value)
-{
-    return !parser->HasAttribute(name) || parser->GetAttributeBool(name, value);
-}
-
 // The two times of a pair ("off"/"on", "takeoff"/"landing") when both are
 // there: the first on the date and the minutes between them (over midnight
 // when the second is earlier).
-bool ReadTimePair(CKxXMLParser* parser, const char* first, const char* second, const COleDateTime& date,
-                  COleDateTime& start, int& minutes)
+bool ReadTimePair(CKxXMLParser* parser, const char* first, const char* second, int firstName, int secondName,
+                  const COleDateTime& date, COleDateTime& start, int& minutes, CString& fault)
 {
-    if (!parser->HasAttribute(first) || !parser->HasAttribute(second))
+    CString firstText, secondText;
+    if (!parser->GetAttribute(first, firstText) || !parser->GetAttribute(second, secondText))
         return true;
     COleDateTime end;
-    if (!parser->GetAttributeTime(first, start, date) || !parser->GetAttributeTime(second, end, date))
+    if (!QvImportTime(firstText, firstName, date, start, fault) ||
+        !QvImportTime(secondText, secondName, date, end, fault))
         return false;
     minutes = (end.GetHour() * 60 + end.GetMinute()) - (start.GetHour() * 60 + start.GetMinute());
     if (minutes < 0)
@@ -191,6 +188,8 @@ bool CQuillavenImportInfo::Validate(CString& errorText)
         errorText = CTranslator::GetText(IDS_XCH_XML_FILE_DOES_NOT_BELONG);
     else if (Version != "2.0")
         errorText = CTranslator::GetText(IDS_XCH_VERSION_OF_XML_FILE_IS);
+    else
+        errorText = QvImportTooLong(IDS_XCH_FILE_UUID, Uuid, QvMaxFileUuid);
     return errorText.empty();
 }
 
@@ -199,6 +198,13 @@ bool CQuillavenImportInfo::ReadRoot(CKxXMLParser* parser)
     if (!parser->GetAttribute("version", Version) || !parser->GetAttribute("creator", Creator) ||
         !parser->GetAttribute("uuid", Uuid) || !parser->GetAttributeIsoDateTime("mod", Modified))
         return false;
+    // The logbook keeps the source's id in a column of its length.
+    const CString uuidFault = QvImportTooLong(IDS_XCH_FILE_UUID, Uuid, QvMaxFileUuid);
+    if (Mode == 1 && !uuidFault.empty())
+    {
+        SetStopReason(uuidFault);
+        return false;
+    }
     if (Mode == 1 && Options &&
         (Options->Import[KindLog] || Options->Import[KindAircraftLog] || Options->Import[KindCost] ||
          Options->Import[KindNote]))
@@ -289,7 +295,8 @@ bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
         return false;
     }
     m_readers[Section]->Lookups = &m_lookups;
-    parser->SetObserver(m_readers[Section].get());
+    m_itemObserver.Item = m_readers[Section].get();
+    parser->SetObserver(&m_itemObserver);
     return true;
 }
 
@@ -303,23 +310,33 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     int id = -1;
     COleDateTime date;
     CString name;
-    m_itemName.clear();
+    CString fault;
+    // Until its reader is made, the item is named by its date or name as the
+    // file gives them.
+    m_itemName = ItemNameFromAttributes(parser);
+    const auto refuse = [&] {
+        RefusedValue(fault);
+        return false;
+    };
     switch (Section)
     {
     case KindLog:
     {
-        if (Creator != kSledilnik && !parser->GetAttributeInt("id", id, false))
-            return false;
         bool isDecimal = false, isSummary = false, isCommercial = false, isAirline = false;
-        if (!OptionalBool(parser, "decimal", isDecimal) || !OptionalBool(parser, "sum", isSummary) ||
-            !OptionalBool(parser, "commercial", isCommercial) || !OptionalBool(parser, "airline", isAirline) ||
-            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
-            return false;
+        if ((Creator != kSledilnik && !QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault)) ||
+            !QvImportAttrBool(parser, "decimal", IDS_XCH_NAME_DECIMAL, isDecimal, fault) ||
+            !QvImportAttrBool(parser, "sum", IDS_XCH_NAME_SUM_ROW, isSummary, fault) ||
+            !QvImportAttrBool(parser, "commercial", IDS_XCH_NAME_KIND_OF_FLIGHT, isCommercial, fault) ||
+            !QvImportAttrBool(parser, "airline", IDS_XCH_NAME_KIND_OF_FLIGHT, isAirline, fault) ||
+            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
+            return refuse();
         COleDateTime offBlock, takeOff;
         int blockMinutes = 0, flightMinutes = 0;
-        if (!ReadTimePair(parser, "off", "on", date, offBlock, blockMinutes) ||
-            !ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
-            return false;
+        if (!ReadTimePair(parser, "off", "on", IDS_XCH_NAME_OFF_BLOCK, IDS_XCH_NAME_ON_BLOCK, date, offBlock,
+                          blockMinutes, fault) ||
+            !ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
+                          flightMinutes, fault))
+            return refuse();
         m_readers[KindLog] = std::make_unique<CImportLogInfo>(
             m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id, isDecimal, isSummary, isCommercial,
             isAirline, date, offBlock, blockMinutes, takeOff, flightMinutes);
@@ -328,13 +345,16 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     case KindAircraftLog:
     {
         bool isDecimal = false, isRemark = false;
-        if (!parser->GetAttributeInt("id", id, false) || !OptionalBool(parser, "decimal", isDecimal) ||
-            !OptionalBool(parser, "comment", isRemark) || !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
-            return false;
+        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
+            !QvImportAttrBool(parser, "decimal", IDS_XCH_NAME_DECIMAL, isDecimal, fault) ||
+            !QvImportAttrBool(parser, "comment", IDS_XCH_NAME_REMARK, isRemark, fault) ||
+            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
+            return refuse();
         COleDateTime takeOff;
         int flightMinutes = 0;
-        if (!ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
-            return false;
+        if (!ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
+                          flightMinutes, fault))
+            return refuse();
         auto reader =
             std::make_unique<CImportAircraftLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id,
                                                      isDecimal, date, takeOff, isRemark ? 0 : flightMinutes);
@@ -345,30 +365,31 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     case KindCost:
     {
         int type = 0;
-        if (!parser->GetAttributeInt("id", id, false) || !parser->GetAttributeInt("type", type, false) ||
-            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
-            return false;
+        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
+            !QvImportAttrInt(parser, "type", IDS_XCH_NAME_COST_TYPE, type, false, true, fault) ||
+            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
+            return refuse();
         m_readers[KindCost] = std::make_unique<CImportCostInfo>(m_document, personsNew, id, type, date);
         break;
     }
     case KindAircraft:
-        if (!parser->GetAttribute("name", name) || name.empty())
-            return false;
+        if (!QvImportAttrText(parser, "name", IDS_XCH_NAME_TAIL_NUMBER, QvMaxTailNumber, name, true, fault))
+            return refuse();
         m_readers[KindAircraft] = std::make_unique<CImportAircraftInfo>(m_document, typesNew, name);
         break;
     case KindType:
-        if (!parser->GetAttribute("name", name) || name.empty())
-            return false;
+        if (!QvImportAttrText(parser, "name", IDS_XCH_NAME_TYPE, QvMaxTypeName, name, true, fault))
+            return refuse();
         m_readers[KindType] = std::make_unique<CImportTypeInfo>(name);
         break;
     case KindAirfield:
     {
         CString icao, iata, country;
-        if (!parser->GetAttribute("name", name) || name.empty() ||
-            (parser->HasAttribute("icao") && !parser->GetAttribute("icao", icao)) ||
-            (parser->HasAttribute("iata") && !parser->GetAttribute("iata", iata)) ||
-            (parser->HasAttribute("country") && !parser->GetAttribute("country", country)))
-            return false;
+        if (!QvImportAttrText(parser, "name", IDS_XCH_NAME_NAME, QvMaxAirfieldName, name, true, fault) ||
+            !QvImportAttrText(parser, "icao", IDS_XCH_NAME_ICAO, QvMaxIcaoCode, icao, false, fault) ||
+            !QvImportAttrText(parser, "iata", IDS_XCH_NAME_IATA, QvMaxIataCode, iata, false, fault) ||
+            !QvImportAttrText(parser, "country", IDS_XCH_NAME_COUNTRY, QvMaxCountry, country, false, fault))
+            return refuse();
         if (country.empty() && !icao.empty())
             if (CCountrys* countrys = QvApp::GetCountrys())
                 if (const CCountry* match = countrys->FindByIcao(icao))
@@ -379,9 +400,14 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     case KindPerson:
     {
         if (!parser->GetAttribute("name", name) || name.empty())
-            return false;
+        {
+            fault = QvImportMissing(IDS_XCH_NAME_NAME);
+            return refuse();
+        }
         const wchar_t separator = m_document->GetSettings()->GetPersonSeparator();
         name.Replace(wxString(separator), separator == L';' ? wxS(",") : wxS(";"));
+        if (!QvImportText(name, IDS_XCH_NAME_NAME, QvMaxPersonName, name, fault))
+            return refuse();
         m_readers[KindPerson] = std::make_unique<CImportPersonInfo>(name);
         break;
     }
@@ -389,39 +415,88 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     {
         bool notify = false;
         int days = 0;
-        if (!parser->GetAttributeInt("id", id, false) || !parser->GetAttribute("event", name) || name.empty() ||
-            !OptionalBool(parser, "notify", notify) ||
-            (notify && parser->HasAttribute("notifyDaysBefore") &&
-             !parser->GetAttributeInt("notifyDaysBefore", days, false)))
-            return false;
+        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
+            !QvImportAttrText(parser, "event", IDS_XCH_NAME_EVENT, QvMaxEventText, name, true, fault) ||
+            !QvImportAttrBool(parser, "notify", IDS_XCH_NAME_REMINDER, notify, fault) ||
+            (notify &&
+             !QvImportAttrInt(parser, "notifyDaysBefore", IDS_XCH_NAME_DAYS_BEFORE, days, false, false, fault)))
+            return refuse();
         m_readers[KindEvent] = std::make_unique<CImportEventInfo>(id, name, notify, days);
         break;
     }
     case KindNote:
-        if (!parser->GetAttributeInt("id", id, false))
-            return false;
+        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault))
+            return refuse();
         m_readers[KindNote] = std::make_unique<CImportNoteInfo>(id);
         break;
     default: return false;
     }
-    // A long name is quoted shortened.
-    if (name.length() > 60)
-        name = name.Left(60) + wxString(wxUniChar(0x2026));
-    m_itemName = wxString::FromUTF8(kKinds[Section].section) + " " +
-                 (name.empty() ? (id >= 0 ? wxString::Format("%d", id) : FormatDate(date, "yyyy-MM-dd")) : name);
     return true;
+}
+
+CString CQuillavenImportInfo::ItemNameFromAttributes(CKxXMLParser* parser) const
+{
+    CString date, name;
+    parser->GetAttribute("date", date);
+    COleDateTime day;
+    CString ignored;
+    if (QvImportDate(date, IDS_XCH_NAME_DATE, day, ignored))
+        date = FormatDate(day, CString());
+    if (!parser->GetAttribute("name", name))
+        parser->GetAttribute("event", name);
+    CString entry = QvImportQuoted(date);
+    if (!name.empty())
+        entry << (entry.empty() ? "" : " ") << QvImportQuoted(name);
+    return KindCaption(Section, entry);
+}
+
+CString CQuillavenImportInfo::KindCaption(int kind, const CString& entry)
+{
+    const CString caption = CTranslator::GetText(kKinds[kind].textId);
+    return entry.empty() ? caption : caption + ": " + entry;
+}
+
+void CQuillavenImportInfo::SetStopReason(const CString& reason)
+{
+    if (!m_stopReason.empty())
+        return;
+    m_stopReason = reason;
+    m_stoppedAt = m_itemName;
+}
+
+void CQuillavenImportInfo::RefusedValue(const CString& fault)
+{
+    SetStopReason(wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, fault));
+}
+
+CString CQuillavenImportInfo::StopMessage(const CString& parserText)
+{
+    if (m_stopReason.empty() && Section >= 0)
+    {
+        // A reader that refused a value of its item, or an item whose
+        // characters the parser refused: named as the list shows it.
+        CImportItem* reader = m_readers[Section].get();
+        if (reader && reader->Open)
+            m_itemName = KindCaption(Section, reader->EntryName());
+        else
+            m_itemName = KindCaption(Section, CString());
+        const CString reason = reader && reader->Open && !reader->Fault.empty() ? reader->Fault : parserText;
+        if (!reason.empty())
+            RefusedValue(reason);
+    }
+    if (m_stopReason.empty())
+        return parserText;
+    return m_stopReason;
 }
 
 void CQuillavenImportInfo::Refused(int reason)
 {
-    if (m_stopReason.empty())
-        m_stopReason = wxString::Format(CTranslator::GetText(reason), m_itemName);
+    SetStopReason(wxString::Format(CTranslator::GetText(reason), m_itemName));
 }
 
 bool CQuillavenImportInfo::Refused(const QvRuleFailure& failure)
 {
-    if (m_stopReason.empty())
-        m_stopReason = wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, failure.text);
+    SetStopReason(wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, failure.text));
     return false;
 }
 
@@ -438,6 +513,7 @@ bool CQuillavenImportInfo::StorePending(int kind)
     if (!m_readers[kind])
         return false;
     CountStored(kind);
+    m_itemName = KindCaption(kind, m_readers[kind]->EntryName());
     bool ok = false;
     try
     {
@@ -457,8 +533,9 @@ bool CQuillavenImportInfo::StorePending(int kind)
     }
     catch (const CString& error)
     {
-        // A failed query: the database's own text.
-        m_stopReason = error;
+        // A failed query: the entry and the database's own text.
+        SetStopReason(wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_COULD_NOT_BE_STORED), m_itemName) + "\n\n" +
+                      error);
         ok = false;
     }
     m_readers[kind].reset();
@@ -1084,12 +1161,11 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         const bool running = !progress || progress->IsRunning();
         if (!ok && running)
         {
-            errorText = importer.GetStopReason();
-            const CString& parserText = parser.GetErrorText();
-            if (!parserText.empty() && parserText != errorText)
-                errorText << (errorText.empty() ? "" : "\n\n") << parserText;
+            // One entry per message: the refused one, with its reason.
+            errorText = importer.StopMessage(parser.GetErrorText());
             if (errorText.empty())
                 errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+            options->StoppedAt = importer.GetStoppedAt();
         }
         // The pending item goes; what was stored before stays.
         importer.DropPending();

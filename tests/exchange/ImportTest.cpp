@@ -2,6 +2,8 @@
 // our own export, broken files, duplicate rules, stops and a killed import.
 #include "ExchangeFixture.h"
 
+#include "../core/LocaleScope.h"
+
 #include "core/KxProgress.h"
 #include "model/Cost.h"
 #include "model/Event.h"
@@ -33,6 +35,22 @@ std::string WithAircraft(std::string item, const std::string& tailNumber)
 {
     item.replace(item.find("D-EABC"), 6, tailNumber);
     return item;
+}
+
+// The first column of the first row, as SQLite itself gives it as text.
+std::string StoredText(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    KxDbRegisterFunctions(db);
+    sqlite3_stmt* st = nullptr;
+    std::string result = "<none>";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return result;
 }
 
 std::string IntegrityCheck(const std::string& file)
@@ -236,6 +254,20 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
         EXPECT_FALSE(check.ParseBytes(c.bytes, error)) << c.what;
         EXPECT_NE(wxNOT_FOUND, error.Find(c.message)) << c.what << ": " << error;
     }
+    // A source id longer than the logbook keeps is refused by name, in the
+    // check of the file and in the import, and stores nothing.
+    const std::string longUuid(37, 'u');
+    {
+        CQuillavenImportInfo check(0, nullptr, nullptr);
+        CString error;
+        EXPECT_FALSE(check.ParseBytes(Root("", longUuid), error));
+        EXPECT_EQ("File id (uuid): at most 36 characters; the file has 37.", error);
+        CImportOptions options = AllKinds();
+        EXPECT_FALSE(Import(doc.get(), Root("<log>" + LogItem(1, "2024-05-01", "", "") + "</log>", longUuid), false,
+                            options, error));
+        EXPECT_EQ("File id (uuid): at most 36 characters; the file has 37.", error);
+        EXPECT_EQ(before, TotalRows(std::string(path.utf8_str())));
+    }
     // In import mode a bad item stops with the parser's text naming it.
     const struct
     {
@@ -244,12 +276,13 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
         const char* message;
     } items[] = {
         {"id with letters", "<log><item id=\"1x\" date=\"2024-05-01\"><aircraft>D-EABC</aircraft></item></log>",
-         "Open Tag: item"},
-        {"bad boolean", "<log>" + LogItem(1, "2024-05-01", "", "<extended>maybe</extended>") + "</log>", "extended"},
+         "Number of the entry (id): \"1x\" is not a number."},
+        {"bad boolean", "<log>" + LogItem(1, "2024-05-01", "", "<extended>maybe</extended>") + "</log>",
+         "X-Country > 100km: \"maybe\" is neither yes nor no"},
         {"no pilot",
          "<log>" + LogItem(1, "2024-05-01", "", "").replace(LogItem(1, "2024-05-01", "", "").find("<pic>"), 20, "") +
              "</log>",
-         "incomplete"},
+         "Pilot (PIC) is missing."},
     };
     for (const auto& c : items)
     {
@@ -259,6 +292,29 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
         EXPECT_NE(wxNOT_FOUND, error.Find(c.message)) << c.what << ": " << error;
         EXPECT_EQ(before, TotalRows(std::string(path.utf8_str()))) << c.what;
     }
+}
+
+// Values a file written by hand may hold are stored whole, as the file gives
+// them: a "-" after the digits makes the number negative, and a character
+// reference of any code point stores its character.
+TEST_F(ExchangeFixture, ValuesAreStoredAsTheFileGivesThem)
+{
+    Configure("IsCostActive=1");
+    const std::string body =
+        "<airfields><item name=\"Kapstadt\" icao=\"FACT\"><pos lat=\"33.9-\" lon=\"18.6\"/></item></airfields>"
+        "<persons><item name=\"Zo&#8364;\"/></persons>"
+        "<costs><item id=\"7\" type=\"1\" date=\"2024-05-02\"><value>12345-</value></item></costs>"
+        "<notes><item id=\"8\">Smile &#128512; for &#8364;5 &#x1F600;</item></notes>";
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(doc.get(), Root(body, "uuid-values"), false, options, error)) << error;
+    const std::string file = std::string(path.utf8_str());
+    EXPECT_EQ("-33.9", StoredText(file, "SELECT Latitude FROM Airfield WHERE IcaoCode='FACT'"));
+    EXPECT_EQ("-12345", StoredText(file, "SELECT CostValue FROM Cost WHERE ForeignId=7"));
+    EXPECT_EQ("Smile \xF0\x9F\x98\x80 for \xE2\x82\xAC"
+              "5 \xF0\x9F\x98\x80",
+              StoredText(file, "SELECT Comment FROM Comment WHERE ForeignId=8"));
+    EXPECT_EQ("1", StoredText(file, "SELECT COUNT(*) FROM Person WHERE Name='Zo\xE2\x82\xAC'"));
 }
 
 TEST_F(ExchangeFixture, DuplicateRules)
@@ -429,7 +485,8 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     CImportOptions options = AllKinds();
     CString error;
     EXPECT_FALSE(Import(doc.get(), Root(body), false, options, error));
-    EXPECT_NE(wxNOT_FOUND, error.Find("costs 3")) << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find("The item \"Costs: ")) << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find("is incomplete")) << error;
     EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Cost WHERE CostType<>4"));
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-ENEW'"));
@@ -442,7 +499,9 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
                              "</log><events><item id=\"1\" event=\"" + tooLong + "\">2025-01-01</item></events>"),
                         false, refused, error));
     // The name is quoted shortened.
-    EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8("events " + tooLong.substr(0, 60) + "\xE2\x80\xA6"))) << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8("Events: " + tooLong.substr(0, 40) + "\xE2\x80\xA6")))
+        << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find("Event: at most 100 characters; the file has 120.")) << error;
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Zoe Refused'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event"));
     // Memory follows the database.
@@ -545,7 +604,9 @@ TEST_F(ExchangeFixture, AProgramKilledMidwayLeavesTheLogbookAsBefore)
 
 // Files with one fault each, every one after a sound flight of its own: the
 // faulty item is refused with its reason and nothing of it is stored, the
-// flight before it stays, and nothing stored earlier changes.
+// flight before it stays, and nothing stored earlier changes. A case with a
+// German reason runs in German and names its entry as the list shows it;
+// the message names that one entry only.
 TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
 {
     Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
@@ -571,24 +632,95 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         return item.replace(item.find("<landings>1</landings>"), 22, landings);
     };
     const std::string landing = " takeoff=\"10:00\" landing=\"10:30\"";
+    const auto withTimes = [](std::string item, const std::string& times) {
+        return item.replace(item.find(" date="), 0, times);
+    };
+    const auto withDate = [](std::string item, const std::string& date) {
+        return item.replace(item.find("2024-05-02"), 10, date);
+    };
+    const auto replaced = [](std::string item, const std::string& what, const std::string& with) {
+        return item.replace(item.find(what), what.size(), with);
+    };
+    const std::string route = "Frankfurt \u2013 Muenchen";
+    const std::string flightEntry = "Vantelbo: 02.05.2024 " + route;
     struct Case
     {
         const char* what;
         std::string body; // after the sound flight's section
         const char* reason; // part of the message
+        std::string german = std::string(); // part of the German message: the value's name and why
+        std::string entry = std::string(); // the entry as the German message names it
     };
     const Case cases[] = {
-        {"latitude far off the globe", airfield("999999999999", "11"), "latitude is not valid"},
-        {"latitude 91", airfield("91", "11"), "latitude is not valid"},
-        {"latitude 1000", airfield("1000", "11"), "latitude is not valid"},
-        {"longitude 200", airfield("48", "200"), "longitude is not valid"},
-        {"a trailing minus on a latitude", airfield("33.9-", "11"), "pos"},
-        {"flight time of 10^12 minutes", "<log>" + flight(2, "", "", "<flighttime>1000000000000</flighttime>") + "</log>",
-         "flighttime"},
-        {"a trailing minus on a cost",
-         "<costs><item id=\"4\" type=\"1\" date=\"2024-05-02\"><value>12345-</value></item></costs>", "value"},
+        {"latitude far off the globe", airfield("999999999999", "11"), "",
+         "Breitengrad: 999999999999 liegt nicht zwischen -90 und 90 Grad", "Flugpl\u00e4tze: Muenchen"},
+        {"latitude 91", airfield("91", "11"), "Latitude: 91 does not lie between -90 and 90 degrees"},
+        {"latitude -91", airfield("-91", "11"), "", "Breitengrad: -91 liegt nicht zwischen -90 und 90 Grad",
+         "Flugpl\u00e4tze: Muenchen"},
+        {"latitude 1000", airfield("1000", "11"), "Latitude"},
+        {"longitude 200", airfield("48", "200"), "Longitude: 200 does not lie between -180 and 180 degrees"},
+        {"a latitude that is no number", airfield("NaN", "11"), "", "Breitengrad: \u201eNaN\u201c ist keine Zahl",
+         "Flugpl\u00e4tze: Muenchen"},
+        {"a latitude no double holds", airfield("1e400", "11"), "", "Breitengrad: 1e400 ist zu gro\u00df"},
+        {"flight time of 10^12 minutes",
+         "<log>" + flight(2, "", "", "<flighttime>1000000000000</flighttime>") + "</log>", "",
+         "Flugzeit: 1000000000000 ist zu gro\u00df", flightEntry},
+        {"landings 5-", "<log>" + withLandings(flight(2, "", ""), "<landings>5-</landings>") + "</log>", "",
+         "Landungen: 5- ist negativ", flightEntry},
+        {"landings -5", "<log>" + withLandings(flight(2, "", ""), "<landings>-5</landings>") + "</log>",
+         "Landings: -5 is negative; only values from 0 are allowed here."},
+        {"landings NaN", "<log>" + withLandings(flight(2, "", ""), "<landings>NaN</landings>") + "</log>", "",
+         "Landungen: \u201eNaN\u201c ist keine Zahl", flightEntry},
+        {"night landings 10^12",
+         "<log>" + withLandings(flight(2, "", ""), "<landings night=\"1000000000000\">1</landings>") + "</log>", "",
+         "Nacht-Ldg.: 1000000000000 ist zu gro\u00df", flightEntry},
+        {"a take-off at 24:00",
+         "<log>" + withTimes(flight(2, "", ""), " takeoff=\"24:00\" landing=\"10:30\"") + "</log>", "",
+         "Startzeit: \u201e24:00\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024"},
+        {"a take-off at 10000",
+         "<log>" + withTimes(flight(2, "", ""), " takeoff=\"10000\" landing=\"10:30\"") + "</log>", "",
+         "Startzeit: \u201e10000\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024"},
+        {"a date of letters", "<log>" + withDate(flight(2, "", ""), "abcd-ef-gh") + "</log>", "",
+         "Datum: \u201eabcd-ef-gh\u201c ist kein g\u00fcltiges Datum", "Vantelbo: abcd-ef-gh"},
+        {"year 0", "<log>" + withDate(flight(2, "", ""), "0000-05-02") + "</log>", "",
+         "Datum: \u201e0000-05-02\u201c ist kein g\u00fcltiges Datum"},
+        {"a date with trailing letters", "<log>" + withDate(flight(2, "", ""), "2024-05-01xyz") + "</log>", "",
+         "Datum: \u201e2024-05-01xyz\u201c ist kein g\u00fcltiges Datum"},
+        {"a date with trailing words", "<log>" + withDate(flight(2, "", ""), "2024-5-1 garbage") + "</log>",
+         "Date: \"2024-5-1 garbage\" is not a valid date"},
+        {"a tail number of 9 characters", "<log>" + WithAircraft(flight(2, "", ""), "D-EABCDEF") + "</log>", "",
+         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9", "Vantelbo: 02.05.2024"},
+        {"a new aircraft's type of 21 characters",
+         "<log>" +
+             replaced(WithAircraft(flight(2, "", ""), "D-ENEW"), "<type>C172</type>",
+                      "<type>" + std::string(21, 'T') + "</type>") +
+             "</log>",
+         "", "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21", flightEntry},
+        {"a pilot of 101 characters",
+         "<log>" + replaced(flight(2, "", ""), "Anna Pilot", std::string(101, 'P')) + "</log>", "",
+         "Pilot (PIC): h\u00f6chstens 100 Zeichen; die Datei hat 101", "Vantelbo: 02.05.2024"},
+        {"a departure ICAO code of 5 characters",
+         "<log>" + replaced(flight(2, "", ""), "icao=\"EDDF\"", "icao=\"EDDFX\"") + "</log>", "",
+         "Startplatz ICAO-Code: h\u00f6chstens 4 Zeichen; die Datei hat 5"},
+        {"an airfield of 51 characters", "<airfields><item name=\"" + std::string(51, 'A') + "\"/></airfields>", "",
+         "Name: h\u00f6chstens 50 Zeichen; die Datei hat 51", "Flugpl\u00e4tze: " + std::string(40, 'A') + "\u2026"},
+        {"an airfield's ICAO code of 5 characters", "<airfields><item name=\"Xfeld\" icao=\"EDXXX\"/></airfields>", "",
+         "ICAO-Code: h\u00f6chstens 4 Zeichen; die Datei hat 5", "Flugpl\u00e4tze: Xfeld"},
+        {"a type of 21 characters", "<types><item name=\"" + std::string(21, 'T') + "\"/></types>", "",
+         "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21"},
+        {"an aircraft of 9 characters", "<aircrafts><item name=\"D-EABCDEF\"><type>C172</type></item></aircrafts>", "",
+         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9"},
+        {"an event of 101 characters",
+         "<events><item id=\"5\" event=\"" + std::string(101, 'E') + "\">2024-05-02</item></events>", "",
+         "Ereignis: h\u00f6chstens 100 Zeichen; die Datei hat 101"},
+        {"a trailing minus on a crew count",
+         aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>1-</crew>"), "", "Crew: 1- ist negativ",
+         "Bordbuch: 02.05.2024 D-EABC " + route},
+        {"a trailing minus on a cost's id",
+         "<costs><item id=\"4-\" type=\"1\" date=\"2024-05-02\"><value>1</value></item></costs>", "",
+         "Nummer des Eintrags (id): 4- ist negativ", "Kosten: 02.05.2024"},
         {"cost of type 99", "<costs><item id=\"4\" type=\"99\" date=\"2024-05-02\"><value>100</value></item></costs>",
-         "not one of the choices"},
+         "", "Kostenart: Der Wert 99 ist keiner der Werte der Auswahl.", "Kosten: 02.05.2024"},
         {"flight time over take-off to landing", "<log>" + flight(2, landing, "") + "</log>",
          "difference between start and landing"},
         {"flight time over the block time", "<log>" + flight(2, " off=\"10:00\" on=\"10:30\"", "") + "</log>",
@@ -602,13 +734,14 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         {"IFR time over the flight time",
          "<log>" + flight(2, "", "", "<flighttime ifr=\"61\">60</flighttime>") + "</log>", "IFR flighttime must not"},
         {"actual IFR over IFR",
-         "<log>" + flight(2, "", "", "<flighttime ifr=\"30\" ifract=\"31\">60</flighttime>") + "</log>",
-         "actual IFR"},
+         "<log>" + flight(2, "", "", "<flighttime ifr=\"30\" ifract=\"31\">60</flighttime>") + "</log>", "actual IFR"},
         {"hobbs backwards", "<log>" + flight(2, "", "<hobbs from=\"200\" to=\"100\"/>") + "</log>", "meter reading"},
         {"hobbs equal", "<log>" + flight(2, "", "<hobbs from=\"100\" to=\"100\"/>") + "</log>", "meter reading"},
         {"a date in the future", "<log>" + LogItem(2, "9999-12-31", "", "") + "</log>", "later than the current date"},
         {"10^9 passengers", "<log>" + commercial(2, "<passengers>1000000000</passengers>") + "</log>",
-         "between 0 and 999"},
+         "Passengers: Please enter a value between 0 and 999"},
+        {"100 ILS approaches", "<log>" + commercial(2, "<approaches ils=\"100\"/>") + "</log>", "",
+         "Anfl\u00fcge: Geben Sie bitte eine ganze Zahl zwischen 0 und 99 ein.", flightEntry},
         {"landings 300", "<log>" + withLandings(flight(2, "", ""), "<landings>300</landings>") + "</log>",
          "between 0 and 255"},
         {"night landings above the landings",
@@ -617,27 +750,32 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
                           "<landings night=\"2\">1</landings>") +
              "</log>",
          "landings by night"},
-        {"flight-as 42", "<log>" + flight(2, "", "<as>42</as>") + "</log>", "not one of the choices"},
+        {"flight-as 42", "<log>" + flight(2, "", "<as>42</as>") + "</log>", "",
+         "Flug als: Der Wert 42 ist keiner der Werte der Auswahl.", flightEntry},
         {"take-off type 7", "<log>" + flight(2, "", "<takeofftype>7</takeofftype>") + "</log>",
-         "not one of the choices"},
-        {"type category 99", "<types><item name=\"Z99\"><category>99</category></item></types>",
-         "not one of the choices"},
+         "Takeoff type: The value 7 is not one of the choices"},
+        {"type category 99", "<types><item name=\"Z99\"><category>99</category></item></types>", "",
+         "Kategorie: Der Wert 99 ist keiner", "Muster: Z99"},
+        {"type crew 9", "<types><item name=\"Z9\"><crew>9</crew></item></types>", "",
+         "Crew: Der Wert 9 ist keiner der Werte der Auswahl.", "Muster: Z9"},
         {"aircraft-log landings 10^9",
          aircraftLog("<flighttime>60</flighttime><landings>1000000000</landings><crew>1</crew>"), "between 0 and 255"},
-        {"aircraft-log crew 0", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>0</crew>"),
-         "between 1 and 4"},
+        {"aircraft-log crew 0", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>0</crew>"), "",
+         "Crew: Geben Sie bitte eine ganze Zahl zwischen 1 und 4 ein.", "Bordbuch: 02.05.2024 D-EABC " + route},
         {"aircraft-log crew 99", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>99</crew>"),
          "between 1 and 4"},
         {"aircraft-log passengers 300",
          aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>1</crew><pax>300</pax>"),
-         "between 0 and 255"},
+         "Passengers: Please enter a value between 0 and 255"},
         {"two flights with one id", "<log>" + flight(1, " takeoff=\"12:00\" landing=\"13:00\"", "") + "</log>",
          "same id as an earlier item"},
         {"bytes that are no UTF-8", "<persons><item name=\"Zo\xC3\x28\"/></persons>", "not text"},
         {"a control character", "<notes><item id=\"3\">a\x07z</item></notes>", "not text"},
         {"a NUL in a name", std::string("<persons><item name=\"Z") + '\0' + "\"/></persons>", "not text"},
-        {"a name of 100,000 characters", "<persons><item name=\"" + std::string(100000, 'N') + "\"/></persons>",
-         "could not be stored"},
+        {"a name of 100,000 characters", "<persons><item name=\"" + std::string(100000, 'N') + "\"/></persons>", "",
+         "Name: h\u00f6chstens 100 Zeichen; die Datei hat 100000", "Personen: " + std::string(40, 'N') + "\u2026"},
+        {"a name of 101 characters", "<persons><item name=\"" + std::string(101, 'M') + "\"/></persons>",
+         "Name: at most 100 characters; the file has 101"},
     };
     // The sound flight of each case is new: the file's own id and time.
     const auto sound = [](size_t i) {
@@ -654,10 +792,23 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         // Each file comes from another source, so that the sound flight is new.
         CImportOptions options = AllKinds();
         CString error;
+        const bool german = !c.german.empty();
+        CTranslator::SetLanguage(german ? CTranslator::German : CTranslator::English);
+        const LocaleScope dates(german ? kGerman : kEnglishUS);
         EXPECT_FALSE(Import(doc.get(), Root("<log>" + sound(i) + "</log>" + c.body, "uuid-" + std::to_string(i)),
                             false, options, error))
             << c.what;
-        EXPECT_NE(wxNOT_FOUND, error.Find(c.reason)) << c.what << ": " << error;
+        const wxString reason = wxString::FromUTF8(german ? c.german : std::string(c.reason));
+        EXPECT_NE(wxNOT_FOUND, error.Find(reason)) << c.what << ": " << error;
+        if (!c.entry.empty())
+        {
+            const wxString entry = wxString::FromUTF8("Der Eintrag \u201e" + c.entry + "\u201c wurde nicht");
+            EXPECT_TRUE(error.StartsWith(entry)) << c.what << ": " << error;
+            EXPECT_EQ(wxString::FromUTF8(c.entry), options.StoppedAt) << c.what;
+        }
+        // One entry per message, in the program's language.
+        EXPECT_EQ(wxNOT_FOUND, error.Find("Parser Error")) << c.what << ": " << error;
+        EXPECT_EQ(wxNOT_FOUND, error.Find("Tag:")) << c.what << ": " << error;
         EXPECT_EQ(wxNOT_FOUND, error.Find("closing quote")) << c.what << ": " << error;
         EXPECT_LT(error.length(), 600u) << c.what << ": the refusal quotes too much";
         auto after = Dump(file);
