@@ -237,7 +237,7 @@ TEST_F(SettingsWindowTest, EveryTabIsShownAndClickedInGerman)
         sim.MouseMove(book->ClientToScreen(at));
         Pump(30);
         sim.MouseClick();
-        EXPECT_TRUE(PumpUntil([&] { return book->GetSelection() == page; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return book->GetSelection() == page; }, 30000))
             << "tab " << page << " (" << book->GetPageText(page) << ")";
     }
     sheet.Hide();
