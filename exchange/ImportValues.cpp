@@ -139,8 +139,13 @@ bool QvImportText(const CString& text, const QvValueName& name, size_t maxLength
     return true;
 }
 
-bool QvImportAttrInt(CKxXMLParser* parser, const char* attribute, const QvValueName& name, int& out, bool negative,
-                     bool required, CString& fault)
+namespace
+{
+// An attribute the item leaves out is refused only where it is required;
+// one it gives is read whole by `read`.
+template <class Read>
+bool ReadAttribute(CKxXMLParser* parser, const char* attribute, const QvValueName& name, bool required,
+                   CString& fault, Read read)
 {
     CString text;
     if (!parser->GetAttribute(attribute, text))
@@ -149,20 +154,22 @@ bool QvImportAttrInt(CKxXMLParser* parser, const char* attribute, const QvValueN
             fault = QvImportMissing(name);
         return !required;
     }
-    return QvImportInt(text, name, out, negative, fault);
+    return read(text);
+}
+} // namespace
+
+bool QvImportAttrInt(CKxXMLParser* parser, const char* attribute, const QvValueName& name, int& out, bool negative,
+                     bool required, CString& fault)
+{
+    return ReadAttribute(parser, attribute, name, required, fault,
+                         [&](const CString& text) { return QvImportInt(text, name, out, negative, fault); });
 }
 
 bool QvImportAttrDouble(CKxXMLParser* parser, const char* attribute, const QvValueName& name, double& out,
                         bool required, CString& fault)
 {
-    CString text;
-    if (!parser->GetAttribute(attribute, text))
-    {
-        if (required)
-            fault = QvImportMissing(name);
-        return !required;
-    }
-    return QvImportDouble(text, name, out, fault);
+    return ReadAttribute(parser, attribute, name, required, fault,
+                         [&](const CString& text) { return QvImportDouble(text, name, out, fault); });
 }
 
 bool QvImportAttrBool(CKxXMLParser* parser, const char* attribute, const QvValueName& name, bool& out, CString& fault)

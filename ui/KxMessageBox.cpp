@@ -124,24 +124,70 @@ wxWindow* KxMessageOwner(wxWindow* parent)
     return top && top->IsShown() && !leaving(top) ? top : nullptr;
 }
 
+namespace {
+// Keeps a shown window centred on its owner while the owner still moves or
+// changes its size: a main window that the window manager maximises only
+// after the box is on the screen (a busy machine) has another middle.
+class CKxCentreOnOwner : public wxEvtHandler
+{
+public:
+    CKxCentreOnOwner(wxTopLevelWindow& window, wxWindow& owner) : m_window(window), m_owner(owner)
+    {
+        m_owner.Bind(wxEVT_SIZE, &CKxCentreOnOwner::OnOwnerChanged, this);
+        m_owner.Bind(wxEVT_MOVE, &CKxCentreOnOwner::OnOwnerChanged, this);
+    }
+    ~CKxCentreOnOwner() override
+    {
+        m_owner.Unbind(wxEVT_SIZE, &CKxCentreOnOwner::OnOwnerChanged, this);
+        m_owner.Unbind(wxEVT_MOVE, &CKxCentreOnOwner::OnOwnerChanged, this);
+    }
+    void Centre()
+    {
+        if (m_window.IsShown() && m_owner.IsShownOnScreen())
+            m_window.CentreOnParent();
+    }
+
+private:
+    void OnOwnerChanged(wxEvent& e)
+    {
+        e.Skip();
+        // Queued on this handler, so a box closed meanwhile drops it.
+        CallAfter([this] { Centre(); });
+    }
+    wxTopLevelWindow& m_window;
+    wxWindow& m_owner;
+};
+} // namespace
+
 void KxBringToFrontWhenShown(wxTopLevelWindow& window)
 {
     // Asked once the window manager has the window: a window shown while the
     // pilot has not touched the program yet is otherwise stacked where the
     // manager likes, and gets no keys.
-    window.Bind(wxEVT_SHOW, [&window](wxShowEvent& e) {
+    auto centring = std::make_shared<std::unique_ptr<CKxCentreOnOwner>>();
+    window.Bind(wxEVT_SHOW, [&window, centring](wxShowEvent& e) {
         e.Skip();
-        if (e.IsShown())
-            window.CallAfter([&window] {
-                if (!window.IsShown())
-                    return;
-                // Centred on its owner as the owner stands now: a main
-                // window that the window manager maximised after the box
-                // was made has another middle.
-                if (wxWindow* owner = window.GetParent(); owner && owner->IsShownOnScreen())
-                    window.CentreOnParent();
-                KxPresentToolkitWindow(window.GetHandle());
-            });
+        if (!e.IsShown())
+        {
+            centring->reset();
+            return;
+        }
+        window.CallAfter([&window, centring] {
+            if (!window.IsShown())
+                return;
+            if (wxWindow* owner = window.GetParent())
+            {
+                *centring = std::make_unique<CKxCentreOnOwner>(window, *owner);
+                (*centring)->Centre();
+            }
+            KxPresentToolkitWindow(window.GetHandle());
+        });
+    });
+    // The owner outlives the box; its handlers go with the box.
+    window.Bind(wxEVT_DESTROY, [&window, centring](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() == &window)
+            centring->reset();
     });
 }
 
