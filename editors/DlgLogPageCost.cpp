@@ -299,8 +299,10 @@ void CDlgLogPageCost::FillChargeToList()
                                             "ORDER BY Name"))
         if (seen.insert(name.Lower()).second)
             names.push_back(name);
-    // The list leaves the typed text as it is.
-    m_chargeToCtrl->SetDeferredTexts(std::move(names));
+    // Filling the list leaves the typed text as it is.
+    const CString text = m_chargeToCtrl->GetValue();
+    m_chargeToCtrl->AppendTexts(names);
+    m_chargeToCtrl->ChangeValue(text);
 }
 
 bool CDlgLogPageCost::OnSetActive()
