@@ -1119,8 +1119,9 @@ TEST_F(DlgLogTest, TheTimesAndFlightPagesRefuseWhatTheEntryRulesRefuse)
         sheet.HandleCommand(KX_ID_OK);
         EXPECT_NE(sheet.GetReturnCode(), IDOK);
         EXPECT_EQ(sheet.GetActiveIndex(), sheet.GetPageIndex(c.page));
-        ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0], c.text);
+        EXPECT_EQ(asked.size(), 1u);
+        if (!asked.empty())
+            EXPECT_EQ(asked[0], c.text);
         EXPECT_EQ(Value(wxString::Format("SELECT Comment FROM Log WHERE Id=%ld", entry->GetId())), "stored");
     }
 }
