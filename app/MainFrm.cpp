@@ -597,21 +597,17 @@ void CMainFrame::BringToFront()
     if (IsIconized())
         Iconize(false);
     // With a modal window open (a question, a dialog, the preview run
-    // modally) the main window is only put on top, and that window is
-    // raised above it and given the keys: a window manager asked to
-    // activate the main window (xfwm4 does so) would take the keys from it.
+    // modally) that window is raised and given the keys, and the main
+    // window is stacked right under it. A window manager asked to raise or
+    // activate the main window (xfwm4 takes a raise as an activation) would
+    // give it the keys, if only for a moment.
     void* modal = OpenModalWindow();
     if (!modal && m_modalFrame && m_modalFrame->IsShown())
         modal = m_modalFrame->GetHandle();
     if (modal)
     {
-        using Raise = void (*)(void*);
-        using GetWindow = void* (*)(void*);
-        static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-        static const auto raise = KxToolkitFunction<Raise>("gdk_window_raise");
-        if (getWindow && raise && GetHandle() && getWindow(GetHandle()))
-            raise(getWindow(GetHandle()));
         KxPresentToolkitWindow(modal);
+        KxStackToolkitWindowBelow(GetHandle(), modal);
         return;
     }
     // The last active pop-up (an open dialog) comes up with its owner.

@@ -696,6 +696,17 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         m_frame->Maximize();
     m_frame->Show();
     m_frame->Update();
+    // Every window of the start belongs above the main window and is centred
+    // on it: the window manager has it on the screen, maximised or at its
+    // place, before the first one is shown. A window manager also puts the
+    // main window over a wizard that was shown before it mapped the window.
+    const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_frame->IsShownOnScreen() && std::chrono::steady_clock::now() < mapped)
+    {
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
 
     // From here on a second start and SIGTERM are answered, also while the
     // first-start wizard or an open dialog runs.
@@ -707,15 +718,6 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         if (QvRegistry().welcomeWizardRun)
         {
             closeSplash();
-            // The wizard belongs above the main window: it is made the
-            // wizard's owner once the window is on the screen, else a window
-            // manager puts the main window over it when it maps it.
-            const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!m_frame->IsShownOnScreen() && std::chrono::steady_clock::now() < mapped)
-            {
-                wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
             const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition());
             if (!welcome.ok)
             {

@@ -20,7 +20,10 @@
 // command-bar button) until its first page shows on the screen and until the
 // program is idle again, closed with its own Close button; the PDF of the
 // flight log (its button, a name typed into the file dialog) until the file
-// is written and the program idle; and the memory once both are closed. Every
+// is written and the program idle; the memory once both are closed; then the
+// first clicks after that big job: the flight-log editor opened (F6, Enter)
+// and, after the PDF once more, the aircraft log's folder as the first folder
+// step (its second visit is a later step). Every
 // figure with the program's CPU time beside it (all its threads). Baselines
 // in the same run: libxlsxwriter writing the list's cells directly, and a
 // plain zip of the logbook file at the backup's compression level.
@@ -28,7 +31,9 @@
 // before a change); QV_BENCH_WINDOW_RUNS the runs per logbook (3);
 // QV_BENCH_WINDOW_UP_TO the largest logbook to take (100000);
 // QV_BENCH_WINDOW_ONLY a part of the names of the figures to take (as the
-// table names them, e.g. "xlsx" or "aircraft log|PDF"), the others left out;
+// table names them, e.g. "xlsx" or "aircraft log|PDF"; the first clicks
+// with and without a print before them: "aircraft log|folder flight
+// log|editor|PDF" and the same without "|PDF"), the others left out;
 // QV_BENCH_WINDOW_LOGBOOKS a folder that keeps the generated logbooks for
 // the next run (each run works on a copy). Starts openbox when the display
 // has no window manager.
@@ -253,20 +258,16 @@ struct Step
 
 // The folders by their keys, the flight log last, then its editor.
 const Step kSteps[] = {
-    {"folder aircraft log (Ctrl+B)", "ctrl+b"},
-    {"folder costs (Ctrl+K)", "ctrl+k"},
-    {"folder aircraft (Ctrl+L)", "ctrl+l"},
-    {"folder types (Ctrl+M)", "ctrl+m"},
-    {"folder persons (Ctrl+P)", "ctrl+p"},
-    {"folder notes (Ctrl+T)", "ctrl+t"},
-    {"folder airfields (Ctrl+U)", "ctrl+u"},
-    {"folder flight log (Ctrl+F)", "ctrl+f"},
-    {"flight-log editor open (F6, Enter)", "F6 Return"},
-    {"flight-log editor closed (Escape)", "Escape"},
-    {"new-entry editor open (Ctrl+N)", "ctrl+n"},
+    {"folder aircraft log (Ctrl+B)", "ctrl+b"},      {"folder costs (Ctrl+K)", "ctrl+k"},
+    {"folder aircraft (Ctrl+L)", "ctrl+l"},          {"folder types (Ctrl+M)", "ctrl+m"},
+    {"folder persons (Ctrl+P)", "ctrl+p"},           {"folder notes (Ctrl+T)", "ctrl+t"},
+    {"folder airfields (Ctrl+U)", "ctrl+u"},         {"folder aircraft log again (Ctrl+B)", "ctrl+b"},
+    {"folder flight log (Ctrl+F)", "ctrl+f"},        {"flight-log editor open (F6, Enter)", "F6 Return"},
+    {"flight-log editor closed (Escape)", "Escape"}, {"new-entry editor open (Ctrl+N)", "ctrl+n"},
     {"new-entry editor closed (Escape)", "Escape"},
 };
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+const char* const kEditorAfterPrint = "flight-log editor open after PDF";
 
 // Where the window shows what the bench clicks, found in a picture of it.
 struct Point
@@ -411,6 +412,8 @@ struct Figures
     // The flight log's print preview (its first page on the screen, all its
     // pages built) and its PDF, and the memory once both are closed.
     Timing previewFirst, previewAll, pdf;
+    // The flight-log editor opened right after both.
+    Timing editorAfterPrint;
     long printedRssKb = -1;
     long printedAnonKb = -1;
 };
@@ -548,6 +551,40 @@ std::vector<int> BarButtons(const std::string& window)
     return ToolButtonCentres(Shot(window));
 }
 
+// The flight log's PDF through the command bar's button at x and the file
+// dialog, timed from its Return until the file is written and the program
+// idle.
+Timing PdfThroughDialog(pid_t pid, const std::string& window, int x, const std::string& pdf)
+{
+    Timing written;
+    ::unlink(pdf.c_str());
+    Tool("xdotool mousemove 1279 1023");
+    ClickAt(window, x, 16);
+    const char* const dialogName = "^Exportieren$|^Export$";
+    const std::string dialog = WaitWindow(dialogName, 60);
+    if (dialog.empty())
+        return written;
+    Tool("xdotool windowactivate --sync " + dialog);
+    Tool("xdotool key --clearmodifiers ctrl+a");
+    Tool("xdotool type --delay 5 '" + pdf + "'");
+    // The dialog takes Return once it has looked at the typed name.
+    for (int attempt = 0; attempt < 20 && written.wall < 0; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (Trimmed(Tool("xdotool getactivewindow")) != dialog)
+            Tool("xdotool windowactivate --sync " + dialog);
+        const Timing tried = Measure(
+            pid, [] { Tool("xdotool key --clearmodifiers Return"); },
+            [&] {
+                return Exists(pdf) ||
+                       Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(dialogName) + "'")).empty();
+            });
+        if (Exists(pdf))
+            written = tried;
+    }
+    return written;
+}
+
 // The flight log's print preview and PDF through the main window's command
 // bar (Open, Print, Preview, PDF, ...), with the memory once both are closed.
 void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Figures& f)
@@ -589,34 +626,21 @@ void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Fi
             60);
         WaitIdle(pid, Clock::now(), 0.3);
     }
-    ::unlink(pdf.c_str());
-    Tool("xdotool mousemove 1279 1023");
-    ClickAt(window, bar[3], 16);
-    const char* const dialogName = "^Exportieren$|^Export$";
-    const std::string dialog = WaitWindow(dialogName, 60);
-    if (dialog.empty())
-        return;
-    Tool("xdotool windowactivate --sync " + dialog);
-    Tool("xdotool key --clearmodifiers ctrl+a");
-    Tool("xdotool type --delay 5 '" + pdf + "'");
-    // The dialog takes Return once it has looked at the typed name.
-    for (int attempt = 0; attempt < 20 && f.pdf.wall < 0; ++attempt)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (Trimmed(Tool("xdotool getactivewindow")) != dialog)
-            Tool("xdotool windowactivate --sync " + dialog);
-        const Timing tried = Measure(
-            pid, [] { Tool("xdotool key --clearmodifiers Return"); },
-            [&] {
-                return Exists(pdf) ||
-                       Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(dialogName) + "'")).empty();
-            });
-        if (Exists(pdf))
-            f.pdf = tried;
-    }
+    f.pdf = PdfThroughDialog(pid, window, bar[3], pdf);
     WaitIdle(pid, Clock::now(), 1.0);
     f.printedRssKb = StatusKb(pid, "VmRSS");
     f.printedAnonKb = StatusKb(pid, "RssAnon");
+    // The first clicks after the big job: the flight-log editor on the
+    // selected entry; then, after the PDF once more, the aircraft log (the
+    // first of the folder steps).
+    if (f.pdf.wall >= 0 && Wanted(kEditorAfterPrint))
+    {
+        f.editorAfterPrint = Measure(pid, [] { Tool("xdotool key --clearmodifiers F6 Return"); });
+        Measure(pid, [] { Tool("xdotool key --clearmodifiers Escape"); });
+        if (PdfThroughDialog(pid, window, bar[3], pdf).wall < 0)
+            std::printf("  the second PDF did not come through\n");
+        WaitIdle(pid, Clock::now(), 1.0);
+    }
 }
 
 // One run of the program on the logbook: the figures, or false when it did
@@ -901,7 +925,7 @@ QV_BENCH(window)
     const int runs = std::getenv("QV_BENCH_WINDOW_RUNS") ? std::atoi(std::getenv("QV_BENCH_WINDOW_RUNS")) : 3;
     std::vector<std::vector<double>> idle(kSizes), rss(kSizes), anon(kSizes), exportedRss(kSizes), exportedAnon(kSizes),
         printedRss(kSizes), printedAnon(kSizes);
-    std::vector<std::vector<Timing>> previewFirst(kSizes), previewAll(kSizes), pdf(kSizes);
+    std::vector<std::vector<Timing>> previewFirst(kSizes), previewAll(kSizes), pdf(kSizes), editorAfterPrint(kSizes);
     std::vector<std::vector<Timing>> start(kSizes);
     std::vector<std::vector<std::vector<Timing>>> steps(kStepCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<std::vector<std::vector<Timing>>> actions(kActionCount, std::vector<std::vector<Timing>>(kSizes));
@@ -973,6 +997,7 @@ QV_BENCH(window)
             previewFirst[s].push_back(f.previewFirst);
             previewAll[s].push_back(f.previewAll);
             pdf[s].push_back(f.pdf);
+            editorAfterPrint[s].push_back(f.editorAfterPrint);
             if (f.printedRssKb >= 0)
             {
                 printedRss[s].push_back(static_cast<double>(f.printedRssKb));
@@ -996,6 +1021,7 @@ QV_BENCH(window)
     TimingRow("preview of the flight log: 1st page", previewFirst, kSizes);
     TimingRow("preview: all pages built (idle)", previewAll, kSizes);
     TimingRow("PDF of the flight log", pdf, kSizes);
+    TimingRow(kEditorAfterPrint, editorAfterPrint, kSizes);
     for (size_t i = 0; i < kActionCount; ++i)
         TimingRow(kActionNames[i], actions[i], kSizes);
     Row("CPU with nothing happening", idle, kSizes, 1.0, "%");

@@ -97,7 +97,10 @@ void DecodeEntity(const char* e, size_t len, std::wstring& out)
         long long code = AtoiRange(e + 1, e + len, &anyDigit);
         if (!anyDigit)
             return;
-        out += (code >= 0 && code <= 255) ? static_cast<wchar_t>(code) : L'?';
+        // The character itself, as a hexadecimal reference gives it; a
+        // number beyond the code points or a surrogate half stays "?".
+        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+        out += (code >= 0 && code <= 0x10FFFF && !surrogate) ? static_cast<wchar_t>(code) : L'?';
         return;
     }
     auto is = [&](const char* name) { return std::strlen(name) == len && std::memcmp(e, name, len) == 0; };
@@ -907,9 +910,9 @@ bool CKxXMLParser::ParseInt(const std::string& raw, int& out, bool negative)
         out = 0;
         return true;
     }
-    // Blanks before the number, a "-" in front of its digits where negatives
-    // are allowed, then digits to the end; a number beyond the range of int
-    // is refused, never cut to it.
+    // Blanks before the number, then digits to the end; where negatives are
+    // allowed one "-" before or after the digits makes the number negative.
+    // A number beyond the range of int is refused, never cut to it.
     size_t i = 0;
     while (i < raw.size() && raw[i] == ' ')
         ++i;
@@ -918,15 +921,19 @@ bool CKxXMLParser::ParseInt(const std::string& raw, int& out, bool negative)
         out = 0;
         return true;
     }
-    const bool minus = raw[i] == '-';
-    if (minus && !negative)
+    size_t end = raw.size();
+    const bool leading = raw[i] == '-';
+    const bool trailing = !leading && raw[end - 1] == '-';
+    if ((leading || trailing) && !negative)
         return false;
-    if (minus)
+    if (leading)
         ++i;
-    if (i == raw.size())
+    if (trailing)
+        --end;
+    if (i == end)
         return false;
     long long value = 0;
-    for (; i < raw.size(); ++i)
+    for (; i < end; ++i)
     {
         if (!IsDigit(raw[i]))
             return false;
@@ -934,7 +941,7 @@ bool CKxXMLParser::ParseInt(const std::string& raw, int& out, bool negative)
         if (value > static_cast<long long>(INT_MAX) + 1)
             return false;
     }
-    value = minus ? -value : value;
+    value = leading || trailing ? -value : value;
     if (value > INT_MAX || value < INT_MIN)
         return false;
     out = static_cast<int>(value);
@@ -950,6 +957,17 @@ bool CKxXMLParser::ParseDouble(const std::string& raw, double& out, bool negativ
     }
     // [-]digits[.digits][e[+-]digits] with at least one digit before the
     // exponent, read whole; "." is the decimal point whatever the locale.
+    // Where negatives are allowed, digits[.digits] with a "-" after them is
+    // negative too.
+    if (raw.size() > 1 && raw.back() == '-' && raw[0] != '-')
+    {
+        double value = 0;
+        if (!negative || raw.find_first_of("eE") != std::string::npos ||
+            !ParseDouble(raw.substr(0, raw.size() - 1), value, false))
+            return false;
+        out = -value;
+        return true;
+    }
     size_t i = 0;
     const size_t n = raw.size();
     if (raw[0] == '-')
@@ -1000,9 +1018,14 @@ bool CKxXMLParser::ParseDate(const std::string& raw, COleDateTime& out, const st
     int fields[3] = {0, 0, 0}; // day, month, year
     int selected = -1;
     size_t pos = 0;
+    // Each field is read whole: digits only, so that trailing characters
+    // ("2024-05-01xyz") refuse the date instead of being dropped.
+    bool whole = true;
     auto assign = [&](const std::string& piece) {
         if (selected < 0)
             return;
+        if (piece.empty() || piece.size() > 9 || !std::all_of(piece.begin(), piece.end(), IsDigit))
+            whole = false;
         int v = Atoi(piece);
         if (selected == 2 && piece.size() == 2)
             v += 2000;
@@ -1025,7 +1048,7 @@ bool CKxXMLParser::ParseDate(const std::string& raw, COleDateTime& out, const st
         }
     }
     assign(pos < raw.size() ? raw.substr(pos) : std::string());
-    if (fields[0] >= 1 && fields[1] >= 1 && fields[2] >= 1)
+    if (whole && fields[0] >= 1 && fields[1] >= 1 && fields[2] >= 1)
     {
         out.SetDate(fields[2], fields[1], fields[0]);
         return true;
@@ -1064,8 +1087,9 @@ bool CKxXMLParser::ParseTime(const std::string& raw, COleDateTime& out, const CO
 {
     if (raw.size() != 5)
         return false;
+    // "hh:mm" whole: a text without its colon ("10000") is no time.
     for (size_t i = 0; i < 5; ++i)
-        if (!IsDigit(raw[i]) && !(i == 2 && raw[i] == ':'))
+        if (i == 2 ? raw[i] != ':' : !IsDigit(raw[i]))
             return false;
     const int hour = (raw[0] - '0') * 10 + (raw[1] - '0');
     const int minute = (raw[3] - '0') * 10 + (raw[4] - '0');

@@ -467,7 +467,7 @@ bool CDlgImportPageStatus::OnInitDialog()
 {
     CKxPropertyPage::OnInitDialog();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    Info = KxInfoLabel(this, IDC_IMPORT_STATUS_INFO, 55, 2);
+    Info = KxInfoLabel(this, IDC_IMPORT_STATUS_INFO, 55, 4);
     sizer->Add(Info, 0, wxALL | wxEXPAND, 8);
     auto* grid = new wxFlexGridSizer(3, 2, 12);
     grid->Add(new wxStaticText(this, wxID_ANY, wxString()));
@@ -497,7 +497,17 @@ bool CDlgImportPageStatus::OnInitDialog()
 bool CDlgImportPageStatus::OnSetActive()
 {
     CKxPropertyPage::OnSetActive();
-    if (Options.AircraftLogSkipped)
+    if (Failed)
+    {
+        // A stopped import is no success: where it stopped, and that what
+        // came before it is stored.
+        CString text = Options.StoppedAt.empty() ? Text(IDS_XCH_IMPORT_STOPPED) : Text(IDS_XCH_IMPORT_STOPPED_AT);
+        text.Replace("%1", Options.StoppedAt);
+        if (Options.AircraftLogSkipped)
+            text << "\n" << Text(5666);
+        KxSetInfoText(Info, text);
+    }
+    else if (Options.AircraftLogSkipped)
         KxSetInfoText(Info, Text(5666));
     else
         KxSetInfoText(Info, Text(Cancelled ? 5026 : 5025));
@@ -641,6 +651,7 @@ void CDlgImport::OnFinish()
     ErrorText.clear();
     InfoText.clear();
     StatusPage->Cancelled = false;
+    StatusPage->Failed = false;
     if (Mode == 1)
     {
         SaveCredentialsButton->Hide();
@@ -741,6 +752,7 @@ void CDlgImport::OnProgressDone(int status)
     // the lists and the year list follow.
     m_busy.reset();
     StatusPage->Cancelled = status == 1;
+    StatusPage->Failed = status == 2;
     if (status == 0 || changed)
     {
         SetActivePage(StatusIndex());

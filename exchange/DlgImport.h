@@ -98,6 +98,8 @@ public:
 
     CImportOptions Options;
     bool Cancelled = false;
+    // The import stopped at a refused entry or an error.
+    bool Failed = false;
     wxStaticText* Info = nullptr;
     wxStaticText* Labels[KindCount] = {};
     wxTextCtrl* NewEdits[KindCount] = {};

@@ -9,6 +9,7 @@
 #include "core/KxProgress.h"
 #include "core/Translator.h"
 #include "exchange/ExchangeIds.h"
+#include "exchange/ImportValues.h"
 #include "model/AppAccess.h"
 #include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
@@ -50,22 +51,18 @@ int KindOfSection(const std::string& name)
     return -1;
 }
 
-// An optional boolean attribute: absent leaves false, present must parse.
-bool OptionalBool(CKxXMLParser* parser, const char* name, bool& value)
-{
-    return !parser->HasAttribute(name) || parser->GetAttributeBool(name, value);
-}
-
 // The two times of a pair ("off"/"on", "takeoff"/"landing") when both are
 // there: the first on the date and the minutes between them (over midnight
 // when the second is earlier).
-bool ReadTimePair(CKxXMLParser* parser, const char* first, const char* second, const COleDateTime& date,
-                  COleDateTime& start, int& minutes)
+bool ReadTimePair(CKxXMLParser* parser, const char* first, const char* second, int firstName, int secondName,
+                  const COleDateTime& date, COleDateTime& start, int& minutes, CString& fault)
 {
-    if (!parser->HasAttribute(first) || !parser->HasAttribute(second))
+    CString firstText, secondText;
+    if (!parser->GetAttribute(first, firstText) || !parser->GetAttribute(second, secondText))
         return true;
     COleDateTime end;
-    if (!parser->GetAttributeTime(first, start, date) || !parser->GetAttributeTime(second, end, date))
+    if (!QvImportTime(firstText, firstName, date, start, fault) ||
+        !QvImportTime(secondText, secondName, date, end, fault))
         return false;
     minutes = (end.GetHour() * 60 + end.GetMinute()) - (start.GetHour() * 60 + start.GetMinute());
     if (minutes < 0)
@@ -191,6 +188,8 @@ bool CQuillavenImportInfo::Validate(CString& errorText)
         errorText = CTranslator::GetText(IDS_XCH_XML_FILE_DOES_NOT_BELONG);
     else if (Version != "2.0")
         errorText = CTranslator::GetText(IDS_XCH_VERSION_OF_XML_FILE_IS);
+    else
+        errorText = QvImportTooLong(IDS_XCH_FILE_UUID, Uuid, QvMaxFileUuid);
     return errorText.empty();
 }
 
@@ -199,6 +198,13 @@ bool CQuillavenImportInfo::ReadRoot(CKxXMLParser* parser)
     if (!parser->GetAttribute("version", Version) || !parser->GetAttribute("creator", Creator) ||
         !parser->GetAttribute("uuid", Uuid) || !parser->GetAttributeIsoDateTime("mod", Modified))
         return false;
+    // The logbook keeps the source's id in a column of its length.
+    const CString uuidFault = QvImportTooLong(IDS_XCH_FILE_UUID, Uuid, QvMaxFileUuid);
+    if (Mode == 1 && !uuidFault.empty())
+    {
+        SetStopReason(uuidFault);
+        return false;
+    }
     if (Mode == 1 && Options &&
         (Options->Import[KindLog] || Options->Import[KindAircraftLog] || Options->Import[KindCost] ||
          Options->Import[KindNote]))
@@ -289,7 +295,8 @@ bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
         return false;
     }
     m_readers[Section]->Lookups = &m_lookups;
-    parser->SetObserver(m_readers[Section].get());
+    m_itemObserver.Item = m_readers[Section].get();
+    parser->SetObserver(&m_itemObserver);
     return true;
 }
 
@@ -303,23 +310,33 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     int id = -1;
     COleDateTime date;
     CString name;
-    m_itemName.clear();
+    CString fault;
+    // Until its reader is made, the item is named by its date or name as the
+    // file gives them.
+    m_itemName = ItemNameFromAttributes(parser);
+    const auto refuse = [&] {
+        RefusedValue(fault);
+        return false;
+    };
     switch (Section)
     {
     case KindLog:
     {
-        if (Creator != kSledilnik && !parser->GetAttributeInt("id", id, false))
-            return false;
         bool isDecimal = false, isSummary = false, isCommercial = false, isAirline = false;
-        if (!OptionalBool(parser, "decimal", isDecimal) || !OptionalBool(parser, "sum", isSummary) ||
-            !OptionalBool(parser, "commercial", isCommercial) || !OptionalBool(parser, "airline", isAirline) ||
-            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
-            return false;
+        if ((Creator != kSledilnik && !QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault)) ||
+            !QvImportAttrBool(parser, "decimal", IDS_XCH_NAME_DECIMAL, isDecimal, fault) ||
+            !QvImportAttrBool(parser, "sum", IDS_XCH_NAME_SUM_ROW, isSummary, fault) ||
+            !QvImportAttrBool(parser, "commercial", IDS_XCH_NAME_KIND_OF_FLIGHT, isCommercial, fault) ||
+            !QvImportAttrBool(parser, "airline", IDS_XCH_NAME_KIND_OF_FLIGHT, isAirline, fault) ||
+            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
+            return refuse();
         COleDateTime offBlock, takeOff;
         int blockMinutes = 0, flightMinutes = 0;
-        if (!ReadTimePair(parser, "off", "on", date, offBlock, blockMinutes) ||
-            !ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
-            return false;
+        if (!ReadTimePair(parser, "off", "on", IDS_XCH_NAME_OFF_BLOCK, IDS_XCH_NAME_ON_BLOCK, date, offBlock,
+                          blockMinutes, fault) ||
+            !ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
+                          flightMinutes, fault))
+            return refuse();
         m_readers[KindLog] = std::make_unique<CImportLogInfo>(
             m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id, isDecimal, isSummary, isCommercial,
             isAirline, date, offBlock, blockMinutes, takeOff, flightMinutes);
@@ -328,13 +345,16 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     case KindAircraftLog:
     {
         bool isDecimal = false, isRemark = false;
-        if (!parser->GetAttributeInt("id", id, false) || !OptionalBool(parser, "decimal", isDecimal) ||
-            !OptionalBool(parser, "comment", isRemark) || !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
-            return false;
+        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
+            !QvImportAttrBool(parser, "decimal", IDS_XCH_NAME_DECIMAL, isDecimal, fault) ||
+            !QvImportAttrBool(parser, "comment", IDS_XCH_NAME_REMARK, isRemark, fault) ||
+            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
+            return refuse();
         COleDateTime takeOff;
         int flightMinutes = 0;
-        if (!ReadTimePair(parser, "takeoff", "landing", date, takeOff, flightMinutes))
-            return false;
+        if (!ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
+                          flightMinutes, fault))
+            return refuse();
         auto reader =
             std::make_unique<CImportAircraftLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id,
                                                      isDecimal, date, takeOff, isRemark ? 0 : flightMinutes);
@@ -345,30 +365,31 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     case KindCost:
     {
         int type = 0;
-        if (!parser->GetAttributeInt("id", id, false) || !parser->GetAttributeInt("type", type, false) ||
-            !parser->GetAttributeDate("date", date, "yyyy-MM-dd"))
-            return false;
+        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
+            !QvImportAttrInt(parser, "type", IDS_XCH_NAME_COST_TYPE, type, false, true, fault) ||
+            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
+            return refuse();
         m_readers[KindCost] = std::make_unique<CImportCostInfo>(m_document, personsNew, id, type, date);
         break;
     }
     case KindAircraft:
-        if (!parser->GetAttribute("name", name) || name.empty())
-            return false;
+        if (!QvImportAttrText(parser, "name", IDS_XCH_NAME_TAIL_NUMBER, QvMaxTailNumber, name, true, fault))
+            return refuse();
         m_readers[KindAircraft] = std::make_unique<CImportAircraftInfo>(m_document, typesNew, name);
         break;
     case KindType:
-        if (!parser->GetAttribute("name", name) || name.empty())
-            return false;
+        if (!QvImportAttrText(parser, "name", IDS_XCH_NAME_TYPE, QvMaxTypeName, name, true, fault))
+            return refuse();
         m_readers[KindType] = std::make_unique<CImportTypeInfo>(name);
         break;
     case KindAirfield:
     {
         CString icao, iata, country;
-        if (!parser->GetAttribute("name", name) || name.empty() ||
-            (parser->HasAttribute("icao") && !parser->GetAttribute("icao", icao)) ||
-            (parser->HasAttribute("iata") && !parser->GetAttribute("iata", iata)) ||
-            (parser->HasAttribute("country") && !parser->GetAttribute("country", country)))
-            return false;
+        if (!QvImportAttrText(parser, "name", IDS_XCH_NAME_NAME, QvMaxAirfieldName, name, true, fault) ||
+            !QvImportAttrText(parser, "icao", IDS_XCH_NAME_ICAO, QvMaxIcaoCode, icao, false, fault) ||
+            !QvImportAttrText(parser, "iata", IDS_XCH_NAME_IATA, QvMaxIataCode, iata, false, fault) ||
+            !QvImportAttrText(parser, "country", IDS_XCH_NAME_COUNTRY, QvMaxCountry, country, false, fault))
+            return refuse();
         if (country.empty() && !icao.empty())
             if (CCountrys* countrys = QvApp::GetCountrys())
                 if (const CCountry* match = countrys->FindByIcao(icao))
@@ -379,9 +400,14 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     case KindPerson:
     {
         if (!parser->GetAttribute("name", name) || name.empty())
-            return false;
+        {
+            fault = QvImportMissing(IDS_XCH_NAME_NAME);
+            return refuse();
+        }
         const wchar_t separator = m_document->GetSettings()->GetPersonSeparator();
         name.Replace(wxString(separator), separator == L';' ? wxS(",") : wxS(";"));
+        if (!QvImportText(name, IDS_XCH_NAME_NAME, QvMaxPersonName, name, fault))
+            return refuse();
         m_readers[KindPerson] = std::make_unique<CImportPersonInfo>(name);
         break;
     }
@@ -389,39 +415,88 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     {
         bool notify = false;
         int days = 0;
-        if (!parser->GetAttributeInt("id", id, false) || !parser->GetAttribute("event", name) || name.empty() ||
-            !OptionalBool(parser, "notify", notify) ||
-            (notify && parser->HasAttribute("notifyDaysBefore") &&
-             !parser->GetAttributeInt("notifyDaysBefore", days, false)))
-            return false;
+        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
+            !QvImportAttrText(parser, "event", IDS_XCH_NAME_EVENT, QvMaxEventText, name, true, fault) ||
+            !QvImportAttrBool(parser, "notify", IDS_XCH_NAME_REMINDER, notify, fault) ||
+            (notify &&
+             !QvImportAttrInt(parser, "notifyDaysBefore", IDS_XCH_NAME_DAYS_BEFORE, days, false, false, fault)))
+            return refuse();
         m_readers[KindEvent] = std::make_unique<CImportEventInfo>(id, name, notify, days);
         break;
     }
     case KindNote:
-        if (!parser->GetAttributeInt("id", id, false))
-            return false;
+        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault))
+            return refuse();
         m_readers[KindNote] = std::make_unique<CImportNoteInfo>(id);
         break;
     default: return false;
     }
-    // A long name is quoted shortened.
-    if (name.length() > 60)
-        name = name.Left(60) + wxString(wxUniChar(0x2026));
-    m_itemName = wxString::FromUTF8(kKinds[Section].section) + " " +
-                 (name.empty() ? (id >= 0 ? wxString::Format("%d", id) : FormatDate(date, "yyyy-MM-dd")) : name);
     return true;
+}
+
+CString CQuillavenImportInfo::ItemNameFromAttributes(CKxXMLParser* parser) const
+{
+    CString date, name;
+    parser->GetAttribute("date", date);
+    COleDateTime day;
+    CString ignored;
+    if (QvImportDate(date, IDS_XCH_NAME_DATE, day, ignored))
+        date = FormatDate(day, CString());
+    if (!parser->GetAttribute("name", name))
+        parser->GetAttribute("event", name);
+    CString entry = QvImportQuoted(date);
+    if (!name.empty())
+        entry << (entry.empty() ? "" : " ") << QvImportQuoted(name);
+    return KindCaption(Section, entry);
+}
+
+CString CQuillavenImportInfo::KindCaption(int kind, const CString& entry)
+{
+    const CString caption = CTranslator::GetText(kKinds[kind].textId);
+    return entry.empty() ? caption : caption + ": " + entry;
+}
+
+void CQuillavenImportInfo::SetStopReason(const CString& reason)
+{
+    if (!m_stopReason.empty())
+        return;
+    m_stopReason = reason;
+    m_stoppedAt = m_itemName;
+}
+
+void CQuillavenImportInfo::RefusedValue(const CString& fault)
+{
+    SetStopReason(wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, fault));
+}
+
+CString CQuillavenImportInfo::StopMessage(const CString& parserText)
+{
+    if (m_stopReason.empty() && Section >= 0)
+    {
+        // A reader that refused a value of its item, or an item whose
+        // characters the parser refused: named as the list shows it.
+        CImportItem* reader = m_readers[Section].get();
+        if (reader && reader->Open)
+            m_itemName = KindCaption(Section, reader->EntryName());
+        else
+            m_itemName = KindCaption(Section, CString());
+        const CString reason = reader && reader->Open && !reader->Fault.empty() ? reader->Fault : parserText;
+        if (!reason.empty())
+            RefusedValue(reason);
+    }
+    if (m_stopReason.empty())
+        return parserText;
+    return m_stopReason;
 }
 
 void CQuillavenImportInfo::Refused(int reason)
 {
-    if (m_stopReason.empty())
-        m_stopReason = wxString::Format(CTranslator::GetText(reason), m_itemName);
+    SetStopReason(wxString::Format(CTranslator::GetText(reason), m_itemName));
 }
 
 bool CQuillavenImportInfo::Refused(const QvRuleFailure& failure)
 {
-    if (m_stopReason.empty())
-        m_stopReason = wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, failure.text);
+    SetStopReason(wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, failure.text));
     return false;
 }
 
@@ -438,6 +513,7 @@ bool CQuillavenImportInfo::StorePending(int kind)
     if (!m_readers[kind])
         return false;
     CountStored(kind);
+    m_itemName = KindCaption(kind, m_readers[kind]->EntryName());
     bool ok = false;
     try
     {
@@ -457,8 +533,9 @@ bool CQuillavenImportInfo::StorePending(int kind)
     }
     catch (const CString& error)
     {
-        // A failed query: the database's own text.
-        m_stopReason = error;
+        // A failed query: the entry and the database's own text.
+        SetStopReason(wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_COULD_NOT_BE_STORED), m_itemName) + "\n\n" +
+                      error);
         ok = false;
     }
     m_readers[kind].reset();
@@ -478,6 +555,15 @@ void CQuillavenImportInfo::CountStored(int kind)
     if (Progress)
         Progress->SetPos(percent);
     ++Options->Counts[kind].Read;
+}
+
+bool CQuillavenImportInfo::MarkedInTable(const char* table, long rowId, int foreignId)
+{
+    return Match(std::string("SELECT Id FROM ") + table + " WHERE Id=? AND IsChanged=0 AND ForeignId IS ?",
+                 [&](CKxDbPreparedCommand& c) {
+                     c.BindLong(1, rowId, LONG_MIN); // never null
+                     c.BindInt(2, foreignId, -1);
+                 }) == rowId;
 }
 
 long CQuillavenImportInfo::MatchForeign(const char* table, int id)
@@ -640,11 +726,12 @@ bool CQuillavenImportInfo::StoreLog()
         return Incomplete();
     if (SecondOfItsId(KindLog, r->Id))
         return false;
-    // The flight editor's rules.
+    // Each value alone; values that the flight editor would refuse only
+    // together (night landings above the landings, a flight time above the
+    // block time) are stored as the file gives them.
     QvLogRuleValues rule;
     rule.date = r->Date;
     rule.summary = r->IsSummary;
-    rule.logType = m_document->GetSettings()->GetLogType();
     rule.flightAs = r->FlightAs;
     rule.takeOffType = r->TakeOffType;
     rule.airtow = r->AirtowType;
@@ -653,15 +740,15 @@ bool CQuillavenImportInfo::StoreLog()
     rule.block = r->HasBlockTimes();
     rule.blockDuration = r->BlockMinutes;
     rule.flightTime = r->FlightTime;
-    rule.counter = r->HobbsFrom > 0 || r->HobbsTo > 0;
+    rule.counter = r->HasHobbs();
     rule.counterFrom = r->HobbsFrom;
     rule.counterTo = r->HobbsTo;
     rule.landings = r->Landings;
-    rule.ifr = r->Ifr > 0 || r->IfrAct > 0 || r->IfrSim > 0;
+    rule.ifr = r->IsIfr();
     rule.ifrTime = r->Ifr;
     rule.ifrAct = r->IfrAct;
     rule.ifrSim = r->IfrSim;
-    rule.night = r->Night > 0 || r->LandingsNight > 0;
+    rule.night = r->IsNight();
     rule.nightTime = r->Night;
     rule.nightLandings = r->LandingsNight;
     rule.pax = r->Pax;
@@ -672,7 +759,7 @@ bool CQuillavenImportInfo::StoreLog()
     rule.perFlight = r->CostPerFlight;
     rule.discountFrom = r->DiscountFrom;
     rule.discountPrice = r->DiscountCostPerHour;
-    if (const QvRuleFailure failure = QvCheckLogEntry(rule))
+    if (const QvRuleFailure failure = QvCheckLogValues(rule))
         return Refused(failure);
     long id = MatchForeign("Log", r->Id);
     if (id == -1)
@@ -692,12 +779,13 @@ bool CQuillavenImportInfo::StoreLog()
     {
         CAirfield* from = m_document->GetAirfieldData()->GetById(r->FromId);
         CAirfield* to = m_document->GetAirfieldData()->GetById(r->ToId);
-        // Only between two positions on the globe.
-        if (from && to && from->HasPosition() && to->HasPosition() &&
-            !QvCheckPosition(from->GetLatitude(), from->GetLongitude()) &&
-            !QvCheckPosition(to->GetLatitude(), to->GetLongitude()))
-            distance = static_cast<int>(
-                GetDistance(from->GetLatitude(), from->GetLongitude(), to->GetLatitude(), to->GetLongitude()));
+        // Only between two positions on the globe, as the airfields' rows
+        // keep them: the record of an airfield stored by this import still
+        // holds the value read.
+        double fromLat = 0, fromLon = 0, toLat = 0, toLon = 0;
+        if (from && to && from->GetStoredPosition(fromLat, fromLon) && to->GetStoredPosition(toLat, toLon) &&
+            !QvCheckPosition(fromLat, fromLon) && !QvCheckPosition(toLat, toLon))
+            distance = static_cast<int>(GetDistance(fromLat, fromLon, toLat, toLon));
     }
     CLogData* logs = m_document->GetLogData();
     CLog* row = id >= 0 ? logs->GetById(id) : nullptr;
@@ -714,8 +802,7 @@ bool CQuillavenImportInfo::StoreLog()
                 row->GetAirfieldFromId() == r->FromId && row->GetAirfieldToId() == r->ToId &&
                 row->GetDistance() == distance && row->GetFlightTime() == r->FlightTime &&
                 row->GetLandings() == r->Landings && row->GetTakeOffType() == r->TakeOffType &&
-                row->GetIsOver100km() == r->IsOver100km && row->IsIfr() == r->IsIfr() &&
-                row->IsNight() == r->IsNight() && row->GetCostInputType() == r->CostInputType &&
+                row->GetIsOver100km() == r->IsOver100km && row->GetCostInputType() == r->CostInputType &&
                 row->GetCostPersonId() == r->CostPersonId && row->GetPax() == r->Pax &&
                 row->GetAirtowType() == r->AirtowType && row->GetComment() == r->Comment;
         for (int i = 0; i < 6 && equal; ++i)
@@ -724,11 +811,12 @@ bool CQuillavenImportInfo::StoreLog()
             equal = row->GetTakeOffTime() == r->TakeOffTime && row->GetFlightDuration() == r->FlightMinutes;
         if (equal && row->HasBlockTimes())
             equal = row->GetOffBlockTime() == r->OffBlockTime && row->GetTotalTime() == r->BlockMinutes;
-        if (equal && row->IsIfr())
+        // IFR and night values whatever the times: a night landing with no
+        // night time, or actual IFR with no IFR time, is a value of its own.
+        if (equal)
             equal = row->GetFlightTimeIfr() == r->Ifr && row->GetFlightTimeIfrAct() == r->IfrAct &&
-                    row->GetFlightTimeIfrSim() == r->IfrSim;
-        if (equal && row->IsNight())
-            equal = row->GetFlightTimeNight() == r->Night && row->GetLandingsNight() == r->LandingsNight;
+                    row->GetFlightTimeIfrSim() == r->IfrSim && row->GetFlightTimeNight() == r->Night &&
+                    row->GetLandingsNight() == r->LandingsNight;
         if (equal && row->HasHobbs())
             equal = row->GetHobbsFrom() == r->HobbsFrom && row->GetHobbsTo() == r->HobbsTo;
         if (equal && row->GetCostInputType() != 0)
@@ -736,7 +824,7 @@ bool CQuillavenImportInfo::StoreLog()
                     row->GetDiscountFrom() == r->DiscountFrom &&
                     row->GetDiscountCostPerHour() == r->DiscountCostPerHour;
     }
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("Log", row->GetId(), r->Id);
     const auto fill = [&](CLog* log, bool values) {
         if (values)
             log->SetValues(r->IsSummary, r->IsCommercial, r->IsAirline, r->HasTakeOffLandingTimes(), r->IsDecimal,
@@ -757,19 +845,29 @@ bool CQuillavenImportInfo::StoreLog()
 bool CQuillavenImportInfo::StoreAircraftLog()
 {
     auto* r = static_cast<CImportAircraftLogInfo*>(m_readers[KindAircraftLog].get());
-    if (!r->IsComplete())
-        return Incomplete();
-    if (SecondOfItsId(KindAircraftLog, r->Id))
-        return false;
-    if (const QvRuleFailure failure = QvCheckAircraftLogEntry(r->Date, r->IsRemark, r->HasTimes(), r->FlightMinutes,
-                                                              r->FlightTime, r->Landings, r->CrewCount, r->PaxCount))
-        return Refused(failure);
-    auto* aircraft = static_cast<CAircraft*>(m_document->GetAircraftData()->GetById(r->AircraftId));
-    if (!aircraft || !aircraft->GetHasLog() || aircraft->HasAutoLogDate())
+    // An item of an aircraft that keeps no log here, or fills it from the
+    // flights, is skipped before anything of it is checked: it never stops
+    // an import.
+    auto* aircraft =
+        r->AircraftId >= 0 ? static_cast<CAircraft*>(m_document->GetAircraftData()->GetById(r->AircraftId)) : nullptr;
+    if (aircraft && (!aircraft->GetHasLog() || aircraft->HasAutoLogDate()))
     {
         Options->AircraftLogSkipped = true;
         return true;
     }
+    if (!r->IsComplete())
+        return Incomplete();
+    if (!aircraft)
+    {
+        Options->AircraftLogSkipped = true;
+        return true;
+    }
+    if (SecondOfItsId(KindAircraftLog, r->Id))
+        return false;
+    // Each value alone, as for the flight log.
+    if (const QvRuleFailure failure =
+            QvCheckAircraftLogValues(r->Date, r->IsRemark, r->FlightTime, r->Landings, r->CrewCount, r->PaxCount))
+        return Refused(failure);
     long id = MatchForeign("AircraftLog", r->Id);
     if (id == -1 && r->IsRemark)
     {
@@ -801,7 +899,7 @@ bool CQuillavenImportInfo::StoreAircraftLog()
         (!row->HasTimes() || row->GetTakeOffTime() == r->TakeOffTime) && row->GetFlightTime() == r->FlightTime &&
         row->GetLandings() == r->Landings && row->GetCrewCount() == r->CrewCount && row->GetPaxCount() == r->PaxCount &&
         row->GetComment() == r->Comment;
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("AircraftLog", row->GetId(), r->Id);
     const auto fill = [&](CAircraftLog* log, bool values) {
         if (values && r->IsRemark)
             log->SetValues(true, false, false, -1, r->Date, r->AircraftId, -1, -1, -1, r->Date, 0, 0, 0, 0, r->Comment);
@@ -847,7 +945,7 @@ bool CQuillavenImportInfo::StoreCost()
     const bool equal = row && row->GetDate() == r->Date && row->GetType() == r->CostType &&
                        row->HasSamePersons(r->Persons) && row->GetValue() == r->Value &&
                        row->GetComment() == r->Comment;
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("Cost", row->GetId(), r->Id);
     const auto fill = [&](CCost* cost, bool values) {
         if (values)
             cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
@@ -996,7 +1094,7 @@ bool CQuillavenImportInfo::StoreEvent()
                        row->GetDate().GetMonth() == r->Date.GetMonth() && row->GetDate().GetDay() == r->Date.GetDay() &&
                        row->GetNotify() == r->Notify &&
                        (!row->GetNotify() || row->GetNotifyDaysBefore() == r->NotifyDaysBefore);
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("Event", row->GetId(), r->Id);
     const auto fill = [&](CDbEvent* event, bool values) {
         if (values)
             event->SetValues(r->Text, r->Date, r->Notify, r->NotifyDaysBefore);
@@ -1022,7 +1120,7 @@ bool CQuillavenImportInfo::StoreNote()
         return Ambiguous();
     CNote* row = id >= 0 ? all->GetById(id) : nullptr;
     const bool equal = row && row->GetComment() == r->Text;
-    const bool marked = row && !row->GetIsChanged() && row->GetForeignId() == r->Id;
+    const bool marked = row && MarkedInTable("Comment", row->GetId(), r->Id);
     const auto fill = [&](CNote* note, bool values) {
         if (values)
             note->SetComment(r->Text);
@@ -1084,12 +1182,11 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         const bool running = !progress || progress->IsRunning();
         if (!ok && running)
         {
-            errorText = importer.GetStopReason();
-            const CString& parserText = parser.GetErrorText();
-            if (!parserText.empty() && parserText != errorText)
-                errorText << (errorText.empty() ? "" : "\n\n") << parserText;
+            // One entry per message: the refused one, with its reason.
+            errorText = importer.StopMessage(parser.GetErrorText());
             if (errorText.empty())
                 errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+            options->StoppedAt = importer.GetStoppedAt();
         }
         // The pending item goes; what was stored before stays.
         importer.DropPending();

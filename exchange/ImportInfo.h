@@ -15,7 +15,9 @@
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +72,9 @@ public:
     int Total = 0;
     bool AircraftLogSkipped = false;
     CImportCount Counts[KindCount];
+    // The entry at which a stopped import stopped, as its list names it;
+    // empty when it did not stop at an entry.
+    CString StoppedAt;
 };
 
 // Ids of the master data that entries name, found during one import, by
@@ -94,8 +99,15 @@ class CImportItem : public IKxXMLParserObserver
 {
 public:
     virtual ~CImportItem() = default;
+    // The entry as the pilot finds it in its list (date and route, tail
+    // number or name), as far as it has been read.
+    virtual CString EntryName() const { return CString(); }
     // Set by the driver in import mode.
     CImportLookups* Lookups = nullptr;
+    // Why a value of the item was refused, led by the value's name.
+    CString Fault;
+    // The item's element is still open (its end has not been read whole).
+    bool Open = true;
 };
 
 // Reader of one flight-log item.
@@ -109,13 +121,20 @@ public:
 
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
 
     bool IsComplete() const;
     bool HasTakeOffLandingTimes() const { return FlightMinutes > 0; }
     bool HasBlockTimes() const { return BlockMinutes > 0; }
     bool HasHobbs() const { return HobbsTo > 0; }
-    bool IsIfr() const { return Ifr > 0; }
-    bool IsNight() const { return Night > 0; }
+    // IFR or night values given: a time, or approaches or night landings
+    // without one.
+    bool IsIfr() const
+    {
+        return Ifr > 0 || IfrAct > 0 || IfrSim > 0 ||
+               std::any_of(std::begin(Approaches), std::end(Approaches), [](int count) { return count > 0; });
+    }
+    bool IsNight() const { return Night > 0 || LandingsNight > 0; }
 
     CQuillavenDoc* Document;
     int* TypesNew;
@@ -165,6 +184,7 @@ public:
 
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
 
     bool IsComplete() const;
     bool HasTimes() const { return FlightMinutes > 0; }
@@ -199,6 +219,7 @@ class CImportCostInfo : public CImportItem
 public:
     CImportCostInfo(CQuillavenDoc* document, int* personsNew, int id, int costType, const COleDateTime& date);
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
     bool IsComplete() const;
 
     CQuillavenDoc* Document;
@@ -217,6 +238,7 @@ public:
     CImportAircraftInfo(CQuillavenDoc* document, int* typesNew, const CString& tailNumber);
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
     bool IsComplete() const { return !TailNumber.empty() && TypeId >= 0; }
 
     CQuillavenDoc* Document;
@@ -234,6 +256,7 @@ class CImportTypeInfo : public CImportItem
 public:
     explicit CImportTypeInfo(const CString& name) : Name(name) {}
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
     bool IsComplete() const { return !Name.empty(); }
 
     CString Name;
@@ -255,6 +278,7 @@ public:
     }
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
     bool IsComplete() const { return !Name.empty(); }
 
     CString Name, IcaoCode, IataCode, Country;
@@ -268,6 +292,7 @@ class CImportPersonInfo : public CImportItem
 public:
     explicit CImportPersonInfo(const CString& name) : Name(name) {}
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
     bool IsComplete() const { return !Name.empty(); }
 
     CString Name;
@@ -287,6 +312,7 @@ public:
     {
     }
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
     bool IsComplete() const { return !Text.empty() && Date.GetStatus() == COleDateTime::valid; }
 
     int Id;
@@ -301,6 +327,7 @@ class CImportNoteInfo : public CImportItem
 public:
     explicit CImportNoteInfo(int id) : Id(id) {}
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
+    CString EntryName() const override;
     bool IsComplete() const { return !Text.empty(); }
 
     int Id;
@@ -339,6 +366,12 @@ public:
     // The reason of a stop that the parser's own text does not tell (a
     // refused row, a failed query); empty when none.
     const CString& GetStopReason() const { return m_stopReason; }
+    // The message of a stopped parse: the refused entry as its list names
+    // it and the reason, in the program's language; the parser's own text
+    // is the reason where nothing else tells it.
+    CString StopMessage(const CString& parserText);
+    // The entry of the stop, as its list names it.
+    const CString& GetStoppedAt() const { return m_stoppedAt; }
 
     const CString& GetCreator() const { return Creator; }
     const CString& GetVersion() const { return Version; }
@@ -352,6 +385,13 @@ private:
     bool SourceCheck();
     bool StartItem(CKxXMLParser* parser);
     bool MakeReader(CKxXMLParser* parser);
+    // An item named by its date and name attributes, before its reader is made.
+    CString ItemNameFromAttributes(CKxXMLParser* parser) const;
+    // The kind's caption, followed by the entry's name when there is one.
+    static CString KindCaption(int kind, const CString& entry);
+    // The first reason of a stop is kept, with the item it names.
+    void SetStopReason(const CString& reason);
+    void RefusedValue(const CString& fault);
     // Stores the pending reader of the kind inside its savepoint; false
     // stops the import.
     bool StorePending(int kind);
@@ -374,6 +414,10 @@ private:
     // The row of the item's id in the exporting logbook, while the file
     // comes from the same source as the last import (else -1).
     long MatchForeign(const char* table, int id);
+    // Whether the table's row is marked as the item's already (IsChanged
+    // clear, ForeignId the item's id). The table decides: the source check
+    // clears ForeignIds by SQL, behind the records held in memory.
+    bool MarkedInTable(const char* table, long rowId, int foreignId);
     // At the start of a section of a file from the same source: the rows
     // its items will be matched with (those of an earlier import) are read
     // in bulk, instead of one by one as each item is found.
@@ -417,6 +461,24 @@ private:
     void RollbackItem();
     CString m_stopReason;
     CString m_itemName;
+    CString m_stoppedAt;
+    // Passes the item's elements to its reader and marks the reader closed
+    // once the item's end was read whole.
+    struct ItemObserver : IKxXMLParserObserver
+    {
+        bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
+        {
+            return Item->OnStartElement(parser, name);
+        }
+        bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
+        {
+            const bool ok = Item->OnEndElement(parser, name);
+            if (ok && name == "item")
+                Item->Open = false;
+            return ok;
+        }
+        CImportItem* Item = nullptr;
+    } m_itemObserver;
     CImportLookups m_lookups;
     std::set<int> m_idsOfFile[KindCount];
     std::map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_queries;

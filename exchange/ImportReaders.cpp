@@ -3,7 +3,13 @@
 // the open logbook, creating the master data that is missing.
 #include "exchange/ImportInfo.h"
 
+#include "core/KxFormat.h"
+#include "core/Translator.h"
+#include "exchange/ExchangeIds.h"
+#include "exchange/ImportValues.h"
 #include "model/QuillavenDoc.h"
+
+#include <initializer_list>
 
 namespace {
 // Names that hold the logbook's person separator get the other separator
@@ -17,12 +23,15 @@ CString PersonName(CQuillavenDoc* doc, const CString& raw)
 }
 
 // The person of that name, made (with the given roles) when missing; -1 for
-// an empty name or a refused row.
+// an empty name or a refused one (with the reason in fault).
 long PersonId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& raw, int* personsNew, bool crew,
-              bool passenger, bool cabinCrew)
+              bool passenger, bool cabinCrew, const QvValueName& field, CString& fault)
 {
     const CString name = PersonName(doc, raw);
     if (name.empty())
+        return -1;
+    fault = QvImportTooLong(field, name, QvMaxPersonName);
+    if (!fault.empty())
         return -1;
     if (lookups)
     {
@@ -42,17 +51,23 @@ long PersonId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& raw, i
     person->SetIsChanged(false);
     CPerson* raw_ = person.get();
     if (!doc->GetPersonData()->Add(raw_))
+    {
+        fault = QvImportNotStored(field);
         return -1;
+    }
     person.release();
     ++*personsNew;
     return raw_->GetId();
 }
 
-long MakeType(CQuillavenDoc* doc, const CString& name, const CString& tailNumber, int* typesNew)
+long MakeType(CQuillavenDoc* doc, const CString& name, const CString& tailNumber, int* typesNew, CString& fault)
 {
     long id = doc->GetTypeData()->FindIdByName(name);
     if (id >= 0)
         return id;
+    fault = QvImportTooLong(IDS_XCH_NAME_TYPE, name, QvMaxTypeName);
+    if (!fault.empty())
+        return -1;
     int category = 0, classCode = 0, engine = 0, weight = 0, crew = 0, operation = 6;
     CType::ClassifyRegistration(tailNumber, category, classCode, engine, weight, crew, operation);
     auto type = std::make_unique<CType>();
@@ -60,7 +75,10 @@ long MakeType(CQuillavenDoc* doc, const CString& name, const CString& tailNumber
     type->SetIsChanged(false);
     CType* raw = type.get();
     if (!doc->GetTypeData()->Add(raw))
+    {
+        fault = QvImportNotStored(IDS_XCH_NAME_TYPE);
         return -1;
+    }
     type.release();
     ++*typesNew;
     return raw->GetId();
@@ -69,7 +87,7 @@ long MakeType(CQuillavenDoc* doc, const CString& name, const CString& tailNumber
 // Type and aircraft of an entry: an aircraft already stored keeps its own
 // type; a new one gets the named type (found or made).
 bool ResolveAircraft(CQuillavenDoc* doc, CImportLookups* lookups, const CString& tailNumber, const CString& typeName,
-                     bool hasLog, int* typesNew, int* aircraftNew, long& typeId, long& aircraftId)
+                     bool hasLog, int* typesNew, int* aircraftNew, long& typeId, long& aircraftId, CString& fault)
 {
     if (lookups)
     {
@@ -88,9 +106,11 @@ bool ResolveAircraft(CQuillavenDoc* doc, CImportLookups* lookups, const CString&
         typeId = aircraft ? aircraft->GetTypeId() : -1;
         if (typeId >= 0 && lookups)
             lookups->Aircraft[tailNumber.ToStdWstring()] = {aircraftId, typeId};
+        if (typeId < 0)
+            fault = QvImportMissing(IDS_XCH_NAME_TYPE);
         return typeId >= 0;
     }
-    typeId = MakeType(doc, typeName, tailNumber, typesNew);
+    typeId = MakeType(doc, typeName, tailNumber, typesNew, fault);
     if (typeId < 0)
         return false;
     auto aircraft = std::make_unique<CAircraft>();
@@ -99,7 +119,10 @@ bool ResolveAircraft(CQuillavenDoc* doc, CImportLookups* lookups, const CString&
     aircraft->SetIsChanged(false);
     CAircraft* raw = aircraft.get();
     if (!doc->GetAircraftData()->Add(raw))
+    {
+        fault = QvImportNotStored(IDS_XCH_NAME_TAIL_NUMBER);
         return false;
+    }
     aircraft.release();
     ++*aircraftNew;
     aircraftId = raw->GetId();
@@ -107,7 +130,7 @@ bool ResolveAircraft(CQuillavenDoc* doc, CImportLookups* lookups, const CString&
 }
 
 long AirfieldId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& name, const CString& icao,
-                const CString& iata, int* airfieldsNew)
+                const CString& iata, int* airfieldsNew, const QvValueName& field, CString& fault)
 {
     const std::wstring key = (name + wxUniChar(0x1F) + icao + wxUniChar(0x1F) + iata).ToStdWstring();
     if (lookups)
@@ -119,7 +142,10 @@ long AirfieldId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& name
     bool created = false;
     CAirfield* airfield = doc->GetAirfieldData()->FindOrCreate(name, icao, iata, CString(), 0.0, 0.0, false, &created);
     if (!airfield)
+    {
+        fault = QvImportNotStored(field);
         return -1;
+    }
     if (created)
         ++*airfieldsNew;
     else if (lookups)
@@ -128,30 +154,70 @@ long AirfieldId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& name
 }
 
 // "name" (required), "icao", "iata" of a "from" or "to" element; the name
-// is cut to 50 characters.
-bool ReadAirfieldAttributes(CKxXMLParser* parser, CString& name, CString& icao, CString& iata)
+// is cut to 50 characters, the codes must fit their columns.
+bool ReadAirfieldAttributes(CKxXMLParser* parser, const QvValueName& field, CString& name, CString& icao, CString& iata,
+                            CString& fault)
 {
     if (!parser->GetAttribute("name", name))
+    {
+        fault = QvImportMissing(field);
         return false;
-    if (name.length() > 50)
-        name.Truncate(50);
-    if (parser->HasAttribute("icao") && !parser->GetAttribute("icao", icao))
-        return false;
-    if (parser->HasAttribute("iata") && !parser->GetAttribute("iata", iata))
-        return false;
-    return true;
+    }
+    if (name.length() > QvMaxAirfieldName)
+        name.Truncate(QvMaxAirfieldName);
+    return QvImportAttrText(parser, "icao", field.text + " " + CTranslator::GetText(IDS_XCH_NAME_ICAO), QvMaxIcaoCode,
+                            icao, false, fault) &&
+           QvImportAttrText(parser, "iata", field.text + " " + CTranslator::GetText(IDS_XCH_NAME_IATA), QvMaxIataCode,
+                            iata, false, fault);
 }
 
-// An optional integer attribute: absent leaves the value, present must parse.
-bool OptionalInt(CKxXMLParser* parser, const char* name, int& value, bool negative = false)
+// An optional integer attribute: absent leaves the value, present must read.
+bool OptionalInt(CKxXMLParser* parser, const char* name, const QvValueName& field, int& value, CString& fault)
 {
-    return !parser->HasAttribute(name) || parser->GetAttributeInt(name, value, negative);
+    return QvImportAttrInt(parser, name, field, value, false, false, fault);
 }
 
-bool TextNotEmpty(CKxXMLParser* parser, CString& value)
+bool RequiredInt(CKxXMLParser* parser, const char* name, const QvValueName& field, int& value, CString& fault)
 {
-    parser->GetText(value);
-    return !value.empty();
+    return QvImportAttrInt(parser, name, field, value, false, true, fault);
+}
+
+// A text that must be there and fit its column.
+bool RequiredText(CKxXMLParser* parser, const QvValueName& field, size_t maxLength, CString& value, CString& fault)
+{
+    CString text;
+    parser->GetText(text);
+    if (text.empty())
+    {
+        fault = QvImportMissing(field);
+        return false;
+    }
+    return QvImportText(text, field, maxLength, value, fault);
+}
+
+// The first of name, ICAO and IATA code that is given.
+CString AirfieldText(const CString& name, const CString& icao, const CString& iata)
+{
+    return !name.empty() ? name : !icao.empty() ? icao : iata;
+}
+
+CString DateText(const COleDateTime& date) { return FormatDate(date, CString()); }
+
+// Parts of an entry's name joined by blanks, the empty ones left out.
+CString Joined(std::initializer_list<CString> parts)
+{
+    CString text;
+    for (const CString& part : parts)
+        if (!part.empty())
+            text << (text.empty() ? "" : " ") << part;
+    return text;
+}
+
+CString Route(const CString& from, const CString& to)
+{
+    if (from.empty() && to.empty())
+        return CString();
+    return from + " " + wxString(wxUniChar(0x2013)) + " " + to;
 }
 
 bool HasAirfield(const CString& name, const CString& icao, const CString& iata)
@@ -196,33 +262,40 @@ bool CImportLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& nam
     const bool costs = Document->GetSettings()->IsCostActive();
     const bool commercialEntry = IsCommercial && !IsSummary;
     if (name == "from")
-        return ReadAirfieldAttributes(parser, FromName, FromIcao, FromIata);
+        return ReadAirfieldAttributes(parser, IDS_XCH_NAME_FROM, FromName, FromIcao, FromIata, Fault);
     if (name == "to")
-        return ReadAirfieldAttributes(parser, ToName, ToIcao, ToIata);
+        return ReadAirfieldAttributes(parser, IDS_XCH_NAME_TO, ToName, ToIcao, ToIata, Fault);
     if (name == "flighttime")
-        return OptionalInt(parser, "ifr", Ifr) && OptionalInt(parser, "ifract", IfrAct) &&
-               OptionalInt(parser, "ifrsim", IfrSim) && OptionalInt(parser, "night", Night);
+        return OptionalInt(parser, "ifr", IDS_XCH_NAME_IFR, Ifr, Fault) &&
+               OptionalInt(parser, "ifract", IDS_XCH_IFR_ACTUAL, IfrAct, Fault) &&
+               OptionalInt(parser, "ifrsim", IDS_XCH_IFR_SIMULATED, IfrSim, Fault) &&
+               OptionalInt(parser, "night", IDS_XCH_NAME_NIGHT, Night, Fault);
     if (name == "landings")
-        return OptionalInt(parser, "night", LandingsNight);
+        return OptionalInt(parser, "night", IDS_XCH_NAME_NIGHT_LANDINGS, LandingsNight, Fault);
     if (name == "hobbs")
-        return parser->GetAttributeInt("from", HobbsFrom, false) && parser->GetAttributeInt("to", HobbsTo, false);
+        return RequiredInt(parser, "from", IDS_XCH_NAME_METER_READING, HobbsFrom, Fault) &&
+               RequiredInt(parser, "to", IDS_XCH_NAME_METER_READING, HobbsTo, Fault);
     if (name == "cost" && costs)
-        return parser->GetAttributeInt("type", CostInputType, false) &&
-               parser->GetAttribute("name", m_costPersonName) &&
-               parser->GetAttributeInt("hourly", CostPerHour, false) && OptionalInt(parser, "flight", CostPerFlight);
+        return RequiredInt(parser, "type", IDS_XCH_COST_CALCULATION, CostInputType, Fault) &&
+               QvImportAttrText(parser, "name", IDS_XCH_NAME_PERSON, QvMaxPersonName, m_costPersonName, true, Fault) &&
+               RequiredInt(parser, "hourly", IDS_XCH_NAME_COST_PER_HOUR, CostPerHour, Fault) &&
+               OptionalInt(parser, "flight", IDS_XCH_NAME_COST_PER_FLIGHT, CostPerFlight, Fault);
     if (name == "discount" && costs)
-        return parser->GetAttributeInt("hourly", DiscountCostPerHour, false) &&
-               OptionalInt(parser, "from", DiscountFrom);
+        return RequiredInt(parser, "hourly", IDS_XCH_NAME_DISCOUNT_PRICE, DiscountCostPerHour, Fault) &&
+               OptionalInt(parser, "from", IDS_XCH_NAME_DISCOUNT_FROM, DiscountFrom, Fault);
     if (name == "approaches" && commercialEntry)
     {
         static const char* const kinds[6] = {"ils", "loc", "vor", "ndb", "gps", "par"};
         for (int i = 0; i < 6; ++i)
-            if (!OptionalInt(parser, kinds[i], Approaches[i]))
+        {
+            const CString field = CTranslator::GetText(IDS_XCH_NAME_APPROACHES) + " " + CString(kinds[i]).Upper();
+            if (!OptionalInt(parser, kinds[i], field, Approaches[i], Fault))
                 return false;
+        }
         return true;
     }
     if (name == "approach" && commercialEntry)
-        return OptionalInt(parser, "count", Approaches[0]);
+        return OptionalInt(parser, "count", IDS_XCH_NAME_APPROACHES, Approaches[0], Fault);
     return true;
 }
 
@@ -230,20 +303,32 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     const bool commercialEntry = IsCommercial && !IsSummary;
     if (name == "aircraft")
-        return TextNotEmpty(parser, TailNumber);
+        return RequiredText(parser, IDS_XCH_NAME_TAIL_NUMBER, QvMaxTailNumber, TailNumber, Fault);
     if (name == "type")
-        return TextNotEmpty(parser, TypeName);
+    {
+        // The length counts only where the type is made (Resolve).
+        parser->GetText(TypeName);
+        if (TypeName.empty())
+            Fault = QvImportMissing(IDS_XCH_NAME_TYPE);
+        return !TypeName.empty();
+    }
     if (name == "pic" || name == "sic" || name == "person")
     {
+        const int field = name == "pic"   ? IDS_XCH_NAME_PILOT
+                          : name == "sic" ? IDS_XCH_NAME_COPILOT
+                                          : IDS_XCH_NAME_PASSENGER;
         CString text;
         parser->GetText(text);
         if (name == "pic" && text.empty())
+        {
+            Fault = QvImportMissing(field);
             return false;
+        }
         if (text.empty())
             return true;
         const bool passenger = name == "person";
         const long id = PersonId(Document, Lookups, text, PersonsNew, !passenger, passenger && !IsCommercial,
-                                 passenger && IsCommercial);
+                                 passenger && IsCommercial, field, Fault);
         if (id < 0)
             return false;
         if (name == "pic")
@@ -255,17 +340,17 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         return true;
     }
     if (name == "as")
-        return parser->GetTextInt(FlightAs, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_FLIGHT_AS, FlightAs, false, Fault);
     if (name == "pilotflying")
-        return parser->GetTextBool(IsPilotFlying);
+        return QvImportTextBool(parser, IDS_XCH_NAME_PILOT_FLYING, IsPilotFlying, Fault);
     if (name == "flighttime")
-        return parser->GetTextInt(FlightTime, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_FLIGHT_TIME, FlightTime, false, Fault);
     if (name == "landings")
-        return parser->GetTextInt(Landings, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_LANDINGS, Landings, false, Fault);
     if (name == "takeofftype")
-        return parser->GetTextInt(TakeOffType, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_TAKEOFF_TYPE, TakeOffType, false, Fault);
     if (name == "extended")
-        return parser->GetTextBool(IsOver100km);
+        return QvImportTextBool(parser, IDS_XCH_NAME_OVER_100KM, IsOver100km, Fault);
     if (name == "approach" && commercialEntry)
     {
         parser->GetText(ApproachText);
@@ -277,9 +362,9 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         return true;
     }
     if (name == "passengers" && commercialEntry)
-        return parser->GetTextInt(Pax, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_PASSENGERS, Pax, false, Fault);
     if (name == "airtow")
-        return parser->GetTextInt(AirtowType, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_AIRTOW, AirtowType, false, Fault);
     if (name == "note")
     {
         parser->GetText(Comment);
@@ -297,23 +382,38 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         return true;
 
     // The end of the item: names become ids.
-    if (TypeName.empty() || TailNumber.empty())
+    if (TailNumber.empty() || TypeName.empty())
+    {
+        Fault = QvImportMissing(TailNumber.empty() ? IDS_XCH_NAME_TAIL_NUMBER : IDS_XCH_NAME_TYPE);
         return false;
+    }
     if (!IsSummary && (!HasAirfield(FromName, FromIcao, FromIata) || !HasAirfield(ToName, ToIcao, ToIata)))
+    {
+        Fault = QvImportMissing(HasAirfield(FromName, FromIcao, FromIata) ? IDS_XCH_NAME_TO : IDS_XCH_NAME_FROM);
         return false;
-    if (!ResolveAircraft(Document, Lookups, TailNumber, TypeName, false, TypesNew, AircraftNew, TypeId, AircraftId))
+    }
+    if (PilotId < 0)
+    {
+        Fault = QvImportMissing(IDS_XCH_NAME_PILOT);
+        return false;
+    }
+    if (!ResolveAircraft(Document, Lookups, TailNumber, TypeName, false, TypesNew, AircraftNew, TypeId, AircraftId,
+                         Fault))
         return false;
     if (!m_costPersonName.empty())
     {
-        CostPersonId = PersonId(Document, Lookups, m_costPersonName, PersonsNew, true, false, false);
+        CostPersonId =
+            PersonId(Document, Lookups, m_costPersonName, PersonsNew, true, false, false, IDS_XCH_NAME_PERSON, Fault);
         if (CostPersonId < 0)
             return false;
     }
     if (!IsSummary)
     {
-        FromId = AirfieldId(Document, Lookups, FromName, FromIcao, FromIata, AirfieldsNew);
-        ToId = AirfieldId(Document, Lookups, ToName, ToIcao, ToIata, AirfieldsNew);
-        if (FromId < 0 || ToId < 0)
+        FromId = AirfieldId(Document, Lookups, FromName, FromIcao, FromIata, AirfieldsNew, IDS_XCH_NAME_FROM, Fault);
+        if (FromId < 0)
+            return false;
+        ToId = AirfieldId(Document, Lookups, ToName, ToIcao, ToIata, AirfieldsNew, IDS_XCH_NAME_TO, Fault);
+        if (ToId < 0)
             return false;
     }
     if (TakeOffType < 0)
@@ -322,6 +422,14 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         TakeOffType = type && type->GetCategory() == 5 ? 2 : 0;
     }
     return true;
+}
+
+CString CImportLogInfo::EntryName() const
+{
+    if (IsSummary)
+        return DateText(Date);
+    return Joined(
+        {DateText(Date), Route(AirfieldText(FromName, FromIcao, FromIata), AirfieldText(ToName, ToIcao, ToIata))});
 }
 
 // ---------------------------------------------------------------------------
@@ -355,34 +463,43 @@ bool CImportAircraftLogInfo::IsComplete() const
 bool CImportAircraftLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "from")
-        return ReadAirfieldAttributes(parser, FromName, FromIcao, FromIata);
+        return ReadAirfieldAttributes(parser, IDS_XCH_NAME_FROM, FromName, FromIcao, FromIata, Fault);
     if (name == "to")
-        return ReadAirfieldAttributes(parser, ToName, ToIcao, ToIata);
+        return ReadAirfieldAttributes(parser, IDS_XCH_NAME_TO, ToName, ToIcao, ToIata, Fault);
     return true;
 }
 
 bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "aircraft")
-        return TextNotEmpty(parser, TailNumber);
+        return RequiredText(parser, IDS_XCH_NAME_TAIL_NUMBER, QvMaxTailNumber, TailNumber, Fault);
     if (name == "type")
-        return TextNotEmpty(parser, TypeName);
+    {
+        parser->GetText(TypeName);
+        if (TypeName.empty())
+            Fault = QvImportMissing(IDS_XCH_NAME_TYPE);
+        return !TypeName.empty();
+    }
     if (name == "pic")
     {
         CString text;
-        if (!TextNotEmpty(parser, text))
+        parser->GetText(text);
+        if (text.empty())
+        {
+            Fault = QvImportMissing(IDS_XCH_NAME_PILOT);
             return false;
-        PilotId = PersonId(Document, Lookups, text, PersonsNew, true, false, false);
+        }
+        PilotId = PersonId(Document, Lookups, text, PersonsNew, true, false, false, IDS_XCH_NAME_PILOT, Fault);
         return PilotId >= 0;
     }
     if (name == "flighttime")
-        return parser->GetTextInt(FlightTime, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_FLIGHT_TIME, FlightTime, false, Fault);
     if (name == "landings")
-        return parser->GetTextInt(Landings, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_LANDINGS, Landings, false, Fault);
     if (name == "crew")
-        return parser->GetTextInt(CrewCount, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_CREW, CrewCount, false, Fault);
     if (name == "pax")
-        return parser->GetTextInt(PaxCount, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_PASSENGERS, PaxCount, false, Fault);
     if (name == "note")
     {
         parser->GetText(Comment);
@@ -390,17 +507,37 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
     }
     if (name != "item")
         return true;
-    if (TypeName.empty() || TailNumber.empty())
+    if (TailNumber.empty() || TypeName.empty())
+    {
+        Fault = QvImportMissing(TailNumber.empty() ? IDS_XCH_NAME_TAIL_NUMBER : IDS_XCH_NAME_TYPE);
         return false;
+    }
     if (!IsRemark && (!HasAirfield(FromName, FromIcao, FromIata) || !HasAirfield(ToName, ToIcao, ToIata)))
+    {
+        Fault = QvImportMissing(HasAirfield(FromName, FromIcao, FromIata) ? IDS_XCH_NAME_TO : IDS_XCH_NAME_FROM);
         return false;
-    if (!ResolveAircraft(Document, Lookups, TailNumber, TypeName, true, TypesNew, AircraftNew, TypeId, AircraftId))
+    }
+    if (!IsRemark && PilotId < 0)
+    {
+        Fault = QvImportMissing(IDS_XCH_NAME_PILOT);
+        return false;
+    }
+    if (!ResolveAircraft(Document, Lookups, TailNumber, TypeName, true, TypesNew, AircraftNew, TypeId, AircraftId,
+                         Fault))
         return false;
     if (IsRemark)
         return true;
-    FromId = AirfieldId(Document, Lookups, FromName, FromIcao, FromIata, AirfieldsNew);
-    ToId = AirfieldId(Document, Lookups, ToName, ToIcao, ToIata, AirfieldsNew);
-    return FromId >= 0 && ToId >= 0;
+    FromId = AirfieldId(Document, Lookups, FromName, FromIcao, FromIata, AirfieldsNew, IDS_XCH_NAME_FROM, Fault);
+    if (FromId < 0)
+        return false;
+    ToId = AirfieldId(Document, Lookups, ToName, ToIcao, ToIata, AirfieldsNew, IDS_XCH_NAME_TO, Fault);
+    return ToId >= 0;
+}
+
+CString CImportAircraftLogInfo::EntryName() const
+{
+    return Joined({DateText(Date), TailNumber,
+                   Route(AirfieldText(FromName, FromIcao, FromIata), AirfieldText(ToName, ToIcao, ToIata))});
 }
 
 // ---------------------------------------------------------------------------
@@ -421,14 +558,14 @@ bool CImportCostInfo::IsComplete() const { return Date.GetStatus() == COleDateTi
 bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "value")
-        return parser->GetTextInt(Value, true);
+        return QvImportTextInt(parser, IDS_XCH_NAME_AMOUNT, Value, true, Fault);
     if (name == "name")
     {
         CString text;
         parser->GetText(text);
         if (PersonName(Document, text).empty())
             return true;
-        const long id = PersonId(Document, Lookups, text, PersonsNew, true, false, false);
+        const long id = PersonId(Document, Lookups, text, PersonsNew, true, false, false, IDS_XCH_NAME_PERSON, Fault);
         if (id < 0)
             return false;
         Persons.push_back(id);
@@ -438,6 +575,8 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         parser->GetText(Comment);
     return true;
 }
+
+CString CImportCostInfo::EntryName() const { return Joined({DateText(Date), QvImportQuoted(Comment)}); }
 
 CImportAircraftInfo::CImportAircraftInfo(CQuillavenDoc* document, int* typesNew, const CString& tailNumber)
     : Document(document),
@@ -451,50 +590,54 @@ bool CImportAircraftInfo::OnStartElement(CKxXMLParser* parser, const std::string
     if (!Document->GetSettings()->IsCostActive())
         return true;
     if (name == "cost")
-        return parser->GetAttributeInt("type", CostInputType, false) &&
-               parser->GetAttributeInt("hourly", CostPerHour, false) && OptionalInt(parser, "flight", CostPerFlight);
+        return RequiredInt(parser, "type", IDS_XCH_COST_CALCULATION, CostInputType, Fault) &&
+               RequiredInt(parser, "hourly", IDS_XCH_NAME_COST_PER_HOUR, CostPerHour, Fault) &&
+               OptionalInt(parser, "flight", IDS_XCH_NAME_COST_PER_FLIGHT, CostPerFlight, Fault);
     if (name == "discount")
-        return parser->GetAttributeInt("hourly", DiscountCostPerHour, false) &&
-               OptionalInt(parser, "from", DiscountFrom) &&
-               (!parser->HasAttribute("group") || parser->GetAttribute("group", DiscountGroup));
+        return RequiredInt(parser, "hourly", IDS_XCH_NAME_DISCOUNT_PRICE, DiscountCostPerHour, Fault) &&
+               OptionalInt(parser, "from", IDS_XCH_NAME_DISCOUNT_FROM, DiscountFrom, Fault) &&
+               QvImportAttrText(parser, "group", IDS_XCH_NAME_DISCOUNT_GROUP, QvMaxDiscountGroup, DiscountGroup, false,
+                                Fault);
     return true;
 }
 
 bool CImportAircraftInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "active")
-        return parser->GetTextBool(IsActive);
+        return QvImportTextBool(parser, IDS_XCH_NAME_ACTIVE, IsActive, Fault);
     if (name == "note")
         parser->GetText(Comment);
     if (name == "type")
     {
         CString typeName;
-        if (!TextNotEmpty(parser, typeName))
+        if (!RequiredText(parser, IDS_XCH_NAME_TYPE, QvMaxTypeName, typeName, Fault))
             return false;
-        TypeId = MakeType(Document, typeName, TailNumber, TypesNew);
+        TypeId = MakeType(Document, typeName, TailNumber, TypesNew, Fault);
         return TypeId >= 0;
     }
     return true;
 }
 
+CString CImportAircraftInfo::EntryName() const { return TailNumber; }
+
 bool CImportTypeInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "active")
-        return parser->GetTextBool(IsActive);
+        return QvImportTextBool(parser, IDS_XCH_NAME_ACTIVE, IsActive, Fault);
     if (name == "category")
-        return parser->GetTextInt(Category, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_CATEGORY, Category, false, Fault);
     if (name == "class")
-        return parser->GetTextInt(Class, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_CLASS, Class, false, Fault);
     if (name == "engine")
-        return parser->GetTextInt(Engine, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_ENGINE, Engine, false, Fault);
     if (name == "weight")
-        return parser->GetTextInt(Weight, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_WEIGHT, Weight, false, Fault);
     if (name == "operation")
-        return parser->GetTextInt(Operation, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_OPERATION, Operation, false, Fault);
     if (name == "crew")
     {
         CrewGiven = true;
-        return parser->GetTextInt(Crew, false);
+        return QvImportTextInt(parser, IDS_XCH_NAME_CREW, Crew, false, Fault);
     }
     if (name == "note")
         parser->GetText(Comment);
@@ -503,47 +646,58 @@ bool CImportTypeInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
     return true;
 }
 
+CString CImportTypeInfo::EntryName() const { return Name; }
+
 bool CImportAirfieldInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "pos")
-        return parser->GetAttributeDouble("lat", Latitude, true) && parser->GetAttributeDouble("lon", Longitude, true);
+        return QvImportAttrDouble(parser, "lat", IDS_XCH_NAME_LATITUDE, Latitude, true, Fault) &&
+               QvImportAttrDouble(parser, "lon", IDS_XCH_NAME_LONGITUDE, Longitude, true, Fault);
     return true;
 }
 
 bool CImportAirfieldInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "active")
-        return parser->GetTextBool(IsActive);
+        return QvImportTextBool(parser, IDS_XCH_NAME_ACTIVE, IsActive, Fault);
     if (name == "note")
         parser->GetText(Comment);
     return true;
 }
+
+CString CImportAirfieldInfo::EntryName() const { return Name; }
 
 bool CImportPersonInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "active")
-        return parser->GetTextBool(IsActive);
+        return QvImportTextBool(parser, IDS_XCH_NAME_ACTIVE, IsActive, Fault);
     if (name == "crew")
-        return parser->GetTextBool(IsCrew);
+        return QvImportTextBool(parser, IDS_XCH_NAME_CREW, IsCrew, Fault);
     if (name == "instructor")
-        return parser->GetTextBool(IsInstructor);
+        return QvImportTextBool(parser, IDS_XCH_NAME_INSTRUCTOR, IsInstructor, Fault);
     if (name == "student")
-        return parser->GetTextBool(IsStudent);
+        return QvImportTextBool(parser, IDS_XCH_NAME_STUDENT, IsStudent, Fault);
     if (name == "passenger")
-        return parser->GetTextBool(IsPassenger);
+        return QvImportTextBool(parser, IDS_XCH_NAME_PASSENGER, IsPassenger, Fault);
     if (name == "cabin")
-        return parser->GetTextBool(IsCabinCrew);
+        return QvImportTextBool(parser, IDS_XCH_NAME_CABIN_CREW, IsCabinCrew, Fault);
     if (name == "note")
         parser->GetText(Comment);
     return true;
 }
 
+CString CImportPersonInfo::EntryName() const { return Name; }
+
 bool CImportEventInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
-    if (name == "item")
-        return parser->GetTextDate(Date, "yyyy-MM-dd");
-    return true;
+    if (name != "item")
+        return true;
+    CString text;
+    parser->GetText(text);
+    return QvImportDate(text, IDS_XCH_NAME_DATE, Date, Fault);
 }
+
+CString CImportEventInfo::EntryName() const { return Joined({DateText(Date), QvImportQuoted(Text)}); }
 
 bool CImportNoteInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
@@ -551,3 +705,5 @@ bool CImportNoteInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         parser->GetText(Text);
     return true;
 }
+
+CString CImportNoteInfo::EntryName() const { return QvImportQuoted(Text); }

@@ -11,6 +11,7 @@
 #include "model/Settings.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -133,6 +134,20 @@ void CAirfield::SetValues(const CString& name, bool isActive, const CString& ica
     Longitude = longitude;
     Comment = comment;
     IsChanged = true;
+}
+
+double CAirfield::StoredCoordinate(double value)
+{
+    // The text Save writes: six decimals, and NULL (no position) for zero.
+    const CString text = CKxDbHelper::FormatDouble(value, 0);
+    return text == "NULL" ? 0.0 : std::strtod(text.utf8_str(), nullptr);
+}
+
+bool CAirfield::GetStoredPosition(double& latitude, double& longitude) const
+{
+    latitude = StoredCoordinate(Latitude);
+    longitude = StoredCoordinate(Longitude);
+    return std::fabs(latitude) >= 1e-8 || std::fabs(longitude) >= 1e-8;
 }
 
 bool CAirfield::HasPosition() const { return std::fabs(Latitude) >= 1e-8 || std::fabs(Longitude) >= 1e-8; }

@@ -30,6 +30,10 @@ public:
     const CString& GetIataCode() const { return IataCode; }
     const CString& GetCountry() const { return Country; }
     double GetLatitude() const { return Latitude; }
+    // A coordinate as the logbook's column keeps it (six decimals, none
+    // near zero), and the position as the row keeps it: false without one.
+    static double StoredCoordinate(double value);
+    bool GetStoredPosition(double& latitude, double& longitude) const;
     double GetLongitude() const { return Longitude; }
     const CString& GetComment() const { return Comment; }
     bool GetIsChanged() const { return IsChanged; }

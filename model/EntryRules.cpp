@@ -4,11 +4,11 @@
 #include "model/Aircraft.h"
 #include "model/Log.h"
 #include "model/Type.h"
-#include "platform/Seams.h"
+
+#include <charconv>
 
 namespace {
 // Texts of the editors' checks, shared with the import.
-constexpr int kDateInFuture = 5562;
 constexpr int kCounterOrder = 5571;
 constexpr int kFlightTimeZero = 5572;
 constexpr int kFlightTimeOverTimes = 5573;
@@ -21,13 +21,33 @@ constexpr int kIfrActOver = 5623;
 constexpr int kIfrSimOver = 5624;
 constexpr int kIfrSumOver = 5625;
 constexpr int kRange = 5506;
-constexpr int kLatitudeInvalid = 6528;
-constexpr int kLongitudeInvalid = 6529;
+constexpr int kLatitudeOff = 7216;
+constexpr int kLongitudeOff = 7217;
 constexpr int kNotInList = 6981;
 // Names of values.
 constexpr int kFlightTimeName = 6109;
 constexpr int kBlockTimeName = 6110;
 constexpr int kLandingsName = 6131;
+constexpr int kFlightAsName = 6126;
+constexpr int kTakeOffTypeName = 6323;
+constexpr int kAirtowName = 6361;
+constexpr int kPassengersName = 6189;
+constexpr int kApproachesName = 6272;
+constexpr int kCrewName = 6181;
+constexpr int kCostTypeName = 6218;
+constexpr int kCostCalculationName = 7213;
+constexpr int kCostPerHourName = 6113;
+constexpr int kCostPerFlightName = 6114;
+constexpr int kDiscountFromName = 6297;
+constexpr int kDiscountPriceName = 6298;
+constexpr int kCategoryName = 6069;
+constexpr int kClassName = 6071;
+constexpr int kEngineName = 6072;
+constexpr int kWeightName = 6073;
+constexpr int kOperationName = 6074;
+constexpr int kDaysBeforeName = 6037;
+constexpr int kIfrName = 6140;
+constexpr int kNightName = 6141;
 
 QvRuleFailure Fail(QvRuleField field, const CString& text) { return QvRuleFailure{field, text}; }
 
@@ -47,20 +67,31 @@ QvRuleFailure Range(QvRuleField field, int value, int minimum, int maximum, cons
     return Fail(field, QvRangeText(minimum, maximum, name));
 }
 
-// A value of a list that has no entry for it.
-QvRuleFailure NotInList(QvRuleField field, int value, const CString& entry)
+QvRuleFailure Range(QvRuleField field, int value, int minimum, int maximum, int nameId)
+{
+    return Range(field, value, minimum, maximum, CTranslator::GetText(nameId));
+}
+
+// A value of a list that has no entry for it, led by the list's name.
+QvRuleFailure NotInList(QvRuleField field, int value, const CString& entry, int nameId)
 {
     if (!entry.empty())
         return {};
     CString text = CTranslator::GetText(kNotInList);
     text.Replace("%1", wxString::Format("%d", value));
-    return Fail(field, text);
+    return Fail(field, CTranslator::GetText(nameId) + ": " + text);
 }
 
-bool InFuture(const COleDateTime& date)
+// A value below 0 where none may be, led by its name.
+QvRuleFailure Negative(QvRuleField field, int value, int nameId)
 {
-    return date.GetStatus() == COleDateTime::valid && date.GetDatePart() > KxNowUtc().GetDatePart();
+    if (value >= 0)
+        return {};
+    return Fail(field, CTranslator::GetText(nameId) + ": " + CTranslator::GetText(kValueInvalid));
 }
+
+// A time in minutes that an entry's time fields hold.
+bool Minutes(int minutes) { return minutes >= 0 && minutes <= QvMaxSummaryMinutes; }
 } // namespace
 
 CString QvRangeText(int minimum, int maximum, const CString& name)
@@ -96,7 +127,7 @@ QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v)
     if (v.ifr)
     {
         if (v.ifrTime < 0 || v.ifrAct < 0 || v.ifrSim < 0)
-            return Fail(QvRuleField::Ifr, kValueInvalid);
+            return Fail(QvRuleField::Ifr, CTranslator::GetText(kIfrName) + ": " + CTranslator::GetText(kValueInvalid));
         if (v.ifrTime > bound)
             return FailNamed(QvRuleField::Ifr, kIfrOver, boundName);
         if (v.ifrAct > v.ifrTime)
@@ -109,7 +140,8 @@ QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v)
     if (v.night)
     {
         if (v.nightTime < 0 || v.nightLandings < 0)
-            return Fail(QvRuleField::Night, kValueInvalid);
+            return Fail(QvRuleField::Night,
+                        CTranslator::GetText(kNightName) + ": " + CTranslator::GetText(kValueInvalid));
         if (v.nightTime > bound)
             return FailNamed(QvRuleField::Night, kNightOver, boundName);
         if (v.nightLandings > v.landings)
@@ -118,34 +150,54 @@ QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v)
     return {};
 }
 
-QvRuleFailure QvCheckLogEntry(const QvLogRuleValues& v)
+QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v)
 {
     if (v.date.GetStatus() != COleDateTime::valid)
         return Fail(QvRuleField::Date, kValueInvalid);
-    if (InFuture(v.date))
-        return Fail(QvRuleField::Date, kDateInFuture);
-    if (auto f = NotInList(QvRuleField::FlightAs, v.flightAs, CLog::GetFlightAsName(v.flightAs)))
+    if (auto f = NotInList(QvRuleField::FlightAs, v.flightAs, CLog::GetFlightAsName(v.flightAs), kFlightAsName))
         return f;
-    if (auto f = NotInList(QvRuleField::TakeOffType, v.takeOffType, CLog::GetTakeOffTypeName(v.takeOffType)))
+    if (auto f = NotInList(QvRuleField::TakeOffType, v.takeOffType, CLog::GetTakeOffTypeName(v.takeOffType),
+                           kTakeOffTypeName))
         return f;
-    if (auto f = NotInList(QvRuleField::Airtow, v.airtow, CLog::GetAirtowTypeName(v.airtow)))
+    if (auto f = NotInList(QvRuleField::Airtow, v.airtow, CLog::GetAirtowTypeName(v.airtow), kAirtowName))
         return f;
-    if (auto f = QvCheckLogTimes(v))
+    // Times as long as a summary entry takes them.
+    if (!Minutes(v.flightTime))
+        return Fail(QvRuleField::FlightTime,
+                    CTranslator::GetText(kFlightTimeName) + ": " + CTranslator::GetText(kValueInvalid));
+    if (v.counter && (v.counterFrom < 0 || v.counterTo < 0))
+        return Fail(QvRuleField::Counter, kValueInvalid);
+    if (auto f = Range(QvRuleField::Landings, v.landings, 0, QvMaxLandings, CTranslator::GetText(kLandingsName)))
         return f;
-    if (auto f = QvCheckLogFlight(v))
+    if (!Minutes(v.ifrTime))
+        return Fail(QvRuleField::Ifr, kValueInvalid);
+    if (!Minutes(v.ifrAct))
+        return Fail(QvRuleField::IfrAct, kValueInvalid);
+    if (!Minutes(v.ifrSim))
+        return Fail(QvRuleField::IfrSim, kValueInvalid);
+    if (!Minutes(v.nightTime))
+        return Fail(QvRuleField::Night, kValueInvalid);
+    if (auto f = Range(QvRuleField::NightLandings, v.nightLandings, 0, QvMaxLandings))
         return f;
-    if (auto f = Range(QvRuleField::Pax, v.pax, 0, QvMaxPax))
+    if (auto f = Range(QvRuleField::Pax, v.pax, 0, QvMaxPax, kPassengersName))
         return f;
-    if (auto f = Range(QvRuleField::Pax, v.listedPax, 0, QvMaxListedPax))
+    if (auto f = Range(QvRuleField::Pax, v.listedPax, 0, QvMaxListedPax, kPassengersName))
         return f;
     for (int count : v.approaches)
-        if (auto f = Range(QvRuleField::Approaches, count, 0, QvMaxApproaches))
+        if (auto f = Range(QvRuleField::Approaches, count, 0, QvMaxApproaches, kApproachesName))
             return f;
-    if (auto f = NotInList(QvRuleField::CostInputType, v.costInputType,
-                           CAircraft::CostInputTypeText(v.costInputType)))
+    if (auto f = QvCheckAircraftCosts(v.costInputType, v.perHour, v.perFlight, v.discountFrom, v.discountPrice))
         return f;
-    if (v.perHour < 0 || v.perFlight < 0 || v.discountFrom < 0 || v.discountPrice < 0)
-        return Fail(QvRuleField::CostValue, kValueInvalid);
+    // The flight's cost row holds what the price comes to, whole.
+    if (v.costInputType != 0)
+    {
+        const long long counter = v.counter ? v.counterTo - v.counterFrom : 0;
+        const int64_t cost =
+            CLog::ComputeWholeCost(v.costInputType, counter, v.flightTime, v.block ? v.blockDuration : v.flightTime,
+                                   v.perHour, v.perFlight, v.discountFrom, v.discountPrice);
+        if (!CLog::CostFits(cost))
+            return Fail(QvRuleField::CostValue, kValueInvalid);
+    }
     return {};
 }
 
@@ -161,29 +213,22 @@ QvRuleFailure QvCheckAircraftLogTimes(bool times, int flightDuration, int flight
     return Range(QvRuleField::Landings, landings, 0, QvMaxAircraftLogLandings, CTranslator::GetText(kLandingsName));
 }
 
-QvRuleFailure QvCheckAircraftLogGeneral(const COleDateTime& date, int crew, int pax)
+QvRuleFailure QvCheckAircraftLogValues(const COleDateTime& date, bool remark, int flightTime, int landings, int crew,
+                                       int pax)
 {
     if (date.GetStatus() != COleDateTime::valid)
         return Fail(QvRuleField::Date, kValueInvalid);
-    if (InFuture(date))
-        return Fail(QvRuleField::Date, kDateInFuture);
-    if (auto f = Range(QvRuleField::Crew, crew, QvMinCrew, QvMaxCrew))
-        return f;
-    return Range(QvRuleField::Pax, pax, 0, QvMaxAircraftLogPax);
-}
-
-QvRuleFailure QvCheckAircraftLogEntry(const COleDateTime& date, bool remark, bool times, int flightDuration,
-                                      int flightTime, int landings, int crew, int pax)
-{
     if (remark)
-    {
-        if (date.GetStatus() != COleDateTime::valid)
-            return Fail(QvRuleField::Date, kValueInvalid);
-        return InFuture(date) ? Fail(QvRuleField::Date, kDateInFuture) : QvRuleFailure{};
-    }
-    if (auto f = QvCheckAircraftLogGeneral(date, crew, pax))
+        return {};
+    if (auto f = Range(QvRuleField::Crew, crew, QvMinCrew, QvMaxCrew, kCrewName))
         return f;
-    return QvCheckAircraftLogTimes(times, flightDuration, flightTime, landings);
+    if (auto f = Range(QvRuleField::Pax, pax, 0, QvMaxAircraftLogPax, kPassengersName))
+        return f;
+    // A row fed from a summary flight holds its flight time.
+    if (!Minutes(flightTime))
+        return Fail(QvRuleField::FlightTime,
+                    CTranslator::GetText(kFlightTimeName) + ": " + CTranslator::GetText(kValueInvalid));
+    return Range(QvRuleField::Landings, landings, 0, QvMaxAircraftLogLandings, CTranslator::GetText(kLandingsName));
 }
 
 QvRuleFailure QvCheckCost(const COleDateTime& date, int costType)
@@ -191,40 +236,54 @@ QvRuleFailure QvCheckCost(const COleDateTime& date, int costType)
     if (date.GetStatus() != COleDateTime::valid)
         return Fail(QvRuleField::Date, kValueInvalid);
     if (costType < 0 || costType > 3)
-        return NotInList(QvRuleField::CostType, costType, CString());
+        return NotInList(QvRuleField::CostType, costType, CString(), kCostTypeName);
     return {};
 }
 
 QvRuleFailure QvCheckType(int category, int classCode, int engine, int weight, int crew, int operation)
 {
-    if (auto f = NotInList(QvRuleField::Category, category, CType::CategoryText(category)))
+    if (auto f = NotInList(QvRuleField::Category, category, CType::CategoryText(category), kCategoryName))
         return f;
-    if (auto f = NotInList(QvRuleField::Class, classCode, CType::ClassText(classCode)))
+    if (auto f = NotInList(QvRuleField::Class, classCode, CType::ClassText(classCode), kClassName))
         return f;
-    if (auto f = NotInList(QvRuleField::Engine, engine, CType::EngineText(engine)))
+    if (auto f = NotInList(QvRuleField::Engine, engine, CType::EngineText(engine), kEngineName))
         return f;
-    if (auto f = NotInList(QvRuleField::Weight, weight, CType::WeightText(weight)))
+    if (auto f = NotInList(QvRuleField::Weight, weight, CType::WeightText(weight), kWeightName))
         return f;
-    if (auto f = NotInList(QvRuleField::Crew, crew, CType::CrewText(crew)))
+    if (auto f = NotInList(QvRuleField::Crew, crew, CType::CrewText(crew), kCrewName))
         return f;
-    return NotInList(QvRuleField::Operation, operation, CType::OperationText(operation));
+    return NotInList(QvRuleField::Operation, operation, CType::OperationText(operation), kOperationName);
 }
 
 QvRuleFailure QvCheckAircraftCosts(int costInputType, int perHour, int perFlight, int discountFrom, int discountPrice)
 {
-    if (auto f = NotInList(QvRuleField::CostInputType, costInputType, CAircraft::CostInputTypeText(costInputType)))
+    if (auto f = NotInList(QvRuleField::CostInputType, costInputType, CAircraft::CostInputTypeText(costInputType),
+                           kCostCalculationName))
         return f;
-    if (perHour < 0 || perFlight < 0 || discountFrom < 0 || discountPrice < 0)
-        return Fail(QvRuleField::CostValue, kValueInvalid);
-    return {};
+    if (auto f = Negative(QvRuleField::CostValue, perHour, kCostPerHourName))
+        return f;
+    if (auto f = Negative(QvRuleField::CostValue, perFlight, kCostPerFlightName))
+        return f;
+    if (auto f = Negative(QvRuleField::CostValue, discountFrom, kDiscountFromName))
+        return f;
+    return Negative(QvRuleField::CostValue, discountPrice, kDiscountPriceName);
 }
 
 QvRuleFailure QvCheckPosition(double latitude, double longitude)
 {
+    // South and west are negative: the bounds are signed.
+    const auto off = [](QvRuleField field, int textId, double value) {
+        CString text = CTranslator::GetText(textId);
+        // The shortest text that reads back as the value, "." whatever the locale.
+        char digits[32];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        text.Replace("%1", wxString::FromUTF8(digits, static_cast<size_t>(end - digits)));
+        return Fail(field, text);
+    };
     if (!(latitude >= -90.0 && latitude <= 90.0))
-        return Fail(QvRuleField::Latitude, kLatitudeInvalid);
+        return off(QvRuleField::Latitude, kLatitudeOff, latitude);
     if (!(longitude >= -180.0 && longitude <= 180.0))
-        return Fail(QvRuleField::Longitude, kLongitudeInvalid);
+        return off(QvRuleField::Longitude, kLongitudeOff, longitude);
     return {};
 }
 
@@ -232,5 +291,5 @@ QvRuleFailure QvCheckEvent(const COleDateTime& date, int daysBefore)
 {
     if (date.GetStatus() != COleDateTime::valid)
         return Fail(QvRuleField::Date, kValueInvalid);
-    return Range(QvRuleField::DaysBefore, daysBefore, 0, QvMaxDaysBefore);
+    return Range(QvRuleField::DaysBefore, daysBefore, 0, QvMaxDaysBefore, kDaysBeforeName);
 }

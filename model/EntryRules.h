@@ -1,6 +1,6 @@
 // The rules a stored entry meets, whoever makes it: the editors check what
-// is typed and the exchange import what a file brings, with these same
-// rules and texts. Each check answers an empty failure when the values
+// is typed, the exchange import each value a file brings, with these same
+// texts. Each check answers an empty failure when the values
 // hold, else the value it is about and the reason in the program's
 // language.
 #pragma once
@@ -90,20 +90,23 @@ struct QvLogRuleValues
     int perHour = 0, perFlight = 0, discountFrom = 0, discountPrice = 0;
 };
 
-// The flight-log rules in the editor's page order: the date, the lists,
-// the times and counter readings (page Times), IFR and night (page Flight),
-// the counts and the cost values.
+// The flight-log rules of the editor's pages Times and Flight: each value
+// within its bound and against the values it depends on.
 QvRuleFailure QvCheckLogTimes(const QvLogRuleValues& v);
 QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v);
-QvRuleFailure QvCheckLogEntry(const QvLogRuleValues& v);
+// Each value of a flight-log entry alone, as the import takes it: a valid
+// date, lists, counts and times within what their fields hold, no negative
+// value, and a flight cost that the cost row can hold. Nothing across
+// values (the editors' plausibility rules) is checked here.
+QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v);
 
 // An aircraft-log entry's times (flight time within take-off to landing
-// when given) and landings, its date and counts, and all of it (a remark
-// line checks its date only).
+// when given) and landings.
 QvRuleFailure QvCheckAircraftLogTimes(bool times, int flightDuration, int flightTime, int landings);
-QvRuleFailure QvCheckAircraftLogGeneral(const COleDateTime& date, int crew, int pax);
-QvRuleFailure QvCheckAircraftLogEntry(const COleDateTime& date, bool remark, bool times, int flightDuration,
-                                      int flightTime, int landings, int crew, int pax);
+// Each value of an aircraft-log entry alone (a remark line checks its date
+// only).
+QvRuleFailure QvCheckAircraftLogValues(const COleDateTime& date, bool remark, int flightTime, int landings, int crew,
+                                       int pax);
 // A cost entry of one of the four kinds the cost editor makes.
 QvRuleFailure QvCheckCost(const COleDateTime& date, int costType);
 // The lists of a type.

@@ -209,8 +209,13 @@ bool CLog::PreSave(CKxDbConnection*, bool isNew)
         to = QvLog::FindAirfield(doc, AirfieldToId);
     }
     const CString comment = CCost::BuildFlightComment(from, to);
-    const int value = ComputeCost(CostInputType, HobbsTo - HobbsFrom, FlightTime, GetTotalTime(), CostPerHour,
-                                  CostPerFlight, DiscountFrom, DiscountCostPerHour);
+    // A cost the row cannot hold whole is refused, never cut.
+    const int64_t whole =
+        ComputeWholeCost(CostInputType, static_cast<int64_t>(HobbsTo) - HobbsFrom, FlightTime, GetTotalTime(),
+                         CostPerHour, CostPerFlight, DiscountFrom, DiscountCostPerHour);
+    if (!CostFits(whole))
+        return false;
+    const int value = static_cast<int>(whole);
 
     CCost* cost = nullptr;
     if (!isNew && CostId >= 0)
@@ -536,8 +541,8 @@ int CLog::GetHobbsMode(int preferred) const
     return HundredthsToMinutes(HobbsTo, &minutes) && !keepDecimal ? 4 : 2;
 }
 
-int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, int totalTime, int costPerHour,
-                      int costPerFlight, int discountFrom, int discountCostPerHour)
+int64_t CLog::ComputeWholeCost(int costInputType, int64_t counterDifference, int flightTime, int totalTime,
+                               int costPerHour, int costPerFlight, int discountFrom, int discountCostPerHour)
 {
     switch (costInputType)
     {
@@ -548,13 +553,20 @@ int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, 
             return 0;
         const int64_t minutes = a * 60 / 100;
         if (discountCostPerHour > 0 && discountFrom > 0 && minutes > discountFrom)
-            return ClampToInt(CostOfMinutes(minutes, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
-        return ClampToInt(a * costPerHour / 100 + costPerFlight);
+            return CostOfMinutes(minutes, costPerHour, costPerFlight, discountFrom, discountCostPerHour);
+        return a * costPerHour / 100 + costPerFlight;
     }
-    case 2: return ClampToInt(CostOfMinutes(flightTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
-    case 3: return ClampToInt(CostOfMinutes(totalTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour));
+    case 2: return CostOfMinutes(flightTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour);
+    case 3: return CostOfMinutes(totalTime, costPerHour, costPerFlight, discountFrom, discountCostPerHour);
     default: return 0;
     }
+}
+
+int CLog::ComputeCost(int costInputType, int counterDifference, int flightTime, int totalTime, int costPerHour,
+                      int costPerFlight, int discountFrom, int discountCostPerHour)
+{
+    return ClampToInt(ComputeWholeCost(costInputType, counterDifference, flightTime, totalTime, costPerHour,
+                                       costPerFlight, discountFrom, discountCostPerHour));
 }
 
 int CLog::GetNumber()

@@ -7,6 +7,8 @@
 #include "model/DbBase.h"
 #include "platform/OleDateTime.h"
 
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -131,7 +133,12 @@ public:
     const std::vector<long>& GetPassengers();
     CString GetDescription() const;
 
-    // The flight cost in hundredths of the currency unit.
+    // The flight cost in hundredths of the currency unit, whole; the cost row
+    // holds it only where CostFits (a store of a cost beyond is refused).
+    static int64_t ComputeWholeCost(int costInputType, int64_t counterDifference, int flightTime, int totalTime,
+                                    int costPerHour, int costPerFlight, int discountFrom, int discountCostPerHour);
+    static bool CostFits(int64_t cost) { return cost >= INT_MIN && cost <= INT_MAX; }
+    // The same for display, held to the int range.
     static int ComputeCost(int costInputType, int counterDifference, int flightTime, int totalTime, int costPerHour,
                            int costPerFlight, int discountFrom, int discountCostPerHour);
     static bool HundredthsToMinutes(int hundredths, int* minutes);

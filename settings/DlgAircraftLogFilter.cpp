@@ -87,6 +87,9 @@ void CDlgAircraftLogFilterPageFlight::OnDateSelectChanged(int dateSelect)
     }
     UpdateDates();
     m_dates.Update(DateSelect);
+    // The times' row makes the sheet taller rather than squeezing a row away.
+    if (CKxPropertySheet* sheet = GetSheet())
+        sheet->GrowToFit();
 }
 
 void CDlgAircraftLogFilterPageFlight::UpdateDates()

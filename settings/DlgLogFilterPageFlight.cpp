@@ -119,6 +119,10 @@ void CDlgLogFilterPageFlight::UpdateControls()
     QvUi::Show(this, {1848, IDC_LF_COUNT, IDC_LF_UNIT}, DateSelect == 1);
     m_dates.Update(DateSelect);
     Layout();
+    // A row shown more (the count, the times) makes the sheet taller, so
+    // that no row below is squeezed away.
+    if (CKxPropertySheet* sheet = GetSheet())
+        sheet->GrowToFit();
 }
 
 bool CDlgLogFilterPageFlight::DoDataExchange(bool save)

@@ -86,6 +86,13 @@ bool CDlgSettingsPageBackup::OnInitDialog()
         UpdateBackupInfo();
     });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
+    // The info takes the group's width once the sheet has laid the page
+    // out: its text is broken into lines at that width, not at its first one.
+    m_info->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (event.GetSize().x != m_wrappedWidth)
+            CallAfter([this] { ShowInfo(); });
+    });
     const int radios[] = {IDC_SET_BACKUP_TYPE_0, IDC_SET_BACKUP_TYPE_1, IDC_SET_BACKUP_TYPE_2};
     for (int i = 0; i < 3; ++i)
         FindWindow(radios[i])->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) {
@@ -104,8 +111,8 @@ void CDlgSettingsPageBackup::EnableBackupControls()
                  {1950, IDC_SET_BACKUP_FOLDER, IDC_SET_BACKUP_BROWSE, 1955, IDC_SET_BACKUP_TYPE_0,
                   IDC_SET_BACKUP_TYPE_1, IDC_SET_BACKUP_TYPE_2},
                  Automatic);
-    QvUi::Show(this, {1717, 1718, IDC_SET_BACKUP_INFO}, Automatic);
-    // The info is broken into lines at the width it has once shown.
+    // The info stays shown: it tells what each name does also before the
+    // box is ticked.
     ShowInfo();
 }
 
@@ -115,6 +122,7 @@ void CDlgSettingsPageBackup::ShowInfo()
         return;
     Layout();
     KxSetInfoText(m_info, m_infoText);
+    m_wrappedWidth = m_info->GetSize().x;
     // As many lines as the text has: none is cut off at the group's edge.
     const wxSize room = KxTextAreaSize(m_info, kInfoColumns, kInfoLines);
     m_info->InvalidateBestSize();

@@ -40,4 +40,6 @@ private:
     void ShowInfo();
     wxStaticText* m_info = nullptr;
     CString m_infoText;
+    // The width the info's text was last broken into lines at.
+    int m_wrappedWidth = 0;
 };

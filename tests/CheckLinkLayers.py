@@ -7,6 +7,12 @@ library of its own rank or above defines.
 Reads each library's undefined and defined symbols with nm (static archives
 as they are, shared libraries by their dynamic table) and fails with a list
 of the symbols a library takes from above, one line per library and symbol.
+
+    CheckLinkLayers.py --sqlite <owner> <nm> <rank>:<name>:<library file> ...
+
+Fails when a library other than the owner (the database layer) needs an
+SQLite symbol, however it came to call it (an include or a declaration of
+its own).
 """
 
 import subprocess
@@ -38,9 +44,30 @@ def read_symbols(nm, path):
     return defined, undefined
 
 
+def check_sqlite(owner, libraries):
+    """Fails when a library but the owner needs a symbol of SQLite."""
+    faults = [
+        f"{name} needs {symbol}"
+        for _, name, _, undefined in libraries
+        if name != owner
+        for symbol in sorted(undefined)
+        if symbol.startswith("sqlite3")
+    ]
+    if faults:
+        print(f"SQLite symbols needed outside the database layer ({owner}):")
+        print("\n".join(faults))
+        return 1
+    print(f"Of the {len(libraries)} libraries only {owner} needs SQLite symbols.")
+    return 0
+
+
 def main(argv):
+    sqlite_owner = None
+    if len(argv) > 2 and argv[1] == "--sqlite":
+        sqlite_owner = argv[2]
+        argv = argv[:1] + argv[3:]
     if len(argv) < 3:
-        print("usage: CheckLinkLayers.py <nm> <rank>:<name>:<file> ...", file=sys.stderr)
+        print("usage: CheckLinkLayers.py [--sqlite <owner>] <nm> <rank>:<name>:<file> ...", file=sys.stderr)
         return 2
     nm = argv[1]
     libraries = []
@@ -48,6 +75,8 @@ def main(argv):
         rank, name, path = entry.split(":", 2)
         defined, undefined = read_symbols(nm, path)
         libraries.append((int(rank), name, defined, undefined - defined))
+    if sqlite_owner:
+        return check_sqlite(sqlite_owner, libraries)
 
     definers = {}
     for rank, name, defined, _ in libraries:

@@ -2,6 +2,7 @@
 
 #include "core/TextChoice.h"
 #include "platform/Seams.h"
+#include "ui/KxMessageBox.h"
 #include "ui/KxPropertySheet.h"
 #include "ui/KxResources.h"
 #include "ui/KxToolkitWindows.h"
@@ -41,7 +42,20 @@ void RememberFolder(const CString& key, const CString& folder)
 
 CString DocumentsFolder() { return wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Documents); }
 
-wxWindow* MainWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
+// A chooser belongs to the window that opened it: the innermost open modal
+// dialog (a wizard), else the main window. A window manager raises a dialog's
+// owner with it (openbox does), so a chooser owned by the main window would
+// leave the main window over the wizard once it closes.
+wxWindow* ChooserOwner() { return KxMessageOwner(nullptr); }
+
+// Gives the keys back to the chooser's owner: a window manager that hands
+// them to another window when the chooser closes would leave the pilot
+// looking at a window that does not answer.
+void BackToOwner(wxWindow* owner)
+{
+    if (owner && owner->IsShown() && owner->IsTopLevel())
+        KxPresentToolkitWindow(owner->GetHandle());
+}
 
 // Wildcards in a proposed name filter the list on Windows; the desktop's
 // chooser would take them as part of the name, so they are not proposed.
@@ -157,11 +171,14 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
     const KxBrowsePlan plan =
         KxPlanBrowse(mode, path, RememberedFolder(key), description, extensions, defaultFolder, DocumentsFolder());
     CString chosen;
+    wxWindow* const owner = ChooserOwner();
     if (mode == KX_BROWSE_FOLDER)
     {
-        wxDirDialog dialog(MainWindow(), title, plan.startFolder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+        wxDirDialog dialog(owner, title, plan.startFolder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
         KxAnswerChooserAtOnce(dialog.GetHandle());
-        if (dialog.ShowModal() != wxID_OK)
+        const int answer = dialog.ShowModal();
+        BackToOwner(owner);
+        if (answer != wxID_OK)
             return false;
         chosen = dialog.GetPath();
         if (chosen.empty())
@@ -175,10 +192,11 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
         CString folder = plan.startFolder;
         for (;;)
         {
-            wxFileDialog dialog(MainWindow(), title, folder, proposed, plan.filterName + "|" + plan.filterPattern,
-                                style);
+            wxFileDialog dialog(owner, title, folder, proposed, plan.filterName + "|" + plan.filterPattern, style);
             KxAnswerChooserAtOnce(dialog.GetHandle());
-            if (dialog.ShowModal() != wxID_OK)
+            const int answer = dialog.ShowModal();
+            BackToOwner(owner);
+            if (answer != wxID_OK)
                 return false;
             chosen = dialog.GetPath();
             if (chosen.empty())

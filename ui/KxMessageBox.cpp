@@ -133,8 +133,14 @@ void KxBringToFrontWhenShown(wxTopLevelWindow& window)
         e.Skip();
         if (e.IsShown())
             window.CallAfter([&window] {
-                if (window.IsShown())
-                    KxPresentToolkitWindow(window.GetHandle());
+                if (!window.IsShown())
+                    return;
+                // Centred on its owner as the owner stands now: a main
+                // window that the window manager maximised after the box
+                // was made has another middle.
+                if (wxWindow* owner = window.GetParent(); owner && owner->IsShownOnScreen())
+                    window.CentreOnParent();
+                KxPresentToolkitWindow(window.GetHandle());
             });
     });
 }

@@ -655,6 +655,9 @@ void CKxPropertySheet::GrowToFit()
 {
     if (!m_book)
         return;
+    // A page that showed or hid a row keeps its old best size otherwise.
+    for (size_t i = 0; i < m_book->GetPageCount(); ++i)
+        m_book->GetPage(i)->InvalidateBestSize();
     m_book->InvalidateBestSize();
     const wxSize need = m_book->GetBestSize();
     const wxSize have = m_book->GetSize();

@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <thread>
 
+// Last: Xlib's macros clash with names in other headers.
+#include <X11/Xlib.h>
+
 void* KxToolkitSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }
 
 namespace {
@@ -62,6 +65,36 @@ void KxPresentToolkitWindow(void* window)
     if (surface && getDisplay && serverTime && IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
         now = serverTime(surface);
     present(window, now);
+}
+
+void KxStackToolkitWindowBelow(void* window, void* above)
+{
+    using GetWindow = void* (*)(void*);
+    using GetXid = unsigned long (*)(void*);
+    using GetXDisplay = Display* (*)(void*);
+    using Reconfigure = int (*)(Display*, Window, int, unsigned, XWindowChanges*);
+    using Flush = int (*)(Display*);
+    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
+    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
+    static const auto getXid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
+    static const auto getXDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
+    static const auto reconfigure = KxToolkitFunction<Reconfigure>("XReconfigureWMWindow");
+    static const auto flush = KxToolkitFunction<Flush>("XFlush");
+    if (!window || !above || !getWindow || !getDisplay || !getXid || !getXDisplay || !reconfigure || !flush)
+        return;
+    void* surface = getWindow(window);
+    void* aboveSurface = getWindow(above);
+    if (!surface || !aboveSurface || !IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
+        return;
+    Display* display = getXDisplay(getDisplay(surface));
+    // The two windows are no siblings once the window manager has framed
+    // them: Xlib then hands the request to the window manager, as the
+    // conventions between clients and window managers want it.
+    XWindowChanges changes{};
+    changes.sibling = getXid(aboveSurface);
+    changes.stack_mode = Below;
+    reconfigure(display, getXid(surface), DefaultScreen(display), CWSibling | CWStackMode, &changes);
+    flush(display);
 }
 
 void KxPreloadToolkitPictureReader()

@@ -21,6 +21,12 @@ Function KxToolkitFunction(const char* name)
 // moment that the window manager honours.
 void KxPresentToolkitWindow(void* window);
 
+// Puts the toolkit's window right under the other one (a dialog over it) as
+// a request about stacking alone: a window manager asked to raise a window
+// makes it active (xfwm4 does), which would take the keys from the dialog.
+// Does nothing where the toolkit does not run on X.
+void KxStackToolkitWindowBelow(void* window, void* above);
+
 // Loads the toolkit's SVG picture reader on a thread of its own. GTK colours
 // its small symbols (a drop-down's arrow, a tab row's arrows) through that
 // reader, a large library it loads the first time a window shows one: the

@@ -38,7 +38,8 @@ const char kLaterEnglishNumbers[] =
     "57640-57644, 57653, 57680-57681, 59136-59141";
 // The texts the code composes messages, captions and labels from (they
 // have both languages from the start).
-const char kComposedNumbers[] = "6500-6705, 6710-6747, 6750-6799, 6850-6854, 6862, 6865, 6871, 6940-6971, 6980-6983";
+const char kComposedNumbers[] =
+    "6500-6705, 6710-6747, 6750-6799, 6850-6854, 6862, 6865, 6871, 6940-6971, 6980-6983, 7200-7217";
 // The only number without a German text.
 const unsigned kEnglishOnly = 32887;
 
@@ -179,7 +180,7 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
     expected.insert(laterEnglish.begin(), laterEnglish.end());
     expected.insert(composed.begin(), composed.end());
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rows.size(), 1138u);
+    EXPECT_EQ(rows.size(), 1156u);
 }
 
 TEST(TextTable, CompiledTableIsTheFile)

@@ -394,7 +394,12 @@ TEST(XmlParser, DecodeTable)
         wxString expected;
     } cases[] = {
         {"&#65;&#x41;&#x0041;", 0, "AAA"},
-        {"&#300;", 0, "?"},
+        // A decimal reference gives its character, as a hexadecimal one does.
+        {"&#300;", 0, wxString(wxUniChar(300))},
+        {"&#8364;", 0, W("\xE2\x82\xAC")},
+        {"&#128512;", 0, W("\xF0\x9F\x98\x80")},
+        {"&#55357;", 0, "?"}, // a surrogate half
+        {"&#1114112;", 0, "?"}, // beyond the code points
         {"&#-1;", 0, "?"},
         {"&#x041;", 0, ""}, // three digits: nothing
         {"a&#x;b", 0, "ab"},
@@ -461,7 +466,10 @@ TEST(XmlParser, ScalarConverters)
         {"42 ", false, false, 0},
         {"--1", true, false, 0},
         {"1-2", true, false, 0},
-        {"12-", true, false, 0}, // a trailing minus is refused, not dropped
+        {"12345-", true, true, -12345}, // a trailing minus makes it negative, never dropped
+        {"5-", false, false, 0},
+        {"-12-", true, false, 0},
+        {"  7-", true, true, -7},
         {"-", true, false, 0},
         {"  ", false, true, 0},
         {"1.5", false, false, 0},
@@ -488,12 +496,31 @@ TEST(XmlParser, ScalarConverters)
         bool ok;
         double value;
     } doubles[] = {
-        {"", false, true, 0},       {"1.25", false, true, 1.25}, {"-7.5", true, true, -7.5}, {"-7.5", false, false, 0},
-        {"1.2.3", false, false, 0}, {" 1", false, false, 0},     {"1,5", false, false, 0},   {".5", false, true, 0.5},
-        {"5.", false, true, 5.0},   {"1e5", false, true, 1e5},   {"1e9", false, true, 1e9},  {"2E+3", false, true, 2000},
-        {"-2.5e-3", true, true, -0.0025}, {"33.9-", true, false, 0}, {"-", true, false, 0}, {".", false, false, 0},
-        {"1e", false, false, 0},    {"1e5x", false, false, 0},   {"1x", false, false, 0},    {"1e400", false, false, 0},
-        {"inf", false, false, 0},   {"nan", false, false, 0},    {"e5", false, false, 0},
+        {"", false, true, 0},
+        {"1.25", false, true, 1.25},
+        {"-7.5", true, true, -7.5},
+        {"-7.5", false, false, 0},
+        {"1.2.3", false, false, 0},
+        {" 1", false, false, 0},
+        {"1,5", false, false, 0},
+        {".5", false, true, 0.5},
+        {"5.", false, true, 5.0},
+        {"1e5", false, true, 1e5},
+        {"1e9", false, true, 1e9},
+        {"2E+3", false, true, 2000},
+        {"-2.5e-3", true, true, -0.0025},
+        {"33.9-", true, true, -33.9},
+        {"33.9-", false, false, 0},
+        {"1e5-", true, false, 0},
+        {"-", true, false, 0},
+        {".", false, false, 0},
+        {"1e", false, false, 0},
+        {"1e5x", false, false, 0},
+        {"1x", false, false, 0},
+        {"1e400", false, false, 0},
+        {"inf", false, false, 0},
+        {"nan", false, false, 0},
+        {"e5", false, false, 0},
     };
     for (const DoubleCase& c : doubles)
     {
@@ -519,6 +546,12 @@ TEST(XmlParser, DateAndTimeConverters)
         {"", "yyyy.MM.dd", true, 0, 0, 0, COleDateTime::null},
         {"2024-03-05", "yyyy.MM.dd", false, 0, 0, 0, COleDateTime::null}, // separator missing
         {"2024.00.05", "yyyy.MM.dd", false, 0, 0, 0, COleDateTime::null},
+        // Read whole: trailing characters refuse the date instead of being dropped.
+        {"2024-5-1", "yyyy-MM-dd", true, 2024, 5, 1, COleDateTime::valid},
+        {"2024-05-01xyz", "yyyy-MM-dd", false, 0, 0, 0, COleDateTime::null},
+        {"2024-5-1 garbage", "yyyy-MM-dd", false, 0, 0, 0, COleDateTime::null},
+        {"abcd-ef-gh", "yyyy-MM-dd", false, 0, 0, 0, COleDateTime::null},
+        {"0000-05-01", "yyyy-MM-dd", false, 0, 0, 0, COleDateTime::null},
     };
     for (const DateCase& c : dates)
     {
@@ -535,9 +568,9 @@ TEST(XmlParser, DateAndTimeConverters)
     COleDateTime t;
     EXPECT_TRUE(CKxXMLParser::ParseTime("09:41", t, day));
     EXPECT_EQ(t, COleDateTime(2024, 3, 5, 9, 41, 0));
-    EXPECT_TRUE(CKxXMLParser::ParseTime("23059", t, day));
+    EXPECT_TRUE(CKxXMLParser::ParseTime("23:59", t, day));
     EXPECT_EQ(t, COleDateTime(2024, 3, 5, 23, 59, 0));
-    for (const char* bad : {"24:00", "12:60", "9:41", "09-41", "0941", "09:41:00"})
+    for (const char* bad : {"24:00", "12:60", "9:41", "09-41", "0941", "09:41:00", "23059", "10000"})
     {
         COleDateTime keep(3.0);
         EXPECT_FALSE(CKxXMLParser::ParseTime(bad, keep, day)) << bad;

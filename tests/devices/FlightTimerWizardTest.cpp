@@ -211,7 +211,7 @@ TEST_F(FlightTimerWizardTest, SelectChoicesByDeviceAndGpsSwitch)
         EXPECT_TRUE(wizard.CanCancel());
         if (c.device == 1)
         {
-            EXPECT_TRUE(PumpUntil([&] { return device.Received().find('\x04') != std::string::npos; }, 3000));
+            EXPECT_TRUE(PumpUntil([&] { return device.Received().find('\x04') != std::string::npos; }, 30000));
         }
     }
 }

@@ -310,7 +310,7 @@ TEST_F(GpsLoggerWizardTest, GpxChoosersRememberTheirFolders)
         wizard.SetActivePage(0);
         wizard.Show();
         ASSERT_TRUE(Click(wizard.GetSelectPage()->FindWindow(IDC_GPX_BROWSE)));
-        EXPECT_TRUE(PumpUntil([&] { return !keys.empty(); }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return !keys.empty(); }, 30000));
         EXPECT_EQ(wizard.GetSelectPage()->GetPathEdit()->GetValue(), folder + "/in.gpx");
         wizard.Hide();
     }

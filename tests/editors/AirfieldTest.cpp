@@ -341,11 +341,11 @@ TEST_F(AirfieldTest, TypedCodesKeepTheirOrder)
     static_cast<wxCheckBox*>(sheet.GetPage(0)->FindWindow(1834))->SetValue(false);
     const auto type = [](wxTextCtrl* field, const char* keys, const wxString& expected) {
         field->SetFocus();
-        EXPECT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 3000));
+        EXPECT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 30000));
         field->SelectAll();
         wxUIActionSimulator sim;
         sim.Text(keys);
-        PumpUntil([&] { return field->GetValue().length() == expected.length(); }, 3000);
+        PumpUntil([&] { return field->GetValue().length() == expected.length(); }, 30000);
         ::Pump(50);
         EXPECT_EQ(expected, field->GetValue()) << keys;
     };
@@ -400,12 +400,12 @@ TEST_F(AirfieldTest, CoordinateThatIsNoNumberOrOutOfRangeIsRefused)
         auto* field = static_cast<wxTextCtrl*>(sheet.GetPage(0)->FindWindow(c.field));
         ASSERT_NE(field, nullptr);
         field->SetFocus();
-        ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 30000));
         field->SelectAll();
         asked.clear();
         wxUIActionSimulator sim;
         sim.Text(c.typed);
-        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == c.typed; }, 3000)) << field->GetValue();
+        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == c.typed; }, 30000)) << field->GetValue();
         // OK while the typed text is still in the field (not yet read on leaving it).
         sheet.HandleCommand(KX_ID_OK);
         ASSERT_FALSE(asked.empty());

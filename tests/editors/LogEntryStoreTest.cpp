@@ -269,9 +269,9 @@ TEST_F(LogEntryStoreTest, PersonsByNameAndTheStoredRows)
 }
 
 // Persons typed by name are created only with the entry: a refused entry
-// (overlap) and one the pilot goes back to correct (plausibility) leave no
-// person in the file or in the person list; the entry stored later creates
-// each once.
+// (overlap), one the pilot goes back to correct (plausibility) and one the
+// file refuses after the persons were written leave no person in the file or
+// in the person list; the entry stored later creates each once.
 TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
 {
     Configure("IsCostActive=1");
@@ -319,7 +319,15 @@ TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
     answers.clear();
     nothingLeft("corrected");
 
+    // The file refuses the flight itself once the persons and Carl's crew
+    // flag are written: the file and the collections keep none of them.
     tooFast.flightTime = 60;
+    Exec("CREATE TRIGGER RefuseFlights BEFORE INSERT ON Log BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_EQ(Finish(tooFast, failure), CLogEntryStore::Failed);
+    EXPECT_TRUE(failure.text.StartsWith(CTranslator::GetText(IDS_ITEM_NOT_SAVED))) << failure.text;
+    nothingLeft("refused by the file");
+    Exec("DROP TRIGGER RefuseFlights");
+
     CLog* entry = nullptr;
     ASSERT_EQ(Finish(tooFast, failure, &entry), CLogEntryStore::Stored) << failure.text;
     EXPECT_EQ(Count(newNames), 4);
@@ -334,73 +342,77 @@ TEST_F(LogEntryStoreTest, ARefusedOrCorrectedEntryCreatesNoPerson)
 // same input is stored once the disk has room or the lock is gone.
 TEST_F(LogEntryStoreTest, AFullDiskOrALockIsNamedAndNothingOfTheEntryStays)
 {
+    // The logbook copied into the folder and opened there; the store tried
+    // while it is blocked and again once it is freed.
+    const auto finishBlocked = [&](const std::string& folder, const std::function<bool(const std::string&)>& block,
+                                   const std::function<bool()>& lift) -> std::string {
+        CString error;
+        doc->GetConnection()->Close();
+        const std::string logbook = folder + "/Logbook.mdb";
+        std::error_code copied;
+        for (const char* side : {"", "-wal"})
+            if (std::filesystem::exists(path.ToStdString() + side))
+                std::filesystem::copy_file(path.ToStdString() + side, logbook + side, copied);
+        if (copied)
+            return "not copied: " + copied.message();
+        if (!doc->GetConnection()->Open(
+                "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + wxString::FromUTF8(logbook.c_str()) + ";", error))
+            return "not opened: " + std::string(error.utf8_str());
+        // The collections as this file holds them, not as the case before
+        // in the same program left them.
+        doc->GetPersonData()->Requery();
+        doc->GetLogData()->Requery();
+        if (!block(logbook))
+            return "not blocked";
+        CTranslator::SetLanguage(CTranslator::German);
+        QvLogEntryInput in = Input();
+        in.pilot = "Nora Neu";
+        QvLogCheckFailure failure;
+        CLog* entry = nullptr;
+        CLogEntryStore store(doc.get());
+        std::string report;
+        if (store.Finish(in, &entry, failure) != CLogEntryStore::Failed)
+            report += "stored while blocked; ";
+        report += "text: " + std::string(failure.text.utf8_str()) + "; ";
+        if (entry)
+            report += "an entry is kept; ";
+        if (!lift())
+            report += "not freed; ";
+        if (Count("SELECT COUNT(*) FROM Log") != 0 || Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'") != 0)
+            report += "rows stayed; ";
+        if (Cached("Nora Neu") != 0 || doc->GetLogData()->GetCount() != 0)
+            report += "the collections kept rows; ";
+        failure = QvLogCheckFailure();
+        if (store.Finish(in, &entry, failure) != CLogEntryStore::Stored)
+            report += "not stored once free: " + std::string(failure.text.utf8_str()) + "; ";
+        else if (Count("SELECT COUNT(*) FROM Log") != 1 ||
+                 Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'") != 1)
+            report += "not stored once; ";
+        return report;
+    };
+    const std::string text = "text: Der Eintrag konnte nicht gespeichert werden.\n\n";
+
     const std::string small = dir.File("small");
     ::mkdir(small.c_str(), 0700);
+    EXPECT_EQ(OnBrokenDisk(small, 1 << 20, DiskFault::Full,
+                           [&](const std::function<bool()>& breakDisk) {
+                               return finishBlocked(
+                                   small, [&](const std::string&) { return breakDisk(); },
+                                   [&] { return MendDisk(small, DiskFault::Full); });
+                           }),
+              text + "Auf dem Datenträger ist kein Platz mehr frei.; ");
+
+    const std::string locked = dir.File("locked");
+    ::mkdir(locked.c_str(), 0700);
     sqlite3* other = nullptr;
-    const struct
-    {
-        const char* what;
-        std::function<bool(const std::string& logbook)> block;
-        std::function<void()> lift;
-        const char* reason;
-    } cases[] = {
-        {"full disk", [&](const std::string&) { return FillDisk(small); },
-         [&] { ::unlink((small + "/filler").c_str()); }, "Auf dem Datenträger ist kein Platz mehr frei."},
-        {"locked",
-         [&](const std::string& logbook) {
-             return sqlite3_open(logbook.c_str(), &other) == SQLITE_OK &&
-                    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-         },
-         [&] { sqlite3_close_v2(other); }, "Die Datei wird von einem anderen Programm gesperrt."},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        const std::string outcome = OnSmallDisk(small, 1 << 20, [&]() -> std::string {
-            CString error;
-            doc->GetConnection()->Close();
-            const std::string logbook = small + "/Logbook.mdb";
-            std::error_code copied;
-            for (const char* side : {"", "-wal"})
-                if (std::filesystem::exists(path.ToStdString() + side))
-                    std::filesystem::copy_file(path.ToStdString() + side, logbook + side, copied);
-            if (copied)
-                return "not copied: " + copied.message();
-            if (!doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" +
-                                                wxString::FromUTF8(logbook.c_str()) + ";",
-                                            error))
-                return "not opened: " + std::string(error.utf8_str());
-            if (!c.block(logbook))
-                return "not blocked";
-            CTranslator::SetLanguage(CTranslator::German);
-            QvLogEntryInput in = Input();
-            in.pilot = "Nora Neu";
-            QvLogCheckFailure failure;
-            CLog* entry = nullptr;
-            CLogEntryStore store(doc.get());
-            std::string report;
-            if (store.Finish(in, &entry, failure) != CLogEntryStore::Failed)
-                report += "stored while blocked; ";
-            report += "text: " + std::string(failure.text.utf8_str()) + "; ";
-            if (entry)
-                report += "an entry is kept; ";
-            c.lift();
-            if (Count("SELECT COUNT(*) FROM Log") != 0 ||
-                Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'") != 0)
-                report += "rows stayed; ";
-            if (Cached("Nora Neu") != 0 || doc->GetLogData()->GetCount() != 0)
-                report += "the collections kept rows; ";
-            failure = QvLogCheckFailure();
-            if (store.Finish(in, &entry, failure) != CLogEntryStore::Stored)
-                report += "not stored once free: " + std::string(failure.text.utf8_str()) + "; ";
-            else if (Count("SELECT COUNT(*) FROM Log") != 1 ||
-                     Count("SELECT COUNT(*) FROM Person WHERE Name='Nora Neu'") != 1)
-                report += "not stored once; ";
-            return report;
-        });
-        EXPECT_EQ(outcome,
-                  std::string("text: Der Eintrag konnte nicht gespeichert werden.\n\n") + c.reason + "; ");
-    }
+    EXPECT_EQ(finishBlocked(
+                  locked,
+                  [&](const std::string& logbook) {
+                      return sqlite3_open(logbook.c_str(), &other) == SQLITE_OK &&
+                             sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+                  },
+                  [&] { return sqlite3_close_v2(other) == SQLITE_OK; }),
+              text + "Die Datei wird von einem anderen Programm gesperrt.; ");
 }
 
 TEST_F(LogEntryStoreTest, CrewFlagForALoadedPersonOfANewEntry)

@@ -1,6 +1,8 @@
 // The import wizard under Xvfb, once per mode, driven through its buttons.
 #include "ExchangeFixture.h"
 
+#include "../core/LocaleScope.h"
+
 #include "core/KxConfig.h"
 #include "core/KxInternet.h"
 #include "core/KxSecretStore.h"
@@ -207,23 +209,27 @@ TEST_F(DlgImportFixture, CancelKeepsWhatWasStoredAndSaysSo)
     EXPECT_FALSE(doc->IsBusy());
 }
 
-// A file with a sound flight and one whose flight time is longer than from
-// take-off to landing, imported through the wizard in German: the sound
-// flight is stored, the faulty one refused with its reason in German, and
-// the status page counts what was stored.
+// A file with a sound flight, one whose landings are "5-" and one more,
+// imported through the wizard in German: the sound flight is stored, the
+// faulty one refused with its reason in German, named as the flight log
+// lists it and alone; the status page says where the import stopped and
+// counts what was stored before, never that the import succeeded.
 TEST_F(DlgImportFixture, FileModeRefusesAFaultyFlightWithItsReasonInTheProgramsLanguage)
 {
     CTranslator::SetLanguage(CTranslator::German);
-    const auto item = [](int id, const char* date, const char* landing, int minutes) {
-        return "<item id=\"" + std::to_string(id) + "\" date=\"" + date + "\" takeoff=\"10:00\" landing=\"" + landing +
-               "\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"Frankfurt\" "
-               "icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/><flighttime>" +
-               std::to_string(minutes) + "</flighttime><landings>1</landings></item>";
+    const LocaleScope dates(kGerman);
+    const auto item = [](int id, const char* date, const char* landings) {
+        return "<item id=\"" + std::to_string(id) + "\" date=\"" + date +
+               "\" takeoff=\"10:00\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna "
+               "Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "<flighttime>60</flighttime><landings>" +
+               std::string(landings) + "</landings></item>";
     };
     const std::string file = dir.File("Faulty.xml");
     WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
                    "uuid=\"u-3\" mod=\"2024-05-01T08:00:00Z\"><log>" +
-                       item(1, "2024-04-01", "11:00", 60) + item(2, "2024-04-02", "10:30", 90) + "</log></quillaven>");
+                       item(1, "2024-04-01", "1") + item(2, "2024-04-02", "5-") + item(3, "2024-04-03", "1") +
+                       "</log></quillaven>");
     const long before = Count("SELECT COUNT(*) FROM Log");
     CDlgImport wizard(nullptr, 0);
     ASSERT_TRUE(wizard.Create());
@@ -235,15 +241,22 @@ TEST_F(DlgImportFixture, FileModeRefusesAFaultyFlightWithItsReasonInTheProgramsL
     ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
     ASSERT_EQ(1u, boxes.texts.size());
     const wxString& message = boxes.texts.front();
-    EXPECT_NE(wxNOT_FOUND, message.Find(L"Der Eintrag log 2 wurde nicht \u00fcbernommen")) << message;
-    EXPECT_NE(wxNOT_FOUND,
-              message.Find(L"Die Flugzeit darf nicht gr\u00f6\u00dfer als die Differenz aus Start- und Landezeit sein."))
-        << message;
+    const wxString entry = L"Vantelbo: 02.04.2024 Frankfurt \u2013 Muenchen";
+    EXPECT_EQ(L"Der Eintrag \u201e" + entry +
+                  L"\u201c wurde nicht \u00fcbernommen: Landungen: 5- ist negativ; hier sind nur Werte ab 0 erlaubt. "
+                  L"Der Import wird abgebrochen.",
+              message);
+    // The status page, as the window shows it.
+    wxString status = wizard.StatusPage->Info->GetLabel();
+    status.Replace("\n", " ");
+    EXPECT_EQ(L"Der Import wurde beim Eintrag \u201e" + entry +
+                  L"\u201c abgebrochen. Die Eintr\u00e4ge davor wurden gespeichert (Zahlen unten).",
+              status);
+    EXPECT_EQ("Vantelbo (1)", wizard.StatusPage->Labels[KindLog]->GetLabel());
     EXPECT_EQ("1", wizard.StatusPage->NewEdits[KindLog]->GetValue());
     EXPECT_EQ(before + 1, Count("SELECT COUNT(*) FROM Log"));
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime=#2024-04-01 10:00:00# AND FlightTime=60"));
-    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime>=#2024-04-02 00:00:00# AND "
-                       "TakeOffTime<#2024-04-03 00:00:00#"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime>=#2024-04-02 00:00:00#"));
     EXPECT_FALSE(doc->IsBusy());
 }
 

@@ -191,7 +191,7 @@ TEST_F(GpsTrackingFixture, RepliesThatEndWithoutImport)
         {"only aircraft-log items in mode 0", 200, Reply(ok), 200,
          DataFile("<aircraftlog><item id=\"1\" date=\"2024-05-01\"/></aircraftlog>"), "", "The are no new flights."},
         {"an import that stops", 200, Reply(ok), 200,
-         DataFile(std::string("<log>") + kFlight + "<item date=\"2024-05-02\"/></log>"), "Parser Error", ""},
+         DataFile(std::string("<log>") + kFlight + "<item date=\"2024-05-02\"/></log>"), "Tail number is missing.", ""},
     };
     for (const Case& c : cases)
     {

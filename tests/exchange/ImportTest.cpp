@@ -2,12 +2,17 @@
 // our own export, broken files, duplicate rules, stops and a killed import.
 #include "ExchangeFixture.h"
 
+#include "airfields/Coordinate.h"
+#include "../core/LocaleScope.h"
+
 #include "core/KxProgress.h"
 #include "model/Cost.h"
 #include "model/Event.h"
 #include "model/Note.h"
 
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +38,22 @@ std::string WithAircraft(std::string item, const std::string& tailNumber)
 {
     item.replace(item.find("D-EABC"), 6, tailNumber);
     return item;
+}
+
+// The first column of the first row, as SQLite itself gives it as text.
+std::string StoredText(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    KxDbRegisterFunctions(db);
+    sqlite3_stmt* st = nullptr;
+    std::string result = "<none>";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return result;
 }
 
 std::string IntegrityCheck(const std::string& file)
@@ -173,6 +194,146 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     QvApp::SetDocument(doc.get());
 }
 
+// Rows that the logbook holds although an editor's check across values
+// would refuse them today (an earlier import, an older logbook, a night
+// landing typed with 00:00): our own export brings each back equal, into a
+// logbook of either regulation, and a second import changes nothing.
+TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation)
+{
+    Configure("LogType=0,ActiveModules=1");
+    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
+    // As the editors store them (see the round trip above).
+    Exec("UPDATE Airfield SET Comment='' WHERE Comment IS NULL");
+    Exec("UPDATE Person SET Name='Bert Copilot' WHERE Name='Bert; Copilot'");
+    doc->GetAircraftData()->Requery();
+    doc->GetPersonData()->Requery();
+    doc->GetAirfieldData()->FreeAll();
+    doc->GetPersonData()->FreeAll();
+    struct Case
+    {
+        const char* what;
+        std::function<void(LogValues&)> set;
+    };
+    const Case cases[] = {
+        {"night landings above the landings",
+         [](LogValues& v) {
+             v.night = true;
+             v.nightTime = 30;
+             v.nightLandings = 3;
+         }},
+        {"flight time above the block time",
+         [](LogValues& v) {
+             v.block = true;
+             v.blockDuration = 30;
+         }},
+        {"flight time above take-off to landing",
+         [](LogValues& v) {
+             v.times = true;
+             v.flightDuration = 30;
+         }},
+        {"night time above the flight time",
+         [](LogValues& v) {
+             v.night = true;
+             v.nightTime = 90;
+             v.nightLandings = 1;
+         }},
+        {"night time above the flight time, within the block time (EASA)",
+         [](LogValues& v) {
+             v.block = v.night = true;
+             v.blockDuration = 80;
+             v.nightTime = 70;
+         }},
+        {"IFR time above the flight time, actual above IFR",
+         [](LogValues& v) {
+             v.ifr = true;
+             v.ifrTime = 90;
+             v.ifrAct = 100;
+             v.ifrSim = 5;
+         }},
+        {"a date after today", [](LogValues& v) { v.date = COleDateTime(2099, 1, 1, 0, 0, 0); }},
+        {"counter readings backwards",
+         [](LogValues& v) {
+             v.counter = true;
+             v.hobbsFrom = 500;
+             v.hobbsTo = 100;
+         }},
+        {"counter readings equal",
+         [](LogValues& v) {
+             v.counter = true;
+             v.hobbsFrom = v.hobbsTo = 100;
+         }},
+        {"no times and flight time 0", [](LogValues& v) { v.flightTime = 0; }},
+        {"a flight of a day and more", [](LogValues& v) { v.flightTime = 1500; }},
+        {"a night landing with 0:00 night time",
+         [](LogValues& v) {
+             v.night = true;
+             v.nightTime = 0;
+             v.nightLandings = 1;
+         }},
+        {"approaches with IFR time 0",
+         [this](LogValues& v) {
+             v.commercial = v.ifr = true;
+             v.approaches[0] = 2;
+             v.approaches[4] = 1;
+             v.pax = 4;
+             v.fromId = muc;
+         }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        LogValues v = Flight(3, static_cast<int>(i) + 1);
+        v.fromId = fra;
+        v.toId = muc;
+        cases[i].set(v);
+        ASSERT_TRUE(Store(v)) << cases[i].what;
+    }
+    // The aircraft log: a remark dated ahead (the remark dialog takes it),
+    // an entry whose flight time passes its landing time of day (one fed
+    // from a long flight), one of 0 without times.
+    const auto addAircraftLog = [&](bool remark, bool times, const COleDateTime& date, int flightTime) {
+        auto row = std::make_unique<CAircraftLog>();
+        if (remark)
+            row->SetValues(true, false, false, -1, date, sep, -1, -1, -1, date, 0, 0, 0, 0, "Ahead");
+        else
+            row->SetValues(false, times, false, -1, date, sep, anna, fra, muc, date + COleDateTimeSpan(0, 9, 0, 0),
+                           flightTime, 1, 1, 0, "Entry");
+        ASSERT_TRUE(doc->GetAircraftLogData()->Add(row.get()));
+        row.release();
+    };
+    addAircraftLog(true, false, COleDateTime(2099, 2, 1, 0, 0, 0), 0);
+    addAircraftLog(false, true, COleDateTime(2024, 3, 20, 0, 0, 0), 1500);
+    addAircraftLog(false, false, COleDateTime(2024, 3, 21, 0, 0, 0), 0);
+
+    const std::string file = dir.File("Export.xml");
+    ExportTo(doc.get(), file);
+    const auto expected = Dump(std::string(path.utf8_str()));
+    ASSERT_EQ(std::size(cases), expected.at("Log").size());
+    for (int logType : {0, 1})
+    {
+        const std::string name = "Target" + std::to_string(logType) + ".mdb";
+        auto target = NewLogbook(name);
+        CKxDbCommand::ExecuteDirect(target->GetConnection(),
+                                    wxString::Format("UPDATE Settings SET LogType=%d", logType));
+        target->GetSettings()->Load(target->GetConnection());
+        CImportOptions options = AllKinds();
+        CString error;
+        ASSERT_TRUE(Import(target.get(), file, true, options, error)) << "regulation " << logType << ": " << error;
+        // The new aircraft keeps a log once the pilot switches it on.
+        CKxDbCommand::ExecuteDirect(target->GetConnection(), "UPDATE Aircraft SET HasLog=1 WHERE TailNumber='D-EABC'");
+        target->GetAircraftData()->FreeAll();
+        CImportOptions second = AllKinds();
+        ASSERT_TRUE(Import(target.get(), file, true, second, error)) << "regulation " << logType << ": " << error;
+        EXPECT_EQ(3, second.Counts[KindAircraftLog].New) << "regulation " << logType;
+        const auto actual = Dump(dir.File(name));
+        for (const auto& [table, rows] : expected)
+            EXPECT_EQ(rows, actual.at(table)) << "regulation " << logType << ", " << table;
+        CImportOptions third = AllKinds();
+        ASSERT_TRUE(Import(target.get(), file, true, third, error)) << error;
+        EXPECT_FALSE(third.HasNewOrChanged()) << "regulation " << logType << ": " << Counts(third);
+    }
+    QvApp::SetDocument(doc.get());
+}
+
 // The cabin-crew role is written whenever a person holds it, whatever the
 // licence: export then import keeps every person as stored, and importing a
 // logbook's own export into itself changes nothing.
@@ -236,6 +397,20 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
         EXPECT_FALSE(check.ParseBytes(c.bytes, error)) << c.what;
         EXPECT_NE(wxNOT_FOUND, error.Find(c.message)) << c.what << ": " << error;
     }
+    // A source id longer than the logbook keeps is refused by name, in the
+    // check of the file and in the import, and stores nothing.
+    const std::string longUuid(37, 'u');
+    {
+        CQuillavenImportInfo check(0, nullptr, nullptr);
+        CString error;
+        EXPECT_FALSE(check.ParseBytes(Root("", longUuid), error));
+        EXPECT_EQ("File id (uuid): at most 36 characters; the file has 37.", error);
+        CImportOptions options = AllKinds();
+        EXPECT_FALSE(Import(doc.get(), Root("<log>" + LogItem(1, "2024-05-01", "", "") + "</log>", longUuid), false,
+                            options, error));
+        EXPECT_EQ("File id (uuid): at most 36 characters; the file has 37.", error);
+        EXPECT_EQ(before, TotalRows(std::string(path.utf8_str())));
+    }
     // In import mode a bad item stops with the parser's text naming it.
     const struct
     {
@@ -244,12 +419,13 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
         const char* message;
     } items[] = {
         {"id with letters", "<log><item id=\"1x\" date=\"2024-05-01\"><aircraft>D-EABC</aircraft></item></log>",
-         "Open Tag: item"},
-        {"bad boolean", "<log>" + LogItem(1, "2024-05-01", "", "<extended>maybe</extended>") + "</log>", "extended"},
+         "Number of the entry (id): \"1x\" is not a number."},
+        {"bad boolean", "<log>" + LogItem(1, "2024-05-01", "", "<extended>maybe</extended>") + "</log>",
+         "X-Country > 100km: \"maybe\" is neither yes nor no"},
         {"no pilot",
          "<log>" + LogItem(1, "2024-05-01", "", "").replace(LogItem(1, "2024-05-01", "", "").find("<pic>"), 20, "") +
              "</log>",
-         "incomplete"},
+         "Pilot (PIC) is missing."},
     };
     for (const auto& c : items)
     {
@@ -259,6 +435,29 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
         EXPECT_NE(wxNOT_FOUND, error.Find(c.message)) << c.what << ": " << error;
         EXPECT_EQ(before, TotalRows(std::string(path.utf8_str()))) << c.what;
     }
+}
+
+// Values a file written by hand may hold are stored whole, as the file gives
+// them: a "-" after the digits makes the number negative, and a character
+// reference of any code point stores its character.
+TEST_F(ExchangeFixture, ValuesAreStoredAsTheFileGivesThem)
+{
+    Configure("IsCostActive=1");
+    const std::string body =
+        "<airfields><item name=\"Kapstadt\" icao=\"FACT\"><pos lat=\"33.9-\" lon=\"18.6\"/></item></airfields>"
+        "<persons><item name=\"Zo&#8364;\"/></persons>"
+        "<costs><item id=\"7\" type=\"1\" date=\"2024-05-02\"><value>12345-</value></item></costs>"
+        "<notes><item id=\"8\">Smile &#128512; for &#8364;5 &#x1F600;</item></notes>";
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(doc.get(), Root(body, "uuid-values"), false, options, error)) << error;
+    const std::string file = std::string(path.utf8_str());
+    EXPECT_EQ("-33.9", StoredText(file, "SELECT Latitude FROM Airfield WHERE IcaoCode='FACT'"));
+    EXPECT_EQ("-12345", StoredText(file, "SELECT CostValue FROM Cost WHERE ForeignId=7"));
+    EXPECT_EQ("Smile \xF0\x9F\x98\x80 for \xE2\x82\xAC"
+              "5 \xF0\x9F\x98\x80",
+              StoredText(file, "SELECT Comment FROM Comment WHERE ForeignId=8"));
+    EXPECT_EQ("1", StoredText(file, "SELECT COUNT(*) FROM Person WHERE Name='Zo\xE2\x82\xAC'"));
 }
 
 TEST_F(ExchangeFixture, DuplicateRules)
@@ -429,7 +628,8 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     CImportOptions options = AllKinds();
     CString error;
     EXPECT_FALSE(Import(doc.get(), Root(body), false, options, error));
-    EXPECT_NE(wxNOT_FOUND, error.Find("costs 3")) << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find("The item \"Costs: ")) << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find("is incomplete")) << error;
     EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Cost WHERE CostType<>4"));
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-ENEW'"));
@@ -442,7 +642,9 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
                              "</log><events><item id=\"1\" event=\"" + tooLong + "\">2025-01-01</item></events>"),
                         false, refused, error));
     // The name is quoted shortened.
-    EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8("events " + tooLong.substr(0, 60) + "\xE2\x80\xA6"))) << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8("Events: " + tooLong.substr(0, 40) + "\xE2\x80\xA6")))
+        << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find("Event: at most 100 characters; the file has 120.")) << error;
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Zoe Refused'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event"));
     // Memory follows the database.
@@ -545,9 +747,12 @@ TEST_F(ExchangeFixture, AProgramKilledMidwayLeavesTheLogbookAsBefore)
 
 // Files with one fault each, every one after a sound flight of its own: the
 // faulty item is refused with its reason and nothing of it is stored, the
-// flight before it stays, and nothing stored earlier changes.
+// flight before it stays, and nothing stored earlier changes. A case with a
+// German reason runs in German and names its entry as the list shows it;
+// the message names that one entry only.
 TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
 {
+    Configure("IsCostActive=1");
     Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
     const auto flight = [](int id, const std::string& times, const std::string& extra,
                            const std::string& flightTime = "<flighttime>60</flighttime>") {
@@ -570,74 +775,140 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
     const auto withLandings = [](std::string item, const std::string& landings) {
         return item.replace(item.find("<landings>1</landings>"), 22, landings);
     };
-    const std::string landing = " takeoff=\"10:00\" landing=\"10:30\"";
+    const auto withTimes = [](std::string item, const std::string& times) {
+        return item.replace(item.find(" date="), 0, times);
+    };
+    const auto withDate = [](std::string item, const std::string& date) {
+        return item.replace(item.find("2024-05-02"), 10, date);
+    };
+    const auto replaced = [](std::string item, const std::string& what, const std::string& with) {
+        return item.replace(item.find(what), what.size(), with);
+    };
+    const std::string route = "Frankfurt \u2013 Muenchen";
+    const std::string flightEntry = "Vantelbo: 02.05.2024 " + route;
     struct Case
     {
         const char* what;
         std::string body; // after the sound flight's section
         const char* reason; // part of the message
+        std::string german = std::string(); // part of the German message: the value's name and why
+        std::string entry = std::string(); // the entry as the German message names it
     };
     const Case cases[] = {
-        {"latitude far off the globe", airfield("999999999999", "11"), "latitude is not valid"},
-        {"latitude 91", airfield("91", "11"), "latitude is not valid"},
-        {"latitude 1000", airfield("1000", "11"), "latitude is not valid"},
-        {"longitude 200", airfield("48", "200"), "longitude is not valid"},
-        {"a trailing minus on a latitude", airfield("33.9-", "11"), "pos"},
-        {"flight time of 10^12 minutes", "<log>" + flight(2, "", "", "<flighttime>1000000000000</flighttime>") + "</log>",
-         "flighttime"},
-        {"a trailing minus on a cost",
-         "<costs><item id=\"4\" type=\"1\" date=\"2024-05-02\"><value>12345-</value></item></costs>", "value"},
+        {"latitude far off the globe", airfield("999999999999", "11"), "",
+         "Breitengrad: 999999999999 liegt nicht zwischen -90 und 90 Grad", "Flugpl\u00e4tze: Muenchen"},
+        {"latitude 91", airfield("91", "11"), "Latitude: 91 does not lie between -90 and 90 degrees"},
+        {"latitude -91", airfield("-91", "11"), "", "Breitengrad: -91 liegt nicht zwischen -90 und 90 Grad",
+         "Flugpl\u00e4tze: Muenchen"},
+        {"latitude 1000", airfield("1000", "11"), "Latitude"},
+        {"longitude 200", airfield("48", "200"), "Longitude: 200 does not lie between -180 and 180 degrees"},
+        {"a latitude that is no number", airfield("NaN", "11"), "", "Breitengrad: \u201eNaN\u201c ist keine Zahl",
+         "Flugpl\u00e4tze: Muenchen"},
+        {"a latitude no double holds", airfield("1e400", "11"), "", "Breitengrad: 1e400 ist zu gro\u00df"},
+        {"flight time of 10^12 minutes",
+         "<log>" + flight(2, "", "", "<flighttime>1000000000000</flighttime>") + "</log>", "",
+         "Flugzeit: 1000000000000 ist zu gro\u00df", flightEntry},
+        {"landings 5-", "<log>" + withLandings(flight(2, "", ""), "<landings>5-</landings>") + "</log>", "",
+         "Landungen: 5- ist negativ", flightEntry},
+        {"landings -5", "<log>" + withLandings(flight(2, "", ""), "<landings>-5</landings>") + "</log>",
+         "Landings: -5 is negative; only values from 0 are allowed here."},
+        {"landings NaN", "<log>" + withLandings(flight(2, "", ""), "<landings>NaN</landings>") + "</log>", "",
+         "Landungen: \u201eNaN\u201c ist keine Zahl", flightEntry},
+        {"night landings 10^12",
+         "<log>" + withLandings(flight(2, "", ""), "<landings night=\"1000000000000\">1</landings>") + "</log>", "",
+         "Nacht-Ldg.: 1000000000000 ist zu gro\u00df", flightEntry},
+        {"a take-off at 24:00",
+         "<log>" + withTimes(flight(2, "", ""), " takeoff=\"24:00\" landing=\"10:30\"") + "</log>", "",
+         "Startzeit: \u201e24:00\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024"},
+        {"a take-off at 10000",
+         "<log>" + withTimes(flight(2, "", ""), " takeoff=\"10000\" landing=\"10:30\"") + "</log>", "",
+         "Startzeit: \u201e10000\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024"},
+        {"a date of letters", "<log>" + withDate(flight(2, "", ""), "abcd-ef-gh") + "</log>", "",
+         "Datum: \u201eabcd-ef-gh\u201c ist kein g\u00fcltiges Datum", "Vantelbo: abcd-ef-gh"},
+        {"year 0", "<log>" + withDate(flight(2, "", ""), "0000-05-02") + "</log>", "",
+         "Datum: \u201e0000-05-02\u201c ist kein g\u00fcltiges Datum"},
+        {"a date with trailing letters", "<log>" + withDate(flight(2, "", ""), "2024-05-01xyz") + "</log>", "",
+         "Datum: \u201e2024-05-01xyz\u201c ist kein g\u00fcltiges Datum"},
+        {"a date with trailing words", "<log>" + withDate(flight(2, "", ""), "2024-5-1 garbage") + "</log>",
+         "Date: \"2024-5-1 garbage\" is not a valid date"},
+        {"a tail number of 9 characters", "<log>" + WithAircraft(flight(2, "", ""), "D-EABCDEF") + "</log>", "",
+         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9", "Vantelbo: 02.05.2024"},
+        {"a new aircraft's type of 21 characters",
+         "<log>" +
+             replaced(WithAircraft(flight(2, "", ""), "D-ENEW"), "<type>C172</type>",
+                      "<type>" + std::string(21, 'T') + "</type>") +
+             "</log>",
+         "", "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21", flightEntry},
+        {"a pilot of 101 characters",
+         "<log>" + replaced(flight(2, "", ""), "Anna Pilot", std::string(101, 'P')) + "</log>", "",
+         "Pilot (PIC): h\u00f6chstens 100 Zeichen; die Datei hat 101", "Vantelbo: 02.05.2024"},
+        {"a departure ICAO code of 5 characters",
+         "<log>" + replaced(flight(2, "", ""), "icao=\"EDDF\"", "icao=\"EDDFX\"") + "</log>", "",
+         "Startplatz ICAO-Code: h\u00f6chstens 4 Zeichen; die Datei hat 5"},
+        {"an airfield of 51 characters", "<airfields><item name=\"" + std::string(51, 'A') + "\"/></airfields>", "",
+         "Name: h\u00f6chstens 50 Zeichen; die Datei hat 51", "Flugpl\u00e4tze: " + std::string(40, 'A') + "\u2026"},
+        {"an airfield's ICAO code of 5 characters", "<airfields><item name=\"Xfeld\" icao=\"EDXXX\"/></airfields>", "",
+         "ICAO-Code: h\u00f6chstens 4 Zeichen; die Datei hat 5", "Flugpl\u00e4tze: Xfeld"},
+        {"a type of 21 characters", "<types><item name=\"" + std::string(21, 'T') + "\"/></types>", "",
+         "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21"},
+        {"an aircraft of 9 characters", "<aircrafts><item name=\"D-EABCDEF\"><type>C172</type></item></aircrafts>", "",
+         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9"},
+        {"an event of 101 characters",
+         "<events><item id=\"5\" event=\"" + std::string(101, 'E') + "\">2024-05-02</item></events>", "",
+         "Ereignis: h\u00f6chstens 100 Zeichen; die Datei hat 101"},
+        {"a trailing minus on a crew count",
+         aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>1-</crew>"), "", "Crew: 1- ist negativ",
+         "Bordbuch: 02.05.2024 D-EABC " + route},
+        {"a trailing minus on a cost's id",
+         "<costs><item id=\"4-\" type=\"1\" date=\"2024-05-02\"><value>1</value></item></costs>", "",
+         "Nummer des Eintrags (id): 4- ist negativ", "Kosten: 02.05.2024"},
         {"cost of type 99", "<costs><item id=\"4\" type=\"99\" date=\"2024-05-02\"><value>100</value></item></costs>",
-         "not one of the choices"},
-        {"flight time over take-off to landing", "<log>" + flight(2, landing, "") + "</log>",
-         "difference between start and landing"},
-        {"flight time over the block time", "<log>" + flight(2, " off=\"10:00\" on=\"10:30\"", "") + "</log>",
-         "greater than block time"},
-        {"flight time 0", "<log>" + flight(2, "", "", "<flighttime>0</flighttime>") + "</log>", "greater than zero"},
-        {"flight time empty", "<log>" + flight(2, "", "", "<flighttime></flighttime>") + "</log>", "greater than zero"},
-        {"flight time of a day and more", "<log>" + flight(2, "", "", "<flighttime>1440</flighttime>") + "</log>",
+         "", "Kostenart: Der Wert 99 ist keiner der Werte der Auswahl.", "Kosten: 02.05.2024"},
+        {"flight time of 1000 hours", "<log>" + flight(2, "", "", "<flighttime>60000</flighttime>") + "</log>",
          "is invalid"},
-        {"night time over the flight time",
-         "<log>" + flight(2, "", "", "<flighttime night=\"61\">60</flighttime>") + "</log>", "at night"},
-        {"IFR time over the flight time",
-         "<log>" + flight(2, "", "", "<flighttime ifr=\"61\">60</flighttime>") + "</log>", "IFR flighttime must not"},
-        {"actual IFR over IFR",
-         "<log>" + flight(2, "", "", "<flighttime ifr=\"30\" ifract=\"31\">60</flighttime>") + "</log>",
-         "actual IFR"},
-        {"hobbs backwards", "<log>" + flight(2, "", "<hobbs from=\"200\" to=\"100\"/>") + "</log>", "meter reading"},
-        {"hobbs equal", "<log>" + flight(2, "", "<hobbs from=\"100\" to=\"100\"/>") + "</log>", "meter reading"},
-        {"a date in the future", "<log>" + LogItem(2, "9999-12-31", "", "") + "</log>", "later than the current date"},
+        {"night time of 1000 hours",
+         "<log>" + flight(2, "", "", "<flighttime night=\"60000\">60</flighttime>") + "</log>", "is invalid"},
+        {"night landings 300",
+         "<log>" + withLandings(flight(2, "", ""), "<landings night=\"300\">1</landings>") + "</log>",
+         "between 0 and 255"},
+        {"a flight cost the cost row cannot hold (10 h at 20,000,000.00)",
+         "<log>" +
+             flight(2, "", "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"2000000000\"/>",
+                    "<flighttime>600</flighttime>") +
+             "</log>",
+         "is invalid"},
         {"10^9 passengers", "<log>" + commercial(2, "<passengers>1000000000</passengers>") + "</log>",
-         "between 0 and 999"},
+         "Passengers: Please enter a value between 0 and 999"},
+        {"100 ILS approaches", "<log>" + commercial(2, "<approaches ils=\"100\"/>") + "</log>", "",
+         "Anfl\u00fcge: Geben Sie bitte eine ganze Zahl zwischen 0 und 99 ein.", flightEntry},
         {"landings 300", "<log>" + withLandings(flight(2, "", ""), "<landings>300</landings>") + "</log>",
          "between 0 and 255"},
-        {"night landings above the landings",
-         "<log>" +
-             withLandings(flight(2, "", "", "<flighttime night=\"10\">60</flighttime>"),
-                          "<landings night=\"2\">1</landings>") +
-             "</log>",
-         "landings by night"},
-        {"flight-as 42", "<log>" + flight(2, "", "<as>42</as>") + "</log>", "not one of the choices"},
+        {"flight-as 42", "<log>" + flight(2, "", "<as>42</as>") + "</log>", "",
+         "Flug als: Der Wert 42 ist keiner der Werte der Auswahl.", flightEntry},
         {"take-off type 7", "<log>" + flight(2, "", "<takeofftype>7</takeofftype>") + "</log>",
-         "not one of the choices"},
-        {"type category 99", "<types><item name=\"Z99\"><category>99</category></item></types>",
-         "not one of the choices"},
+         "Takeoff type: The value 7 is not one of the choices"},
+        {"type category 99", "<types><item name=\"Z99\"><category>99</category></item></types>", "",
+         "Kategorie: Der Wert 99 ist keiner", "Muster: Z99"},
+        {"type crew 9", "<types><item name=\"Z9\"><crew>9</crew></item></types>", "",
+         "Crew: Der Wert 9 ist keiner der Werte der Auswahl.", "Muster: Z9"},
         {"aircraft-log landings 10^9",
          aircraftLog("<flighttime>60</flighttime><landings>1000000000</landings><crew>1</crew>"), "between 0 and 255"},
-        {"aircraft-log crew 0", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>0</crew>"),
-         "between 1 and 4"},
+        {"aircraft-log crew 0", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>0</crew>"), "",
+         "Crew: Geben Sie bitte eine ganze Zahl zwischen 1 und 4 ein.", "Bordbuch: 02.05.2024 D-EABC " + route},
         {"aircraft-log crew 99", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>99</crew>"),
          "between 1 and 4"},
         {"aircraft-log passengers 300",
          aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>1</crew><pax>300</pax>"),
-         "between 0 and 255"},
+         "Passengers: Please enter a value between 0 and 255"},
         {"two flights with one id", "<log>" + flight(1, " takeoff=\"12:00\" landing=\"13:00\"", "") + "</log>",
          "same id as an earlier item"},
         {"bytes that are no UTF-8", "<persons><item name=\"Zo\xC3\x28\"/></persons>", "not text"},
         {"a control character", "<notes><item id=\"3\">a\x07z</item></notes>", "not text"},
         {"a NUL in a name", std::string("<persons><item name=\"Z") + '\0' + "\"/></persons>", "not text"},
-        {"a name of 100,000 characters", "<persons><item name=\"" + std::string(100000, 'N') + "\"/></persons>",
-         "could not be stored"},
+        {"a name of 100,000 characters", "<persons><item name=\"" + std::string(100000, 'N') + "\"/></persons>", "",
+         "Name: h\u00f6chstens 100 Zeichen; die Datei hat 100000", "Personen: " + std::string(40, 'N') + "\u2026"},
+        {"a name of 101 characters", "<persons><item name=\"" + std::string(101, 'M') + "\"/></persons>",
+         "Name: at most 100 characters; the file has 101"},
     };
     // The sound flight of each case is new: the file's own id and time.
     const auto sound = [](size_t i) {
@@ -654,10 +925,23 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         // Each file comes from another source, so that the sound flight is new.
         CImportOptions options = AllKinds();
         CString error;
+        const bool german = !c.german.empty();
+        CTranslator::SetLanguage(german ? CTranslator::German : CTranslator::English);
+        const LocaleScope dates(german ? kGerman : kEnglishUS);
         EXPECT_FALSE(Import(doc.get(), Root("<log>" + sound(i) + "</log>" + c.body, "uuid-" + std::to_string(i)),
                             false, options, error))
             << c.what;
-        EXPECT_NE(wxNOT_FOUND, error.Find(c.reason)) << c.what << ": " << error;
+        const wxString reason = wxString::FromUTF8(german ? c.german : std::string(c.reason));
+        EXPECT_NE(wxNOT_FOUND, error.Find(reason)) << c.what << ": " << error;
+        if (!c.entry.empty())
+        {
+            const wxString entry = wxString::FromUTF8("Der Eintrag \u201e" + c.entry + "\u201c wurde nicht");
+            EXPECT_TRUE(error.StartsWith(entry)) << c.what << ": " << error;
+            EXPECT_EQ(wxString::FromUTF8(c.entry), options.StoppedAt) << c.what;
+        }
+        // One entry per message, in the program's language.
+        EXPECT_EQ(wxNOT_FOUND, error.Find("Parser Error")) << c.what << ": " << error;
+        EXPECT_EQ(wxNOT_FOUND, error.Find("Tag:")) << c.what << ": " << error;
         EXPECT_EQ(wxNOT_FOUND, error.Find("closing quote")) << c.what << ": " << error;
         EXPECT_LT(error.length(), 600u) << c.what << ": the refusal quotes too much";
         auto after = Dump(file);
@@ -670,4 +954,110 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
               Count(wxString::Format("SELECT COUNT(*) FROM Log WHERE AirfieldFromId=%ld AND AirfieldToId=%ld AND "
                                      "Distance BETWEEN 150 AND 180",
                                      fra, muc)));
+}
+
+// Items of an aircraft that keeps no log are skipped before their values
+// are checked: a count out of its range never stops the import.
+TEST_F(ExchangeFixture, AnAircraftLogItemOfAnAircraftWithoutLogIsSkippedBeforeItIsChecked)
+{
+    const auto item = [](int id, const std::string& values) {
+        return "<item id=\"" + std::to_string(id) +
+               "\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values +
+               "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "<flighttime>60</flighttime><landings>1</landings></item>";
+    };
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(doc.get(),
+                       Root("<aircraftlog>" + item(1, "<pic>Anna Pilot</pic><crew>99</crew>") +
+                            item(2, "<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>") + "</aircraftlog><log>" +
+                            LogItem(3, "2024-05-03", "", "") + "</log>"),
+                       false, options, error))
+        << error;
+    EXPECT_TRUE(options.AircraftLogSkipped);
+    EXPECT_EQ(2, options.Counts[KindAircraftLog].Read);
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
+    EXPECT_EQ(1, options.Counts[KindLog].New);
+}
+
+// A flight imported from source A and held by the list; a file of source B
+// holding the same flight under the same id: the row is marked as B's by
+// what the table holds, so an edited re-import of B rewrites it instead of
+// adding it a second time.
+TEST_F(ExchangeFixture, AFlightHeldInMemoryIsMarkedByTheTableAfterASourceChange)
+{
+    const std::string flight = LogItem(50, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "");
+    const std::string sourceA = "aaaaaaaa-2222-3333-4444-555555555555";
+    const std::string sourceB = "bbbbbbbb-2222-3333-4444-555555555555";
+    CImportOptions options = AllKinds();
+    CString error;
+    ASSERT_TRUE(Import(doc.get(), Root("<log>" + flight + "</log>", sourceA), false, options, error)) << error;
+    const long id = Count("SELECT Id FROM Log");
+    // The list loads the row.
+    ASSERT_TRUE(doc->GetLogData()->GetById(id));
+    ASSERT_EQ(50, doc->GetLogData()->GetById(id)->GetForeignId());
+
+    CImportOptions fromB = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), Root("<log>" + flight + "</log>", sourceB), false, fromB, error)) << error;
+    EXPECT_EQ("50", Value("SELECT ForeignId FROM Log"));
+
+    std::string edited = flight;
+    edited.replace(edited.find("10:00"), 5, "10:05");
+    CImportOptions again = AllKinds();
+    ASSERT_TRUE(Import(doc.get(), Root("<log>" + edited + "</log>", sourceB), false, again, error)) << error;
+    EXPECT_EQ(0, again.Counts[KindLog].New);
+    EXPECT_EQ(1, again.Counts[KindLog].Changed);
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log"));
+}
+
+// A flight's distance comes from the positions as the logbook keeps them:
+// coordinates within the columns' last decimal of 0/0 are no position.
+TEST_F(ExchangeFixture, AFlightsDistanceComesFromTheStoredPositions)
+{
+    struct Case
+    {
+        const char* what;
+        const char* lat;
+        const char* lon;
+    };
+    const Case cases[] = {
+        {"both within 5e-7 of 0", "0.0000004", "-0.0000004"},
+        {"latitude within 5e-7 of 0", "0.0000004", "11.7861"},
+        {"more decimals than the columns keep", "48.35380049", "11.78610049"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        const std::string name = "Ziel" + std::to_string(i);
+        std::string flight = LogItem(static_cast<int>(i) + 1, "2024-05-0" + std::to_string(i + 1), "", "");
+        flight.replace(flight.find("<to name=\"Muenchen\" icao=\"EDDM\"/>"), 33, "<to name=\"" + name + "\"/>");
+        CImportOptions options = AllKinds();
+        CString error;
+        ASSERT_TRUE(Import(doc.get(),
+                           Root("<airfields><item name=\"" + name + "\"><pos lat=\"" + c.lat + "\" lon=\"" + c.lon +
+                                    "\"/></item></airfields><log>" + flight + "</log>",
+                                "uuid-" + std::to_string(i)),
+                           false, options, error))
+            << c.what << ": " << error;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.utf8_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+        KxDbRegisterFunctions(db);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db,
+                                                "SELECT a.Latitude, a.Longitude, b.Latitude, b.Longitude, Log.Distance "
+                                                "FROM Log JOIN Airfield a ON a.Id=Log.AirfieldFromId "
+                                                "JOIN Airfield b ON b.Id=Log.AirfieldToId WHERE b.Name=?",
+                                                -1, &st, nullptr));
+        sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(SQLITE_ROW, sqlite3_step(st)) << c.what;
+        const double lat = sqlite3_column_double(st, 2), lon = sqlite3_column_double(st, 3);
+        const bool position = std::fabs(lat) >= 1e-8 || std::fabs(lon) >= 1e-8;
+        const int expected =
+            position
+                ? static_cast<int>(GetDistance(sqlite3_column_double(st, 0), sqlite3_column_double(st, 1), lat, lon))
+                : 0;
+        EXPECT_EQ(expected, sqlite3_column_int(st, 4)) << c.what << " (" << lat << ", " << lon << ")";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
 }

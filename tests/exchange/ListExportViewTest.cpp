@@ -10,6 +10,7 @@
 #include "exchange/SpreadsheetMemory.h"
 #include "ui/KxDialog.h"
 #include "ui/KxListCtrl.h"
+#include "ui/KxProgressDlg.h"
 #include "ui/UiServices.h"
 #include "views/ViewLog.h"
 #include "support/Capture.h"
@@ -20,6 +21,7 @@
 #include <wx/frame.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <cstdio>
@@ -101,25 +103,47 @@ TEST_F(ListExportViewTest, ExportsTheListToAFileOpenedByTheDesktop)
 }
 
 namespace {
-// The flight list, its rows taken slowly after the first few hundred: the
-// file's writer, which starts on them at once, catches up with the rows
-// still being taken.
-class SlowRowsView : public CViewLog
+// The flight list whose last row is taken only once the file's writer has
+// taken rows of its own (its progress past the start): a writer that waits
+// for every row before it starts never has, and the last row gives up on it
+// after a minute.
+class LastRowWaitsForTheWriter : public CViewLog
 {
 public:
     using CViewLog::CViewLog;
     void GetRowValues(int row, int columns, std::vector<QvCellValue>& cells) override
     {
-        if (row >= 600)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (row == GetList()->GetItemCount() - 1 && writerAtLastRow < 0)
+        {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while ((writerAtLastRow = progress.load() ? progress.load()->GetPos() : 0) <= startPos &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         CViewLog::GetRowValues(row, columns, cells);
     }
+    // The writer's progress window, once it runs.
+    std::atomic<CKxProgressDlg*> progress{nullptr};
+    // Where the writer stands before its first row, and where it stood when
+    // the last row was first taken.
+    static constexpr int startPos = 5;
+    int writerAtLastRow = -1;
+};
+
+struct ManyRowsJob
+{
+    LastRowWaitsForTheWriter* view;
+    CListSnapshot snapshot;
+    CString path, error;
+    bool cancelled = false;
 };
 } // namespace
 
 // A list of more rows than the main thread hands over at a time: the file is
-// written while the rows are still being taken, and holds every cell of
-// every row in order (read back with openpyxl).
+// written while the rows are still being taken (the writer has taken rows
+// before the last one is taken), and holds every cell of every row in order
+// (read back with openpyxl). The export's own steps: the snapshot started,
+// its rows taken beside the progress window's writer.
 TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBeingTaken)
 {
     for (int n = 0; n < 1300; ++n)
@@ -132,26 +156,35 @@ TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBein
     }
     auto* window = new wxFrame(nullptr, wxID_ANY, "slow", wxDefaultPosition, wxSize(900, 500));
     const WindowGuard guard{window};
-    auto* slow = new SlowRowsView(window);
+    auto* slow = new LastRowWaitsForTheWriter(window);
     window->Show();
     slow->InitialUpdate();
     wxTheApp->ProcessPendingEvents();
     const std::string folder = dir.Path();
-    const std::string file = folder + "/many.xlsx";
-    KxSetBrowseHandler([&](int, const CString&, CString& path) {
-        path = wxString::FromUTF8(file);
-        return true;
-    });
-    SetDesktopOpener([](const CString&) { return true; });
-    ExportListToSpreadsheet(window, *slow, SPREADSHEET_XLSX, wxString::FromUTF8(folder));
-    KxSetBrowseHandler({});
-    SetDesktopOpener({});
+    ManyRowsJob job{slow, CListSnapshot(), wxString::FromUTF8(folder + "/many.xlsx"), CString()};
+    StartListSnapshot(*slow, job.snapshot);
+    const int outcome = CKxProgressDlg::Run(
+        window,
+        [](IKxProgressDlg* progress) {
+            auto* job = static_cast<ManyRowsJob*>(progress->GetData());
+            job->view->progress = static_cast<CKxProgressDlg*>(progress);
+            const bool written =
+                WriteListSpreadsheet(SPREADSHEET_XLSX, job->snapshot, job->path, progress, job->error, job->cancelled);
+            job->snapshot.WaitForEnd();
+            return written;
+        },
+        &job, "many", true, [&] { TakeListRows(*slow, job.snapshot); });
+    slow->progress = nullptr;
+    ASSERT_EQ(outcome, 0) << job.error;
+    // Its first rows in the file before the list's last was taken: the
+    // writer's progress past its start (at least its first 255 rows).
+    EXPECT_GT(slow->writerAtLastRow, LastRowWaitsForTheWriter::startPos);
 
     const CListSnapshot list = SnapshotList(*slow);
     ASSERT_EQ(list.GetRowCount(), 1304);
     const std::string expected = SheetLinesOf(list);
     EXPECT_NE(expected.find(" s Flug 1299\n"), std::string::npos);
-    EXPECT_EQ(RunPythonReader(folder, kXlsxCells, file), expected);
+    EXPECT_EQ(RunPythonReader(folder, kXlsxCells, folder + "/many.xlsx"), expected);
 }
 
 // The snapshot takes the cells' values instead of their texts: every cell

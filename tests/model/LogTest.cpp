@@ -208,6 +208,19 @@ TEST_F(LogStoreTest, FlightCostRowFollowsTheEntry)
     EXPECT_EQ("Flug", Value(wxString::Format("SELECT Comment FROM Cost WHERE Id=%ld", summary->GetCostId())));
     EXPECT_EQ(0, summary->GetDistance());
     EXPECT_EQ(0, Count(wxString::Format("SELECT COUNT(*) FROM CostPerson WHERE CostId=%ld", summary->GetCostId())));
+
+    // A cost beyond what the cost row holds (10 h at 20,000,000.00 an hour)
+    // is refused, never stored cut to the row's range.
+    const long logs = Count("SELECT COUNT(*) FROM Log");
+    const long costs = Count("SELECT COUNT(*) FROM Cost");
+    v = Flight(7, 1);
+    v.flightTime = 600;
+    v.costInputType = 2;
+    v.perHour = 2000000000;
+    CLog* dear = nullptr;
+    EXPECT_FALSE(v.AddOrUpdate(doc->GetLogData(), &dear, &written));
+    EXPECT_EQ(logs, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(costs, Count("SELECT COUNT(*) FROM Cost"));
 }
 
 TEST_F(LogStoreTest, SideEffectsOfAStoreAreTold)

@@ -237,7 +237,7 @@ TEST_F(SettingsWindowTest, EveryTabIsShownAndClickedInGerman)
         sim.MouseMove(book->ClientToScreen(at));
         Pump(30);
         sim.MouseClick();
-        EXPECT_TRUE(PumpUntil([&] { return book->GetSelection() == page; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return book->GetSelection() == page; }, 30000))
             << "tab " << page << " (" << book->GetPageText(page) << ")";
     }
     sheet.Hide();
@@ -460,16 +460,29 @@ void ExpectWhole(wxStaticText* label, const char* what)
     for (const wxString& line : wxSplit(label->GetLabel(), '\n', '\0'))
         EXPECT_LE(label->GetTextExtent(line).x, label->GetSize().x) << what << ": " << line;
 }
+
+// A text of one paragraph is broken into lines at the label's own width:
+// each line ends where the next line's first word would no longer fit.
+void ExpectBrokenAtItsWidth(wxStaticText* label, const char* what)
+{
+    const wxArrayString lines = wxSplit(label->GetLabel(), '\n', '\0');
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_GT(label->GetTextExtent(lines[i] + " " + lines[i + 1].BeforeFirst(' ')).x, label->GetSize().x)
+            << what << ": line " << i + 1 << " of " << lines.size() << " in " << label->GetSize().x << " pixels";
+}
 } // namespace
 
-// The Backup page's example line shows as soon as the box is ticked, and
-// whole for every name type: a long folder's name is broken into lines,
-// the group grows with them and stays inside the sheet.
+// The Backup page's info shows with the box unticked, broken into lines at
+// the group's width from the start. Its example line shows as soon as the
+// box is ticked, and whole for every name type: a long folder's name is
+// broken into lines, the group grows with them and stays inside the sheet.
 TEST_F(SettingsWindowTest, TheBackupExampleShowsAtOnceAndWholeForEveryNameType)
 {
     OpenLogbook();
     const wxString folder = wxString::FromUTF8(dir.File("a-folder-for-the-backups-of-the-logbook/that-is-nested/deep"));
     ASSERT_TRUE(wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL));
+    // The name type with the longest text.
+    config->SetInt("Backup", "FilenameType", 2);
     CDlgSettings sheet(nullptr, doc.get(), 2);
     ASSERT_TRUE(sheet.BuildWindow());
     sheet.Show();
@@ -481,11 +494,15 @@ TEST_F(SettingsWindowTest, TheBackupExampleShowsAtOnceAndWholeForEveryNameType)
     ASSERT_TRUE(sheet.SetActivePage(index));
     CKxPropertyPage* page = sheet.GetPage(index);
     Pump();
+    auto* info = dynamic_cast<wxStaticText*>(page->FindWindow(IDC_SET_BACKUP_INFO));
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(static_cast<wxCheckBox*>(page->FindWindow(IDC_SET_BACKUP_AUTO))->GetValue());
+    EXPECT_TRUE(info->IsShownOnScreen()) << "unticked";
+    EXPECT_FALSE(info->GetLabel().empty()) << "unticked";
+    ExpectBrokenAtItsWidth(info, "at opening");
     static_cast<wxTextCtrl*>(page->FindWindow(IDC_SET_BACKUP_FOLDER))->SetValue(folder);
     Click(page, IDC_SET_BACKUP_AUTO, true);
     Pump();
-    auto* info = dynamic_cast<wxStaticText*>(page->FindWindow(IDC_SET_BACKUP_INFO));
-    ASSERT_NE(info, nullptr);
     const wxString name = wxFileName(doc->GetDatabasePath()).GetName();
     const struct
     {

@@ -225,9 +225,30 @@ bool RanWithFaultLibrary()
     return true;
 }
 
+namespace {
+// The number of this call of OnBrokenDisk in the running test, from 0: a run
+// of the test in a program of its own answers the same call.
+int BrokenDiskCall()
+{
+    static std::string countedTest;
+    static int calls = 0;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+    if (test != countedTest)
+    {
+        countedTest = test;
+        calls = 0;
+    }
+    return calls++;
+}
+
+const char* const kInnerCall = "QV_FAULT_INNER_CALL";
+} // namespace
+
 std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault fault,
                          const std::function<std::string(const std::function<bool()>& breakDisk)>& work)
 {
+    const int call = BrokenDiskCall();
     if (InnerRun())
     {
         const auto breakDisk = [&] {
@@ -238,30 +259,56 @@ std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault faul
         const std::string result = work(breakDisk);
         ::unsetenv("QV_FAULT_FOLDER");
         ::unsetenv("QV_FAULT_ERRNO");
-        std::ofstream(std::getenv(kInner), std::ios::binary) << result;
+        const char* wanted = std::getenv(kInnerCall);
+        if (!wanted || std::atoi(wanted) == call)
+            std::ofstream(std::getenv(kInner), std::ios::binary) << result;
         return result;
     }
+    bool namespaced = false;
+    std::string result;
     const char* without = std::getenv("QV_FAULT_WITHOUT_NAMESPACES");
     if (!without || std::strcmp(without, "1") != 0)
     {
-        const std::string result = OnSmallDisk(folder, bytes, [&] {
+        result = OnSmallDisk(folder, bytes, [&] {
             return work([&] {
                 return fault == DiskFault::Full
                            ? FillDisk(folder)
                            : ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
             });
         });
-        if (result.rfind("no small disk", 0) != 0)
+        namespaced = result.rfind("no small disk", 0) != 0;
+        if (!namespaced)
+            std::printf("%s; the disk breaks by the fault library alone\n", result.c_str());
+        // A run of the test in a program of its own for its small disk
+        // (see OnSmallDisk) leaves the fault library's way to the test's
+        // first run.
+        if (namespaced && std::getenv(kFreshAnswer))
             return result;
-        std::printf("%s; the disk breaks by the fault library instead\n", result.c_str());
     }
+    // The fault library's way runs in every run, beside the namespace's:
+    // the test again in a program of its own, its checks there too.
     const std::string answer = AnswerFile();
     if (answer.empty())
         return "no broken disk: no file for the answer";
     std::string failure;
-    const bool passed = RunAgainPreloaded(answer, failure);
-    const std::string result = ReadAnswer(answer);
+    const bool passed =
+        RunTestAgain({{"LD_PRELOAD", Preloaded()}, {kInner, answer}, {kInnerCall, std::to_string(call)}}, failure);
+    const std::string library = ReadAnswer(answer);
     if (!passed)
-        ADD_FAILURE() << failure;
-    return result.empty() ? "no broken disk: no answer from the run with the fault library" : result;
+        ADD_FAILURE() << failure << ", its disk broken by the fault library";
+    if (namespaced)
+        return result;
+    return library.empty() ? "no broken disk: no answer from the run with the fault library" : library;
+}
+
+bool MendDisk(const std::string& folder, DiskFault fault)
+{
+    if (InnerRun())
+    {
+        ::unsetenv("QV_FAULT_FOLDER");
+        ::unsetenv("QV_FAULT_ERRNO");
+        return true;
+    }
+    return fault == DiskFault::Full ? ::unlink((folder + "/filler").c_str()) == 0
+                                    : ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr) == 0;
 }

@@ -29,12 +29,18 @@ enum class DiskFault
 // calls breakDisk (true when it broke), once the files it needs are in
 // place; answers work's result, or a text starting with "no broken disk".
 // Where the machine grants namespaces, folder is a small file system of its
-// own (bytes large) in a child process, filled up or made read-only. Else,
-// or with QV_FAULT_WITHOUT_NAMESPACES=1 in the environment, the running test
-// runs again in a program of its own with the fault library preloaded, and
-// its work's result is answered here; the test's checks run in both.
+// own (bytes large) in a child process, filled up or made read-only, and its
+// result is answered. In every run the running test also runs again in a
+// program of its own with the fault library preloaded, where the disk breaks
+// by the library and the test's checks run too; where no namespace is
+// granted, or with QV_FAULT_WITHOUT_NAMESPACES=1 in the environment, that
+// run's work's result is answered.
 std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault fault,
                          const std::function<std::string(const std::function<bool()>& breakDisk)>& work);
+
+// Inside OnBrokenDisk's work: the broken disk at folder gets its room or its
+// writing back (true when it did).
+bool MendDisk(const std::string& folder, DiskFault fault);
 
 // Runs the running test again in a program of its own with the fault
 // library preloaded (its faults off until the test turns them on through

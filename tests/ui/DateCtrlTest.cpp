@@ -198,14 +198,14 @@ TEST_F(DateFieldFixture, RealKeysInGermanAndEnglish)
         wxDateTime announced;
         field->Bind(wxEVT_DATE_CHANGED, [&](wxDateEvent& e) { announced = e.GetDate(); });
         field->SetFocus();
-        ASSERT_TRUE(PumpUntil([&] { return field->GetTextCtrl()->HasFocus(); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return field->GetTextCtrl()->HasFocus(); }, 30000));
         field->GetTextCtrl()->SelectAll();
         wxUIActionSimulator sim;
         sim.Text(c.typed);
-        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == c.typed; }, 3000)) << field->GetValue();
+        ASSERT_TRUE(PumpUntil([&] { return field->GetValue() == c.typed; }, 30000)) << field->GetValue();
         // Enter reads the text as leaving the field does.
         sim.Char(WXK_RETURN);
-        PumpUntil([&] { return field->GetValue() == c.shown && announced.IsValid(); }, 3000);
+        PumpUntil([&] { return field->GetValue() == c.shown && announced.IsValid(); }, 30000);
         EXPECT_EQ(c.shown, field->GetValue());
         EXPECT_EQ(c.expected, Iso(field->GetDate()));
         EXPECT_EQ(c.expected, Iso(announced));

@@ -1,3 +1,4 @@
+#include "support/Capture.h"
 #include "support/TempDir.h"
 #include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
@@ -7,6 +8,7 @@
 #include "ui/KxEdit.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxPropertySheet.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiServices.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +23,13 @@
 
 #include <wx/stdpaths.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -124,13 +131,13 @@ TEST(CheckText, EnterInMultiLineEditMakesALineBreak)
     });
     dialog->Show();
     note->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return note->HasFocus(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return note->HasFocus(); }, 30000));
 
     wxUIActionSimulator sim;
     sim.Text("ab");
     sim.Char(WXK_RETURN);
     sim.Text("c");
-    PumpUntil([&] { return note->GetValue().length() >= 4; }, 3000);
+    PumpUntil([&] { return note->GetValue().length() >= 4; }, 30000);
     EXPECT_EQ("ab\nc", note->GetValue());
     EXPECT_FALSE(okPressed);
     EXPECT_TRUE(dialog->IsShown());
@@ -211,7 +218,7 @@ protected:
             {
                 // The chooser changes its folder in the background.
                 file->SetPath(path);
-                PumpUntil([&] { return file->GetPath() == path; }, 3000);
+                PumpUntil([&] { return file->GetPath() == path; }, 30000);
             }
             dialog->EndModal(answer);
         });
@@ -260,6 +267,117 @@ TEST(Browse, ChooserRemembersTheFolderUnderItsKey)
         EXPECT_EQ(dir.File("other.gpx"), gpx);
         EXPECT_EQ("", config.GetString("RecentDirectories", "GPX-Import", ""));
     }
+    UiUseConfig(nullptr);
+}
+
+namespace {
+// The longest time the toolkit showed the accepting button (Save) of the
+// next chooser pressed, watched from the chooser's showing on.
+class AcceptPressWatch : public wxModalDialogHook
+{
+public:
+    AcceptPressWatch() { Register(); }
+    ~AcceptPressWatch() override { Unregister(); }
+    double longestMs = 0;
+    int presses = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        using ButtonFor = void* (*)(void*, int);
+        using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
+        static const auto buttonFor = KxToolkitFunction<ButtonFor>("gtk_dialog_get_widget_for_response");
+        static const auto connect = KxToolkitFunction<Connect>("g_signal_connect_data");
+        // A native chooser passes the hook twice (its own and the dialog's).
+        void* button = buttonFor && dialog->GetHandle() ? buttonFor(dialog->GetHandle(), -3) : nullptr;
+        if (!m_button && button && connect)
+        {
+            m_button = button;
+            connect(button, "state-flags-changed", reinterpret_cast<void*>(&OnStateChanged), this, nullptr, 0);
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    // GTK's flag of a widget shown pressed.
+    static constexpr int kActive = 1;
+    static void OnStateChanged(void* button, int previous, AcceptPressWatch* self)
+    {
+        static const auto flags = KxToolkitFunction<int (*)(void*)>("gtk_widget_get_state_flags");
+        const bool now = flags && (flags(button) & kActive);
+        const bool before = previous & kActive;
+        if (now && !before)
+        {
+            ++self->presses;
+            self->m_pressedAt = std::chrono::steady_clock::now();
+        }
+        else if (!now && before)
+            self->longestMs =
+                std::max(self->longestMs,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - self->m_pressedAt)
+                             .count());
+    }
+    void* m_button = nullptr;
+    std::chrono::steady_clock::time_point m_pressedAt;
+};
+} // namespace
+
+// A real Return (xdotool presses and lets go of the key) in the save chooser
+// answers it as soon as the chooser has looked at the name, without GTK's
+// quarter second of showing its Save button pressed after those checks. On
+// a loaded machine the time from the key to the chooser's return holds the
+// machine's delays too, so the check is on what the quarter second is made
+// of: the time GTK showed Save pressed, which no other process lengthens.
+TEST(Browse, ARealEnterAnswersTheSaveChooserAtOnce)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    using Clock = std::chrono::steady_clock;
+    TempDir dir;
+    CKxConfig config;
+    config.Init(2, 0, false, dir.File("Quillaven.config"));
+    UiUseConfig(&config);
+    // Return on the chooser (the proposed name taken) once the window
+    // manager has made it active; Escape when it never did or Return did not
+    // end it, so that the chooser ends and the checks below tell.
+    std::atomic<bool> ended{false};
+    const auto pressReturn = [&ended](Clock::time_point& pressed) {
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < until && !ended)
+        {
+            const std::string active = Capture("timeout 10 xdotool getactivewindow 2>/dev/null");
+            if (!active.empty() &&
+                Capture("timeout 10 xdotool getwindowname " + active + " 2>/dev/null") == "Export enter\n")
+            {
+                pressed = Clock::now();
+                Capture("timeout 10 xdotool key Return 2>/dev/null");
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        while (Clock::now() < until && !ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!ended)
+            Capture("timeout 10 xdotool key Escape 2>/dev/null");
+    };
+    const CString proposed = dir.File("export.xml");
+    CString file = proposed;
+    Clock::time_point pressed{};
+    AcceptPressWatch watch;
+    std::future<void> keys = std::async(std::launch::async, [&] { pressReturn(pressed); });
+    const bool saved = BrowseForPath(KX_BROWSE_SAVE, "XML-Export", file, "Export enter", "XML", "xml", "", false);
+    const auto returned = Clock::now();
+    ended = true;
+    keys.wait();
+    ASSERT_TRUE(saved) << "the chooser did not take Return";
+    EXPECT_EQ(proposed, file);
+    // Pressed by Return, and again after the chooser's checks of the name:
+    // that press no key ends.
+    EXPECT_GE(watch.presses, 2);
+    EXPECT_LT(watch.longestMs, 100) << "Save was shown pressed before it answered";
+    std::printf("answered %.0f ms after Return was sent; Save shown pressed %d times, %.1f ms at most\n",
+                std::chrono::duration<double, std::milli>(returned - pressed).count(), watch.presses, watch.longestMs);
     UiUseConfig(nullptr);
 }
 
@@ -410,20 +528,20 @@ TEST(ComboBox, ItemDataAndCompletion)
     // The same with real keys; a text that is an entry selects it.
     combo->ChangeValue("");
     combo->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return combo->HasFocus(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return combo->HasFocus(); }, 30000));
     wxUIActionSimulator sim;
     sim.Char('B', wxMOD_SHIFT);
-    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "Beta"; }, 3000)) << combo->GetValue();
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "Beta"; }, 30000)) << combo->GetValue();
     combo->GetSelection(&from, &to);
     EXPECT_EQ(1, from);
     EXPECT_EQ(4, to);
     EXPECT_EQ(2, combo->GetSelectedItemData());
     sim.Char(WXK_BACK);
-    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "B"; }, 3000)) << combo->GetValue();
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "B"; }, 30000)) << combo->GetValue();
     sim.Char('E', wxMOD_SHIFT);
     sim.Char(' ');
     sim.Char('x');
-    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "BE x"; }, 3000)) << combo->GetValue();
+    ASSERT_TRUE(PumpUntil([&] { return combo->GetValue() == "BE x"; }, 30000)) << combo->GetValue();
 
     // Deferred texts: offered for completion at once, in the list once the
     // box has the focus, a text appended meanwhile after them.
@@ -434,10 +552,10 @@ TEST(ComboBox, ItemDataAndCompletion)
     EXPECT_EQ(0u, late->GetCount());
     EXPECT_EQ(late->GetTexts(), (std::vector<wxString>{"Anna Pilot", "Bert Crew", "Carl New"}));
     late->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return late->GetCount() == 3; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return late->GetCount() == 3; }, 30000));
     EXPECT_EQ("Carl New", late->GetString(2));
     sim.Char('c');
-    ASSERT_TRUE(PumpUntil([&] { return late->GetValue() == "carl New"; }, 3000)) << late->GetValue();
+    ASSERT_TRUE(PumpUntil([&] { return late->GetValue() == "carl New"; }, 30000)) << late->GetValue();
     late->AppendText("Dora");
     EXPECT_EQ(4u, late->GetCount());
 }

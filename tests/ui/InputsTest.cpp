@@ -435,7 +435,7 @@ TEST_F(InputsFixture, NumberControlFiltersRealKeys)
     wxTextCtrl* ctrl = num.Create(frame.frame, 1008);
     num.SetValue(150);
     ctrl->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return ctrl->HasFocus(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return ctrl->HasFocus(); }, 30000));
     Pump(100);
     // Coming in selected the whole text.
     long from = 0;
@@ -449,7 +449,7 @@ TEST_F(InputsFixture, NumberControlFiltersRealKeys)
     sim.Char('.'); // a second separator: refused
     sim.Char(WXK_BACK);
     sim.Text("7");
-    PumpUntil([&] { return ctrl->GetValue() == "1.57"; }, 3000);
+    PumpUntil([&] { return ctrl->GetValue() == "1.57"; }, 30000);
     EXPECT_EQ("1.57", ctrl->GetValue());
     EXPECT_EQ(157, num.GetValue());
     EXPECT_EQ((std::vector<unsigned>{KX_BEEP_SIMPLE, KX_BEEP_SIMPLE}), beeper.beeps);

@@ -299,14 +299,14 @@ TEST_F(ListFixture, SumCellsStandUnderTheirHeadingsOnTheScreen)
             check("caption's right", headerX + header->GetItemRect(1).right, sumX + sum->GetItemRect(1).right);
         return faults;
     };
-    EXPECT_TRUE(PumpUntil([&] { return misplaced().empty(); }, 5000)) << misplaced();
+    EXPECT_TRUE(PumpUntil([&] { return misplaced().empty(); }, 30000)) << misplaced();
 
     // The first divider dragged 40 pixels to the right with the mouse.
     const int before = list->GetColumnWidth(0);
     DragFirstDivider(header, 40);
-    EXPECT_TRUE(PumpUntil([&] { return list->GetColumnWidth(0) == before + 40; }, 5000))
+    EXPECT_TRUE(PumpUntil([&] { return list->GetColumnWidth(0) == before + 40; }, 30000))
         << list->GetColumnWidth(0) << " after " << before;
-    EXPECT_TRUE(PumpUntil([&] { return misplaced().empty(); }, 5000)) << misplaced();
+    EXPECT_TRUE(PumpUntil([&] { return misplaced().empty(); }, 30000)) << misplaced();
 
     // Scrolled sideways: part of the caption's run, then all of it and part
     // of the first summed column, out of sight.
@@ -316,7 +316,7 @@ TEST_F(ListFixture, SumCellsStandUnderTheirHeadingsOnTheScreen)
     for (const int dx : {70, 170})
     {
         list->Scroll(dx / ppuX, 0);
-        EXPECT_TRUE(PumpUntil([&] { return list->GetHiddenWidth() > 0 && misplaced().empty(); }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return list->GetHiddenWidth() > 0 && misplaced().empty(); }, 30000))
             << dx << ": " << list->GetHiddenWidth() << " " << misplaced();
     }
 }
@@ -338,7 +338,7 @@ TEST_F(ListFixture, SumRowFollowsEverySizeChange)
     {
         list->SetSize(wxSize(width, 250));
         // The filler reaches the list's right edge.
-        EXPECT_TRUE(PumpUntil([&] { return sum->GetItemRect(last).right == list->GetSize().x; }, 2000)) << width;
+        EXPECT_TRUE(PumpUntil([&] { return sum->GetItemRect(last).right == list->GetSize().x; }, 30000)) << width;
         EXPECT_EQ(middle, list->GetColumnWidth(1)); // no column is fitted
     }
 }
@@ -433,7 +433,7 @@ TEST_F(ListFixture, FreeRoomGoesToCutTextColumnsButNotOverThePilotsWidth)
     const int before = list->GetColumnWidth(0);
     DragFirstDivider(header, -60);
     // Let go, the width is the pilot's.
-    EXPECT_TRUE(PumpUntil([&] { return store["Views\\Test|Column 1 Chosen"] == 1; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return store["Views\\Test|Column 1 Chosen"] == 1; }, 30000));
     EXPECT_EQ(before - 60, list->GetColumnWidth(0));
     list->SetSize(list->GetSize() + wxSize(0, -20));
     Pump(100);

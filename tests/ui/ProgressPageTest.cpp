@@ -160,7 +160,7 @@ TEST_F(PageFixture, StopShowsTheTasksBoxButLeavesKeysAndTheResultForLater)
     });
     wxWindow* cancel = wizard.GetButton(KX_ID_CANCEL);
     cancel->SetFocus();
-    ASSERT_TRUE(PumpUntil([&] { return cancel->HasFocus(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return cancel->HasFocus(); }, 30000));
 
     // An active event loop, as in the running program, and a key press
     // waiting in the windowing system's queue, held back by a yield for

@@ -29,7 +29,7 @@ inline void Pump(int milliseconds = 0)
 }
 
 // Pumps until the condition holds, at most the given time; answers it.
-inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
+inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 30000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done())

@@ -5,14 +5,20 @@
  * needs are in place (setenv) or start a program with it on.
  *
  *   QV_FAULT_FOLDER=/abs/folder  QV_FAULT_ERRNO=ENOSPC | EROFS (or a number)
- *     ENOSPC, a full disk: every write to a file under the folder (write,
- *       pwrite, writev, pwritev, fallocate, ftruncate growing it, fwrite,
- *       fputs, fputc) fails with ENOSPC; statvfs shows no free block.
- *       Reading, opening and removing work as on a full disk.
- *     EROFS, a write-protected disk: the above, and opening for writing,
- *       creating, removing, renaming, linking, truncating, changing modes
- *       and access(W_OK) under the folder fail with EROFS; statvfs shows
- *       ST_RDONLY.
+ *     ENOSPC, a full disk: a write that makes a file under the folder longer
+ *       (write, pwrite, writev, pwritev, copy_file_range, sendfile, fwrite,
+ *       fputs, fputc, fprintf and the rest of stdio, what a stream still
+ *       holds at fflush or fclose, fallocate, ftruncate growing it) fails
+ *       with ENOSPC, as the disk would; overwriting a file in place works.
+ *       statvfs shows no free block. Reading, opening, creating and removing
+ *       work as on a full disk.
+ *     EROFS, a write-protected disk: every write and fsync of a file under
+ *       the folder, and opening for writing, creating (mkstemp too),
+ *       removing, renaming, linking, truncating, changing modes, owners or
+ *       times and access(W_OK) under the folder fail with EROFS; statvfs
+ *       shows ST_RDONLY.
+ *     Any other number: every write and fsync of a file under the folder
+ *       fails with it (a failing disk).
  *   QV_FAULT_NO_NETWORK=1
  *     getifaddrs shows every interface but the loopback one as down.
  */
@@ -25,13 +31,27 @@
 #include <net/if.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdio_ext.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/time.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utime.h>
+#include <wchar.h>
+
+/* The C library's headers may make these macros; the functions are meant. */
+#undef fwrite_unlocked
+#undef fputc_unlocked
+#undef fputs_unlocked
+#undef putc
+#undef putc_unlocked
+#undef fflush_unlocked
+#undef putwc
 
 #define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
@@ -142,6 +162,56 @@ static int FaultOfFd(int fd)
     return InFolder(path) ? fault : 0;
 }
 
+/* Whether count bytes written at offset (-1: at the file's own offset, or
+ * its end when it appends) make the file longer. */
+static int Grows(int fd, off64_t offset, size_t count)
+{
+    struct stat64 st;
+    if (count == 0)
+        return 0;
+    if (fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return 1;
+    if (offset < 0)
+    {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags < 0 || (flags & O_APPEND))
+            return 1;
+        offset = lseek64(fd, 0, SEEK_CUR);
+        if (offset < 0)
+            return 1;
+    }
+    return offset > st.st_size || count > (size_t)(st.st_size - offset);
+}
+
+/* The errno a write of count bytes at offset (as for Grows) fails with: a
+ * full disk refuses only what makes the file longer. */
+static int FaultOfWrite(int fd, off64_t offset, size_t count)
+{
+    const int fault = FaultOfFd(fd);
+    if (fault == ENOSPC && !Grows(fd, offset, count))
+        return 0;
+    return fault;
+}
+
+static size_t LengthOf(const struct iovec* parts, int count)
+{
+    size_t length = 0;
+    for (int i = 0; i < count; ++i)
+        length += parts[i].iov_len;
+    return length;
+}
+
+#define FAIL_WRITE(fd, offset, count)                                                                                  \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const int fault_ = FaultOfWrite(fd, offset, count);                                                            \
+        if (fault_)                                                                                                    \
+        {                                                                                                              \
+            errno = fault_;                                                                                            \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
 #define FAIL_FD(fd)                                                                                                    \
     do                                                                                                                 \
     {                                                                                                                  \
@@ -166,41 +236,117 @@ static int FaultOfFd(int fd)
 
 ssize_t write(int fd, const void* buffer, size_t count)
 {
-    if (count > 0)
-        FAIL_FD(fd);
+    FAIL_WRITE(fd, -1, count);
     return REAL(write)(fd, buffer, count);
 }
 
 ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset)
 {
-    if (count > 0)
-        FAIL_FD(fd);
+    FAIL_WRITE(fd, offset, count);
     return REAL(pwrite)(fd, buffer, count, offset);
 }
 
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset)
 {
-    if (count > 0)
-        FAIL_FD(fd);
+    FAIL_WRITE(fd, offset, count);
     return REAL(pwrite64)(fd, buffer, count, offset);
 }
 
 ssize_t writev(int fd, const struct iovec* parts, int count)
 {
-    FAIL_FD(fd);
+    FAIL_WRITE(fd, -1, LengthOf(parts, count));
     return REAL(writev)(fd, parts, count);
 }
 
 ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t offset)
 {
-    FAIL_FD(fd);
+    FAIL_WRITE(fd, offset, LengthOf(parts, count));
     return REAL(pwritev)(fd, parts, count, offset);
 }
 
 ssize_t pwritev64(int fd, const struct iovec* parts, int count, off64_t offset)
 {
-    FAIL_FD(fd);
+    FAIL_WRITE(fd, offset, LengthOf(parts, count));
     return REAL(pwritev64)(fd, parts, count, offset);
+}
+
+ssize_t pwritev2(int fd, const struct iovec* parts, int count, off_t offset, int flags)
+{
+    FAIL_WRITE(fd, offset, LengthOf(parts, count));
+    return REAL(pwritev2)(fd, parts, count, offset, flags);
+}
+
+ssize_t pwritev64v2(int fd, const struct iovec* parts, int count, off64_t offset, int flags)
+{
+    FAIL_WRITE(fd, offset, LengthOf(parts, count));
+    return REAL(pwritev64v2)(fd, parts, count, offset, flags);
+}
+
+/* The bytes a copy from in would take: count, or fewer where in ends. */
+static size_t CopyLength(int in, const off64_t* offset, size_t count)
+{
+    struct stat64 st;
+    const off64_t from = offset ? *offset : lseek64(in, 0, SEEK_CUR);
+    if (from < 0 || fstat64(in, &st) != 0 || !S_ISREG(st.st_mode))
+        return count;
+    return from >= st.st_size ? 0 : count < (size_t)(st.st_size - from) ? count : (size_t)(st.st_size - from);
+}
+
+ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count, unsigned int flags)
+{
+    FAIL_WRITE(out, outOffset ? *outOffset : -1, CopyLength(in, inOffset, count));
+    return REAL(copy_file_range)(in, inOffset, out, outOffset, count, flags);
+}
+
+ssize_t sendfile(int out, int in, off_t* offset, size_t count)
+{
+    off64_t from = offset ? *offset : 0;
+    FAIL_WRITE(out, -1, CopyLength(in, offset ? &from : NULL, count));
+    return REAL(sendfile)(out, in, offset, count);
+}
+
+ssize_t sendfile64(int out, int in, off64_t* offset, size_t count)
+{
+    FAIL_WRITE(out, -1, CopyLength(in, offset, count));
+    return REAL(sendfile64)(out, in, offset, count);
+}
+
+/* A disk that is write-protected or failing refuses to bring a file open
+ * for writing to it; a full one has taken all it was given. */
+static int SyncFault(int fd)
+{
+    const int fault = FaultOfFd(fd);
+    const int flags = fault && fault != ENOSPC ? fcntl(fd, F_GETFL) : -1;
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? fault : 0;
+}
+
+#define FAIL_SYNC(fd)                                                                                                  \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const int fault_ = SyncFault(fd);                                                                              \
+        if (fault_)                                                                                                    \
+        {                                                                                                              \
+            errno = fault_;                                                                                            \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
+int fsync(int fd)
+{
+    FAIL_SYNC(fd);
+    return REAL(fsync)(fd);
+}
+
+int fdatasync(int fd)
+{
+    FAIL_SYNC(fd);
+    return REAL(fdatasync)(fd);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags)
+{
+    FAIL_SYNC(fd);
+    return REAL(sync_file_range)(fd, offset, count, flags);
 }
 
 int fallocate(int fd, int mode, off_t offset, off_t length)
@@ -260,39 +406,305 @@ int ftruncate64(int fd, off64_t length)
     return REAL(ftruncate64)(fd, length);
 }
 
-/* A stream in the folder: its error flag is set and errno names the fault. */
-static int StreamFault(FILE* stream)
+static void MarkStreamFailed(FILE* stream)
 {
-    const int fault = stream ? FaultOfFd(fileno(stream)) : 0;
-    if (fault)
-    {
 #ifdef __GLIBC__
-        stream->_flags |= 0x0020; /* _IO_ERR_SEEN: ferror() answers true */
+    stream->_flags |= 0x0020; /* _IO_ERR_SEEN: ferror() answers true */
 #endif
-        errno = fault;
-    }
+}
+
+/* Whether a regular file of the stream ends at or after its position (the
+ * end of what it has written, with what its buffer still holds). */
+static int StreamWithin(FILE* stream, size_t more)
+{
+    const int fd = fileno(stream);
+    const int flags = fd >= 0 ? fcntl(fd, F_GETFL) : -1;
+    struct stat64 st;
+    if (flags < 0 || (flags & O_APPEND) || fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    const off64_t at = ftello64(stream);
+    return at >= 0 && at <= st.st_size && more <= (size_t)(st.st_size - at);
+}
+
+/* A stream in the folder that count more bytes would break (on a full disk,
+ * only when they make the file longer): its error flag is set and errno
+ * names the fault. */
+static int StreamFault(FILE* stream, size_t count)
+{
+    const int fault = stream && count > 0 ? FaultOfFd(fileno(stream)) : 0;
+    if (!fault || (fault == ENOSPC && StreamWithin(stream, count)))
+        return 0;
+    MarkStreamFailed(stream);
+    errno = fault;
+    return fault;
+}
+
+/* What the stream's buffer still holds cannot reach a broken disk: it is
+ * dropped, the stream marked failed and the fault answered. */
+static int PendingFault(FILE* stream)
+{
+    if (!stream || __fpending(stream) == 0)
+        return 0;
+    const int fault = FaultOfFd(fileno(stream));
+    if (!fault || (fault == ENOSPC && StreamWithin(stream, 0)))
+        return 0;
+    __fpurge(stream);
+    MarkStreamFailed(stream);
+    errno = fault;
     return fault;
 }
 
 size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
 {
-    if (size > 0 && count > 0 && StreamFault(stream))
+    if (size > 0 && StreamFault(stream, size * count))
         return 0;
     return REAL(fwrite)(buffer, size, count, stream);
 }
 
+size_t fwrite_unlocked(const void* buffer, size_t size, size_t count, FILE* stream)
+{
+    if (size > 0 && StreamFault(stream, size * count))
+        return 0;
+    return REAL(fwrite_unlocked)(buffer, size, count, stream);
+}
+
 int fputs(const char* text, FILE* stream)
 {
-    if (*text && StreamFault(stream))
+    if (StreamFault(stream, strlen(text)))
         return EOF;
     return REAL(fputs)(text, stream);
 }
 
+int fputs_unlocked(const char* text, FILE* stream)
+{
+    if (StreamFault(stream, strlen(text)))
+        return EOF;
+    return REAL(fputs_unlocked)(text, stream);
+}
+
 int fputc(int c, FILE* stream)
 {
-    if (StreamFault(stream))
+    if (StreamFault(stream, 1))
         return EOF;
     return REAL(fputc)(c, stream);
+}
+
+int fputc_unlocked(int c, FILE* stream)
+{
+    if (StreamFault(stream, 1))
+        return EOF;
+    return REAL(fputc_unlocked)(c, stream);
+}
+
+int putc(int c, FILE* stream)
+{
+    if (StreamFault(stream, 1))
+        return EOF;
+    return REAL(putc)(c, stream);
+}
+
+int putc_unlocked(int c, FILE* stream)
+{
+    if (StreamFault(stream, 1))
+        return EOF;
+    return REAL(putc_unlocked)(c, stream);
+}
+
+int _IO_putc(int c, FILE* stream);
+int _IO_putc(int c, FILE* stream)
+{
+    if (StreamFault(stream, 1))
+        return EOF;
+    return REAL(_IO_putc)(c, stream);
+}
+
+/* Wide characters: at least a byte each in the file. */
+int fputws(const wchar_t* text, FILE* stream)
+{
+    if (StreamFault(stream, wcslen(text)))
+        return -1;
+    return REAL(fputws)(text, stream);
+}
+
+wint_t fputwc(wchar_t c, FILE* stream)
+{
+    if (StreamFault(stream, 1))
+        return WEOF;
+    return REAL(fputwc)(c, stream);
+}
+
+wint_t putwc(wchar_t c, FILE* stream)
+{
+    if (StreamFault(stream, 1))
+        return WEOF;
+    return REAL(putwc)(c, stream);
+}
+
+/* The characters of a wide formatted text (a long one counts as long). */
+static size_t WideFormattedLength(const wchar_t* format, va_list args)
+{
+    wchar_t text[4096];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = vswprintf(text, sizeof text / sizeof text[0], format, copy);
+    va_end(copy);
+    return length >= 0 ? (size_t)length : sizeof text / sizeof text[0];
+}
+
+static int WideFormattedFault(FILE* stream, const wchar_t* format, va_list args)
+{
+    return stream && FaultOfFd(fileno(stream)) && StreamFault(stream, WideFormattedLength(format, args));
+}
+
+int vfwprintf(FILE* stream, const wchar_t* format, va_list args)
+{
+    if (WideFormattedFault(stream, format, args))
+        return -1;
+    return REAL(vfwprintf)(stream, format, args);
+}
+
+int fwprintf(FILE* stream, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int rc = WideFormattedFault(stream, format, args) ? -1 : REAL(vfwprintf)(stream, format, args);
+    va_end(args);
+    return rc;
+}
+
+int __vfwprintf_chk(FILE* stream, int flag, const wchar_t* format, va_list args);
+int __vfwprintf_chk(FILE* stream, int flag, const wchar_t* format, va_list args)
+{
+    if (WideFormattedFault(stream, format, args))
+        return -1;
+    return REAL(__vfwprintf_chk)(stream, flag, format, args);
+}
+
+int __fwprintf_chk(FILE* stream, int flag, const wchar_t* format, ...);
+int __fwprintf_chk(FILE* stream, int flag, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int rc = WideFormattedFault(stream, format, args) ? -1 : REAL(__vfwprintf_chk)(stream, flag, format, args);
+    va_end(args);
+    return rc;
+}
+
+/* The length of the formatted text, for the fault of writing it. */
+static size_t FormattedLength(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int length = vsnprintf(NULL, 0, format, copy);
+    va_end(copy);
+    return length > 0 ? (size_t)length : 0;
+}
+
+static int FormattedFault(FILE* stream, const char* format, va_list args)
+{
+    return stream && FaultOfFd(fileno(stream)) && StreamFault(stream, FormattedLength(format, args));
+}
+
+int vfprintf(FILE* stream, const char* format, va_list args)
+{
+    if (FormattedFault(stream, format, args))
+        return -1;
+    return REAL(vfprintf)(stream, format, args);
+}
+
+int fprintf(FILE* stream, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int rc = FormattedFault(stream, format, args) ? -1 : REAL(vfprintf)(stream, format, args);
+    va_end(args);
+    return rc;
+}
+
+int __vfprintf_chk(FILE* stream, int flag, const char* format, va_list args);
+int __vfprintf_chk(FILE* stream, int flag, const char* format, va_list args)
+{
+    if (FormattedFault(stream, format, args))
+        return -1;
+    return REAL(__vfprintf_chk)(stream, flag, format, args);
+}
+
+int __fprintf_chk(FILE* stream, int flag, const char* format, ...);
+int __fprintf_chk(FILE* stream, int flag, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int rc = FormattedFault(stream, format, args) ? -1 : REAL(__vfprintf_chk)(stream, flag, format, args);
+    va_end(args);
+    return rc;
+}
+
+static int FormattedFdFault(int fd, const char* format, va_list args)
+{
+    if (!FaultOfFd(fd))
+        return 0;
+    const int fault = FaultOfWrite(fd, -1, FormattedLength(format, args));
+    if (fault)
+        errno = fault;
+    return fault;
+}
+
+int vdprintf(int fd, const char* format, va_list args)
+{
+    if (FormattedFdFault(fd, format, args))
+        return -1;
+    return REAL(vdprintf)(fd, format, args);
+}
+
+int dprintf(int fd, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int rc = FormattedFdFault(fd, format, args) ? -1 : REAL(vdprintf)(fd, format, args);
+    va_end(args);
+    return rc;
+}
+
+int __vdprintf_chk(int fd, int flag, const char* format, va_list args);
+int __vdprintf_chk(int fd, int flag, const char* format, va_list args)
+{
+    if (FormattedFdFault(fd, format, args))
+        return -1;
+    return REAL(__vdprintf_chk)(fd, flag, format, args);
+}
+
+int __dprintf_chk(int fd, int flag, const char* format, ...);
+int __dprintf_chk(int fd, int flag, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int rc = FormattedFdFault(fd, format, args) ? -1 : REAL(__vdprintf_chk)(fd, flag, format, args);
+    va_end(args);
+    return rc;
+}
+
+int fflush(FILE* stream)
+{
+    if (PendingFault(stream))
+        return EOF;
+    return REAL(fflush)(stream);
+}
+
+int fflush_unlocked(FILE* stream)
+{
+    if (PendingFault(stream))
+        return EOF;
+    return REAL(fflush_unlocked)(stream);
+}
+
+int fclose(FILE* stream)
+{
+    const int fault = PendingFault(stream);
+    const int rc = REAL(fclose)(stream);
+    if (!fault)
+        return rc;
+    errno = fault;
+    return EOF;
 }
 
 /* Opening: for writing, or creating a file that is not there. */
@@ -517,6 +929,132 @@ int eaccess(const char* path, int how)
     if (how & W_OK)
         FAIL_AT(AT_FDCWD, path, -1);
     return REAL(eaccess)(path, how);
+}
+
+int remove(const char* path)
+{
+    FAIL_AT(AT_FDCWD, path, -1);
+    return REAL(remove)(path);
+}
+
+/* Temporary files: made by the C library without the open above. */
+#define MAKE_TEMPORARY(name, ...)                                                                                      \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        FAIL_AT(AT_FDCWD, path, -1);                                                                                   \
+        return REAL(name)(__VA_ARGS__);                                                                                \
+    } while (0)
+
+int mkstemp(char* path) { MAKE_TEMPORARY(mkstemp, path); }
+int mkstemp64(char* path) { MAKE_TEMPORARY(mkstemp64, path); }
+int mkostemp(char* path, int flags) { MAKE_TEMPORARY(mkostemp, path, flags); }
+int mkostemp64(char* path, int flags) { MAKE_TEMPORARY(mkostemp64, path, flags); }
+int mkstemps(char* path, int suffix) { MAKE_TEMPORARY(mkstemps, path, suffix); }
+int mkstemps64(char* path, int suffix) { MAKE_TEMPORARY(mkstemps64, path, suffix); }
+int mkostemps(char* path, int suffix, int flags) { MAKE_TEMPORARY(mkostemps, path, suffix, flags); }
+int mkostemps64(char* path, int suffix, int flags) { MAKE_TEMPORARY(mkostemps64, path, suffix, flags); }
+
+char* mkdtemp(char* path)
+{
+    FAIL_AT(AT_FDCWD, path, NULL);
+    return REAL(mkdtemp)(path);
+}
+
+/* Modes, owners and times of an open file. */
+static int ProtectedFd(int fd)
+{
+    const int fault = FaultOfFd(fd);
+    return fault == EROFS ? fault : 0;
+}
+
+#define FAIL_PROTECTED_FD(fd)                                                                                          \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (ProtectedFd(fd))                                                                                           \
+        {                                                                                                              \
+            errno = EROFS;                                                                                             \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
+int fchmod(int fd, mode_t mode)
+{
+    FAIL_PROTECTED_FD(fd);
+    return REAL(fchmod)(fd, mode);
+}
+
+int fchmodat(int dirfd, const char* path, mode_t mode, int flags)
+{
+    FAIL_AT(dirfd, path, -1);
+    return REAL(fchmodat)(dirfd, path, mode, flags);
+}
+
+int fchown(int fd, uid_t owner, gid_t group)
+{
+    FAIL_PROTECTED_FD(fd);
+    return REAL(fchown)(fd, owner, group);
+}
+
+int chown(const char* path, uid_t owner, gid_t group)
+{
+    FAIL_AT(AT_FDCWD, path, -1);
+    return REAL(chown)(path, owner, group);
+}
+
+int lchown(const char* path, uid_t owner, gid_t group)
+{
+    FAIL_AT(AT_FDCWD, path, -1);
+    return REAL(lchown)(path, owner, group);
+}
+
+int fchownat(int dirfd, const char* path, uid_t owner, gid_t group, int flags)
+{
+    FAIL_AT(dirfd, path, -1);
+    return REAL(fchownat)(dirfd, path, owner, group, flags);
+}
+
+/* Whether a name was given: the C library declares some never null that
+ * callers do pass null. */
+__attribute__((noinline)) static int Given(const char* name) { return name != NULL; }
+
+int utimensat(int dirfd, const char* path, const struct timespec times[2], int flags)
+{
+    /* Without a path, the times of the open file dirfd. */
+    if (Given(path))
+        FAIL_AT(dirfd, path, -1);
+    else
+        FAIL_PROTECTED_FD(dirfd);
+    return REAL(utimensat)(dirfd, path, times, flags);
+}
+
+int futimens(int fd, const struct timespec times[2])
+{
+    FAIL_PROTECTED_FD(fd);
+    return REAL(futimens)(fd, times);
+}
+
+int utimes(const char* path, const struct timeval times[2])
+{
+    FAIL_AT(AT_FDCWD, path, -1);
+    return REAL(utimes)(path, times);
+}
+
+int lutimes(const char* path, const struct timeval times[2])
+{
+    FAIL_AT(AT_FDCWD, path, -1);
+    return REAL(lutimes)(path, times);
+}
+
+int futimes(int fd, const struct timeval times[2])
+{
+    FAIL_PROTECTED_FD(fd);
+    return REAL(futimes)(fd, times);
+}
+
+int utime(const char* path, const struct utimbuf* times)
+{
+    FAIL_AT(AT_FDCWD, path, -1);
+    return REAL(utime)(path, times);
 }
 
 /* What statvfs shows of a disk in the folder. */
