@@ -326,16 +326,14 @@ bool CDlgAircraftLogPageTimes::OnInitDialog()
         input->UpdateText();
     if (times)
     {
-        takeOff.GetCtrl()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-            e.Skip();
-            const bool modified = takeOff.IsModified();
-            const int old = CKxTimeCtrl::GetFocusMinutes();
-            CallAfter([this, modified, old] { OnTakeOffChanged(modified, old); });
+        // Completed at once, before the next field takes the keys.
+        takeOff.SetLeftHandler([this](bool modified, int old) {
+            if (!IsBeingDeleted())
+                OnTakeOffChanged(modified, old);
         });
-        landing.GetCtrl()->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-            e.Skip();
-            const bool modified = landing.IsModified();
-            CallAfter([this, modified] { OnLandingChanged(modified); });
+        landing.SetLeftHandler([this](bool modified, int) {
+            if (!IsBeingDeleted())
+                OnLandingChanged(modified);
         });
     }
     if (Sheet()->IsLinked())

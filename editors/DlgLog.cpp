@@ -159,6 +159,7 @@ void CDlgLog::FillFromEntry(CLog* e)
 
     m_flight->SetValues(e->IsIfr(), e->GetFlightTimeIfr(), e->GetFlightTimeIfrAct(), e->GetFlightTimeIfrSim(),
                         e->IsNight(), e->GetFlightTimeNight(), e->GetLandingsNight());
+    m_flight->KeepNightAsStored();
     m_cost->SetValues(settings->IsCostActive() || e->GetCostInputType() != 0, e->GetCostInputType(),
                       PersonName(doc, e->GetCostPersonId()), e->GetCostPerHour(), e->GetCostPerFlight(),
                       e->GetDiscountFrom(), e->GetDiscountCostPerHour());

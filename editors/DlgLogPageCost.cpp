@@ -8,6 +8,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
+#include "ui/KxEdit.h"
 
 #include <set>
 #include <wx/choice.h>
@@ -243,7 +244,10 @@ bool CDlgLogPageCost::OnInitDialog()
     grid->Add(new wxStaticText(this, 1400, CTranslator::GetText(6294)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_typeList);
     grid->AddSpacer(0);
-    m_chargeToCtrl = KxFitText(new wxComboBox(this, IDC_LOG_CHARGE_TO), wxString('n', 24));
+    // Completes from the crew's names as the pilot types, as every person field.
+    m_chargeToCtrl = new CKxComboBox(true);
+    m_chargeToCtrl->Create(this, IDC_LOG_CHARGE_TO);
+    KxFitText(m_chargeToCtrl, wxString('n', 24));
     grid->Add(new wxStaticText(this, 1412, CTranslator::GetText(6232)), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_chargeToCtrl);
     grid->AddSpacer(0);
@@ -297,7 +301,7 @@ void CDlgLogPageCost::FillChargeToList()
             names.push_back(name);
     // Filling the list leaves the typed text as it is.
     const CString text = m_chargeToCtrl->GetValue();
-    m_chargeToCtrl->Append(names);
+    m_chargeToCtrl->AppendTexts(names);
     m_chargeToCtrl->ChangeValue(text);
 }
 

@@ -14,7 +14,7 @@
 
 class CDlgLog;
 class wxChoice;
-class wxComboBox;
+class CKxComboBox;
 class wxStaticText;
 
 class CDlgLogPageCost : public CKxPropertyPage
@@ -68,7 +68,7 @@ private:
     CKxNumCtrl m_perHour{2}, m_perFlight{2}, m_discountPrice{2};
     CKxTimeCtrl m_discountFrom{23};
     wxChoice* m_typeList = nullptr;
-    wxComboBox* m_chargeToCtrl = nullptr;
+    CKxComboBox* m_chargeToCtrl = nullptr;
     wxTextCtrl* m_totalCtrl = nullptr;
     wxStaticText* m_info = nullptr;
     wxStaticText* m_recalc = nullptr;

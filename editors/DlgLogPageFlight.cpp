@@ -65,31 +65,64 @@ void CDlgLogPageFlight::SetIfrTime(int minutes)
             ctrl->UpdateText();
 }
 
-void CDlgLogPageFlight::UpdateNightTime(bool force)
+CDlgLogPageFlight::NightBasis CDlgLogPageFlight::CurrentNightBasis() const
 {
-    if (!Sheet())
-        return;
     const CLogEntryState& entry = Entry();
     const CLogTimes& t = entry.timing;
     const int logType = entry.GetDocument()->GetSettings()->GetLogType();
     const int flightField = t.flightTime.valid ? t.flightTime.minutes : 0;
     const int blockField = t.blockTime.valid ? t.blockTime.minutes : 0;
-    const bool blockBasis = t.block && blockField > 0 && t.GetBlockDuration() > 0 &&
-                            (logType == 0 || !t.times || (flightField == 0 && t.GetFlightDuration() == 0));
-    const int field = blockBasis ? blockField : flightField;
-    const int duration = blockBasis ? t.GetBlockDuration() : t.GetFlightDuration();
+    NightBasis b;
+    b.blockBasis = t.block && blockField > 0 && t.GetBlockDuration() > 0 &&
+                   (logType == 0 || !t.times || (flightField == 0 && t.GetFlightDuration() == 0));
+    b.field = b.blockBasis ? blockField : flightField;
+    b.duration = b.blockBasis ? t.GetBlockDuration() : t.GetFlightDuration();
+    b.start = b.blockBasis ? t.offBlock.minutes : t.takeOff.minutes;
+    if (const CAirfield* from = entry.from)
+    {
+        b.from = from->GetId();
+        b.fromLat = from->GetLatitude();
+        b.fromLon = from->GetLongitude();
+    }
+    if (const CAirfield* to = entry.to)
+    {
+        b.to = to->GetId();
+        b.toLat = to->GetLatitude();
+        b.toLon = to->GetLongitude();
+    }
+    b.date = static_cast<double>(entry.date.GetDatePart());
+    b.landings = entry.landings;
+    return b;
+}
+
+void CDlgLogPageFlight::KeepNightAsStored()
+{
+    m_nightBasis = CurrentNightBasis();
+    m_nightBasisKnown = true;
+}
+
+void CDlgLogPageFlight::UpdateNightTime(bool force)
+{
+    if (!Sheet())
+        return;
+    const NightBasis b = CurrentNightBasis();
+    // Announced without a change of its basis (a field committed again
+    // when the entry is checked): what the pilot typed since stays.
+    if (!force && m_nightBasisKnown && b == m_nightBasis)
+        return;
+    m_nightBasis = b;
+    m_nightBasisKnown = true;
+    const CLogEntryState& entry = Entry();
     const CAirfield* from = entry.from;
     const CAirfield* to = entry.to;
-    if (from && to && from->HasPosition() && to->HasPosition() && field > 0 && duration > 0)
+    if (from && to && from->HasPosition() && to->HasPosition() && b.field > 0 && b.duration > 0)
     {
-        const int startMinutes = blockBasis ? t.offBlock.minutes : t.takeOff.minutes;
         const COleDateTime date = entry.date.GetDatePart();
-        const COleDateTime start(date.GetYear(), date.GetMonth(), date.GetDay(), startMinutes / 60, startMinutes % 60,
-                                 0);
-        const COleDateTime end = start + COleDateTimeSpan(0, 0, duration, 0);
+        const COleDateTime start(date.GetYear(), date.GetMonth(), date.GetDay(), b.start / 60, b.start % 60, 0);
+        const COleDateTime end = start + COleDateTimeSpan(0, 0, b.duration, 0);
         bool landingAtNight = false;
         const int minutes = ::GetNightTime(from->GetLatitude(), from->GetLongitude(), start, to->GetLatitude(),
-                                           to->GetLongitude(), end, field, landingAtNight);
+                                           to->GetLongitude(), end, b.field, landingAtNight);
         m_night = minutes != 0 || landingAtNight || force;
         m_nightTime.SetMinutes(minutes);
         m_nightLandings = landingAtNight ? entry.landings : 0;

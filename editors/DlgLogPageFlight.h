@@ -27,7 +27,14 @@ public:
     // Follows the times, the date, the airfields and the landings.
     void ListenToEntry();
     void SetIfrTime(int minutes);
+    // Recomputes the night part when what it is computed from (airfields,
+    // date, times, landings) changed since it was last computed or shown,
+    // so that a value typed since is kept; always with force (the night
+    // box).
     void UpdateNightTime(bool force);
+    // The night part shown is the stored entry's: it stands until what it
+    // is computed from changes.
+    void KeepNightAsStored();
 
     void SetValues(bool ifr, int ifrTime, int ifrAct, int ifrSim, bool night, int nightTime, int nightLandings);
     bool IsIfr() const { return Entry().ifr; }
@@ -41,6 +48,18 @@ public:
     bool AreFieldsDecimal() const;
 
 private:
+    // What the night part is computed from.
+    struct NightBasis
+    {
+        long from = -1, to = -1;
+        double fromLat = 0, fromLon = 0, toLat = 0, toLon = 0;
+        double date = 0;
+        bool blockBasis = false;
+        int start = 0, duration = 0, field = 0, landings = 0;
+        bool operator==(const NightBasis&) const = default;
+    };
+    NightBasis CurrentNightBasis() const;
+
     void OnIfrClicked(wxCommandEvent& event);
     void OnNightClicked(wxCommandEvent& event);
     void EnableIfrControls();
@@ -55,4 +74,6 @@ private:
     wxCheckBox* m_ifrBox = nullptr;
     wxCheckBox* m_nightBox = nullptr;
     wxTextCtrl* m_nightLandingsCtrl = nullptr;
+    NightBasis m_nightBasis;
+    bool m_nightBasisKnown = false;
 };

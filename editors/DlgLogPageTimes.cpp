@@ -182,7 +182,7 @@ bool CDlgLogPageTimes::OnInitDialog()
     SetSizer(outer);
     SyncToControls();
     for (Field& f : m_fields)
-        f.ctrl->GetCtrl()->Bind(wxEVT_KILL_FOCUS, &CDlgLogPageTimes::OnTimeKillFocus, this);
+        f.ctrl->SetLeftHandler([this, field = &f](bool modified, int old) { OnTimeLeft(*field, modified, old); });
     m_landingsCtrl->Bind(wxEVT_KILL_FOCUS, &CDlgLogPageTimes::OnLandingsKillFocus, this);
     for (wxTextCtrl* counter : {from, to})
         counter->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
@@ -204,39 +204,30 @@ bool CDlgLogPageTimes::OnSetActive()
     return CKxPropertyPage::OnSetActive();
 }
 
-void CDlgLogPageTimes::OnTimeKillFocus(wxFocusEvent& event)
+void CDlgLogPageTimes::OnTimeLeft(Field& field, bool modified, int old)
 {
-    event.Skip();
-    Field* field = nullptr;
-    for (Field& f : m_fields)
-        if (f.ctrl->GetCtrl() == event.GetEventObject())
-            field = &f;
-    if (!field)
+    // The completion runs at once, before the next field takes the keys: it
+    // then selects the completed text, and keys that already wait replace
+    // it instead of being overwritten by it.
+    if (!modified || !field.ctrl->IsValid() || IsBeingDeleted())
         return;
-    // The control reads its text after this handler; the completion runs then.
-    const bool modified = field->ctrl->IsModified();
-    const int old = CKxTimeCtrl::GetFocusMinutes();
-    CallAfter([this, field, modified, old] {
-        if (!modified || !field->ctrl->IsValid())
-            return;
-        for (Field& f : m_fields)
-        {
-            QvTime& value = Entry().timing.*(f.value);
-            value.valid = f.ctrl->IsValid();
-            if (value.valid)
-                value.minutes = f.ctrl->GetMinutes();
-        }
-        switch (field->id)
-        {
-        case IDC_LOG_TAKEOFF: Entry().timing.TakeOffChanged(old); break;
-        case IDC_LOG_LANDING: Entry().timing.LandingChanged(old); break;
-        case IDC_LOG_OFFBLOCK: Entry().timing.OffBlockChanged(old); break;
-        case IDC_LOG_ONBLOCK: Entry().timing.OnBlockChanged(); break;
-        case IDC_LOG_FLIGHTTIME: Entry().timing.FlightTimeChanged(); break;
-        default: break;
-        }
-        SyncToControls();
-    });
+    for (Field& f : m_fields)
+    {
+        QvTime& value = Entry().timing.*(f.value);
+        value.valid = f.ctrl->IsValid();
+        if (value.valid)
+            value.minutes = f.ctrl->GetMinutes();
+    }
+    switch (field.id)
+    {
+    case IDC_LOG_TAKEOFF: Entry().timing.TakeOffChanged(old); break;
+    case IDC_LOG_LANDING: Entry().timing.LandingChanged(old); break;
+    case IDC_LOG_OFFBLOCK: Entry().timing.OffBlockChanged(old); break;
+    case IDC_LOG_ONBLOCK: Entry().timing.OnBlockChanged(); break;
+    case IDC_LOG_FLIGHTTIME: Entry().timing.FlightTimeChanged(); break;
+    default: break;
+    }
+    SyncToControls();
 }
 
 void CDlgLogPageTimes::OnLandingsKillFocus(wxFocusEvent& event)

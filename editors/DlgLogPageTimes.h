@@ -53,7 +53,8 @@ private:
         CKxTimeCtrl* ctrl;
     };
     void SyncToControls();
-    void OnTimeKillFocus(wxFocusEvent& event);
+    // A time field was left: the other times are completed from it.
+    void OnTimeLeft(Field& field, bool modified, int old);
     void OnLandingsKillFocus(wxFocusEvent& event);
     // Copies the counter readings' difference and validity to the entry.
     void PublishCounters();

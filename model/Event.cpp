@@ -1,6 +1,7 @@
 #include "model/Event.h"
 
 #include "core/KxDb.h"
+#include "core/KxFold.h"
 #include "core/KxFormat.h"
 #include "core/KxXMLFile.h"
 #include "platform/Seams.h"
@@ -128,6 +129,29 @@ long CDbEventData::FindIdByText(const CString& text)
     if (rs->HasRecord())
         rs->FillValueLong(0, id, -1);
     return id;
+}
+
+long CDbEventData::FindIdByTrimmedText(const CString& text)
+{
+    const long exact = FindIdByText(text);
+    if (exact >= 0)
+        return exact;
+    CString wanted = text;
+    wanted.Trim(true).Trim(false);
+    CKxDbCommand cmd(GetConnection(), "SELECT Id,Event FROM Event ORDER BY Id");
+    CKxDbRecordset* rs = cmd.ExecuteWithResult();
+    while (rs->HasRecord())
+    {
+        long id = -1;
+        CString name;
+        rs->FillValueLong(0, id, -1);
+        rs->FillValueString(1, name);
+        name.Trim(true).Trim(false);
+        if (KxEqualsNoCase(name, wanted))
+            return id;
+        rs->MoveNext();
+    }
+    return -1;
 }
 
 bool CDbEventData::IsTextUsed(const CString& text, const CDbEvent* except)

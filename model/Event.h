@@ -58,6 +58,10 @@ public:
                      int daysBefore);
     // Id of the event with that text (letter case ignored), -1 when none.
     long FindIdByText(const CString& text);
+    // The same, also finding an event whose text has blanks around it (the
+    // editor stores texts trimmed; an import or an older logbook may not):
+    // an event of exactly that text first.
+    long FindIdByTrimmedText(const CString& text);
     bool IsTextUsed(const CString& text, const CDbEvent* except);
     // An event whose reminder is due today or was due earlier.
     bool HasDueReminder();

@@ -52,7 +52,7 @@ CDbEvent* CDlgSettings::ExistingMedicalEvent() const
     try
     {
         CDbEventData* events = m_document->GetEventData();
-        const long id = events->FindIdByText(kMedicalEvent);
+        const long id = events->FindIdByTrimmedText(kMedicalEvent);
         return id >= 0 ? events->GetById(id) : nullptr;
     }
     catch (...)

@@ -1,12 +1,16 @@
 #include "ui/KxDialog.h"
 
+#include "core/TextChoice.h"
+#include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxPropertySheet.h"
 #include "ui/KxResources.h"
 #include "ui/KxToolkitWindows.h"
+#include "ui/UiIds.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -116,9 +120,24 @@ KxBrowsePlan KxPlanBrowse(int mode, const CString& path, const CString& remember
 CString KxApplyDefaultExtension(const CString& path, const CString& extensions)
 {
     const CString first = extensions.BeforeFirst(',');
-    if (first.empty() || !wxFileName(path).GetExt().empty())
+    if (first.empty())
         return path;
-    return path + "." + first;
+    const wxFileName name(path);
+    const CString ext = name.GetExt();
+    if (ext.empty())
+        return path + "." + first;
+    // A name typed over the proposal's name keeps the proposal's extension
+    // behind its own ("flights.xlsx" typed: "flights.xlsx.xlsx"): the name
+    // had its extension already.
+    const CString inner = wxFileName(name.GetName()).GetExt();
+    if (!inner.empty() && inner.CmpNoCase(ext) == 0)
+    {
+        wxArrayString known = wxSplit(extensions, ',');
+        for (const wxString& candidate : known)
+            if (candidate.CmpNoCase(ext) == 0)
+                return path.Left(path.length() - ext.length() - 1);
+    }
+    return path;
 }
 
 CString KxRememberedFolder(int mode, const CString& chosen)
@@ -169,18 +188,33 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
     {
         const long style =
             mode == KX_BROWSE_OPEN ? wxFD_OPEN | wxFD_FILE_MUST_EXIST : wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-        const CString name = HasWildcards(plan.proposedName) ? CString() : wxFileName(plan.proposedName).GetFullName();
-        wxFileDialog dialog(owner, title, plan.startFolder, name, plan.filterName + "|" + plan.filterPattern, style);
-        KxAnswerChooserAtOnce(dialog.GetHandle());
-        const int answer = dialog.ShowModal();
-        BackToOwner(owner);
-        if (answer != wxID_OK)
-            return false;
-        chosen = dialog.GetPath();
-        if (chosen.empty())
-            return false;
-        if (mode == KX_BROWSE_SAVE)
-            chosen = KxApplyDefaultExtension(chosen, extensions);
+        CString proposed = HasWildcards(plan.proposedName) ? CString() : wxFileName(plan.proposedName).GetFullName();
+        CString folder = plan.startFolder;
+        for (;;)
+        {
+            wxFileDialog dialog(owner, title, folder, proposed, plan.filterName + "|" + plan.filterPattern, style);
+            KxAnswerChooserAtOnce(dialog.GetHandle());
+            const int answer = dialog.ShowModal();
+            BackToOwner(owner);
+            if (answer != wxID_OK)
+                return false;
+            chosen = dialog.GetPath();
+            if (chosen.empty())
+                return false;
+            if (mode != KX_BROWSE_SAVE)
+                break;
+            // The chooser asked before replacing the name it was given; a
+            // name that its extension changes is asked for here.
+            const CString named = KxApplyDefaultExtension(chosen, extensions);
+            const bool replaces = named != chosen && wxFileName::Exists(named);
+            chosen = named;
+            if (!replaces || KxMessageBox(wxString::Format(QvChosenText(IDS_REPLACE_FILE), named),
+                                          MB_YESNO | MB_ICONQUESTION) == IDYES)
+                break;
+            // Asked again, the name proposed as it would be stored.
+            proposed = wxFileName(named).GetFullName();
+            folder = KxFolderOfPath(named);
+        }
     }
     path = chosen;
     if (remember)

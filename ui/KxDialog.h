@@ -59,7 +59,9 @@ bool KxIsHiddenFolder(const CString& folder);
 // documents folder. A default folder that is hidden gives way to documents.
 KxBrowsePlan KxPlanBrowse(int mode, const CString& path, const CString& remembered, const CString& description,
                           const CString& extensions, const CString& defaultFolder, const CString& documents);
-// In save mode a name without extension gets the first of the extensions.
+// In save mode a name without extension gets the first of the extensions; a
+// name that has one of them twice (the chooser's proposal kept behind a typed
+// name) has it once.
 CString KxApplyDefaultExtension(const CString& path, const CString& extensions);
 // The folder to remember for a chosen path.
 CString KxRememberedFolder(int mode, const CString& chosen);

@@ -495,22 +495,26 @@ void CKxTimeCtrl::OnKillFocus(wxFocusEvent& event)
     event.Skip();
     CString text = GetText();
     text.Trim(true).Trim(false);
-    if (text == s_focusText)
-        return;
-    int hours = m_hours;
-    int minutes = m_minutes;
-    if (KxParseTimeText(text, m_decimalSep, ::GetThousandSeparator(), m_maxHours, m_decimal, hours, minutes))
+    const bool modified = text != s_focusText;
+    if (modified)
     {
-        m_hours = hours;
-        m_minutes = minutes;
-        m_valid = true;
-        UpdateText();
+        int hours = m_hours;
+        int minutes = m_minutes;
+        if (KxParseTimeText(text, m_decimalSep, ::GetThousandSeparator(), m_maxHours, m_decimal, hours, minutes))
+        {
+            m_hours = hours;
+            m_minutes = minutes;
+            m_valid = true;
+            UpdateText();
+        }
+        else
+        {
+            m_valid = false;
+            KxBeep(KX_BEEP_ERROR);
+        }
     }
-    else
-    {
-        m_valid = false;
-        KxBeep(KX_BEEP_ERROR);
-    }
+    if (m_onLeft)
+        m_onLeft(modified, GetFocusMinutes());
 }
 
 // ---- Coordinate control -------------------------------------------------------

@@ -180,6 +180,13 @@ public:
     bool IsModified() const;
     // The minutes the focused time control showed when it got the focus.
     static int GetFocusMinutes();
+    // Called each time the control is left, after it has read its text:
+    // whether the text was changed since it got the focus, and the minutes
+    // it showed then. What the handler completes is in place before the
+    // next field takes the focus (and selects its text), so keys typed
+    // there replace the completed text.
+    using LeftHandler = std::function<void(bool modified, int focusMinutes)>;
+    void SetLeftHandler(LeftHandler handler) { m_onLeft = std::move(handler); }
 
 protected:
     void BindEvents() override;
@@ -194,6 +201,7 @@ private:
     int m_hours = 0;
     int m_minutes = 0;
     bool m_valid = true;
+    LeftHandler m_onLeft;
     static CString s_focusText;
 };
 

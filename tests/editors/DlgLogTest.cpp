@@ -951,3 +951,177 @@ TEST_F(DlgLogTest, TheNotePagesFirstRowKeepsItsMarginToTheTabs)
     EXPECT_GE(std::min(label->GetPosition().y, field->GetPosition().y), 10);
     sheet.Hide();
 }
+
+// Night landings typed on page Flight after ticking the night box of a day
+// flight between airfields with positions are stored as typed: the checks at
+// OK commit the airfields again, which changes nothing the night part is
+// computed from, so it is not computed anew over the typed value.
+TEST_F(DlgLogTest, NightLandingsTypedAfterTheNightBoxAreStoredAsTyped)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=1,LogType=0");
+    LogValues v = Flight();
+    v.fromId = fra;
+    v.toId = muc;
+    v.times = true; // 10:00-11:00 UTC in June: daylight
+    v.landings = 2;
+    CLog* entry = Store(v);
+    CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    sheet.SetActivePage(sheet.GetPageIndex(QvPageFlight));
+    auto* night = static_cast<wxCheckBox*>(Control(sheet, QvPageFlight, IDC_LOG_NIGHT));
+    ASSERT_NE(night, nullptr);
+    night->SetValue(true);
+    wxCommandEvent tick(wxEVT_CHECKBOX, IDC_LOG_NIGHT);
+    tick.SetEventObject(night);
+    tick.SetInt(1);
+    night->GetEventHandler()->ProcessEvent(tick);
+    // Computed for the day: no night time, no night landing.
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 0);
+    EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 0);
+    Type(Control(sheet, QvPageFlight, IDC_LOG_NIGHT_LANDINGS), "1");
+    sheet.HandleCommand(KX_ID_OK);
+    ASSERT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
+    EXPECT_EQ(Value("SELECT LandingsNight FROM Log"), "1");
+    EXPECT_EQ(Value("SELECT FlightTimeNight FROM Log"), "0");
+
+    // A time changed afterwards computes the night part again.
+    CDlgLog again(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(again.Build());
+    again.SetActivePage(again.GetPageIndex(QvPageTimes));
+    Type(Control(again, QvPageTimes, IDC_LOG_LANDING), "11:10");
+    EXPECT_EQ(again.GetFlightPage()->GetNightLandings(), 0);
+}
+
+// The checks of pages Times and Flight on a stored entry that breaks one
+// rule each: OK shows that rule's text on its page and stores nothing.
+TEST_F(DlgLogTest, TheTimesAndFlightPagesRefuseWhatTheEntryRulesRefuse)
+{
+    const auto named = [](int text, int name) {
+        CString out = CTranslator::GetText(text);
+        out.Replace("%1", CTranslator::GetText(name));
+        return out;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* settings;
+        std::function<void(LogValues&)> values;
+        int page;
+        CString text;
+    };
+    const char* easaBoth = "HasBlockTime=1,HasTakeOffAndLandingTime=1,LogType=0,HobbsInputType=0";
+    const char* farTimes = "HasBlockTime=0,HasTakeOffAndLandingTime=1,LogType=1,HobbsInputType=0";
+    // Take-off 10:00, landing 11:00 (60 minutes); off-block 09:50, on-block
+    // 11:10 (80 minutes); one landing.
+    const auto timed = [](LogValues& v) {
+        v.times = true;
+        v.block = true;
+    };
+    const Case cases[] = {
+        {"flight time above take-off to landing", farTimes,
+         [&](LogValues& v) {
+             timed(v);
+             v.flightTime = 70;
+         },
+         QvPageTimes, CTranslator::GetText(5573)},
+        {"flight time above block time", easaBoth,
+         [&](LogValues& v) {
+             timed(v);
+             v.takeOff = COleDateTime(1899, 12, 30, 9, 0, 0);
+             v.flightDuration = 140;
+             v.flightTime = 90;
+         },
+         QvPageTimes, CTranslator::GetText(5574)},
+        {"counter end not above its start", "HasBlockTime=0,HasTakeOffAndLandingTime=0,HobbsInputType=1",
+         [&](LogValues& v) {
+             v.counter = true;
+             v.hobbsFrom = 12345;
+             v.hobbsTo = 12345;
+         },
+         QvPageTimes, CTranslator::GetText(5571)},
+        {"IFR time above block time (EASA)", easaBoth,
+         [&](LogValues& v) {
+             timed(v);
+             v.ifr = true;
+             v.ifrTime = 81;
+         },
+         QvPageFlight, named(5602, 6110)},
+        {"IFR time above flight time (FAR)", farTimes,
+         [&](LogValues& v) {
+             timed(v);
+             v.ifr = true;
+             v.ifrTime = 61;
+         },
+         QvPageFlight, named(5602, 6109)},
+        {"actual IFR above IFR", farTimes,
+         [&](LogValues& v) {
+             timed(v);
+             v.ifr = true;
+             v.ifrTime = 60;
+             v.ifrAct = 70;
+         },
+         QvPageFlight, CTranslator::GetText(5623)},
+        {"simulated IFR above IFR", farTimes,
+         [&](LogValues& v) {
+             timed(v);
+             v.ifr = true;
+             v.ifrTime = 60;
+             v.ifrSim = 70;
+         },
+         QvPageFlight, CTranslator::GetText(5624)},
+        {"actual and simulated IFR together above IFR", farTimes,
+         [&](LogValues& v) {
+             timed(v);
+             v.ifr = true;
+             v.ifrTime = 60;
+             v.ifrAct = 40;
+             v.ifrSim = 30;
+         },
+         QvPageFlight, CTranslator::GetText(5625)},
+        {"night time above block time (EASA)", easaBoth,
+         [&](LogValues& v) {
+             timed(v);
+             v.night = true;
+             v.nightTime = 81;
+         },
+         QvPageFlight, named(5576, 6110)},
+        {"night time above flight time (FAR)", farTimes,
+         [&](LogValues& v) {
+             timed(v);
+             v.night = true;
+             v.nightTime = 61;
+         },
+         QvPageFlight, named(5576, 6109)},
+        {"night landings above landings", farTimes,
+         [&](LogValues& v) {
+             timed(v);
+             v.night = true;
+             v.nightTime = 30;
+             v.nightLandings = 2;
+         },
+         QvPageFlight, CTranslator::GetText(5575)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Configure(CString(c.settings) + ",HasRatingIfr=1,HasRatingNight=1");
+        LogValues v = Flight();
+        v.fromId = fra;
+        v.toId = muc;
+        v.comment = "stored";
+        c.values(v);
+        CLog* entry = Store(v);
+        CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
+        ASSERT_TRUE(sheet.Build());
+        sheet.SetActivePage(sheet.GetPageIndex(QvPageNote));
+        static_cast<wxTextCtrl*>(Control(sheet, QvPageNote, IDC_LOG_REMARK))->ChangeValue("changed");
+        asked.clear();
+        sheet.HandleCommand(KX_ID_OK);
+        EXPECT_NE(sheet.GetReturnCode(), IDOK);
+        EXPECT_EQ(sheet.GetActiveIndex(), sheet.GetPageIndex(c.page));
+        EXPECT_EQ(asked.size(), 1u);
+        if (!asked.empty())
+            EXPECT_EQ(asked[0], c.text);
+        EXPECT_EQ(Value(wxString::Format("SELECT Comment FROM Log WHERE Id=%ld", entry->GetId())), "stored");
+    }
+}

@@ -359,6 +359,33 @@ TEST_F(SettingsSheetTest, OnlyANewRowGetsTheMedicalEvent)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Settings"), 1);
 }
 
+// The assistant on a logbook that holds the pilot's medical already, spelt
+// with blanks around it or in another letter case as an import or an older
+// logbook may have it: the page shows that event, and storing changes it
+// (its spelling kept) instead of adding a second "Medical".
+TEST_F(SettingsSheetTest, TheAssistantFindsTheMedicalEventWhateverItsBlanksAndLetterCase)
+{
+    OpenLogbook(false);
+    for (const char* spelling : {"Medical", "Medical ", " medical", "MEDICAL  "})
+    {
+        SCOPED_TRACE(std::string("\"") + spelling + "\"");
+        Exec("DELETE FROM Event");
+        Exec("DELETE FROM Settings");
+        doc->GetSettings()->SetId(-1);
+        Exec(wxString::Format("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) "
+                              "VALUES(1,'%s',#2027-03-01#,1,14)",
+                              spelling));
+        CDlgSettings sheet(nullptr, doc.get(), 1);
+        EXPECT_EQ(sheet.GetMedicalPage()->NextExamination, COleDateTime(2027, 3, 1, 0, 0, 0));
+        EXPECT_EQ(sheet.GetMedicalPage()->DaysBefore, 14);
+        sheet.GetMedicalPage()->DaysBefore = 30;
+        ASSERT_TRUE(sheet.StoreValues());
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Event"), 1);
+        EXPECT_EQ(Value("SELECT Event FROM Event"), CString(spelling));
+        EXPECT_EQ(Value("SELECT NotifyDaysBefore FROM Event"), "30");
+    }
+}
+
 TEST_F(SettingsSheetTest, TheAssistantCreatesTheLogbookAndCancelRemovesIt)
 {
     CDlgSettings sheet(nullptr, doc.get(), 0);

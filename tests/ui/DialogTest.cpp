@@ -181,6 +181,14 @@ TEST(Browse, StartFolderAndFilter)
     EXPECT_EQ("/x/log.xml", KxApplyDefaultExtension("/x/log", "xml"));
     EXPECT_EQ("/x/log.pdf", KxApplyDefaultExtension("/x/log.pdf", "xml"));
     EXPECT_EQ("/x/p.bmp", KxApplyDefaultExtension("/x/p", "bmp,jpg,png"));
+    // A typed name with its extension, the proposal's kept behind it: the
+    // extension once. Other doubled names stay as typed.
+    EXPECT_EQ("/x/flugbuch.xlsx", KxApplyDefaultExtension("/x/flugbuch.xlsx.xlsx", "xlsx"));
+    EXPECT_EQ("/x/Flugbuch.XLSX", KxApplyDefaultExtension("/x/Flugbuch.XLSX.xlsx", "xlsx"));
+    EXPECT_EQ("/x/track.kml", KxApplyDefaultExtension("/x/track.kml.kml", "gpx,kml"));
+    EXPECT_EQ("/x/a.ods.xlsx", KxApplyDefaultExtension("/x/a.ods.xlsx", "xlsx"));
+    EXPECT_EQ("/x/a.txt.txt", KxApplyDefaultExtension("/x/a.txt.txt", "xlsx"));
+    EXPECT_EQ("/x.xlsx/a.xlsx", KxApplyDefaultExtension("/x.xlsx/a", "xlsx"));
 }
 
 namespace {

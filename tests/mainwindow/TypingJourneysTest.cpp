@@ -1,0 +1,365 @@
+// Flights typed into the running program by keys alone, as a pilot types
+// them: the built `quillaven` on a display of the test's own (Xvfb) with a
+// window manager (openbox), real keys by xdotool, the stored rows read back
+// from the logbook file once the program has ended.
+#include "model/LogFixture.h"
+#include "support/Capture.h"
+#include "support/OwnDisplay.h"
+
+#include <gtest/gtest.h>
+#include <wx/stdpaths.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// Waits until check() holds, with limits that a loaded machine only makes
+// slower.
+bool WaitFor(const std::function<bool()>& check, int seconds = 60)
+{
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until)
+    {
+        if (check())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return check();
+}
+
+std::string Trim(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// Each character of a text as the xdotool key that types it, each after a
+// blank.
+std::string Keys(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (text.compare(i, 2, "\xC3\xBC") == 0) // ü
+        {
+            out += " udiaeresis";
+            ++i;
+        }
+        else
+            out += c == ':' ? " colon" : c == '-' ? " minus" : c == ' ' ? " space" : std::string(" ") + c;
+    }
+    return out;
+}
+
+bool Have(const char* program)
+{
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+} // namespace
+
+// The fixture's logbook (persons, aircraft, airfields with positions), a
+// display with openbox and the program started on the logbook.
+class TypingJourney : public LogFixture
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwd"})
+            ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
+        LogFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        home = dir.Path();
+        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run"})
+            ::mkdir((home + sub).c_str(), 0700);
+        const std::string number = StartOwnXvfb(server);
+        ASSERT_FALSE(number.empty()) << "no display";
+        env = "env -u WAYLAND_DISPLAY DISPLAY=':" + number + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+              "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
+              home + "/run' NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
+        ASSERT_TRUE(StartWindowManager(
+            ":" + number, [this] { return Spawn("openbox --sm-disable"); }, manager))
+            << "no window manager";
+    }
+
+    void TearDown() override
+    {
+        for (pid_t* p : {&program, &manager, &server})
+            if (*p > 0)
+            {
+                ::kill(*p, p == &program ? SIGKILL : SIGTERM);
+                ::waitpid(*p, nullptr, 0);
+                *p = -1;
+            }
+        LogFixture::TearDown();
+    }
+
+    pid_t Spawn(const std::string& command) const
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execl("/bin/sh", "sh", "-c", ("exec " + env + command).c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    std::string Run(const std::string& command) const
+    {
+        return Capture(env + "timeout 30 " + command + " 2>/dev/null");
+    }
+
+    std::string WaitWindow(const std::string& name, int seconds = 60) const
+    {
+        std::string found;
+        WaitFor(
+            [&] {
+                found = Trim(Run("xdotool search --onlyvisible --name '" + name + "'"));
+                found = found.substr(0, found.find('\n'));
+                return !found.empty();
+            },
+            seconds);
+        return found;
+    }
+
+    bool Shown(const std::string& name) const
+    {
+        return !Trim(Run("xdotool search --onlyvisible --name '" + name + "'")).empty();
+    }
+
+    std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
+
+    // The window made the active one (asked again while the window manager
+    // passes over a request), then the keys.
+    void KeysTo(const std::string& window, const std::string& keys) const
+    {
+        WaitFor(
+            [&] {
+                Run("xdotool windowactivate " + window);
+                return WaitFor([&] { return Active() == window; }, 2);
+            },
+            20);
+        Run("xdotool key --clearmodifiers " + keys);
+    }
+
+    void Click(const std::string& window, int x, int y) const
+    {
+        Run("xdotool mousemove --window " + window + " " + std::to_string(x - 1) + " " + std::to_string(y));
+        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+        Run("xdotool click 1");
+    }
+
+    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
+
+    // The centres of the flight editor's wide fields, top down: pilot,
+    // copilot, departure, arrival (white insides at x 300).
+    std::vector<int> EditorFields(const std::string& editor) const
+    {
+        std::vector<int> fields;
+        WaitFor(
+            [&] {
+                const Picture shot = Shot(editor);
+                fields.clear();
+                for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
+                {
+                    if (shot.At(300, y) == 0xFFFFFF)
+                        ++run;
+                    else if (run >= 18 && run <= 34)
+                        fields.push_back(y - run / 2);
+                    if (shot.At(300, y) != 0xFFFFFF)
+                        run = 0;
+                }
+                return fields.size() >= 4;
+            },
+            30);
+        return fields;
+    }
+
+    // The program on the logbook, for a returning user; its main window,
+    // empty when none came up. The prefix goes before the program's name
+    // (environment settings).
+    std::string StartProgram(const std::string& prefix = std::string())
+    {
+        std::ofstream(home + "/config/Quillaven/Quillaven.conf")
+            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+        doc->GetConnection()->Close();
+        const std::string binary =
+            wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+        program = Spawn(prefix + "'" + binary + "'");
+        return WaitWindow("Vantelbo - Logbook");
+    }
+
+    // The new-flight editor opened by Ctrl+N, the pointer on the departure
+    // field; the editor's window, empty when none came up.
+    std::string StartNewFlightEditor()
+    {
+        const std::string main = StartProgram();
+        if (main.empty())
+            return main;
+        KeysTo(main, "ctrl+n");
+        const std::string editor = WaitWindow("Neuer Eintrag");
+        if (editor.empty())
+            return editor;
+        const std::vector<int> fields = EditorFields(editor);
+        if (fields.size() < 4)
+            return std::string();
+        Click(editor, 220, fields[2]);
+        return editor;
+    }
+
+    // Finish clicked; true once the editor has closed without a question,
+    // the program then ended and the logbook open again for reading.
+    bool FinishAndReopen(const std::string& editor)
+    {
+        const Picture page = Shot(editor);
+        Click(editor, page.width - 75, page.height - 25);
+        const bool closed = WaitFor([&] { return !Shown("Neuer Eintrag"); }, 60);
+        EXPECT_TRUE(closed) << "the editor stays open" << (Shown("^Vantelbo$") ? ", a message is shown" : "");
+        ::kill(program, SIGTERM);
+        int status = 0;
+        WaitFor([&] { return ::waitpid(program, &status, WNOHANG) == program; }, 60);
+        program = -1;
+        CString error;
+        EXPECT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error))
+            << error;
+        return closed;
+    }
+
+    // A flight typed by keys alone at `delay` milliseconds a key, the times
+    // by Tab from field to field without selecting their text first: each
+    // field gets the focus with its text selected after the completion has
+    // set it, so the typed time replaces it.
+    void TypeTheTimesByTab(int delay)
+    {
+        Store(Flight()); // the new entry's pilot and aircraft
+        const std::string editor = StartNewFlightEditor();
+        ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+        // Departure, its browse button, arrival; Return goes on to the times:
+        // off-block, take-off, landing, on-block, the first with the keys.
+        Run("xdotool key --clearmodifiers --delay " + std::to_string(delay) + " ctrl+a" + Keys("EDDF") +
+            " Tab Tab ctrl+a" + Keys("EDDM") + " Return" + Keys("08:00") + " Tab" + Keys("08:10") + " Tab" +
+            Keys("09:00") + " Tab" + Keys("09:10") + " Tab");
+        ASSERT_TRUE(FinishAndReopen(editor));
+        ASSERT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+        const CString id = Value("SELECT MAX(Id) FROM Log");
+        const auto column = [&](const char* name) {
+            return Value(CString("SELECT ") + name + " FROM Log WHERE Id=" + id);
+        };
+        EXPECT_EQ("08:00", column("SUBSTR(OffBlockTime,12,5)"));
+        EXPECT_EQ("08:10", column("SUBSTR(TakeOffTime,12,5)"));
+        EXPECT_EQ("50", column("FlightDuration"));
+        EXPECT_EQ("50", column("FlightTime"));
+        EXPECT_EQ("70", column("BlockDuration"));
+        EXPECT_EQ(wxString::Format("%ld", fra), column("AirfieldFromId"));
+        EXPECT_EQ(wxString::Format("%ld", muc), column("AirfieldToId"));
+    }
+
+    std::string home, env;
+    pid_t server = -1, manager = -1, program = -1;
+};
+
+TEST_F(TypingJourney, TimesTypedByTabAtAQuickPaceAreStoredAsTyped) { TypeTheTimesByTab(20); }
+
+TEST_F(TypingJourney, TimesTypedByTabAtAPilotsPaceAreStoredAsTyped) { TypeTheTimesByTab(300); }
+
+// "Belasten von" completes from the crew's names as every person field does:
+// "mül" and Tab charge the flight to Müller, and no person "mül" is made.
+TEST_F(TypingJourney, TheChargedPersonTypedInPartIsCompletedToAKnownOne)
+{
+    Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=0,"
+         "IsCostActive=1");
+    Exec(wxString::FromUTF8("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('M\xC3\xBCller',1,1,1)"));
+    const long mueller = LastId("Person");
+    Store(Flight());
+    const long persons = Count("SELECT COUNT(*) FROM Person");
+    const std::string editor = StartNewFlightEditor();
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    // General, Times (take-off, landing, flight time), then Cost: by flight
+    // time, the charged person, the price an hour.
+    Run("xdotool key --clearmodifiers --delay 120 ctrl+a" + Keys("EDDF") + " Tab Tab ctrl+a" + Keys("EDDM") +
+        " Return" + Keys("10:00") + " Tab" + Keys("11:00") + " Tab Return Down Tab ctrl+a" + Keys("m\xC3\xBCl") +
+        " Tab ctrl+a" + Keys("120"));
+    ASSERT_TRUE(FinishAndReopen(editor));
+    const CString id = Value("SELECT MAX(Id) FROM Log");
+    EXPECT_EQ(wxString::Format("%ld", mueller),
+              Value("SELECT CostPerson.PersonId FROM CostPerson INNER JOIN Log ON Log.CostId=CostPerson.CostId "
+                    "WHERE Log.Id=" +
+                    id));
+    EXPECT_EQ(persons, Count("SELECT COUNT(*) FROM Person"));
+    EXPECT_EQ(0, Count(wxString::FromUTF8("SELECT COUNT(*) FROM Person WHERE Name='m\xC3\xBCl'")));
+}
+
+// A whole path typed into the spreadsheet export's save dialog, over the
+// proposed name whose extension the dialog leaves unselected: the file is
+// written with its extension once.
+TEST_F(TypingJourney, APathTypedIntoTheSaveDialogGetsItsExtensionOnce)
+{
+    for (int day = 1; day <= 2; ++day)
+        Store(Flight(5, day));
+    // A program for spreadsheets on the desktop (the command bar offers the
+    // export only then), whose opener only notes what it was handed.
+    ::mkdir((home + "/data/applications").c_str(), 0700);
+    std::ofstream(home + "/data/applications/sheets.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\n"
+        << "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n";
+    std::ofstream(home + "/config/mimeapps.list")
+        << "[Default Applications]\n"
+        << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=sheets.desktop\n";
+    const std::string bin = home + "/bin";
+    ::mkdir(bin.c_str(), 0700);
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/opened\"\n";
+    ::chmod((bin + "/xdg-open").c_str(), 0700);
+    const std::string main = StartProgram("PATH='" + bin + "':\"$PATH\" ");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // Open, Print, Preview, PDF, Excel, ...
+    std::vector<int> bar;
+    ASSERT_TRUE(WaitFor([&] {
+        Run("xdotool mousemove 1279 1023");
+        return (bar = ToolButtonCentres(Shot(main))).size() >= 5;
+    }));
+    Click(main, bar[4], 16);
+    const std::string dialog = WaitWindow("^Exportiere nach Excel");
+    ASSERT_FALSE(dialog.empty()) << "no save dialog";
+    const std::string file = home + "/flugbuch.xlsx";
+    WaitFor([&] { return Active() == dialog; }, 20);
+    Run("xdotool type --delay 30 '" + file + "'");
+    const auto exists = [](const std::string& name) {
+        struct stat st
+        {
+        };
+        return ::stat(name.c_str(), &st) == 0 && st.st_size > 0;
+    };
+    // The dialog takes Return once it has looked at the typed name: a Return
+    // it let pass is pressed again.
+    const auto taken = [&] { return !Shown("^Exportiere nach Excel") || exists(file) || exists(file + ".xlsx"); };
+    WaitFor(
+        [&] {
+            if (taken())
+                return true;
+            if (Active() == dialog)
+                Run("xdotool key --clearmodifiers Return");
+            return WaitFor(taken, 2);
+        },
+        90);
+    EXPECT_TRUE(WaitFor([&] { return exists(file) || exists(file + ".xlsx"); }, 60));
+    EXPECT_TRUE(exists(file)) << "no " << file;
+    EXPECT_FALSE(exists(file + ".xlsx")) << "the extension twice";
+}
