@@ -4,6 +4,7 @@
 
 #include "platform/Seams.h"
 #include "ui/KxBitmap.h"
+#include "ui/KxMessageBox.h"
 #include "ui/KxResources.h"
 #include "ui/KxTheme.h"
 #include "ui/UiIds.h"
@@ -511,6 +512,10 @@ bool CKxPropertySheet::Build()
         event.Skip();
     });
     CentreOnParent();
+    // A sheet the start opens (the settings assistant of a logbook without
+    // settings) comes up while the window manager may still be placing the
+    // main window: it is put in front and keeps the keys.
+    KxBringToFrontWhenShown(*this);
     return true;
 }
 

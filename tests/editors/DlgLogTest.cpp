@@ -1121,7 +1121,9 @@ TEST_F(DlgLogTest, TheTimesAndFlightPagesRefuseWhatTheEntryRulesRefuse)
         EXPECT_EQ(sheet.GetActiveIndex(), sheet.GetPageIndex(c.page));
         EXPECT_EQ(asked.size(), 1u);
         if (!asked.empty())
+        {
             EXPECT_EQ(asked[0], c.text);
+        }
         EXPECT_EQ(Value(wxString::Format("SELECT Comment FROM Log WHERE Id=%ld", entry->GetId())), "stored");
     }
 }
