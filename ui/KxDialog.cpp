@@ -57,6 +57,16 @@ void BackToOwner(wxWindow* owner)
         KxPresentToolkitWindow(owner->GetHandle());
 }
 
+// Runs a chooser that answers Enter at once and gives the keys back to its
+// owner when it closes; the chosen path, or empty when it was cancelled.
+template <class Chooser> CString RunChooser(Chooser& dialog, wxWindow* owner)
+{
+    KxAnswerChooserAtOnce(dialog.GetHandle());
+    const int answer = dialog.ShowModal();
+    BackToOwner(owner);
+    return answer == wxID_OK ? CString(dialog.GetPath()) : CString();
+}
+
 // Wildcards in a proposed name filter the list on Windows; the desktop's
 // chooser would take them as part of the name, so they are not proposed.
 bool HasWildcards(const CString& name) { return name.find_first_of("*?") != CString::npos; }
@@ -175,12 +185,7 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
     if (mode == KX_BROWSE_FOLDER)
     {
         wxDirDialog dialog(owner, title, plan.startFolder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-        KxAnswerChooserAtOnce(dialog.GetHandle());
-        const int answer = dialog.ShowModal();
-        BackToOwner(owner);
-        if (answer != wxID_OK)
-            return false;
-        chosen = dialog.GetPath();
+        chosen = RunChooser(dialog, owner);
         if (chosen.empty())
             return false;
     }
@@ -193,12 +198,7 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
         for (;;)
         {
             wxFileDialog dialog(owner, title, folder, proposed, plan.filterName + "|" + plan.filterPattern, style);
-            KxAnswerChooserAtOnce(dialog.GetHandle());
-            const int answer = dialog.ShowModal();
-            BackToOwner(owner);
-            if (answer != wxID_OK)
-                return false;
-            chosen = dialog.GetPath();
+            chosen = RunChooser(dialog, owner);
             if (chosen.empty())
                 return false;
             if (mode != KX_BROWSE_SAVE)
