@@ -5,6 +5,7 @@
 #include "model/LogFixture.h"
 #include "support/Capture.h"
 #include "support/OwnDisplay.h"
+#include "mainwindow/JourneySupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/stdpaths.h>
@@ -23,51 +24,10 @@
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// Waits until check() holds, with limits that a loaded machine only makes
-// slower.
-bool WaitFor(const std::function<bool()>& check, int seconds = 60)
-{
-    const auto until = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < until)
-    {
-        if (check())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return check();
-}
-
-std::string Trim(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-// Each character of a text as the xdotool key that types it, each after a
-// blank.
-std::string Keys(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (text.compare(i, 2, "\xC3\xBC") == 0) // ü
-        {
-            out += " udiaeresis";
-            ++i;
-        }
-        else
-            out += c == ':' ? " colon" : c == '-' ? " minus" : c == ' ' ? " space" : std::string(" ") + c;
-    }
-    return out;
-}
-
-bool Have(const char* program)
-{
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using journey::Have;
+using journey::KeysTyping;
+using journey::Trim;
+using journey::WaitFor;
 } // namespace
 
 // The fixture's logbook (persons, aircraft, airfields with positions), a
@@ -254,9 +214,9 @@ protected:
         ASSERT_FALSE(editor.empty()) << "no new-flight editor";
         // Departure, its browse button, arrival; Return goes on to the times:
         // off-block, take-off, landing, on-block, the first with the keys.
-        Run("xdotool key --clearmodifiers --delay " + std::to_string(delay) + " ctrl+a" + Keys("EDDF") +
-            " Tab Tab ctrl+a" + Keys("EDDM") + " Return" + Keys("08:00") + " Tab" + Keys("08:10") + " Tab" +
-            Keys("09:00") + " Tab" + Keys("09:10") + " Tab");
+        Run("xdotool key --clearmodifiers --delay " + std::to_string(delay) + " ctrl+a" + KeysTyping("EDDF") +
+            " Tab Tab ctrl+a" + KeysTyping("EDDM") + " Return" + KeysTyping("08:00") + " Tab" + KeysTyping("08:10") +
+            " Tab" + KeysTyping("09:00") + " Tab" + KeysTyping("09:10") + " Tab");
         ASSERT_TRUE(FinishAndReopen(editor));
         ASSERT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
         const CString id = Value("SELECT MAX(Id) FROM Log");
@@ -294,9 +254,9 @@ TEST_F(TypingJourney, TheChargedPersonTypedInPartIsCompletedToAKnownOne)
     ASSERT_FALSE(editor.empty()) << "no new-flight editor";
     // General, Times (take-off, landing, flight time), then Cost: by flight
     // time, the charged person, the price an hour.
-    Run("xdotool key --clearmodifiers --delay 120 ctrl+a" + Keys("EDDF") + " Tab Tab ctrl+a" + Keys("EDDM") +
-        " Return" + Keys("10:00") + " Tab" + Keys("11:00") + " Tab Return Down Tab ctrl+a" + Keys("m\xC3\xBCl") +
-        " Tab ctrl+a" + Keys("120"));
+    Run("xdotool key --clearmodifiers --delay 120 ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
+        KeysTyping("EDDM") + " Return" + KeysTyping("10:00") + " Tab" + KeysTyping("11:00") +
+        " Tab Return Down Tab ctrl+a" + KeysTyping("m\xC3\xBCl") + " Tab ctrl+a" + KeysTyping("120"));
     ASSERT_TRUE(FinishAndReopen(editor));
     const CString id = Value("SELECT MAX(Id) FROM Log");
     EXPECT_EQ(wxString::Format("%ld", mueller),

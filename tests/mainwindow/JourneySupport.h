@@ -1,0 +1,62 @@
+// Small helpers the journeys through the running program share: waiting on a
+// condition, reading a command's answer, and the xdotool keys of a text.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace journey {
+
+// Waits until check() holds; generous limits, so that a loaded machine only
+// makes the test slower.
+inline bool WaitFor(const std::function<bool()>& check, int seconds = 60)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        if (check())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return check();
+}
+
+inline std::string Trim(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+inline bool Have(const char* program)
+{
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Each character of a text as the xdotool key that types it, each after a
+// blank.
+inline std::string KeysTyping(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (text.compare(i, 2, "\xC3\xBC") == 0) // ü
+        {
+            out += " udiaeresis";
+            ++i;
+        }
+        else
+            out += c == ':'   ? " colon"
+                   : c == ',' ? " comma"
+                   : c == ' ' ? " space"
+                   : c == '-' ? " minus"
+                              : std::string(" ") + c;
+    }
+    return out;
+}
+
+} // namespace journey
