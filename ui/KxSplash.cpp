@@ -6,6 +6,7 @@
 #include "ui/UiIds.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
@@ -135,22 +136,32 @@ wxString KxChooseSplashPicture(const wxString& configured, bool english, int& re
 }
 
 CKxSplash::CKxSplash(const wxBitmap& picture)
-    : wxSplashScreen(picture, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_NO_TIMEOUT, 0, nullptr, wxID_ANY, wxDefaultPosition,
-                     wxDefaultSize, wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP)
+    : wxFrame(nullptr, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+              wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | wxSTAY_ON_TOP),
+      m_picture(picture)
 {
+    // Window managers place and stack it as a start-up picture.
+    using SetTypeHint = void (*)(void*, int);
+    static const auto setTypeHint = KxToolkitFunction<SetTypeHint>("gtk_window_set_type_hint");
+    constexpr int splashScreenHint = 4; // GDK_WINDOW_TYPE_HINT_SPLASHSCREEN
+    if (setTypeHint && GetHandle())
+        setTypeHint(GetHandle(), splashScreenHint);
+    m_window = new wxWindow(this, wxID_ANY, wxDefaultPosition, picture.GetSize(), wxBORDER_NONE);
+    m_window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+        wxPaintDC dc(m_window);
+        dc.DrawBitmap(m_picture, 0, 0);
+    });
+    // Clicks and keys on the picture do nothing.
+    m_window->Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent&) {});
+    m_window->Bind(wxEVT_RIGHT_DOWN, [](wxMouseEvent&) {});
+    m_window->Bind(wxEVT_CHAR, [](wxKeyEvent&) {});
+    SetClientSize(picture.GetSize());
+    CentreOnScreen();
     Bind(wxEVT_CLOSE_WINDOW, &CKxSplash::OnClose, this);
-    // Clicks on the picture do nothing.
-    if (wxWindow* window = GetSplashWindow())
-    {
-        window->Bind(wxEVT_LEFT_DOWN, [](wxMouseEvent&) {});
-        window->Bind(wxEVT_RIGHT_DOWN, [](wxMouseEvent&) {});
-        window->Bind(wxEVT_CHAR, [](wxKeyEvent&) {});
-    }
 }
 
 CKxSplash::~CKxSplash() = default;
-
-int CKxSplash::FilterEvent(wxEvent&) { return Event_Skip; }
 
 void CKxSplash::OnClose(wxCloseEvent& event)
 {
@@ -206,9 +217,11 @@ bool CKxSplashThread::Resume()
     m_splash = new CKxSplash(m_picture);
     g_activeSplash = this;
     // The X server paints the picture from the moment the window is mapped,
-    // before and while the start's work keeps this thread busy.
+    // before and while the start's work keeps this thread busy: it is set
+    // while the window is still unmapped.
     SetServerBackground(m_splash, m_picture.ConvertToImage());
     m_splash->Show();
+    m_splash->GetSplashWindow()->SetFocus();
     m_splash->Raise();
     // The requests to show it leave for the server now, not when this
     // thread next waits for events.

@@ -5,22 +5,27 @@
 // Alt+F4 do nothing; only CloseSplash closes it.
 #pragma once
 
-#include <wx/splash.h>
+#include <wx/bitmap.h>
+#include <wx/frame.h>
 
 class CKxGdiPlusBitmapResource;
 
-class CKxSplash : public wxSplashScreen
+// Created hidden, so that the picture can become the window's background in
+// the server before the window is first mapped; Show maps it.
+class CKxSplash : public wxFrame
 {
 public:
     CKxSplash(const wxBitmap& picture);
     ~CKxSplash() override;
-    // Clicks and keys do not close the picture.
-    int FilterEvent(wxEvent& event) override;
+    // The window that draws the picture and takes its clicks and keys.
+    wxWindow* GetSplashWindow() const { return m_window; }
     void SetClosing() { m_closing = true; }
     bool IsClosing() const { return m_closing; }
 
 private:
     void OnClose(wxCloseEvent& event);
+    wxBitmap m_picture;
+    wxWindow* m_window = nullptr;
     bool m_closing = false;
 };
 

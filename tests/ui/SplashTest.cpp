@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 #include "ui/KxResources.h"
 #include "ui/KxSplash.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiIds.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+// Last: Xlib's macros clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 TEST(SplashChoice, ConfiguredFileOrTheBuiltInPictureOfTheLanguage)
 {
@@ -96,9 +102,102 @@ void Compare(const Picture& shot, const wxImage& picture, double& sameShare, int
 }
 } // namespace
 
+namespace {
+// Watches the display from a connection of its own for the first map of a
+// window of a given size. At that moment it holds the server, so that no
+// other client's request can draw first, and reads the window's pixels.
+class FirstMapWatch
+{
+public:
+    FirstMapWatch(int width, int height) : m_width(width), m_height(height)
+    {
+        m_display = call<decltype(&XOpenDisplay)>("XOpenDisplay")(nullptr);
+        if (!m_display)
+            return;
+        m_selectInput = call<decltype(&XSelectInput)>("XSelectInput");
+        const ::Window root = DefaultRootWindow(m_display);
+        m_selectInput(m_display, root, SubstructureNotifyMask);
+        // Watching starts before the window is made, not with the thread.
+        call<decltype(&XSync)>("XSync")(m_display, False);
+        m_thread = std::thread([this] { Watch(); });
+    }
+    ~FirstMapWatch()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_display)
+            call<decltype(&XCloseDisplay)>("XCloseDisplay")(m_display);
+    }
+    bool Started() const { return m_display != nullptr; }
+    // Waits for the watch to end: the first frame, or nothing within 30 s.
+    Picture FirstFrame()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_frame;
+    }
+
+private:
+    template <class F> static F call(const char* name) { return KxToolkitFunction<F>(name); }
+    void Watch()
+    {
+        const auto pending = call<decltype(&XPending)>("XPending");
+        const auto nextEvent = call<decltype(&XNextEvent)>("XNextEvent");
+        const auto attributesOf = call<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
+        const auto grab = call<decltype(&XGrabServer)>("XGrabServer");
+        const auto ungrab = call<decltype(&XUngrabServer)>("XUngrabServer");
+        const auto getImage = call<decltype(&XGetImage)>("XGetImage");
+        const auto sync = call<decltype(&XSync)>("XSync");
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until)
+        {
+            if (!pending(m_display))
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            XEvent event;
+            nextEvent(m_display, &event);
+            // A window manager puts the window into a frame of its own.
+            if (event.type == CreateNotify)
+                m_selectInput(m_display, event.xcreatewindow.window, SubstructureNotifyMask);
+            if (event.type != MapNotify)
+                continue;
+            grab(m_display);
+            XWindowAttributes attributes;
+            const ::Window window = event.xmap.window;
+            if (attributesOf(m_display, window, &attributes) && attributes.width == m_width &&
+                attributes.height == m_height && attributes.map_state == IsViewable)
+            {
+                if (XImage* image = getImage(m_display, window, 0, 0, static_cast<unsigned>(m_width),
+                                             static_cast<unsigned>(m_height), AllPlanes, ZPixmap))
+                {
+                    m_frame.width = m_width;
+                    m_frame.height = m_height;
+                    for (int y = 0; y < m_height; ++y)
+                        for (int x = 0; x < m_width; ++x)
+                            m_frame.pixels.push_back(static_cast<unsigned>(image->f.get_pixel(image, x, y)));
+                    image->f.destroy_image(image);
+                }
+                ungrab(m_display);
+                sync(m_display, False);
+                return;
+            }
+            ungrab(m_display);
+        }
+    }
+    const int m_width, m_height;
+    Display* m_display = nullptr;
+    decltype(&XSelectInput) m_selectInput = nullptr;
+    std::thread m_thread;
+    Picture m_frame;
+};
+} // namespace
+
 // The start-up keeps the only user-interface thread busy while the picture
-// shows: the X server shows the picture from its first moment on without
-// this thread drawing anything. Read back from the server by xwd.
+// shows: the X server shows the picture from the first moment the window is
+// mapped on, without this thread drawing anything. Read back from the server
+// at the first map, and again by xwd while the thread is busy.
 TEST(Splash, TheServerShowsThePictureWhileTheThreadIsBusy)
 {
     if (RanOnOwnDisplay(std::string(), true))
@@ -106,14 +205,23 @@ TEST(Splash, TheServerShowsThePictureWhileTheThreadIsBusy)
     KxEnsureImageHandlers();
     wxImage picture;
     ASSERT_TRUE(picture.LoadFile(QV_SOURCE_DIR "/res/pictures/244.jpg")) << "the English start-up picture";
+    FirstMapWatch watch(picture.GetWidth(), picture.GetHeight());
+    ASSERT_TRUE(watch.Started()) << "no second connection to the display";
     auto* splash = new CKxSplashThread;
     ASSERT_TRUE(splash->SetPictureResource(IDR_SPLASH_ENGLISH));
     ASSERT_TRUE(splash->Resume());
     // From here on no event of this program is handled until the check ends.
-    const std::string self = std::to_string(::getpid());
     double sameShare = 0;
     int meanDifference = 255;
+    const Picture first = watch.FirstFrame();
+    ASSERT_EQ(picture.GetWidth(), first.width) << "the picture's window was not mapped";
+    Compare(first, picture, sameShare, meanDifference);
+    EXPECT_GT(sameShare, 0.95) << "the first frame";
+    EXPECT_LE(meanDifference, 4) << "the first frame";
+    const std::string self = std::to_string(::getpid());
     std::string seen;
+    sameShare = 0;
+    meanDifference = 255;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until && !(sameShare > 0.95 && meanDifference <= 4))
     {
