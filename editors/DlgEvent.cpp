@@ -71,7 +71,9 @@ bool CDlgEventPageEvent::OnInitDialog()
     wxStaticBoxSizer* info = KxInfoGroup(this, 1717, 1718, IDC_EVENT_INFO, 45, 2, m_info);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL | wxEXPAND, 10);
-    outer->Add(info, 0, wxLEFT | wxRIGHT | wxEXPAND, 10);
+    // The group keeps the same room below it as the fields above it, clear
+    // of the line above the buttons.
+    outer->Add(info, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 10);
     SetSizer(outer);
 
     m_reminderCtrl->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnReminderClicked(); });

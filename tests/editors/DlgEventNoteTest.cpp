@@ -15,7 +15,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
 #include <wx/textctrl.h>
+
+#include <chrono>
+#include <thread>
 
 class DlgEventNoteTest : public LogViewFixture
 {
@@ -60,6 +65,42 @@ TEST_F(DlgEventNoteTest, NewEventWithReminderIsStored)
     EXPECT_EQ(sheet.GetReturnCode(), IDOK);
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(Count("SELECT NotifyDaysBefore FROM Event WHERE Event='Medical' AND Notify<>0"), 14);
+}
+
+// The Info group at the page's foot keeps room below it: its frame does not
+// touch the line above the buttons, in either language.
+TEST_F(DlgEventNoteTest, TheInfoGroupStandsClearOfTheLineAboveTheButtons)
+{
+    for (int language : {CTranslator::German, CTranslator::English})
+    {
+        CTranslator::SetLanguage(language);
+        CDbEvent* event = nullptr;
+        CDlgEvent sheet(nullptr, 0, doc.get(), &event);
+        ASSERT_TRUE(sheet.Build());
+        sheet.Show();
+        wxWindow* group = sheet.GetEventPage()->FindWindow(1717);
+        ASSERT_TRUE(dynamic_cast<wxStaticBox*>(group));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!group->IsShownOnScreen() && std::chrono::steady_clock::now() < until)
+        {
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(group->IsShownOnScreen());
+        // Where the sizers put them, in the sheet's own coordinates.
+        int groupBottom = group->GetSize().y;
+        for (wxWindow* window = group; window != &sheet; window = window->GetParent())
+            groupBottom += window->GetPosition().y;
+        wxStaticLine* line = nullptr;
+        for (wxWindow* child : sheet.GetChildren())
+            if (auto* found = dynamic_cast<wxStaticLine*>(child); found && found->IsShown() &&
+                found->GetPosition().y > groupBottom - group->GetSize().y)
+                line = found;
+        ASSERT_TRUE(line) << "no line above the buttons";
+        EXPECT_GE(line->GetPosition().y - groupBottom, 6) << language;
+        sheet.Hide();
+    }
+    CTranslator::SetLanguage(CTranslator::German);
 }
 
 TEST_F(DlgEventNoteTest, ReminderInfoTexts)
