@@ -672,13 +672,12 @@ bool Open(CDlgLog& sheet)
     return true;
 }
 
-// A real click on a button of the sheet.
-bool Press(CKxPropertySheet& sheet, int id)
+// A real click in the middle of a control once it shows and takes input.
+bool ClickOn(wxWindow* control)
 {
-    wxWindow* button = sheet.GetButton(id);
-    if (!button || !WaitFor([&] { return button->IsShownOnScreen() && button->IsEnabled(); }))
+    if (!control || !WaitFor([&] { return control->IsShownOnScreen() && control->IsEnabled(); }))
         return false;
-    const wxPoint at = button->GetScreenRect().GetPosition() + button->GetSize() / 2;
+    const wxPoint at = control->GetScreenRect().GetPosition() + control->GetSize() / 2;
     wxUIActionSimulator sim;
     sim.MouseMove(at);
     if (!WaitFor([&] { return wxGetMousePosition() == at; }))
@@ -687,6 +686,9 @@ bool Press(CKxPropertySheet& sheet, int id)
     Pump();
     return true;
 }
+
+// A real click on a button of the sheet.
+bool Press(CKxPropertySheet& sheet, int id) { return ClickOn(sheet.GetButton(id)); }
 } // namespace
 
 // A local flight typed by code with real keys: departure and arrival both
@@ -958,6 +960,8 @@ TEST_F(DlgLogTest, TheNotePagesFirstRowKeepsItsMarginToTheTabs)
 // computed from, so it is not computed anew over the typed value.
 TEST_F(DlgLogTest, NightLandingsTypedAfterTheNightBoxAreStoredAsTyped)
 {
+    if (RanOnOwnDisplay())
+        return;
     Configure("HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=1,LogType=0");
     LogValues v = Flight();
     v.fromId = fra;
@@ -965,31 +969,33 @@ TEST_F(DlgLogTest, NightLandingsTypedAfterTheNightBoxAreStoredAsTyped)
     v.times = true; // 10:00-11:00 UTC in June: daylight
     v.landings = 2;
     CLog* entry = Store(v);
-    CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
-    ASSERT_TRUE(sheet.Build());
-    sheet.SetActivePage(sheet.GetPageIndex(QvPageFlight));
-    auto* night = static_cast<wxCheckBox*>(Control(sheet, QvPageFlight, IDC_LOG_NIGHT));
-    ASSERT_NE(night, nullptr);
-    night->SetValue(true);
-    wxCommandEvent tick(wxEVT_CHECKBOX, IDC_LOG_NIGHT);
-    tick.SetEventObject(night);
-    tick.SetInt(1);
-    night->GetEventHandler()->ProcessEvent(tick);
-    // Computed for the day: no night time, no night landing.
-    EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 0);
-    EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 0);
-    Type(Control(sheet, QvPageFlight, IDC_LOG_NIGHT_LANDINGS), "1");
-    sheet.HandleCommand(KX_ID_OK);
-    ASSERT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
-    EXPECT_EQ(Value("SELECT LandingsNight FROM Log"), "1");
-    EXPECT_EQ(Value("SELECT FlightTimeNight FROM Log"), "0");
+    {
+        CDlgLog sheet(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
+        ASSERT_TRUE(Open(sheet));
+        sheet.SetActivePage(sheet.GetPageIndex(QvPageFlight));
+        auto* night = static_cast<wxCheckBox*>(Control(sheet, QvPageFlight, IDC_LOG_NIGHT));
+        ASSERT_TRUE(ClickOn(night));
+        ASSERT_TRUE(WaitFor([&] { return night->GetValue(); })) << "the night box was not ticked";
+        // Computed for the day: no night time, no night landing.
+        EXPECT_EQ(sheet.GetFlightPage()->GetNightTime(), 0);
+        EXPECT_EQ(sheet.GetFlightPage()->GetNightLandings(), 0);
+        ASSERT_TRUE(TypeOver(Control(sheet, QvPageFlight, IDC_LOG_NIGHT_LANDINGS), "1"));
+        wxUIActionSimulator().Char(WXK_TAB);
+        ASSERT_TRUE(Press(sheet, KX_ID_OK));
+        ASSERT_TRUE(WaitFor([&] { return sheet.GetReturnCode() == IDOK; })) << sheet.GetLastFailure().text;
+        EXPECT_EQ(Value("SELECT LandingsNight FROM Log"), "1");
+        EXPECT_EQ(Value("SELECT FlightTimeNight FROM Log"), "0");
+        sheet.Hide();
+    }
 
     // A time changed afterwards computes the night part again.
     CDlgLog again(nullptr, 2, doc.get(), &entry, nullptr, nullptr);
-    ASSERT_TRUE(again.Build());
+    ASSERT_TRUE(Open(again));
     again.SetActivePage(again.GetPageIndex(QvPageTimes));
-    Type(Control(again, QvPageTimes, IDC_LOG_LANDING), "11:10");
-    EXPECT_EQ(again.GetFlightPage()->GetNightLandings(), 0);
+    ASSERT_TRUE(TypeOver(Control(again, QvPageTimes, IDC_LOG_LANDING), "11:10"));
+    wxUIActionSimulator().Char(WXK_TAB);
+    EXPECT_TRUE(WaitFor([&] { return again.GetFlightPage()->GetNightLandings() == 0; }));
+    again.Hide();
 }
 
 // The checks of pages Times and Flight on a stored entry that breaks one
