@@ -209,6 +209,25 @@ double IdleCpu(pid_t pid, double seconds)
     return (after - before) / 1e9 / Since(start) * 100.0;
 }
 
+// The process's page faults so far, minor and major, all its threads
+// (minflt and majflt of /proc/<pid>/stat); -1 once it is gone.
+long PageFaults(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    // After the name: the state is field 3; minflt is 10, majflt 12.
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    long faults = 0;
+    for (int i = 3; i <= 12 && fields >> field; ++i)
+        if (i == 10 || i == 12)
+            faults += std::atol(field.c_str());
+    return faults;
+}
+
 // A field of /proc/<pid>/status in kB.
 long StatusKb(pid_t pid, const char* field)
 {
@@ -376,6 +395,8 @@ struct Timing
 {
     double wall = -1;
     double cpu = -1;
+    // The page faults (minor and major) meanwhile; -1 when not counted.
+    long faults = -1;
 };
 
 // What is done in the flight log after the folders, in this order.
@@ -448,12 +469,18 @@ Picture Shot(const std::string& window) { return ReadXwd(Tool("xwd -silent -id "
 Timing Measure(pid_t pid, const std::function<void()>& act, const std::function<bool()>& ready = {})
 {
     Timing t;
+    const long faults = PageFaults(pid);
     const long long cpu = CpuNs(pid);
     const auto start = Clock::now();
     act();
     double used = -1;
     t.wall = WaitIdle(pid, start, 0.5, 120, ready, &used, cpu);
     t.cpu = used;
+    // The faults until idle and the quiet half second after it: a quiet
+    // program takes next to none.
+    const long after = PageFaults(pid);
+    if (faults >= 0 && after >= 0)
+        t.faults = after - faults;
     return t;
 }
 
@@ -812,6 +839,24 @@ void TimingRow(const char* what, const std::vector<std::vector<Timing>>& runs, s
     std::printf("\n");
 }
 
+// The page faults beside a row of timings (medians), where they were counted.
+void FaultRow(const std::vector<std::vector<Timing>>& runs, size_t size)
+{
+    std::printf("  %-38s", "  page faults meanwhile");
+    for (size_t s = 0; s < size; ++s)
+    {
+        std::vector<double> faults;
+        for (const Timing& t : runs[s])
+            if (t.wall >= 0 && t.faults >= 0)
+                faults.push_back(static_cast<double>(t.faults));
+        if (faults.empty())
+            std::printf(" %25s", "-");
+        else
+            std::printf(" %25.0f", QvMedian(faults));
+    }
+    std::printf("\n");
+}
+
 void Row(const char* what, const std::vector<std::vector<double>>& runs, size_t size, double scale, const char* unit)
 {
     std::printf("  %-38s", what);
@@ -1017,11 +1062,18 @@ QV_BENCH(window)
     std::printf("  %-38s %25s %25s %25s\n", "from the action until idle", "0 flights", "20,000", "100,000");
     TimingRow("start to settled first screen", start, kSizes);
     for (size_t i = 0; i < kStepCount; ++i)
+    {
         TimingRow(kSteps[i].name, steps[i], kSizes);
+        // The aircraft log read and the editor made: what the heap gives
+        // back after a big job shows here first.
+        if (std::strstr(kSteps[i].name, "aircraft log") || std::strstr(kSteps[i].name, "editor open"))
+            FaultRow(steps[i], kSizes);
+    }
     TimingRow("preview of the flight log: 1st page", previewFirst, kSizes);
     TimingRow("preview: all pages built (idle)", previewAll, kSizes);
     TimingRow("PDF of the flight log", pdf, kSizes);
     TimingRow(kEditorAfterPrint, editorAfterPrint, kSizes);
+    FaultRow(editorAfterPrint, kSizes);
     for (size_t i = 0; i < kActionCount; ++i)
         TimingRow(kActionNames[i], actions[i], kSizes);
     Row("CPU with nothing happening", idle, kSizes, 1.0, "%");
