@@ -420,7 +420,16 @@ void CKxConfig::SetInt(const std::string& section, const std::string& key, int v
     if (IsRegistry())
     {
         wxConfigBase* store = CKxRegistryEx::GetUserStore();
-        if (store && store->Write(RegistryEntry(section, key), static_cast<long>(value)))
+        if (!store)
+            return;
+        const CString entry = RegistryEntry(section, key);
+        // A value the file holds already is not written again: a list saves
+        // all its column widths at every refresh, and each write rewrites
+        // the whole settings file.
+        long stored = 0;
+        if (store->Read(entry, &stored) && stored == value)
+            return;
+        if (store->Write(entry, static_cast<long>(value)))
             CKxRegistryEx::ChangedUserStore();
     }
     else if (IsFile())

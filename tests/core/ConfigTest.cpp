@@ -473,6 +473,27 @@ TEST(ConfigRegistry, HeldWritesReachTheFileTogetherWhenTheLastHoldEnds)
         EXPECT_EQ(entry.path().filename(), "Quillaven.conf") << "no temporary file is left";
 }
 
+// A number the settings file holds already is not written again (a list
+// saves its column widths at every refresh); a changed one is, at once.
+TEST(ConfigRegistry, AnUnchangedNumberDoesNotRewriteTheFile)
+{
+    UserStore store;
+    const std::string path = store.dir.File("user/Quillaven.conf");
+    CKxConfig config;
+    config.Init(CKxConfig::ModeRegistry, 2, false);
+    config.SetInt("Views\\Log", "Width1", 80);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    // The file goes; only a write brings it back.
+    std::filesystem::remove(path);
+    config.SetInt("Views\\Log", "Width1", 80);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the same value was written again";
+    config.SetInt("Views\\Log", "Width1", 95);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    wxFileConfig file(wxString(), wxString(), wxString::FromUTF8(path), wxString(), wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(file.Read("/Software/Belquix/Quillaven/Views/Log/Width1", "-"), "95");
+    EXPECT_EQ(config.GetInt("Views\\Log", "Width1", 0), 95);
+}
+
 TEST(RegistryEx, CurrentUserValues)
 {
     UserStore store;
