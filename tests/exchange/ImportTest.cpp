@@ -196,11 +196,12 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
 
 // Rows that the logbook holds although an editor's check across values
 // would refuse them today (an earlier import, an older logbook, a night
-// landing typed with 00:00): our own export brings each back equal, into a
-// logbook of either regulation, and a second import changes nothing.
+// landing typed with 00:00), and rows the editors store that the export
+// left short: our own export brings each back equal, into a logbook of
+// either regulation, and a second import changes nothing.
 TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation)
 {
-    Configure("LogType=0,ActiveModules=1");
+    Configure("LogType=0,ActiveModules=1,IsCostActive=1");
     Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
     // As the editors store them (see the round trip above).
     Exec("UPDATE Airfield SET Comment='' WHERE Comment IS NULL");
@@ -278,6 +279,42 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
              v.pax = 4;
              v.fromId = muc;
          }},
+        {"approaches of a private IFR flight",
+         [](LogValues& v) {
+             v.ifr = true;
+             v.ifrTime = 30;
+             v.approaches[2] = 2;
+         }},
+        {"approaches of a summary entry",
+         [](LogValues& v) {
+             v.summary = v.ifr = true;
+             v.fromId = v.toId = -1;
+             v.ifrTime = 30;
+             v.approaches[1] = 3;
+         }},
+        {"passengers of a commercial summary entry",
+         [](LogValues& v) {
+             v.summary = v.commercial = true;
+             v.fromId = v.toId = -1;
+             v.pax = 5;
+         }},
+        {"a launch kept after the type stopped being a glider",
+         [this](LogValues& v) {
+             v.aircraftId = glider;
+             v.takeOffType = 1;
+         }},
+        {"a flight cost charged to nobody",
+         [](LogValues& v) {
+             v.costInputType = 2;
+             v.perHour = 12000;
+         }},
+        {"a discount threshold without a discount price",
+         [this](LogValues& v) {
+             v.costInputType = 2;
+             v.costPersonId = anna;
+             v.perHour = 12000;
+             v.discountFrom = 30;
+         }},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -303,6 +340,8 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     addAircraftLog(true, false, COleDateTime(2099, 2, 1, 0, 0, 0), 0);
     addAircraftLog(false, true, COleDateTime(2024, 3, 20, 0, 0, 0), 1500);
     addAircraftLog(false, false, COleDateTime(2024, 3, 21, 0, 0, 0), 0);
+    Exec(wxString::Format("UPDATE Type SET Category=0 WHERE Id=%ld", gliderType));
+    doc->GetTypeData()->FreeAll();
 
     const std::string file = dir.File("Export.xml");
     ExportTo(doc.get(), file);
@@ -313,7 +352,7 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
         const std::string name = "Target" + std::to_string(logType) + ".mdb";
         auto target = NewLogbook(name);
         CKxDbCommand::ExecuteDirect(target->GetConnection(),
-                                    wxString::Format("UPDATE Settings SET LogType=%d", logType));
+                                    wxString::Format("UPDATE Settings SET LogType=%d,IsCostActive=1", logType));
         target->GetSettings()->Load(target->GetConnection());
         CImportOptions options = AllKinds();
         CString error;
