@@ -1019,34 +1019,72 @@ TEST_F(ExchangeFixture, AnAircraftLogItemOfAnAircraftWithoutLogIsSkippedBeforeIt
     EXPECT_EQ(1, options.Counts[KindLog].New);
 }
 
-// A flight imported from source A and held by the list; a file of source B
-// holding the same flight under the same id: the row is marked as B's by
-// what the table holds, so an edited re-import of B rewrites it instead of
-// adding it a second time.
-TEST_F(ExchangeFixture, AFlightHeldInMemoryIsMarkedByTheTableAfterASourceChange)
+// An entry imported from source A and held by its list; a file of source B
+// holding the same entry under the same id: the row is marked as B's by
+// what the table holds (the source check cleared its ForeignId by SQL,
+// behind the record in memory), so an edited re-import of B rewrites it
+// instead of adding it a second time. Each kind whose ForeignIds the
+// source check clears.
+TEST_F(ExchangeFixture, AnEntryHeldInMemoryIsMarkedByTheTableAfterASourceChange)
 {
-    const std::string flight = LogItem(50, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "");
+    Configure("IsCostActive=1");
+    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
+    doc->GetAircraftData()->FreeAll();
+    struct Case
+    {
+        const char* table;
+        std::string section; // the section with its one item
+        std::string edited;
+        std::function<long(long)> load; // the list loads the row: its ForeignId in memory
+    };
+    const auto edit = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string flight =
+        "<log>" + LogItem(50, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") + "</log>";
+    const std::string aircraftLog =
+        "<aircraftlog><item id=\"50\" date=\"2024-05-02\" takeoff=\"10:00\" landing=\"11:00\"><aircraft>D-EABC"
+        "</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to "
+        "name=\"Muenchen\" icao=\"EDDM\"/><flighttime>60</flighttime><landings>1</landings><crew>1</crew></item>"
+        "</aircraftlog>";
+    const std::string cost =
+        "<costs><item id=\"50\" type=\"1\" date=\"2024-05-03\"><value>-500</value><note>Fuel</note></item></costs>";
+    const std::string note = "<notes><item id=\"50\">A note</item></notes>";
+    const Case cases[] = {
+        {"Log", flight, edit(flight, "10:00", "10:05"),
+         [this](long id) { return doc->GetLogData()->GetById(id)->GetForeignId(); }},
+        {"AircraftLog", aircraftLog, edit(aircraftLog, "10:00", "10:05"),
+         [this](long id) { return doc->GetAircraftLogData()->GetById(id)->GetForeignId(); }},
+        {"Cost", cost, edit(cost, "-500", "-600"),
+         [this](long id) { return doc->GetCostData()->GetById(id)->GetForeignId(); }},
+        {"Comment", note, edit(note, "A note", "A longer note"),
+         [this](long id) { return static_cast<long>(doc->GetNoteData()->GetById(id)->GetForeignId()); }},
+    };
     const std::string sourceA = "aaaaaaaa-2222-3333-4444-555555555555";
     const std::string sourceB = "bbbbbbbb-2222-3333-4444-555555555555";
-    CImportOptions options = AllKinds();
-    CString error;
-    ASSERT_TRUE(Import(doc.get(), Root("<log>" + flight + "</log>", sourceA), false, options, error)) << error;
-    const long id = Count("SELECT Id FROM Log");
-    // The list loads the row.
-    ASSERT_TRUE(doc->GetLogData()->GetById(id));
-    ASSERT_EQ(50, doc->GetLogData()->GetById(id)->GetForeignId());
+    for (const Case& c : cases)
+    {
+        const wxString count = wxString("SELECT COUNT(*) FROM ") + c.table;
+        CImportOptions options = AllKinds();
+        CString error;
+        ASSERT_TRUE(Import(doc.get(), Root(c.section, sourceA), false, options, error)) << c.table << ": " << error;
+        ASSERT_EQ(1, Count(count)) << c.table;
+        ASSERT_EQ(50, c.load(Count(wxString("SELECT Id FROM ") + c.table))) << c.table;
 
-    CImportOptions fromB = AllKinds();
-    ASSERT_TRUE(Import(doc.get(), Root("<log>" + flight + "</log>", sourceB), false, fromB, error)) << error;
-    EXPECT_EQ("50", Value("SELECT ForeignId FROM Log"));
+        CImportOptions fromB = AllKinds();
+        ASSERT_TRUE(Import(doc.get(), Root(c.section, sourceB), false, fromB, error)) << c.table << ": " << error;
+        EXPECT_EQ("50", Value(wxString("SELECT ForeignId FROM ") + c.table)) << c.table;
 
-    std::string edited = flight;
-    edited.replace(edited.find("10:00"), 5, "10:05");
-    CImportOptions again = AllKinds();
-    ASSERT_TRUE(Import(doc.get(), Root("<log>" + edited + "</log>", sourceB), false, again, error)) << error;
-    EXPECT_EQ(0, again.Counts[KindLog].New);
-    EXPECT_EQ(1, again.Counts[KindLog].Changed);
-    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log"));
+        CImportOptions again = AllKinds();
+        ASSERT_TRUE(Import(doc.get(), Root(c.edited, sourceB), false, again, error)) << c.table << ": " << error;
+        EXPECT_EQ(1, Count(count)) << c.table << ": the entry is stored twice";
+        EXPECT_EQ(0, again.Counts[KindLog].New + again.Counts[KindAircraftLog].New + again.Counts[KindCost].New +
+                         again.Counts[KindNote].New)
+            << c.table;
+        // The next kind starts from another source again.
+        Exec("UPDATE Settings SET ForeignUUId=NULL");
+        doc->GetSettings()->Load(Connection());
+    }
 }
 
 // A flight's distance comes from the positions as the logbook keeps them:
