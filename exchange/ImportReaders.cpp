@@ -462,8 +462,23 @@ bool CImportAircraftLogInfo::IsComplete() const
            ToId >= 0;
 }
 
+bool CImportAircraftLogInfo::KeepsNoLog()
+{
+    if (m_keepsNoLog < 0 && !TailNumber.empty())
+    {
+        const long id = Document->GetAircraftData()->FindIdByTailNumber(TailNumber);
+        auto* aircraft = id >= 0 ? static_cast<CAircraft*>(Document->GetAircraftData()->GetById(id)) : nullptr;
+        m_keepsNoLog = aircraft && (!aircraft->GetHasLog() || aircraft->HasAutoLogDate()) ? 1 : 0;
+        if (m_keepsNoLog)
+            AircraftId = id;
+    }
+    return m_keepsNoLog == 1;
+}
+
 bool CImportAircraftLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
 {
+    if (KeepsNoLog())
+        return true;
     if (name == "from")
         return ReadAirfieldAttributes(parser, IDS_XCH_NAME_FROM, FromName, FromIcao, FromIata, Fault);
     if (name == "to")
@@ -475,6 +490,10 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
 {
     if (name == "aircraft")
         return RequiredText(parser, IDS_XCH_NAME_TAIL_NUMBER, QvMaxTailNumber, TailNumber, Fault);
+    // The rest of an item of an aircraft that keeps no log here is neither
+    // read nor checked: the store step skips it.
+    if (KeepsNoLog())
+        return true;
     if (name == "type")
     {
         parser->GetText(TypeName);

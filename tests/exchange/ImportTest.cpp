@@ -995,28 +995,38 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
                                      fra, muc)));
 }
 
-// Items of an aircraft that keeps no log are skipped before their values
-// are checked: a count out of its range never stops the import.
+// Items of an aircraft that keeps no log are skipped before anything of
+// them is checked or made: a count out of its range, a value that is no
+// number, a missing pilot or airfield never stop the import, and no person
+// or airfield is made for them.
 TEST_F(ExchangeFixture, AnAircraftLogItemOfAnAircraftWithoutLogIsSkippedBeforeItIsChecked)
 {
-    const auto item = [](int id, const std::string& values) {
+    const auto item = [](int id, const std::string& values,
+                         const std::string& route = "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" "
+                                                    "icao=\"EDDM\"/>") {
         return "<item id=\"" + std::to_string(id) +
-               "\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values +
-               "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values + route +
                "<flighttime>60</flighttime><landings>1</landings></item>";
     };
+    const long persons = Count("SELECT COUNT(*) FROM Person");
+    const long airfields = Count("SELECT COUNT(*) FROM Airfield");
     CImportOptions options = AllKinds();
     CString error;
     ASSERT_TRUE(Import(doc.get(),
                        Root("<aircraftlog>" + item(1, "<pic>Anna Pilot</pic><crew>99</crew>") +
-                            item(2, "<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>") + "</aircraftlog><log>" +
-                            LogItem(3, "2024-05-03", "", "") + "</log>"),
+                            item(2, "<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>") +
+                            item(3, "<pic>Nobody Known</pic><crew>abc</crew>") + item(4, "<crew>1</crew>") +
+                            item(5, "<pic>Anna Pilot</pic>", "<from name=\"Nowhere Known\"/>") +
+                            item(6, "<pic>" + std::string(101, 'P') + "</pic>") + "</aircraftlog><log>" +
+                            LogItem(7, "2024-05-03", "", "") + "</log>"),
                        false, options, error))
         << error;
     EXPECT_TRUE(options.AircraftLogSkipped);
-    EXPECT_EQ(2, options.Counts[KindAircraftLog].Read);
+    EXPECT_EQ(6, options.Counts[KindAircraftLog].Read);
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
     EXPECT_EQ(1, options.Counts[KindLog].New);
+    EXPECT_EQ(persons, Count("SELECT COUNT(*) FROM Person"));
+    EXPECT_EQ(airfields, Count("SELECT COUNT(*) FROM Airfield"));
 }
 
 // An entry imported from source A and held by its list; a file of source B
