@@ -915,7 +915,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
              flight(2, "", "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"2000000000\"/>",
                     "<flighttime>600</flighttime>") +
              "</log>",
-         "is invalid"},
+         "Flight costs: 200000000.00 is too large"},
         {"10^9 passengers", "<log>" + commercial(2, "<passengers>1000000000</passengers>") + "</log>",
          "Passengers: Please enter a value between 0 and 999"},
         {"100 ILS approaches", "<log>" + commercial(2, "<approaches ils=\"100\"/>") + "</log>", "",
