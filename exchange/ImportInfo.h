@@ -188,6 +188,10 @@ public:
 
     bool IsComplete() const;
     bool HasTimes() const { return FlightMinutes > 0; }
+    // The item's aircraft (once its tail number is read) is here and keeps
+    // no log, or fills it from the flights: the store step skips the item
+    // (AircraftId is set).
+    bool KeepsNoLog();
     // A remark of the aircraft log (a comment line): a date, the aircraft
     // and the text; no pilot, airfields or times.
     bool IsRemark = false;
@@ -212,6 +216,9 @@ public:
     long ToId = -1;
     int FlightTime = 0, Landings = 0, CrewCount = 0, PaxCount = 0;
     CString Comment;
+
+private:
+    int m_keepsNoLog = -1; // not known yet
 };
 
 class CImportCostInfo : public CImportItem

@@ -275,15 +275,17 @@ bool CImportLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& nam
     if (name == "hobbs")
         return RequiredInt(parser, "from", IDS_XCH_NAME_METER_READING, HobbsFrom, Fault) &&
                RequiredInt(parser, "to", IDS_XCH_NAME_METER_READING, HobbsTo, Fault);
+    // A flight cost charged to nobody comes without a name.
     if (name == "cost" && costs)
         return RequiredInt(parser, "type", IDS_XCH_COST_CALCULATION, CostInputType, Fault) &&
-               QvImportAttrText(parser, "name", IDS_XCH_NAME_PERSON, QvMaxPersonName, m_costPersonName, true, Fault) &&
+               QvImportAttrText(parser, "name", IDS_XCH_NAME_PERSON, QvMaxPersonName, m_costPersonName, false, Fault) &&
                RequiredInt(parser, "hourly", IDS_XCH_NAME_COST_PER_HOUR, CostPerHour, Fault) &&
                OptionalInt(parser, "flight", IDS_XCH_NAME_COST_PER_FLIGHT, CostPerFlight, Fault);
     if (name == "discount" && costs)
         return RequiredInt(parser, "hourly", IDS_XCH_NAME_DISCOUNT_PRICE, DiscountCostPerHour, Fault) &&
                OptionalInt(parser, "from", IDS_XCH_NAME_DISCOUNT_FROM, DiscountFrom, Fault);
-    if (name == "approaches" && commercialEntry)
+    // Approaches of any entry: the logbook keeps them for every IFR flight.
+    if (name == "approaches")
     {
         static const char* const kinds[6] = {"ils", "loc", "vor", "ndb", "gps", "par"};
         for (int i = 0; i < 6; ++i)
@@ -361,7 +363,7 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         parser->GetText(RunwayText);
         return true;
     }
-    if (name == "passengers" && commercialEntry)
+    if (name == "passengers" && (IsCommercial || IsAirline))
         return QvImportTextInt(parser, IDS_XCH_NAME_PASSENGERS, Pax, false, Fault);
     if (name == "airtow")
         return QvImportTextInt(parser, IDS_XCH_NAME_AIRTOW, AirtowType, false, Fault);
@@ -460,8 +462,23 @@ bool CImportAircraftLogInfo::IsComplete() const
            ToId >= 0;
 }
 
+bool CImportAircraftLogInfo::KeepsNoLog()
+{
+    if (m_keepsNoLog < 0 && !TailNumber.empty())
+    {
+        const long id = Document->GetAircraftData()->FindIdByTailNumber(TailNumber);
+        auto* aircraft = id >= 0 ? static_cast<CAircraft*>(Document->GetAircraftData()->GetById(id)) : nullptr;
+        m_keepsNoLog = aircraft && (!aircraft->GetHasLog() || aircraft->HasAutoLogDate()) ? 1 : 0;
+        if (m_keepsNoLog)
+            AircraftId = id;
+    }
+    return m_keepsNoLog == 1;
+}
+
 bool CImportAircraftLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
 {
+    if (KeepsNoLog())
+        return true;
     if (name == "from")
         return ReadAirfieldAttributes(parser, IDS_XCH_NAME_FROM, FromName, FromIcao, FromIata, Fault);
     if (name == "to")
@@ -473,6 +490,10 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
 {
     if (name == "aircraft")
         return RequiredText(parser, IDS_XCH_NAME_TAIL_NUMBER, QvMaxTailNumber, TailNumber, Fault);
+    // The rest of an item of an aircraft that keeps no log here is neither
+    // read nor checked: the store step skips it.
+    if (KeepsNoLog())
+        return true;
     if (name == "type")
     {
         parser->GetText(TypeName);

@@ -2,11 +2,11 @@
 // logbook, by the road the import wizard takes (every kind of item stored in
 // one transaction); afterwards the logbook must still be whole and keep its
 // references, and hold each value as the file gave it or not at all: every
-// stored flight-log and aircraft-log value equals the file's (read here
-// apart from the import), an import that stops names its reason, and no
-// column holds a value outside its range or list; positions lie on the
-// globe and distances agree with the stored positions. The fresh logbook is
-// made once and copied for each input.
+// stored value of an item (numbers, dates and times, texts, flags) equals
+// the file's (read here apart from the import), an import that stops names
+// its reason, and no column holds a value outside its range or list;
+// positions lie on the globe and distances agree with the stored positions.
+// The fresh logbook (costs on) is made once and copied for each input.
 #include "FuzzSupport.h"
 
 #include "airfields/Coordinate.h"
@@ -15,6 +15,7 @@
 #include "core/KxXMLParser.h"
 #include "model/AppAccess.h"
 #include "model/EntryRules.h"
+#include "model/Airfield.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
@@ -59,6 +60,8 @@ const std::string& Blank()
         CQuillavenDoc doc;
         if (!Open(doc, path) || !doc.GetSettings()->Save(doc.GetConnection()))
             std::abort();
+        // With costs, so that the flights' and aircraft's prices are read.
+        CKxDbCommand::ExecuteDirect(doc.GetConnection(), "UPDATE Settings SET IsCostActive=1");
         doc.GetConnection()->Close();
         QvApp::SetDocument(nullptr);
         return path;
@@ -66,15 +69,26 @@ const std::string& Blank()
     return file;
 }
 
+// The logbook as the checks read it: opened once per input, read-only.
+sqlite3* g_checked = nullptr;
+sqlite3* Checked(const std::string& file)
+{
+    if (!g_checked && sqlite3_open_v2(file.c_str(), &g_checked, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        KxDbRegisterFunctions(g_checked); // the logbook's own collation and functions
+    return g_checked;
+}
+void CloseChecked()
+{
+    sqlite3_close(g_checked);
+    g_checked = nullptr;
+}
+
 // What SQLite says of a check that lists nothing when all is well.
 std::string Answer(const std::string& file, const char* sql)
 {
-    sqlite3* db = nullptr;
     std::string text;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    if (sqlite3* db = Checked(file))
     {
-        // The logbook's own collation and functions.
-        KxDbRegisterFunctions(db);
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
             while (sqlite3_step(stmt) == SQLITE_ROW)
@@ -83,7 +97,6 @@ std::string Answer(const std::string& file, const char* sql)
                         text += reinterpret_cast<const char*>(t) + std::string(" ");
         sqlite3_finalize(stmt);
     }
-    sqlite3_close(db);
     return text;
 }
 
@@ -104,10 +117,8 @@ void CopyRetrying(const std::string& from, const std::string& to)
 std::vector<std::vector<double>> Rows(const std::string& file, const char* sql)
 {
     std::vector<std::vector<double>> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    if (sqlite3* db = Checked(file))
     {
-        KxDbRegisterFunctions(db);
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
             std::abort();
@@ -121,28 +132,81 @@ std::vector<std::vector<double>> Rows(const std::string& file, const char* sql)
         }
         sqlite3_finalize(stmt);
     }
-    sqlite3_close(db);
     return rows;
 }
 
-// The oracle's own reading of the file: for each flight-log and aircraft-log
-// item with an id, the numbers it gives, by the column they go to. Only a
+// A stored value as the oracle reads it: NULL, a number or a text.
+struct Stored
+{
+    bool null = true;
+    double number = 0;
+    std::string text;
+};
+
+// The stored values of the columns named, of the rows a key gives (a
+// ForeignId, or a name the column's collation compares).
+std::vector<std::vector<Stored>> Select(const std::string& file, const std::string& sql, const std::string& key)
+{
+    std::vector<std::vector<Stored>> rows;
+    if (sqlite3* db = Checked(file))
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            Finding("the oracle's query does not prepare: " + sql);
+        sqlite3_bind_text(stmt, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+        {
+            std::vector<Stored> row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+            {
+                Stored value;
+                value.null = sqlite3_column_type(stmt, c) == SQLITE_NULL;
+                value.number = sqlite3_column_double(stmt, c);
+                if (const unsigned char* t = sqlite3_column_text(stmt, c))
+                    value.text = reinterpret_cast<const char*>(t);
+                row.push_back(std::move(value));
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(stmt);
+    }
+    return rows;
+}
+
+// The oracle's own reading of the file, apart from the import: for each
+// item, the values it gives plainly, by the column they go to. Entries
+// (flight log, aircraft log, costs, events, notes) are known by their id,
+// master data (types, aircraft, airfields, persons) by its name. Only a
 // plain document is judged (sections under the root, items in them, each
 // value element once and directly in its item); a value that does not read
-// whole as a number is left out, as is everything of a file without ids.
+// whole in its plain form (digits, "yyyy-MM-dd", "hh:mm", "0" or "1") is
+// left out, as are the entries of a file without ids.
 class FileValues : public IKxXMLParserObserver
 {
 public:
+    struct Want
+    {
+        bool isText = false;
+        double number = 0;
+        std::string text;
+    };
     struct Item
     {
+        std::string section;
+        std::string key; // the id of an entry, the name of master data
         bool judged = true;
-        bool commercialEntry = false;
-        std::map<std::string, long long> values;
+        std::map<std::string, Want> values;
         std::set<std::string> elements;
+        // Values that count only together, settled at the item's end.
+        std::map<std::string, std::string> raw;
     };
-    // By kind ("log", "aircraftlog") and id; ids given twice are not judged.
-    std::map<std::string, std::map<int, Item>> items;
-    std::set<std::pair<std::string, int>> twice;
+    std::vector<Item> items;
+
+    static bool IsEntry(const std::string& section)
+    {
+        return section == "log" || section == "aircraftlog" || section == "costs" || section == "events" ||
+               section == "notes";
+    }
 
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
     {
@@ -153,117 +217,43 @@ public:
             CString creator;
             m_ids = parser->GetAttribute("creator", creator) && creator != "GPS Sledilnik";
         }
-        if (depth == 3 && m_ids && m_path[0] == "quillaven" && name == "item" &&
-            (m_path[1] == "log" || m_path[1] == "aircraftlog"))
-        {
-            m_item = nullptr;
-            long long id = 0;
-            std::string raw;
-            if (!parser->GetAttributeRaw("id", raw) || !Number(raw, id) || id > INT_MAX)
-                return true;
-            const std::string kind = m_path[1];
-            if (items[kind].count(static_cast<int>(id)))
-            {
-                twice.insert({kind, static_cast<int>(id)});
-                return true;
-            }
-            m_item = &items[kind][static_cast<int>(id)];
-            bool commercial = false, summary = false, remark = false;
-            if ((parser->HasAttribute("commercial") && !parser->GetAttributeBool("commercial", commercial)) ||
-                (parser->HasAttribute("sum") && !parser->GetAttributeBool("sum", summary)) ||
-                (parser->HasAttribute("comment") && !parser->GetAttributeBool("comment", remark)))
-                m_item->judged = false;
-            // A remark line keeps no counts.
-            if (remark)
-                m_item->judged = false;
-            m_item->commercialEntry = commercial && !summary;
-            return true;
-        }
-        if (!m_item || depth < 4)
-            return true;
-        if (depth > 4 || !m_item->elements.insert(name).second || name == "approach")
-        {
+        if (depth == 3 && m_path[0] == "quillaven" && name == "item")
+            StartItem(parser);
+        else if (m_item && depth == 4)
+            StartValue(parser, name);
+        // Passengers and cost bearers stand in lists of their own.
+        else if (m_item && depth > 4 && !(depth == 5 && (name == "person" || name == "name")))
             m_item->judged = false;
-            return true;
-        }
-        const auto attribute = [&](const char* attr, const char* column) {
-            std::string raw;
-            long long value = 0;
-            if (parser->GetAttributeRaw(attr, raw) && Number(raw, value))
-                m_item->values[column] = value;
-        };
-        if (m_path[1] == "log" && name == "flighttime")
-        {
-            attribute("ifr", "FlightTimeIfr");
-            attribute("ifract", "FlightTimeIfrAct");
-            attribute("ifrsim", "FlightTimeIfrSim");
-            attribute("night", "FlightTimeNight");
-        }
-        else if (m_path[1] == "log" && name == "landings")
-            attribute("night", "LandingsNight");
-        else if (m_path[1] == "log" && name == "hobbs")
-        {
-            // Readings count only with a final one.
-            std::string raw;
-            long long to = 0;
-            if (parser->GetAttributeRaw("to", raw) && Number(raw, to) && to > 0)
-            {
-                attribute("from", "HobbsFrom");
-                attribute("to", "HobbsTo");
-            }
-        }
-        else if (m_path[1] == "log" && name == "approaches" && m_item->commercialEntry)
-        {
-            attribute("ils", "ApproachesIls");
-            attribute("loc", "ApproachesLoc");
-            attribute("vor", "ApproachesVor");
-            attribute("ndb", "ApproachesNdb");
-            attribute("gps", "ApproachesGps");
-            attribute("par", "ApproachesPar");
-        }
         return true;
     }
 
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
     {
+        CString decoded;
+        parser->GetText(decoded);
+        const std::string text(decoded.utf8_str());
         if (m_item && m_path.size() == 4)
+            EndValue(name, text);
+        if (m_item && m_path.size() == 3 && name == "item")
         {
-            static const std::map<std::string, std::map<std::string, std::string>> texts = {
-                {"log",
-                 {{"flighttime", "FlightTime"},
-                  {"landings", "Landings"},
-                  {"as", "FlightAs"},
-                  {"airtow", "AirtowType"},
-                  {"takeofftype", "TakeOffType"},
-                  {"passengers", "Pax"}}},
-                {"aircraftlog",
-                 {{"flighttime", "FlightTime"}, {"landings", "Landings"}, {"crew", "CrewCount"}, {"pax", "PaxCount"}}},
-            };
-            const auto& columns = texts.at(m_path[1]);
-            const auto column = columns.find(name);
-            CString text;
-            parser->GetText(text);
-            long long value = 0;
-            if (column != columns.end() && (name != "passengers" || m_item->commercialEntry) &&
-                Number(std::string(text.utf8_str()), value))
-                m_item->values[column->second] = value;
-        }
-        if (m_path.size() == 3 && name == "item")
+            EndItem(text);
             m_item = nullptr;
+        }
         if (!m_path.empty())
             m_path.pop_back();
         return true;
     }
 
-private:
-    // Blanks, then digits to the end (nothing is 0), within 32 bits.
-    static bool Number(const std::string& raw, long long& value)
+    // Blanks, then digits to the end (nothing is 0), within 32 bits; a
+    // leading "-" where signed.
+    static bool Number(const std::string& raw, long long& value, bool isSigned = false)
     {
         size_t i = raw.find_first_not_of(' ');
         value = 0;
         if (i == std::string::npos)
             return true;
-        if (i == raw.size())
+        const bool negative = isSigned && raw[i] == '-';
+        if (negative && ++i == raw.size())
             return false;
         for (; i < raw.size(); ++i)
         {
@@ -273,7 +263,342 @@ private:
             if (value > INT_MAX)
                 return false;
         }
+        if (negative)
+            value = -value;
         return true;
+    }
+
+private:
+    static bool Digits(const std::string& text, size_t from, size_t count)
+    {
+        for (size_t i = from; i < from + count; ++i)
+            if (i >= text.size() || text[i] < '0' || text[i] > '9')
+                return false;
+        return true;
+    }
+    static bool Date(const std::string& text)
+    {
+        return text.size() == 10 && Digits(text, 0, 4) && text[4] == '-' && Digits(text, 5, 2) && text[7] == '-' &&
+               Digits(text, 8, 2);
+    }
+    // Minutes of the day of "hh:mm", or -1.
+    static int Time(const std::string& text)
+    {
+        if (text.size() != 5 || !Digits(text, 0, 2) || text[2] != ':' || !Digits(text, 3, 2))
+            return -1;
+        const int hour = std::stoi(text.substr(0, 2)), minute = std::stoi(text.substr(3, 2));
+        return hour < 24 && minute < 60 ? hour * 60 + minute : -1;
+    }
+    static bool Flag(const std::string& text, bool& value)
+    {
+        value = text == "1";
+        return text == "0" || text == "1";
+    }
+
+    void Number(const std::string& column, const std::string& raw, bool isSigned = false)
+    {
+        long long value = 0;
+        if (Number(raw, value, isSigned))
+            m_item->values[column] = Want{false, static_cast<double>(value), {}};
+    }
+    void Flag(const std::string& column, const std::string& raw)
+    {
+        bool value = false;
+        if (Flag(raw, value))
+            m_item->values[column] = Want{false, value ? 1.0 : 0.0, {}};
+    }
+    void Text(const std::string& column, const std::string& text) { m_item->values[column] = Want{true, 0, text}; }
+    std::string Attribute(CKxXMLParser* parser, const char* name)
+    {
+        CString value;
+        if (!parser->GetAttribute(name, value))
+            return std::string();
+        m_item->raw[std::string("has ") + name] = "1";
+        return std::string(value.utf8_str());
+    }
+
+    void StartItem(CKxXMLParser* parser)
+    {
+        m_item = nullptr;
+        const std::string section = m_path[1];
+        static const std::set<std::string> sections = {"log",   "aircraftlog", "costs",     "events", "notes",
+                                                       "types", "aircrafts",   "airfields", "persons"};
+        if (!sections.count(section))
+            return;
+        Item item;
+        item.section = section;
+        if (IsEntry(section))
+        {
+            std::string raw;
+            long long id = 0;
+            if (!m_ids || !parser->GetAttributeRaw("id", raw) || raw.empty() || !Number(raw, id))
+                return;
+            item.key = std::to_string(id);
+        }
+        else
+        {
+            CString name;
+            parser->GetAttribute("name", name);
+            item.key = name.utf8_str();
+            // A name holding a person separator is stored with the other one.
+            if (item.key.empty() || (section == "persons" && item.key.find_first_of(";,") != std::string::npos))
+                return;
+        }
+        items.push_back(std::move(item));
+        m_item = &items.back();
+        for (const char* attribute :
+             {"date", "takeoff", "landing", "off", "on", "commercial", "airline", "sum", "comment", "notify"})
+            m_item->raw[attribute] = Attribute(parser, attribute);
+        if (section == "costs")
+            Number("CostType", Attribute(parser, "type"));
+        else if (section == "events")
+        {
+            Text("Event", Attribute(parser, "event"));
+            m_item->raw["days"] = Attribute(parser, "notifyDaysBefore");
+        }
+        else if (section == "airfields")
+            for (const auto& [attribute, column] : {std::pair<const char*, const char*>{"icao", "IcaoCode"},
+                                                    {"iata", "IataCode"},
+                                                    {"country", "Country"}})
+            {
+                // The import fills an empty country from the ICAO code.
+                const std::string value = Attribute(parser, attribute);
+                if (!value.empty())
+                    Text(column, value);
+            }
+    }
+
+    void StartValue(CKxXMLParser* parser, const std::string& name)
+    {
+        if (!m_item->elements.insert(name).second && name != "person" && name != "name")
+        {
+            m_item->judged = false;
+            return;
+        }
+        const std::string& section = m_item->section;
+        const auto raw = [&](const char* attribute, const std::string& as) {
+            m_item->raw[as] = Attribute(parser, attribute);
+        };
+        if (section == "log" && name == "flighttime")
+        {
+            Number("FlightTimeIfr", Attribute(parser, "ifr"));
+            Number("FlightTimeIfrAct", Attribute(parser, "ifract"));
+            Number("FlightTimeIfrSim", Attribute(parser, "ifrsim"));
+            Number("FlightTimeNight", Attribute(parser, "night"));
+        }
+        else if (section == "log" && name == "landings")
+            Number("LandingsNight", Attribute(parser, "night"));
+        else if (section == "log" && name == "hobbs")
+        {
+            raw("from", "hobbs from");
+            raw("to", "hobbs to");
+        }
+        else if (section == "log" && name == "approaches")
+        {
+            const char* const columns[6][2] = {{"ils", "ApproachesIls"}, {"loc", "ApproachesLoc"},
+                                               {"vor", "ApproachesVor"}, {"ndb", "ApproachesNdb"},
+                                               {"gps", "ApproachesGps"}, {"par", "ApproachesPar"}};
+            for (const auto& column : columns)
+                Number(column[1], Attribute(parser, column[0]));
+        }
+        else if ((section == "log" || section == "aircrafts") && (name == "cost" || name == "discount"))
+        {
+            raw("type", name + " type");
+            raw("hourly", name + " hourly");
+            raw("flight", name + " flight");
+            raw("from", name + " from");
+            raw("group", name + " group");
+        }
+        else if (section == "airfields" && name == "pos")
+        {
+            raw("lat", "lat");
+            raw("lon", "lon");
+        }
+    }
+
+    void EndValue(const std::string& name, const std::string& text)
+    {
+        static const std::map<std::string, std::map<std::string, std::string>> numbers = {
+            {"log",
+             {{"flighttime", "FlightTime"},
+              {"landings", "Landings"},
+              {"as", "FlightAs"},
+              {"airtow", "AirtowType"},
+              {"takeofftype", "TakeOffType"}}},
+            {"aircraftlog",
+             {{"flighttime", "FlightTime"}, {"landings", "Landings"}, {"crew", "CrewCount"}, {"pax", "PaxCount"}}},
+            {"types",
+             {{"category", "Category"},
+              {"class", "Class"},
+              {"engine", "Engine"},
+              {"weight", "Weight"},
+              {"crew", "Crew"},
+              {"operation", "Operation"}}},
+        };
+        const std::string& section = m_item->section;
+        if (const auto kind = numbers.find(section); kind != numbers.end())
+            if (const auto column = kind->second.find(name); column != kind->second.end())
+                Number(column->second, text);
+        if (name == "note")
+            m_item->raw["note"] = text;
+        else if (name == "active" && section != "log" && section != "aircraftlog")
+            Flag("IsActive", text);
+        else if (section == "log" && name == "passengers")
+            m_item->raw["passengers"] = text;
+        else if (section == "log" && name == "extended")
+            Flag("IsOver100km", text);
+        else if (section == "log" && name == "pilotflying")
+            Flag("IsPilotFlying", text);
+        else if (section == "costs" && name == "value")
+            Number("CostValue", text, true);
+        else if (section == "persons")
+            m_item->raw["role " + name] = text;
+    }
+
+    void EndItem(const std::string& text)
+    {
+        std::map<std::string, std::string>& raw = m_item->raw;
+        const std::string& section = m_item->section;
+        bool commercial = false, airline = false, summary = false, remark = false;
+        if (!raw["commercial"].empty() && !CKxXMLParser::ParseBool(raw["commercial"], commercial))
+            m_item->judged = false;
+        if (!raw["airline"].empty() && !CKxXMLParser::ParseBool(raw["airline"], airline))
+            m_item->judged = false;
+        if (!raw["sum"].empty() && !CKxXMLParser::ParseBool(raw["sum"], summary))
+            m_item->judged = false;
+        if (!raw["comment"].empty() && !CKxXMLParser::ParseBool(raw["comment"], remark))
+            m_item->judged = false;
+        const std::string date = raw["date"];
+        // A pair of times given whole: the first on the date, the minutes
+        // between them; none (or the pair not given) is the date alone.
+        const auto times = [&](const char* first, const char* second, const char* timeColumn,
+                               const char* durationColumn, int flag) {
+            if (!Date(date))
+                return;
+            const bool given = !raw[std::string("has ") + first].empty() && !raw[std::string("has ") + second].empty();
+            const int start = given ? Time(raw[first]) : 0, end = given ? Time(raw[second]) : 0;
+            if (start < 0 || end < 0)
+                return;
+            const int minutes = ((end - start) % 1440 + 1440) % 1440;
+            char at[32];
+            std::snprintf(at, sizeof at, "%s %02d:%02d:00", date.c_str(), minutes > 0 ? start / 60 : 0,
+                          minutes > 0 ? start % 60 : 0);
+            Text(timeColumn, at);
+            if (minutes > 0 && durationColumn)
+                Number(durationColumn, std::to_string(minutes));
+            if (flag)
+                m_item->values[std::string("Flags & ") + std::to_string(flag)] =
+                    Want{false, minutes > 0 ? static_cast<double>(flag) : 0.0, {}};
+        };
+        if (section == "log")
+        {
+            times("takeoff", "landing", "TakeOffTime", "FlightDuration", 1);
+            times("off", "on", "OffBlockTime", "BlockDuration", 2);
+            // Only a commercial entry keeps a passenger count.
+            if (commercial || airline)
+                Number("Pax", raw["passengers"]);
+            // The approach and runway of a commercial entry lead its note, and
+            // the approach's count is one of ILS.
+            if (!(commercial && !summary && (m_item->elements.count("approach") || m_item->elements.count("runway"))))
+                Text("Comment", raw["note"]);
+            if (commercial && !summary && m_item->elements.count("approach"))
+                m_item->values.erase("ApproachesIls");
+            long long to = 0;
+            if (Number(raw["hobbs to"], to) && to > 0)
+            {
+                Number("HobbsFrom", raw["hobbs from"]);
+                Number("HobbsTo", raw["hobbs to"]);
+            }
+            long long type = 0;
+            if (!m_item->elements.count("cost"))
+                Number("CostInputType", "0");
+            else if (Number(raw["cost type"], type) && type != 0)
+            {
+                Number("CostInputType", raw["cost type"]);
+                Number("CostPerHour", raw["cost hourly"]);
+                Number("CostPerFlight", raw["cost flight"]);
+                Number("DiscountCostPerHour", raw["discount hourly"]);
+                Number("DiscountFrom", raw["discount from"]);
+            }
+        }
+        else if (section == "aircraftlog")
+        {
+            if (!remark)
+                times("takeoff", "landing", "TakeOffTime", nullptr, 1);
+            else if (Date(date))
+            {
+                // A remark keeps the date, the aircraft and the text.
+                m_item->values.clear();
+                Text("TakeOffTime", date + " 00:00:00");
+            }
+            Text("Comment", raw["note"]);
+        }
+        else if (section == "costs")
+        {
+            if (Date(date))
+                Text("CostDate", date + " 00:00:00");
+            Text("Comment", raw["note"]);
+        }
+        else if (section == "events")
+        {
+            bool notify = false;
+            if (!raw["notify"].empty() && !CKxXMLParser::ParseBool(raw["notify"], notify))
+                m_item->judged = false;
+            Number("Notify", notify ? "1" : "0");
+            if (notify)
+                Number("NotifyDaysBefore", raw["days"]);
+            if (Date(text) && m_item->elements.empty())
+                Text("EventDate", text + " 00:00:00");
+        }
+        else if (section == "notes")
+        {
+            if (m_item->elements.empty())
+                Text("Comment", text);
+        }
+        else if (section == "airfields")
+        {
+            // As the columns keep it: six decimals; no position is 0.
+            const auto coordinate = [&](const char* attribute, const char* column) {
+                const std::string& value = raw[attribute];
+                if (!m_item->elements.count("pos"))
+                    m_item->values[column] = Want{false, 0, {}};
+                else if (!value.empty() && value.find_first_not_of("-.0123456789") == std::string::npos &&
+                         value.find('-', 1) == std::string::npos)
+                    m_item->values[column] = Want{false, CAirfield::StoredCoordinate(std::atof(value.c_str())), {}};
+            };
+            coordinate("lat", "Latitude");
+            coordinate("lon", "Longitude");
+            Text("Comment", raw["note"]);
+        }
+        else if (section == "types" || section == "aircrafts")
+            Text("Comment", raw["note"]);
+        else if (section == "persons")
+        {
+            const char* const roles[5] = {"crew", "instructor", "student", "passenger", "cabin"};
+            int flags = 0;
+            bool whole = true;
+            for (int i = 0; i < 5; ++i)
+            {
+                const std::string& value = raw[std::string("role ") + roles[i]];
+                bool on = false;
+                if (value.empty() ? m_item->elements.count(roles[i]) != 0 : !Flag(value, on))
+                    whole = false;
+                flags |= on ? 1 << i : 0;
+            }
+            if (whole)
+                Number("Flags", std::to_string(flags));
+            Text("Comment", raw["note"]);
+        }
+        if (section == "aircrafts")
+        {
+            long long type = 0;
+            if (m_item->elements.count("cost") && Number(raw["cost type"], type) && type != 0)
+            {
+                Number("CostInputType", raw["cost type"]);
+                Number("CostPerHour", raw["cost hourly"]);
+                Number("CostPerFlight", raw["cost flight"]);
+            }
+        }
     }
 
     std::vector<std::string> m_path;
@@ -281,38 +606,80 @@ private:
     bool m_ids = false;
 };
 
-// Every stored row of an item the file gives plainly holds the file's values;
-// after an import that reports success, every such flight is stored.
+// Where the row of an item stands, and the name of its key column.
+struct ItemTable
+{
+    const char* table;
+    const char* key;
+};
+ItemTable TableOf(const std::string& section)
+{
+    static const std::map<std::string, ItemTable> tables = {
+        {"log", {"Log", "ForeignId"}},
+        {"aircraftlog", {"AircraftLog", "ForeignId"}},
+        {"costs", {"Cost", "ForeignId"}},
+        {"events", {"Event", "ForeignId"}},
+        {"notes", {"Comment", "ForeignId"}},
+        {"types", {"Type", "Name"}},
+        {"aircrafts", {"Aircraft", "TailNumber"}},
+        {"airfields", {"Airfield", "Name"}},
+        {"persons", {"Person", "Name"}},
+    };
+    return tables.at(section);
+}
+
+// Every stored row of an item the file gives plainly holds the file's
+// values; after an import that reports success, every flight, cost and note
+// is stored.
 void CheckStoredAsGiven(const std::string& file, const std::string& input, bool imported)
 {
     FileValues given;
     CKxXMLParser parser(&given);
     if (!parser.ParseBytes(input))
         return;
-    for (const auto& [kind, items] : given.items)
+    // Items that share a row (an id given twice, names equal but for their
+    // letter case) are not judged, nor airfields that share a code (a later
+    // one takes the row of the earlier and renames it). Master data is
+    // judged only after a whole import: a row of its name may have been made
+    // by an entry that names it, before the item was refused.
+    std::map<std::string, int> owners;
+    std::map<std::string, int> codes;
+    std::vector<long long> rowIds(given.items.size(), -1);
+    for (size_t i = 0; i < given.items.size(); ++i)
     {
-        const std::string table = kind == "log" ? "Log" : "AircraftLog";
-        std::set<int> stored;
-        for (const auto& [id, item] : items)
+        const FileValues::Item& item = given.items[i];
+        const ItemTable t = TableOf(item.section);
+        const auto rows = Select(file, std::string("SELECT Id FROM ") + t.table + " WHERE " + t.key + "=?", item.key);
+        if (rows.size() == 1)
+            rowIds[i] = static_cast<long long>(rows[0][0].number);
+        ++owners[item.section + " " + std::to_string(rowIds[i])];
+        if (const auto code = item.values.find("IcaoCode"); code != item.values.end())
+            ++codes[wxString::FromUTF8(code->second.text).Upper().utf8_string()];
+        if (imported && rows.empty() && (item.section == "log" || item.section == "costs" || item.section == "notes"))
+            Finding(item.section + " " + item.key + ": not stored by an import that reports success");
+    }
+    for (size_t i = 0; i < given.items.size(); ++i)
+    {
+        const FileValues::Item& item = given.items[i];
+        const auto code = item.values.find("IcaoCode");
+        if (!item.judged || rowIds[i] < 0 || owners[item.section + " " + std::to_string(rowIds[i])] > 1 ||
+            (!FileValues::IsEntry(item.section) && !imported) ||
+            (code != item.values.end() && codes[wxString::FromUTF8(code->second.text).Upper().utf8_string()] > 1))
+            continue;
+        const ItemTable t = TableOf(item.section);
+        for (const auto& [column, want] : item.values)
         {
-            if (!item.judged || given.twice.count({kind, id}))
-                continue;
-            for (const auto& [column, value] : item.values)
-            {
-                const auto rows = Rows(
-                    file, ("SELECT " + column + " FROM " + table + " WHERE ForeignId=" + std::to_string(id)).c_str());
-                if (rows.empty())
-                    continue;
-                stored.insert(id);
-                if (rows.size() != 1 || rows[0][0] != static_cast<double>(value))
-                    Finding(kind + " " + std::to_string(id) + ": " + column + " is " +
-                            (rows.size() == 1 ? std::to_string(rows[0][0]) : "in more than one row") +
-                            ", the file gives " + std::to_string(value));
-            }
-            // The aircraft log skips items of aircraft that keep no log.
-            if (imported && kind == "log" && !stored.count(id) &&
-                Rows(file, ("SELECT Id FROM Log WHERE ForeignId=" + std::to_string(id)).c_str()).empty())
-                Finding("log " + std::to_string(id) + ": not stored by an import that reports success");
+            const auto rows =
+                Select(file, "SELECT " + column + " FROM " + t.table + " WHERE Id=" + std::to_string(rowIds[i]),
+                       std::string());
+            const Stored& stored = rows.at(0).at(0);
+            // The logbook keeps an empty text, and a 0 of many columns, as NULL.
+            const bool equal = want.isText ? stored.text == want.text
+                                           : (stored.null ? want.number == 0 : stored.number == want.number);
+            if (!equal)
+                Finding(item.section + " " + item.key + ": " + column + " is " +
+                        (stored.null ? std::string("NULL") : stored.text) + ", the file gives " +
+                        (want.isText ? "\"" + want.text + "\"" : std::to_string(want.number)));
         }
     }
 }
@@ -424,5 +791,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckStoredAsGiven(file, input, imported);
     CheckRanges(file);
     CheckPositions(file);
+    CloseChecked();
     return 0;
 }

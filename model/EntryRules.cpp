@@ -21,6 +21,8 @@ constexpr int kIfrActOver = 5623;
 constexpr int kIfrSimOver = 5624;
 constexpr int kIfrSumOver = 5625;
 constexpr int kRange = 5506;
+constexpr int kTooLarge = 7202;
+constexpr int kFlightCostName = 6315;
 constexpr int kLatitudeOff = 7216;
 constexpr int kLongitudeOff = 7217;
 constexpr int kNotInList = 6981;
@@ -196,7 +198,15 @@ QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v)
             CLog::ComputeWholeCost(v.costInputType, counter, v.flightTime, v.block ? v.blockDuration : v.flightTime,
                                    v.perHour, v.perFlight, v.discountFrom, v.discountPrice);
         if (!CLog::CostFits(cost))
-            return Fail(QvRuleField::CostValue, kValueInvalid);
+        {
+            // Named with what the price comes to, in units and hundredths.
+            const int64_t whole = cost / 100, hundredths = cost % 100 < 0 ? -(cost % 100) : cost % 100;
+            CString text = CTranslator::GetText(kTooLarge);
+            text.Replace("%1", CTranslator::GetText(kFlightCostName));
+            text.Replace("%2", wxString::Format("%s%lld.%02lld", cost < 0 && whole == 0 ? "-" : "",
+                                                static_cast<long long>(whole), static_cast<long long>(hundredths)));
+            return Fail(QvRuleField::CostValue, text);
+        }
     }
     return {};
 }

@@ -752,7 +752,11 @@ void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
                                    IntToText(FlightTimeIfrAct), "ifrsim", IntToText(FlightTimeIfrSim), "night",
                                    IntToText(FlightTimeNight));
     xml->WriteElementWithOneAttr("landings", IntToText(Landings), "night", IntToText(LandingsNight));
-    if (glider)
+    // Values the entry holds are written whatever its kind, so that they come
+    // back: a take-off type kept after the type stopped being a glider, a
+    // discount of one value alone, approaches of a private or summed IFR
+    // flight, the passengers of a commercial summary entry.
+    if (glider || TakeOffType != 0)
         xml->WriteElement("takeofftype", IntToText(TakeOffType, true));
     xml->WriteElement("extended", IsOver100km ? one : none);
     if (HasHobbs())
@@ -763,18 +767,18 @@ void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
         xml->WriteElementWithFourAttrs("cost", none, "type", IntToText(CostInputType, true), "name",
                                        QvLog::PersonNameForXml(document, m_costPersonId), "hourly",
                                        IntToText(CostPerHour, true), "flight", IntToText(CostPerFlight));
-        if (HasDiscount())
+        if (DiscountFrom != 0 || DiscountCostPerHour != 0)
             xml->WriteElementWithTwoAttrs("discount", none, "hourly", IntToText(DiscountCostPerHour, true), "from",
                                           IntToText(DiscountFrom));
     }
-    if (IsCommercial() && !IsSummary())
-    {
+    if ((IsCommercial() && !IsSummary()) ||
+        std::any_of(std::begin(Approaches), std::end(Approaches), [](int count) { return count != 0; }))
         xml->WriteElementWithSixAttrs("approaches", none, "ils", IntToText(Approaches[0]), "loc",
                                       IntToText(Approaches[1]), "vor", IntToText(Approaches[2]), "ndb",
                                       IntToText(Approaches[3]), "gps", IntToText(Approaches[4]), "par",
                                       IntToText(Approaches[5]));
+    if (IsCommercial())
         xml->WriteElement("passengers", IntToText(Pax));
-    }
     xml->WriteElement("airtow", IntToText(AirtowType));
     xml->WriteElement("note", Comment);
     if (PaxCount > 0)

@@ -196,11 +196,12 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
 
 // Rows that the logbook holds although an editor's check across values
 // would refuse them today (an earlier import, an older logbook, a night
-// landing typed with 00:00): our own export brings each back equal, into a
-// logbook of either regulation, and a second import changes nothing.
+// landing typed with 00:00), and rows the editors store that the export
+// left short: our own export brings each back equal, into a logbook of
+// either regulation, and a second import changes nothing.
 TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation)
 {
-    Configure("LogType=0,ActiveModules=1");
+    Configure("LogType=0,ActiveModules=1,IsCostActive=1");
     Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
     // As the editors store them (see the round trip above).
     Exec("UPDATE Airfield SET Comment='' WHERE Comment IS NULL");
@@ -278,6 +279,42 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
              v.pax = 4;
              v.fromId = muc;
          }},
+        {"approaches of a private IFR flight",
+         [](LogValues& v) {
+             v.ifr = true;
+             v.ifrTime = 30;
+             v.approaches[2] = 2;
+         }},
+        {"approaches of a summary entry",
+         [](LogValues& v) {
+             v.summary = v.ifr = true;
+             v.fromId = v.toId = -1;
+             v.ifrTime = 30;
+             v.approaches[1] = 3;
+         }},
+        {"passengers of a commercial summary entry",
+         [](LogValues& v) {
+             v.summary = v.commercial = true;
+             v.fromId = v.toId = -1;
+             v.pax = 5;
+         }},
+        {"a launch kept after the type stopped being a glider",
+         [this](LogValues& v) {
+             v.aircraftId = glider;
+             v.takeOffType = 1;
+         }},
+        {"a flight cost charged to nobody",
+         [](LogValues& v) {
+             v.costInputType = 2;
+             v.perHour = 12000;
+         }},
+        {"a discount threshold without a discount price",
+         [this](LogValues& v) {
+             v.costInputType = 2;
+             v.costPersonId = anna;
+             v.perHour = 12000;
+             v.discountFrom = 30;
+         }},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -303,6 +340,8 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     addAircraftLog(true, false, COleDateTime(2099, 2, 1, 0, 0, 0), 0);
     addAircraftLog(false, true, COleDateTime(2024, 3, 20, 0, 0, 0), 1500);
     addAircraftLog(false, false, COleDateTime(2024, 3, 21, 0, 0, 0), 0);
+    Exec(wxString::Format("UPDATE Type SET Category=0 WHERE Id=%ld", gliderType));
+    doc->GetTypeData()->FreeAll();
 
     const std::string file = dir.File("Export.xml");
     ExportTo(doc.get(), file);
@@ -313,7 +352,7 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
         const std::string name = "Target" + std::to_string(logType) + ".mdb";
         auto target = NewLogbook(name);
         CKxDbCommand::ExecuteDirect(target->GetConnection(),
-                                    wxString::Format("UPDATE Settings SET LogType=%d", logType));
+                                    wxString::Format("UPDATE Settings SET LogType=%d,IsCostActive=1", logType));
         target->GetSettings()->Load(target->GetConnection());
         CImportOptions options = AllKinds();
         CString error;
@@ -876,7 +915,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
              flight(2, "", "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"2000000000\"/>",
                     "<flighttime>600</flighttime>") +
              "</log>",
-         "is invalid"},
+         "Flight costs: 200000000.00 is too large"},
         {"10^9 passengers", "<log>" + commercial(2, "<passengers>1000000000</passengers>") + "</log>",
          "Passengers: Please enter a value between 0 and 999"},
         {"100 ILS approaches", "<log>" + commercial(2, "<approaches ils=\"100\"/>") + "</log>", "",
@@ -956,58 +995,106 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
                                      fra, muc)));
 }
 
-// Items of an aircraft that keeps no log are skipped before their values
-// are checked: a count out of its range never stops the import.
+// Items of an aircraft that keeps no log are skipped before anything of
+// them is checked or made: a count out of its range, a value that is no
+// number, a missing pilot or airfield never stop the import, and no person
+// or airfield is made for them.
 TEST_F(ExchangeFixture, AnAircraftLogItemOfAnAircraftWithoutLogIsSkippedBeforeItIsChecked)
 {
-    const auto item = [](int id, const std::string& values) {
+    const auto item = [](int id, const std::string& values,
+                         const std::string& route = "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" "
+                                                    "icao=\"EDDM\"/>") {
         return "<item id=\"" + std::to_string(id) +
-               "\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values +
-               "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values + route +
                "<flighttime>60</flighttime><landings>1</landings></item>";
     };
+    const long persons = Count("SELECT COUNT(*) FROM Person");
+    const long airfields = Count("SELECT COUNT(*) FROM Airfield");
     CImportOptions options = AllKinds();
     CString error;
     ASSERT_TRUE(Import(doc.get(),
                        Root("<aircraftlog>" + item(1, "<pic>Anna Pilot</pic><crew>99</crew>") +
-                            item(2, "<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>") + "</aircraftlog><log>" +
-                            LogItem(3, "2024-05-03", "", "") + "</log>"),
+                            item(2, "<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>") +
+                            item(3, "<pic>Nobody Known</pic><crew>abc</crew>") + item(4, "<crew>1</crew>") +
+                            item(5, "<pic>Anna Pilot</pic>", "<from name=\"Nowhere Known\"/>") +
+                            item(6, "<pic>" + std::string(101, 'P') + "</pic>") + "</aircraftlog><log>" +
+                            LogItem(7, "2024-05-03", "", "") + "</log>"),
                        false, options, error))
         << error;
     EXPECT_TRUE(options.AircraftLogSkipped);
-    EXPECT_EQ(2, options.Counts[KindAircraftLog].Read);
+    EXPECT_EQ(6, options.Counts[KindAircraftLog].Read);
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
     EXPECT_EQ(1, options.Counts[KindLog].New);
+    EXPECT_EQ(persons, Count("SELECT COUNT(*) FROM Person"));
+    EXPECT_EQ(airfields, Count("SELECT COUNT(*) FROM Airfield"));
 }
 
-// A flight imported from source A and held by the list; a file of source B
-// holding the same flight under the same id: the row is marked as B's by
-// what the table holds, so an edited re-import of B rewrites it instead of
-// adding it a second time.
-TEST_F(ExchangeFixture, AFlightHeldInMemoryIsMarkedByTheTableAfterASourceChange)
+// An entry imported from source A and held by its list; a file of source B
+// holding the same entry under the same id: the row is marked as B's by
+// what the table holds (the source check cleared its ForeignId by SQL,
+// behind the record in memory), so an edited re-import of B rewrites it
+// instead of adding it a second time. Each kind whose ForeignIds the
+// source check clears.
+TEST_F(ExchangeFixture, AnEntryHeldInMemoryIsMarkedByTheTableAfterASourceChange)
 {
-    const std::string flight = LogItem(50, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "");
+    Configure("IsCostActive=1");
+    Exec(wxString::Format("UPDATE Aircraft SET HasLog=1 WHERE Id=%ld", sep));
+    doc->GetAircraftData()->FreeAll();
+    struct Case
+    {
+        const char* table;
+        std::string section; // the section with its one item
+        std::string edited;
+        std::function<long(long)> load; // the list loads the row: its ForeignId in memory
+    };
+    const auto edit = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string flight =
+        "<log>" + LogItem(50, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") + "</log>";
+    const std::string aircraftLog =
+        "<aircraftlog><item id=\"50\" date=\"2024-05-02\" takeoff=\"10:00\" landing=\"11:00\"><aircraft>D-EABC"
+        "</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to "
+        "name=\"Muenchen\" icao=\"EDDM\"/><flighttime>60</flighttime><landings>1</landings><crew>1</crew></item>"
+        "</aircraftlog>";
+    const std::string cost =
+        "<costs><item id=\"50\" type=\"1\" date=\"2024-05-03\"><value>-500</value><note>Fuel</note></item></costs>";
+    const std::string note = "<notes><item id=\"50\">A note</item></notes>";
+    const Case cases[] = {
+        {"Log", flight, edit(flight, "10:00", "10:05"),
+         [this](long id) { return doc->GetLogData()->GetById(id)->GetForeignId(); }},
+        {"AircraftLog", aircraftLog, edit(aircraftLog, "10:00", "10:05"),
+         [this](long id) { return doc->GetAircraftLogData()->GetById(id)->GetForeignId(); }},
+        {"Cost", cost, edit(cost, "-500", "-600"),
+         [this](long id) { return doc->GetCostData()->GetById(id)->GetForeignId(); }},
+        {"Comment", note, edit(note, "A note", "A longer note"),
+         [this](long id) { return static_cast<long>(doc->GetNoteData()->GetById(id)->GetForeignId()); }},
+    };
     const std::string sourceA = "aaaaaaaa-2222-3333-4444-555555555555";
     const std::string sourceB = "bbbbbbbb-2222-3333-4444-555555555555";
-    CImportOptions options = AllKinds();
-    CString error;
-    ASSERT_TRUE(Import(doc.get(), Root("<log>" + flight + "</log>", sourceA), false, options, error)) << error;
-    const long id = Count("SELECT Id FROM Log");
-    // The list loads the row.
-    ASSERT_TRUE(doc->GetLogData()->GetById(id));
-    ASSERT_EQ(50, doc->GetLogData()->GetById(id)->GetForeignId());
+    for (const Case& c : cases)
+    {
+        const wxString count = wxString("SELECT COUNT(*) FROM ") + c.table;
+        CImportOptions options = AllKinds();
+        CString error;
+        ASSERT_TRUE(Import(doc.get(), Root(c.section, sourceA), false, options, error)) << c.table << ": " << error;
+        ASSERT_EQ(1, Count(count)) << c.table;
+        ASSERT_EQ(50, c.load(Count(wxString("SELECT Id FROM ") + c.table))) << c.table;
 
-    CImportOptions fromB = AllKinds();
-    ASSERT_TRUE(Import(doc.get(), Root("<log>" + flight + "</log>", sourceB), false, fromB, error)) << error;
-    EXPECT_EQ("50", Value("SELECT ForeignId FROM Log"));
+        CImportOptions fromB = AllKinds();
+        ASSERT_TRUE(Import(doc.get(), Root(c.section, sourceB), false, fromB, error)) << c.table << ": " << error;
+        EXPECT_EQ("50", Value(wxString("SELECT ForeignId FROM ") + c.table)) << c.table;
 
-    std::string edited = flight;
-    edited.replace(edited.find("10:00"), 5, "10:05");
-    CImportOptions again = AllKinds();
-    ASSERT_TRUE(Import(doc.get(), Root("<log>" + edited + "</log>", sourceB), false, again, error)) << error;
-    EXPECT_EQ(0, again.Counts[KindLog].New);
-    EXPECT_EQ(1, again.Counts[KindLog].Changed);
-    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log"));
+        CImportOptions again = AllKinds();
+        ASSERT_TRUE(Import(doc.get(), Root(c.edited, sourceB), false, again, error)) << c.table << ": " << error;
+        EXPECT_EQ(1, Count(count)) << c.table << ": the entry is stored twice";
+        EXPECT_EQ(0, again.Counts[KindLog].New + again.Counts[KindAircraftLog].New + again.Counts[KindCost].New +
+                         again.Counts[KindNote].New)
+            << c.table;
+        // The next kind starts from another source again.
+        Exec("UPDATE Settings SET ForeignUUId=NULL");
+        doc->GetSettings()->Load(Connection());
+    }
 }
 
 // A flight's distance comes from the positions as the logbook keeps them:

@@ -34,7 +34,7 @@ TEST_F(ExchangeFixture, FlightLogReaderRules)
              "<from name=\"" + sixty +
                  "\"/><to name=\"Muenchen\"/><sic>Eve; Second</sic>"
                  "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"100\"/>") + // costs off: ignored
-        Item(3, " sum=\"1\"", "<flighttime>600</flighttime><approaches ils=\"3\"/>") + // summary: no airfields
+        Item(3, " sum=\"1\"", "<flighttime>600</flighttime><approaches ils=\"3\"/>") + // summary: approaches kept
         Item(4, " takeoff=\"10:00\" landing=\"10:30\"", kRoute, "D-EABC", "Other Type") + // keeps its type
         Item(5, " takeoff=\"11:00\" landing=\"11:30\"", kRoute, "D-KMGL", "Falke") + // new motor glider
         Item(6, " takeoff=\"12:00\" landing=\"12:30\"", kRoute, "D-1234", "ASK21") + // glider: winch
@@ -59,7 +59,7 @@ TEST_F(ExchangeFixture, FlightLogReaderRules)
     EXPECT_EQ("Eve, Second", Value("SELECT p.Name FROM Log l, Person p WHERE l.CoPilotId=p.Id AND l.ForeignId=2"));
     EXPECT_EQ("0", Value("SELECT CostInputType FROM Log WHERE ForeignId=2"));
     EXPECT_EQ("<null>", Value("SELECT AirfieldFromId FROM Log WHERE ForeignId=3"));
-    EXPECT_EQ("0", Value("SELECT ApproachesIls FROM Log WHERE ForeignId=3"));
+    EXPECT_EQ("3", Value("SELECT ApproachesIls FROM Log WHERE ForeignId=3"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Type WHERE Name='Other Type'"));
     EXPECT_EQ("2", Value("SELECT TakeOffType FROM Log WHERE ForeignId=5"));
     EXPECT_EQ("0", Value("SELECT TakeOffType FROM Log WHERE ForeignId=6"));
