@@ -9,6 +9,7 @@
 #include "model/Event.h"
 #include "model/Note.h"
 #include "ui/KxDateCtrl.h"
+#include "ui/UiTestSupport.h"
 #include "ui/UiIds.h"
 
 #include <wx/app.h>
@@ -18,9 +19,6 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/textctrl.h>
-
-#include <chrono>
-#include <thread>
 
 class DlgEventNoteTest : public LogViewFixture
 {
@@ -80,13 +78,7 @@ TEST_F(DlgEventNoteTest, TheInfoGroupStandsClearOfTheLineAboveTheButtons)
         sheet.Show();
         wxWindow* group = sheet.GetEventPage()->FindWindow(1717);
         ASSERT_TRUE(dynamic_cast<wxStaticBox*>(group));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!group->IsShownOnScreen() && std::chrono::steady_clock::now() < until)
-        {
-            wxTheApp->Yield(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        ASSERT_TRUE(group->IsShownOnScreen());
+        ASSERT_TRUE(PumpUntil([&] { return group->IsShownOnScreen(); }));
         // Where the sizers put them, in the sheet's own coordinates.
         int groupBottom = group->GetSize().y;
         for (wxWindow* window = group; window != &sheet; window = window->GetParent())
