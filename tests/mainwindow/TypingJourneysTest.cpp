@@ -134,17 +134,7 @@ protected:
         std::vector<int> fields;
         WaitFor(
             [&] {
-                const Picture shot = Shot(editor);
-                fields.clear();
-                for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
-                {
-                    if (shot.At(300, y) == 0xFFFFFF)
-                        ++run;
-                    else if (run >= 18 && run <= 34)
-                        fields.push_back(y - run / 2);
-                    if (shot.At(300, y) != 0xFFFFFF)
-                        run = 0;
-                }
+                fields = EditorFieldCentres(Shot(editor));
                 return fields.size() >= 4;
             },
             30);

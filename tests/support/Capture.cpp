@@ -91,3 +91,18 @@ std::vector<int> ToolButtonCentres(const Picture& shot)
     }
     return centres;
 }
+
+std::vector<int> EditorFieldCentres(const Picture& shot)
+{
+    std::vector<int> fields;
+    for (int y = 60, run = 0; shot.width > 400 && y < shot.height; ++y)
+    {
+        if (shot.At(300, y) == 0xFFFFFF)
+            ++run;
+        else if (run >= 18 && run <= 34)
+            fields.push_back(y - run / 2);
+        if (shot.At(300, y) != 0xFFFFFF)
+            run = 0;
+    }
+    return fields;
+}

@@ -28,3 +28,8 @@ Picture ReadXwd(const std::string& data);
 // pictures) where they differ from the bar's background, whose colour
 // changes only from row to row. Separators are thin lines.
 std::vector<int> ToolButtonCentres(const Picture& shot);
+
+// The vertical centres of the flight editor's wide fields, top down, in a
+// picture of its window: the runs of white (a field's inside, 18 to 34 rows,
+// not a white page) down the column at x 300 below the header.
+std::vector<int> EditorFieldCentres(const Picture& shot);
