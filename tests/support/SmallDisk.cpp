@@ -30,12 +30,18 @@ namespace {
 const char* const kFreshAnswer = "QV_SMALL_DISK_ANSWER";
 const char* const kFreshCall = "QV_SMALL_DISK_CALL";
 
+// The running test's name ("Suite.Test"), empty outside a test.
+std::string RunningTest()
+{
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+}
+
 // Runs the running test again in a program of its own with the given
 // environment added; true when it passed.
 bool RunTestAgain(const std::vector<std::pair<std::string, std::string>>& env, std::string& failure)
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    const std::string filter = "--gtest_filter=" + RunningTest();
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
@@ -128,6 +134,27 @@ std::string InChild(const std::string& folder, size_t bytes, const std::function
         return "no small disk: the child ended with signal " + std::to_string(WTERMSIG(status)) + "; " + result;
     return result;
 }
+
+// Counts the calls of one function per test, from 0 in each test: a run of
+// the test in a program of its own answers the same call.
+class CallsInTest
+{
+public:
+    int Next()
+    {
+        const std::string test = RunningTest();
+        if (test != m_test)
+        {
+            m_test = test;
+            m_calls = 0;
+        }
+        return m_calls++;
+    }
+
+private:
+    std::string m_test;
+    int m_calls = 0;
+};
 } // namespace
 
 std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::function<std::string()>& work)
@@ -138,16 +165,10 @@ std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::func
     // that test in a program of its own, whose checks run there too.
     // Calls are counted per test, so that the run of its own answers the
     // same call.
-    static std::string childTest, countedTest;
-    static int calls = 0;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
-    if (test != countedTest)
-    {
-        countedTest = test;
-        calls = 0;
-    }
-    const int call = calls++;
+    static std::string childTest;
+    static CallsInTest calls;
+    const std::string test = RunningTest();
+    const int call = calls.Next();
     if (!childTest.empty() && childTest != test)
     {
         const std::string answer = AnswerFile();
@@ -226,29 +247,14 @@ bool RanWithFaultLibrary()
 }
 
 namespace {
-// The number of this call of OnBrokenDisk in the running test, from 0: a run
-// of the test in a program of its own answers the same call.
-int BrokenDiskCall()
-{
-    static std::string countedTest;
-    static int calls = 0;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
-    if (test != countedTest)
-    {
-        countedTest = test;
-        calls = 0;
-    }
-    return calls++;
-}
-
 const char* const kInnerCall = "QV_FAULT_INNER_CALL";
 } // namespace
 
 std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault fault,
                          const std::function<std::string(const std::function<bool()>& breakDisk)>& work)
 {
-    const int call = BrokenDiskCall();
+    static CallsInTest calls;
+    const int call = calls.Next();
     if (InnerRun())
     {
         const auto breakDisk = [&] {
