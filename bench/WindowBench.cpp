@@ -514,22 +514,24 @@ std::string WaitWindow(const std::string& name, double seconds = 30)
     return found;
 }
 
-// Exports the list through the toolbar button at x: the save dialog gets the
-// file's path, and the time runs from its Return until the file is written
-// and the program idle.
-Timing ExportThroughDialog(pid_t pid, const std::string& window, int x, const std::string& file)
+// Through the command bar's button at x and its save dialog (named by the
+// pattern, awaited as long as given): the dialog gets the file's path, and
+// the time runs from its Return until the file is written (as written()
+// tells) and the program idle. The dialog takes Return once it has looked at
+// the typed name: Return is pressed again until the file comes.
+Timing SaveThroughDialog(pid_t pid, const std::string& window, int x, const std::string& dialogName,
+                         double dialogSeconds, const std::string& file, const std::function<bool()>& written)
 {
+    Timing t;
     ::unlink(file.c_str());
     Tool("xdotool mousemove 1279 1023");
     ClickAt(window, x, 16);
-    const std::string dialog = WaitWindow("^Exportiere nach|^Export to");
+    const std::string dialog = WaitWindow(dialogName, dialogSeconds);
     if (dialog.empty())
-        return Timing();
+        return t;
     Tool("xdotool windowactivate --sync " + dialog);
     Tool("xdotool key --clearmodifiers ctrl+a");
     Tool("xdotool type --delay 5 '" + file + "'");
-    // The dialog takes Return once it has looked at the typed name.
-    Timing t;
     for (int attempt = 0; attempt < 20 && t.wall < 0; ++attempt)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -537,16 +539,21 @@ Timing ExportThroughDialog(pid_t pid, const std::string& window, int x, const st
             Tool("xdotool windowactivate --sync " + dialog);
         const Timing tried = Measure(
             pid, [] { Tool("xdotool key --clearmodifiers Return"); },
-            [&] {
-                struct stat st;
-                return ::stat(file.c_str(), &st) == 0 ||
-                       Trimmed(Tool("xdotool search --onlyvisible --name '^Exportiere nach|^Export to'")).empty();
-            });
-        struct stat st;
-        if (::stat(file.c_str(), &st) == 0)
+            [&] { return written() || Trimmed(Tool("xdotool search --onlyvisible --name '" + dialogName + "'")).empty(); });
+        if (written())
             t = tried;
     }
     return t;
+}
+
+// Exports the list through the toolbar button at x, timed from the save
+// dialog's Return until the file is there and the program idle.
+Timing ExportThroughDialog(pid_t pid, const std::string& window, int x, const std::string& file)
+{
+    return SaveThroughDialog(pid, window, x, "^Exportiere nach|^Export to", 30, file, [&] {
+        struct stat st;
+        return ::stat(file.c_str(), &st) == 0;
+    });
 }
 
 // A page on the canvas below the command bar: white paper with ink on it.
@@ -583,33 +590,7 @@ std::vector<int> BarButtons(const std::string& window)
 // idle.
 Timing PdfThroughDialog(pid_t pid, const std::string& window, int x, const std::string& pdf)
 {
-    Timing written;
-    ::unlink(pdf.c_str());
-    Tool("xdotool mousemove 1279 1023");
-    ClickAt(window, x, 16);
-    const char* const dialogName = "^Exportieren$|^Export$";
-    const std::string dialog = WaitWindow(dialogName, 60);
-    if (dialog.empty())
-        return written;
-    Tool("xdotool windowactivate --sync " + dialog);
-    Tool("xdotool key --clearmodifiers ctrl+a");
-    Tool("xdotool type --delay 5 '" + pdf + "'");
-    // The dialog takes Return once it has looked at the typed name.
-    for (int attempt = 0; attempt < 20 && written.wall < 0; ++attempt)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        if (Trimmed(Tool("xdotool getactivewindow")) != dialog)
-            Tool("xdotool windowactivate --sync " + dialog);
-        const Timing tried = Measure(
-            pid, [] { Tool("xdotool key --clearmodifiers Return"); },
-            [&] {
-                return Exists(pdf) ||
-                       Trimmed(Tool("xdotool search --onlyvisible --name '" + std::string(dialogName) + "'")).empty();
-            });
-        if (Exists(pdf))
-            written = tried;
-    }
-    return written;
+    return SaveThroughDialog(pid, window, x, "^Exportieren$|^Export$", 60, pdf, [&] { return Exists(pdf); });
 }
 
 // The flight log's print preview and PDF through the main window's command
