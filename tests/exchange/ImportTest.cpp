@@ -984,7 +984,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         EXPECT_EQ(wxNOT_FOUND, error.Find("closing quote")) << c.what << ": " << error;
         EXPECT_LT(error.length(), 600u) << c.what << ": the refusal quotes too much";
         auto after = Dump(file);
-        ASSERT_EQ(before["Log"].size() + 1, after["Log"].size()) << c.what << ": the sound flight is not stored alone";
+        EXPECT_EQ(before["Log"].size() + 1, after["Log"].size()) << c.what << ": the sound flight is not stored alone";
         after["Log"] = before["Log"];
         EXPECT_EQ(before, after) << c.what;
     }
@@ -1001,32 +1001,46 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
 // or airfield is made for them.
 TEST_F(ExchangeFixture, AnAircraftLogItemOfAnAircraftWithoutLogIsSkippedBeforeItIsChecked)
 {
-    const auto item = [](int id, const std::string& values,
+    const auto item = [](const std::string& values,
                          const std::string& route = "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" "
                                                     "icao=\"EDDM\"/>") {
-        return "<item id=\"" + std::to_string(id) +
-               "\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values + route +
+        return "<item id=\"1\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values + route +
                "<flighttime>60</flighttime><landings>1</landings></item>";
+    };
+    const struct
+    {
+        const char* what;
+        std::string item;
+    } cases[] = {
+        {"a crew count out of its range", item("<pic>Anna Pilot</pic><crew>99</crew>")},
+        {"passengers out of their range", item("<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>")},
+        {"an unknown pilot and a crew count that is no number", item("<pic>Nobody Known</pic><crew>abc</crew>")},
+        {"no pilot", item("<crew>1</crew>")},
+        {"an unknown departure and no destination", item("<pic>Anna Pilot</pic>", "<from name=\"Nowhere Known\"/>")},
+        {"a pilot name too long", item("<pic>" + std::string(101, 'P') + "</pic>")},
     };
     const long persons = Count("SELECT COUNT(*) FROM Person");
     const long airfields = Count("SELECT COUNT(*) FROM Airfield");
-    CImportOptions options = AllKinds();
-    CString error;
-    ASSERT_TRUE(Import(doc.get(),
-                       Root("<aircraftlog>" + item(1, "<pic>Anna Pilot</pic><crew>99</crew>") +
-                            item(2, "<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>") +
-                            item(3, "<pic>Nobody Known</pic><crew>abc</crew>") + item(4, "<crew>1</crew>") +
-                            item(5, "<pic>Anna Pilot</pic>", "<from name=\"Nowhere Known\"/>") +
-                            item(6, "<pic>" + std::string(101, 'P') + "</pic>") + "</aircraftlog><log>" +
-                            LogItem(7, "2024-05-03", "", "") + "</log>"),
-                       false, options, error))
-        << error;
-    EXPECT_TRUE(options.AircraftLogSkipped);
-    EXPECT_EQ(6, options.Counts[KindAircraftLog].Read);
-    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
-    EXPECT_EQ(1, options.Counts[KindLog].New);
-    EXPECT_EQ(persons, Count("SELECT COUNT(*) FROM Person"));
-    EXPECT_EQ(airfields, Count("SELECT COUNT(*) FROM Airfield"));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].what);
+        // Each file in its own import, from a source of its own, with a
+        // sound flight after the skipped item.
+        CImportOptions options = AllKinds();
+        CString error;
+        EXPECT_TRUE(Import(doc.get(),
+                           Root("<aircraftlog>" + cases[i].item + "</aircraftlog><log>" +
+                                    LogItem(7, "2024-05-1" + std::to_string(i), "", "") + "</log>",
+                                "uuid-skip-" + std::to_string(i)),
+                           false, options, error))
+            << error;
+        EXPECT_TRUE(options.AircraftLogSkipped);
+        EXPECT_EQ(1, options.Counts[KindAircraftLog].Read);
+        EXPECT_EQ(1, options.Counts[KindLog].New);
+        EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
+        EXPECT_EQ(persons, Count("SELECT COUNT(*) FROM Person"));
+        EXPECT_EQ(airfields, Count("SELECT COUNT(*) FROM Airfield"));
+    }
 }
 
 // An entry imported from source A and held by its list; a file of source B
