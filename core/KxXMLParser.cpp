@@ -301,6 +301,8 @@ void CKxXMLParser::Reset()
     m_open.clear();
     m_tokenStart = -1;
     m_errorText.clear();
+    m_refusedElement.clear();
+    m_refusedAttribute.clear();
     m_markup.clear();
     m_markupLast = 0;
     m_markupDepth = 0;
@@ -685,7 +687,7 @@ bool CKxXMLParser::OnTagOpen()
     if (m_refuseBadText)
         for (const auto& attribute : m_attributes)
             if (!IsCleanText(attribute.second))
-                return RefuseBadText();
+                return RefuseBadText(attribute.first);
     bool ok = observer ? observer->OnStartElement(this, m_tagName) : true;
     if (!ok && m_errorText.empty())
     {
@@ -730,10 +732,12 @@ bool CKxXMLParser::IsCleanText(const std::string& raw) const
     return clean;
 }
 
-bool CKxXMLParser::RefuseBadText()
+bool CKxXMLParser::RefuseBadText(const std::string& attribute)
 {
     if (m_errorText.empty())
     {
+        m_refusedElement = m_tagName;
+        m_refusedAttribute = attribute;
         CString text = CTranslator::GetText(IDS_XML_NOT_TEXT);
         text.Replace("%1", Shortened(Decode(m_tagName)));
         m_errorText = text;

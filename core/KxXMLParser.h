@@ -103,6 +103,11 @@ public:
 
     // Empty, or the message of the first refusal.
     const CString& GetErrorText() const { return m_errorText; }
+    // Where the parse refused characters that are not text: the element,
+    // and the attribute (empty for the element's own text). Both empty
+    // when it refused none.
+    const std::string& GetRefusedElement() const { return m_refusedElement; }
+    const std::string& GetRefusedAttribute() const { return m_refusedAttribute; }
     void SetErrorText(const CString& text) { m_errorText = text; }
     // The text of that number from the program's string table.
     void SetErrorText(UINT textId);
@@ -148,7 +153,7 @@ protected:
     // Fails the parse on markup that is not read, naming it.
     bool MarkupRefused(const std::string& markup);
     bool IsCleanText(const std::string& raw) const;
-    bool RefuseBadText();
+    bool RefuseBadText(const std::string& attribute = std::string());
     void TakeToken(std::string& into, const char* data);
     // No element is left open and the document did not end inside a tag.
     bool IsComplete() const;
@@ -172,6 +177,7 @@ private:
     std::vector<OpenElement> m_open;
     long m_tokenStart = -1;
     CString m_errorText;
+    std::string m_refusedElement, m_refusedAttribute;
     long m_pos = 0;
     // The bytes came from a wide string through the ANSI code page, so
     // 8-bit text goes back through the same table.

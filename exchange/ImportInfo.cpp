@@ -5,6 +5,7 @@
 #include "airfields/Coordinate.h"
 #include "airfields/Countrys.h"
 #include "core/KxDb.h"
+#include "core/KxFold.h"
 #include "core/KxFormat.h"
 #include "core/KxProgress.h"
 #include "core/Translator.h"
@@ -122,6 +123,13 @@ CQuillavenImportInfo::CQuillavenImportInfo(int mode, IKxProgress* progress, CImp
 }
 
 CQuillavenImportInfo::~CQuillavenImportInfo() { DropPending(); }
+
+bool CQuillavenImportInfo::StoreReadItem()
+{
+    if (Mode != 1 || Section < 0 || !m_stopReason.empty() || !m_readers[Section] || m_readers[Section]->Open)
+        return true;
+    return StorePending(Section);
+}
 
 void CQuillavenImportInfo::DropPending()
 {
@@ -289,6 +297,7 @@ bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
     }
     if (Options)
         std::copy(std::begin(Options->Counts), std::end(Options->Counts), std::begin(m_countsBeforeItem));
+    ++m_itemsOfFile[Section];
     if (!MakeReader(parser))
     {
         RollbackItem();
@@ -308,7 +317,7 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     int* airfieldsNew = &counts[KindAirfield].New;
     int* personsNew = &counts[KindPerson].New;
     int id = -1;
-    COleDateTime date;
+    COleDateTime date = COleDateTime::Null();
     CString name;
     CString fault;
     // Until its reader is made, the item is named by its date or name as the
@@ -318,25 +327,36 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         RefusedValue(fault);
         return false;
     };
+    // An entry's attributes are all read; the first refusal waits for the
+    // item's end, where the entry can be named whole (CImportItem::Deferred).
+    CString first;
+    const auto keep = [&](bool ok) {
+        if (!ok && first.empty())
+            first = fault;
+    };
+    const auto readDate = [&] {
+        const bool ok = QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault);
+        keep(ok);
+        return ok;
+    };
     switch (Section)
     {
     case KindLog:
     {
         bool isDecimal = false, isSummary = false, isCommercial = false, isAirline = false;
-        if ((Creator != kSledilnik && !QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault)) ||
-            !QvImportAttrBool(parser, "decimal", IDS_XCH_NAME_DECIMAL, isDecimal, fault) ||
-            !QvImportAttrBool(parser, "sum", IDS_XCH_NAME_SUM_ROW, isSummary, fault) ||
-            !QvImportAttrBool(parser, "commercial", IDS_XCH_NAME_KIND_OF_FLIGHT, isCommercial, fault) ||
-            !QvImportAttrBool(parser, "airline", IDS_XCH_NAME_KIND_OF_FLIGHT, isAirline, fault) ||
-            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
-            return refuse();
+        if (Creator != kSledilnik)
+            keep(QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault));
+        keep(QvImportAttrBool(parser, "decimal", IDS_XCH_NAME_DECIMAL, isDecimal, fault));
+        keep(QvImportAttrBool(parser, "sum", IDS_XCH_NAME_SUM_ROW, isSummary, fault));
+        keep(QvImportAttrBool(parser, "commercial", IDS_XCH_NAME_KIND_OF_FLIGHT, isCommercial, fault));
+        keep(QvImportAttrBool(parser, "airline", IDS_XCH_NAME_KIND_OF_FLIGHT, isAirline, fault));
+        readDate();
         COleDateTime offBlock, takeOff;
         int blockMinutes = 0, flightMinutes = 0;
-        if (!ReadTimePair(parser, "off", "on", IDS_XCH_NAME_OFF_BLOCK, IDS_XCH_NAME_ON_BLOCK, date, offBlock,
-                          blockMinutes, fault) ||
-            !ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
-                          flightMinutes, fault))
-            return refuse();
+        keep(ReadTimePair(parser, "off", "on", IDS_XCH_NAME_OFF_BLOCK, IDS_XCH_NAME_ON_BLOCK, date, offBlock,
+                          blockMinutes, fault));
+        keep(ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
+                          flightMinutes, fault));
         m_readers[KindLog] = std::make_unique<CImportLogInfo>(
             m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id, isDecimal, isSummary, isCommercial,
             isAirline, date, offBlock, blockMinutes, takeOff, flightMinutes);
@@ -345,16 +365,14 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     case KindAircraftLog:
     {
         bool isDecimal = false, isRemark = false;
-        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
-            !QvImportAttrBool(parser, "decimal", IDS_XCH_NAME_DECIMAL, isDecimal, fault) ||
-            !QvImportAttrBool(parser, "comment", IDS_XCH_NAME_REMARK, isRemark, fault) ||
-            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
-            return refuse();
+        keep(QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault));
+        keep(QvImportAttrBool(parser, "decimal", IDS_XCH_NAME_DECIMAL, isDecimal, fault));
+        keep(QvImportAttrBool(parser, "comment", IDS_XCH_NAME_REMARK, isRemark, fault));
+        readDate();
         COleDateTime takeOff;
         int flightMinutes = 0;
-        if (!ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
-                          flightMinutes, fault))
-            return refuse();
+        keep(ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
+                          flightMinutes, fault));
         auto reader =
             std::make_unique<CImportAircraftLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id,
                                                      isDecimal, date, takeOff, isRemark ? 0 : flightMinutes);
@@ -365,10 +383,9 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
     case KindCost:
     {
         int type = 0;
-        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
-            !QvImportAttrInt(parser, "type", IDS_XCH_NAME_COST_TYPE, type, false, true, fault) ||
-            !QvImportAttrDate(parser, "date", IDS_XCH_NAME_DATE, date, fault))
-            return refuse();
+        keep(QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault));
+        keep(QvImportAttrInt(parser, "type", IDS_XCH_NAME_COST_TYPE, type, false, true, fault));
+        readDate();
         m_readers[KindCost] = std::make_unique<CImportCostInfo>(m_document, personsNew, id, type, date);
         break;
     }
@@ -425,11 +442,17 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         break;
     }
     case KindNote:
-        if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault))
-            return refuse();
+        keep(QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault));
         m_readers[KindNote] = std::make_unique<CImportNoteInfo>(id);
         break;
     default: return false;
+    }
+    if (!first.empty())
+    {
+        CImportItem* reader = m_readers[Section].get();
+        reader->Deferred = first;
+        if (!date.IsValid())
+            parser->GetAttribute("date", reader->DateAsGiven);
     }
     return true;
 }
@@ -450,10 +473,16 @@ CString CQuillavenImportInfo::ItemNameFromAttributes(CKxXMLParser* parser) const
     return KindCaption(Section, entry);
 }
 
-CString CQuillavenImportInfo::KindCaption(int kind, const CString& entry)
+CString CQuillavenImportInfo::KindCaption(int kind, const CString& entry) const
 {
     const CString caption = CTranslator::GetText(kKinds[kind].textId);
-    return entry.empty() ? caption : caption + ": " + entry;
+    if (entry.find_first_not_of(" \t\r\n") != CString::npos)
+        return caption + ": " + entry;
+    if (m_itemsOfFile[kind] <= 0)
+        return caption;
+    CString number = CTranslator::GetText(IDS_XCH_ITEM_NUMBER);
+    number.Replace("%1", wxString::Format("%d", m_itemsOfFile[kind]));
+    return caption + ": " + number;
 }
 
 void CQuillavenImportInfo::SetStopReason(const CString& reason)
@@ -469,18 +498,39 @@ void CQuillavenImportInfo::RefusedValue(const CString& fault)
     SetStopReason(wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, fault));
 }
 
-CString CQuillavenImportInfo::StopMessage(const CString& parserText)
+CString CQuillavenImportInfo::StopMessage(const CKxXMLParser& parser)
 {
+    const CString& parserText = parser.GetErrorText();
     if (m_stopReason.empty() && Section >= 0)
     {
         // A reader that refused a value of its item, or an item whose
         // characters the parser refused: named as the list shows it.
         CImportItem* reader = m_readers[Section].get();
-        if (reader && reader->Open)
+        const bool open = reader && reader->Open;
+        // Characters refused in an item's own start tag: the item has not
+        // started, it follows the items counted so far.
+        const bool unstarted = !open && parser.GetRefusedElement() == "item" && !parser.GetRefusedAttribute().empty();
+        if (open)
             m_itemName = KindCaption(Section, reader->EntryName());
-        else
+        else if (unstarted)
+        {
+            ++m_itemsOfFile[Section];
             m_itemName = KindCaption(Section, CString());
-        const CString reason = reader && reader->Open && !reader->Fault.empty() ? reader->Fault : parserText;
+            --m_itemsOfFile[Section];
+        }
+        else
+            m_itemName = CTranslator::GetText(kKinds[Section].textId);
+        CString reason = parserText;
+        if (open && !reader->Deferred.empty())
+            reason = reader->Deferred;
+        else if (open && !reader->Fault.empty())
+            reason = reader->Fault;
+        else if (!parser.GetRefusedElement().empty())
+        {
+            // Characters that are not text, named by the value they are in.
+            reason = CTranslator::GetText(IDS_XCH_VALUE_NOT_TEXT);
+            reason.Replace("%1", QvImportFieldName(Section, parser.GetRefusedElement(), parser.GetRefusedAttribute()));
+        }
         if (!reason.empty())
             RefusedValue(reason);
     }
@@ -498,6 +548,22 @@ bool CQuillavenImportInfo::Refused(const QvRuleFailure& failure)
 {
     SetStopReason(wxString::Format(CTranslator::GetText(IDS_XCH_ITEM_REFUSED), m_itemName, failure.text));
     return false;
+}
+
+bool CQuillavenImportInfo::NoCaseLess::operator()(const CString& a, const CString& b) const
+{
+    return KxCompareNoCase(a, b) < 0;
+}
+
+bool CQuillavenImportInfo::SecondOfItsKey(const char* key, int nameId, const CString& value)
+{
+    if (value.empty() || m_keysOfFile[key].insert(value).second)
+        return false;
+    CString reason = CTranslator::GetText(IDS_XCH_KEY_OF_EARLIER_ITEM);
+    reason.Replace("%1", CTranslator::GetText(static_cast<unsigned>(nameId)));
+    reason.Replace("%2", QvImportQuoted(value));
+    RefusedValue(reason);
+    return true;
 }
 
 bool CQuillavenImportInfo::SecondOfItsId(int kind, int id)
@@ -915,12 +981,13 @@ bool CQuillavenImportInfo::StoreAircraftLog()
 bool CQuillavenImportInfo::StoreCost()
 {
     auto* r = static_cast<CImportCostInfo*>(m_readers[KindCost].get());
+    // The kind first: a flight's cost row is named as such.
+    if (const QvRuleFailure failure = QvCheckCost(r->Date, r->CostType))
+        return Refused(failure);
     if (!r->IsComplete())
         return Incomplete();
     if (SecondOfItsId(KindCost, r->Id))
         return false;
-    if (const QvRuleFailure failure = QvCheckCost(r->Date, r->CostType))
-        return Refused(failure);
     CCostData* costs = m_document->GetCostData();
     long id = MatchForeign("Cost", r->Id);
     if (id == -2)
@@ -958,6 +1025,13 @@ bool CQuillavenImportInfo::StoreCost()
 bool CQuillavenImportInfo::StoreAircraft()
 {
     auto* r = static_cast<CImportAircraftInfo*>(m_readers[KindAircraft].get());
+    if (SecondOfItsKey("aircraft", IDS_XCH_NAME_TAIL_NUMBER, r->TailNumber))
+        return false;
+    if (r->TypeId < 0)
+    {
+        RefusedValue(QvImportMissing(IDS_XCH_NAME_TYPE));
+        return false;
+    }
     if (!r->IsComplete())
         return Incomplete();
     if (const QvRuleFailure failure = QvCheckAircraftCosts(r->CostInputType, r->CostPerHour, r->CostPerFlight,
@@ -994,6 +1068,8 @@ bool CQuillavenImportInfo::StoreType()
     auto* r = static_cast<CImportTypeInfo*>(m_readers[KindType].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (SecondOfItsKey("type", IDS_XCH_NAME_TYPE, r->Name))
+        return false;
     if (const QvRuleFailure failure = QvCheckType(r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation))
         return Refused(failure);
     CTypeData* all = m_document->GetTypeData();
@@ -1017,6 +1093,12 @@ bool CQuillavenImportInfo::StoreAirfield()
     auto* r = static_cast<CImportAirfieldInfo*>(m_readers[KindAirfield].get());
     if (!r->IsComplete())
         return Incomplete();
+    // The name and each code find the airfield: a second item with one of
+    // them would rewrite the first.
+    if (SecondOfItsKey("airfield", IDS_XCH_NAME_NAME, r->Name) ||
+        SecondOfItsKey("airfield icao", IDS_XCH_NAME_ICAO, r->IcaoCode) ||
+        SecondOfItsKey("airfield iata", IDS_XCH_NAME_IATA, r->IataCode))
+        return false;
     // A position off the globe is not stored.
     if (const QvRuleFailure failure = QvCheckPosition(r->Latitude, r->Longitude))
         return Refused(failure);
@@ -1054,6 +1136,8 @@ bool CQuillavenImportInfo::StorePerson()
     auto* r = static_cast<CImportPersonInfo*>(m_readers[KindPerson].get());
     if (!r->IsComplete())
         return Incomplete();
+    if (SecondOfItsKey("person", IDS_XCH_NAME_NAME, r->Name))
+        return false;
     CPersonData* all = m_document->GetPersonData();
     const long id = all->FindIdByName(r->Name);
     CPerson* row = id >= 0 ? static_cast<CPerson*>(all->GetById(id)) : nullptr;
@@ -1107,6 +1191,11 @@ bool CQuillavenImportInfo::StoreEvent()
 bool CQuillavenImportInfo::StoreNote()
 {
     auto* r = static_cast<CImportNoteInfo*>(m_readers[KindNote].get());
+    if (r->Text.empty())
+    {
+        RefusedValue(QvImportMissing(IDS_XCH_NAME_NOTE));
+        return false;
+    }
     if (!r->IsComplete())
         return Incomplete();
     if (SecondOfItsId(KindNote, r->Id))
@@ -1182,8 +1271,13 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         const bool running = !progress || progress->IsRunning();
         if (!ok && running)
         {
+            // An item read whole before the stop is stored, as it would have
+            // been at the next item: the message says that what came before
+            // the refused item was stored. When it is refused itself, it is
+            // the first fault of the file.
+            importer.StoreReadItem();
             // One entry per message: the refused one, with its reason.
-            errorText = importer.StopMessage(parser.GetErrorText());
+            errorText = importer.StopMessage(parser);
             if (errorText.empty())
                 errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
             options->StoppedAt = importer.GetStoppedAt();

@@ -48,6 +48,10 @@ enum QvImportKind
 
 // Section element name of a kind ("log", "aircraftlog", ...).
 const char* QvImportSectionName(int kind);
+// The name of the value an element of an item of the kind holds, as a
+// refusal names it: of its attribute, or of its text when attribute is
+// empty.
+CString QvImportFieldName(int kind, const std::string& element, const std::string& attribute);
 // The caption of a kind (string number of the wizard's rows).
 unsigned QvImportKindTextId(int kind);
 
@@ -108,6 +112,23 @@ public:
     CString Fault;
     // The item's element is still open (its end has not been read whole).
     bool Open = true;
+    // An entry is named by what its whole item holds (date and route, its
+    // text): the first refusal of one of its values waits here for the
+    // item's end, the rest of the item being read for the name only.
+    virtual bool NamedAtItsEnd() const { return false; }
+    CString Deferred;
+    // At the end of an item refused that way: reads what names the entry
+    // from the item's own text, nothing else.
+    virtual void ReadNameAtEnd(CKxXMLParser*) {}
+    // The item is skipped by its store step unread (an aircraft that keeps
+    // no log here): a refusal held for its end is dropped.
+    virtual bool IsSkipped() { return false; }
+    // The date as the file gives it, when it is not a date.
+    CString DateAsGiven;
+
+protected:
+    // The entry's date as its list shows it, or as the file gives it.
+    CString EntryDate(const COleDateTime& date) const;
 };
 
 // Reader of one flight-log item.
@@ -122,6 +143,7 @@ public:
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
     CString EntryName() const override;
+    bool NamedAtItsEnd() const override { return true; }
 
     bool IsComplete() const;
     bool HasTakeOffLandingTimes() const { return FlightMinutes > 0; }
@@ -185,6 +207,8 @@ public:
     bool OnStartElement(CKxXMLParser* parser, const std::string& name) override;
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
     CString EntryName() const override;
+    bool NamedAtItsEnd() const override { return true; }
+    bool IsSkipped() override;
 
     bool IsComplete() const;
     bool HasTimes() const { return FlightMinutes > 0; }
@@ -227,6 +251,7 @@ public:
     CImportCostInfo(CQuillavenDoc* document, int* personsNew, int id, int costType, const COleDateTime& date);
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
     CString EntryName() const override;
+    bool NamedAtItsEnd() const override { return true; }
     bool IsComplete() const;
 
     CQuillavenDoc* Document;
@@ -324,7 +349,7 @@ public:
 
     int Id;
     CString Text;
-    COleDateTime Date;
+    COleDateTime Date = COleDateTime::Null();
     bool Notify;
     int NotifyDaysBefore;
 };
@@ -335,6 +360,8 @@ public:
     explicit CImportNoteInfo(int id) : Id(id) {}
     bool OnEndElement(CKxXMLParser* parser, const std::string& name) override;
     CString EntryName() const override;
+    bool NamedAtItsEnd() const override { return true; }
+    void ReadNameAtEnd(CKxXMLParser* parser) override { parser->GetText(Text); }
     bool IsComplete() const { return !Text.empty(); }
 
     int Id;
@@ -367,6 +394,9 @@ public:
     bool ParseBytes(const std::string& bytes, CString& errorText);
     bool Validate(CString& errorText);
 
+    // After a parse that stopped: stores the pending item when its end was
+    // read whole (import mode); false when that item is refused.
+    bool StoreReadItem();
     // Rolls back the pending item (import mode) and forgets its reader; what
     // was stored before stays. Called after a parse that did not end well.
     void DropPending();
@@ -376,7 +406,7 @@ public:
     // The message of a stopped parse: the refused entry as its list names
     // it and the reason, in the program's language; the parser's own text
     // is the reason where nothing else tells it.
-    CString StopMessage(const CString& parserText);
+    CString StopMessage(const CKxXMLParser& parser);
     // The entry of the stop, as its list names it.
     const CString& GetStoppedAt() const { return m_stoppedAt; }
 
@@ -394,8 +424,9 @@ private:
     bool MakeReader(CKxXMLParser* parser);
     // An item named by its date and name attributes, before its reader is made.
     CString ItemNameFromAttributes(CKxXMLParser* parser) const;
-    // The kind's caption, followed by the entry's name when there is one.
-    static CString KindCaption(int kind, const CString& entry);
+    // The kind's caption, followed by the entry's name; an entry with no
+    // name but blanks is named by its place among the items of its kind.
+    CString KindCaption(int kind, const CString& entry) const;
     // The first reason of a stop is kept, with the item it names.
     void SetStopReason(const CString& reason);
     void RefusedValue(const CString& fault);
@@ -470,22 +501,53 @@ private:
     CString m_itemName;
     CString m_stoppedAt;
     // Passes the item's elements to its reader and marks the reader closed
-    // once the item's end was read whole.
+    // once the item's end was read whole. A refusal inside an entry that is
+    // named by its whole item is held until the item's end (see
+    // CImportItem::Deferred).
     struct ItemObserver : IKxXMLParserObserver
     {
         bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
         {
-            return Item->OnStartElement(parser, name);
+            return Item->OnStartElement(parser, name) || Defer();
         }
         bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
         {
-            const bool ok = Item->OnEndElement(parser, name);
-            if (ok && name == "item")
+            const bool end = name == "item";
+            if (end && !Item->Deferred.empty() && !Item->IsSkipped())
+            {
+                Item->ReadNameAtEnd(parser);
+                Item->Fault = Item->Deferred;
+                return false;
+            }
+            const bool ok = Item->OnEndElement(parser, name) || (!end && Defer());
+            if (ok && end)
                 Item->Open = false;
             return ok;
         }
+        bool Defer()
+        {
+            if (!Item->NamedAtItsEnd())
+                return false;
+            if (Item->Deferred.empty())
+                Item->Deferred = Item->Fault;
+            return true;
+        }
         CImportItem* Item = nullptr;
     } m_itemObserver;
+    // Items of each kind met so far in the file; names an item that has
+    // nothing else to be found by.
+    int m_itemsOfFile[KindCount] = {};
+    // Keys of the master data of this file, as the logbook compares them
+    // (letter case ignored), by kind and key name: a second item with one
+    // of them would silently replace the first.
+    struct NoCaseLess
+    {
+        bool operator()(const CString& a, const CString& b) const;
+    };
+    std::map<std::string, std::set<CString, NoCaseLess>> m_keysOfFile;
+    // True (with the stop reason) when an earlier item of this file held
+    // the key; empty keys are no keys.
+    bool SecondOfItsKey(const char* key, int nameId, const CString& value);
     CImportLookups m_lookups;
     std::set<int> m_idsOfFile[KindCount];
     std::map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_queries;

@@ -7,6 +7,7 @@
 #include "core/Translator.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/ImportValues.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 
 #include <initializer_list>
@@ -153,8 +154,9 @@ long AirfieldId(CQuillavenDoc* doc, CImportLookups* lookups, const CString& name
     return airfield->GetId();
 }
 
-// "name" (required), "icao", "iata" of a "from" or "to" element; the name
-// is cut to 50 characters, the codes must fit their columns.
+// "name" (required), "icao", "iata" of a "from" or "to" element; each must
+// fit its column: a name cut short could be another airfield's. A name too
+// long is kept whole for naming the entry.
 bool ReadAirfieldAttributes(CKxXMLParser* parser, const QvValueName& field, CString& name, CString& icao, CString& iata,
                             CString& fault)
 {
@@ -163,8 +165,9 @@ bool ReadAirfieldAttributes(CKxXMLParser* parser, const QvValueName& field, CStr
         fault = QvImportMissing(field);
         return false;
     }
-    if (name.length() > QvMaxAirfieldName)
-        name.Truncate(QvMaxAirfieldName);
+    fault = QvImportTooLong(field, name, QvMaxAirfieldName);
+    if (!fault.empty())
+        return false;
     return QvImportAttrText(parser, "icao", field.text + " " + CTranslator::GetText(IDS_XCH_NAME_ICAO), QvMaxIcaoCode,
                             icao, false, fault) &&
            QvImportAttrText(parser, "iata", field.text + " " + CTranslator::GetText(IDS_XCH_NAME_IATA), QvMaxIataCode,
@@ -201,7 +204,8 @@ CString AirfieldText(const CString& name, const CString& icao, const CString& ia
     return !name.empty() ? name : !icao.empty() ? icao : iata;
 }
 
-CString DateText(const COleDateTime& date) { return FormatDate(date, CString()); }
+// A date as the lists show it; empty while none was read.
+CString DateText(const COleDateTime& date) { return date.IsValid() ? FormatDate(date, CString()) : CString(); }
 
 // Parts of an entry's name joined by blanks, the empty ones left out.
 CString Joined(std::initializer_list<CString> parts)
@@ -217,7 +221,7 @@ CString Route(const CString& from, const CString& to)
 {
     if (from.empty() && to.empty())
         return CString();
-    return from + " " + wxString(wxUniChar(0x2013)) + " " + to;
+    return QvImportQuoted(from) + " " + wxString(wxUniChar(0x2013)) + " " + QvImportQuoted(to);
 }
 
 bool HasAirfield(const CString& name, const CString& icao, const CString& iata)
@@ -225,6 +229,14 @@ bool HasAirfield(const CString& name, const CString& icao, const CString& iata)
     return !name.empty() || !icao.empty() || !iata.empty();
 }
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Every item
+
+CString CImportItem::EntryDate(const COleDateTime& date) const
+{
+    return !DateAsGiven.empty() ? QvImportQuoted(DateAsGiven) : DateText(date);
+}
 
 // ---------------------------------------------------------------------------
 // Flight log
@@ -271,7 +283,8 @@ bool CImportLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& nam
                OptionalInt(parser, "ifrsim", IDS_XCH_IFR_SIMULATED, IfrSim, Fault) &&
                OptionalInt(parser, "night", IDS_XCH_NAME_NIGHT, Night, Fault);
     if (name == "landings")
-        return OptionalInt(parser, "night", IDS_XCH_NAME_NIGHT_LANDINGS, LandingsNight, Fault);
+        return QvImportAttrInt(parser, "night", IDS_XCH_NAME_NIGHT_LANDINGS, LandingsNight, false, false, Fault,
+                               QvMaxByte);
     if (name == "hobbs")
         return RequiredInt(parser, "from", IDS_XCH_NAME_METER_READING, HobbsFrom, Fault) &&
                RequiredInt(parser, "to", IDS_XCH_NAME_METER_READING, HobbsTo, Fault);
@@ -291,13 +304,13 @@ bool CImportLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& nam
         for (int i = 0; i < 6; ++i)
         {
             const CString field = CTranslator::GetText(IDS_XCH_NAME_APPROACHES) + " " + CString(kinds[i]).Upper();
-            if (!OptionalInt(parser, kinds[i], field, Approaches[i], Fault))
+            if (!QvImportAttrInt(parser, kinds[i], field, Approaches[i], false, false, Fault, QvMaxByte))
                 return false;
         }
         return true;
     }
     if (name == "approach" && commercialEntry)
-        return OptionalInt(parser, "count", IDS_XCH_NAME_APPROACHES, Approaches[0], Fault);
+        return QvImportAttrInt(parser, "count", IDS_XCH_NAME_APPROACHES, Approaches[0], false, false, Fault, QvMaxByte);
     return true;
 }
 
@@ -348,7 +361,7 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
     if (name == "flighttime")
         return QvImportTextInt(parser, IDS_XCH_NAME_FLIGHT_TIME, FlightTime, false, Fault);
     if (name == "landings")
-        return QvImportTextInt(parser, IDS_XCH_NAME_LANDINGS, Landings, false, Fault);
+        return QvImportTextInt(parser, IDS_XCH_NAME_LANDINGS, Landings, false, Fault, QvMaxByte);
     if (name == "takeofftype")
         return QvImportTextInt(parser, IDS_XCH_NAME_TAKEOFF_TYPE, TakeOffType, false, Fault);
     if (name == "extended")
@@ -429,9 +442,9 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 CString CImportLogInfo::EntryName() const
 {
     if (IsSummary)
-        return DateText(Date);
+        return EntryDate(Date);
     return Joined(
-        {DateText(Date), Route(AirfieldText(FromName, FromIcao, FromIata), AirfieldText(ToName, ToIcao, ToIata))});
+        {EntryDate(Date), Route(AirfieldText(FromName, FromIcao, FromIata), AirfieldText(ToName, ToIcao, ToIata))});
 }
 
 // ---------------------------------------------------------------------------
@@ -461,6 +474,8 @@ bool CImportAircraftLogInfo::IsComplete() const
     return Date.GetStatus() == COleDateTime::valid && TypeId >= 0 && AircraftId >= 0 && PilotId >= 0 && FromId >= 0 &&
            ToId >= 0;
 }
+
+bool CImportAircraftLogInfo::IsSkipped() { return KeepsNoLog(); }
 
 bool CImportAircraftLogInfo::KeepsNoLog()
 {
@@ -518,9 +533,9 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
     if (name == "landings")
         return QvImportTextInt(parser, IDS_XCH_NAME_LANDINGS, Landings, false, Fault);
     if (name == "crew")
-        return QvImportTextInt(parser, IDS_XCH_NAME_CREW, CrewCount, false, Fault);
+        return QvImportTextInt(parser, IDS_XCH_NAME_CREW, CrewCount, false, Fault, QvMaxByte);
     if (name == "pax")
-        return QvImportTextInt(parser, IDS_XCH_NAME_PASSENGERS, PaxCount, false, Fault);
+        return QvImportTextInt(parser, IDS_XCH_NAME_PASSENGERS, PaxCount, false, Fault, QvMaxByte);
     if (name == "note")
     {
         parser->GetText(Comment);
@@ -557,7 +572,7 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
 
 CString CImportAircraftLogInfo::EntryName() const
 {
-    return Joined({DateText(Date), TailNumber,
+    return Joined({EntryDate(Date), TailNumber,
                    Route(AirfieldText(FromName, FromIcao, FromIata), AirfieldText(ToName, ToIcao, ToIata))});
 }
 
@@ -597,7 +612,7 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
     return true;
 }
 
-CString CImportCostInfo::EntryName() const { return Joined({DateText(Date), QvImportQuoted(Comment)}); }
+CString CImportCostInfo::EntryName() const { return Joined({EntryDate(Date), QvImportQuoted(Comment)}); }
 
 CImportAircraftInfo::CImportAircraftInfo(CQuillavenDoc* document, int* typesNew, const CString& tailNumber)
     : Document(document),
@@ -718,6 +733,7 @@ bool CImportEventInfo::OnEndElement(CKxXMLParser* parser, const std::string& nam
     return QvImportDate(text, IDS_XCH_NAME_DATE, Date, Fault);
 }
 
+// Named by its date once read, and its text, which is unique.
 CString CImportEventInfo::EntryName() const { return Joined({DateText(Date), QvImportQuoted(Text)}); }
 
 bool CImportNoteInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
@@ -728,3 +744,103 @@ bool CImportNoteInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
 }
 
 CString CImportNoteInfo::EntryName() const { return QvImportQuoted(Text); }
+
+// ---------------------------------------------------------------------------
+// The values of the file's elements by name
+
+CString QvImportFieldName(int kind, const std::string& element, const std::string& attribute)
+{
+    struct Field
+    {
+        const char* element;
+        const char* attribute; // "" the element's text, "*" any attribute
+        int nameId;
+    };
+    // Elements and attributes that mean the same in every kind.
+    static const Field common[] = {
+        {"item", "id", IDS_XCH_ITEM_ID},
+        {"item", "date", IDS_XCH_NAME_DATE},
+        {"item", "decimal", IDS_XCH_NAME_DECIMAL},
+        {"item", "takeoff", IDS_XCH_NAME_TAKEOFF},
+        {"item", "landing", IDS_XCH_NAME_LANDING},
+        {"item", "off", IDS_XCH_NAME_OFF_BLOCK},
+        {"item", "on", IDS_XCH_NAME_ON_BLOCK},
+        {"item", "sum", IDS_XCH_NAME_SUM_ROW},
+        {"item", "commercial", IDS_XCH_NAME_KIND_OF_FLIGHT},
+        {"item", "airline", IDS_XCH_NAME_KIND_OF_FLIGHT},
+        {"item", "icao", IDS_XCH_NAME_ICAO},
+        {"item", "iata", IDS_XCH_NAME_IATA},
+        {"item", "country", IDS_XCH_NAME_COUNTRY},
+        {"item", "event", IDS_XCH_NAME_EVENT},
+        {"item", "notify", IDS_XCH_NAME_REMINDER},
+        {"item", "notifyDaysBefore", IDS_XCH_NAME_DAYS_BEFORE},
+        {"aircraft", "", IDS_XCH_NAME_TAIL_NUMBER},
+        {"type", "", IDS_XCH_NAME_TYPE},
+        {"pic", "", IDS_XCH_NAME_PILOT},
+        {"sic", "", IDS_XCH_NAME_COPILOT},
+        {"as", "", IDS_XCH_NAME_FLIGHT_AS},
+        {"pilotflying", "", IDS_XCH_NAME_PILOT_FLYING},
+        {"from", "*", IDS_XCH_NAME_FROM},
+        {"to", "*", IDS_XCH_NAME_TO},
+        {"flighttime", "ifr", IDS_XCH_NAME_IFR},
+        {"flighttime", "ifract", IDS_XCH_IFR_ACTUAL},
+        {"flighttime", "ifrsim", IDS_XCH_IFR_SIMULATED},
+        {"flighttime", "night", IDS_XCH_NAME_NIGHT},
+        {"flighttime", "", IDS_XCH_NAME_FLIGHT_TIME},
+        {"landings", "night", IDS_XCH_NAME_NIGHT_LANDINGS},
+        {"landings", "", IDS_XCH_NAME_LANDINGS},
+        {"takeofftype", "", IDS_XCH_NAME_TAKEOFF_TYPE},
+        {"extended", "", IDS_XCH_NAME_OVER_100KM},
+        {"hobbs", "*", IDS_XCH_NAME_METER_READING},
+        {"cost", "type", IDS_XCH_COST_CALCULATION},
+        {"cost", "name", IDS_XCH_NAME_PERSON},
+        {"cost", "hourly", IDS_XCH_NAME_COST_PER_HOUR},
+        {"cost", "flight", IDS_XCH_NAME_COST_PER_FLIGHT},
+        {"discount", "hourly", IDS_XCH_NAME_DISCOUNT_PRICE},
+        {"discount", "from", IDS_XCH_NAME_DISCOUNT_FROM},
+        {"discount", "group", IDS_XCH_NAME_DISCOUNT_GROUP},
+        {"approaches", "*", IDS_XCH_NAME_APPROACHES},
+        {"approach", "count", IDS_XCH_NAME_APPROACHES},
+        {"approach", "", IDS_XCH_NAME_APPROACH},
+        {"runway", "", IDS_XCH_NAME_REMARK},
+        {"passengers", "", IDS_XCH_NAME_PASSENGERS},
+        {"person", "", IDS_XCH_NAME_PASSENGER},
+        {"airtow", "", IDS_XCH_NAME_AIRTOW},
+        {"note", "", IDS_XCH_NAME_REMARK},
+        {"crew", "", IDS_XCH_NAME_CREW},
+        {"value", "", IDS_XCH_NAME_AMOUNT},
+        {"name", "", IDS_XCH_NAME_PERSON},
+        {"active", "", IDS_XCH_NAME_ACTIVE},
+        {"category", "", IDS_XCH_NAME_CATEGORY},
+        {"class", "", IDS_XCH_NAME_CLASS},
+        {"engine", "", IDS_XCH_NAME_ENGINE},
+        {"weight", "", IDS_XCH_NAME_WEIGHT},
+        {"operation", "", IDS_XCH_NAME_OPERATION},
+        {"pos", "lat", IDS_XCH_NAME_LATITUDE},
+        {"pos", "lon", IDS_XCH_NAME_LONGITUDE},
+        {"instructor", "", IDS_XCH_NAME_INSTRUCTOR},
+        {"student", "", IDS_XCH_NAME_STUDENT},
+        {"passenger", "", IDS_XCH_NAME_PASSENGER},
+        {"cabin", "", IDS_XCH_NAME_CABIN_CREW},
+    };
+    // What differs by kind: the item's name and text, "pax", "type".
+    if (element == "item" && attribute == "name")
+        return CTranslator::GetText(kind == KindAircraft ? IDS_XCH_NAME_TAIL_NUMBER
+                                    : kind == KindType   ? IDS_XCH_NAME_TYPE
+                                                         : IDS_XCH_NAME_NAME);
+    if (element == "item" && attribute == "type")
+        return CTranslator::GetText(IDS_XCH_NAME_COST_TYPE);
+    if (element == "item" && attribute == "comment")
+        return CTranslator::GetText(IDS_XCH_NAME_REMARK);
+    if (element == "item" && attribute.empty())
+        return CTranslator::GetText(kind == KindNote ? IDS_XCH_NAME_NOTE : IDS_XCH_NAME_DATE);
+    if (element == "pax" && attribute.empty())
+        return CTranslator::GetText(IDS_XCH_NAME_PASSENGERS);
+    for (const Field& field : common)
+        if (element == field.element &&
+            (attribute == field.attribute || (!attribute.empty() && std::string(field.attribute) == "*")))
+            return CTranslator::GetText(field.nameId);
+    // An element the import does not read: its name as the file gives it.
+    const CString name = wxString::FromUTF8(element);
+    return attribute.empty() ? name : name + " " + wxString::FromUTF8(attribute);
+}

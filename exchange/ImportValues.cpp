@@ -73,12 +73,29 @@ CString QvImportTooLong(const QvValueName& name, const CString& text, size_t max
     return reason;
 }
 
-bool QvImportInt(const CString& text, const QvValueName& name, int& out, bool negative, CString& fault)
+bool QvImportInt(const CString& text, const QvValueName& name, int& out, bool negative, CString& fault, int maximum)
 {
     const std::string raw = Narrow(text);
-    if (CKxXMLParser::ParseInt(raw, out, negative))
+    int value = 0;
+    int reason = 0;
+    if (!CKxXMLParser::ParseInt(raw, value, negative))
+        reason = IntFault(raw, negative);
+    else if (value > maximum)
+        reason = IDS_XCH_VALUE_TOO_LARGE;
+    else
+    {
+        out = value;
         return true;
-    fault = Reason(IntFault(raw, negative), name, text);
+    }
+    if (reason != IDS_XCH_VALUE_TOO_LARGE)
+    {
+        fault = Reason(reason, name, text);
+        return false;
+    }
+    // Too large, or below the least int: the reason gives the bound.
+    const bool below = raw.find('-') != std::string::npos;
+    fault = Reason(below ? IDS_XCH_VALUE_BELOW : IDS_XCH_VALUE_ABOVE, name, text);
+    fault.Replace("%3", wxString::Format("%d", below ? INT_MIN : maximum));
     return false;
 }
 
@@ -159,10 +176,10 @@ bool ReadAttribute(CKxXMLParser* parser, const char* attribute, const QvValueNam
 } // namespace
 
 bool QvImportAttrInt(CKxXMLParser* parser, const char* attribute, const QvValueName& name, int& out, bool negative,
-                     bool required, CString& fault)
+                     bool required, CString& fault, int maximum)
 {
     return ReadAttribute(parser, attribute, name, required, fault,
-                         [&](const CString& text) { return QvImportInt(text, name, out, negative, fault); });
+                         [&](const CString& text) { return QvImportInt(text, name, out, negative, fault, maximum); });
 }
 
 bool QvImportAttrDouble(CKxXMLParser* parser, const char* attribute, const QvValueName& name, double& out,
@@ -199,11 +216,12 @@ bool QvImportAttrText(CKxXMLParser* parser, const char* attribute, const QvValue
     return QvImportText(text, name, maxLength, out, fault);
 }
 
-bool QvImportTextInt(CKxXMLParser* parser, const QvValueName& name, int& out, bool negative, CString& fault)
+bool QvImportTextInt(CKxXMLParser* parser, const QvValueName& name, int& out, bool negative, CString& fault,
+                     int maximum)
 {
     CString text;
     parser->GetText(text);
-    return QvImportInt(text, name, out, negative, fault);
+    return QvImportInt(text, name, out, negative, fault, maximum);
 }
 
 bool QvImportTextBool(CKxXMLParser* parser, const QvValueName& name, bool& out, CString& fault)

@@ -9,6 +9,7 @@
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 
+#include <climits>
 #include <cstddef>
 
 // Texts of the logbook's columns and the characters they hold.
@@ -39,7 +40,10 @@ CString QvImportNotStored(const QvValueName& name);
 // The reason of a text over its column's length; empty when it fits.
 CString QvImportTooLong(const QvValueName& name, const CString& text, size_t maxLength);
 
-bool QvImportInt(const CString& text, const QvValueName& name, int& out, bool negative, CString& fault);
+// An integer; one above maximum (a one-byte column's 255) or beyond the
+// 32 bits of int is too large, and the reason gives the bound.
+bool QvImportInt(const CString& text, const QvValueName& name, int& out, bool negative, CString& fault,
+                 int maximum = INT_MAX);
 bool QvImportDouble(const CString& text, const QvValueName& name, double& out, CString& fault);
 bool QvImportBool(const CString& text, const QvValueName& name, bool& out, CString& fault);
 // A date "yyyy-MM-dd" that exists; an empty text is missing.
@@ -53,7 +57,7 @@ bool QvImportText(const CString& text, const QvValueName& name, size_t maxLength
 // The same for an attribute of the element being opened: an absent one
 // leaves out as it is when optional and is missing when required.
 bool QvImportAttrInt(CKxXMLParser* parser, const char* attribute, const QvValueName& name, int& out, bool negative,
-                     bool required, CString& fault);
+                     bool required, CString& fault, int maximum = INT_MAX);
 bool QvImportAttrDouble(CKxXMLParser* parser, const char* attribute, const QvValueName& name, double& out,
                         bool required, CString& fault);
 bool QvImportAttrBool(CKxXMLParser* parser, const char* attribute, const QvValueName& name, bool& out, CString& fault);
@@ -63,5 +67,6 @@ bool QvImportAttrText(CKxXMLParser* parser, const char* attribute, const QvValue
                       CString& out, bool required, CString& fault);
 
 // The same for the text of the element being closed.
-bool QvImportTextInt(CKxXMLParser* parser, const QvValueName& name, int& out, bool negative, CString& fault);
+bool QvImportTextInt(CKxXMLParser* parser, const QvValueName& name, int& out, bool negative, CString& fault,
+                     int maximum = INT_MAX);
 bool QvImportTextBool(CKxXMLParser* parser, const QvValueName& name, bool& out, CString& fault);

@@ -695,25 +695,23 @@ void CheckRanges(const std::string& file)
     // time.
     std::string outside = "SELECT Id FROM Log WHERE ((Flags & 1) <> 0 AND " + between("FlightDuration", 0, 1439) +
                           ") OR ((Flags & 2) <> 0 AND " + between("BlockDuration", 0, 1439) + ")";
+    // The columns' ranges: 32-bit times and passengers, one-byte counts.
     for (const char* column : {"FlightDuration", "BlockDuration", "FlightTime", "FlightTimeNight", "FlightTimeIfr",
-                               "FlightTimeIfrAct", "FlightTimeIfrSim"})
-        outside += " OR " + between(column, 0, QvMaxSummaryMinutes);
-    for (const char* column : {"Landings", "LandingsNight"})
-        outside += " OR " + between(column, 0, QvMaxLandings);
-    for (const char* column :
-         {"ApproachesIls", "ApproachesLoc", "ApproachesVor", "ApproachesNdb", "ApproachesGps", "ApproachesPar"})
-        outside += " OR " + between(column, 0, QvMaxApproaches);
-    outside += " OR " + between("PaxCount", 0, QvMaxListedPax) + " OR " + between("Pax", 0, QvMaxPax);
+                               "FlightTimeIfrAct", "FlightTimeIfrSim", "Pax"})
+        outside += " OR " + between(column, 0, INT_MAX);
+    for (const char* column : {"Landings", "LandingsNight", "ApproachesIls", "ApproachesLoc", "ApproachesVor",
+                               "ApproachesNdb", "ApproachesGps", "ApproachesPar"})
+        outside += " OR " + between(column, 0, QvMaxByte);
+    outside += " OR " + between("PaxCount", 0, QvMaxListedPax);
     for (const char* column :
          {"HobbsFrom", "HobbsTo", "CostPerHour", "CostPerFlight", "DiscountFrom", "DiscountCostPerHour"})
         outside += std::string(" OR ") + column + " < 0";
     if (const std::string ids = Answer(file, outside.c_str()); !ids.empty())
         Finding("flight-log rows with a value outside its range: " + ids);
     // A remark line (flag 8) keeps no crew.
-    const std::string aircraftLog =
-        "SELECT Id FROM AircraftLog WHERE " + between("FlightTime", 0, QvMaxSummaryMinutes) + " OR " +
-        between("Landings", 0, QvMaxAircraftLogLandings) + " OR " + between("PaxCount", 0, QvMaxAircraftLogPax) +
-        " OR ((Flags & 8) = 0 AND " + between("CrewCount", QvMinCrew, QvMaxCrew) + ")";
+    const std::string aircraftLog = "SELECT Id FROM AircraftLog WHERE " + between("FlightTime", 0, INT_MAX) + " OR " +
+                                    between("Landings", 0, INT_MAX) + " OR " + between("PaxCount", 0, QvMaxByte) +
+                                    " OR ((Flags & 8) = 0 AND " + between("CrewCount", 0, QvMaxByte) + ")";
     if (const std::string ids = Answer(file, aircraftLog.c_str()); !ids.empty())
         Finding("aircraft-log rows with a value outside its range: " + ids);
     if (!Answer(file, "SELECT Id FROM Cost WHERE CostType NOT BETWEEN 0 AND 4").empty())

@@ -26,6 +26,7 @@ constexpr int kFlightCostName = 6315;
 constexpr int kLatitudeOff = 7216;
 constexpr int kLongitudeOff = 7217;
 constexpr int kNotInList = 6981;
+constexpr int kFlightCostItem = 7232;
 // Names of values.
 constexpr int kFlightTimeName = 6109;
 constexpr int kBlockTimeName = 6110;
@@ -50,6 +51,10 @@ constexpr int kOperationName = 6074;
 constexpr int kDaysBeforeName = 6037;
 constexpr int kIfrName = 6140;
 constexpr int kNightName = 6141;
+constexpr int kNightLandingsName = 6142;
+constexpr int kIfrActName = 7211;
+constexpr int kIfrSimName = 7212;
+constexpr int kCounterName = 6171;
 
 QvRuleFailure Fail(QvRuleField field, const CString& text) { return QvRuleFailure{field, text}; }
 
@@ -92,8 +97,6 @@ QvRuleFailure Negative(QvRuleField field, int value, int nameId)
     return Fail(field, CTranslator::GetText(nameId) + ": " + CTranslator::GetText(kValueInvalid));
 }
 
-// A time in minutes that an entry's time fields hold.
-bool Minutes(int minutes) { return minutes >= 0 && minutes <= QvMaxSummaryMinutes; }
 } // namespace
 
 CString QvRangeText(int minimum, int maximum, const CString& name)
@@ -163,30 +166,32 @@ QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v)
         return f;
     if (auto f = NotInList(QvRuleField::Airtow, v.airtow, CLog::GetAirtowTypeName(v.airtow), kAirtowName))
         return f;
-    // Times as long as a summary entry takes them.
-    if (!Minutes(v.flightTime))
-        return Fail(QvRuleField::FlightTime,
-                    CTranslator::GetText(kFlightTimeName) + ": " + CTranslator::GetText(kValueInvalid));
+    // Times and the commercial passengers are 32-bit columns: any value
+    // from 0 (the editors' limits of 999:59 and 999 are theirs alone).
+    if (auto f = Negative(QvRuleField::FlightTime, v.flightTime, kFlightTimeName))
+        return f;
     if (v.counter && (v.counterFrom < 0 || v.counterTo < 0))
-        return Fail(QvRuleField::Counter, kValueInvalid);
-    if (auto f = Range(QvRuleField::Landings, v.landings, 0, QvMaxLandings, CTranslator::GetText(kLandingsName)))
+        return Fail(QvRuleField::Counter,
+                    CTranslator::GetText(kCounterName) + ": " + CTranslator::GetText(kValueInvalid));
+    if (auto f = Range(QvRuleField::Landings, v.landings, 0, QvMaxByte, kLandingsName))
         return f;
-    if (!Minutes(v.ifrTime))
-        return Fail(QvRuleField::Ifr, kValueInvalid);
-    if (!Minutes(v.ifrAct))
-        return Fail(QvRuleField::IfrAct, kValueInvalid);
-    if (!Minutes(v.ifrSim))
-        return Fail(QvRuleField::IfrSim, kValueInvalid);
-    if (!Minutes(v.nightTime))
-        return Fail(QvRuleField::Night, kValueInvalid);
-    if (auto f = Range(QvRuleField::NightLandings, v.nightLandings, 0, QvMaxLandings))
+    if (auto f = Negative(QvRuleField::Ifr, v.ifrTime, kIfrName))
         return f;
-    if (auto f = Range(QvRuleField::Pax, v.pax, 0, QvMaxPax, kPassengersName))
+    if (auto f = Negative(QvRuleField::IfrAct, v.ifrAct, kIfrActName))
         return f;
+    if (auto f = Negative(QvRuleField::IfrSim, v.ifrSim, kIfrSimName))
+        return f;
+    if (auto f = Negative(QvRuleField::Night, v.nightTime, kNightName))
+        return f;
+    if (auto f = Range(QvRuleField::NightLandings, v.nightLandings, 0, QvMaxByte, kNightLandingsName))
+        return f;
+    if (auto f = Negative(QvRuleField::Pax, v.pax, kPassengersName))
+        return f;
+    // The positions of the listed persons are one byte.
     if (auto f = Range(QvRuleField::Pax, v.listedPax, 0, QvMaxListedPax, kPassengersName))
         return f;
     for (int count : v.approaches)
-        if (auto f = Range(QvRuleField::Approaches, count, 0, QvMaxApproaches, kApproachesName))
+        if (auto f = Range(QvRuleField::Approaches, count, 0, QvMaxByte, kApproachesName))
             return f;
     if (auto f = QvCheckAircraftCosts(v.costInputType, v.perHour, v.perFlight, v.discountFrom, v.discountPrice))
         return f;
@@ -230,21 +235,24 @@ QvRuleFailure QvCheckAircraftLogValues(const COleDateTime& date, bool remark, in
         return Fail(QvRuleField::Date, kValueInvalid);
     if (remark)
         return {};
-    if (auto f = Range(QvRuleField::Crew, crew, QvMinCrew, QvMaxCrew, kCrewName))
+    // Crew and passengers are one byte each, flight time and landings
+    // 32-bit columns: the editor's limits (a crew of 1 to 4, 23:59, 255
+    // landings) are its own.
+    if (auto f = Range(QvRuleField::Crew, crew, 0, QvMaxByte, kCrewName))
         return f;
-    if (auto f = Range(QvRuleField::Pax, pax, 0, QvMaxAircraftLogPax, kPassengersName))
+    if (auto f = Range(QvRuleField::Pax, pax, 0, QvMaxByte, kPassengersName))
         return f;
-    // A row fed from a summary flight holds its flight time.
-    if (!Minutes(flightTime))
-        return Fail(QvRuleField::FlightTime,
-                    CTranslator::GetText(kFlightTimeName) + ": " + CTranslator::GetText(kValueInvalid));
-    return Range(QvRuleField::Landings, landings, 0, QvMaxAircraftLogLandings, CTranslator::GetText(kLandingsName));
+    if (auto f = Negative(QvRuleField::FlightTime, flightTime, kFlightTimeName))
+        return f;
+    return Negative(QvRuleField::Landings, landings, kLandingsName);
 }
 
 QvRuleFailure QvCheckCost(const COleDateTime& date, int costType)
 {
     if (date.GetStatus() != COleDateTime::valid)
         return Fail(QvRuleField::Date, kValueInvalid);
+    if (costType == 4)
+        return FailNamed(QvRuleField::CostType, kFlightCostItem, kCostTypeName);
     if (costType < 0 || costType > 3)
         return NotInList(QvRuleField::CostType, costType, CString(), kCostTypeName);
     return {};

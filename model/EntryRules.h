@@ -47,6 +47,9 @@ struct QvRuleFailure
     explicit operator bool() const { return !text.empty(); }
 };
 
+// What a one-byte column of the logbook holds; the other counts and the
+// times are 32-bit columns.
+constexpr int QvMaxByte = 255;
 // Counts the logbook's columns hold (one byte each) and the editors' fields
 // take.
 constexpr int QvMaxLandings = 255;
@@ -95,19 +98,21 @@ struct QvLogRuleValues
 QvRuleFailure QvCheckLogTimes(const QvLogRuleValues& v);
 QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v);
 // Each value of a flight-log entry alone, as the import takes it: a valid
-// date, lists, counts and times within what their fields hold, no negative
-// value, and a flight cost that the cost row can hold. Nothing across
-// values (the editors' plausibility rules) is checked here.
+// date, lists, counts and times within what their columns hold (not the
+// editors' tighter limits), no negative value, and a flight cost that the
+// cost row can hold. Nothing across values (the editors' plausibility
+// rules) is checked here.
 QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v);
 
 // An aircraft-log entry's times (flight time within take-off to landing
 // when given) and landings.
 QvRuleFailure QvCheckAircraftLogTimes(bool times, int flightDuration, int flightTime, int landings);
-// Each value of an aircraft-log entry alone (a remark line checks its date
-// only).
+// Each value of an aircraft-log entry alone, within what its column holds
+// (a remark line checks its date only).
 QvRuleFailure QvCheckAircraftLogValues(const COleDateTime& date, bool remark, int flightTime, int landings, int crew,
                                        int pax);
-// A cost entry of one of the four kinds the cost editor makes.
+// A cost entry of one of the four kinds the cost editor makes (the fifth,
+// a flight's cost row, comes with its flight).
 QvRuleFailure QvCheckCost(const COleDateTime& date, int costType);
 // The lists of a type.
 QvRuleFailure QvCheckType(int category, int classCode, int engine, int weight, int crew, int operation);

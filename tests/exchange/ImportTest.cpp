@@ -10,6 +10,7 @@
 #include "model/Event.h"
 #include "model/Note.h"
 
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -315,6 +316,50 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
              v.perHour = 12000;
              v.discountFrom = 30;
          }},
+        // Values within their columns, beyond the editors' limits of a
+        // single field (an older version, an earlier import).
+        {"approaches above the editor's 99, up to the column's 255",
+         [](LogValues& v) {
+             v.ifr = true;
+             v.ifrTime = 30;
+             v.approaches[0] = 255;
+             v.approaches[5] = 100;
+         }},
+        {"passengers of a commercial flight above the editor's 999",
+         [this](LogValues& v) {
+             v.commercial = true;
+             v.pax = 1000;
+             v.fromId = muc;
+         }},
+        {"passengers of a commercial flight, the column's largest value",
+         [this](LogValues& v) {
+             v.commercial = true;
+             v.pax = INT_MAX;
+             v.fromId = muc;
+         }},
+        {"a flight time above 999:59", [](LogValues& v) { v.flightTime = 60000; }},
+        {"a summary entry of the column's largest flight time",
+         [](LogValues& v) {
+             v.summary = true;
+             v.fromId = v.toId = -1;
+             v.date = COleDateTime(2024, 3, 30, 0, 0, 0);
+             v.flightTime = INT_MAX;
+         }},
+        {"IFR, actual and simulated IFR time above 999:59",
+         [](LogValues& v) {
+             v.ifr = true;
+             v.flightTime = 200000;
+             v.ifrTime = 190000;
+             v.ifrAct = 120000;
+             v.ifrSim = 65000;
+         }},
+        {"night time above 999:59, landings and night landings 255",
+         [](LogValues& v) {
+             v.night = true;
+             v.flightTime = 61000;
+             v.nightTime = 60000;
+             v.landings = v.nightLandings = 255;
+         }},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -327,19 +372,30 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     // The aircraft log: a remark dated ahead (the remark dialog takes it),
     // an entry whose flight time passes its landing time of day (one fed
     // from a long flight), one of 0 without times.
-    const auto addAircraftLog = [&](bool remark, bool times, const COleDateTime& date, int flightTime) {
+    // Crew, passengers, landings and flight times beyond the aircraft-log
+    // editor's limits, within their columns: a crew of 0 and above 4,
+    // landings above 255, flight times above 999:59.
+    const auto addAircraftLog = [&](bool remark, bool times, const COleDateTime& date, int flightTime,
+                                    int landings = 1, int crew = 1, int pax = 0) {
         auto row = std::make_unique<CAircraftLog>();
         if (remark)
             row->SetValues(true, false, false, -1, date, sep, -1, -1, -1, date, 0, 0, 0, 0, "Ahead");
         else
             row->SetValues(false, times, false, -1, date, sep, anna, fra, muc, date + COleDateTimeSpan(0, 9, 0, 0),
-                           flightTime, 1, 1, 0, "Entry");
+                           flightTime, landings, crew, pax, "Entry");
         ASSERT_TRUE(doc->GetAircraftLogData()->Add(row.get()));
         row.release();
     };
     addAircraftLog(true, false, COleDateTime(2099, 2, 1, 0, 0, 0), 0);
     addAircraftLog(false, true, COleDateTime(2024, 3, 20, 0, 0, 0), 1500);
     addAircraftLog(false, false, COleDateTime(2024, 3, 21, 0, 0, 0), 0);
+    addAircraftLog(false, false, COleDateTime(2024, 3, 22, 0, 0, 0), 60, 1, 0);
+    addAircraftLog(false, false, COleDateTime(2024, 3, 23, 0, 0, 0), 60, 1, 5, 255);
+    addAircraftLog(false, false, COleDateTime(2024, 3, 24, 0, 0, 0), 60, 1, 255);
+    addAircraftLog(false, false, COleDateTime(2024, 3, 25, 0, 0, 0), 60, 256);
+    addAircraftLog(false, false, COleDateTime(2024, 3, 26, 0, 0, 0), INT_MAX, INT_MAX);
+    addAircraftLog(false, true, COleDateTime(2024, 3, 27, 0, 0, 0), 60000);
+    const size_t aircraftLogRows = 9;
     Exec(wxString::Format("UPDATE Type SET Category=0 WHERE Id=%ld", gliderType));
     doc->GetTypeData()->FreeAll();
 
@@ -347,8 +403,10 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     ExportTo(doc.get(), file);
     const auto expected = Dump(std::string(path.utf8_str()));
     ASSERT_EQ(std::size(cases), expected.at("Log").size());
+    ASSERT_EQ(aircraftLogRows, expected.at("AircraftLog").size());
     for (int logType : {0, 1})
     {
+        SCOPED_TRACE(logType == 0 ? "into an EASA logbook" : "into a FAR logbook");
         const std::string name = "Target" + std::to_string(logType) + ".mdb";
         auto target = NewLogbook(name);
         CKxDbCommand::ExecuteDirect(target->GetConnection(),
@@ -356,19 +414,27 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
         target->GetSettings()->Load(target->GetConnection());
         CImportOptions options = AllKinds();
         CString error;
-        ASSERT_TRUE(Import(target.get(), file, true, options, error)) << "regulation " << logType << ": " << error;
+        bool ok = Import(target.get(), file, true, options, error);
+        EXPECT_TRUE(ok) << error;
         // The new aircraft keeps a log once the pilot switches it on.
         CKxDbCommand::ExecuteDirect(target->GetConnection(), "UPDATE Aircraft SET HasLog=1 WHERE TailNumber='D-EABC'");
         target->GetAircraftData()->FreeAll();
         CImportOptions second = AllKinds();
-        ASSERT_TRUE(Import(target.get(), file, true, second, error)) << "regulation " << logType << ": " << error;
-        EXPECT_EQ(3, second.Counts[KindAircraftLog].New) << "regulation " << logType;
+        ok = ok && Import(target.get(), file, true, second, error);
+        EXPECT_TRUE(ok) << error;
+        EXPECT_EQ(static_cast<int>(aircraftLogRows), second.Counts[KindAircraftLog].New);
+        // Row by row, each table as the logbook file holds it.
         const auto actual = Dump(dir.File(name));
         for (const auto& [table, rows] : expected)
-            EXPECT_EQ(rows, actual.at(table)) << "regulation " << logType << ", " << table;
+        {
+            const std::vector<std::string>& got = actual.at(table);
+            EXPECT_EQ(rows.size(), got.size()) << table;
+            for (const std::string& row : rows)
+                EXPECT_NE(got.end(), std::find(got.begin(), got.end(), row)) << table << " lacks the row " << row;
+        }
         CImportOptions third = AllKinds();
-        ASSERT_TRUE(Import(target.get(), file, true, third, error)) << error;
-        EXPECT_FALSE(third.HasNewOrChanged()) << "regulation " << logType << ": " << Counts(third);
+        EXPECT_TRUE(ok && Import(target.get(), file, true, third, error)) << error;
+        EXPECT_FALSE(third.HasNewOrChanged()) << Counts(third);
     }
     QvApp::SetDocument(doc.get());
 }
@@ -576,6 +642,75 @@ TEST_F(ExchangeFixture, DuplicateRules)
     EXPECT_NE(wxNOT_FOUND, error.Find("more than one")) << error;
 }
 
+// A second master-data item with a key of an earlier one in the same file
+// (letter case ignored, as the logbook compares them) is refused by name,
+// as a second entry with one id is: it would silently rewrite the first,
+// and every entry that names it would take the second's values. The first
+// item stays stored as the file gives it.
+TEST_F(ExchangeFixture, ASecondMasterDataItemWithOneKeyIsRefusedByName)
+{
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* reason;
+        const char* entry;
+        const char* firstStored; // SQL counting the first item as stored: 1
+    };
+    const Case cases[] = {
+        {"an aircraft twice, as C172 and as B737",
+         "<aircrafts><item name=\"D-EDUP\"><type>C172</type></item><item name=\"D-EDUP\"><type>B737</type></item>"
+         "</aircrafts><log>" +
+             WithAircraft(LogItem(1, "2024-06-01", "", ""), "D-EDUP") + "</log>",
+         "Tail number: \"D-EDUP\" is already held by an earlier item of this file.", "Aircrafts: D-EDUP",
+         "SELECT COUNT(*) FROM Aircraft a JOIN Type t ON t.Id=a.TypeId WHERE a.TailNumber='D-EDUP' AND t.Name='C172'"},
+        {"an aircraft twice in other letter case",
+         "<aircrafts><item name=\"D-ECAS\"><type>C172</type></item><item name=\"d-ecas\"><type>C172</type></item>"
+         "</aircrafts>",
+         "Tail number: \"d-ecas\" is already held by an earlier item of this file.", "Aircrafts: d-ecas",
+         "SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-ECAS'"},
+        {"a type twice",
+         "<types><item name=\"Dup1\"><category>0</category></item><item name=\"DUP1\"><category>1</category>"
+         "</item></types>",
+         "Type: \"DUP1\" is already held by an earlier item of this file.", "Types: DUP1",
+         "SELECT COUNT(*) FROM Type WHERE Name='Dup1' AND Category=0"},
+        {"an airfield twice",
+         "<airfields><item name=\"Dupfeld\"><pos lat=\"50\" lon=\"8\"/></item><item name=\"dupfeld\"><pos "
+         "lat=\"51\" lon=\"9\"/></item></airfields>",
+         "Name: \"dupfeld\" is already held by an earlier item of this file.", "Airfields: dupfeld",
+         "SELECT COUNT(*) FROM Airfield WHERE Name='Dupfeld' AND Latitude=50"},
+        {"two airfields of one ICAO code",
+         "<airfields><item name=\"Icaofeld\" icao=\"EDQQ\"/><item name=\"Anderfeld\" icao=\"edqq\"/></airfields>",
+         "ICAO code: \"edqq\" is already held by an earlier item of this file.", "Airfields: Anderfeld",
+         "SELECT COUNT(*) FROM Airfield WHERE Name='Icaofeld' AND IcaoCode='EDQQ'"},
+        {"two airfields of one IATA code",
+         "<airfields><item name=\"Iatafeld\" iata=\"QQX\"/><item name=\"Zweitfeld\" iata=\"QQX\"/></airfields>",
+         "IATA code: \"QQX\" is already held by an earlier item of this file.", "Airfields: Zweitfeld",
+         "SELECT COUNT(*) FROM Airfield WHERE Name='Iatafeld' AND IataCode='QQX'"},
+        {"a person twice",
+         "<persons><item name=\"Dora Dup\"><instructor>1</instructor></item><item name=\"DORA DUP\"><student>1"
+         "</student></item></persons>",
+         "Name: \"DORA DUP\" is already held by an earlier item of this file.", "Persons: DORA DUP",
+         "SELECT COUNT(*) FROM Person WHERE Name='Dora Dup' AND Flags<>0"},
+    };
+    const std::string file = std::string(path.utf8_str());
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const long rows = TotalRows(file);
+        CImportOptions options = AllKinds();
+        CString error;
+        EXPECT_FALSE(Import(doc.get(), Root(c.body, "uuid-dup-" + std::to_string(i)), false, options, error));
+        EXPECT_NE(wxNOT_FOUND, error.Find(c.reason)) << error;
+        EXPECT_TRUE(error.StartsWith(wxString("The item \"") + c.entry + "\" was refused")) << error;
+        EXPECT_EQ(wxString(c.entry), options.StoppedAt);
+        EXPECT_EQ(1, Count(c.firstStored));
+        // Nothing of the second item, and no entry after it.
+        EXPECT_EQ(rows + 1, TotalRows(file));
+    }
+}
+
 TEST_F(ExchangeFixture, SameSourceMatchesByForeignIdAndAnotherSourceClearsThem)
 {
     const std::string body = "<log>" + LogItem(41, "2024-05-01", " takeoff=\"10:00\" landing=\"11:00\"", "") +
@@ -668,7 +803,7 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     CString error;
     EXPECT_FALSE(Import(doc.get(), Root(body), false, options, error));
     EXPECT_NE(wxNOT_FOUND, error.Find("The item \"Costs: ")) << error;
-    EXPECT_NE(wxNOT_FOUND, error.Find("is incomplete")) << error;
+    EXPECT_NE(wxNOT_FOUND, error.Find("Cost type: 4 is the cost row of a flight")) << error;
     EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Cost WHERE CostType<>4"));
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-ENEW'"));
@@ -704,6 +839,18 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-ESTP'"));
     EXPECT_EQ(0, stopped.Counts[KindAircraft].New);
     EXPECT_EQ(1, stopped.Counts[KindLog].New);
+
+    // Characters refused in the start tag of an item: the item read whole
+    // before it is stored, as the message says of what came before; the
+    // refused one is named by its place in the file.
+    CImportOptions badStart = AllKinds();
+    EXPECT_FALSE(Import(doc.get(), Root("<persons><item name=\"Vor Fehler\"/><item name=\"Zo\xC3\x28\"/></persons>"),
+                        false, badStart, error));
+    EXPECT_TRUE(error.StartsWith("The item \"Persons: no. 2 in the file\" was refused: Name: holds characters that "
+                                 "are not text"))
+        << error;
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Vor Fehler'"));
+    EXPECT_EQ(1, badStart.Counts[KindPerson].New);
 
     // A match query that fails stops the import with the database's text.
     Exec("DROP TABLE Comment");
@@ -846,7 +993,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         {"a latitude no double holds", airfield("1e400", "11"), "", "Breitengrad: 1e400 ist zu gro\u00df"},
         {"flight time of 10^12 minutes",
          "<log>" + flight(2, "", "", "<flighttime>1000000000000</flighttime>") + "</log>", "",
-         "Flugzeit: 1000000000000 ist zu gro\u00df", flightEntry},
+         "Flugzeit: 1000000000000 ist zu gro\u00df; h\u00f6chstens 2147483647.", flightEntry},
         {"landings 5-", "<log>" + withLandings(flight(2, "", ""), "<landings>5-</landings>") + "</log>", "",
          "Landungen: 5- ist negativ", flightEntry},
         {"landings -5", "<log>" + withLandings(flight(2, "", ""), "<landings>-5</landings>") + "</log>",
@@ -855,15 +1002,15 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Landungen: \u201eNaN\u201c ist keine Zahl", flightEntry},
         {"night landings 10^12",
          "<log>" + withLandings(flight(2, "", ""), "<landings night=\"1000000000000\">1</landings>") + "</log>", "",
-         "Nacht-Ldg.: 1000000000000 ist zu gro\u00df", flightEntry},
+         "Nacht-Ldg.: 1000000000000 ist zu gro\u00df; h\u00f6chstens 255.", flightEntry},
         {"a take-off at 24:00",
          "<log>" + withTimes(flight(2, "", ""), " takeoff=\"24:00\" landing=\"10:30\"") + "</log>", "",
-         "Startzeit: \u201e24:00\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024"},
+         "Startzeit: \u201e24:00\u201c ist keine Uhrzeit", flightEntry},
         {"a take-off at 10000",
          "<log>" + withTimes(flight(2, "", ""), " takeoff=\"10000\" landing=\"10:30\"") + "</log>", "",
-         "Startzeit: \u201e10000\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024"},
+         "Startzeit: \u201e10000\u201c ist keine Uhrzeit", flightEntry},
         {"a date of letters", "<log>" + withDate(flight(2, "", ""), "abcd-ef-gh") + "</log>", "",
-         "Datum: \u201eabcd-ef-gh\u201c ist kein g\u00fcltiges Datum", "Vantelbo: abcd-ef-gh"},
+         "Datum: \u201eabcd-ef-gh\u201c ist kein g\u00fcltiges Datum", "Vantelbo: abcd-ef-gh " + route},
         {"year 0", "<log>" + withDate(flight(2, "", ""), "0000-05-02") + "</log>", "",
          "Datum: \u201e0000-05-02\u201c ist kein g\u00fcltiges Datum"},
         {"a date with trailing letters", "<log>" + withDate(flight(2, "", ""), "2024-05-01xyz") + "</log>", "",
@@ -871,7 +1018,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         {"a date with trailing words", "<log>" + withDate(flight(2, "", ""), "2024-5-1 garbage") + "</log>",
          "Date: \"2024-5-1 garbage\" is not a valid date"},
         {"a tail number of 9 characters", "<log>" + WithAircraft(flight(2, "", ""), "D-EABCDEF") + "</log>", "",
-         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9", "Vantelbo: 02.05.2024"},
+         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9", flightEntry},
         {"a new aircraft's type of 21 characters",
          "<log>" +
              replaced(WithAircraft(flight(2, "", ""), "D-ENEW"), "<type>C172</type>",
@@ -880,7 +1027,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "", "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21", flightEntry},
         {"a pilot of 101 characters",
          "<log>" + replaced(flight(2, "", ""), "Anna Pilot", std::string(101, 'P')) + "</log>", "",
-         "Pilot (PIC): h\u00f6chstens 100 Zeichen; die Datei hat 101", "Vantelbo: 02.05.2024"},
+         "Pilot (PIC): h\u00f6chstens 100 Zeichen; die Datei hat 101", flightEntry},
         {"a departure ICAO code of 5 characters",
          "<log>" + replaced(flight(2, "", ""), "icao=\"EDDF\"", "icao=\"EDDFX\"") + "</log>", "",
          "Startplatz ICAO-Code: h\u00f6chstens 4 Zeichen; die Datei hat 5"},
@@ -903,25 +1050,36 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Nummer des Eintrags (id): 4- ist negativ", "Kosten: 02.05.2024"},
         {"cost of type 99", "<costs><item id=\"4\" type=\"99\" date=\"2024-05-02\"><value>100</value></item></costs>",
          "", "Kostenart: Der Wert 99 ist keiner der Werte der Auswahl.", "Kosten: 02.05.2024"},
-        {"flight time of 1000 hours", "<log>" + flight(2, "", "", "<flighttime>60000</flighttime>") + "</log>",
-         "is invalid"},
-        {"night time of 1000 hours",
-         "<log>" + flight(2, "", "", "<flighttime night=\"60000\">60</flighttime>") + "</log>", "is invalid"},
-        {"night landings 300",
-         "<log>" + withLandings(flight(2, "", ""), "<landings night=\"300\">1</landings>") + "</log>",
-         "between 0 and 255"},
+        // Times are 32-bit columns; the editors' 999:59 is theirs alone.
+        {"flight time beyond 32 bits", "<log>" + flight(2, "", "", "<flighttime>3000000000</flighttime>") + "</log>",
+         "Flight time: 3000000000 is too large; at most 2147483647."},
+        {"night time beyond 32 bits",
+         "<log>" + flight(2, "", "", "<flighttime night=\"3000000000\">60</flighttime>") + "</log>", "",
+         "Nachtflugzeit: 3000000000 ist zu gro\u00df; h\u00f6chstens 2147483647.", flightEntry},
+        {"IFR time beyond 32 bits",
+         "<log>" + flight(2, "", "", "<flighttime ifr=\"3000000000\">60</flighttime>") + "</log>", "",
+         "IFR-Flugzeit: 3000000000 ist zu gro\u00df; h\u00f6chstens 2147483647.", flightEntry},
+        {"actual IFR time beyond 32 bits",
+         "<log>" + flight(2, "", "", "<flighttime ifract=\"3000000000\">60</flighttime>") + "</log>", "",
+         "IFR-Flugzeit (tats\u00e4chlich): 3000000000 ist zu gro\u00df; h\u00f6chstens 2147483647.", flightEntry},
+        {"simulated IFR time beyond 32 bits",
+         "<log>" + flight(2, "", "", "<flighttime ifrsim=\"3000000000\">60</flighttime>") + "</log>",
+         "Simulated IFR time: 3000000000 is too large; at most 2147483647."},
+        {"night landings 256",
+         "<log>" + withLandings(flight(2, "", ""), "<landings night=\"256\">1</landings>") + "</log>", "",
+         "Nacht-Ldg.: 256 ist zu gro\u00df; h\u00f6chstens 255.", flightEntry},
         {"a flight cost the cost row cannot hold (10 h at 20,000,000.00)",
          "<log>" +
              flight(2, "", "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"2000000000\"/>",
                     "<flighttime>600</flighttime>") +
              "</log>",
          "Flight costs: 200000000.00 is too large"},
-        {"10^9 passengers", "<log>" + commercial(2, "<passengers>1000000000</passengers>") + "</log>",
-         "Passengers: Please enter a value between 0 and 999"},
-        {"100 ILS approaches", "<log>" + commercial(2, "<approaches ils=\"100\"/>") + "</log>", "",
-         "Anfl\u00fcge: Geben Sie bitte eine ganze Zahl zwischen 0 und 99 ein.", flightEntry},
-        {"landings 300", "<log>" + withLandings(flight(2, "", ""), "<landings>300</landings>") + "</log>",
-         "between 0 and 255"},
+        {"passengers beyond 32 bits", "<log>" + commercial(2, "<passengers>10000000000</passengers>") + "</log>",
+         "Passengers: 10000000000 is too large; at most 2147483647."},
+        {"256 ILS approaches", "<log>" + commercial(2, "<approaches ils=\"256\"/>") + "</log>", "",
+         "Anfl\u00fcge ILS: 256 ist zu gro\u00df; h\u00f6chstens 255.", flightEntry},
+        {"landings 256", "<log>" + withLandings(flight(2, "", ""), "<landings>256</landings>") + "</log>",
+         "Landings: 256 is too large; at most 255."},
         {"flight-as 42", "<log>" + flight(2, "", "<as>42</as>") + "</log>", "",
          "Flug als: Der Wert 42 ist keiner der Werte der Auswahl.", flightEntry},
         {"take-off type 7", "<log>" + flight(2, "", "<takeofftype>7</takeofftype>") + "</log>",
@@ -930,20 +1088,56 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Kategorie: Der Wert 99 ist keiner", "Muster: Z99"},
         {"type crew 9", "<types><item name=\"Z9\"><crew>9</crew></item></types>", "",
          "Crew: Der Wert 9 ist keiner der Werte der Auswahl.", "Muster: Z9"},
-        {"aircraft-log landings 10^9",
-         aircraftLog("<flighttime>60</flighttime><landings>1000000000</landings><crew>1</crew>"), "between 0 and 255"},
-        {"aircraft-log crew 0", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>0</crew>"), "",
-         "Crew: Geben Sie bitte eine ganze Zahl zwischen 1 und 4 ein.", "Bordbuch: 02.05.2024 D-EABC " + route},
-        {"aircraft-log crew 99", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>99</crew>"),
-         "between 1 and 4"},
-        {"aircraft-log passengers 300",
-         aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>1</crew><pax>300</pax>"),
-         "Passengers: Please enter a value between 0 and 255"},
+        {"aircraft-log landings beyond 32 bits",
+         aircraftLog("<flighttime>60</flighttime><landings>10000000000</landings><crew>1</crew>"), "",
+         "Landungen: 10000000000 ist zu gro\u00df; h\u00f6chstens 2147483647.", "Bordbuch: 02.05.2024 D-EABC " + route},
+        {"aircraft-log crew 256", aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>256</crew>"), "",
+         "Crew: 256 ist zu gro\u00df; h\u00f6chstens 255.", "Bordbuch: 02.05.2024 D-EABC " + route},
+        {"aircraft-log passengers 256",
+         aircraftLog("<flighttime>60</flighttime><landings>1</landings><crew>1</crew><pax>256</pax>"),
+         "Passengers: 256 is too large; at most 255."},
+        {"a cost item of type 4 (a flight's cost row)",
+         "<costs><item id=\"4\" type=\"4\" date=\"2024-05-02\"><value>100</value></item></costs>", "",
+         "Kostenart: 4 ist die Kostenzeile eines Flugs; sie kommt mit ihrem Flug, nicht als eigener Kosteneintrag.",
+         "Kosten: 02.05.2024"},
+        {"an event of an impossible date", "<events><item id=\"5\" event=\"Medical\">2024-13-45</item></events>", "",
+         "Datum: \u201e2024-13-45\u201c ist kein g\u00fcltiges Datum", "Termine: Medical"},
+        {"an event without date", "<events><item id=\"5\" event=\"Medical\"></item></events>", "", "Datum fehlt.",
+         "Termine: Medical"},
+        {"an empty note", "<notes><item id=\"4\"></item></notes>", "", "Notiz fehlt.",
+         "Notizen: Nr. 1 in der Datei"},
+        {"a note of blanks with an id of letters", "<notes><item id=\"x\">   </item></notes>", "",
+         "Nummer des Eintrags (id): \u201ex\u201c ist keine Zahl", "Notizen: Nr. 1 in der Datei"},
+        {"a note of a line break with a negative id", "<notes><item id=\"-4\">\n</item></notes>", "",
+         "Nummer des Eintrags (id): -4 ist negativ", "Notizen: Nr. 1 in der Datei"},
+        {"a note refused for its id, named by its text", "<notes><item id=\"7-\">Tanken in EDDF</item></notes>", "",
+         "Nummer des Eintrags (id): 7- ist negativ", "Notizen: Tanken in EDDF"},
+        // An airfield name cut short could be another airfield's.
+        {"a departure name of 60 characters",
+         "<log>" + replaced(flight(2, "", ""), "name=\"Frankfurt\"", "name=\"" + std::string(60, 'F') + "\"") +
+             "</log>",
+         "", "Startplatz: h\u00f6chstens 50 Zeichen; die Datei hat 60.",
+         "Vantelbo: 02.05.2024 " + std::string(40, 'F') + "\u2026 \u2013 Muenchen"},
+        {"a destination name of 51 characters",
+         "<log>" + replaced(flight(2, "", ""), "name=\"Muenchen\"", "name=\"" + std::string(51, 'M') + "\"") +
+             "</log>",
+         "Landing field: at most 50 characters; the file has 51."},
         {"two flights with one id", "<log>" + flight(1, " takeoff=\"12:00\" landing=\"13:00\"", "") + "</log>",
          "same id as an earlier item"},
-        {"bytes that are no UTF-8", "<persons><item name=\"Zo\xC3\x28\"/></persons>", "not text"},
-        {"a control character", "<notes><item id=\"3\">a\x07z</item></notes>", "not text"},
-        {"a NUL in a name", std::string("<persons><item name=\"Z") + '\0' + "\"/></persons>", "not text"},
+        // Characters that are not text, named by their value, not by the
+        // file's element.
+        {"bytes that are no UTF-8", "<persons><item name=\"Zo\xC3\x28\"/></persons>", "",
+         "Name: enth\u00e4lt Zeichen, die kein Text sind", "Personen: Nr. 1 in der Datei"},
+        {"a control character in a note", "<notes><item id=\"3\">a\x07z</item></notes>", "",
+         "Notiz: enth\u00e4lt Zeichen, die kein Text sind", "Notizen: Nr. 1 in der Datei"},
+        {"a control character in a flight's remark",
+         "<log>" + flight(2, "", "<note>Tanken\x07</note>") + "</log>", "",
+         "Bemerkung: enth\u00e4lt Zeichen, die kein Text sind", flightEntry},
+        {"a control character in an aircraft's type",
+         "<aircrafts><item name=\"D-EXYZ\"><type>C1\x01</type></item></aircrafts>", "",
+         "Muster: enth\u00e4lt Zeichen, die kein Text sind", "Flugzeuge: D-EXYZ"},
+        {"a NUL in a name", std::string("<persons><item name=\"Z") + '\0' + "\"/></persons>",
+         "Name: holds characters that are not text"},
         {"a name of 100,000 characters", "<persons><item name=\"" + std::string(100000, 'N') + "\"/></persons>", "",
          "Name: h\u00f6chstens 100 Zeichen; die Datei hat 100000", "Personen: " + std::string(40, 'N') + "\u2026"},
         {"a name of 101 characters", "<persons><item name=\"" + std::string(101, 'M') + "\"/></persons>",
@@ -1012,7 +1206,7 @@ TEST_F(ExchangeFixture, AnAircraftLogItemOfAnAircraftWithoutLogIsSkippedBeforeIt
         const char* what;
         std::string item;
     } cases[] = {
-        {"a crew count out of its range", item("<pic>Anna Pilot</pic><crew>99</crew>")},
+        {"a crew count out of its range", item("<pic>Anna Pilot</pic><crew>999</crew>")},
         {"passengers out of their range", item("<pic>Anna Pilot</pic><crew>1</crew><pax>300</pax>")},
         {"an unknown pilot and a crew count that is no number", item("<pic>Nobody Known</pic><crew>abc</crew>")},
         {"no pilot", item("<crew>1</crew>")},

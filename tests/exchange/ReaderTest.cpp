@@ -27,11 +27,13 @@ const char* const kRoute = "<from name=\"Frankfurt\"/><to name=\"Muenchen\"/>";
 TEST_F(ExchangeFixture, FlightLogReaderRules)
 {
     Configure("IsCostActive=0");
-    const std::string sixty(60, 'W');
+    // A name of the column's 50 characters is stored whole (a longer one is
+    // refused: cut short it could be another airfield's).
+    const std::string fifty(50, 'W');
     const std::string body =
         "<log>" + Item(1, " takeoff=\"23:30\" landing=\"00:15\" off=\"23:20\"", kRoute) + // over midnight; off alone
         Item(2, " takeoff=\"08:00\" landing=\"09:00\"",
-             "<from name=\"" + sixty +
+             "<from name=\"" + fifty +
                  "\"/><to name=\"Muenchen\"/><sic>Eve; Second</sic>"
                  "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"100\"/>") + // costs off: ignored
         Item(3, " sum=\"1\"", "<flighttime>600</flighttime><approaches ils=\"3\"/>") + // summary: approaches kept
