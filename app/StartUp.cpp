@@ -8,6 +8,7 @@
 #include "app/MainFrm.h"
 #include "app/QuillavenApp.h"
 #include "model/QuillavenDoc.h"
+#include "model/LogTotals.h"
 #include "app/XmlExport.h"
 #include "app/ShellServices.h"
 #include "app/Update.h"
@@ -636,14 +637,32 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         delete splash;
     KxPreloadToolkitPictureReader();
     // The start's work runs while it shows; closing it waits for the rest of
-    // the 2.5 s. Closing it a second time, or after a message box closed it,
-    // does nothing.
+    // the 2.5 s, which reads ahead what the first filter of a big flight log
+    // needs (a part at a time, never past the 2.5 s: what is left is read by
+    // the first filter). Closing it a second time, or after a message box
+    // closed it, does nothing.
     const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    std::function<void()> closeSplash = [shownUntil]() {
+    std::function<void()> closeSplash = [this, shownUntil]() {
+        bool readAhead = !m_document;
         while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil)
         {
             CKxSplashThread::GetActive()->KeepPainted();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!readAhead)
+            {
+                try
+                {
+                    readAhead = QvReadLogAhead(m_document->GetLogData(),
+                                               std::min(shownUntil, std::chrono::steady_clock::now() +
+                                                                        std::chrono::milliseconds(20)));
+                }
+                catch (const CString&)
+                {
+                    // Left to the first filter, which reports what fails.
+                    readAhead = true;
+                }
+            }
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         CKxSplashThread::CloseActive();
     };

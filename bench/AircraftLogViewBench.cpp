@@ -1,5 +1,6 @@
-// The aircraft-log view on the generated 20,000-flight logbook: the aircraft
-// with most rows, all years and one year: the refresh (tabs, carried values,
+// The aircraft-log view on the generated 20,000-flight logbook, the
+// aircraft with most rows given a big log (8,500 rows): the folder's first
+// visit (refresh and the last screen of rows), then all years and one year: the refresh (tabs, carried values,
 // sums) plus the cell texts of every row with their running totals, beside
 // the sums run raw through sqlite3. Needs a display (xvfb-run).
 #include "bench/Bench.h"
@@ -15,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -87,6 +89,9 @@ QV_BENCH(aircraft_log_view)
         std::printf("  the logbook holds no aircraft log\n");
         return;
     }
+    // A big aircraft log: the aircraft's rows topped up to 8,500 (an
+    // aircraft flown by a club for decades), spread over the same years.
+    QvBenchGrowAircraftLog(doc, aircraftId, 8500);
     // The listed aircraft keeps its log and is active.
     CKxDbCommand::ExecuteDirect(doc.GetConnection(),
                                 wxString::Format("UPDATE Aircraft SET IsActive=1,HasLog=1 WHERE Id=%ld", aircraftId));
@@ -99,6 +104,25 @@ QV_BENCH(aircraft_log_view)
     auto* view = new CViewAircraftLog(frame);
     view->SetSize(frame->GetClientSize());
     view->InitialUpdate();
+    // What the folder does on its first visit: the refresh, the last row
+    // selected and the last screen of rows drawn, their running totals
+    // included.
+    {
+        logs->Clear();
+        logs->SetYearAndAircraft(-1, aircraftId);
+        QvTimer timer;
+        view->OnUpdate();
+        size_t length = 0;
+        CKxListCtrl* list = view->GetList();
+        for (int row = std::max(0, list->GetItemCount() - 40); row < list->GetItemCount(); ++row)
+            for (int column = 0; column < list->GetColumnCount(); ++column)
+                length += view->GetCellText(row, column).length();
+        Report(wxString::Format("refresh + last screen, all years (%d rows, %zu characters)", list->GetItemCount(),
+                                length)
+                   .utf8_str()
+                   .data(),
+               timer.Seconds(), "< 100 ms");
+    }
     for (int pass = 0; pass < 2; ++pass)
     {
         const int shownYear = pass == 0 ? -1 : year;

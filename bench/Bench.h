@@ -58,6 +58,9 @@ void RunLogBench(const std::string& workFolder);
 // flights only what they refer to.
 class CQuillavenDoc;
 void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights = true, int count = 20000);
+// Adds rows of the aircraft's own (no flight-log entry) to its aircraft log
+// until it holds rows, spread over the generated years.
+void QvBenchGrowAircraftLog(CQuillavenDoc& doc, long aircraftId, int rows);
 // Creates Logbook.mdb in the folder, opens it as the document the model
 // reaches and fills it with the generated logbook; false (said) on failure.
 bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc, int flights = 20000);

@@ -141,6 +141,33 @@ void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights, int count)
     savepoint.Release();
 }
 
+void QvBenchGrowAircraftLog(CQuillavenDoc& doc, long aircraftId, int rows)
+{
+    CKxDbSavepoint savepoint(doc.GetConnection());
+    CKxDbCommand cmd(doc.GetConnection());
+    CKxDbCommand count(doc.GetConnection(), wxString::Format("SELECT COUNT(*) FROM AircraftLog WHERE AircraftId=%ld",
+                                                             aircraftId));
+    long have = 0;
+    count.ExecuteWithResult()->FillValueLong(0, have, 0);
+    std::mt19937 random(20240602);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (long i = have; i < rows; ++i)
+    {
+        // The rows of the aircraft's own entry, spread over the years.
+        const int year = kFirstYear + static_cast<int>(i * kYears / rows);
+        const COleDateTime day = COleDateTime(year, 1, 1, 0, 0, 0) +
+                                 COleDateTimeSpan(static_cast<int>((i * 365 * kYears / rows) % 365), 0, 0, 0);
+        const bool times = pick(2) == 0;
+        const COleDateTime takeOff = times ? day + COleDateTimeSpan(0, 7 + pick(10), pick(60), 0) : day;
+        Run(cmd, wxString::Format("INSERT INTO AircraftLog(ForeignId,IsChanged,Flags,LogId,AircraftId,PilotId,"
+                                  "AirfieldFromId,AirfieldToId,TakeOffTime,FlightTime,Landings,CrewCount,"
+                                  "PaxCount,Comment) VALUES(NULL,1,%d,NULL,%ld,%d,%d,%d,%s,%d,%d,1,%d,'')",
+                                  times ? 1 : 0, aircraftId, 1 + pick(20), 1 + pick(kAirfields), 1 + pick(kAirfields),
+                                  CKxDbHelper::Format(takeOff, false), 20 + pick(200), 1 + pick(2), pick(3)));
+    }
+    savepoint.Release();
+}
+
 namespace {
 void Report(const char* what, double seconds, const char* target = nullptr)
 {

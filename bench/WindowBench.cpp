@@ -1,13 +1,15 @@
 // What a pilot waits for in the real window: the built program started on
-// generated logbooks of 0, 20,000 and 100,000 flights (its own home and
+// generated logbooks of 0, 20,000 and 100,000 flights (each aircraft with a
+// log given 8,500 rows of it; its own home and
 // configuration folders), driven from outside with real key presses
 // (xdotool), each step timed from the key press until the program is idle
 // again: its CPU time, read from /proc, stops growing for half a second, and
 // the figure is the moment of its last growth. Then the CPU it uses while
 // nothing happens and its memory. Run under xvfb-run with xdotool installed.
 //
-// The steps: start to the settled first screen (the splash included, so
-// read the growth beside the empty logbook), each navigation folder by its
+// The steps: start to the settled first screen with the splash gone (the
+// splash's own 2.5 s included, so read the growth beside the empty logbook;
+// beside it the part after the splash went), each navigation folder by its
 // key, the flight-log editor opened on the selected entry (F6 puts the focus
 // on the list, Enter opens it) and closed (Escape), and for a new entry
 // (Ctrl+N, also on the empty logbook) and closed. Then clicks found in a
@@ -247,6 +249,25 @@ double LoadAverage()
     return one;
 }
 
+// Every aircraft with a log gets a big one: 8,500 rows (an aircraft flown
+// by a club for decades), what the aircraft-log folder shows first.
+void GrowAircraftLogs(CQuillavenDoc& doc)
+{
+    std::vector<long> aircraft;
+    {
+        CKxDbCommand cmd(doc.GetConnection());
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResultSql("SELECT Id FROM Aircraft WHERE HasLog<>0 ORDER BY Id");
+             rs->HasRecord(); rs->MoveNext())
+        {
+            long id = -1;
+            rs->FillValueLong(0, id, -1);
+            aircraft.push_back(id);
+        }
+    }
+    for (long id : aircraft)
+        QvBenchGrowAircraftLog(doc, id, 8500);
+}
+
 bool MakeLogbook(const std::string& path, int flights)
 {
     const CString file = wxString::FromUTF8(path);
@@ -259,6 +280,8 @@ bool MakeLogbook(const std::string& path, int flights)
     QvApp::SetDocument(&doc);
     doc.GetSettings()->Save(doc.GetConnection());
     QvBenchGenerateLogbook(doc, flights > 0, flights);
+    if (flights > 0)
+        GrowAircraftLogs(doc);
     // A saved filter of the flight log: the cross-country flights.
     if (!CKxDbCommand::ExecuteDirect(doc.GetConnection(),
                                      "INSERT INTO LogFilter(Name,DateSelect,TypeOfFlight,FlightAs,PilotFlying,Category,"
@@ -422,6 +445,8 @@ const char* const kActionNames[kActionCount] = {
 struct Figures
 {
     Timing start;
+    // The part of the start after the splash went.
+    Timing afterSplash;
     Timing steps[kStepCount];
     Timing actions[kActionCount];
     double idle = -1;
@@ -651,6 +676,56 @@ void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Fi
     }
 }
 
+// Whether the program shows its splash: a visible window of its own that
+// is a splash screen to the window manager.
+bool ShowsSplash(pid_t pid)
+{
+    std::istringstream ids(Tool("xdotool search --onlyvisible --pid " + std::to_string(pid)));
+    std::string id;
+    while (ids >> id)
+        if (Tool("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_SPLASH") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The start: from the program's start until it is quiet with its main
+// window up (the logbook's name in its caption) and its splash gone; what
+// it did after the splash went in afterSplash (the splash alone stays 2.5 s,
+// work that spills past it is what the pilot waits for). The main window,
+// or empty.
+std::string MeasureStart(pid_t pid, const std::string& title, Clock::time_point start, Figures& figures)
+{
+    std::string window;
+    bool sawSplash = false;
+    Clock::time_point splashGone{};
+    long long cpuAtSplashGone = -1;
+    figures.start.wall = WaitIdle(
+        pid, start, 0.5, 90,
+        [&] {
+            const bool splash = ShowsSplash(pid);
+            sawSplash = sawSplash || splash;
+            if (window.empty())
+                window = Trimmed(Capture("xdotool search --name '" + title + "' 2>/dev/null | head -n 1"));
+            // A splash never seen (it may have come and gone between two
+            // looks) counts as gone once the window is up.
+            if (window.empty() || splash)
+                return false;
+            splashGone = Clock::now();
+            cpuAtSplashGone = CpuNs(pid);
+            return true;
+        },
+        &figures.start.cpu, 0);
+    if (figures.start.wall >= 0 && cpuAtSplashGone >= 0)
+    {
+        const double gone = std::chrono::duration<double>(splashGone - start).count();
+        figures.afterSplash.wall = std::max(0.0, figures.start.wall - gone);
+        figures.afterSplash.cpu = std::max(0.0, figures.start.cpu - cpuAtSplashGone / 1e9);
+    }
+    if (!sawSplash)
+        std::printf("  no splash seen in this start\n");
+    return window;
+}
+
 // One run of the program on the logbook: the figures, or false when it did
 // not come up. The export files go into folder.
 bool RunProgram(const std::string& program, const std::string& home, const std::string& logbook,
@@ -669,16 +744,9 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    std::string window;
-    // The main window with the logbook's name in its caption, then idle.
-    figures.start.wall = WaitIdle(
-        pid, start, 0.5, 90,
-        [&] {
-            window = Capture("xdotool search --name '" + title + "' 2>/dev/null | head -n 1");
-            return !window.empty();
-        },
-        &figures.start.cpu, 0);
-    window = Trimmed(window);
+    // The main window with the logbook's name in its caption, the splash
+    // gone, then idle.
+    const std::string window = MeasureStart(pid, title, start, figures);
     const bool ok = !window.empty() && figures.start.wall >= 0;
     bool closed = false;
     if (ok)
@@ -952,7 +1020,7 @@ QV_BENCH(window)
     std::vector<std::vector<double>> idle(kSizes), rss(kSizes), anon(kSizes), exportedRss(kSizes), exportedAnon(kSizes),
         printedRss(kSizes), printedAnon(kSizes);
     std::vector<std::vector<Timing>> previewFirst(kSizes), previewAll(kSizes), pdf(kSizes), editorAfterPrint(kSizes);
-    std::vector<std::vector<Timing>> start(kSizes);
+    std::vector<std::vector<Timing>> start(kSizes), afterSplash(kSizes);
     std::vector<std::vector<std::vector<Timing>>> steps(kStepCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<std::vector<std::vector<Timing>>> actions(kActionCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<double> directXlsx(kSizes, -1), plainZip(kSizes, -1);
@@ -1015,6 +1083,7 @@ QV_BENCH(window)
                 continue;
             }
             start[s].push_back(f.start);
+            afterSplash[s].push_back(f.afterSplash);
             idle[s].push_back(f.idle);
             rss[s].push_back(static_cast<double>(f.rssKb));
             anon[s].push_back(static_cast<double>(f.anonKb));
@@ -1042,6 +1111,7 @@ QV_BENCH(window)
                 loads.empty() ? 0.0 : *std::max_element(loads.begin(), loads.end()));
     std::printf("  %-38s %25s %25s %25s\n", "from the action until idle", "0 flights", "20,000", "100,000");
     TimingRow("start to settled first screen", start, kSizes);
+    TimingRow("  of it after the splash went", afterSplash, kSizes);
     for (size_t i = 0; i < kStepCount; ++i)
     {
         TimingRow(kSteps[i].name, steps[i], kSizes);
@@ -1094,7 +1164,7 @@ QV_BENCH(window)
                         "(target < 30 MiB)\n",
                         (QvMedian(rss[1]) - static_cast<double>(bareRss)) / 1024.0);
     }
-    std::printf("  targets: start at 20,000 within the splash (2.5 s) + 500 ms; sort, year, filter < 200 ms at\n"
+    std::printf("  targets: start quiet within 500 ms of the splash going at every size; sort, year, filter < 200 ms at\n"
                 "  100,000; editor < 150 ms; preview's first page < 1 s at every size; PDF < 3 s at 20,000 and\n"
                 "  linear; memory after preview, PDF and the exports < 50 MiB above the figure after start\n");
     if (windowManager > 0)

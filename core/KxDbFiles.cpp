@@ -110,6 +110,48 @@ bool FoldInJournal(const std::string& named, wxString& errorText, int* systemErr
     return rc == SQLITE_OK;
 }
 
+enum class CopyInKernel
+{
+    Done,
+    NotDone, // nothing to rely on was copied: the plain way goes on from the start
+    Failed // a write failed (errno says why)
+};
+
+// Copies the whole of a regular file (st its status) from in to out inside
+// the kernel (copy_file_range).
+CopyInKernel CopyWithinKernel(int in, int out, const struct stat& st)
+{
+    if (!S_ISREG(st.st_mode))
+        return CopyInKernel::NotDone;
+    long long copied = 0;
+    for (;;)
+    {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            // A full disk or a failing device is the copy's failure; any
+            // other refusal (another file system, no support) leaves the
+            // plain copy to do it.
+            if (errno == ENOSPC || errno == EDQUOT || errno == EIO || errno == EFBIG)
+                return CopyInKernel::Failed;
+            return CopyInKernel::NotDone;
+        }
+        copied += n;
+    }
+    // A file that changed its length meanwhile, or a file system that
+    // answers the end too early, is copied the plain way.
+    struct stat now
+    {
+    };
+    if (::fstat(in, &now) != 0 || now.st_size != st.st_size || copied != static_cast<long long>(st.st_size))
+        return CopyInKernel::NotDone;
+    return CopyInKernel::Done;
+}
+
 // Copies the bytes of one file to a new temporary file beside target;
 // answers its name, or empty after a failure.
 std::string CopyToTemporary(const std::string& from, const std::string& target, wxString& errorText)
@@ -134,9 +176,25 @@ std::string CopyToTemporary(const std::string& from, const std::string& target, 
     };
     if (::fstat(in, &st) == 0)
         ::fchmod(out, st.st_mode & 07777);
-    char buffer[1 << 16];
     bool ok = true;
-    for (;;)
+    // The kernel copies the bytes itself where it can (no trip through this
+    // program's memory; on a file system that shares blocks, none at all).
+    // Where it cannot, or the copy's length is not the file's, the copy
+    // starts again the plain way.
+    const CopyInKernel inKernel = CopyWithinKernel(in, out, st);
+    if (inKernel == CopyInKernel::Failed)
+    {
+        errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+        ok = false;
+    }
+    else if (inKernel == CopyInKernel::NotDone &&
+             (::lseek(in, 0, SEEK_SET) != 0 || ::lseek(out, 0, SEEK_SET) != 0 || ::ftruncate(out, 0) != 0))
+    {
+        errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+        ok = false;
+    }
+    char buffer[1 << 16];
+    for (; ok && inKernel == CopyInKernel::NotDone;)
     {
         const ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n == 0)

@@ -1,6 +1,7 @@
 #include "model/AircraftLog.h"
 
 #include "core/KxDb.h"
+#include "core/KxDbTracking.h"
 #include "core/KxFormat.h"
 #include "core/KxXMLFile.h"
 #include "model/Aircraft.h"
@@ -11,7 +12,11 @@
 #include "model/QuillavenDoc.h"
 #include "model/Type.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <string_view>
 
 // ---------------------------------------------------------------------------
 // CAircraftLog
@@ -146,6 +151,43 @@ int CAircraftLog::GetLandingsTotal()
         ComputeTotals();
     return m_landingsTotal;
 }
+
+namespace {
+// A take-off time as the file holds it (ISO text of the date, with or
+// without the time, or a day number) as a day number; NaN for another form
+// (the row's totals are then asked of the database).
+double StoredTakeOff(const CKxDbRowReader& rows, int column)
+{
+    switch (rows.KindOf(column))
+    {
+    case CKxDbRowReader::Kind::Integer:
+    case CKxDbRowReader::Kind::Number: return rows.Number(column);
+    case CKxDbRowReader::Kind::Text: break;
+    case CKxDbRowReader::Kind::Null: return std::nan("");
+    }
+    const std::string_view text = rows.Text(column);
+    const auto number = [&](size_t at, size_t length, int& value) {
+        value = 0;
+        for (size_t i = at; i < at + length; ++i)
+        {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const bool date = (text.size() == 10 || text.size() == 19) && text[4] == '-' && text[7] == '-' &&
+                      number(0, 4, year) && number(5, 2, month) && number(8, 2, day);
+    const bool time = date && (text.size() == 10 || (text[10] == ' ' && text[13] == ':' && text[16] == ':' &&
+                                                     number(11, 2, hour) && number(14, 2, minute) &&
+                                                     number(17, 2, second)));
+    if (!date || !time)
+        return std::nan("");
+    const COleDateTime value(year, month, day, hour, minute, second);
+    return value.GetStatus() == COleDateTime::valid ? value.m_dt : std::nan("");
+}
+} // namespace
 
 void CAircraftLog::ComputeTotals()
 {
@@ -310,31 +352,30 @@ bool CAircraftLogData::GetStoredTotalsBefore(const CAircraftLog& entry, int64_t&
     if (m_totalsAircraft.insert(aircraftId).second)
     {
         // One pass over the aircraft's rows in list order (the index on
-        // aircraft and take-off time serves it).
-        CKxDbPreparedCommand cmd(GetConnection(), "SELECT Id,TakeOffTime,FlightTime,Landings FROM AircraftLog "
-                                                  "WHERE AircraftId=? ORDER BY TakeOffTime,Id");
-        cmd.BindLong(1, aircraftId, -1);
-        CKxDbRecordset* rs = cmd.ExecuteWithResult();
+        // aircraft and take-off time serves it), straight from the
+        // statement; the totals are kept by id until the next write.
+        const std::string countSql = "SELECT COUNT(*) FROM AircraftLog WHERE AircraftId=" + std::to_string(aircraftId);
+        const int64_t count = CKxDbChangeTracker::ReadInteger(GetConnection(), countSql.c_str(), 0);
+        m_runningTotals.reserve(m_runningTotals.size() + static_cast<size_t>(std::max<int64_t>(count, 0)));
+        CKxDbRowReader rows(GetConnection(),
+                            wxString::Format("SELECT Id,TakeOffTime,FlightTime,Landings FROM AircraftLog "
+                                             "WHERE AircraftId=%ld ORDER BY TakeOffTime,Id",
+                                             aircraftId));
         int64_t timeSum = 0;
         int64_t landingsSum = 0;
-        for (; rs->HasRecord(); rs->MoveNext())
+        while (rows.Next())
         {
-            long id = 0;
-            COleDateTime takeOff;
-            long time = 0;
-            long count = 0;
-            rs->FillValueLong(0, id, 0);
-            rs->FillValueDateTime(1, takeOff);
-            rs->FillValueLong(2, time, 0);
-            rs->FillValueLong(3, count, 0);
-            m_runningTotals[id] = RunningTotal{aircraftId, takeOff.m_dt, timeSum, landingsSum};
-            timeSum += time;
-            landingsSum += count;
+            m_runningTotals[static_cast<long>(rows.Integer(0))] =
+                RunningTotal{aircraftId, StoredTakeOff(rows, 1), timeSum, landingsSum};
+            timeSum += rows.Integer(2);
+            landingsSum += rows.Integer(3);
         }
     }
     const auto it = m_runningTotals.find(entry.GetId());
+    // A row whose aircraft or take-off in memory is not the stored one is
+    // not stored as it stands.
     if (it == m_runningTotals.end() || it->second.aircraftId != aircraftId ||
-        COleDateTime(it->second.takeOffTime) != entry.GetTakeOffTime())
+        !(it->second.takeOffTime == entry.GetTakeOffTime().m_dt))
         return false;
     flightTime = it->second.flightTimeBefore;
     landings = it->second.landingsBefore;

@@ -3,8 +3,10 @@
 #include "core/KxAscending.h"
 #include "core/KxDb.h"
 #include "core/KxDbTracking.h"
+#include "model/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -140,36 +142,54 @@ public:
     }
 
     // Decides once per opening of the file and select whether each
-    // flight's terms are kept, and reads them then, ahead of the first list
-    // that sums them. They are kept for a logbook of at least keepFrom
-    // flights: below that a scan of every flight is quick, and the memory
-    // is better left free.
-    // True when it has just decided to keep them.
+    // flight's terms are kept (read by ReadAhead, or by the first list that
+    // sums them). They are kept for a logbook of at least keepFrom flights:
+    // below that a scan of every flight is quick, and the memory is better
+    // left free. True when it has just decided to keep them.
     bool KeepTerms(CKxDbConnection* connection, const CString& select, int64_t keepFrom)
     {
         KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            if (!session || !session->Serial() || (m_termsWanted.serial == session->Serial() && m_termsWanted.select == select))
-                return false;
-            m_termsWanted = {session->Serial(), select,
-                             keepFrom <= 0 || CKxDbChangeTracker::ReadInteger(connection, "SELECT COUNT(*) FROM Log", 0) >= keepFrom};
-            m_terms.Clear();
-            if (!m_termsWanted.keep)
-                return false;
-        }
-        std::vector<long> none;
-        std::vector<int64_t> sums;
-        try
-        {
-            SumListed(connection, select, none, sums);
-        }
-        catch (const CString&)
-        {
-            // The sums read the file their own way; a list that finds no
-            // kept terms falls back to them.
-        }
-        return true;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!session || !session->Serial() ||
+            (m_termsWanted.serial == session->Serial() && m_termsWanted.select == select))
+            return false;
+        m_termsWanted = {session->Serial(), select,
+                         keepFrom <= 0 ||
+                             CKxDbChangeTracker::ReadInteger(connection, "SELECT COUNT(*) FROM Log", 0) >= keepFrom};
+        m_terms.Clear();
+        m_pending.Clear();
+        return m_termsWanted.keep;
+    }
+
+    bool KeepsTerms(CKxDbConnection* connection)
+    {
+        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+        std::lock_guard<std::mutex> guard(m_lock);
+        return session && m_termsWanted.keep && m_termsWanted.serial == session->Serial();
+    }
+
+    // Reads the terms KeepTerms decided to keep, a part at a time, until
+    // the moment given (at least a few rows each call); what is read stays
+    // for the next call while the file holds the same rows. True when
+    // nothing is left to read (also when nothing is to be kept). Throws the
+    // database layer's text.
+    bool ReadAhead(CKxDbConnection* connection, std::chrono::steady_clock::time_point until)
+    {
+        KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!session || !m_termsWanted.keep || m_termsWanted.serial != session->Serial())
+            return true;
+        int64_t seq = 0;
+        const KxDbTrackState stamp = Tracker().Now(connection, seq);
+        // Within a transaction what is read may still be rolled back.
+        if (!stamp.IsKnown())
+            return false;
+        if (!stamp.tracked || seq < 0)
+            return true;
+        const CString& select = m_termsWanted.select;
+        if (m_terms.stamp == stamp && m_terms.seq == seq && m_terms.select == select)
+            return true;
+        return ContinueTerms(connection, select, stamp, seq, until) != Reading::TimeUp;
     }
 
 private:
@@ -212,6 +232,8 @@ private:
         KxDbTrackState stamp;
         int64_t seq = -1;
         CString select;
+        // The flights the file held when the reading began (room made).
+        size_t expected = 0;
         size_t width = 0;
         std::vector<int32_t> ids; // ascending
         std::vector<int32_t> years;
@@ -271,26 +293,59 @@ private:
             return &terms;
         }
         m_terms.Clear();
-        FlightTerms fresh;
-        const int64_t flights = CKxDbChangeTracker::ReadInteger(connection, "SELECT COUNT(*) FROM Log", 0);
-        if (!ReadTerms(connection, select, CString(), static_cast<size_t>(std::max<int64_t>(flights, 0)), fresh))
-        {
-            // A term beyond 32 bits: the sums are read from the file.
-            m_termsWanted.keep = false;
+        // What was read ahead is read on to the end.
+        if (ContinueTerms(connection, select, stamp, seq, std::chrono::steady_clock::time_point::max()) !=
+            Reading::Done)
             return nullptr;
-        }
-        fresh.stamp = stamp;
-        fresh.seq = seq;
-        fresh.select = select;
-        m_terms = std::move(fresh);
         return &m_terms;
     }
 
-    // Reads the rows of the select (under condition when given) into rows,
-    // in id order, with room for expected flights; false when an id or a
+    enum class Reading
+    {
+        Done, // m_terms holds every flight's terms for the stamp
+        TimeUp, // m_pending holds the flights read so far
+        NotKept // a term beyond 32 bits: the sums are read from the file
+    };
+
+    // Reads the flights after those m_pending holds (all of them when it
+    // holds another stamp's or select's) until the moment given; at the end
+    // they become the kept terms.
+    Reading ContinueTerms(CKxDbConnection* connection, const CString& select, const KxDbTrackState& stamp,
+                          int64_t seq, std::chrono::steady_clock::time_point until)
+    {
+        FlightTerms& pending = m_pending;
+        if (pending.stamp != stamp || pending.seq != seq || pending.select != select)
+        {
+            pending.Clear();
+            pending.stamp = stamp;
+            pending.seq = seq;
+            pending.select = select;
+            const int64_t flights = CKxDbChangeTracker::ReadInteger(connection, "SELECT COUNT(*) FROM Log", 0);
+            pending.expected = static_cast<size_t>(std::max<int64_t>(flights, 0));
+        }
+        const CString after =
+            pending.ids.empty() ? CString() : wxString::Format("Log.Id>%ld", static_cast<long>(pending.ids.back()));
+        const Reading reading = ReadTerms(connection, select, after, pending.expected, pending, until);
+        if (reading == Reading::NotKept)
+        {
+            pending.Clear();
+            m_termsWanted.keep = false;
+        }
+        else if (reading == Reading::Done)
+        {
+            m_terms = std::move(pending);
+            pending.Clear();
+        }
+        return reading;
+    }
+
+    // Appends the rows of the select (under condition when given) to rows,
+    // in id order, with room for expected flights, until the moment given
+    // (checked every few rows; the rows read stay). NotKept when an id or a
     // term is beyond 32 bits.
-    static bool ReadTerms(CKxDbConnection* connection, const CString& select, const CString& condition,
-                          size_t expected, FlightTerms& rows)
+    static Reading ReadTerms(CKxDbConnection* connection, const CString& select, const CString& condition,
+                             size_t expected, FlightTerms& rows,
+                             std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max())
     {
         CString sql = select;
         if (!condition.empty())
@@ -298,27 +353,35 @@ private:
         sql << " ORDER BY Log.Id";
         CKxDbRowReader reader(connection, sql);
         const int columns = reader.ColumnCount();
-        rows.width = columns > 2 ? static_cast<size_t>(columns - 2) : 0;
+        const size_t width = columns > 2 ? static_cast<size_t>(columns - 2) : 0;
+        if (!rows.ids.empty() && rows.width != width)
+            return Reading::NotKept;
+        rows.width = width;
         rows.Reserve(expected);
         const auto fits = [](int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
-        while (reader.Next())
+        const bool timed = until != std::chrono::steady_clock::time_point::max();
+        for (size_t count = 1;; ++count)
         {
+            if (timed && count % 64 == 0 && std::chrono::steady_clock::now() >= until)
+                return Reading::TimeUp;
+            if (!reader.Next())
+                break;
             // The year term is never NULL.
             const int64_t id = reader.Integer(0);
             const int64_t year = reader.Integer(1);
             if (id < 0 || !fits(id) || !fits(year))
-                return false;
+                return Reading::NotKept;
             rows.ids.push_back(static_cast<int32_t>(id));
             rows.years.push_back(static_cast<int32_t>(year));
             for (int k = 2; k < columns; ++k)
             {
                 const int64_t value = reader.Integer(k);
                 if (!fits(value))
-                    return false;
+                    return Reading::NotKept;
                 rows.values.push_back(static_cast<int32_t>(value));
             }
         }
-        return true;
+        return Reading::Done;
     }
 
     // Reads the flights of the touched years again into the kept terms.
@@ -326,7 +389,7 @@ private:
     {
         FlightTerms& terms = m_terms;
         FlightTerms fresh;
-        if (!ReadTerms(connection, terms.select, YearsCondition(touched), 0, fresh))
+        if (ReadTerms(connection, terms.select, YearsCondition(touched), 0, fresh) != Reading::Done)
             return false;
         if (fresh.width != terms.width)
             return false;
@@ -383,6 +446,8 @@ private:
     std::mutex m_lock;
     std::vector<Entry> m_entries;
     FlightTerms m_terms;
+    // The terms read ahead so far, in id order, while not all are read.
+    FlightTerms m_pending;
     // Whether the terms are kept for this opening and select.
     struct TermsWanted
     {
@@ -423,4 +488,28 @@ bool CLogTotals::SumListed(CKxDbConnection* connection, const CString& select, c
 bool CLogTotals::KeepTerms(CKxDbConnection* connection, const CString& select, int64_t keepFrom)
 {
     return m_state->memo.KeepTerms(connection, select, keepFrom);
+}
+
+bool CLogTotals::ReadAhead(CKxDbConnection* connection, std::chrono::steady_clock::time_point until)
+{
+    return m_state->memo.ReadAhead(connection, until);
+}
+
+bool CLogTotals::KeepsTerms(CKxDbConnection* connection)
+{
+    return m_state->memo.KeepsTerms(connection);
+}
+
+bool QvReadLogAhead(CLogData* logs, std::chrono::steady_clock::time_point until)
+{
+    CKxDbConnection* connection = logs->GetConnection();
+    if (!connection->IsOpen() || !CLogTotals::Kept().KeepsTerms(connection))
+        return true;
+    if (!CLogTotals::Kept().ReadAhead(connection, until))
+        return false;
+    // The aircraft of every flight in one go, when the time given is not
+    // used up yet.
+    if (std::chrono::steady_clock::now() < until)
+        logs->PrepareSortByName();
+    return true;
 }

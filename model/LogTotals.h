@@ -8,12 +8,14 @@
 
 #include "platform/Types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
 class CKxDbConnection;
+class CLogData;
 
 // The year a flight counts in when its take-off has none.
 constexpr int64_t kLogNoYear = -1000001;
@@ -51,14 +53,32 @@ public:
                    std::vector<int64_t>& sums);
 
     // Decides once per opening of the file and select whether each
-    // flight's terms are kept, and reads them then, ahead of the first list
-    // that sums them. They are kept for a logbook of at least keepFrom
-    // flights: below that a scan of every flight is quick, and the memory
-    // is better left free.
-    // True when it has just decided to keep them.
+    // flight's terms are kept. They are kept for a logbook of at least
+    // keepFrom flights: below that a scan of every flight is quick, and the
+    // memory is better left free. Nothing is read here: ReadAhead reads
+    // them in time that is free anyway, or the first list that sums them
+    // does. True when it has just decided to keep them.
     bool KeepTerms(CKxDbConnection* connection, const CString& select, int64_t keepFrom);
+
+    // Whether the terms are to be kept for this opening of the connection's
+    // file (KeepTerms decided so, and nothing showed they cannot be).
+    bool KeepsTerms(CKxDbConnection* connection);
+
+    // Reads the terms decided on, a part at a time, until the moment given
+    // (a few rows at least); the next call goes on where this one stopped
+    // while the file holds the same rows. True when nothing is left to
+    // read (also when no terms are kept, or cannot be). Throws the database
+    // layer's text.
+    bool ReadAhead(CKxDbConnection* connection, std::chrono::steady_clock::time_point until);
 
 private:
     struct State;
     std::unique_ptr<State> m_state;
 };
+
+// On a big logbook (its flights' terms kept for the sums of a filter),
+// reads ahead what the first filter and the first sort by a name need, a
+// part at a time until the moment given: for time that is free anyway (the
+// start's splash). True when nothing is left to read. Throws the database
+// layer's text.
+bool QvReadLogAhead(CLogData* logs, std::chrono::steady_clock::time_point until);

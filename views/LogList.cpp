@@ -651,12 +651,12 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
                 if (!oneYear || y == year)
                     for (int total : SumTotals())
                         summed[static_cast<size_t>(total)] += totals[static_cast<size_t>(total)];
-            // The terms are read once per opening, with the first sums, so
-            // that the first filter finds them.
-            // On a big logbook what the first filter and the first sort by a
-            // name need is read with the first sums.
-            if (!filtered && CLogTotals::Kept().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom))
-                logs->PrepareSortByName();
+            // Whether each flight's terms are kept for the filters is decided
+            // with the first sums; they are read ahead in time that is free
+            // anyway (the start's splash, QvReadLogAhead), else by the
+            // first filter.
+            if (!filtered)
+                CLogTotals::Kept().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom);
         }
         for (int total : SumTotals())
             sums[total] = static_cast<long>(summed[static_cast<size_t>(total)]);

@@ -154,6 +154,21 @@ TEST_F(AircraftLogTest, RunningTotalsOfManyRowsMatchTheSumsBeforeEachRow)
     ASSERT_TRUE(written);
     check("after a store");
 
+    // Writes in the middle of the aircraft's log: a row added, one changed
+    // in its times alone, one deleted; each row's totals follow at once.
+    rows.push_back(Add(false, true, false, Day(2, 3), Time(8, 30), 77, 2));
+    check("after a row added in the middle");
+    CDbEntryBase* changed = rows[31];
+    ASSERT_TRUE(doc->GetAircraftLogData()->AddOrUpdate(&changed, &written, false, rows[31]->HasTimes(), false, -1,
+                                                       rows[31]->GetTakeOffDate(), rows[31]->GetAircraftId(), -1, -1,
+                                                       -1, rows[31]->GetTakeOffTime(), 333, 1, 1, 0, ""));
+    ASSERT_TRUE(written);
+    check("after a row's flight time changed");
+    CAircraftLog* gone = rows[25];
+    rows.erase(rows.begin() + 25);
+    ASSERT_TRUE(doc->GetAircraftLogData()->Delete(gone));
+    check("after a row deleted in the middle");
+
     // Changed in memory only: the stored rows before its new time.
     CAircraftLog* edited = rows[20];
     const int storedTotal = edited->GetFlightTimeTotal();

@@ -6,10 +6,13 @@
 #include "core/KxDb.h"
 #include "core/Translator.h"
 #include "model/LogFilter.h"
+#include "model/LogTotals.h"
 #include "views/QuillavenView.h"
 
 #include <sqlite3.h>
 
+#include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -685,6 +688,101 @@ TEST_F(LogListTest, KeptYearTotalsEqualAFreshReadAfterEveryKindOfWrite)
     Exec("DELETE FROM Log WHERE substr(TakeOffTime,1,4)='2024'");
     logs->Requery();
     check("a year's flights deleted by a statement");
+}
+
+// On a big logbook each flight's terms are read ahead in parts (the start's
+// splash gives the time); a write between two parts has the reading start
+// over. The sums of a filter from them equal the database's own sums, on
+// rows that are awkward for the parts and the years: flights on the edges
+// of a year, at one take-off time, of every kind the terms tell apart.
+TEST_F(LogListTest, FilterSumsFromTermsReadAheadInPartsEqualTheDatabasesSums)
+{
+    struct KeepTermsAlways
+    {
+        int64_t before = CLogList::SetKeepTermsFrom(0);
+        ~KeepTermsAlways() { CLogList::SetKeepTermsFrom(before); }
+    } keepTerms;
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=0,HasRatingIfr=1,HasRatingNight=1,LogType=0");
+    const long simulator = AddAircraft("SIM-1", AddType("FNPT", 8));
+    std::vector<long> ids;
+    for (int i = 0; i < 400; ++i)
+    {
+        LogValues v = Flight(1 + i % 12);
+        // Every fifth flight at the turn of a year, some at one moment.
+        v.date = i % 5 == 0 ? COleDateTime(2020 + i % 4, 12, 31, 0, 0, 0) : COleDateTime(2020 + i % 5, 1 + i % 12, 1, 0, 0, 0);
+        v.aircraftId = i % 7 == 0 ? simulator : i % 3 == 0 ? glider : sep;
+        v.flightAs = i % 7;
+        v.isPilotFlying = i % 2 == 0;
+        v.takeOffType = i % 3;
+        v.block = true;
+        v.flightTime = 1 + (i * 37) % 600;
+        v.blockDuration = v.flightTime + i % 20;
+        v.landings = i % 9;
+        v.ifr = i % 4 == 0;
+        v.ifrTime = v.ifr ? v.flightTime / 2 : 0;
+        v.night = i % 6 == 0;
+        v.nightTime = v.night ? v.flightTime / 3 : 0;
+        v.nightLandings = v.night ? 1 : 0;
+        v.distance = (i * 13) % 900;
+        v.summary = i == 150;
+        ids.push_back(Store(v)->GetId());
+    }
+    CLogData* logs = doc->GetLogData();
+    CLogList list(doc.get());
+    list.ReadTypePresence();
+    const auto columns = list.BuildColumns();
+    logs->SetYear(-1);
+    logs->SetFilter(nullptr);
+    list.ComputeCarriedTotals(true);
+    // The first sums decide to keep the terms and read none of them.
+    list.ComputeSumTexts(columns);
+    ASSERT_TRUE(CLogTotals::Kept().KeepsTerms(Connection()));
+    int parts = 0;
+    while (!QvReadLogAhead(logs, std::chrono::steady_clock::now()))
+    {
+        // A flight already read changes while the reading is half done.
+        if (++parts == 2)
+            Exec(wxString::Format("UPDATE Log SET FlightTime=FlightTime+100,Landings=Landings+3 WHERE Id=%ld", ids[1]));
+        ASSERT_LT(parts, 1000);
+    }
+    EXPECT_GT(parts, 3);
+
+    std::unique_ptr<CLogFilter> filter(AircraftFilter(sep));
+    // The sum row as one text.
+    const auto filtered = [&](CQuillavenDoc& d, CLogList& l, CLogFilter* f) {
+        d.GetLogData()->SetFilter(f);
+        l.ComputeCarriedTotals(true);
+        CString row;
+        for (const CString& text : l.ComputeSumTexts(columns))
+            row << text << " | ";
+        return row;
+    };
+    const CString fromTerms = filtered(*doc, list, filter.get());
+    // The sums came from the terms read ahead.
+    std::array<bool, CLogList::TotalCount> shown{};
+    for (const QvLogColumn& c : columns)
+        if (c.sum >= 0 && c.total >= 0)
+            shown[static_cast<size_t>(c.total)] = true;
+    std::vector<int> totals;
+    std::vector<int64_t> sums;
+    EXPECT_TRUE(logs->IsListAsRead());
+    EXPECT_TRUE(CLogTotals::Kept().SumListed(Connection(), list.FlightTermsSql(shown, totals), logs->GetIds(), sums));
+
+    // The database's sums: a second opening of the file that keeps no
+    // terms.
+    CLogList::SetKeepTermsFrom(1000000);
+    CQuillavenDoc other;
+    CString error;
+    ASSERT_TRUE(other.GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error));
+    other.GetSettings()->Load(other.GetConnection());
+    other.GetLogData()->Requery();
+    CLogList fresh(&other);
+    fresh.ReadTypePresence();
+    std::unique_ptr<CLogFilter> otherFilter(AircraftFilter(sep));
+    EXPECT_EQ(fromTerms, filtered(other, fresh, otherFilter.get()));
+    EXPECT_FALSE(CLogTotals::Kept().KeepsTerms(other.GetConnection()));
+    other.GetLogData()->SetFilter(nullptr);
+    logs->SetFilter(nullptr);
 }
 
 TEST_F(LogListTest, SimulatorAndFunctionTimeFollowTheSettings)
