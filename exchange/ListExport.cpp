@@ -187,20 +187,27 @@ int CListSnapshot::TextIndex(const CString& text, size_t column)
     constexpr size_t manyTexts = 4096;
     if (m_known.value.size() <= column)
         m_known.value.resize(column + 1);
+    if (m_lastText.value.size() <= column)
+        m_lastText.value.resize(column + 1, -1);
+    // The row before mostly showed the same (the same aircraft, pilot or
+    // airfield on a day's flights): compared first, without a look-up.
+    int& last = m_lastText.value[column];
+    if (last >= 0 && ViewOf(m_store.texts[size_t(last)]) == ViewOf(text))
+        return last;
     auto& known = m_known.value[column];
     const bool looked = known.size() < manyTexts;
     if (looked)
     {
         const auto found = known.find(ViewOf(text));
         if (found != known.end())
-            return found->second;
+            return last = found->second;
     }
     // Copied only the first time it is seen.
     const int index = int(m_store.texts.size());
     m_store.texts.push_back(text);
     if (looked)
         known.emplace(ViewOf(m_store.texts.back()), index);
-    return index;
+    return last = index;
 }
 
 void CListSnapshot::Add(const CSheetValue& value, size_t column)
