@@ -69,7 +69,8 @@ bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc, int f
 class CKxDbConnection;
 double QvBenchRunRaw(CKxDbConnection* connection, const std::string& jet);
 // The libxlsxwriter baseline of the spreadsheet export: the snapshot's
-// cells written directly, one format per column; the seconds it took.
+// cells written directly in the export's mode and looks; the seconds of
+// CPU it took.
 struct CListSnapshot;
 double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path);
 // The window's repaint done and the event loop run until nothing is pending:

@@ -109,46 +109,70 @@ QV_BENCH(log_pdf)
                 Median(eagerCpu), Median(eagerWall), Median(lazyCpu), Median(lazyWall));
 
     // The PDF as the program makes it: the rows counted, then read a page
-    // at a time while the pages are laid out.
-    QvTimer total;
-    const auto cpu = Cpu;
-    const double cpuStart = cpu();
-    auto reading = std::make_unique<KxDbSession>();
-    reading->Open(path, true);
-    QvTimer queryTimer;
-    auto stream = std::make_unique<QvReport::RowStream>(std::move(reading));
-    stream->SetBrief(true);
-    if (!stream->Open(wxString::FromUTF8(sql), wxString::FromUTF8(countSql), reason))
-    {
-        std::printf("  query: %s\n", static_cast<const char*>(reason.utf8_str()));
-        return;
-    }
-    const double query = queryTimer.Seconds();
-    const double cpuQuery = cpu();
-    QvReport::Context context;
-    context.parameters["isenglish"] = QvReport::Value::Num(1);
-    QvTimer pageTimer;
-    QvReport::Document document;
-    const size_t flights = static_cast<size_t>(stream->Count());
-    double cpuFirst = 0;
-    if (!document.Start(std::move(layout), std::move(stream), std::move(context), reason) ||
-        !(cpuFirst = cpu(), document.LayOut(document.PageCount() - 1, reason)))
-    {
-        std::printf("  pagination: %s\n", static_cast<const char*>(reason.utf8_str()));
-        return;
-    }
-    const double pagination = pageTimer.Seconds();
-    const double cpuPages = cpu();
-    document.LetGoOfWrittenPages();
-    QvTimer pdfTimer;
+    // at a time while the pages are laid out; QV_BENCH_PRINT_RUNS times (3),
+    // medians with the load beside them.
+    const char* runsText = std::getenv("QV_BENCH_PRINT_RUNS");
+    const int pdfRuns = std::max(1, runsText ? std::atoi(runsText) : 3);
+    std::vector<double> queries, paginations, writings, alls, cpuCounts, cpuFirsts, cpuOthers, cpuWritings, cpuAlls;
+    size_t flights = 0;
+    int pageCount = 0;
     const wxString pdf = wxString::FromUTF8(workFolder) + "/Logbook.pdf";
-    if (!document.WritePdf(pdf, 0, document.PageCount() - 1, reason))
-        std::printf("  PDF: %s\n", static_cast<const char*>(reason.utf8_str()));
-    const double writing = pdfTimer.Seconds();
-    const double cpuPdf = cpu();
+    for (int run = 0; run < pdfRuns; ++run)
+    {
+        QvTimer total;
+        const auto cpu = Cpu;
+        const double cpuStart = cpu();
+        auto reading = std::make_unique<KxDbSession>();
+        reading->Open(path, true);
+        QvTimer queryTimer;
+        auto stream = std::make_unique<QvReport::RowStream>(std::move(reading));
+        stream->SetBrief(true);
+        if (!stream->Open(wxString::FromUTF8(sql), wxString::FromUTF8(countSql), reason))
+        {
+            std::printf("  query: %s\n", static_cast<const char*>(reason.utf8_str()));
+            return;
+        }
+        queries.push_back(queryTimer.Seconds());
+        const double cpuQuery = cpu();
+        QvReport::Context context;
+        context.parameters["isenglish"] = QvReport::Value::Num(1);
+        QvTimer pageTimer;
+        QvReport::Document document;
+        flights = static_cast<size_t>(stream->Count());
+        double cpuFirst = 0;
+        if (!document.Start(layout, std::move(stream), std::move(context), reason) ||
+            !(cpuFirst = cpu(), document.LayOut(document.PageCount() - 1, reason)))
+        {
+            std::printf("  pagination: %s\n", static_cast<const char*>(reason.utf8_str()));
+            return;
+        }
+        paginations.push_back(pageTimer.Seconds());
+        const double cpuPages = cpu();
+        document.LetGoOfWrittenPages();
+        QvTimer pdfTimer;
+        if (!document.WritePdf(pdf, 0, document.PageCount() - 1, reason))
+            std::printf("  PDF: %s\n", static_cast<const char*>(reason.utf8_str()));
+        writings.push_back(pdfTimer.Seconds());
+        const double cpuPdf = cpu();
+        alls.push_back(total.Seconds());
+        pageCount = document.PageCount();
+        cpuCounts.push_back(cpuQuery - cpuStart);
+        cpuFirsts.push_back(cpuFirst - cpuQuery);
+        cpuOthers.push_back(cpuPages - cpuFirst);
+        cpuWritings.push_back(cpuPdf - cpuPages);
+        cpuAlls.push_back(cpuPdf - cpuStart);
+    }
     if (const char* keep = std::getenv("QV_BENCH_PRINT_PDF"))
         wxCopyFile(pdf, wxString::FromUTF8(keep));
-    const double all = total.Seconds();
+    double load = 0;
+    if (FILE* loadavg = std::fopen("/proc/loadavg", "r"))
+    {
+        if (std::fscanf(loadavg, "%lf", &load) != 1)
+            load = 0;
+        std::fclose(loadavg);
+    }
+    const double query = Median(queries), pagination = Median(paginations), writing = Median(writings),
+                 all = Median(alls);
 
     // Baseline: the translated statement stepped raw.
     KxDbSession session;
@@ -162,13 +186,14 @@ QV_BENCH(log_pdf)
     sqlite3_finalize(stmt);
     const double raw = rawTimer.Seconds();
 
-    std::printf("  %zu flights, %d pages, %.1f MB\n", flights, document.PageCount(),
-                wxFileName::GetSize(pdf).ToDouble() / 1e6);
+    std::printf("  %zu flights, %d pages, %.1f MB; medians of %d runs, load average (1 min) %.2f\n", flights,
+                pageCount, wxFileName::GetSize(pdf).ToDouble() / 1e6, pdfRuns, load);
     std::printf("  count %.3f s (raw SQLite of all rows %.3f s, %ld rows), rows read and pages laid out %.3f s, PDF "
                 "writing %.3f s\n",
                 query, raw, count, pagination, writing);
     std::printf("  CPU: count %.3f s, pagination and first page %.3f s, the other pages (rows read) %.3f s, PDF "
                 "writing %.3f s\n",
-                cpuQuery - cpuStart, cpuFirst - cpuQuery, cpuPages - cpuFirst, cpuPdf - cpuPages);
-    std::printf("  total %.3f s (goal < 5 s), %.0f pages/s\n", all, document.PageCount() / all);
+                Median(cpuCounts), Median(cpuFirsts), Median(cpuOthers), Median(cpuWritings));
+    std::printf("  total %.3f s wall, %.3f s CPU (goal <= 3 s CPU at 20,000 flights), %.0f pages/s\n", all,
+                Median(cpuAlls), pageCount / all);
 }

@@ -2,13 +2,15 @@
 // (QV_BENCH_SHEET_FLIGHTS sets its size) to .xlsx and .ods: the snapshot of
 // the view's cells, each file, and freeing the snapshot, as the whole
 // export does them; as the .xlsx baseline the same cells written by
-// libxlsxwriter directly with one format per column. Medians of
+// libxlsxwriter directly in the mode the export uses (constant_memory),
+// with the export's looks. Medians of
 // QV_BENCH_SHEET_RUNS runs (3), CPU time with the wall time beside it;
 // QV_BENCH_SHEET_KEEP names a folder for the files last written.
 // Needs a display (xvfb-run).
 #include "bench/Bench.h"
 
 #include "exchange/ListExport.h"
+#include "exchange/SpreadsheetMemory.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "views/ViewLog.h"
@@ -86,34 +88,67 @@ void Report(const char* what, const Step& step)
 
 } // namespace
 
-// The same cells as plain strings and numbers, one format per column.
+// The same cells written by the library alone, in the mode the export uses
+// (constant_memory: each row goes to the file once the next starts), with
+// the export's looks: the heading row bold, each column's number format and
+// alignment, the columns' widths. What it needs of the cells besides the
+// library (their UTF-8) is the least any writer needs.
 double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path)
 {
-    QvTimer timer;
-    lxw_workbook* workbook = workbook_new(path.c_str());
+    const double cpu = CpuSeconds();
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Log");
-    std::vector<lxw_format*> formats;
+    std::vector<lxw_format*> formats, headings;
     for (int type : list.types)
     {
-        lxw_format* format = workbook_add_format(workbook);
-        format_set_num_format(format, type == SHEET_TYPE_DATE       ? "dd.mm.yyyy"
-                                      : type == SHEET_TYPE_DURATION ? "[h]:mm"
-                                                                    : "0");
+        const bool number = type == SHEET_TYPE_DATE || type == SHEET_TYPE_DURATION || type == SHEET_TYPE_INT16 ||
+                            type == SHEET_TYPE_INT32 || type == SHEET_TYPE_MONEY;
+        const lxw_format_alignments align = type == SHEET_TYPE_DURATION ? LXW_ALIGN_CENTER
+                                            : type == SHEET_TYPE_DATE   ? LXW_ALIGN_LEFT
+                                                                        : LXW_ALIGN_RIGHT;
+        lxw_format* format = nullptr;
+        lxw_format* heading = workbook_add_format(workbook);
+        format_set_bold(heading);
+        if (number)
+        {
+            format = workbook_add_format(workbook);
+            format_set_num_format(format, type == SHEET_TYPE_DATE       ? "dd.mm.yyyy"
+                                          : type == SHEET_TYPE_DURATION ? "[h]:mm"
+                                          : type == SHEET_TYPE_MONEY    ? "#,##0.00"
+                                                                        : "0");
+            format_set_align(format, align);
+            format_set_align(heading, align);
+        }
         formats.push_back(format);
+        headings.push_back(heading);
     }
+    std::string utf8;
     for (size_t c = 0; c < list.headings.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), list.headings[c].utf8_str(), nullptr);
+    {
+        utf8.clear();
+        AppendSheetUtf8(list.headings[c], utf8);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), utf8.c_str(), headings[c]);
+    }
     for (int r = 0; r < list.GetRowCount(); ++r)
         for (size_t c = 0; c < list.headings.size(); ++c)
         {
-            const CSheetValue value = list.GetValue(r, int(c));
+            const CSheetValue value = list.GetSharedValue(r, int(c));
             if (value.type == CSheetValue::Text)
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), value.text.utf8_str(), nullptr);
+            {
+                utf8.clear();
+                AppendSheetUtf8(value.GetText(), utf8);
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), utf8.c_str(), formats[c]);
+            }
             else if (value.type != CSheetValue::Empty)
                 worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), value.number, formats[c]);
         }
+    for (size_t c = 0; c < list.headings.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 12.0, nullptr);
     workbook_close(workbook);
-    return timer.Seconds();
+    return CpuSeconds() - cpu;
 }
 
 QV_BENCH(spreadsheet_export)
@@ -179,21 +214,25 @@ QV_BENCH(spreadsheet_export)
             peak[k] = std::max(peak[k], ResidentMiB("VmHWM:") - residentBefore);
         }
         const CListSnapshot list = SnapshotList(*view);
-        StepTimer timer(direct);
-        QvBenchDirectXlsx(list, workFolder + "/direct.xlsx");
+        // Its CPU time alone, the wall time of the same call beside it.
+        QvTimer wall;
+        direct.cpu.push_back(QvBenchDirectXlsx(list, workFolder + "/direct.xlsx"));
+        direct.wall.push_back(wall.Seconds());
     }
     // QV_BENCH_SHEET_KEEP names a folder that keeps the files last written.
     if (const char* keep = std::getenv("QV_BENCH_SHEET_KEEP"))
         for (const char* name : {"/bench.xlsx", "/bench.ods", "/direct.xlsx"})
             wxCopyFile(wxString::FromUTF8(workFolder + name), wxString::FromUTF8(std::string(keep) + name));
-    std::printf("  %d rows, %zu columns, medians of %d runs\n", rows, columns, runs);
+    double load = 0.0;
+    std::ifstream("/proc/loadavg") >> load;
+    std::printf("  %d rows, %zu columns, medians of %d runs, load average (1 min) %.2f\n", rows, columns, runs, load);
     Report("snapshot of the list (main thread)", snapshot);
     Report("write .xlsx", written[0]);
     Report("write .ods", written[1]);
     Report("free the snapshot", freed);
     Report("whole .xlsx export (snapshot, write, free)", whole[0]);
     Report("whole .ods export (snapshot, write, free)", whole[1]);
-    Report("baseline: libxlsxwriter directly, one format per column", direct);
+    Report("baseline: libxlsxwriter directly (constant_memory)", direct);
     std::printf("  peak memory of the whole export beyond the start: .xlsx %.1f MiB, .ods %.1f MiB\n", peak[0],
                 peak[1]);
     std::printf("  whole .xlsx export / baseline: %.2f CPU (%.2f wall), target <= 1.5\n",

@@ -942,7 +942,7 @@ double PlainZip(const std::string& file, const std::string& archive)
 
 // The libxlsxwriter baseline of the export: the flight list of the logbook
 // taken in a window of the bench's own, then its cells written directly;
-// the median of runs writes.
+// the median CPU seconds of runs writes.
 double DirectXlsxOfLogbook(const std::string& logbook, const std::string& folder, int runs)
 {
     CQuillavenDoc doc;
@@ -967,6 +967,25 @@ double DirectXlsxOfLogbook(const std::string& logbook, const std::string& folder
     wxTheApp->ProcessPendingEvents();
     QvApp::SetDocument(nullptr);
     return QvMedian(seconds);
+}
+
+// The exports against the library writing the same cells in the export's
+// mode (constant_memory), CPU beside CPU: the program's process during the
+// export (medians), the library's own in the bench.
+void ExportBaselineRow(int flights, double baselineCpu, const std::vector<Timing>& xlsx,
+                       const std::vector<Timing>& ods)
+{
+    const auto cpu = [](const std::vector<Timing>& runs) {
+        std::vector<double> seconds;
+        for (const Timing& t : runs)
+            if (t.wall >= 0)
+                seconds.push_back(t.cpu);
+        return QvMedian(seconds);
+    };
+    const double x = cpu(xlsx), o = cpu(ods);
+    std::printf("  %7d flights: libxlsxwriter directly (constant_memory) CPU %7.0f ms, export .xlsx / it %5.2f CPU "
+                "(target <= 1.5), .ods / .xlsx %5.2f CPU (target <= 1.5)\n",
+                flights, baselineCpu * 1000.0, baselineCpu > 0 ? x / baselineCpu : 0.0, x > 0 ? o / x : 0.0);
 }
 
 // A window manager for the dialogs' focus, when the display has none; its
@@ -1144,10 +1163,8 @@ QV_BENCH(window)
                     seconds.push_back(t.wall);
             return QvMedian(seconds);
         };
-        const double x = wall(ExportXlsx), o = wall(ExportOds), c = wall(CloseWithBackup);
-        std::printf("  %7d flights: libxlsxwriter directly %7.0f ms, export .xlsx / it %5.2f (target <= 1.5), "
-                    ".ods / .xlsx %5.2f (target <= 1.5)\n",
-                    sizes[s], directXlsx[s] * 1000.0, directXlsx[s] > 0 ? x / directXlsx[s] : 0.0, x > 0 ? o / x : 0.0);
+        const double c = wall(CloseWithBackup);
+        ExportBaselineRow(sizes[s], directXlsx[s], actions[ExportXlsx][s], actions[ExportOds][s]);
         std::printf("  %7d flights: plain zip of the logbook %7.0f ms, close with backup / it %5.2f (target <= 1.5)\n",
                     sizes[s], plainZip[s] * 1000.0, plainZip[s] > 0 ? c / plainZip[s] : 0.0);
     }

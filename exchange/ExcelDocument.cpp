@@ -1,4 +1,5 @@
 #include "exchange/ExcelDocument.h"
+#include "exchange/SheetStream.h"
 
 #include "core/KxFileUtil.h"
 #include "core/TextChoice.h"
@@ -140,31 +141,23 @@ bool PartsAreWhole(const CString& path)
 
 } // namespace
 
-bool CExcelDocument::Write(const CString& path)
+namespace {
+
+// One format of the file per look: looks that differ only in ways the file
+// does not tell apart share it.
+class FormatCache
 {
-    lxw_workbook_options options = {};
-    // Rows go out in order: the library streams them instead of keeping them.
-    options.constant_memory = LXW_TRUE;
-    options.use_zip64 = LXW_TRUE;
-    const wxScopedCharBuffer file = path.utf8_str();
-    lxw_workbook* workbook = workbook_new_opt(file.data(), &options);
-    if (!workbook)
+public:
+    explicit FormatCache(lxw_workbook* workbook) : m_workbook(workbook) {}
+    lxw_format* For(const CSheetStyle& style)
     {
-        m_error = QvTextGermanUnlessEnglish(IDS_XCH_SHEET_WORKBOOK_NOT_CREATED);
-        return false;
-    }
-    std::unique_ptr<lxw_workbook, WorkbookCloser> guard(workbook);
-    // One format of the file per look: looks that differ only in ways the
-    // file does not tell apart share it.
-    std::map<FormatKey, lxw_format*> formats;
-    auto formatFor = [&](const CSheetStyle& style) -> lxw_format* {
         if (style.format.empty() && style.alignment == 0 && style.font <= SHEET_FONT_REGULAR)
             return nullptr;
         const FormatKey key(style.format, style.alignment, style.font);
-        auto found = formats.find(key);
-        if (found != formats.end())
+        auto found = m_formats.find(key);
+        if (found != m_formats.end())
             return found->second;
-        lxw_format* format = workbook_add_format(workbook);
+        lxw_format* format = workbook_add_format(m_workbook);
         if (!style.format.empty())
             format_set_num_format(format, style.format.utf8_str());
         if (style.alignment == SHEET_ALIGN_RIGHT)
@@ -177,9 +170,74 @@ bool CExcelDocument::Write(const CString& path)
             format_set_bold(format);
         if (style.font == SHEET_FONT_ITALIC || style.font == SHEET_FONT_BOLD_ITALIC)
             format_set_italic(format);
-        formats.emplace(key, format);
+        m_formats.emplace(key, format);
         return format;
-    };
+    }
+
+private:
+    lxw_workbook* m_workbook;
+    std::map<FormatKey, lxw_format*> m_formats;
+};
+
+lxw_workbook* NewWorkbook(const CString& path)
+{
+    lxw_workbook_options options = {};
+    // Rows go out in order: the library streams them instead of keeping them.
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    const wxScopedCharBuffer file = path.utf8_str();
+    return workbook_new_opt(file.data(), &options);
+}
+
+// Closes the workbook, which writes the file at path; false with the
+// reason in error.
+bool CloseWorkbook(lxw_workbook* workbook, const CString& path, CString& error)
+{
+    errno = 0;
+    const lxw_error closed = workbook_close(workbook);
+    const int writeError = errno;
+    if (closed != LXW_NO_ERROR)
+    {
+        // The zip writer names only its own error code: a failed write says
+        // why in the program's language (a full disk, no access).
+        const bool written = closed == LXW_ERROR_ZIP_FILE_OPERATION || closed == LXW_ERROR_ZIP_FILE_ADD ||
+                             closed == LXW_ERROR_ZIP_CLOSE || closed == LXW_ERROR_CREATING_XLSX_FILE ||
+                             closed == LXW_ERROR_CREATING_TMPFILE;
+        error = written || writeError == ENOSPC || writeError == EDQUOT
+                    ? KxWriteFailureText(writeError, wxFileName(path).GetPath())
+                    : LibraryError(closed);
+        return false;
+    }
+    if (!PartsAreWhole(path))
+    {
+        // What failed was a write to the temporary folder: its reason, or
+        // that folder's state, says why.
+        error = KxWriteFailureText(writeError, wxFileName::GetTempDir());
+        return false;
+    }
+    return true;
+}
+
+CString CellError(lxw_row_t row, lxw_col_t col, lxw_error error)
+{
+    char name[LXW_MAX_CELL_NAME_LENGTH];
+    lxw_rowcol_to_cell(name, row, col);
+    return wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_CELL_ERROR), wxString::FromUTF8(name),
+                            LibraryError(error));
+}
+
+} // namespace
+
+bool CExcelDocument::Write(const CString& path)
+{
+    lxw_workbook* workbook = NewWorkbook(path);
+    if (!workbook)
+    {
+        m_error = QvTextGermanUnlessEnglish(IDS_XCH_SHEET_WORKBOOK_NOT_CREATED);
+        return false;
+    }
+    std::unique_ptr<lxw_workbook, WorkbookCloser> guard(workbook);
+    FormatCache formats(workbook);
 
     // An empty cell with the plain look in a formatted column is written with
     // the plain format, so it does not take the column's.
@@ -196,7 +254,7 @@ bool CExcelDocument::Write(const CString& path)
         std::vector<lxw_format*> styleFormats;
         styleFormats.reserve(sheet->styles.size());
         for (const CSheetStyle& style : sheet->styles)
-            styleFormats.push_back(formatFor(style));
+            styleFormats.push_back(formats.For(style));
         // Each column's look for its empty cells: the one most of them have
         // becomes the column's own format, and those cells are left out of
         // the file. A spreadsheet shows and formats a missing cell by its
@@ -274,35 +332,156 @@ bool CExcelDocument::Write(const CString& path)
                     error = worksheet_write_comment(ws, row, col, CellText(*comment, utf8));
                 if (error != LXW_NO_ERROR)
                 {
-                    m_error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_CELL_ERROR),
-                                               CMemorySheet(*this, *sheet).GetCellName(int(c) + 1, int(r) + 1),
-                                               LibraryError(error));
+                    m_error = CellError(row, col, error);
                     return false;
                 }
             }
         }
     }
-    errno = 0;
-    const lxw_error error = workbook_close(guard.release());
-    const int writeError = errno;
-    if (error != LXW_NO_ERROR)
-    {
-        // The zip writer names only its own error code: a failed write says
-        // why in the program's language (a full disk, no access).
-        const bool written = error == LXW_ERROR_ZIP_FILE_OPERATION || error == LXW_ERROR_ZIP_FILE_ADD ||
-                             error == LXW_ERROR_ZIP_CLOSE || error == LXW_ERROR_CREATING_XLSX_FILE ||
-                             error == LXW_ERROR_CREATING_TMPFILE;
-        m_error = written || writeError == ENOSPC || writeError == EDQUOT
-                      ? KxWriteFailureText(writeError, wxFileName(path).GetPath())
-                      : LibraryError(error);
-        return false;
-    }
-    if (!PartsAreWhole(path))
-    {
-        // What failed was a write to the temporary folder: its reason, or
-        // that folder's state, says why.
-        m_error = KxWriteFailureText(writeError, wxFileName::GetTempDir());
-        return false;
-    }
-    return true;
+    return CloseWorkbook(guard.release(), path, m_error);
 }
+
+namespace {
+
+// The .xlsx file written by the library as the rows come (in its mode that
+// keeps no rows), as CExcelDocument::Write writes a sheet kept in memory.
+class CExcelSheetStream : public ISheetStream
+{
+public:
+    ~CExcelSheetStream() override
+    {
+        // Unfinished: nothing is written to the file.
+        if (m_workbook)
+            lxw_workbook_free(m_workbook);
+    }
+    int GetMaxRows() const override { return 1048576; }
+    int GetMaxColumns() const override { return 16384; }
+
+    bool Start(const CString& path, const CString& sheetName, const std::vector<CSheetStyle>& looks,
+               const std::vector<int>& columnLooks) override
+    {
+        m_path = path;
+        m_workbook = NewWorkbook(path);
+        if (!m_workbook)
+        {
+            m_error = QvTextGermanUnlessEnglish(IDS_XCH_SHEET_WORKBOOK_NOT_CREATED);
+            return false;
+        }
+        m_sheet = workbook_add_worksheet(m_workbook, sheetName.utf8_str());
+        if (!m_sheet)
+        {
+            m_error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_NAME_NOT_ALLOWED), sheetName);
+            return false;
+        }
+        m_formats = std::make_unique<FormatCache>(m_workbook);
+        for (const CSheetStyle& look : looks)
+            m_lookFormats.push_back(m_formats->For(look));
+        // A column's own look counts only with a format; it becomes the
+        // column's format once an empty cell of that look was left to it.
+        for (int look : columnLooks)
+            m_columnLooks.push_back(look >= 0 && size_t(look) < looks.size() && m_lookFormats[size_t(look)] ? look
+                                                                                                             : -1);
+        m_leftToColumn.assign(m_columnLooks.size(), false);
+        return true;
+    }
+
+    bool AddRow(const CSheetValue* values, const int* looks, size_t count) override
+    {
+        const auto row = lxw_row_t(m_row++);
+        if (m_lastText.size() < count)
+        {
+            m_lastText.resize(count, nullptr);
+            m_lastUtf8.resize(count);
+        }
+        for (size_t c = 0; c < count; ++c)
+        {
+            const CSheetValue& value = values[c];
+            const int look = looks[c];
+            lxw_format* format = m_lookFormats[size_t(look)];
+            const int columnLook = c < m_columnLooks.size() ? m_columnLooks[c] : -1;
+            const auto col = lxw_col_t(c);
+            lxw_error error = LXW_NO_ERROR;
+            switch (value.type)
+            {
+            case CSheetValue::Empty:
+                if (look == columnLook)
+                {
+                    m_leftToColumn[c] = true;
+                    break;
+                }
+                if (format)
+                    error = worksheet_write_blank(m_sheet, row, col, format);
+                else if (columnLook >= 0)
+                    error = worksheet_write_blank(m_sheet, row, col, Plain());
+                break;
+            case CSheetValue::Text:
+            {
+                // A text kept by the caller and given again (the same
+                // aircraft, pilot or airfield on the next row) is converted once.
+                if (!value.shared || m_lastText[c] != value.shared)
+                {
+                    CellText(value.GetText(), m_lastUtf8[c]);
+                    m_lastText[c] = value.shared;
+                }
+                error = worksheet_write_string(m_sheet, row, col, m_lastUtf8[c].c_str(), format);
+                break;
+            }
+            default: error = worksheet_write_number(m_sheet, row, col, value.number, format); break;
+            }
+            if (error != LXW_NO_ERROR)
+            {
+                m_error = CellError(row, col, error);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Finish(const std::vector<double>& widths) override
+    {
+        const size_t columns = std::max(widths.size(), m_columnLooks.size());
+        for (size_t c = 0; c < columns; ++c)
+        {
+            const bool sized = c < widths.size() && widths[c] > 0;
+            lxw_format* format =
+                c < m_columnLooks.size() && m_leftToColumn[c] ? m_lookFormats[size_t(m_columnLooks[c])] : nullptr;
+            if (format)
+                Plain();
+            if (format || sized)
+                worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), sized ? widths[c] : LXW_DEF_COL_WIDTH,
+                                     format);
+        }
+        lxw_workbook* workbook = m_workbook;
+        m_workbook = nullptr;
+        return CloseWorkbook(workbook, m_path, m_error);
+    }
+
+    CString GetLastError() const override { return m_error; }
+
+private:
+    // The plain format, for an empty plain cell in a column of a format of its own.
+    lxw_format* Plain()
+    {
+        if (!m_plain)
+            m_plain = workbook_add_format(m_workbook);
+        return m_plain;
+    }
+
+    CString m_path;
+    CString m_error;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    std::unique_ptr<FormatCache> m_formats;
+    std::vector<lxw_format*> m_lookFormats;
+    std::vector<int> m_columnLooks;
+    std::vector<bool> m_leftToColumn;
+    lxw_format* m_plain = nullptr;
+    size_t m_row = 0;
+    // Each column's last text kept by the caller, and its UTF-8.
+    std::vector<const CString*> m_lastText;
+    std::vector<std::string> m_lastUtf8;
+};
+
+} // namespace
+
+std::unique_ptr<ISheetStream> CreateExcelSheetStream() { return std::make_unique<CExcelSheetStream>(); }

@@ -6,6 +6,7 @@
 #include "core/KxFileUtil.h"
 #include "core/TextChoice.h"
 #include "exchange/ExchangeIds.h"
+#include "exchange/SheetStream.h"
 #include "core/KxFormat.h"
 #include "platform/MemoryGiveBack.h"
 #include "platform/Seams.h"
@@ -18,6 +19,7 @@
 #include "views/CellValue.h"
 #include "views/QuillavenView.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -185,20 +187,27 @@ int CListSnapshot::TextIndex(const CString& text, size_t column)
     constexpr size_t manyTexts = 4096;
     if (m_known.value.size() <= column)
         m_known.value.resize(column + 1);
+    if (m_lastText.value.size() <= column)
+        m_lastText.value.resize(column + 1, -1);
+    // The row before mostly showed the same (the same aircraft, pilot or
+    // airfield on a day's flights): compared first, without a look-up.
+    int& last = m_lastText.value[column];
+    if (last >= 0 && ViewOf(m_store.texts[size_t(last)]) == ViewOf(text))
+        return last;
     auto& known = m_known.value[column];
     const bool looked = known.size() < manyTexts;
     if (looked)
     {
         const auto found = known.find(ViewOf(text));
         if (found != known.end())
-            return found->second;
+            return last = found->second;
     }
     // Copied only the first time it is seen.
     const int index = int(m_store.texts.size());
     m_store.texts.push_back(text);
     if (looked)
         known.emplace(ViewOf(m_store.texts.back()), index);
-    return index;
+    return last = index;
 }
 
 void CListSnapshot::Add(const CSheetValue& value, size_t column)
@@ -403,106 +412,43 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     };
     const int columns = int(snapshot.headings.size());
     const int rows = snapshot.GetRowCount() + 1;
-    CSpreadsheetExport exporter(kind);
-    if (!exporter.OpenSheet(snapshot.title, false, CString(), false))
+    const CString sheetName = CSpreadsheetExport::SheetName(snapshot.title, kind);
+    std::unique_ptr<ISheetStream> sheet = CreateSheetStream(kind);
+    if (!sheet)
     {
-        error = exporter.GetLastError();
+        error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_SHEET_NOT_ADDED), sheetName);
         return false;
     }
-    ISpreadsheetDocument* document = exporter.GetDocument();
-    if (rows > document->GetMaxRows() || columns > document->GetMaxColumns())
+    if (rows > sheet->GetMaxRows() || columns > sheet->GetMaxColumns())
     {
         error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_LIST_TOO_LARGE), rows, columns,
-                                 document->GetMaxRows(), document->GetMaxColumns());
+                                 sheet->GetMaxRows(), sheet->GetMaxColumns());
         return false;
     }
     setPos(5);
     setText(QvTextGermanUnlessEnglish(IDS_XCH_FORMATTING));
+    // The looks of the cells: the heading row's bold, every other row's in
+    // its column's number format, both in its column's alignment.
+    std::vector<CSheetStyle> looks{CSheetStyle()};
+    auto lookOf = [&looks](const CSheetStyle& look) {
+        const auto found = std::find(looks.begin(), looks.end(), look);
+        if (found != looks.end())
+            return int(found - looks.begin());
+        looks.push_back(look);
+        return int(looks.size() - 1);
+    };
+    std::vector<int> headingLooks(size_t(columns), 0), rowLooks(size_t(columns), 0);
+    std::vector<CString> formats(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c)
     {
-        CString format;
         int alignment = 0;
-        if (!SetupColumn(snapshot.types[c], snapshot, format, alignment))
-            continue;
-        if (rows > 1)
-            exporter.SetNumberFormat(exporter.GetRangeName(c, 1, c, rows - 1), format, false);
-        exporter.SetHorizontalAlignment(exporter.GetRangeName(c, 0, c, rows - 1), alignment, false);
+        SetupColumn(snapshot.types[c], snapshot, formats[size_t(c)], alignment);
+        headingLooks[size_t(c)] = lookOf(CSheetStyle{CString(), alignment, SHEET_FONT_BOLD});
+        rowLooks[size_t(c)] = lookOf(CSheetStyle{formats[size_t(c)], alignment, 0});
     }
-    setText(QvTextGermanUnlessEnglish(IDS_XCH_EXPORTING));
-    // The values go into the sheet a few hundred rows at a time: the rows of
-    // one batch are made again in the same memory for the next, instead of
-    // a copy of the whole list beside the sheet.
-    constexpr size_t batch = 512;
-    CSheetRows block;
-    block.reserve(batch);
-    int blockFirst = 0;
-    auto storeBlock = [&]() {
-        if (block.empty() || columns == 0)
-        {
-            block.clear();
-            return true;
-        }
-        const int last = blockFirst + int(block.size()) - 1;
-        if (!exporter.SetValues(exporter.GetRangeName(0, blockFirst, columns - 1, last), block))
-            return false;
-        blockFirst = last + 1;
-        block.clear();
-        return true;
-    };
-    block.emplace_back();
-    for (const CString& heading : snapshot.headings)
-        block.back().push_back(CSheetValue::MakeText(heading));
-    for (int r = 1; r < rows; ++r)
-    {
-        if (!running())
-        {
-            cancelled = true;
-            return false;
-        }
-        if (r % 256 == 0)
-            setPos((r + 1) * 90 / rows + 5);
-        if (block.size() == batch && !storeBlock())
-        {
-            error = exporter.GetLastError();
-            return false;
-        }
-        // Rows still being taken on the main thread are waited for; they
-        // fail to come only when taking them failed there.
-        if (!snapshot.WaitForRow(r - 1))
-            return false;
-        block.emplace_back(columns);
-        auto& values = block.back();
-        // The texts stay the snapshot's: the sheet refers to them until it
-        // is written below.
-        for (int c = 0; c < columns; ++c)
-            values[c] = snapshot.GetSharedValue(r - 1, c);
-    }
-    setText(QvTextGermanUnlessEnglish(IDS_XCH_FORMATTING));
-    if (columns > 0)
-    {
-        const CString range = exporter.GetRangeName(0, 0, columns - 1, rows - 1);
-        // The values first: the sheet's rows then take their full width at once.
-        if (!storeBlock() || !exporter.ApplyNumberFormats() || !exporter.ApplyAlignments() ||
-            !exporter.AutoFitColumns(range))
-        {
-            error = exporter.GetLastError();
-            return false;
-        }
-        int bold = SHEET_FONT_BOLD;
-        ISpreadsheet* sheet = document->GetSheet(1);
-        if (sheet)
-        {
-            sheet->SetFontStyle(exporter.GetRangeName(0, 0, columns - 1, 0), bold);
-            sheet->Release();
-        }
-    }
-    if (!running())
-    {
-        cancelled = true;
-        return false;
-    }
-    setPos(95);
-    // A temporary name in the target folder, renamed only when complete.
+
+    // The file is written under a temporary name in the target folder as
+    // the rows come, and renamed only when complete.
     const wxFileName target(path);
     // What exports killed midway left in this folder goes first.
     KxRemoveAbandonedExports(target.GetPath());
@@ -512,16 +458,98 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
         error = wxString::Format(QvTextGermanUnlessEnglish(IDS_XCH_FOLDER_NOT_WRITABLE), target.GetPath());
         return false;
     }
-    if (!document->Close(true, temporary))
+    // Whatever stops the export before the rename, the partial file goes.
+    struct PartialFile
     {
-        error = document->GetLastError();
-        wxRemoveFile(temporary);
+        const CString& name;
+        bool kept = false;
+        ~PartialFile()
+        {
+            if (!kept)
+                wxRemoveFile(name);
+        }
+    } partial{temporary};
+    if (!sheet->Start(temporary, sheetName, looks, rowLooks))
+    {
+        error = sheet->GetLastError();
+        return false;
+    }
+    setText(QvTextGermanUnlessEnglish(IDS_XCH_EXPORTING));
+    // Each column as wide as its widest cell; a column's texts repeat from
+    // row to row and are measured once while they do.
+    std::vector<int> widest(size_t(columns), 0);
+    std::vector<const CString*> lastText(size_t(columns), nullptr);
+    std::vector<int> lastWidth(size_t(columns), 0);
+    std::vector<CSheetValue> values(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+    {
+        values[size_t(c)] = CSheetValue::MakeSharedText(snapshot.headings[size_t(c)]);
+        widest[size_t(c)] = SheetTextWidth(snapshot.headings[size_t(c)]);
+    }
+    if (columns > 0 && !sheet->AddRow(values.data(), headingLooks.data(), size_t(columns)))
+    {
+        error = sheet->GetLastError();
+        return false;
+    }
+    for (int r = 1; r < rows; ++r)
+    {
+        if (!running())
+        {
+            cancelled = true;
+            return false;
+        }
+        if (r % 256 == 0)
+            setPos((r + 1) * 90 / rows + 5);
+        // Rows still being taken on the main thread are waited for; they
+        // fail to come only when taking them failed there.
+        if (!snapshot.WaitForRow(r - 1))
+            return false;
+        if (columns == 0)
+            continue;
+        // The texts stay the snapshot's: the writer takes them from there.
+        for (int c = 0; c < columns; ++c)
+        {
+            CSheetValue& value = values[size_t(c)];
+            value = snapshot.GetSharedValue(r - 1, c);
+            int width;
+            if (value.type == CSheetValue::Text)
+            {
+                if (value.shared != lastText[size_t(c)])
+                {
+                    lastText[size_t(c)] = value.shared;
+                    lastWidth[size_t(c)] = SheetTextWidth(value.GetText());
+                }
+                width = lastWidth[size_t(c)];
+            }
+            else
+                width = SheetCellWidth(value, formats[size_t(c)]);
+            widest[size_t(c)] = std::max(widest[size_t(c)], width);
+        }
+        if (!sheet->AddRow(values.data(), rowLooks.data(), size_t(columns)))
+        {
+            error = sheet->GetLastError();
+            return false;
+        }
+    }
+    setText(QvTextGermanUnlessEnglish(IDS_XCH_FORMATTING));
+    if (!running())
+    {
+        cancelled = true;
+        return false;
+    }
+    setPos(95);
+    // Bold texts need a little more; very long texts stop at a readable width.
+    std::vector<double> widths(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        widths[size_t(c)] = std::min(80.0, std::max(4.0, widest[size_t(c)] * 1.1 + 2.0));
+    if (!sheet->Finish(widths))
+    {
+        error = sheet->GetLastError();
         return false;
     }
     if (!running())
     {
         cancelled = true;
-        wxRemoveFile(temporary);
         return false;
     }
     // The temporary name was made private; the file gets the mode of any
@@ -530,9 +558,9 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
     if (!wxRenameFile(temporary, path, true))
     {
         error = QvTextGermanUnlessEnglish(IDS_XCH_FINISHED_FILE_NOT_RENAMED);
-        wxRemoveFile(temporary);
         return false;
     }
+    partial.kept = true;
     setPos(100);
     return true;
 }

@@ -127,6 +127,8 @@ private:
     // numbers, types, names and airfields on row after row. A copy of the
     // snapshot starts without them: they point into this one's texts.
     NotCopied<std::vector<std::unordered_map<std::wstring_view, int, TextHash>>> m_known;
+    // Per column: the index of its last text (-1 before its first).
+    NotCopied<std::vector<int>> m_lastText;
     // The rows being taken while another thread reads them. A copy holds
     // the rows taken so far, as a finished snapshot.
     struct RowFeed

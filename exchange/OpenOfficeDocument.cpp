@@ -16,6 +16,10 @@
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "exchange/SheetStream.h"
 
 namespace {
 
@@ -146,30 +150,106 @@ void AppendIsoDuration(std::string& out, double days)
 // takes (zlib's default), so both kinds of file cost and shrink alike.
 constexpr zip_uint32_t kDeflateLevel = 6;
 
-// content.xml, made row by row as the zip writer reads it: the text held at
-// any time is one piece of about kPiece bytes, however large the sheets.
-class ContentWriter
+const char* const kContentTail = "</office:spreadsheet></office:body></office:document-content>";
+
+// The XML of a table's cells.
+class CellXml
 {
 public:
-    ContentWriter(const std::vector<std::unique_ptr<CSheetData>>& sheets,
-                  const std::vector<std::vector<std::string>>& styleAttributes,
-                  const std::vector<std::vector<const std::string*>>& columnStyleNames, std::string head)
-        : m_sheets(sheets),
-          m_styleAttributes(styleAttributes),
-          m_columnStyleNames(columnStyleNames),
-          m_head(std::move(head))
+    // Appends the cell: its value, its style attribute (" table:style-name=..."
+    // or nothing) and its comment, if any.
+    void Append(std::string& out, CSheetValue::Type type, double value, const CString* text,
+                const std::string& styleAttribute, const CString* comment)
+    {
+        char number[64];
+        out += "<table:table-cell";
+        out += styleAttribute;
+        char* numberEnd = number;
+        switch (type)
+        {
+        case CSheetValue::Empty: break;
+        case CSheetValue::Text: out += " office:value-type=\"string\""; break;
+        case CSheetValue::Date:
+            out += " office:value-type=\"date\" office:date-value=\"";
+            out += Date(value);
+            out += '"';
+            break;
+        case CSheetValue::Duration:
+            out += " office:value-type=\"time\" office:time-value=\"";
+            AppendIsoDuration(out, value);
+            out += '"';
+            break;
+        default:
+            numberEnd = Number(value, number, number + sizeof number);
+            out += " office:value-type=\"float\" office:value=\"";
+            out.append(number, numberEnd);
+            out += '"';
+        }
+        // A cell with nothing inside closes itself: a third of the content
+        // less to write and to pack for a list's empty cells.
+        if (!comment && !text && numberEnd == number)
+        {
+            out += "/>";
+            return;
+        }
+        out += '>';
+        if (comment)
+        {
+            out += "<office:annotation><text:p>";
+            AppendEscaped(out, *comment, true, m_utf8);
+            out += "</text:p></office:annotation>";
+        }
+        if (text)
+        {
+            out += "<text:p>";
+            AppendEscaped(out, *text, true, m_utf8);
+            out += "</text:p>";
+        }
+        else if (numberEnd != number)
+        {
+            out += "<text:p>";
+            out.append(number, numberEnd);
+            out += "</text:p>";
+        }
+        out += "</table:table-cell>";
+    }
+
+private:
+    // Dates repeat from row to row (a day's flights): the last one is kept.
+    const std::string& Date(double serial)
+    {
+        if (m_dateText.empty() || serial != m_dateSerial)
+        {
+            m_dateSerial = serial;
+            m_dateText = IsoDate(serial);
+        }
+        return m_dateText;
+    }
+
+    std::string m_utf8;
+    double m_dateSerial = 0;
+    std::string m_dateText;
+};
+
+// A part of the file made a piece at a time as the zip writer reads it:
+// the text held at any time is one piece of about kPiece bytes, however
+// large the part.
+class PieceSource
+{
+public:
+    PieceSource()
     {
         zip_error_init(&m_error);
         m_piece.reserve(kPiece + 64 * 1024);
     }
-    ~ContentWriter() { zip_error_fini(&m_error); }
-    ContentWriter(const ContentWriter&) = delete;
-    ContentWriter& operator=(const ContentWriter&) = delete;
+    virtual ~PieceSource() { zip_error_fini(&m_error); }
+    PieceSource(const PieceSource&) = delete;
+    PieceSource& operator=(const PieceSource&) = delete;
 
-    // The zip writer's callback for the content's source.
+    // The zip writer's callback for the part's source.
     static zip_int64_t Source(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
     {
-        auto* self = static_cast<ContentWriter*>(state);
+        auto* self = static_cast<PieceSource*>(state);
         switch (command)
         {
         case ZIP_SOURCE_OPEN: self->Restart(); return 0;
@@ -194,17 +274,25 @@ public:
         }
     }
 
-private:
+protected:
     static constexpr size_t kPiece = 256 * 1024;
 
+    // The part starts anew.
+    virtual void Begin() = 0;
+    // Appends the next step of the part to out; sets m_done after the last.
+    // False with m_error set when it cannot be made.
+    virtual bool Next(std::string& out) = 0;
+
+    bool m_done = false;
+    zip_error_t m_error;
+
+private:
     void Restart()
     {
         m_piece.clear();
         m_at = 0;
-        m_sheet = 0;
-        m_row = 0;
-        m_started = false;
         m_done = false;
+        Begin();
     }
 
     zip_int64_t Read(char* data, zip_uint64_t length)
@@ -216,7 +304,8 @@ private:
             try
             {
                 while (!m_done && m_piece.size() < kPiece)
-                    Next();
+                    if (!Next(m_piece))
+                        return -1;
             }
             catch (const std::bad_alloc&)
             {
@@ -230,23 +319,50 @@ private:
         return zip_int64_t(n);
     }
 
+    const time_t m_time = time(nullptr);
+    std::string m_piece;
+    size_t m_at = 0;
+};
+
+// content.xml of the sheets kept in memory, made row by row as the zip
+// writer reads it.
+class ContentWriter : public PieceSource
+{
+public:
+    ContentWriter(const std::vector<std::unique_ptr<CSheetData>>& sheets,
+                  const std::vector<std::vector<std::string>>& styleAttributes,
+                  const std::vector<std::vector<const std::string*>>& columnStyleNames, std::string head)
+        : m_sheets(sheets),
+          m_styleAttributes(styleAttributes),
+          m_columnStyleNames(columnStyleNames),
+          m_head(std::move(head))
+    {
+    }
+
+private:
+    void Begin() override
+    {
+        m_sheet = 0;
+        m_row = 0;
+        m_started = false;
+    }
+
     // Appends the next step of the content: the head, a table's start, a
     // row, a table's end, or the tail.
-    void Next()
+    bool Next(std::string& out) override
     {
-        std::string& out = m_piece;
         if (!m_started)
         {
             out += m_head;
             m_started = true;
             m_row = kTableStart;
-            return;
+            return true;
         }
         if (m_sheet == m_sheets.size())
         {
-            out += "</office:spreadsheet></office:body></office:document-content>";
+            out += kContentTail;
             m_done = true;
-            return;
+            return true;
         }
         const CSheetData& sheet = *m_sheets[m_sheet];
         if (m_row == kTableStart)
@@ -263,96 +379,35 @@ private:
             if (sheet.columnCount == 0)
                 out += "<table:table-column/>";
             m_row = 0;
-            return;
+            return true;
         }
         if (m_row == sheet.rows.size())
         {
             out += "</table:table>";
             ++m_sheet;
             m_row = kTableStart;
-            return;
+            return true;
         }
-        WriteRow(sheet, m_row++);
+        WriteRow(sheet, m_row++, out);
+        return true;
     }
 
-    void WriteRow(const CSheetData& sheet, size_t r)
+    void WriteRow(const CSheetData& sheet, size_t r, std::string& out)
     {
-        std::string& out = m_piece;
         const std::vector<std::string>& styleAttributes = m_styleAttributes[m_sheet];
         const auto& cells = sheet.rows[r];
-        char number[64];
         out += "<table:table-row>";
         for (size_t c = 0; c < cells.size(); ++c)
         {
             const CSheetCell& cell = cells[c];
             const CString* text = cell.type == CSheetValue::Text ? &sheet.TextOf(cell) : nullptr;
             const bool wraps = text && text->find('\n') != CString::npos;
-            out += "<table:table-cell";
-            out += styleAttributes[size_t(cell.style) * 2 + (wraps ? 1 : 0)];
-            char* numberEnd = number;
-            switch (cell.type)
-            {
-            case CSheetValue::Empty: break;
-            case CSheetValue::Text: out += " office:value-type=\"string\""; break;
-            case CSheetValue::Date:
-                out += " office:value-type=\"date\" office:date-value=\"";
-                out += Date(cell.number);
-                out += '"';
-                break;
-            case CSheetValue::Duration:
-                out += " office:value-type=\"time\" office:time-value=\"";
-                AppendIsoDuration(out, cell.number);
-                out += '"';
-                break;
-            default:
-                numberEnd = Number(cell.number, number, number + sizeof number);
-                out += " office:value-type=\"float\" office:value=\"";
-                out.append(number, numberEnd);
-                out += '"';
-            }
-            const CString* comment = sheet.CommentAt(int(r), int(c));
-            // A cell with nothing inside closes itself: a third of the
-            // content less to write and to pack for a list's empty cells.
-            if (!comment && !text && numberEnd == number)
-            {
-                out += "/>";
-                continue;
-            }
-            out += '>';
-            if (comment)
-            {
-                out += "<office:annotation><text:p>";
-                AppendEscaped(out, *comment, true, m_utf8);
-                out += "</text:p></office:annotation>";
-            }
-            if (text)
-            {
-                out += "<text:p>";
-                AppendEscaped(out, *text, true, m_utf8);
-                out += "</text:p>";
-            }
-            else if (numberEnd != number)
-            {
-                out += "<text:p>";
-                out.append(number, numberEnd);
-                out += "</text:p>";
-            }
-            out += "</table:table-cell>";
+            m_cells.Append(out, cell.type, cell.number, text, styleAttributes[size_t(cell.style) * 2 + (wraps ? 1 : 0)],
+                           sheet.CommentAt(int(r), int(c)));
         }
         if (cells.empty())
             out += "<table:table-cell/>";
         out += "</table:table-row>";
-    }
-
-    // Dates repeat from row to row (a day's flights): the last one is kept.
-    const std::string& Date(double serial)
-    {
-        if (m_dateText.empty() || serial != m_dateSerial)
-        {
-            m_dateSerial = serial;
-            m_dateText = IsoDate(serial);
-        }
-        return m_dateText;
     }
 
     static constexpr size_t kTableStart = size_t(-1);
@@ -361,17 +416,11 @@ private:
     const std::vector<std::vector<std::string>>& m_styleAttributes;
     const std::vector<std::vector<const std::string*>>& m_columnStyleNames;
     const std::string m_head;
-    const time_t m_time = time(nullptr);
-    zip_error_t m_error;
-    std::string m_piece;
-    size_t m_at = 0;
     size_t m_sheet = 0;
     size_t m_row = 0;
     bool m_started = false;
-    bool m_done = false;
     std::string m_utf8;
-    double m_dateSerial = 0;
-    std::string m_dateText;
+    CellXml m_cells;
 };
 
 } // namespace
@@ -433,65 +482,190 @@ std::string OdsNumberStyle(const CString& format, const std::string& name)
            (grouping ? " number:grouping=\"true\"" : "") + "/></number:number-style>";
 }
 
-bool COpenOfficeDocument::Write(const CString& path)
-{
-    using StyleKey = std::tuple<CString, int, int, bool>;
-    std::map<StyleKey, std::string> cellStyles;
-    std::map<CString, std::string> dataStyles;
-    std::map<long, std::string> columnStyles;
-    std::string styles;
+namespace {
 
-    auto cellStyle = [&](const CSheetStyle& look, bool wrap) -> std::string {
+// The automatic styles of the content: each look of the cells (with and
+// without wrapping) and each column width once, named as they are first
+// asked for.
+class OdsStyles
+{
+public:
+    // The name of the cell style of the look, or "" for the plain one.
+    std::string CellStyle(const CSheetStyle& look, bool wrap)
+    {
         if (look.format.empty() && look.alignment == 0 && look.font <= SHEET_FONT_REGULAR && !wrap)
             return {};
         const StyleKey key(look.format, look.alignment, look.font, wrap);
-        auto found = cellStyles.find(key);
-        if (found != cellStyles.end())
+        auto found = m_cellStyles.find(key);
+        if (found != m_cellStyles.end())
             return found->second;
         std::string dataStyle;
         if (!look.format.empty())
         {
-            auto data = dataStyles.find(look.format);
-            if (data == dataStyles.end())
+            auto data = m_dataStyles.find(look.format);
+            if (data == m_dataStyles.end())
             {
-                const std::string name = "N" + std::to_string(dataStyles.size() + 100);
-                styles += OdsNumberStyle(look.format, name);
-                data = dataStyles.emplace(look.format, name).first;
+                const std::string name = "N" + std::to_string(m_dataStyles.size() + 100);
+                m_styles += OdsNumberStyle(look.format, name);
+                data = m_dataStyles.emplace(look.format, name).first;
             }
             dataStyle = data->second;
         }
-        const std::string name = "ce" + std::to_string(cellStyles.size() + 1);
-        styles +=
+        const std::string name = "ce" + std::to_string(m_cellStyles.size() + 1);
+        m_styles +=
             "<style:style style:name=\"" + name + "\" style:family=\"table-cell\" style:parent-style-name=\"Default\"";
         if (!dataStyle.empty())
-            styles += " style:data-style-name=\"" + dataStyle + "\"";
-        styles += ">";
+            m_styles += " style:data-style-name=\"" + dataStyle + "\"";
+        m_styles += ">";
         if (look.alignment >= SHEET_ALIGN_LEFT || wrap)
         {
-            styles += std::string("<style:table-cell-properties") +
-                      (look.alignment >= SHEET_ALIGN_LEFT ? " style:text-align-source=\"fix\"" : "") +
-                      (wrap ? " fo:wrap-option=\"wrap\"" : "") + "/>";
+            m_styles += std::string("<style:table-cell-properties") +
+                        (look.alignment >= SHEET_ALIGN_LEFT ? " style:text-align-source=\"fix\"" : "") +
+                        (wrap ? " fo:wrap-option=\"wrap\"" : "") + "/>";
         }
         if (look.alignment >= SHEET_ALIGN_LEFT)
         {
             const char* align = look.alignment == SHEET_ALIGN_RIGHT    ? "end"
                                 : look.alignment == SHEET_ALIGN_CENTRE ? "center"
                                                                        : "start";
-            styles += std::string("<style:paragraph-properties fo:text-align=\"") + align + "\"/>";
+            m_styles += std::string("<style:paragraph-properties fo:text-align=\"") + align + "\"/>";
         }
         if (look.font > SHEET_FONT_REGULAR && look.font <= SHEET_FONT_BOLD_ITALIC)
         {
-            styles += "<style:text-properties";
+            m_styles += "<style:text-properties";
             if (look.font >= SHEET_FONT_BOLD)
-                styles += " fo:font-weight=\"bold\"";
+                m_styles += " fo:font-weight=\"bold\"";
             if (look.font == SHEET_FONT_ITALIC || look.font == SHEET_FONT_BOLD_ITALIC)
-                styles += " fo:font-style=\"italic\"";
-            styles += "/>";
+                m_styles += " fo:font-style=\"italic\"";
+            m_styles += "/>";
         }
-        styles += "</style:style>";
-        cellStyles.emplace(key, name);
+        m_styles += "</style:style>";
+        m_cellStyles.emplace(key, name);
         return name;
+    }
+
+    // The column style of a width in characters (0 = the default).
+    const std::string* ColumnStyle(double chars)
+    {
+        const long width = std::lround((chars > 0 ? chars : 10.0) * 21); // hundredths of a centimetre
+        auto found = m_columnStyles.find(width);
+        if (found == m_columnStyles.end())
+        {
+            const std::string name = "co" + std::to_string(m_columnStyles.size() + 1);
+            char length[32];
+            snprintf(length, sizeof length, "%.2fcm", width / 100.0);
+            m_styles += "<style:style style:name=\"" + name +
+                        "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
+                        length + "\"/></style:style>";
+            found = m_columnStyles.emplace(width, name).first;
+        }
+        return &found->second;
+    }
+
+    const std::string& Text() const { return m_styles; }
+
+private:
+    using StyleKey = std::tuple<CString, int, int, bool>;
+    std::map<StyleKey, std::string> m_cellStyles;
+    std::map<CString, std::string> m_dataStyles;
+    std::map<long, std::string> m_columnStyles;
+    std::string m_styles;
+};
+
+} // namespace
+
+namespace {
+
+const char* const kNamespaces =
+    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+    " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+    " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
+    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"";
+
+// The start of content.xml up to its first table: the automatic styles.
+std::string ContentHead(const OdsStyles& looks)
+{
+    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content";
+    head += kNamespaces;
+    head += "><office:automatic-styles>";
+    head += looks.Text();
+    head += "</office:automatic-styles><office:body><office:spreadsheet>";
+    return head;
+}
+
+// Writes the .ods file at path with the content made by content; false
+// with the reason in error.
+bool WriteOdsArchive(const CString& path, PieceSource& content, CString& error)
+{
+    std::string stylesXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
+    stylesXml += kNamespaces;
+    stylesXml += "><office:styles><style:style style:name=\"Default\" style:family=\"table-cell\"/>"
+                 "</office:styles></office:document-styles>";
+    const std::string manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">"
+        "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>";
+    static const std::string mimetype = "application/vnd.oasis.opendocument.spreadsheet";
+
+    int opened = 0;
+    zip_t* archive = zip_open(path.utf8_str(), ZIP_CREATE | ZIP_TRUNCATE, &opened);
+    if (!archive)
+    {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, opened);
+        error = wxString::FromUTF8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return false;
+    }
+    auto add = [&](const char* name, zip_source_t* source, bool store) {
+        if (!source)
+            return false;
+        const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0)
+        {
+            zip_source_free(source);
+            return false;
+        }
+        return zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                        store ? 0 : kDeflateLevel) == 0;
     };
+    auto buffer = [&](const std::string& data) { return zip_source_buffer(archive, data.data(), data.size(), 0); };
+    // "mimetype" comes first and uncompressed, so that the kind of file shows at a fixed place.
+    const bool added = add("mimetype", buffer(mimetype), true) &&
+                       add("META-INF/manifest.xml", buffer(manifest), false) &&
+                       add("styles.xml", buffer(stylesXml), false) &&
+                       add("content.xml", zip_source_function(archive, PieceSource::Source, &content), false);
+    if (!added)
+    {
+        error = wxString::FromUTF8(zip_strerror(archive));
+        zip_discard(archive);
+        return false;
+    }
+    if (zip_close(archive) != 0)
+    {
+        // A failed write says why in the program's language (a full disk).
+        const int writeError = zip_error_code_system(zip_get_error(archive));
+        error = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRITE || writeError == ENOSPC
+                      ? KxWriteFailureText(writeError, wxFileName(path).GetPath())
+                      : wxString::FromUTF8(zip_strerror(archive));
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool COpenOfficeDocument::Write(const CString& path)
+{
+    OdsStyles looks;
     // A text of several lines wraps, so that its line breaks show.
     auto wraps = [](const CSheetData& sheet, const CSheetCell& cell) {
         return cell.type == CSheetValue::Text && sheet.TextOf(cell).find('\n') != CString::npos;
@@ -515,7 +689,7 @@ bool COpenOfficeDocument::Write(const CString& path)
         {
             if (!used[i])
                 continue;
-            const std::string name = cellStyle(sheet.styles[i / 2], i % 2 == 1);
+            const std::string name = looks.CellStyle(sheet.styles[i / 2], i % 2 == 1);
             if (!name.empty())
                 styleAttributes[s][i] = " table:style-name=\"" + name + "\"";
         }
@@ -527,97 +701,209 @@ bool COpenOfficeDocument::Write(const CString& path)
     {
         const CSheetData& sheet = *m_sheets[s];
         for (int c = 0; c < sheet.columnCount; ++c)
-        {
-            const double chars = c < int(sheet.widths.size()) && sheet.widths[c] > 0 ? sheet.widths[c] : 10.0;
-            const long width = std::lround(chars * 21); // hundredths of a centimetre
-            auto found = columnStyles.find(width);
-            if (found == columnStyles.end())
-            {
-                const std::string name = "co" + std::to_string(columnStyles.size() + 1);
-                char length[32];
-                snprintf(length, sizeof length, "%.2fcm", width / 100.0);
-                styles += "<style:style style:name=\"" + name +
-                          "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
-                          length + "\"/></style:style>";
-                found = columnStyles.emplace(width, name).first;
-            }
-            columnStyleNames[s].push_back(&found->second);
-        }
+            columnStyleNames[s].push_back(looks.ColumnStyle(c < int(sheet.widths.size()) ? sheet.widths[c] : 0.0));
     }
 
-    static const char* const ns =
-        " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-        " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-        " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-        " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-        " xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\""
-        " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\"";
-    // The content is made a few rows at a time as the zip writer takes it,
-    // so a large sheet never lies in memory as one text of its own.
-    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content";
-    head += ns;
-    head += "><office:automatic-styles>";
-    head += styles;
-    head += "</office:automatic-styles><office:body><office:spreadsheet>";
-    ContentWriter content(m_sheets, styleAttributes, columnStyleNames, std::move(head));
-    std::string stylesXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles";
-    stylesXml += ns;
-    stylesXml += "><office:styles><style:style style:name=\"Default\" style:family=\"table-cell\"/>"
-                 "</office:styles></office:document-styles>";
-    const std::string manifest =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
-        "manifest:version=\"1.2\">"
-        "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
-        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
-        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-        "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-        "</manifest:manifest>";
-    static const std::string mimetype = "application/vnd.oasis.opendocument.spreadsheet";
-
-    int error = 0;
-    zip_t* archive = zip_open(path.utf8_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-    {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        m_error = wxString::FromUTF8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return false;
-    }
-    auto add = [&](const char* name, zip_source_t* source, bool store) {
-        if (!source)
-            return false;
-        const zip_int64_t index = zip_file_add(archive, name, source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
-        if (index < 0)
-        {
-            zip_source_free(source);
-            return false;
-        }
-        return zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                        store ? 0 : kDeflateLevel) == 0;
-    };
-    auto buffer = [&](const std::string& data) { return zip_source_buffer(archive, data.data(), data.size(), 0); };
-    // "mimetype" comes first and uncompressed, so that the kind of file shows at a fixed place.
-    const bool added = add("mimetype", buffer(mimetype), true) &&
-                       add("META-INF/manifest.xml", buffer(manifest), false) &&
-                       add("styles.xml", buffer(stylesXml), false) &&
-                       add("content.xml", zip_source_function(archive, ContentWriter::Source, &content), false);
-    if (!added)
-    {
-        m_error = wxString::FromUTF8(zip_strerror(archive));
-        zip_discard(archive);
-        return false;
-    }
-    if (zip_close(archive) != 0)
-    {
-        // A failed write says why in the program's language (a full disk).
-        const int writeError = zip_error_code_system(zip_get_error(archive));
-        m_error = zip_error_code_zip(zip_get_error(archive)) == ZIP_ER_WRITE || writeError == ENOSPC
-                      ? KxWriteFailureText(writeError, wxFileName(path).GetPath())
-                      : wxString::FromUTF8(zip_strerror(archive));
-        zip_discard(archive);
-        return false;
-    }
-    return true;
+    ContentWriter content(m_sheets, styleAttributes, columnStyleNames, ContentHead(looks));
+    return WriteOdsArchive(path, content, m_error);
 }
+
+namespace {
+
+// The .ods file written as the rows come: their XML goes to an unnamed file
+// beside the target a piece at a time, and becomes content.xml behind the
+// styles, which are complete only once every row is there.
+class COdsSheetStream : public ISheetStream
+{
+public:
+    ~COdsSheetStream() override
+    {
+        if (m_body >= 0)
+            ::close(m_body);
+    }
+    int GetMaxRows() const override { return 1048576; }
+    int GetMaxColumns() const override { return 1024; }
+
+    bool Start(const CString& path, const CString& sheetName, const std::vector<CSheetStyle>& looks,
+               const std::vector<int>&) override
+    {
+        m_path = path;
+        m_folder = wxFileName(path).GetPath();
+        m_name = sheetName;
+        m_looks = looks;
+        m_attributes.assign(looks.size() * 2, std::string());
+        m_named.assign(looks.size() * 2, false);
+        const std::string folder(m_folder.empty() ? std::string(".") : std::string(m_folder.fn_str()));
+        m_body = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_body < 0)
+        {
+            // A file system without unnamed files: a named one, unnamed at once.
+            std::string name = folder + "/.quillaven-rows-XXXXXX";
+            m_body = ::mkostemp(name.data(), O_CLOEXEC);
+            if (m_body >= 0)
+                ::unlink(name.c_str());
+        }
+        if (m_body < 0)
+        {
+            m_error = KxWriteFailureText(errno, m_folder);
+            return false;
+        }
+        m_rows.reserve(kFlushAt + 64 * 1024);
+        return true;
+    }
+
+    bool AddRow(const CSheetValue* values, const int* looks, size_t count) override
+    {
+        m_columns = std::max(m_columns, count);
+        std::string& out = m_rows;
+        out += "<table:table-row>";
+        for (size_t c = 0; c < count; ++c)
+        {
+            const CSheetValue& value = values[c];
+            const CString* text = value.type == CSheetValue::Text ? &value.GetText() : nullptr;
+            const bool wraps = text && text->find('\n') != CString::npos;
+            m_cells.Append(out, value.type, value.number, text, Attribute(looks[c], wraps), nullptr);
+        }
+        if (count == 0)
+            out += "<table:table-cell/>";
+        out += "</table:table-row>";
+        return out.size() < kFlushAt || Flush();
+    }
+
+    bool Finish(const std::vector<double>& widths) override
+    {
+        if (!Flush())
+            return false;
+        std::string table = "<table:table table:name=\"";
+        AppendEscaped(table, m_name, false);
+        table += "\">";
+        for (size_t c = 0; c < m_columns; ++c)
+        {
+            table += "<table:table-column table:style-name=\"";
+            table += *m_styles.ColumnStyle(c < widths.size() ? widths[c] : 0.0);
+            table += "\"/>";
+        }
+        if (m_columns == 0)
+            table += "<table:table-column/>";
+        Content content(ContentHead(m_styles) + table, m_body);
+        if (!WriteOdsArchive(m_path, content, m_error))
+            return false;
+        if (content.ReadError() != 0)
+        {
+            m_error = KxWriteFailureText(content.ReadError(), m_folder);
+            return false;
+        }
+        return true;
+    }
+
+    CString GetLastError() const override { return m_error; }
+
+private:
+    static constexpr size_t kFlushAt = 256 * 1024;
+
+    // The head, then the rows as written to the unnamed file, then the end.
+    class Content : public PieceSource
+    {
+    public:
+        Content(std::string head, int body) : m_head(std::move(head)), m_body(body) {}
+        int ReadError() const { return m_readError; }
+
+    private:
+        void Begin() override
+        {
+            m_stage = 0;
+            m_offset = 0;
+        }
+        bool Next(std::string& out) override
+        {
+            if (m_stage == 0)
+            {
+                out += m_head;
+                m_stage = 1;
+                return true;
+            }
+            if (m_stage == 1)
+            {
+                const size_t at = out.size();
+                out.resize(at + kPiece);
+                ssize_t n;
+                while ((n = ::pread(m_body, out.data() + at, kPiece, m_offset)) < 0 && errno == EINTR)
+                {
+                }
+                if (n < 0)
+                {
+                    m_readError = errno;
+                    out.resize(at);
+                    zip_error_set(&m_error, ZIP_ER_READ, errno);
+                    return false;
+                }
+                out.resize(at + size_t(n));
+                m_offset += n;
+                if (n == 0)
+                    m_stage = 2;
+                return true;
+            }
+            out += "</table:table>";
+            out += kContentTail;
+            m_done = true;
+            return true;
+        }
+
+        std::string m_head;
+        int m_body;
+        int m_stage = 0;
+        off_t m_offset = 0;
+        int m_readError = 0;
+    };
+
+    // The style attribute of a look, with or without wrapping, named when
+    // first used.
+    const std::string& Attribute(int look, bool wraps)
+    {
+        const size_t i = size_t(look) * 2 + (wraps ? 1 : 0);
+        if (!m_named[i])
+        {
+            m_named[i] = true;
+            const std::string name = m_styles.CellStyle(m_looks[size_t(look)], wraps);
+            if (!name.empty())
+                m_attributes[i] = " table:style-name=\"" + name + "\"";
+        }
+        return m_attributes[i];
+    }
+
+    // The rows made so far into the unnamed file.
+    bool Flush()
+    {
+        const char* p = m_rows.data();
+        size_t left = m_rows.size();
+        while (left > 0)
+        {
+            const ssize_t n = ::write(m_body, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+            {
+                m_error = KxWriteFailureText(n < 0 ? errno : ENOSPC, m_folder);
+                return false;
+            }
+            p += n;
+            left -= size_t(n);
+        }
+        m_rows.clear();
+        return true;
+    }
+
+    CString m_path, m_folder, m_name, m_error;
+    std::vector<CSheetStyle> m_looks;
+    std::vector<std::string> m_attributes;
+    std::vector<bool> m_named;
+    OdsStyles m_styles;
+    CellXml m_cells;
+    std::string m_rows;
+    size_t m_columns = 0;
+    int m_body = -1;
+};
+
+} // namespace
+
+std::unique_ptr<ISheetStream> CreateOdsSheetStream() { return std::make_unique<COdsSheetStream>(); }

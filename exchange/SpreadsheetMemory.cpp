@@ -9,6 +9,7 @@
 #include "exchange/ExcelDocument.h"
 #include "ui/DesktopOpen.h"
 #include "exchange/OpenOfficeDocument.h"
+#include "exchange/SheetStream.h"
 #include "core/TextChoice.h"
 #include "exchange/ExchangeIds.h"
 #include "core/Translator.h"
@@ -84,6 +85,15 @@ ISpreadsheetDocument* CreateSpreadsheetDocument(int kind)
         return new CExcelDocument;
     if (kind == SPREADSHEET_ODS)
         return new COpenOfficeDocument;
+    return nullptr;
+}
+
+std::unique_ptr<ISheetStream> CreateSheetStream(int kind)
+{
+    if (kind == SPREADSHEET_XLSX)
+        return CreateExcelSheetStream();
+    if (kind == SPREADSHEET_ODS)
+        return CreateOdsSheetStream();
     return nullptr;
 }
 

@@ -154,9 +154,23 @@ int CKxProgressDlg::Run(wxWindow* parent, Task task, void* data, const wxString&
     return progress.RunModal(parent, alongside);
 }
 
+namespace {
+// The progress whose window runs on the main thread; an inner one's run
+// puts back the outer one when it ends.
+CKxProgressDlg* g_current = nullptr;
+} // namespace
+
+CKxProgressDlg* CKxProgressDlg::Current() { return g_current; }
+
 int CKxProgressDlg::RunModal(wxWindow* parent, const std::function<void()>& alongside)
 {
     std::exception_ptr failure;
+    struct CurrentRun
+    {
+        CKxProgressDlg* outer;
+        explicit CurrentRun(CKxProgressDlg* run) : outer(g_current) { g_current = run; }
+        ~CurrentRun() { g_current = outer; }
+    } current(this);
     {
         CProgressWindow window(parent, this);
         wxRect parentRect;

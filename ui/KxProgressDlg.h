@@ -64,6 +64,9 @@ public:
     static int Run(wxWindow* parent, Task task, void* data, const wxString& title, bool cancellable,
                    const std::function<void()>& alongside = {});
 
+    // The progress whose window runs now on the main thread (the innermost
+    // one), or null: what a test watches while the task goes on.
+    static CKxProgressDlg* Current();
     // The object alone, without window (its operations then only keep state).
     CKxProgressDlg(Task task, void* data, const wxString& title, bool cancellable);
     virtual ~CKxProgressDlg();

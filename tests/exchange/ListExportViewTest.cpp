@@ -104,9 +104,10 @@ TEST_F(ListExportViewTest, ExportsTheListToAFileOpenedByTheDesktop)
 
 namespace {
 // The flight list whose last row is taken only once the file's writer has
-// taken rows of its own (its progress past the start): a writer that waits
-// for every row before it starts never has, and the last row gives up on it
-// after a minute.
+// written rows of its own (the export's progress past its start): an export
+// that takes every row before its writer starts, or whose writer waits for
+// every row, never gets there, and the last row gives up on it (at once when
+// no progress runs, else after a minute).
 class LastRowWaitsForTheWriter : public CViewLog
 {
 public:
@@ -116,34 +117,29 @@ public:
         if (row == GetList()->GetItemCount() - 1 && writerAtLastRow < 0)
         {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-            while ((writerAtLastRow = progress.load() ? progress.load()->GetPos() : 0) <= startPos &&
-                   std::chrono::steady_clock::now() < limit)
+            for (;;)
+            {
+                const CKxProgressDlg* progress = CKxProgressDlg::Current();
+                writerAtLastRow = progress ? progress->GetPos() : 0;
+                if (!progress || writerAtLastRow > startPos || std::chrono::steady_clock::now() >= limit)
+                    break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
         CViewLog::GetRowValues(row, columns, cells);
     }
-    // The writer's progress window, once it runs.
-    std::atomic<CKxProgressDlg*> progress{nullptr};
     // Where the writer stands before its first row, and where it stood when
     // the last row was first taken.
     static constexpr int startPos = 5;
     int writerAtLastRow = -1;
 };
-
-struct ManyRowsJob
-{
-    LastRowWaitsForTheWriter* view;
-    CListSnapshot snapshot;
-    CString path, error;
-    bool cancelled = false;
-};
 } // namespace
 
-// A list of more rows than the main thread hands over at a time: the file is
-// written while the rows are still being taken (the writer has taken rows
-// before the last one is taken), and holds every cell of every row in order
-// (read back with openpyxl). The export's own steps: the snapshot started,
-// its rows taken beside the progress window's writer.
+// A list of more rows than the main thread hands over at a time, exported
+// as the toolbar's command does it: the file is written while the rows are
+// still being taken (the writer has written rows before the last one is
+// taken), and holds every cell of every row in order (read back with
+// openpyxl).
 TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBeingTaken)
 {
     for (int n = 0; n < 1300; ++n)
@@ -161,21 +157,28 @@ TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBein
     slow->InitialUpdate();
     wxTheApp->ProcessPendingEvents();
     const std::string folder = dir.Path();
-    ManyRowsJob job{slow, CListSnapshot(), wxString::FromUTF8(folder + "/many.xlsx"), CString()};
-    StartListSnapshot(*slow, job.snapshot);
-    const int outcome = CKxProgressDlg::Run(
-        window,
-        [](IKxProgressDlg* progress) {
-            auto* job = static_cast<ManyRowsJob*>(progress->GetData());
-            job->view->progress = static_cast<CKxProgressDlg*>(progress);
-            const bool written =
-                WriteListSpreadsheet(SPREADSHEET_XLSX, job->snapshot, job->path, progress, job->error, job->cancelled);
-            job->snapshot.WaitForEnd();
-            return written;
-        },
-        &job, "many", true, [&] { TakeListRows(*slow, job.snapshot); });
-    slow->progress = nullptr;
-    ASSERT_EQ(outcome, 0) << job.error;
+    const CString path = wxString::FromUTF8(folder + "/many.xlsx");
+    KxSetBrowseHandler([&](int, const CString&, CString& chosen) {
+        chosen = path;
+        return true;
+    });
+    std::vector<CString> opened;
+    SetDesktopOpener([&](const CString& file) {
+        opened.push_back(file);
+        return true;
+    });
+    std::vector<wxString> boxes;
+    KxSetMessageBoxHandler([&](const wxString& text, const wxString&, long, unsigned) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    ExportListToSpreadsheet(window, *slow, SPREADSHEET_XLSX, wxString::FromUTF8(folder));
+    KxSetBrowseHandler({});
+    SetDesktopOpener({});
+    KxSetMessageBoxHandler({});
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], path);
     // Its first rows in the file before the list's last was taken: the
     // writer's progress past its start (at least its first 255 rows).
     EXPECT_GT(slow->writerAtLastRow, LastRowWaitsForTheWriter::startPos);
