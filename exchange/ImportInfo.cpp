@@ -51,6 +51,76 @@ int KindOfSection(const std::string& name)
     return -1;
 }
 
+// The name of a value as the refusals name it, from where the file holds it:
+// an attribute of an element or an element's text. What no name is known
+// for is named as the file names it.
+CString FieldOfValue(int kind, const std::string& element, const std::string& attribute)
+{
+    struct Field
+    {
+        const char* element;
+        const char* attribute; // empty: the element's text
+        int textId;
+    };
+    static const Field kFields[] = {
+        {"item", "date", IDS_XCH_NAME_DATE},
+        {"item", "id", IDS_XCH_ITEM_ID},
+        {"item", "event", IDS_XCH_NAME_EVENT},
+        {"item", "takeoff", IDS_XCH_NAME_TAKEOFF},
+        {"item", "landing", IDS_XCH_NAME_LANDING},
+        {"item", "off", IDS_XCH_NAME_OFF_BLOCK},
+        {"item", "on", IDS_XCH_NAME_ON_BLOCK},
+        {"item", "icao", IDS_XCH_NAME_ICAO},
+        {"item", "iata", IDS_XCH_NAME_IATA},
+        {"item", "country", IDS_XCH_NAME_COUNTRY},
+        {"aircraft", "", IDS_XCH_NAME_TAIL_NUMBER},
+        {"type", "", IDS_XCH_NAME_TYPE},
+        {"pic", "", IDS_XCH_NAME_PILOT},
+        {"sic", "", IDS_XCH_NAME_COPILOT},
+        {"person", "", IDS_XCH_NAME_PASSENGER},
+        {"note", "", IDS_XCH_NAME_REMARK},
+        {"approach", "", IDS_XCH_NAME_APPROACH},
+        {"runway", "", IDS_XCH_NAME_REMARK},
+        {"flighttime", "", IDS_XCH_NAME_FLIGHT_TIME},
+        {"flighttime", "ifr", IDS_XCH_NAME_IFR},
+        {"flighttime", "night", IDS_XCH_NAME_NIGHT},
+        {"landings", "", IDS_XCH_NAME_LANDINGS},
+        {"landings", "night", IDS_XCH_NAME_NIGHT_LANDINGS},
+        {"crew", "", IDS_XCH_NAME_CREW},
+        {"pax", "", IDS_XCH_NAME_PASSENGERS},
+        {"passengers", "", IDS_XCH_NAME_PASSENGERS},
+        {"as", "", IDS_XCH_NAME_FLIGHT_AS},
+        {"value", "", IDS_XCH_NAME_AMOUNT},
+        {"active", "", IDS_XCH_NAME_ACTIVE},
+        {"discount", "group", IDS_XCH_NAME_DISCOUNT_GROUP},
+        {"cost", "name", IDS_XCH_NAME_PERSON},
+    };
+    if (element == "item" && attribute == "name")
+        return CTranslator::GetText(kind == KindAircraft ? IDS_XCH_NAME_TAIL_NUMBER
+                                    : kind == KindType   ? IDS_XCH_NAME_TYPE
+                                                         : IDS_XCH_NAME_NAME);
+    // The text of an item: an event's date, a note's text.
+    if (element == "item" && attribute.empty())
+        return CTranslator::GetText(kind == KindEvent ? IDS_XCH_NAME_DATE : IDS_XCH_NAME_REMARK);
+    if (element == "name" && attribute.empty() && kind == KindCost)
+        return CTranslator::GetText(IDS_XCH_NAME_PERSON);
+    // A departure or a destination: its name, or its name and code.
+    if (element == "from" || element == "to")
+    {
+        CString field = CTranslator::GetText(element == "from" ? IDS_XCH_NAME_FROM : IDS_XCH_NAME_TO);
+        if (attribute == "icao" || attribute == "iata")
+            field << " " << CTranslator::GetText(attribute == "icao" ? IDS_XCH_NAME_ICAO : IDS_XCH_NAME_IATA);
+        return field;
+    }
+    for (const Field& f : kFields)
+        if (element == f.element && attribute == f.attribute)
+            return CTranslator::GetText(static_cast<unsigned>(f.textId));
+    CString field = wxString::FromUTF8(element);
+    if (!attribute.empty())
+        field << " " << wxString::FromUTF8(attribute);
+    return field;
+}
+
 // The two times of a pair ("off"/"on", "takeoff"/"landing") when both are
 // there: the first on the date and the minutes between them (over midnight
 // when the second is earlier).
@@ -151,7 +221,8 @@ bool CQuillavenImportInfo::ParseFile(const CString& path, CString& errorText)
     CKxXMLParser parser(this);
     if (!parser.ParseFile(path))
     {
-        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+        errorText =
+            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -163,7 +234,8 @@ bool CQuillavenImportInfo::ParseText(const CString& text, CString& errorText)
     CKxXMLParser parser(this);
     if (!parser.ParseString(text))
     {
-        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+        errorText =
+            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -175,7 +247,8 @@ bool CQuillavenImportInfo::ParseBytes(const std::string& bytes, CString& errorTe
     CKxXMLParser parser(this);
     if (!bytes.empty() && !parser.ParseBytes(bytes))
     {
-        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+        errorText =
+            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -252,7 +325,15 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
     else if (name == "item")
     {
         if (Mode == 0)
+        {
             ++Counts[Section];
+            // What names the item should its content be refused.
+            m_countedDate.clear();
+            m_countedName.clear();
+            parser->GetAttributeRaw("date", m_countedDate);
+            if (!parser->GetAttributeRaw("name", m_countedName))
+                parser->GetAttributeRaw("event", m_countedName);
+        }
         else if (Options && Options->Import[Section])
             result = StartItem(parser);
     }
@@ -417,6 +498,9 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         int days = 0;
         if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
             !QvImportAttrText(parser, "event", IDS_XCH_NAME_EVENT, QvMaxEventText, name, true, fault) ||
+            // Stored as the file gives it, blanks at its ends kept.
+            !(parser->GetWholeAttribute("event", name) &&
+              QvImportText(name, IDS_XCH_NAME_EVENT, QvMaxEventText, name, fault)) ||
             !QvImportAttrBool(parser, "notify", IDS_XCH_NAME_REMINDER, notify, fault) ||
             (notify &&
              !QvImportAttrInt(parser, "notifyDaysBefore", IDS_XCH_NAME_DAYS_BEFORE, days, false, false, fault)))
@@ -438,16 +522,60 @@ CString CQuillavenImportInfo::ItemNameFromAttributes(CKxXMLParser* parser) const
 {
     CString date, name;
     parser->GetAttribute("date", date);
+    if (!parser->GetAttribute("name", name))
+        parser->GetAttribute("event", name);
+    return ItemName(date, name);
+}
+
+CString CQuillavenImportInfo::ItemName(CString date, const CString& name) const
+{
     COleDateTime day;
     CString ignored;
     if (QvImportDate(date, IDS_XCH_NAME_DATE, day, ignored))
         date = FormatDate(day, CString());
-    if (!parser->GetAttribute("name", name))
-        parser->GetAttribute("event", name);
     CString entry = QvImportQuoted(date);
     if (!name.empty())
         entry << (entry.empty() ? "" : " ") << QvImportQuoted(name);
     return KindCaption(Section, entry);
+}
+
+CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
+{
+    const CString reason = [&] {
+        CString text = CTranslator::GetText(IDS_XCH_BAD_REFERENCE);
+        text.Replace("%1", FieldOfValue(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()));
+        text.Replace("%2", QvImportQuoted(parser->GetBadReference()));
+        return text;
+    }();
+    if (Section < 0)
+        return parser->GetErrorText();
+    const bool onItemTag = parser->GetBadReferenceElement() == "item" && !parser->GetBadReferenceAttribute().empty();
+    if (Mode == 0)
+    {
+        // The count names the item by what its start tag gave.
+        if (onItemTag)
+            m_itemName = ItemNameFromAttributes(parser);
+        else
+            m_itemName = ItemName(parser->Decode(m_countedDate), parser->Decode(m_countedName));
+        return CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED) + "\n\n" + m_itemName + "\n" + reason;
+    }
+    CImportItem* reader = m_readers[Section].get();
+    if (reader && !reader->Open)
+    {
+        // The item before was read whole: it is stored, as the start of
+        // the next item would have stored it.
+        if (!StorePending(Section))
+            return m_stopReason;
+        reader = nullptr;
+    }
+    if (reader)
+        m_itemName = KindCaption(Section, reader->EntryName());
+    else if (onItemTag)
+        m_itemName = ItemNameFromAttributes(parser);
+    else
+        m_itemName = KindCaption(Section, CString());
+    RefusedValue(reason);
+    return m_stopReason;
 }
 
 CString CQuillavenImportInfo::KindCaption(int kind, const CString& entry)
@@ -1183,6 +1311,8 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         if (!ok && running)
         {
             // One entry per message: the refused one, with its reason.
+            if (parser.HasBadReference())
+                importer.BadReference(&parser);
             errorText = importer.StopMessage(parser.GetErrorText());
             if (errorText.empty())
                 errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);

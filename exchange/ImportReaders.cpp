@@ -355,12 +355,12 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         return QvImportTextBool(parser, IDS_XCH_NAME_OVER_100KM, IsOver100km, Fault);
     if (name == "approach" && commercialEntry)
     {
-        parser->GetText(ApproachText);
+        parser->GetWholeText(ApproachText);
         return true;
     }
     if (name == "runway" && commercialEntry)
     {
-        parser->GetText(RunwayText);
+        parser->GetWholeText(RunwayText);
         return true;
     }
     if (name == "passengers" && (IsCommercial || IsAirline))
@@ -369,7 +369,7 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         return QvImportTextInt(parser, IDS_XCH_NAME_AIRTOW, AirtowType, false, Fault);
     if (name == "note")
     {
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
         // Approach, runway and note text, in this order.
         for (CString* prefix : {&RunwayText, &ApproachText})
         {
@@ -523,7 +523,7 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
         return QvImportTextInt(parser, IDS_XCH_NAME_PASSENGERS, PaxCount, false, Fault);
     if (name == "note")
     {
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
         return true;
     }
     if (name != "item")
@@ -593,7 +593,7 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         return true;
     }
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     return true;
 }
 
@@ -627,7 +627,7 @@ bool CImportAircraftInfo::OnEndElement(CKxXMLParser* parser, const std::string& 
     if (name == "active")
         return QvImportTextBool(parser, IDS_XCH_NAME_ACTIVE, IsActive, Fault);
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     if (name == "type")
     {
         CString typeName;
@@ -661,7 +661,7 @@ bool CImportTypeInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         return QvImportTextInt(parser, IDS_XCH_NAME_CREW, Crew, false, Fault);
     }
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     if (name == "item" && !CrewGiven)
         Crew = Category == 0 && Engine == 2 ? 1 : 0;
     return true;
@@ -682,7 +682,7 @@ bool CImportAirfieldInfo::OnEndElement(CKxXMLParser* parser, const std::string& 
     if (name == "active")
         return QvImportTextBool(parser, IDS_XCH_NAME_ACTIVE, IsActive, Fault);
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     return true;
 }
 
@@ -703,7 +703,7 @@ bool CImportPersonInfo::OnEndElement(CKxXMLParser* parser, const std::string& na
     if (name == "cabin")
         return QvImportTextBool(parser, IDS_XCH_NAME_CABIN_CREW, IsCabinCrew, Fault);
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     return true;
 }
 
@@ -723,7 +723,7 @@ CString CImportEventInfo::EntryName() const { return Joined({DateText(Date), QvI
 bool CImportNoteInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "item")
-        parser->GetText(Text);
+        parser->GetWholeText(Text);
     return true;
 }
 
