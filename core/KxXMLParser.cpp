@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -267,6 +268,28 @@ bool HasSurrogates(const std::wstring& w)
     return false;
 }
 
+// The LF bytes of a block, eight bytes at a time: the line of a refusal
+// costs the reading almost nothing.
+long long CountLineBreaks(const char* data, size_t size)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    long long count = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');
+        // The high bit of each byte that is zero in x, exactly.
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        // One bit per byte, summed in the top byte.
+        count += static_cast<long long>(((zero >> 7) * kOnes) >> 56);
+    }
+    for (; i < size; ++i)
+        count += data[i] == '\n';
+    return count;
+}
+
 // A value quoted in an error text: long ones are shortened, so that a
 // refusal stays readable whatever the file holds.
 CString Shortened(const CString& text)
@@ -482,9 +505,20 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
                 break;
             }
             m_pos = static_cast<const char*>(lt) - data;
-            TakeToken(m_run, data);
-            if (!OnText())
-                return false;
+            if (m_carry.empty() && std::all_of(data + m_tokenStart, data + m_pos, IsBlank) &&
+                !(m_leaf && (m_pos + 1 >= n || data[m_pos + 1] == '/')))
+            {
+                // Blanks and line breaks between tags that no element
+                // without children ends with: nothing to keep.
+                m_run.clear();
+                m_tokenStart = -1;
+            }
+            else
+            {
+                TakeToken(m_run, data);
+                if (!OnText())
+                    return false;
+            }
             m_tokenStart = m_pos + 1;
             m_state = 1;
             break;
@@ -537,8 +571,10 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
                 // An element without child elements has the whole
                 // character data between its tags, blanks and line breaks
                 // alone included.
-                if (m_leaf)
-                    m_text = m_run;
+                // (The start tag emptied the text; a piece holding more
+                // than blanks is in it already.)
+                if (m_leaf && m_text.empty())
+                    m_text.swap(m_run);
                 m_leaf = false;
                 bool ok = OnTagClose();
                 m_tagName.clear();
@@ -701,20 +737,21 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
         m_carry.append(data + m_tokenStart, static_cast<size_t>(n - m_tokenStart));
         m_tokenStart = 0;
     }
-    m_linesBefore += std::count(data, data + n, '\n');
+    m_linesBefore += CountLineBreaks(data, static_cast<size_t>(n));
     m_block = nullptr;
     return true;
 }
 
 bool CKxXMLParser::OnText()
 {
-    if (m_run.empty())
+    // Blanks and line breaks alone never replace the text; they stay in the
+    // run for an element without children that ends here.
+    if (std::all_of(m_run.begin(), m_run.end(), IsBlank))
         return true;
     if (!CheckReferences(m_run, m_open.empty() ? std::string() : m_open.back().name, std::string()))
         return false;
-    // Blanks and line breaks alone between tags never replace the text.
-    if (!std::all_of(m_run.begin(), m_run.end(), IsBlank))
-        m_text = m_run;
+    m_text.swap(m_run);
+    m_run.clear();
     return true;
 }
 
@@ -761,7 +798,7 @@ bool CKxXMLParser::CheckReferences(const std::string& raw, const std::string& el
         // The line of the tag or of the end of the text.
         long long line = m_linesBefore + 1;
         if (m_block)
-            line += std::count(m_block, m_block + std::max(0L, m_pos), '\n');
+            line += CountLineBreaks(m_block, static_cast<size_t>(std::max(0L, m_pos)));
         CString text =
             CTranslator::GetText(attribute.empty() ? IDS_XML_BAD_REFERENCE : IDS_XML_BAD_REFERENCE_ATTRIBUTE);
         text.Replace("%1", wxString::Format("%lld", line));
@@ -810,7 +847,10 @@ bool CKxXMLParser::OnTagOpen()
         return true;
     IKxXMLParserObserver* observer = m_open.empty() ? m_root : m_open.back().observer;
     m_open.push_back(OpenElement{m_tagName, observer});
+    // Its text begins here (the text before it was its parent's, which a
+    // child's end tag empties anyway).
     m_leaf = true;
+    m_text.clear();
     if (m_refuseBadText)
         for (const auto& attribute : m_attributes)
             if (!IsCleanText(attribute.second))
