@@ -505,19 +505,34 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
                 break;
             }
             m_pos = static_cast<const char*>(lt) - data;
-            if (m_carry.empty() && std::all_of(data + m_tokenStart, data + m_pos, IsBlank) &&
-                !(m_leaf && (m_pos + 1 >= n || data[m_pos + 1] == '/')))
-            {
-                // Blanks and line breaks between tags that no element
-                // without children ends with: nothing to keep.
-                m_run.clear();
-                m_tokenStart = -1;
-            }
-            else
+            if (!m_carry.empty())
             {
                 TakeToken(m_run, data);
                 if (!OnText())
                     return false;
+            }
+            else
+            {
+                const char* begin = data + m_tokenStart;
+                const char* end = data + m_pos;
+                const char* text = std::find_if_not(begin, end, IsBlank);
+                if (text != end && !std::memchr(text, '&', static_cast<size_t>(end - text)))
+                {
+                    // Plain text: it is the text now.
+                    m_text.assign(begin, end);
+                    m_run.clear();
+                }
+                else if (text != end || (m_leaf && (m_pos + 1 >= n || data[m_pos + 1] == '/')))
+                {
+                    // References to check, or blanks and line breaks that an
+                    // element without children ends with.
+                    m_run.assign(begin, end);
+                    if (!OnText())
+                        return false;
+                }
+                else
+                    m_run.clear(); // blanks between tags: nothing to keep
+                m_tokenStart = -1;
             }
             m_tokenStart = m_pos + 1;
             m_state = 1;
