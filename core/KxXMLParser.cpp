@@ -497,14 +497,16 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
             // lines.
             if (m_tokenStart < 0)
                 m_tokenStart = m_pos;
-            const void* lt = std::memchr(data + m_pos, '<', static_cast<size_t>(n - m_pos));
-            if (!lt)
+            // Most runs are short (a line break and an indent): a plain
+            // loop finds their end sooner than a library search.
+            const char* lt = std::find(data + m_pos, data + n, '<');
+            if (lt == data + n)
             {
                 m_pos = n - 1;
                 m_state = 9;
                 break;
             }
-            m_pos = static_cast<const char*>(lt) - data;
+            m_pos = lt - data;
             if (!m_carry.empty())
             {
                 TakeToken(m_run, data);
@@ -516,7 +518,7 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
                 const char* begin = data + m_tokenStart;
                 const char* end = data + m_pos;
                 const char* text = std::find_if_not(begin, end, IsBlank);
-                if (text != end && !std::memchr(text, '&', static_cast<size_t>(end - text)))
+                if (text != end && std::find(text, end, '&') == end)
                 {
                     // Plain text: it is the text now.
                     m_text.assign(begin, end);
@@ -689,7 +691,13 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
             m_pos = static_cast<const char*>(quote) - data;
             std::string value;
             TakeToken(value, data);
-            m_attributes[m_attributeName] = std::move(value);
+            const bool references = std::find(value.begin(), value.end(), '&') != value.end();
+            std::string& stored = m_attributes[m_attributeName];
+            stored = std::move(value);
+            // Every reference of the value is checked before the element
+            // is reported (the value stays readable for the refusal).
+            if (references && !CheckReferences(stored, m_tagName, m_attributeName))
+                return false;
             m_attributeName.clear();
             m_state = 4;
             break;
@@ -838,9 +846,6 @@ bool CKxXMLParser::MarkupRefused(const std::string& markup)
 
 bool CKxXMLParser::OnTagOpen()
 {
-    for (const auto& [name, value] : m_attributes)
-        if (!CheckReferences(value, m_tagName, name))
-            return false;
     if (m_firstTag)
     {
         m_firstTag = false;
