@@ -343,6 +343,9 @@ bool ReadAirfieldPage(int source, CString page, CAirfieldWebInfo& info, CString*
         page = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n\n<Airfield>\n" + page + "\n</Airfield>";
     auto parse = [&page, &info, &fail, &icao](auto& reader) {
         CKxXMLParser parser(&reader);
+        // A web page is HTML: its named entities (&nbsp;) and bare "&" in
+        // addresses are read as they stand.
+        parser.SetRefuseBadReferences(false);
         if (!parser.ParseString(page))
             return fail(CTranslator::GetText(IDS_AF_PAGE_COULD_NOT_BE_READ));
         if (!reader.HasPosition())

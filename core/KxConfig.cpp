@@ -301,12 +301,16 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
             // A file without any element (emptied by a crash or a full
             // disk elsewhere) is as unreadable as a damaged one.
             m_sawElement = false;
+            // A damaged value ("&" without a reference) stays one value's
+            // damage; it never costs the settings after it.
             CKxXMLParser parser(this);
+            parser.SetRefuseBadReferences(false);
             const bool read = parser.ParseFile(path) && m_sawElement;
             if (!read && KxFileExists(path + ".bak"))
             {
                 m_root = std::make_unique<CNode>(true);
                 CKxXMLParser backup(this);
+                backup.SetRefuseBadReferences(false);
                 backup.ParseFile(path + ".bak");
             }
             m_root->DropDiscarded();

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -68,52 +69,107 @@ int HexValue(char c)
     return -1;
 }
 
-// One entity between "&" and ";".
-void DecodeEntity(const char* e, size_t len, std::wstring& out)
+// A character a reference may name: any code point but NUL, the surrogate
+// halves and what lies beyond U+10FFFF.
+bool IsReferableChar(unsigned long code)
 {
-    if (len >= 1 && e[0] == '#')
+    return code != 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+}
+
+inline bool IsNameStart(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+}
+
+inline bool IsNameChar(unsigned char c)
+{
+    return IsNameStart(c) || IsDigit(static_cast<char>(c)) || c == '-' || c == '.';
+}
+
+// "&#" and decimal digits, or "&#x" and hexadecimal digits (any number of
+// them), up to ";", beginning at p[i]: the number (beyond U+10FFFF it stays
+// beyond) and the position after the ";".
+bool ReadNumber(const unsigned char* p, size_t n, size_t i, unsigned long& code, size_t& after)
+{
+    size_t k = i + 1;
+    if (k >= n || p[k] != '#')
+        return false;
+    ++k;
+    const bool hex = k < n && p[k] == 'x';
+    if (hex)
+        ++k;
+    const size_t first = k;
+    code = 0;
+    for (; k < n; ++k)
     {
-        if (len >= 2 && e[1] == 'x')
-        {
-            size_t digits = len - 2;
-            // Two or four digits as the writer puts them; five or six for a
-            // character above U+FFFF. Any other count gives nothing.
-            if (digits != 2 && digits != 4 && digits != 5 && digits != 6)
-                return;
-            unsigned long code = 0;
-            for (size_t i = 2; i < len; ++i)
-            {
-                int h = HexValue(e[i]);
-                if (h < 0)
-                    return;
-                code = code * 16 + static_cast<unsigned long>(h);
-            }
-            if (code > 0x10FFFF)
-                return;
-            out += static_cast<wchar_t>(code);
-            return;
-        }
-        bool anyDigit = false;
-        long long code = AtoiRange(e + 1, e + len, &anyDigit);
-        if (!anyDigit)
-            return;
-        // The character itself, as a hexadecimal reference gives it; a
-        // number beyond the code points or a surrogate half stays "?".
-        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-        out += (code >= 0 && code <= 0x10FFFF && !surrogate) ? static_cast<wchar_t>(code) : L'?';
-        return;
+        const int digit =
+            hex ? HexValue(static_cast<char>(p[k])) : (IsDigit(static_cast<char>(p[k])) ? p[k] - '0' : -1);
+        if (digit < 0)
+            break;
+        if (code <= 0x10FFFF)
+            code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
     }
-    auto is = [&](const char* name) { return std::strlen(name) == len && std::memcmp(e, name, len) == 0; };
-    if (is("amp"))
-        out += L'&';
-    else if (is("lt"))
-        out += L'<';
-    else if (is("gt"))
-        out += L'>';
-    else if (is("quot"))
-        out += L'"';
-    else if (is("apos"))
-        out += L'\'';
+    if (k == first || k >= n || p[k] != ';')
+        return false;
+    after = k + 1;
+    return true;
+}
+
+// The reference that begins with the "&" at p[i]: a number that names a
+// character, or one of the five named entities, each up to its ";". On
+// success the character goes to out and i moves past the ";"; otherwise
+// (anything else after the "&", or a number that names no character)
+// nothing changes.
+bool ReadReference(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
+{
+    size_t k = i + 1;
+    if (k < n && p[k] == '#')
+    {
+        unsigned long code = 0;
+        size_t after = 0;
+        if (!ReadNumber(p, n, i, code, after) || !IsReferableChar(code))
+            return false;
+        out += static_cast<wchar_t>(code);
+        i = after;
+        return true;
+    }
+    if (k >= n || !IsNameStart(p[k]))
+        return false;
+    const size_t first = k;
+    while (k < n && IsNameChar(p[k]))
+        ++k;
+    if (k >= n || p[k] != ';')
+        return false;
+    const std::string_view name(reinterpret_cast<const char*>(p) + first, k - first);
+    wchar_t c;
+    if (name == "amp")
+        c = L'&';
+    else if (name == "lt")
+        c = L'<';
+    else if (name == "gt")
+        c = L'>';
+    else if (name == "quot")
+        c = L'"';
+    else if (name == "apos")
+        c = L'\'';
+    else
+        return false;
+    out += c;
+    i = k + 1;
+    return true;
+}
+
+// A number reference read loosely: NUL and surrogate halves as they are,
+// beyond the code points "?".
+bool ReadLooseNumber(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
+{
+    unsigned long code = 0;
+    size_t after = 0;
+    if (!ReadNumber(p, n, i, code, after))
+        return false;
+    out += code <= 0x10FFFF ? static_cast<wchar_t>(code) : L'?';
+    i = after;
+    return true;
 }
 
 // One UTF-8 sequence starting at p[i]; advances i. Malformed bytes (a
@@ -210,6 +266,28 @@ bool HasSurrogates(const std::wstring& w)
         if (c >= 0xD800 && c <= 0xDFFF)
             return true;
     return false;
+}
+
+// The LF bytes of a block, eight bytes at a time: the line of a refusal
+// costs the reading almost nothing.
+long long CountLineBreaks(const char* data, size_t size)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    long long count = 0;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t x = word ^ (kOnes * '\n');
+        // The high bit of each byte that is zero in x, exactly.
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+        // One bit per byte, summed in the top byte.
+        count += static_cast<long long>(((zero >> 7) * kOnes) >> 56);
+    }
+    for (; i < size; ++i)
+        count += data[i] == '\n';
+    return count;
 }
 
 // A value quoted in an error text: long ones are shortened, so that a
@@ -309,6 +387,13 @@ void CKxXMLParser::Reset()
     m_quote = '"';
     m_pos = 0;
     m_fromString = false;
+    m_run.clear();
+    m_leaf = false;
+    m_block = nullptr;
+    m_linesBefore = 0;
+    m_badElement.clear();
+    m_badAttribute.clear();
+    m_badReference.clear();
 }
 
 bool CKxXMLParser::ParseFile(const CString& path, IKxProgress* progress)
@@ -401,49 +486,60 @@ void CKxXMLParser::TakeToken(std::string& into, const char* data)
 bool CKxXMLParser::ParseBlock(const char* data, size_t size)
 {
     const long n = static_cast<long>(size);
+    m_block = data;
     for (m_pos = 0; m_pos < n; ++m_pos)
     {
         const char c = data[m_pos];
         switch (m_state)
         {
         case 0: // content
-            if (c == '\t' || c == '\n' || c == '\r')
-                break;
-            if (c == ' ')
-            {
-                if (m_tokenStart < 0)
-                    m_tokenStart = m_pos;
-                break;
-            }
-            if (c == '<')
-            {
-                m_tokenStart = m_pos + 1;
-                m_carry.clear();
-                m_state = 1;
-                break;
-            }
+        case 9:
+        {
+            // Character data runs up to the next "<", over any number of
+            // lines.
             if (m_tokenStart < 0)
                 m_tokenStart = m_pos;
-            m_state = 9;
-            break;
-
-        case 9: // text
-        {
-            // Runs of ordinary text bytes need no decision.
-            long p = m_pos;
-            while (p < n && data[p] != '<' && data[p] != '\n' && data[p] != '\r')
-                ++p;
-            m_pos = p;
-            if (p == n)
-                break;
-            TakeToken(m_text, data);
-            if (data[p] == '<')
+            // Most runs are short (a line break and an indent): a plain
+            // loop finds their end sooner than a library search.
+            const char* lt = std::find(data + m_pos, data + n, '<');
+            if (lt == data + n)
             {
-                m_tokenStart = m_pos + 1;
-                m_state = 1;
+                m_pos = n - 1;
+                m_state = 9;
+                break;
+            }
+            m_pos = lt - data;
+            if (!m_carry.empty())
+            {
+                TakeToken(m_run, data);
+                if (!OnText())
+                    return false;
             }
             else
-                m_state = 0;
+            {
+                const char* begin = data + m_tokenStart;
+                const char* end = data + m_pos;
+                const char* text = std::find_if_not(begin, end, IsBlank);
+                if (text != end && std::find(text, end, '&') == end)
+                {
+                    // Plain text: it is the text now.
+                    m_text.assign(begin, end);
+                    m_run.clear();
+                }
+                else if (text != end || (m_leaf && (m_pos + 1 >= n || data[m_pos + 1] == '/')))
+                {
+                    // References to check, or blanks and line breaks that an
+                    // element without children ends with.
+                    m_run.assign(begin, end);
+                    if (!OnText())
+                        return false;
+                }
+                else
+                    m_run.clear(); // blanks between tags: nothing to keep
+                m_tokenStart = -1;
+            }
+            m_tokenStart = m_pos + 1;
+            m_state = 1;
             break;
         }
 
@@ -491,6 +587,14 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
             if (c == '>')
             {
                 TakeToken(m_tagName, data);
+                // An element without child elements has the whole
+                // character data between its tags, blanks and line breaks
+                // alone included.
+                // (The start tag emptied the text; a piece holding more
+                // than blanks is in it already.)
+                if (m_leaf && m_text.empty())
+                    m_text.swap(m_run);
+                m_leaf = false;
                 bool ok = OnTagClose();
                 m_tagName.clear();
                 m_text.clear();
@@ -504,6 +608,10 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
         {
             if (c != '>')
                 return false;
+            // An empty element has no text; the text of the element around
+            // it stays as it was.
+            std::string around;
+            around.swap(m_text);
             bool ok;
             if (m_attributes.empty())
                 ok = OnTagClose();
@@ -516,6 +624,8 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
                     ok = OnTagClose();
                 }
             }
+            m_text.swap(around);
+            m_leaf = false;
             m_tagName.clear();
             m_state = 0;
             if (!ok)
@@ -531,12 +641,12 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
                 m_state = 3;
             else if (c == '>')
             {
-                bool ok = OnTagOpen();
+                // A refused tag keeps its attributes for the refusal's text.
+                if (!OnTagOpen())
+                    return false;
                 m_tagName.clear();
                 m_attributes.clear();
                 m_state = 0;
-                if (!ok)
-                    return false;
             }
             else if (m_state == 5)
             {
@@ -555,12 +665,11 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
             {
                 m_tokenStart = -1;
                 m_carry.clear();
-                bool ok = OnTagOpen();
+                if (!OnTagOpen())
+                    return false;
                 m_tagName.clear();
                 m_attributes.clear();
                 m_state = 0;
-                if (!ok)
-                    return false;
             }
             break;
 
@@ -584,7 +693,13 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
             m_pos = static_cast<const char*>(quote) - data;
             std::string value;
             TakeToken(value, data);
-            m_attributes[m_attributeName] = std::move(value);
+            const bool references = std::find(value.begin(), value.end(), '&') != value.end();
+            std::string& stored = m_attributes[m_attributeName];
+            stored = std::move(value);
+            // Every reference of the value is checked before the element
+            // is reported (the value stays readable for the refusal).
+            if (references && !CheckReferences(stored, m_tagName, m_attributeName))
+                return false;
             m_attributeName.clear();
             m_state = 4;
             break;
@@ -647,7 +762,77 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
         m_carry.append(data + m_tokenStart, static_cast<size_t>(n - m_tokenStart));
         m_tokenStart = 0;
     }
+    m_linesBefore += CountLineBreaks(data, static_cast<size_t>(n));
+    m_block = nullptr;
     return true;
+}
+
+bool CKxXMLParser::OnText()
+{
+    // Blanks and line breaks alone never replace the text; they stay in the
+    // run for an element without children that ends here.
+    if (std::all_of(m_run.begin(), m_run.end(), IsBlank))
+        return true;
+    if (!CheckReferences(m_run, m_open.empty() ? std::string() : m_open.back().name, std::string()))
+        return false;
+    m_text.swap(m_run);
+    m_run.clear();
+    return true;
+}
+
+bool CKxXMLParser::CheckReferences(const std::string& raw, const std::string& element, const std::string& attribute)
+{
+    if (!m_refuseBadReferences)
+        return true;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t n = raw.size();
+    std::wstring ignored;
+    size_t at = 0;
+    for (;;)
+    {
+        const void* amp = std::memchr(p + at, '&', n - at);
+        if (!amp)
+            return true;
+        at = static_cast<size_t>(static_cast<const unsigned char*>(amp) - p);
+        ignored.clear();
+        if (!ReadReference(p, n, at, ignored))
+            break;
+    }
+    // The piece from the "&" on: up to its ";" where one follows soon, else
+    // a few characters, never beyond the line.
+    size_t end = at + 1;
+    const size_t semi = raw.find(';', at);
+    if (semi != std::string::npos && semi - at < 24)
+        end = semi + 1;
+    else
+        end = std::min(n, at + 12);
+    const size_t lineEnd = raw.find_first_of("\r\n", at);
+    if (lineEnd != std::string::npos)
+        end = std::min(end, lineEnd);
+    while (end < n && (p[end] & 0xC0) == 0x80)
+        ++end;
+    m_badElement = element;
+    m_badAttribute = attribute;
+    // The piece as the file writes it: its "&" are not resolved.
+    std::string piece;
+    for (size_t k = at; k < end; ++k)
+        piece += p[k] == '&' ? std::string("&amp;") : std::string(1, static_cast<char>(p[k]));
+    m_badReference = Decode(piece);
+    if (m_errorText.empty())
+    {
+        // The line of the tag or of the end of the text.
+        long long line = m_linesBefore + 1;
+        if (m_block)
+            line += CountLineBreaks(m_block, static_cast<size_t>(std::max(0L, m_pos)));
+        CString text =
+            CTranslator::GetText(attribute.empty() ? IDS_XML_BAD_REFERENCE : IDS_XML_BAD_REFERENCE_ATTRIBUTE);
+        text.Replace("%1", wxString::Format("%lld", line));
+        text.Replace("%2", Shortened(Decode(element)));
+        text.Replace("%4", Shortened(Decode(attribute)));
+        text.Replace("%3", Shortened(m_badReference));
+        m_errorText = text;
+    }
+    return false;
 }
 
 bool CKxXMLParser::MarkupRefused(const std::string& markup)
@@ -684,6 +869,10 @@ bool CKxXMLParser::OnTagOpen()
         return true;
     IKxXMLParserObserver* observer = m_open.empty() ? m_root : m_open.back().observer;
     m_open.push_back(OpenElement{m_tagName, observer});
+    // Its text begins here (the text before it was its parent's, which a
+    // child's end tag empties anyway).
+    m_leaf = true;
+    m_text.clear();
     if (m_refuseBadText)
         for (const auto& attribute : m_attributes)
             if (!IsCleanText(attribute.second))
@@ -771,7 +960,16 @@ bool CKxXMLParser::GetAttribute(const std::string& name, CString& out) const
     auto it = m_attributes.find(name);
     if (it == m_attributes.end())
         return false;
-    out = Decode(it->second);
+    out = DecodeAs(it->second, Form::Attribute, true);
+    return true;
+}
+
+bool CKxXMLParser::GetWholeAttribute(const std::string& name, CString& out) const
+{
+    auto it = m_attributes.find(name);
+    if (it == m_attributes.end())
+        return false;
+    out = DecodeAs(it->second, Form::Attribute, false);
     return true;
 }
 
@@ -813,7 +1011,9 @@ bool CKxXMLParser::GetAttributeIsoDateTime(const std::string& name, COleDateTime
 
 // Text.
 
-void CKxXMLParser::GetText(CString& out) const { out = Decode(m_text); }
+void CKxXMLParser::GetText(CString& out) const { out = DecodeAs(m_text, Form::Text, true); }
+
+void CKxXMLParser::GetWholeText(CString& out) const { out = DecodeAs(m_text, Form::Text, false); }
 
 bool CKxXMLParser::GetTextBool(bool& out) const { return ParseBool(m_text, out); }
 
@@ -835,14 +1035,40 @@ bool CKxXMLParser::GetTextIsoDateTime(COleDateTime& out) const { return ParseIso
 
 // Decoding.
 
-CString CKxXMLParser::Decode(const std::string& raw) const
+CString CKxXMLParser::Decode(const std::string& raw) const { return DecodeAs(raw, Form::AsIs, true); }
+
+CString CKxXMLParser::DecodeAs(const std::string& raw, Form form, bool trim) const
 {
-    return Decode(raw, (m_fromString && m_encoding == 1) ? 2 : m_encoding);
+    std::wstring w = DecodeWide(raw, (m_fromString && m_encoding == 1) ? 2 : m_encoding, form, nullptr);
+    if (trim)
+    {
+        size_t first = 0, last = w.size();
+        while (first < last && IsSpaceChar(w[first]))
+            ++first;
+        while (last > first && IsSpaceChar(w[last - 1]))
+            --last;
+        if (first > 0 || last < w.size())
+            w = w.substr(first, last - first);
+    }
+    return CString(w);
 }
 
 CString CKxXMLParser::Decode(const std::string& raw, int encoding) { return Decode(raw, encoding, nullptr); }
 
 CString CKxXMLParser::Decode(const std::string& raw, int encoding, bool* clean)
+{
+    std::wstring w = DecodeWide(raw, encoding, Form::AsIs, clean);
+    size_t first = 0, last = w.size();
+    while (first < last && IsSpaceChar(w[first]))
+        ++first;
+    while (last > first && IsSpaceChar(w[last - 1]))
+        --last;
+    if (first > 0 || last < w.size())
+        w = w.substr(first, last - first);
+    return CString(w);
+}
+
+std::wstring CKxXMLParser::DecodeWide(const std::string& raw, int encoding, Form form, bool* clean)
 {
     bool wellFormed = true;
     std::wstring w;
@@ -855,12 +1081,25 @@ CString CKxXMLParser::Decode(const std::string& raw, int encoding, bool* clean)
         unsigned char b = p[i];
         if (b == '&')
         {
-            const void* semi = std::memchr(p + i + 1, ';', n - i - 1);
-            if (!semi)
-                break; // no ";" later: the rest is dropped
-            size_t end = static_cast<size_t>(static_cast<const unsigned char*>(semi) - p);
-            DecodeEntity(raw.data() + i + 1, end - i - 1, w);
-            i = end + 1;
+            // A reference; an "&" that begins none stays as it is. Where
+            // the parser reads such text (a file of the program's own
+            // settings) a number that names no character gives what it
+            // always gave: NUL, a surrogate half (joined below) or "?".
+            if (!ReadReference(p, n, i, w) && !ReadLooseNumber(p, n, i, w))
+            {
+                w += L'&';
+                ++i;
+            }
+            continue;
+        }
+        if (form != Form::AsIs && (b == '\r' || b == '\n' || b == '\t'))
+        {
+            // Line breaks as XML reads them: CR LF and a lone CR are one
+            // LF; in an attribute value every line break and tab is a blank.
+            if (b == '\r' && i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            w += form == Form::Attribute ? L' ' : (b == '\t' ? L'\t' : L'\n');
+            ++i;
             continue;
         }
         if (encoding == 0)
@@ -875,14 +1114,7 @@ CString CKxXMLParser::Decode(const std::string& raw, int encoding, bool* clean)
         JoinSurrogates(w);
     if (clean)
         *clean = wellFormed && std::none_of(w.begin(), w.end(), IsControl);
-    size_t first = 0, last = w.size();
-    while (first < last && IsSpaceChar(w[first]))
-        ++first;
-    while (last > first && IsSpaceChar(w[last - 1]))
-        --last;
-    if (first > 0 || last < w.size())
-        w = w.substr(first, last - first);
-    return CString(w);
+    return w;
 }
 
 // Converters.

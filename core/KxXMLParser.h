@@ -67,6 +67,12 @@ public:
     // (bytes that are not UTF-8 in a UTF-8 document, control characters),
     // with a reason in the program's language, before any observer sees it.
     void SetRefuseBadText(bool refuse) { m_refuseBadText = refuse; }
+    // On (the default): an "&" that begins no reference, or a reference
+    // that names no character, makes the document not well-formed and stops
+    // the parse, with a text naming the line, the element and the piece.
+    // Off, such text is read as it stands (the program's own settings file,
+    // which must never be lost to one damaged value).
+    void SetRefuseBadReferences(bool refuse) { m_refuseBadReferences = refuse; }
 
     // Only from inside OnStartElement: the observer that receives the
     // events of the element just opened, of its children and its own end.
@@ -92,8 +98,19 @@ public:
     bool GetAttributeTime(const std::string& name, COleDateTime& out, const COleDateTime& date) const;
     bool GetAttributeIsoDateTime(const std::string& name, COleDateTime& out) const;
 
-    // Text of the element being ended (inside OnEndElement).
+    // The value as the file gives it, blanks and line breaks at its ends
+    // kept (GetAttribute removes them).
+    bool GetWholeAttribute(const std::string& name, CString& out) const;
+
+    // Text of the element being ended (inside OnEndElement): every line of
+    // it, blanks and line breaks at its ends removed. An element without
+    // child elements has the whole character data between its tags; one with
+    // children the last piece of character data holding more than blanks and
+    // line breaks.
     void GetText(CString& out) const;
+    // The same text as the file gives it, blanks and line breaks at its ends
+    // kept.
+    void GetWholeText(CString& out) const;
     bool GetTextBool(bool& out) const;
     bool GetTextInt(int& out, bool negative) const;
     bool GetTextDouble(double& out, bool negative) const;
@@ -112,10 +129,19 @@ public:
     // The text of that number from the program's string table.
     void SetErrorText(UINT textId);
 
+    // Where the parse stopped at an "&" that begins no reference the reader
+    // knows: the element, the attribute (empty for the element's text) and
+    // the piece of the document from the "&" on. All empty otherwise.
+    const std::string& GetBadReferenceElement() const { return m_badElement; }
+    const std::string& GetBadReferenceAttribute() const { return m_badAttribute; }
+    const CString& GetBadReference() const { return m_badReference; }
+    bool HasBadReference() const { return !m_badReference.empty(); }
+
     // Raw bytes to text: character references and the five named entities
     // resolved, then leading and trailing whitespace removed. Encoding 0
     // UTF-8, 1 ISO-8859-1, 2 Windows-1252. The member form uses the
-    // encoding of the document being parsed.
+    // encoding of the document being parsed. An "&" that begins no
+    // reference (the parser refuses such a document) is kept as it stands.
     static CString Decode(const std::string& raw, int encoding);
     // The same; clean (when given) tells whether the bytes were well-formed
     // in the encoding and the text holds no control character but tab and
@@ -153,6 +179,24 @@ protected:
     // Fails the parse on markup that is not read, naming it.
     bool MarkupRefused(const std::string& markup);
     bool IsCleanText(const std::string& raw) const;
+    // The character data just read: its references checked, kept as the
+    // text where it holds more than blanks and line breaks.
+    bool OnText();
+    // Every "&" of raw begins a reference that names a character, or one of
+    // the five named entities; otherwise the parse is refused, naming the
+    // element, the attribute (empty for text) and the line.
+    bool CheckReferences(const std::string& raw, const std::string& element, const std::string& attribute);
+    // How raw characters are taken: as they stand, as character data (line
+    // breaks CR LF and CR become LF) or as an attribute value (line breaks
+    // and tabs become blanks as well).
+    enum class Form
+    {
+        AsIs,
+        Text,
+        Attribute
+    };
+    CString DecodeAs(const std::string& raw, Form form, bool trim) const;
+    static std::wstring DecodeWide(const std::string& raw, int encoding, Form form, bool* clean);
     bool RefuseBadText(const std::string& attribute = std::string());
     void TakeToken(std::string& into, const char* data);
     // No element is left open and the document did not end inside a tag.
@@ -179,11 +223,22 @@ private:
     CString m_errorText;
     std::string m_refusedElement, m_refusedAttribute;
     long m_pos = 0;
+    // The character data between the last tag and the current one; whether
+    // no tag came between the innermost element's start tag and now.
+    std::string m_run;
+    bool m_leaf = false;
+    // The block being read and the line breaks of the blocks before it.
+    const char* m_block = nullptr;
+    long long m_linesBefore = 0;
+    std::string m_badElement;
+    std::string m_badAttribute;
+    CString m_badReference;
     // The bytes came from a wide string through the ANSI code page, so
     // 8-bit text goes back through the same table.
     bool m_fromString = false;
     bool m_skipMarkup = false;
     bool m_refuseBadText = false;
+    bool m_refuseBadReferences = true;
     // Inside skipped markup: what was seen of it, the last byte or open
     // quote, and the nesting depth (dashes in a comment).
     std::string m_markup;

@@ -7,6 +7,10 @@
 constexpr unsigned IDS_PARSER_ERROR = 5638;
 // "The element \"%1\" holds characters that are not text ..." (bad bytes, control characters).
 constexpr unsigned IDS_XML_NOT_TEXT = 6980;
+// "Line %1, element \"%2\": \"%3\" is not a valid character reference ..." (an "&" that begins none).
+constexpr unsigned IDS_XML_BAD_REFERENCE = 7250;
+// The same for attribute "%4" of the element.
+constexpr unsigned IDS_XML_BAD_REFERENCE_ATTRIBUTE = 7251;
 
 // Texts that windows of several folders show.
 constexpr unsigned IDS_READING_DATA = 6619; // "Reading data..."

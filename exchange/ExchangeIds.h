@@ -76,6 +76,7 @@ constexpr int IDS_XCH_ITEM_MATCHES_MORE_THAN_ONE = 6663; // "The item %s matches
 constexpr int IDS_XCH_ITEM_IS_INCOMPLETE_IMPORT_STOPS = 6664; // "The item %s is incomplete; the import stops."
 constexpr int IDS_XCH_ITEM_COULD_NOT_BE_STORED = 6665; // "The item %s could not be stored; the import stops."
 constexpr int IDS_XCH_ITEM_REFUSED = 6982; // "The item %s was refused: %s The import stops."
+constexpr int IDS_XCH_BAD_REFERENCE = 7252; // "%1: \"%2\" is not a valid character reference ..."
 constexpr int IDS_XCH_ITEM_SAME_ID = 6983; // "The item %s has the same id as an earlier item of this file; ..."
 // Why a value of an item is refused: "%1" the value's name, "%2" the value.
 constexpr int IDS_XCH_VALUE_NOT_A_NUMBER = 7200; // "%1: \"%2\" is not a number."

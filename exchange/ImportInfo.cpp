@@ -159,7 +159,8 @@ bool CQuillavenImportInfo::ParseFile(const CString& path, CString& errorText)
     CKxXMLParser parser(this);
     if (!parser.ParseFile(path))
     {
-        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+        errorText =
+            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -171,7 +172,8 @@ bool CQuillavenImportInfo::ParseText(const CString& text, CString& errorText)
     CKxXMLParser parser(this);
     if (!parser.ParseString(text))
     {
-        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+        errorText =
+            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -183,7 +185,8 @@ bool CQuillavenImportInfo::ParseBytes(const std::string& bytes, CString& errorTe
     CKxXMLParser parser(this);
     if (!bytes.empty() && !parser.ParseBytes(bytes))
     {
-        errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+        errorText =
+            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
         return false;
     }
     return Validate(errorText);
@@ -260,7 +263,15 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
     else if (name == "item")
     {
         if (Mode == 0)
+        {
             ++Counts[Section];
+            // What names the item should its content be refused.
+            m_countedDate.clear();
+            m_countedName.clear();
+            parser->GetAttributeRaw("date", m_countedDate);
+            if (!parser->GetAttributeRaw("name", m_countedName))
+                parser->GetAttributeRaw("event", m_countedName);
+        }
         else if (Options && Options->Import[Section])
             result = StartItem(parser);
     }
@@ -434,6 +445,9 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         int days = 0;
         if (!QvImportAttrInt(parser, "id", IDS_XCH_ITEM_ID, id, false, true, fault) ||
             !QvImportAttrText(parser, "event", IDS_XCH_NAME_EVENT, QvMaxEventText, name, true, fault) ||
+            // Stored as the file gives it, blanks at its ends kept.
+            !(parser->GetWholeAttribute("event", name) &&
+              QvImportText(name, IDS_XCH_NAME_EVENT, QvMaxEventText, name, fault)) ||
             !QvImportAttrBool(parser, "notify", IDS_XCH_NAME_REMINDER, notify, fault) ||
             (notify &&
              !QvImportAttrInt(parser, "notifyDaysBefore", IDS_XCH_NAME_DAYS_BEFORE, days, false, false, fault)))
@@ -461,16 +475,60 @@ CString CQuillavenImportInfo::ItemNameFromAttributes(CKxXMLParser* parser) const
 {
     CString date, name;
     parser->GetAttribute("date", date);
+    if (!parser->GetAttribute("name", name))
+        parser->GetAttribute("event", name);
+    return ItemName(date, name);
+}
+
+CString CQuillavenImportInfo::ItemName(CString date, const CString& name) const
+{
     COleDateTime day;
     CString ignored;
     if (QvImportDate(date, IDS_XCH_NAME_DATE, day, ignored))
         date = FormatDate(day, CString());
-    if (!parser->GetAttribute("name", name))
-        parser->GetAttribute("event", name);
     CString entry = QvImportQuoted(date);
     if (!name.empty())
         entry << (entry.empty() ? "" : " ") << QvImportQuoted(name);
     return KindCaption(Section, entry);
+}
+
+CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
+{
+    const CString reason = [&] {
+        CString text = CTranslator::GetText(IDS_XCH_BAD_REFERENCE);
+        text.Replace("%1", QvImportFieldName(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()));
+        text.Replace("%2", QvImportQuoted(parser->GetBadReference()));
+        return text;
+    }();
+    if (Section < 0)
+        return parser->GetErrorText();
+    const bool onItemTag = parser->GetBadReferenceElement() == "item" && !parser->GetBadReferenceAttribute().empty();
+    if (Mode == 0)
+    {
+        // The count names the item by what its start tag gave.
+        if (onItemTag)
+            m_itemName = ItemNameFromAttributes(parser);
+        else
+            m_itemName = ItemName(parser->Decode(m_countedDate), parser->Decode(m_countedName));
+        return CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED) + "\n\n" + m_itemName + "\n" + reason;
+    }
+    CImportItem* reader = m_readers[Section].get();
+    if (reader && !reader->Open)
+    {
+        // The item before was read whole: it is stored, as the start of
+        // the next item would have stored it.
+        if (!StorePending(Section))
+            return m_stopReason;
+        reader = nullptr;
+    }
+    if (reader)
+        m_itemName = KindCaption(Section, reader->EntryName());
+    else if (onItemTag)
+        m_itemName = ItemNameFromAttributes(parser);
+    else
+        m_itemName = KindCaption(Section, CString());
+    RefusedValue(reason);
+    return m_stopReason;
 }
 
 CString CQuillavenImportInfo::KindCaption(int kind, const CString& entry) const
@@ -1277,6 +1335,8 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
             // the first fault of the file.
             importer.StoreReadItem();
             // One entry per message: the refused one, with its reason.
+            if (parser.HasBadReference())
+                importer.BadReference(&parser);
             errorText = importer.StopMessage(parser);
             if (errorText.empty())
                 errorText = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);

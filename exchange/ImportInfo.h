@@ -407,6 +407,11 @@ public:
     // it and the reason, in the program's language; the parser's own text
     // is the reason where nothing else tells it.
     CString StopMessage(const CKxXMLParser& parser);
+    // The refusal of a document whose "&" begins no reference: in import
+    // mode the item is refused, named with the value's name; the count names
+    // the item and the value in its message. Outside any item the parser's
+    // own text (with the line).
+    CString BadReference(CKxXMLParser* parser);
     // The entry of the stop, as its list names it.
     const CString& GetStoppedAt() const { return m_stoppedAt; }
 
@@ -424,6 +429,7 @@ private:
     bool MakeReader(CKxXMLParser* parser);
     // An item named by its date and name attributes, before its reader is made.
     CString ItemNameFromAttributes(CKxXMLParser* parser) const;
+    CString ItemName(CString date, const CString& name) const;
     // The kind's caption, followed by the entry's name; an entry with no
     // name but blanks is named by its place among the items of its kind.
     CString KindCaption(int kind, const CString& entry) const;
@@ -500,6 +506,9 @@ private:
     CString m_stopReason;
     CString m_itemName;
     CString m_stoppedAt;
+    // The raw date and name of the item being counted.
+    std::string m_countedDate;
+    std::string m_countedName;
     // Passes the item's elements to its reader and marks the reader closed
     // once the item's end was read whole. A refusal inside an entry that is
     // named by its whole item is held until the item's end (see

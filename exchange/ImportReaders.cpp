@@ -368,12 +368,12 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         return QvImportTextBool(parser, IDS_XCH_NAME_OVER_100KM, IsOver100km, Fault);
     if (name == "approach" && commercialEntry)
     {
-        parser->GetText(ApproachText);
+        parser->GetWholeText(ApproachText);
         return true;
     }
     if (name == "runway" && commercialEntry)
     {
-        parser->GetText(RunwayText);
+        parser->GetWholeText(RunwayText);
         return true;
     }
     if (name == "passengers" && (IsCommercial || IsAirline))
@@ -382,7 +382,7 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
         return QvImportTextInt(parser, IDS_XCH_NAME_AIRTOW, AirtowType, false, Fault);
     if (name == "note")
     {
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
         // Approach, runway and note text, in this order.
         for (CString* prefix : {&RunwayText, &ApproachText})
         {
@@ -538,7 +538,7 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
         return QvImportTextInt(parser, IDS_XCH_NAME_PASSENGERS, PaxCount, false, Fault, QvMaxByte);
     if (name == "note")
     {
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
         return true;
     }
     if (name != "item")
@@ -608,7 +608,7 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         return true;
     }
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     return true;
 }
 
@@ -642,7 +642,7 @@ bool CImportAircraftInfo::OnEndElement(CKxXMLParser* parser, const std::string& 
     if (name == "active")
         return QvImportTextBool(parser, IDS_XCH_NAME_ACTIVE, IsActive, Fault);
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     if (name == "type")
     {
         CString typeName;
@@ -676,7 +676,7 @@ bool CImportTypeInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         return QvImportTextInt(parser, IDS_XCH_NAME_CREW, Crew, false, Fault);
     }
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     if (name == "item" && !CrewGiven)
         Crew = Category == 0 && Engine == 2 ? 1 : 0;
     return true;
@@ -697,7 +697,7 @@ bool CImportAirfieldInfo::OnEndElement(CKxXMLParser* parser, const std::string& 
     if (name == "active")
         return QvImportTextBool(parser, IDS_XCH_NAME_ACTIVE, IsActive, Fault);
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     return true;
 }
 
@@ -718,7 +718,7 @@ bool CImportPersonInfo::OnEndElement(CKxXMLParser* parser, const std::string& na
     if (name == "cabin")
         return QvImportTextBool(parser, IDS_XCH_NAME_CABIN_CREW, IsCabinCrew, Fault);
     if (name == "note")
-        parser->GetText(Comment);
+        parser->GetWholeText(Comment);
     return true;
 }
 
@@ -739,7 +739,7 @@ CString CImportEventInfo::EntryName() const { return Joined({DateText(Date), QvI
 bool CImportNoteInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     if (name == "item")
-        parser->GetText(Text);
+        parser->GetWholeText(Text);
     return true;
 }
 

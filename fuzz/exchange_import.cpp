@@ -12,7 +12,6 @@
 #include "airfields/Coordinate.h"
 #include "core/KxDb.h"
 #include "exchange/ImportInfo.h"
-#include "core/KxXMLParser.h"
 #include "model/AppAccess.h"
 #include "model/EntryRules.h"
 #include "model/Airfield.h"
@@ -21,10 +20,14 @@
 #include "model/Settings.h"
 #include "model/Type.h"
 
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -181,7 +184,35 @@ std::vector<std::vector<Stored>> Select(const std::string& file, const std::stri
 // value element once and directly in its item); a value that does not read
 // whole in its plain form (digits, "yyyy-MM-dd", "hh:mm", "0" or "1") is
 // left out, as are the entries of a file without ids.
-class FileValues : public IKxXMLParserObserver
+//
+// The file is read by libxml2, a reader of XML of its own, not by the
+// program's parser that the import uses: what the import stores is compared
+// with what XML means. Names (the keys of master data) and codes are taken
+// without blanks at their ends, as the import takes them; every other text
+// whole.
+using Attributes = std::map<std::string, std::string>;
+
+// A flag as the file may give it.
+bool YesOrNo(const std::string& text, bool& value)
+{
+    if (text == "1" || text == "true" || text == "wahr")
+        value = true;
+    else if (text == "0" || text == "false" || text == "falsch")
+        value = false;
+    else
+        return false;
+    return true;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+class FileValues
 {
 public:
     struct Want
@@ -208,14 +239,14 @@ public:
                section == "notes";
     }
 
-    bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
+    void OnStartElement(const Attributes& parser, const std::string& name)
     {
         m_path.push_back(name);
         const size_t depth = m_path.size();
         if (depth == 1 && name == "quillaven")
         {
-            CString creator;
-            m_ids = parser->GetAttribute("creator", creator) && creator != "GPS Sledilnik";
+            const auto creator = parser.find("creator");
+            m_ids = creator != parser.end() && Trimmed(creator->second) != "GPS Sledilnik";
         }
         if (depth == 3 && m_path[0] == "quillaven" && name == "item")
             StartItem(parser);
@@ -224,14 +255,10 @@ public:
         // Passengers and cost bearers stand in lists of their own.
         else if (m_item && depth > 4 && !(depth == 5 && (name == "person" || name == "name")))
             m_item->judged = false;
-        return true;
     }
 
-    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
+    void OnEndElement(const std::string& name, const std::string& text)
     {
-        CString decoded;
-        parser->GetText(decoded);
-        const std::string text(decoded.utf8_str());
         if (m_item && m_path.size() == 4)
             EndValue(name, text);
         if (m_item && m_path.size() == 3 && name == "item")
@@ -241,7 +268,6 @@ public:
         }
         if (!m_path.empty())
             m_path.pop_back();
-        return true;
     }
 
     // Blanks, then digits to the end (nothing is 0), within 32 bits; a
@@ -308,16 +334,16 @@ private:
             m_item->values[column] = Want{false, value ? 1.0 : 0.0, {}};
     }
     void Text(const std::string& column, const std::string& text) { m_item->values[column] = Want{true, 0, text}; }
-    std::string Attribute(CKxXMLParser* parser, const char* name)
+    std::string Attribute(const Attributes& parser, const char* name)
     {
-        CString value;
-        if (!parser->GetAttribute(name, value))
+        const auto value = parser.find(name);
+        if (value == parser.end())
             return std::string();
         m_item->raw[std::string("has ") + name] = "1";
-        return std::string(value.utf8_str());
+        return value->second;
     }
 
-    void StartItem(CKxXMLParser* parser)
+    void StartItem(const Attributes& parser)
     {
         m_item = nullptr;
         const std::string section = m_path[1];
@@ -329,17 +355,16 @@ private:
         item.section = section;
         if (IsEntry(section))
         {
-            std::string raw;
+            const auto raw = parser.find("id");
             long long id = 0;
-            if (!m_ids || !parser->GetAttributeRaw("id", raw) || raw.empty() || !Number(raw, id))
+            if (!m_ids || raw == parser.end() || raw->second.empty() || !Number(raw->second, id))
                 return;
             item.key = std::to_string(id);
         }
         else
         {
-            CString name;
-            parser->GetAttribute("name", name);
-            item.key = name.utf8_str();
+            const auto name = parser.find("name");
+            item.key = name == parser.end() ? std::string() : Trimmed(name->second);
             // A name holding a person separator is stored with the other one.
             if (item.key.empty() || (section == "persons" && item.key.find_first_of(";,") != std::string::npos))
                 return;
@@ -362,13 +387,13 @@ private:
                                                     {"country", "Country"}})
             {
                 // The import fills an empty country from the ICAO code.
-                const std::string value = Attribute(parser, attribute);
+                const std::string value = Trimmed(Attribute(parser, attribute));
                 if (!value.empty())
                     Text(column, value);
             }
     }
 
-    void StartValue(CKxXMLParser* parser, const std::string& name)
+    void StartValue(const Attributes& parser, const std::string& name)
     {
         if (!m_item->elements.insert(name).second && name != "person" && name != "name")
         {
@@ -460,13 +485,13 @@ private:
         std::map<std::string, std::string>& raw = m_item->raw;
         const std::string& section = m_item->section;
         bool commercial = false, airline = false, summary = false, remark = false;
-        if (!raw["commercial"].empty() && !CKxXMLParser::ParseBool(raw["commercial"], commercial))
+        if (!raw["commercial"].empty() && !YesOrNo(raw["commercial"], commercial))
             m_item->judged = false;
-        if (!raw["airline"].empty() && !CKxXMLParser::ParseBool(raw["airline"], airline))
+        if (!raw["airline"].empty() && !YesOrNo(raw["airline"], airline))
             m_item->judged = false;
-        if (!raw["sum"].empty() && !CKxXMLParser::ParseBool(raw["sum"], summary))
+        if (!raw["sum"].empty() && !YesOrNo(raw["sum"], summary))
             m_item->judged = false;
-        if (!raw["comment"].empty() && !CKxXMLParser::ParseBool(raw["comment"], remark))
+        if (!raw["comment"].empty() && !YesOrNo(raw["comment"], remark))
             m_item->judged = false;
         const std::string date = raw["date"];
         // A pair of times given whole: the first on the date, the minutes
@@ -542,7 +567,7 @@ private:
         else if (section == "events")
         {
             bool notify = false;
-            if (!raw["notify"].empty() && !CKxXMLParser::ParseBool(raw["notify"], notify))
+            if (!raw["notify"].empty() && !YesOrNo(raw["notify"], notify))
                 m_item->judged = false;
             Number("Notify", notify ? "1" : "0");
             if (notify)
@@ -606,6 +631,110 @@ private:
     bool m_ids = false;
 };
 
+// libxml2's events handed to the oracle's reading: an element's attributes
+// at its start, the character data directly inside it at its end.
+struct SaxReading
+{
+    FileValues* values;
+    std::vector<std::string> texts;
+};
+
+std::string Utf8(const xmlChar* text, size_t length)
+{
+    return std::string(reinterpret_cast<const char*>(text), length);
+}
+
+void SaxStart(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, int, const xmlChar**, int count, int,
+              const xmlChar** attributes)
+{
+    auto* reading = static_cast<SaxReading*>(context);
+    Attributes given;
+    // Five pointers each: local name, prefix, URI, value, end of value.
+    for (int i = 0; i < count; ++i)
+    {
+        const xmlChar* const* a = attributes + 5 * i;
+        given[reinterpret_cast<const char*>(a[0])] = Utf8(a[3], static_cast<size_t>(a[4] - a[3]));
+    }
+    reading->texts.emplace_back();
+    reading->values->OnStartElement(given, reinterpret_cast<const char*>(name));
+}
+
+void SaxEnd(void* context, const xmlChar* name, const xmlChar*, const xmlChar*)
+{
+    auto* reading = static_cast<SaxReading*>(context);
+    std::string text;
+    if (!reading->texts.empty())
+    {
+        text = std::move(reading->texts.back());
+        reading->texts.pop_back();
+    }
+    reading->values->OnEndElement(reinterpret_cast<const char*>(name), text);
+}
+
+void SaxCharacters(void* context, const xmlChar* text, int length)
+{
+    auto* reading = static_cast<SaxReading*>(context);
+    if (!reading->texts.empty())
+        reading->texts.back() += Utf8(text, static_cast<size_t>(length));
+}
+
+void SaxSilent(void*, const char*, ...) {}
+
+// The encodings the program reads; a document in another is not judged.
+bool ReadsEncoding(const std::string& input)
+{
+    if (input.compare(0, 5, "<?xml") != 0)
+        return true;
+    const std::string declaration = input.substr(0, input.find("?>"));
+    const size_t at = declaration.find("encoding");
+    if (at == std::string::npos)
+        return true;
+    const size_t open = declaration.find_first_of("\"'", at);
+    if (open == std::string::npos)
+        return false;
+    const size_t close = declaration.find(declaration[open], open + 1);
+    if (close == std::string::npos)
+        return false;
+    std::string name = declaration.substr(open + 1, close - open - 1);
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name == "UTF-8" || name == "ISO-8859-1";
+}
+
+// True when libxml2 reads the document as well-formed XML; the values went
+// to given as it read.
+bool ReadWithLibxml2(const std::string& input, FileValues& given)
+{
+    if (!ReadsEncoding(input) || input.size() > static_cast<size_t>(INT_MAX))
+        return false;
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(input.data(), static_cast<int>(input.size()));
+    if (!context)
+        return false;
+    // The predefined entities and character references resolved in the
+    // values; no other entity is known, nothing is fetched.
+    xmlCtxtUseOptions(context, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = SaxStart;
+    sax.endElementNs = SaxEnd;
+    sax.characters = SaxCharacters;
+    sax.ignorableWhitespace = SaxCharacters;
+    sax.cdataBlock = SaxCharacters;
+    sax.error = SaxSilent;
+    sax.warning = SaxSilent;
+    sax.fatalError = SaxSilent;
+    *context->sax = sax;
+    SaxReading reading{&given, {}};
+    context->userData = &reading;
+    xmlParseDocument(context);
+    const bool wellFormed = context->wellFormed != 0;
+    if (context->myDoc)
+        xmlFreeDoc(context->myDoc);
+    xmlFreeParserCtxt(context);
+    return wellFormed;
+}
+
 // Where the row of an item stands, and the name of its key column.
 struct ItemTable
 {
@@ -634,8 +763,7 @@ ItemTable TableOf(const std::string& section)
 void CheckStoredAsGiven(const std::string& file, const std::string& input, bool imported)
 {
     FileValues given;
-    CKxXMLParser parser(&given);
-    if (!parser.ParseBytes(input))
+    if (!ReadWithLibxml2(input, given))
         return;
     // Items that share a row (an id given twice, names equal but for their
     // letter case) are not judged, nor airfields that share a code (a later

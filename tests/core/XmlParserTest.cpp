@@ -219,7 +219,7 @@ TEST(XmlParser, TextAndRoutingRules)
     EXPECT_EQ(run.log, (std::vector<std::string>{
                            "S(list)",
                            "S(a)",
-                           "E(a)=line2", // the last line with text
+                           "E(a)=line1\n  line2", // every line, CR LF read as LF
                            "S(item id=\"1\")",
                            "child:S(sub)",
                            "child:E(sub)=x",
@@ -297,7 +297,6 @@ TEST(XmlParser, BadTextStopsTheParseBeforeAnyObserverAndIsNamedShortened)
         {"a surrogate half", "<item>\xED\xA0\x80</item>"},
         {"a control character", "<item>a\x01z</item>"},
         {"a NUL byte", std::string("<item>a") + '\0' + "z</item>"},
-        {"a NUL as reference", "<item>a&#0;z</item>"},
         {"a C1 control", "<item>a\xC2\x85z</item>"},
         {"in an attribute", "<item a=\"x\x02y\">ok</item>"},
     };
@@ -393,21 +392,23 @@ TEST(XmlParser, DecodeTable)
         int encoding;
         wxString expected;
     } cases[] = {
-        {"&#65;&#x41;&#x0041;", 0, "AAA"},
+        {"&#65;&#x41;&#x0041;&#x041;&#x00041;", 0, "AAAAA"}, // any number of digits
         // A decimal reference gives its character, as a hexadecimal one does.
         {"&#300;", 0, wxString(wxUniChar(300))},
         {"&#8364;", 0, W("\xE2\x82\xAC")},
         {"&#128512;", 0, W("\xF0\x9F\x98\x80")},
-        {"&#55357;", 0, "?"}, // a surrogate half
+        // What is no reference at all stays as it stands; a number that names
+        // no character gives what it always gave (the parser refuses a
+        // document holding either, unless told to read it loosely).
+        {"&#55357;", 0, W("\xEF\xBF\xBD")}, // a surrogate half
         {"&#1114112;", 0, "?"}, // beyond the code points
-        {"&#-1;", 0, "?"},
-        {"&#x041;", 0, ""}, // three digits: nothing
-        {"a&#x;b", 0, "ab"},
-        {"a&#xZZ;b", 0, "ab"},
-        {"a&#;b", 0, "ab"},
-        {"a&nbsp;b", 0, "ab"}, // another entity name: nothing
+        {"&#-1;", 0, "&#-1;"},
+        {"a&#x;b", 0, "a&#x;b"},
+        {"a&#xZZ;b", 0, "a&#xZZ;b"},
+        {"a&#;b", 0, "a&#;b"},
+        {"a&nbsp;b", 0, "a&nbsp;b"},
         {"a&amp;b&lt;&gt;&quot;&apos;", 0, "a&b<>\"'"},
-        {"keep &amp this", 0, "keep"}, // no ";" later: the rest is dropped, then trimmed
+        {"keep &amp this", 0, "keep &amp this"},
         {"&#x20;", 0, ""}, // one blank comes back empty (trimmed)
         {" \t x y \r\n", 0, "x y"},
         {"&#x09;x&#x0A;", 0, "x"},
@@ -419,15 +420,190 @@ TEST(XmlParser, DecodeTable)
         {"\xF0\x9F\x98\x80", 0, W("\xF0\x9F\x98\x80")}, // four bytes: the whole code point
         {"&#x1F600;", 0, W("\xF0\x9F\x98\x80")},
         {"&#x01F600;", 0, W("\xF0\x9F\x98\x80")},
-        {"&#xD83D;&#xDE00;", 0, W("\xF0\x9F\x98\x80")}, // surrogate pair: one character
+        {"&#xD83D;&#xDE00;", 0, W("\xF0\x9F\x98\x80")}, // surrogate halves, joined
         {"x&#xD83D;y", 0, W("x\xEF\xBF\xBDy")}, // a lone half: U+FFFD
-        {"&#x110000;", 0, ""},
+        {"&#x110000;", 0, "?"},
         {"M\xFCller", 0, W("M\xC3\xBCller")}, // 8-bit text in a UTF-8 document
         {"\xE2\x82", 0, W("\xC3\xA2\xE2\x80\x9A")}, // cut-short sequence
         {"\xC0\x80", 0, W("\xEF\xBF\xBD")}, // overlong form
     };
     for (const Case& c : cases)
         EXPECT_EQ(CKxXMLParser::Decode(c.raw, c.encoding), c.expected) << c.raw;
+}
+
+// The whole text of every element and the whole value of every attribute,
+// as a reader of XML gives them: every line, every reference whatever its
+// number of digits, blanks and line breaks at the ends kept; GetText and
+// GetAttribute alone remove those.
+TEST(XmlParser, TextsComeBackWholeWithEveryLineAndReference)
+{
+    struct Whole : IKxXMLParserObserver
+    {
+        std::vector<std::pair<std::string, std::string>> texts; // element, whole text
+        std::vector<std::string> trimmed;
+        std::string attribute;
+        bool OnStartElement(CKxXMLParser* p, const std::string& name) override
+        {
+            CString value;
+            if (name == "v" && p->GetWholeAttribute("a", value))
+                attribute = value.utf8_string();
+            return true;
+        }
+        bool OnEndElement(CKxXMLParser* p, const std::string& name) override
+        {
+            CString text;
+            p->GetWholeText(text);
+            texts.emplace_back(name, text.utf8_string());
+            p->GetText(text);
+            trimmed.push_back(text.utf8_string());
+            return true;
+        }
+    };
+    struct Case
+    {
+        const char* what;
+        std::string raw; // the element's content as the file holds it
+        std::string whole; // UTF-8
+        std::string trimmed;
+    };
+    const Case cases[] = {
+        {"three lines", "Zeile1\nZeile2\nZeile3", "Zeile1\nZeile2\nZeile3", "Zeile1\nZeile2\nZeile3"},
+        {"CR LF and a lone CR", "Zeile1\r\nZeile2\rZeile3", "Zeile1\nZeile2\nZeile3", "Zeile1\nZeile2\nZeile3"},
+        {"a line break as reference", "Zeile1&#xA;Zeile2", "Zeile1\nZeile2", "Zeile1\nZeile2"},
+        {"CR as reference", "a&#xD;&#xA;b&#13;", "a\r\nb\r", "a\r\nb"},
+        {"two and three hex digits", "Fl&#xFC;gel und &#x0E4;", "Fl\xC3\xBCgel und \xC3\xA4",
+         "Fl\xC3\xBCgel und \xC3\xA4"},
+        {"three hex digits above U+00FF", "Ren&#x101;e",
+         "Ren\xC4\x81"
+         "e",
+         "Ren\xC4\x81"
+         "e"},
+        {"leading zeros", "&#x0000041;&#00065;", "AA", "AA"},
+        {"above U+FFFF, hex and decimal", "&#x1F600;&#128512;&#x10FFFF;",
+         "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+        {"the five named entities", "&amp;&lt;&gt;&quot;&apos;", "&<>\"'", "&<>\"'"},
+        {"a note starting with two blanks", "  Note", "  Note", "Note"},
+        {"a comment ending in a line break", "Comment&#x0A;", "Comment\n", "Comment"},
+        {"a comment ending in a blank", "Comment ", "Comment ", "Comment"},
+        {"only a line break", "\n", "\n", ""},
+        {"only a line break as reference", "&#x0A;", "\n", ""},
+        {"blanks and tabs alone", " \t ", " \t ", ""},
+        {"empty", "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        Whole obs;
+        CKxXMLParser parser(&obs);
+        EXPECT_TRUE(parser.ParseBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><t>" + c.raw + "</t></r>"))
+            << c.what << ": " << parser.GetErrorText();
+        ASSERT_EQ(obs.texts.size(), 2u) << c.what;
+        EXPECT_EQ(obs.texts[0].second, c.whole) << c.what;
+        EXPECT_EQ(obs.trimmed[0], c.trimmed) << c.what;
+    }
+
+    // An attribute value keeps its references and its blanks; a raw line
+    // break or tab in it is a blank, as XML reads it.
+    Whole attribute;
+    CKxXMLParser parser(&attribute);
+    ASSERT_TRUE(parser.ParseBytes("<r><v a=\" x&#xA;y\r\nz\tw &#x1F600; \"/></r>"));
+    EXPECT_EQ(attribute.attribute, " x\ny z w \xF0\x9F\x98\x80 ");
+
+    // An element with children keeps its last piece of text; an empty element
+    // has none, whatever came before it.
+    Whole mixed;
+    CKxXMLParser mixedParser(&mixed);
+    ASSERT_TRUE(mixedParser.ParseBytes("<r><e></e>a\nb<x/>\n<c/></r>"));
+    EXPECT_EQ(mixed.texts,
+              (std::vector<std::pair<std::string, std::string>>{{"e", ""}, {"x", ""}, {"c", ""}, {"r", "a\nb"}}));
+
+    // A long text of many lines crossing the blocks of a file, and the same
+    // in a wide string (taken in the 8-bit code page: references give every
+    // character).
+    std::string lines;
+    for (int i = 0; i < 300; ++i)
+        lines += "line " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    std::string expected = lines;
+    for (size_t at = expected.find("\r\n"); at != std::string::npos; at = expected.find("\r\n", at))
+        expected.erase(at, 1);
+    TempDir dir;
+    WriteBytes(dir.File("lines.xml"), "<r><t>" + lines + "&#x1F600;</t></r>");
+    Whole file;
+    CKxXMLParser fileParser(&file);
+    ASSERT_TRUE(fileParser.ParseFile(dir.File("lines.xml")));
+    EXPECT_EQ(file.texts.at(0).second, expected + "\xF0\x9F\x98\x80");
+    Whole wide;
+    CKxXMLParser wideParser(&wide);
+    ASSERT_TRUE(wideParser.ParseString(W("<r><t> \xE2\x82\xAC &#x20AC;&#x1F600;\n</t></r>")));
+    EXPECT_EQ(wide.texts.at(0).second, " \xE2\x82\xAC \xE2\x82\xAC\xF0\x9F\x98\x80\n");
+}
+
+// An "&" that begins no reference, or a reference that names no
+// character, makes the document not well-formed: the parse stops before
+// the element's observer hears of it, in every kind of file, and the text
+// names the line, the element (and attribute) and the piece.
+TEST(XmlParser, AnAmpersandThatBeginsNoReferenceRefusesTheDocument)
+{
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* piece;
+        const char* attribute = "";
+    };
+    const Case cases[] = {
+        {"a bare & without ;", "<t>Tom & Jerry flew</t>", "& Jerry flew"},
+        {"a bare & before a ;", "<t>Tom & Jerry; flew</t>", "& Jerry;"},
+        {"an unknown name", "<t>A&nbsp;B</t>", "&nbsp;"},
+        {"the euro sign by name", "<t>B&euro;C</t>", "&euro;"},
+        {"letters after the digits", "<t>&#65xyz;</t>", "&#65xyz;"},
+        {"a blank after #", "<t>&# 66;</t>", "&# 66;"},
+        {"a sign after #", "<t>&#+67;</t>", "&#+67;"},
+        {"a capital X", "<t>&#X41;</t>", "&#X41;"},
+        {"no digits", "<t>a&#x;b</t>", "&#x;"},
+        {"beyond the code points", "<t>A&#1114112;B</t>", "&#1114112;"},
+        {"far beyond", "<t>&#x100000000000041;</t>", "&#x100000000000041;"},
+        {"NUL", "<t>a&#0;z</t>", "&#0;"},
+        {"a surrogate half, hex", "<t>&#xD800;</t>", "&#xD800;"},
+        {"a surrogate half, decimal", "<t>&#57343;</t>", "&#57343;"},
+        {"an & at the end", "<t>a&</t>", "&"},
+        {"&amp without ;", "<t>A &amp B</t>", "&amp B"},
+        {"in an attribute", "<t name=\"A &amp B\"/>", "&amp B", "name"},
+        {"in an attribute of an open element", "<t v=\"&bogus;\">x</t>", "&bogus;", "v"},
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n<x>fine &amp; &#x41;</x>\n";
+    for (const Case& c : cases)
+    {
+        for (bool skipMarkup : {false, true})
+        {
+            ParseRun run;
+            run.parser.SetSkipMarkup(skipMarkup);
+            EXPECT_FALSE(run.parser.ParseBytes(head + c.body + "</r>")) << c.what;
+            EXPECT_EQ(run.parser.GetBadReferenceElement(), "t") << c.what;
+            EXPECT_EQ(run.parser.GetBadReferenceAttribute(), c.attribute) << c.what;
+            EXPECT_EQ(run.parser.GetBadReference(), W(c.piece)) << c.what;
+            const wxString error = run.parser.GetErrorText();
+            const wxString where = *c.attribute ? W("Zeile 4, Attribut \xE2\x80\x9E") + c.attribute +
+                                                      W("\xE2\x80\x9C des Elements \xE2\x80\x9Et\xE2\x80\x9C")
+                                                : W("Zeile 4, Element \xE2\x80\x9Et\xE2\x80\x9C");
+            EXPECT_TRUE(error.StartsWith(where)) << c.what << ": " << error;
+            EXPECT_NE(wxNOT_FOUND,
+                      error.Find(W("\xE2\x80\x9E") + W(c.piece) + W("\xE2\x80\x9C ist kein g\xC3\xBCltiger")))
+                << c.what << ": " << error;
+            // The element before was read; the faulty one is never heard of.
+            EXPECT_NE(std::find(run.log.begin(), run.log.end(), "E(x)=fine & A"), run.log.end()) << c.what;
+            for (const std::string& line : run.log)
+                EXPECT_NE(line.rfind(*c.attribute ? "S(t" : "E(t", 0), 0u) << c.what << ": the observer saw " << line;
+        }
+    }
+    // A file is refused the same way, and a piece of text between child
+    // elements as well.
+    TempDir dir;
+    WriteBytes(dir.File("bad.xml"), "<r>\n<a>1</a> Tom & Jerry <b>2</b>\n</r>");
+    ParseRun file;
+    EXPECT_FALSE(file.parser.ParseFile(dir.File("bad.xml")));
+    EXPECT_EQ(file.parser.GetBadReferenceElement(), "r");
+    EXPECT_TRUE(file.parser.GetErrorText().StartsWith(W("Zeile 2, Element \xE2\x80\x9Er\xE2\x80\x9C")))
+        << file.parser.GetErrorText();
 }
 
 TEST(XmlParser, ScalarConverters)

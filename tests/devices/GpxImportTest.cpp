@@ -252,6 +252,23 @@ TEST(GpxRead, BadPointsFailTheParse)
     }
 }
 
+// A GPX file is XML: an "&" that begins no reference fails it with a text
+// naming the line, the element and the piece, as every XML file of the
+// program does.
+TEST(GpxRead, AnAmpersandThatBeginsNoReferenceFailsTheFileByItsLine)
+{
+    const std::string gpx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\">\n"
+                            " <trk><name>Tom & Jerry</name>\n"
+                            "  <trkseg><trkpt lat=\"47\" lon=\"8\"/></trkseg></trk>\n</gpx>";
+    CGpxImport reader;
+    CKxXMLParser parser(&reader);
+    parser.SetSkipMarkup(true);
+    EXPECT_FALSE(parser.ParseBytes(gpx));
+    EXPECT_TRUE(parser.GetErrorText().StartsWith(
+        wxString::FromUTF8("Zeile 3, Element \u201ename\u201c: \u201e& Jerry\u201c ist kein g\u00fcltiger Verweis")))
+        << parser.GetErrorText();
+}
+
 TEST(ImportFlight, TimeCandidatesBlockMinutesAndValidity)
 {
     CDeviceImportFlight flight;

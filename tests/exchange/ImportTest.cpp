@@ -360,6 +360,12 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
              v.nightTime = 60000;
              v.landings = v.nightLandings = 255;
          }},
+        // Texts keep their blanks and line breaks, at their ends too.
+        {"a remark ending in a line break", [](LogValues& v) { v.comment = "Remark\n"; }},
+        {"a remark of lines with blanks, tabs and CR LF at its ends",
+         [](LogValues& v) { v.comment = L"  two\r\n lines \u00e4 \U0001F600\t\r\n"; }},
+        {"a remark of a line break alone", [](LogValues& v) { v.comment = "\n"; }},
+        {"a remark of a blank alone", [](LogValues& v) { v.comment = " "; }},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -395,7 +401,29 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     addAircraftLog(false, false, COleDateTime(2024, 3, 25, 0, 0, 0), 60, 256);
     addAircraftLog(false, false, COleDateTime(2024, 3, 26, 0, 0, 0), INT_MAX, INT_MAX);
     addAircraftLog(false, true, COleDateTime(2024, 3, 27, 0, 0, 0), 60000);
-    const size_t aircraftLogRows = 9;
+    auto oil = std::make_unique<CAircraftLog>();
+    oil->SetValues(false, false, false, -1, COleDateTime(2024, 3, 22, 0, 0, 0), sep, anna, fra, muc,
+                   COleDateTime(2024, 3, 22, 9, 0, 0), 60, 1, 1, 0, " Oil\r\nchecked\n");
+    ASSERT_TRUE(doc->GetAircraftLogData()->Add(oil.get()));
+    oil.release();
+    // Notes, a cost and an event whose texts begin or end in blanks and
+    // line breaks, or are nothing else.
+    for (const wchar_t* text : {L"  starts with two blanks", L"\n", L"ends in a line break\r\n", L" \t "})
+    {
+        auto note = std::make_unique<CNote>();
+        note->SetComment(text);
+        ASSERT_TRUE(doc->GetNoteData()->Add(note.get()));
+        note.release();
+    }
+    auto cost = std::make_unique<CCost>();
+    cost->SetValues(COleDateTime(2024, 3, 23, 0, 0, 0), CCost::TypePayment, {}, 5000, "ends in a blank ");
+    ASSERT_TRUE(doc->GetCostData()->Add(cost.get()));
+    cost.release();
+    auto event = std::make_unique<CDbEvent>();
+    event->SetValues(" Medical ", COleDateTime(2025, 3, 1, 0, 0, 0), false, 0);
+    ASSERT_TRUE(doc->GetEventData()->Add(event.get()));
+    event.release();
+    const size_t aircraftLogRows = 10;
     Exec(wxString::Format("UPDATE Type SET Category=0 WHERE Id=%ld", gliderType));
     doc->GetTypeData()->FreeAll();
 
@@ -1142,6 +1170,30 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Name: h\u00f6chstens 100 Zeichen; die Datei hat 100000", "Personen: " + std::string(40, 'N') + "\u2026"},
         {"a name of 101 characters", "<persons><item name=\"" + std::string(101, 'M') + "\"/></persons>",
          "Name: at most 100 characters; the file has 101"},
+        // Text that is not well-formed XML: an "&" that begins no reference,
+        // or a reference that names no character.
+        {"a bare & in a flight's note", "<log>" + flight(2, "", "<note>Tom & Jerry flew</note>") + "</log>", "",
+         "Bemerkung: \u201e& Jerry flew\u201c ist kein g\u00fcltiger Verweis auf ein Zeichen", flightEntry},
+        {"a bare & before a ;", "<log>" + flight(2, "", "<note>Tom & Jerry; flew</note>") + "</log>", "",
+         "Bemerkung: \u201e& Jerry;\u201c ist kein g\u00fcltiger Verweis", flightEntry},
+        {"an unknown entity name", "<log>" + flight(2, "", "<note>A&nbsp;B&euro;C</note>") + "</log>",
+         "Remark: \"&nbsp;\" is not a valid character reference"},
+        {"a reference not read whole", "<log>" + flight(2, "", "<note>&#65xyz;&# 66;&#+67;</note>") + "</log>", "",
+         "Bemerkung: \u201e&#65xyz;\u201c ist kein g\u00fcltiger Verweis", flightEntry},
+        {"a blank after #", "<notes><item id=\"3\">&# 66;</item></notes>", "Remark: \"&# 66;\" is not a valid"},
+        {"a sign after #", "<notes><item id=\"3\">&#+67;</item></notes>", "Remark: \"&#+67;\" is not a valid"},
+        {"a reference beyond the code points", "<notes><item id=\"3\">A&#1114112;B</item></notes>", "",
+         "Bemerkung: \u201e&#1114112;\u201c ist kein g\u00fcltiger Verweis"},
+        {"a reference to NUL", "<notes><item id=\"3\">a&#0;z</item></notes>", "Remark: \"&#0;\" is not a valid"},
+        {"a reference to a surrogate half", "<notes><item id=\"3\">&#xD83D;&#xDE00;</item></notes>",
+         "Remark: \"&#xD83D;\" is not a valid"},
+        {"&amp without ; in a landing field's name",
+         "<log>" + replaced(flight(2, "", ""), "name=\"Muenchen\"", "name=\"A &amp B\"") + "</log>", "",
+         "Landeplatz: \u201e&amp B\u201c ist kein g\u00fcltiger Verweis"},
+        {"a bare & in a pilot's name", "<log>" + replaced(flight(2, "", ""), "Anna Pilot", "Anna & Co") + "</log>", "",
+         "Pilot (PIC): \u201e& Co\u201c ist kein g\u00fcltiger Verweis"},
+        {"a bare & in an event's text", "<events><item id=\"5\" event=\"Medical & check\">2024-05-02</item></events>",
+         "", "Ereignis: \u201e& check\u201c ist kein g\u00fcltiger Verweis", "Termine: Medical & check"},
     };
     // The sound flight of each case is new: the file's own id and time.
     const auto sound = [](size_t i) {
@@ -1187,6 +1239,60 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
               Count(wxString::Format("SELECT COUNT(*) FROM Log WHERE AirfieldFromId=%ld AND AirfieldToId=%ld AND "
                                      "Distance BETWEEN 150 AND 180",
                                      fra, muc)));
+}
+
+// A file whose text is not well-formed XML: the check that counts its items
+// refuses it, naming the entry and the value, so the wizard goes no
+// further; an import refuses the entry and keeps the entries read whole
+// before it, the one just before included.
+TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport)
+{
+    CTranslator::SetLanguage(CTranslator::German);
+    const LocaleScope dates(kGerman);
+    struct Case
+    {
+        const char* what;
+        std::string body;
+        const char* entry; // as the messages name it
+        const char* reason;
+        const char* stored; // the sound item before, as SQL finds it
+    };
+    const Case cases[] = {
+        {"an event's text",
+         "<events><item id=\"4\" event=\"Sound\">2024-05-01</item>"
+         "<item id=\"5\" event=\"Medical & check\">2024-05-02</item></events>",
+         "Termine: Medical & check", "Ereignis: \u201e& check\u201c ist kein g\u00fcltiger Verweis",
+         "SELECT COUNT(*) FROM Event WHERE Event='Sound'"},
+        {"a note's text", "<notes><item id=\"4\">Sound</item><item id=\"5\">A&nbsp;B</item></notes>", "Notizen",
+         "Bemerkung: \u201e&nbsp;\u201c ist kein g\u00fcltiger Verweis",
+         "SELECT COUNT(*) FROM Comment WHERE Comment='Sound'"},
+        {"a flight's date",
+         "<log>" + LogItem(4, "2019-07-01", "", "") + LogItem(5, "2019-07-02&bogus;", "", "") + "</log>",
+         "Vantelbo: 2019-07-02&bogus;", "Datum: \u201e&bogus;\u201c ist kein g\u00fcltiger Verweis",
+         "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-01%'"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string file = Root(c.body, std::string("uuid-") + c.what);
+        CQuillavenImportInfo count(0, nullptr, nullptr);
+        CString error;
+        EXPECT_FALSE(count.ParseBytes(file, error)) << c.what;
+        EXPECT_TRUE(error.StartsWith("Die XML-Datei ist fehlerhaft.")) << c.what << ": " << error;
+        EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8(c.entry))) << c.what << ": " << error;
+        EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8(c.reason))) << c.what << ": " << error;
+
+        CImportOptions options = AllKinds();
+        EXPECT_FALSE(Import(doc.get(), file, false, options, error)) << c.what;
+        EXPECT_TRUE(
+            error.StartsWith(wxString::FromUTF8(std::string("Der Eintrag \u201e") + c.entry + "\u201c wurde nicht")))
+            << c.what << ": " << error;
+        EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8(c.reason))) << c.what << ": " << error;
+        EXPECT_EQ(1, Count(c.stored)) << c.what;
+    }
+    // No item of the second kind was stored.
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event WHERE Event LIKE 'Medical%'"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Comment WHERE Comment LIKE 'A%B'"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-02%'"));
 }
 
 // Items of an aircraft that keeps no log are skipped before anything of
