@@ -645,31 +645,37 @@ TEST(ComboBox, OneTabStopAndTheKeysOpenTheList)
 }
 
 // In a plain dialog Return on a focused check box presses the default
-// button instead of toggling the box; Space ticks it. Real keys.
+// button (the one set so, else OK) instead of toggling the box; Space ticks
+// it. Real keys.
 TEST(CheckBox, ReturnPressesTheDefaultButtonAndSpaceTicks)
 {
     if (RanOnOwnDisplay(std::string(), true))
         return;
-    wxDialog dialog(nullptr, wxID_ANY, "return on a box");
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* box = new wxCheckBox(&dialog, wxID_ANY, "Crew");
-    sizer->Add(box);
-    auto* buttons = new wxStdDialogButtonSizer();
-    auto* ok = new wxButton(&dialog, wxID_OK, "OK");
-    buttons->AddButton(ok);
-    buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
-    buttons->Realize();
-    ok->SetDefault();
-    sizer->Add(buttons);
-    dialog.SetSizerAndFit(sizer);
-    bool tickedAtOk = false;
-    ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
-        tickedAtOk = box->GetValue();
-        e.Skip();
-    });
-    EXPECT_EQ(wxID_OK, ShowModalPressing(dialog, "return on a box", "space Return"));
-    EXPECT_TRUE(box->GetValue()) << "Return unticked the box";
-    EXPECT_TRUE(tickedAtOk);
+    for (const bool defaultSet : {false, true})
+    {
+        SCOPED_TRACE(defaultSet ? "OK set as the default" : "OK and Cancel as they are");
+        wxDialog dialog(nullptr, wxID_ANY, "return on a box");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* box = new wxCheckBox(&dialog, wxID_ANY, "Crew");
+        sizer->Add(box);
+        auto* buttons = new wxStdDialogButtonSizer();
+        auto* ok = new wxButton(&dialog, wxID_OK, "OK");
+        buttons->AddButton(ok);
+        buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
+        buttons->Realize();
+        if (defaultSet)
+            ok->SetDefault();
+        sizer->Add(buttons);
+        dialog.SetSizerAndFit(sizer);
+        bool tickedAtOk = false;
+        ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+            tickedAtOk = box->GetValue();
+            e.Skip();
+        });
+        EXPECT_EQ(wxID_OK, ShowModalPressing(dialog, "return on a box", "space Return"));
+        EXPECT_TRUE(box->GetValue()) << "Return unticked the box";
+        EXPECT_TRUE(tickedAtOk);
+    }
 }
 
 namespace {
