@@ -101,6 +101,18 @@ void CDlgLogPageFlight::KeepNightAsStored()
     m_nightBasisKnown = true;
 }
 
+namespace {
+// The type category of flight simulators and training devices.
+constexpr int QvSimulatorCategory = 8;
+} // namespace
+
+bool CDlgLogPageFlight::IsSimulatorEntry() const
+{
+    const CAircraft* aircraft = Entry().GetAircraft();
+    const CType* type = aircraft ? Entry().GetDocument()->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr;
+    return type && type->GetCategory() == QvSimulatorCategory;
+}
+
 void CDlgLogPageFlight::UpdateNightTime(bool force)
 {
     if (!Sheet())
@@ -115,7 +127,10 @@ void CDlgLogPageFlight::UpdateNightTime(bool force)
     const CLogEntryState& entry = Entry();
     const CAirfield* from = entry.from;
     const CAirfield* to = entry.to;
-    if (from && to && from->HasPosition() && to->HasPosition() && b.field > 0 && b.duration > 0)
+    // Time in a flight simulator is no night flight time: an entry of the
+    // simulator category keeps the night part the pilot gives it.
+    const bool simulator = IsSimulatorEntry();
+    if (!simulator && from && to && from->HasPosition() && to->HasPosition() && b.field > 0 && b.duration > 0)
     {
         const COleDateTime date = entry.date.GetDatePart();
         const COleDateTime start(date.GetYear(), date.GetMonth(), date.GetDay(), b.start / 60, b.start % 60, 0);

@@ -59,6 +59,8 @@ private:
         bool operator==(const NightBasis&) const = default;
     };
     NightBasis CurrentNightBasis() const;
+    // The entry's aircraft is of the simulator category.
+    bool IsSimulatorEntry() const;
 
     void OnIfrClicked(wxCommandEvent& event);
     void OnNightClicked(wxCommandEvent& event);

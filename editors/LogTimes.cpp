@@ -57,19 +57,20 @@ void CLogTimes::FollowFlightTime(int minutes)
 
 void CLogTimes::TakeOffChanged(int old)
 {
+    // A field that holds a refused time keeps it: no completion writes into
+    // it until the pilot has typed a valid time there.
     bool offBlockMoved = false;
-    if (block && presetType == 1)
+    if (block && presetType == 1 && offBlock.valid)
     {
         // The off-block time follows when it still stood S before the old take-off.
-        const int d = offBlock.valid ? QvMinutesBetween(offBlock.minutes, old) : offsetStart;
-        if (d == offsetStart)
+        if (QvMinutesBetween(offBlock.minutes, old) == offsetStart)
         {
             offBlock.Set(Wrap(takeOff.minutes - offsetStart));
             offBlockMoved = true;
         }
     }
     bool onBlockMoved = false;
-    if (!landing.valid || landing.minutes == old)
+    if (landing.valid && landing.minutes == old)
         onBlockMoved = SetLandingTime(takeOff.minutes);
     if (offBlockMoved || onBlockMoved)
         UpdateBlockTime();
@@ -78,13 +79,11 @@ void CLogTimes::TakeOffChanged(int old)
 
 bool CLogTimes::SetLandingTime(int m)
 {
-    if (landing.valid && landing.minutes == m)
+    if (!landing.valid || landing.minutes == m)
         return false;
-    if (block)
+    if (block && onBlock.valid)
     {
-        int d = offsetLanding;
-        if (onBlock.valid && landing.valid)
-            d = QvMinutesBetween(landing.minutes, onBlock.minutes);
+        const int d = QvMinutesBetween(landing.minutes, onBlock.minutes);
         if (d == offsetLanding)
         {
             onBlock.Set(Wrap(m + d));
@@ -98,10 +97,9 @@ bool CLogTimes::SetLandingTime(int m)
 
 void CLogTimes::LandingChanged(int old)
 {
-    if (block)
+    if (block && onBlock.valid)
     {
-        const int d = onBlock.valid ? QvMinutesBetween(old, onBlock.minutes) : offsetLanding;
-        if (d == offsetLanding)
+        if (QvMinutesBetween(old, onBlock.minutes) == offsetLanding)
         {
             onBlock.Set(Wrap(landing.minutes + offsetLanding));
             UpdateBlockTime();
@@ -118,7 +116,7 @@ void CLogTimes::OffBlockChanged(int old)
         if (d == offsetStart)
         {
             const int t = Wrap(offBlock.minutes + offsetStart);
-            if (!landing.valid || landing.minutes == takeOff.minutes)
+            if (landing.valid && landing.minutes == takeOff.minutes)
                 SetLandingTime(t);
             takeOff.Set(t);
             UpdateFlightTime();
@@ -141,7 +139,8 @@ void CLogTimes::UpdateFlightTime()
     if (!takeOff.valid || !landing.valid)
         return;
     const int d = GetFlightDuration();
-    flightTime.Set(d);
+    if (flightTime.valid)
+        flightTime.Set(d);
     // Under EASA rules with block times the IFR time follows the block time.
     if (!block || logType != 0)
         FollowFlightTime(d);
@@ -157,7 +156,7 @@ void CLogTimes::UpdateBlockTime()
     blockTime.Set(e);
     if (recomputeCost)
         recomputeCost(3);
-    if (block && !times && (!flightTime.valid || flightTime.minutes != e))
+    if (block && !times && flightTime.valid && flightTime.minutes != e)
     {
         flightTime.Set(e);
         FollowFlightTime(e);

@@ -54,7 +54,8 @@ public:
     int GetFlightDuration() const;
     int GetBlockDuration() const;
 
-    // Sets the landing time; true when the on-block time moved with it.
+    // Sets the landing time, unless it holds a refused time; true when the
+    // on-block time moved with it.
     bool SetLandingTime(int m);
     void UpdateFlightTime();
     void UpdateBlockTime();

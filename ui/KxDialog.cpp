@@ -12,9 +12,12 @@
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/module.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -67,10 +70,108 @@ template <class Chooser> CString RunChooser(Chooser& dialog, wxWindow* owner)
     return answer == wxID_OK ? CString(dialog.GetPath()) : CString();
 }
 
+// The toolkit's chooser asks before it replaces the name typed into it. When
+// the file's extension makes another name of it, that question would be
+// about a file that is not written: the chooser lets such a name pass, and
+// BrowseForPath asks about the final name itself.
+int ConfirmTypedName(void* chooser, void* extensions);
+void ForgetExtensions(void* extensions, void*) { delete static_cast<CString*>(extensions); }
+
+void AskOnlyAboutTheFinalName(void* chooser, const CString& extensions)
+{
+    using Notify = void (*)(void*, void*);
+    using Connect = unsigned long (*)(void*, const char*, void*, void*, Notify, int);
+    static const auto connect = KxToolkitFunction<Connect>("g_signal_connect_data");
+    if (!chooser || !connect)
+        return;
+    connect(chooser, "confirm-overwrite", reinterpret_cast<void*>(&ConfirmTypedName), new CString(extensions),
+            &ForgetExtensions, 0);
+}
+
+int ConfirmTypedName(void* chooser, void* extensions)
+{
+    // GTK's answers: 0 asks the user, 1 takes the name without a question.
+    using GetFilename = char* (*)(void*);
+    using Free = void (*)(void*);
+    static const auto getFilename = KxToolkitFunction<GetFilename>("gtk_file_chooser_get_filename");
+    static const auto release = KxToolkitFunction<Free>("g_free");
+    char* file = getFilename ? getFilename(chooser) : nullptr;
+    if (!file)
+        return 0;
+    const CString typed = wxString::FromUTF8(file);
+    if (release)
+        release(file);
+    return KxApplyDefaultExtension(typed, *static_cast<const CString*>(extensions)) == typed ? 0 : 1;
+}
+
 // Wildcards in a proposed name filter the list on Windows; the desktop's
 // chooser would take them as part of the name, so they are not proposed.
 bool HasWildcards(const CString& name) { return name.find_first_of("*?") != CString::npos; }
 } // namespace
+
+namespace {
+// Return on a check box (or an option button) of a dialog presses the
+// dialog's default button, as it does in the dialog's text fields; the
+// toolkit would toggle the box instead, so a pilot who ticks a box by Space
+// and confirms by Return would store it unticked. Space still ticks. The
+// property sheets take their Return themselves.
+class CReturnPressesDefault : public wxEventFilter
+{
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_CHAR_HOOK)
+            return Event_Skip;
+        const auto& key = static_cast<const wxKeyEvent&>(event);
+        if ((key.GetKeyCode() != WXK_RETURN && key.GetKeyCode() != WXK_NUMPAD_ENTER) || key.HasAnyModifiers())
+            return Event_Skip;
+        wxWindow* focus = wxWindow::FindFocus();
+        if (!dynamic_cast<wxCheckBox*>(focus) && !dynamic_cast<wxRadioButton*>(focus))
+            return Event_Skip;
+        auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(focus));
+        if (!dialog || dynamic_cast<CKxPropertySheet*>(dialog))
+            return Event_Skip;
+        const auto usable = [](wxWindow* w) {
+            auto* button = dynamic_cast<wxButton*>(w);
+            return button && button->IsShown() && button->IsEnabled() ? button : nullptr;
+        };
+        wxButton* button = usable(dialog->GetDefaultItem());
+        if (!button)
+            button = usable(dialog->FindWindow(dialog->GetAffirmativeId()));
+        if (!button)
+            return Event_Skip;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->HandleWindowEvent(click);
+        return Event_Processed;
+    }
+};
+
+// Puts the filter in place when the toolkit starts, for every dialog of the
+// program, also those not built on CKxDialog.
+class CReturnPressesDefaultModule : public wxModule
+{
+public:
+    bool OnInit() override
+    {
+        m_filter = new CReturnPressesDefault;
+        wxEvtHandler::AddFilter(m_filter);
+        return true;
+    }
+    void OnExit() override
+    {
+        wxEvtHandler::RemoveFilter(m_filter);
+        delete m_filter;
+        m_filter = nullptr;
+    }
+
+private:
+    CReturnPressesDefault* m_filter = nullptr;
+    wxDECLARE_DYNAMIC_CLASS(CReturnPressesDefaultModule);
+};
+} // namespace
+
+wxIMPLEMENT_DYNAMIC_CLASS(CReturnPressesDefaultModule, wxModule);
 
 CKxDialog::CKxDialog(int templateId, wxWindow* parent, const wxString& title, long style)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style),
@@ -127,27 +228,45 @@ KxBrowsePlan KxPlanBrowse(int mode, const CString& path, const CString& remember
     return plan;
 }
 
+namespace {
+// The name ends with "." and the extension (any case) after at least one
+// character of its own.
+bool EndsWithExtension(const CString& name, const wxString& extension)
+{
+    const wxString dotted = "." + extension;
+    return name.length() > dotted.length() && name.Right(dotted.length()).CmpNoCase(dotted) == 0;
+}
+} // namespace
+
 CString KxApplyDefaultExtension(const CString& path, const CString& extensions)
 {
     const CString first = extensions.BeforeFirst(',');
     if (first.empty())
         return path;
-    const wxFileName name(path);
-    const CString ext = name.GetExt();
-    if (ext.empty())
-        return path + "." + first;
-    // A name typed over the proposal's name keeps the proposal's extension
-    // behind its own ("flights.xlsx" typed: "flights.xlsx.xlsx"): the name
-    // had its extension already.
-    const CString inner = wxFileName(name.GetName()).GetExt();
-    if (!inner.empty() && inner.CmpNoCase(ext) == 0)
+    const size_t slash = path.find_last_of('/');
+    const CString folder = slash == CString::npos ? CString() : path.Left(slash + 1);
+    CString name = slash == CString::npos ? path : path.Mid(slash + 1);
+    const wxArrayString known = wxSplit(extensions, ',');
+    for (const wxString& extension : known)
     {
-        wxArrayString known = wxSplit(extensions, ',');
-        for (const wxString& candidate : known)
-            if (candidate.CmpNoCase(ext) == 0)
-                return path.Left(path.length() - ext.length() - 1);
+        if (!EndsWithExtension(name, extension))
+            continue;
+        // A name typed over the proposal's name keeps the proposal's
+        // extension behind its own ("flights.xlsx" typed:
+        // "flights.xlsx.xlsx"): the name had its extension already.
+        const CString inner = name.Left(name.length() - extension.length() - 1);
+        if (EndsWithExtension(inner, extension))
+            return folder + inner;
+        return path;
     }
-    return path;
+    // Whatever else follows a dot ("Flugbuch 2024.12", "fb4.txt") is part of
+    // the name: the file gets its kind's extension, so the desktop opens it
+    // with the program for its kind. A dot typed at the end is not doubled.
+    while (!name.empty() && name.Last() == '.')
+        name.RemoveLast();
+    if (name.empty())
+        return path + "." + first;
+    return folder + name + "." + first;
 }
 
 CString KxRememberedFolder(int mode, const CString& chosen)
@@ -198,6 +317,8 @@ bool BrowseForPath(int mode, const CString& key, CString& path, const CString& t
         for (;;)
         {
             wxFileDialog dialog(owner, title, folder, proposed, plan.filterName + "|" + plan.filterPattern, style);
+            if (mode == KX_BROWSE_SAVE)
+                AskOnlyAboutTheFinalName(dialog.GetHandle(), extensions);
             chosen = RunChooser(dialog, owner);
             if (chosen.empty())
                 return false;

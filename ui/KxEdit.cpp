@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // ---- Edit with a cue ----------------------------------------------------------
@@ -133,12 +134,63 @@ KxEditSelection KxCompletionSelection(long typedLength, long completedLength, co
     return previous;
 }
 
+namespace {
+// Calls visit for every widget inside the toolkit's container, its own inner
+// parts (a combo box's arrow button) included, depth first.
+void ForEachInnerWidget(void* container, const std::function<void(void*)>& visit)
+{
+    using Callback = void (*)(void*, void*);
+    using ForAll = void (*)(void*, Callback, void*);
+    using IsA = int (*)(void*, unsigned long);
+    using GetType = unsigned long (*)();
+    static const auto forAll = KxToolkitFunction<ForAll>("gtk_container_forall");
+    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
+    static const auto containerType = KxToolkitFunction<GetType>("gtk_container_get_type");
+    if (!container || !forAll || !isA || !containerType || !isA(container, containerType()))
+        return;
+    struct Walk
+    {
+        const std::function<void(void*)>* visit;
+    } walk{&visit};
+    forAll(
+        container,
+        [](void* widget, void* data) {
+            const auto* w = static_cast<Walk*>(data);
+            (*w->visit)(widget);
+            ForEachInnerWidget(widget, *w->visit);
+        },
+        &walk);
+}
+
+void KeepArrowOutOfTabOrder(void* box)
+{
+    // The toolkit's box with an edit field is two stops for Tab: the field,
+    // then the arrow button beside it, where typed keys go nowhere. The
+    // field alone takes the focus; the arrow still opens the list by a
+    // click, Alt+Down and F4 from the field.
+    using IsA = int (*)(void*, unsigned long);
+    using GetType = unsigned long (*)();
+    using SetCanFocus = void (*)(void*, int);
+    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
+    static const auto buttonType = KxToolkitFunction<GetType>("gtk_button_get_type");
+    static const auto setCanFocus = KxToolkitFunction<SetCanFocus>("gtk_widget_set_can_focus");
+    if (!isA || !buttonType || !setCanFocus)
+        return;
+    ForEachInnerWidget(box, [&](void* widget) {
+        if (isA(widget, buttonType()))
+            setCanFocus(widget, 0);
+    });
+}
+} // namespace
+
 CKxComboBox::CKxComboBox(bool autoComplete) : m_autoComplete(autoComplete) {}
 
 bool CKxComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
 {
     if (!wxComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, style))
         return false;
+    if (!HasFlag(wxCB_READONLY))
+        KeepArrowOutOfTabOrder(GetHandle());
     Bind(wxEVT_KEY_DOWN, &CKxComboBox::OnKeyDown, this);
     Bind(wxEVT_TEXT, &CKxComboBox::OnText, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
@@ -305,6 +357,13 @@ int CKxComboBox::GetSelectedItemData() const
 void CKxComboBox::OnKeyDown(wxKeyEvent& event)
 {
     const int code = event.GetKeyCode();
+    // F4 and Alt+Down open the list, as they do in every list box.
+    if ((code == WXK_F4 && event.GetModifiers() == wxMOD_NONE) ||
+        ((code == WXK_DOWN || code == WXK_NUMPAD_DOWN) && event.GetModifiers() == wxMOD_ALT))
+    {
+        Popup();
+        return;
+    }
     m_completeNow = code != WXK_BACK && code != WXK_DELETE && code != WXK_NUMPAD_DELETE;
     event.Skip();
 }

@@ -469,7 +469,9 @@ COleDateTime CKxTimeCtrl::GetTime() const
 
 void CKxTimeCtrl::UpdateText()
 {
-    if (HasWindow())
+    // A field that holds a refused text keeps it until the pilot changes it
+    // or a value is set: it must not look valid while it is not.
+    if (HasWindow() && m_valid)
         SetText(KxFormatTimeText(m_hours, m_minutes, m_maxHours, m_decimal));
 }
 

@@ -17,6 +17,10 @@ CKxSpinField::CKxSpinField(wxWindow* parent, wxWindowID id, wxWindowID spinId, i
     m_spin = new wxSpinButton(parent, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_spin->SetRange(minimum, maximum);
     m_spin->SetValue(std::clamp(value, minimum, maximum));
+    // The field is the one stop for Tab: keys typed after Tab go into the
+    // next field, not to the arrows beside this one (a click on an arrow
+    // gives the field the focus back).
+    m_spin->SetCanFocus(false);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(this, 0, wxALIGN_CENTER_VERTICAL);
     row->Add(m_spin, 0, wxEXPAND);

@@ -183,6 +183,13 @@ protected:
         Click(editor, page.width - 75, page.height - 25);
         const bool closed = WaitFor([&] { return !Shown("Neuer Eintrag"); }, 60);
         EXPECT_TRUE(closed) << "the editor stays open" << (Shown("^Vantelbo$") ? ", a message is shown" : "");
+        EndAndReopen();
+        return closed;
+    }
+
+    // The program ended, and the logbook open again for reading.
+    void EndAndReopen()
+    {
         ::kill(program, SIGTERM);
         int status = 0;
         WaitFor([&] { return ::waitpid(program, &status, WNOHANG) == program; }, 60);
@@ -190,7 +197,13 @@ protected:
         CString error;
         EXPECT_TRUE(doc->GetConnection()->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path + ";", error))
             << error;
-        return closed;
+    }
+
+    // The answer of the sqlite3 program to a query on the logbook file: the
+    // columns of each row joined by "|", rows by a line break.
+    std::string Stored(const std::string& query) const
+    {
+        return Trim(Capture("sqlite3 -batch '" + path.ToStdString() + "' \"" + query + "\" 2>&1"));
     }
 
     // A flight typed by keys alone at `delay` milliseconds a key, the times
@@ -312,4 +325,95 @@ TEST_F(TypingJourney, APathTypedIntoTheSaveDialogGetsItsExtensionOnce)
     EXPECT_TRUE(WaitFor([&] { return exists(file) || exists(file + ".xlsx"); }, 60));
     EXPECT_TRUE(exists(file)) << "no " << file;
     EXPECT_FALSE(exists(file + ".xlsx")) << "the extension twice";
+}
+
+// A whole flight typed by Tab alone from the editor's first field, a list
+// box one stop each: the tail number, the pilot and the co-pilot on page
+// General, the times, and on page Cost the kind of cost, the charged person
+// and the price an hour. Every field is stored as typed.
+TEST_F(TypingJourney, AFlightWithItsCostTypedByTabAloneIsStoredAsTyped)
+{
+    Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=0,"
+         "IsCostActive=1");
+    Exec(wxString::FromUTF8("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('M\xC3\xBCller',1,1,1)"));
+    const long mueller = LastId("Person");
+    LogValues last = Flight(); // the new entry's presets: Anna Pilot in D-1234
+    last.aircraftId = glider;
+    Store(last);
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    KeysTo(main, "ctrl+n");
+    const std::string editor = WaitWindow("Neuer Eintrag");
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    ASSERT_GE(EditorFields(editor).size(), 4u) << "the editor's fields do not show";
+    // Date, tail number, pilot, co-pilot, function, departure, its browse
+    // button, arrival; Return goes on to the times (take-off, landing), and
+    // from the flight time on to the cost: by flight time, charged to
+    // "mül" completed, 120.00 an hour.
+    KeysTo(editor, "--delay 100 Tab ctrl+a" + KeysTyping("D-EABC") + " Tab ctrl+a" + KeysTyping("Hans Neu") + " Tab ctrl+a" +
+                       KeysTyping("Carl Guest") + " Tab Tab ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
+                       KeysTyping("EDDM") + " Return" + KeysTyping("10:00") + " Tab" + KeysTyping("11:00") +
+                       " Tab Return Down Tab ctrl+a" + KeysTyping("m\xC3\xBCl") + " Tab ctrl+a" + KeysTyping("120") +
+                       " Tab");
+    ASSERT_TRUE(FinishAndReopen(editor));
+    const std::string hans = Stored("SELECT Id FROM Person WHERE Name='Hans Neu' COLLATE BINARY");
+    ASSERT_FALSE(hans.empty()) << "no person Hans Neu";
+    EXPECT_EQ(wxString::Format("%ld|%s|%ld|%ld|%ld|10:00|60|60|2|12000|0", sep, hans, carl, fra, muc).ToStdString(),
+              Stored("SELECT AircraftId,PilotId,CoPilotId,AirfieldFromId,AirfieldToId,SUBSTR(TakeOffTime,12,5),"
+                     "FlightDuration,FlightTime,CostInputType,CostPerHour,IFNULL(CostPerFlight,0) FROM Log WHERE Id=(SELECT "
+                     "MAX(Id) FROM Log)"))
+        << "aircraft, pilot, co-pilot, from, to, take-off, duration, flight time, cost kind, per hour, per flight";
+    EXPECT_EQ(std::to_string(mueller), Stored("SELECT CostPerson.PersonId FROM CostPerson INNER JOIN Log ON "
+                                              "Log.CostId=CostPerson.CostId WHERE Log.Id=(SELECT MAX(Id) FROM Log)"));
+    EXPECT_EQ("12000", Stored("SELECT Cost.CostValue FROM Cost INNER JOIN Log ON Log.CostId=Cost.Id WHERE "
+                              "Log.Id=(SELECT MAX(Id) FROM Log)"));
+}
+
+// An aircraft-log entry typed by Tab alone: the pilot's list box is one
+// stop, so the crew and passenger counts typed after it land in their
+// fields.
+TEST_F(TypingJourney, AnAircraftLogEntryTypedByTabAloneIsStoredAsTyped)
+{
+    Exec(wxString::Format("UPDATE Settings SET ActiveModules=%d",
+                          doc->GetSettings()->GetActiveModules() | CQuillavenDoc::ModuleAircraftLog));
+    KeepAircraftLog(sep, "2020-01-01");
+    Exec(wxString::Format("UPDATE Person SET Flags=1 WHERE Id=%ld", anna));
+    const long entries = Count("SELECT COUNT(*) FROM AircraftLog");
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    KeysTo(main, "ctrl+b");
+    KeysTo(main, "ctrl+n");
+    const std::string editor = WaitWindow("Neuer Eintrag");
+    ASSERT_FALSE(editor.empty()) << "no aircraft-log editor";
+    // Date, pilot, crew, passengers, departure, its browse button, arrival;
+    // Return goes on to the times: take-off, landing.
+    KeysTo(editor, "--delay 100 Tab ctrl+a" + KeysTyping("Hans Neu") + " Tab ctrl+a 2 Tab ctrl+a 3 Tab ctrl+a" +
+                       KeysTyping("EDDF") + " Tab Tab ctrl+a" + KeysTyping("EDDM") + " Return" + KeysTyping("10:00") +
+                       " Tab" + KeysTyping("11:00") + " Tab");
+    ASSERT_TRUE(FinishAndReopen(editor));
+    ASSERT_EQ(std::to_string(entries + 1), Stored("SELECT COUNT(*) FROM AircraftLog"));
+    const std::string hans = Stored("SELECT Id FROM Person WHERE Name='Hans Neu' COLLATE BINARY");
+    ASSERT_FALSE(hans.empty()) << "no person Hans Neu";
+    EXPECT_EQ(wxString::Format("%ld|%s|2|3|%ld|%ld|10:00|60", sep, hans, fra, muc).ToStdString(),
+              Stored("SELECT AircraftId,PilotId,CrewCount,PaxCount,AirfieldFromId,AirfieldToId,"
+                     "SUBSTR(TakeOffTime,12,5),FlightTime FROM AircraftLog WHERE Id=(SELECT MAX(Id) FROM AircraftLog)"))
+        << "aircraft, pilot, crew, passengers, from, to, take-off, flight time";
+}
+
+// A new person typed by keys alone: the name, Tab to "Crew", Space ticks it
+// and Return confirms the dialog (it does not untick the box), so the
+// person is stored as crew.
+TEST_F(TypingJourney, APersonTickedCrewBySpaceAndConfirmedByReturnIsStoredAsCrew)
+{
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    KeysTo(main, "ctrl+p");
+    KeysTo(main, "ctrl+n");
+    const std::string dialog = WaitWindow("Neue Person");
+    ASSERT_FALSE(dialog.empty()) << "no person editor";
+    KeysTo(dialog, "--delay 100 ctrl+a" + KeysTyping("M\xC3\xBCller") + " Tab space Return");
+    EXPECT_TRUE(WaitFor([&] { return !Shown("Neue Person"); }, 60)) << "Return did not confirm the dialog";
+    EndAndReopen();
+    EXPECT_EQ("1|1", Stored("SELECT Flags % 2, IsActive FROM Person WHERE Name='M\xC3\xBCller' COLLATE BINARY"))
+        << "crew, active";
 }

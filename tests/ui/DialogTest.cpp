@@ -1,6 +1,7 @@
 #include "support/Capture.h"
 #include "support/TempDir.h"
 #include "support/OwnDisplay.h"
+#include "support/ModalKeys.h"
 #include "UiTestSupport.h"
 #include "core/KxConfig.h"
 #include "core/Translator.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -22,6 +25,7 @@
 #include <wx/uiaction.h>
 
 #include <wx/stdpaths.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -178,17 +182,48 @@ TEST(Browse, StartFolderAndFilter)
 
     EXPECT_EQ("/data/pics", KxRememberedFolder(KX_BROWSE_SAVE, "/data/pics/a.png"));
     EXPECT_EQ("/data/backup", KxRememberedFolder(KX_BROWSE_FOLDER, "/data/backup"));
-    EXPECT_EQ("/x/log.xml", KxApplyDefaultExtension("/x/log", "xml"));
-    EXPECT_EQ("/x/log.pdf", KxApplyDefaultExtension("/x/log.pdf", "xml"));
-    EXPECT_EQ("/x/p.bmp", KxApplyDefaultExtension("/x/p", "bmp,jpg,png"));
-    // A typed name with its extension, the proposal's kept behind it: the
-    // extension once. Other doubled names stay as typed.
-    EXPECT_EQ("/x/flugbuch.xlsx", KxApplyDefaultExtension("/x/flugbuch.xlsx.xlsx", "xlsx"));
-    EXPECT_EQ("/x/Flugbuch.XLSX", KxApplyDefaultExtension("/x/Flugbuch.XLSX.xlsx", "xlsx"));
-    EXPECT_EQ("/x/track.kml", KxApplyDefaultExtension("/x/track.kml.kml", "gpx,kml"));
-    EXPECT_EQ("/x/a.ods.xlsx", KxApplyDefaultExtension("/x/a.ods.xlsx", "xlsx"));
-    EXPECT_EQ("/x/a.txt.txt", KxApplyDefaultExtension("/x/a.txt.txt", "xlsx"));
-    EXPECT_EQ("/x.xlsx/a.xlsx", KxApplyDefaultExtension("/x.xlsx/a", "xlsx"));
+}
+
+// A saved file ends with its kind's extension: a name that does not end
+// with it (in any case) gets it, whatever else follows a dot in the name.
+TEST(Browse, ASavedNameEndsWithItsKindsExtension)
+{
+    const struct
+    {
+        const char* typed;
+        const char* extensions;
+        const char* saved;
+    } cases[] = {
+        {"/x/log", "xml", "/x/log.xml"},
+        {"/x/p", "bmp,jpg,png", "/x/p.bmp"},
+        {"/x/p.JPG", "bmp,jpg,png", "/x/p.JPG"},
+        {"/x/log.xml", "xml", "/x/log.xml"},
+        {"/x/Flugbuch.XLSX", "xlsx", "/x/Flugbuch.XLSX"},
+        // A dot with something else after it is part of the name.
+        {"/x/Flugbuch 2024.12", "xlsx", "/x/Flugbuch 2024.12.xlsx"},
+        {"/x/fb.5", "ods", "/x/fb.5.ods"},
+        {"/x/fb4.txt", "pdf", "/x/fb4.txt.pdf"},
+        {"/x/log.pdf", "xml", "/x/log.pdf.xml"},
+        {"/x/a.ods", "xlsx", "/x/a.ods.xlsx"},
+        {"/x/track.gpx.kml", "gpx", "/x/track.gpx.kml.gpx"},
+        {"/x/fbxlsx", "xlsx", "/x/fbxlsx.xlsx"},
+        {"/x/.xlsx", "xlsx", "/x/.xlsx.xlsx"},
+        // A dot typed at the end is not doubled.
+        {"/x/fb.", "xlsx", "/x/fb.xlsx"},
+        // A typed name with its extension, the proposal's kept behind it:
+        // the extension once. Other doubled names stay as typed.
+        {"/x/flugbuch.xlsx.xlsx", "xlsx", "/x/flugbuch.xlsx"},
+        {"/x/Flugbuch.XLSX.xlsx", "xlsx", "/x/Flugbuch.XLSX"},
+        {"/x/track.kml.kml", "gpx,kml", "/x/track.kml"},
+        {"/x/a.ods.xlsx", "xlsx", "/x/a.ods.xlsx"},
+        {"/x/a.txt.txt", "xlsx", "/x/a.txt.txt.xlsx"},
+        // Only the file's name counts, not a folder's.
+        {"/x.xlsx/a", "xlsx", "/x.xlsx/a.xlsx"},
+        {"/x.v2/fb", "pdf", "/x.v2/fb.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.saved, KxApplyDefaultExtension(wxString::FromUTF8(c.typed), c.extensions))
+            << c.typed << " as " << c.extensions;
 }
 
 namespace {
@@ -558,6 +593,89 @@ TEST(ComboBox, ItemDataAndCompletion)
     ASSERT_TRUE(PumpUntil([&] { return late->GetValue() == "carl New"; }, 30000)) << late->GetValue();
     late->AppendText("Dora");
     EXPECT_EQ(4u, late->GetCount());
+}
+
+// A list box with an edit field is one stop for Tab: Tab from its text
+// reaches the next field, Shift+Tab from there comes back to the text, and
+// F4 and Alt+Down open the list from the text. Real keys.
+TEST(ComboBox, OneTabStopAndTheKeysOpenTheList)
+{
+    if (RanOnOwnDisplay())
+        return;
+    TestFrame frame;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* combo = new CKxComboBox(true);
+    combo->Create(frame.frame, 1040);
+    combo->AddItem(1, "Alpha");
+    combo->AddItem(2, "Beta");
+    auto* next = new wxTextCtrl(frame.frame, 1041, "");
+    sizer->Add(combo);
+    sizer->Add(next);
+    frame->SetSizer(sizer);
+    frame->Layout();
+    int opened = 0;
+    combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent& e) {
+        ++opened;
+        e.Skip();
+    });
+    frame->Raise();
+    combo->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return combo->HasFocus(); }, 30000));
+    wxUIActionSimulator sim;
+    sim.Char(WXK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == next; }, 10000)) << "one Tab stays in the box";
+    sim.Char(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_TRUE(PumpUntil([&] { return combo->HasFocus(); }, 30000)) << "Shift+Tab did not come back";
+    const struct
+    {
+        const char* what;
+        int key;
+        int modifiers;
+    } keys[] = {{"F4", WXK_F4, wxMOD_NONE}, {"Alt+Down", WXK_DOWN, wxMOD_ALT}};
+    for (const auto& k : keys)
+    {
+        const int before = opened;
+        sim.Char(k.key, k.modifiers);
+        EXPECT_TRUE(PumpUntil([&] { return opened > before; }, 10000)) << k.what << " did not open the list";
+        combo->Dismiss();
+        Pump();
+        combo->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return combo->HasFocus(); }, 30000));
+    }
+}
+
+// In a plain dialog Return on a focused check box presses the default
+// button (the one set so, else OK) instead of toggling the box; Space ticks
+// it. Real keys.
+TEST(CheckBox, ReturnPressesTheDefaultButtonAndSpaceTicks)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    for (const bool defaultSet : {false, true})
+    {
+        SCOPED_TRACE(defaultSet ? "OK set as the default" : "OK and Cancel as they are");
+        wxDialog dialog(nullptr, wxID_ANY, "return on a box");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        auto* box = new wxCheckBox(&dialog, wxID_ANY, "Crew");
+        sizer->Add(box);
+        auto* buttons = new wxStdDialogButtonSizer();
+        auto* ok = new wxButton(&dialog, wxID_OK, "OK");
+        buttons->AddButton(ok);
+        buttons->AddButton(new wxButton(&dialog, wxID_CANCEL, "Cancel"));
+        buttons->Realize();
+        if (defaultSet)
+            ok->SetDefault();
+        sizer->Add(buttons);
+        dialog.SetSizerAndFit(sizer);
+        bool tickedAtOk = false;
+        ok->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) {
+            tickedAtOk = box->GetValue();
+            e.Skip();
+        });
+        EXPECT_EQ(wxID_OK, ShowModalPressing(dialog, "return on a box", "space Return"));
+        EXPECT_TRUE(box->GetValue()) << "Return unticked the box";
+        EXPECT_TRUE(tickedAtOk);
+    }
 }
 
 namespace {
