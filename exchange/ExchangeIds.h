@@ -95,6 +95,10 @@ constexpr int IDS_XCH_COST_CALCULATION = 7213; // "Cost calculation"
 constexpr int IDS_XCH_IMPORT_STOPPED_AT =
     7214; // "The import stopped at the entry \"%1\". The entries before it were..."
 constexpr int IDS_XCH_IMPORT_STOPPED = 7215; // "The import stopped because of an error. What came before it was..."
+// Aircraft-log entries of the file left out: their aircraft keep no log by
+// hand, or the aircraft log is switched off; each with what brings them.
+constexpr int IDS_XCH_AIRCRAFT_LOG_LEFT_OUT = 7261; // "Not imported: %1 aircraft log entries of the file (%2), ..."
+constexpr int IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF = 7262; // "Not imported: %1 aircraft log entries of the file (%2), ..."
 
 // Names of the values of an item, as the editors label them.
 constexpr int IDS_XCH_NAME_DATE = 6016; // "Date"
