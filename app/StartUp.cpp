@@ -43,6 +43,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/snglinst.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -54,6 +55,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <iterator>
 #include <algorithm>
 #include <vector>
 #include <cstring>
@@ -180,6 +182,38 @@ bool CancelToolkitDialogs()
     for (void* dialog : dialogs)
         respond(dialog, responseCancel);
     return !dialogs.empty();
+}
+
+// The modal dialogs in the order their loops were entered. Only the
+// innermost modal loop can be left: a dialog ended from a loop nested in its
+// own (a message box over a wizard) is hidden, but its loop runs on and
+// keeps the main window disabled.
+class CModalDialogs : public wxModalDialogHook
+{
+public:
+    wxDialog* Innermost() const { return m_open.empty() ? nullptr : m_open.back(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_open.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        const auto last = std::find(m_open.rbegin(), m_open.rend(), dialog);
+        if (last != m_open.rend())
+            m_open.erase(std::next(last).base());
+    }
+
+private:
+    std::vector<wxDialog*> m_open;
+};
+
+CModalDialogs& ModalDialogs()
+{
+    static CModalDialogs dialogs;
+    return dialogs;
 }
 } // namespace
 
@@ -321,6 +355,8 @@ void CQuillavenStart::InstallSignalHandlers()
     action.sa_handler = OnTerminateSignal;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    // The dialogs a signal may have to end, innermost first.
+    ModalDialogs().Register();
 }
 
 void CQuillavenStart::ListenForOtherInstances()
@@ -405,14 +441,13 @@ void CQuillavenStart::TerminateStep()
             m_frame->Close(true);
             wxWakeUpIdle();
         }
-        else
+        else if (wxDialog* dialog = ModalDialogs().Innermost())
         {
-            for (wxWindow* window : wxTopLevelWindows)
-            {
-                auto* dialog = dynamic_cast<wxDialog*>(window);
-                if (dialog && dialog->IsModal())
-                    dialog->EndModal(wxID_CANCEL);
-            }
+            // The innermost dialog ends now, the one below it at a later
+            // step, once its own loop runs again. A dialog that is ending
+            // already is left to its loop.
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
         }
         return;
     }

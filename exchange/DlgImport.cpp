@@ -25,6 +25,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 CKxConfig* g_config = nullptr;
 IKxSecretStore* g_secrets = nullptr;
@@ -44,32 +47,40 @@ CString Text(unsigned id) { return CTranslator::GetText(id); }
 
 CQuillavenDoc* Doc() { return QvApp::GetDocument(); }
 
-// Whether an aircraft keeps an aircraft log by hand (not fed automatically).
-bool HasManualAircraftLog(CQuillavenDoc* doc)
+bool AircraftLogActive(CQuillavenDoc* doc)
 {
-    if (!doc || !doc->GetSettings()->IsModuleActive(CQuillavenDoc::ModuleAircraftLog))
-        return false;
-    try
-    {
-        CKxDbCommand cmd(doc->GetConnection(), "SELECT 1 FROM Versions WHERE EXISTS(SELECT 1 FROM Aircraft WHERE "
-                                               "HasLog=1 AND AutoLogDate IS NULL)");
-        return cmd.ExecuteWithResult()->HasRecord();
-    }
-    catch (const CString&)
-    {
-        return false;
-    }
+    return doc && doc->GetSettings()->IsModuleActive(CQuillavenDoc::ModuleAircraftLog);
 }
 
-// Which kinds the wizard offers: the aircraft log only where one is kept by
-// hand, costs only while they are switched on.
+// Which kinds the wizard offers: the aircraft log while it is switched on
+// (entries of aircraft that keep no log by hand are left out by the import,
+// and the Status page names them), costs only while they are switched on.
 bool KindOffered(CQuillavenDoc* doc, int kind)
 {
     if (kind == KindAircraftLog)
-        return HasManualAircraftLog(doc);
+        return AircraftLogActive(doc);
     if (kind == KindCost)
         return doc && doc->GetSettings()->IsCostActive();
     return true;
+}
+
+// The aircraft-log entries of a file left out of an import, with the text
+// that tells which and what brings them: "3 ... (D-EABC: 2, D-EFGH: 1)".
+CString LeftOutText(unsigned textId, const std::map<CString, int>& byTailNumber)
+{
+    int total = 0;
+    CString list;
+    for (const auto& [tailNumber, count] : byTailNumber)
+    {
+        total += count;
+        if (!list.empty())
+            list << ", ";
+        list << tailNumber << ": " << count;
+    }
+    CString text = Text(textId);
+    text.Replace("%1", wxString::Format("%d", total));
+    text.Replace("%2", list);
+    return text;
 }
 
 wxTextCtrl* ReadOnlyEdit(wxWindow* parent, int id, int width)
@@ -212,6 +223,7 @@ bool CDlgImportPageSelect::OnSetActive()
     {
         AnalysedPath = path;
         std::fill(std::begin(Counts), std::end(Counts), 0);
+        AircraftLogEntries.clear();
         CQuillavenImportInfo counter(0, nullptr, nullptr);
         CString error;
         if (!counter.ParseFile(path, error))
@@ -229,6 +241,7 @@ bool CDlgImportPageSelect::OnSetActive()
         {
             CQuillavenDoc* doc = Doc();
             CreatorEdit->ChangeValue(counter.GetCreator());
+            AircraftLogEntries = counter.GetAircraftLogEntries();
             for (int kind = 0; kind < KindCount; ++kind)
             {
                 Counts[kind] = counter.GetCount(kind);
@@ -494,23 +507,45 @@ bool CDlgImportPageStatus::OnInitDialog()
     return true;
 }
 
+CString CDlgImportPageStatus::LeftOut() const
+{
+    auto* sheet = static_cast<CDlgImport*>(GetSheet());
+    if (!sheet || sheet->Mode != 0)
+        return Options.AircraftLogSkipped ? Text(5666) : CString();
+    // The file carries no aircraft-log switch of its aircraft: entries of an
+    // aircraft that keeps no log by hand here are left out by the import,
+    // and all of them while the aircraft log is switched off. The pilot
+    // learns how many, of which aircraft, and what brings them.
+    if (Options.Import[KindAircraftLog] && !Options.AircraftLogSkippedBy.empty())
+        return LeftOutText(IDS_XCH_AIRCRAFT_LOG_LEFT_OUT, Options.AircraftLogSkippedBy);
+    if (!Options.Import[KindAircraftLog] && !AircraftLogActive(Doc()) && !sheet->SelectPage->AircraftLogEntries.empty())
+        return LeftOutText(IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF, sheet->SelectPage->AircraftLogEntries);
+    return CString();
+}
+
 bool CDlgImportPageStatus::OnSetActive()
 {
     CKxPropertyPage::OnSetActive();
+    // Never a success while entries of the file stay behind.
+    const CString leftOut = LeftOut();
+    CString text;
     if (Failed)
     {
         // A stopped import is no success: where it stopped, and that what
         // came before it is stored.
-        CString text = Options.StoppedAt.empty() ? Text(IDS_XCH_IMPORT_STOPPED) : Text(IDS_XCH_IMPORT_STOPPED_AT);
+        text = Options.StoppedAt.empty() ? Text(IDS_XCH_IMPORT_STOPPED) : Text(IDS_XCH_IMPORT_STOPPED_AT);
         text.Replace("%1", Options.StoppedAt);
-        if (Options.AircraftLogSkipped)
-            text << "\n" << Text(5666);
-        KxSetInfoText(Info, text);
     }
-    else if (Options.AircraftLogSkipped)
-        KxSetInfoText(Info, Text(5666));
-    else
-        KxSetInfoText(Info, Text(Cancelled ? 5026 : 5025));
+    else if (Cancelled)
+        text = Text(5026);
+    else if (leftOut.empty())
+        text = Text(5025);
+    if (!leftOut.empty())
+        text << (text.empty() ? "" : "\n") << leftOut;
+    KxSetInfoText(Info, text);
+    // A longer text gets the lines it needs; the window grows with it.
+    const int lines = static_cast<int>(Info->GetLabel().Freq('\n')) + 1;
+    Info->SetMinSize(wxSize(Info->GetMinSize().x, KxTextAreaSize(Info, 55, std::max(4, lines)).y));
     for (int kind = 0; kind < KindCount; ++kind)
     {
         CString caption = Text(QvImportKindTextId(kind));
@@ -521,6 +556,8 @@ bool CDlgImportPageStatus::OnSetActive()
         ChangedEdits[kind]->ChangeValue(wxString::Format("%d", Options.Counts[kind].Changed));
     }
     Layout();
+    if (GetSheet())
+        GetSheet()->GrowToFit();
     return true;
 }
 

@@ -57,6 +57,8 @@ public:
 
     CString AnalysedPath;
     int Counts[KindCount] = {};
+    // The file's aircraft-log entries by the tail number they name.
+    std::map<CString, int> AircraftLogEntries;
     int Selected[KindCount] = {};
     wxTextCtrl* CreatorEdit = nullptr;
     wxCheckBox* Boxes[KindCount] = {};
@@ -95,6 +97,9 @@ public:
     CDlgImportPageStatus();
     bool OnInitDialog() override;
     bool OnSetActive() override;
+    // What the import left out of the file, and what brings it; empty when
+    // nothing.
+    CString LeftOut() const;
 
     CImportOptions Options;
     bool Cancelled = false;

@@ -101,6 +101,10 @@ constexpr int IDS_XCH_VALUE_BELOW = 7231; // "%1: %2 is too small; at least %3."
 constexpr int IDS_XCH_VALUE_NOT_TEXT = 7233; // "%1: holds characters that are not text (...)."
 constexpr int IDS_XCH_KEY_OF_EARLIER_ITEM = 7234; // "%1: \"%2\" is already held by an earlier item of this file."
 constexpr int IDS_XCH_ITEM_NUMBER = 7235; // "no. %1 in the file"
+// Aircraft-log entries of the file left out: their aircraft keep no log by
+// hand, or the aircraft log is switched off; each with what brings them.
+constexpr int IDS_XCH_AIRCRAFT_LOG_LEFT_OUT = 7261; // "Not imported: %1 aircraft log entries of the file (%2), ..."
+constexpr int IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF = 7262; // "Not imported: %1 aircraft log entries of the file (%2), ..."
 
 // Names of the values of an item, as the editors label them.
 constexpr int IDS_XCH_NAME_DATE = 6016; // "Date"

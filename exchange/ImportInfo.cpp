@@ -280,9 +280,17 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
     return !Progress || Progress->IsRunning();
 }
 
-bool CQuillavenImportInfo::OnEndElement(CKxXMLParser*, const std::string& name)
+bool CQuillavenImportInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     bool result = true;
+    if (Mode == 0 && Section == KindAircraftLog && name == "aircraft")
+    {
+        // The aircraft-log entries by aircraft: a wizard that leaves them out
+        // names the aircraft they belong to.
+        CString tailNumber;
+        parser->GetText(tailNumber);
+        ++m_aircraftLogEntries[tailNumber];
+    }
     if (Section >= 0 && name == kKinds[Section].section)
     {
         if (m_readers[Section])
@@ -977,6 +985,7 @@ bool CQuillavenImportInfo::StoreAircraftLog()
     if (aircraft && (!aircraft->GetHasLog() || aircraft->HasAutoLogDate()))
     {
         Options->AircraftLogSkipped = true;
+        ++Options->AircraftLogSkippedBy[r->TailNumber];
         return true;
     }
     if (!r->IsComplete())
@@ -984,6 +993,7 @@ bool CQuillavenImportInfo::StoreAircraftLog()
     if (!aircraft)
     {
         Options->AircraftLogSkipped = true;
+        ++Options->AircraftLogSkippedBy[r->TailNumber];
         return true;
     }
     if (SecondOfItsId(KindAircraftLog, r->Id))

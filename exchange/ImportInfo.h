@@ -75,6 +75,8 @@ public:
     bool Import[KindCount] = {};
     int Total = 0;
     bool AircraftLogSkipped = false;
+    // The skipped aircraft-log items by the tail number of their aircraft.
+    std::map<CString, int> AircraftLogSkippedBy;
     CImportCount Counts[KindCount];
     // The entry at which a stopped import stopped, as its list names it;
     // empty when it did not stop at an entry.
@@ -420,6 +422,8 @@ public:
     const CString& GetUuid() const { return Uuid; }
     const COleDateTime& GetModified() const { return Modified; }
     int GetCount(int kind) const { return kind >= 0 && kind < KindCount ? Counts[kind] : 0; }
+    // Count mode: the aircraft-log items by the tail number they name.
+    const std::map<CString, int>& GetAircraftLogEntries() const { return m_aircraftLogEntries; }
     bool IsSameSource() const { return SameSource; }
 
 private:
@@ -559,6 +563,7 @@ private:
     bool SecondOfItsKey(const char* key, int nameId, const CString& value);
     CImportLookups m_lookups;
     std::set<int> m_idsOfFile[KindCount];
+    std::map<CString, int> m_aircraftLogEntries;
     std::map<std::string, std::unique_ptr<CKxDbPreparedCommand>> m_queries;
 };
 

@@ -39,7 +39,8 @@ const char kLaterEnglishNumbers[] =
 // The texts the code composes messages, captions and labels from (they
 // have both languages from the start).
 const char kComposedNumbers[] =
-    "6500-6705, 6710-6717, 6719-6747, 6750-6799, 6850-6854, 6862, 6865, 6871, 6940-6971, 6980-6983, 7200-7217, 7230-7235, 7250-7252";
+    "6500-6705, 6710-6717, 6719-6747, 6750-6799, 6850-6854, 6862, 6865, 6871, 6940-6971, 6980-6983, 7200-7217, "
+    "7230-7235, 7250-7252, 7261-7262";
 // The only number without a German text.
 const unsigned kEnglishOnly = 32887;
 
@@ -180,7 +181,7 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
     expected.insert(laterEnglish.begin(), laterEnglish.end());
     expected.insert(composed.begin(), composed.end());
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rows.size(), 1164u);
+    EXPECT_EQ(rows.size(), 1166u);
 }
 
 TEST(TextTable, CompiledTableIsTheFile)

@@ -8,6 +8,10 @@
 #include "core/KxSecretStore.h"
 #include "core/Translator.h"
 #include "exchange/DlgImport.h"
+#include "exchange/ExchangeIds.h"
+#include "mainwindow/JourneySupport.h"
+#include "model/Aircraft.h"
+#include "model/AircraftLog.h"
 #include "support/Capture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalKeys.h"
@@ -27,7 +31,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -278,6 +284,149 @@ TEST_F(DlgImportFixture, FileModeNamesARefusedFlightOfThreeThatDayByItsRoute)
                        item(1, "08:00", "Frankfurt", "Muenchen") + item(2, "25:00", "Muenchen", "Hamburg") +
                        item(3, "10:00", "Hamburg", "Frankfurt") + "</log></quillaven>");
     const long before = Count("SELECT COUNT(*) FROM Log");
+// The pilot's own export, whose aircraft keep an aircraft log, into a new
+// logbook with the aircraft log switched on, through the wizard's pages in
+// German: the Select page offers the aircraft log. The file does not say which aircraft keep a log,
+// so the new aircraft keep none and their entries stay out: the Status page
+// says how many, of which aircraft, and what brings them, never that the
+// import succeeded. With the log of one aircraft switched on, the same file
+// imported again brings its entries; with the other's, the rest; nothing is
+// stored twice. The rows are read from the logbook files with Python's
+// sqlite3.
+TEST_F(DlgImportFixture, AnOwnExportsAircraftLogLeftOutIsNamedAndComesWithTheImportAfterTheLogIsSwitchedOn)
+{
+    CTranslator::SetLanguage(CTranslator::German);
+    const LocaleScope dates(kGerman);
+    Configure("ActiveModules=1");
+    Exec("UPDATE Aircraft SET HasLog=1");
+    doc->GetAircraftData()->Requery();
+    for (int day = 1; day <= 3; ++day)
+    {
+        LogValues flight = Flight(6, day);
+        flight.fromId = fra;
+        flight.toId = muc;
+        Store(flight);
+    }
+    const auto addAircraftLog = [&](long aircraft, int day, const wchar_t* comment) {
+        auto entry = std::make_unique<CAircraftLog>();
+        entry->SetValues(false, true, false, -1, COleDateTime(2024, 6, day, 0, 0, 0), aircraft, anna, fra, muc,
+                         COleDateTime(2024, 6, day, 9, 0, 0), 40 + day, 1, 1, 0, comment);
+        ASSERT_TRUE(doc->GetAircraftLogData()->Add(entry.get()));
+        entry.release();
+    };
+    addAircraftLog(sep, 1, L"Oil checked");
+    addAircraftLog(sep, 2, L"");
+    addAircraftLog(sep, 3, L"Tyre 'left'");
+    addAircraftLog(glider, 4, L"");
+    addAircraftLog(glider, 5, L"Winch launch");
+    const std::string file = dir.File("Own_Export.xml");
+    ExportTo(doc.get(), file);
+    const std::string sourceFile(path.utf8_str());
+
+    auto target = NewLogbook("New-Logbook.mdb");
+    ASSERT_TRUE(CKxDbCommand::ExecuteDirect(target->GetConnection(), "UPDATE Settings SET ActiveModules=1"));
+    target->GetSettings()->Load(target->GetConnection());
+    const std::string targetFile = dir.File("New-Logbook.mdb");
+    // The aircraft-log rows of a logbook file, as Python's sqlite3 reads them.
+    const auto aircraftLog = [](const std::string& logbook) {
+        return Capture("/usr/bin/python3 -c \"import sys, sqlite3\n"
+                       "db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                       "for row in db.execute('SELECT a.TailNumber, l.TakeOffTime, l.FlightTime, l.Landings, "
+                       "l.Comment FROM AircraftLog l JOIN Aircraft a ON a.Id = l.AircraftId ORDER BY 1 COLLATE BINARY, "
+                       "2 COLLATE BINARY'): "
+                       "print(row)\" '" +
+                       logbook + "' 2>&1");
+    };
+    const auto count = [](const std::string& logbook, const std::string& table) {
+        return journey::Trim(Capture("/usr/bin/python3 -c \"import sys, sqlite3\n"
+                                     "print(sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)"
+                                     ".execute('SELECT COUNT(*) FROM " +
+                                     table + "').fetchone()[0])\" '" + logbook + "' 2>&1"));
+    };
+    const std::string expected = aircraftLog(sourceFile);
+    ASSERT_EQ(5, std::count(expected.begin(), expected.end(), '\n')) << expected;
+
+    struct Seen
+    {
+        bool offered = false, ticked = false;
+        wxString status;
+    };
+    // One import through the wizard's pages; what the Select and Status
+    // pages showed.
+    const auto import = [&](const char* what) {
+        Seen seen;
+        CDlgImport wizard(nullptr, 0);
+        EXPECT_TRUE(wizard.Create());
+        wizard.SetActivePage(0);
+        wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
+        EXPECT_TRUE(wizard.HandleCommand(ID_WIZNEXT)) << what;
+        seen.offered = wizard.SelectPage->Boxes[KindAircraftLog]->IsShown();
+        seen.ticked = wizard.SelectPage->Boxes[KindAircraftLog]->GetValue();
+        wizard.HandleCommand(ID_WIZFINISH);
+        EXPECT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; })) << what;
+        seen.status = wizard.StatusPage->Info->GetLabel();
+        seen.status.Replace("\n", " ");
+        EXPECT_TRUE(boxes.texts.empty()) << what << ": " << boxes.texts.front();
+        return seen;
+    };
+    const auto leftOut = [](const char* count, const char* aircraft) {
+        wxString text = CTranslator::GetText(IDS_XCH_AIRCRAFT_LOG_LEFT_OUT);
+        text.Replace("%1", count);
+        text.Replace("%2", aircraft);
+        return text;
+    };
+    const auto switchOnLog = [&](const char* tailNumber) {
+        CAircraftData* all = target->GetAircraftData();
+        auto* a = static_cast<CAircraft*>(all->GetById(all->FindIdByTailNumber(tailNumber)));
+        ASSERT_NE(a, nullptr) << tailNumber;
+        a->SetValues(a->GetTailNumber(), a->GetIsActive(), a->GetTypeId(), a->GetCostInputType(), a->GetCostPerHour(),
+                     a->GetCostPerFlight(), a->GetDiscountFrom(), a->GetDiscountCostPerHour(), a->GetDiscountGroup(),
+                     true, a->GetFlightTimeInputType(), a->GetImei(), false, COleDateTime::Null(),
+                     a->GetOffsetFlightNumber(), a->GetOffsetFlightTime(), a->GetOffsetLandings(), a->GetComment());
+        ASSERT_TRUE(all->Update(a)) << tailNumber;
+    };
+
+    const Seen first = import("first import");
+    EXPECT_TRUE(first.offered) << "the Select page does not offer the aircraft log";
+    EXPECT_TRUE(first.ticked) << "the Select page does not tick the aircraft log";
+    EXPECT_EQ(leftOut("5", "D-1234: 2, D-EABC: 3"), first.status);
+    EXPECT_EQ(wxString::npos, first.status.find(CTranslator::GetText(5025)));
+    EXPECT_EQ("", aircraftLog(targetFile));
+    EXPECT_EQ("3", count(targetFile, "Log"));
+
+    switchOnLog("D-EABC");
+    const Seen second = import("second import");
+    EXPECT_EQ(leftOut("2", "D-1234: 2"), second.status);
+    std::string eabc;
+    std::istringstream lines(expected);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("'D-EABC'") != std::string::npos)
+            eabc += line + "\n";
+    EXPECT_EQ(eabc, aircraftLog(targetFile));
+
+    switchOnLog("D-1234");
+    const Seen third = import("third import");
+    EXPECT_EQ(CTranslator::GetText(5025), third.status);
+    EXPECT_EQ(expected, aircraftLog(targetFile));
+    EXPECT_EQ("3", count(targetFile, "Log"));
+}
+
+// With the aircraft log switched off, the file's aircraft-log entries are
+// not offered, and the Status page names them with the switch that brings
+// them.
+TEST_F(DlgImportFixture, AircraftLogEntriesOfAFileAreNamedWhileTheAircraftLogIsSwitchedOff)
+{
+    const auto entry = [](int id, const char* tail) {
+        return "<item id=\"" + std::to_string(id) + "\" date=\"2024-05-0" + std::to_string(id) +
+               "\" takeoff=\"10:00\"><aircraft>" + tail +
+               "</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"Frankfurt\"/><to "
+               "name=\"Frankfurt\"/><flighttime>30</flighttime><landings>1</landings></item>";
+    };
+    const std::string file = dir.File("Log.xml");
+    WriteAll(file, "<quillaven version=\"2.0\" creator=\"x\" uuid=\"u-9\" mod=\"2024-05-01T08:00:00Z\"><persons><item "
+                   "name=\"Neu C\"/></persons><aircraftlog>" +
+                       entry(1, "D-EABC") + entry(2, "D-KXYZ") + entry(3, "D-EABC") + "</aircraftlog></quillaven>");
+    Configure("ActiveModules=0");
     CDlgImport wizard(nullptr, 0);
     ASSERT_TRUE(wizard.Create());
     wizard.SetActivePage(0);
@@ -299,6 +448,18 @@ TEST_F(DlgImportFixture, FileModeNamesARefusedFlightOfThreeThatDayByItsRoute)
               status);
     EXPECT_EQ(before + 1, Count("SELECT COUNT(*) FROM Log"));
     EXPECT_FALSE(doc->IsBusy());
+    EXPECT_FALSE(wizard.SelectPage->Boxes[KindAircraftLog]->IsShown());
+    wizard.HandleCommand(ID_WIZFINISH);
+    ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+    wxString text = CTranslator::GetText(IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF);
+    text.Replace("%1", "3");
+    text.Replace("%2", "D-EABC: 2, D-KXYZ: 1");
+    wxString status = wizard.StatusPage->Info->GetLabel();
+    status.Replace("\n", " ");
+    EXPECT_EQ(text, status);
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-KXYZ'"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Neu C'"));
 }
 
 // Pictures of the import wizard, every page of both modes, in German and

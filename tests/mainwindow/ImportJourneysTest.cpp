@@ -1,0 +1,256 @@
+// The exchange-file import in the running program: the built `quillaven` on
+// a display of the test's own (Xvfb) with a window manager (openbox), the
+// wizard opened from the command bar and walked by real keys (xdotool), the
+// logbook read back with Python's sqlite3 once the program has ended.
+#include "model/LogFixture.h"
+#include "support/Capture.h"
+#include "support/OwnDisplay.h"
+#include "mainwindow/JourneySupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/stdpaths.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using journey::Have;
+using journey::Trim;
+using journey::WaitFor;
+
+// The xdotool keys that type a path.
+std::string KeysOfPath(const std::string& path)
+{
+    std::string keys;
+    for (const char c : path)
+        keys += c == '/'   ? " slash"
+                : c == '.' ? " period"
+                : c == '_' ? " underscore"
+                : c == '-' ? " minus"
+                           : std::string(" ") + c;
+    return keys;
+}
+} // namespace
+
+class ImportJourney : public LogFixture
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwd", "python3"})
+            ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
+        LogFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        home = dir.Path();
+        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run"})
+            ::mkdir((home + sub).c_str(), 0700);
+        const std::string number = StartOwnXvfb(server);
+        ASSERT_FALSE(number.empty()) << "no display";
+        env = "env -u WAYLAND_DISPLAY DISPLAY=':" + number + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+              "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
+              home + "/run' NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
+        ASSERT_TRUE(StartWindowManager(
+            ":" + number, [this] { return Spawn("openbox --sm-disable"); }, manager))
+            << "no window manager";
+    }
+
+    void TearDown() override
+    {
+        for (pid_t* p : {&program, &manager, &server})
+            if (*p > 0)
+            {
+                ::kill(*p, p == &program ? SIGKILL : SIGTERM);
+                ::waitpid(*p, nullptr, 0);
+                *p = -1;
+            }
+        LogFixture::TearDown();
+    }
+
+    pid_t Spawn(const std::string& command) const
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execl("/bin/sh", "sh", "-c", ("exec " + env + command).c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    std::string Run(const std::string& command) const
+    {
+        return Capture(env + "timeout 30 " + command + " 2>/dev/null");
+    }
+
+    // The visible windows of that name.
+    std::vector<std::string> Windows(const std::string& name) const
+    {
+        std::vector<std::string> found;
+        std::istringstream lines(Run("xdotool search --onlyvisible --name '" + name + "'"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                found.push_back(line);
+        return found;
+    }
+
+    std::string WaitWindow(const std::string& name, int seconds = 60) const
+    {
+        std::string found;
+        WaitFor(
+            [&] {
+                const std::vector<std::string> all = Windows(name);
+                found = all.empty() ? std::string() : all.front();
+                return !found.empty();
+            },
+            seconds);
+        return found;
+    }
+
+    std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
+
+    // The window made the active one (asked again while the window manager
+    // passes over a request), then the keys.
+    void KeysTo(const std::string& window, const std::string& keys) const
+    {
+        WaitFor(
+            [&] {
+                Run("xdotool windowactivate " + window);
+                return WaitFor([&] { return Active() == window; }, 2);
+            },
+            20);
+        Run("xdotool key --clearmodifiers " + keys);
+    }
+
+    void Click(const std::string& window, int x, int y) const
+    {
+        Run("xdotool mousemove --window " + window + " " + std::to_string(x - 1) + " " + std::to_string(y));
+        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+        Run("xdotool click 1");
+    }
+
+    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
+
+    // The program on the fixture's logbook, for a returning user; its main
+    // window, empty when none came up.
+    std::string StartProgram()
+    {
+        std::ofstream(home + "/config/Quillaven/Quillaven.conf")
+            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+        doc->GetConnection()->Close();
+        const std::string binary =
+            wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+        program = Spawn("'" + binary + "'");
+        return WaitWindow("Vantelbo - Logbook");
+    }
+
+    // The import wizard opened from the Open button's menu of the command
+    // bar; the wizard's window, empty when none came up.
+    std::string OpenImportWizard(const std::string& main)
+    {
+        std::vector<int> bar;
+        if (!WaitFor([&] {
+                Run("xdotool mousemove 1279 1023");
+                return (bar = ToolButtonCentres(Shot(main))).size() >= 2;
+            }))
+            return std::string();
+        // The button's menu opens from its arrow at its right end, which
+        // ends before the next button's picture.
+        const std::string wizard = "^Importieren$";
+        WaitFor(
+            [&] {
+                if (!Windows(wizard).empty())
+                    return true;
+                Click(main, (bar[0] + bar[1]) / 2 - 4, 24);
+                Run("xdotool key --clearmodifiers i");
+                return !WaitWindow(wizard, 5).empty();
+            },
+            60);
+        return WaitWindow(wizard, 1);
+    }
+
+    // The Python sqlite3 answer to a query on the logbook file.
+    std::string Query(const std::string& sql) const
+    {
+        return Trim(Capture("/usr/bin/python3 -c \"import sys, sqlite3\n"
+                            "db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)\n"
+                            "for row in db.execute(sys.argv[2]): print(row)\" '" +
+                            path.ToStdString() + "' \"" + sql + "\" 2>&1"));
+    }
+
+    std::string home, env;
+    pid_t server = -1, manager = -1, program = -1;
+};
+
+// The import stops at a refused flight and shows why in a message box over
+// the wizard; SIGTERM then ends the program as with any other window open:
+// box, wizard and main window close and the process ends. The logbook holds
+// what the stopped import stored before the refused flight, and nothing of
+// it or after it.
+TEST_F(ImportJourney, SigtermWithTheImportsErrorBoxOpenEndsTheProgram)
+{
+    const auto item = [](int id, const char* date, const char* landings) {
+        return "<item id=\"" + std::to_string(id) + "\" date=\"" + date +
+               "\" takeoff=\"10:00\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna "
+               "Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "<flighttime>60</flighttime><landings>" +
+               std::string(landings) + "</landings></item>";
+    };
+    const std::string file = dir.File("Faulty_Export.xml");
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
+                           "uuid=\"u-term\" mod=\"2024-05-01T08:00:00Z\"><log>" +
+                               item(1, "2024-04-01", "1") + item(2, "2024-04-02", "5-") + item(3, "2024-04-03", "1") +
+                               "</log></quillaven>";
+    Store(Flight());
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const std::string before = Query("SELECT COUNT(*) FROM Log");
+    ASSERT_EQ("(1,)", before);
+
+    const std::string wizard = OpenImportWizard(main);
+    ASSERT_FALSE(wizard.empty()) << "no import wizard";
+    // The path typed into the File page's field, Alt+W ("&Weiter") to the
+    // Select page, where Return starts the import.
+    KeysTo(wizard, KeysOfPath(file) + " alt+w");
+    // The Select page counts the file; Return there is Finish.
+    const auto boxOpen = [&] { return Windows("^Importieren$").size() >= 2; };
+    WaitFor(
+        [&] {
+            if (boxOpen())
+                return true;
+            KeysTo(wizard, "Return");
+            return WaitFor(boxOpen, 10);
+        },
+        60);
+    ASSERT_TRUE(boxOpen()) << "no error box over the wizard";
+
+    const auto signalled = Clock::now();
+    ::kill(program, SIGTERM);
+    int status = -1;
+    const bool ended = WaitFor([&] { return ::waitpid(program, &status, WNOHANG) == program; }, 60);
+    EXPECT_TRUE(ended) << "the program stays after SIGTERM; windows: " << Windows("^Importieren$").size() << " import, "
+                       << Windows("Vantelbo - Logbook").size() << " main";
+    if (!ended)
+        return;
+    program = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(30));
+    // The flight before the refused one is stored, nothing after it.
+    EXPECT_EQ("(2,)", Query("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2024-04-01%'"));
+    EXPECT_EQ("(0,)",
+              Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime >= '2024-04-02' AND TakeOffTime < '2024-05-01'"));
+}
