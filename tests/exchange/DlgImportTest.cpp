@@ -266,24 +266,6 @@ TEST_F(DlgImportFixture, FileModeRefusesAFaultyFlightWithItsReasonInTheProgramsL
     EXPECT_FALSE(doc->IsBusy());
 }
 
-// Three flights of one day, the second with a take-off time that is none:
-// the wizard names the refused flight in German by its date and route, as
-// the flight log lists it, so that it is found among the three.
-TEST_F(DlgImportFixture, FileModeNamesARefusedFlightOfThreeThatDayByItsRoute)
-{
-    CTranslator::SetLanguage(CTranslator::German);
-    const LocaleScope dates(kGerman);
-    const auto item = [](int id, const char* takeOff, const char* from, const char* to) {
-        return "<item id=\"" + std::to_string(id) + "\" date=\"2024-04-02\" takeoff=\"" + takeOff +
-               "\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"" +
-               from + "\"/><to name=\"" + to + "\"/><flighttime>30</flighttime><landings>1</landings></item>";
-    };
-    const std::string file = dir.File("ThreeThatDay.xml");
-    WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
-                   "uuid=\"u-4\" mod=\"2024-05-01T08:00:00Z\"><log>" +
-                       item(1, "08:00", "Frankfurt", "Muenchen") + item(2, "25:00", "Muenchen", "Hamburg") +
-                       item(3, "10:00", "Hamburg", "Frankfurt") + "</log></quillaven>");
-    const long before = Count("SELECT COUNT(*) FROM Log");
 // The pilot's own export, whose aircraft keep an aircraft log, into a new
 // logbook with the aircraft log switched on, through the wizard's pages in
 // German: the Select page offers the aircraft log. The file does not say which aircraft keep a log,
@@ -432,6 +414,43 @@ TEST_F(DlgImportFixture, AircraftLogEntriesOfAFileAreNamedWhileTheAircraftLogIsS
     wizard.SetActivePage(0);
     wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
     ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+    EXPECT_FALSE(wizard.SelectPage->Boxes[KindAircraftLog]->IsShown());
+    wizard.HandleCommand(ID_WIZFINISH);
+    ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+    wxString text = CTranslator::GetText(IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF);
+    text.Replace("%1", "3");
+    text.Replace("%2", "D-EABC: 2, D-KXYZ: 1");
+    wxString status = wizard.StatusPage->Info->GetLabel();
+    status.Replace("\n", " ");
+    EXPECT_EQ(text, status);
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-KXYZ'"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Neu C'"));
+}
+
+// Three flights of one day, the second with a take-off time that is none:
+// the wizard names the refused flight in German by its date and route, as
+// the flight log lists it, so that it is found among the three.
+TEST_F(DlgImportFixture, FileModeNamesARefusedFlightOfThreeThatDayByItsRoute)
+{
+    CTranslator::SetLanguage(CTranslator::German);
+    const LocaleScope dates(kGerman);
+    const auto item = [](int id, const char* takeOff, const char* from, const char* to) {
+        return "<item id=\"" + std::to_string(id) + "\" date=\"2024-04-02\" takeoff=\"" + takeOff +
+               "\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"" +
+               from + "\"/><to name=\"" + to + "\"/><flighttime>30</flighttime><landings>1</landings></item>";
+    };
+    const std::string file = dir.File("ThreeThatDay.xml");
+    WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
+                   "uuid=\"u-4\" mod=\"2024-05-01T08:00:00Z\"><log>" +
+                       item(1, "08:00", "Frankfurt", "Muenchen") + item(2, "25:00", "Muenchen", "Hamburg") +
+                       item(3, "10:00", "Hamburg", "Frankfurt") + "</log></quillaven>");
+    const long before = Count("SELECT COUNT(*) FROM Log");
+    CDlgImport wizard(nullptr, 0);
+    ASSERT_TRUE(wizard.Create());
+    wizard.SetActivePage(0);
+    wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
+    ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
     ASSERT_EQ(1, wizard.GetActiveIndex());
     wizard.HandleCommand(ID_WIZFINISH);
     ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
@@ -448,18 +467,6 @@ TEST_F(DlgImportFixture, AircraftLogEntriesOfAFileAreNamedWhileTheAircraftLogIsS
               status);
     EXPECT_EQ(before + 1, Count("SELECT COUNT(*) FROM Log"));
     EXPECT_FALSE(doc->IsBusy());
-    EXPECT_FALSE(wizard.SelectPage->Boxes[KindAircraftLog]->IsShown());
-    wizard.HandleCommand(ID_WIZFINISH);
-    ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
-    wxString text = CTranslator::GetText(IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF);
-    text.Replace("%1", "3");
-    text.Replace("%2", "D-EABC: 2, D-KXYZ: 1");
-    wxString status = wizard.StatusPage->Info->GetLabel();
-    status.Replace("\n", " ");
-    EXPECT_EQ(text, status);
-    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM AircraftLog"));
-    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-KXYZ'"));
-    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Neu C'"));
 }
 
 // Pictures of the import wizard, every page of both modes, in German and
