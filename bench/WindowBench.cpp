@@ -653,13 +653,19 @@ void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Fi
     }
 }
 
-// The flight log's context menu opened by the Menu key on its selected row:
-// the time from the key until the menu shows (a program waited for meanwhile
-// costs the program no CPU, so no idle wait would see it) and the CPU the
-// program used until then. Escape closes it again.
-Timing FlightLogMenu(pid_t pid)
+// The flight log's context menu opened by the Menu key on a row the pilot
+// clicked in the middle of the list: the time from the key until the menu
+// shows (a program waited for meanwhile costs the program no CPU, so no idle
+// wait would see it) and the CPU the program used until then. Escape closes
+// it again.
+Timing FlightLogMenu(pid_t pid, const std::string& window)
 {
     Timing t;
+    const Picture shot = Shot(window);
+    if (shot.width < 600)
+        return t;
+    ClickAt(window, shot.width - 300, shot.height / 2);
+    WaitIdle(pid, Clock::now(), 0.3);
     const auto windows = [pid] { return Tool("xdotool search --onlyvisible --pid " + std::to_string(pid)); };
     const std::string before = windows();
     const long long cpu = CpuNs(pid);
@@ -728,7 +734,7 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
                 });
         if (Wanted("context menu"))
             for (int opening = 0; opening < 3; ++opening)
-                figures.menus.push_back(FlightLogMenu(pid));
+                figures.menus.push_back(FlightLogMenu(pid, window));
         Tool("xdotool mousemove 1279 1023");
         WaitIdle(pid, Clock::now(), 0.3);
         const Picture shot = Shot(window);
