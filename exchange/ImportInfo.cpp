@@ -265,6 +265,7 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
         if (Mode == 0)
         {
             ++Counts[Section];
+            ++m_itemsOfFile[Section];
             // What names the item should its content be refused.
             m_countedDate.clear();
             m_countedName.clear();

@@ -1093,7 +1093,7 @@ TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
              "FormatMinutes(" + huge + ")", "FormatMinutes(0-" + infinite + ")",
              "FormatFixedPoint(" + huge + ", " + huge + ")", "IntToText(0-" + huge + ")",
              "FormatTime('2024-01-02 10:00:00', " + huge + ")", "FormatCoordinate(" + huge + ", " + infinite + ")",
-             "Airfield('A', 'B', 'C') & ShowAirfieldsAs"})
+             "Airfield('A', 'B', 'C') &amp; ShowAirfieldsAs"})
         items += "<field x=\"0\" y=\"" + std::to_string(y++ * 5) + "\" w=\"150\" h=\"5\" expr=\"" + expr + "\"/>";
     view->layout = Layout("Clamped.rpt", "<report><query><select>Id</select><from>Log</from></query>"
                                          "<parameter name=\"ShowAirfieldsAs\" type=\"number\" "
