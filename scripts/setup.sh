@@ -98,7 +98,7 @@ case "$mode" in
     # tests that click or type through the X server run on a display of
     # their own, so no other test's window can come between.
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-      exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" "$@"
+      exec xvfb-run -a -s "-screen 0 1280x1024x24 -ardelay 30000" ctest --output-on-failure -j"$(nproc)" "$@"
     fi
     exec ctest --output-on-failure -j"$(nproc)" "$@"
     ;;

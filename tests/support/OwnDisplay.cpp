@@ -30,11 +30,16 @@ std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
+        // Keys typed by a test repeat only after 30 s held: on a loaded
+        // machine a key's release may come late, and the server's own
+        // repeat would type the key twice.
         if (screenFolder.empty())
             ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     "-ardelay", "30000",
                      static_cast<char*>(nullptr));
         else
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-fbdir",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     "-ardelay", "30000", "-fbdir",
                      screenFolder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
