@@ -29,6 +29,10 @@ void CDlgLogPageFlight::ListenToEntry()
         case QvLogField::Airfields:
         case QvLogField::NightBasis:
         case QvLogField::Landings: UpdateNightTime(false); break;
+        case QvLogField::Aircraft:
+            if (!change.opening)
+                OnAircraftChanged();
+            break;
         default: break;
         }
     });
@@ -44,6 +48,7 @@ void CDlgLogPageFlight::SetValues(bool ifr, int ifrTime, int ifrAct, int ifrSim,
     m_night = night;
     m_nightTime.SetMinutes(nightTime);
     m_nightLandings = nightLandings;
+    m_computedNight = ComputedNight();
 }
 
 bool CDlgLogPageFlight::AreFieldsDecimal() const
@@ -138,12 +143,52 @@ void CDlgLogPageFlight::UpdateNightTime(bool force)
         bool landingAtNight = false;
         const int minutes = ::GetNightTime(from->GetLatitude(), from->GetLongitude(), start, to->GetLatitude(),
                                            to->GetLongitude(), end, b.field, landingAtNight);
+        // Computed again over a computed night part, the landings before
+        // the first computation are the ones to go back to.
+        const int landingsBefore = ShowsComputedNight() ? m_computedNight.landingsBefore : m_nightLandings;
         m_night = minutes != 0 || landingAtNight || force;
         m_nightTime.SetMinutes(minutes);
         m_nightLandings = landingAtNight ? entry.landings : 0;
+        m_computedNight = {true, m_night, m_nightTime.GetMinutes(), m_nightLandings, landingsBefore};
     }
     else
+    {
+        const bool computed = ShowsComputedNight();
         m_nightLandings = m_night ? entry.landings : 0;
+        if (computed)
+            m_computedNight.landings = m_nightLandings;
+    }
+    ShowNight();
+}
+
+bool CDlgLogPageFlight::ShowsComputedNight() const
+{
+    if (!m_computedNight.known)
+        return false;
+    bool night = m_night;
+    int landings = m_nightLandings;
+    // What the pilot changed on the page and the page has not taken yet.
+    if (m_nightBox)
+        night = m_nightBox->GetValue();
+    if (m_nightLandingsCtrl)
+    {
+        long typed = 0;
+        if (!m_nightLandingsCtrl->GetValue().Strip(wxString::both).ToLong(&typed))
+            return false;
+        landings = static_cast<int>(typed);
+    }
+    return m_nightTime.IsValid() && night == m_computedNight.night &&
+           m_nightTime.GetMinutes() == m_computedNight.minutes && landings == m_computedNight.landings;
+}
+
+void CDlgLogPageFlight::OnAircraftChanged()
+{
+    if (!IsSimulatorEntry() || !ShowsComputedNight())
+        return;
+    m_night = false;
+    m_nightTime.SetMinutes(0);
+    m_nightLandings = m_computedNight.landingsBefore;
+    m_computedNight = ComputedNight();
     ShowNight();
 }
 
@@ -270,6 +315,8 @@ void CDlgLogPageFlight::OnNightClicked(wxCommandEvent&)
         m_nightTime.SetMinutes(0);
         m_nightLandings = 0;
     }
+    // The night part is the pilot's now.
+    m_computedNight = ComputedNight();
     ShowNight();
 }
 

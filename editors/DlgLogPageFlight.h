@@ -61,6 +61,13 @@ private:
     NightBasis CurrentNightBasis() const;
     // The entry's aircraft is of the simulator category.
     bool IsSimulatorEntry() const;
+    // The night part shown is the one last computed, not changed by the
+    // pilot since.
+    bool ShowsComputedNight() const;
+    // The aircraft changed: an entry that became a simulator's loses the
+    // night part computed for the aircraft before (what the pilot typed
+    // stays).
+    void OnAircraftChanged();
 
     void OnIfrClicked(wxCommandEvent& event);
     void OnNightClicked(wxCommandEvent& event);
@@ -78,4 +85,13 @@ private:
     wxTextCtrl* m_nightLandingsCtrl = nullptr;
     NightBasis m_nightBasis;
     bool m_nightBasisKnown = false;
+    // The night part the last computation showed, and the night landings
+    // the entry had before it.
+    struct ComputedNight
+    {
+        bool known = false;
+        bool night = false;
+        int minutes = 0, landings = 0, landingsBefore = 0;
+    };
+    ComputedNight m_computedNight;
 };

@@ -174,11 +174,17 @@ TEST_F(DlgLogKeptValues, ASimulatorEntryGetsNoNightTimeComputed)
         int nightTyped; // and types this night time
         const char* storedNight;
         const char* storedNightLandings;
+        const char* nightTypedLater = nullptr; // typed on the Flight page over the computed night time
+        const char* tailLater = nullptr; // the tail number typed over after the times
     };
     const Case cases[] = {
         {"aircraft", "D-EABC", false, 0, "90", "1"},
         {"simulator", "SIM-1", false, 0, "0", "0"},
         {"simulator with night given", "SIM-1", true, 30, "30", "1"},
+        // A night part computed for the aircraft first is taken back when
+        // the entry becomes a simulator's; one the pilot typed stays.
+        {"aircraft, then simulator", "D-EABC", false, 0, "0", "0", nullptr, "SIM-1"},
+        {"aircraft, night typed, then simulator", "D-EABC", false, 0, "45", "1", "0:45", "SIM-1"},
     };
     for (const Case& c : cases)
     {
@@ -199,11 +205,20 @@ TEST_F(DlgLogKeptValues, ASimulatorEntryGetsNoNightTimeComputed)
         Enter(Control(sheet, QvPageTimes, IDC_LOG_TAKEOFF), "22:00");
         Enter(Control(sheet, QvPageTimes, IDC_LOG_LANDING), "23:30");
         ASSERT_EQ(sheet.GetTimesPage()->GetFlightTimeMinutes(), 90);
+        if (c.nightTypedLater)
+        {
+            ASSERT_TRUE(sheet.SetActivePage(sheet.GetPageIndex(QvPageFlight)));
+            Enter(Control(sheet, QvPageFlight, IDC_LOG_NIGHT_TIME), c.nightTypedLater);
+        }
+        if (c.tailLater)
+            Enter(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), c.tailLater);
         sheet.HandleCommand(ID_WIZFINISH);
         ASSERT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
         ASSERT_NE(entry, nullptr);
         const CString id = wxString::Format("%ld", entry->GetId());
         EXPECT_EQ(Value("SELECT FlightTimeNight FROM Log WHERE Id=" + id), c.storedNight);
         EXPECT_EQ(Value("SELECT LandingsNight FROM Log WHERE Id=" + id), c.storedNightLandings);
+        EXPECT_EQ(Value("SELECT a.TailNumber FROM Log l JOIN Aircraft a ON a.Id=l.AircraftId WHERE l.Id=" + id),
+                  c.tailLater ? c.tailLater : c.tail);
     }
 }
