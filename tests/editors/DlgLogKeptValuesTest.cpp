@@ -2,7 +2,7 @@
 // time the Times page refused keeps its text while other times are typed,
 // and an entry of the simulator category keeps the night part the pilot
 // gives it.
-#include "views/LogViewFixture.h"
+#include "views/TableViewFixture.h"
 
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
@@ -22,75 +22,54 @@
 #include <functional>
 #include <thread>
 
-namespace {
-void Pump()
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
-
-// Pumps until the condition holds, at most ten seconds; answers it.
-bool WaitFor(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done() && std::chrono::steady_clock::now() < end)
-    {
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
-// A real click into the field, its text selected with Ctrl+A, typed over
-// and left by Tab.
-bool TypeOverAndLeave(wxWindow* field, const char* text)
-{
-    if (!field || !WaitFor([&] { return field->IsShownOnScreen(); }))
-        return false;
-    const wxRect rect = field->GetScreenRect();
-    const wxPoint at(rect.x + std::min(rect.width / 4, 30), rect.y + rect.height / 2);
-    wxUIActionSimulator sim;
-    sim.MouseMove(at);
-    if (!WaitFor([&] { return wxGetMousePosition() == at; }))
-        return false;
-    sim.MouseClick();
-    if (!WaitFor([&] { return wxWindow::FindFocus() == field; }))
-        return false;
-    sim.Char('a', wxMOD_CONTROL);
-    sim.Text(text);
-    Pump();
-    sim.Char(WXK_TAB);
-    return WaitFor([&] { return wxWindow::FindFocus() != field; });
-}
-
-// Sets a field's text between the focus events a field gets when the user
-// enters and leaves it.
-void Enter(wxWindow* window, const wxString& text)
-{
-    ASSERT_NE(window, nullptr);
-    wxFocusEvent in(wxEVT_SET_FOCUS, window->GetId());
-    in.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(in);
-    if (auto* combo = dynamic_cast<wxComboBox*>(window))
-        combo->SetValue(text);
-    else
-        static_cast<wxTextCtrl*>(window)->SetValue(text);
-    wxFocusEvent out(wxEVT_KILL_FOCUS, window->GetId());
-    out.SetEventObject(window);
-    window->GetEventHandler()->ProcessEvent(out);
-    Pump();
-}
-} // namespace
-
-class DlgLogKeptValues : public LogViewFixture
+class DlgLogKeptValues : public TableViewFixture
 {
 protected:
+    // Pumps until the condition holds, at most ten seconds; answers it.
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    // A real click into the field, its text selected with Ctrl+A, typed over
+    // and left by Tab.
+    static bool TypeOverAndLeave(wxWindow* field, const char* text)
+    {
+        if (!field || !WaitFor([&] { return field->IsShownOnScreen(); }))
+            return false;
+        const wxRect rect = field->GetScreenRect();
+        const wxPoint at(rect.x + std::min(rect.width / 4, 30), rect.y + rect.height / 2);
+        wxUIActionSimulator sim;
+        sim.MouseMove(at);
+        if (!WaitFor([&] { return wxGetMousePosition() == at; }))
+            return false;
+        sim.MouseClick();
+        if (!WaitFor([&] { return wxWindow::FindFocus() == field; }))
+            return false;
+        sim.Char('a', wxMOD_CONTROL);
+        sim.Text(text);
+        Pump();
+        sim.Char(WXK_TAB);
+        return WaitFor([&] { return wxWindow::FindFocus() != field; });
+    }
+
+    // Sets a field's text between the focus events a field gets when the user
+    // enters and leaves it.
+    static void Enter(wxWindow* window, const wxString& text)
+    {
+        TableViewFixture::TypeInto(window, text);
+        Pump();
+    }
+
     void SetUp() override
     {
-        LogViewFixture::SetUp();
+        TableViewFixture::SetUp();
         SetNow(COleDateTime(2024, 6, 10, 12, 0, 0), COleDateTime(2024, 6, 10, 10, 0, 0));
     }
     wxWindow* Control(CDlgLog& sheet, int page, int id)
