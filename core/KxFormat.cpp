@@ -219,11 +219,11 @@ char* PutDigits(char* end, long long value, int width)
 }
 } // namespace
 
-CString IntToText(int value, bool showZero)
+CString IntToText(int64_t value, bool showZero)
 {
     if (value == 0 && !showZero)
         return CString();
-    char buffer[16];
+    char buffer[24];
     char* const end = buffer + sizeof buffer;
     const char* begin = PutDigits(end, value, 1);
     return KxAsciiText(begin, static_cast<size_t>(end - begin));
@@ -485,18 +485,20 @@ COleDateTime ParseTimeOnDate(const CString& text, const COleDateTime& date)
     return result;
 }
 
-CString FormatMinutes(int minutes, bool allowDecimal, bool showZero)
+CString FormatMinutes(int64_t minutes, bool allowDecimal, bool showZero)
 {
     if (minutes == 0 && !showZero)
         return CString();
-    // A negative duration is written as the minus sign and its amount.
+    // A negative duration is written as the minus sign and its amount (taken
+    // unsigned, so that the most negative value has one too).
     const bool negative = minutes < 0;
-    const long long amount = negative ? -static_cast<long long>(minutes) : minutes;
-    const long long hours = amount / 60, rest = amount % 60;
+    const unsigned long long amount =
+        negative ? 0ULL - static_cast<unsigned long long>(minutes) : static_cast<unsigned long long>(minutes);
+    const unsigned long long hours = amount / 60, rest = amount % 60;
     std::wstring text;
     if (allowDecimal && rest % 6 == 0)
     {
-        text = FromAscii(KxFormatC("%lld.%lld", hours, rest / 6)).ToStdWstring();
+        text = FromAscii(KxFormatC("%llu.%llu", hours, rest / 6)).ToStdWstring();
         const wchar_t dec = GetDecimalSeparator();
         for (wchar_t& c : text)
         {
@@ -505,7 +507,7 @@ CString FormatMinutes(int minutes, bool allowDecimal, bool showZero)
         }
     }
     else
-        text = FromAscii(KxFormatC("%02lld:%02lld", hours, rest)).ToStdWstring();
+        text = FromAscii(KxFormatC("%02llu:%02llu", hours, rest)).ToStdWstring();
     if (negative)
         text.insert(text.begin(), L'-');
     return CString(text);

@@ -40,8 +40,9 @@ CString FormatFixedPoint(int value, int decimals, bool minusBehind = false);
 int ParseFixedPoint(const CString& text);
 int ParseFixedPoint(const CString& text, wchar_t decimalSep, const CString& thousandSep);
 
-// "%d"; empty for 0 unless showZero.
-CString IntToText(int value, bool showZero = false);
+// "%d"; empty for 0 unless showZero. 64 bits wide, so that sums of
+// stored counts are written whole.
+CString IntToText(int64_t value, bool showZero = false);
 // "%0.14f" with trailing zeros cut to one decimal ("2.0", "47.5"); empty
 // unless |value| > 1e-8 or showZero.
 CString DoubleToText(double value, bool showZero = false);
@@ -72,8 +73,9 @@ COleDateTime ParseTime(const CString& text);
 COleDateTime ParseTimeOnDate(const CString& text, const COleDateTime& date);
 
 // Minutes as "hh:mm", or as decimal hours ("1,5") when allowed and the
-// minutes are whole tenths of an hour.
-CString FormatMinutes(int minutes, bool allowDecimal = false, bool showZero = false);
+// minutes are whole tenths of an hour. 64 bits wide, so that sums of
+// stored minutes are written whole.
+CString FormatMinutes(int64_t minutes, bool allowDecimal = false, bool showZero = false);
 // "h:mm" or decimal hours; a number without separator counts tenths.
 int ParseMinutes(const CString& text);
 int ParseMinutes(const CString& text, wchar_t decimalSep);

@@ -134,18 +134,17 @@ CString CAircraftLog::GetDateText() const { return FormatDate(TakeOffTime, CStri
 bool CAircraftLog::TotalsKnown() const
 {
     const auto* logs = static_cast<const CAircraftLogData*>(GetCollection());
-    return m_flightTimeTotal != -1 && m_landingsTotal != -1 && logs &&
-           m_totalsGeneration == logs->GetTotalsGeneration();
+    return m_totalsComputed && logs && m_totalsGeneration == logs->GetTotalsGeneration();
 }
 
-int CAircraftLog::GetFlightTimeTotal()
+int64_t CAircraftLog::GetFlightTimeTotal()
 {
     if (!TotalsKnown())
         ComputeTotals();
     return m_flightTimeTotal;
 }
 
-int CAircraftLog::GetLandingsTotal()
+int64_t CAircraftLog::GetLandingsTotal()
 {
     if (!TotalsKnown())
         ComputeTotals();
@@ -213,8 +212,9 @@ void CAircraftLog::ComputeTotals()
         flightTime = sumTime;
         landings = sumLandings;
     }
-    m_flightTimeTotal = static_cast<int>(flightTime + FlightTime);
-    m_landingsTotal = static_cast<int>(landings + Landings);
+    m_flightTimeTotal = flightTime + FlightTime;
+    m_landingsTotal = landings + Landings;
+    m_totalsComputed = true;
     m_totalsGeneration = data->GetTotalsGeneration();
 }
 

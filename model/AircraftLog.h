@@ -64,14 +64,11 @@ public:
 
     // Running totals of flight time and landings of the aircraft up to and
     // including this row, in list order; computed on first use and kept
-    // until InvalidateTotals.
-    int GetFlightTimeTotal();
-    int GetLandingsTotal();
-    void InvalidateTotals()
-    {
-        m_flightTimeTotal = -1;
-        m_landingsTotal = -1;
-    }
+    // until InvalidateTotals. 64 bits wide: a row may hold up to 2^31-1
+    // minutes or landings, so their sums go beyond an int.
+    int64_t GetFlightTimeTotal();
+    int64_t GetLandingsTotal();
+    void InvalidateTotals() { m_totalsComputed = false; }
 
 private:
     // Whether the kept totals are still those of the stored rows.
@@ -92,8 +89,9 @@ private:
     int CrewCount = 0;
     int PaxCount = 0;
     CString Comment;
-    int m_flightTimeTotal = -1;
-    int m_landingsTotal = -1;
+    bool m_totalsComputed = false;
+    int64_t m_flightTimeTotal = 0;
+    int64_t m_landingsTotal = 0;
     unsigned m_totalsGeneration = 0;
 };
 

@@ -202,14 +202,14 @@ bool CLogList::NumbersFollowRows() const
 int CLogList::GetRunningNumber(CLog* entry, int row)
 {
     if (NumbersFollowRows())
-        return Settings()->GetOffsetFlightNumber() + m_totals[0] + row + 1;
+        return static_cast<int>(Settings()->GetOffsetFlightNumber() + m_totals[0] + row + 1);
     return entry->GetNumber();
 }
 
 int CLogList::GetRunningNumber(long id, int row)
 {
     if (NumbersFollowRows())
-        return Settings()->GetOffsetFlightNumber() + m_totals[0] + row + 1;
+        return static_cast<int>(Settings()->GetOffsetFlightNumber() + m_totals[0] + row + 1);
     return m_document->GetLogData()->GetNumberOf(id);
 }
 
@@ -565,8 +565,7 @@ void CLogList::ComputeCarriedTotals(bool full)
             if (y != kLogNoYear && y < year)
                 for (int i = 0; i < (full ? TotalCount : 1); ++i)
                     carried[static_cast<size_t>(i)] += totals[static_cast<size_t>(i)];
-        for (int i = 0; i < TotalCount; ++i)
-            m_totals[static_cast<size_t>(i)] = static_cast<int>(carried[static_cast<size_t>(i)]);
+        m_totals = carried;
     }
     if (year != -1 && !full)
         return;
@@ -613,7 +612,7 @@ void CLogList::ComputeCarriedTotals(bool full)
 
 std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& columns)
 {
-    std::array<long, TotalCount> sums{};
+    std::array<int64_t, TotalCount> sums{};
     CLogData* logs = m_document->GetLogData();
     const bool open = m_document->GetConnection()->IsOpen();
     if (open)
@@ -659,7 +658,7 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
                 CLogTotals::Kept().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom);
         }
         for (int total : SumTotals())
-            sums[total] = static_cast<long>(summed[static_cast<size_t>(total)]);
+            sums[total] = summed[static_cast<size_t>(total)];
         for (int total : SumTotals())
             sums[total] += m_totals[total];
     }
@@ -675,15 +674,9 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
     {
         if (column.sum < 0)
             continue;
-        const long long value = column.total >= 0 ? sums[column.total] : 0;
-        if (value >= INT_MIN && value <= INT_MAX)
-            texts.push_back(IsCountTotal(column.total) ? IntToText(static_cast<int>(value), false)
-                                                       : FormatMinutes(static_cast<int>(value), decimal, false));
-        else if (IsCountTotal(column.total)) // a total beyond int: whole, never cut
-            texts.push_back(wxString::Format("%lld", value));
-        else
-            texts.push_back(wxString::Format("%s%02lld:%02lld", value < 0 ? "-" : "", std::llabs(value) / 60,
-                                             std::llabs(value) % 60));
+        // Totals beyond an int are written whole, as every other.
+        const int64_t value = column.total >= 0 ? sums[column.total] : 0;
+        texts.push_back(IsCountTotal(column.total) ? IntToText(value, false) : FormatMinutes(value, decimal, false));
     }
     return texts;
 }

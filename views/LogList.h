@@ -8,6 +8,7 @@
 #include "views/CellValue.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,11 +77,12 @@ public:
     static bool GetSortOrder(int columnId, bool ascending, CString& orderBy);
 
     // The carried-forward totals (flights before the selected year and the
-    // offsets; nothing under a saved filter). Throws on a failing statement.
+    // offsets; nothing under a saved filter), 64 bits wide: the flights'
+    // minutes summed go beyond an int. Throws on a failing statement.
     void ComputeCarriedTotals(bool full);
-    int GetTotal(int index) const { return m_totals[index]; }
-    const std::array<int, TotalCount>& GetTotals() const { return m_totals; }
-    void SetTotals(const std::array<int, TotalCount>& totals) { m_totals = totals; }
+    int64_t GetTotal(int index) const { return m_totals[index]; }
+    const std::array<int64_t, TotalCount>& GetTotals() const { return m_totals; }
+    void SetTotals(const std::array<int64_t, TotalCount>& totals) { m_totals = totals; }
 
     // The texts of the sum row for these columns: the caption first, then
     // one text per summed column in column order. Throws on a failing
@@ -148,5 +150,5 @@ private:
 
     CQuillavenDoc* m_document;
     std::array<bool, PresenceCount> m_presence{};
-    std::array<int, TotalCount> m_totals{};
+    std::array<int64_t, TotalCount> m_totals{};
 };

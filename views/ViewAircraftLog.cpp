@@ -169,12 +169,16 @@ void CViewAircraftLog::ComputeCarriedTotals()
             wxString::Format("SELECT COUNT(*),SUM(FlightTime),SUM(Landings) FROM AircraftLog WHERE AircraftId=%ld AND "
                              "YEAR(TakeOffTime)<%d AND ((Flags\\8) MOD 2)<>1",
                              logs->GetAircraftId(), logs->GetYear()));
+        long count = 0, flightTime = 0, landings = 0;
         if (rs->HasRecord())
         {
-            rs->FillValueInt(0, m_carriedCount, 0);
-            rs->FillValueInt(1, m_carriedFlightTime, 0);
-            rs->FillValueInt(2, m_carriedLandings, 0);
+            rs->FillValueLong(0, count, 0);
+            rs->FillValueLong(1, flightTime, 0);
+            rs->FillValueLong(2, landings, 0);
         }
+        m_carriedCount = count;
+        m_carriedFlightTime = flightTime;
+        m_carriedLandings = landings;
     }
     if (CAircraft* aircraft = Document()->GetAircraftData()->GetById(logs->GetAircraftId()))
     {
@@ -187,7 +191,8 @@ void CViewAircraftLog::ComputeCarriedTotals()
 void CViewAircraftLog::UpdateSums()
 {
     CAircraftLogData* logs = Logs();
-    long flightTime = 0, landings = 0;
+    // 64 bits end to end: each row may hold up to 2^31-1 minutes or landings.
+    int64_t flightTime = 0, landings = 0;
     CAircraft* aircraft = nullptr;
     if (IsDatabaseOpen() && logs->GetAircraftId() >= 0)
     {
@@ -197,13 +202,14 @@ void CViewAircraftLog::UpdateSums()
             sql << " WHERE " << logs->GetWhere();
         CKxDbCommand cmd(Document()->GetConnection());
         CKxDbRecordset* rs = cmd.ExecuteWithResultSql(sql);
+        long listedTime = 0, listedLandings = 0;
         if (rs->HasRecord())
         {
-            rs->FillValueLong(0, flightTime, 0);
-            rs->FillValueLong(1, landings, 0);
+            rs->FillValueLong(0, listedTime, 0);
+            rs->FillValueLong(1, listedLandings, 0);
         }
-        flightTime += m_carriedFlightTime;
-        landings += m_carriedLandings;
+        flightTime = listedTime + m_carriedFlightTime;
+        landings = listedLandings + m_carriedLandings;
     }
     CString caption = CTranslator::GetText(IDS_TOTAL);
     if (logs->GetCount() > 0)
@@ -211,8 +217,8 @@ void CViewAircraftLog::UpdateSums()
     if (logs->GetFilter())
         caption << " " << CTranslator::GetText(IDS_FILTERED);
     m_sums = {caption,
-              FormatMinutes(static_cast<int>(flightTime), aircraft && aircraft->HasDecimalFlightTimeInput(), true),
-              IntToText(static_cast<int>(landings))};
+              FormatMinutes(flightTime, aircraft && aircraft->HasDecimalFlightTimeInput(), true),
+              IntToText(landings)};
     for (size_t i = 0; i < m_sums.size(); ++i)
         GetList()->SetSumText(static_cast<int>(i), m_sums[i]);
 }
@@ -515,11 +521,11 @@ bool CViewAircraftLog::GetReportParameter(const CString& name, CString& text, bo
     else if (name.CmpNoCase("ShowAirfieldsAs") == 0)
         text = wxString::Format("%d", showAs);
     else if (name.CmpNoCase("OffsetFlightNumber") == 0)
-        text = wxString::Format("%d", m_carriedCount);
+        text = wxString::Format("%lld", static_cast<long long>(m_carriedCount));
     else if (name.CmpNoCase("OffsetFlightTime") == 0)
-        text = wxString::Format("%d", m_carriedFlightTime);
+        text = wxString::Format("%lld", static_cast<long long>(m_carriedFlightTime));
     else if (name.CmpNoCase("OffsetLandings") == 0)
-        text = wxString::Format("%d", m_carriedLandings);
+        text = wxString::Format("%lld", static_cast<long long>(m_carriedLandings));
     else
     {
         isFlag = true;

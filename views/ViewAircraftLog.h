@@ -51,9 +51,9 @@ public:
     // A tab was chosen: its aircraft is listed.
     void SelectAircraft(long aircraftId);
     CKxTabCtrl* GetTabs() const { return m_tabs; }
-    int GetCarriedCount() const { return m_carriedCount; }
-    int GetCarriedFlightTime() const { return m_carriedFlightTime; }
-    int GetCarriedLandings() const { return m_carriedLandings; }
+    int64_t GetCarriedCount() const { return m_carriedCount; }
+    int64_t GetCarriedFlightTime() const { return m_carriedFlightTime; }
+    int64_t GetCarriedLandings() const { return m_carriedLandings; }
     // The sum row's texts: caption, flight time, landings.
     const std::vector<CString>& GetSumTexts() const { return m_sums; }
 
@@ -77,9 +77,10 @@ private:
     void ShowStored(CAircraftLog* entry, bool isNew, int oldRow);
 
     CKxTabCtrl* m_tabs = nullptr;
-    int m_carriedCount = 0;
-    int m_carriedFlightTime = 0;
-    int m_carriedLandings = 0;
+    // 64 bits wide: the rows' minutes and landings summed go beyond an int.
+    int64_t m_carriedCount = 0;
+    int64_t m_carriedFlightTime = 0;
+    int64_t m_carriedLandings = 0;
     std::vector<CString> m_sums;
     CString m_datePattern;
 };

@@ -629,7 +629,7 @@ bool CViewLog::GetReportParameter(const wxString& name, QvReport::Value& value)
         BeginReportParameters();
     const CSettings* s = Document()->GetSettings();
     const std::string n(name.Lower().utf8_str());
-    auto number = [&value](int v) { value = QvReport::Value::Num(v); };
+    auto number = [&value](int64_t v) { value = QvReport::Value::Num(static_cast<double>(v)); };
     bool known = true;
     if (n == "hastakeoffandlandingtime")
         number(s->HasTakeOffAndLandingTime());

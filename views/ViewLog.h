@@ -96,7 +96,7 @@ private:
     // While a print asks for parameters: the full totals were computed for
     // it, and the totals of the list to restore.
     bool m_reportTotals = false;
-    std::array<int, CLogList::TotalCount> m_savedTotals{};
+    std::array<int64_t, CLogList::TotalCount> m_savedTotals{};
     std::vector<QvLogColumn> m_columns;
     std::unique_ptr<wxImageList> m_rowImages;
     // The switches the row images were made for: Oskar, GPS data.

@@ -197,6 +197,10 @@ TEST(IntToText, ZeroOnlyWhenShown)
     EXPECT_EQ(IntToText(-7, false), "-7");
     EXPECT_EQ(IntToText(1234567, true), "1234567"); // no grouping in files
     EXPECT_EQ(IntToText(INT_MIN, false), "-2147483648");
+    // Sums of stored counts go beyond an int and are written whole.
+    EXPECT_EQ(IntToText(int64_t{2} * INT_MAX, false), "4294967294");
+    EXPECT_EQ(IntToText(INT64_MIN, false), "-9223372036854775808");
+    EXPECT_EQ(IntToText(INT64_MAX, false), "9223372036854775807");
 }
 
 TEST(DoubleToText, PointAndTrimmedZerosInEveryLocale)
@@ -383,7 +387,7 @@ TEST(FormatMinutes, Table)
     const struct
     {
         int lcid;
-        int minutes;
+        int64_t minutes;
         bool decimal;
         bool showZero;
         const char* expected;
@@ -401,6 +405,13 @@ TEST(FormatMinutes, Table)
         {kEnglishUS, -90, true, false, "-1.5"},
         {kGerman, -95, false, false, "-01:35"},
         {kGerman, INT_MIN, false, false, "-35791394:08"},
+        // Sums of stored minutes beyond an int: written whole.
+        {kGerman, int64_t{2} * INT_MAX, false, false, "71582788:14"},
+        {kGerman, int64_t{2} * INT_MAX, true, false, "71582788:14"}, // not whole tenths
+        {kGerman, int64_t{71582789} * 60, true, false, "71582789,0"},
+        {kEnglishUS, -int64_t{2} * INT_MAX, false, false, "-71582788:14"},
+        {kGerman, INT64_MAX, false, false, "153722867280912930:07"},
+        {kGerman, INT64_MIN, false, false, "-153722867280912930:08"},
     };
     for (const auto& c : cases)
     {

@@ -1,7 +1,9 @@
 #include "LogFixture.h"
 
+#include "core/KxFormat.h"
 #include "model/AircraftLogFilter.h"
 
+#include <climits>
 #include <functional>
 
 namespace {
@@ -171,7 +173,7 @@ TEST_F(AircraftLogTest, RunningTotalsOfManyRowsMatchTheSumsBeforeEachRow)
 
     // Changed in memory only: the stored rows before its new time.
     CAircraftLog* edited = rows[20];
-    const int storedTotal = edited->GetFlightTimeTotal();
+    const int64_t storedTotal = edited->GetFlightTimeTotal();
     edited->SetValues(false, false, false, -1, Day(1, 1), sep, -1, -1, -1, kNoTime, 5, 1, 1, 0, "");
     doc->GetAircraftLogData()->InvalidateTotals();
     EXPECT_EQ(505, edited->GetFlightTimeTotal()); // the moved row of 1 January and itself
@@ -360,4 +362,43 @@ TEST_F(AircraftLogTest, ExchangeItems)
     EXPECT_EQ("<item id=\"-1\" date=\"2024-06-04\"><aircraft>D-EABC</aircraft><type>C172</type><crew>1</crew>"
               "<flighttime>30</flighttime><landings>1</landings></item>",
               ExportItem(orphan));
+}
+
+// A row may hold up to 2^31-1 minutes and landings (as an import stores
+// them): the running totals past two such rows are the whole sums, both from
+// the one ordered pass and for a row changed in memory (asked of the file).
+TEST_F(AircraftLogTest, RunningTotalsBeyondAnIntAreWhole)
+{
+    const int64_t big = INT_MAX;
+    CAircraftLog* first = Add(false, false, false, Day(5, 30), kNoTime, 30, 1);
+    CAircraftLog* huge1 = Add(false, false, false, Day(6, 1), kNoTime, INT_MAX, INT_MAX);
+    CAircraftLog* huge2 = Add(false, false, false, Day(6, 2), kNoTime, INT_MAX, INT_MAX);
+    CAircraftLog* after = Add(false, false, false, Day(6, 3), kNoTime, 45, 2);
+    CAircraftLog* remark = Add(true, false, false, Day(6, 4), Day(6, 4), 0, 0);
+    ASSERT_TRUE(first && huge1 && huge2 && after && remark);
+    const struct
+    {
+        const char* what;
+        CAircraftLog* row;
+        int64_t minutes;
+        int64_t landings;
+    } cases[] = {
+        {"a normal row before", first, 30, 1},
+        {"the first big row", huge1, 30 + big, 1 + big},
+        {"the second big row", huge2, 30 + 2 * big, 1 + 2 * big},
+        {"a normal row after", after, 75 + 2 * big, 3 + 2 * big},
+        {"a remark after", remark, 75 + 2 * big, 3 + 2 * big},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.row->GetFlightTimeTotal(), c.minutes) << c.what;
+        EXPECT_EQ(c.row->GetLandingsTotal(), c.landings) << c.what;
+    }
+    EXPECT_EQ(FormatMinutes(huge2->GetFlightTimeTotal(), false, true), "71582788:44");
+
+    // A row moved in memory past both big rows counts them from the file.
+    first->SetValues(false, false, false, -1, Day(6, 5), sep, -1, -1, -1, kNoTime, 30, 1, 1, 0, "");
+    doc->GetAircraftLogData()->InvalidateTotals();
+    EXPECT_EQ(first->GetFlightTimeTotal(), 75 + 2 * big);
+    EXPECT_EQ(first->GetLandingsTotal(), 3 + 2 * big);
 }

@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
+#include <climits>
 #include <vector>
 
 class AircraftLogViewTest : public TableViewFixture
@@ -125,6 +126,51 @@ TEST_F(AircraftLogViewTest, NumbersCarriedValuesAndSumsByYear)
     EXPECT_EQ(Cell(0, 13), "");
     EXPECT_EQ(view->SortRequest(Column(0), true), 1);
     EXPECT_EQ(Cell(0, 13), "122");
+}
+
+// Rows of 2^31-1 minutes and landings each (as an import stores them): the
+// sum row, the running totals, the carried values and the printed report's
+// offsets hold the whole sums; the normal rows keep their texts.
+TEST_F(AircraftLogViewTest, SumsBeyondAnIntAreWhole)
+{
+    Row("2021-01-01", INT_MAX, INT_MAX, false);
+    Row("2021-02-01", INT_MAX, INT_MAX, false);
+    doc->GetAircraftLogData()->Requery();
+    view->SelectAircraft(sep);
+    view->SetYear(-1);
+    ASSERT_EQ(view->GetList()->GetItemCount(), 7);
+    // 6000 offset + 2 * (2^31-1) + 60 + 30 + 45 minutes; 300 + 2 * (2^31-1) + 6 landings.
+    const struct
+    {
+        const char* what;
+        CString text;
+        const char* expected;
+    } cases[] = {
+        {"first big row's flight time", Cell(0, 8), "35791394:07"},
+        {"running time after the first big row", Cell(0, 11), "35791494:07"},
+        {"running time after the second big row", Cell(1, 11), "71582888:14"},
+        {"running landings after the second big row", Cell(1, 12), "4294967594"},
+        {"running time at the last flight", Cell(5, 11), "71582890:29"},
+        {"running landings at the last flight", Cell(5, 12), "4294967600"},
+        {"sum row: flight time", view->GetSumTexts()[1], "71582890:29"},
+        {"sum row: landings", view->GetSumTexts()[2], "4294967600"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.expected) << c.what;
+
+    // 2023 carries both big rows and the flight of 2022.
+    view->SetYear(2023);
+    EXPECT_EQ(view->GetCarriedFlightTime(), 6060 + int64_t{2} * INT_MAX);
+    EXPECT_EQ(view->GetCarriedLandings(), 302 + int64_t{2} * INT_MAX);
+    EXPECT_EQ(Cell(0, 11), "71582889:44");
+    EXPECT_EQ(view->GetSumTexts()[1], "71582890:29");
+    EXPECT_EQ(view->GetSumTexts()[2], "4294967600");
+    CString text;
+    bool flag = false, isFlag = false;
+    ASSERT_TRUE(view->GetReportParameter("OffsetFlightTime", text, flag, isFlag));
+    EXPECT_EQ(text, "4294973354");
+    ASSERT_TRUE(view->GetReportParameter("OffsetLandings", text, flag, isFlag));
+    EXPECT_EQ(text, "4294967596");
 }
 
 TEST_F(AircraftLogViewTest, LinkedRowsStayAndOthersAreDeletedAfterTheQuestion)

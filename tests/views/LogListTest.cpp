@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <map>
 
@@ -388,6 +389,60 @@ TEST_F(LogListTest, RunningNumberFromRowOnlyInDefaultOrderWithoutFilter)
     list.ComputeCarriedTotals(true);
     EXPECT_EQ(list.GetCellText(0, 0), "101");
     EXPECT_EQ(list.GetCellText(1, 0), "106");
+}
+
+// Flights of up to 2^31-1 minutes each (as an import stores them): the
+// carried totals and the sum row hold the whole sums.
+TEST_F(LogListTest, CarriedTotalsAndSumsBeyondAnIntAreWhole)
+{
+    Configure("HasBlockTime=0,HasTakeOffAndLandingTime=0,OffsetFlightTime=600,LogType=1");
+    for (int i = 0; i < 2; ++i)
+    {
+        LogValues big = Flight(1 + i);
+        big.date = COleDateTime(2023, 3, 1 + i, 0, 0, 0);
+        big.flightTime = INT_MAX;
+        Store(big);
+    }
+    LogValues normal = Flight(3);
+    normal.flightTime = 90;
+    Store(normal);
+    CLogData* logs = doc->GetLogData();
+    CLogList list(doc.get());
+    list.ReadTypePresence();
+    const auto columns = list.BuildColumns();
+    const auto flightCell = [&] {
+        const auto texts = list.ComputeSumTexts(columns);
+        size_t k = 1;
+        for (const auto& c : columns)
+        {
+            if (c.sum < 0)
+                continue;
+            if (c.id == 16)
+                return texts[k];
+            ++k;
+        }
+        return CString("<none>");
+    };
+    const int64_t big = INT_MAX;
+    const struct
+    {
+        const char* what;
+        int year;
+        bool full;
+        int64_t carried;
+        const char* sum;
+    } cases[] = {
+        {"all years", -1, true, 600, "71582799:44"}, // 600 + 2 * (2^31-1) + 90
+        {"year with both earlier", normal.date.GetYear(), true, 600 + 2 * big, "71582799:44"},
+        {"the big flights' year alone", 2023, false, 0, "71582788:14"},
+    };
+    for (const auto& c : cases)
+    {
+        logs->SetYear(c.year);
+        list.ComputeCarriedTotals(c.full);
+        EXPECT_EQ(list.GetTotal(6), c.carried) << c.what;
+        EXPECT_EQ(flightCell(), c.sum) << c.what;
+    }
 }
 
 TEST_F(LogListTest, CarriedTotalsAndSumsBySumTypeYearAndFilter)

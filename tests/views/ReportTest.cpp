@@ -1093,13 +1093,17 @@ TEST_F(ReportTest, HostileLayoutsAreRefusedOrClampedAndNeverTakeTheProgramDown)
              "FormatMinutes(" + huge + ")", "FormatMinutes(0-" + infinite + ")",
              "FormatFixedPoint(" + huge + ", " + huge + ")", "IntToText(0-" + huge + ")",
              "FormatTime('2024-01-02 10:00:00', " + huge + ")", "FormatCoordinate(" + huge + ", " + infinite + ")",
-             "Airfield('A', 'B', 'C') &amp; ShowAirfieldsAs"})
+             "Airfield('A', 'B', 'C') &amp; ShowAirfieldsAs",
+             // Sums of stored minutes and counts beyond an int are written whole.
+             "FormatMinutes(2147483647 + 2147483647 + 30, 0, 1)", "IntToText(2147483647 + 2147483647)"})
         items += "<field x=\"0\" y=\"" + std::to_string(y++ * 5) + "\" w=\"150\" h=\"5\" expr=\"" + expr + "\"/>";
     view->layout = Layout("Clamped.rpt", "<report><query><select>Id</select><from>Log</from></query>"
                                          "<parameter name=\"ShowAirfieldsAs\" type=\"number\" "
                                          "default=\"99999999999999999999\"/><detail height=\"40\">" + items + "</detail></report>");
     ASSERT_TRUE(view->DoPrint(2, error, false, out + "/clamped.pdf")) << error;
-    EXPECT_NE(PdfPageText(out + "/clamped.pdf", 1).find("16666666:40"), std::string::npos);
+    EXPECT_NE(PdfPageText(out + "/clamped.pdf", 1).find("16666666666666:40"), std::string::npos);
+    EXPECT_NE(PdfPageText(out + "/clamped.pdf", 1).find("71582788:44"), std::string::npos);
+    EXPECT_NE(PdfPageText(out + "/clamped.pdf", 1).find("4294967294"), std::string::npos);
 }
 
 // However long a text is, it draws inside its cell: 30,000 characters of

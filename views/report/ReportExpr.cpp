@@ -10,6 +10,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -75,6 +76,16 @@ int ToInt(double v, int low = -1000000000, int high = 1000000000)
     if (!(v == v))
         return 0;
     return static_cast<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+}
+
+// A number as a 64-bit count for FormatMinutes and IntToText: sums of stored
+// minutes and counts go beyond an int, and are written whole up to 10^15
+// (every whole number there is exact as a double); beyond it clamped.
+int64_t ToCount(double v)
+{
+    if (!(v == v))
+        return 0;
+    return static_cast<int64_t>(std::clamp(v, -1e15, 1e15));
 }
 
 // The operators and built-in functions, resolved when an expression is
@@ -638,7 +649,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
         out = Value::Num(arg(0).kind == Value::Null ? 1 : 0);
     else if (op == FnFormatMinutes)
         out = arg(0).kind == Value::Null ? Value::Str("") : Cached(this, f, v, [&] {
-            return Utf8(FormatMinutes(ToInt(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue()));
+            return Utf8(FormatMinutes(ToCount(arg(0).AsNumber()), arg(1).IsTrue(), arg(2).IsTrue()));
         });
     else if (op == FnFormatDate)
     {
@@ -671,7 +682,7 @@ bool Expr::Eval(const Scope& scope, Value& out, std::string& error) const
             return Utf8(FormatFixedPoint(ToInt(arg(0).AsNumber()), ToInt(arg(1).AsNumber(), 0, 9)));
         });
     else if (op == FnIntToText)
-        out = Cached(this, f, v, [&] { return Utf8(IntToText(ToInt(arg(0).AsNumber()), arg(1).IsTrue())); });
+        out = Cached(this, f, v, [&] { return Utf8(IntToText(ToCount(arg(0).AsNumber()), arg(1).IsTrue())); });
     else if (op == FnFormatCoordinate)
         out =
             arg(1).kind == Value::Null || !std::isfinite(arg(1).AsNumber()) ? Value::Str("") : Cached(this, f, v, [&] {
