@@ -396,9 +396,11 @@ TEST_F(AircraftLogTest, RunningTotalsBeyondAnIntAreWhole)
     }
     EXPECT_EQ(FormatMinutes(huge2->GetFlightTimeTotal(), false, true), "71582788:44");
 
-    // A row moved in memory past both big rows counts them from the file.
+    // A row moved in memory past both big rows counts them from the file:
+    // the stored rows before its new day (its own stored self among them)
+    // and itself.
     first->SetValues(false, false, false, -1, Day(6, 5), sep, -1, -1, -1, kNoTime, 30, 1, 1, 0, "");
     doc->GetAircraftLogData()->InvalidateTotals();
-    EXPECT_EQ(first->GetFlightTimeTotal(), 75 + 2 * big);
-    EXPECT_EQ(first->GetLandingsTotal(), 3 + 2 * big);
+    EXPECT_EQ(first->GetFlightTimeTotal(), 105 + 2 * big);
+    EXPECT_EQ(first->GetLandingsTotal(), 4 + 2 * big);
 }
