@@ -556,7 +556,7 @@ TEST_F(LogListTest, SumsFollowEveryWriteWhenAYearIsSwitchedOnAndOff)
         logs->SetYear(year);
         list.ComputeCarriedTotals(true);
         const auto texts = list.ComputeSumTexts(columns);
-        return texts[0] + " | " + texts[flightCell] + wxString::Format(" | %d", list.GetTotal(6));
+        return texts[0] + " | " + texts[flightCell] + wxString::Format(" | %lld", static_cast<long long>(list.GetTotal(6)));
     };
     const CString total = CTranslator::GetText(6024);
     EXPECT_EQ(shown(-1), total + " (2) | 01:30 | 0");
