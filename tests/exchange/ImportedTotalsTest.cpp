@@ -4,6 +4,7 @@
 // windows' sum rows and from the printed PDF with pdftotext.
 #include "views/PrintFixture.h"
 
+#include "core/Translator.h"
 #include "exchange/ImportInfo.h"
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxListCtrl.h"
@@ -63,6 +64,9 @@ protected:
     void SetUp() override
     {
         PrintFixture::SetUp();
+        // The printed labels read in German ("Summe"), whatever an earlier
+        // test chose.
+        CTranslator::SetLanguage(CTranslator::German);
         Configure("ActiveModules=1,LogType=0,HasBlockTime=0,HasTakeOffAndLandingTime=0,QuillavenViewSumType=0,"
                   "OffsetFlightTime=0,OffsetLandings=0");
         Exec(wxString::Format("UPDATE Aircraft SET HasLog=1,FlightTimeInputType=0,OffsetFlightNumber=0,"
@@ -92,7 +96,7 @@ protected:
     static std::string SumRowShowing(CKxListCtrl* list, const std::string& expected)
     {
         std::string all;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         for (;;)
         {
             all.clear();
@@ -159,8 +163,12 @@ TEST_F(ImportedTotalsTest, AircraftLogSumsRunningTotalsAndPrintAreWhole)
         view->InitialUpdate();
         view->SelectAircraft(sep);
         view->SetYear(year);
-        EXPECT_EQ(SumRowShowing(view->GetList(), "71582788:59"), "71582788:59") << what;
-        EXPECT_EQ(SumRowShowing(view->GetList(), "4294967297"), "4294967297") << what;
+        const std::string sums = SumRowShowing(view->GetList(), "71582788:59");
+        EXPECT_EQ(sums, "71582788:59") << what;
+        if (sums == "71582788:59")
+        {
+            EXPECT_EQ(SumRowShowing(view->GetList(), "4294967297"), "4294967297") << what;
+        }
         const std::string text = PrintText(view, "aircraftlog" + std::to_string(year));
         EXPECT_EQ(LastRow(text, "Summe"), "71582788:59 4294967297") << what << "\n" << text;
         if (year == -1)
