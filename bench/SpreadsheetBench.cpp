@@ -1,7 +1,8 @@
 // Export of the flight-log list of the generated 20,000-flight logbook
 // (QV_BENCH_SHEET_FLIGHTS sets its size) to .xlsx and .ods: the snapshot of
 // the view's cells, each file, and freeing the snapshot, as the whole
-// export does them; as the .xlsx baseline the same cells written by
+// export does them, and each as the window runs it (the rows taken while a
+// worker writes them); as the .xlsx baseline the same cells written by
 // libxlsxwriter directly in the mode the export uses (constant_memory),
 // with the export's looks. Medians of
 // QV_BENCH_SHEET_RUNS runs (3), CPU time with the wall time beside it;
@@ -29,6 +30,7 @@
 #include <ctime>
 #include <malloc.h>
 #include <memory>
+#include <thread>
 
 namespace {
 // The process's CPU time in seconds: the figure a loaded machine leaves
@@ -177,6 +179,9 @@ QV_BENCH(spreadsheet_export)
     Step written[2], whole[2];
     // The most memory each export took beyond what the process held before it.
     double peak[2] = {0.0, 0.0};
+    // The export as the window runs it: rows taken beside the writer.
+    Step beside[2];
+    double peakBeside[2] = {0.0, 0.0};
     const int kinds[2] = {SPREADSHEET_XLSX, SPREADSHEET_ODS};
     int rows = 0;
     size_t columns = 0;
@@ -190,7 +195,7 @@ QV_BENCH(spreadsheet_export)
             ::malloc_trim(0);
             ResetPeak();
             const double residentBefore = ResidentMiB("VmRSS:");
-            StepTimer all(whole[k]);
+            auto all = std::make_unique<StepTimer>(whole[k]);
             std::unique_ptr<CListSnapshot> list;
             {
                 StepTimer timer(snapshot);
@@ -211,7 +216,31 @@ QV_BENCH(spreadsheet_export)
                 list.reset();
                 ::malloc_trim(0);
             }
+            all.reset();
             peak[k] = std::max(peak[k], ResidentMiB("VmHWM:") - residentBefore);
+            // The same as the window runs it: the rows taken here while a
+            // worker writes them, the snapshot read once.
+            ::malloc_trim(0);
+            ResetPeak();
+            const double residentBeside = ResidentMiB("VmRSS:");
+            {
+                StepTimer timer(beside[k]);
+                auto read = std::make_unique<CListSnapshot>();
+                StartListSnapshot(*view, *read, true);
+                CString error;
+                bool written = false, cancelled = false;
+                std::thread writer([&] {
+                    written = WriteListSpreadsheet(kinds[k], *read, wxString::FromUTF8(path), nullptr, error, cancelled);
+                    read->WaitForEnd();
+                    read.reset();
+                    ::malloc_trim(0);
+                });
+                TakeListRows(*view, *read);
+                writer.join();
+                if (!written)
+                    std::printf("  failed: %s\n", static_cast<const char*>(error.utf8_str()));
+            }
+            peakBeside[k] = std::max(peakBeside[k], ResidentMiB("VmHWM:") - residentBeside);
         }
         const CListSnapshot list = SnapshotList(*view);
         // Its CPU time alone, the wall time of the same call beside it.
@@ -242,6 +271,13 @@ QV_BENCH(spreadsheet_export)
     std::printf("  whole .ods / whole .xlsx: %.2f CPU (%.2f wall), target <= 1.5\n",
                 whole[0].Cpu() > 0 ? whole[1].Cpu() / whole[0].Cpu() : 0.0,
                 whole[0].Wall() > 0 ? whole[1].Wall() / whole[0].Wall() : 0.0);
+    Report("as the window runs it: .xlsx (rows beside the writer)", beside[0]);
+    Report("as the window runs it: .ods (rows beside the writer)", beside[1]);
+    std::printf("  peak memory beyond the start as the window runs it: .xlsx %.1f MiB, .ods %.1f MiB\n",
+                peakBeside[0], peakBeside[1]);
+    std::printf("  .xlsx as the window runs it / baseline: %.2f CPU (%.2f wall), target <= 1.5\n",
+                direct.Cpu() > 0 ? beside[0].Cpu() / direct.Cpu() : 0.0,
+                direct.Wall() > 0 ? beside[0].Wall() / direct.Wall() : 0.0);
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();
     QvApp::SetDocument(nullptr);

@@ -74,6 +74,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <atomic>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -107,6 +109,9 @@ double WaitedChildrenCpu(pid_t pid)
 // -1 once the process is gone.
 long long CpuNs(pid_t pid)
 {
+    // Also read by the save steps' watcher beside the wait for idle.
+    static std::mutex mutex;
+    const std::lock_guard<std::mutex> lock(mutex);
     static std::map<std::pair<pid_t, long>, long long> seen;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* dir = ::opendir(tasks.c_str());
@@ -420,6 +425,13 @@ struct Timing
     double cpu = -1;
     // The page faults (minor and major) meanwhile; -1 when not counted.
     long faults = -1;
+    // For a step through a save dialog: the CPU from its Return until the
+    // dialog was seen gone, and until the file was seen written (each seen
+    // by polling: up to about 50 ms late, so the first holds a little of
+    // the work after the dialog, the second a little of the work after the
+    // file); -1 when not seen.
+    double cpuDialogGone = -1;
+    double cpuWritten = -1;
 };
 
 // What is done in the flight log after the folders, in this order.
@@ -562,9 +574,31 @@ Timing SaveThroughDialog(pid_t pid, const std::string& window, int x, const std:
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (Trimmed(Tool("xdotool getactivewindow")) != dialog)
             Tool("xdotool windowactivate --sync " + dialog);
-        const Timing tried = Measure(
+        // Beside the wait for idle, a watcher stamps the CPU when the dialog
+        // is seen gone and when the file is seen written.
+        const long long cpuAtReturn = CpuNs(pid);
+        std::atomic<long long> cpuGone{-1}, cpuWritten{-1};
+        std::atomic<bool> stop{false};
+        std::thread watcher([&] {
+            while (!stop && cpuWritten < 0)
+            {
+                if (cpuGone < 0 &&
+                    Trimmed(Tool("xdotool search --onlyvisible --name '" + dialogName + "'")).empty())
+                    cpuGone = CpuNs(pid);
+                if (written())
+                    cpuWritten = CpuNs(pid);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        Timing tried = Measure(
             pid, [] { Tool("xdotool key --clearmodifiers Return"); },
             [&] { return written() || Trimmed(Tool("xdotool search --onlyvisible --name '" + dialogName + "'")).empty(); });
+        stop = true;
+        watcher.join();
+        if (cpuAtReturn >= 0 && cpuGone >= 0)
+            tried.cpuDialogGone = (cpuGone - cpuAtReturn) / 1e9;
+        if (cpuAtReturn >= 0 && cpuWritten >= 0)
+            tried.cpuWritten = (cpuWritten - cpuAtReturn) / 1e9;
         if (written())
             t = tried;
     }
@@ -986,6 +1020,24 @@ void ExportBaselineRow(int flights, double baselineCpu, const std::vector<Timing
     std::printf("  %7d flights: libxlsxwriter directly (constant_memory) CPU %7.0f ms, export .xlsx / it %5.2f CPU "
                 "(target <= 1.5), .ods / .xlsx %5.2f CPU (target <= 1.5)\n",
                 flights, baselineCpu * 1000.0, baselineCpu > 0 ? x / baselineCpu : 0.0, x > 0 ? o / x : 0.0);
+    // The same CPU split where the window shows it: the save dialog's own
+    // close (its Return until it is gone), the export step (the dialog gone
+    // until the file is renamed into place: the rows taken, the file
+    // written), and what follows the file (the progress window's close,
+    // the hand-over to the desktop, the memory given back) until idle.
+    std::vector<double> dialog, step, after;
+    for (const Timing& t : xlsx)
+        if (t.wall >= 0 && t.cpuDialogGone >= 0 && t.cpuWritten >= t.cpuDialogGone)
+        {
+            dialog.push_back(t.cpuDialogGone);
+            step.push_back(t.cpuWritten - t.cpuDialogGone);
+            after.push_back(t.cpu - t.cpuWritten);
+        }
+    if (!step.empty() && baselineCpu > 0)
+        std::printf("  %7d flights: .xlsx split: save dialog closing %5.0f ms CPU, dialog gone to file renamed %5.0f ms "
+                    "CPU (/ libxlsxwriter %5.2f), after the file until idle %5.0f ms CPU\n",
+                    flights, QvMedian(dialog) * 1000.0, QvMedian(step) * 1000.0, QvMedian(step) / baselineCpu,
+                    QvMedian(after) * 1000.0);
 }
 
 // A window manager for the dialogs' focus, when the display has none; its

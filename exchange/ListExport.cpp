@@ -114,7 +114,8 @@ CSheetValue CListSnapshot::GetValue(int row, int column) const
 
 CSheetValue CListSnapshot::GetSharedValue(int row, int column) const
 {
-    const Cell& cell = m_store.cells[size_t(row) * headings.size() + size_t(column)];
+    const Cell& cell = m_store.blocks[size_t(row / kBlockRows)]
+                                     [size_t(row % kBlockRows) * headings.size() + size_t(column)];
     if (cell.type == CSheetValue::Text)
         return CSheetValue::MakeSharedText(*cell.text);
     CSheetValue value;
@@ -123,17 +124,71 @@ CSheetValue CListSnapshot::GetSharedValue(int row, int column) const
     return value;
 }
 
-void CListSnapshot::AnnounceRows(int rows)
+void CListSnapshot::AnnounceRows(int rows, bool readOnce)
 {
-    m_store.cells.reserve(m_store.cells.size() + size_t(std::max(rows, 0)) * headings.size());
+    const int announced = std::max(rows, 0) + m_rows;
+    // Room for the blocks' places: the list of blocks does not move while
+    // another thread reads the rows.
+    m_store.blocks.reserve(size_t((announced + kBlockRows - 1) / kBlockRows));
     m_feed.value = std::make_unique<RowFeed>();
-    m_feed.value->announced = std::max(rows, 0) + m_rows;
+    m_feed.value->announced = announced;
     m_feed.value->ready = m_rows;
+    m_feed.value->readOnce = readOnce;
 }
 
 int CListSnapshot::CompleteRows() const
 {
-    return headings.empty() ? m_rows : std::min(m_rows, int(m_store.cells.size() / headings.size()));
+    return headings.empty() ? m_rows : std::min(m_rows, int(m_cells / headings.size()));
+}
+
+void CListSnapshot::StartBlock(size_t block)
+{
+    std::vector<Cell> room;
+    if (RowFeed* feed = m_feed.value.get(); feed && feed->readOnce)
+    {
+        // The rows taken so far may be read while the reader makes room.
+        PublishRows();
+        std::unique_lock<std::mutex> lock(feed->mutex);
+        feed->changed.wait(lock, [&] { return block - feed->released < kBlocksAhead || feed->readerGone; });
+        // The reader is done with these blocks: their room takes the new
+        // rows (memory already in use, not fresh pages).
+        if (m_spare < feed->released)
+            room = std::move(m_store.blocks[m_spare++]);
+    }
+    room.clear();
+    room.reserve(size_t(kBlockRows) * headings.size());
+    if (m_store.blocks.size() <= block)
+        m_store.blocks.resize(block + 1);
+    m_store.blocks[block] = std::move(room);
+}
+
+void CListSnapshot::ReleaseBlocksBefore(size_t block) const
+{
+    RowFeed& feed = *m_feed.value;
+    {
+        const std::lock_guard<std::mutex> lock(feed.mutex);
+        feed.released = std::max(feed.released, block);
+    }
+    feed.changed.notify_all();
+}
+
+void CListSnapshot::StopReading() const
+{
+    if (!m_feed.value)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(m_feed.value->mutex);
+        m_feed.value->readerGone = true;
+    }
+    m_feed.value->changed.notify_all();
+}
+
+bool CListSnapshot::WantsRows() const
+{
+    if (!m_feed.value || !m_feed.value->readOnce)
+        return true;
+    const std::lock_guard<std::mutex> lock(m_feed.value->mutex);
+    return !m_feed.value->readerGone;
 }
 
 void CListSnapshot::PublishRows()
@@ -221,14 +276,19 @@ void CListSnapshot::Add(const CSheetValue& value, size_t column)
     }
     else
         cell.number = value.number;
-    m_store.cells.push_back(cell);
+    const size_t perBlock = size_t(kBlockRows) * headings.size();
+    const size_t block = m_cells / perBlock;
+    if (m_cells % perBlock == 0)
+        StartBlock(block);
+    m_store.blocks[block].push_back(cell);
+    ++m_cells;
 }
 
 void CListSnapshot::AddCell(const QvCellValue& value)
 {
     if (m_rows == 0)
         StartRow();
-    const size_t column = m_store.cells.size() - size_t(m_rows - 1) * headings.size();
+    const size_t column = m_cells - size_t(m_rows - 1) * headings.size();
     // A row has as many cells as headings: the room made for the rows is
     // never outgrown while another thread reads them.
     if (column >= headings.size())
@@ -248,14 +308,14 @@ void CListSnapshot::AddTextRow(const std::vector<CString>& texts)
         AddCell(QvCellValue::MakeText(c < texts.size() ? texts[c] : CString()));
 }
 
-void StartListSnapshot(CQuillavenView& view, CListSnapshot& snapshot)
+void StartListSnapshot(CQuillavenView& view, CListSnapshot& snapshot, bool readOnce)
 {
     snapshot.title = view.GetTitle();
     snapshot.locale = CSheetLocale::Current();
     CKxListCtrl* list = view.GetList();
     if (!list)
     {
-        snapshot.AnnounceRows(0);
+        snapshot.AnnounceRows(0, readOnce);
         return;
     }
     const int columns = list->GetHeader() ? list->GetHeader()->GetItemCount() : list->GetColumnCount();
@@ -265,7 +325,7 @@ void StartListSnapshot(CQuillavenView& view, CListSnapshot& snapshot)
         snapshot.types.push_back(list->GetColumnType(c));
     }
     CDbDataBase* data = view.GetData();
-    snapshot.AnnounceRows(data ? std::min(list->GetItemCount(), data->GetCount()) : list->GetItemCount());
+    snapshot.AnnounceRows(data ? std::min(list->GetItemCount(), data->GetCount()) : list->GetItemCount(), readOnce);
 }
 
 void TakeListRows(CQuillavenView& view, CListSnapshot& snapshot)
@@ -291,6 +351,9 @@ void TakeListRows(CQuillavenView& view, CListSnapshot& snapshot)
     {
         if (r % chunk == 0)
         {
+            // A reader that has gone reads no more rows.
+            if (!snapshot.WantsRows())
+                break;
             snapshot.PublishRows();
             // The records in bulk, a chunk at a time, instead of one by one.
             if (data)
@@ -410,6 +473,12 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
         if (progress)
             progress->SetPos(percent);
     };
+    // Whatever ends the writing, the rows are no longer read.
+    struct Reading
+    {
+        const CListSnapshot& snapshot;
+        ~Reading() { snapshot.StopReading(); }
+    } reading{snapshot};
     const int columns = int(snapshot.headings.size());
     const int rows = snapshot.GetRowCount() + 1;
     const CString sheetName = CSpreadsheetExport::SheetName(snapshot.title, kind);
@@ -530,6 +599,8 @@ bool WriteListSpreadsheet(int kind, const CListSnapshot& snapshot, const CString
             error = sheet->GetLastError();
             return false;
         }
+        // The rows written make room for the rows still being taken.
+        snapshot.ReleaseRowsBefore(r);
     }
     setText(QvTextGermanUnlessEnglish(IDS_XCH_FORMATTING));
     if (!running())
@@ -616,7 +687,8 @@ void ExportListToSpreadsheet(wxWindow* parent, CQuillavenView& view, int kind, c
         // No give-back runs beside the export: the worker asks for one when
         // the file is written, and it starts once the window is closed.
         const QvMemoryGiveBackHold hold;
-        StartListSnapshot(view, *snapshot);
+        // Read once by the writer: the rows are kept only until written.
+        StartListSnapshot(view, *snapshot, true);
         // The rows are taken here on the main thread while the worker
         // already writes those taken before.
         outcome = CKxProgressDlg::Run(parent, ExportTask, &job,

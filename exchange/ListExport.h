@@ -60,9 +60,13 @@ struct CListSnapshot
     // Appends a row of cell texts, read back as the columns' types say.
     void AddTextRow(const std::vector<CString>& texts);
 
-    // This many rows will come (the headings are set): room is made for
-    // them, and until EndRows a row is read only once WaitForRow says so.
-    void AnnounceRows(int rows);
+    // This many rows will come (the headings are set): until EndRows a row
+    // is read only once WaitForRow says so. A snapshot read once, in order,
+    // by one reader (the export's writer) keeps only the rows not yet read:
+    // the reader lets go of the rows it has written (ReleaseRowsBefore),
+    // their room takes the next rows, and the rows are taken no faster
+    // than the reader reads them.
+    void AnnounceRows(int rows, bool readOnce = false);
     // The rows added so far may be read (from any thread).
     void PublishRows();
     // No more rows come; when fewer came than announced, the count is that
@@ -72,6 +76,17 @@ struct CListSnapshot
     bool WaitForRow(int row) const;
     // Waits until no more rows come.
     void WaitForEnd() const;
+    // The reader of a snapshot read once is done with the rows before this
+    // one (from the reader's thread; nothing for a snapshot kept whole).
+    void ReleaseRowsBefore(int row) const
+    {
+        if (m_feed.value && m_feed.value->readOnce && row % kBlockRows == 0)
+            ReleaseBlocksBefore(size_t(row / kBlockRows));
+    }
+    // The reader reads no more rows: a snapshot read once takes no more.
+    void StopReading() const;
+    // Whether rows taken now are still read.
+    bool WantsRows() const;
 
 private:
     struct Cell
@@ -91,25 +106,34 @@ private:
     {
         size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
     };
+    // The cells are kept in blocks of this many rows.
+    static constexpr int kBlockRows = 512;
+    // Blocks of a snapshot read once that hold rows not yet read: the rows
+    // are taken no further ahead of the reader than this.
+    static constexpr size_t kBlocksAhead = 4;
     void Add(const CSheetValue& value, size_t column);
+    // The room for the block of rows that starts at this cell.
+    void StartBlock(size_t block);
+    void ReleaseBlocksBefore(size_t block) const;
     // The rows whose cells are all there.
     int CompleteRows() const;
     // The index of the text in m_store.texts, kept there if new to its column.
     int TextIndex(const CString& text, size_t column);
 
-    // The cells and each distinct text of a column once (a deque: growing
-    // moves none, so the cells and views into them stay valid). A copy's
-    // cells point into its own texts.
+    // The cells, row after row in blocks of kBlockRows rows (the reader of
+    // a snapshot read once finds a released block empty), and each distinct
+    // text of a column once (a deque: growing moves none, so the cells and
+    // views into them stay valid). A copy's cells point into its own texts.
     struct CellStore
     {
-        std::vector<Cell> cells;
+        std::vector<std::vector<Cell>> blocks;
         std::deque<CString> texts;
         CellStore() = default;
-        CellStore(const CellStore& other) : cells(other.cells), texts(other.texts) { Rebind(); }
+        CellStore(const CellStore& other) : blocks(other.blocks), texts(other.texts) { Rebind(); }
         CellStore(CellStore&&) = default;
         CellStore& operator=(const CellStore& other)
         {
-            cells = other.cells;
+            blocks = other.blocks;
             texts = other.texts;
             Rebind();
             return *this;
@@ -117,9 +141,10 @@ private:
         CellStore& operator=(CellStore&&) = default;
         void Rebind()
         {
-            for (Cell& cell : cells)
-                if (cell.type == CSheetValue::Text)
-                    cell.text = &texts[size_t(cell.index)];
+            for (std::vector<Cell>& block : blocks)
+                for (Cell& cell : block)
+                    if (cell.type == CSheetValue::Text)
+                        cell.text = &texts[size_t(cell.index)];
         }
     };
     CellStore m_store;
@@ -136,11 +161,21 @@ private:
         std::atomic<int> announced{0};
         std::atomic<int> ready{0};
         bool ended = false;
+        // Read once: the blocks before this one the reader is done with
+        // (their room is taken for the next rows), and whether the reader
+        // has gone.
+        bool readOnce = false;
+        size_t released = 0;
+        bool readerGone = false;
         mutable std::mutex mutex;
         mutable std::condition_variable changed;
     };
     NotCopied<std::unique_ptr<RowFeed>> m_feed;
     int m_rows = 0;
+    // The cells added so far.
+    size_t m_cells = 0;
+    // The first released block whose room was not taken again yet.
+    size_t m_spare = 0;
 };
 
 // Whether a list text in a column of this type stays a text in the file.
@@ -154,8 +189,9 @@ CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale&
 CListSnapshot SnapshotList(CQuillavenView& view);
 // The same in two steps: the title, headings, column types and locale, with
 // the rows announced; then the rows, on the main thread, readable a chunk at
-// a time while they are taken.
-void StartListSnapshot(CQuillavenView& view, CListSnapshot& snapshot);
+// a time while they are taken (a snapshot read once keeps only the rows its
+// reader has not yet read).
+void StartListSnapshot(CQuillavenView& view, CListSnapshot& snapshot, bool readOnce = false);
 void TakeListRows(CQuillavenView& view, CListSnapshot& snapshot);
 
 // The number formats in the file formats' own notation.

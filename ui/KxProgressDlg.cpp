@@ -16,9 +16,12 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/graphics.h>
+#include <wx/timer.h>
 
+#include <chrono>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 int KxMapProgress(unsigned percent, int minimum, int maximum)
 {
@@ -102,6 +105,7 @@ public:
         });
         Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& e) { e.Veto(); });
         KxBringToFrontWhenShown(*this);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshNow(); }, m_pause.GetId());
     }
     // Any other end of the modal run (a program that is ending closes every
     // modal window) asks the task to stop: the window goes with the task.
@@ -122,11 +126,36 @@ public:
         m_canvas->Refresh(false);
         m_canvas->Update();
     }
+    // Draws the progress anew, at most a few times a second: a task that
+    // moves on in small steps would otherwise keep the window's thread
+    // drawing. A request within the pause is drawn when the pause ends;
+    // drawn() is called just before the drawing reads the progress.
+    void RefreshSoon(std::function<void()> drawn)
+    {
+        m_drawn = std::move(drawn);
+        const auto since = std::chrono::steady_clock::now() - m_lastDrawing;
+        if (since >= kPause)
+            RefreshNow();
+        else if (!m_pause.IsRunning())
+            m_pause.StartOnce(int(std::chrono::duration_cast<std::chrono::milliseconds>(kPause - since).count()) + 1);
+    }
 
 private:
+    static constexpr std::chrono::milliseconds kPause{200};
+    void RefreshNow()
+    {
+        m_lastDrawing = std::chrono::steady_clock::now();
+        if (m_drawn)
+            std::exchange(m_drawn, nullptr)();
+        RefreshDrawing();
+    }
+
     CKxProgressDlg* m_owner;
     wxWindow* m_canvas = nullptr;
     bool m_finished = false;
+    std::chrono::steady_clock::time_point m_lastDrawing{};
+    std::function<void()> m_drawn;
+    wxTimer m_pause{this};
 };
 } // namespace
 
@@ -228,10 +257,7 @@ void CKxProgressDlg::Repaint()
     ++m_repaints;
     auto* window = static_cast<CProgressWindow*>(m_window);
     if (window && !m_repaintQueued.exchange(true))
-        window->CallAfter([this, window] {
-            m_repaintQueued = false;
-            window->RefreshDrawing();
-        });
+        window->CallAfter([this, window] { window->RefreshSoon([this] { m_repaintQueued = false; }); });
 }
 
 void CKxProgressDlg::SetText(const CString& text)
@@ -302,6 +328,7 @@ void CKxProgressDlg::Stop()
 
 void CKxProgressDlg::Draw(wxDC& target)
 {
+    ++m_drawings;
     wxBitmap bitmap(400, 200);
     {
         wxMemoryDC dc(bitmap);

@@ -86,6 +86,8 @@ public:
     bool IsCancellable() const { return m_cancellable; }
     // Times a repaint was asked for.
     int GetRepaintCount() const { return m_repaints; }
+    // Times the window was drawn.
+    int GetDrawCount() const { return m_drawings; }
     // Esc: asks the task to stop (only when cancellable).
     void Cancel();
     // Asks the task to stop whether cancellable or not (the program ends).
@@ -115,5 +117,6 @@ private:
     std::atomic<bool> m_running{true};
     std::atomic<bool> m_repaintQueued{false};
     std::atomic<int> m_repaints{0};
+    std::atomic<int> m_drawings{0};
     wxColour m_color1, m_color2;
 };

@@ -135,14 +135,16 @@ public:
 };
 } // namespace
 
-// A list of more rows than the main thread hands over at a time, exported
-// as the toolbar's command does it: the file is written while the rows are
-// still being taken (the writer has written rows before the last one is
-// taken), and holds every cell of every row in order (read back with
-// openpyxl).
+// A list of more rows than the main thread hands over at a time, and more
+// than the export keeps at once (the room of the rows written takes the
+// rows still to come), exported as the toolbar's command does it: the file
+// is written while the rows are still being taken (the writer has written
+// rows before the last one is taken), and holds every cell of every row in
+// order (read back with openpyxl). A writer that fails at once leaves the
+// taking of the rows no room to wait for: the export ends with its message.
 TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBeingTaken)
 {
-    for (int n = 0; n < 1300; ++n)
+    for (int n = 0; n < 2600; ++n)
     {
         LogValues v = Flight(n % 12 + 1, n % 28 + 1);
         v.flightTime = 5 + n % 300;
@@ -184,10 +186,28 @@ TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBein
     EXPECT_GT(slow->writerAtLastRow, LastRowWaitsForTheWriter::startPos);
 
     const CListSnapshot list = SnapshotList(*slow);
-    ASSERT_EQ(list.GetRowCount(), 1304);
+    ASSERT_EQ(list.GetRowCount(), 2604);
     const std::string expected = SheetLinesOf(list);
-    EXPECT_NE(expected.find(" s Flug 1299\n"), std::string::npos);
+    EXPECT_NE(expected.find(" s Flug 2599\n"), std::string::npos);
     EXPECT_EQ(RunPythonReader(folder, kXlsxCells, folder + "/many.xlsx"), expected);
+
+    // Into a folder that is not there: no file, the message, and the
+    // export returns.
+    const CString missing = wxString::FromUTF8(folder + "/missing/many.xlsx");
+    KxSetBrowseHandler([&](int, const CString&, CString& chosen) {
+        chosen = missing;
+        return true;
+    });
+    KxSetMessageBoxHandler([&](const wxString& text, const wxString&, long, unsigned) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    ExportListToSpreadsheet(window, *slow, SPREADSHEET_XLSX, wxString::FromUTF8(folder));
+    KxSetBrowseHandler({});
+    KxSetMessageBoxHandler({});
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(wxFileExists(missing));
 }
 
 // The snapshot takes the cells' values instead of their texts: every cell

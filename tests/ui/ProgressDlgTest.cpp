@@ -110,6 +110,43 @@ TEST(ProgressWindow, RunsTheTaskOnAWorkerAndAnswersItsResult)
     EXPECT_EQ(2, CKxProgressDlg::Run(nullptr, FailingTask, nullptr, "Export", false));
 }
 
+namespace {
+struct Stepping
+{
+    int drawings = -1;
+    double seconds = 0;
+};
+
+// Moves its progress a point at a time, a little work apart, and notes how
+// often the window was drawn meanwhile.
+bool SteppingTask(IKxProgressDlg* p)
+{
+    auto* seen = static_cast<Stepping*>(p->GetData());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 1; i <= 100; ++i)
+    {
+        p->SetPos(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    seen->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (auto* own = dynamic_cast<CKxProgressDlg*>(p))
+        seen->drawings = own->GetDrawCount();
+    return true;
+}
+} // namespace
+
+// A task that moves in small steps does not keep the window's thread
+// drawing: at most about five drawings a second (and the first), however
+// long the steps took on a busy machine.
+TEST(ProgressWindow, DrawsItsProgressAtMostAFewTimesASecond)
+{
+    Stepping seen;
+    EXPECT_EQ(0, CKxProgressDlg::Run(nullptr, SteppingTask, &seen, "Export", true));
+    ASSERT_GE(seen.drawings, 0);
+    EXPECT_LE(seen.drawings, 3 + static_cast<int>(seen.seconds * 5.5))
+        << seen.drawings << " drawings in " << seen.seconds << " s";
+}
+
 // Esc is a real key, pressed once the window manager has given the window
 // the keys.
 TEST(ProgressWindow, CancelledTaskAnswersOneEvenWhenItReturnsTrue)
