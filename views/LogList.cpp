@@ -4,6 +4,7 @@
 #include "core/KxFormat.h"
 #include "core/Translator.h"
 #include "model/LogTotals.h"
+#include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"
 
 #include <algorithm>
@@ -611,11 +612,13 @@ void CLogList::ComputeCarriedTotals(bool full)
         m_totals[i] += offsets[i];
 }
 
-std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& columns)
+std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& columns, bool* waiting)
 {
     std::array<long, TotalCount> sums{};
     CLogData* logs = m_document->GetLogData();
     const bool open = m_document->GetConnection()->IsOpen();
+    if (waiting)
+        *waiting = false;
     if (open)
     {
         // A year's list takes that year of the totals kept per year;
@@ -634,11 +637,19 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
         std::vector<int> termTotals;
         const CString termsSql = FlightTermsSql(shown, termTotals);
         std::vector<int64_t> termSums;
+        // Every flight would be read on the window's thread (the totals per
+        // year not kept yet): they are read beside it, and the row waits.
+        if (waiting && !filtered && QvLogTotalsReader::CanReadBeside(m_document->GetConnection()) &&
+            !CLogTotals::Kept().Holds(m_document->GetConnection(), YearTotalsSql(), CString()))
+        {
+            *waiting = true;
+            CLogTotals::Kept().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom);
+        }
         // A list read as the file stands holds exactly the flights that pass
         // its condition: their kept terms give its sums without a scan of
         // every flight.
-        if (filtered && logs->IsListAsRead() &&
-            CLogTotals::Kept().SumListed(m_document->GetConnection(), termsSql, logs->GetIds(), termSums))
+        else if (filtered && logs->IsListAsRead() &&
+                 CLogTotals::Kept().SumListed(m_document->GetConnection(), termsSql, logs->GetIds(), termSums))
         {
             for (size_t k = 0; k < termTotals.size(); ++k)
                 summed[static_cast<size_t>(termTotals[k])] = termSums[k];
@@ -675,6 +686,11 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
     {
         if (column.sum < 0)
             continue;
+        if (waiting && *waiting)
+        {
+            texts.push_back(wxString::FromUTF8("\xE2\x80\xA6"));
+            continue;
+        }
         const long long value = column.total >= 0 ? sums[column.total] : 0;
         if (value >= INT_MIN && value <= INT_MAX)
             texts.push_back(IsCountTotal(column.total) ? IntToText(static_cast<int>(value), false)

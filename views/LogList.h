@@ -84,8 +84,12 @@ public:
 
     // The texts of the sum row for these columns: the caption first, then
     // one text per summed column in column order. Throws on a failing
-    // statement.
-    std::vector<CString> ComputeSumTexts(const std::vector<QvLogColumn>& columns);
+    // statement. With waiting, sums that would need every flight read
+    // (their totals not kept yet) are left to a read beside the window
+    // where the file allows one: then *waiting is true and the summed
+    // columns' texts are "…" (QvLogTotalsReader reads what YearTotalsSql()
+    // names; the texts are asked again once it has).
+    std::vector<CString> ComputeSumTexts(const std::vector<QvLogColumn>& columns, bool* waiting = nullptr);
 
     // The expression that sums a total over flights (the type joined in),
     // and the term it sums: one flight's share (what a print sums per row).

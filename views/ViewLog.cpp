@@ -9,6 +9,7 @@
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/DbFilter.h"
+#include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxInputs.h"
@@ -24,6 +25,7 @@
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()) {}
 
@@ -198,9 +200,30 @@ void CViewLog::OnUpdate()
 
 void CViewLog::UpdateSums()
 {
-    const std::vector<CString> texts = m_logList.ComputeSumTexts(m_columns);
+    const unsigned asked = ++m_sumsAsked;
+    bool waiting = false;
+    const std::vector<CString> texts = m_logList.ComputeSumTexts(m_columns, &waiting);
+    m_sumsWaiting = waiting;
     for (size_t i = 0; i < texts.size(); ++i)
         GetList()->SetSumText(static_cast<int>(i), texts[i]);
+    if (!waiting)
+        return;
+    // Asked again once the totals are read: kept then, unless the file was
+    // written meanwhile (read again). A later request makes this one void.
+    wxWeakRef<CViewLog> self(this);
+    QvLogTotalsReader::Start(Document()->GetConnection(), m_logList.YearTotalsSql(), [self, asked] {
+        if (self && self->m_sumsAsked == asked)
+        {
+            try
+            {
+                self->UpdateSums();
+            }
+            catch (const CString& text)
+            {
+                self->ReportFailure(text);
+            }
+        }
+    });
 }
 
 void CViewLog::SetYear(int year)

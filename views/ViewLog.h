@@ -60,7 +60,11 @@ public:
 
     void NewLogEntry(int row, bool summary);
     void ComputeCarriedTotals(bool full) { m_logList.ComputeCarriedTotals(full); }
+    // The sum row; totals that would need every flight read are read
+    // beside the window, and the row shows them when they are there.
     void UpdateSums();
+    // Whether the sum row waits for its totals.
+    bool SumsWaiting() const { return m_sumsWaiting; }
     CLogList& GetLogList() { return m_logList; }
 
     // Whether the flight-data commands may act on the selected entry.
@@ -98,6 +102,10 @@ private:
     bool m_reportTotals = false;
     std::array<int, CLogList::TotalCount> m_savedTotals{};
     std::vector<QvLogColumn> m_columns;
+    // Counts the sum row's requests: a read beside the window that ends
+    // after a later request shows nothing.
+    unsigned m_sumsAsked = 0;
+    bool m_sumsWaiting = false;
     std::unique_ptr<wxImageList> m_rowImages;
     // The switches the row images were made for: Oskar, GPS data.
     std::pair<bool, bool> m_rowImagesFor{false, false};
