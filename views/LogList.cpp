@@ -299,7 +299,11 @@ QvCellValue CLogList::CellOf(const RowFacts& facts, int columnId)
 
     switch (columnId)
     {
-    case 0: return QvCellValue::MakeInteger(GetRunningNumber(entry, row), true);
+    case 0:
+        // Numbers that count the flights before the year wait with them.
+        if (m_carriedWaiting && NumbersFollowRows())
+            return QvCellValue();
+        return QvCellValue::MakeInteger(GetRunningNumber(entry, row), true);
     case 1: return QvCellValue::MakeDate(entry->GetFlightDate());
     case 2: return QvCellValue::MakeText(aircraft ? aircraft->GetTailNumber() : CString());
     case 3: return QvCellValue::MakeText(type ? type->GetName() : CString());
@@ -549,15 +553,22 @@ CString CLogList::FlightTermsSql(const std::array<bool, TotalCount>& needed, std
     return sql + kTypeJoin;
 }
 
-void CLogList::ComputeCarriedTotals(bool full)
+void CLogList::ComputeCarriedTotals(bool full, bool* waiting)
 {
     m_totals.fill(0);
+    m_carriedWaiting = false;
+    if (waiting)
+        *waiting = false;
     CLogData* logs = m_document->GetLogData();
     if (logs->GetFilter())
         return;
     const CSettings* s = Settings();
     const int year = logs->GetYear();
-    if (year > 0 && m_document->GetConnection()->IsOpen())
+    if (year > 0 && m_document->GetConnection()->IsOpen() && waiting &&
+        QvLogTotalsReader::CanReadBeside(m_document->GetConnection()) &&
+        !CLogTotals::Kept().Holds(m_document->GetConnection(), YearTotalsSql(), CString()))
+        m_carriedWaiting = *waiting = true;
+    else if (year > 0 && m_document->GetConnection()->IsOpen())
     {
         // The flights of the years before, from the totals kept per year.
         std::array<int64_t, TotalCount> carried{};

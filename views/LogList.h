@@ -77,7 +77,13 @@ public:
 
     // The carried-forward totals (flights before the selected year and the
     // offsets; nothing under a saved filter). Throws on a failing statement.
-    void ComputeCarriedTotals(bool full);
+    // With waiting, flights before the year that would all be read (their
+    // totals not kept yet) are left to the read beside the window that the
+    // sum row starts: then *waiting is true, and until the next computation
+    // the running numbers that follow the rows show empty cells.
+    void ComputeCarriedTotals(bool full, bool* waiting = nullptr);
+    // Whether the carried totals wait for that read.
+    bool CarriedWaiting() const { return m_carriedWaiting; }
     int GetTotal(int index) const { return m_totals[index]; }
     const std::array<int, TotalCount>& GetTotals() const { return m_totals; }
     void SetTotals(const std::array<int, TotalCount>& totals) { m_totals = totals; }
@@ -153,4 +159,5 @@ private:
     CQuillavenDoc* m_document;
     std::array<bool, PresenceCount> m_presence{};
     std::array<int, TotalCount> m_totals{};
+    bool m_carriedWaiting = false;
 };

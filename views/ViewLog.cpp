@@ -177,7 +177,9 @@ void CViewLog::OnUpdate()
             list->UpdateSumHeader();
         else
             list->ShowSumHeader(true);
-        m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0);
+        bool carriedWaiting = false;
+        m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0, &carriedWaiting);
+        m_carriedWaited = carriedWaiting;
         const int count = Logs()->GetCount();
         list->SetItemCount(count);
         if (GetSelectedRow() < 0 && count > 0)
@@ -213,17 +215,36 @@ void CViewLog::UpdateSums()
     wxWeakRef<CViewLog> self(this);
     QvLogTotalsReader::Start(Document()->GetConnection(), m_logList.YearTotalsSql(), [self, asked] {
         if (self && self->m_sumsAsked == asked)
-        {
-            try
-            {
-                self->UpdateSums();
-            }
-            catch (const CString& text)
-            {
-                self->ReportFailure(text);
-            }
-        }
+            self->TotalsRead();
     });
+}
+
+void CViewLog::TotalsRead()
+{
+    try
+    {
+        // The carried totals, and with them the running numbers, come from
+        // the totals read (or wait again after a write meanwhile).
+        if (m_carriedWaited)
+        {
+            bool waiting = false;
+            m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0, &waiting);
+            m_carriedWaited = waiting;
+            FitNumberColumn();
+            GetList()->Refresh(false);
+        }
+        UpdateSums();
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+    }
+}
+
+void CViewLog::SettleCarriedTotals()
+{
+    if (m_logList.CarriedWaiting())
+        m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0);
 }
 
 void CViewLog::SetYear(int year)
@@ -245,6 +266,8 @@ QvCellValue CViewLog::GetCellValue(int row, int column)
 
 void CViewLog::GetRowValues(int row, int columns, std::vector<QvCellValue>& cells)
 {
+    // What is handed on (an export) has its running numbers.
+    SettleCarriedTotals();
     std::vector<int> ids(size_t(std::max(columns, 0)));
     for (int c = 0; c < columns; ++c)
         ids[size_t(c)] = GetList()->GetColumnId(c);
@@ -558,6 +581,7 @@ void CViewLog::BeginReportParameters()
     // The printed logbook carries the earlier flights and the offsets also
     // when the list shows one year: the full totals, once per print.
     const CSettings* settings = Document()->GetSettings();
+    SettleCarriedTotals();
     m_savedTotals = m_logList.GetTotals();
     m_reportTotals = !Logs()->GetFilter() && settings->GetQuillavenViewSumType() != 0 &&
                      GetLayout() != wxString::FromUTF8(GetViewName());

@@ -89,6 +89,13 @@ private:
     // notices). False when the user kept the filter that hides the entry.
     bool ShowStoredEntry(CLog*& entry, bool isNew, int oldRow);
 
+    // The sum row's totals were read beside the window: the carried totals
+    // that waited for them, and the sums.
+    void TotalsRead();
+    // Carried totals that wait for the read beside the window are read on
+    // this thread at once (a print or an export needs them now).
+    void SettleCarriedTotals();
+
     // Builds the row images for the switches of the Oskar import and GPS
     // data (anew when they changed; none when both are off).
     void CreateRowImages();
@@ -106,6 +113,9 @@ private:
     // after a later request shows nothing.
     unsigned m_sumsAsked = 0;
     bool m_sumsWaiting = false;
+    // The carried totals waited for the read since the list last showed
+    // them: the list is drawn again when they come.
+    bool m_carriedWaited = false;
     std::unique_ptr<wxImageList> m_rowImages;
     // The switches the row images were made for: Oskar, GPS data.
     std::pair<bool, bool> m_rowImagesFor{false, false};

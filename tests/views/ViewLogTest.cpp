@@ -213,6 +213,42 @@ TEST_F(ViewLogTest, AFlightStoredWhileTheTotalsAreReadEndsInTheSumsOfEveryFlight
     EXPECT_TRUE(Shows(SumRow(), "05:45"));
 }
 
+// A year's list whose totals are read beside the window: its running
+// numbers count the flights of the years before, so they wait with the sum
+// row (empty cells), while an export takes them at once; once read they show.
+TEST_F(ViewLogTest, TheRunningNumbersOfAYearWaitForTheFlightsBeforeIt)
+{
+    for (int month : {3, 9})
+    {
+        LogValues v = Flight(month);
+        v.date = COleDateTime(2023, month, 1, 0, 0, 0);
+        Store(v);
+    }
+    ASSERT_TRUE(WaitForSums());
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    view->SetYear(2024);
+    ASSERT_EQ(List()->GetItemCount(), 4);
+    ASSERT_TRUE(view->SumsWaiting());
+    const int number = ColumnOf(0);
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(view->GetCellText(0, number), "");
+    std::vector<QvCellValue> cells;
+    view->GetRowValues(0, number + 1, cells);
+    ASSERT_GT(cells.size(), static_cast<size_t>(number));
+    EXPECT_EQ(QvCellText(cells[static_cast<size_t>(number)]), "3");
+    ASSERT_TRUE(WaitForSums());
+    EXPECT_EQ(view->GetCellText(0, number), "3");
+    EXPECT_EQ(view->GetCellText(3, number), "6");
+
+    // Waiting again, the list shows them once the read came.
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    view->OnUpdate();
+    ASSERT_TRUE(view->SumsWaiting());
+    EXPECT_EQ(view->GetCellText(3, number), "");
+    ASSERT_TRUE(WaitForSums());
+    EXPECT_EQ(view->GetCellText(3, number), "6");
+}
+
 TEST_F(ViewLogTest, SortingKeepsTheSelectedEntryAndOnlyRereadsOnChange)
 {
     List()->SelectItem(0);
