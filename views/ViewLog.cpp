@@ -27,7 +27,10 @@
 #include <wx/menu.h>
 #include <wx/weakref.h>
 
-CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()) {}
+CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()), m_totalsRetry(this)
+{
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TotalsRead(); }, m_totalsRetry.GetId());
+}
 
 CViewLog::~CViewLog() { GetList()->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
 
@@ -221,6 +224,14 @@ void CViewLog::UpdateSums()
 
 void CViewLog::TotalsRead()
 {
+    // While a worker works through the document the list reads nothing: the
+    // row is brought up to date a little later.
+    if (Document()->IsBusy())
+    {
+        if (!m_totalsRetry.IsRunning())
+            m_totalsRetry.StartOnce(250);
+        return;
+    }
     try
     {
         // The carried totals, and with them the running numbers, come from

@@ -7,6 +7,8 @@
 #include "model/DbBase.h"
 #include "views/QuillavenView.h"
 
+#include <wx/timer.h>
+
 #include <memory>
 
 class wxImageList;
@@ -116,6 +118,8 @@ private:
     // The carried totals waited for the read since the list last showed
     // them: the list is drawn again when they come.
     bool m_carriedWaited = false;
+    // Takes the totals read once the document is no longer busy.
+    wxTimer m_totalsRetry;
     std::unique_ptr<wxImageList> m_rowImages;
     // The switches the row images were made for: Oskar, GPS data.
     std::pair<bool, bool> m_rowImagesFor{false, false};

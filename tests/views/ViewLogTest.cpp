@@ -120,15 +120,7 @@ protected:
     // loaded machine.
     bool WaitForSums()
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (view->SumsWaiting() || !view->IsUpToDate())
-        {
-            if (std::chrono::steady_clock::now() > until)
-                return false;
-            wxTheApp->ProcessPendingEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return PumpUntil([this] { return !view->SumsWaiting() && view->IsUpToDate(); }, 60000);
     }
 
     wxFrame* frame = nullptr;
@@ -211,6 +203,31 @@ TEST_F(ViewLogTest, AFlightStoredWhileTheTotalsAreReadEndsInTheSumsOfEveryFlight
     view->SetYear(-1);
     EXPECT_FALSE(view->SumsWaiting());
     EXPECT_TRUE(Shows(SumRow(), "05:45"));
+}
+
+// Totals that come while a worker works through the document (an import)
+// wait with the list, which reads nothing then, and show once it is done.
+TEST_F(ViewLogTest, TotalsReadWhileTheDocumentIsBusyShowOnceItIsDone)
+{
+    ASSERT_TRUE(WaitForSums());
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    view->UpdateSums();
+    ASSERT_TRUE(view->SumsWaiting());
+    {
+        CQuillavenDoc::CBusyScope busy(doc.get());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (QvLogTotalsReader::IsReading() && std::chrono::steady_clock::now() < until)
+        {
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(QvLogTotalsReader::IsReading());
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_TRUE(view->SumsWaiting());
+        EXPECT_TRUE(Shows(SumRow(), wxString::FromUTF8("\xE2\x80\xA6")));
+    }
+    ASSERT_TRUE(WaitForSums());
+    EXPECT_TRUE(Shows(SumRow(), "05:00"));
 }
 
 // A year's list whose totals are read beside the window: its running
