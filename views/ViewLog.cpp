@@ -226,7 +226,10 @@ void CViewLog::TotalsRead()
 {
     // While a worker works through the document the list reads nothing: the
     // row is brought up to date a little later.
-    if (Document()->IsBusy())
+    CQuillavenDoc* doc = Document();
+    if (!doc)
+        return;
+    if (doc->IsBusy())
     {
         if (!m_totalsRetry.IsRunning())
             m_totalsRetry.StartOnce(250);
