@@ -10,6 +10,7 @@
 #include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
+#include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"
 #include "ui/KxEvents.h"
 #include "ui/KxHelp.h"
@@ -661,7 +662,10 @@ void CMainFrame::CloseLogbook(bool saveConfig, bool programEnds)
     if (QvDocumentLife().closeDatabase)
         QvDocumentLife().closeDatabase(saveConfig, programEnds);
     else
+    {
+        QvLogTotalsReader::Stop();
         m_document->GetConnection()->Close();
+    }
     if (QvDocumentLife().checkAutomaticBackup)
         QvDocumentLife().checkAutomaticBackup(path);
 }

@@ -9,7 +9,8 @@
 //
 // The steps: start to the settled first screen with the splash gone (the
 // splash's own 2.5 s included, so read the growth beside the empty logbook;
-// beside it the part after the splash went), each navigation folder by its
+// beside it the part after the splash went, and the CPU of the window's own
+// thread, which work moved to other threads leaves), each navigation folder by its
 // key, the flight-log editor opened on the selected entry (F6 puts the focus
 // on the list, Enter opens it) and closed (Escape), and for a new entry
 // (Ctrl+N, also on the empty logbook) and closed. Then clicks found in a
@@ -134,6 +135,15 @@ long long CpuNs(pid_t pid)
     for (auto it = seen.lower_bound({pid, 0}); it != seen.end() && it->first.first == pid; ++it)
         total += it->second;
     return total;
+}
+
+// The CPU seconds the process's main thread (the window's thread) has
+// used so far; -1 once the process is gone.
+double MainThreadCpu(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    return in >> ns ? ns / 1e9 : -1;
 }
 
 // Seconds from start until the program's last burst of work before it
@@ -459,6 +469,9 @@ struct Figures
     Timing start;
     // The part of the start after the splash went.
     Timing afterSplash;
+    // The CPU seconds of the window's own thread over the start (the
+    // start's CPU figure holds every thread's).
+    double startWindowCpu = -1;
     Timing steps[kStepCount];
     Timing actions[kActionCount];
     double idle = -1;
@@ -749,6 +762,7 @@ std::string MeasureStart(pid_t pid, const std::string& title, Clock::time_point 
             return true;
         },
         &figures.start.cpu, 0);
+    figures.startWindowCpu = MainThreadCpu(pid);
     if (figures.start.wall >= 0 && cpuAtSplashGone >= 0)
     {
         const double gone = std::chrono::duration<double>(splashGone - start).count();
@@ -1092,6 +1106,7 @@ QV_BENCH(window)
         printedRss(kSizes), printedAnon(kSizes);
     std::vector<std::vector<Timing>> previewFirst(kSizes), previewAll(kSizes), pdf(kSizes), editorAfterPrint(kSizes);
     std::vector<std::vector<Timing>> start(kSizes), afterSplash(kSizes);
+    std::vector<std::vector<double>> startWindowCpu(kSizes);
     std::vector<std::vector<std::vector<Timing>>> steps(kStepCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<std::vector<std::vector<Timing>>> actions(kActionCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<double> directXlsx(kSizes, -1), plainZip(kSizes, -1);
@@ -1155,6 +1170,8 @@ QV_BENCH(window)
             }
             start[s].push_back(f.start);
             afterSplash[s].push_back(f.afterSplash);
+            if (f.startWindowCpu >= 0)
+                startWindowCpu[s].push_back(f.startWindowCpu);
             idle[s].push_back(f.idle);
             rss[s].push_back(static_cast<double>(f.rssKb));
             anon[s].push_back(static_cast<double>(f.anonKb));
@@ -1183,6 +1200,7 @@ QV_BENCH(window)
     std::printf("  %-38s %25s %25s %25s\n", "from the action until idle", "0 flights", "20,000", "100,000");
     TimingRow("start to settled first screen", start, kSizes);
     TimingRow("  of it after the splash went", afterSplash, kSizes);
+    Row("  CPU of the window's thread in it", startWindowCpu, kSizes, 1000.0, "ms");
     for (size_t i = 0; i < kStepCount; ++i)
     {
         TimingRow(kSteps[i].name, steps[i], kSizes);

@@ -9,6 +9,7 @@
 #include "core/KxVersionInfo.h"
 #include "core/Translator.h"
 #include "model/DocProbe.h"
+#include "model/LogTotalsReader.h"
 #include "model/ModelStringIds.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"
@@ -405,6 +406,8 @@ void CQuillavenDoc::CloseDatabase(bool save, bool freeLoaded)
     if (!m_connection.IsOpen())
         return;
     LogInfo("CQuillavenDoc::CloseDatabase", "Database closed: " + m_databasePath);
+    // A read beside the window ends first: the file is closed for real.
+    QvLogTotalsReader::Stop();
     m_connection.Close();
     m_databasePath.clear();
     m_settings.Reset();

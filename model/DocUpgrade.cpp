@@ -14,6 +14,7 @@
 #include "core/Translator.h"
 #include "model/ModelStringIds.h"
 #include "model/AppAccess.h"
+#include "model/LogTotalsReader.h"
 #include <wx/tokenzr.h>
 #include "platform/Seams.h"
 
@@ -342,6 +343,7 @@ bool CQuillavenDoc::UpgradeDatabase(int version, int lastVersion)
     {
         backupPath = BackupPathOf(path);
         CString error;
+        QvLogTotalsReader::Stop();
         m_connection.Close();
         const bool copied = KxDbCopyClosedFile(path, backupPath, error);
         CString openError;

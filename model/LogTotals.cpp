@@ -110,6 +110,49 @@ public:
         return years;
     }
 
+    // Whether Read answers from an entry, reading again at most the years
+    // written since.
+    bool Holds(CKxDbConnection* connection, const CString& select, const CString& condition)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        int64_t seq = 0;
+        const KxDbTrackState stamp = Tracker().Now(connection, seq);
+        if (!stamp.IsKnown() || seq < 0)
+            return false;
+        const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+            return e.stamp == stamp && e.select == select && e.condition == condition;
+        });
+        if (it == m_entries.end())
+            return false;
+        if (it->seq == seq)
+            return true;
+        std::vector<int64_t> touched;
+        return Tracker().TouchedSince(connection, it->seq, touched) &&
+               std::find(touched.begin(), touched.end(), kAllYears) == touched.end();
+    }
+
+    // Keeps totals read elsewhere while the connection stood at stamp and
+    // seq, when it stands there still.
+    bool Keep(CKxDbConnection* connection, const KxDbTrackState& at, int64_t atSeq, const CString& select,
+              const CString& condition, TotalsByYear years)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        int64_t seq = 0;
+        const KxDbTrackState stamp = Tracker().Now(connection, seq);
+        if (!stamp.IsKnown() || seq < 0 || stamp != at || seq != atSeq)
+            return false;
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                       [&](const Entry& e) {
+                                           return e.stamp.serial == stamp.serial && e.select == select &&
+                                                  e.condition == condition;
+                                       }),
+                        m_entries.end());
+        if (m_entries.size() >= 8)
+            m_entries.erase(m_entries.begin());
+        m_entries.push_back({stamp, seq, select, condition, std::move(years)});
+        return true;
+    }
+
     // The sums of the terms over the listed flights (ids), from each
     // flight's terms kept in memory: select is "SELECT Log.Id,<year>,<terms>
     // FROM <tables>". The kept terms follow the file: after this
@@ -477,6 +520,24 @@ CLogTotals::~CLogTotals() = default;
 CLogTotals::TotalsByYear CLogTotals::Read(CKxDbConnection* connection, const CString& select, const CString& condition)
 {
     return m_state->memo.Read(connection, select, condition);
+}
+
+CLogTotals::Stand CLogTotals::StandOf(CKxDbConnection* connection)
+{
+    Stand stand;
+    stand.stamp = Tracker().Now(connection, stand.seq);
+    return stand;
+}
+
+bool CLogTotals::Holds(CKxDbConnection* connection, const CString& select, const CString& condition)
+{
+    return m_state->memo.Holds(connection, select, condition);
+}
+
+bool CLogTotals::Keep(CKxDbConnection* connection, const Stand& stand, const CString& select,
+                      const CString& condition, TotalsByYear years)
+{
+    return m_state->memo.Keep(connection, stand.stamp, stand.seq, select, condition, std::move(years));
 }
 
 bool CLogTotals::SumListed(CKxDbConnection* connection, const CString& select, const std::vector<long>& ids,

@@ -6,6 +6,7 @@
 // record its writes has everything read anew.
 #pragma once
 
+#include "core/KxDbTracking.h"
 #include "platform/Types.h"
 
 #include <chrono>
@@ -40,6 +41,25 @@ public:
     // all): select is "SELECT <year>,<totals> FROM <tables>". Throws the
     // database layer's text on a failing statement.
     TotalsByYear Read(CKxDbConnection* connection, const CString& select, const CString& condition);
+
+    // Where a connection's file stands for the kept totals: its opening,
+    // the commits of other connections and its own noted writes. Unknown
+    // inside a transaction.
+    struct Stand
+    {
+        KxDbTrackState stamp;
+        int64_t seq = -1;
+    };
+    static Stand StandOf(CKxDbConnection* connection);
+    // Whether Read answers these totals from memory, reading again at most
+    // the years written since (not every flight).
+    bool Holds(CKxDbConnection* connection, const CString& select, const CString& condition);
+    // Keeps totals of the same select and condition read on another
+    // connection of the file while this connection stood at stand: kept
+    // only when it stands there still (nothing written in between), so that
+    // they are those Read would have read. True when kept.
+    bool Keep(CKxDbConnection* connection, const Stand& stand, const CString& select, const CString& condition,
+              TotalsByYear years);
 
     // The sums of the terms over the listed flights (ids), from each
     // flight's terms kept in memory: select is "SELECT Log.Id,<year>,<terms>

@@ -2,6 +2,7 @@
 
 #include "core/AppConfig.h"
 #include "core/KxConfig.h"
+#include "model/LogTotalsReader.h"
 
 const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.org/";
 
@@ -39,7 +40,12 @@ CQuillavenDoc::CQuillavenDoc()
 {
 }
 
-CQuillavenDoc::~CQuillavenDoc() = default;
+CQuillavenDoc::~CQuillavenDoc()
+{
+    // No read beside the window outlives the connection it reads for.
+    if (m_connection.IsOpen())
+        QvLogTotalsReader::Stop();
+}
 
 // ---------------------------------------------------------------------------
 // Module switches

@@ -4,6 +4,7 @@
 #include "core/KxFormat.h"
 #include "core/Translator.h"
 #include "model/LogTotals.h"
+#include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"
 
 #include <algorithm>
@@ -298,7 +299,11 @@ QvCellValue CLogList::CellOf(const RowFacts& facts, int columnId)
 
     switch (columnId)
     {
-    case 0: return QvCellValue::MakeInteger(GetRunningNumber(entry, row), true);
+    case 0:
+        // Numbers that count the flights before the year wait with them.
+        if (m_carriedWaiting && NumbersFollowRows())
+            return QvCellValue();
+        return QvCellValue::MakeInteger(GetRunningNumber(entry, row), true);
     case 1: return QvCellValue::MakeDate(entry->GetFlightDate());
     case 2: return QvCellValue::MakeText(aircraft ? aircraft->GetTailNumber() : CString());
     case 3: return QvCellValue::MakeText(type ? type->GetName() : CString());
@@ -548,15 +553,22 @@ CString CLogList::FlightTermsSql(const std::array<bool, TotalCount>& needed, std
     return sql + kTypeJoin;
 }
 
-void CLogList::ComputeCarriedTotals(bool full)
+void CLogList::ComputeCarriedTotals(bool full, bool* waiting)
 {
     m_totals.fill(0);
+    m_carriedWaiting = false;
+    if (waiting)
+        *waiting = false;
     CLogData* logs = m_document->GetLogData();
     if (logs->GetFilter())
         return;
     const CSettings* s = Settings();
     const int year = logs->GetYear();
-    if (year > 0 && m_document->GetConnection()->IsOpen())
+    if (year > 0 && m_document->GetConnection()->IsOpen() && waiting &&
+        QvLogTotalsReader::CanReadBeside(m_document->GetConnection()) &&
+        !CLogTotals::Kept().Holds(m_document->GetConnection(), YearTotalsSql(), CString()))
+        m_carriedWaiting = *waiting = true;
+    else if (year > 0 && m_document->GetConnection()->IsOpen())
     {
         // The flights of the years before, from the totals kept per year.
         std::array<int64_t, TotalCount> carried{};
@@ -610,11 +622,13 @@ void CLogList::ComputeCarriedTotals(bool full)
         m_totals[i] += offsets[i];
 }
 
-std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& columns)
+std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& columns, bool* waiting)
 {
     std::array<int64_t, TotalCount> sums{};
     CLogData* logs = m_document->GetLogData();
     const bool open = m_document->GetConnection()->IsOpen();
+    if (waiting)
+        *waiting = false;
     if (open)
     {
         // A year's list takes that year of the totals kept per year;
@@ -633,11 +647,19 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
         std::vector<int> termTotals;
         const CString termsSql = FlightTermsSql(shown, termTotals);
         std::vector<int64_t> termSums;
+        // Every flight would be read on the window's thread (the totals per
+        // year not kept yet): they are read beside it, and the row waits.
+        if (waiting && !filtered && QvLogTotalsReader::CanReadBeside(m_document->GetConnection()) &&
+            !CLogTotals::Kept().Holds(m_document->GetConnection(), YearTotalsSql(), CString()))
+        {
+            *waiting = true;
+            CLogTotals::Kept().KeepTerms(m_document->GetConnection(), termsSql, s_keepTermsFrom);
+        }
         // A list read as the file stands holds exactly the flights that pass
         // its condition: their kept terms give its sums without a scan of
         // every flight.
-        if (filtered && logs->IsListAsRead() &&
-            CLogTotals::Kept().SumListed(m_document->GetConnection(), termsSql, logs->GetIds(), termSums))
+        else if (filtered && logs->IsListAsRead() &&
+                 CLogTotals::Kept().SumListed(m_document->GetConnection(), termsSql, logs->GetIds(), termSums))
         {
             for (size_t k = 0; k < termTotals.size(); ++k)
                 summed[static_cast<size_t>(termTotals[k])] = termSums[k];
@@ -674,6 +696,11 @@ std::vector<CString> CLogList::ComputeSumTexts(const std::vector<QvLogColumn>& c
     {
         if (column.sum < 0)
             continue;
+        if (waiting && *waiting)
+        {
+            texts.push_back(wxString::FromUTF8("\xE2\x80\xA6"));
+            continue;
+        }
         // Totals beyond an int are written whole, as every other.
         const int64_t value = column.total >= 0 ? sums[column.total] : 0;
         texts.push_back(IsCountTotal(column.total) ? IntToText(value, false) : FormatMinutes(value, decimal, false));

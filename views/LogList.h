@@ -79,15 +79,25 @@ public:
     // The carried-forward totals (flights before the selected year and the
     // offsets; nothing under a saved filter), 64 bits wide: the flights'
     // minutes summed go beyond an int. Throws on a failing statement.
-    void ComputeCarriedTotals(bool full);
+    // With waiting, flights before the year that would all be read (their
+    // totals not kept yet) are left to the read beside the window that the
+    // sum row starts: then *waiting is true, and until the next computation
+    // the running numbers that follow the rows show empty cells.
+    void ComputeCarriedTotals(bool full, bool* waiting = nullptr);
+    // Whether the carried totals wait for that read.
+    bool CarriedWaiting() const { return m_carriedWaiting; }
     int64_t GetTotal(int index) const { return m_totals[index]; }
     const std::array<int64_t, TotalCount>& GetTotals() const { return m_totals; }
     void SetTotals(const std::array<int64_t, TotalCount>& totals) { m_totals = totals; }
 
     // The texts of the sum row for these columns: the caption first, then
     // one text per summed column in column order. Throws on a failing
-    // statement.
-    std::vector<CString> ComputeSumTexts(const std::vector<QvLogColumn>& columns);
+    // statement. With waiting, sums that would need every flight read
+    // (their totals not kept yet) are left to a read beside the window
+    // where the file allows one: then *waiting is true and the summed
+    // columns' texts are "…" (QvLogTotalsReader reads what YearTotalsSql()
+    // names; the texts are asked again once it has).
+    std::vector<CString> ComputeSumTexts(const std::vector<QvLogColumn>& columns, bool* waiting = nullptr);
 
     // The expression that sums a total over flights (the type joined in),
     // and the term it sums: one flight's share (what a print sums per row).
@@ -151,4 +161,5 @@ private:
     CQuillavenDoc* m_document;
     std::array<bool, PresenceCount> m_presence{};
     std::array<int64_t, TotalCount> m_totals{};
+    bool m_carriedWaiting = false;
 };

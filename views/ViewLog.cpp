@@ -9,6 +9,7 @@
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/DbFilter.h"
+#include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxInputs.h"
@@ -24,8 +25,12 @@
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
-CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()) {}
+CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()), m_totalsRetry(this)
+{
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TotalsRead(); }, m_totalsRetry.GetId());
+}
 
 CViewLog::~CViewLog() { GetList()->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
 
@@ -175,7 +180,9 @@ void CViewLog::OnUpdate()
             list->UpdateSumHeader();
         else
             list->ShowSumHeader(true);
-        m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0);
+        bool carriedWaiting = false;
+        m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0, &carriedWaiting);
+        m_carriedWaited = carriedWaiting;
         const int count = Logs()->GetCount();
         list->SetItemCount(count);
         if (GetSelectedRow() < 0 && count > 0)
@@ -198,9 +205,60 @@ void CViewLog::OnUpdate()
 
 void CViewLog::UpdateSums()
 {
-    const std::vector<CString> texts = m_logList.ComputeSumTexts(m_columns);
+    const unsigned asked = ++m_sumsAsked;
+    bool waiting = false;
+    const std::vector<CString> texts = m_logList.ComputeSumTexts(m_columns, &waiting);
+    m_sumsWaiting = waiting;
     for (size_t i = 0; i < texts.size(); ++i)
         GetList()->SetSumText(static_cast<int>(i), texts[i]);
+    if (!waiting)
+        return;
+    // Asked again once the totals are read: kept then, unless the file was
+    // written meanwhile (read again). A later request makes this one void.
+    wxWeakRef<CViewLog> self(this);
+    QvLogTotalsReader::Start(Document()->GetConnection(), m_logList.YearTotalsSql(), [self, asked] {
+        if (self && self->m_sumsAsked == asked)
+            self->TotalsRead();
+    });
+}
+
+void CViewLog::TotalsRead()
+{
+    // While a worker works through the document the list reads nothing: the
+    // row is brought up to date a little later.
+    CQuillavenDoc* doc = Document();
+    if (!doc)
+        return;
+    if (doc->IsBusy())
+    {
+        if (!m_totalsRetry.IsRunning())
+            m_totalsRetry.StartOnce(250);
+        return;
+    }
+    try
+    {
+        // The carried totals, and with them the running numbers, come from
+        // the totals read (or wait again after a write meanwhile).
+        if (m_carriedWaited)
+        {
+            bool waiting = false;
+            m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0, &waiting);
+            m_carriedWaited = waiting;
+            FitNumberColumn();
+            GetList()->Refresh(false);
+        }
+        UpdateSums();
+    }
+    catch (const CString& text)
+    {
+        ReportFailure(text);
+    }
+}
+
+void CViewLog::SettleCarriedTotals()
+{
+    if (m_logList.CarriedWaiting())
+        m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0);
 }
 
 void CViewLog::SetYear(int year)
@@ -222,6 +280,8 @@ QvCellValue CViewLog::GetCellValue(int row, int column)
 
 void CViewLog::GetRowValues(int row, int columns, std::vector<QvCellValue>& cells)
 {
+    // What is handed on (an export) has its running numbers.
+    SettleCarriedTotals();
     std::vector<int> ids(size_t(std::max(columns, 0)));
     for (int c = 0; c < columns; ++c)
         ids[size_t(c)] = GetList()->GetColumnId(c);
@@ -535,6 +595,7 @@ void CViewLog::BeginReportParameters()
     // The printed logbook carries the earlier flights and the offsets also
     // when the list shows one year: the full totals, once per print.
     const CSettings* settings = Document()->GetSettings();
+    SettleCarriedTotals();
     m_savedTotals = m_logList.GetTotals();
     m_reportTotals = !Logs()->GetFilter() && settings->GetQuillavenViewSumType() != 0 &&
                      GetLayout() != wxString::FromUTF8(GetViewName());

@@ -7,6 +7,8 @@
 #include "model/DbBase.h"
 #include "views/QuillavenView.h"
 
+#include <wx/timer.h>
+
 #include <memory>
 
 class wxImageList;
@@ -60,7 +62,11 @@ public:
 
     void NewLogEntry(int row, bool summary);
     void ComputeCarriedTotals(bool full) { m_logList.ComputeCarriedTotals(full); }
+    // The sum row; totals that would need every flight read are read
+    // beside the window, and the row shows them when they are there.
     void UpdateSums();
+    // Whether the sum row waits for its totals.
+    bool SumsWaiting() const { return m_sumsWaiting; }
     CLogList& GetLogList() { return m_logList; }
 
     // Whether the flight-data commands may act on the selected entry.
@@ -85,6 +91,13 @@ private:
     // notices). False when the user kept the filter that hides the entry.
     bool ShowStoredEntry(CLog*& entry, bool isNew, int oldRow);
 
+    // The sum row's totals were read beside the window: the carried totals
+    // that waited for them, and the sums.
+    void TotalsRead();
+    // Carried totals that wait for the read beside the window are read on
+    // this thread at once (a print or an export needs them now).
+    void SettleCarriedTotals();
+
     // Builds the row images for the switches of the Oskar import and GPS
     // data (anew when they changed; none when both are off).
     void CreateRowImages();
@@ -98,6 +111,15 @@ private:
     bool m_reportTotals = false;
     std::array<int64_t, CLogList::TotalCount> m_savedTotals{};
     std::vector<QvLogColumn> m_columns;
+    // Counts the sum row's requests: a read beside the window that ends
+    // after a later request shows nothing.
+    unsigned m_sumsAsked = 0;
+    bool m_sumsWaiting = false;
+    // The carried totals waited for the read since the list last showed
+    // them: the list is drawn again when they come.
+    bool m_carriedWaited = false;
+    // Takes the totals read once the document is no longer busy.
+    wxTimer m_totalsRetry;
     std::unique_ptr<wxImageList> m_rowImages;
     // The switches the row images were made for: Oskar, GPS data.
     std::pair<bool, bool> m_rowImagesFor{false, false};

@@ -5,6 +5,8 @@
 
 #include "core/Translator.h"
 #include "model/LogFilter.h"
+#include "model/LogTotals.h"
+#include "model/LogTotalsReader.h"
 #include "ui/KxEvents.h"
 #include "ui/KxInputs.h"
 #include "ui/KxHeaderCtrl.h"
@@ -28,6 +30,7 @@
 #include <wx/thread.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -44,10 +47,14 @@ protected:
         LogViewFixture::SetUp();
         KxSetBeepHandler([this](unsigned) { ++beeps; });
         UseConfigMap();
+        // The sum row's totals read beside the window one flight per
+        // statement: every read adds up several parts.
+        partsBefore = QvLogTotalsReader::SetFlightsPerPart(1);
         view = ShowMonthlyFlights(frame);
     }
     void TearDown() override
     {
+        QvLogTotalsReader::SetFlightsPerPart(partsBefore);
         QvEditors() = CQvEditors();
         KxSetBeepHandler({});
         UiSetConfigAccess(UiConfigAccess());
@@ -95,9 +102,31 @@ protected:
         };
     }
 
+    // The texts of the sum row's cells as they show.
+    std::vector<wxString> SumRow()
+    {
+        std::vector<wxString> texts;
+        const CKxSumHeaderCtrl* row = List()->GetSumHeader();
+        for (int i = 0; row && i < row->GetItemCount(); ++i)
+            texts.push_back(row->GetItem(i).text);
+        return texts;
+    }
+    static bool Shows(const std::vector<wxString>& row, const wxString& text)
+    {
+        return std::find(row.begin(), row.end(), text) != row.end();
+    }
+    // Runs the window's events until the list has followed every change
+    // and its sum row has its totals; false past a limit that holds on a
+    // loaded machine.
+    bool WaitForSums()
+    {
+        return PumpUntil([this] { return !view->SumsWaiting() && view->IsUpToDate(); }, 60000);
+    }
+
     wxFrame* frame = nullptr;
     CViewLog* view = nullptr;
     int beeps = 0;
+    size_t partsBefore = 0;
 };
 
 TEST_F(ViewLogTest, OpensAtTheLastRowWithTheSumRow)
@@ -111,6 +140,130 @@ TEST_F(ViewLogTest, OpensAtTheLastRowWithTheSumRow)
     ASSERT_TRUE(view->UpdateCommand(ID_ENTRY_NEW, state));
     EXPECT_FALSE(state.enabled); // no editor registered
     EXPECT_EQ(state.text, CTranslator::GetText(IDS_ENTRY_NEW));
+}
+
+// The sum row of a logbook just opened shows its totals (30 + 60 + 90 + 120
+// minutes), read beside the window: after a write that touches every year
+// (an aircraft changed) the row waits for them ("…") and shows them once
+// read, the texts the window's thread reads from every flight itself.
+TEST_F(ViewLogTest, TheSumRowShowsTheTotalsOnceReadBesideTheWindow)
+{
+    const wxString waiting = wxString::FromUTF8("\xE2\x80\xA6");
+    const wxString caption = CTranslator::GetText(6024) + " (4)";
+    ASSERT_TRUE(WaitForSums());
+    EXPECT_TRUE(Shows(SumRow(), "05:00"));
+    EXPECT_TRUE(Shows(SumRow(), caption));
+
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    view->UpdateSums();
+    ASSERT_TRUE(view->SumsWaiting());
+    EXPECT_TRUE(Shows(SumRow(), waiting));
+    EXPECT_TRUE(Shows(SumRow(), caption));
+    ASSERT_TRUE(WaitForSums());
+    const std::vector<wxString> row = SumRow();
+    EXPECT_FALSE(Shows(row, waiting));
+    EXPECT_TRUE(Shows(row, "05:00"));
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    ASSERT_FALSE(CLogTotals::Kept().Holds(Connection(), CLogList(doc.get()).YearTotalsSql(), CString()));
+    CLogList list(doc.get());
+    list.ReadTypePresence();
+    std::vector<wxString> read;
+    for (const CString& text : list.ComputeSumTexts(list.BuildColumns()))
+        if (!text.empty())
+            read.push_back(text);
+    std::vector<wxString> shown;
+    std::copy_if(row.begin(), row.end(), std::back_inserter(shown), [](const wxString& t) { return !t.empty(); });
+    EXPECT_EQ(shown, read);
+}
+
+// A flight stored elsewhere (a device transfer) after the totals were read
+// but before the window took them: what was read is not kept, and the row
+// ends with the totals of all five flights.
+TEST_F(ViewLogTest, AFlightStoredWhileTheTotalsAreReadEndsInTheSumsOfEveryFlight)
+{
+    ASSERT_TRUE(WaitForSums());
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    view->UpdateSums();
+    ASSERT_TRUE(view->SumsWaiting());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!QvLogTotalsReader::HasRead() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(QvLogTotalsReader::HasRead());
+    LogValues v = Flight(5);
+    v.flightTime = 45;
+    Store(v);
+    ASSERT_TRUE(WaitForSums());
+    const std::vector<wxString> row = SumRow();
+    EXPECT_TRUE(Shows(row, "05:45"));
+    EXPECT_FALSE(Shows(row, "05:00"));
+    EXPECT_TRUE(Shows(row, CTranslator::GetText(6024) + " (5)"));
+    // The totals kept are those of the file: a year on and off again reads
+    // them from memory.
+    view->SetYear(2024);
+    view->SetYear(-1);
+    EXPECT_FALSE(view->SumsWaiting());
+    EXPECT_TRUE(Shows(SumRow(), "05:45"));
+}
+
+// Totals that come while a worker works through the document (an import)
+// wait with the list, which reads nothing then, and show once it is done.
+TEST_F(ViewLogTest, TotalsReadWhileTheDocumentIsBusyShowOnceItIsDone)
+{
+    ASSERT_TRUE(WaitForSums());
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    view->UpdateSums();
+    ASSERT_TRUE(view->SumsWaiting());
+    {
+        CQuillavenDoc::CBusyScope busy(doc.get());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (QvLogTotalsReader::IsReading() && std::chrono::steady_clock::now() < until)
+        {
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(QvLogTotalsReader::IsReading());
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_TRUE(view->SumsWaiting());
+        EXPECT_TRUE(Shows(SumRow(), wxString::FromUTF8("\xE2\x80\xA6")));
+    }
+    ASSERT_TRUE(WaitForSums());
+    EXPECT_TRUE(Shows(SumRow(), "05:00"));
+}
+
+// A year's list whose totals are read beside the window: its running
+// numbers count the flights of the years before, so they wait with the sum
+// row (empty cells), while an export takes them at once; once read they show.
+TEST_F(ViewLogTest, TheRunningNumbersOfAYearWaitForTheFlightsBeforeIt)
+{
+    for (int month : {3, 9})
+    {
+        LogValues v = Flight(month);
+        v.date = COleDateTime(2023, month, 1, 0, 0, 0);
+        Store(v);
+    }
+    ASSERT_TRUE(WaitForSums());
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    view->SetYear(2024);
+    ASSERT_EQ(List()->GetItemCount(), 4);
+    ASSERT_TRUE(view->SumsWaiting());
+    const int number = ColumnOf(0);
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(view->GetCellText(0, number), "");
+    std::vector<QvCellValue> cells;
+    view->GetRowValues(0, number + 1, cells);
+    ASSERT_GT(cells.size(), static_cast<size_t>(number));
+    EXPECT_EQ(QvCellText(cells[static_cast<size_t>(number)]), "3");
+    ASSERT_TRUE(WaitForSums());
+    EXPECT_EQ(view->GetCellText(0, number), "3");
+    EXPECT_EQ(view->GetCellText(3, number), "6");
+
+    // Waiting again, the list shows them once the read came.
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    view->OnUpdate();
+    ASSERT_TRUE(view->SumsWaiting());
+    EXPECT_EQ(view->GetCellText(3, number), "");
+    ASSERT_TRUE(WaitForSums());
+    EXPECT_EQ(view->GetCellText(3, number), "6");
 }
 
 TEST_F(ViewLogTest, SortingKeepsTheSelectedEntryAndOnlyRereadsOnChange)
