@@ -28,6 +28,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <dlfcn.h>
 
@@ -532,6 +533,10 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     if (!frame)
         return;
     wxBusyCursor* wait = new wxBusyCursor();
+    // Disabling the main window takes the keys from its control; that
+    // control gets them back when the frame has closed.
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWeakRef<wxWindow> focused(focus && wxGetTopLevelParent(focus) == this ? focus : nullptr);
     if (IsMaximized())
         frame->Maximize();
     else
@@ -564,6 +569,12 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     m_modalFrame = outer;
     Enable();
     Raise();
+    // Without a control that had them (a button of the command bar took the
+    // click), the active view's list takes the keys, as after a folder switch.
+    if (focused && focused->IsShownOnScreen() && focused->IsEnabled())
+        focused->SetFocus();
+    else if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsEnabled())
+        view->GetWindow()->SetFocus();
 }
 
 void CMainFrame::ShowHelp(const wxString& file, const wxString& anchor) { KxShowHelp(file, anchor); }

@@ -1,0 +1,662 @@
+// The windows of the program's start as a pilot's desktop shows them, and the
+// keys after a window over the main window has closed: the built `quillaven`
+// on a display of the test's own (Xvfb) with a window manager (openbox or
+// xfwm4), real clicks and keys by xdotool, the windows watched from outside:
+// the window manager's stacking, the root window's events as xev reports
+// them (where a frame was first mapped, whether it moved after), and the
+// screen memory of the server (what a monitor would show).
+#include "model/LogFixture.h"
+#include "support/Capture.h"
+#include "support/OwnDisplay.h"
+#include "mainwindow/JourneySupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/stdpaths.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using journey::Have;
+using journey::Trim;
+using journey::WaitFor;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A change of one of the root window's children (a window manager's frame,
+// a menu) as xev reports it, in the order the server made them.
+struct RootEvent
+{
+    std::string type; // CreateNotify, ConfigureNotify, MapNotify, UnmapNotify
+    unsigned long window = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// xev's report of the root window's children: blocks parted by a blank
+// line, the event's own window after the event window ("event 0x.., window
+// 0x.., (x,y), width w, height h").
+std::vector<RootEvent> ReadRootEvents(const std::string& report)
+{
+    std::vector<RootEvent> events;
+    std::istringstream in(report);
+    std::string block, line;
+    const auto take = [&] {
+        RootEvent e;
+        e.type = block.substr(0, block.find(' '));
+        if (e.type != "CreateNotify" && e.type != "ConfigureNotify" && e.type != "MapNotify" &&
+            e.type != "UnmapNotify")
+            return;
+        const size_t second = block.find("window 0x", block.find('\n'));
+        if (second == std::string::npos)
+            return;
+        e.window = std::stoul(block.substr(second + 7), nullptr, 16);
+        if (const size_t at = block.find('(', second); at != std::string::npos)
+            std::sscanf(block.c_str() + at, "(%d,%d), width %d, height %d", &e.x, &e.y, &e.width, &e.height);
+        events.push_back(e);
+    };
+    while (std::getline(in, line))
+    {
+        if (Trim(line).empty())
+        {
+            if (!block.empty())
+                take();
+            block.clear();
+        }
+        else
+            block += line + "\n";
+    }
+    return events;
+}
+
+// The place of a frame when it was mapped the first time, and its place now
+// (after its last move); found false when it was never mapped.
+struct FramePlace
+{
+    bool mapped = false;
+    size_t mapIndex = 0;
+    int mapX = 0, mapY = 0, x = 0, y = 0;
+};
+
+FramePlace PlaceOf(const std::vector<RootEvent>& events, unsigned long frame)
+{
+    FramePlace place;
+    int x = 0, y = 0;
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        const RootEvent& e = events[i];
+        if (e.window != frame)
+            continue;
+        if (e.type == "CreateNotify" || e.type == "ConfigureNotify")
+        {
+            x = e.x;
+            y = e.y;
+        }
+        else if (e.type == "MapNotify" && !place.mapped)
+        {
+            place.mapped = true;
+            place.mapIndex = i;
+            place.mapX = x;
+            place.mapY = y;
+        }
+    }
+    place.x = x;
+    place.y = y;
+    return place;
+}
+
+struct Rect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Whether most of the rectangle on the screen differs from the same place
+// before the program started: something is drawn there, not the desktop.
+bool Drawn(const Picture& screen, const Picture& desktop, const Rect& r)
+{
+    if (screen.width != desktop.width || screen.height != desktop.height || r.width <= 0 || r.height <= 0)
+        return false;
+    long differ = 0, all = 0;
+    for (int y = std::max(0, r.y); y < std::min(screen.height, r.y + r.height); y += 2)
+        for (int x = std::max(0, r.x); x < std::min(screen.width, r.x + r.width); x += 2, ++all)
+            differ += screen.At(x, y) != desktop.At(x, y);
+    return all > 0 && differ * 10 >= all * 9;
+}
+} // namespace
+
+// The fixture's logbook (persons, aircraft, airfields), a display of its own
+// with the window manager named, and the program started on the logbook.
+class StartWindows : public LogFixture
+{
+protected:
+    void Begin(const std::string& manager)
+    {
+        std::vector<const char*> tools{"Xvfb", "xdotool", "xwd", "xprop", "xwininfo", "xev"};
+        if (manager == "xfwm4")
+            tools.insert(tools.end(), {"xfwm4", "dbus-run-session"});
+        else
+            tools.push_back("openbox");
+        for (const char* tool : tools)
+            ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
+        home = dir.Path();
+        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/screen", "/bin"})
+            ::mkdir((home + sub).c_str(), 0700);
+        const std::string number = StartOwnXvfb(server, home + "/screen");
+        ASSERT_FALSE(number.empty()) << "no display";
+        env = "env -u WAYLAND_DISPLAY DISPLAY=':" + number + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+              "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
+              home + "/run' PATH='" + home + "/bin':\"$PATH\" NO_AT_BRIDGE=1 GTK_A11Y=none " +
+              "GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
+        // xfwm4 wants a session bus: it runs in a D-Bus session of its own,
+        // a process group ended with it.
+        managerGroup = manager == "xfwm4";
+        ASSERT_TRUE(StartWindowManager(
+            ":" + number,
+            [&] {
+                return managerGroup ? Spawn("dbus-run-session -- xfwm4 --compositor=off --sm-client-disable", true)
+                                    : Spawn("openbox --sm-disable");
+            },
+            windowManager))
+            << "no window manager";
+    }
+
+    void TearDown() override
+    {
+        for (pid_t* p : {&program, &watcher, &windowManager, &server})
+            if (*p > 0)
+            {
+                ::kill(p == &windowManager && managerGroup ? -*p : *p, p == &program ? SIGKILL : SIGTERM);
+                ::waitpid(*p, nullptr, 0);
+                *p = -1;
+            }
+        LogFixture::TearDown();
+    }
+
+    pid_t Spawn(const std::string& command, bool ownGroup = false) const
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            if (ownGroup)
+                ::setpgid(0, 0);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execl("/bin/sh", "sh", "-c", ("exec " + env + command).c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    std::string Run(const std::string& command) const
+    {
+        return Capture(env + "timeout 30 " + command + " 2>/dev/null");
+    }
+
+    std::vector<std::string> Windows(const std::string& name) const
+    {
+        std::istringstream ids(Run("xdotool search --onlyvisible --name '" + name + "'"));
+        std::vector<std::string> out;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty())
+                out.push_back(id);
+        return out;
+    }
+
+    std::string WaitWindow(const std::string& name, int seconds = 60) const
+    {
+        std::string found;
+        WaitFor(
+            [&] {
+                const std::vector<std::string> ids = Windows(name);
+                found = ids.empty() ? std::string() : ids.front();
+                return !found.empty();
+            },
+            seconds);
+        return found;
+    }
+
+    std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
+
+    // The keys, once the window manager has made the window the active one
+    // (asked again while it passes over a request).
+    void Keys(const std::string& window, const std::string& keys) const
+    {
+        WaitFor(
+            [&] {
+                Run("xdotool windowactivate " + window);
+                return WaitFor([&] { return Active() == window; }, 2);
+            },
+            30);
+        Run("xdotool key --clearmodifiers " + keys);
+    }
+
+    // A real click at a place of the window (xdotool's --sync waits for the
+    // pointer to move, so it is put one pixel beside first).
+    void Click(const std::string& window, int x, int y, int button = 1) const
+    {
+        Run("xdotool mousemove --window " + window + " " + std::to_string(x > 0 ? x - 1 : x + 1) + " " +
+            std::to_string(y));
+        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+        Run("xdotool click " + std::to_string(button));
+    }
+
+    // A window of the program that came up beside the known ones (a menu).
+    std::string WaitPopup(const std::vector<std::string>& known, int seconds = 30) const
+    {
+        std::string found;
+        WaitFor(
+            [&] {
+                std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+                for (std::string id; std::getline(ids, id);)
+                    if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end() &&
+                        Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
+                        found = id;
+                return !found.empty();
+            },
+            seconds);
+        return found;
+    }
+
+    bool Visible(const std::string& window) const
+    {
+        const std::string shown = Run("xdotool search --onlyvisible --pid " + std::to_string(program));
+        return ("\n" + shown).find("\n" + window + "\n") != std::string::npos;
+    }
+
+    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
+    // What the screen shows, from the server's screen memory.
+    Picture Screen() const { return ReadXwd(ReadText(home + "/screen/Xvfb_screen0")); }
+
+    // The window's inside on the screen.
+    Rect Inside(const std::string& window) const
+    {
+        const std::string info = Run("xwininfo -id " + window);
+        Rect r;
+        const auto read = [&](const char* label, int& value) {
+            const size_t at = info.find(label);
+            return at != std::string::npos && std::sscanf(info.c_str() + at + std::strlen(label), "%d", &value) == 1;
+        };
+        if (!read("Absolute upper-left X:", r.x) || !read("Absolute upper-left Y:", r.y) || !read("Width:", r.width) ||
+            !read("Height:", r.height))
+            return Rect();
+        return r;
+    }
+
+    // The window manager's frame of a window: its ancestor that is a child
+    // of the root window; 0 when there is none.
+    unsigned long Frame(const std::string& window) const
+    {
+        unsigned long id = std::stoul(window);
+        for (int depth = 0; depth < 8; ++depth)
+        {
+            const std::string tree = Run("xwininfo -tree -id " + std::to_string(id));
+            const size_t root = tree.find("Root window id: 0x"), parent = tree.find("Parent window id: 0x");
+            if (root == std::string::npos || parent == std::string::npos)
+                return 0;
+            const unsigned long rootId = std::stoul(tree.substr(root + 16), nullptr, 16);
+            const unsigned long parentId = std::stoul(tree.substr(parent + 18), nullptr, 16);
+            if (parentId == rootId)
+                return id;
+            id = parentId;
+        }
+        return 0;
+    }
+
+    // The client windows in the window manager's stacking, bottom first.
+    std::vector<unsigned long> Stacking() const
+    {
+        std::vector<unsigned long> ids;
+        const std::string list = Run("xprop -root _NET_CLIENT_LIST_STACKING");
+        for (size_t at = list.find("0x"); at != std::string::npos; at = list.find("0x", at + 2))
+            ids.push_back(std::stoul(list.substr(at), nullptr, 16));
+        return ids;
+    }
+
+    // xev reporting the root window's children into a file, from now on:
+    // ready once it reports a mark the test puts on the root window.
+    void WatchRootWindow()
+    {
+        rootEvents = home + "/root-events";
+        watcher = Spawn("xev -root -event substructure -event property > '" + rootEvents + "'");
+        ASSERT_GT(watcher, 0);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Run("xprop -root -f _QV_TEST_MARK 8s -set _QV_TEST_MARK ready");
+                return WaitFor([&] { return ReadText(rootEvents).find("_QV_TEST_MARK") != std::string::npos; }, 1);
+            },
+            30))
+            << "xev reports nothing";
+    }
+
+    enum class User
+    {
+        First,     // the first start: no configuration but no update check
+        Returning, // the last logbook is the fixture's
+        NoLogbook, // a returning user without a recent logbook
+    };
+    void Configure(User user = User::Returning, const std::string& more = std::string())
+    {
+        std::ofstream conf(home + "/config/Quillaven/Quillaven.conf");
+        conf << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+        if (user != User::First)
+            conf << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
+        if (user == User::Returning)
+            conf << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+        conf << more;
+    }
+
+    // An event of the pilot's whose reminder is due today.
+    void AddDueEvent()
+    {
+        Exec(wxString::Format("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) "
+                              "VALUES(1,'Medical',#%s#,1,0)",
+                              wxDateTime::Now().Format("%Y-%m-%d")));
+    }
+
+    void StartProgram()
+    {
+        doc->GetConnection()->Close();
+        const std::string binary =
+            wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+        program = Spawn("'" + binary + "'");
+        ASSERT_GT(program, 0);
+    }
+
+    std::string home, env, rootEvents;
+    pid_t server = -1, windowManager = -1, program = -1, watcher = -1;
+    bool managerGroup = false;
+};
+
+// The start's windows under both window managers.
+class StartWindowsUnder : public StartWindows, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        LogFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Begin(GetParam());
+    }
+};
+
+// The question of a due event stands over the main window, which the pilot
+// clicks (the list, the navigation bar, the title bar): it stays above it,
+// and it keeps the keys' answer.
+TEST_P(StartWindowsUnder, TheStartQuestionStaysAboveTheMainWindowWhereverThePilotClicks)
+{
+    AddDueEvent();
+    Configure();
+    StartProgram();
+    const std::string question = WaitWindow("^Termine$");
+    ASSERT_FALSE(question.empty()) << "no question";
+    const std::string main = WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const unsigned long questionId = std::stoul(question), mainId = std::stoul(main);
+    const auto above = [&] {
+        const std::vector<unsigned long> stack = Stacking();
+        const auto q = std::find(stack.begin(), stack.end(), questionId);
+        const auto m = std::find(stack.begin(), stack.end(), mainId);
+        return q != stack.end() && m != stack.end() && q > m;
+    };
+    ASSERT_TRUE(WaitFor(above, 30)) << "the question came up under the main window";
+    const Rect inside = Inside(main);
+    ASSERT_GT(inside.width, 600);
+    // The list right of the navigation, the navigation bar, the title bar
+    // (above the inside, in the window manager's frame).
+    const struct
+    {
+        const char* what;
+        int x, y;
+    } clicks[] = {
+        {"the list", inside.width - 60, inside.height - 60},
+        {"the navigation bar", 60, inside.height - 80},
+        {"the title bar", inside.width / 4, -8},
+        {"the list again", inside.width - 120, inside.height / 2 + 100},
+    };
+    for (const auto& click : clicks)
+    {
+        Click(main, click.x, click.y);
+        // The window manager restacks on the click; a fault shows within the
+        // few seconds given, a sound program never.
+        WaitFor([&] { return !above(); }, 3);
+        EXPECT_TRUE(above()) << "under the main window after a click on " << click.what << " ("
+                             << Run("xprop -root _NET_CLIENT_LIST_STACKING") << ")";
+    }
+    // The question still answers: No closes it, the program goes on.
+    Keys(question, "alt+n");
+    EXPECT_TRUE(WaitFor([&] { return Windows("^Termine$").empty(); }, 30)) << "the question stays";
+    EXPECT_FALSE(Windows("Vantelbo - Logbook").empty());
+}
+
+// Each window the start shows over the main window (the due event's
+// question, the welcome wizard of a first start, the restore offer after an
+// unclean end) is mapped where it stays, centred on the main window, which
+// the window manager had mapped and the program had drawn before; the
+// window is drawn there.
+TEST_P(StartWindowsUnder, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindow)
+{
+    const struct
+    {
+        const char* what;
+        const char* title;
+        std::function<void()> prepare;
+    } windows[] = {
+        {"the due event's question", "^Termine$",
+         [&] {
+             AddDueEvent();
+             Configure();
+         }},
+        {"the welcome wizard", "^Vantelbo/Quillaven", [&] { Configure(User::First); }},
+        // The record of a copy taken at an opening that no close removed.
+        {"the restore offer", "^Vantelbo$",
+         [&] {
+             const std::string copy = home + "/Copy.bak";
+             std::ofstream(copy) << "copy";
+             Configure(User::NoLogbook, "[Software/Belquix/Quillaven/General]\nBackupFile=" + copy +
+                                            "\nBackupDatabase=" + home + "/Gone.mdb\n");
+         }},
+    };
+    for (const auto& w : windows)
+    {
+        SCOPED_TRACE(w.what);
+        w.prepare();
+        const Picture desktop = Screen();
+        ASSERT_GT(desktop.width, 0) << "no screen memory";
+        WatchRootWindow();
+        StartProgram();
+        const std::string window = WaitWindow(w.title);
+        ASSERT_FALSE(window.empty()) << "no window";
+        const std::string main = WaitWindow("^Vantelbo - ");
+        ASSERT_FALSE(main.empty()) << "no main window";
+        const Rect mainInside = Inside(main);
+        // The navigation bar's lower part, away from the start picture and
+        // the window: at the first sight of the window already drawn.
+        const Rect navigation{mainInside.x + 10, mainInside.y + mainInside.height - 200, 150, 150};
+        EXPECT_TRUE(Drawn(Screen(), desktop, navigation)) << "the main window is not drawn";
+        const Rect inside = Inside(window);
+        EXPECT_TRUE(WaitFor([&] { return Drawn(Screen(), desktop, inside); }, 30)) << "the window is not drawn";
+        const unsigned long frame = Frame(window), mainFrame = Frame(main);
+        ASSERT_NE(0u, frame);
+        ASSERT_NE(0u, mainFrame);
+        const std::vector<RootEvent> events = ReadRootEvents(ReadText(rootEvents));
+        const FramePlace place = PlaceOf(events, frame), mainPlace = PlaceOf(events, mainFrame);
+        ASSERT_TRUE(place.mapped && mainPlace.mapped) << ReadText(rootEvents);
+        EXPECT_LT(mainPlace.mapIndex, place.mapIndex) << "mapped before the main window";
+        EXPECT_EQ(place.mapX, place.x) << "moved after it was mapped";
+        EXPECT_EQ(place.mapY, place.y) << "moved after it was mapped";
+        // Centred on the main window's inside, give or take its frame.
+        EXPECT_NEAR(mainInside.x + mainInside.width / 2, inside.x + inside.width / 2, 30);
+        EXPECT_NEAR(mainInside.y + mainInside.height / 2, inside.y + inside.height / 2, 40);
+
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = -1;
+        ::kill(watcher, SIGTERM);
+        ::waitpid(watcher, nullptr, 0);
+        watcher = -1;
+        for (const char* leftover : {"/run", "/config/Quillaven"})
+            std::system(("rm -rf '" + home + leftover + "'/*").c_str());
+        ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo").empty(); }, 30));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, StartWindowsUnder, ::testing::Values("openbox", "xfwm4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The flight log's keys and menu on a desktop with openbox.
+class FlightLogKeys : public StartWindows
+{
+protected:
+    void SetUp() override
+    {
+        LogFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Begin("openbox");
+    }
+
+    // The main window once the program has started on the logbook.
+    std::string StartOnLogbook()
+    {
+        Configure();
+        StartProgram();
+        return WaitWindow("Vantelbo - Logbook");
+    }
+
+    // The command bar's buttons from left to right, the pointer away from them.
+    std::vector<int> BarButtons(const std::string& window) const
+    {
+        std::vector<int> buttons;
+        WaitFor([&] {
+            Run("xdotool mousemove 1279 1023");
+            return (buttons = ToolButtonCentres(Shot(window))).size() >= 6;
+        });
+        return buttons;
+    }
+
+    // A click on the selected flight's row (the first band of the
+    // selection's colour in the list, right of the navigation): the list
+    // has the keys. False when no row shows selected.
+    bool ClickSelectedRow(const std::string& main) const
+    {
+        int rowY = -1;
+        WaitFor(
+            [&] {
+                const Picture shot = Shot(main);
+                for (int y = 60; shot.width > 600 && y < shot.height && rowY < 0; ++y)
+                {
+                    const unsigned p = shot.At(shot.width - 40, y);
+                    const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                    if (std::max({r, g, b}) - std::min({r, g, b}) > 100)
+                        rowY = y + 6;
+                }
+                return rowY > 0;
+            },
+            30);
+        if (rowY < 0)
+            return false;
+        Click(main, Inside(main).width - 40, rowY);
+        return true;
+    }
+
+    // The Menu key opens the list's menu (it has the keys); Escape closes it.
+    bool MenuKeyOpensTheMenu(const std::string& main)
+    {
+        Keys(main, "Menu");
+        const std::string menu = WaitPopup({main}, 20);
+        if (menu.empty())
+            return false;
+        Run("xdotool key --clearmodifiers Escape");
+        return WaitFor([&] { return !Visible(menu); }, 20);
+    }
+};
+
+// The Google Earth item of the flight log's menu depends on the desktop's
+// program for KML files. The desktop is asked once, beside the start: the
+// menu opened again and again by the Menu key on a flight asks no other
+// program while the pilot waits for it. The desktop's xdg-mime here notes
+// each question.
+TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
+{
+    Store(Flight(5, 1));
+    const std::string calls = home + "/xdg-mime-calls";
+    std::ofstream(home + "/bin/xdg-mime") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << calls
+                                          << "'\necho earth.desktop\n";
+    ::chmod((home + "/bin/xdg-mime").c_str(), 0700);
+    std::ofstream(home + "/data/applications/earth.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Earth\nExec=true %f\n"
+        << "MimeType=application/vnd.google-earth.kml+xml;\n";
+    const auto questions = [&] {
+        std::istringstream lines(ReadText(calls));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line.find("kml") != std::string::npos;
+        return count;
+    };
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(ClickSelectedRow(main)) << "no selected flight";
+    for (int opening = 1; opening <= 3; ++opening)
+        ASSERT_TRUE(MenuKeyOpensTheMenu(main)) << "no menu at opening " << opening;
+    // The one question of the start, asked by now.
+    EXPECT_TRUE(WaitFor([&] { return questions() >= 1; }, 30)) << "the desktop was never asked";
+    EXPECT_EQ(1, questions()) << ReadText(calls);
+}
+
+// In an empty flight log a click into the list gives it the keys: the Menu
+// key opens its menu (new entry), as in a list with rows.
+TEST_F(FlightLogKeys, AClickIntoAnEmptyFlightLogLetsTheMenuKeyOpenItsMenu)
+{
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const Rect inside = Inside(main);
+    ASSERT_GT(inside.width, 600);
+    // The navigation bar first has the keys: the list gets them by the click.
+    Click(main, 60, inside.height - 80);
+    Click(main, inside.width - 200, inside.height / 2);
+    EXPECT_TRUE(MenuKeyOpensTheMenu(main));
+}
+
+// The print preview opened from the command bar and closed by its Close
+// button: the window's shortcuts work again without a click.
+TEST_F(FlightLogKeys, AfterThePreviewClosesTheShortcutsWorkWithoutAClick)
+{
+    for (int day = 1; day <= 3; ++day)
+        Store(Flight(5, day));
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(ClickSelectedRow(main)) << "no selected flight";
+    ASSERT_TRUE(MenuKeyOpensTheMenu(main)) << "the list has no keys after a click";
+    const std::vector<int> bar = BarButtons(main);
+    ASSERT_GE(bar.size(), 6u);
+    Click(main, bar[2], 16);
+    const std::string preview = WaitWindow("Druckvorschau");
+    ASSERT_FALSE(preview.empty()) << "no preview";
+    std::vector<int> buttons;
+    ASSERT_TRUE(WaitFor([&] {
+        Run("xdotool mousemove 1279 1023");
+        return (buttons = ToolButtonCentres(Shot(preview))).size() >= 7;
+    }));
+    Click(preview, buttons[0], 16);
+    ASSERT_TRUE(WaitFor([&] { return Windows("Druckvorschau").empty(); }, 30)) << "the preview stays";
+    ASSERT_TRUE(WaitFor([&] { return Active() == main; }, 30)) << "the main window is not active";
+    // The window's shortcut as it comes, to whatever has the keys.
+    Run("xdotool key --clearmodifiers ctrl+n");
+    EXPECT_FALSE(WaitWindow("^Neuer Eintrag", 30).empty()) << "Ctrl+N did nothing";
+}
