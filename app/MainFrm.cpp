@@ -571,9 +571,25 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     Raise();
     // Without a control that had them (a button of the command bar took the
     // click), the active view's list takes the keys, as after a folder switch.
-    if (focused && focused->IsShownOnScreen() && focused->IsEnabled())
-        focused->SetFocus();
-    else if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsEnabled())
+    // Given once the loop has run: the window manager activates the main
+    // window after the frame is gone, and the toolkit sets its focus then.
+    // The command bar takes the keys with the click that opened the frame:
+    // they go back only to the navigation bar or the active view.
+    CallAfter([this, focused] {
+        bool keys = false;
+        IQvView* view = GetActiveView();
+        for (wxWindow* w = focused; w && !keys && w != this; w = w->GetParent())
+            keys = w == m_navigation || (view && w == view->GetWindow());
+        if (keys && focused->IsShownOnScreen() && focused->IsEnabled())
+            focused->SetFocus();
+        else
+            FocusActiveView();
+    });
+}
+
+void CMainFrame::FocusActiveView()
+{
+    if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsEnabled())
         view->GetWindow()->SetFocus();
 }
 

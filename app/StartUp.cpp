@@ -860,6 +860,11 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
     if (closeSplash)
         closeSplash();
+    // The active view's list has the keys at once: it was given them while
+    // the window was hidden, and the toolkit let them go when the window
+    // was shown (the toolkit's focus left unset, the list believing it has
+    // it).
+    m_frame->FocusActiveView();
 
     // 23. Automatic update check, once the window's event loop runs.
     m_frame->CallAfter([frame = m_frame, config]() {

@@ -575,6 +575,18 @@ protected:
         return true;
     }
 
+    // Return opens the selected flight's editor (the list has the keys);
+    // Escape closes it again.
+    bool ReturnOpensTheEditor(const std::string& main)
+    {
+        Run("xdotool key --clearmodifiers Return");
+        const std::string editor = WaitPopup({main}, 20);
+        if (editor.empty() || Run("xdotool getwindowname " + editor).find("Neuer Eintrag") != std::string::npos)
+            return false;
+        Keys(editor, "Escape");
+        return WaitFor([&] { return !Visible(editor); }, 30);
+    }
+
     // The Menu key opens the list's menu (it has the keys); Escape closes it.
     bool MenuKeyOpensTheMenu(const std::string& main)
     {
@@ -633,9 +645,23 @@ TEST_F(FlightLogKeys, AClickIntoAnEmptyFlightLogLetsTheMenuKeyOpenItsMenu)
     EXPECT_TRUE(MenuKeyOpensTheMenu(main));
 }
 
+// Right after the start, without a click, the flight list has the keys: the
+// Menu key opens its menu, Return opens the selected flight's editor.
+TEST_F(FlightLogKeys, RightAfterTheStartTheListHasTheKeys)
+{
+    for (int day = 1; day <= 3; ++day)
+        Store(Flight(5, day));
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    EXPECT_TRUE(MenuKeyOpensTheMenu(main)) << "the list has no keys after the start";
+    EXPECT_TRUE(ReturnOpensTheEditor(main)) << "the list has no keys after the start";
+}
+
 // The print preview opened from the command bar and closed by its Close
-// button: the window's shortcuts work again without a click.
-TEST_F(FlightLogKeys, AfterThePreviewClosesTheShortcutsWorkWithoutAClick)
+// button: the flight list has the keys again without a click (the Menu key
+// opens its menu, Return the selected flight's editor), and the window's
+// shortcuts work.
+TEST_F(FlightLogKeys, AfterThePreviewClosesTheListHasTheKeysAgain)
 {
     for (int day = 1; day <= 3; ++day)
         Store(Flight(5, day));
@@ -656,7 +682,13 @@ TEST_F(FlightLogKeys, AfterThePreviewClosesTheShortcutsWorkWithoutAClick)
     Click(preview, buttons[0], 16);
     ASSERT_TRUE(WaitFor([&] { return Windows("Druckvorschau").empty(); }, 30)) << "the preview stays";
     ASSERT_TRUE(WaitFor([&] { return Active() == main; }, 30)) << "the main window is not active";
-    // The window's shortcut as it comes, to whatever has the keys.
+    // The keys as they come, to whatever has them.
+    Run("xdotool key --clearmodifiers Menu");
+    const std::string menu = WaitPopup({main}, 20);
+    EXPECT_FALSE(menu.empty()) << "the Menu key did not reach the list";
+    Run("xdotool key --clearmodifiers Escape");
+    WaitFor([&] { return menu.empty() || !Visible(menu); }, 20);
+    EXPECT_TRUE(ReturnOpensTheEditor(main)) << "Return did not reach the list";
     Run("xdotool key --clearmodifiers ctrl+n");
     EXPECT_FALSE(WaitWindow("^Neuer Eintrag", 30).empty()) << "Ctrl+N did nothing";
 }
