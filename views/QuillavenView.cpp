@@ -56,16 +56,6 @@ CQuillavenView::CQuillavenView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
         PopupAt(ScreenToClient(m_list->GetRowWindow()->ClientToScreen(event.GetPosition())));
     });
     m_list->GetRowWindow()->Bind(wxEVT_KEY_DOWN, &CQuillavenView::OnListKey, this);
-    // A click into the list gives it the keys, also where it meets no row
-    // (the list itself passes over such a click): the Menu key then opens
-    // the menu of an empty list.
-    const auto takeKeys = [this](wxMouseEvent& event) {
-        if (wxWindow::FindFocus() != m_list->GetRowWindow())
-            m_list->SetFocus();
-        event.Skip();
-    };
-    m_list->GetRowWindow()->Bind(wxEVT_LEFT_DOWN, takeKeys);
-    m_list->GetRowWindow()->Bind(wxEVT_RIGHT_DOWN, takeKeys);
     // The desktop turns the context-menu key into a context-menu request
     // without a place; a right click's request (with one) is left to the
     // release above.

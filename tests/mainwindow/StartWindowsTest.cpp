@@ -631,20 +631,6 @@ TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
     EXPECT_EQ(1, questions()) << ReadText(calls);
 }
 
-// In an empty flight log a click into the list gives it the keys: the Menu
-// key opens its menu (new entry), as in a list with rows.
-TEST_F(FlightLogKeys, AClickIntoAnEmptyFlightLogLetsTheMenuKeyOpenItsMenu)
-{
-    const std::string main = StartOnLogbook();
-    ASSERT_FALSE(main.empty()) << "no main window";
-    const Rect inside = Inside(main);
-    ASSERT_GT(inside.width, 600);
-    // The navigation bar first has the keys: the list gets them by the click.
-    Click(main, 60, inside.height - 80);
-    Click(main, inside.width - 200, inside.height / 2);
-    EXPECT_TRUE(MenuKeyOpensTheMenu(main));
-}
-
 // Right after the start, without a click, the flight list has the keys: the
 // Menu key opens its menu, Return opens the selected flight's editor.
 TEST_F(FlightLogKeys, RightAfterTheStartTheListHasTheKeys)
