@@ -9,6 +9,7 @@
 #include "support/Capture.h"
 #include "support/OwnDisplay.h"
 #include "mainwindow/JourneySupport.h"
+#include "mainwindow/ProgramJourney.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
@@ -141,118 +142,28 @@ bool Drawn(const Picture& screen, const Picture& desktop, const Rect& r)
 
 // The fixture's logbook (persons, aircraft, airfields), a display of its own
 // with the window manager named, and the program started on the logbook.
-class StartWindows : public LogFixture
+class StartWindows : public ProgramJourney
 {
 protected:
-    void Begin(const std::string& manager)
+    void Begin(const std::string& managerName)
     {
         std::vector<const char*> tools{"Xvfb", "xdotool", "xwd", "xprop", "xwininfo", "xev"};
-        if (manager == "xfwm4")
+        if (managerName == "xfwm4")
             tools.insert(tools.end(), {"xfwm4", "dbus-run-session"});
         else
             tools.push_back("openbox");
-        for (const char* tool : tools)
-            ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
-        home = dir.Path();
-        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/screen", "/bin"})
-            ::mkdir((home + sub).c_str(), 0700);
-        const std::string number = StartOwnXvfb(server, home + "/screen");
-        ASSERT_FALSE(number.empty()) << "no display";
-        env = "env -u WAYLAND_DISPLAY DISPLAY=':" + number + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
-              "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
-              home + "/run' PATH='" + home + "/bin':\"$PATH\" NO_AT_BRIDGE=1 GTK_A11Y=none " +
-              "GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
-        // xfwm4 wants a session bus: it runs in a D-Bus session of its own,
-        // a process group ended with it.
-        managerGroup = manager == "xfwm4";
-        ASSERT_TRUE(StartWindowManager(
-            ":" + number,
-            [&] {
-                return managerGroup ? Spawn("dbus-run-session -- xfwm4 --compositor=off --sm-client-disable", true)
-                                    : Spawn("openbox --sm-disable");
-            },
-            windowManager))
-            << "no window manager";
+        SetUpJourney(tools, managerName, true);
     }
 
     void TearDown() override
     {
-        for (pid_t* p : {&program, &watcher, &windowManager, &server})
-            if (*p > 0)
-            {
-                ::kill(p == &windowManager && managerGroup ? -*p : *p, p == &program ? SIGKILL : SIGTERM);
-                ::waitpid(*p, nullptr, 0);
-                *p = -1;
-            }
-        LogFixture::TearDown();
-    }
-
-    pid_t Spawn(const std::string& command, bool ownGroup = false) const
-    {
-        const pid_t pid = ::fork();
-        if (pid == 0)
+        if (watcher > 0)
         {
-            if (ownGroup)
-                ::setpgid(0, 0);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::execl("/bin/sh", "sh", "-c", ("exec " + env + command).c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+            ::kill(watcher, SIGTERM);
+            ::waitpid(watcher, nullptr, 0);
+            watcher = -1;
         }
-        return pid;
-    }
-
-    std::string Run(const std::string& command) const
-    {
-        return Capture(env + "timeout 30 " + command + " 2>/dev/null");
-    }
-
-    std::vector<std::string> Windows(const std::string& name) const
-    {
-        std::istringstream ids(Run("xdotool search --onlyvisible --name '" + name + "'"));
-        std::vector<std::string> out;
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty())
-                out.push_back(id);
-        return out;
-    }
-
-    std::string WaitWindow(const std::string& name, int seconds = 60) const
-    {
-        std::string found;
-        WaitFor(
-            [&] {
-                const std::vector<std::string> ids = Windows(name);
-                found = ids.empty() ? std::string() : ids.front();
-                return !found.empty();
-            },
-            seconds);
-        return found;
-    }
-
-    std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
-
-    // The keys, once the window manager has made the window the active one
-    // (asked again while it passes over a request).
-    void Keys(const std::string& window, const std::string& keys) const
-    {
-        WaitFor(
-            [&] {
-                Run("xdotool windowactivate " + window);
-                return WaitFor([&] { return Active() == window; }, 2);
-            },
-            30);
-        Run("xdotool key --clearmodifiers " + keys);
-    }
-
-    // A real click at a place of the window (xdotool's --sync waits for the
-    // pointer to move, so it is put one pixel beside first).
-    void Click(const std::string& window, int x, int y, int button = 1) const
-    {
-        Run("xdotool mousemove --window " + window + " " + std::to_string(x > 0 ? x - 1 : x + 1) + " " +
-            std::to_string(y));
-        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-        Run("xdotool click " + std::to_string(button));
+        ProgramJourney::TearDown();
     }
 
     // A window of the program that came up beside the known ones (a menu).
@@ -278,7 +189,6 @@ protected:
         return ("\n" + shown).find("\n" + window + "\n") != std::string::npos;
     }
 
-    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
     // What the screen shows, from the server's screen memory.
     Picture Screen() const { return ReadXwd(ReadText(home + "/screen/Xvfb_screen0")); }
 
@@ -377,22 +287,15 @@ protected:
         ASSERT_GT(program, 0);
     }
 
-    std::string home, env, rootEvents;
-    pid_t server = -1, windowManager = -1, program = -1, watcher = -1;
-    bool managerGroup = false;
+    std::string rootEvents;
+    pid_t watcher = -1;
 };
 
 // The start's windows under both window managers.
 class StartWindowsUnder : public StartWindows, public ::testing::WithParamInterface<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        LogFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        Begin(GetParam());
-    }
+    void SetUp() override { Begin(GetParam()); }
 };
 
 // The question of a due event stands over the main window, which the pilot
@@ -439,7 +342,7 @@ TEST_P(StartWindowsUnder, TheStartQuestionStaysAboveTheMainWindowWhereverThePilo
                              << Run("xprop -root _NET_CLIENT_LIST_STACKING") << ")";
     }
     // The question still answers: No closes it, the program goes on.
-    Keys(question, "alt+n");
+    KeysTo(question, "alt+n");
     EXPECT_TRUE(WaitFor([&] { return Windows("^Termine$").empty(); }, 30)) << "the question stays";
     EXPECT_FALSE(Windows("Vantelbo - Logbook").empty());
 }
@@ -523,13 +426,7 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, StartWindowsUnder, ::testing::Values("o
 class FlightLogKeys : public StartWindows
 {
 protected:
-    void SetUp() override
-    {
-        LogFixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        Begin("openbox");
-    }
+    void SetUp() override { Begin("openbox"); }
 
     // The main window once the program has started on the logbook.
     std::string StartOnLogbook()
@@ -583,14 +480,14 @@ protected:
         const std::string editor = WaitPopup({main}, 20);
         if (editor.empty() || Run("xdotool getwindowname " + editor).find("Neuer Eintrag") != std::string::npos)
             return false;
-        Keys(editor, "Escape");
+        KeysTo(editor, "Escape");
         return WaitFor([&] { return !Visible(editor); }, 30);
     }
 
     // The Menu key opens the list's menu (it has the keys); Escape closes it.
     bool MenuKeyOpensTheMenu(const std::string& main)
     {
-        Keys(main, "Menu");
+        KeysTo(main, "Menu");
         const std::string menu = WaitPopup({main}, 20);
         if (menu.empty())
             return false;
