@@ -752,11 +752,15 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     m_frame->Update();
     // Every window of the start belongs above the main window and is centred
     // on it: the window manager has it on the screen, maximised or at its
-    // place, and it is drawn, before the first one is shown. A question
-    // shown before the manager mapped the main window would be centred on
-    // the window's size before the manager's, come up over an empty frame,
-    // and would not be kept above it (the manager knew no owner for it).
-    KxWaitUntilDrawn(*m_frame, 10000);
+    // place, before the first one is shown. A window manager also puts the
+    // main window over a wizard that was shown before it mapped the window.
+    const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!m_frame->IsShownOnScreen() && std::chrono::steady_clock::now() < mapped)
+    {
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
 
     // From here on a second start and SIGTERM are answered, also while the
     // first-start wizard or an open dialog runs.
@@ -860,10 +864,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
     if (closeSplash)
         closeSplash();
-    // The active view's list has the keys at once: it was given them while
-    // the window was hidden, and the toolkit let them go when the window
-    // was shown (the toolkit's focus left unset, the list believing it has
-    // it).
+    // The active view's list has the keys at once, also where a window over
+    // the main window took them meanwhile.
     m_frame->FocusActiveView();
 
     // 23. Automatic update check, once the window's event loop runs.

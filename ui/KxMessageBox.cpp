@@ -11,14 +11,12 @@
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
-#include <wx/eventfilter.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/thread.h>
 #include <wx/toplevel.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -107,47 +105,6 @@ bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
-namespace {
-// Notes a paint of any window inside the top-level window while it lives.
-class CKxPaintSeen : public wxEventFilter
-{
-public:
-    explicit CKxPaintSeen(wxWindow& top) : m_top(top) { wxEvtHandler::AddFilter(this); }
-    ~CKxPaintSeen() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_PAINT)
-            if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-                window && wxGetTopLevelParent(window) == &m_top)
-                painted = true;
-        return Event_Skip;
-    }
-    bool painted = false;
-
-private:
-    wxWindow& m_top;
-};
-} // namespace
-
-bool KxWaitUntilDrawn(wxTopLevelWindow& window, int milliseconds)
-{
-    CKxPaintSeen seen(window);
-    bool onScreen = false;
-    return KxWaitForWorker(
-        [&] {
-            if (!onScreen && KxToolkitWindowOnScreen(window.GetHandle()))
-            {
-                // What the toolkit drew before the manager mapped the window
-                // went nowhere: it is drawn again, now on the screen.
-                onScreen = true;
-                seen.painted = false;
-                window.Refresh();
-            }
-            return onScreen && seen.painted;
-        },
-        milliseconds);
-}
-
 wxWindow* KxMessageOwner(wxWindow* parent)
 {
     if (parent)
@@ -184,22 +141,13 @@ public:
         m_owner.Unbind(wxEVT_SIZE, &CKxCentreOnOwner::OnOwnerChanged, this);
         m_owner.Unbind(wxEVT_MOVE, &CKxCentreOnOwner::OnOwnerChanged, this);
     }
-    // With nearly, a window off its centre by no more than a window
-    // manager's frame stays: the toolkit placed it before it knew the
-    // frame's sizes, and it is not moved under the pilot's eyes for that.
-    void Centre(bool nearly = false)
+    void Centre()
     {
-        if (!m_window.IsShown() || !m_owner.IsShownOnScreen())
-            return;
-        const wxRect owner = m_owner.GetScreenRect(), window = m_window.GetScreenRect();
-        const wxPoint off = owner.GetPosition() + owner.GetSize() / 2 - window.GetPosition() - window.GetSize() / 2;
-        if (nearly && std::abs(off.x) <= kFrameSlack && std::abs(off.y) <= kFrameSlack)
-            return;
-        m_window.CentreOnParent();
+        if (m_window.IsShown() && m_owner.IsShownOnScreen())
+            m_window.CentreOnParent();
     }
 
 private:
-    static constexpr int kFrameSlack = 32;
     void OnOwnerChanged(wxEvent& e)
     {
         e.Skip();
@@ -230,7 +178,7 @@ void KxBringToFrontWhenShown(wxTopLevelWindow& window)
             if (wxWindow* owner = window.GetParent())
             {
                 *centring = std::make_unique<CKxCentreOnOwner>(window, *owner);
-                (*centring)->Centre(true);
+                (*centring)->Centre();
             }
             KxPresentToolkitWindow(window.GetHandle());
         });

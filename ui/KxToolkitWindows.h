@@ -27,14 +27,6 @@ void KxPresentToolkitWindow(void* window);
 // Does nothing where the toolkit does not run on X.
 void KxStackToolkitWindowBelow(void* window, void* above);
 
-// Whether the window manager shows the toolkit's window on the screen now (on
-// X: the server reports it viewable). The toolkit calls a window mapped as
-// soon as it has asked for it; a window manager maps it only once it has
-// placed and framed it, and the toolkit itself waits for the manager's frame
-// sizes before it asks. Where the toolkit does not run on X: whether the
-// toolkit has mapped it.
-bool KxToolkitWindowOnScreen(void* window);
-
 // Loads the toolkit's SVG picture reader on a thread of its own. GTK colours
 // its small symbols (a drop-down's arrow, a tab row's arrows) through that
 // reader, a large library it loads the first time a window shows one: the

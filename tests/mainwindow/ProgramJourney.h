@@ -1,5 +1,5 @@
 // The fixture of a journey through the running program: the fixture's
-// logbook, a display of the journey's own with a window manager, private
+// logbook, a display of the journey's own with openbox, private
 // home and XDG folders, the commands run in that environment, and the
 // windows found, typed into and clicked from outside.
 #pragma once
@@ -23,14 +23,11 @@
 class ProgramJourney : public LogFixture
 {
 protected:
-    // The display, its window manager (openbox, or xfwm4 in a D-Bus session
-    // of its own) and the program's private folders; tools are the programs
-    // the journey needs besides. With screenMemory the server keeps its
-    // screen in home/screen, where a test reads what a monitor would show.
-    // home/bin comes first on the program's PATH: a journey puts stand-ins
-    // of desktop programs there.
-    void SetUpJourney(const std::vector<const char*>& tools, const std::string& managerName = "openbox",
-                      bool screenMemory = false)
+    // The display, its window manager (openbox) and the program's private
+    // folders; tools are the programs the journey needs besides. home/bin
+    // comes first on the program's PATH: a journey puts stand-ins of desktop
+    // programs there.
+    void SetUpJourney(const std::vector<const char*>& tools)
     {
         for (const char* tool : tools)
             ASSERT_TRUE(journey::Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
@@ -38,24 +35,16 @@ protected:
         if (HasFatalFailure())
             return;
         home = dir.Path();
-        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/screen", "/bin"})
+        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/bin"})
             ::mkdir((home + sub).c_str(), 0700);
-        const std::string number = StartOwnXvfb(server, screenMemory ? home + "/screen" : std::string());
+        const std::string number = StartOwnXvfb(server);
         ASSERT_FALSE(number.empty()) << "no display";
         env = "env -u WAYLAND_DISPLAY DISPLAY=':" + number + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
               "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
               home + "/run' PATH='" + home + "/bin':\"$PATH\" NO_AT_BRIDGE=1 GTK_A11Y=none " +
               "GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
-        // xfwm4 wants a session bus: it runs in a D-Bus session of its own,
-        // a process group ended with it.
-        managerGroup = managerName == "xfwm4";
         ASSERT_TRUE(StartWindowManager(
-            ":" + number,
-            [&] {
-                return managerGroup ? Spawn("dbus-run-session -- xfwm4 --compositor=off --sm-client-disable", true)
-                                    : Spawn("openbox --sm-disable");
-            },
-            manager))
+            ":" + number, [this] { return Spawn("openbox --sm-disable"); }, manager))
             << "no window manager";
     }
 
@@ -64,20 +53,18 @@ protected:
         for (pid_t* p : {&program, &manager, &server})
             if (*p > 0)
             {
-                ::kill(p == &manager && managerGroup ? -*p : *p, p == &program ? SIGKILL : SIGTERM);
+                ::kill(*p, p == &program ? SIGKILL : SIGTERM);
                 ::waitpid(*p, nullptr, 0);
                 *p = -1;
             }
         LogFixture::TearDown();
     }
 
-    pid_t Spawn(const std::string& command, bool ownGroup = false) const
+    pid_t Spawn(const std::string& command) const
     {
         const pid_t pid = ::fork();
         if (pid == 0)
         {
-            if (ownGroup)
-                ::setpgid(0, 0);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::execl("/bin/sh", "sh", "-c", ("exec " + env + command).c_str(), static_cast<char*>(nullptr));
@@ -146,5 +133,4 @@ protected:
 
     std::string home, env;
     pid_t server = -1, manager = -1, program = -1;
-    bool managerGroup = false;
 };
