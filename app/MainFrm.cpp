@@ -29,6 +29,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <dlfcn.h>
 
@@ -533,6 +534,10 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     if (!frame)
         return;
     wxBusyCursor* wait = new wxBusyCursor();
+    // Disabling the main window takes the keys from its control; that
+    // control gets them back when the frame has closed.
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWeakRef<wxWindow> focused(focus && wxGetTopLevelParent(focus) == this ? focus : nullptr);
     if (IsMaximized())
         frame->Maximize();
     else
@@ -565,6 +570,28 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     m_modalFrame = outer;
     Enable();
     Raise();
+    // Without a control that had them (a button of the command bar took the
+    // click), the active view's list takes the keys, as after a folder switch.
+    // Given once the loop has run: the window manager activates the main
+    // window after the frame is gone, and the toolkit sets its focus then.
+    // The command bar takes the keys with the click that opened the frame:
+    // they go back only to the navigation bar or the active view.
+    CallAfter([this, focused] {
+        bool keys = false;
+        IQvView* view = GetActiveView();
+        for (wxWindow* w = focused; w && !keys && w != this; w = w->GetParent())
+            keys = w == m_navigation || (view && w == view->GetWindow());
+        if (keys && focused->IsShownOnScreen() && focused->IsEnabled())
+            focused->SetFocus();
+        else
+            FocusActiveView();
+    });
+}
+
+void CMainFrame::FocusActiveView()
+{
+    if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsEnabled())
+        view->GetWindow()->SetFocus();
 }
 
 void CMainFrame::ShowHelp(const wxString& file, const wxString& anchor) { KxShowHelp(file, anchor); }

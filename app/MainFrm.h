@@ -82,6 +82,8 @@ public:
     void UpdateToolbar();
     void UpdateNavigationBar();
     void EnableActiveView();
+    // The active view's list takes the keys (where the view is enabled).
+    void FocusActiveView();
     void RefreshAllViews();
     void SwitchView();
     void SelectFirstFolder();

@@ -864,6 +864,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
     if (closeSplash)
         closeSplash();
+    // The active view's list has the keys at once, also where a window over
+    // the main window took them meanwhile.
+    m_frame->FocusActiveView();
 
     // 23. Automatic update check, once the window's event loop runs.
     m_frame->CallAfter([frame = m_frame, config]() {

@@ -485,6 +485,8 @@ struct Figures
     Timing previewFirst, previewAll, pdf;
     // The flight-log editor opened right after both.
     Timing editorAfterPrint;
+    // The flight log's context menu, opened a few times.
+    std::vector<Timing> menus;
     long printedRssKb = -1;
     long printedAnonKb = -1;
 };
@@ -774,6 +776,36 @@ std::string MeasureStart(pid_t pid, const std::string& title, Clock::time_point 
     return window;
 }
 
+// The flight log's context menu opened by the Menu key on a row the pilot
+// clicked in the middle of the list: the time from the key until the menu
+// shows (a program waited for meanwhile costs the program no CPU, so no idle
+// wait would see it) and the CPU the program used until then. Escape closes
+// it again.
+Timing FlightLogMenu(pid_t pid, const std::string& window)
+{
+    Timing t;
+    const Picture shot = Shot(window);
+    if (shot.width < 600)
+        return t;
+    ClickAt(window, shot.width - 300, shot.height / 2);
+    WaitIdle(pid, Clock::now(), 0.3);
+    const auto windows = [pid] { return Tool("xdotool search --onlyvisible --pid " + std::to_string(pid)); };
+    const std::string before = windows();
+    const long long cpu = CpuNs(pid);
+    const auto start = Clock::now();
+    Tool("xdotool key --clearmodifiers Menu");
+    while (Since(start) < 30 && windows() == before)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (windows() == before)
+        return t;
+    t.wall = Since(start);
+    t.cpu = (CpuNs(pid) - cpu) / 1e9;
+    Tool("xdotool key --clearmodifiers Escape");
+    WaitFor([&] { return windows() == before; }, 10);
+    WaitIdle(pid, Clock::now(), 0.3);
+    return t;
+}
+
 // One run of the program on the logbook: the figures, or false when it did
 // not come up. The export files go into folder.
 bool RunProgram(const std::string& program, const std::string& home, const std::string& logbook,
@@ -816,6 +848,9 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
                     std::system(
                         (std::string("xdotool key --clearmodifiers ") + kSteps[i].keys + " >/dev/null 2>&1").c_str());
                 });
+        if (Wanted("context menu"))
+            for (int opening = 0; opening < 3; ++opening)
+                figures.menus.push_back(FlightLogMenu(pid, window));
         Tool("xdotool mousemove 1279 1023");
         WaitIdle(pid, Clock::now(), 0.3);
         const Picture shot = Shot(window);
@@ -1107,6 +1142,7 @@ QV_BENCH(window)
     std::vector<std::vector<Timing>> previewFirst(kSizes), previewAll(kSizes), pdf(kSizes), editorAfterPrint(kSizes);
     std::vector<std::vector<Timing>> start(kSizes), afterSplash(kSizes);
     std::vector<std::vector<double>> startWindowCpu(kSizes);
+    std::vector<std::vector<Timing>> menus(kSizes);
     std::vector<std::vector<std::vector<Timing>>> steps(kStepCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<std::vector<std::vector<Timing>>> actions(kActionCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<double> directXlsx(kSizes, -1), plainZip(kSizes, -1);
@@ -1181,6 +1217,7 @@ QV_BENCH(window)
             previewAll[s].push_back(f.previewAll);
             pdf[s].push_back(f.pdf);
             editorAfterPrint[s].push_back(f.editorAfterPrint);
+            menus[s].insert(menus[s].end(), f.menus.begin(), f.menus.end());
             if (f.printedRssKb >= 0)
             {
                 printedRss[s].push_back(static_cast<double>(f.printedRssKb));
@@ -1212,6 +1249,7 @@ QV_BENCH(window)
     TimingRow("preview of the flight log: 1st page", previewFirst, kSizes);
     TimingRow("preview: all pages built (idle)", previewAll, kSizes);
     TimingRow("PDF of the flight log", pdf, kSizes);
+    TimingRow("flight-log context menu (Menu key)", menus, kSizes);
     TimingRow(kEditorAfterPrint, editorAfterPrint, kSizes);
     FaultRow(editorAfterPrint, kSizes);
     for (size_t i = 0; i < kActionCount; ++i)

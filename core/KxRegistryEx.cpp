@@ -7,6 +7,9 @@
 #include <wx/thread.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +21,8 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -305,13 +310,16 @@ bool CKxRegistryEx::ReleaseUserStoreWrites()
     return ChangedUserStore();
 }
 
-CString CKxRegistryEx::GetMimeType(const CString& extension)
+namespace {
+// The MIME type of a file extension ("kml" or ".kml"), empty when unknown;
+// plain standard C++, so that a worker thread may ask it.
+std::string MimeTypeOf(const std::string& extension)
 {
-    std::string ext = Lower(std::string(extension.utf8_str()));
+    std::string ext = Lower(extension);
     if (!ext.empty() && ext[0] == '.')
         ext.erase(0, 1);
     if (ext.empty())
-        return CString();
+        return std::string();
     const std::string glob = "*." + ext;
     // The shared MIME database: lines "weight:type:glob[:flags]".
     int bestWeight = -1;
@@ -363,19 +371,31 @@ CString CKxRegistryEx::GetMimeType(const CString& extension)
             if (ext == k.ext)
                 best = k.mime;
     }
-    return wxString::FromUTF8(best);
+    return best;
+}
+
+// The desktop file id of the default application for a MIME type, empty
+// when none is set; asks xdg-mime. Plain standard C++, like MimeTypeOf.
+std::string DefaultApplicationOf(const std::string& mime)
+{
+    // A MIME type is plain ASCII "type/subtype"; anything else is not asked.
+    if (mime.empty() || mime[0] == '-' || mime.find_first_of(" \t\r\n") != std::string::npos)
+        return std::string();
+    std::string out;
+    if (!RunCapture({"xdg-mime", "query", "default", mime}, out))
+        return std::string();
+    return FirstLine(out);
+}
+} // namespace
+
+CString CKxRegistryEx::GetMimeType(const CString& extension)
+{
+    return wxString::FromUTF8(MimeTypeOf(std::string(extension.utf8_str())));
 }
 
 CString CKxRegistryEx::GetDefaultApplication(const CString& mimeType)
 {
-    std::string mime(mimeType.utf8_str());
-    // A MIME type is plain ASCII "type/subtype"; anything else is not asked.
-    if (mime.empty() || mime[0] == '-' || mime.find_first_of(" \t\r\n") != std::string::npos)
-        return CString();
-    std::string out;
-    if (!RunCapture({"xdg-mime", "query", "default", mime}, out))
-        return CString();
-    return wxString::FromUTF8(FirstLine(out));
+    return wxString::FromUTF8(DefaultApplicationOf(std::string(mimeType.utf8_str())));
 }
 
 CString CKxRegistryEx::GetApplicationCommand(const CString& desktopId)
@@ -399,4 +419,138 @@ CString CKxRegistryEx::GetApplicationCommand(const CString& desktopId)
             return wxString::FromUTF8(line.substr(5));
     }
     return CString();
+}
+
+namespace {
+// The files xdg-mime reads to find a type's default application, each with
+// its time and size ("-" when missing), and the folders that hold them (a
+// file put in, renamed or removed changes its folder's time).
+std::string AssociationStamp()
+{
+    std::vector<std::string> prefixes{""};
+    {
+        std::stringstream desktops(Env("XDG_CURRENT_DESKTOP"));
+        for (std::string d; std::getline(desktops, d, ':');)
+            if (!d.empty())
+                prefixes.push_back(Lower(d) + "-");
+    }
+    const std::string menuPrefix = Env("XDG_MENU_PREFIX");
+    std::vector<std::string> files;
+    const auto addFolder = [&](const std::string& folder, bool dataFolder) {
+        files.push_back(folder);
+        for (const std::string& prefix : prefixes)
+            files.push_back(folder + "/" + prefix + "mimeapps.list");
+        if (dataFolder)
+            for (const std::string& prefix : {menuPrefix, std::string()})
+            {
+                files.push_back(folder + "/" + prefix + "defaults.list");
+                files.push_back(folder + "/" + prefix + "mimeinfo.cache");
+            }
+    };
+    addFolder(ConfigHome(), false);
+    std::string configDirs = Env("XDG_CONFIG_DIRS");
+    if (configDirs.empty())
+        configDirs = "/etc/xdg";
+    std::stringstream dirs(configDirs);
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && d[0] == '/')
+            addFolder(d, false);
+    for (const std::string& d : DataDirs())
+        addFolder(d + "/applications", true);
+    std::string stamp;
+    for (const std::string& file : files)
+    {
+        struct stat st;
+        stamp += file;
+        if (::stat(file.c_str(), &st) == 0)
+            stamp += ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+                     std::to_string(st.st_size) + ";";
+        else
+            stamp += ":-;";
+    }
+    return stamp;
+}
+
+// One file type's answer, shared with the worker that looks it up.
+struct FileTypeAnswer
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool answered = false;
+    bool running = false;
+    // The desktop file id found, and the association files' stamp taken
+    // before the look-up that found it.
+    std::string program;
+    std::string stamp;
+};
+
+std::mutex g_fileTypesMutex;
+std::map<std::string, std::shared_ptr<FileTypeAnswer>>& FileTypes()
+{
+    static auto* types = new std::map<std::string, std::shared_ptr<FileTypeAnswer>>();
+    return *types;
+}
+
+std::shared_ptr<FileTypeAnswer> AnswerOf(const std::string& extension)
+{
+    std::lock_guard<std::mutex> lock(g_fileTypesMutex);
+    std::shared_ptr<FileTypeAnswer>& answer = FileTypes()[Lower(extension)];
+    if (!answer)
+        answer = std::make_shared<FileTypeAnswer>();
+    return answer;
+}
+
+// Starts the look-up on a worker thread unless one runs or the files have
+// not changed since the last answer.
+void LookUp(const std::string& extension, const std::shared_ptr<FileTypeAnswer>& answer)
+{
+    const std::string stamp = AssociationStamp();
+    {
+        std::lock_guard<std::mutex> lock(answer->mutex);
+        if (answer->running || (answer->answered && answer->stamp == stamp))
+            return;
+        answer->running = true;
+    }
+    const auto finish = [answer, stamp](const std::string& program) {
+        {
+            std::lock_guard<std::mutex> lock(answer->mutex);
+            answer->program = program;
+            answer->stamp = stamp;
+            answer->answered = true;
+            answer->running = false;
+        }
+        answer->done.notify_all();
+    };
+    try
+    {
+        // The thread holds the answer, which outlives whoever asked.
+        std::thread([extension, finish] { finish(DefaultApplicationOf(MimeTypeOf(extension))); }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: no program, asked again after the next change.
+        finish(std::string());
+    }
+}
+} // namespace
+
+void CKxFileTypeProgram::LookUp(const CString& extension)
+{
+    const std::string ext(extension.utf8_str());
+    ::LookUp(ext, AnswerOf(ext));
+}
+
+CString CKxFileTypeProgram::GetCommand(const CString& extension)
+{
+    const std::string ext(extension.utf8_str());
+    const std::shared_ptr<FileTypeAnswer> answer = AnswerOf(ext);
+    ::LookUp(ext, answer);
+    std::string program;
+    {
+        std::unique_lock<std::mutex> lock(answer->mutex);
+        // Only the very first asking waits; the look-up has a time limit of its own.
+        answer->done.wait(lock, [&] { return answer->answered; });
+        program = answer->program;
+    }
+    return program.empty() ? CString() : CKxRegistryEx::GetApplicationCommand(wxString::FromUTF8(program));
 }

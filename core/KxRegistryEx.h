@@ -74,3 +74,23 @@ private:
     HKEY m_root;
     CString m_keyPath;
 };
+
+// The command line of the desktop's program for a file type, as the
+// HKEY_CLASSES_ROOT look-ups of CKxRegistryEx find it, for a window that asks
+// often (a menu's command state): xdg-mime, a shell script that may take
+// seconds on a busy desktop, runs on a worker thread, once and again only
+// after the desktop's association files changed. The asking thread starts no
+// process; it waits only when asked before the first look-up ended.
+class CKxFileTypeProgram
+{
+public:
+    // Starts the look-up of the type (".kml") now, unless one runs or the
+    // association files did not change since the last answer.
+    static void LookUp(const CString& extension);
+    // The "Exec" command line of the type's default program, empty when it
+    // has none. Answers from the last look-up that ended, and starts another
+    // when the association files changed since (its answer counts from the
+    // next asking on).
+    static CString GetCommand(const CString& extension);
+};
+

@@ -213,6 +213,14 @@ void CKxListCtrl::Init()
     Layout();
 }
 
+void CKxListCtrl::SetFocus()
+{
+    if (m_main && m_main != this)
+        m_main->SetFocus();
+    else
+        wxListCtrl::SetFocus();
+}
+
 void CKxListCtrl::LoadColors() { m_stripe = KxGetStripeColor(KxGetVisualStyle()); }
 
 int CKxListCtrl::GetColumnId(int index) const

@@ -121,6 +121,11 @@ public:
     bool HandleKey(int keyCode);
     // The window that draws the rows.
     wxWindow* GetRowWindow() const { return m_main; }
+    // Gives the keys to the rows' window, also where the toolkit took them
+    // from it without a word (a window disabled meanwhile, a view hidden at
+    // the start): the list's own focus step passes over a list it believes
+    // to have them already.
+    void SetFocus() override;
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

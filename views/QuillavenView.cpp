@@ -69,6 +69,8 @@ CQuillavenView::CQuillavenView(wxWindow* parent) : wxPanel(parent, wxID_ANY)
 
 CQuillavenView::~CQuillavenView() = default;
 
+void CQuillavenView::SetFocus() { m_list->SetFocus(); }
+
 DbTables CQuillavenView::GetWatchedTables() const
 {
     DbTable own;

@@ -48,6 +48,8 @@ public:
 
     // IQvView.
     wxWindow* GetWindow() override { return this; }
+    // The view's keys are its list's.
+    void SetFocus() override;
     wxString GetTitle() const override = 0;
     void MarkOutdated() override { m_upToDate = false; }
     void OnUpdate() override;

@@ -30,6 +30,9 @@
 CViewLog::CViewLog(wxWindow* parent) : CQuillavenView(parent), m_logList(QvApp::GetDocument()), m_totalsRetry(this)
 {
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TotalsRead(); }, m_totalsRetry.GetId());
+    // The desktop's program for the flights' Google Earth files is looked up
+    // beside the start, so that the first context menu finds it known.
+    CKxFileTypeProgram::LookUp(".kml");
 }
 
 CViewLog::~CViewLog() { GetList()->SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
@@ -548,13 +551,11 @@ bool CViewLog::CanShowGoogleEarth()
 {
     if (!IsDatabaseOpen())
         return false;
-    const CString kmlClass = CKxRegistryEx(HKEY_CLASSES_ROOT, ".kml").ReadString(CString());
-    const CString command =
-        kmlClass.empty() ? CString()
-                         : CKxRegistryEx(HKEY_CLASSES_ROOT, kmlClass + "\\shell\\Open\\command").ReadString(CString());
     const int row = GetSelectedRow();
-    CLog* entry = !command.empty() && row >= 0 ? Logs()->GetAt(row) : nullptr;
-    if (!entry)
+    CLog* entry = row >= 0 ? Logs()->GetAt(row) : nullptr;
+    // The program is known from a look-up on a worker thread: the menu that
+    // asks waits for no other program.
+    if (!entry || CKxFileTypeProgram::GetCommand(".kml").empty())
         return false;
     if (entry->GetGpsDataCount() >= 2)
         return true;

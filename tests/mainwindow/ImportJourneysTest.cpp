@@ -47,54 +47,6 @@ class ImportJourney : public ProgramJourney
 protected:
     void SetUp() override { SetUpJourney({"Xvfb", "openbox", "xdotool", "xwd", "python3"}); }
 
-    // The visible windows of that name.
-    std::vector<std::string> Windows(const std::string& name) const
-    {
-        std::vector<std::string> found;
-        std::istringstream lines(Run("xdotool search --onlyvisible --name '" + name + "'"));
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty())
-                found.push_back(line);
-        return found;
-    }
-
-    std::string WaitWindow(const std::string& name, int seconds = 60) const
-    {
-        std::string found;
-        WaitFor(
-            [&] {
-                const std::vector<std::string> all = Windows(name);
-                found = all.empty() ? std::string() : all.front();
-                return !found.empty();
-            },
-            seconds);
-        return found;
-    }
-
-    std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
-
-    // The window made the active one (asked again while the window manager
-    // passes over a request), then the keys.
-    void KeysTo(const std::string& window, const std::string& keys) const
-    {
-        WaitFor(
-            [&] {
-                Run("xdotool windowactivate " + window);
-                return WaitFor([&] { return Active() == window; }, 2);
-            },
-            20);
-        Run("xdotool key --clearmodifiers " + keys);
-    }
-
-    void Click(const std::string& window, int x, int y) const
-    {
-        Run("xdotool mousemove --window " + window + " " + std::to_string(x - 1) + " " + std::to_string(y));
-        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-        Run("xdotool click 1");
-    }
-
-    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
-
     // The program on the fixture's logbook, for a returning user; its main
     // window, empty when none came up.
     std::string StartProgram()

@@ -1,6 +1,7 @@
 // The fixture of a journey through the running program: the fixture's
-// logbook, a display of the journey's own with openbox, private home and
-// XDG folders, and the commands run in that environment.
+// logbook, a display of the journey's own with openbox, private
+// home and XDG folders, the commands run in that environment, and the
+// windows found, typed into and clicked from outside.
 #pragma once
 
 #include "model/LogFixture.h"
@@ -12,18 +13,21 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 class ProgramJourney : public LogFixture
 {
 protected:
-    // The display, its window manager and the program's private folders;
-    // tools are the programs the journey needs besides.
-    void SetUpJourney(std::initializer_list<const char*> tools)
+    // The display, its window manager (openbox) and the program's private
+    // folders; tools are the programs the journey needs besides. home/bin
+    // comes first on the program's PATH: a journey puts stand-ins of desktop
+    // programs there.
+    void SetUpJourney(const std::vector<const char*>& tools)
     {
         for (const char* tool : tools)
             ASSERT_TRUE(journey::Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
@@ -31,13 +35,14 @@ protected:
         if (HasFatalFailure())
             return;
         home = dir.Path();
-        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run"})
+        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/bin"})
             ::mkdir((home + sub).c_str(), 0700);
         const std::string number = StartOwnXvfb(server);
         ASSERT_FALSE(number.empty()) << "no display";
         env = "env -u WAYLAND_DISPLAY DISPLAY=':" + number + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
               "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
-              home + "/run' NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
+              home + "/run' PATH='" + home + "/bin':\"$PATH\" NO_AT_BRIDGE=1 GTK_A11Y=none " +
+              "GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
         ASSERT_TRUE(StartWindowManager(
             ":" + number, [this] { return Spawn("openbox --sm-disable"); }, manager))
             << "no window manager";
@@ -72,6 +77,59 @@ protected:
     {
         return Capture(env + "timeout 30 " + command + " 2>/dev/null");
     }
+
+    // The visible windows of that name (a regular expression), oldest first.
+    std::vector<std::string> Windows(const std::string& name) const
+    {
+        std::istringstream ids(Run("xdotool search --onlyvisible --name '" + name + "'"));
+        std::vector<std::string> out;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty())
+                out.push_back(id);
+        return out;
+    }
+
+    // The first visible window of that name once there is one; empty when
+    // none came within the time.
+    std::string WaitWindow(const std::string& name, int seconds = 60) const
+    {
+        std::string found;
+        journey::WaitFor(
+            [&] {
+                const std::vector<std::string> ids = Windows(name);
+                found = ids.empty() ? std::string() : ids.front();
+                return !found.empty();
+            },
+            seconds);
+        return found;
+    }
+
+    std::string Active() const { return journey::Trim(Run("xdotool getactivewindow")); }
+
+    // The keys, once the window manager has made the window the active one
+    // (asked again while it passes over a request).
+    void KeysTo(const std::string& window, const std::string& keys) const
+    {
+        journey::WaitFor(
+            [&] {
+                Run("xdotool windowactivate " + window);
+                return journey::WaitFor([&] { return Active() == window; }, 2);
+            },
+            30);
+        Run("xdotool key --clearmodifiers " + keys);
+    }
+
+    // A real click at a place of the window (xdotool's --sync waits for the
+    // pointer to move, so it is put one pixel beside first).
+    void Click(const std::string& window, int x, int y, int button = 1) const
+    {
+        Run("xdotool mousemove --window " + window + " " + std::to_string(x > 0 ? x - 1 : x + 1) + " " +
+            std::to_string(y));
+        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
+        Run("xdotool click " + std::to_string(button));
+    }
+
+    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
 
     std::string home, env;
     pid_t server = -1, manager = -1, program = -1;

@@ -38,47 +38,7 @@ class TypingJourney : public ProgramJourney
 protected:
     void SetUp() override { SetUpJourney({"Xvfb", "openbox", "xdotool", "xwd"}); }
 
-    std::string WaitWindow(const std::string& name, int seconds = 60) const
-    {
-        std::string found;
-        WaitFor(
-            [&] {
-                found = Trim(Run("xdotool search --onlyvisible --name '" + name + "'"));
-                found = found.substr(0, found.find('\n'));
-                return !found.empty();
-            },
-            seconds);
-        return found;
-    }
-
-    bool Shown(const std::string& name) const
-    {
-        return !Trim(Run("xdotool search --onlyvisible --name '" + name + "'")).empty();
-    }
-
-    std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
-
-    // The window made the active one (asked again while the window manager
-    // passes over a request), then the keys.
-    void KeysTo(const std::string& window, const std::string& keys) const
-    {
-        WaitFor(
-            [&] {
-                Run("xdotool windowactivate " + window);
-                return WaitFor([&] { return Active() == window; }, 2);
-            },
-            20);
-        Run("xdotool key --clearmodifiers " + keys);
-    }
-
-    void Click(const std::string& window, int x, int y) const
-    {
-        Run("xdotool mousemove --window " + window + " " + std::to_string(x - 1) + " " + std::to_string(y));
-        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-        Run("xdotool click 1");
-    }
-
-    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
+    bool Shown(const std::string& name) const { return !Windows(name).empty(); }
 
     // The centres of the flight editor's wide fields, top down: pilot,
     // copilot, departure, arrival (white insides at x 300).

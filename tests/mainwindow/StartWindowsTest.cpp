@@ -1,0 +1,280 @@
+// The flight log's keys after the start and after a window over the main
+// window has closed, and its menu: the built `quillaven` on a display of the
+// test's own (Xvfb) with openbox, real clicks and keys by xdotool, the
+// windows watched from outside.
+#include "model/LogFixture.h"
+#include "support/Capture.h"
+#include "support/OwnDisplay.h"
+#include "mainwindow/JourneySupport.h"
+#include "mainwindow/ProgramJourney.h"
+
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/stdpaths.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using journey::Have;
+using journey::Trim;
+using journey::WaitFor;
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Rect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+} // namespace
+
+// The fixture's logbook (persons, aircraft, airfields), a display of its own
+// with the window manager named, and the program started on the logbook.
+class StartWindows : public ProgramJourney
+{
+protected:
+    void Begin() { SetUpJourney({"Xvfb", "openbox", "xdotool", "xwd", "xprop", "xwininfo"}); }
+
+    // A window of the program that came up beside the known ones (a menu).
+    std::string WaitPopup(const std::vector<std::string>& known, int seconds = 30) const
+    {
+        std::string found;
+        WaitFor(
+            [&] {
+                std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+                for (std::string id; std::getline(ids, id);)
+                    if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end() &&
+                        Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
+                        found = id;
+                return !found.empty();
+            },
+            seconds);
+        return found;
+    }
+
+    bool Visible(const std::string& window) const
+    {
+        const std::string shown = Run("xdotool search --onlyvisible --pid " + std::to_string(program));
+        return ("\n" + shown).find("\n" + window + "\n") != std::string::npos;
+    }
+
+    // The window's inside on the screen.
+    Rect Inside(const std::string& window) const
+    {
+        const std::string info = Run("xwininfo -id " + window);
+        Rect r;
+        const auto read = [&](const char* label, int& value) {
+            const size_t at = info.find(label);
+            return at != std::string::npos && std::sscanf(info.c_str() + at + std::strlen(label), "%d", &value) == 1;
+        };
+        if (!read("Absolute upper-left X:", r.x) || !read("Absolute upper-left Y:", r.y) || !read("Width:", r.width) ||
+            !read("Height:", r.height))
+            return Rect();
+        return r;
+    }
+
+    enum class User
+    {
+        First,     // the first start: no configuration but no update check
+        Returning, // the last logbook is the fixture's
+        NoLogbook, // a returning user without a recent logbook
+    };
+    void Configure(User user = User::Returning, const std::string& more = std::string())
+    {
+        std::ofstream conf(home + "/config/Quillaven/Quillaven.conf");
+        conf << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+        if (user != User::First)
+            conf << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
+        if (user == User::Returning)
+            conf << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+        conf << more;
+    }
+
+    // An event of the pilot's whose reminder is due today.
+    void AddDueEvent()
+    {
+        Exec(wxString::Format("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) "
+                              "VALUES(1,'Medical',#%s#,1,0)",
+                              wxDateTime::Now().Format("%Y-%m-%d")));
+    }
+
+    void StartProgram()
+    {
+        doc->GetConnection()->Close();
+        const std::string binary =
+            wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+        program = Spawn("'" + binary + "'");
+        ASSERT_GT(program, 0);
+    }
+
+};
+
+// The flight log's keys and menu on a desktop with openbox.
+class FlightLogKeys : public StartWindows
+{
+protected:
+    void SetUp() override { Begin(); }
+
+    // The main window once the program has started on the logbook.
+    std::string StartOnLogbook()
+    {
+        Configure();
+        StartProgram();
+        return WaitWindow("Vantelbo - Logbook");
+    }
+
+    // The command bar's buttons from left to right, the pointer away from them.
+    std::vector<int> BarButtons(const std::string& window) const
+    {
+        std::vector<int> buttons;
+        WaitFor([&] {
+            Run("xdotool mousemove 1279 1023");
+            return (buttons = ToolButtonCentres(Shot(window))).size() >= 6;
+        });
+        return buttons;
+    }
+
+    // A click on the selected flight's row (the first band of the
+    // selection's colour in the list, right of the navigation): the list
+    // has the keys. False when no row shows selected.
+    bool ClickSelectedRow(const std::string& main) const
+    {
+        int rowY = -1;
+        WaitFor(
+            [&] {
+                const Picture shot = Shot(main);
+                for (int y = 60; shot.width > 600 && y < shot.height && rowY < 0; ++y)
+                {
+                    const unsigned p = shot.At(shot.width - 40, y);
+                    const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                    if (std::max({r, g, b}) - std::min({r, g, b}) > 100)
+                        rowY = y + 6;
+                }
+                return rowY > 0;
+            },
+            30);
+        if (rowY < 0)
+            return false;
+        Click(main, Inside(main).width - 40, rowY);
+        return true;
+    }
+
+    // Return opens the selected flight's editor (the list has the keys);
+    // Escape closes it again.
+    bool ReturnOpensTheEditor(const std::string& main)
+    {
+        Run("xdotool key --clearmodifiers Return");
+        const std::string editor = WaitPopup({main}, 20);
+        if (editor.empty() || Run("xdotool getwindowname " + editor).find("Neuer Eintrag") != std::string::npos)
+            return false;
+        KeysTo(editor, "Escape");
+        return WaitFor([&] { return !Visible(editor); }, 30);
+    }
+
+    // The Menu key opens the list's menu (it has the keys); Escape closes it.
+    bool MenuKeyOpensTheMenu(const std::string& main)
+    {
+        KeysTo(main, "Menu");
+        const std::string menu = WaitPopup({main}, 20);
+        if (menu.empty())
+            return false;
+        Run("xdotool key --clearmodifiers Escape");
+        return WaitFor([&] { return !Visible(menu); }, 20);
+    }
+};
+
+// The Google Earth item of the flight log's menu depends on the desktop's
+// program for KML files. The desktop is asked once, beside the start: the
+// menu opened again and again by the Menu key on a flight asks no other
+// program while the pilot waits for it. The desktop's xdg-mime here notes
+// each question.
+TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
+{
+    Store(Flight(5, 1));
+    const std::string calls = home + "/xdg-mime-calls";
+    std::ofstream(home + "/bin/xdg-mime") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << calls
+                                          << "'\necho earth.desktop\n";
+    ::chmod((home + "/bin/xdg-mime").c_str(), 0700);
+    std::ofstream(home + "/data/applications/earth.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Earth\nExec=true %f\n"
+        << "MimeType=application/vnd.google-earth.kml+xml;\n";
+    const auto questions = [&] {
+        std::istringstream lines(ReadText(calls));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            count += line.find("kml") != std::string::npos;
+        return count;
+    };
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(ClickSelectedRow(main)) << "no selected flight";
+    for (int opening = 1; opening <= 3; ++opening)
+        ASSERT_TRUE(MenuKeyOpensTheMenu(main)) << "no menu at opening " << opening;
+    // The one question of the start, asked by now.
+    EXPECT_TRUE(WaitFor([&] { return questions() >= 1; }, 30)) << "the desktop was never asked";
+    EXPECT_EQ(1, questions()) << ReadText(calls);
+}
+
+// Right after the start, without a click, the flight list has the keys: the
+// Menu key opens its menu, Return opens the selected flight's editor.
+TEST_F(FlightLogKeys, RightAfterTheStartTheListHasTheKeys)
+{
+    for (int day = 1; day <= 3; ++day)
+        Store(Flight(5, day));
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    EXPECT_TRUE(MenuKeyOpensTheMenu(main)) << "the list has no keys after the start";
+    EXPECT_TRUE(ReturnOpensTheEditor(main)) << "the list has no keys after the start";
+}
+
+// The print preview opened from the command bar and closed by its Close
+// button: the flight list has the keys again without a click (the Menu key
+// opens its menu, Return the selected flight's editor), and the window's
+// shortcuts work.
+TEST_F(FlightLogKeys, AfterThePreviewClosesTheListHasTheKeysAgain)
+{
+    for (int day = 1; day <= 3; ++day)
+        Store(Flight(5, day));
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_TRUE(ClickSelectedRow(main)) << "no selected flight";
+    ASSERT_TRUE(MenuKeyOpensTheMenu(main)) << "the list has no keys after a click";
+    const std::vector<int> bar = BarButtons(main);
+    ASSERT_GE(bar.size(), 6u);
+    Click(main, bar[2], 16);
+    const std::string preview = WaitWindow("Druckvorschau");
+    ASSERT_FALSE(preview.empty()) << "no preview";
+    std::vector<int> buttons;
+    ASSERT_TRUE(WaitFor([&] {
+        Run("xdotool mousemove 1279 1023");
+        return (buttons = ToolButtonCentres(Shot(preview))).size() >= 7;
+    }));
+    Click(preview, buttons[0], 16);
+    ASSERT_TRUE(WaitFor([&] { return Windows("Druckvorschau").empty(); }, 30)) << "the preview stays";
+    ASSERT_TRUE(WaitFor([&] { return Active() == main; }, 30)) << "the main window is not active";
+    // The keys as they come, to whatever has them.
+    Run("xdotool key --clearmodifiers Menu");
+    const std::string menu = WaitPopup({main}, 20);
+    EXPECT_FALSE(menu.empty()) << "the Menu key did not reach the list";
+    Run("xdotool key --clearmodifiers Escape");
+    WaitFor([&] { return menu.empty() || !Visible(menu); }, 20);
+    EXPECT_TRUE(ReturnOpensTheEditor(main)) << "Return did not reach the list";
+    Run("xdotool key --clearmodifiers ctrl+n");
+    EXPECT_FALSE(WaitWindow("^Neuer Eintrag", 30).empty()) << "Ctrl+N did nothing";
+}
