@@ -3,6 +3,7 @@
 #include "PrintFixture.h"
 #include "platform/ProgramFolder.h"
 #include "ui/UiServices.h"
+#include "ui/UiTestSupport.h"
 #include "views/PrintPreviewFrame.h"
 #include "views/ReportPrinting.h"
 #include "views/ViewLog.h"
@@ -792,7 +793,10 @@ TEST_F(ReportTest, PrintedLogbookCarriesEarlierYearsWhileTheListShowsOne)
     Configure("QuillavenViewSumType=1,LogType=0");
     view->InitialUpdate();
     view->SetYear(2024);
+    // The list's carried totals, once read beside the window.
+    ASSERT_TRUE(PumpUntil([&] { return !view->SumsWaiting() && !view->GetLogList().CarriedWaiting(); }, 60000));
     const auto before = view->GetLogList().GetTotals();
+    EXPECT_NE(before, std::decay_t<decltype(before)>{}) << "the list carries no earlier year";
     view->layout = "LogJAR";
     QvReport::Value v;
     ASSERT_TRUE(view->GetReportParameter("OffsetFlightTime", v));
