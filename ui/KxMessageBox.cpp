@@ -152,8 +152,20 @@ private:
     {
         e.Skip();
         // Queued on this handler, so a box closed meanwhile drops it.
-        CallAfter([this] { Centre(); });
+        CallAfter([this] {
+            Centre();
+            // The owner the window manager has just put on the screen (the
+            // main window of the start): the manager learns now that the box
+            // belongs over it, and shows it there.
+            if (!m_ownerOnScreen && m_owner.IsShownOnScreen() && m_window.IsShown())
+            {
+                m_ownerOnScreen = true;
+                KxRenewToolkitOwner(m_window.GetHandle(), wxGetTopLevelParent(&m_owner)->GetHandle());
+                KxPresentToolkitWindow(m_window.GetHandle());
+            }
+        });
     }
+    bool m_ownerOnScreen = false;
     wxTopLevelWindow& m_window;
     wxWindow& m_owner;
 };

@@ -67,6 +67,16 @@ void KxPresentToolkitWindow(void* window)
     present(window, now);
 }
 
+void KxRenewToolkitOwner(void* window, void* owner)
+{
+    using SetTransient = void (*)(void*, void*);
+    static const auto setTransient = KxToolkitFunction<SetTransient>("gtk_window_set_transient_for");
+    if (!window || !owner || !setTransient)
+        return;
+    setTransient(window, nullptr);
+    setTransient(window, owner);
+}
+
 void KxStackToolkitWindowBelow(void* window, void* above)
 {
     using GetWindow = void* (*)(void*);
