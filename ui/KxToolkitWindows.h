@@ -21,6 +21,11 @@ Function KxToolkitFunction(const char* name)
 // moment that the window manager honours.
 void KxPresentToolkitWindow(void* window);
 
+// Whether the window manager shows the toolkit's window on the screen (on X:
+// the window is viewable); where the toolkit does not run on X, whether the
+// toolkit has mapped it.
+bool KxToolkitWindowOnScreen(void* window);
+
 // Tells the window manager again that the toolkit's window belongs to its
 // owner (the hint is taken away and set anew). A manager that met the
 // window before its owner was on the screen knew no owner for it and let
