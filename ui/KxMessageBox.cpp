@@ -14,6 +14,7 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include <chrono>
@@ -135,6 +136,8 @@ public:
     {
         m_owner.Bind(wxEVT_SIZE, &CKxCentreOnOwner::OnOwnerChanged, this);
         m_owner.Bind(wxEVT_MOVE, &CKxCentreOnOwner::OnOwnerChanged, this);
+        Bind(wxEVT_TIMER, &CKxCentreOnOwner::OnOwnerWatch, this);
+        m_ownerWatch.Start(50);
     }
     ~CKxCentreOnOwner() override
     {
@@ -154,6 +157,29 @@ private:
         // Queued on this handler, so a box closed meanwhile drops it.
         CallAfter([this] { Centre(); });
     }
+    // A box shown before the window manager had its owner on the screen
+    // (the main window of the start) is one the manager knew no owner for:
+    // it let the owner come over the box at the next click. Once the owner
+    // is on the screen, the manager is told the box's owner again (once for
+    // every box: whether the manager had the owner when it met the box is
+    // not to be known from here) and shows the box.
+    void OnOwnerWatch(wxTimerEvent&)
+    {
+        wxWindow* owner = wxGetTopLevelParent(&m_owner);
+        if (!m_window.IsShown() || !owner || ++m_watched > kWatchTicks)
+        {
+            m_ownerWatch.Stop();
+            return;
+        }
+        if (!KxToolkitWindowOnScreen(owner->GetHandle()))
+            return;
+        m_ownerWatch.Stop();
+        KxRenewToolkitOwner(m_window.GetHandle(), owner->GetHandle());
+        KxPresentToolkitWindow(m_window.GetHandle());
+    }
+    static constexpr int kWatchTicks = 600; // 30 s at 50 ms
+    wxTimer m_ownerWatch{this};
+    int m_watched = 0;
     wxTopLevelWindow& m_window;
     wxWindow& m_owner;
 };

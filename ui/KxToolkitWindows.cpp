@@ -67,6 +67,40 @@ void KxPresentToolkitWindow(void* window)
     present(window, now);
 }
 
+bool KxToolkitWindowOnScreen(void* window)
+{
+    using GetWindow = void* (*)(void*);
+    using GetXid = unsigned long (*)(void*);
+    using GetXDisplay = Display* (*)(void*);
+    using GetAttributes = int (*)(Display*, Window, XWindowAttributes*);
+    using IsMapped = int (*)(void*);
+    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
+    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
+    static const auto getXid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
+    static const auto getXDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
+    static const auto getAttributes = KxToolkitFunction<GetAttributes>("XGetWindowAttributes");
+    static const auto isMapped = KxToolkitFunction<IsMapped>("gtk_widget_get_mapped");
+    if (!window || !getWindow || !isMapped || !isMapped(window))
+        return false;
+    void* surface = getWindow(window);
+    if (!surface || !getDisplay || !getXid || !getXDisplay || !getAttributes ||
+        !IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
+        return surface != nullptr;
+    XWindowAttributes attributes{};
+    return getAttributes(getXDisplay(getDisplay(surface)), getXid(surface), &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+void KxRenewToolkitOwner(void* window, void* owner)
+{
+    using SetTransient = void (*)(void*, void*);
+    static const auto setTransient = KxToolkitFunction<SetTransient>("gtk_window_set_transient_for");
+    if (!window || !owner || !setTransient)
+        return;
+    setTransient(window, nullptr);
+    setTransient(window, owner);
+}
+
 void KxStackToolkitWindowBelow(void* window, void* above)
 {
     using GetWindow = void* (*)(void*);

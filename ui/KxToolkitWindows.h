@@ -21,6 +21,17 @@ Function KxToolkitFunction(const char* name)
 // moment that the window manager honours.
 void KxPresentToolkitWindow(void* window);
 
+// Whether the window manager shows the toolkit's window on the screen (on X:
+// the window is viewable); where the toolkit does not run on X, whether the
+// toolkit has mapped it.
+bool KxToolkitWindowOnScreen(void* window);
+
+// Tells the window manager again that the toolkit's window belongs to its
+// owner (the hint is taken away and set anew). A manager that met the
+// window before its owner was on the screen knew no owner for it and let
+// the owner come over it at the next click.
+void KxRenewToolkitOwner(void* window, void* owner);
+
 // Puts the toolkit's window right under the other one (a dialog over it) as
 // a request about stacking alone: a window manager asked to raise a window
 // makes it active (xfwm4 does), which would take the keys from the dialog.

@@ -1,5 +1,5 @@
 // The fixture of a journey through the running program: the fixture's
-// logbook, a display of the journey's own with openbox, private
+// logbook, a display of the journey's own with a window manager, private
 // home and XDG folders, the commands run in that environment, and the
 // windows found, typed into and clicked from outside.
 #pragma once
@@ -23,11 +23,11 @@
 class ProgramJourney : public LogFixture
 {
 protected:
-    // The display, its window manager (openbox) and the program's private
-    // folders; tools are the programs the journey needs besides. home/bin
-    // comes first on the program's PATH: a journey puts stand-ins of desktop
-    // programs there.
-    void SetUpJourney(const std::vector<const char*>& tools)
+    // The display, its window manager (openbox, or xfwm4 in a D-Bus session
+    // of its own) and the program's private folders; tools are the programs
+    // the journey needs besides. home/bin comes first on the program's PATH:
+    // a journey puts stand-ins of desktop programs there.
+    void SetUpJourney(const std::vector<const char*>& tools, const std::string& managerName = "openbox")
     {
         for (const char* tool : tools)
             ASSERT_TRUE(journey::Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
@@ -43,8 +43,14 @@ protected:
               "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
               home + "/run' PATH='" + home + "/bin':\"$PATH\" NO_AT_BRIDGE=1 GTK_A11Y=none " +
               "GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
+        managerGroup = managerName == "xfwm4";
         ASSERT_TRUE(StartWindowManager(
-            ":" + number, [this] { return Spawn("openbox --sm-disable"); }, manager))
+            ":" + number,
+            [this] {
+                return managerGroup ? Spawn("dbus-run-session -- xfwm4 --compositor=off --sm-client-disable", true)
+                                    : Spawn("openbox --sm-disable");
+            },
+            manager))
             << "no window manager";
     }
 
@@ -53,18 +59,23 @@ protected:
         for (pid_t* p : {&program, &manager, &server})
             if (*p > 0)
             {
-                ::kill(*p, p == &program ? SIGKILL : SIGTERM);
+                // The session bus and what it started go with the manager.
+                ::kill(p == &manager && managerGroup ? -*p : *p, p == &program ? SIGKILL : SIGTERM);
                 ::waitpid(*p, nullptr, 0);
                 *p = -1;
             }
         LogFixture::TearDown();
     }
 
-    pid_t Spawn(const std::string& command) const
+    // With ownGroup, the command and whatever it starts form a process
+    // group of their own, which one signal ends.
+    pid_t Spawn(const std::string& command, bool ownGroup = false) const
     {
         const pid_t pid = ::fork();
         if (pid == 0)
         {
+            if (ownGroup)
+                ::setpgid(0, 0);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::execl("/bin/sh", "sh", "-c", ("exec " + env + command).c_str(), static_cast<char*>(nullptr));
@@ -133,4 +144,5 @@ protected:
 
     std::string home, env;
     pid_t server = -1, manager = -1, program = -1;
+    bool managerGroup = false;
 };

@@ -49,7 +49,15 @@ struct Rect
 class StartWindows : public ProgramJourney
 {
 protected:
-    void Begin() { SetUpJourney({"Xvfb", "openbox", "xdotool", "xwd", "xprop", "xwininfo"}); }
+    void Begin(const std::string& managerName = "openbox")
+    {
+        std::vector<const char*> tools{"Xvfb", "xdotool", "xwd", "xprop", "xwininfo"};
+        if (managerName == "xfwm4")
+            tools.insert(tools.end(), {"xfwm4", "dbus-run-session"});
+        else
+            tools.push_back("openbox");
+        SetUpJourney(tools, managerName);
+    }
 
     // A window of the program that came up beside the known ones (a menu).
     std::string WaitPopup(const std::vector<std::string>& known, int seconds = 30) const
@@ -89,6 +97,16 @@ protected:
         return r;
     }
 
+    // The client windows in the window manager's stacking, bottom first.
+    std::vector<unsigned long> Stacking() const
+    {
+        std::vector<unsigned long> ids;
+        const std::string list = Run("xprop -root _NET_CLIENT_LIST_STACKING");
+        for (size_t at = list.find("0x"); at != std::string::npos; at = list.find("0x", at + 2))
+            ids.push_back(std::stoul(list.substr(at), nullptr, 16));
+        return ids;
+    }
+
     enum class User
     {
         First,     // the first start: no configuration but no update check
@@ -124,6 +142,65 @@ protected:
     }
 
 };
+
+// The start's question of a due event under both window managers.
+class StartQuestion : public StartWindows, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override { Begin(GetParam()); }
+};
+
+// The question of a due event stands over the main window, which the pilot
+// clicks (the list, the navigation bar, the title bar): it stays above it,
+// and it keeps the keys' answer.
+TEST_P(StartQuestion, TheStartQuestionStaysAboveTheMainWindowWhereverThePilotClicks)
+{
+    AddDueEvent();
+    Configure();
+    StartProgram();
+    const std::string question = WaitWindow("^Termine$");
+    ASSERT_FALSE(question.empty()) << "no question";
+    const std::string main = WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const unsigned long questionId = std::stoul(question), mainId = std::stoul(main);
+    const auto above = [&] {
+        const std::vector<unsigned long> stack = Stacking();
+        const auto q = std::find(stack.begin(), stack.end(), questionId);
+        const auto m = std::find(stack.begin(), stack.end(), mainId);
+        return q != stack.end() && m != stack.end() && q > m;
+    };
+    ASSERT_TRUE(WaitFor(above, 30)) << "the question came up under the main window";
+    const Rect inside = Inside(main);
+    ASSERT_GT(inside.width, 600);
+    // The list right of the navigation, the navigation bar, the title bar
+    // (above the inside, in the window manager's frame).
+    const struct
+    {
+        const char* what;
+        int x, y;
+    } clicks[] = {
+        {"the list", inside.width - 60, inside.height - 60},
+        {"the navigation bar", 60, inside.height - 80},
+        {"the title bar", inside.width / 4, -8},
+        {"the list again", inside.width - 120, inside.height / 2 + 100},
+    };
+    for (const auto& click : clicks)
+    {
+        Click(main, click.x, click.y);
+        // The window manager restacks on the click; a fault shows within the
+        // few seconds given, a sound program never.
+        WaitFor([&] { return !above(); }, 3);
+        EXPECT_TRUE(above()) << "under the main window after a click on " << click.what << " ("
+                             << Run("xprop -root _NET_CLIENT_LIST_STACKING") << ")";
+    }
+    // The question still answers: No closes it, the program goes on.
+    KeysTo(question, "alt+n");
+    EXPECT_TRUE(WaitFor([&] { return Windows("^Termine$").empty(); }, 30)) << "the question stays";
+    EXPECT_FALSE(Windows("Vantelbo - Logbook").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, StartQuestion, ::testing::Values("openbox", "xfwm4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The flight log's keys and menu on a desktop with openbox.
 class FlightLogKeys : public StartWindows
