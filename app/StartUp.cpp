@@ -677,7 +677,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // the first filter). Closing it a second time, or after a message box
     // closed it, does nothing.
     const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    std::function<void()> closeSplash = [this, shownUntil]() {
+    bool drawn = false;
+    std::function<void()> closeSplash = [this, shownUntil, &drawn]() {
         bool readAhead = !m_document;
         while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil)
         {
@@ -700,6 +701,12 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         CKxSplashThread::CloseActive();
+        // What the start shows next (a question, a wizard, or the window
+        // itself) comes over a main window the window manager has on the
+        // screen and the program has drawn: centred where it stays, never
+        // over an empty frame.
+        if (m_frame && m_frame->IsShown() && !drawn)
+            drawn = KxWaitUntilDrawn(*m_frame, 10000) || true;
     };
 
     // The airfield sources' addresses, when the configuration names others.

@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/evtloop.h>
+#include <wx/eventfilter.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/thread.h>
@@ -18,6 +19,7 @@
 #include <wx/toplevel.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -106,6 +108,47 @@ bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
+namespace {
+// Notes a paint of any window inside the top-level window while it lives.
+class CKxPaintSeen : public wxEventFilter
+{
+public:
+    explicit CKxPaintSeen(wxWindow& top) : m_top(top) { wxEvtHandler::AddFilter(this); }
+    ~CKxPaintSeen() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_PAINT)
+            if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+                window && wxGetTopLevelParent(window) == &m_top)
+                painted = true;
+        return Event_Skip;
+    }
+    bool painted = false;
+
+private:
+    wxWindow& m_top;
+};
+} // namespace
+
+bool KxWaitUntilDrawn(wxTopLevelWindow& window, int milliseconds)
+{
+    CKxPaintSeen seen(window);
+    bool onScreen = false;
+    return KxWaitForWorker(
+        [&] {
+            if (!onScreen && KxToolkitWindowOnScreen(window.GetHandle()))
+            {
+                // What the toolkit drew before the manager mapped the window
+                // went nowhere: it is drawn again, now on the screen.
+                onScreen = true;
+                seen.painted = false;
+                window.Refresh();
+            }
+            return onScreen && seen.painted;
+        },
+        milliseconds);
+}
+
 wxWindow* KxMessageOwner(wxWindow* parent)
 {
     if (parent)
@@ -137,17 +180,26 @@ public:
         m_owner.Bind(wxEVT_SIZE, &CKxCentreOnOwner::OnOwnerChanged, this);
         m_owner.Bind(wxEVT_MOVE, &CKxCentreOnOwner::OnOwnerChanged, this);
         Bind(wxEVT_TIMER, &CKxCentreOnOwner::OnOwnerWatch, this);
-        m_ownerWatch.Start(50);
+        if (wxWindow* top = wxGetTopLevelParent(&m_owner); top && !KxToolkitWindowOnScreen(top->GetHandle()))
+            m_ownerWatch.Start(50);
     }
     ~CKxCentreOnOwner() override
     {
         m_owner.Unbind(wxEVT_SIZE, &CKxCentreOnOwner::OnOwnerChanged, this);
         m_owner.Unbind(wxEVT_MOVE, &CKxCentreOnOwner::OnOwnerChanged, this);
     }
-    void Centre()
+    // With nearly, a window off its centre by no more than a window
+    // manager's frame stays: the toolkit placed it before it knew the
+    // frame's sizes, and it is not moved under the pilot's eyes for that.
+    void Centre(bool nearly = false)
     {
-        if (m_window.IsShown() && m_owner.IsShownOnScreen())
-            m_window.CentreOnParent();
+        if (!m_window.IsShown() || !m_owner.IsShownOnScreen())
+            return;
+        const wxRect owner = m_owner.GetScreenRect(), window = m_window.GetScreenRect();
+        const wxPoint off = owner.GetPosition() + owner.GetSize() / 2 - window.GetPosition() - window.GetSize() / 2;
+        if (nearly && std::abs(off.x) <= kFrameSlack && std::abs(off.y) <= kFrameSlack)
+            return;
+        m_window.CentreOnParent();
     }
 
 private:
@@ -157,12 +209,12 @@ private:
         // Queued on this handler, so a box closed meanwhile drops it.
         CallAfter([this] { Centre(); });
     }
-    // A box shown before the window manager had its owner on the screen
-    // (the main window of the start) is one the manager knew no owner for:
-    // it let the owner come over the box at the next click. Once the owner
-    // is on the screen, the manager is told the box's owner again (once for
-    // every box: whether the manager had the owner when it met the box is
-    // not to be known from here) and shows the box.
+    // A box shown before the window manager had its owner on the screen is
+    // one the manager knew no owner for: it let the owner come over the box
+    // at the next click. Once the owner is on the screen, the manager is
+    // told the box's owner again and shows the box. (The start shows its
+    // windows only over a main window on the screen; a box of another
+    // program's call may come earlier.)
     void OnOwnerWatch(wxTimerEvent&)
     {
         wxWindow* owner = wxGetTopLevelParent(&m_owner);
@@ -178,6 +230,7 @@ private:
         KxPresentToolkitWindow(m_window.GetHandle());
     }
     static constexpr int kWatchTicks = 600; // 30 s at 50 ms
+    static constexpr int kFrameSlack = 32;
     wxTimer m_ownerWatch{this};
     int m_watched = 0;
     wxTopLevelWindow& m_window;
@@ -204,7 +257,7 @@ void KxBringToFrontWhenShown(wxTopLevelWindow& window)
             if (wxWindow* owner = window.GetParent())
             {
                 *centring = std::make_unique<CKxCentreOnOwner>(window, *owner);
-                (*centring)->Centre();
+                (*centring)->Centre(true);
             }
             KxPresentToolkitWindow(window.GetHandle());
         });

@@ -20,6 +20,11 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
 wxWindow* KxMessageOwner(wxWindow* parent);
 // Once the window is on the screen, it is raised and given the keys.
 void KxBringToFrontWhenShown(wxTopLevelWindow& window);
+// Waits on the main thread, at most the given time, until the window manager
+// shows the window on the screen and the window has been drawn there; answers
+// whether both happened. Meanwhile only the windowing system's window events
+// are handled (as KxWaitForWorker does).
+bool KxWaitUntilDrawn(wxTopLevelWindow& window, int milliseconds);
 // Runs fn on the main thread and waits for it; runs it at once on the main
 // thread. From a worker the call is queued to the main thread, which runs it
 // from its event loop or from KxServeMainThreadCalls, whichever comes first.

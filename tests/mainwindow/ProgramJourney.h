@@ -26,8 +26,11 @@ protected:
     // The display, its window manager (openbox, or xfwm4 in a D-Bus session
     // of its own) and the program's private folders; tools are the programs
     // the journey needs besides. home/bin comes first on the program's PATH:
-    // a journey puts stand-ins of desktop programs there.
-    void SetUpJourney(const std::vector<const char*>& tools, const std::string& managerName = "openbox")
+    // a journey puts stand-ins of desktop programs there. With screenMemory
+    // the server keeps its screen in home/screen, where a test reads what a
+    // monitor would show.
+    void SetUpJourney(const std::vector<const char*>& tools, const std::string& managerName = "openbox",
+                      bool screenMemory = false)
     {
         for (const char* tool : tools)
             ASSERT_TRUE(journey::Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
@@ -35,9 +38,9 @@ protected:
         if (HasFatalFailure())
             return;
         home = dir.Path();
-        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/bin"})
+        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/bin", "/screen"})
             ::mkdir((home + sub).c_str(), 0700);
-        const std::string number = StartOwnXvfb(server);
+        const std::string number = StartOwnXvfb(server, screenMemory ? home + "/screen" : std::string());
         ASSERT_FALSE(number.empty()) << "no display";
         env = "env -u WAYLAND_DISPLAY DISPLAY=':" + number + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
               "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +

@@ -37,11 +37,104 @@ std::string ReadText(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A change of one of the root window's children (a window manager's frame,
+// a menu) as xev reports it, in the order the server made them.
+struct RootEvent
+{
+    std::string type; // CreateNotify, ConfigureNotify, MapNotify, UnmapNotify
+    unsigned long window = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// xev's report of the root window's children: blocks parted by a blank
+// line, the event's own window after the event window ("event 0x.., window
+// 0x.., (x,y), width w, height h").
+std::vector<RootEvent> ReadRootEvents(const std::string& report)
+{
+    std::vector<RootEvent> events;
+    std::istringstream in(report);
+    std::string block, line;
+    const auto take = [&] {
+        RootEvent e;
+        e.type = block.substr(0, block.find(' '));
+        if (e.type != "CreateNotify" && e.type != "ConfigureNotify" && e.type != "MapNotify" &&
+            e.type != "UnmapNotify")
+            return;
+        const size_t second = block.find("window 0x", block.find('\n'));
+        if (second == std::string::npos)
+            return;
+        e.window = std::stoul(block.substr(second + 7), nullptr, 16);
+        if (const size_t at = block.find('(', second); at != std::string::npos)
+            std::sscanf(block.c_str() + at, "(%d,%d), width %d, height %d", &e.x, &e.y, &e.width, &e.height);
+        events.push_back(e);
+    };
+    while (std::getline(in, line))
+    {
+        if (Trim(line).empty())
+        {
+            if (!block.empty())
+                take();
+            block.clear();
+        }
+        else
+            block += line + "\n";
+    }
+    return events;
+}
+
+// The place of a frame when it was mapped the first time, and its place now
+// (after its last move); found false when it was never mapped.
+struct FramePlace
+{
+    bool mapped = false;
+    size_t mapIndex = 0;
+    int mapX = 0, mapY = 0, x = 0, y = 0;
+};
+
+FramePlace PlaceOf(const std::vector<RootEvent>& events, unsigned long frame)
+{
+    FramePlace place;
+    int x = 0, y = 0;
+    for (size_t i = 0; i < events.size(); ++i)
+    {
+        const RootEvent& e = events[i];
+        if (e.window != frame)
+            continue;
+        if (e.type == "CreateNotify" || e.type == "ConfigureNotify")
+        {
+            x = e.x;
+            y = e.y;
+        }
+        else if (e.type == "MapNotify" && !place.mapped)
+        {
+            place.mapped = true;
+            place.mapIndex = i;
+            place.mapX = x;
+            place.mapY = y;
+        }
+    }
+    place.x = x;
+    place.y = y;
+    return place;
+}
+
 struct Rect
 {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Whether most of the rectangle on the screen differs from the same place
+// before the program started: something is drawn there, not the desktop.
+bool Drawn(const Picture& screen, const Picture& desktop, const Rect& r)
+{
+    if (screen.width != desktop.width || screen.height != desktop.height || r.width <= 0 || r.height <= 0)
+        return false;
+    long differ = 0, all = 0;
+    for (int y = std::max(0, r.y); y < std::min(screen.height, r.y + r.height); y += 2)
+        for (int x = std::max(0, r.x); x < std::min(screen.width, r.x + r.width); x += 2, ++all)
+            differ += screen.At(x, y) != desktop.At(x, y);
+    return all > 0 && differ * 10 >= all * 9;
+}
 } // namespace
 
 // The fixture's logbook (persons, aircraft, airfields), a display of its own
@@ -51,12 +144,23 @@ class StartWindows : public ProgramJourney
 protected:
     void Begin(const std::string& managerName = "openbox")
     {
-        std::vector<const char*> tools{"Xvfb", "xdotool", "xwd", "xprop", "xwininfo"};
+        std::vector<const char*> tools{"Xvfb", "xdotool", "xwd", "xprop", "xwininfo", "xev"};
         if (managerName == "xfwm4")
             tools.insert(tools.end(), {"xfwm4", "dbus-run-session"});
         else
             tools.push_back("openbox");
-        SetUpJourney(tools, managerName);
+        SetUpJourney(tools, managerName, true);
+    }
+
+    void TearDown() override
+    {
+        if (watcher > 0)
+        {
+            ::kill(watcher, SIGTERM);
+            ::waitpid(watcher, nullptr, 0);
+            watcher = -1;
+        }
+        ProgramJourney::TearDown();
     }
 
     // A window of the program that came up beside the known ones (a menu).
@@ -82,6 +186,9 @@ protected:
         return ("\n" + shown).find("\n" + window + "\n") != std::string::npos;
     }
 
+    // What the screen shows, from the server's screen memory.
+    Picture Screen() const { return ReadXwd(ReadText(home + "/screen/Xvfb_screen0")); }
+
     // The window's inside on the screen.
     Rect Inside(const std::string& window) const
     {
@@ -97,6 +204,26 @@ protected:
         return r;
     }
 
+    // The window manager's frame of a window: its ancestor that is a child
+    // of the root window; 0 when there is none.
+    unsigned long Frame(const std::string& window) const
+    {
+        unsigned long id = std::stoul(window);
+        for (int depth = 0; depth < 8; ++depth)
+        {
+            const std::string tree = Run("xwininfo -tree -id " + std::to_string(id));
+            const size_t root = tree.find("Root window id: 0x"), parent = tree.find("Parent window id: 0x");
+            if (root == std::string::npos || parent == std::string::npos)
+                return 0;
+            const unsigned long rootId = std::stoul(tree.substr(root + 16), nullptr, 16);
+            const unsigned long parentId = std::stoul(tree.substr(parent + 18), nullptr, 16);
+            if (parentId == rootId)
+                return id;
+            id = parentId;
+        }
+        return 0;
+    }
+
     // The client windows in the window manager's stacking, bottom first.
     std::vector<unsigned long> Stacking() const
     {
@@ -105,6 +232,22 @@ protected:
         for (size_t at = list.find("0x"); at != std::string::npos; at = list.find("0x", at + 2))
             ids.push_back(std::stoul(list.substr(at), nullptr, 16));
         return ids;
+    }
+
+    // xev reporting the root window's children into a file, from now on:
+    // ready once it reports a mark the test puts on the root window.
+    void WatchRootWindow()
+    {
+        rootEvents = home + "/root-events";
+        watcher = Spawn("xev -root -event substructure -event property > '" + rootEvents + "'");
+        ASSERT_GT(watcher, 0);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                Run("xprop -root -f _QV_TEST_MARK 8s -set _QV_TEST_MARK ready");
+                return WaitFor([&] { return ReadText(rootEvents).find("_QV_TEST_MARK") != std::string::npos; }, 1);
+            },
+            30))
+            << "xev reports nothing";
     }
 
     enum class User
@@ -141,9 +284,12 @@ protected:
         ASSERT_GT(program, 0);
     }
 
+
+    std::string rootEvents;
+    pid_t watcher = -1;
 };
 
-// The start's question of a due event under both window managers.
+// The start's windows under both window managers.
 class StartQuestion : public StartWindows, public ::testing::WithParamInterface<const char*>
 {
 protected:
@@ -197,6 +343,78 @@ TEST_P(StartQuestion, TheStartQuestionStaysAboveTheMainWindowWhereverThePilotCli
     KeysTo(question, "alt+n");
     EXPECT_TRUE(WaitFor([&] { return Windows("^Termine$").empty(); }, 30)) << "the question stays";
     EXPECT_FALSE(Windows("Vantelbo - Logbook").empty());
+}
+
+// Each window the start shows over the main window (the due event's
+// question, the welcome wizard of a first start, the restore offer after an
+// unclean end) is mapped where it stays, centred on the main window, which
+// the window manager had mapped and the program had drawn before; the
+// window is drawn there.
+TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindow)
+{
+    const struct
+    {
+        const char* what;
+        const char* title;
+        std::function<void()> prepare;
+    } windows[] = {
+        {"the due event's question", "^Termine$",
+         [&] {
+             AddDueEvent();
+             Configure();
+         }},
+        {"the welcome wizard", "^Vantelbo/Quillaven", [&] { Configure(User::First); }},
+        // The record of a copy taken at an opening that no close removed.
+        {"the restore offer", "^Vantelbo$",
+         [&] {
+             const std::string copy = home + "/Copy.bak";
+             std::ofstream(copy) << "copy";
+             Configure(User::NoLogbook, "[Software/Belquix/Quillaven/General]\nBackupFile=" + copy +
+                                            "\nBackupDatabase=" + home + "/Gone.mdb\n");
+         }},
+    };
+    for (const auto& w : windows)
+    {
+        SCOPED_TRACE(w.what);
+        w.prepare();
+        const Picture desktop = Screen();
+        ASSERT_GT(desktop.width, 0) << "no screen memory";
+        WatchRootWindow();
+        StartProgram();
+        const std::string window = WaitWindow(w.title);
+        ASSERT_FALSE(window.empty()) << "no window";
+        const std::string main = WaitWindow("^Vantelbo - ");
+        ASSERT_FALSE(main.empty()) << "no main window";
+        const Rect mainInside = Inside(main);
+        // The navigation bar's lower part, away from the start picture and
+        // the window: at the first sight of the window already drawn.
+        const Rect navigation{mainInside.x + 10, mainInside.y + mainInside.height - 200, 150, 150};
+        EXPECT_TRUE(Drawn(Screen(), desktop, navigation)) << "the main window is not drawn";
+        const Rect inside = Inside(window);
+        EXPECT_TRUE(WaitFor([&] { return Drawn(Screen(), desktop, inside); }, 30)) << "the window is not drawn";
+        const unsigned long frame = Frame(window), mainFrame = Frame(main);
+        ASSERT_NE(0u, frame);
+        ASSERT_NE(0u, mainFrame);
+        const std::vector<RootEvent> events = ReadRootEvents(ReadText(rootEvents));
+        const FramePlace place = PlaceOf(events, frame), mainPlace = PlaceOf(events, mainFrame);
+        ASSERT_TRUE(place.mapped && mainPlace.mapped) << ReadText(rootEvents);
+        EXPECT_LT(mainPlace.mapIndex, place.mapIndex) << "mapped before the main window";
+        EXPECT_EQ(place.mapX, place.x) << "moved after it was mapped";
+        EXPECT_EQ(place.mapY, place.y) << "moved after it was mapped";
+        // Centred on the main window's inside, give or take its frame.
+        EXPECT_NEAR(mainInside.x + mainInside.width / 2, inside.x + inside.width / 2, 30);
+        EXPECT_NEAR(mainInside.y + mainInside.height / 2, inside.y + inside.height / 2, 40);
+
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = -1;
+        ::kill(watcher, SIGTERM);
+        ::waitpid(watcher, nullptr, 0);
+        watcher = -1;
+        for (const char* leftover : {"/run", "/config/Quillaven"})
+            std::system(("rm -rf '" + home + leftover + "'/*").c_str());
+        ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo").empty(); }, 30));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, StartQuestion, ::testing::Values("openbox", "xfwm4"),
