@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -22,6 +24,13 @@ inline bool WaitFor(const std::function<bool()>& check, int seconds = 60)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return check();
+}
+
+// The whole of a file, empty when it cannot be read.
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline std::string Trim(std::string text)

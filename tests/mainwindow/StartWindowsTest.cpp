@@ -28,14 +28,10 @@
 
 namespace {
 using journey::Have;
+using journey::ReadText;
 using journey::Trim;
 using journey::WaitFor;
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A change of one of the root window's children (a window manager's frame,
 // a menu) as xev reports it, in the order the server made them.
