@@ -6,6 +6,8 @@
 #include "core/Translator.h"
 #include "platform/Ansi.h"
 
+#include <expat.h>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -364,10 +366,19 @@ bool ParseIsoCore(const std::string& s, COleDateTime& result)
 
 CKxXMLParser::CKxXMLParser(IKxXMLParserObserver* root) : m_root(root) {}
 
-CKxXMLParser::~CKxXMLParser() = default;
+CKxXMLParser::~CKxXMLParser() { XmlEnd(); }
 
 void CKxXMLParser::Reset()
 {
+    XmlEnd();
+    m_strict = false;
+    m_notWellFormed = false;
+    m_stop = 0;
+    m_skippedEntity.clear();
+    m_notStandalone = false;
+    m_wideInput = false;
+    m_firstFeed = true;
+    m_encodingName.clear();
     m_encoding = 0;
     m_state = 0;
     m_firstTag = true;
@@ -411,6 +422,12 @@ bool CKxXMLParser::ParseFile(const CString& path, IKxProgress* progress)
             length = st.st_size;
     }
     Reset();
+    const bool strict = m_refuseBadReferences;
+    if (strict && !XmlBegin(nullptr))
+    {
+        std::fclose(f);
+        return false;
+    }
     char block[BlockSize];
     long long done = 0;
     bool ok = true;
@@ -420,10 +437,13 @@ bool CKxXMLParser::ParseFile(const CString& path, IKxProgress* progress)
         if (n == 0)
         {
             ok = !std::ferror(f);
+            // The end of the file ends the document.
+            if (ok && strict)
+                ok = XmlFeed(nullptr, 0, true);
             break;
         }
         done += static_cast<long long>(n);
-        if (!ParseBlock(block, n))
+        if (!(strict ? XmlFeed(block, n, false) : ParseBlock(block, n)))
         {
             ok = false;
             break;
@@ -438,8 +458,30 @@ bool CKxXMLParser::ParseFile(const CString& path, IKxProgress* progress)
         }
     }
     std::fclose(f);
-    return ok && IsComplete();
+    XmlEnd();
+    return ok && (strict || IsComplete());
 }
+
+namespace {
+// The encoding an XML declaration at the start of the bytes names, empty
+// when there is none.
+std::string DeclaredEncoding(const std::string& bytes)
+{
+    if (bytes.compare(0, 5, "<?xml") != 0)
+        return std::string();
+    const size_t end = bytes.find("?>");
+    const size_t at = bytes.find("encoding", 5);
+    if (end == std::string::npos || at == std::string::npos || at > end)
+        return std::string();
+    const size_t open = bytes.find_first_of("\"'", at);
+    if (open == std::string::npos || open > end)
+        return std::string();
+    const size_t close = bytes.find(bytes[open], open + 1);
+    if (close == std::string::npos || close > end)
+        return std::string();
+    return bytes.substr(open + 1, close - open - 1);
+}
+} // namespace
 
 bool CKxXMLParser::ParseString(const CString& text)
 {
@@ -449,12 +491,32 @@ bool CKxXMLParser::ParseString(const CString& text)
     Reset();
     m_encoding = 1;
     m_fromString = true;
+    if (m_refuseBadReferences)
+    {
+        // The characters are in the ANSI code page now: a document that
+        // names no encoding, or ISO-8859-1, is read in it; one that names
+        // another encoding was widened byte by byte and reads by its name.
+        const std::string declared = DeclaredEncoding(bytes);
+        const bool ansi = declared.empty() || wxString(declared).IsSameAs("ISO-8859-1", false);
+        const bool ok = XmlBegin(ansi ? "windows-1252" : nullptr) && XmlFeed(bytes.data(), bytes.size(), true);
+        XmlEnd();
+        return ok;
+    }
     return ParseBlock(bytes.data(), bytes.size()) && IsComplete();
 }
 
 bool CKxXMLParser::ParseBytes(const std::string& bytes)
 {
     Reset();
+    if (m_refuseBadReferences)
+    {
+        bool ok = XmlBegin(nullptr);
+        for (size_t done = 0; ok && done < bytes.size(); done += BlockSize)
+            ok = XmlFeed(bytes.data() + done, std::min(BlockSize, bytes.size() - done), false);
+        ok = ok && XmlFeed(nullptr, 0, true);
+        XmlEnd();
+        return ok;
+    }
     for (size_t done = 0; done < bytes.size(); done += BlockSize)
         if (!ParseBlock(bytes.data() + done, std::min(BlockSize, bytes.size() - done)))
             return false;
@@ -767,6 +829,475 @@ bool CKxXMLParser::ParseBlock(const char* data, size_t size)
     return true;
 }
 
+// Reading through the XML library.
+
+namespace {
+// The reference beginning with the "&" at s[at] is one XML reads: one of the
+// five named entities or a number naming a character XML allows.
+bool IsXmlReference(const std::string& s, size_t at)
+{
+    std::wstring c;
+    size_t i = at;
+    if (!ReadReference(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i, c) || c.empty())
+        return false;
+    const unsigned long code = static_cast<unsigned long>(c.back());
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+}
+
+// A start tag (from its "<"), read as far as it goes: its name, and the
+// attribute whose value holds the byte at pos, with that value's bounds.
+struct TagPlace
+{
+    std::string name;
+    std::string attribute;
+    size_t valueBegin = std::string::npos;
+    size_t valueEnd = std::string::npos;
+};
+
+TagPlace ReadTagAt(const std::string& tag, size_t pos, std::map<std::string, std::string>* values = nullptr)
+{
+    TagPlace place;
+    size_t i = 1;
+    while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '>' && tag[i] != '/')
+        ++i;
+    place.name = tag.substr(1, i - 1);
+    while (i < tag.size())
+    {
+        while (i < tag.size() && IsBlank(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] == '>' || tag[i] == '/')
+            break;
+        const size_t nameBegin = i;
+        while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '=' && tag[i] != '>')
+            ++i;
+        const std::string attribute = tag.substr(nameBegin, i - nameBegin);
+        while (i < tag.size() && IsBlank(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=')
+            break;
+        ++i;
+        while (i < tag.size() && IsBlank(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            break;
+        const char quote = tag[i++];
+        const size_t begin = i;
+        size_t end = tag.find(quote, begin);
+        if (end == std::string::npos)
+            end = tag.size();
+        if (values)
+            (*values)[attribute] = tag.substr(begin, end - begin);
+        if (pos >= begin && pos <= end)
+        {
+            place.attribute = attribute;
+            place.valueBegin = begin;
+            place.valueEnd = end;
+            break;
+        }
+        i = end + 1;
+    }
+    return place;
+}
+
+// Where the first reference of the tag that XML does not read begins, npos
+// when every one reads.
+size_t FirstBadReference(const std::string& tag)
+{
+    for (size_t at = tag.find('&'); at != std::string::npos; at = tag.find('&', at + 1))
+        if (!IsXmlReference(tag, at))
+            return at;
+    return std::string::npos;
+}
+
+// What a reference may hold between its "&" and its ";".
+inline bool IsReferenceByte(unsigned char c) { return IsNameChar(c) || c == '#'; }
+
+// The value or text as the library hands it over, in the form the raw
+// getters give: UTF-8 with "&" written as a reference, and the characters
+// that the reading would turn into others (a CR, and in a value a line break
+// or tab, which stood there as references) written as references too.
+void AppendRaw(std::string& out, const char* text, size_t length, bool attribute)
+{
+    size_t run = 0;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char c = text[i];
+        const char* reference = c == '&'                     ? "&amp;"
+                                : c == '\r'                  ? "&#xD;"
+                                : attribute && c == '\n'     ? "&#xA;"
+                                : attribute && c == '\t'     ? "&#x9;"
+                                                             : nullptr;
+        if (!reference)
+            continue;
+        out.append(text + run, i - run);
+        out += reference;
+        run = i + 1;
+    }
+    out.append(text + run, length - run);
+}
+
+// Windows-1252 for the library: ASCII as it is, the 8-bit half through the
+// program's table; the five bytes the code page leaves unassigned are no
+// character. Any other encoding the library does not know is refused.
+int XmlUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info)
+{
+    *static_cast<std::string*>(data) = name ? name : "";
+    const wxString named = wxString::FromUTF8(name ? name : "");
+    if (!named.IsSameAs("windows-1252", false) && !named.IsSameAs("cp1252", false))
+        return XML_STATUS_ERROR;
+    for (int b = 0; b < 256; ++b)
+    {
+        const wchar_t c = KxCharFromAnsi(static_cast<unsigned char>(b));
+        info->map[b] = (b >= 0x80 && b <= 0x9F && c == static_cast<wchar_t>(b)) ? -1 : static_cast<int>(c);
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+} // namespace
+
+bool CKxXMLParser::XmlBegin(const char* encoding)
+{
+    XmlEnd();
+    m_strict = true;
+    m_xml = XML_ParserCreate(encoding);
+    if (!m_xml)
+        return false;
+    XML_SetUserData(m_xml, this);
+    XML_SetElementHandler(m_xml, XmlStartElement, XmlEndElement);
+    XML_SetCharacterDataHandler(m_xml, XmlCharacters);
+    XML_SetXmlDeclHandler(m_xml, XmlDeclaration);
+    XML_SetEntityDeclHandler(m_xml, XmlEntityDeclaration);
+    XML_SetSkippedEntityHandler(m_xml, XmlSkippedEntity);
+    XML_SetNotStandaloneHandler(m_xml, XmlNotStandalone);
+    XML_SetUnknownEncodingHandler(m_xml, XmlUnknownEncoding, &m_encodingName);
+    // No external entity and no external subset is ever loaded.
+    XML_SetParamEntityParsing(m_xml, XML_PARAM_ENTITY_PARSING_NEVER);
+    return true;
+}
+
+void CKxXMLParser::XmlEnd()
+{
+    if (m_xml)
+        XML_ParserFree(m_xml);
+    m_xml = nullptr;
+}
+
+void CKxXMLParser::XmlStop()
+{
+    if (m_xml)
+        XML_StopParser(m_xml, XML_FALSE);
+}
+
+bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
+{
+    if (!m_xml)
+        return false;
+    if (m_firstFeed && size > 0)
+    {
+        // UTF-16 (with or without its byte-order mark) is read by the
+        // library; the reader's own scans of the bytes read 8-bit text only.
+        m_firstFeed = false;
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
+        m_wideInput = size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
+                                    (b[0] == '<' && b[1] == 0) || (b[0] == 0 && b[1] == '<'));
+    }
+    if (XML_Parse(m_xml, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
+        return true;
+    return XmlRefused();
+}
+
+void CKxXMLParser::XmlStartElement(void* data, const char* name, const char** attributes)
+{
+    auto* self = static_cast<CKxXMLParser*>(data);
+    if (self->m_stop)
+        return;
+    if (self->m_open.size() >= MaxDepth)
+    {
+        self->m_stop = 4;
+        self->XmlStop();
+        return;
+    }
+    if (self->m_notStandalone && !self->m_wideInput)
+    {
+        // With an external subset the library passes over a reference to
+        // an entity nowhere declared in a value: it is refused here.
+        int offset = 0, size = 0;
+        const char* context = XML_GetInputContext(self->m_xml, &offset, &size);
+        const int count = XML_GetCurrentByteCount(self->m_xml);
+        if (context && count > 0 && offset >= 0 && offset + count <= size)
+        {
+            const std::string tag(context + offset, static_cast<size_t>(count));
+            const size_t at = FirstBadReference(tag);
+            if (at != std::string::npos)
+            {
+                const TagPlace place = ReadTagAt(tag, at);
+                const size_t end = std::min(place.valueEnd, tag.size());
+                const std::string value = at < end ? tag.substr(at, end - at) : tag.substr(at);
+                self->m_notWellFormed = true;
+                self->ReportBadReference(value, 0, place.name, place.attribute,
+                                         static_cast<long long>(XML_GetCurrentLineNumber(self->m_xml)) +
+                                             CountLineBreaks(tag.data(), at));
+                self->m_stop = 1;
+                self->XmlStop();
+                return;
+            }
+        }
+    }
+    self->m_tagName = name;
+    self->m_attributes.clear();
+    // The attributes the tag gives (not the defaults of a declaration).
+    const int specified = XML_GetSpecifiedAttributeCount(self->m_xml);
+    for (int i = 0; i + 1 < specified && attributes[i]; i += 2)
+    {
+        std::string& value = self->m_attributes[attributes[i]];
+        value.clear();
+        AppendRaw(value, attributes[i + 1], std::strlen(attributes[i + 1]), true);
+    }
+    const bool ok = self->OnTagOpen();
+    self->m_attributes.clear();
+    self->m_tagName.clear();
+    if (!ok)
+    {
+        self->m_stop = 1;
+        self->XmlStop();
+    }
+}
+
+void CKxXMLParser::XmlEndElement(void* data, const char* name)
+{
+    auto* self = static_cast<CKxXMLParser*>(data);
+    if (self->m_stop)
+        return;
+    self->m_tagName = name;
+    self->m_text.clear();
+    if (!self->m_open.empty())
+        self->m_text.swap(self->m_open.back().text);
+    const bool ok = self->OnTagClose();
+    self->m_text.clear();
+    self->m_tagName.clear();
+    if (!ok)
+    {
+        self->m_stop = 1;
+        self->XmlStop();
+    }
+}
+
+void CKxXMLParser::XmlCharacters(void* data, const char* text, int length)
+{
+    auto* self = static_cast<CKxXMLParser*>(data);
+    // Outside the root element stand only blanks and line breaks.
+    if (self->m_stop || self->m_open.empty() || length <= 0)
+        return;
+    AppendRaw(self->m_open.back().text, text, static_cast<size_t>(length), false);
+}
+
+void CKxXMLParser::XmlDeclaration(void* data, const char*, const char* encoding, int)
+{
+    auto* self = static_cast<CKxXMLParser*>(data);
+    if (encoding)
+        self->m_encoding = wxString::FromUTF8(encoding).IsSameAs("ISO-8859-1", false) ? 1 : 0;
+}
+
+void CKxXMLParser::XmlEntityDeclaration(void* data, const char*, int, const char*, int, const char*, const char*,
+                                        const char*, const char*)
+{
+    // Entities are not expanded: a declaration that defines any is refused
+    // rather than read with its references unresolved.
+    auto* self = static_cast<CKxXMLParser*>(data);
+    if (self->m_stop)
+        return;
+    self->m_stop = 2;
+    self->XmlStop();
+}
+
+void CKxXMLParser::XmlSkippedEntity(void* data, const char* name, int parameter)
+{
+    // A reference to an entity nowhere declared (the library passes over it
+    // where the document has an external subset) is refused.
+    auto* self = static_cast<CKxXMLParser*>(data);
+    if (self->m_stop || parameter)
+        return;
+    self->m_skippedEntity = name ? name : "";
+    self->m_stop = 3;
+    self->XmlStop();
+}
+
+int CKxXMLParser::XmlNotStandalone(void* data)
+{
+    static_cast<CKxXMLParser*>(data)->m_notStandalone = true;
+    return XML_STATUS_OK;
+}
+
+bool CKxXMLParser::XmlRefused()
+{
+    const XML_Error code = XML_GetErrorCode(m_xml);
+    // An observer's refusal, or one the reader made with its own text.
+    if (m_stop == 1)
+        return false;
+    m_notWellFormed = true;
+    const long long line = static_cast<long long>(XML_GetCurrentLineNumber(m_xml));
+    // The bytes before the fault and from it on, as far as the library
+    // keeps them.
+    std::string before, after;
+    {
+        int offset = 0, size = 0;
+        const char* context = m_wideInput ? nullptr : XML_GetInputContext(m_xml, &offset, &size);
+        if (context && offset >= 0 && offset <= size)
+        {
+            before.assign(context, static_cast<size_t>(offset));
+            after.assign(context + offset, static_cast<size_t>(size - offset));
+        }
+    }
+    std::string element = m_open.empty() ? std::string() : m_open.back().name;
+    // Inside a start tag: its bytes from its "<", and the fault's place in them.
+    std::string tag;
+    size_t inTag = std::string::npos;
+    {
+        const size_t lt = before.rfind('<');
+        const size_t gt = before.rfind('>');
+        if (lt != std::string::npos && (gt == std::string::npos || gt < lt) && lt + 1 < before.size() &&
+            before[lt + 1] != '/' && before[lt + 1] != '!' && before[lt + 1] != '?')
+            tag = before.substr(lt) + after, inTag = before.size() - lt;
+        else if (!after.empty() && after[0] == '<' && after.size() > 1 && after[1] != '/' && after[1] != '!' &&
+                 after[1] != '?')
+            tag = after, inTag = 0;
+    }
+    TagPlace place;
+    if (inTag != std::string::npos)
+    {
+        place = ReadTagAt(tag, inTag);
+        element = place.name;
+    }
+
+    // A reference XML does not read: named with its element, attribute and
+    // piece, as the loose reading names it.
+    const std::string openElement = m_open.empty() ? std::string() : m_open.back().name;
+    std::string reference; // in a text, from the "&" on
+    size_t ampInTag = std::string::npos;
+    long long referenceLine = line;
+    if (code == XML_ERROR_UNDEFINED_ENTITY || code == XML_ERROR_BAD_CHAR_REF)
+    {
+        // The library points at the start tag, or at the reference.
+        if (inTag == 0)
+        {
+            ampInTag = FirstBadReference(tag);
+            if (ampInTag != std::string::npos)
+                referenceLine += CountLineBreaks(tag.data(), ampInTag);
+        }
+        else if (!after.empty() && after[0] == '&')
+        {
+            if (inTag != std::string::npos)
+                ampInTag = inTag;
+            else
+                reference = after;
+        }
+    }
+    else if (code == XML_ERROR_INVALID_TOKEN)
+    {
+        // The library points at the first byte after the "&" that does not
+        // fit a reference.
+        size_t k = before.size();
+        while (k > 0 && before.size() - k < 40 && static_cast<unsigned char>(before[k - 1]) < 0x80 &&
+               IsReferenceByte(static_cast<unsigned char>(before[k - 1])))
+            --k;
+        if (k > 0 && before[k - 1] == '&')
+        {
+            if (inTag != std::string::npos && inTag != 0)
+                ampInTag = inTag - (before.size() - k + 1);
+            else
+                reference = before.substr(k - 1) + after;
+        }
+    }
+    if (ampInTag != std::string::npos)
+    {
+        // The tag's values as they stand, up to the faulty one, name the
+        // element for the refusal.
+        m_attributes.clear();
+        const TagPlace value = ReadTagAt(tag, ampInTag, &m_attributes);
+        const size_t end = std::min(value.valueEnd, tag.size());
+        ReportBadReference(tag.substr(ampInTag, end > ampInTag ? end - ampInTag : std::string::npos), 0, value.name,
+                           value.attribute, referenceLine);
+        return false;
+    }
+    if (!reference.empty())
+    {
+        ReportBadReference(reference.substr(0, reference.find('<')), 0, openElement, std::string(), referenceLine);
+        return false;
+    }
+    if (m_stop == 3)
+    {
+        ReportBadReference("&" + m_skippedEntity + ";", 0, openElement, std::string(), line);
+        return false;
+    }
+
+    // Bytes that are no character, or control characters.
+    const unsigned char faultByte = after.empty() ? 0 : static_cast<unsigned char>(after[0]);
+    const bool notText = code == XML_ERROR_INVALID_TOKEN && !after.empty() &&
+                         ((faultByte < 0x20 && faultByte != '\t' && faultByte != '\n' && faultByte != '\r') ||
+                          faultByte >= 0x80);
+    if (notText && m_refuseBadText)
+    {
+        m_tagName = element;
+        RefuseBadText(inTag != std::string::npos ? place.attribute : std::string());
+        m_tagName.clear();
+        return false;
+    }
+
+    CString reason;
+    bool named = !element.empty();
+    auto say = [](UINT id, const CString& value = CString()) {
+        CString text = CTranslator::GetText(id);
+        text.Replace("%1", value);
+        return text;
+    };
+    if (m_stop == 2)
+        reason = say(IDS_XML_ENTITY_DECLARATIONS), named = false;
+    else if (m_stop == 4)
+        reason = say(IDS_XML_TOO_DEEP, wxString::Format("%zu", MaxDepth));
+    else if (code == XML_ERROR_DUPLICATE_ATTRIBUTE)
+    {
+        size_t end = 0;
+        while (end < after.size() && !IsBlank(after[end]) && after[end] != '=')
+            ++end;
+        reason = say(IDS_XML_DUPLICATE_ATTRIBUTE, Shortened(Decode(after.substr(0, end))));
+    }
+    else if (code == XML_ERROR_JUNK_AFTER_DOC_ELEMENT)
+        reason = say(IDS_XML_AFTER_ROOT), named = false;
+    else if (code == XML_ERROR_UNKNOWN_ENCODING || code == XML_ERROR_INCORRECT_ENCODING)
+        reason = say(IDS_XML_UNKNOWN_ENCODING, Shortened(wxString::FromUTF8(m_encodingName))), named = false;
+    else if (code == XML_ERROR_TAG_MISMATCH)
+        reason = say(IDS_XML_END_TAG_MISMATCH, Shortened(Decode(element))), named = false;
+    else if (code == XML_ERROR_NO_ELEMENTS && !m_open.empty())
+        reason = say(IDS_XML_ELEMENT_NOT_CLOSED, Shortened(Decode(element))), named = false;
+    else if (code == XML_ERROR_NO_ELEMENTS)
+        reason = say(IDS_XML_NO_ELEMENT), named = false;
+    else if (code == XML_ERROR_UNCLOSED_TOKEN || code == XML_ERROR_PARTIAL_CHAR ||
+             code == XML_ERROR_UNCLOSED_CDATA_SECTION)
+        reason = say(IDS_XML_ENDS_INSIDE);
+    else if (code == XML_ERROR_MISPLACED_XML_PI)
+        reason = say(IDS_XML_MISPLACED_DECLARATION);
+    else if (code == XML_ERROR_INVALID_TOKEN && faultByte == '<' && inTag != std::string::npos &&
+             !place.attribute.empty())
+        reason = say(IDS_XML_LESS_THAN_IN_VALUE, Shortened(Decode(place.attribute)));
+    else if (code == XML_ERROR_INVALID_TOKEN && before.size() >= 2 && faultByte == '>' &&
+             before.compare(before.size() - 2, 2, "]]") == 0)
+        reason = say(IDS_XML_CDATA_END_IN_TEXT);
+    else if (notText)
+        reason = say(IDS_XML_NOT_A_CHARACTER);
+    else
+        reason = say(IDS_XML_MARKUP_NOT_ALLOWED);
+    CString text = CTranslator::GetText(named ? IDS_XML_NOT_WELL_FORMED_IN : IDS_XML_NOT_WELL_FORMED);
+    text.Replace("%1", wxString::Format("%lld", line));
+    text.Replace("%3", Shortened(Decode(element)));
+    text.Replace("%2", reason);
+    if (m_errorText.empty())
+        m_errorText = text;
+    return false;
+}
+
 bool CKxXMLParser::OnText()
 {
     // Blanks and line breaks alone never replace the text; they stay in the
@@ -798,6 +1329,19 @@ bool CKxXMLParser::CheckReferences(const std::string& raw, const std::string& el
         if (!ReadReference(p, n, at, ignored))
             break;
     }
+    // The line of the tag or of the end of the text.
+    long long line = m_linesBefore + 1;
+    if (m_block)
+        line += CountLineBreaks(m_block, static_cast<size_t>(std::max(0L, m_pos)));
+    ReportBadReference(raw, at, element, attribute, line);
+    return false;
+}
+
+void CKxXMLParser::ReportBadReference(const std::string& raw, size_t at, const std::string& element,
+                                      const std::string& attribute, long long line)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t n = raw.size();
     // The piece from the "&" on: up to its ";" where one follows soon, else
     // a few characters, never beyond the line.
     size_t end = at + 1;
@@ -820,10 +1364,6 @@ bool CKxXMLParser::CheckReferences(const std::string& raw, const std::string& el
     m_badReference = Decode(piece);
     if (m_errorText.empty())
     {
-        // The line of the tag or of the end of the text.
-        long long line = m_linesBefore + 1;
-        if (m_block)
-            line += CountLineBreaks(m_block, static_cast<size_t>(std::max(0L, m_pos)));
         CString text =
             CTranslator::GetText(attribute.empty() ? IDS_XML_BAD_REFERENCE : IDS_XML_BAD_REFERENCE_ATTRIBUTE);
         text.Replace("%1", wxString::Format("%lld", line));
@@ -832,7 +1372,6 @@ bool CKxXMLParser::CheckReferences(const std::string& raw, const std::string& el
         text.Replace("%3", Shortened(m_badReference));
         m_errorText = text;
     }
-    return false;
 }
 
 bool CKxXMLParser::MarkupRefused(const std::string& markup)
@@ -868,7 +1407,7 @@ bool CKxXMLParser::OnTagOpen()
     if (m_skipMarkup && !m_tagName.empty() && m_tagName[0] == '?')
         return true;
     IKxXMLParserObserver* observer = m_open.empty() ? m_root : m_open.back().observer;
-    m_open.push_back(OpenElement{m_tagName, observer});
+    m_open.push_back(OpenElement{m_tagName, observer, std::string()});
     // Its text begins here (the text before it was its parent's, which a
     // child's end tag empties anyway).
     m_leaf = true;
@@ -885,7 +1424,8 @@ bool CKxXMLParser::OnTagOpen()
         {
             detail += ",";
             for (const auto& [name, value] : m_attributes)
-                detail += " " + Shortened(Decode(name)) + "=\"" + Shortened(KxFromAnsi(value)) + "\"";
+                detail += " " + Shortened(Decode(name)) + "=\"" +
+                          Shortened(m_strict ? DecodeAs(value, Form::AsIs, false) : KxFromAnsi(value)) + "\"";
         }
         CString text = LoadTableText(IDS_PARSER_ERROR);
         text.Replace("%1", detail);
@@ -917,7 +1457,7 @@ bool CKxXMLParser::OnTagClose()
 bool CKxXMLParser::IsCleanText(const std::string& raw) const
 {
     bool clean = true;
-    Decode(raw, (m_fromString && m_encoding == 1) ? 2 : m_encoding, &clean);
+    Decode(raw, RawEncoding(), &clean);
     return clean;
 }
 
@@ -1035,11 +1575,19 @@ bool CKxXMLParser::GetTextIsoDateTime(COleDateTime& out) const { return ParseIso
 
 // Decoding.
 
+int CKxXMLParser::RawEncoding() const
+{
+    // The library hands every text over in UTF-8.
+    if (m_strict)
+        return 0;
+    return (m_fromString && m_encoding == 1) ? 2 : m_encoding;
+}
+
 CString CKxXMLParser::Decode(const std::string& raw) const { return DecodeAs(raw, Form::AsIs, true); }
 
 CString CKxXMLParser::DecodeAs(const std::string& raw, Form form, bool trim) const
 {
-    std::wstring w = DecodeWide(raw, (m_fromString && m_encoding == 1) ? 2 : m_encoding, form, nullptr);
+    std::wstring w = DecodeWide(raw, RawEncoding(), form, nullptr);
     if (trim)
     {
         size_t first = 0, last = w.size();

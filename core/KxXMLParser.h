@@ -4,10 +4,17 @@
 // observers. No tree is built. An observer that receives the start of an
 // element can hand that element's content to another observer.
 //
-// The reader is small: no CDATA or namespaces; comments, document type
-// declarations, processing instructions (beyond the XML declaration at the
-// start) and single-quoted attribute values only when asked for
-// (SetSkipMarkup), as files written by other programs need them.
+// Documents are read as XML reads them, by the expat library: every
+// well-formed document (comments, processing instructions, CDATA sections,
+// a document type declaration without entity declarations, single-quoted
+// values, UTF-8, UTF-16, ISO-8859-1, US-ASCII and Windows-1252) is read, and
+// a document that is not well-formed is refused with its line and what is
+// wrong, in the program's language. Namespaces are not resolved: a prefixed
+// name is a name holding a colon.
+//
+// Only where references are read loosely (SetRefuseBadReferences(false):
+// the program's own settings file and fragments of web pages) a small
+// tokenizer of its own reads the text, passing over what it cannot read.
 #pragma once
 
 #include "platform/OleDateTime.h"
@@ -19,6 +26,7 @@
 
 class CKxXMLParser;
 class IKxProgress;
+struct XML_ParserStruct;
 
 class IKxXMLParserObserver
 {
@@ -59,9 +67,10 @@ public:
     bool ParseBytes(const std::string& bytes);
     // Clears all parse state except the root observer and the setting below.
     void Reset();
-    // Comments, processing instructions and a document type declaration
-    // (without entity declarations, which fail the parse) are passed over,
-    // and attribute values may stand in single quotes.
+    // Where references are read loosely: comments, processing instructions
+    // and a document type declaration (without entity declarations, which
+    // fail the parse) are passed over, and attribute values may stand in
+    // single quotes. (A document read as XML reads all of these anyway.)
     void SetSkipMarkup(bool skip) { m_skipMarkup = skip; }
     // Stops the parse at an element whose attributes or text are not text
     // (bytes that are not UTF-8 in a UTF-8 document, control characters),
@@ -102,11 +111,12 @@ public:
     // kept (GetAttribute removes them).
     bool GetWholeAttribute(const std::string& name, CString& out) const;
 
-    // Text of the element being ended (inside OnEndElement): every line of
-    // it, blanks and line breaks at its ends removed. An element without
-    // child elements has the whole character data between its tags; one with
-    // children the last piece of character data holding more than blanks and
-    // line breaks.
+    // Text of the element being ended (inside OnEndElement): every piece of
+    // its own character data in order (CDATA sections included), however
+    // child elements, comments or processing instructions break it, blanks
+    // and line breaks at its ends removed. An empty element has none, written
+    // either way. (Read loosely, an element with children has the last piece
+    // of character data holding more than blanks and line breaks.)
     void GetText(CString& out) const;
     // The same text as the file gives it, blanks and line breaks at its ends
     // kept.
@@ -120,6 +130,9 @@ public:
 
     // Empty, or the message of the first refusal.
     const CString& GetErrorText() const { return m_errorText; }
+    // The document was refused as not well-formed XML (the error text names
+    // the line and what is wrong); false where an observer refused.
+    bool IsNotWellFormed() const { return m_notWellFormed; }
     // Where the parse refused characters that are not text: the element,
     // and the attribute (empty for the element's own text). Both empty
     // when it refused none.
@@ -167,8 +180,12 @@ public:
     static bool ParseIsoDateTime(const std::string& raw, SYSTEMTIME& out);
     static bool ParseIsoDateTime(const std::string& raw, COleDateTime& out);
 
-    // Encoding the document is decoded with: 0 UTF-8, 1 ISO-8859-1.
+    // Encoding the document names: 0 UTF-8 (or none, or another one read
+    // as XML reads it), 1 ISO-8859-1.
     int GetEncoding() const { return m_encoding; }
+
+    // Elements nested deeper than this refuse the document.
+    static constexpr size_t MaxDepth = 2048;
 
 protected:
     // Feeds one block to the tokenizer; false when the block fails. The
@@ -202,11 +219,40 @@ protected:
     // No element is left open and the document did not end inside a tag.
     bool IsComplete() const;
 
+    // Reading through the XML library: the reader for one document (the
+    // encoding given overrides the document's own), one piece of the
+    // document (the last one ends it), the reader's end.
+    bool XmlBegin(const char* encoding);
+    bool XmlFeed(const char* data, size_t size, bool last);
+    void XmlEnd();
+    // The library refused the document: the error text names the line and
+    // what is wrong (an observer's refusal keeps its own text).
+    bool XmlRefused();
+    // Stops the library's reading from inside one of its calls.
+    void XmlStop();
+    // The encoding the bytes of raw values and texts are in.
+    int RawEncoding() const;
+    // The refusal of a reference that is not well-formed: raw holds the
+    // value or text from the "&" on.
+    void ReportBadReference(const std::string& raw, size_t at, const std::string& element,
+                            const std::string& attribute, long long line);
+    static void XmlStartElement(void* self, const char* name, const char** attributes);
+    static void XmlEndElement(void* self, const char* name);
+    static void XmlCharacters(void* self, const char* text, int length);
+    static void XmlDeclaration(void* self, const char* version, const char* encoding, int standalone);
+    static void XmlEntityDeclaration(void* self, const char* name, int parameter, const char* value, int length,
+                                     const char* base, const char* systemId, const char* publicId,
+                                     const char* notation);
+    static void XmlSkippedEntity(void* self, const char* name, int parameter);
+    static int XmlNotStandalone(void* self);
+
 private:
     struct OpenElement
     {
         std::string name;
         IKxXMLParserObserver* observer;
+        // Its own character data so far (read through the library).
+        std::string text;
     };
 
     IKxXMLParserObserver* m_root;
@@ -245,4 +291,20 @@ private:
     char m_markupLast = 0;
     int m_markupDepth = 0;
     char m_quote = '"';
+    // Reading through the XML library.
+    XML_ParserStruct* m_xml = nullptr;
+    bool m_strict = false;
+    bool m_notWellFormed = false;
+    // Why the reader stopped the library itself: 0 not, 1 an observer or a
+    // refusal with its own text, 2 entity declarations, 3 a reference to an
+    // entity nowhere declared, 4 elements nested too deep.
+    int m_stop = 0;
+    std::string m_skippedEntity;
+    // The document has an external subset or parameter entities: the
+    // library passes over references to undeclared entities in values.
+    bool m_notStandalone = false;
+    // The bytes are UTF-16: the input is not scanned for the refusal's text.
+    bool m_wideInput = false;
+    bool m_firstFeed = true;
+    std::string m_encodingName;
 };

@@ -11,6 +11,40 @@ constexpr unsigned IDS_XML_NOT_TEXT = 6980;
 constexpr unsigned IDS_XML_BAD_REFERENCE = 7250;
 // The same for attribute "%4" of the element.
 constexpr unsigned IDS_XML_BAD_REFERENCE_ATTRIBUTE = 7251;
+// A document that is not well-formed XML: "Line %1: %2; ..." with what is
+// wrong as %2, one of the texts after it.
+// "Line %1: %2; the document is not well-formed XML."
+constexpr unsigned IDS_XML_NOT_WELL_FORMED = 7380;
+// The same, in the element "%3".
+constexpr unsigned IDS_XML_NOT_WELL_FORMED_IN = 7381;
+// What is wrong: markup XML does not allow there.
+constexpr unsigned IDS_XML_MARKUP_NOT_ALLOWED = 7382;
+// What is wrong: attribute "%1" given twice.
+constexpr unsigned IDS_XML_DUPLICATE_ATTRIBUTE = 7383;
+// What is wrong: a "<" in the value of attribute "%1".
+constexpr unsigned IDS_XML_LESS_THAN_IN_VALUE = 7384;
+// What is wrong: "]]>" in the text.
+constexpr unsigned IDS_XML_CDATA_END_IN_TEXT = 7385;
+// What is wrong: content after the root element.
+constexpr unsigned IDS_XML_AFTER_ROOT = 7386;
+// What is wrong: the encoding "%1" is not read.
+constexpr unsigned IDS_XML_UNKNOWN_ENCODING = 7387;
+// What is wrong: the document type declaration declares entities.
+constexpr unsigned IDS_XML_ENTITY_DECLARATIONS = 7388;
+// What is wrong: an end tag that does not close the open element "%1".
+constexpr unsigned IDS_XML_END_TAG_MISMATCH = 7389;
+// What is wrong: the document ends with element "%1" open.
+constexpr unsigned IDS_XML_ELEMENT_NOT_CLOSED = 7390;
+// What is wrong: the document holds no element.
+constexpr unsigned IDS_XML_NO_ELEMENT = 7391;
+// What is wrong: the document ends inside a tag, comment or section.
+constexpr unsigned IDS_XML_ENDS_INSIDE = 7392;
+// What is wrong: bytes that are no character, or a control character.
+constexpr unsigned IDS_XML_NOT_A_CHARACTER = 7393;
+// What is wrong: an XML declaration not at the start.
+constexpr unsigned IDS_XML_MISPLACED_DECLARATION = 7394;
+// What is wrong: elements nested deeper than %1 levels.
+constexpr unsigned IDS_XML_TOO_DEEP = 7395;
 
 // Texts that windows of several folders show.
 constexpr unsigned IDS_READING_DATA = 6619; // "Reading data..."

@@ -153,6 +153,18 @@ void CQuillavenImportInfo::RollbackItem()
     }
 }
 
+namespace {
+// The refusal of a file that is not well-formed XML, with the line and what
+// is wrong where the parser names them.
+CString NotWellFormedText(const CKxXMLParser& parser)
+{
+    CString text = CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+    if (parser.IsNotWellFormed() && !parser.GetErrorText().empty())
+        text << "\n\n" << parser.GetErrorText();
+    return text;
+}
+} // namespace
+
 bool CQuillavenImportInfo::ParseFile(const CString& path, CString& errorText)
 {
     errorText.clear();
@@ -160,7 +172,7 @@ bool CQuillavenImportInfo::ParseFile(const CString& path, CString& errorText)
     if (!parser.ParseFile(path))
     {
         errorText =
-            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+            parser.HasBadReference() ? BadReference(&parser) : NotWellFormedText(parser);
         return false;
     }
     return Validate(errorText);
@@ -173,7 +185,7 @@ bool CQuillavenImportInfo::ParseText(const CString& text, CString& errorText)
     if (!parser.ParseString(text))
     {
         errorText =
-            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+            parser.HasBadReference() ? BadReference(&parser) : NotWellFormedText(parser);
         return false;
     }
     return Validate(errorText);
@@ -186,7 +198,7 @@ bool CQuillavenImportInfo::ParseBytes(const std::string& bytes, CString& errorTe
     if (!bytes.empty() && !parser.ParseBytes(bytes))
     {
         errorText =
-            parser.HasBadReference() ? BadReference(&parser) : CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED);
+            parser.HasBadReference() ? BadReference(&parser) : NotWellFormedText(parser);
         return false;
     }
     return Validate(errorText);

@@ -1,6 +1,7 @@
 #include "core/KxProgress.h"
 #include "core/KxXMLFile.h"
 #include "core/KxXMLParser.h"
+#include "core/Translator.h"
 #include "platform/Ansi.h"
 #include "support/TempDir.h"
 
@@ -123,14 +124,26 @@ TEST(XmlParser, DeclarationChoosesTheEncoding)
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>", "\xC3\x83\xC2\xA4"}, // C3 A4 read as two characters
         {"<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>", "\xC3\x83\xC2\xA4"},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", "\xC3\xA4"},
-        {"<?xml version=\"1.0\" encoding=\"windows-1250\" ?>", "\xC3\xA4"}, // unknown: unchanged
+        {"<?xml version='1.0' encoding='ISO-8859-1'?>", "\xC3\x83\xC2\xA4"}, // single quotes, as XML allows
+        {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "\xC3\x83\xC2\xA4"},
         {"", "\xC3\xA4"}, // files default to UTF-8
+        // An encoding the reader does not read refuses the file, by name.
+        {"<?xml version=\"1.0\" encoding=\"windows-1250\" ?>", ""},
+        {"<?xml version=\"1.0\" encoding=\"x-unknown\" ?>", ""},
     };
     for (const Case& c : cases)
     {
         WriteBytes(dir.File("d.xml"), c.declaration + "\n<a>\xC3\xA4</a>");
         ParseRun run;
-        ASSERT_TRUE(run.parser.ParseFile(dir.File("d.xml")));
+        if (c.expected.empty())
+        {
+            EXPECT_FALSE(run.parser.ParseFile(dir.File("d.xml"))) << c.declaration;
+            EXPECT_TRUE(run.log.empty()) << c.declaration;
+            EXPECT_TRUE(run.parser.GetErrorText().StartsWith(W("Zeile 1: die Kodierung \xE2\x80\x9E")))
+                << run.parser.GetErrorText();
+            continue;
+        }
+        ASSERT_TRUE(run.parser.ParseFile(dir.File("d.xml"))) << c.declaration << run.parser.GetErrorText();
         EXPECT_EQ(run.log, (std::vector<std::string>{"S(a)", "E(a)=" + c.expected})) << c.declaration;
     }
 
@@ -157,7 +170,8 @@ TEST(XmlParser, TokensCrossingBlockBoundariesAreReadWhole)
         "S(root)",
         "S(item a=\"x & \xC3\xA4 y\" id=\"42\")",
         "E(item)=text \xE2\x82\xAC \xF0\x9F\x98\x80 end",
-        "E(empty)=", // </item> emptied the text
+        "S(empty)",
+        "E(empty)=",
         "S(item b=\"2\")",
         "E(item)=",
         "S(longer_element_name)",
@@ -223,20 +237,22 @@ TEST(XmlParser, TextAndRoutingRules)
                            "S(item id=\"1\")",
                            "child:S(sub)",
                            "child:E(sub)=x",
-                           "child:E(br)=", // text was emptied by </sub>
+                           "child:S(br)",
+                           "child:E(br)=",
                            "child:E(item)=",
-                           "E(b)=", // only the end, to the enclosing observer
+                           "S(b)", // written either way, an empty element starts and ends
+                           "E(b)=",
                            "S(c v=\"1\")",
                            "E(c)=",
                            "S(d)",
-                           "E(d)=", // whitespace never replaces the text
+                           "E(d)=", // blanks alone are trimmed away
                            "E(list)=",
                        }));
 
-    // A closing tag with nothing open goes to the root observer and removes nothing.
+    // A closing tag with nothing open is not well-formed: refused, unheard.
     ParseRun stray;
-    EXPECT_TRUE(stray.parser.ParseString("</x><a></a>"));
-    EXPECT_EQ(stray.log, (std::vector<std::string>{"E(x)=", "S(a)", "E(a)="}));
+    EXPECT_FALSE(stray.parser.ParseString("</x><a></a>"));
+    EXPECT_TRUE(stray.log.empty());
 }
 
 TEST(XmlParser, TypedTextUsesTheRawBytes)
@@ -314,14 +330,16 @@ TEST(XmlParser, BadTextStopsTheParseBeforeAnyObserverAndIsNamedShortened)
             EXPECT_NE(line.rfind(unseen, 0), 0u) << c.what << ": the observer saw " << line;
     }
     // Tabs, line breaks and every character of the world are text; without
-    // the refusal a mislabelled 8-bit text still reads.
+    // the refusal bytes that are no UTF-8 make the document not well-formed.
     ParseRun clean;
     clean.parser.SetRefuseBadText(true);
     EXPECT_TRUE(clean.parser.ParseBytes(head + "<item a=\"\xC5\x8Ctake\">x\ty\r\nz \xF0\x9D\x84\x9E</item></r>"))
         << clean.parser.GetErrorText();
-    ParseRun loose;
-    EXPECT_TRUE(loose.parser.ParseBytes(head + "<item>a\xE4</item></r>"));
-    EXPECT_NE(std::find(loose.log.begin(), loose.log.end(), "E(item)=a\xC3\xA4"), loose.log.end());
+    ParseRun mislabelled;
+    EXPECT_FALSE(mislabelled.parser.ParseBytes(head + "\n<item>a\xE4</item></r>"));
+    EXPECT_TRUE(mislabelled.parser.IsNotWellFormed());
+    EXPECT_TRUE(mislabelled.parser.GetErrorText().StartsWith(W("Zeile 2, Element \xE2\x80\x9Eitem\xE2\x80\x9C: hier stehen Bytes")))
+        << mislabelled.parser.GetErrorText();
 
     // A refusal quotes a long value shortened.
     ParseRun longText;
@@ -331,29 +349,103 @@ TEST(XmlParser, BadTextStopsTheParseBeforeAnyObserverAndIsNamedShortened)
     EXPECT_NE(wxNOT_FOUND, longText.parser.GetErrorText().Find(std::string(80, 'x')));
 }
 
-TEST(XmlParser, MalformedDocumentsFail)
+// What is not well-formed is refused before any observer hears of the
+// faulty part, naming the line and what is wrong (German here).
+TEST(XmlParser, MalformedDocumentsAreRefusedByName)
 {
-    const char* cases[] = {
-        "<a></b>", // end tag that does not match
-        "<a><b></a>", // unclosed element
-        "<a>", // unclosed root
-        "<a/ >", // "/" not followed by ">"
-        "<a x=\"1\"/x></a>",
-        "<a></a><!-- note -->", // a comment after the root element
-        "<!DOCTYPE a><a></a>",
-        "<a><![CDATA[x]]></a>",
-        "<a b=\"unterminated></a>", // ends inside a tag
-        "<a></a><b",
+    std::string deep;
+    for (size_t i = 0; i <= CKxXMLParser::MaxDepth; ++i)
+        deep += "<a>";
+    struct Case
+    {
+        const char* what;
+        std::string doc;
+        const char* says; // the error text begins so
     };
-    for (const char* c : cases)
+    const Case cases[] = {
+        {"an end tag that does not match", "<r>\n<a></b></r>", "Zeile 2: das End-Tag schlie\xC3\x9Ft nicht das offene Element \xE2\x80\x9E" "a"},
+        {"an unclosed element", "<r>\n<a></r>", "Zeile 2: das End-Tag"},
+        {"an unclosed root", "<r>\n<a/>", "Zeile 2: das Dokument endet, bevor das Element \xE2\x80\x9Er\xE2\x80\x9C geschlossen ist"},
+        {"no element at all", "<?xml version=\"1.0\"?>\n", "Zeile 2: das Dokument enth\xC3\xA4lt kein Element"},
+        {"a / not followed by >", "<a/ >", "Zeile 1"},
+        {"ends inside a tag", "<r>\n<a b=\"unterminated></a>", "Zeile 2"},
+        {"a duplicate attribute", "<r>\n<item id=\"1\" id=\"2\">x</item></r>",
+         "Zeile 2, Element \xE2\x80\x9Eitem\xE2\x80\x9C: das Attribut \xE2\x80\x9Eid\xE2\x80\x9C steht zweimal"},
+        {"the same attribute in both quotes", "<r><item id='1' id=\"1\"/></r>", "Zeile 1, Element \xE2\x80\x9Eitem\xE2\x80\x9C: das Attribut"},
+        {"< in a value", "<r>\n\n<item a=\"x<y\"/></r>",
+         "Zeile 3, Element \xE2\x80\x9Eitem\xE2\x80\x9C: im Wert des Attributs \xE2\x80\x9E" "a\xE2\x80\x9C steht ein \xE2\x80\x9E<"},
+        {"]]> in text", "<r>\n<note>a]]>b</note></r>", "Zeile 2, Element \xE2\x80\x9Enote\xE2\x80\x9C: im Text steht \xE2\x80\x9E]]>"},
+        {"a second root after the first", "<quillaven uuid=\"x\"/>\n<quillaven uuid=\"y\"/>",
+         "Zeile 2: nach dem Ende des Wurzelelements steht weiterer Inhalt"},
+        {"text after the root", "<r/>\nx", "Zeile 2: nach dem Ende des Wurzelelements"},
+        {"a DOCTYPE declaring entities", "<!DOCTYPE r [\n<!ENTITY e \"x\">\n]><r>&e;</r>",
+         "Zeile 2: die Dokumenttypdeklaration erkl\xC3\xA4rt Entit\xC3\xA4ten"},
+        {"a control byte", "<r>\n<a>x\x01</a></r>", "Zeile 2, Element \xE2\x80\x9E" "a\xE2\x80\x9C: hier stehen Bytes"},
+        {"an XML declaration not at the start", "\n<?xml version=\"1.0\"?><r/>", "Zeile 2: eine XML-Deklaration steht nicht am Anfang"},
+        {"nested too deep", deep,
+         "Zeile 1, Element \xE2\x80\x9E" "a\xE2\x80\x9C: die Elemente sind tiefer als 2048 Ebenen verschachtelt"},
+    };
+    for (const Case& c : cases)
     {
         ParseRun run;
-        EXPECT_FALSE(run.parser.ParseString(c)) << c;
-        EXPECT_TRUE(run.parser.GetErrorText().empty()) << c;
+        EXPECT_FALSE(run.parser.ParseBytes(c.doc)) << c.what;
+        EXPECT_TRUE(run.parser.IsNotWellFormed()) << c.what;
+        EXPECT_TRUE(run.parser.GetErrorText().StartsWith(W(c.says))) << c.what << ": " << run.parser.GetErrorText();
+        // Read from a wide string, the same.
+        ParseRun wide;
+        EXPECT_FALSE(wide.parser.ParseString(KxFromAnsi(c.doc))) << c.what;
     }
+    // The content after the root is never heard of.
+    ParseRun after;
+    EXPECT_FALSE(after.parser.ParseBytes("<r a=\"x\"/><r a=\"y\"/>"));
+    EXPECT_EQ(after.log, (std::vector<std::string>{"S(r a=\"x\")", "E(r)="}));
+    // In English where the program speaks English.
+    CTranslator::SetLanguage(CTranslator::English);
+    ParseRun english;
+    EXPECT_FALSE(english.parser.ParseBytes("<r>\n<a x=\"1\" x=\"2\"/></r>"));
+    CTranslator::SetLanguage(CTranslator::German);
+    EXPECT_EQ(english.parser.GetErrorText(),
+              "Line 2, element \"a\": the attribute \"x\" stands twice in the tag; the document is not well-formed XML.");
     ParseRun empty;
     EXPECT_TRUE(empty.parser.ParseString("")); // nothing to read
     EXPECT_TRUE(empty.log.empty());
+}
+
+// Every well-formed document is read as XML reads it, whoever wrote it.
+TEST(XmlParser, ValidMarkupIsReadAsXmlReadsIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::string doc;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"single-quoted values beside double-quoted ones",
+         "<r><f night='30' ifr=\"20\">60</f><g a='say \"hi\"' b=\"it's\"/></r>",
+         {"S(r)", "S(f)", "E(f)=60", "S(g a=\"say \"hi\"\" b=\"it's\")", "E(g)=", "E(r)="}},
+        {"text broken by a child, a comment, a processing instruction and CDATA",
+         "<r><pic>Anna<x/> Pilot</pic><n>t<!--c-->u<?pi x?>v<![CDATA[ & w]]></n></r>",
+         {"S(r)", "S(pic)", "S(x)", "E(x)=", "E(pic)=Anna Pilot", "S(n)", "E(n)=tuv & w", "E(r)="}},
+        {"comments anywhere and a PI after the root",
+         "<!-- a -->\n<r><!-- b --><a>1</a>\n<!-- Fl\xC3\xBCge -->\n<b>2</b></r>\n<!-- c --><?p?>\n",
+         {"S(r)", "S(a)", "E(a)=1", "S(b)", "E(b)=2", "E(r)="}},
+        {"CDATA", "<r><![CDATA[a < b & c]]></r>", {"S(r)", "E(r)=a < b & c"}},
+        {"a DOCTYPE without entities", "<!DOCTYPE r [<!ELEMENT r ANY>]>\n<r>x</r>", {"S(r)", "E(r)=x"}},
+        {"blanks around = and before >", "<r ><a id = \"1\"\n>x</a ><b id\t=\t'2' /></r >",
+         {"S(r)", "S(a id=\"1\")", "E(a)=x", "S(b id=\"2\")", "E(b)=", "E(r)="}},
+        {"UTF-16 with its byte-order mark", std::string("\xFF\xFE<\0r\0>\0\xE4\0\xAC\x20<\0/\0r\0>\0", 20),
+         {"S(r)", "E(r)=\xC3\xA4\xE2\x82\xAC"}},
+        {"a single-quoted declaration naming ISO-8859-1",
+         "<?xml version='1.0' encoding='ISO-8859-1'?><r a='Fl\xFCgel'>Fl\xFCgel</r>",
+         {"S(r a=\"Fl\xC3\xBCgel\")", "E(r)=Fl\xC3\xBCgel"}},
+    };
+    for (const Case& c : cases)
+    {
+        ParseRun run;
+        EXPECT_TRUE(run.parser.ParseBytes(c.doc)) << c.what << ": " << run.parser.GetErrorText();
+        EXPECT_EQ(run.log, c.log) << c.what;
+    }
 }
 
 TEST(XmlParser, EveryCutOfADocumentFailsAndRandomBytesNeverCrash)
@@ -366,8 +458,8 @@ TEST(XmlParser, EveryCutOfADocumentFailsAndRandomBytesNeverCrash)
         WriteBytes(dir.File("c.xml"), doc.substr(0, cut));
         ParseRun run;
         bool ok = run.parser.ParseFile(dir.File("c.xml"));
-        // Only the whole document, or a cut right after the declaration.
-        EXPECT_EQ(ok, cut == 0 || (cut >= 39 && cut <= 41) || cut >= doc.find("</r>") + 4) << cut;
+        // Only the whole document.
+        EXPECT_EQ(ok, cut >= doc.find("</r>") + 4) << cut;
     }
     std::mt19937 gen(12345);
     std::uniform_int_distribution<int> byte(0, 255), pick(0, 9);
@@ -508,13 +600,13 @@ TEST(XmlParser, TextsComeBackWholeWithEveryLineAndReference)
     ASSERT_TRUE(parser.ParseBytes("<r><v a=\" x&#xA;y\r\nz\tw &#x1F600; \"/></r>"));
     EXPECT_EQ(attribute.attribute, " x\ny z w \xF0\x9F\x98\x80 ");
 
-    // An element with children keeps its last piece of text; an empty element
-    // has none, whatever came before it.
+    // An element with children has every piece of its own text in order; an
+    // empty element has none, whatever came before it.
     Whole mixed;
     CKxXMLParser mixedParser(&mixed);
-    ASSERT_TRUE(mixedParser.ParseBytes("<r><e></e>a\nb<x/>\n<c/></r>"));
+    ASSERT_TRUE(mixedParser.ParseBytes("<r><e></e>a\nb<x/>\n<c/>d</r>"));
     EXPECT_EQ(mixed.texts,
-              (std::vector<std::pair<std::string, std::string>>{{"e", ""}, {"x", ""}, {"c", ""}, {"r", "a\nb"}}));
+              (std::vector<std::pair<std::string, std::string>>{{"e", ""}, {"x", ""}, {"c", ""}, {"r", "a\nb\nd"}}));
 
     // A long text of many lines crossing the blocks of a file, and the same
     // in a wide string (taken in the 8-bit code page: references give every

@@ -376,17 +376,16 @@ TEST(GpxRead, FilesAsLoggersWriteThem)
     }
 
     // Entities are never expanded: a declaration of one fails the file, as
-    // does other markup the reader does not know, and a comment cut off.
-    for (const char* bad :
-         {"<!DOCTYPE gpx [<!ENTITY a \"aaaa\">]><gpx>&a;</gpx>", "<gpx><![CDATA[x]]></gpx>", "<gpx><!-- open</gpx>"})
+    // does a comment cut off.
+    for (const char* bad : {"<!DOCTYPE gpx [<!ENTITY a \"aaaa\">]><gpx>&a;</gpx>", "<gpx><!-- open</gpx>"})
     {
         CGpxImport reader;
         CKxXMLParser parser(&reader);
         parser.SetSkipMarkup(true);
         EXPECT_FALSE(parser.ParseBytes(bad)) << bad;
     }
-    // Without the setting a comment is still refused, as before.
+    // Without the setting, comments and CDATA are read as XML reads them.
     CGpxImport reader;
     CKxXMLParser parser(&reader);
-    EXPECT_FALSE(parser.ParseBytes("<gpx><!-- x --></gpx>"));
+    EXPECT_TRUE(parser.ParseBytes("<gpx><!-- x --><![CDATA[x]]></gpx>")) << parser.GetErrorText();
 }
