@@ -884,6 +884,24 @@ void CheckPositions(const std::string& file)
 }
 } // namespace
 
+namespace {
+// The name of the file the replay hands over next; the fuzzer names none.
+std::string g_inputName;
+
+// A seed named "valid_...": a file of the format, well-formed XML, whose
+// items the import stores; what the program refuses of it is a finding.
+bool MustBeTaken()
+{
+    return g_inputName.compare(0, 6, "valid_") == 0;
+}
+} // namespace
+
+// Called by the replay before each input with the file's name.
+extern "C" void FuzzReplayInputName(const char* name)
+{
+    g_inputName = std::filesystem::path(name).filename().string();
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz::Setup();
@@ -909,6 +927,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A stop names its reason.
         if (!imported && error.empty())
             Finding("an import stopped without a reason");
+        if (MustBeTaken())
+        {
+            FileValues given;
+            if (!ReadWithLibxml2(input, given))
+                Finding(g_inputName + ": libxml2 does not read the file as well-formed XML");
+            if (!imported)
+                Finding(g_inputName + ": a valid file refused: " + std::string(error.utf8_str()));
+        }
         doc.GetConnection()->Close();
         QvApp::SetDocument(nullptr);
     }
@@ -918,5 +944,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckRanges(file);
     CheckPositions(file);
     CloseChecked();
+    g_inputName.clear();
     return 0;
 }

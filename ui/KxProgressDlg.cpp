@@ -257,7 +257,12 @@ void CKxProgressDlg::Repaint()
     ++m_repaints;
     auto* window = static_cast<CProgressWindow*>(m_window);
     if (window && !m_repaintQueued.exchange(true))
-        window->CallAfter([this, window] { window->RefreshSoon([this] { m_repaintQueued = false; }); });
+        window->CallAfter([this, window] {
+            window->RefreshSoon([this] {
+                m_repaintQueued = false;
+                ++m_drawings;
+            });
+        });
 }
 
 void CKxProgressDlg::SetText(const CString& text)
@@ -328,7 +333,6 @@ void CKxProgressDlg::Stop()
 
 void CKxProgressDlg::Draw(wxDC& target)
 {
-    ++m_drawings;
     wxBitmap bitmap(400, 200);
     {
         wxMemoryDC dc(bitmap);

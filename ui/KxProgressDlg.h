@@ -86,7 +86,8 @@ public:
     bool IsCancellable() const { return m_cancellable; }
     // Times a repaint was asked for.
     int GetRepaintCount() const { return m_repaints; }
-    // Times the window was drawn.
+    // Times the progress had its window drawn anew; the drawings the window
+    // manager or the X server cause (mapping, uncovering) are not counted.
     int GetDrawCount() const { return m_drawings; }
     // Esc: asks the task to stop (only when cancellable).
     void Cancel();

@@ -571,16 +571,19 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
 }
 
 // Values a file written by hand may hold are stored whole, as the file gives
-// them: a "-" after the digits makes the number negative, and a character
-// reference of any code point stores its character.
+// them: a "-" after the digits makes the number negative, a character
+// reference of any code point stores its character, and a text of several
+// lines written as they are (no reference in it) keeps every line.
 TEST_F(ExchangeFixture, ValuesAreStoredAsTheFileGivesThem)
 {
     Configure("IsCostActive=1");
     const std::string body =
         "<airfields><item name=\"Kapstadt\" icao=\"FACT\"><pos lat=\"33.9-\" lon=\"18.6\"/></item></airfields>"
         "<persons><item name=\"Zo&#8364;\"/></persons>"
-        "<costs><item id=\"7\" type=\"1\" date=\"2024-05-02\"><value>12345-</value></item></costs>"
-        "<notes><item id=\"8\">Smile &#128512; for &#8364;5 &#x1F600;</item></notes>";
+        "<costs><item id=\"7\" type=\"1\" date=\"2024-05-02\"><value>12345-</value>"
+        "<note>Hangar\nand fuel</note></item></costs>"
+        "<notes><item id=\"8\">Smile &#128512; for &#8364;5 &#x1F600;</item>"
+        "<item id=\"9\">first line\r\nsecond line\nlast line</item></notes>";
     CImportOptions options = AllKinds();
     CString error;
     ASSERT_TRUE(Import(doc.get(), Root(body, "uuid-values"), false, options, error)) << error;
@@ -590,6 +593,8 @@ TEST_F(ExchangeFixture, ValuesAreStoredAsTheFileGivesThem)
     EXPECT_EQ("Smile \xF0\x9F\x98\x80 for \xE2\x82\xAC"
               "5 \xF0\x9F\x98\x80",
               StoredText(file, "SELECT Comment FROM Comment WHERE ForeignId=8"));
+    EXPECT_EQ("first line\nsecond line\nlast line", StoredText(file, "SELECT Comment FROM Comment WHERE ForeignId=9"));
+    EXPECT_EQ("Hangar\nand fuel", StoredText(file, "SELECT Comment FROM Cost WHERE ForeignId=7"));
     EXPECT_EQ("1", StoredText(file, "SELECT COUNT(*) FROM Person WHERE Name='Zo\xE2\x82\xAC'"));
 }
 

@@ -12,6 +12,9 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// A target that judges some seeds by their name defines it: it is told the
+// file's name before each input.
+extern "C" void FuzzReplayInputName(const char* name) __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -46,6 +49,8 @@ int main(int argc, char** argv)
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::printf("%s\n", file.c_str());
         std::fflush(stdout);
+        if (FuzzReplayInputName)
+            FuzzReplayInputName(file.c_str());
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("replayed %zu inputs\n", files.size());

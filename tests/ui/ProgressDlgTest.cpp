@@ -117,8 +117,9 @@ struct Stepping
     double seconds = 0;
 };
 
-// Moves its progress a point at a time, a little work apart, and notes how
-// often the window was drawn meanwhile.
+// Moves its progress a point at a time, a little work apart, for two
+// seconds or more, and notes how often the progress had the window drawn
+// meanwhile.
 bool SteppingTask(IKxProgressDlg* p)
 {
     auto* seen = static_cast<Stepping*>(p->GetData());
@@ -126,7 +127,7 @@ bool SteppingTask(IKxProgressDlg* p)
     for (int i = 1; i <= 100; ++i)
     {
         p->SetPos(i);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     seen->seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (auto* own = dynamic_cast<CKxProgressDlg*>(p))
@@ -136,8 +137,9 @@ bool SteppingTask(IKxProgressDlg* p)
 } // namespace
 
 // A task that moves in small steps does not keep the window's thread
-// drawing: at most about five drawings a second (and the first), however
-// long the steps took on a busy machine.
+// drawing: its progress is drawn at most about five times a second (and
+// the first time), however long the steps took on a busy machine. The task
+// runs long enough that the rate, not the first drawings, decides.
 TEST(ProgressWindow, DrawsItsProgressAtMostAFewTimesASecond)
 {
     Stepping seen;

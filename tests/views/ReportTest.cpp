@@ -11,6 +11,7 @@
 #include "views/report/ReportExpr.h"
 
 #include "core/KxDb.h"
+#include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"
 
 #include <wx/app.h>
@@ -297,11 +298,13 @@ protected:
         view->InitialUpdate();
     }
     // Thirty flights for the LogJAR layout on the default rollback journal,
-    // where an open reader holds writers off.
+    // where an open reader holds writers off. The journal is changed once
+    // the list's sums are read: their reader's own connection is closed then.
     void ThirtyFlightsOnTheDefaultJournal()
     {
         StoreFlights(30);
         view->layout = "LogJAR";
+        ASSERT_TRUE(PumpUntil([this] { return !view->SumsWaiting() && !QvLogTotalsReader::IsReading(); }, 60000));
         ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative("PRAGMA journal_mode=DELETE"));
     }
     // A user layout in the output folder.
