@@ -21,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +131,19 @@ bool Drawn(const Picture& screen, const Picture& desktop, const Rect& r)
         for (int x = std::max(0, r.x); x < std::min(screen.width, r.x + r.width); x += 2, ++all)
             differ += screen.At(x, y) != desktop.At(x, y);
     return all > 0 && differ * 10 >= all * 9;
+}
+
+// Whether the rectangle shows the same on both screens, but for a few
+// pixels (a focus ring, a caret).
+bool Alike(const Picture& a, const Picture& b, const Rect& r)
+{
+    if (a.width != b.width || a.height != b.height || r.width <= 0 || r.height <= 0)
+        return false;
+    long differ = 0, all = 0;
+    for (int y = std::max(0, r.y); y < std::min(a.height, r.y + r.height); y += 2)
+        for (int x = std::max(0, r.x); x < std::min(a.width, r.x + r.width); x += 2, ++all)
+            differ += a.At(x, y) != b.At(x, y);
+    return all > 0 && differ * 20 <= all;
 }
 } // namespace
 
@@ -329,9 +343,10 @@ TEST_P(StartQuestion, TheStartQuestionStaysAboveTheMainWindowWhereverThePilotCli
     for (const auto& click : clicks)
     {
         Click(main, click.x, click.y);
-        // The window manager restacks on the click; a fault shows within the
-        // few seconds given, a sound program never.
-        WaitFor([&] { return !above(); }, 3);
+        // The window manager restacks on the click, before it answers
+        // what is asked of it after the click.
+        ASSERT_TRUE(WindowManagerCaughtUp([&](const std::string& command) { return Run(command); }))
+            << "the window manager does not answer";
         EXPECT_TRUE(above()) << "under the main window after a click on " << click.what << " ("
                              << Run("xprop -root _NET_CLIENT_LIST_STACKING") << ")";
     }
@@ -379,6 +394,8 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
         StartProgram();
         const std::string window = WaitWindow(w.title);
         ASSERT_FALSE(window.empty()) << "no window";
+        // What the screen shows as soon as the window is there.
+        const Picture firstSight = Screen();
         const std::string main = WaitWindow("^Vantelbo - ");
         ASSERT_FALSE(main.empty()) << "no main window";
         const Rect mainInside = Inside(main);
@@ -388,6 +405,16 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
         EXPECT_TRUE(Drawn(Screen(), desktop, navigation)) << "the main window is not drawn";
         const Rect inside = Inside(window);
         EXPECT_TRUE(WaitFor([&] { return Drawn(Screen(), desktop, inside); }, 30)) << "the window is not drawn";
+        // Drawn from its first sight on: then already as it shows once
+        // nothing changes any more, not blank.
+        Picture settled = Screen();
+        ASSERT_TRUE(WaitFor([&] {
+            const Picture now = Screen();
+            const bool same = Alike(now, settled, inside);
+            settled = now;
+            return same;
+        }, 30));
+        EXPECT_TRUE(Alike(firstSight, settled, inside)) << "blank when it came";
         const unsigned long frame = Frame(window), mainFrame = Frame(main);
         ASSERT_NE(0u, frame);
         ASSERT_NE(0u, mainFrame);
@@ -491,10 +518,11 @@ protected:
 };
 
 // The Google Earth item of the flight log's menu depends on the desktop's
-// program for KML files. The desktop is asked once, beside the start: the
-// menu opened again and again by the Menu key on a flight asks no other
-// program while the pilot waits for it. The desktop's xdg-mime here notes
-// each question.
+// program for KML files. The desktop's association files are read once,
+// beside the start: the menu opened again and again by the Menu key on a
+// flight runs no other program while the pilot waits for it. The desktop's
+// xdg-mime here notes each question put to it; the program's desktop file
+// is opened when it is looked up (inotify tells the test).
 TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
 {
     Store(Flight(5, 1));
@@ -502,36 +530,70 @@ TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
     std::ofstream(home + "/bin/xdg-mime") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << calls
                                           << "'\necho earth.desktop\n";
     ::chmod((home + "/bin/xdg-mime").c_str(), 0700);
+    ::mkdir((home + "/data/applications").c_str(), 0700);
     std::ofstream(home + "/data/applications/earth.desktop")
         << "[Desktop Entry]\nType=Application\nName=Earth\nExec=true %f\n"
         << "MimeType=application/vnd.google-earth.kml+xml;\n";
-    const auto questions = [&] {
-        std::istringstream lines(ReadText(calls));
-        int count = 0;
-        for (std::string line; std::getline(lines, line);)
-            count += line.find("kml") != std::string::npos;
-        return count;
+    std::ofstream(home + "/config/mimeapps.list")
+        << "[Default Applications]\napplication/vnd.google-earth.kml+xml=earth.desktop\n";
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (home + "/data/applications").c_str(), IN_OPEN), 0);
+    int lookUps = 0;
+    const auto opened = [&] {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                lookUps += event->len > 0 && std::string(event->name) == "earth.desktop";
+                at += sizeof(inotify_event) + event->len;
+            }
+        return lookUps;
     };
     const std::string main = StartOnLogbook();
     ASSERT_FALSE(main.empty()) << "no main window";
     ASSERT_TRUE(ClickSelectedRow(main)) << "no selected flight";
+    // The one look-up of the start, done by now.
+    EXPECT_TRUE(WaitFor([&] { return opened() >= 1; }, 30)) << "the desktop was never asked";
+    const int atStart = opened();
     for (int opening = 1; opening <= 3; ++opening)
         ASSERT_TRUE(MenuKeyOpensTheMenu(main)) << "no menu at opening " << opening;
-    // The one question of the start, asked by now.
-    EXPECT_TRUE(WaitFor([&] { return questions() >= 1; }, 30)) << "the desktop was never asked";
-    EXPECT_EQ(1, questions()) << ReadText(calls);
+    EXPECT_EQ(atStart, opened()) << "looked up again while the menu opened";
+    EXPECT_EQ("", ReadText(calls)) << "a program was run for the question";
+    ::close(watch);
 }
 
 // Right after the start, without a click, the flight list has the keys: the
-// Menu key opens its menu, Return opens the selected flight's editor.
+// Menu key opens its menu, Return opens the selected flight's editor. Also
+// where the start's question came over the main window first and was
+// answered by its keys.
 TEST_F(FlightLogKeys, RightAfterTheStartTheListHasTheKeys)
 {
     for (int day = 1; day <= 3; ++day)
         Store(Flight(5, day));
-    const std::string main = StartOnLogbook();
-    ASSERT_FALSE(main.empty()) << "no main window";
-    EXPECT_TRUE(MenuKeyOpensTheMenu(main)) << "the list has no keys after the start";
-    EXPECT_TRUE(ReturnOpensTheEditor(main)) << "the list has no keys after the start";
+    for (const bool question : {false, true})
+    {
+        SCOPED_TRACE(question ? "after the start's question" : "a plain start");
+        if (question)
+            AddDueEvent();
+        const std::string main = StartOnLogbook();
+        ASSERT_FALSE(main.empty()) << "no main window";
+        if (question)
+        {
+            const std::string box = WaitWindow("^Termine$");
+            ASSERT_FALSE(box.empty()) << "no question";
+            KeysTo(box, "alt+n");
+            ASSERT_TRUE(WaitFor([&] { return Windows("^Termine$").empty(); }, 30)) << "the question stays";
+        }
+        EXPECT_TRUE(MenuKeyOpensTheMenu(main)) << "the list has no keys after the start";
+        EXPECT_TRUE(ReturnOpensTheEditor(main)) << "the list has no keys after the start";
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = -1;
+        std::system(("rm -rf '" + home + "/run'/*").c_str());
+        ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo").empty(); }, 30));
+    }
 }
 
 // The print preview opened from the command bar and closed by its Close
