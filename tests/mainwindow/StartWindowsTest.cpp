@@ -564,6 +564,52 @@ TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
     ::close(watch);
 }
 
+// The main window comes on the screen beneath the start picture and is drawn
+// there: when the picture goes, the pilot sees the window ready, not a
+// window that only then comes and is drawn.
+TEST_F(FlightLogKeys, TheMainWindowIsDrawnBeneathTheStartPictureBeforeItGoes)
+{
+    Store(Flight(5, 1));
+    const Picture desktop = Screen();
+    ASSERT_GT(desktop.width, 0) << "no screen memory";
+    Configure();
+    StartProgram();
+    std::string picture;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+            for (std::string id; std::getline(ids, id);)
+                if (!id.empty() && Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
+                    picture = id;
+            return !picture.empty();
+        },
+        60))
+        << "no start picture";
+    // What the main window shows is taken first, then whether the picture
+    // still shows: the last state seen while it did.
+    bool seen = false, drawn = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<std::string> mains = Windows("^Vantelbo - ");
+            bool navigationDrawn = false;
+            if (!mains.empty())
+            {
+                const Rect inside = Inside(mains.front());
+                navigationDrawn =
+                    Drawn(Screen(), desktop, Rect{inside.x + 10, inside.y + inside.height - 200, 150, 150});
+            }
+            if (!Visible(picture))
+                return true;
+            seen = seen || !mains.empty();
+            drawn = navigationDrawn;
+            return false;
+        },
+        60))
+        << "the picture stays";
+    EXPECT_TRUE(seen) << "the main window came only after the picture went";
+    EXPECT_TRUE(drawn) << "the main window was not drawn when the picture went";
+}
+
 // Right after the start, without a click, the flight list has the keys: the
 // Menu key opens its menu, Return opens the selected flight's editor. Also
 // where the start's question came over the main window first and was
