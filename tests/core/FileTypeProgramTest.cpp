@@ -4,6 +4,7 @@
 // program's desktop file, which the kernel reports (inotify) to the test.
 #include "core/KxRegistryEx.h"
 #include "support/EnvScope.h"
+#include "support/OwnProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ private:
 
 TEST(FileTypeProgram, IsLookedUpBesideTheAskerOnceAndAgainAfterTheAssociationChanged)
 {
+    // The desktop's files are read from the folders the test names.
+    if (RanInOwnProcess())
+        return;
     TempDir dir;
     for (const char* sub : {"bin", "config", "data/applications", "data/mime"})
         std::filesystem::create_directories(dir.File(sub));
