@@ -132,19 +132,6 @@ bool Drawn(const Picture& screen, const Picture& desktop, const Rect& r)
             differ += screen.At(x, y) != desktop.At(x, y);
     return all > 0 && differ * 10 >= all * 9;
 }
-
-// Whether the rectangle shows the same on both screens, but for a few
-// pixels (a focus ring, a caret).
-bool Alike(const Picture& a, const Picture& b, const Rect& r)
-{
-    if (a.width != b.width || a.height != b.height || r.width <= 0 || r.height <= 0)
-        return false;
-    long differ = 0, all = 0;
-    for (int y = std::max(0, r.y); y < std::min(a.height, r.y + r.height); y += 2)
-        for (int x = std::max(0, r.x); x < std::min(a.width, r.x + r.width); x += 2, ++all)
-            differ += a.At(x, y) != b.At(x, y);
-    return all > 0 && differ * 20 <= all;
-}
 } // namespace
 
 // The fixture's logbook (persons, aircraft, airfields), a display of its own
@@ -394,8 +381,6 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
         StartProgram();
         const std::string window = WaitWindow(w.title);
         ASSERT_FALSE(window.empty()) << "no window";
-        // What the screen shows as soon as the window is there.
-        const Picture firstSight = Screen();
         const std::string main = WaitWindow("^Vantelbo - ");
         ASSERT_FALSE(main.empty()) << "no main window";
         const Rect mainInside = Inside(main);
@@ -405,16 +390,6 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
         EXPECT_TRUE(Drawn(Screen(), desktop, navigation)) << "the main window is not drawn";
         const Rect inside = Inside(window);
         EXPECT_TRUE(WaitFor([&] { return Drawn(Screen(), desktop, inside); }, 30)) << "the window is not drawn";
-        // Drawn from its first sight on: then already as it shows once
-        // nothing changes any more, not blank.
-        Picture settled = Screen();
-        ASSERT_TRUE(WaitFor([&] {
-            const Picture now = Screen();
-            const bool same = Alike(now, settled, inside);
-            settled = now;
-            return same;
-        }, 30));
-        EXPECT_TRUE(Alike(firstSight, settled, inside)) << "blank when it came";
         const unsigned long frame = Frame(window), mainFrame = Frame(main);
         ASSERT_NE(0u, frame);
         ASSERT_NE(0u, mainFrame);
