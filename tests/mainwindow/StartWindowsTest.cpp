@@ -55,7 +55,7 @@ std::vector<RootEvent> ReadRootEvents(const std::string& report)
         RootEvent e;
         e.type = block.substr(0, block.find(' '));
         if (e.type != "CreateNotify" && e.type != "ConfigureNotify" && e.type != "MapNotify" &&
-            e.type != "UnmapNotify")
+            e.type != "UnmapNotify" && e.type != "DestroyNotify")
             return;
         const size_t second = block.find("window 0x", block.find('\n'));
         if (second == std::string::npos)
@@ -541,13 +541,15 @@ TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
 
 // The main window comes on the screen beneath the start picture and is drawn
 // there: when the picture goes, the pilot sees the window ready, not a
-// window that only then comes and is drawn.
+// window that only then comes and is drawn. The window manager's frames as
+// the server mapped and removed them, in their order.
 TEST_F(FlightLogKeys, TheMainWindowIsDrawnBeneathTheStartPictureBeforeItGoes)
 {
     Store(Flight(5, 1));
     const Picture desktop = Screen();
     ASSERT_GT(desktop.width, 0) << "no screen memory";
     Configure();
+    WatchRootWindow();
     StartProgram();
     std::string picture;
     ASSERT_TRUE(WaitFor(
@@ -560,29 +562,38 @@ TEST_F(FlightLogKeys, TheMainWindowIsDrawnBeneathTheStartPictureBeforeItGoes)
         },
         60))
         << "no start picture";
-    // What the main window shows is taken first, then whether the picture
-    // still shows: the last state seen while it did.
-    bool seen = false, drawn = false;
+    const unsigned long pictureFrame = Frame(picture);
+    ASSERT_NE(0u, pictureFrame);
+    // Once the picture is gone, the main window shows drawn at once.
+    bool drawn = false;
     ASSERT_TRUE(WaitFor(
         [&] {
+            if (Visible(picture))
+                return false;
             const std::vector<std::string> mains = Windows("^Vantelbo - ");
-            bool navigationDrawn = false;
             if (!mains.empty())
             {
                 const Rect inside = Inside(mains.front());
-                navigationDrawn =
-                    Drawn(Screen(), desktop, Rect{inside.x + 10, inside.y + inside.height - 200, 150, 150});
+                drawn = Drawn(Screen(), desktop, Rect{inside.x + 10, inside.y + inside.height - 200, 150, 150});
             }
-            if (!Visible(picture))
-                return true;
-            seen = seen || !mains.empty();
-            drawn = navigationDrawn;
-            return false;
+            return true;
         },
         60))
         << "the picture stays";
-    EXPECT_TRUE(seen) << "the main window came only after the picture went";
     EXPECT_TRUE(drawn) << "the main window was not drawn when the picture went";
+    const std::string main = WaitWindow("^Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const unsigned long mainFrame = Frame(main);
+    ASSERT_NE(0u, mainFrame);
+    const std::vector<RootEvent> events = ReadRootEvents(ReadText(rootEvents));
+    const FramePlace mainPlace = PlaceOf(events, mainFrame), picturePlace = PlaceOf(events, pictureFrame);
+    ASSERT_TRUE(mainPlace.mapped && picturePlace.mapped) << ReadText(rootEvents);
+    size_t gone = events.size();
+    for (size_t i = picturePlace.mapIndex; i < events.size() && gone == events.size(); ++i)
+        if (events[i].window == pictureFrame && (events[i].type == "UnmapNotify" || events[i].type == "DestroyNotify"))
+            gone = i;
+    ASSERT_LT(gone, events.size()) << "the picture's frame never went";
+    EXPECT_LT(mainPlace.mapIndex, gone) << "the main window came only after the picture went";
 }
 
 // Right after the start, without a click, the flight list has the keys: the
@@ -593,11 +604,10 @@ TEST_F(FlightLogKeys, RightAfterTheStartTheListHasTheKeys)
 {
     for (int day = 1; day <= 3; ++day)
         Store(Flight(5, day));
-    for (const bool question : {false, true})
+    AddDueEvent();
+    for (const bool question : {true, false})
     {
         SCOPED_TRACE(question ? "after the start's question" : "a plain start");
-        if (question)
-            AddDueEvent();
         const std::string main = StartOnLogbook();
         ASSERT_FALSE(main.empty()) << "no main window";
         if (question)
@@ -614,6 +624,8 @@ TEST_F(FlightLogKeys, RightAfterTheStartTheListHasTheKeys)
         program = -1;
         std::system(("rm -rf '" + home + "/run'/*").c_str());
         ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo").empty(); }, 30));
+        // The next start without a reminder.
+        ASSERT_EQ(0, std::system(("sqlite3 '" + path.ToStdString() + "' 'UPDATE Event SET Notify=0'").c_str()));
     }
 }
 
