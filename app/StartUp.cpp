@@ -68,6 +68,21 @@
 #include <unistd.h>
 
 namespace {
+
+// Draws at once what a window that went away (the start picture) uncovered
+// of the window: the server's exposures are fetched after a round trip and
+// the parts they name are drawn now, not when the event loop next runs.
+void DrawUncoveredNow(wxWindow& window)
+{
+    using GetDefault = void* (*)();
+    using Sync = void (*)(void*);
+    static const auto defaultDisplay = KxToolkitFunction<GetDefault>("gdk_display_get_default");
+    static const auto sync = KxToolkitFunction<Sync>("gdk_display_sync");
+    if (defaultDisplay && sync && defaultDisplay())
+        sync(defaultDisplay());
+    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    window.Update();
+}
 const char* const kInstanceName = "073E1C52_C09B_42D0_A81E_D2B5729B7C61";
 std::atomic<bool> g_terminate{false};
 // Stays set once an end was asked for: the start-up goes no further.
@@ -700,13 +715,26 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        CKxSplashThread::CloseActive();
-        // What the start shows next (a question, a wizard, or the window
-        // itself) comes over a main window the window manager has on the
-        // screen and the program has drawn: centred where it stays, never
-        // over an empty frame.
+        // The main window, mapped beneath the picture, is drawn with what
+        // the start put into it while the picture still covers it: the pilot
+        // sees it ready when the picture goes. What the start shows next (a
+        // question, a wizard) comes over a main window the window manager
+        // has on the screen and the program has drawn: centred where it
+        // stays, never over an empty frame.
         if (m_frame && m_frame->IsShown() && !drawn)
+        {
             drawn = KxWaitUntilDrawn(*m_frame, 10000) || true;
+            // Whatever is still waiting to be drawn, all of it.
+            m_frame->Update();
+        }
+        if (CKxSplashThread::GetActive())
+        {
+            CKxSplashThread::CloseActive();
+            // The server keeps no copy of what the picture covered: that
+            // part is drawn again at once, not when the start has ended.
+            if (m_frame && m_frame->IsShown())
+                DrawUncoveredNow(*m_frame);
+        }
     };
 
     // The airfield sources' addresses, when the configuration names others.
@@ -756,14 +784,18 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     if (config->GetBool("Settings", "Maximized", true))
         m_frame->Maximize();
     m_frame->Show();
-    m_frame->Update();
     // Every window of the start belongs above the main window and is centred
     // on it: the window manager has it on the screen, maximised or at its
     // place, before the first one is shown. A window manager also puts the
     // main window over a wizard that was shown before it mapped the window.
+    // The toolkit maps a frame only once the manager told the sizes of its
+    // frame: the window is mapped now, beneath the start picture, and the
+    // start's work that follows is drawn there before the picture goes.
     const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!m_frame->IsShownOnScreen() && std::chrono::steady_clock::now() < mapped)
+    while (!KxToolkitWindowOnScreen(m_frame->GetHandle()) && std::chrono::steady_clock::now() < mapped)
     {
+        if (CKxSplashThread* active = CKxSplashThread::GetActive())
+            active->KeepPainted();
         wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -6,27 +6,22 @@
 #include <wx/fileconf.h>
 #include <wx/thread.h>
 
-#include <cerrno>
+#include <gio/gio.h>
+
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <memory>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 // Longest value a read hands back; longer values read as missing.
@@ -91,79 +86,6 @@ std::string Lower(std::string s)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return s;
-}
-
-// Runs a program (argv form, no shell) and collects its standard output. A
-// program that does not finish within the time limit is killed.
-bool RunCapture(const std::vector<std::string>& args, std::string& output)
-{
-    output.clear();
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (rc != 0)
-    {
-        ::close(pipeFds[0]);
-        return false;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool timedOut = false;
-    char buf[4096];
-    for (;;)
-    {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-        {
-            timedOut = true;
-            break;
-        }
-        pollfd pfd{pipeFds[0], POLLIN, 0};
-        int n = ::poll(&pfd, 1, static_cast<int>(left.count()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            timedOut = n == 0;
-            break;
-        }
-        ssize_t got = ::read(pipeFds[0], buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        if (output.size() < 65536)
-            output.append(buf, static_cast<size_t>(got));
-    }
-    ::close(pipeFds[0]);
-    if (timedOut)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string FirstLine(const std::string& text)
-{
-    size_t end = text.find_first_of("\r\n");
-    std::string line = text.substr(0, end);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
-        line.pop_back();
-    return line;
 }
 
 // A desktop file id names applications/<id>; a "-" in the id may stand for
@@ -374,19 +296,38 @@ std::string MimeTypeOf(const std::string& extension)
     return best;
 }
 
-// The desktop file id of the default application for a MIME type, empty
-// when none is set; asks xdg-mime. Plain standard C++, like MimeTypeOf.
-std::string DefaultApplicationOf(const std::string& mime)
+// The desktop's default program for a MIME type, asked of GIO: it reads the
+// same association files as xdg-mime (mimeapps.list of the desktops,
+// defaults.list, mimeinfo.cache) inside the process, without a program run
+// for the question. Empty when the type has none.
+struct DesktopProgram
+{
+    std::string id;      // the desktop file id
+    std::string command; // its Exec command line
+};
+
+DesktopProgram DefaultProgramOf(const std::string& mime)
 {
     // A MIME type is plain ASCII "type/subtype"; anything else is not asked.
-    if (mime.empty() || mime[0] == '-' || mime.find_first_of(" \t\r\n") != std::string::npos)
-        return std::string();
-    std::string out;
-    if (!RunCapture({"xdg-mime", "query", "default", mime}, out))
-        return std::string();
-    return FirstLine(out);
+    if (mime.empty() || mime[0] == '-' || mime.find('/') == std::string::npos ||
+        mime.find_first_of(" \t\r\n") != std::string::npos)
+        return DesktopProgram();
+    gchar* type = g_content_type_from_mime_type(mime.c_str());
+    GAppInfo* info = g_app_info_get_default_for_type(type ? type : mime.c_str(), FALSE);
+    g_free(type);
+    DesktopProgram program;
+    if (info)
+    {
+        if (const char* id = g_app_info_get_id(info))
+            program.id = id;
+        if (const char* command = g_app_info_get_commandline(info))
+            program.command = command;
+        g_object_unref(info);
+    }
+    return program;
 }
 } // namespace
+
 
 CString CKxRegistryEx::GetMimeType(const CString& extension)
 {
@@ -395,8 +336,9 @@ CString CKxRegistryEx::GetMimeType(const CString& extension)
 
 CString CKxRegistryEx::GetDefaultApplication(const CString& mimeType)
 {
-    return wxString::FromUTF8(DefaultApplicationOf(std::string(mimeType.utf8_str())));
+    return wxString::FromUTF8(DefaultProgramOf(std::string(mimeType.utf8_str())).id);
 }
+
 
 CString CKxRegistryEx::GetApplicationCommand(const CString& desktopId)
 {
@@ -422,66 +364,78 @@ CString CKxRegistryEx::GetApplicationCommand(const CString& desktopId)
 }
 
 namespace {
-// The files xdg-mime reads to find a type's default application, each with
-// its time and size ("-" when missing), and the folders that hold them (a
-// file put in, renamed or removed changes its folder's time).
-std::string AssociationStamp()
+// The thread that asks GIO for the file types' programs. Its main context
+// of its own hears GIO's notice that the association files changed (GIO
+// watches them itself); a change counts one generation on.
+class CFileTypeAsker
 {
-    std::vector<std::string> prefixes{""};
+public:
+    static CFileTypeAsker& Get()
     {
-        std::stringstream desktops(Env("XDG_CURRENT_DESKTOP"));
-        for (std::string d; std::getline(desktops, d, ':');)
-            if (!d.empty())
-                prefixes.push_back(Lower(d) + "-");
+        // Lives as long as the process: the thread waits in its loop.
+        static auto* asker = new CFileTypeAsker();
+        return *asker;
     }
-    const std::string menuPrefix = Env("XDG_MENU_PREFIX");
-    std::vector<std::string> files;
-    const auto addFolder = [&](const std::string& folder, bool dataFolder) {
-        files.push_back(folder);
-        for (const std::string& prefix : prefixes)
-            files.push_back(folder + "/" + prefix + "mimeapps.list");
-        if (dataFolder)
-            for (const std::string& prefix : {menuPrefix, std::string()})
-            {
-                files.push_back(folder + "/" + prefix + "defaults.list");
-                files.push_back(folder + "/" + prefix + "mimeinfo.cache");
-            }
-    };
-    addFolder(ConfigHome(), false);
-    std::string configDirs = Env("XDG_CONFIG_DIRS");
-    if (configDirs.empty())
-        configDirs = "/etc/xdg";
-    std::stringstream dirs(configDirs);
-    for (std::string d; std::getline(dirs, d, ':');)
-        if (!d.empty() && d[0] == '/')
-            addFolder(d, false);
-    for (const std::string& d : DataDirs())
-        addFolder(d + "/applications", true);
-    std::string stamp;
-    for (const std::string& file : files)
+    unsigned Generation() const { return m_generation.load(); }
+    // Runs the look-up on the asker's thread, after those asked before;
+    // false when there is no thread to be had.
+    bool Post(std::function<void()> lookUp)
     {
-        struct stat st;
-        stamp += file;
-        if (::stat(file.c_str(), &st) == 0)
-            stamp += ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
-                     std::to_string(st.st_size) + ";";
-        else
-            stamp += ":-;";
+        if (!m_running)
+            return false;
+        g_main_context_invoke_full(
+            m_context, G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(lookUp)),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        return true;
     }
-    return stamp;
-}
 
-// One file type's answer, shared with the worker that looks it up.
+private:
+    CFileTypeAsker() : m_context(g_main_context_new())
+    {
+        try
+        {
+            std::thread([this] { Run(); }).detach();
+            m_running = true;
+        }
+        catch (const std::system_error&)
+        {
+            m_running = false;
+        }
+    }
+    void Run()
+    {
+        g_main_context_push_thread_default(m_context);
+        // The monitor tells in the thread's own context, the one it is made in.
+        GAppInfoMonitor* monitor = g_app_info_monitor_get();
+        g_signal_connect(monitor, "changed", G_CALLBACK(+[](GAppInfoMonitor*, gpointer self) {
+                             static_cast<CFileTypeAsker*>(self)->m_generation.fetch_add(1);
+                         }),
+                         this);
+        GMainLoop* loop = g_main_loop_new(m_context, FALSE);
+        g_main_loop_run(loop);
+    }
+
+    GMainContext* m_context;
+    std::atomic<unsigned> m_generation{0};
+    bool m_running = false;
+};
+
+// One file type's answer, shared with the look-up.
 struct FileTypeAnswer
 {
     std::mutex mutex;
     std::condition_variable done;
     bool answered = false;
     bool running = false;
-    // The desktop file id found, and the association files' stamp taken
-    // before the look-up that found it.
-    std::string program;
-    std::string stamp;
+    // The command line found, and the generation of the association files
+    // it was found in.
+    std::string command;
+    unsigned generation = 0;
 };
 
 std::mutex g_fileTypesMutex;
@@ -500,37 +454,34 @@ std::shared_ptr<FileTypeAnswer> AnswerOf(const std::string& extension)
     return answer;
 }
 
-// Starts the look-up on a worker thread unless one runs or the files have
-// not changed since the last answer.
+// Starts the look-up on the asker's thread unless one runs or the
+// association files have not changed since the last answer.
 void LookUp(const std::string& extension, const std::shared_ptr<FileTypeAnswer>& answer)
 {
-    const std::string stamp = AssociationStamp();
+    CFileTypeAsker& asker = CFileTypeAsker::Get();
+    // Taken before the look-up: a change told while it runs asks again.
+    const unsigned generation = asker.Generation();
     {
         std::lock_guard<std::mutex> lock(answer->mutex);
-        if (answer->running || (answer->answered && answer->stamp == stamp))
+        if (answer->running || (answer->answered && answer->generation == generation))
             return;
         answer->running = true;
     }
-    const auto finish = [answer, stamp](const std::string& program) {
+    const auto lookUp = [extension, answer, generation] {
+        const std::string command = DefaultProgramOf(MimeTypeOf(extension)).command;
         {
             std::lock_guard<std::mutex> lock(answer->mutex);
-            answer->program = program;
-            answer->stamp = stamp;
+            answer->command = command;
+            answer->generation = generation;
             answer->answered = true;
             answer->running = false;
         }
         answer->done.notify_all();
     };
-    try
-    {
-        // The thread holds the answer, which outlives whoever asked.
-        std::thread([extension, finish] { finish(DefaultApplicationOf(MimeTypeOf(extension))); }).detach();
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: no program, asked again after the next change.
-        finish(std::string());
-    }
+    // Without a thread of its own the asker looks it up itself: it starts
+    // no program, the files are read in the process.
+    if (!asker.Post(lookUp))
+        lookUp();
 }
 } // namespace
 
@@ -545,12 +496,8 @@ CString CKxFileTypeProgram::GetCommand(const CString& extension)
     const std::string ext(extension.utf8_str());
     const std::shared_ptr<FileTypeAnswer> answer = AnswerOf(ext);
     ::LookUp(ext, answer);
-    std::string program;
-    {
-        std::unique_lock<std::mutex> lock(answer->mutex);
-        // Only the very first asking waits; the look-up has a time limit of its own.
-        answer->done.wait(lock, [&] { return answer->answered; });
-        program = answer->program;
-    }
-    return program.empty() ? CString() : CKxRegistryEx::GetApplicationCommand(wxString::FromUTF8(program));
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    // Only the very first asking waits.
+    answer->done.wait(lock, [&] { return answer->answered; });
+    return wxString::FromUTF8(answer->command);
 }

@@ -5,7 +5,8 @@
 //   registry mode;
 // - HKEY_CLASSES_ROOT answers file-association look-ups from the desktop:
 //   the default value of ".ext" is the desktop's default application for
-//   that file type (xdg-mime), and the default value of
+//   that file type (asked of GIO, which reads the desktop's association
+//   files as xdg-mime does, inside the process), and the default value of
 //   "<application>\shell\Open\command" is that application's command line;
 // - HKEY_LOCAL_MACHINE holds nothing the program can read on Linux.
 // Writes go only to HKEY_CURRENT_USER.
@@ -63,7 +64,7 @@ public:
     // MIME type of a file extension (".kml"), empty when unknown.
     static CString GetMimeType(const CString& extension);
     // Desktop file id of the default application for a MIME type, empty
-    // when none is set (asks xdg-mime).
+    // when none is set (asks GIO; no program is run).
     static CString GetDefaultApplication(const CString& mimeType);
     // The Exec line of an installed desktop file, empty when not found.
     static CString GetApplicationCommand(const CString& desktopId);
@@ -77,10 +78,10 @@ private:
 
 // The command line of the desktop's program for a file type, as the
 // HKEY_CLASSES_ROOT look-ups of CKxRegistryEx find it, for a window that asks
-// often (a menu's command state): xdg-mime, a shell script that may take
-// seconds on a busy desktop, runs on a worker thread, once and again only
-// after the desktop's association files changed. The asking thread starts no
-// process; it waits only when asked before the first look-up ended.
+// often (a menu's command state): looked up through GIO on a thread of its
+// own, once and again only after GIO told that the desktop's association
+// files changed. No program is run for it; the asking thread waits only when
+// asked before the first look-up ended.
 class CKxFileTypeProgram
 {
 public:

@@ -67,7 +67,9 @@ bool CDlgLogPageGeneral::OnInitDialog()
     fill(2);
     label(1267, 6107);
     // Widths of their own, the same whatever the logbook holds.
-    m_tailCtrl = KxFitText(NewListBox(IDC_LOG_TAILNUMBER, Entry().tailNumber), "D-EFGHIJ");
+    // Room for any tail number of its eight characters, the widest letter
+    // eight times ("SIM-FNPT" is wider than most).
+    m_tailCtrl = KxFitText(NewListBox(IDC_LOG_TAILNUMBER, Entry().tailNumber), wxString('W', 8));
     grid->Add(m_tailCtrl);
     m_typeName = new wxStaticText(this, IDC_LOG_TYPE_NAME, wxString(), wxDefaultPosition, wxDefaultSize,
                                   wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);

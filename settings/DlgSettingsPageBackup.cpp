@@ -6,6 +6,7 @@
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "settings/DlgSettings.h"
 #include "settings/DlgSettingsPageDatabase.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
@@ -147,13 +148,26 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
     }
     if (!Folder.empty() && wxDirExists(Folder))
     {
+        // Named as the real backups are: after the open logbook, or after
+        // the one the new-logbook assistant creates.
         CQuillavenDoc* doc = QvApp::GetDocument();
+        CString databasePath = doc ? doc->GetDatabasePath() : CString();
+        if (databasePath.empty())
+            if (CDlgSettings* sheet = SettingsSheetOf(this); sheet && sheet->GetMode() == 0)
+                databasePath = sheet->GetDatabasePage()->GetDatabasePath();
         text << "\n"
-             << CTranslator::GetText(IDS_SET_EXAMPLE) + " "
-             << GetBackupFileName(doc ? doc->GetDatabasePath() : CString(), Folder, FileNameType);
+             << CTranslator::GetText(IDS_SET_EXAMPLE) + " " << GetBackupFileName(databasePath, Folder, FileNameType);
     }
     m_infoText = text;
     ShowInfo();
+}
+
+bool CDlgSettingsPageBackup::OnSetActive()
+{
+    // The logbook may have been named (and created) since the page was made.
+    if (m_info)
+        UpdateBackupInfo();
+    return CKxPropertyPage::OnSetActive();
 }
 
 void CDlgSettingsPageBackup::OnBrowse()

@@ -16,6 +16,7 @@ public:
     CDlgSettingsPageBackup();
 
     bool OnInitDialog() override;
+    bool OnSetActive() override;
     bool DoDataExchange(bool save) override;
     bool Validate() override;
     void EnableBackupControls();

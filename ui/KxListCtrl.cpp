@@ -515,6 +515,39 @@ void CKxListCtrl::WidenColumnTo(int index, int width)
     ResizeSumHeader();
 }
 
+bool CKxListCtrl::WidenColumnsToSums()
+{
+    if (!m_sumRow)
+        return false;
+    // The sum row draws a cell's text inside a margin of a quarter of the
+    // row's height on either side.
+    const int height = std::max(m_sumRow->GetClientSize().y, m_sumFrame ? m_sumFrame->GetMinSize().y : 0);
+    const int margins = 2 * (height / 4) + 2;
+    bool widened = false;
+    int summed = 0;
+    for (int i = 0; i < GetColumnCount(); ++i)
+    {
+        if (GetSumMarker(i) <= 0)
+            continue;
+        const int cell = KxSumCellIndex(SumColumns(), ++summed);
+        if (cell < 0 || cell >= m_sumRow->GetItemCount() || !IsColumnVisible(i) || IsSizedByPilot(GetColumnId(i)))
+            continue;
+        const wxString text = m_sumRow->GetItem(cell).text;
+        const int needed = text.empty() ? 0 : m_sumRow->GetTextExtent(text).x + margins;
+        if (GetColumnWidth(i) < needed)
+        {
+            SetColumnWidth(i, needed);
+            widened = true;
+        }
+    }
+    if (widened && !FitLastColumn())
+    {
+        SyncHeader();
+        ResizeSumHeader();
+    }
+    return widened;
+}
+
 void CKxListCtrl::AutoSizeColumn(int index)
 {
     int width = ContentWidth(index);

@@ -113,6 +113,10 @@ public:
     // Widens a shown column to at least that width (its heading and sum
     // cell with it), unless the pilot sized it himself.
     void WidenColumnTo(int index, int width);
+    // Widens every summed column the pilot did not size himself until the
+    // text of its sum cell shows whole (the sums of a big logbook are wider
+    // than a column's default); false when none had to be widened.
+    bool WidenColumnsToSums();
     void SaveColumnWidths();
     void ResizeSumHeader();
     // The column chooser's menu (ids 4875 + display index).

@@ -175,12 +175,14 @@ namespace {
 class CKxCentreOnOwner : public wxEvtHandler
 {
 public:
-    CKxCentreOnOwner(wxTopLevelWindow& window, wxWindow& owner) : m_window(window), m_owner(owner)
+    // ownerOffScreen: the owner was not on the screen when the window was
+    // shown.
+    CKxCentreOnOwner(wxTopLevelWindow& window, wxWindow& owner, bool ownerOffScreen) : m_window(window), m_owner(owner)
     {
         m_owner.Bind(wxEVT_SIZE, &CKxCentreOnOwner::OnOwnerChanged, this);
         m_owner.Bind(wxEVT_MOVE, &CKxCentreOnOwner::OnOwnerChanged, this);
         Bind(wxEVT_TIMER, &CKxCentreOnOwner::OnOwnerWatch, this);
-        if (wxWindow* top = wxGetTopLevelParent(&m_owner); top && !KxToolkitWindowOnScreen(top->GetHandle()))
+        if (ownerOffScreen)
             m_ownerWatch.Start(50);
     }
     ~CKxCentreOnOwner() override
@@ -251,12 +253,17 @@ void KxBringToFrontWhenShown(wxTopLevelWindow& window)
             centring->reset();
             return;
         }
-        window.CallAfter([&window, centring] {
+        // Asked as the window is shown: by the time the queued call runs,
+        // the manager may have mapped the owner, but it took the window's
+        // owner when it was not on the screen yet.
+        wxWindow* ownerTop = window.GetParent() ? wxGetTopLevelParent(window.GetParent()) : nullptr;
+        const bool ownerOffScreen = ownerTop && !KxToolkitWindowOnScreen(ownerTop->GetHandle());
+        window.CallAfter([&window, centring, ownerOffScreen] {
             if (!window.IsShown())
                 return;
             if (wxWindow* owner = window.GetParent())
             {
-                *centring = std::make_unique<CKxCentreOnOwner>(window, *owner);
+                *centring = std::make_unique<CKxCentreOnOwner>(window, *owner, ownerOffScreen);
                 (*centring)->Centre(true);
             }
             KxPresentToolkitWindow(window.GetHandle());

@@ -214,6 +214,8 @@ void CViewLog::UpdateSums()
     m_sumsWaiting = waiting;
     for (size_t i = 0; i < texts.size(); ++i)
         GetList()->SetSumText(static_cast<int>(i), texts[i]);
+    // Every figure of the row shows whole, also the sums of a big logbook.
+    GetList()->WidenColumnsToSums();
     if (!waiting)
         return;
     // Asked again once the totals are read: kept then, unless the file was

@@ -567,6 +567,10 @@ TEST_F(DlgLogTest, CodeAndTypeLabelsShowInFullWithoutMovingTheFields)
     EXPECT_EQ(sheetSize, sheet.GetSize());
     EXPECT_EQ(fromRect, from->GetScreenRect());
     EXPECT_EQ(tailRect, tail->GetScreenRect());
+    // A tail number of its full eight characters shows whole in its box.
+    auto* tailBox = static_cast<wxControl*>(tail);
+    for (const char* number : {"SIM-FNPT", "D-EFGHIJ", "N-MWMWMW"})
+        EXPECT_GE(tailBox->GetSize().x, tailBox->GetSizeFromTextSize(tailBox->GetTextExtent(number).x).x) << number;
     sheet.Hide();
 }
 

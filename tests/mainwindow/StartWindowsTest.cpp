@@ -21,6 +21,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ std::vector<RootEvent> ReadRootEvents(const std::string& report)
         RootEvent e;
         e.type = block.substr(0, block.find(' '));
         if (e.type != "CreateNotify" && e.type != "ConfigureNotify" && e.type != "MapNotify" &&
-            e.type != "UnmapNotify")
+            e.type != "UnmapNotify" && e.type != "DestroyNotify")
             return;
         const size_t second = block.find("window 0x", block.find('\n'));
         if (second == std::string::npos)
@@ -329,9 +330,10 @@ TEST_P(StartQuestion, TheStartQuestionStaysAboveTheMainWindowWhereverThePilotCli
     for (const auto& click : clicks)
     {
         Click(main, click.x, click.y);
-        // The window manager restacks on the click; a fault shows within the
-        // few seconds given, a sound program never.
-        WaitFor([&] { return !above(); }, 3);
+        // The window manager restacks on the click, before it answers
+        // what is asked of it after the click.
+        ASSERT_TRUE(WindowManagerCaughtUp([&](const std::string& command) { return Run(command); }))
+            << "the window manager does not answer";
         EXPECT_TRUE(above()) << "under the main window after a click on " << click.what << " ("
                              << Run("xprop -root _NET_CLIENT_LIST_STACKING") << ")";
     }
@@ -491,10 +493,11 @@ protected:
 };
 
 // The Google Earth item of the flight log's menu depends on the desktop's
-// program for KML files. The desktop is asked once, beside the start: the
-// menu opened again and again by the Menu key on a flight asks no other
-// program while the pilot waits for it. The desktop's xdg-mime here notes
-// each question.
+// program for KML files. The desktop's association files are read once,
+// beside the start: the menu opened again and again by the Menu key on a
+// flight runs no other program while the pilot waits for it. The desktop's
+// xdg-mime here notes each question put to it; the program's desktop file
+// is opened when it is looked up (inotify tells the test).
 TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
 {
     Store(Flight(5, 1));
@@ -502,36 +505,128 @@ TEST_F(FlightLogKeys, TheFlightLogsMenuStartsNoOtherProgramWhenItOpens)
     std::ofstream(home + "/bin/xdg-mime") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" << calls
                                           << "'\necho earth.desktop\n";
     ::chmod((home + "/bin/xdg-mime").c_str(), 0700);
+    ::mkdir((home + "/data/applications").c_str(), 0700);
     std::ofstream(home + "/data/applications/earth.desktop")
         << "[Desktop Entry]\nType=Application\nName=Earth\nExec=true %f\n"
         << "MimeType=application/vnd.google-earth.kml+xml;\n";
-    const auto questions = [&] {
-        std::istringstream lines(ReadText(calls));
-        int count = 0;
-        for (std::string line; std::getline(lines, line);)
-            count += line.find("kml") != std::string::npos;
-        return count;
+    std::ofstream(home + "/config/mimeapps.list")
+        << "[Default Applications]\napplication/vnd.google-earth.kml+xml=earth.desktop\n";
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (home + "/data/applications").c_str(), IN_OPEN), 0);
+    int lookUps = 0;
+    const auto opened = [&] {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                lookUps += event->len > 0 && std::string(event->name) == "earth.desktop";
+                at += sizeof(inotify_event) + event->len;
+            }
+        return lookUps;
     };
     const std::string main = StartOnLogbook();
     ASSERT_FALSE(main.empty()) << "no main window";
     ASSERT_TRUE(ClickSelectedRow(main)) << "no selected flight";
+    // The one look-up of the start, done by now.
+    EXPECT_TRUE(WaitFor([&] { return opened() >= 1; }, 30)) << "the desktop was never asked";
+    const int atStart = opened();
     for (int opening = 1; opening <= 3; ++opening)
         ASSERT_TRUE(MenuKeyOpensTheMenu(main)) << "no menu at opening " << opening;
-    // The one question of the start, asked by now.
-    EXPECT_TRUE(WaitFor([&] { return questions() >= 1; }, 30)) << "the desktop was never asked";
-    EXPECT_EQ(1, questions()) << ReadText(calls);
+    EXPECT_EQ(atStart, opened()) << "looked up again while the menu opened";
+    EXPECT_EQ("", ReadText(calls)) << "a program was run for the question";
+    ::close(watch);
+}
+
+// The main window comes on the screen beneath the start picture and is drawn
+// there: when the picture goes, the pilot sees the window ready, not a
+// window that only then comes and is drawn. The window manager's frames as
+// the server mapped and removed them, in their order.
+TEST_F(FlightLogKeys, TheMainWindowIsDrawnBeneathTheStartPictureBeforeItGoes)
+{
+    Store(Flight(5, 1));
+    const Picture desktop = Screen();
+    ASSERT_GT(desktop.width, 0) << "no screen memory";
+    Configure();
+    WatchRootWindow();
+    StartProgram();
+    std::string picture;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+            for (std::string id; std::getline(ids, id);)
+                if (!id.empty() && Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
+                    picture = id;
+            return !picture.empty();
+        },
+        60))
+        << "no start picture";
+    const unsigned long pictureFrame = Frame(picture);
+    ASSERT_NE(0u, pictureFrame);
+    // Once the picture is gone, the main window shows drawn at once.
+    bool drawn = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (Visible(picture))
+                return false;
+            const std::vector<std::string> mains = Windows("^Vantelbo - ");
+            if (!mains.empty())
+            {
+                const Rect inside = Inside(mains.front());
+                drawn = Drawn(Screen(), desktop, Rect{inside.x + 10, inside.y + inside.height - 200, 150, 150});
+            }
+            return true;
+        },
+        60))
+        << "the picture stays";
+    EXPECT_TRUE(drawn) << "the main window was not drawn when the picture went";
+    const std::string main = WaitWindow("^Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const unsigned long mainFrame = Frame(main);
+    ASSERT_NE(0u, mainFrame);
+    const std::vector<RootEvent> events = ReadRootEvents(ReadText(rootEvents));
+    const FramePlace mainPlace = PlaceOf(events, mainFrame), picturePlace = PlaceOf(events, pictureFrame);
+    ASSERT_TRUE(mainPlace.mapped && picturePlace.mapped) << ReadText(rootEvents);
+    size_t gone = events.size();
+    for (size_t i = picturePlace.mapIndex; i < events.size() && gone == events.size(); ++i)
+        if (events[i].window == pictureFrame && (events[i].type == "UnmapNotify" || events[i].type == "DestroyNotify"))
+            gone = i;
+    ASSERT_LT(gone, events.size()) << "the picture's frame never went";
+    EXPECT_LT(mainPlace.mapIndex, gone) << "the main window came only after the picture went";
 }
 
 // Right after the start, without a click, the flight list has the keys: the
-// Menu key opens its menu, Return opens the selected flight's editor.
+// Menu key opens its menu, Return opens the selected flight's editor. Also
+// where the start's question came over the main window first and was
+// answered by its keys.
 TEST_F(FlightLogKeys, RightAfterTheStartTheListHasTheKeys)
 {
     for (int day = 1; day <= 3; ++day)
         Store(Flight(5, day));
-    const std::string main = StartOnLogbook();
-    ASSERT_FALSE(main.empty()) << "no main window";
-    EXPECT_TRUE(MenuKeyOpensTheMenu(main)) << "the list has no keys after the start";
-    EXPECT_TRUE(ReturnOpensTheEditor(main)) << "the list has no keys after the start";
+    AddDueEvent();
+    for (const bool question : {true, false})
+    {
+        SCOPED_TRACE(question ? "after the start's question" : "a plain start");
+        const std::string main = StartOnLogbook();
+        ASSERT_FALSE(main.empty()) << "no main window";
+        if (question)
+        {
+            const std::string box = WaitWindow("^Termine$");
+            ASSERT_FALSE(box.empty()) << "no question";
+            KeysTo(box, "alt+n");
+            ASSERT_TRUE(WaitFor([&] { return Windows("^Termine$").empty(); }, 30)) << "the question stays";
+        }
+        EXPECT_TRUE(MenuKeyOpensTheMenu(main)) << "the list has no keys after the start";
+        EXPECT_TRUE(ReturnOpensTheEditor(main)) << "the list has no keys after the start";
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = -1;
+        std::system(("rm -rf '" + home + "/run'/*").c_str());
+        ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo").empty(); }, 30));
+        // The next start without a reminder.
+        ASSERT_EQ(0, std::system(("sqlite3 '" + path.ToStdString() + "' 'UPDATE Event SET Notify=0'").c_str()));
+    }
 }
 
 // The print preview opened from the command bar and closed by its Close

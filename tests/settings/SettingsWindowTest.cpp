@@ -533,6 +533,48 @@ TEST_F(SettingsWindowTest, TheBackupExampleShowsAtOnceAndWholeForEveryNameType)
     }
 }
 
+// In the new-logbook assistant the Backup page's example is named after the
+// logbook being created, as its real backups will be.
+TEST_F(SettingsWindowTest, TheAssistantsBackupExampleCarriesTheNewLogbooksName)
+{
+    const wxString folder = wxString::FromUTF8(dir.File("backups"));
+    ASSERT_TRUE(wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL));
+    config->SetBool("Backup", "IsAutomatic", true);
+    config->SetString("Backup", "Directory", folder);
+    config->SetInt("Backup", "FilenameType", 2);
+    CDlgSettings sheet(nullptr, doc.get(), 0);
+    ASSERT_TRUE(sheet.BuildWindow());
+    sheet.Show();
+    Pump();
+    SetEdit(sheet.GetPage(0), IDC_SET_DB_FILENAME, "Ferry Flights");
+    SetEdit(sheet.GetPage(0), IDC_SET_DB_FOLDER, wxString::FromUTF8(dir.Path()));
+    int index = -1;
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        if (dynamic_cast<CDlgSettingsPageBackup*>(sheet.GetPage(i)))
+            index = i;
+    ASSERT_GT(index, 0);
+    for (int step = 0; step < sheet.GetPageCount() && sheet.GetActiveIndex() < index; ++step)
+    {
+        if (sheet.GetPage(sheet.GetActiveIndex())->FindWindow(IDC_SET_NAME))
+            SetEdit(sheet.GetPage(sheet.GetActiveIndex()), IDC_SET_NAME, "Amelia");
+        sheet.HandleCommand(ID_WIZNEXT);
+        Pump();
+    }
+    ASSERT_EQ(sheet.GetActiveIndex(), index) << (boxes.texts.empty() ? wxString() : boxes.texts.back());
+    auto* info = dynamic_cast<wxStaticText*>(sheet.GetPage(index)->FindWindow(IDC_SET_BACKUP_INFO));
+    ASSERT_NE(info, nullptr);
+    // Broken into lines at spaces.
+    wxString shown = info->GetLabel(), example = folder + "/Ferry Flights_";
+    for (const char* gap : {"\n", " "})
+    {
+        shown.Replace(gap, "");
+        example.Replace(gap, "");
+    }
+    EXPECT_NE(shown.Find(example), wxNOT_FOUND) << info->GetLabel();
+    EXPECT_TRUE(shown.EndsWith(".zip")) << info->GetLabel();
+    sheet.HandleCommand(ID_WIZFINISH);
+}
+
 // The removable-drive wizard's file fields share the page's width, one
 // under the other: a chosen path is readable in full.
 TEST_F(SettingsWindowTest, TheDriveWizardsFileFieldsShowAWholePath)

@@ -87,6 +87,28 @@ bool StartWindowManager(const std::string& display, const std::function<pid_t()>
     return false;
 }
 
+bool WindowManagerCaughtUp(const std::function<std::string(const std::string&)>& run)
+{
+    const auto desktops = [&] {
+        const std::string answer = run("timeout 30 xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null");
+        const size_t at = answer.find("= ");
+        return at == std::string::npos ? -1 : std::atoi(answer.c_str() + at + 2);
+    };
+    const auto waitFor = [&](int count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (desktops() != count && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return desktops() == count;
+    };
+    const int count = desktops();
+    if (count < 1)
+        return false;
+    run("timeout 30 xdotool set_num_desktops " + std::to_string(count + 1) + " 2>/dev/null");
+    const bool answered = waitFor(count + 1);
+    run("timeout 30 xdotool set_num_desktops " + std::to_string(count) + " 2>/dev/null");
+    return waitFor(count) && answered;
+}
+
 namespace {
 void StopServer(pid_t server)
 {

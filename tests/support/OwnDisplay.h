@@ -37,6 +37,13 @@ std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder = std::s
 // afterwards: the running one, or -1 when the last one ended.
 bool StartWindowManager(const std::string& display, const std::function<pid_t()>& spawn, pid_t& manager);
 
+// Waits until the window manager has handled everything that reached it
+// before (a click and the restacking it causes): it is asked to change the
+// number of desktops and back, which it does only after what came before.
+// run runs a command on the display and answers its output. False when the
+// manager did not answer within a limit that holds on a loaded machine.
+bool WindowManagerCaughtUp(const std::function<std::string(const std::string&)>& run);
+
 // Presses keys on the display's keyboard (xdotool) once the window manager
 // has made the window of that name the active one, on a thread of its own so
 // that the caller's thread keeps its windows going. Answers the window's

@@ -19,6 +19,7 @@
 #include <wx/combobox.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/modalhook.h>
@@ -772,4 +773,75 @@ TEST(MessageBoxHandler, StylesAndAnswersBothWays)
     EXPECT_EQ(IDNO, answer);
     EXPECT_TRUE(dialog.onMain);
     KxSetMessageBoxHandler({});
+}
+
+// A box shown over a window that the window manager has not put on the
+// screen yet (shown by the program, not mapped) was one the manager knew no
+// owner for: a click on the owner would bring it over the box. Once the owner
+// is on the screen the manager is told the box's owner again: after a click
+// on the owner the box stays above it, and it keeps the keys' answer.
+TEST(MessageBoxOwner, ABoxShownBeforeItsOwnerIsOnTheScreenStaysAboveItAfterAClick)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "Owner before the box", wxPoint(60, 60), wxSize(900, 700));
+    owner->Show();
+    ASSERT_FALSE(KxToolkitWindowOnScreen(owner->GetHandle())) << "the owner is on the screen already";
+    const auto run = [](const std::string& command) { return Capture(command); };
+    const auto find = [&](const std::string& name) {
+        std::string id;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (id.empty() && std::chrono::steady_clock::now() < until)
+        {
+            id = run("timeout 10 xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
+            id = id.substr(0, id.find('\n'));
+            if (id.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return id;
+    };
+    std::atomic<bool> ended{false};
+    bool stackedAbove = false, stayedAbove = false, caughtUp = false;
+    std::future<void> checks = std::async(std::launch::async, [&] {
+        const std::string box = find("Box before its owner"), frame = find("Owner before the box");
+        if (box.empty() || frame.empty())
+            return;
+        const auto above = [&] {
+            const std::string stack = run("timeout 10 xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+            char boxId[32], frameId[32];
+            std::snprintf(boxId, sizeof boxId, "0x%lx", std::stoul(box));
+            std::snprintf(frameId, sizeof frameId, "0x%lx", std::stoul(frame));
+            const size_t b = stack.find(boxId), f = stack.find(frameId);
+            return b != std::string::npos && f != std::string::npos && b > f;
+        };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(stackedAbove = above()) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // A click on the owner's inside, away from the box.
+        run("timeout 10 xdotool mousemove --window " + frame + " 40 600 click 1 2>/dev/null");
+        caughtUp = WindowManagerCaughtUp(run);
+        stayedAbove = above();
+        run("timeout 10 xdotool windowactivate --sync " + box + " key Return 2>/dev/null");
+        const auto closing = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!ended && std::chrono::steady_clock::now() < closing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!ended)
+            run("timeout 10 xdotool key Escape 2>/dev/null");
+    });
+    wxTimer bound;
+    bound.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+    });
+    bound.StartOnce(180000);
+    KxShowMessageDialog(owner, "Shown before its owner was on the screen.", "Box before its owner", MB_OK);
+    ended = true;
+    bound.Stop();
+    checks.wait();
+    EXPECT_TRUE(stackedAbove) << "the box never stood above its owner";
+    EXPECT_TRUE(caughtUp) << "the window manager does not answer";
+    EXPECT_TRUE(stayedAbove) << "the click brought the owner over the box";
+    owner->Destroy();
+    wxTheApp->ProcessPendingEvents();
 }

@@ -764,3 +764,63 @@ TEST_F(ViewLogTest, TheNumberColumnFitsItsLargestNumberBesideTheRowPicture)
     // The heading follows the widened column.
     EXPECT_EQ(List()->GetHeader()->GetItem(number).width, List()->GetColumnWidth(number));
 }
+
+// A logbook carried on from long years has sums far wider than the columns'
+// default widths: each summed cell of the sum row shows its whole figure,
+// measured in the row's own font against the cell as it is drawn; a column
+// the pilot sized himself keeps his width.
+TEST_F(ViewLogTest, EverySumShowsItsWholeFigureUnlessThePilotSizedTheColumn)
+{
+    ASSERT_TRUE(WaitForSums());
+    CKxSumHeaderCtrl* row = List()->GetSumHeader();
+    ASSERT_TRUE(row);
+    // The pilot's own width of the first summed column, narrow.
+    int chosen = -1;
+    for (int i = 0; i < List()->GetColumnCount() && chosen < 0; ++i)
+        if (List()->GetSumMarker(i) > 0 && List()->IsColumnVisible(i))
+            chosen = i;
+    ASSERT_GE(chosen, 0);
+    const std::string key = wxString::Format("Views\\Log/Column %d", List()->GetColumnId(chosen) + 1).ToStdString();
+    config[key + " Chosen"] = 1;
+    const int chosenWidth = List()->GetColumnWidth(chosen);
+
+    CString offsets;
+    for (const char* column :
+         {"OffsetBlockTime", "OffsetFlightTime", "OffsetFlightTimeIfr", "OffsetFlightTimeIfrAct", "OffsetFlightTimeIfrSim",
+          "OffsetFlightTimeNight", "OffsetLandings", "OffsetLandingsNight", "OffsetSingleEngineLand",
+          "OffsetMultiEngineLand", "OffsetUltralight", "OffsetMotorGlider", "OffsetGlider", "OffsetCrossCountry",
+          "OffsetDualRcv", "OffsetSolo", "OffsetPIC", "OffsetSIC", "OffsetInstructor", "OffsetDual",
+          "OffsetWinchLaunchs", "OffsetAerotows", "OffsetSelfLaunchs"})
+        offsets << (offsets.empty() ? "" : ",") << column << "=987654321";
+    Configure(offsets);
+    view->OnUpdate();
+    ASSERT_TRUE(WaitForSums());
+    wxTheApp->ProcessPendingEvents();
+
+    std::vector<KxSumColumn> sums;
+    for (int i = 0; i < List()->GetColumnCount(); ++i)
+        sums.push_back({List()->GetColumnWidth(i), List()->GetSumMarker(i)});
+    int summed = 0, checked = 0;
+    for (int i = 0; i < List()->GetColumnCount(); ++i)
+    {
+        if (List()->GetSumMarker(i) <= 0)
+            continue;
+        const int cell = KxSumCellIndex(sums, ++summed);
+        ASSERT_GE(cell, 0);
+        ASSERT_LT(cell, row->GetItemCount());
+        const wxString text = row->GetItem(cell).text;
+        if (text.empty() || !List()->IsColumnVisible(i))
+            continue;
+        // The row keeps a quarter of its height free on either side of a text.
+        const KxRc rect = row->GetItemRect(cell);
+        const int room = rect.Width() - 2 * (rect.Height() / 4);
+        if (i == chosen)
+        {
+            EXPECT_EQ(chosenWidth, List()->GetColumnWidth(i));
+            continue;
+        }
+        ++checked;
+        EXPECT_LE(row->GetTextExtent(text).x, room) << "column " << List()->GetColumnId(i) << " cuts " << text;
+    }
+    EXPECT_GT(checked, 0);
+}
