@@ -183,13 +183,19 @@ public:
             MakeOkTheDefault(event);
             return Event_Skip;
         }
-        if (type != wxEVT_CHAR_HOOK)
+        if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN)
             return Event_Skip;
         const auto& key = static_cast<const wxKeyEvent&>(event);
         const int code = key.GetKeyCode();
         if (key.HasAnyModifiers())
             return Event_Skip;
-        wxWindow* focus = wxWindow::FindFocus();
+        // The dialog hears of a key before the field; the toolkit does not
+        // tell which list box without an edit field has the keys, whose own
+        // key then names it.
+        wxWindow* focus =
+            type == wxEVT_CHAR_HOOK ? wxWindow::FindFocus() : dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (!focus || (type == wxEVT_KEY_DOWN && focus != wxWindow::FindFocus() && !dynamic_cast<wxChoice*>(focus)))
+            return Event_Skip;
         if (code == WXK_F4)
         {
             auto* choice = dynamic_cast<wxChoice*>(focus);
@@ -206,7 +212,7 @@ public:
         // A completion or a field's own work queued by the keys before.
         if (wxTheApp)
             wxTheApp->ProcessPendingEvents();
-        if (focus != wxWindow::FindFocus() || PlainDialogOf(focus) != dialog)
+        if (PlainDialogOf(focus) != dialog || !focus->IsEnabled())
             return Event_Skip;
         wxButton* button = ConfirmingButton(dialog);
         if (!button)
