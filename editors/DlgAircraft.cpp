@@ -329,6 +329,7 @@ bool CDlgAircraftPageLog::OnInitDialog()
     auto* carried = new wxFlexGridSizer(3, 6, 8);
     carried->Add(new wxStaticText(box->GetStaticBox(), 1792, CTranslator::GetText(5002)), 0, wxALIGN_CENTER_VERTICAL);
     m_number = new wxTextCtrl(box->GetStaticBox(), IDC_LOG_NUMBER, wxString::Format("%d", lastFlightNumber));
+    KxDigitsOnly(m_number);
     carried->Add(m_number);
     carried->AddSpacer(0);
     carried->Add(new wxStaticText(box->GetStaticBox(), 1796, CTranslator::GetText(6109)), 0, wxALIGN_CENTER_VERTICAL);
@@ -336,6 +337,7 @@ bool CDlgAircraftPageLog::OnInitDialog()
     carried->AddSpacer(0);
     carried->Add(new wxStaticText(box->GetStaticBox(), 1794, CTranslator::GetText(6131)), 0, wxALIGN_CENTER_VERTICAL);
     m_landings = new wxTextCtrl(box->GetStaticBox(), IDC_LOG_LANDINGS, wxString::Format("%d", landings));
+    KxDigitsOnly(m_landings);
     carried->Add(m_landings);
     box->Add(carried, 0, wxALL, 6);
     outer->Add(box, 0, wxALL | wxEXPAND, 8);

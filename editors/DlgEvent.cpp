@@ -63,6 +63,9 @@ bool CDlgEventPageEvent::OnInitDialog()
     m_spin = new wxSpinButton(this, IDC_EVENT_DAYS_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
     m_spin->SetRange(0, QvMaxDaysBefore);
     m_spin->SetValue(std::clamp(daysBefore, 0, 255));
+    // The field is the one stop for Tab; a click on the arrows gives it the
+    // keys back.
+    m_spin->SetCanFocus(false);
     days->Add(m_spin);
     days->Add(new wxStaticText(this, IDC_EVENT_DAYS_LABEL, CTranslator::GetText(6207)), 0,
               wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
@@ -78,8 +81,11 @@ bool CDlgEventPageEvent::OnInitDialog()
 
     m_reminderCtrl->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnReminderClicked(); });
     m_daysCtrl->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnDaysChanged(); });
-    m_spin->Bind(wxEVT_SPIN,
-                 [this](wxSpinEvent& event) { m_daysCtrl->SetValue(wxString::Format("%d", event.GetPosition())); });
+    m_spin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
+        m_daysCtrl->SetValue(wxString::Format("%d", event.GetPosition()));
+        m_daysCtrl->SetFocus();
+        m_daysCtrl->SelectAll();
+    });
     m_dateCtrl->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnDateChanged(); });
     EnableDays();
     UpdateReminderInfo();

@@ -8,6 +8,7 @@
 #include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxEdit.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -223,6 +224,7 @@ bool CDlgLogPageFlight::OnInitDialog()
     row(1289, 6141, m_nightTime, IDC_LOG_NIGHT_TIME);
     grid->Add(new wxStaticText(this, 1329, CTranslator::GetText(6131)), 0, wxALIGN_CENTER_VERTICAL);
     m_nightLandingsCtrl = new wxTextCtrl(this, IDC_LOG_NIGHT_LANDINGS);
+    KxDigitsOnly(m_nightLandingsCtrl);
     grid->Add(m_nightLandingsCtrl);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL, 10);

@@ -8,6 +8,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
+#include "ui/KxEdit.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -63,6 +64,7 @@ bool CDlgLogPageNote::OnInitDialog()
         m_approachCtrls[i] = KxFitText(new wxTextCtrl(approachBox->GetStaticBox(), IDC_LOG_APPROACH_ILS + 3 * i,
                                                       wxString::Format("%d", approaches[i])),
                                        "0000");
+        KxDigitsOnly(m_approachCtrls[i]);
         approachBox->Add(m_approachCtrls[i], 0, wxLEFT, 4);
     }
     // Each group keeps its margin above it, also when the groups above it
@@ -77,6 +79,7 @@ bool CDlgLogPageNote::OnInitDialog()
     grid->Add(browse);
     grid->Add(new wxStaticText(this, 1497, CTranslator::GetText(6189)), 0, wxALIGN_CENTER_VERTICAL);
     m_paxCtrl = new wxTextCtrl(this, IDC_LOG_PAX, wxString::Format("%d", pax));
+    KxDigitsOnly(m_paxCtrl);
     grid->Add(m_paxCtrl);
     grid->AddSpacer(0);
     grid->Add(new wxStaticText(this, 2042, CTranslator::GetText(6361)), 0, wxALIGN_CENTER_VERTICAL);

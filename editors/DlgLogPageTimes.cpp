@@ -7,6 +7,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxEvents.h"
+#include "ui/KxEdit.h"
 
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -156,6 +157,7 @@ bool CDlgLogPageTimes::OnInitDialog()
     c->Enable(false);
     grid->Add(new wxStaticText(this, 1314, CTranslator::GetText(6131)), 0, wxALIGN_CENTER_VERTICAL);
     m_landingsCtrl = new wxTextCtrl(this, IDC_LOG_LANDINGS, wxString::Format("%d", Entry().landings));
+    KxDigitsOnly(m_landingsCtrl);
     grid->Add(m_landingsCtrl);
     grid->AddSpacer(0);
     // Counter readings by the counter mode.

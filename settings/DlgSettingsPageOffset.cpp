@@ -9,6 +9,7 @@
 #include "settings/SettingsIds.h"
 #include "ui/KxDialog.h"
 #include "ui/KxInputs.h"
+#include "ui/KxEdit.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -135,7 +136,11 @@ bool CDlgSettingsPageOffset::OnInitDialog()
                 grid->Add(KxFitText(m_times[f->field]->Create(box, f->control), "000000:00"), 0, wxALL, 2);
             }
             else
-                grid->Add(QvUi::Edit(box, f->control, 5), 0, wxALL, 2);
+            {
+                wxTextCtrl* count = QvUi::Edit(box, f->control, 5);
+                KxDigitsOnly(count);
+                grid->Add(count, 0, wxALL, 2);
+            }
         }
         group->Add(grid);
         into->Add(group, 0, wxEXPAND | wxALL, 4);

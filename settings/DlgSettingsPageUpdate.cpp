@@ -8,6 +8,7 @@
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsHost.h"
 #include "settings/SettingsIds.h"
+#include "ui/KxEdit.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -55,8 +56,11 @@ bool CDlgSettingsPageUpdate::OnInitDialog()
     // checked on Finish; the button steps within 0-99.
     auto* intervalRow = new wxBoxSizer(wxHORIZONTAL);
     auto* interval = QvUi::Edit(box, IDC_SET_UPDATE_INTERVAL, 3);
+    KxDigitsOnly(interval);
     auto* spin = new wxSpinButton(box, 1889, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     spin->SetRange(0, 99);
+    // The field is the one stop for Tab, not the arrows beside it.
+    spin->SetCanFocus(false);
     intervalRow->Add(interval, 1, wxEXPAND);
     intervalRow->Add(spin, 0, wxEXPAND);
     grid->Add(QvUi::Label(box, 1887, T(6338)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);

@@ -13,12 +13,15 @@
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/module.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -110,40 +113,125 @@ bool HasWildcards(const CString& name) { return name.find_first_of("*?") != CStr
 } // namespace
 
 namespace {
-// Return on a check box (or an option button) of a dialog presses the
-// dialog's default button, as it does in the dialog's text fields; the
-// toolkit would toggle the box instead, so a pilot who ticks a box by Space
-// and confirms by Return would store it unticked. Space still ticks. The
-// property sheets take their Return themselves.
+// The plain (single-page) dialog a window belongs to; null for a property
+// sheet (it takes its Return itself) and outside dialogs.
+wxDialog* PlainDialogOf(wxWindow* window)
+{
+    auto* dialog = dynamic_cast<wxDialog*>(window ? wxGetTopLevelParent(window) : nullptr);
+    return dialog && !dynamic_cast<CKxPropertySheet*>(dialog) ? dialog : nullptr;
+}
+
+wxButton* UsableButton(wxWindow* window)
+{
+    auto* button = dynamic_cast<wxButton*>(window);
+    return button && button->IsShown() && button->IsEnabled() ? button : nullptr;
+}
+
+// The button Return confirms a plain dialog with: its default button, or
+// else its OK button.
+wxButton* ConfirmingButton(wxDialog* dialog)
+{
+    if (wxButton* button = UsableButton(dialog->GetDefaultItem()))
+        return button;
+    return UsableButton(dialog->FindWindow(dialog->GetAffirmativeId()));
+}
+
+// A field on which Return confirms the dialog: a one-line text or list box
+// (with or without an edit field), a number field with arrows, a check box
+// or an option button. The toolkit would do something else on some of
+// them: toggle the box, open the list, or nothing where the dialog has no
+// default button. Buttons, multi-line texts, lists of rows and fields that
+// take Return themselves (a date field) keep it.
+bool ConfirmsOnReturn(wxWindow* focus)
+{
+    if (auto* combo = dynamic_cast<wxComboBox*>(focus))
+        return !combo->HasFlag(wxTE_PROCESS_ENTER);
+    if (dynamic_cast<wxCheckBox*>(focus) || dynamic_cast<wxRadioButton*>(focus) || dynamic_cast<wxChoice*>(focus))
+        return true;
+    if (auto* text = dynamic_cast<wxTextCtrl*>(focus))
+        return !text->IsMultiLine() && !text->HasFlag(wxTE_PROCESS_ENTER);
+    return dynamic_cast<wxSpinCtrl*>(focus) != nullptr;
+}
+
+// Opens the list of a list box without an edit field (the toolkit's own
+// Alt+Down does it as well); the program's boxes with an edit field open
+// theirs themselves.
+void OpenList(wxChoice* choice)
+{
+    using Popup = void (*)(void*);
+    static const auto popup = KxToolkitFunction<Popup>("gtk_combo_box_popup");
+    if (popup && choice->GetHandle())
+        popup(choice->GetHandle());
+}
+
+// The keyboard in every plain dialog of the program, also those not built on
+// CKxDialog:
+// - Return in a field presses the dialog's default button, as in its text
+//   fields, with what the field shows (a completion the field has queued
+//   is made first);
+// - F4 opens a list box's list, as Alt+Down does;
+// - a dialog without a default button gets its OK button as the default
+//   when it is shown.
 class CReturnPressesDefault : public wxEventFilter
 {
 public:
     int FilterEvent(wxEvent& event) override
     {
-        if (event.GetEventType() != wxEVT_CHAR_HOOK)
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_SHOW)
+        {
+            MakeOkTheDefault(event);
+            return Event_Skip;
+        }
+        if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN)
             return Event_Skip;
         const auto& key = static_cast<const wxKeyEvent&>(event);
-        if ((key.GetKeyCode() != WXK_RETURN && key.GetKeyCode() != WXK_NUMPAD_ENTER) || key.HasAnyModifiers())
+        const int code = key.GetKeyCode();
+        if (key.HasAnyModifiers())
             return Event_Skip;
-        wxWindow* focus = wxWindow::FindFocus();
-        if (!dynamic_cast<wxCheckBox*>(focus) && !dynamic_cast<wxRadioButton*>(focus))
+        // The dialog hears of a key before the field; the toolkit does not
+        // tell which list box without an edit field has the keys, whose own
+        // key then names it.
+        wxWindow* focus =
+            type == wxEVT_CHAR_HOOK ? wxWindow::FindFocus() : dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (!focus || (type == wxEVT_KEY_DOWN && focus != wxWindow::FindFocus() && !dynamic_cast<wxChoice*>(focus)))
             return Event_Skip;
-        auto* dialog = dynamic_cast<wxDialog*>(wxGetTopLevelParent(focus));
-        if (!dialog || dynamic_cast<CKxPropertySheet*>(dialog))
+        if (code == WXK_F4)
+        {
+            auto* choice = dynamic_cast<wxChoice*>(focus);
+            if (!choice || dynamic_cast<wxComboBox*>(focus))
+                return Event_Skip;
+            OpenList(choice);
+            return Event_Processed;
+        }
+        if (code != WXK_RETURN && code != WXK_NUMPAD_ENTER)
             return Event_Skip;
-        const auto usable = [](wxWindow* w) {
-            auto* button = dynamic_cast<wxButton*>(w);
-            return button && button->IsShown() && button->IsEnabled() ? button : nullptr;
-        };
-        wxButton* button = usable(dialog->GetDefaultItem());
-        if (!button)
-            button = usable(dialog->FindWindow(dialog->GetAffirmativeId()));
+        wxDialog* dialog = PlainDialogOf(focus);
+        if (!dialog || !ConfirmsOnReturn(focus))
+            return Event_Skip;
+        // A completion or a field's own work queued by the keys before.
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        if (PlainDialogOf(focus) != dialog || !focus->IsEnabled())
+            return Event_Skip;
+        wxButton* button = ConfirmingButton(dialog);
         if (!button)
             return Event_Skip;
         wxCommandEvent click(wxEVT_BUTTON, button->GetId());
         click.SetEventObject(button);
         button->HandleWindowEvent(click);
         return Event_Processed;
+    }
+
+private:
+    static void MakeOkTheDefault(wxEvent& event)
+    {
+        auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject());
+        if (!dialog || !static_cast<wxShowEvent&>(event).IsShown() || dynamic_cast<CKxPropertySheet*>(dialog) ||
+            dialog->GetDefaultItem())
+            return;
+        if (wxButton* ok = UsableButton(dialog->FindWindow(dialog->GetAffirmativeId())))
+            ok->SetDefault();
     }
 };
 

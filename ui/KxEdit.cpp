@@ -4,6 +4,8 @@
 #include "ui/KxTheme.h"
 #include "ui/KxToolkitWindows.h"
 
+#include <wx/valtext.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -189,8 +191,9 @@ bool CKxComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 {
     if (!wxComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, style))
         return false;
-    if (!HasFlag(wxCB_READONLY))
-        KeepArrowOutOfTabOrder(GetHandle());
+    // Read-only or not, the box is one stop: its field (which the toolkit
+    // keeps also for a read-only box) takes the keys.
+    KeepArrowOutOfTabOrder(GetHandle());
     Bind(wxEVT_KEY_DOWN, &CKxComboBox::OnKeyDown, this);
     Bind(wxEVT_TEXT, &CKxComboBox::OnText, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
@@ -428,3 +431,5 @@ void KxUpperCaseInput(wxTextCtrl* field)
         event.Skip();
     });
 }
+
+void KxDigitsOnly(wxTextCtrl* field) { field->SetValidator(wxTextValidator(wxFILTER_DIGITS)); }

@@ -106,6 +106,10 @@ private:
     bool m_completing = false;
 };
 
+// A whole-number field: a typed character other than a digit is refused
+// where it is typed, as in every number field of the program.
+void KxDigitsOnly(wxTextCtrl* field);
+
 // Upper-cases what is typed or pasted into the field where it is typed, so
 // the letters stay in the typed order (codes such as ICAO and IATA).
 void KxUpperCaseInput(wxTextCtrl* field);

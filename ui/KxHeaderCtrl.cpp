@@ -95,6 +95,9 @@ bool CKxHeaderBase::Create(wxWindow* parent, int id, long style)
                           style | wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE))
         return false;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Worked by the mouse only: Tab goes past the header from the control
+    // before the list to its rows, where the keys do something.
+    SetCanFocus(false);
     Bind(wxEVT_PAINT, &CKxHeaderBase::OnPaint, this);
     return true;
 }

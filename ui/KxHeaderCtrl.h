@@ -77,6 +77,8 @@ public:
     void SetOffset(int offset);
     int GetOffset() const { return m_offset; }
     wxFont GetHeaderFont() const { return GetFont(); }
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 protected:
     virtual void DrawItem(wxDC& dc, int index, const KxRc& rect, unsigned state) = 0;

@@ -577,6 +577,8 @@ void CKxListCtrl::CreateSumHeader()
     const int h = m_header ? m_header->GetMinSize().y : wxRendererNative::Get().GetHeaderButtonHeight(this);
     // (wx takes no window id above 32766, so the frame gets any id.)
     m_sumFrame = new wxWindow(this, wxID_ANY);
+    // A frame around the sum row, no stop for Tab.
+    m_sumFrame->SetCanFocus(false);
     m_sumFrame->SetMinSize(wxSize(-1, h));
     m_sumRow = new CKxSumHeaderCtrl;
     m_sumRow->Create(m_sumFrame, 0);

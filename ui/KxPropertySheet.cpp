@@ -4,6 +4,7 @@
 
 #include "platform/Seams.h"
 #include "ui/KxBitmap.h"
+#include "ui/KxIconButton.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxResources.h"
 #include "ui/KxTheme.h"
@@ -329,6 +330,9 @@ class CKxSheetHeader : public wxPanel
 public:
     CKxSheetHeader(CKxPropertySheet* sheet, int height) : wxPanel(sheet, wxID_ANY), m_sheet(sheet)
     {
+        // A picture only: Tab goes past it from the last button to the
+        // page's first field, and a click leaves the focus where it is.
+        SetCanFocus(false);
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         SetMinSize(wxSize(-1, height));
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
@@ -339,6 +343,9 @@ public:
             m_sheet->PaintHeader(dc, KxRc(0, 0, size.x, size.y));
         });
     }
+
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
 
 private:
     CKxPropertySheet* m_sheet;
@@ -734,6 +741,20 @@ bool CKxPropertySheet::HandleEnterKey(wxWindow* focus, bool ctrl, bool shift)
     for (wxWindow* w = focus; w && w != this; w = w->GetParent())
         if (auto* grid = dynamic_cast<wxGrid*>(w); grid && grid->IsCellEditControlEnabled())
             return false;
+    // A focused button is pressed itself (Cancel, Back, a page's "..."), as
+    // its focus ring shows; a button drawn by the program presses itself.
+    if (focus && focus != this && IsDescendant(focus) && focus->IsEnabled())
+    {
+        if (auto* button = dynamic_cast<wxButton*>(focus))
+        {
+            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+            click.SetEventObject(button);
+            button->HandleWindowEvent(click);
+            return true;
+        }
+        if (dynamic_cast<CIconButton*>(focus))
+            return false;
+    }
     if (m_wizard)
     {
         if (IsFinishAllowed() && IsLastPage())

@@ -328,3 +328,95 @@ TEST_F(TypingJourney, APersonTickedCrewBySpaceAndConfirmedByReturnIsStoredAsCrew
     EXPECT_EQ("1|1", Stored("SELECT Flags % 2, IsActive FROM Person WHERE Name='M\xC3\xBCller' COLLATE BINARY"))
         << "crew, active";
 }
+
+// Return on a focused button presses that button. The flight editor on its
+// last page: Tab backwards from the first field to "Zurück" and Return go
+// back a page; Return goes on to the last page again, and Tab backwards to
+// "Abbrechen" and Return close the editor. The type editor the same from
+// its second page. Nothing is stored.
+TEST_F(TypingJourney, ReturnOnAFocusedBackOrCancelPressesThatButton)
+{
+    Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=0,"
+         "IsCostActive=1");
+    Store(Flight());
+    const std::string flights = Stored("SELECT COUNT(*) FROM Log");
+    const std::string types = Stored("SELECT COUNT(*) FROM Type");
+    const std::string editor = StartNewFlightEditor();
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    // General, Times, Cost, Note; on Note backwards from the first field:
+    // Finish, Back; on Cost backwards: Finish, Next, Back, Cancel.
+    Run("xdotool key --clearmodifiers --delay 120 ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
+        KeysTyping("EDDM") + " Return" + KeysTyping("10:00") + " Tab" + KeysTyping("11:00") +
+        " Tab Return Return shift+Tab shift+Tab Return shift+Tab shift+Tab shift+Tab shift+Tab Return");
+    EXPECT_TRUE(WaitFor([&] { return !Shown("Neuer Eintrag"); }, 60)) << "the flight editor stays open";
+    EXPECT_EQ(flights, Stored("SELECT COUNT(*) FROM Log")) << "a flight was stored";
+    // The type editor: the name, Return to page Note; backwards from the
+    // note: "Active", Finish, Back; on General backwards from the name:
+    // "Active", Finish, Next, Cancel.
+    const std::string main = WaitWindow("Vantelbo - Logbook");
+    KeysTo(main, "ctrl+m");
+    KeysTo(main, "ctrl+n");
+    const std::string typeEditor = WaitWindow("Neues Muster");
+    ASSERT_FALSE(typeEditor.empty()) << "no type editor";
+    KeysTo(typeEditor,
+           "--delay 120 ctrl+a" + KeysTyping("CANC1") +
+               " Return shift+Tab shift+Tab shift+Tab Return shift+Tab shift+Tab shift+Tab shift+Tab Return");
+    EXPECT_TRUE(WaitFor([&] { return !Shown("Neues Muster"); }, 60)) << "the type editor stays open";
+    EXPECT_EQ(types, Stored("SELECT COUNT(*) FROM Type")) << "a type was stored";
+}
+
+// A new type classified by the keys alone: the name, then Tab and Down for
+// each list (Up for the operation, which starts at its last entry), Return
+// to page Note and Finish reached backwards from the note (past "Active").
+// Every list is stored as shown after its key: each list box is one stop.
+TEST_F(TypingJourney, ATypeClassifiedByTabAndTheArrowKeysIsStoredAsShown)
+{
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    KeysTo(main, "ctrl+m");
+    KeysTo(main, "ctrl+n");
+    const std::string editor = WaitWindow("Neues Muster");
+    ASSERT_FALSE(editor.empty()) << "no type editor";
+    KeysTo(editor, "--delay 120 ctrl+a" + KeysTyping("TST1") +
+                       " Tab Down Tab Down Tab Down Tab Down Tab Down Tab Up Return shift+Tab shift+Tab Return");
+    EXPECT_TRUE(WaitFor([&] { return !Shown("Neues Muster"); }, 60)) << "the type editor stays open";
+    EXPECT_EQ("1|1|1|1|1|5",
+              Stored("SELECT Category,Class,Engine,Weight,Crew,Operation FROM Type WHERE Name='TST1' COLLATE BINARY"))
+        << "category, class, engine, weight, crew, operation";
+}
+
+// Return in a field of a plain dialog confirms it with what the field shows:
+// on the cost editor's list "Typ" (which the toolkit would open), in the
+// person editor's name field (a dialog without a default button otherwise).
+TEST_F(TypingJourney, ReturnInAFieldOfADialogConfirmsIt)
+{
+    Exec("UPDATE Settings SET IsCostActive=1");
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const struct
+    {
+        const char* view; // the keys of the list
+        const char* window;
+        std::string keys;
+        const char* query;
+        const char* stored;
+    } dialogs[] = {
+        {"ctrl+k", "Neue Ausgabe", "Tab ctrl+a 1 2 Tab Return",
+         "SELECT CostValue FROM Cost WHERE Id=(SELECT MAX(Id) FROM Cost)", "-1200"},
+        {"ctrl+p", "Neue Person", "ctrl+a" + KeysTyping("Nora Neu") + " Return",
+         "SELECT COUNT(*) FROM Person WHERE Name='Nora Neu' COLLATE BINARY", "1"},
+    };
+    for (const auto& d : dialogs)
+    {
+        KeysTo(main, d.view);
+        KeysTo(main, "ctrl+n");
+        const std::string dialog = WaitWindow(d.window);
+        ASSERT_FALSE(dialog.empty()) << "no " << d.window;
+        KeysTo(dialog, "--delay 120 " + d.keys);
+        EXPECT_TRUE(WaitFor([&] { return !Shown(d.window); }, 60)) << d.window << " stays open";
+        EXPECT_TRUE(WaitFor([&] { return Stored(d.query) == d.stored; }, 30)) << d.window << ": " << Stored(d.query);
+        // A dialog left open (a list dropped down) is closed for the next.
+        if (Shown(d.window))
+            KeysTo(dialog, "Escape Escape");
+    }
+}
