@@ -67,6 +67,7 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
@@ -122,12 +123,26 @@ private:
 };
 KeyPresser* g_keys = nullptr;
 
+// The text of a file of /proc; empty when it cannot be read (a process that
+// ended while it was read fails the read itself).
+std::string ProcText(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
+}
+
 // Fields of /proc/<pid>/stat after the name, from field 3 (the state) on;
 // empty once the process is gone.
 std::vector<std::string> StatFields(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = ProcText("/proc/" + std::to_string(pid) + "/stat");
     const size_t end = stat.rfind(')');
     std::vector<std::string> fields;
     if (end == std::string::npos)
@@ -166,7 +181,7 @@ long long DescendantsCpuNs(pid_t pid, int depth = 0)
             {
                 if (entry->d_name[0] == '.')
                     continue;
-                std::ifstream children(tasks + "/" + entry->d_name + "/children");
+                std::istringstream children(ProcText(tasks + "/" + entry->d_name + "/children"));
                 for (pid_t child = 0; children >> child;)
                 {
                     const std::vector<std::string> fields = StatFields(child);
@@ -309,8 +324,7 @@ double IdleCpu(pid_t pid, double seconds)
 // (minflt and majflt of /proc/<pid>/stat); -1 once it is gone.
 long PageFaults(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = ProcText("/proc/" + std::to_string(pid) + "/stat");
     const size_t end = stat.rfind(')');
     if (end == std::string::npos)
         return -1;
