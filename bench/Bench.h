@@ -70,7 +70,7 @@ class CKxDbConnection;
 double QvBenchRunRaw(CKxDbConnection* connection, const std::string& jet);
 // The libxlsxwriter baseline of the spreadsheet export: the snapshot's
 // cells written directly in the export's mode and looks; the seconds of
-// CPU it took.
+// CPU the library alone took (the cells made ready for it beforehand).
 struct CListSnapshot;
 double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path);
 // The window's repaint done and the event loop run until nothing is pending:

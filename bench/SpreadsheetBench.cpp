@@ -28,6 +28,8 @@
 #include <string>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
+#include <unordered_map>
 #include <malloc.h>
 #include <memory>
 #include <thread>
@@ -93,10 +95,49 @@ void Report(const char* what, const Step& step)
 // The same cells written by the library alone, in the mode the export uses
 // (constant_memory: each row goes to the file once the next starts), with
 // the export's looks: the heading row bold, each column's number format and
-// alignment, the columns' widths. What it needs of the cells besides the
-// library (their UTF-8) is the least any writer needs.
+// alignment, the columns' widths. The cells are made ready for it first,
+// outside its time: each distinct text once in UTF-8 (what the library
+// takes), each number as a double; the time is the library's alone.
 double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path)
 {
+    struct ReadyCell
+    {
+        const char* text = nullptr; // null for a number or an empty cell
+        double number = 0.0;
+        bool empty = true;
+    };
+    const size_t columns = list.headings.size();
+    std::deque<std::string> texts;
+    std::unordered_map<const CString*, const char*> made;
+    const auto utf8Of = [&](const CString& text) {
+        const auto found = made.find(&text);
+        if (found != made.end())
+            return found->second;
+        texts.emplace_back();
+        AppendSheetUtf8(text, texts.back());
+        return made[&text] = texts.back().c_str();
+    };
+    std::vector<const char*> headingTexts;
+    for (const CString& heading : list.headings)
+        headingTexts.push_back(utf8Of(heading));
+    std::vector<ReadyCell> cells(size_t(list.GetRowCount()) * columns);
+    for (int r = 0; r < list.GetRowCount(); ++r)
+        for (size_t c = 0; c < columns; ++c)
+        {
+            const CSheetValue value = list.GetSharedValue(r, int(c));
+            ReadyCell& cell = cells[size_t(r) * columns + c];
+            if (value.type == CSheetValue::Text)
+            {
+                cell.text = utf8Of(value.GetText());
+                cell.empty = false;
+            }
+            else if (value.type != CSheetValue::Empty)
+            {
+                cell.number = value.number;
+                cell.empty = false;
+            }
+        }
+
     const double cpu = CpuSeconds();
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
@@ -127,27 +168,18 @@ double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path)
         formats.push_back(format);
         headings.push_back(heading);
     }
-    std::string utf8;
-    for (size_t c = 0; c < list.headings.size(); ++c)
-    {
-        utf8.clear();
-        AppendSheetUtf8(list.headings[c], utf8);
-        worksheet_write_string(sheet, 0, lxw_col_t(c), utf8.c_str(), headings[c]);
-    }
+    for (size_t c = 0; c < columns; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), headingTexts[c], headings[c]);
     for (int r = 0; r < list.GetRowCount(); ++r)
-        for (size_t c = 0; c < list.headings.size(); ++c)
+        for (size_t c = 0; c < columns; ++c)
         {
-            const CSheetValue value = list.GetSharedValue(r, int(c));
-            if (value.type == CSheetValue::Text)
-            {
-                utf8.clear();
-                AppendSheetUtf8(value.GetText(), utf8);
-                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), utf8.c_str(), formats[c]);
-            }
-            else if (value.type != CSheetValue::Empty)
-                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), value.number, formats[c]);
+            const ReadyCell& cell = cells[size_t(r) * columns + c];
+            if (cell.text)
+                worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.text, formats[c]);
+            else if (!cell.empty)
+                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number, formats[c]);
         }
-    for (size_t c = 0; c < list.headings.size(); ++c)
+    for (size_t c = 0; c < columns; ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 12.0, nullptr);
     workbook_close(workbook);
     return CpuSeconds() - cpu;

@@ -4,10 +4,13 @@
 // configuration folders), driven from outside with real key presses
 // (xdotool), each step timed from the key press until the program is idle
 // again: its CPU time, read from /proc, stops growing for half a second, and
-// the figure is the moment of its last growth. Then the CPU it uses while
-// nothing happens and its memory. Run under xvfb-run with xdotool installed.
+// the figure is the moment of its last growth. Its CPU time holds that of
+// every process it started (a program it runs and waits for). Then the CPU
+// it uses while nothing happens and its memory. Run under xvfb-run with
+// xdotool installed.
 //
-// The steps: start to the settled first screen with the splash gone (the
+// The steps: start to the settled first screen with the splash gone, ending
+// no earlier than the X server has mapped the main window (the
 // splash's own 2.5 s included, so read the growth beside the empty logbook;
 // beside it the part after the splash went, and the CPU of the window's own
 // thread, which work moved to other threads leaves), each navigation folder by its
@@ -27,9 +30,11 @@
 // first clicks after that big job: the flight-log editor opened (F6, Enter)
 // and, after the PDF once more, the aircraft log's folder as the first folder
 // step (its second visit is a later step). Every
-// figure with the program's CPU time beside it (all its threads). Baselines
-// in the same run: libxlsxwriter writing the list's cells directly, and a
-// plain zip of the logbook file at the backup's compression level.
+// figure with the program's CPU time beside it (all its threads). The
+// context menu is timed from its key (pressed by an xdotool already
+// running) until the X server maps the menu. Baselines in the same run:
+// libxlsxwriter alone writing the list's cells (made ready beforehand), and
+// a plain zip of the logbook file at the backup's compression level.
 // QV_BENCH_PROGRAM names another build of the program to measure (a figure
 // before a change); QV_BENCH_WINDOW_RUNS the runs per logbook (3);
 // QV_BENCH_WINDOW_UP_TO the largest logbook to take (100000);
@@ -41,6 +46,7 @@
 // the next run (each run works on a copy). Starts openbox when the display
 // has no window manager.
 #include "bench/Bench.h"
+#include "bench/MapWatch.h"
 
 #include "bridge/KxZipper.h"
 #include "core/KxDb.h"
@@ -61,6 +67,7 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <cstdio>
 #include <cstdlib>
@@ -86,28 +93,112 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// The CPU seconds of the children the process has waited for so far (the
-// programs it opened), which the figures of its own end include.
-double WaitedChildrenCpu(pid_t pid)
+double Between(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+// The X server's word on windows coming and going, for the whole workload.
+QvMapWatch* g_mapWatch = nullptr;
+
+// One xdotool kept running that presses keys as its lines come: a key is
+// pressed at once, without a process started first.
+class KeyPresser
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t end = stat.rfind(')');
-    if (end == std::string::npos)
-        return 0;
-    // After the name: the state is field 3; cutime and cstime are 16 and 17.
-    std::istringstream fields(stat.substr(end + 1));
-    std::string field;
-    long long ticks = 0;
-    for (int i = 3; i <= 17 && fields >> field; ++i)
-        if (i >= 16)
-            ticks += std::atoll(field.c_str());
-    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+public:
+    KeyPresser() : m_pipe(::popen("exec xdotool - >/dev/null 2>&1", "w")) {}
+    ~KeyPresser()
+    {
+        if (m_pipe)
+            ::pclose(m_pipe);
+    }
+    KeyPresser(const KeyPresser&) = delete;
+    KeyPresser& operator=(const KeyPresser&) = delete;
+    bool Ok() const { return m_pipe != nullptr; }
+    void Keys(const std::string& keys)
+    {
+        std::fprintf(m_pipe, "key --clearmodifiers %s\n", keys.c_str());
+        std::fflush(m_pipe);
+    }
+
+private:
+    FILE* m_pipe;
+};
+KeyPresser* g_keys = nullptr;
+
+// The text of a file of /proc; empty when it cannot be read (a process that
+// ended while it was read fails the read itself).
+std::string ProcText(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return text;
 }
 
-// The process's CPU time so far in nanoseconds, all its threads: each
-// thread's figure as last seen, so that a worker that has ended still counts;
-// -1 once the process is gone.
+// Fields of /proc/<pid>/stat after the name, from field 3 (the state) on;
+// empty once the process is gone.
+std::vector<std::string> StatFields(pid_t pid)
+{
+    const std::string stat = ProcText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    std::vector<std::string> fields;
+    if (end == std::string::npos)
+        return fields;
+    std::istringstream words(stat.substr(end + 1));
+    for (std::string word; words >> word;)
+        fields.push_back(word);
+    return fields;
+}
+
+// The clock ticks of a stat field (1-based as proc(5) numbers them).
+long long StatTicks(const std::vector<std::string>& fields, int field)
+{
+    const size_t at = static_cast<size_t>(field - 3);
+    return at < fields.size() ? std::atoll(fields[at].c_str()) : 0;
+}
+
+// The CPU nanoseconds of every process the program started: those it has
+// waited for (cutime, cstime: their own waited children included) and those
+// still running (their own time and, the same way, their descendants'), so
+// that a program it runs and waits for (a desktop look-up) counts as its
+// work.
+long long DescendantsCpuNs(pid_t pid, int depth = 0)
+{
+    const std::vector<std::string> own = StatFields(pid);
+    if (own.empty())
+        return 0;
+    long long ticks = StatTicks(own, 16) + StatTicks(own, 17);
+    long long ns = 0;
+    if (depth < 8)
+    {
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        if (DIR* dir = ::opendir(tasks.c_str()))
+        {
+            while (const dirent* entry = ::readdir(dir))
+            {
+                if (entry->d_name[0] == '.')
+                    continue;
+                std::istringstream children(ProcText(tasks + "/" + entry->d_name + "/children"));
+                for (pid_t child = 0; children >> child;)
+                {
+                    const std::vector<std::string> fields = StatFields(child);
+                    ticks += StatTicks(fields, 14) + StatTicks(fields, 15);
+                    ns += DescendantsCpuNs(child, depth + 1);
+                }
+            }
+            ::closedir(dir);
+        }
+    }
+    return ns + ticks * 1000000000LL / ::sysconf(_SC_CLK_TCK);
+}
+
+// The process's CPU time so far in nanoseconds, all its threads (each
+// thread's figure as last seen, so that a worker that has ended still
+// counts) and every process it started (DescendantsCpuNs, never less than
+// seen before); -1 once the process is gone.
 long long CpuNs(pid_t pid)
 {
     // Also read by the save steps' watcher beside the wait for idle.
@@ -134,7 +225,10 @@ long long CpuNs(pid_t pid)
     long long total = 0;
     for (auto it = seen.lower_bound({pid, 0}); it != seen.end() && it->first.first == pid; ++it)
         total += it->second;
-    return total;
+    static std::map<pid_t, long long> started;
+    long long& children = started[pid];
+    children = std::max(children, DescendantsCpuNs(pid));
+    return total + children;
 }
 
 // The CPU seconds the process's main thread (the window's thread) has
@@ -230,8 +324,7 @@ double IdleCpu(pid_t pid, double seconds)
 // (minflt and majflt of /proc/<pid>/stat); -1 once it is gone.
 long PageFaults(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string stat = ProcText("/proc/" + std::to_string(pid) + "/stat");
     const size_t end = stat.rfind(')');
     if (end == std::string::npos)
         return -1;
@@ -725,67 +818,91 @@ void PrintSteps(pid_t pid, const std::string& window, const std::string& pdf, Fi
     }
 }
 
-// Whether the program shows its splash: a visible window of its own that
-// is a splash screen to the window manager.
-bool ShowsSplash(pid_t pid)
+// The program's splash on the screen: a visible window of its own that is
+// a splash screen to the window manager; its id, or empty.
+std::string ShownSplash(pid_t pid)
 {
     std::istringstream ids(Tool("xdotool search --onlyvisible --pid " + std::to_string(pid)));
     std::string id;
     while (ids >> id)
         if (Tool("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_SPLASH") != std::string::npos)
-            return true;
-    return false;
+            return id;
+    return std::string();
 }
 
-// The start: from the program's start until it is quiet with its main
-// window up (the logbook's name in its caption) and its splash gone; what
-// it did after the splash went in afterSplash (the splash alone stays 2.5 s,
-// work that spills past it is what the pilot waits for). The main window,
-// or empty.
+// The start: from the program's start until its main window (the
+// logbook's name in its caption) is on the screen, its splash gone and the
+// program quiet; the moments the window was mapped and the splash went are
+// the X server's. What it did after the splash went in afterSplash (the
+// splash alone stays 2.5 s, work that spills past it is what the pilot
+// waits for). The main window, or empty.
 std::string MeasureStart(pid_t pid, const std::string& title, Clock::time_point start, Figures& figures)
 {
-    std::string window;
-    bool sawSplash = false;
-    Clock::time_point splashGone{};
+    std::string window, splash;
     long long cpuAtSplashGone = -1;
+    const auto moment = [](const std::string& id, bool mapped) {
+        if (id.empty() || !g_mapWatch)
+            return Clock::time_point{};
+        const unsigned long x = std::stoul(id);
+        return mapped ? g_mapWatch->MappedAt(x) : g_mapWatch->GoneAt(x);
+    };
     figures.start.wall = WaitIdle(
         pid, start, 0.5, 90,
         [&] {
-            const bool splash = ShowsSplash(pid);
-            sawSplash = sawSplash || splash;
+            // The window is found as soon as it exists, and watched from
+            // then on until it is mapped.
             if (window.empty())
+            {
                 window = Trimmed(Capture("xdotool search --name '" + title + "' 2>/dev/null | head -n 1"));
+                if (!window.empty() && g_mapWatch)
+                    g_mapWatch->Watch(std::stoul(window));
+            }
+            const std::string shown = ShownSplash(pid);
+            if (!shown.empty() && shown != splash)
+            {
+                splash = shown;
+                if (g_mapWatch)
+                    g_mapWatch->Watch(std::stoul(splash));
+            }
             // A splash never seen (it may have come and gone between two
             // looks) counts as gone once the window is up.
-            if (window.empty() || splash)
+            if (window.empty() || !shown.empty() || moment(window, true) == Clock::time_point{})
                 return false;
-            splashGone = Clock::now();
             cpuAtSplashGone = CpuNs(pid);
             return true;
         },
         &figures.start.cpu, 0);
     figures.startWindowCpu = MainThreadCpu(pid);
-    if (figures.start.wall >= 0 && cpuAtSplashGone >= 0)
+    if (figures.start.wall >= 0)
     {
-        const double gone = std::chrono::duration<double>(splashGone - start).count();
-        figures.afterSplash.wall = std::max(0.0, figures.start.wall - gone);
-        figures.afterSplash.cpu = std::max(0.0, figures.start.cpu - cpuAtSplashGone / 1e9);
+        // The wait ends no earlier than the window is on the screen with the
+        // splash gone.
+        const Clock::time_point mapped = moment(window, true);
+        const Clock::time_point gone = splash.empty() ? Clock::time_point{} : moment(splash, false);
+        figures.start.wall = std::max({figures.start.wall, Between(start, mapped),
+                                       gone == Clock::time_point{} ? 0.0 : Between(start, gone)});
+        if (cpuAtSplashGone >= 0)
+        {
+            const double goneAt = gone == Clock::time_point{} ? Between(start, mapped) : Between(start, gone);
+            figures.afterSplash.wall = std::max(0.0, figures.start.wall - goneAt);
+            figures.afterSplash.cpu = std::max(0.0, figures.start.cpu - cpuAtSplashGone / 1e9);
+        }
     }
-    if (!sawSplash)
+    if (splash.empty())
         std::printf("  no splash seen in this start\n");
     return window;
 }
 
 // The flight log's context menu opened by the Menu key on a row the pilot
-// clicked in the middle of the list: the time from the key until the menu
-// shows (a program waited for meanwhile costs the program no CPU, so no idle
-// wait would see it) and the CPU the program used until then. Escape closes
-// it again.
+// clicked in the middle of the list: the time from the key until the X
+// server maps the menu (a program waited for meanwhile costs the program no
+// CPU, so no idle wait would see it) and the CPU the program used until
+// then. Escape closes it again.
 Timing FlightLogMenu(pid_t pid, const std::string& window)
 {
     Timing t;
     const Picture shot = Shot(window);
-    if (shot.width < 600)
+    if (shot.width < 600 || !g_mapWatch || !g_mapWatch->Ok() || !g_keys || !g_keys->Ok())
         return t;
     ClickAt(window, shot.width - 300, shot.height / 2);
     WaitIdle(pid, Clock::now(), 0.3);
@@ -793,14 +910,14 @@ Timing FlightLogMenu(pid_t pid, const std::string& window)
     const std::string before = windows();
     const long long cpu = CpuNs(pid);
     const auto start = Clock::now();
-    Tool("xdotool key --clearmodifiers Menu");
-    while (Since(start) < 30 && windows() == before)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    if (windows() == before)
+    g_keys->Keys("Menu");
+    const Clock::time_point shown = g_mapWatch->FirstTopMapAfter(start, 30);
+    const long long cpuShown = CpuNs(pid);
+    if (shown == Clock::time_point{})
         return t;
-    t.wall = Since(start);
-    t.cpu = (CpuNs(pid) - cpu) / 1e9;
-    Tool("xdotool key --clearmodifiers Escape");
+    t.wall = Between(start, shown);
+    t.cpu = (cpuShown - cpu) / 1e9;
+    g_keys->Keys("Escape");
     WaitFor([&] { return windows() == before; }, 10);
     WaitIdle(pid, Clock::now(), 0.3);
     return t;
@@ -879,8 +996,9 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
         }
         // The close: SIGTERM closes the window as its close button does,
         // with the automatic backup; timed until the process has ended.
+        // Its CPU so far holds the programs it started (wait4 below counts
+        // those it waited for in its own).
         const long long cpu = CpuNs(pid);
-        const double children = WaitedChildrenCpu(pid);
         const auto closing = Clock::now();
         ::kill(pid, SIGTERM);
         int status = 0;
@@ -894,7 +1012,7 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
             figures.actions[CloseWithBackup].wall = Since(closing);
             const double total = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                                  usage.ru_stime.tv_usec / 1e6;
-            figures.actions[CloseWithBackup].cpu = std::max(0.0, total - children - cpu / 1e9);
+            figures.actions[CloseWithBackup].cpu = std::max(0.0, total - cpu / 1e9);
         }
     }
     if (!closed)
@@ -927,7 +1045,7 @@ bool BareWindow(const std::string& program, long& rssKb, long& anonKb)
     std::string window;
     while (window.empty() && Since(start) < 30)
     {
-        window = Capture("xdotool search --name '^Bare window$' 2>/dev/null | head -n 1");
+        window = Capture("xdotool search --onlyvisible --name '^Bare window$' 2>/dev/null | head -n 1");
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const bool ok = !window.empty() && WaitIdle(pid, start) >= 0;
@@ -1131,6 +1249,18 @@ QV_BENCH(window)
         return;
     }
     const pid_t windowManager = StartWindowManager();
+    QvMapWatch mapWatch;
+    g_mapWatch = &mapWatch;
+    KeyPresser keys;
+    g_keys = &keys;
+    struct Forget
+    {
+        ~Forget()
+        {
+            g_mapWatch = nullptr;
+            g_keys = nullptr;
+        }
+    } forget;
     const int sizes[] = {0, 20000, 100000};
     // QV_BENCH_WINDOW_UP_TO leaves out the larger logbooks (a quicker figure).
     const int upTo = std::getenv("QV_BENCH_WINDOW_UP_TO") ? std::atoi(std::getenv("QV_BENCH_WINDOW_UP_TO")) : sizes[2];

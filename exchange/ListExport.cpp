@@ -83,16 +83,24 @@ CSheetValue SheetValueOf(const QvCellValue& value, int type, const CSheetLocale&
     case QvCellValue::Date:
         if (type == SHEET_TYPE_DATE)
         {
-            // The day the list shows, at midnight.
-            const COleDateTime day(value.moment.GetYear(), value.moment.GetMonth(), value.moment.GetDay(), 0, 0, 0);
-            if (day.IsValid())
-                return CSheetValue::MakeNumber(CSheetValue::Date, double(day));
+            // The day the list shows, at midnight (the moment split once).
+            SYSTEMTIME parts;
+            if (value.moment.GetAsSystemTime(parts))
+            {
+                const COleDateTime day(parts.wYear, parts.wMonth, parts.wDay, 0, 0, 0);
+                if (day.IsValid())
+                    return CSheetValue::MakeNumber(CSheetValue::Date, double(day));
+            }
         }
         break;
     case QvCellValue::TimeOfDay:
         if (type == SHEET_TYPE_DATE || type == SHEET_TYPE_DURATION)
-            return CSheetValue::MakeNumber(CSheetValue::Duration,
-                                           (value.moment.GetHour() * 60 + value.moment.GetMinute()) / 1440.0);
+        {
+            SYSTEMTIME parts;
+            const bool split = value.moment.GetAsSystemTime(parts);
+            const int hour = split ? parts.wHour : -1, minute = split ? parts.wMinute : -1;
+            return CSheetValue::MakeNumber(CSheetValue::Duration, (hour * 60 + minute) / 1440.0);
+        }
         break;
     }
     // Any other pairing: the text, read as the column's type says.

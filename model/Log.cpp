@@ -897,8 +897,13 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
             }
             if (logs.empty())
                 continue;
-            CKxDbCommand cmd(connection, "SELECT LogId,PersonId FROM LogPax WHERE " + IdCondition(logs, "LogId") +
-                                             " ORDER BY LogId,Pos");
+            // The chunk's own range when its ids lie close together: the
+            // flights with passengers among them are scattered over it, and
+            // a list of them costs more to parse than the range to scan.
+            const bool range = static_cast<unsigned long>(chunk.back() - chunk.front()) < 2 * chunk.size();
+            const CString pax = range ? wxString::Format("LogId BETWEEN %ld AND %ld", chunk.front(), chunk.back())
+                                      : IdCondition(logs, "LogId");
+            CKxDbCommand cmd(connection, "SELECT LogId,PersonId FROM LogPax WHERE " + pax + " ORDER BY LogId,Pos");
             CKxDbRecordset* rs = cmd.ExecuteWithResult();
             for (; rs->HasRecord(); rs->MoveNext())
             {
@@ -935,6 +940,29 @@ void CLogData::LoadRows(int first, int last)
             ids.push_back(id);
     }
     LoadIds(ids, true);
+    // The airfields and crew the rows name, read in bulk as well: a list
+    // shows them on every row, and read one by one they cost a query each.
+    std::vector<long> airfields, persons;
+    for (int row = first; row <= last; ++row)
+        if (const auto* entry = static_cast<const CLog*>(FindCached(m_ids[static_cast<size_t>(row)])))
+        {
+            for (long id : {entry->AirfieldFromId, entry->AirfieldToId})
+                if (id >= 0)
+                    airfields.push_back(id);
+            for (long id : {entry->PilotId, entry->CoPilotId})
+                if (id >= 0)
+                    persons.push_back(id);
+        }
+    for (std::vector<long>* ids : {&airfields, &persons})
+    {
+        std::sort(ids->begin(), ids->end());
+        ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+    CQuillavenDoc* doc = GetOwner();
+    if (doc && !airfields.empty())
+        doc->GetAirfieldData()->LoadEntries(airfields);
+    if (doc && !persons.empty())
+        doc->GetPersonData()->LoadEntries(persons);
 }
 
 void CLogData::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgress* progress, bool changedOnly, int total,

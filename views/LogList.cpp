@@ -12,6 +12,30 @@
 #include <cstdlib>
 
 namespace {
+// The text of a type's category, shown on every row of the list: made once
+// per language (and thread) instead of read from the text table and
+// converted for every row.
+CString CategoryTextOf(int category)
+{
+    constexpr int kKept = 16;
+    struct Made
+    {
+        int language = -1;
+        CString text;
+    };
+    static thread_local Made made[kKept];
+    if (category < 0 || category >= kKept)
+        return CType::CategoryText(category);
+    const int language = CTranslator::GetLanguage();
+    Made& entry = made[category];
+    if (entry.language != language)
+    {
+        entry.text = CType::CategoryText(category);
+        entry.language = language;
+    }
+    return entry.text;
+}
+
 // When a column is shown.
 enum class Shown
 {
@@ -307,7 +331,7 @@ QvCellValue CLogList::CellOf(const RowFacts& facts, int columnId)
     case 1: return QvCellValue::MakeDate(entry->GetFlightDate());
     case 2: return QvCellValue::MakeText(aircraft ? aircraft->GetTailNumber() : CString());
     case 3: return QvCellValue::MakeText(type ? type->GetName() : CString());
-    case 52: return QvCellValue::MakeText(type ? type->GetCategoryText() : CString());
+    case 52: return QvCellValue::MakeText(type ? CategoryTextOf(type->GetCategory()) : CString());
     case 4: return QvCellValue::MakeText(personName(entry->GetPilotId()));
     case 5: return QvCellValue::MakeText(personName(entry->GetCoPilotId()));
     case 8: return QvCellValue::MakeText(airfield(entry->GetAirfieldFromId()));
