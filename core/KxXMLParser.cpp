@@ -379,6 +379,10 @@ void CKxXMLParser::Reset()
     m_wideInput = false;
     m_firstFeed = true;
     m_encodingName.clear();
+    m_utf16Order = 0;
+    m_utf16Carry = -1;
+    m_utf16High = false;
+    m_utf16Lines = 1;
     m_encoding = 0;
     m_state = 0;
     m_firstTag = true;
@@ -1003,10 +1007,44 @@ bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
         const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
         m_wideInput = size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
                                     (b[0] == '<' && b[1] == 0) || (b[0] == 0 && b[1] == '<'));
+        if (m_wideInput)
+            m_utf16Order = (b[0] == 0xFF || b[0] == '<') ? 1 : 2;
+    }
+    if (m_utf16Order && !CheckUtf16(reinterpret_cast<const unsigned char*>(data), size, last))
+    {
+        m_notWellFormed = true;
+        CString text = CTranslator::GetText(IDS_XML_NOT_WELL_FORMED);
+        text.Replace("%1", wxString::Format("%lld", m_utf16Lines));
+        text.Replace("%2", CTranslator::GetText(IDS_XML_NOT_A_CHARACTER));
+        if (m_errorText.empty())
+            m_errorText = text;
+        return false;
     }
     if (XML_Parse(m_xml, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
         return true;
     return XmlRefused();
+}
+
+bool CKxXMLParser::CheckUtf16(const unsigned char* data, size_t size, bool last)
+{
+    for (size_t i = 0; i < size; ++i)
+    {
+        if (m_utf16Carry < 0)
+        {
+            m_utf16Carry = data[i];
+            continue;
+        }
+        const unsigned first = static_cast<unsigned>(m_utf16Carry), second = data[i];
+        m_utf16Carry = -1;
+        const unsigned unit = m_utf16Order == 1 ? (second << 8) | first : (first << 8) | second;
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (low != m_utf16High)
+            return false;
+        m_utf16High = high;
+        if (unit == '\n')
+            ++m_utf16Lines;
+    }
+    return !last || !m_utf16High;
 }
 
 void CKxXMLParser::XmlStartElement(void* data, const char* name, const char** attributes)
@@ -1094,9 +1132,24 @@ void CKxXMLParser::XmlCharacters(void* data, const char* text, int length)
     AppendRaw(self->m_open.back().text, text, static_cast<size_t>(length), false);
 }
 
-void CKxXMLParser::XmlDeclaration(void* data, const char*, const char* encoding, int)
+void CKxXMLParser::XmlDeclaration(void* data, const char* version, const char* encoding, int)
 {
     auto* self = static_cast<CKxXMLParser*>(data);
+    // The version is "1." and digits (the library takes any text).
+    if (version)
+    {
+        const std::string v = version;
+        if (v.size() < 3 || v.compare(0, 2, "1.") != 0 ||
+            !std::all_of(v.begin() + 2, v.end(), [](char c) { return IsDigit(c); }))
+        {
+            if (!self->m_stop)
+            {
+                self->m_stop = 5;
+                self->XmlStop();
+            }
+            return;
+        }
+    }
     if (encoding)
         self->m_encoding = wxString::FromUTF8(encoding).IsSameAs("ISO-8859-1", false) ? 1 : 0;
 }

@@ -297,7 +297,8 @@ private:
     bool m_notWellFormed = false;
     // Why the reader stopped the library itself: 0 not, 1 an observer or a
     // refusal with its own text, 2 entity declarations, 3 a reference to an
-    // entity nowhere declared, 4 elements nested too deep.
+    // entity nowhere declared, 4 elements nested too deep, 5 an XML
+    // declaration naming a version that is no version.
     int m_stop = 0;
     std::string m_skippedEntity;
     // The document has an external subset or parameter entities: the
@@ -307,4 +308,14 @@ private:
     bool m_wideInput = false;
     bool m_firstFeed = true;
     std::string m_encodingName;
+    // UTF-16 input, checked for surrogate halves without their partner (the
+    // library lets them pass): byte order (1 little, 2 big end first), a
+    // byte left over from the last piece, a high half waiting for its low
+    // one, and the line breaks read.
+    int m_utf16Order = 0;
+    int m_utf16Carry = -1;
+    bool m_utf16High = false;
+    long long m_utf16Lines = 1;
+    // Checks the next piece of UTF-16 input; false on a lone half.
+    bool CheckUtf16(const unsigned char* data, size_t size, bool last);
 };

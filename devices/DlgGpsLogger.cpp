@@ -239,11 +239,13 @@ bool CDlgGpsLogger::ReadTask(CKxPropertyPageProgress* page, IKxProgressObserver*
     if (!parsed)
     {
         // Every failure is said: the parser's text, else that the file
-        // cannot be read (cut off, or not a file).
+        // cannot be read (not a file); a file that is not well-formed XML
+        // (cut off, say) is named with the line and what is wrong.
+        const CString cannotRead = CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_READ) + wizard->m_select->Path;
         if (page->IsRunning())
-            wizard->m_error = !parser.GetErrorText().empty()
-                                  ? parser.GetErrorText()
-                                  : CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_READ) + wizard->m_select->Path;
+            wizard->m_error = parser.GetErrorText().empty() ? cannotRead
+                              : parser.IsNotWellFormed()    ? cannotRead + "\n\n" + parser.GetErrorText()
+                                                            : parser.GetErrorText();
         wizard->m_flights.clear();
         return false;
     }

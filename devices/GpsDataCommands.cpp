@@ -77,9 +77,14 @@ bool RunGpsData(wxWindow* /*parent*/, int command, CQuillavenDoc* document, CLog
         parser.SetSkipMarkup(true);
         if (!parser.ParseFile(path))
         {
+            // A file that is not well-formed XML is named with the line and
+            // what is wrong.
+            const CString cannotRead = CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_READ) + path;
             CString text = parser.GetErrorText();
             if (text.empty())
-                text = CTranslator::GetText(IDS_DEV_FILE_CANNOT_BE_READ) + path;
+                text = cannotRead;
+            else if (parser.IsNotWellFormed())
+                text = cannotRead + "\n\n" + text;
             KxMessageBox(text, MB_OK | MB_ICONERROR, 0, "GPX-Import");
             return false;
         }

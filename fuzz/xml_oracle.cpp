@@ -240,7 +240,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_OLD10 | XML_PARSE_NOENT);
     ctxt->sax->initialized = 1;
     xmlParseDocument(ctxt);
-    const bool oracleAccepted = ctxt->wellFormed != 0;
+    // libxml2 takes a NUL character after the root element for the end of
+    // the input and leaves the rest unread; XML refuses it.
+    const bool readWhole = ctxt->input && ctxt->input->cur && ctxt->input->cur >= ctxt->input->end;
+    const bool oracleAccepted = ctxt->wellFormed != 0 && readWhole;
     xmlFreeParserCtxt(ctxt);
     const std::string encoding = DeclaredEncoding(bytes);
 
