@@ -2,6 +2,7 @@
 
 #include "airfields/Coordinate.h"
 #include "core/KxFormat.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
 #include "editors/FinishStore.h"
@@ -105,6 +106,11 @@ bool CLogEntryStore::ResolvePassengers(const CString& persons, bool airline, std
 
 CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry, QvLogCheckFailure& failure)
 {
+    // A character an XML file cannot hold (a pasted form feed) is stored as
+    // a blank, so that the entry's export comes back as it is stored.
+    for (CString* text :
+         {&in.tailNumber, &in.pilot, &in.coPilot, &in.fromText, &in.toText, &in.chargeTo, &in.persons, &in.remark})
+        *text = KxXmlCarriable(*text);
     for (CString* text : {&in.tailNumber, &in.pilot, &in.coPilot, &in.fromText, &in.toText})
         text->Trim(true).Trim(false);
     const CSettings* settings = m_document->GetSettings();
@@ -171,6 +177,8 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
     // 9: overlapping flights (a pilot not stored yet has flown none).
     const bool timesFlag = in.times && in.flightDuration >= 1;
     const bool blockFlag = in.block && in.blockDuration >= 1;
+    // The editor's meter reading counts once its "to" is typed.
+    const bool counterFlag = in.counter && in.counterTo > 0;
     const COleDateTime takeOff = QvTimeOfDay(in.takeOff);
     const COleDateTime offBlock = QvTimeOfDay(in.offBlock);
     if (m_document->GetLogData()->HasOverlappingFlight(
@@ -236,7 +244,7 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
     CLog* const before = *entry;
     store.Updating(before);
     if (!m_document->GetLogData()->AddOrUpdate(
-            entry, &written, in.summary, in.commercial, in.airline, timesFlag, decimal, blockFlag, in.counter,
+            entry, &written, in.summary, in.commercial, in.airline, timesFlag, decimal, blockFlag, counterFlag,
             in.date.GetDatePart(), aircraftId, pilotId, coPilotId, passengers, in.flightAs, in.pilotFlying, fromId,
             toId, takeOff, in.flightDuration, in.flightTime, offBlock, in.blockDuration, in.landings, in.takeOffType,
             in.summary ? false : in.over100km, ifr, in.ifrTime, in.ifrAct, in.ifrSim, in.night, in.nightTime,

@@ -66,13 +66,15 @@ void CLog::SetValues(bool summary, bool commercial, bool airline, bool times, bo
         Flags |= FlagCommercial;
     if (airline)
         Flags |= FlagAirline;
-    if (times && flightDuration > 0)
+    // Times and a meter reading are there when given, whatever their values:
+    // a take-off at the minute of the landing, a reading "to" of 0.
+    if (times)
         Flags |= FlagTimes;
     if (decimal)
         Flags |= FlagDecimal;
-    if (block && blockDuration > 0)
+    if (block)
         Flags |= FlagBlock;
-    if (counter && hobbsTo > 0)
+    if (counter)
         Flags |= FlagHobbs;
 
     AircraftId = aircraftId;
@@ -703,6 +705,19 @@ CString CLog::GetAirtowTypeName(int value)
 
 // ---------------------------------------------------------------------------
 // CLog: exchange file
+
+CString CLog::GetListName(CQuillavenDoc* document) const
+{
+    CString name = FormatDate(TakeOffTime, CString());
+    if (IsSummary())
+        return name;
+    CAirfield* from = QvLog::FindAirfield(document, AirfieldFromId);
+    CAirfield* to = QvLog::FindAirfield(document, AirfieldToId);
+    if (from || to)
+        name << " " << (from ? from->GetName() : CString()) << " " << wxString(wxUniChar(0x2013)) << " "
+             << (to ? to->GetName() : CString());
+    return name;
+}
 
 void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {

@@ -40,6 +40,7 @@ public:
     bool Save(CKxDbConnection* connection) override;
     bool PostSave(CKxDbConnection* connection, bool isNew) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
     void StoreRolledBack(bool isNew) override;
 
     void SetValues(bool summary, bool commercial, bool airline, bool times, bool decimal, bool block, bool counter,
