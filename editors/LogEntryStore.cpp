@@ -177,8 +177,6 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
     // 9: overlapping flights (a pilot not stored yet has flown none).
     const bool timesFlag = in.times && in.flightDuration >= 1;
     const bool blockFlag = in.block && in.blockDuration >= 1;
-    // The editor's meter reading counts once its "to" is typed.
-    const bool counterFlag = in.counter && in.counterTo > 0;
     const COleDateTime takeOff = QvTimeOfDay(in.takeOff);
     const COleDateTime offBlock = QvTimeOfDay(in.offBlock);
     if (m_document->GetLogData()->HasOverlappingFlight(
@@ -244,7 +242,7 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
     CLog* const before = *entry;
     store.Updating(before);
     if (!m_document->GetLogData()->AddOrUpdate(
-            entry, &written, in.summary, in.commercial, in.airline, timesFlag, decimal, blockFlag, counterFlag,
+            entry, &written, in.summary, in.commercial, in.airline, timesFlag, decimal, blockFlag, in.counter,
             in.date.GetDatePart(), aircraftId, pilotId, coPilotId, passengers, in.flightAs, in.pilotFlying, fromId,
             toId, takeOff, in.flightDuration, in.flightTime, offBlock, in.blockDuration, in.landings, in.takeOffType,
             in.summary ? false : in.over100km, ifr, in.ifrTime, in.ifrAct, in.ifrSim, in.night, in.nightTime,

@@ -1018,6 +1018,8 @@ bool CQuillavenImportInfo::StoreLog()
                            r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->Approaches[0],
                            r->Approaches[1], r->Approaches[2], r->Approaches[3], r->Approaches[4], r->Approaches[5],
                            r->Pax, r->AirtowType, r->Comment);
+        if (values)
+            log->KeepGiven(r->HasTakeOffLandingTimes(), r->HasBlockTimes(), r->HasHobbs());
         log->SetIsChanged(false);
         log->SetForeignId(r->Id);
     };

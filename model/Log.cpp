@@ -66,15 +66,13 @@ void CLog::SetValues(bool summary, bool commercial, bool airline, bool times, bo
         Flags |= FlagCommercial;
     if (airline)
         Flags |= FlagAirline;
-    // Times and a meter reading are there when given, whatever their values:
-    // a take-off at the minute of the landing, a reading "to" of 0.
-    if (times)
+    if (times && flightDuration > 0)
         Flags |= FlagTimes;
     if (decimal)
         Flags |= FlagDecimal;
-    if (block)
+    if (block && blockDuration > 0)
         Flags |= FlagBlock;
-    if (counter)
+    if (counter && hobbsTo > 0)
         Flags |= FlagHobbs;
 
     AircraftId = aircraftId;
@@ -717,6 +715,16 @@ CString CLog::GetListName(CQuillavenDoc* document) const
         name << " " << (from ? from->GetName() : CString()) << " " << wxString(wxUniChar(0x2013)) << " "
              << (to ? to->GetName() : CString());
     return name;
+}
+
+void CLog::KeepGiven(bool times, bool block, bool counter)
+{
+    if (times)
+        Flags |= FlagTimes;
+    if (block)
+        Flags |= FlagBlock;
+    if (counter)
+        Flags |= FlagHobbs;
 }
 
 void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)

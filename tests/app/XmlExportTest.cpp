@@ -210,7 +210,7 @@ TEST_F(XmlExportTest, CharactersAnXmlFileCannotCarryAreWrittenAsBlanksAndNamed)
         EXPECT_EQ(MB_ICONWARNING, boxes.styles.back() & MB_ICONMASK);
     }
     const std::string file = std::string(Target().utf8_str());
-    EXPECT_EQ("Tanken EDDF|Medical Klasse 2",
+    EXPECT_EQ("Tanken EDDF|Medical Klasse 2\n",
               Capture("xmllint --xpath 'concat(//notes/item, \"|\", //events/item/@event)' '" + file + "' 2>&1"));
     EXPECT_EQ("Tanken\fEDDF", ValueOn(path, "SELECT Comment FROM Comment"));
 }

@@ -131,21 +131,21 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     airline.approaches[3] = 1;
     airline.pax = 3;
     Store(airline);
-    // A meter reading "to" of 0, and a take-off at the minute of the landing.
+    // As an older logbook or an earlier import holds them: a meter reading
+    // "to" of 0, and a take-off at the minute of the landing.
     LogValues meter = Flight(6, 9);
-    meter.counter = true;
-    meter.hobbsFrom = 5000;
-    meter.hobbsTo = 0;
     meter.fromId = fra;
     meter.toId = muc;
-    Store(meter);
+    const long meterId = Store(meter)->GetId();
     LogValues sameMinute = Flight(6, 10);
-    sameMinute.times = true;
-    sameMinute.takeOff = COleDateTime(2024, 6, 10, 10, 0, 0);
-    sameMinute.flightDuration = 0;
     sameMinute.fromId = fra;
     sameMinute.toId = fra;
-    Store(sameMinute);
+    const long sameMinuteId = Store(sameMinute)->GetId();
+    Exec(wxString::Format("UPDATE Log SET Flags=Flags|4,HobbsFrom=5000,HobbsTo=NULL WHERE Id=%ld", meterId));
+    Exec(wxString::Format("UPDATE Log SET Flags=Flags|1,TakeOffTime='2024-06-10 10:00:00',FlightDuration=0 "
+                          "WHERE Id=%ld",
+                          sameMinuteId));
+    doc->GetLogData()->FreeAll();
     // A remark an older logbook holds with characters an XML file cannot
     // carry: the file has blanks in their place.
     LogValues control = Flight(6, 11);
