@@ -1,6 +1,7 @@
 #include "app/XmlExport.h"
 
 #include "core/Translator.h"
+#include "exchange/ImportInfo.h"
 #include "model/AppAccess.h"
 #include "model/DocExport.h"
 #include "model/QuillavenDoc.h"
@@ -10,8 +11,35 @@
 bool ExportXmlTask(IKxProgressDlg* progress)
 {
     CQuillavenDoc* doc = QvApp::GetDocument();
-    const auto* params = static_cast<const XmlExportParams*>(progress->GetData());
+    auto* params = static_cast<XmlExportParams*>(progress->GetData());
     return doc && params && QvExportXml(doc, *params, progress);
+}
+
+CString XmlExportReplacedText(const std::vector<KxXmlReplacement>& replaced)
+{
+    // A long list is cut: the first values name where to look.
+    constexpr size_t kShown = 10;
+    CString text = CTranslator::GetText(7282);
+    for (size_t i = 0; i < replaced.size() && i < kShown; ++i)
+    {
+        const KxXmlReplacement& r = replaced[i];
+        int kind = 0;
+        while (kind < KindCount && r.section != QvImportSectionName(kind))
+            ++kind;
+        text << "\n" << (kind < KindCount ? CTranslator::GetText(QvImportKindTextId(kind)) : CString());
+        const CString entry = KxXmlCarriable(r.entry);
+        if (!entry.empty())
+            text << ": " << entry;
+        if (kind < KindCount)
+            text << " (" << QvImportFieldName(kind, r.element, r.attribute) << ")";
+    }
+    if (replaced.size() > kShown)
+    {
+        CString more = CTranslator::GetText(7283);
+        more.Replace("%1", wxString::Format("%zu", replaced.size() - kShown));
+        text << "\n" << more;
+    }
+    return text;
 }
 
 int RunXmlExport(wxWindow* parent, const CString& path)
@@ -44,5 +72,7 @@ int RunXmlExport(wxWindow* parent, const CString& path)
     const int result = CKxProgressDlg::Run(parent, ExportXmlTask, &params, title, true);
     if (result == 2)
         KxMessageBox(CTranslator::GetText(5613), MB_OK | MB_ICONERROR, 0, title);
+    else if (result == 0 && !params.Replaced.empty())
+        KxMessageBox(XmlExportReplacedText(params.Replaced), MB_OK | MB_ICONWARNING, 0, title);
     return result;
 }

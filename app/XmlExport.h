@@ -3,7 +3,10 @@
 // the file.
 #pragma once
 
+#include "core/KxXMLFile.h"
 #include "platform/Types.h"
+
+#include <vector>
 
 class IKxProgressDlg;
 class wxWindow;
@@ -17,4 +20,10 @@ bool ExportXmlTask(IKxProgressDlg* progress);
 // of rows exist), runs the task behind the progress window and reports a
 // failure. Answers the progress window's result (0 done, 1 cancelled,
 // 2 failed) or -1 when nothing was exported.
+// After a complete export that wrote blanks in place of characters an XML
+// file cannot hold, it says so, naming each value changed.
 int RunXmlExport(wxWindow* parent, const CString& path);
+
+// The message naming the values written with blanks in place of characters
+// an XML file cannot hold: each as the entry's list and the import name it.
+CString XmlExportReplacedText(const std::vector<KxXmlReplacement>& replaced);

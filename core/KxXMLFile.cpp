@@ -17,6 +17,48 @@ void AppendReference(std::string& out, unsigned long code, int digits)
 }
 } // namespace
 
+bool KxIsXmlChar(unsigned long code)
+{
+    if (code < 0x20)
+        return code == '\t' || code == '\n' || code == '\r';
+    return !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF && code <= 0x10FFFF;
+}
+
+CString KxXmlCarriable(const CString& text, size_t* replaced)
+{
+    const wchar_t* p = text.wc_str();
+    const size_t n = text.length();
+    std::wstring out;
+    bool changed = false;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned long c = static_cast<unsigned long>(p[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF)
+        {
+            // One character held as two halves.
+            if (changed)
+                out.append(p + i, 2);
+            ++i;
+            continue;
+        }
+        if (KxIsXmlChar(c))
+        {
+            if (changed)
+                out += p[i];
+            continue;
+        }
+        if (!changed)
+        {
+            out.assign(p, i);
+            changed = true;
+        }
+        out += L' ';
+        if (replaced)
+            ++*replaced;
+    }
+    return changed ? CString(out) : text;
+}
+
 CKxXMLFile::CKxXMLFile(int encoding, bool noOutput, int format)
     : m_encoding(encoding),
       m_noOutput(noOutput),
@@ -193,14 +235,27 @@ void CKxXMLFile::WriteEscaped(const CString& text)
         FlushBuffer();
 }
 
-void CKxXMLFile::WriteAttribute(const std::string& name, const CString& value)
+const CString& CKxXMLFile::Carriable(const CString& value, const std::string& element, const std::string& attribute)
+{
+    if (!(m_format & FormatXmlCharsOnly) || !m_file)
+        return value;
+    size_t replaced = 0;
+    m_carriable = KxXmlCarriable(value, &replaced);
+    if (replaced == 0)
+        return value;
+    m_replacements.push_back(
+        KxXmlReplacement{m_open.size() > 1 ? m_open[1] : std::string(), element, attribute, CString()});
+    return m_carriable;
+}
+
+void CKxXMLFile::WriteAttribute(const std::string& element, const std::string& name, const CString& value)
 {
     if ((m_format & FormatOmitEmpty) && value.empty())
         return;
     WriteChar(' ');
     WriteRaw(name);
     WriteRaw("=\"");
-    WriteEscaped(value);
+    WriteEscaped(Carriable(value, element, name));
     WriteChar('"');
 }
 
@@ -219,7 +274,7 @@ void CKxXMLFile::StartTag(const std::string& name, const Attr* attrs, size_t cou
     WriteChar('<');
     WriteRaw(name);
     for (size_t i = 0; i < count; ++i)
-        WriteAttribute(*attrs[i].name, *attrs[i].value);
+        WriteAttribute(name, *attrs[i].name, *attrs[i].value);
     WriteChar('>');
     m_open.push_back(name);
 }
@@ -250,14 +305,14 @@ void CKxXMLFile::LeafElement(const std::string& name, const CString& text, const
     WriteChar('<');
     WriteRaw(name);
     for (size_t i = 0; i < count; ++i)
-        WriteAttribute(*attrs[i].name, *attrs[i].value);
+        WriteAttribute(name, *attrs[i].name, *attrs[i].value);
     if (text.empty())
     {
         WriteRaw("/>");
         return;
     }
     WriteChar('>');
-    WriteEscaped(text);
+    WriteEscaped(Carriable(text, name, std::string()));
     WriteRaw("</");
     WriteRaw(name);
     WriteChar('>');

@@ -16,6 +16,26 @@
 
 class CKxSafeFileWriter;
 
+// Whether an XML document can hold the character: tab, line feed, carriage
+// return and every character from U+0020 on, except the surrogate halves,
+// U+FFFE and U+FFFF.
+bool KxIsXmlChar(unsigned long code);
+// The text with every character an XML document cannot hold (a control
+// character such as a form feed) replaced by a blank; two surrogate halves
+// in order are one character and stay. replaced, when given, grows by the
+// number of characters replaced.
+CString KxXmlCarriable(const CString& text, size_t* replaced = nullptr);
+
+// A value that a writer of FormatXmlCharsOnly wrote with blanks in place of
+// characters XML cannot hold: the section (the element below the root), the
+// element and attribute (empty for the element's text) and the entry it
+// belongs to, as its writer names it (NameReplaced).
+struct KxXmlReplacement
+{
+    std::string section, element, attribute;
+    CString entry;
+};
+
 class CKxXMLFile
 {
 public:
@@ -24,6 +44,10 @@ public:
     {
         FormatCompact = 1, // no line breaks, no indentation
         FormatOmitEmpty = 2, // empty attributes and empty leaf elements are left out
+        // Characters XML cannot hold are written as blanks, and each value
+        // so written is noted (GetReplacements), so that the document is
+        // well-formed whatever the texts hold.
+        FormatXmlCharsOnly = 4,
     };
 
     // encoding: 0 UTF-8, anything else ISO-8859-1. With noOutput set nothing
@@ -128,6 +152,14 @@ public:
     // Number of elements started and not yet ended.
     size_t GetDepth() const { return m_open.size(); }
 
+    const std::vector<KxXmlReplacement>& GetReplacements() const { return m_replacements; }
+    // Names the entry of the replacements from the first given on.
+    void NameReplaced(size_t first, const CString& entry)
+    {
+        for (size_t i = first; i < m_replacements.size(); ++i)
+            m_replacements[i].entry = entry;
+    }
+
 protected:
     struct Attr
     {
@@ -138,7 +170,10 @@ protected:
     void WriteChar(char c);
     void WriteRaw(const std::string& text);
     void WriteEscaped(const CString& text);
-    void WriteAttribute(const std::string& name, const CString& value);
+    void WriteAttribute(const std::string& element, const std::string& name, const CString& value);
+    // The value as it is written: with FormatXmlCharsOnly, blanks in place
+    // of characters XML cannot hold, the value noted.
+    const CString& Carriable(const CString& value, const std::string& element, const std::string& attribute);
     void WriteIndent();
 
     void StartTag(const std::string& name, const Attr* attrs, size_t count);
@@ -155,6 +190,8 @@ private:
 
     std::string m_buffer;
     CString m_backupPath;
+    CString m_carriable;
+    std::vector<KxXmlReplacement> m_replacements;
     bool m_failed = false;
     CString m_errorText;
 };

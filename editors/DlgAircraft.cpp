@@ -2,6 +2,7 @@
 
 #include "core/KxDb.h"
 #include "core/TextChoice.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -101,8 +102,8 @@ bool CDlgAircraftPageGeneral::DoDataExchange(bool save)
         return true;
     if (save)
     {
-        tailNumber = m_tail->GetValue();
-        typeName = m_type->GetValue();
+        tailNumber = KxXmlCarriable(m_tail->GetValue());
+        typeName = KxXmlCarriable(m_type->GetValue());
     }
     else
     {
@@ -248,7 +249,7 @@ bool CDlgAircraftPageCost::DoDataExchange(bool save)
     {
         costInputType = m_type->GetSelection();
         reducedPrice = m_reduced->GetValue();
-        discountGroup = m_group->GetValue();
+        discountGroup = KxXmlCarriable(m_group->GetValue());
         discountGroup.Trim(true).Trim(false);
     }
     else
@@ -469,7 +470,7 @@ bool CDlgAircraftPageLog::DoDataExchange(bool save)
         keepLog = m_keepLog->GetValue();
         flightTimeInputType = m_inputType->GetSelection();
         gpsTracking = m_gps->GetValue();
-        imei = m_imei->GetValue();
+        imei = KxXmlCarriable(m_imei->GetValue());
         autoEntries = m_auto->GetValue();
         // A date that cannot be read keeps the last one; Validate refuses it.
         if (m_date->GetDate().IsValid())
@@ -522,7 +523,7 @@ bool CDlgAircraftPageNote::OnInitDialog()
 bool CDlgAircraftPageNote::DoDataExchange(bool save)
 {
     if (m_note && save)
-        note = m_note->GetValue();
+        note = KxXmlCarriable(m_note->GetValue());
     else if (m_note)
         m_note->ChangeValue(note);
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/KxDb.h"
 #include "core/TextChoice.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
 #include "editors/FinishStore.h"
@@ -245,11 +246,11 @@ bool CDlgAircraftLogPageGeneral::DoDataExchange(bool save)
     // A date that cannot be read keeps the last one; Validate refuses it.
     if (m_date->GetDate().IsValid())
         date = QvFromWxDate(m_date->GetDate());
-    pilot = m_pilot->GetValue();
+    pilot = KxXmlCarriable(m_pilot->GetValue());
     crew = m_crew->GetNumber();
     pax = m_pax->GetNumber();
-    fromText = m_from->GetValue();
-    toText = m_to->GetValue();
+    fromText = KxXmlCarriable(m_from->GetValue());
+    toText = KxXmlCarriable(m_to->GetValue());
     return true;
 }
 
@@ -453,7 +454,7 @@ void CDlgAircraftLogPageNote::OnText(wxCommandEvent& event)
 bool CDlgAircraftLogPageNote::DoDataExchange(bool save)
 {
     if (m_note && save)
-        note = m_note->GetValue();
+        note = KxXmlCarriable(m_note->GetValue());
     return true;
 }
 
@@ -667,7 +668,7 @@ CDlgAircraftLogComment::CDlgAircraftLogComment(wxWindow* parent, CQuillavenDoc* 
 
 bool CDlgAircraftLogComment::Store()
 {
-    CString text = m_text->GetValue();
+    CString text = KxXmlCarriable(m_text->GetValue());
     text.Trim(true).Trim(false);
     if (text.empty())
     {

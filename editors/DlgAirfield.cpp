@@ -10,6 +10,7 @@
 #include "core/KxInternet.h"
 #include "core/StringIds.h"
 #include "core/TextChoice.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
@@ -500,9 +501,9 @@ bool CDlgAirfieldPageGeneral::DoDataExchange(bool save)
         return true;
     if (save)
     {
-        name = m_name->GetValue();
-        icao = Upper(m_icao->GetValue());
-        iata = Upper(m_iata->GetValue());
+        name = KxXmlCarriable(m_name->GetValue());
+        icao = Upper(KxXmlCarriable(m_icao->GetValue()));
+        iata = Upper(KxXmlCarriable(m_iata->GetValue()));
         country = m_country->GetSelection();
         hasCoordinates = m_coordinates->GetValue();
         latHemisphere = m_lat->GetSelection();
@@ -563,7 +564,7 @@ bool CDlgAirfieldPageNote::OnInitDialog()
 bool CDlgAirfieldPageNote::DoDataExchange(bool save)
 {
     if (m_note && save)
-        note = m_note->GetValue();
+        note = KxXmlCarriable(m_note->GetValue());
     else if (m_note)
         m_note->ChangeValue(note);
     return true;

@@ -1,6 +1,7 @@
 #include "editors/DlgCost.h"
 
 #include "core/KxDb.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "editors/EditorDates.h"
 #include "editors/EditorIds.h"
@@ -204,9 +205,9 @@ bool CDlgCost::Store()
         return false;
     m_date = QvFromPickerDate(m_dateCtrl->GetDate());
     m_type = SelectedType();
-    m_pilot = m_pilotCtrl->GetValue().Left(255);
+    m_pilot = KxXmlCarriable(m_pilotCtrl->GetValue().Left(255));
     m_pilot.Trim(true).Trim(false);
-    m_note = m_noteCtrl->GetValue();
+    m_note = KxXmlCarriable(m_noteCtrl->GetValue());
     if (!m_amount.IsValid())
         return fail(m_amountCtrl, CTranslator::GetText(5603));
     if (m_amount.GetValue() <= 0)

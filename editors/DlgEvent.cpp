@@ -1,6 +1,7 @@
 #include "editors/DlgEvent.h"
 
 #include "core/KxFormat.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "editors/EditorDates.h"
 #include "editors/EditorIds.h"
@@ -99,7 +100,7 @@ bool CDlgEventPageEvent::DoDataExchange(bool save)
         return true;
     if (save)
     {
-        text = m_textCtrl->GetValue();
+        text = KxXmlCarriable(m_textCtrl->GetValue());
         // A date that cannot be read keeps the last one; Validate refuses it.
         if (m_dateCtrl->GetDate().IsValid())
             date = QvFromPickerDate(m_dateCtrl->GetDate());

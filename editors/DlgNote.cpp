@@ -1,5 +1,6 @@
 #include "editors/DlgNote.h"
 
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
 #include "model/Note.h"
@@ -43,7 +44,7 @@ CDlgNote::CDlgNote(wxWindow* parent, int edit, CQuillavenDoc* document, CNote** 
 
 bool CDlgNote::Store()
 {
-    CString text = m_text->GetValue();
+    CString text = KxXmlCarriable(m_text->GetValue());
     text.Trim(true).Trim(false);
     if (text.empty())
     {

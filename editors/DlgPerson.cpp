@@ -1,5 +1,6 @@
 #include "editors/DlgPerson.h"
 
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
@@ -74,7 +75,7 @@ wxCheckBox* CDlgPerson::GetCheck(int id) const { return static_cast<wxCheckBox*>
 
 bool CDlgPerson::Store()
 {
-    CString name = m_nameCtrl->GetValue();
+    CString name = KxXmlCarriable(m_nameCtrl->GetValue());
     name.Trim(true).Trim(false);
     const auto fail = [this](const CString& text) {
         KxMessageBox(text, MB_OK | MB_ICONWARNING);
@@ -99,7 +100,7 @@ bool CDlgPerson::Store()
                               GetCheck(IDC_PERSON_CREW)->GetValue(), GetCheck(IDC_PERSON_INSTRUCTOR)->GetValue(),
                               GetCheck(IDC_PERSON_STUDENT)->GetValue(), GetCheck(IDC_PERSON_PASSENGER)->GetValue(),
                               m_cabinCrewShown && GetCheck(IDC_PERSON_CABIN_CREW)->GetValue(),
-                              m_remarkCtrl->GetValue()))
+                              KxXmlCarriable(m_remarkCtrl->GetValue())))
         return fail(CTranslator::GetText(m_edit == 1 ? IDS_ITEM_NOT_CHANGED : IDS_ITEM_NOT_SAVED));
     return true;
 }

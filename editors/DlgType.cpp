@@ -1,6 +1,7 @@
 #include "editors/DlgType.h"
 
 #include "core/TextChoice.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
@@ -78,7 +79,7 @@ bool CDlgTypePageGeneral::DoDataExchange(bool save)
         return true;
     if (save)
     {
-        name = m_name->GetValue();
+        name = KxXmlCarriable(m_name->GetValue());
         // A stored value the lists do not offer shows no selection and is
         // kept as stored until the user picks another.
         if (m_category->GetSelectedItemData() >= 0)
@@ -128,7 +129,7 @@ bool CDlgTypePageNote::OnInitDialog()
 bool CDlgTypePageNote::DoDataExchange(bool save)
 {
     if (m_note && save)
-        note = m_note->GetValue();
+        note = KxXmlCarriable(m_note->GetValue());
     else if (m_note)
         m_note->ChangeValue(note);
     return true;

@@ -2,6 +2,7 @@
 
 #include "airfields/Coordinate.h"
 #include "core/KxFormat.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "editors/EditorIds.h"
 #include "editors/FinishStore.h"
@@ -105,6 +106,11 @@ bool CLogEntryStore::ResolvePassengers(const CString& persons, bool airline, std
 
 CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry, QvLogCheckFailure& failure)
 {
+    // A character an XML file cannot hold (a pasted form feed) is stored as
+    // a blank, so that the entry's export comes back as it is stored.
+    for (CString* text :
+         {&in.tailNumber, &in.pilot, &in.coPilot, &in.fromText, &in.toText, &in.chargeTo, &in.persons, &in.remark})
+        *text = KxXmlCarriable(*text);
     for (CString* text : {&in.tailNumber, &in.pilot, &in.coPilot, &in.fromText, &in.toText})
         text->Trim(true).Trim(false);
     const CSettings* settings = m_document->GetSettings();

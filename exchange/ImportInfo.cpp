@@ -53,14 +53,16 @@ int KindOfSection(const std::string& name)
 }
 
 // The two times of a pair ("off"/"on", "takeoff"/"landing") when both are
-// there: the first on the date and the minutes between them (over midnight
-// when the second is earlier).
+// there (given): the first on the date and the minutes between them (over
+// midnight when the second is earlier; none when they are equal).
 bool ReadTimePair(CKxXMLParser* parser, const char* first, const char* second, int firstName, int secondName,
-                  const COleDateTime& date, COleDateTime& start, int& minutes, CString& fault)
+                  const COleDateTime& date, COleDateTime& start, int& minutes, bool& given, CString& fault)
 {
     CString firstText, secondText;
+    given = false;
     if (!parser->GetAttribute(first, firstText) || !parser->GetAttribute(second, secondText))
         return true;
+    given = true;
     COleDateTime end;
     if (!QvImportTime(firstText, firstName, date, start, fault) ||
         !QvImportTime(secondText, secondName, date, end, fault))
@@ -284,9 +286,24 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
             parser->GetAttributeRaw("date", m_countedDate);
             if (!parser->GetAttributeRaw("name", m_countedName))
                 parser->GetAttributeRaw("event", m_countedName);
+            std::string summary;
+            bool isSummary = false;
+            m_countedSummary =
+                parser->GetAttributeRaw("sum", summary) && CKxXMLParser::ParseBool(summary, isSummary) && isSummary;
+            m_countedTail.clear();
+            for (auto& airfield : m_countedAirfields)
+                for (CString& text : airfield)
+                    text.clear();
         }
         else if (Options && Options->Import[Section])
             result = StartItem(parser);
+    }
+    else if (Mode == 0 && (Section == KindLog || Section == KindAircraftLog) && (name == "from" || name == "to"))
+    {
+        CString* airfield = m_countedAirfields[name == "from" ? 0 : 1];
+        parser->GetAttribute("name", airfield[0]);
+        parser->GetAttribute("icao", airfield[1]);
+        parser->GetAttribute("iata", airfield[2]);
     }
     if (!result)
         return false;
@@ -303,6 +320,7 @@ bool CQuillavenImportInfo::OnEndElement(CKxXMLParser* parser, const std::string&
         CString tailNumber;
         parser->GetText(tailNumber);
         ++m_aircraftLogEntries[tailNumber];
+        m_countedTail = tailNumber;
     }
     if (Section >= 0 && name == kKinds[Section].section)
     {
@@ -336,9 +354,19 @@ bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
         return false;
     }
     m_readers[Section]->Lookups = &m_lookups;
-    m_itemObserver.Item = m_readers[Section].get();
+    m_itemObserver.Start(m_readers[Section].get());
     parser->SetObserver(&m_itemObserver);
     return true;
+}
+
+bool CQuillavenImportInfo::ItemObserver::Mismatched(CKxXMLParser* parser, const std::string& name,
+                                                    const std::string& open)
+{
+    CString text = CTranslator::GetText(IDS_XCH_END_TAG_MISMATCH);
+    text.Replace("%1", QvImportQuoted(parser->Decode(name)));
+    text.Replace("%2", QvImportQuoted(parser->Decode(open)));
+    parser->SetErrorText(text);
+    return false;
 }
 
 bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
@@ -385,13 +413,17 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         readDate();
         COleDateTime offBlock, takeOff;
         int blockMinutes = 0, flightMinutes = 0;
+        bool block = false, times = false;
         keep(ReadTimePair(parser, "off", "on", IDS_XCH_NAME_OFF_BLOCK, IDS_XCH_NAME_ON_BLOCK, date, offBlock,
-                          blockMinutes, fault));
+                          blockMinutes, block, fault));
         keep(ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
-                          flightMinutes, fault));
-        m_readers[KindLog] = std::make_unique<CImportLogInfo>(
-            m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id, isDecimal, isSummary, isCommercial,
-            isAirline, date, offBlock, blockMinutes, takeOff, flightMinutes);
+                          flightMinutes, times, fault));
+        auto reader = std::make_unique<CImportLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id,
+                                                       isDecimal, isSummary, isCommercial, isAirline, date, offBlock,
+                                                       blockMinutes, takeOff, flightMinutes);
+        reader->BlockGiven = block;
+        reader->TimesGiven = times;
+        m_readers[KindLog] = std::move(reader);
         break;
     }
     case KindAircraftLog:
@@ -403,12 +435,14 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         readDate();
         COleDateTime takeOff;
         int flightMinutes = 0;
+        bool times = false;
         keep(ReadTimePair(parser, "takeoff", "landing", IDS_XCH_NAME_TAKEOFF, IDS_XCH_NAME_LANDING, date, takeOff,
-                          flightMinutes, fault));
+                          flightMinutes, times, fault));
         auto reader =
             std::make_unique<CImportAircraftLogInfo>(m_document, typesNew, aircraftNew, airfieldsNew, personsNew, id,
                                                      isDecimal, date, takeOff, isRemark ? 0 : flightMinutes);
         reader->IsRemark = isRemark;
+        reader->TimesGiven = times && !isRemark;
         m_readers[KindAircraftLog] = std::move(reader);
         break;
     }
@@ -501,15 +535,16 @@ CString CQuillavenImportInfo::ItemNameFromAttributes(CKxXMLParser* parser) const
     return ItemName(date, name);
 }
 
-CString CQuillavenImportInfo::ItemName(CString date, const CString& name) const
+CString CQuillavenImportInfo::ItemName(CString date, const CString& name, const CString& more) const
 {
     COleDateTime day;
     CString ignored;
     if (QvImportDate(date, IDS_XCH_NAME_DATE, day, ignored))
         date = FormatDate(day, CString());
     CString entry = QvImportQuoted(date);
-    if (!name.empty())
-        entry << (entry.empty() ? "" : " ") << QvImportQuoted(name);
+    for (const CString& part : {QvImportQuoted(name), more})
+        if (!part.empty())
+            entry << (entry.empty() ? "" : " ") << part;
     return KindCaption(Section, entry);
 }
 
@@ -530,7 +565,7 @@ CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
         if (onItemTag)
             m_itemName = ItemNameFromAttributes(parser);
         else
-            m_itemName = ItemName(parser->Decode(m_countedDate), parser->Decode(m_countedName));
+            m_itemName = CountedName(parser);
         return CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED) + "\n\n" + m_itemName + "\n" + reason;
     }
     CImportItem* reader = m_readers[Section].get();
@@ -550,6 +585,20 @@ CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
         m_itemName = KindCaption(Section, CString());
     RefusedValue(reason);
     return m_stopReason;
+}
+
+CString CQuillavenImportInfo::CountedName(CKxXMLParser* parser) const
+{
+    // An entry of a log: its date, the aircraft-log entry's tail number and
+    // the route, as the import names it.
+    CString more;
+    if (Section == KindAircraftLog)
+        more = QvImportQuoted(m_countedTail);
+    const auto& a = m_countedAirfields;
+    const CString route = QvImportRouteName(a[0][0], a[0][1], a[0][2], a[1][0], a[1][1], a[1][2]);
+    if ((Section == KindLog && !m_countedSummary) || Section == KindAircraftLog)
+        more << (more.empty() || route.empty() ? "" : " ") << route;
+    return ItemName(parser->Decode(m_countedDate), parser->Decode(m_countedName), more);
 }
 
 CString CQuillavenImportInfo::KindCaption(int kind, const CString& entry) const
@@ -981,6 +1030,8 @@ bool CQuillavenImportInfo::StoreLog()
                            r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->Approaches[0],
                            r->Approaches[1], r->Approaches[2], r->Approaches[3], r->Approaches[4], r->Approaches[5],
                            r->Pax, r->AirtowType, r->Comment);
+        if (values)
+            log->KeepGiven(r->HasTakeOffLandingTimes(), r->HasBlockTimes(), r->HasHobbs());
         log->SetIsChanged(false);
         log->SetForeignId(r->Id);
     };
@@ -1241,6 +1292,10 @@ bool CQuillavenImportInfo::StoreEvent()
     if (!r->IsComplete())
         return Incomplete();
     if (SecondOfItsId(KindEvent, r->Id))
+        return false;
+    // The text finds the event: a second item of one text would rewrite the
+    // first.
+    if (SecondOfItsKey("event", IDS_XCH_NAME_EVENT, r->Text))
         return false;
     if (const QvRuleFailure failure = QvCheckEvent(r->Date, r->Notify ? r->NotifyDaysBefore : 0))
         return Refused(failure);

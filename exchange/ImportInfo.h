@@ -54,6 +54,10 @@ const char* QvImportSectionName(int kind);
 CString QvImportFieldName(int kind, const std::string& element, const std::string& attribute);
 // The caption of a kind (string number of the wizard's rows).
 unsigned QvImportKindTextId(int kind);
+// The route of an entry as its name shows it ("A – B"), each airfield by its
+// name, else its ICAO code, else its IATA code; empty without both.
+CString QvImportRouteName(const CString& fromName, const CString& fromIcao, const CString& fromIata,
+                          const CString& toName, const CString& toIcao, const CString& toIata);
 
 struct CImportCount
 {
@@ -148,9 +152,11 @@ public:
     bool NamedAtItsEnd() const override { return true; }
 
     bool IsComplete() const;
-    bool HasTakeOffLandingTimes() const { return FlightMinutes > 0; }
-    bool HasBlockTimes() const { return BlockMinutes > 0; }
-    bool HasHobbs() const { return HobbsTo > 0; }
+    // What the file gives is there, whatever its values: a take-off at the
+    // minute of the landing, a meter reading "to" of 0.
+    bool HasTakeOffLandingTimes() const { return TimesGiven; }
+    bool HasBlockTimes() const { return BlockGiven; }
+    bool HasHobbs() const { return HobbsGiven; }
     // IFR or night values given: a time, or approaches or night landings
     // without one.
     bool IsIfr() const
@@ -171,6 +177,7 @@ public:
     int BlockMinutes;
     COleDateTime TakeOffTime;
     int FlightMinutes;
+    bool TimesGiven = false, BlockGiven = false, HobbsGiven = false;
     CString TypeName;
     long TypeId = -1;
     CString TailNumber;
@@ -213,7 +220,7 @@ public:
     bool IsSkipped() override;
 
     bool IsComplete() const;
-    bool HasTimes() const { return FlightMinutes > 0; }
+    bool HasTimes() const { return TimesGiven; }
     // The item's aircraft (once its tail number is read) is here and keeps
     // no log, or fills it from the flights: the store step skips the item
     // (AircraftId is set).
@@ -231,6 +238,7 @@ public:
     bool IsDecimal;
     COleDateTime Date, TakeOffTime;
     int FlightMinutes;
+    bool TimesGiven = false;
     CString TypeName;
     long TypeId = -1;
     CString TailNumber;
@@ -433,7 +441,7 @@ private:
     bool MakeReader(CKxXMLParser* parser);
     // An item named by its date and name attributes, before its reader is made.
     CString ItemNameFromAttributes(CKxXMLParser* parser) const;
-    CString ItemName(CString date, const CString& name) const;
+    CString ItemName(CString date, const CString& name, const CString& more = CString()) const;
     // The kind's caption, followed by the entry's name; an entry with no
     // name but blanks is named by its place among the items of its kind.
     CString KindCaption(int kind, const CString& entry) const;
@@ -510,22 +518,39 @@ private:
     CString m_stopReason;
     CString m_itemName;
     CString m_stoppedAt;
-    // The raw date and name of the item being counted.
+    // The raw date and name of the item being counted; for an entry of a
+    // log, what else names it so far (a summary row has no route): the
+    // aircraft-log entry's tail number and the route.
     std::string m_countedDate;
     std::string m_countedName;
+    bool m_countedSummary = false;
+    CString m_countedTail;
+    CString m_countedAirfields[2][3];
+    // The entry being counted as far as it was read, named as the import
+    // names it.
+    CString CountedName(CKxXMLParser* parser) const;
     // Passes the item's elements to its reader and marks the reader closed
     // once the item's end was read whole. A refusal inside an entry that is
     // named by its whole item is held until the item's end (see
-    // CImportItem::Deferred).
+    // CImportItem::Deferred). The item is closed only by its own end tag
+    // after every child ended by its own: an end tag of an element other
+    // than the innermost open one leaves the item open and stops the parse,
+    // so nothing of it is stored.
     struct ItemObserver : IKxXMLParserObserver
     {
         bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
         {
+            Children.push_back(name);
             return Item->OnStartElement(parser, name) || Defer();
         }
         bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
         {
-            const bool end = name == "item";
+            const bool end = name == "item" && Children.empty();
+            if (!Children.empty() && name == Children.back())
+                Children.pop_back();
+            else if (!end && (name == "item" || std::find(Children.begin(), Children.end(), name) != Children.end()))
+                return Mismatched(parser, name, Children.back());
+            // Any other end is an empty element's, which may come alone.
             if (end && !Item->Deferred.empty() && !Item->IsSkipped())
             {
                 Item->ReadNameAtEnd(parser);
@@ -545,7 +570,15 @@ private:
                 Item->Deferred = Item->Fault;
             return true;
         }
+        static bool Mismatched(CKxXMLParser* parser, const std::string& name, const std::string& open);
+        void Start(CImportItem* item)
+        {
+            Item = item;
+            Children.clear();
+        }
         CImportItem* Item = nullptr;
+        // The item's child elements that are open, innermost last.
+        std::vector<std::string> Children;
     } m_itemObserver;
     // Items of each kind met so far in the file; names an item that has
     // nothing else to be found by.

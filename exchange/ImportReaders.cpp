@@ -224,6 +224,15 @@ CString Route(const CString& from, const CString& to)
     return QvImportQuoted(from) + " " + wxString(wxUniChar(0x2013)) + " " + QvImportQuoted(to);
 }
 
+} // namespace
+
+CString QvImportRouteName(const CString& fromName, const CString& fromIcao, const CString& fromIata,
+                          const CString& toName, const CString& toIcao, const CString& toIata)
+{
+    return Route(AirfieldText(fromName, fromIcao, fromIata), AirfieldText(toName, toIcao, toIata));
+}
+
+namespace {
 bool HasAirfield(const CString& name, const CString& icao, const CString& iata)
 {
     return !name.empty() || !icao.empty() || !iata.empty();
@@ -286,8 +295,11 @@ bool CImportLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& nam
         return QvImportAttrInt(parser, "night", IDS_XCH_NAME_NIGHT_LANDINGS, LandingsNight, false, false, Fault,
                                QvMaxByte);
     if (name == "hobbs")
+    {
+        HobbsGiven = true;
         return RequiredInt(parser, "from", IDS_XCH_NAME_METER_READING, HobbsFrom, Fault) &&
                RequiredInt(parser, "to", IDS_XCH_NAME_METER_READING, HobbsTo, Fault);
+    }
     // A flight cost charged to nobody comes without a name.
     if (name == "cost" && costs)
         return RequiredInt(parser, "type", IDS_XCH_COST_CALCULATION, CostInputType, Fault) &&
@@ -601,6 +613,15 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         parser->GetText(text);
         if (PersonName(Document, text).empty())
             return true;
+        // A payment is booked to nobody: its person would be dropped, so the
+        // item is refused before the person is made.
+        if (CostType == CCost::TypePayment)
+        {
+            Fault = CTranslator::GetText(IDS_XCH_PAYMENT_WITH_PERSON);
+            Fault.Replace("%1", CTranslator::GetText(IDS_XCH_NAME_PERSON));
+            Fault.Replace("%2", QvImportQuoted(text));
+            return false;
+        }
         const long id = PersonId(Document, Lookups, text, PersonsNew, true, false, false, IDS_XCH_NAME_PERSON, Fault);
         if (id < 0)
             return false;

@@ -495,7 +495,8 @@ private:
             m_item->judged = false;
         const std::string date = raw["date"];
         // A pair of times given whole: the first on the date, the minutes
-        // between them; none (or the pair not given) is the date alone.
+        // between them (none when the two are equal, the times still there);
+        // the pair not given is the date alone.
         const auto times = [&](const char* first, const char* second, const char* timeColumn,
                                const char* durationColumn, int flag) {
             if (!Date(date))
@@ -506,14 +507,13 @@ private:
                 return;
             const int minutes = ((end - start) % 1440 + 1440) % 1440;
             char at[32];
-            std::snprintf(at, sizeof at, "%s %02d:%02d:00", date.c_str(), minutes > 0 ? start / 60 : 0,
-                          minutes > 0 ? start % 60 : 0);
+            std::snprintf(at, sizeof at, "%s %02d:%02d:00", date.c_str(), start / 60, start % 60);
             Text(timeColumn, at);
-            if (minutes > 0 && durationColumn)
+            if (given && durationColumn)
                 Number(durationColumn, std::to_string(minutes));
             if (flag)
                 m_item->values[std::string("Flags & ") + std::to_string(flag)] =
-                    Want{false, minutes > 0 ? static_cast<double>(flag) : 0.0, {}};
+                    Want{false, given ? static_cast<double>(flag) : 0.0, {}};
         };
         if (section == "log")
         {
@@ -528,8 +528,8 @@ private:
                 Text("Comment", raw["note"]);
             if (commercial && !summary && m_item->elements.count("approach"))
                 m_item->values.erase("ApproachesIls");
-            long long to = 0;
-            if (Number(raw["hobbs to"], to) && to > 0)
+            // A meter reading is there when the file gives one, whatever its values.
+            if (m_item->elements.count("hobbs"))
             {
                 Number("HobbsFrom", raw["hobbs from"]);
                 Number("HobbsTo", raw["hobbs to"]);

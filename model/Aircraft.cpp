@@ -85,6 +85,8 @@ bool CAircraft::Save(CKxDbConnection* connection)
     return cmd.Execute();
 }
 
+CString CAircraft::GetListName(CQuillavenDoc*) const { return TailNumber; }
+
 void CAircraft::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {
     xml->StartElementWithOneAttr("item", "name", TailNumber);

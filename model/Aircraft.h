@@ -33,6 +33,7 @@ public:
     void Read(CKxDbRecordset* recordset) override;
     bool Save(CKxDbConnection* connection) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
 
     // Sets every field and marks the row changed. Without an aircraft log the
     // input type and the offsets become 0 and the automatic date null (the

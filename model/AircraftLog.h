@@ -31,6 +31,7 @@ public:
     void Read(CKxDbRecordset* recordset) override;
     bool Save(CKxDbConnection* connection) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
 
     void SetValues(bool isComment, bool hasTimes, bool isDecimal, long logId, const COleDateTime& date, long aircraftId,
                    long pilotId, long airfieldFromId, long airfieldToId, const COleDateTime& time, int flightTime,

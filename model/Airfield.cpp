@@ -111,6 +111,8 @@ bool CAirfield::Save(CKxDbConnection* connection)
     return cmd.Execute();
 }
 
+CString CAirfield::GetListName(CQuillavenDoc*) const { return Name; }
+
 void CAirfield::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
 {
     xml->StartElementWithFourAttrs("item", "country", Country, "name", Name, "icao", IcaoCode, "iata", IataCode);

@@ -17,6 +17,7 @@ public:
     void Read(CKxDbRecordset* recordset) override;
     bool Save(CKxDbConnection* connection) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
 
     // Takes all values as given (no change of case, no trimming) and marks
     // the row changed.

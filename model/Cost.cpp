@@ -206,6 +206,8 @@ CKxDbPreparedCommand& CCostData::StoreCommand(CKxDbConnection* connection, int w
     return KeptCommand(m_storeCommands[which], connection, sql);
 }
 
+CString CCost::GetListName(CQuillavenDoc*) const { return GetDescription(); }
+
 void CCost::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {
     xml->StartElementWithThreeAttrs("item", "id", IntToText(static_cast<int>(Id), true), "type",

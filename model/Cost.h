@@ -32,6 +32,7 @@ public:
     // The row and its person rows, all of it or nothing.
     bool Save(CKxDbConnection* connection) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
 
     // Sets all values; types 0, 2, 3 and 4 keep a copy of persons, type 1
     // keeps none. Marks the row changed unless it already was a flight cost.

@@ -611,7 +611,13 @@ void CDbDataBase::ExportXml(CQuillavenDoc* document, CKxXMLFile* xml, IKxProgres
         if (progress)
             progress->SetPos(total < *counter ? 100 : static_cast<int>(static_cast<int64_t>(*counter) * 100 / total));
         if (CDbEntryBase* record = GetById(ids[i]))
+        {
+            const size_t replaced = xml->GetReplacements().size();
             record->WriteXml(document, xml);
+            // Named only when a value of it was written changed.
+            if (xml->GetReplacements().size() > replaced)
+                xml->NameReplaced(replaced, record->GetListName(document));
+        }
     }
     xml->EndElement();
 }

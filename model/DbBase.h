@@ -37,6 +37,12 @@ public:
     virtual bool Save(CKxDbConnection* connection) = 0;
     virtual bool PostSave(CKxDbConnection* connection, bool isNew);
     virtual void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) = 0;
+    // The entry as its list shows it, for a message that names it.
+    virtual CString GetListName(CQuillavenDoc* document) const
+    {
+        (void)document;
+        return CString();
+    }
     // Called by Add and Update after a failed store has been rolled back, so
     // that a record whose PreSave or PostSave changed other collections
     // (dependent rows stored through them) can bring their memory back in

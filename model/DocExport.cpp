@@ -63,7 +63,7 @@ void CQuillavenDoc::WriteXmlRoot(CKxXMLFile* writer)
                                       "uuid", m_settings.GetUUId());
 }
 
-bool QvExportXml(CQuillavenDoc* doc, const XmlExportParams& params, IKxProgress* progress)
+bool QvExportXml(CQuillavenDoc* doc, XmlExportParams& params, IKxProgress* progress)
 {
     const CSettings* settings = doc->GetSettings();
     const bool aircraftLogs = settings->IsModuleActive(CQuillavenDoc::ModuleAircraftLog);
@@ -71,7 +71,9 @@ bool QvExportXml(CQuillavenDoc* doc, const XmlExportParams& params, IKxProgress*
     const bool changedOnly = params.ChangedOnly;
 
     progress->SetStatus(CTranslator::GetText(IDS_DOC_WRITING_XML_FILE), 0);
-    CKxXMLFile writer(1, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
+    params.Replaced.clear();
+    CKxXMLFile writer(1, false,
+                      CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty | CKxXMLFile::FormatXmlCharsOnly);
     if (!writer.Open(params.Path))
         return false;
     doc->WriteXmlRoot(&writer);
@@ -117,6 +119,7 @@ bool QvExportXml(CQuillavenDoc* doc, const XmlExportParams& params, IKxProgress*
     }
     if (!writer.Close())
         return false;
+    params.Replaced = writer.GetReplacements();
 
     // The file is complete: the marks go, all of them or none.
     CKxDbSavepoint savepoint(doc->GetConnection());

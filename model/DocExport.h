@@ -10,4 +10,6 @@ struct XmlExportParams;
 // complete export. False when the file could not be written; the marks then
 // stay and an older file is kept. A cancelled export (the progress no longer
 // running) leaves no file, keeps every mark and answers true.
-bool QvExportXml(CQuillavenDoc* doc, const XmlExportParams& params, IKxProgress* progress);
+// Values that held characters XML cannot carry are written with blanks in
+// their place and listed in the params' Replaced.
+bool QvExportXml(CQuillavenDoc* doc, XmlExportParams& params, IKxProgress* progress);

@@ -50,6 +50,8 @@ bool CDbEvent::Save(CKxDbConnection* connection)
     return cmd.Execute();
 }
 
+CString CDbEvent::GetListName(CQuillavenDoc*) const { return Event; }
+
 void CDbEvent::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
 {
     xml->WriteElementWithFourAttrs("item", FormatDate(EventDate, "yyyy-MM-dd"), "id", wxString::Format("%ld", Id),

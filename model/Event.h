@@ -16,6 +16,7 @@ public:
     void Read(CKxDbRecordset* recordset) override;
     bool Save(CKxDbConnection* connection) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
 
     // Without a reminder the days before are 0.
     void SetValues(const CString& text, const COleDateTime& date, bool notify, int daysBefore);

@@ -704,6 +704,29 @@ CString CLog::GetAirtowTypeName(int value)
 // ---------------------------------------------------------------------------
 // CLog: exchange file
 
+CString CLog::GetListName(CQuillavenDoc* document) const
+{
+    CString name = FormatDate(TakeOffTime, CString());
+    if (IsSummary())
+        return name;
+    CAirfield* from = QvLog::FindAirfield(document, AirfieldFromId);
+    CAirfield* to = QvLog::FindAirfield(document, AirfieldToId);
+    if (from || to)
+        name << " " << (from ? from->GetName() : CString()) << " " << wxString(wxUniChar(0x2013)) << " "
+             << (to ? to->GetName() : CString());
+    return name;
+}
+
+void CLog::KeepGiven(bool times, bool block, bool counter)
+{
+    if (times)
+        Flags |= FlagTimes;
+    if (block)
+        Flags |= FlagBlock;
+    if (counter)
+        Flags |= FlagHobbs;
+}
+
 void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {
     const CString one = "1";

@@ -40,6 +40,11 @@ public:
     bool Save(CKxDbConnection* connection) override;
     bool PostSave(CKxDbConnection* connection, bool isNew) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
+    // After SetValues, which keeps times and a meter reading only where they
+    // count: the ones given are there whatever their values (a file's
+    // take-off at the minute of the landing, a reading "to" of 0).
+    void KeepGiven(bool times, bool block, bool counter);
     void StoreRolledBack(bool isNew) override;
 
     void SetValues(bool summary, bool commercial, bool airline, bool times, bool decimal, bool block, bool counter,

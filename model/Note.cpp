@@ -34,6 +34,14 @@ bool CNote::Save(CKxDbConnection* connection)
     return cmd.Execute();
 }
 
+CString CNote::GetListName(CQuillavenDoc*) const
+{
+    // The first line, shortened as the list shows a long note.
+    constexpr size_t shown = 40;
+    const CString line = Comment.BeforeFirst('\n');
+    return line.length() > shown ? line.Left(shown) + wxString(wxUniChar(0x2026)) : line;
+}
+
 void CNote::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
 {
     xml->WriteElementWithOneAttr("item", Comment, "id", IntToText(static_cast<int>(Id), true));

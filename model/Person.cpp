@@ -72,6 +72,8 @@ bool CPerson::Save(CKxDbConnection* connection)
     return cmd.Execute();
 }
 
+CString CPerson::GetListName(CQuillavenDoc*) const { return Name; }
+
 void CPerson::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {
     CString name = Name;

@@ -26,6 +26,7 @@ public:
     void Read(CKxDbRecordset* recordset) override;
     bool Save(CKxDbConnection* connection) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
 
     void SetValues(const CString& name, bool isActive, bool crew, bool instructor, bool student, bool passenger,
                    bool cabinCrew, const CString& comment);

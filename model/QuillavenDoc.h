@@ -9,6 +9,7 @@
 
 #include "core/KxDb.h"
 #include "core/KxInternet.h"
+#include "core/KxXMLFile.h"
 #include "model/Aircraft.h"
 #include "model/AircraftFilter.h"
 #include "model/AircraftLog.h"
@@ -37,6 +38,9 @@ struct XmlExportParams
 {
     CString Path;
     bool ChangedOnly = false;
+    // Out: the values written with blanks in place of characters an XML
+    // file cannot hold (texts of an older logbook); the logbook keeps them.
+    std::vector<KxXmlReplacement> Replaced;
 };
 
 class CQuillavenDoc

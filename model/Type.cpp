@@ -192,6 +192,8 @@ bool CType::Save(CKxDbConnection* connection)
     return cmd.Execute();
 }
 
+CString CType::GetListName(CQuillavenDoc*) const { return Name; }
+
 void CType::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
 {
     // Codes of 0 give empty texts, which the exchange file leaves out; its

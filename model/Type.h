@@ -16,6 +16,7 @@ public:
     void Read(CKxDbRecordset* recordset) override;
     bool Save(CKxDbConnection* connection) override;
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
+    CString GetListName(CQuillavenDoc* document) const override;
 
     // Stores the values (codes without a range check) and marks the row changed.
     void SetValues(const CString& name, bool isActive, int category, int classCode, int engine, int weight, int crew,

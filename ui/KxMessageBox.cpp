@@ -10,6 +10,9 @@
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
+#include <wx/dcscreen.h>
+#include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/evtloop.h>
 #include <wx/eventfilter.h>
 #include <wx/msgdlg.h>
@@ -18,6 +21,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
@@ -277,6 +281,49 @@ void KxBringToFrontWhenShown(wxTopLevelWindow& window)
     });
 }
 
+wxString KxWrapText(const wxString& text, const wxFont& font, int width)
+{
+    wxScreenDC dc;
+    dc.SetFont(font);
+    const auto fits = [&](const wxString& line) { return dc.GetTextExtent(line).x <= width; };
+    wxString wrapped;
+    for (const wxString& paragraph : wxSplit(text, '\n', 0))
+    {
+        wxString line;
+        const auto flush = [&] {
+            wrapped << line << '\n';
+            line.clear();
+        };
+        for (const wxString& word : wxSplit(paragraph, ' ', 0))
+        {
+            const wxString joined = line.empty() ? word : line + ' ' + word;
+            if (fits(joined))
+            {
+                line = joined;
+                continue;
+            }
+            if (!line.empty())
+                flush();
+            // A word wider than the line: broken where the line is full.
+            wxString rest = word;
+            while (!rest.empty() && !fits(rest))
+            {
+                size_t take = 1;
+                while (take < rest.length() && fits(rest.Left(take + 1)))
+                    ++take;
+                line = rest.Left(take);
+                flush();
+                rest = rest.Mid(take);
+            }
+            line = rest;
+        }
+        flush();
+    }
+    if (!wrapped.empty())
+        wrapped.RemoveLast();
+    return wrapped;
+}
+
 int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style)
 {
     long wxStyle = 0;
@@ -312,7 +359,16 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     wxString title = caption.empty() ? UiGetText(6099) : caption;
     if (title.empty())
         title = "Quillaven";
-    wxGenericMessageDialog dialog(KxMessageOwner(parent), text, title, wxStyle);
+    // The box grows with its longest line: a long one is broken so that the
+    // box stays well inside the screen it is shown on.
+    wxWindow* owner = KxMessageOwner(parent);
+    const int screen = owner ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
+    const wxRect area = wxDisplay(screen == wxNOT_FOUND ? 0u : static_cast<unsigned>(screen)).GetClientArea();
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    wxScreenDC dc;
+    dc.SetFont(font);
+    const int lineWidth = std::min(dc.GetCharWidth() * 80, area.width / 2);
+    wxGenericMessageDialog dialog(owner, KxWrapText(text, font, lineWidth), title, wxStyle);
     const wxString cancel = QvChosenText(IDS_CANCEL);
     if (type == MB_RETRYCANCEL)
         dialog.SetOKCancelLabels(QvChosenText(IDS_RETRY_BUTTON), cancel);

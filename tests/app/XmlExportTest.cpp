@@ -3,6 +3,7 @@
 #include "app/XmlExport.h"
 #include "core/KxVersionInfo.h"
 #include "platform/Seams.h"
+#include "support/Capture.h"
 #include "ui/KxProgressDlg.h"
 
 #include <sys/stat.h>
@@ -174,4 +175,42 @@ TEST_F(XmlExportTest, TheCommandChoosesTheModeFromTheChangeMarks)
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_TRUE(boxes.texts[0].StartsWith("Since the last export no data were changed.")) << boxes.texts[0];
     }
+}
+
+// Texts an older logbook holds with characters an XML file cannot carry
+// (a form feed, an escape) are written with blanks in their place, read so
+// by an independent reader; the export says so, naming each value in the
+// program's language, and the logbook keeps its texts.
+TEST_F(XmlExportTest, CharactersAnXmlFileCannotCarryAreWrittenAsBlanksAndNamed)
+{
+    Open();
+    ExecOn(path, {"UPDATE Comment SET Comment='Tanken'||char(12)||'EDDF'",
+                  "UPDATE Event SET Event='Medical'||char(27)||'Klasse 2'"});
+    doc->GetNoteData()->Requery();
+    doc->GetEventData()->Requery();
+    struct Case
+    {
+        int language;
+        const char* text;
+    } cases[] = {
+        {1, "The export file was written. Some texts hold characters that an XML file cannot carry (control "
+            "characters); the file has a blank in their place, the logbook keeps them unchanged:\n"
+            "Events: Medical Klasse 2 (Event)\nNotes: Tanken EDDF (Note)"},
+        {0, "Die Exportdatei wurde geschrieben. Einige Texte enthalten Zeichen, die eine XML-Datei nicht aufnehmen "
+            "kann (Steuerzeichen); die Datei hat an ihrer Stelle ein Leerzeichen, das Flugbuch beh\xC3\xA4lt sie "
+            "unver\xC3\xA4ndert:\nTermine: Medical Klasse 2 (Ereignis)\nNotizen: Tanken EDDF (Notiz)"},
+    };
+    for (const Case& c : cases)
+    {
+        CTranslator::SetLanguage(c.language);
+        MessageBoxRecorder boxes(IDYES); // a second export is asked whether to write all
+        EXPECT_EQ(RunXmlExport(nullptr, Target()), 0);
+        ASSERT_FALSE(boxes.texts.empty());
+        EXPECT_EQ(wxString::FromUTF8(c.text), boxes.texts.back());
+        EXPECT_EQ(MB_ICONWARNING, boxes.styles.back() & MB_ICONMASK);
+    }
+    const std::string file = std::string(Target().utf8_str());
+    EXPECT_EQ("Tanken EDDF|Medical Klasse 2\n",
+              Capture("xmllint --xpath 'concat(//notes/item, \"|\", //events/item/@event)' '" + file + "' 2>&1"));
+    EXPECT_EQ("Tanken\fEDDF", ValueOn(path, "SELECT Comment FROM Comment"));
 }

@@ -268,6 +268,43 @@ TEST_F(LogEntryStoreTest, PersonsByNameAndTheStoredRows)
     EXPECT_EQ(Value("SELECT Pax FROM Log WHERE Flags>=32"), "120");
 }
 
+// A character an XML file cannot hold, pasted into a text of the editor, is
+// stored as a blank, so that the entry's export comes back as stored; tab,
+// line breaks and the characters from U+007F on that XML holds stay.
+TEST_F(LogEntryStoreTest, CharactersAnXmlFileCannotHoldAreStoredAsBlanks)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(QvLogEntryInput&)> set;
+        const char* sql;
+        CString stored;
+    } cases[] = {
+        {"a form feed in the remark", [](QvLogEntryInput& in) { in.remark = L"Rollweg\fA"; },
+         "SELECT Comment FROM Log", L"Rollweg A"},
+        {"escape and NUL's neighbours in the remark", [](QvLogEntryInput& in) { in.remark = L"a\x1b\x01z"; },
+         "SELECT Comment FROM Log", L"a  z"},
+        {"characters XML holds", [](QvLogEntryInput& in) { in.remark = L"Zeile 1\nZeile\t2 \x7f\x85\x9f\u00e4"; },
+         "SELECT Comment FROM Log", L"Zeile 1\nZeile\t2 \x7f\x85\x9f\u00e4"},
+        {"a vertical tab in a new pilot's name", [](QvLogEntryInput& in) { in.pilot = L"Neu\vPilot"; },
+         "SELECT Name FROM Person WHERE Id=(SELECT PilotId FROM Log)", L"Neu Pilot"},
+        {"a control character in a passenger's name", [](QvLogEntryInput& in) { in.persons = L"Dora\x02Gast"; },
+         "SELECT Name FROM Person WHERE Id=(SELECT PersonId FROM LogPax)", L"Dora Gast"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Exec("DELETE FROM LogPax");
+        Exec("DELETE FROM Log");
+        doc->GetLogData()->Requery();
+        QvLogEntryInput in = Input();
+        c.set(in);
+        QvLogCheckFailure failure;
+        ASSERT_EQ(Finish(in, failure), CLogEntryStore::Stored) << failure.text;
+        EXPECT_EQ(c.stored, Value(c.sql));
+    }
+}
+
 // Persons typed by name are created only with the entry: a refused entry
 // (overlap), one the pilot goes back to correct (plausibility) and one the
 // file refuses after the persons were written leave no person in the file or

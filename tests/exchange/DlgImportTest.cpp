@@ -16,6 +16,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/ModalKeys.h"
 #include "support/OwnDisplay.h"
+#include "ui/KxMessageBox.h"
 #include "ui/KxResources.h"
 #include "ui/UiIds.h"
 #include "ui/Shots.h"
@@ -467,6 +468,52 @@ TEST_F(DlgImportFixture, FileModeNamesARefusedFlightOfThreeThatDayByItsRoute)
               status);
     EXPECT_EQ(before + 1, Count("SELECT COUNT(*) FROM Log"));
     EXPECT_FALSE(doc->IsBusy());
+}
+
+// The wizard's check of the chosen file refuses a flight of three that day
+// by its date and route, as the import names it; the box that says so stays
+// well inside the screen, its long reason broken into lines (the window
+// manager's geometry of the real box).
+TEST_F(DlgImportFixture, TheFileCheckNamesARefusedFlightByItsRouteInABoxInsideTheScreen)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    CTranslator::SetLanguage(CTranslator::German);
+    const LocaleScope dates(kGerman);
+    const auto item = [](int id, const char* from, const char* to, const char* note) {
+        return "<item id=\"" + std::to_string(id) +
+               "\" date=\"2024-04-02\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"" +
+               from + "\"/><to name=\"" + to + "\"/><flighttime>30</flighttime><landings>1</landings><note>" + note +
+               "</note></item>";
+    };
+    const std::string file = dir.File("CheckedThreeThatDay.xml");
+    WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
+                   "uuid=\"u-5\" mod=\"2024-05-01T08:00:00Z\"><log>" +
+                       item(1, "Frankfurt", "Muenchen", "Platzrunden") +
+                       item(2, "Muenchen", "Hamburg", "Tom & Jerry flogen mit") +
+                       item(3, "Hamburg", "Frankfurt", "Heimflug") + "</log></quillaven>");
+    std::vector<wxString> texts;
+    KxSetMessageBoxHandler([&texts](const wxString& text, const wxString& caption, long style, unsigned) {
+        texts.push_back(text);
+        return KxShowMessageDialog(nullptr, text, caption, style);
+    });
+    CDlgImport wizard(nullptr, 0);
+    ASSERT_TRUE(wizard.Create());
+    wizard.SetActivePage(0);
+    wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
+    std::future<std::string> closed = PressKeysWhenActive("Vantelbo", "Return");
+    wizard.HandleCommand(ID_WIZNEXT);
+    const std::string geometry = closed.get();
+    KxSetMessageBoxHandler({});
+    EXPECT_EQ(0, wizard.GetActiveIndex());
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_TRUE(
+        texts[0].StartsWith(L"Die XML-Datei ist fehlerhaft.\n\nVantelbo: 02.04.2024 Muenchen \u2013 Hamburg\nBemerkung: "))
+        << texts[0];
+    int width = 0, height = 0;
+    GeometrySize(geometry, width, height);
+    EXPECT_GT(width, 0) << geometry;
+    EXPECT_LE(width, 1280 * 2 / 3) << geometry;
 }
 
 // Pictures of the import wizard, every page of both modes, in German and

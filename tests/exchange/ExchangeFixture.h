@@ -28,8 +28,9 @@ protected:
     }
 
     // The exchange file of the current document, written by the logbook's
-    // XML export.
-    static void ExportTo(CQuillavenDoc* document, const std::string& file)
+    // XML export; the values it wrote with blanks in place of characters
+    // XML cannot hold.
+    static std::vector<KxXmlReplacement> ExportTo(CQuillavenDoc* document, const std::string& file)
     {
         class Progress : public IKxProgress
         {
@@ -45,7 +46,8 @@ protected:
         params.Path = wxString::FromUTF8(file);
         Progress progress;
         QvApp::SetDocument(document);
-        ASSERT_TRUE(QvExportXml(document, params, &progress));
+        EXPECT_TRUE(QvExportXml(document, params, &progress));
+        return params.Replaced;
     }
 
     static std::string ReadAll(const std::string& file)

@@ -5,10 +5,12 @@
 #include "airfields/Coordinate.h"
 #include "../core/LocaleScope.h"
 
+#include "core/KxFormat.h"
 #include "core/KxProgress.h"
 #include "model/Cost.h"
 #include "model/Event.h"
 #include "model/Note.h"
+#include "support/Capture.h"
 
 #include <climits>
 #include <cmath>
@@ -129,6 +131,28 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     airline.approaches[3] = 1;
     airline.pax = 3;
     Store(airline);
+    // As an older logbook or an earlier import holds them: a meter reading
+    // "to" of 0, and a take-off at the minute of the landing.
+    LogValues meter = Flight(6, 9);
+    meter.fromId = fra;
+    meter.toId = muc;
+    const long meterId = Store(meter)->GetId();
+    LogValues sameMinute = Flight(6, 10);
+    sameMinute.fromId = fra;
+    sameMinute.toId = fra;
+    const long sameMinuteId = Store(sameMinute)->GetId();
+    Exec(wxString::Format("UPDATE Log SET Flags=Flags|4,HobbsFrom=5000,HobbsTo=NULL WHERE Id=%ld", meterId));
+    Exec(wxString::Format("UPDATE Log SET Flags=Flags|1,TakeOffTime='2024-06-10 10:00:00',FlightDuration=0 "
+                          "WHERE Id=%ld",
+                          sameMinuteId));
+    doc->GetLogData()->FreeAll();
+    // A remark an older logbook holds with characters an XML file cannot
+    // carry: the file has blanks in their place.
+    LogValues control = Flight(6, 11);
+    control.fromId = muc;
+    control.toId = fra;
+    control.comment = L"Rollweg\fA\x1b Piste";
+    Store(control);
 
     auto shared = std::make_unique<CCost>();
     shared->SetValues(COleDateTime(2024, 6, 5, 0, 0, 0), CCost::TypeShared, {anna, bert}, -4550, "Hangar 'B'");
@@ -162,8 +186,16 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     note.release();
 
     const std::string file = dir.File("Export.xml");
-    ExportTo(doc.get(), file);
+    const std::vector<KxXmlReplacement> replaced = ExportTo(doc.get(), file);
     const std::string source = std::string(path.utf8_str());
+    // The file is well-formed XML to an independent reader, and the export
+    // names the value it wrote otherwise than the logbook holds it.
+    EXPECT_EQ("rc=0\n", Capture("xmllint --noout '" + file + "' 2>&1; echo rc=$?"));
+    ASSERT_EQ(1u, replaced.size());
+    EXPECT_EQ("log", replaced[0].section);
+    EXPECT_EQ("note", replaced[0].element);
+    EXPECT_EQ("", replaced[0].attribute);
+    EXPECT_TRUE(replaced[0].entry.StartsWith(FormatDate(control.date, CString()))) << replaced[0].entry;
 
     auto target = NewLogbook("Target.mdb");
     CKxDbCommand::ExecuteDirect(target->GetConnection(), "UPDATE Settings SET IsCostActive=1,ActiveModules=1");
@@ -171,7 +203,7 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     CImportOptions options = AllKinds();
     CString error;
     ASSERT_TRUE(Import(target.get(), file, true, options, error)) << error;
-    EXPECT_EQ("log:4/4/0 aircraftlog:2/0/0 costs:2/2/0 aircrafts:2/2/0 types:2/2/0 airfields:4/4/0 persons:5/5/0 "
+    EXPECT_EQ("log:7/7/0 aircraftlog:2/0/0 costs:2/2/0 aircrafts:2/2/0 types:2/2/0 airfields:4/4/0 persons:5/5/0 "
               "events:2/2/0 notes:1/1/0",
               Counts(options));
     // The new aircraft keeps no aircraft log until the pilot switches it on.
@@ -183,7 +215,12 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     EXPECT_EQ(2, second.Counts[KindAircraftLog].New);
     EXPECT_EQ(0, second.Counts[KindLog].New + second.Counts[KindLog].Changed);
 
-    const auto expected = Dump(source);
+    // What the file carries: the remark with blanks.
+    auto expected = Dump(source);
+    for (std::string& row : expected["Log"])
+        for (const char* unheld : {"\f", "\x1b"})
+            for (size_t at = row.find(unheld); at != std::string::npos; at = row.find(unheld))
+                row[at] = ' ';
     const auto actual = Dump(dir.File("Target.mdb"));
     for (const auto& [table, rows] : expected)
         EXPECT_EQ(rows, actual.at(table)) << table;
@@ -675,12 +712,12 @@ TEST_F(ExchangeFixture, DuplicateRules)
     EXPECT_NE(wxNOT_FOUND, error.Find("more than one")) << error;
 }
 
-// A second master-data item with a key of an earlier one in the same file
-// (letter case ignored, as the logbook compares them) is refused by name,
-// as a second entry with one id is: it would silently rewrite the first,
-// and every entry that names it would take the second's values. The first
-// item stays stored as the file gives it.
-TEST_F(ExchangeFixture, ASecondMasterDataItemWithOneKeyIsRefusedByName)
+// A second master-data item or event with a key of an earlier one in the
+// same file (letter case ignored, as the logbook compares them) is refused
+// by name, as a second entry with one id is: it would silently rewrite the
+// first, and every entry that names it would take the second's values. The
+// first item stays stored as the file gives it.
+TEST_F(ExchangeFixture, ASecondItemWithOneKeyIsRefusedByName)
 {
     struct Case
     {
@@ -725,6 +762,12 @@ TEST_F(ExchangeFixture, ASecondMasterDataItemWithOneKeyIsRefusedByName)
          "</student></item></persons>",
          "Name: \"DORA DUP\" is already held by an earlier item of this file.", "Persons: DORA DUP",
          "SELECT COUNT(*) FROM Person WHERE Name='Dora Dup' AND Flags<>0"},
+        // An event is found by its text as well.
+        {"two events of one text",
+         "<events><item id=\"1\" event=\"Medical\">2025-01-01</item><item id=\"2\" event=\"Medical\">2026-03-01"
+         "</item></events>",
+         "Event: \"Medical\" is already held by an earlier item of this file.", "Events: 03/01/2026 Medical",
+         "SELECT COUNT(*) FROM Event WHERE Event='Medical' AND EventDate LIKE '2025-01-01%'"},
     };
     const std::string file = std::string(path.utf8_str());
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -1199,6 +1242,18 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Pilot (PIC): \u201e& Co\u201c ist kein g\u00fcltiger Verweis"},
         {"a bare & in an event's text", "<events><item id=\"5\" event=\"Medical & check\">2024-05-02</item></events>",
          "", "Ereignis: \u201e& check\u201c ist kein g\u00fcltiger Verweis", "Termine: Medical & check"},
+        // A flight whose end tag comes while its remark is still open: read
+        // without the wizard's check, it is not stored, though the rest of
+        // the file follows.
+        {"an end tag that closes the item inside its open remark",
+         "<log>" + flight(2, "", "<note>Tanken") + "</log>", "", "kein wohlgeformtes XML", flightEntry},
+        // A payment is booked to nobody: its person is neither dropped nor
+        // made.
+        {"a payment booked to a person",
+         "<costs><item id=\"4\" type=\"1\" date=\"2024-05-02\"><value>100</value><name>Zahl Person</name></item>"
+         "</costs>",
+         "", "Person: Eine Zahlung wird keiner Person gebucht; die Datei nennt \u201eZahl Person\u201c.",
+         "Kosten: 02.05.2024"},
     };
     // The sound flight of each case is new: the file's own id and time.
     const auto sound = [](size_t i) {
