@@ -188,12 +188,22 @@ TEST_F(ToolBarFixture, TipLeavesTheScreenWhenAMenuOrDialogOpens)
     Pump(100);
     wxUIActionSimulator sim;
     const auto showTip = [&] {
-        // The mouse rests on the button until its tip shows.
+        // The mouse comes onto the button from outside the bar and rests
+        // there until its tip shows. A pointer that came while the toolkit
+        // still took the bar's pointer events for a menu is brought again,
+        // each time left to rest longer, for at most a minute in all.
         const wxPoint at = bar->ClientToScreen(wxPoint(print->GetRect()->left + 8, 20));
-        sim.MouseMove(at + wxPoint(4, 0));
-        Pump(30);
-        sim.MouseMove(at);
-        return PumpUntil([] { return KxToolTipShown(); }, 10000);
+        const wxPoint outside = bar->ClientToScreen(wxPoint(print->GetRect()->left + 8, bar->GetSize().y + 40));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int rest = 2000; std::chrono::steady_clock::now() < end; rest *= 2)
+        {
+            sim.MouseMove(outside);
+            Pump(30);
+            sim.MouseMove(at);
+            if (PumpUntil([] { return KxToolTipShown(); }, rest))
+                return true;
+        }
+        return false;
     };
 
     ASSERT_TRUE(showTip());
