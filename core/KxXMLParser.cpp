@@ -303,10 +303,11 @@ CString Shortened(const CString& text)
 }
 
 // A character that is no text: a control character other than tab and line
-// breaks (NUL included), DEL and the C1 controls.
+// breaks (NUL included). DEL and the C1 controls are characters XML allows,
+// and a text holding one comes in as it stands.
 bool IsControl(wchar_t c)
 {
-    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
 bool ParseIsoCore(const std::string& s, COleDateTime& result)

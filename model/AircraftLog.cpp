@@ -223,11 +223,7 @@ CString CAircraftLog::GetListName(CQuillavenDoc* document) const
     CString name = FormatDate(TakeOffTime, CString());
     if (auto* aircraft = static_cast<CAircraft*>(document->GetAircraftData()->GetById(AircraftId)))
         name << " " << aircraft->GetTailNumber();
-    CAirfield* from = QvLog::FindAirfield(document, AirfieldFromId);
-    CAirfield* to = QvLog::FindAirfield(document, AirfieldToId);
-    if (from || to)
-        name << " " << (from ? from->GetName() : CString()) << " " << wxString(wxUniChar(0x2013)) << " "
-             << (to ? to->GetName() : CString());
+    QvLog::AppendRoute(name, document, AirfieldFromId, AirfieldToId);
     return name;
 }
 

@@ -709,11 +709,7 @@ CString CLog::GetListName(CQuillavenDoc* document) const
     CString name = FormatDate(TakeOffTime, CString());
     if (IsSummary())
         return name;
-    CAirfield* from = QvLog::FindAirfield(document, AirfieldFromId);
-    CAirfield* to = QvLog::FindAirfield(document, AirfieldToId);
-    if (from || to)
-        name << " " << (from ? from->GetName() : CString()) << " " << wxString(wxUniChar(0x2013)) << " "
-             << (to ? to->GetName() : CString());
+    QvLog::AppendRoute(name, document, AirfieldFromId, AirfieldToId);
     return name;
 }
 

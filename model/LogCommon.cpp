@@ -28,6 +28,15 @@ CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId)
     return static_cast<CAirfield*>(document->GetAirfieldData()->GetById(airfieldId));
 }
 
+void AppendRoute(CString& name, CQuillavenDoc* document, long fromId, long toId)
+{
+    CAirfield* from = FindAirfield(document, fromId);
+    CAirfield* to = FindAirfield(document, toId);
+    if (from || to)
+        name << " " << (from ? from->GetName() : CString()) << " " << wxString(wxUniChar(0x2013)) << " "
+             << (to ? to->GetName() : CString());
+}
+
 namespace {
 // The typed text as a LIKE pattern that matches only itself: quotes
 // doubled, "%", "_" and "[" enclosed in brackets.

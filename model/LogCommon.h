@@ -18,6 +18,9 @@ CString PersonNameForXml(CQuillavenDoc* document, long personId);
 
 // The airfield of that id from the document's collection, or null.
 CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId);
+// Appends " <from> – <to>" with the airfields' names when either is known,
+// as an entry's route is named in messages.
+void AppendRoute(CString& name, CQuillavenDoc* document, long fromId, long toId);
 
 // The condition "<column> LIKE '%text%'" that finds the typed text as it
 // stands: quotes are doubled and the pattern characters "%", "_" and "["

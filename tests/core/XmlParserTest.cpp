@@ -313,7 +313,6 @@ TEST(XmlParser, BadTextStopsTheParseBeforeAnyObserverAndIsNamedShortened)
         {"a surrogate half", "<item>\xED\xA0\x80</item>"},
         {"a control character", "<item>a\x01z</item>"},
         {"a NUL byte", std::string("<item>a") + '\0' + "z</item>"},
-        {"a C1 control", "<item>a\xC2\x85z</item>"},
         {"in an attribute", "<item a=\"x\x02y\">ok</item>"},
     };
     for (const Case& c : bad)
@@ -329,11 +328,12 @@ TEST(XmlParser, BadTextStopsTheParseBeforeAnyObserverAndIsNamedShortened)
         for (const std::string& line : run.log)
             EXPECT_NE(line.rfind(unseen, 0), 0u) << c.what << ": the observer saw " << line;
     }
-    // Tabs, line breaks and every character of the world are text; without
-    // the refusal bytes that are no UTF-8 make the document not well-formed.
+    // Tabs, line breaks, DEL, the C1 controls and every character of the
+    // world are text; without the refusal bytes that are no UTF-8 make the
+    // document not well-formed.
     ParseRun clean;
     clean.parser.SetRefuseBadText(true);
-    EXPECT_TRUE(clean.parser.ParseBytes(head + "<item a=\"\xC5\x8Ctake\">x\ty\r\nz \xF0\x9D\x84\x9E</item></r>"))
+    EXPECT_TRUE(clean.parser.ParseBytes(head + "<item a=\"\xC5\x8Ctake\">x\ty\r\nz \xF0\x9D\x84\x9E \xC2\x85\x7F</item></r>"))
         << clean.parser.GetErrorText();
     ParseRun mislabelled;
     EXPECT_FALSE(mislabelled.parser.ParseBytes(head + "\n<item>a\xE4</item></r>"));

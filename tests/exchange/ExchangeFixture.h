@@ -18,6 +18,22 @@
 #include <fstream>
 #include <map>
 
+// The first column of the first row, as SQLite itself gives it as text.
+inline std::string StoredText(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    KxDbRegisterFunctions(db);
+    sqlite3_stmt* st = nullptr;
+    std::string result = "<none>";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return result;
+}
+
 class ExchangeFixture : public LogFixture
 {
 protected:

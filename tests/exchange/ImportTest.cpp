@@ -43,22 +43,6 @@ std::string WithAircraft(std::string item, const std::string& tailNumber)
     return item;
 }
 
-// The first column of the first row, as SQLite itself gives it as text.
-std::string StoredText(const std::string& file, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    KxDbRegisterFunctions(db);
-    sqlite3_stmt* st = nullptr;
-    std::string result = "<none>";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-        sqlite3_column_text(st, 0))
-        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return result;
-}
-
 std::string IntegrityCheck(const std::string& file)
 {
     sqlite3* db = nullptr;
@@ -181,7 +165,9 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     ASSERT_TRUE(doc->GetEventData()->Add(plain.get()));
     plain.release();
     auto note = std::make_unique<CNote>();
-    note->SetComment(L"Ōtake's note\nsecond line 𝄞");
+    // DEL and a C1 control are characters XML carries: they come back as
+    // they stand.
+    note->SetComment(L"Ōtake's note\nsecond line 𝄞 \x85\x7f");
     ASSERT_TRUE(doc->GetNoteData()->Add(note.get()));
     note.release();
 

@@ -13,20 +13,6 @@ std::string Head(const std::string& quote, const std::string& uuid)
            uuid + quote + " mod=" + quote + "2024-05-01T08:00:00Z" + quote + ">";
 }
 
-std::string Stored(const std::string& file, const std::string& sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    std::string result = "<none>";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
-        sqlite3_column_text(st, 0))
-        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return result;
-}
-
 std::string Utf16le(const std::string& ascii)
 {
     std::string out = "\xFF\xFE";
@@ -75,7 +61,7 @@ TEST_F(ExchangeFixture, ValidMarkupOfEveryKindComesInAsWritten)
         CImportOptions options = AllKinds();
         CString error;
         EXPECT_TRUE(Import(doc.get(), c.file, false, options, error)) << c.what << ": " << error;
-        EXPECT_EQ(c.text, Stored(file, "SELECT Comment FROM Comment WHERE ForeignId=" + std::to_string(c.id) +
+        EXPECT_EQ(c.text, StoredText(file, "SELECT Comment FROM Comment WHERE ForeignId=" + std::to_string(c.id) +
                                            " ORDER BY Id DESC LIMIT 1"))
             << c.what;
     }
@@ -129,5 +115,5 @@ TEST_F(ExchangeFixture, AFileThatIsNotWellFormedIsRefusedByItsLineAndNothingAfte
                                Head("\"", "u-second") + "</quillaven>";
     EXPECT_FALSE(Import(doc.get(), second, false, options, error));
     EXPECT_NE(wxNOT_FOUND, error.Find(wxString::FromUTF8("Zeile 2: nach dem Ende des Wurzelelements"))) << error;
-    EXPECT_NE("u-second", Stored(file, "SELECT ForeignUUId FROM Settings"));
+    EXPECT_NE("u-second", StoredText(file, "SELECT ForeignUUId FROM Settings"));
 }
