@@ -328,7 +328,6 @@ DesktopProgram DefaultProgramOf(const std::string& mime)
 }
 } // namespace
 
-
 CString CKxRegistryEx::GetMimeType(const CString& extension)
 {
     return wxString::FromUTF8(MimeTypeOf(std::string(extension.utf8_str())));
@@ -338,7 +337,6 @@ CString CKxRegistryEx::GetDefaultApplication(const CString& mimeType)
 {
     return wxString::FromUTF8(DefaultProgramOf(std::string(mimeType.utf8_str())).id);
 }
-
 
 CString CKxRegistryEx::GetApplicationCommand(const CString& desktopId)
 {

@@ -475,7 +475,11 @@ wxString KxWrapText(const wxWindow* window, const wxString& text, int width)
 {
     if (width <= 0)
         return text;
-    const auto fits = [&](const wxString& part) { return window->GetTextExtent(part).x <= width; };
+    return KxWrapText([&](const wxString& part) { return window->GetTextExtent(part).x <= width; }, text);
+}
+
+wxString KxWrapText(const std::function<bool(const wxString&)>& fits, const wxString& text)
+{
     wxString out;
     wxString line;
     const auto endLine = [&] {

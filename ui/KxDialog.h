@@ -107,6 +107,8 @@ void KxSetInfoText(wxStaticText* label, const wxString& text);
 // The text broken into lines no wider than width in the window's font, by
 // the rule of KxSetInfoText.
 wxString KxWrapText(const wxWindow* window, const wxString& text, int width);
+// The same rule with the measure given: fits tells whether a line fits.
+wxString KxWrapText(const std::function<bool(const wxString&)>& fits, const wxString& text);
 class wxStaticBoxSizer;
 // The picture of the information groups ("Info" with the information icon).
 constexpr int KX_IDI_INFO = 303;

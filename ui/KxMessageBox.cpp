@@ -4,6 +4,7 @@
 #include "ui/UiIds.h"
 
 #include "platform/Seams.h"
+#include "ui/KxDialog.h"
 #include "ui/KxSplash.h"
 #include "ui/KxToolkitWindows.h"
 #include "ui/UiServices.h"
@@ -281,49 +282,6 @@ void KxBringToFrontWhenShown(wxTopLevelWindow& window)
     });
 }
 
-wxString KxWrapText(const wxString& text, const wxFont& font, int width)
-{
-    wxScreenDC dc;
-    dc.SetFont(font);
-    const auto fits = [&](const wxString& line) { return dc.GetTextExtent(line).x <= width; };
-    wxString wrapped;
-    for (const wxString& paragraph : wxSplit(text, '\n', 0))
-    {
-        wxString line;
-        const auto flush = [&] {
-            wrapped << line << '\n';
-            line.clear();
-        };
-        for (const wxString& word : wxSplit(paragraph, ' ', 0))
-        {
-            const wxString joined = line.empty() ? word : line + ' ' + word;
-            if (fits(joined))
-            {
-                line = joined;
-                continue;
-            }
-            if (!line.empty())
-                flush();
-            // A word wider than the line: broken where the line is full.
-            wxString rest = word;
-            while (!rest.empty() && !fits(rest))
-            {
-                size_t take = 1;
-                while (take < rest.length() && fits(rest.Left(take + 1)))
-                    ++take;
-                line = rest.Left(take);
-                flush();
-                rest = rest.Mid(take);
-            }
-            line = rest;
-        }
-        flush();
-    }
-    if (!wrapped.empty())
-        wrapped.RemoveLast();
-    return wrapped;
-}
-
 int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style)
 {
     long wxStyle = 0;
@@ -368,7 +326,9 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     wxScreenDC dc;
     dc.SetFont(font);
     const int lineWidth = std::min(dc.GetCharWidth() * 80, area.width / 2);
-    wxGenericMessageDialog dialog(owner, KxWrapText(text, font, lineWidth), title, wxStyle);
+    const wxString wrapped =
+        KxWrapText([&](const wxString& line) { return dc.GetTextExtent(line).x <= lineWidth; }, text);
+    wxGenericMessageDialog dialog(owner, wrapped, title, wxStyle);
     const wxString cancel = QvChosenText(IDS_CANCEL);
     if (type == MB_RETRYCANCEL)
         dialog.SetOKCancelLabels(QvChosenText(IDS_RETRY_BUTTON), cancel);

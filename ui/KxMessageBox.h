@@ -16,9 +16,6 @@ class wxWindow;
 void KxInstallMessageBoxHandler();
 // Shows the box now, on the calling (main) thread; answers IDOK, IDYES ...
 int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style);
-// The text broken into lines no wider than width pixels in the font: at
-// blanks where a line has them, else inside a word; its own line breaks kept.
-wxString KxWrapText(const wxString& text, const wxFont& font, int width);
 // The owner of a box: the given parent, else the innermost open modal
 // dialog, else the main window; never a window on its way out.
 wxWindow* KxMessageOwner(wxWindow* parent);
