@@ -282,6 +282,29 @@ void KxBringToFrontWhenShown(wxTopLevelWindow& window)
     });
 }
 
+namespace {
+// The toolkit's message box, which the X server shows drawn from the moment
+// it is mapped: its text and buttons, not what lay beneath it until the
+// toolkit's first painting, which comes only once the window manager has
+// mapped it and this thread gets to it.
+class CKxMessageDialog : public wxGenericMessageDialog
+{
+public:
+    using wxGenericMessageDialog::wxGenericMessageDialog;
+    int ShowModal() override
+    {
+        // What the box's own ShowModal does first (its buttons and text,
+        // laid out at its size), done here so that it can be drawn before
+        // it is shown.
+        DoCreateMsgdialog();
+        SendSizeEvent();
+        const wxSize inside = GetClientSize();
+        KxDrawBeforeShown(GetHandle(), inside.x, inside.y);
+        return wxDialog::ShowModal();
+    }
+};
+} // namespace
+
 int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& caption, long style)
 {
     long wxStyle = 0;
@@ -328,7 +351,7 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     const int lineWidth = std::min(dc.GetCharWidth() * 80, area.width / 2);
     const wxString wrapped =
         KxWrapText([&](const wxString& line) { return dc.GetTextExtent(line).x <= lineWidth; }, text);
-    wxGenericMessageDialog dialog(owner, wrapped, title, wxStyle);
+    CKxMessageDialog dialog(owner, wrapped, title, wxStyle);
     const wxString cancel = QvChosenText(IDS_CANCEL);
     if (type == MB_RETRYCANCEL)
         dialog.SetOKCancelLabels(QvChosenText(IDS_RETRY_BUTTON), cancel);

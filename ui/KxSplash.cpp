@@ -11,116 +11,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include <cstdlib>
-
-// Last: Xlib's macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-namespace {
-// One colour channel of 8 bits put into the visual's mask.
-unsigned long Channel(unsigned char value, unsigned long mask)
-{
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (!(mask >> shift & 1))
-        ++shift;
-    int bits = 0;
-    while (mask >> (shift + bits) & 1)
-        ++bits;
-    const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
-    return scaled << shift & mask;
-}
-
-// Makes the picture the background of the window in the X server: the
-// server itself paints it whenever the window is mapped or uncovered, also
-// while this program's only user-interface thread is busy with the start.
-// The toolkit paints the same picture over it when it gets to it. False when
-// the window is not an X window (another display system) or the server
-// refuses.
-bool SetServerBackground(wxWindow* window, const wxImage& image)
-{
-    using GetWidgetWindow = void* (*)(void*);
-    using Realize = void (*)(void*);
-    using GetDisplay = void* (*)(void*);
-    using GetXDisplay = Display* (*)(void*);
-    using GetXid = ::Window (*)(void*);
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    static const auto realize = KxToolkitFunction<Realize>("gtk_widget_realize");
-    static const auto widgetWindow = KxToolkitFunction<GetWidgetWindow>("gtk_widget_get_window");
-    static const auto windowDisplay = KxToolkitFunction<GetDisplay>("gdk_window_get_display");
-    static const auto x11WindowType = KxToolkitFunction<GetType>("gdk_x11_window_get_type");
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    static const auto xDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
-    static const auto xid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
-    static const auto getAttributes = KxToolkitFunction<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
-    static const auto createPixmap = KxToolkitFunction<decltype(&XCreatePixmap)>("XCreatePixmap");
-    static const auto freePixmap = KxToolkitFunction<decltype(&XFreePixmap)>("XFreePixmap");
-    static const auto createImage = KxToolkitFunction<decltype(&XCreateImage)>("XCreateImage");
-    static const auto createGc = KxToolkitFunction<decltype(&XCreateGC)>("XCreateGC");
-    static const auto freeGc = KxToolkitFunction<decltype(&XFreeGC)>("XFreeGC");
-    static const auto putImage = KxToolkitFunction<decltype(&XPutImage)>("XPutImage");
-    static const auto setBackground =
-        KxToolkitFunction<decltype(&XSetWindowBackgroundPixmap)>("XSetWindowBackgroundPixmap");
-    static const auto clearWindow = KxToolkitFunction<decltype(&XClearWindow)>("XClearWindow");
-    static const auto flush = KxToolkitFunction<decltype(&XFlush)>("XFlush");
-    if (!realize || !widgetWindow || !windowDisplay || !x11WindowType || !isA || !xDisplay || !xid ||
-        !getAttributes || !createPixmap || !freePixmap || !createImage || !createGc || !freeGc || !putImage ||
-        !setBackground || !clearWindow || !flush || !window->GetHandle() || !image.IsOk())
-        return false;
-    realize(window->GetHandle());
-    void* surface = widgetWindow(window->GetHandle());
-    if (!surface || !isA(surface, x11WindowType()))
-        return false;
-    Display* display = xDisplay(windowDisplay(surface));
-    const ::Window target = xid(surface);
-    XWindowAttributes attributes;
-    if (!display || !target || !getAttributes(display, target, &attributes) || !attributes.visual ||
-        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
-        return false;
-    const int width = image.GetWidth(), height = image.GetHeight();
-    char* data = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
-    if (!data)
-        return false;
-    XImage* pixels = createImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                                 data, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (!pixels)
-    {
-        std::free(data);
-        return false;
-    }
-    if (pixels->bits_per_pixel != 32 && pixels->bits_per_pixel != 24 && pixels->bits_per_pixel != 16)
-    {
-        pixels->f.destroy_image(pixels);
-        return false;
-    }
-    const Visual& visual = *attributes.visual;
-    // A visual with an alpha channel shows the picture opaque.
-    const unsigned long depthMask = attributes.depth >= 32 ? ~0UL : (1UL << attributes.depth) - 1;
-    const unsigned long alpha = depthMask & ~(visual.red_mask | visual.green_mask | visual.blue_mask);
-    const unsigned char* rgb = image.GetData();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x, rgb += 3)
-            pixels->f.put_pixel(pixels, x, y,
-                                Channel(rgb[0], visual.red_mask) | Channel(rgb[1], visual.green_mask) |
-                                    Channel(rgb[2], visual.blue_mask) | alpha);
-    const Pixmap pixmap = createPixmap(display, target, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                       static_cast<unsigned>(attributes.depth));
-    GC gc = createGc(display, pixmap, 0, nullptr);
-    putImage(display, pixmap, gc, pixels, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    freeGc(display, gc);
-    pixels->f.destroy_image(pixels);
-    setBackground(display, target, pixmap);
-    // The server keeps the picture as long as the window has it.
-    freePixmap(display, pixmap);
-    clearWindow(display, target);
-    flush(display);
-    return true;
-}
-} // namespace
-
 wxString KxChooseSplashPicture(const wxString& configured, bool english, int& resourceId)
 {
     resourceId = english ? IDR_SPLASH_ENGLISH : IDR_SPLASH_GERMAN;
@@ -219,7 +109,8 @@ bool CKxSplashThread::Resume()
     // The X server paints the picture from the moment the window is mapped,
     // before and while the start's work keeps this thread busy: it is set
     // while the window is still unmapped.
-    SetServerBackground(m_splash, m_picture.ConvertToImage());
+    const wxImage image = m_picture.ConvertToImage();
+    KxSetServerBackground(m_splash->GetHandle(), image.GetData(), image.GetWidth(), image.GetHeight());
     m_splash->Show();
     m_splash->GetSplashWindow()->SetFocus();
     m_splash->Raise();

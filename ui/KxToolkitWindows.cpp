@@ -1,10 +1,15 @@
 #include "ui/KxToolkitWindows.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <thread>
+#include <vector>
 
 // Last: Xlib's macros clash with names in other headers.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 void* KxToolkitSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }
 
@@ -222,4 +227,236 @@ void KxAnswerChooserAtOnce(void* dialog)
         return;
     if (void* button = buttonFor(dialog, kResponseAccept); button && IsOfType(button, "gtk_button_get_type"))
         connect(button, "activate", reinterpret_cast<void*>(&OnAcceptActivated), nullptr, nullptr, 0);
+}
+
+namespace {
+// One colour channel of 8 bits put into the visual's mask.
+unsigned long Channel(unsigned char value, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (!(mask >> shift & 1))
+        ++shift;
+    int bits = 0;
+    while (mask >> (shift + bits) & 1)
+        ++bits;
+    const unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8) : value >> (8 - bits);
+    return scaled << shift & mask;
+}
+} // namespace
+
+bool KxSetServerBackground(void* window, const unsigned char* rgb, int width, int height)
+{
+    using GetWidgetWindow = void* (*)(void*);
+    using Realize = void (*)(void*);
+    using GetDisplay = void* (*)(void*);
+    using GetXDisplay = Display* (*)(void*);
+    using GetXid = ::Window (*)(void*);
+    static const auto realize = KxToolkitFunction<Realize>("gtk_widget_realize");
+    static const auto widgetWindow = KxToolkitFunction<GetWidgetWindow>("gtk_widget_get_window");
+    static const auto windowDisplay = KxToolkitFunction<GetDisplay>("gdk_window_get_display");
+    static const auto xDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
+    static const auto xid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
+    static const auto getAttributes = KxToolkitFunction<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
+    static const auto createPixmap = KxToolkitFunction<decltype(&XCreatePixmap)>("XCreatePixmap");
+    static const auto freePixmap = KxToolkitFunction<decltype(&XFreePixmap)>("XFreePixmap");
+    static const auto createImage = KxToolkitFunction<decltype(&XCreateImage)>("XCreateImage");
+    static const auto createGc = KxToolkitFunction<decltype(&XCreateGC)>("XCreateGC");
+    static const auto freeGc = KxToolkitFunction<decltype(&XFreeGC)>("XFreeGC");
+    static const auto putImage = KxToolkitFunction<decltype(&XPutImage)>("XPutImage");
+    static const auto setBackground =
+        KxToolkitFunction<decltype(&XSetWindowBackgroundPixmap)>("XSetWindowBackgroundPixmap");
+    static const auto clearWindow = KxToolkitFunction<decltype(&XClearWindow)>("XClearWindow");
+    static const auto flush = KxToolkitFunction<decltype(&XFlush)>("XFlush");
+    if (!realize || !widgetWindow || !windowDisplay || !xDisplay || !xid || !getAttributes || !createPixmap ||
+        !freePixmap || !createImage || !createGc || !freeGc || !putImage || !setBackground || !clearWindow || !flush ||
+        !window || !rgb || width <= 0 || height <= 0)
+        return false;
+    realize(window);
+    void* surface = widgetWindow(window);
+    if (!surface || !IsOfType(surface, "gdk_x11_window_get_type"))
+        return false;
+    Display* display = xDisplay(windowDisplay(surface));
+    const ::Window target = xid(surface);
+    XWindowAttributes attributes;
+    if (!display || !target || !getAttributes(display, target, &attributes) || !attributes.visual ||
+        (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
+        return false;
+    char* data = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
+    if (!data)
+        return false;
+    XImage* pixels = createImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0, data,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    if (!pixels)
+    {
+        std::free(data);
+        return false;
+    }
+    if (pixels->bits_per_pixel != 32 && pixels->bits_per_pixel != 24 && pixels->bits_per_pixel != 16)
+    {
+        pixels->f.destroy_image(pixels);
+        return false;
+    }
+    const Visual& visual = *attributes.visual;
+    // A visual with an alpha channel shows the picture opaque.
+    const unsigned long depthMask = attributes.depth >= 32 ? ~0UL : (1UL << attributes.depth) - 1;
+    const unsigned long alpha = depthMask & ~(visual.red_mask | visual.green_mask | visual.blue_mask);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, rgb += 3)
+            pixels->f.put_pixel(pixels, x, y,
+                                Channel(rgb[0], visual.red_mask) | Channel(rgb[1], visual.green_mask) |
+                                    Channel(rgb[2], visual.blue_mask) | alpha);
+    const Pixmap pixmap = createPixmap(display, target, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                       static_cast<unsigned>(attributes.depth));
+    GC gc = createGc(display, pixmap, 0, nullptr);
+    putImage(display, pixmap, gc, pixels, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    freeGc(display, gc);
+    pixels->f.destroy_image(pixels);
+    setBackground(display, target, pixmap);
+    // The server keeps the picture as long as the window has it.
+    freePixmap(display, pixmap);
+    clearWindow(display, target);
+    flush(display);
+    return true;
+}
+
+namespace {
+// GTK's rectangle of a widget's place.
+struct Allocation
+{
+    int x, y, width, height;
+};
+
+// The widget and every widget inside it (also a container's own parts) that
+// shows once the window is shown, but is not mapped yet.
+void CollectUnmapped(void* widget, std::vector<void*>& out)
+{
+    using Flag = int (*)(void*);
+    using Callback = void (*)(void*, void*);
+    using ForAll = void (*)(void*, Callback, void*);
+    static const auto visible = KxToolkitFunction<Flag>("gtk_widget_get_visible");
+    static const auto childVisible = KxToolkitFunction<Flag>("gtk_widget_get_child_visible");
+    static const auto mapped = KxToolkitFunction<Flag>("gtk_widget_get_mapped");
+    static const auto forAll = KxToolkitFunction<ForAll>("gtk_container_forall");
+    if (!visible || !childVisible || !mapped || !forAll || !visible(widget) || !childVisible(widget))
+        return;
+    if (!mapped(widget))
+        out.push_back(widget);
+    if (IsOfType(widget, "gtk_container_get_type"))
+        forAll(
+            widget, [](void* child, void* list) { CollectUnmapped(child, *static_cast<std::vector<void*>*>(list)); },
+            &out);
+}
+} // namespace
+
+bool KxDrawBeforeShown(void* window, int width, int height)
+{
+    using Realize = void (*)(void*);
+    using Flag = int (*)(void*);
+    using PreferredSize = void (*)(void*, void*, void*);
+    using SizeAllocate = void (*)(void*, Allocation*);
+    using SetMapped = void (*)(void*, int);
+    using Draw = void (*)(void*, void*);
+    using QueueResize = void (*)(void*);
+    using CreateSurface = void* (*)(int, int, int);
+    using SurfaceCall = void (*)(void*);
+    using SurfaceData = unsigned char* (*)(void*);
+    using SurfaceInt = int (*)(void*);
+    using CreateCairo = void* (*)(void*);
+    static const auto realize = KxToolkitFunction<Realize>("gtk_widget_realize");
+    static const auto visible = KxToolkitFunction<Flag>("gtk_widget_get_visible");
+    static const auto preferredSize = KxToolkitFunction<PreferredSize>("gtk_widget_get_preferred_size");
+    static const auto sizeAllocate = KxToolkitFunction<SizeAllocate>("gtk_widget_size_allocate");
+    static const auto setMapped = KxToolkitFunction<SetMapped>("gtk_widget_set_mapped");
+    static const auto draw = KxToolkitFunction<Draw>("gtk_widget_draw");
+    static const auto queueResize = KxToolkitFunction<QueueResize>("gtk_widget_queue_resize");
+    static const auto createSurface = KxToolkitFunction<CreateSurface>("cairo_image_surface_create");
+    static const auto destroySurface = KxToolkitFunction<SurfaceCall>("cairo_surface_destroy");
+    static const auto flushSurface = KxToolkitFunction<SurfaceCall>("cairo_surface_flush");
+    static const auto surfaceData = KxToolkitFunction<SurfaceData>("cairo_image_surface_get_data");
+    static const auto surfaceStride = KxToolkitFunction<SurfaceInt>("cairo_image_surface_get_stride");
+    static const auto surfaceStatus = KxToolkitFunction<SurfaceInt>("cairo_surface_status");
+    static const auto createCairo = KxToolkitFunction<CreateCairo>("cairo_create");
+    static const auto destroyCairo = KxToolkitFunction<SurfaceCall>("cairo_destroy");
+    static const auto translate = KxToolkitFunction<void (*)(void*, double, double)>("cairo_translate");
+    static const auto getChild = KxToolkitFunction<void* (*)(void*)>("gtk_bin_get_child");
+    static const auto getAllocation = KxToolkitFunction<void (*)(void*, Allocation*)>("gtk_widget_get_allocation");
+    static const auto styleContext = KxToolkitFunction<void* (*)(void*)>("gtk_widget_get_style_context");
+    static const auto renderBackground =
+        KxToolkitFunction<void (*)(void*, void*, double, double, double, double)>("gtk_render_background");
+    static const auto scaleFactor = KxToolkitFunction<int (*)(void*)>("gtk_widget_get_scale_factor");
+    static const auto deviceScale =
+        KxToolkitFunction<void (*)(void*, double, double)>("cairo_surface_set_device_scale");
+    if (!translate || !getChild || !getAllocation || !styleContext || !renderBackground || !scaleFactor ||
+        !deviceScale || !realize || !visible || !preferredSize || !sizeAllocate || !setMapped || !draw ||
+        !queueResize || !createSurface || !destroySurface || !flushSurface || !surfaceData || !surfaceStride ||
+        !surfaceStatus || !createCairo || !destroyCairo || !window || visible(window) || width <= 0 || height <= 0 ||
+        !IsOfType(window, "gtk_window_get_type"))
+        return false;
+    realize(window);
+    // Laid out at its size, as showing it would.
+    preferredSize(window, nullptr, nullptr);
+    Allocation place{0, 0, width, height};
+    sizeAllocate(window, &place);
+    void* inside = getChild(window);
+    if (!inside)
+    {
+        queueResize(window);
+        return false;
+    }
+    // GTK draws only what it holds for mapped: what shows in the window
+    // counts as mapped for this one drawing, though the server has mapped
+    // nothing.
+    std::vector<void*> unmapped;
+    CollectUnmapped(inside, unmapped);
+    for (void* widget : unmapped)
+        realize(widget);
+    for (void* widget : unmapped)
+        setMapped(widget, 1);
+    constexpr int kFormatRgb24 = 1; // CAIRO_FORMAT_RGB24: 0x00RRGGBB in native order
+    // In the screen's pixels, which a scaled desktop multiplies.
+    const int scale = std::max(1, scaleFactor(window));
+    width *= scale;
+    height *= scale;
+    void* picture = createSurface(kFormatRgb24, width, height);
+    bool drawn = false;
+    std::vector<unsigned char> rgb;
+    if (surfaceStatus(picture) == 0)
+    {
+        deviceScale(picture, scale, scale);
+        // The window's own background, then what it holds at its place.
+        void* cairo = createCairo(picture);
+        renderBackground(styleContext(window), cairo, 0, 0, width / scale, height / scale);
+        Allocation at{};
+        getAllocation(inside, &at);
+        translate(cairo, at.x, at.y);
+        draw(inside, cairo);
+        destroyCairo(cairo);
+        flushSurface(picture);
+        const unsigned char* data = surfaceData(picture);
+        const int stride = surfaceStride(picture);
+        if (data && stride >= width * 4)
+        {
+            rgb.resize(static_cast<size_t>(width) * height * 3);
+            unsigned char* out = rgb.data();
+            for (int y = 0; y < height; ++y)
+            {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<size_t>(y) * stride);
+                for (int x = 0; x < width; ++x)
+                {
+                    *out++ = static_cast<unsigned char>(row[x] >> 16);
+                    *out++ = static_cast<unsigned char>(row[x] >> 8);
+                    *out++ = static_cast<unsigned char>(row[x]);
+                }
+            }
+            drawn = true;
+        }
+    }
+    destroySurface(picture);
+    for (auto w = unmapped.rbegin(); w != unmapped.rend(); ++w)
+        setMapped(*w, 0);
+    // Showing lays the window out anew, as it would have without this.
+    queueResize(window);
+    return drawn && KxSetServerBackground(window, rgb.data(), width, height);
 }

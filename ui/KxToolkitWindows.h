@@ -54,3 +54,18 @@ void KxPreloadToolkitPictureReader();
 // folder, an existing file is asked about. Does nothing when the toolkit's
 // functions are not there.
 void KxAnswerChooserAtOnce(void* dialog);
+
+// Makes the picture (rows of 8-bit red, green and blue, width by height) the
+// background of the toolkit's window in the X server: the server itself
+// paints it whenever the window is mapped or uncovered, also while this
+// program's only user-interface thread is busy. The toolkit paints over it
+// when it gets to it. Realizes the window. False when the window is not an X
+// window (another display system) or the server refuses.
+bool KxSetServerBackground(void* window, const unsigned char* rgb, int width, int height);
+
+// Draws the toolkit's top-level window, not shown yet, as it looks at the
+// size of its inside given, and makes that picture its background in the X
+// server: mapped, the window shows drawn at once, not what lay beneath it
+// until the toolkit's first painting. False where that cannot be done; the
+// window then comes as it would without.
+bool KxDrawBeforeShown(void* window, int width, int height);

@@ -13,6 +13,7 @@
 #include <wx/stdpaths.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -141,7 +142,7 @@ class StartWindows : public ProgramJourney
 protected:
     void Begin(const std::string& managerName = "openbox")
     {
-        std::vector<const char*> tools{"Xvfb", "xdotool", "xwd", "xprop", "xwininfo", "xev"};
+        std::vector<const char*> tools{"Xvfb", "xdotool", "xwd", "xprop", "xwininfo", "xev", "xrefresh"};
         if (managerName == "xfwm4")
             tools.insert(tools.end(), {"xfwm4", "dbus-run-session"});
         else
@@ -412,6 +413,78 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
         for (const char* leftover : {"/run", "/config/Quillaven"})
             std::system(("rm -rf '" + home + leftover + "'/*").c_str());
         ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo").empty(); }, 30));
+    }
+}
+
+// The question shows its text and buttons from the moment it is on the
+// screen, German and English. The program is stopped as soon as the box is
+// seen mapped: what the screen shows then, and after the screen has been
+// covered black and uncovered again, is what the X server draws by itself,
+// without the program. Both are the box as the program later draws it.
+TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
+{
+    AddDueEvent();
+    const struct
+    {
+        const char* language;
+        const char* title;
+    } languages[] = {{"0", "^Termine$"}, {"1", "^Events$"}};
+    for (const auto& l : languages)
+    {
+        SCOPED_TRACE(l.title);
+        Configure(User::Returning, std::string("[Software/Belquix/Quillaven/Settings]\nLanguage=") + l.language + "\n");
+        StartProgram();
+        // Looked for without a pause between the looks.
+        std::string box;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (box.empty() && std::chrono::steady_clock::now() < until)
+        {
+            const std::vector<std::string> found = Windows(l.title);
+            if (!found.empty())
+                box = found.front();
+        }
+        ASSERT_FALSE(box.empty()) << "no question";
+        ASSERT_EQ(0, ::kill(program, SIGSTOP));
+        const Picture first = Screen();
+        Run("xrefresh -black");
+        const Picture uncovered = Screen();
+        const Rect inside = Inside(box);
+        ASSERT_EQ(0, ::kill(program, SIGCONT));
+        ASSERT_GT(inside.width, 100);
+        // The box as the running program draws it: covered again, and
+        // the program's own painting of its inside awaited.
+        Run("xrefresh -black");
+        const auto share = [&](const Picture& a, const std::function<bool(int, int)>& same) {
+            long equal = 0, all = 0;
+            for (int y = inside.y; y < inside.y + inside.height && y < a.height; y += 2)
+                for (int x = inside.x; x < inside.x + inside.width && x < a.width; x += 2, ++all)
+                    equal += same(x, y);
+            return all > 0 ? static_cast<double>(equal) / all : 0.0;
+        };
+        Picture drawn;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                drawn = Screen();
+                return drawn.width > 0 && share(drawn, [&](int x, int y) { return drawn.At(x, y) != 0; }) > 0.9;
+            },
+            30))
+            << "the box is never drawn";
+        // Its text: dark pixels among the light background.
+        EXPECT_GT(share(drawn, [&](int x, int y) { return (drawn.At(x, y) & 0x808080) == 0; }), 0.005);
+        for (const Picture* shot : {&first, &uncovered})
+        {
+            ASSERT_EQ(drawn.width, shot->width);
+            EXPECT_GT(share(*shot, [&](int x, int y) { return shot->At(x, y) == drawn.At(x, y); }), 0.9)
+                << (shot == &first ? "not drawn when it came on the screen"
+                                   : "not drawn by the X server without the program");
+        }
+        KeysTo(box, "alt+n");
+        EXPECT_TRUE(WaitFor([&] { return Windows(l.title).empty(); }, 30)) << "the question stays";
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = -1;
+        std::system(("rm -rf '" + home + "/run'/*").c_str());
+        ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo|Quillaven").empty(); }, 30));
     }
 }
 
