@@ -154,6 +154,26 @@ TEST_F(TypingJourney, TimesTypedByTabAtAQuickPaceAreStoredAsTyped) { TypeTheTime
 
 TEST_F(TypingJourney, TimesTypedByTabAtAPilotsPaceAreStoredAsTyped) { TypeTheTimesByTab(300); }
 
+// An approach count takes digits only, as every number field does: "Gu3st"
+// typed into the ILS field leaves 3, and the flight is stored with it.
+TEST_F(TypingJourney, AnApproachFieldTakesOnlyTheDigitsTyped)
+{
+    Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=1,"
+         "IsCostActive=0");
+    Store(Flight());
+    const std::string editor = StartNewFlightEditor();
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    // Departure, its browse button, arrival; Return goes on to the times,
+    // then to page Flight, where Space ticks IFR, and on to page Note,
+    // whose first field is ILS.
+    Run("xdotool key --clearmodifiers --delay 100 ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
+        KeysTyping("EDDM") + " Return" + KeysTyping("08:00") + " Tab" + KeysTyping("09:00") +
+        " Tab Return space Return ctrl+a" + KeysTyping("Gu3st") + " Tab");
+    ASSERT_TRUE(FinishAndReopen(editor));
+    ASSERT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ("3|0", Stored("SELECT ApproachesIls,ApproachesLoc FROM Log WHERE Id=(SELECT MAX(Id) FROM Log)"));
+}
+
 // "Belasten von" completes from the crew's names as every person field does:
 // "mül" and Tab charge the flight to Müller, and no person "mül" is made.
 TEST_F(TypingJourney, TheChargedPersonTypedInPartIsCompletedToAKnownOne)
