@@ -278,8 +278,10 @@ CString FormatDate(const COleDateTime& date, const CString& pattern)
     date.GetAsSystemTime(st);
     // One pass over the picture: "dd" (or, without it, every "d"), "MM" (or
     // every "M") and "yyyy" become the parts; everything else stays.
-    const bool dd = picture.Contains("dd");
-    const bool mm = picture.Contains("MM");
+    // Wide literals: a narrow one would be converted by the C library on
+    // every call (an export formats a date per row).
+    const bool dd = picture.find(L"dd") != wxString::npos;
+    const bool mm = picture.find(L"MM") != wxString::npos;
     wxString text;
     text.reserve(picture.length() + 4);
     char buffer[16];
