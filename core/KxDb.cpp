@@ -1025,10 +1025,31 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
     return command.Execute();
 }
 
+struct CKxDbRowReader::Cells
+{
+    // Per column whether it reads as a date, found once.
+    std::vector<CKxDbRecordset::ColumnKind> kinds;
+    bool kindsRead = false;
+    // The current row: a cell per column and where each text starts (left
+    // where SQLite holds it, valid until the next step).
+    std::vector<CKxDbRecordset::Cell> row;
+    std::vector<const char*> texts;
+    bool decoded = false;
+
+    const CKxDbRecordset::Cell& At(int column, const char*& text) const
+    {
+        if (column < 0 || static_cast<size_t>(column) >= row.size())
+            throw wxString::Format("CKxDbRecordset::GetValue() - column %d does not exist", column);
+        text = texts[static_cast<size_t>(column)];
+        return row[static_cast<size_t>(column)];
+    }
+};
+
 CKxDbRowReader::CKxDbRowReader(CKxDbConnection* connection, const CString& sql)
     : m_keep(connection ? connection->GetConnection() : nullptr),
       m_session(m_keep.get()),
-      m_sql(sql)
+      m_sql(sql),
+      m_cells(std::make_unique<Cells>())
 {
     if (!m_session)
         throw L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n" + m_sql + "\n\n" +
@@ -1039,7 +1060,12 @@ CKxDbRowReader::CKxDbRowReader(CKxDbConnection* connection, const CString& sql)
     m_serial = m_session->Serial();
 }
 
-CKxDbRowReader::CKxDbRowReader(KxDbSession& session, const CString& sql) : m_session(&session), m_sql(sql) {}
+CKxDbRowReader::CKxDbRowReader(KxDbSession& session, const CString& sql)
+    : m_session(&session),
+      m_sql(sql),
+      m_cells(std::make_unique<Cells>())
+{
+}
 
 namespace {
 wxString ErrorTexts(const KxDbSession& session)
@@ -1081,6 +1107,7 @@ CKxDbRowReader::Step CKxDbRowReader::Advance(wxString& reason)
         reason = NotOpenError().description;
         return Step::Failed;
     }
+    m_cells->decoded = false;
     // The error text read after a failed step must be this step's.
     DbLock lock(m_session->Handle());
     const int rc = sqlite3_step(m_stmt);
@@ -1134,66 +1161,79 @@ std::string_view CKxDbRowReader::Text(int column) const
     return text ? std::string_view(text, static_cast<size_t>(bytes)) : std::string_view();
 }
 
-bool CKxDbRowReader::IsDate(int column) const
+const CKxDbRowReader::Cells& CKxDbRowReader::Decoded() const
 {
-    // Found once, a flag per column of the statement.
-    if (!m_datesRead)
+    Cells& cells = *m_cells;
+    if (cells.decoded)
+        return cells;
+    // A statement of a session closed since was finalized by the close.
+    if (!m_stmt || m_session->Serial() != m_serial)
+        throw CString(NotOpenError().description);
+    if (!cells.kindsRead)
     {
         const char* text = sqlite3_sql(m_stmt);
-        m_dates = m_session->DateColumns(m_stmt, text ? std::string(text) : std::string());
-        m_datesRead = true;
+        for (const bool date : m_session->DateColumns(m_stmt, text ? std::string(text) : std::string()))
+            cells.kinds.push_back(date ? CKxDbRecordset::ColumnKind::Date : CKxDbRecordset::ColumnKind::Plain);
+        cells.kindsRead = true;
+        cells.row.resize(cells.kinds.size());
+        cells.texts.resize(cells.kinds.size());
     }
-    if (column < 0 || static_cast<size_t>(column) >= m_dates.size())
-        throw wxString::Format("CKxDbRecordset::GetValue() - column %d does not exist", column);
-    return m_dates[static_cast<size_t>(column)];
+    // The row's values are read as one: each read of a value holds the
+    // connection again, which is cheap while it is held already.
+    DbLock lock(m_session->Handle());
+    for (size_t c = 0; c < cells.kinds.size(); ++c)
+    {
+        cells.texts[c] = nullptr;
+        CKxDbRecordset::MakeCell(sqlite3_column_value(m_stmt, static_cast<int>(c)), cells.kinds[c], cells.row[c],
+                                 cells.texts[c]);
+    }
+    cells.decoded = true;
+    return cells;
 }
 
-// Each value becomes the cell a recordset would hold (its text left in
-// place), then takes the recordset's own conversion.
-#define KX_READER_CELL                                                                                                 \
-    CKxDbRecordset::Cell cell;                                                                                         \
-    const char* text = nullptr;                                                                                        \
-    CKxDbRecordset::MakeCell(sqlite3_column_value(m_stmt, column),                                                     \
-                             IsDate(column) ? CKxDbRecordset::ColumnKind::Date : CKxDbRecordset::ColumnKind::Plain,    \
-                             cell, text)
-
+// Each value is the cell a recordset would hold (its text left in place),
+// converted by the recordset's own conversion.
 void CKxDbRowReader::FillValueString(int column, CString& value) const
 {
-    KX_READER_CELL;
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
     CKxDbRecordset::ToString(cell, text, value);
 }
 
 void CKxDbRowReader::FillValueInt(int column, int& value, int nullValue) const
 {
-    KX_READER_CELL;
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
     CKxDbRecordset::ToInt(cell, text, value, nullValue);
 }
 
 void CKxDbRowReader::FillValueLong(int column, long& value, long nullValue) const
 {
-    KX_READER_CELL;
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
     CKxDbRecordset::ToLong(cell, text, value, nullValue);
 }
 
 void CKxDbRowReader::FillValueBool(int column, bool& value) const
 {
-    KX_READER_CELL;
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
     CKxDbRecordset::ToBool(cell, text, value);
 }
 
 void CKxDbRowReader::FillValueDateTime(int column, COleDateTime& value) const
 {
-    KX_READER_CELL;
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
     CKxDbRecordset::ToDateTime(cell, text, value);
 }
 
 void CKxDbRowReader::FillValueDouble(int column, double& value) const
 {
-    KX_READER_CELL;
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
     CKxDbRecordset::ToDouble(cell, text, value);
 }
-
-#undef KX_READER_CELL
 
 void CKxDbRowReader::Fail()
 {

@@ -236,8 +236,11 @@ public:
 private:
     CKxDbRowReader(KxDbSession& session, const CString& sql);
     [[noreturn]] void Fail();
-    // Whether the column's values read as dates (the recordset's rule).
-    bool IsDate(int column) const;
+    // The current row's values as recordset cells, made at the first
+    // conversion after a step: the whole row at once, under one hold of the
+    // connection. The column's cell; throws for a column that does not exist.
+    struct Cells;
+    const Cells& Decoded() const;
 
     KxDbConnectionRef m_keep;
     KxDbSession* m_session = nullptr;
@@ -245,9 +248,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     // The opening of the session m_stmt was prepared on (KxDbSession::Serial).
     uint64_t m_serial = 0;
-    // Per column whether it reads as a date; found at the first conversion.
-    mutable std::vector<bool> m_dates;
-    mutable bool m_datesRead = false;
+    std::unique_ptr<Cells> m_cells;
 };
 
 // While it lives, the undo pages the savepoints of a transaction keep, and

@@ -282,13 +282,14 @@ CString FormatDate(const COleDateTime& date, const CString& pattern)
     // every call (an export formats a date per row).
     const bool dd = picture.find(L"dd") != wxString::npos;
     const bool mm = picture.find(L"MM") != wxString::npos;
-    wxString text;
+    // Built as wide characters and made a string once.
+    std::wstring text;
     text.reserve(picture.length() + 4);
     char buffer[16];
     char* const end = buffer + sizeof buffer;
     const auto put = [&](long long value, int width) {
-        const char* begin = PutDigits(end, value, width);
-        text.append(KxAsciiText(begin, static_cast<size_t>(end - begin)));
+        for (const char* p = PutDigits(end, value, width); p < end; ++p)
+            text += static_cast<wchar_t>(*p);
     };
     const size_t n = picture.length();
     for (size_t i = 0; i < n; ++i)
@@ -315,9 +316,9 @@ CString FormatDate(const COleDateTime& date, const CString& pattern)
             i += 3;
         }
         else
-            text.append(c);
+            text += static_cast<wchar_t>(c.GetValue());
     }
-    return text;
+    return CString(text);
 }
 
 bool ParseDate(const CString& text, COleDateTime& date, const CString& pattern)
