@@ -732,7 +732,9 @@ Timing SaveThroughDialog(pid_t pid, const std::string& window, int x, const std:
         });
         Timing tried = Measure(
             pid, [] { Tool("xdotool key --clearmodifiers Return"); },
-            [&] { return written() || Trimmed(Tool("xdotool search --onlyvisible --name '" + dialogName + "'")).empty(); },
+            [&] {
+                return written() || Trimmed(Tool("xdotool search --onlyvisible --name '" + dialogName + "'")).empty();
+            },
             count);
         stop = true;
         watcher.join();

@@ -1759,10 +1759,7 @@ void CKxDbRecordset::ToDouble(const Cell& cell, const char* base, double& value)
 
 COleVariant CKxDbRecordset::GetValue(int column) const { return ValueOf(At(column), m_text.data()); }
 
-void CKxDbRecordset::FillValueString(int column, CString& value) const
-{
-    ToString(At(column), m_text.data(), value);
-}
+void CKxDbRecordset::FillValueString(int column, CString& value) const { ToString(At(column), m_text.data(), value); }
 
 void CKxDbRecordset::FillValueChar(int column, wchar_t& value) const { KxDbConvert::ToChar(GetValue(column), value); }
 

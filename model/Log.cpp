@@ -137,7 +137,8 @@ void CLog::Read(CKxDbRecordset* rs)
     }
 }
 
-template <class Row> void CLog::ReadColumns(const Row& row)
+template <class Row>
+void CLog::ReadColumns(const Row& row)
 {
     row.FillValueLong(0, Id, 0);
     row.FillValueLong(1, ForeignId, -1);

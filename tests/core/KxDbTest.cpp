@@ -1117,7 +1117,8 @@ TEST_F(DbTest, RowReaderGivesEachValueInItsKind)
 namespace {
 // What each getter makes of a column of the current row, a failure by its
 // message: the same text for a recordset and a row reader that convert alike.
-template <class Row> std::string Conversions(const Row& row, int column)
+template <class Row>
+std::string Conversions(const Row& row, int column)
 {
     std::string out;
     const auto attempt = [&](const std::function<std::string()>& get) {
