@@ -2,6 +2,9 @@
 // aircraft, 300 persons) and the workloads that grow with it: listing a year
 // and the whole flight log, numbering every entry, recomputing every
 // distance and exporting every table into the exchange file.
+// QV_BENCH_LOGBOOK_EXPORT_ONLY takes the export alone (to profile it);
+// QV_BENCH_LOGBOOK_KEEP_EXPORT names a file the last export is copied to (to
+// compare the files of two builds).
 #include "bench/Bench.h"
 
 #include "core/KxDb.h"
@@ -9,6 +12,8 @@
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "settings/SettingsCommon.h"
+
+#include <wx/filefn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +199,61 @@ bool Reopen(CQuillavenDoc& doc, const CString& path)
     return doc.GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error);
 }
 
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Every table into the exchange file as the export task writes it (the
+// task's format: characters XML cannot hold checked in every value), each
+// run on a freshly opened connection: the medians of the wall time and of
+// the process's CPU time, and of each section's wall time.
+void ExportEveryTable(CQuillavenDoc& doc, const CString& path, const std::string& workFolder)
+{
+    std::vector<double> exports, exportsCpu;
+    std::vector<std::vector<double>> sections(Tables(doc).size());
+    int total = 0;
+    int counter = 0;
+    bool ok = true;
+    for (int run = 0; run < kRuns; ++run)
+    {
+        if (!Reopen(doc, path))
+            return;
+        const std::vector<CDbDataBase*> tables = Tables(doc);
+        const double cpu = ProcessCpuSeconds();
+        QvTimer timer;
+        total = 0;
+        for (CDbDataBase* table : tables)
+            total += table->CountRows(false);
+        CKxXMLFile xml(1, false,
+                       CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty | CKxXMLFile::FormatXmlCharsOnly);
+        xml.Open(wxString::FromUTF8(workFolder) + "/Export.xml");
+        xml.StartElementWithFourAttrs("quillaven", "version", "2.0", "uuid", doc.GetSettings()->GetUUId(), "program",
+                                      "Quillaven", "date", "2024-06-01T00:00:00Z");
+        counter = 0;
+        for (size_t i = 0; i < tables.size(); ++i)
+        {
+            QvTimer section;
+            tables[i]->ExportXml(&doc, &xml, nullptr, false, total, &counter);
+            sections[i].push_back(section.Seconds());
+        }
+        ok = xml.Close() && ok;
+        exports.push_back(timer.Seconds());
+        exportsCpu.push_back(ProcessCpuSeconds() - cpu);
+    }
+    const std::vector<CDbDataBase*> tables = Tables(doc);
+    for (size_t i = 0; i < tables.size(); ++i)
+        std::printf("    section %-12s %8.1f ms\n", tables[i]->GetXmlElementName().c_str(),
+                    QvMedian(sections[i]) * 1000.0);
+    std::printf("  export: %d rows counted, %d written, %s\n", total, counter, ok ? "file complete" : "FAILED");
+    Report("XML export of every table (open connection)", QvMedian(exports), "< 200 ms");
+    Report("  its CPU time (the file's flush to disk not in it)", QvMedian(exportsCpu));
+    if (const char* keep = std::getenv("QV_BENCH_LOGBOOK_KEEP_EXPORT"))
+        wxCopyFile(wxString::FromUTF8(workFolder) + "/Export.xml", wxString::FromUTF8(keep));
+}
+
 long SumEntries(CLogData& logs)
 {
     long sum = 0;
@@ -248,6 +308,12 @@ void RunLogBench(const std::string& workFolder)
     }
     CLogData& logs = *doc.GetLogData();
     std::printf("  medians of %d runs, each on a freshly opened connection\n", kRuns);
+    if (std::getenv("QV_BENCH_LOGBOOK_EXPORT_ONLY"))
+    {
+        ExportEveryTable(doc, path, workFolder);
+        QvApp::SetDocument(nullptr);
+        return;
+    }
     long check = 0;
 
     // One year, as the log view opens it.
@@ -325,40 +391,7 @@ void RunLogBench(const std::string& workFolder)
         Report("distances of all entries, nothing to write", unchanged.Seconds());
     }
     // Every table into the exchange file, as the export task writes it.
-    std::vector<double> exports;
-    std::vector<std::vector<double>> sections(Tables(doc).size());
-    int total = 0;
-    int counter = 0;
-    bool ok = true;
-    for (int run = 0; run < kRuns; ++run)
-    {
-        if (!Reopen(doc, path))
-            return;
-        const std::vector<CDbDataBase*> tables = Tables(doc);
-        QvTimer timer;
-        total = 0;
-        for (CDbDataBase* table : tables)
-            total += table->CountRows(false);
-        CKxXMLFile xml(1, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
-        xml.Open(wxString::FromUTF8(workFolder) + "/Export.xml");
-        xml.StartElementWithFourAttrs("quillaven", "version", "2.0", "uuid", doc.GetSettings()->GetUUId(), "program",
-                                      "Quillaven", "date", "2024-06-01T00:00:00Z");
-        counter = 0;
-        for (size_t i = 0; i < tables.size(); ++i)
-        {
-            QvTimer section;
-            tables[i]->ExportXml(&doc, &xml, nullptr, false, total, &counter);
-            sections[i].push_back(section.Seconds());
-        }
-        ok = xml.Close() && ok;
-        exports.push_back(timer.Seconds());
-    }
-    const std::vector<CDbDataBase*> tables = Tables(doc);
-    for (size_t i = 0; i < tables.size(); ++i)
-        std::printf("    section %-12s %8.1f ms\n", tables[i]->GetXmlElementName().c_str(),
-                    QvMedian(sections[i]) * 1000.0);
-    std::printf("  export: %d rows counted, %d written, %s\n", total, counter, ok ? "file complete" : "FAILED");
-    Report("XML export of every table (open connection)", QvMedian(exports), "< 200 ms");
+    ExportEveryTable(doc, path, workFolder);
     std::printf("  (checksum %ld)\n", check);
     QvApp::SetDocument(nullptr);
 }

@@ -5,7 +5,10 @@
 // (xdotool), each step timed from the key press until the program is idle
 // again: its CPU time, read from /proc, stops growing for half a second, and
 // the figure is the moment of its last growth. Its CPU time holds that of
-// every process it started (a program it runs and waits for). Then the CPU
+// every process it started (a program it runs and waits for), but for the
+// exports: there it is the program's own, as the desktop's opener of the
+// written file runs beside it, no wait of the pilot (its CPU is printed
+// apart). Then the CPU
 // it uses while nothing happens and its memory. Run under xvfb-run with
 // xdotool installed.
 //
@@ -195,40 +198,59 @@ long long DescendantsCpuNs(pid_t pid, int depth = 0)
     return ns + ticks * 1000000000LL / ::sysconf(_SC_CLK_TCK);
 }
 
-// The process's CPU time so far in nanoseconds, all its threads (each
-// thread's figure as last seen, so that a worker that has ended still
-// counts) and every process it started (DescendantsCpuNs, never less than
-// seen before); -1 once the process is gone.
-long long CpuNs(pid_t pid)
+// Which CPU a figure counts: the program's and every process it started,
+// or the program's own threads alone.
+enum class Count
 {
-    // Also read by the save steps' watcher beside the wait for idle.
+    All,
+    Own
+};
+
+// The CPU nanoseconds of every process the program started so far
+// (DescendantsCpuNs, never less than seen before).
+long long StartedCpuNs(pid_t pid)
+{
     static std::mutex mutex;
     const std::lock_guard<std::mutex> lock(mutex);
-    static std::map<std::pair<pid_t, long>, long long> seen;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* dir = ::opendir(tasks.c_str());
-    if (!dir)
-        return -1;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
-        long long ns = -1;
-        if (in >> ns)
-        {
-            long long& known = seen[{pid, std::atol(entry->d_name)}];
-            known = std::max(known, ns);
-        }
-    }
-    ::closedir(dir);
-    long long total = 0;
-    for (auto it = seen.lower_bound({pid, 0}); it != seen.end() && it->first.first == pid; ++it)
-        total += it->second;
     static std::map<pid_t, long long> started;
     long long& children = started[pid];
     children = std::max(children, DescendantsCpuNs(pid));
-    return total + children;
+    return children;
+}
+
+// The process's CPU time so far in nanoseconds, all its threads (each
+// thread's figure as last seen, so that a worker that has ended still
+// counts) and, unless only its own is asked for, every process it started
+// (StartedCpuNs); -1 once the process is gone.
+long long CpuNs(pid_t pid, Count count = Count::All)
+{
+    long long total = 0;
+    {
+        // Also read by the save steps' watcher beside the wait for idle.
+        static std::mutex mutex;
+        const std::lock_guard<std::mutex> lock(mutex);
+        static std::map<std::pair<pid_t, long>, long long> seen;
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        DIR* dir = ::opendir(tasks.c_str());
+        if (!dir)
+            return -1;
+        while (const dirent* entry = ::readdir(dir))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream in(tasks + "/" + entry->d_name + "/schedstat");
+            long long ns = -1;
+            if (in >> ns)
+            {
+                long long& known = seen[{pid, std::atol(entry->d_name)}];
+                known = std::max(known, ns);
+            }
+        }
+        ::closedir(dir);
+        for (auto it = seen.lower_bound({pid, 0}); it != seen.end() && it->first.first == pid; ++it)
+            total += it->second;
+    }
+    return count == Count::Own ? total : total + StartedCpuNs(pid);
 }
 
 // The CPU seconds the process's main thread (the window's thread) has
@@ -246,11 +268,12 @@ double MainThreadCpu(pid_t pid)
 // the 50 ms before it: short wake-ups (a blinking text cursor, the
 // toolkit's own timers) are no work a pilot waits for.
 double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, double limit = 90,
-                const std::function<bool()>& ready = {}, double* cpuSeconds = nullptr, long long cpuAtStart = -1)
+                const std::function<bool()>& ready = {}, double* cpuSeconds = nullptr, long long cpuAtStart = -1,
+                Count count = Count::All)
 {
     bool isReady = !ready;
     // The CPU the program used from the start until its last burst.
-    const long long firstCpu = cpuAtStart >= 0 ? cpuAtStart : CpuNs(pid);
+    const long long firstCpu = cpuAtStart >= 0 ? cpuAtStart : CpuNs(pid, count);
     long long lastActiveCpu = firstCpu;
     const auto reportCpu = [&] {
         if (cpuSeconds)
@@ -262,7 +285,7 @@ double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, d
         Clock::time_point at;
         long long cpu;
     };
-    std::vector<Sample> samples{{Clock::now(), CpuNs(pid)}};
+    std::vector<Sample> samples{{Clock::now(), CpuNs(pid, count)}};
     size_t window = 0;
     Clock::time_point lastActive = start;
     // Work done while the action itself ran (a click's work often ends
@@ -276,7 +299,7 @@ double WaitIdle(pid_t pid, Clock::time_point start, double quietSeconds = 0.5, d
     while (Since(start) < limit)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const Sample now{Clock::now(), CpuNs(pid)};
+        const Sample now{Clock::now(), CpuNs(pid, count)};
         if (now.cpu < 0)
             return -1;
         samples.push_back(now);
@@ -535,6 +558,10 @@ struct Timing
     // file); -1 when not seen.
     double cpuDialogGone = -1;
     double cpuWritten = -1;
+    // For a figure of the program's own CPU: that of the processes it
+    // started meanwhile (the desktop's opener of a written file), seen until
+    // the program was idle; -1 when counted in cpu.
+    double startedCpu = -1;
 };
 
 // What is done in the flight log after the folders, in this order.
@@ -611,16 +638,20 @@ std::string Trimmed(std::string text)
 Picture Shot(const std::string& window) { return ReadXwd(Tool("xwd -silent -id " + window)); }
 
 // Runs the action (a click or keys) and times it until the program is idle.
-Timing Measure(pid_t pid, const std::function<void()>& act, const std::function<bool()>& ready = {})
+Timing Measure(pid_t pid, const std::function<void()>& act, const std::function<bool()>& ready = {},
+               Count count = Count::All)
 {
     Timing t;
     const long faults = PageFaults(pid);
-    const long long cpu = CpuNs(pid);
+    const long long started = StartedCpuNs(pid);
+    const long long cpu = CpuNs(pid, count);
     const auto start = Clock::now();
     act();
     double used = -1;
-    t.wall = WaitIdle(pid, start, 0.5, 120, ready, &used, cpu);
+    t.wall = WaitIdle(pid, start, 0.5, 120, ready, &used, cpu, count);
     t.cpu = used;
+    if (count == Count::Own)
+        t.startedCpu = (StartedCpuNs(pid) - started) / 1e9;
     // The faults until idle and the quiet half second after it: a quiet
     // program takes next to none.
     const long after = PageFaults(pid);
@@ -665,7 +696,8 @@ std::string WaitWindow(const std::string& name, double seconds = 30)
 // tells) and the program idle. The dialog takes Return once it has looked at
 // the typed name: Return is pressed again until the file comes.
 Timing SaveThroughDialog(pid_t pid, const std::string& window, int x, const std::string& dialogName,
-                         double dialogSeconds, const std::string& file, const std::function<bool()>& written)
+                         double dialogSeconds, const std::string& file, const std::function<bool()>& written,
+                         Count count = Count::All)
 {
     Timing t;
     ::unlink(file.c_str());
@@ -684,7 +716,7 @@ Timing SaveThroughDialog(pid_t pid, const std::string& window, int x, const std:
             Tool("xdotool windowactivate --sync " + dialog);
         // Beside the wait for idle, a watcher stamps the CPU when the dialog
         // is seen gone and when the file is seen written.
-        const long long cpuAtReturn = CpuNs(pid);
+        const long long cpuAtReturn = CpuNs(pid, count);
         std::atomic<long long> cpuGone{-1}, cpuWritten{-1};
         std::atomic<bool> stop{false};
         std::thread watcher([&] {
@@ -692,15 +724,18 @@ Timing SaveThroughDialog(pid_t pid, const std::string& window, int x, const std:
             {
                 if (cpuGone < 0 &&
                     Trimmed(Tool("xdotool search --onlyvisible --name '" + dialogName + "'")).empty())
-                    cpuGone = CpuNs(pid);
+                    cpuGone = CpuNs(pid, count);
                 if (written())
-                    cpuWritten = CpuNs(pid);
+                    cpuWritten = CpuNs(pid, count);
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         });
         Timing tried = Measure(
             pid, [] { Tool("xdotool key --clearmodifiers Return"); },
-            [&] { return written() || Trimmed(Tool("xdotool search --onlyvisible --name '" + dialogName + "'")).empty(); });
+            [&] {
+                return written() || Trimmed(Tool("xdotool search --onlyvisible --name '" + dialogName + "'")).empty();
+            },
+            count);
         stop = true;
         watcher.join();
         if (cpuAtReturn >= 0 && cpuGone >= 0)
@@ -714,13 +749,18 @@ Timing SaveThroughDialog(pid_t pid, const std::string& window, int x, const std:
 }
 
 // Exports the list through the toolbar button at x, timed from the save
-// dialog's Return until the file is there and the program idle.
+// dialog's Return until the file is there and the program idle: the
+// pilot's wait, the program's own work. The desktop's opener the program
+// hands the file to afterwards runs beside it and is counted apart.
 Timing ExportThroughDialog(pid_t pid, const std::string& window, int x, const std::string& file)
 {
-    return SaveThroughDialog(pid, window, x, "^Exportiere nach|^Export to", 30, file, [&] {
-        struct stat st;
-        return ::stat(file.c_str(), &st) == 0;
-    });
+    return SaveThroughDialog(
+        pid, window, x, "^Exportiere nach|^Export to", 30, file,
+        [&] {
+            struct stat st;
+            return ::stat(file.c_str(), &st) == 0;
+        },
+        Count::Own);
 }
 
 // A page on the canvas below the command bar: white paper with ink on it.
@@ -1187,6 +1227,16 @@ void ExportBaselineRow(int flights, double baselineCpu, const std::vector<Timing
     std::printf("  %7d flights: libxlsxwriter directly (constant_memory) CPU %7.0f ms, export .xlsx / it %5.2f CPU "
                 "(target <= 1.5), .ods / .xlsx %5.2f CPU (target <= 1.5)\n",
                 flights, baselineCpu * 1000.0, baselineCpu > 0 ? x / baselineCpu : 0.0, x > 0 ? o / x : 0.0);
+    // The opener of the written file is the desktop's work, not in the
+    // figures above: its CPU apart.
+    std::vector<double> opener;
+    for (const Timing& t : xlsx)
+        if (t.wall >= 0 && t.startedCpu >= 0)
+            opener.push_back(t.startedCpu);
+    if (!opener.empty())
+        std::printf("  %7d flights: .xlsx: the program's own CPU %5.0f ms; the desktop's opener of the file started "
+                    "after it %5.0f ms CPU (not counted)\n",
+                    flights, x * 1000.0, QvMedian(opener) * 1000.0);
     // The same CPU split where the window shows it: the save dialog's own
     // close (its Return until it is gone), the export step (the dialog gone
     // until the file is renamed into place: the rows taken, the file

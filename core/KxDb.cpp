@@ -720,11 +720,10 @@ bool DeclaresDate(const char* decl)
 // A column reads as a date when its declared type is one; a computed column
 // only when it takes a date column's value unchanged (MAX(TakeOffTime)), never
 // because its text looks like a date.
-void KxDbSession::ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into)
+std::vector<bool> KxDbSession::DateColumns(sqlite3_stmt* stmt, const std::string& sql)
 {
     const int columns = sqlite3_column_count(stmt);
-    into.m_columns = columns;
-    into.m_kinds.assign(columns, CKxDbRecordset::ColumnKind::Plain);
+    std::vector<bool> dates(static_cast<size_t>(columns), false);
     std::vector<std::string> origins;
     bool originsRead = false;
     for (int c = 0; c < columns; ++c)
@@ -744,12 +743,22 @@ void KxDbSession::ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CK
                 sqlite3_column_count(probe) == 1)
                 decl = sqlite3_column_decltype(probe, 0);
             if (DeclaresDate(decl))
-                into.m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+                dates[static_cast<size_t>(c)] = true;
             sqlite3_finalize(probe);
         }
         else if (DeclaresDate(decl))
-            into.m_kinds[c] = CKxDbRecordset::ColumnKind::Date;
+            dates[static_cast<size_t>(c)] = true;
     }
+    return dates;
+}
+
+void KxDbSession::ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into)
+{
+    const std::vector<bool> dates = DateColumns(stmt, sql);
+    into.m_columns = static_cast<int>(dates.size());
+    into.m_kinds.clear();
+    for (const bool date : dates)
+        into.m_kinds.push_back(date ? CKxDbRecordset::ColumnKind::Date : CKxDbRecordset::ColumnKind::Plain);
 }
 
 bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
@@ -842,56 +851,12 @@ bool KxDbSession::Step(sqlite3_stmt* stmt, CKxDbRecordset* into)
         for (int c = 0; c < into->m_columns; ++c)
         {
             CKxDbRecordset::Cell& cell = row[c];
-            const CKxDbRecordset::ColumnKind kind = into->m_kinds[c];
-            sqlite3_value* value = sqlite3_column_value(stmt, c);
-            switch (sqlite3_value_type(value))
+            const char* text = nullptr;
+            CKxDbRecordset::MakeCell(sqlite3_column_value(stmt, c), into->m_kinds[c], cell, text);
+            if (cell.vt == VT_BSTR)
             {
-            case SQLITE_NULL: cell.vt = VT_NULL; break;
-            case SQLITE_INTEGER:
-            {
-                const sqlite3_int64 v = sqlite3_value_int64(value);
-                if (kind == CKxDbRecordset::ColumnKind::Date)
-                {
-                    cell.vt = VT_DATE;
-                    cell.r8 = static_cast<double>(v);
-                }
-                else if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-                {
-                    cell.vt = VT_I4;
-                    cell.i4 = static_cast<int32_t>(v);
-                }
-                else
-                {
-                    cell.vt = VT_R8;
-                    cell.r8 = static_cast<double>(v);
-                }
-                break;
-            }
-            case SQLITE_FLOAT:
-                cell.vt = kind == CKxDbRecordset::ColumnKind::Date ? VT_DATE : VT_R8;
-                cell.r8 = sqlite3_value_double(value);
-                break;
-            case SQLITE_TEXT:
-            {
-                const char* s = reinterpret_cast<const char*>(sqlite3_value_text(value));
-                const int n = sqlite3_value_bytes(value);
-                double date;
-                if (kind == CKxDbRecordset::ColumnKind::Date && (n == 19 || n == 10) &&
-                    ParseIsoDate(s, static_cast<size_t>(n), date))
-                {
-                    cell.vt = VT_DATE;
-                    cell.r8 = date;
-                }
-                else
-                {
-                    cell.vt = VT_BSTR;
-                    cell.offset = into->m_text.size();
-                    cell.length = static_cast<uint32_t>(n);
-                    into->m_text.append(s, static_cast<size_t>(n));
-                }
-                break;
-            }
-            default: cell.vt = kVtByteArray; break;
+                cell.offset = into->m_text.size();
+                into->m_text.append(text, cell.length);
             }
         }
     }
@@ -1060,10 +1025,31 @@ bool CKxDbCommand::ExecuteDirect(CKxDbConnection* connection, const CString& sql
     return command.Execute();
 }
 
+struct CKxDbRowReader::Cells
+{
+    // Per column whether it reads as a date, found once.
+    std::vector<CKxDbRecordset::ColumnKind> kinds;
+    bool kindsRead = false;
+    // The current row: a cell per column and where each text starts (left
+    // where SQLite holds it, valid until the next step).
+    std::vector<CKxDbRecordset::Cell> row;
+    std::vector<const char*> texts;
+    bool decoded = false;
+
+    const CKxDbRecordset::Cell& At(int column, const char*& text) const
+    {
+        if (column < 0 || static_cast<size_t>(column) >= row.size())
+            throw wxString::Format("CKxDbRecordset::GetValue() - column %d does not exist", column);
+        text = texts[static_cast<size_t>(column)];
+        return row[static_cast<size_t>(column)];
+    }
+};
+
 CKxDbRowReader::CKxDbRowReader(CKxDbConnection* connection, const CString& sql)
     : m_keep(connection ? connection->GetConnection() : nullptr),
       m_session(m_keep.get()),
-      m_sql(sql)
+      m_sql(sql),
+      m_cells(std::make_unique<Cells>())
 {
     if (!m_session)
         throw L"KxDbCommand::ExecuteWithResult() - Ungültiges Statement\n\n" + m_sql + "\n\n" +
@@ -1074,7 +1060,12 @@ CKxDbRowReader::CKxDbRowReader(CKxDbConnection* connection, const CString& sql)
     m_serial = m_session->Serial();
 }
 
-CKxDbRowReader::CKxDbRowReader(KxDbSession& session, const CString& sql) : m_session(&session), m_sql(sql) {}
+CKxDbRowReader::CKxDbRowReader(KxDbSession& session, const CString& sql)
+    : m_session(&session),
+      m_sql(sql),
+      m_cells(std::make_unique<Cells>())
+{
+}
 
 namespace {
 wxString ErrorTexts(const KxDbSession& session)
@@ -1116,6 +1107,7 @@ CKxDbRowReader::Step CKxDbRowReader::Advance(wxString& reason)
         reason = NotOpenError().description;
         return Step::Failed;
     }
+    m_cells->decoded = false;
     // The error text read after a failed step must be this step's.
     DbLock lock(m_session->Handle());
     const int rc = sqlite3_step(m_stmt);
@@ -1167,6 +1159,80 @@ std::string_view CKxDbRowReader::Text(int column) const
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const int bytes = sqlite3_column_bytes(m_stmt, column);
     return text ? std::string_view(text, static_cast<size_t>(bytes)) : std::string_view();
+}
+
+const CKxDbRowReader::Cells& CKxDbRowReader::Decoded() const
+{
+    Cells& cells = *m_cells;
+    if (cells.decoded)
+        return cells;
+    // A statement of a session closed since was finalized by the close.
+    if (!m_stmt || m_session->Serial() != m_serial)
+        throw CString(NotOpenError().description);
+    if (!cells.kindsRead)
+    {
+        const char* text = sqlite3_sql(m_stmt);
+        for (const bool date : m_session->DateColumns(m_stmt, text ? std::string(text) : std::string()))
+            cells.kinds.push_back(date ? CKxDbRecordset::ColumnKind::Date : CKxDbRecordset::ColumnKind::Plain);
+        cells.kindsRead = true;
+        cells.row.resize(cells.kinds.size());
+        cells.texts.resize(cells.kinds.size());
+    }
+    // The row's values are read as one: each read of a value holds the
+    // connection again, which is cheap while it is held already.
+    DbLock lock(m_session->Handle());
+    for (size_t c = 0; c < cells.kinds.size(); ++c)
+    {
+        cells.texts[c] = nullptr;
+        CKxDbRecordset::MakeCell(sqlite3_column_value(m_stmt, static_cast<int>(c)), cells.kinds[c], cells.row[c],
+                                 cells.texts[c]);
+    }
+    cells.decoded = true;
+    return cells;
+}
+
+// Each value is the cell a recordset would hold (its text left in place),
+// converted by the recordset's own conversion.
+void CKxDbRowReader::FillValueString(int column, CString& value) const
+{
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
+    CKxDbRecordset::ToString(cell, text, value);
+}
+
+void CKxDbRowReader::FillValueInt(int column, int& value, int nullValue) const
+{
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
+    CKxDbRecordset::ToInt(cell, text, value, nullValue);
+}
+
+void CKxDbRowReader::FillValueLong(int column, long& value, long nullValue) const
+{
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
+    CKxDbRecordset::ToLong(cell, text, value, nullValue);
+}
+
+void CKxDbRowReader::FillValueBool(int column, bool& value) const
+{
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
+    CKxDbRecordset::ToBool(cell, text, value);
+}
+
+void CKxDbRowReader::FillValueDateTime(int column, COleDateTime& value) const
+{
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
+    CKxDbRecordset::ToDateTime(cell, text, value);
+}
+
+void CKxDbRowReader::FillValueDouble(int column, double& value) const
+{
+    const char* text = nullptr;
+    const CKxDbRecordset::Cell& cell = Decoded().At(column, text);
+    CKxDbRecordset::ToDouble(cell, text, value);
 }
 
 void CKxDbRowReader::Fail()
@@ -1565,16 +1631,67 @@ const CKxDbRecordset::Cell& CKxDbRecordset::At(int column) const
                    [(m_row % m_rowsPerBlock) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
 }
 
-COleVariant CKxDbRecordset::GetValue(int column) const
+void CKxDbRecordset::MakeCell(sqlite3_value* value, ColumnKind kind, Cell& cell, const char*& text)
 {
-    const Cell& cell = At(column);
+    switch (sqlite3_value_type(value))
+    {
+    case SQLITE_NULL: cell.vt = VT_NULL; break;
+    case SQLITE_INTEGER:
+    {
+        const sqlite3_int64 v = sqlite3_value_int64(value);
+        if (kind == ColumnKind::Date)
+        {
+            cell.vt = VT_DATE;
+            cell.r8 = static_cast<double>(v);
+        }
+        else if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+        {
+            cell.vt = VT_I4;
+            cell.i4 = static_cast<int32_t>(v);
+        }
+        else
+        {
+            cell.vt = VT_R8;
+            cell.r8 = static_cast<double>(v);
+        }
+        break;
+    }
+    case SQLITE_FLOAT:
+        cell.vt = kind == ColumnKind::Date ? VT_DATE : VT_R8;
+        cell.r8 = sqlite3_value_double(value);
+        break;
+    case SQLITE_TEXT:
+    {
+        const char* s = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int n = sqlite3_value_bytes(value);
+        double date;
+        if (kind == ColumnKind::Date && (n == 19 || n == 10) && ParseIsoDate(s, static_cast<size_t>(n), date))
+        {
+            cell.vt = VT_DATE;
+            cell.r8 = date;
+        }
+        else
+        {
+            cell.vt = VT_BSTR;
+            cell.offset = 0;
+            cell.length = static_cast<uint32_t>(n);
+            text = s;
+        }
+        break;
+    }
+    default: cell.vt = kVtByteArray; break;
+    }
+}
+
+COleVariant CKxDbRecordset::ValueOf(const Cell& cell, const char* base)
+{
     switch (cell.vt)
     {
     case VT_NULL: return COleVariant::MakeNull();
     case VT_I4: return COleVariant::MakeI4(cell.i4);
     case VT_R8: return COleVariant::MakeR8(cell.r8);
     case VT_DATE: return COleVariant::MakeDate(cell.r8);
-    case VT_BSTR: return COleVariant::MakeText(TextOf(m_text.data() + cell.offset, cell.length));
+    case VT_BSTR: return COleVariant::MakeText(TextOf(base + cell.offset, cell.length));
     default:
     {
         COleVariant v;
@@ -1586,67 +1703,84 @@ COleVariant CKxDbRecordset::GetValue(int column) const
 
 // The getters read the common kinds straight from the cell (no variant in
 // between); every other kind takes the general conversion.
-void CKxDbRecordset::FillValueString(int column, CString& value) const
+void CKxDbRecordset::ToString(const Cell& cell, const char* base, CString& value)
 {
-    const Cell& cell = At(column);
     if (cell.vt == VT_BSTR)
-        value = TextOf(m_text.data() + cell.offset, cell.length);
+        value = TextOf(base + cell.offset, cell.length);
     else if (cell.vt == VT_NULL)
         value.clear();
     else
-        KxDbConvert::ToString(GetValue(column), value);
+        KxDbConvert::ToString(ValueOf(cell, base), value);
 }
+
+void CKxDbRecordset::ToInt(const Cell& cell, const char* base, int& value, int nullValue)
+{
+    if (cell.vt == VT_I4)
+        value = cell.i4;
+    else if (cell.vt == VT_NULL)
+        value = nullValue;
+    else
+        KxDbConvert::ToInt(ValueOf(cell, base), value, nullValue);
+}
+
+void CKxDbRecordset::ToLong(const Cell& cell, const char* base, long& value, long nullValue)
+{
+    if (cell.vt == VT_I4)
+        value = cell.i4;
+    else if (cell.vt == VT_NULL)
+        value = nullValue;
+    else
+        KxDbConvert::ToLong(ValueOf(cell, base), value, nullValue);
+}
+
+void CKxDbRecordset::ToBool(const Cell& cell, const char* base, bool& value)
+{
+    if (cell.vt == VT_I4)
+        value = cell.i4 == 1;
+    else
+        KxDbConvert::ToBool(ValueOf(cell, base), value);
+}
+
+void CKxDbRecordset::ToDateTime(const Cell& cell, const char* base, COleDateTime& value)
+{
+    if (cell.vt == VT_DATE)
+        value = COleDateTime(cell.r8);
+    else
+        KxDbConvert::ToDateTime(ValueOf(cell, base), value);
+}
+
+void CKxDbRecordset::ToDouble(const Cell& cell, const char* base, double& value)
+{
+    if (cell.vt == VT_R8)
+        value = cell.r8;
+    else
+        KxDbConvert::ToDouble(ValueOf(cell, base), value);
+}
+
+COleVariant CKxDbRecordset::GetValue(int column) const { return ValueOf(At(column), m_text.data()); }
+
+void CKxDbRecordset::FillValueString(int column, CString& value) const { ToString(At(column), m_text.data(), value); }
 
 void CKxDbRecordset::FillValueChar(int column, wchar_t& value) const { KxDbConvert::ToChar(GetValue(column), value); }
 
 void CKxDbRecordset::FillValueInt(int column, int& value, int nullValue) const
 {
-    const Cell& cell = At(column);
-    if (cell.vt == VT_I4)
-        value = cell.i4;
-    else if (cell.vt == VT_NULL)
-        value = nullValue;
-    else
-        KxDbConvert::ToInt(GetValue(column), value, nullValue);
+    ToInt(At(column), m_text.data(), value, nullValue);
 }
 
 void CKxDbRecordset::FillValueLong(int column, long& value, long nullValue) const
 {
-    const Cell& cell = At(column);
-    if (cell.vt == VT_I4)
-        value = cell.i4;
-    else if (cell.vt == VT_NULL)
-        value = nullValue;
-    else
-        KxDbConvert::ToLong(GetValue(column), value, nullValue);
+    ToLong(At(column), m_text.data(), value, nullValue);
 }
 
-void CKxDbRecordset::FillValueBool(int column, bool& value) const
-{
-    const Cell& cell = At(column);
-    if (cell.vt == VT_I4)
-        value = cell.i4 == 1;
-    else
-        KxDbConvert::ToBool(GetValue(column), value);
-}
+void CKxDbRecordset::FillValueBool(int column, bool& value) const { ToBool(At(column), m_text.data(), value); }
 
 void CKxDbRecordset::FillValueDateTime(int column, COleDateTime& value) const
 {
-    const Cell& cell = At(column);
-    if (cell.vt == VT_DATE)
-        value = COleDateTime(cell.r8);
-    else
-        KxDbConvert::ToDateTime(GetValue(column), value);
+    ToDateTime(At(column), m_text.data(), value);
 }
 
-void CKxDbRecordset::FillValueDouble(int column, double& value) const
-{
-    const Cell& cell = At(column);
-    if (cell.vt == VT_R8)
-        value = cell.r8;
-    else
-        KxDbConvert::ToDouble(GetValue(column), value);
-}
+void CKxDbRecordset::FillValueDouble(int column, double& value) const { ToDouble(At(column), m_text.data(), value); }
 
 // ---------------------------------------------------------------- conversions
 

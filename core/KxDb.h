@@ -21,6 +21,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 class CKxDbRecordset;
 
 // One entry of a connection's error list, with the fields the error report
@@ -90,7 +91,10 @@ public:
     bool Step(sqlite3_stmt* stmt, CKxDbRecordset* into);
 
 private:
+    friend class CKxDbRowReader;
     void ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into);
+    // Per column of the statement: whether its values read as dates.
+    std::vector<bool> DateColumns(sqlite3_stmt* stmt, const std::string& sql);
     // Jet text (UTF-8) to SQLite text, for statements that repeat.
     bool Translate(const std::string& jet, std::string& sql, std::string& problem);
 
@@ -219,9 +223,24 @@ public:
     // The value as UTF-8 text (NULL is empty); valid until the next step.
     std::string_view Text(int column) const;
 
+    // The value converted exactly as the recordset's getter of the same name
+    // converts it (a date column's value read as a date), throwing its
+    // messages; the rows need no recordset in between.
+    void FillValueString(int column, CString& value) const;
+    void FillValueInt(int column, int& value, int nullValue) const;
+    void FillValueLong(int column, long& value, long nullValue) const;
+    void FillValueBool(int column, bool& value) const;
+    void FillValueDateTime(int column, COleDateTime& value) const;
+    void FillValueDouble(int column, double& value) const;
+
 private:
     CKxDbRowReader(KxDbSession& session, const CString& sql);
     [[noreturn]] void Fail();
+    // The current row's values as recordset cells, made at the first
+    // conversion after a step: the whole row at once, under one hold of the
+    // connection. The column's cell; throws for a column that does not exist.
+    struct Cells;
+    const Cells& Decoded() const;
 
     KxDbConnectionRef m_keep;
     KxDbSession* m_session = nullptr;
@@ -229,6 +248,7 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     // The opening of the session m_stmt was prepared on (KxDbSession::Serial).
     uint64_t m_serial = 0;
+    std::unique_ptr<Cells> m_cells;
 };
 
 // While it lives, the undo pages the savepoints of a transaction keep, and
@@ -366,6 +386,7 @@ private:
     friend class KxDbSession;
     friend class CKxDbCommand;
     friend class CKxDbPreparedCommand;
+    friend class CKxDbRowReader;
     CKxDbRecordset() = default;
 
     // Plain: kind from the stored value; Date: a DATETIME column, or a
@@ -388,6 +409,19 @@ private:
         };
     };
     const Cell& At(int column) const;
+    // One stored value as a cell of a column of this kind. A text's bytes
+    // stay where SQLite holds them: text points at them, cell.length counts
+    // them, cell.offset is 0.
+    static void MakeCell(sqlite3_value* value, ColumnKind kind, Cell& cell, const char*& text);
+    // The conversions of the getters on a cell whose text (if it is one)
+    // starts at base + cell.offset.
+    static COleVariant ValueOf(const Cell& cell, const char* base);
+    static void ToString(const Cell& cell, const char* base, CString& value);
+    static void ToInt(const Cell& cell, const char* base, int& value, int nullValue);
+    static void ToLong(const Cell& cell, const char* base, long& value, long nullValue);
+    static void ToBool(const Cell& cell, const char* base, bool& value);
+    static void ToDateTime(const Cell& cell, const char* base, COleDateTime& value);
+    static void ToDouble(const Cell& cell, const char* base, double& value);
     // Empties the rows for a new run of the same statement (blocks and
     // column kinds are kept).
     void Rewind();

@@ -278,15 +278,18 @@ CString FormatDate(const COleDateTime& date, const CString& pattern)
     date.GetAsSystemTime(st);
     // One pass over the picture: "dd" (or, without it, every "d"), "MM" (or
     // every "M") and "yyyy" become the parts; everything else stays.
-    const bool dd = picture.Contains("dd");
-    const bool mm = picture.Contains("MM");
-    wxString text;
+    // Wide literals: a narrow one would be converted by the C library on
+    // every call (an export formats a date per row).
+    const bool dd = picture.find(L"dd") != wxString::npos;
+    const bool mm = picture.find(L"MM") != wxString::npos;
+    // Built as wide characters and made a string once.
+    std::wstring text;
     text.reserve(picture.length() + 4);
     char buffer[16];
     char* const end = buffer + sizeof buffer;
     const auto put = [&](long long value, int width) {
-        const char* begin = PutDigits(end, value, width);
-        text.append(KxAsciiText(begin, static_cast<size_t>(end - begin)));
+        for (const char* p = PutDigits(end, value, width); p < end; ++p)
+            text += static_cast<wchar_t>(*p);
     };
     const size_t n = picture.length();
     for (size_t i = 0; i < n; ++i)
@@ -313,9 +316,9 @@ CString FormatDate(const COleDateTime& date, const CString& pattern)
             i += 3;
         }
         else
-            text.append(c);
+            text += static_cast<wchar_t>(c.GetValue());
     }
-    return text;
+    return CString(text);
 }
 
 bool ParseDate(const CString& text, COleDateTime& date, const CString& pattern)

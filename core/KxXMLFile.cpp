@@ -24,6 +24,28 @@ bool KxIsXmlChar(unsigned long code)
     return !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF && code <= 0x10FFFF;
 }
 
+namespace {
+// Whether every character of the text can stand in an XML document (two
+// surrogate halves in order are one character).
+bool AllXmlChars(const wchar_t* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const unsigned long c = static_cast<unsigned long>(p[i]);
+        if (c >= 0x20 && c < 0xD800)
+            continue;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF)
+        {
+            ++i;
+            continue;
+        }
+        if (!KxIsXmlChar(c))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 CString KxXmlCarriable(const CString& text, size_t* replaced)
 {
     const wchar_t* p = text.wc_str();
@@ -84,8 +106,25 @@ void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encodi
     const bool utf8 = encoding == 0;
     const wchar_t* p = text.wc_str();
     const size_t n = text.length();
+    // Printable ASCII that needs no reference, the bulk of every text.
+    const auto plain = [](wchar_t c) {
+        return c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+    };
     for (size_t i = 0; i < n; ++i)
     {
+        // A run of such characters goes in at once.
+        size_t end = i;
+        while (end < n && plain(p[end]))
+            ++end;
+        if (end > i)
+        {
+            const size_t at = out.size();
+            out.resize(at + (end - i));
+            for (size_t k = i; k < end; ++k)
+                out[at + (k - i)] = static_cast<char>(p[k]);
+            i = end - 1;
+            continue;
+        }
         unsigned long c = static_cast<unsigned long>(p[i]);
         if (c < 0x20)
             AppendReference(out, c, 2);
@@ -237,7 +276,8 @@ void CKxXMLFile::WriteEscaped(const CString& text)
 
 const CString& CKxXMLFile::Carriable(const CString& value, const std::string& element, const std::string& attribute)
 {
-    if (!(m_format & FormatXmlCharsOnly) || !m_file)
+    // Most values hold nothing to replace: they are checked, not copied.
+    if (!(m_format & FormatXmlCharsOnly) || !m_file || AllXmlChars(value.wc_str(), value.length()))
         return value;
     size_t replaced = 0;
     m_carriable = KxXmlCarriable(value, &replaced);

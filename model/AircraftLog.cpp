@@ -233,7 +233,7 @@ void CAircraftLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
     // A remark (comment line) says so, so that an import keeps it a remark.
     xml->StartElementWithSixAttrs(
         "item", "id", IntToText(static_cast<int>(Id), true), "comment", IsComment() ? CString("1") : CString(),
-        "decimal", IsDecimal() ? CString("1") : CString(), "date", FormatDate(TakeOffTime, "yyyy-MM-dd"), "takeoff",
+        "decimal", IsDecimal() ? CString(L"1") : CString(), "date", FormatDate(TakeOffTime, L"yyyy-MM-dd"), "takeoff",
         times ? FormatTime(TakeOffTime) : CString(), "landing", times ? FormatTime(GetLandingTime()) : CString());
     CString tailNumber;
     CString typeName;

@@ -211,7 +211,7 @@ CString CCost::GetListName(CQuillavenDoc*) const { return GetDescription(); }
 void CCost::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {
     xml->StartElementWithThreeAttrs("item", "id", IntToText(static_cast<int>(Id), true), "type",
-                                    IntToText(CostType, true), "date", FormatDate(CostDate, "yyyy-MM-dd"));
+                                    IntToText(CostType, true), "date", FormatDate(CostDate, L"yyyy-MM-dd"));
     xml->WriteElement("value", IntToText(CostValue, true));
     LoadPersons(document->GetConnection());
     if (m_persons && !m_persons->empty())

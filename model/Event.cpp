@@ -54,7 +54,7 @@ CString CDbEvent::GetListName(CQuillavenDoc*) const { return Event; }
 
 void CDbEvent::WriteXml(CQuillavenDoc*, CKxXMLFile* xml)
 {
-    xml->WriteElementWithFourAttrs("item", FormatDate(EventDate, "yyyy-MM-dd"), "id", wxString::Format("%ld", Id),
+    xml->WriteElementWithFourAttrs("item", FormatDate(EventDate, L"yyyy-MM-dd"), "id", wxString::Format("%ld", Id),
                                    "event", Event, "notify", Notify ? CString("1") : CString(), "notifyDaysBefore",
                                    Notify ? IntToText(NotifyDaysBefore, true) : CString());
 }

@@ -123,7 +123,7 @@ void CLog::SetValues(bool summary, bool commercial, bool airline, bool times, bo
 
 void CLog::Read(CKxDbRecordset* rs)
 {
-    ReadColumns(rs);
+    ReadColumns(*rs);
     if (CostInputType != 0 && CostId >= 0)
     {
         CQuillavenDoc* doc = GetDocument();
@@ -137,49 +137,50 @@ void CLog::Read(CKxDbRecordset* rs)
     }
 }
 
-void CLog::ReadColumns(CKxDbRecordset* rs)
+template <class Row>
+void CLog::ReadColumns(const Row& row)
 {
-    rs->FillValueLong(0, Id, 0);
-    rs->FillValueLong(1, ForeignId, -1);
-    rs->FillValueBool(2, IsChanged);
-    rs->FillValueInt(3, Flags, 0);
-    rs->FillValueLong(4, AircraftId, 0);
-    rs->FillValueLong(5, PilotId, 0);
-    rs->FillValueLong(6, CoPilotId, -1);
-    rs->FillValueInt(7, PaxCount, 0);
-    rs->FillValueInt(8, FlightAs, 0);
-    rs->FillValueBool(9, IsPilotFlying);
-    rs->FillValueLong(10, AirfieldFromId, -1);
-    rs->FillValueLong(11, AirfieldToId, -1);
-    rs->FillValueInt(12, Distance, 0);
-    rs->FillValueDateTime(13, TakeOffTime);
-    rs->FillValueInt(14, FlightDuration, 0);
-    rs->FillValueInt(15, FlightTime, 0);
-    rs->FillValueDateTime(16, OffBlockTime);
-    rs->FillValueInt(17, BlockDuration, 0);
-    rs->FillValueInt(18, Landings, 0);
-    rs->FillValueInt(19, TakeOffType, 0);
-    rs->FillValueBool(20, IsOver100km);
-    rs->FillValueInt(21, FlightTimeIfr, 0);
-    rs->FillValueInt(22, FlightTimeIfrAct, 0);
-    rs->FillValueInt(23, FlightTimeIfrSim, 0);
-    rs->FillValueInt(24, FlightTimeNight, 0);
-    rs->FillValueInt(25, LandingsNight, 0);
-    rs->FillValueInt(26, HobbsFrom, 0);
-    rs->FillValueInt(27, HobbsTo, 0);
-    rs->FillValueInt(28, CostInputType, 0);
-    rs->FillValueInt(29, CostPerHour, 0);
-    rs->FillValueInt(30, CostPerFlight, 0);
-    rs->FillValueInt(31, DiscountFrom, 0);
-    rs->FillValueInt(32, DiscountCostPerHour, 0);
-    rs->FillValueLong(33, CostId, -1);
+    row.FillValueLong(0, Id, 0);
+    row.FillValueLong(1, ForeignId, -1);
+    row.FillValueBool(2, IsChanged);
+    row.FillValueInt(3, Flags, 0);
+    row.FillValueLong(4, AircraftId, 0);
+    row.FillValueLong(5, PilotId, 0);
+    row.FillValueLong(6, CoPilotId, -1);
+    row.FillValueInt(7, PaxCount, 0);
+    row.FillValueInt(8, FlightAs, 0);
+    row.FillValueBool(9, IsPilotFlying);
+    row.FillValueLong(10, AirfieldFromId, -1);
+    row.FillValueLong(11, AirfieldToId, -1);
+    row.FillValueInt(12, Distance, 0);
+    row.FillValueDateTime(13, TakeOffTime);
+    row.FillValueInt(14, FlightDuration, 0);
+    row.FillValueInt(15, FlightTime, 0);
+    row.FillValueDateTime(16, OffBlockTime);
+    row.FillValueInt(17, BlockDuration, 0);
+    row.FillValueInt(18, Landings, 0);
+    row.FillValueInt(19, TakeOffType, 0);
+    row.FillValueBool(20, IsOver100km);
+    row.FillValueInt(21, FlightTimeIfr, 0);
+    row.FillValueInt(22, FlightTimeIfrAct, 0);
+    row.FillValueInt(23, FlightTimeIfrSim, 0);
+    row.FillValueInt(24, FlightTimeNight, 0);
+    row.FillValueInt(25, LandingsNight, 0);
+    row.FillValueInt(26, HobbsFrom, 0);
+    row.FillValueInt(27, HobbsTo, 0);
+    row.FillValueInt(28, CostInputType, 0);
+    row.FillValueInt(29, CostPerHour, 0);
+    row.FillValueInt(30, CostPerFlight, 0);
+    row.FillValueInt(31, DiscountFrom, 0);
+    row.FillValueInt(32, DiscountCostPerHour, 0);
+    row.FillValueLong(33, CostId, -1);
     for (int i = 0; i < 6; ++i)
-        rs->FillValueInt(34 + i, Approaches[i], 0);
-    rs->FillValueInt(40, Pax, 0);
-    rs->FillValueInt(41, AirtowType, 0);
-    rs->FillValueInt(42, AltitudesCount, 0);
-    rs->FillValueInt(43, GpsDataCount, 0);
-    rs->FillValueString(44, Comment);
+        row.FillValueInt(34 + i, Approaches[i], 0);
+    row.FillValueInt(40, Pax, 0);
+    row.FillValueInt(41, AirtowType, 0);
+    row.FillValueInt(42, AltitudesCount, 0);
+    row.FillValueInt(43, GpsDataCount, 0);
+    row.FillValueString(44, Comment);
     m_passengers.clear();
     m_passengersLoaded = false;
     m_number = -1;
@@ -725,12 +726,12 @@ void CLog::KeepGiven(bool times, bool block, bool counter)
 
 void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
 {
-    const CString one = "1";
+    const CString one = L"1";
     const CString none;
     xml->StartElementWithTenAttrs(
         "item", "id", IntToText(static_cast<int>(Id), true), "decimal", IsDecimal() ? one : none, "sum",
         IsSummary() ? one : none, "commercial", IsCommercial() ? one : none, "airline", IsAirline() ? one : none,
-        "date", FormatDate(TakeOffTime, "yyyy-MM-dd"), "off", HasBlockTimes() ? FormatTime(OffBlockTime) : none,
+        "date", FormatDate(TakeOffTime, L"yyyy-MM-dd"), "off", HasBlockTimes() ? FormatTime(OffBlockTime) : none,
         "takeoff", HasTakeOffLandingTimes() ? FormatTime(TakeOffTime) : none, "landing",
         HasTakeOffLandingTimes() ? FormatTime(GetLandingTime()) : none, "on",
         HasBlockTimes() ? FormatTime(GetOnBlockTime()) : none);
@@ -754,7 +755,7 @@ void CLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)
         xml->WriteElement("sic", QvLog::PersonNameForXml(document, CoPilotId));
     xml->WriteElement("as", IntToText(FlightAs));
     if (!IsPilotFlying)
-        xml->WriteElement("pilotflying", "0");
+        xml->WriteElement("pilotflying", L"0");
     if (!IsSummary())
     {
         const long ids[2] = {AirfieldFromId, AirfieldToId};
@@ -859,16 +860,18 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
             const CString condition = IdCondition(chunk);
             std::vector<CLog*> fresh;
             {
-                CKxDbCommand cmd(connection, CString("SELECT ") + kLogColumns + " FROM Log WHERE " + condition);
-                CKxDbRecordset* rs = cmd.ExecuteWithResult();
-                for (; rs->HasRecord(); rs->MoveNext())
+                // Straight from the statement: each value is converted once,
+                // with no copy of the rows in between.
+                CKxDbRowReader rows(connection, CString("SELECT ") + kLogColumns + " FROM Log WHERE " + condition);
+                while (rows.Next())
                 {
-                    auto entry = std::make_unique<CLog>();
-                    entry->SetCollection(this);
-                    entry->ReadColumns(rs);
-                    const long id = entry->GetId();
+                    long id = 0;
+                    rows.FillValueLong(0, id, 0);
                     if (!WantsId(chunk, id) || m_cache.count(id))
                         continue;
+                    auto entry = std::make_unique<CLog>();
+                    entry->SetCollection(this);
+                    entry->ReadColumns(rows);
                     fresh.push_back(entry.get());
                     m_cache[id] = entry.release();
                 }
@@ -884,20 +887,19 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
                 }
             if (!costs.empty())
             {
-                CKxDbCommand cmd(connection, "SELECT CostId,PersonId FROM CostPerson WHERE " +
-                                                 IdCondition(costs, "CostId") + " ORDER BY CostId,Pos");
-                CKxDbRecordset* rs = cmd.ExecuteWithResult();
+                CKxDbRowReader rows(connection, "SELECT CostId,PersonId FROM CostPerson WHERE " +
+                                                    IdCondition(costs, "CostId") + " ORDER BY CostId,Pos");
                 long last = -1;
-                for (; rs->HasRecord(); rs->MoveNext())
+                while (rows.Next())
                 {
                     long costId = 0;
-                    rs->FillValueLong(0, costId, 0);
+                    rows.FillValueLong(0, costId, 0);
                     if (costId == last)
                         continue;
                     last = costId;
                     auto it = byCost.find(costId);
                     if (it != byCost.end())
-                        rs->FillValueLong(1, it->second->m_costPersonId, -1);
+                        rows.FillValueLong(1, it->second->m_costPersonId, -1);
                 }
             }
             if (!passengers)
@@ -922,14 +924,13 @@ void CLogData::LoadIds(const std::vector<long>& ids, bool passengers)
             const bool range = static_cast<unsigned long>(chunk.back() - chunk.front()) < 2 * chunk.size();
             const CString pax = range ? wxString::Format("LogId BETWEEN %ld AND %ld", chunk.front(), chunk.back())
                                       : IdCondition(logs, "LogId");
-            CKxDbCommand cmd(connection, "SELECT LogId,PersonId FROM LogPax WHERE " + pax + " ORDER BY LogId,Pos");
-            CKxDbRecordset* rs = cmd.ExecuteWithResult();
-            for (; rs->HasRecord(); rs->MoveNext())
+            CKxDbRowReader rows(connection, "SELECT LogId,PersonId FROM LogPax WHERE " + pax + " ORDER BY LogId,Pos");
+            while (rows.Next())
             {
                 long logId = 0;
                 long personId = 0;
-                rs->FillValueLong(0, logId, 0);
-                rs->FillValueLong(1, personId, 0);
+                rows.FillValueLong(0, logId, 0);
+                rows.FillValueLong(1, personId, 0);
                 auto it = withPax.find(logId);
                 if (it != withPax.end())
                     it->second->m_passengers.push_back(personId);

@@ -156,8 +156,10 @@ private:
 
     void LoadPassengers();
     // Read without the look-up of the cost's bearer (the bulk load reads
-    // the bearers of many entries with one query).
-    void ReadColumns(CKxDbRecordset* recordset);
+    // the bearers of many entries with one query), from a recordset or
+    // straight from a row reader; both convert every value alike.
+    template <class Row>
+    void ReadColumns(const Row& row);
 
     long ForeignId = -1;
     bool IsChanged = true;

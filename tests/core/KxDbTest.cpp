@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -1111,6 +1112,87 @@ TEST_F(DbTest, RowReaderGivesEachValueInItsKind)
     reason.clear();
     EXPECT_EQ(rows->Advance(reason), CKxDbRowReader::Step::Failed);
     EXPECT_FALSE(reason.empty());
+}
+
+namespace {
+// What each getter makes of a column of the current row, a failure by its
+// message: the same text for a recordset and a row reader that convert alike.
+template <class Row>
+std::string Conversions(const Row& row, int column)
+{
+    std::string out;
+    const auto attempt = [&](const std::function<std::string()>& get) {
+        try
+        {
+            out += get();
+        }
+        catch (const wxString& failure)
+        {
+            out += "!" + failure.utf8_string();
+        }
+        out += " | ";
+    };
+    attempt([&] {
+        CString v = "unset";
+        row.FillValueString(column, v);
+        return v.utf8_string();
+    });
+    attempt([&] {
+        int v = 11;
+        row.FillValueInt(column, v, -1);
+        return std::to_string(v);
+    });
+    attempt([&] {
+        long v = 11;
+        row.FillValueLong(column, v, -1);
+        return std::to_string(v);
+    });
+    attempt([&] {
+        bool v = false;
+        row.FillValueBool(column, v);
+        return std::string(v ? "true" : "false");
+    });
+    attempt([&] {
+        COleDateTime v(1.5);
+        row.FillValueDateTime(column, v);
+        return std::to_string(v.m_dt) + (v.GetStatus() == COleDateTime::valid ? "" : " invalid");
+    });
+    attempt([&] {
+        double v = 0.25;
+        row.FillValueDouble(column, v);
+        return std::to_string(v);
+    });
+    return out;
+}
+} // namespace
+
+TEST_F(DbTest, RowReaderConvertsEachValueAsTheRecordsetDoes)
+{
+    Run("CREATE TABLE V(Id AUTOINCREMENT PRIMARY KEY NOT NULL, W DATETIME, T TEXT(20), N LONG, B BIT, D DOUBLE)");
+    Run("INSERT INTO V(W,T,N,B,D) VALUES(#06/01/2024 10:30:00#,'Grüße',-7,1,2.5)");
+    Run("INSERT INTO V(W,T,N,B,D) VALUES(NULL,NULL,NULL,NULL,NULL)");
+    // A date held as text and a day without a time (as older files hold
+    // them), a count beyond 32 bits, numbers written as text.
+    sqlite3* raw = db.GetConnection()->Handle();
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "INSERT INTO V(W,T,N,B,D) VALUES('2024-06-01 10:30:00','12',5000000000,'1','3.5');"
+                           "INSERT INTO V(W,T,N,B,D) VALUES('2024-06-02',' 7 ',2.75,0,-1);"
+                           "INSERT INTO V(W,T,N,B,D) VALUES('no date','',-1,-1,1e300)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const char* const sql = "SELECT W,T,N,B,D,Id FROM V ORDER BY Id";
+    CKxDbCommand command(&db, sql);
+    CKxDbRecordset* rs = command.ExecuteWithResult();
+    CKxDbRowReader reader(&db, sql);
+    int rows = 0;
+    for (; rs->HasRecord(); rs->MoveNext(), ++rows)
+    {
+        ASSERT_TRUE(reader.Next());
+        for (int c = 0; c < rs->GetColumnCount(); ++c)
+            EXPECT_EQ(Conversions(*rs, c), Conversions(reader, c)) << "row " << rows << ", column " << c;
+    }
+    EXPECT_FALSE(reader.Next());
+    EXPECT_EQ(rows, 5);
 }
 
 TEST_F(DbTest, ChangeTrackerNotesTheKeysOfEveryWriteButQuietOnes)
