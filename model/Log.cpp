@@ -1172,56 +1172,60 @@ bool CLogData::ReadOrderedIds(std::vector<long>& ids)
             rankCount = std::max(rankCount, rank);
         }
     }
-    std::vector<std::pair<long, long>> rows; // id, rank
-    // A flight whose aircraft has no rank is left out, as the query's join
-    // leaves it. Flights of one aircraft follow each other often: the last
-    // aircraft's rank is at hand.
+    // A flight whose aircraft has no rank (0 here) is left out, as the
+    // query's join leaves it. Flights of one aircraft follow each other
+    // often: the last aircraft's rank is at hand.
     long lastAircraft = -1;
     long lastRank = -1;
-    const auto take = [&](long id, long aircraft) {
+    const auto rankOf = [&](long aircraft) {
         if (aircraft != lastAircraft || lastRank < 0)
         {
             const auto rank = ranks.find(aircraft);
             lastAircraft = aircraft;
-            lastRank = rank == ranks.end() ? 0 : rank->second;
+            lastRank = rank == ranks.end() ? 0 : descending ? rankCount + 1 - rank->second : rank->second;
         }
-        if (lastRank > 0)
-            rows.emplace_back(id, descending ? rankCount + 1 - lastRank : lastRank);
+        return lastRank;
     };
     const std::shared_ptr<const FlightsOfLog> flights = AircraftOfFlights(connection);
     if (!flights)
         return false;
-    if (m_where.empty())
-    {
-        // The whole list: the kept date order as it is.
-        rows.reserve(flights->byDate.size());
-        for (const auto& [id, aircraft] : flights->byDate)
-            take(id, aircraft);
-    }
-    else
-    {
-        // The rows in date order (the date index alone without a
-        // condition).
-        CString sql = "SELECT Log.Id FROM Log";
-        if (m_where.Contains("Type."))
-            sql << " INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id";
-        else if (m_where.Contains("Aircraft."))
-            sql << " INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id";
-        sql << " WHERE " << m_where << " ORDER BY " << kDateOrder;
-        const FlightAircraft& pairs = flights->byId;
-        CKxDbRowReader reader(connection, sql);
-        while (reader.Next())
-        {
-            const long id = static_cast<long>(reader.Integer(0));
-            const auto flight = KxFindAscending(pairs.begin(), pairs.end(), id,
-                                                [](const std::pair<long, long>& p) { return p.first; });
-            if (flight == pairs.end())
-                return false;
-            take(id, flight->second);
-        }
-    }
     // A counting sort by rank keeps the date order within each rank.
     std::vector<size_t> starts(static_cast<size_t>(rankCount) + 2, 0);
+    if (m_where.empty())
+    {
+        // The whole list: the kept date order as it is, counted, then
+        // placed.
+        for (const auto& flight : flights->byDate)
+            if (const long rank = rankOf(flight.second); rank > 0)
+                ++starts[static_cast<size_t>(rank) + 1];
+        for (size_t r = 1; r < starts.size(); ++r)
+            starts[r] += starts[r - 1];
+        ids.assign(starts.back(), 0);
+        for (const auto& flight : flights->byDate)
+            if (const long rank = rankOf(flight.second); rank > 0)
+                ids[starts[static_cast<size_t>(rank)]++] = flight.first;
+        return true;
+    }
+    // The rows in date order (the date index alone without a condition).
+    std::vector<std::pair<long, long>> rows; // id, rank
+    CString sql = "SELECT Log.Id FROM Log";
+    if (m_where.Contains("Type."))
+        sql << " INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id";
+    else if (m_where.Contains("Aircraft."))
+        sql << " INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id";
+    sql << " WHERE " << m_where << " ORDER BY " << kDateOrder;
+    const FlightAircraft& pairs = flights->byId;
+    CKxDbRowReader reader(connection, sql);
+    while (reader.Next())
+    {
+        const long id = static_cast<long>(reader.Integer(0));
+        const auto flight =
+            KxFindAscending(pairs.begin(), pairs.end(), id, [](const std::pair<long, long>& p) { return p.first; });
+        if (flight == pairs.end())
+            return false;
+        if (const long rank = rankOf(flight->second); rank > 0)
+            rows.emplace_back(id, rank);
+    }
     for (const auto& row : rows)
         ++starts[static_cast<size_t>(row.second) + 1];
     for (size_t r = 1; r < starts.size(); ++r)
