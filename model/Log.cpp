@@ -1051,39 +1051,72 @@ void CLogData::SetYear(int year)
 }
 
 namespace {
-// The aircraft of every flight (id, aircraft id), sorted by id.
+// Flights with their aircraft (id, aircraft id).
 using FlightAircraft = std::vector<std::pair<long, long>>;
 
-// The aircraft of every flight, read with one scan of the flights and kept
-// while the file holds the same rows: the same opening, no write of this
-// connection or another one since. Sorting a heading up and down reads
-// them once.
-std::shared_ptr<const FlightAircraft> AircraftOfFlights(CKxDbConnection* connection)
+// The aircraft of every flight, sorted by the flight's id and in the list's
+// date order.
+struct FlightsOfLog
+{
+    FlightAircraft byId;
+    FlightAircraft byDate;
+};
+
+// The flights' date order of the whole list: its default order.
+const char* const kDateOrder = "Log.OffBlockTime,Log.TakeOffTime,Log.Id";
+
+// The aircraft of every flight, read with one scan of the flights and one
+// of the date index, and kept while the file holds the same rows: the same
+// opening, no write of this connection or another one since. Sorting a
+// heading up and down reads them once. Null when the two reads disagree
+// (the file changed between them).
+std::shared_ptr<const FlightsOfLog> AircraftOfFlights(CKxDbConnection* connection)
 {
     struct Kept
     {
         KxDbChangeMark mark;
-        std::shared_ptr<const FlightAircraft> pairs;
+        std::shared_ptr<const FlightsOfLog> flights;
     };
     static std::mutex lock;
     static Kept kept;
     const KxDbChangeMark now = KxDbCurrentMark(connection);
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (now.IsKnown() && kept.mark == now && kept.pairs)
-            return kept.pairs;
+        if (now.IsKnown() && kept.mark == now && kept.flights)
+            return kept.flights;
     }
-    auto pairs = std::make_shared<FlightAircraft>();
-    // Two integers of every flight, in id order, straight from the statement.
-    CKxDbRowReader rows(connection, "SELECT Id,IFNULL(AircraftId,-1) FROM Log ORDER BY Id");
-    while (rows.Next())
-        pairs->emplace_back(static_cast<long>(rows.Integer(0)), static_cast<long>(rows.Integer(1)));
-    if (now.IsKnown())
+    auto flights = std::make_shared<FlightsOfLog>();
+    {
+        // Two integers of every flight, in id order, straight from the
+        // statement.
+        CKxDbRowReader rows(connection, "SELECT Id,IFNULL(AircraftId,-1) FROM Log ORDER BY Id");
+        while (rows.Next())
+            flights->byId.emplace_back(static_cast<long>(rows.Integer(0)), static_cast<long>(rows.Integer(1)));
+    }
+    {
+        // The ids in date order from the date index alone, each given its
+        // aircraft from the scan above.
+        const FlightAircraft& byId = flights->byId;
+        flights->byDate.reserve(byId.size());
+        CKxDbRowReader rows(connection, CString("SELECT Log.Id FROM Log ORDER BY ") + kDateOrder);
+        while (rows.Next())
+        {
+            const long id = static_cast<long>(rows.Integer(0));
+            const auto flight =
+                KxFindAscending(byId.begin(), byId.end(), id, [](const std::pair<long, long>& p) { return p.first; });
+            if (flight == byId.end())
+                return nullptr;
+            flights->byDate.push_back(*flight);
+        }
+        if (flights->byDate.size() != byId.size())
+            return nullptr;
+    }
+    if (now.IsKnown() && KxDbCurrentMark(connection) == now)
     {
         std::lock_guard<std::mutex> guard(lock);
-        kept = Kept{now, pairs};
+        kept = Kept{now, flights};
     }
-    return pairs;
+    return flights;
 }
 } // namespace
 
@@ -1092,9 +1125,9 @@ bool CLogData::ReadOrderedIds(std::vector<long>& ids)
     // A heading of the type's or the aircraft's name sorts by that text,
     // equal texts in date order. Each aircraft gets the rank of its text
     // under the same sort key the list query would use, read once; the rows
-    // are read in date order (the date index) and put in rank order, each
-    // rank keeping its date order. The query's joins and condition apply.
-    static const char* const kDateOrder = "Log.OffBlockTime,Log.TakeOffTime,Log.Id";
+    // are taken in date order (kept for the whole list, else read through
+    // the date index) and put in rank order, each rank keeping its date
+    // order. The query's joins and condition apply.
     static const char* const kAfterDescending = " DESC,Log.OffBlockTime ASC,Log.TakeOffTime ASC,Log.Id ASC";
     static const struct
     {
@@ -1140,38 +1173,60 @@ bool CLogData::ReadOrderedIds(std::vector<long>& ids)
             rankCount = std::max(rankCount, rank);
         }
     }
-    std::vector<std::pair<long, long>> rows; // id, rank
-    {
-        // The rows in date order (the date index alone without a
-        // condition); a flight whose aircraft has no rank is left out, as
-        // the query's join leaves it.
-        const std::shared_ptr<const FlightAircraft> aircraftOf = AircraftOfFlights(connection);
-        CString sql = "SELECT Log.Id FROM Log";
-        if (m_where.Contains("Type."))
-            sql << " INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id";
-        else if (m_where.Contains("Aircraft."))
-            sql << " INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id";
-        if (!m_where.empty())
-            sql << " WHERE " << m_where;
-        sql << " ORDER BY " << kDateOrder;
-        const FlightAircraft& pairs = *aircraftOf;
-        rows.reserve(pairs.size());
-        CKxDbRowReader reader(connection, sql);
-        while (reader.Next())
+    // A flight whose aircraft has no rank (0 here) is left out, as the
+    // query's join leaves it. Flights of one aircraft follow each other
+    // often: the last aircraft's rank is at hand.
+    long lastAircraft = -1;
+    long lastRank = -1;
+    const auto rankOf = [&](long aircraft) {
+        if (aircraft != lastAircraft || lastRank < 0)
         {
-            const long id = static_cast<long>(reader.Integer(0));
-            const auto flight = KxFindAscending(pairs.begin(), pairs.end(), id,
-                                                [](const std::pair<long, long>& p) { return p.first; });
-            if (flight == pairs.end())
-                return false;
-            const auto rank = ranks.find(flight->second);
-            if (rank == ranks.end())
-                continue;
-            rows.emplace_back(id, descending ? rankCount + 1 - rank->second : rank->second);
+            const auto rank = ranks.find(aircraft);
+            lastAircraft = aircraft;
+            lastRank = rank == ranks.end() ? 0 : descending ? rankCount + 1 - rank->second : rank->second;
         }
-    }
+        return lastRank;
+    };
+    const std::shared_ptr<const FlightsOfLog> flights = AircraftOfFlights(connection);
+    if (!flights)
+        return false;
     // A counting sort by rank keeps the date order within each rank.
     std::vector<size_t> starts(static_cast<size_t>(rankCount) + 2, 0);
+    if (m_where.empty())
+    {
+        // The whole list: the kept date order as it is, counted, then
+        // placed.
+        for (const auto& flight : flights->byDate)
+            if (const long rank = rankOf(flight.second); rank > 0)
+                ++starts[static_cast<size_t>(rank) + 1];
+        for (size_t r = 1; r < starts.size(); ++r)
+            starts[r] += starts[r - 1];
+        ids.assign(starts.back(), 0);
+        for (const auto& flight : flights->byDate)
+            if (const long rank = rankOf(flight.second); rank > 0)
+                ids[starts[static_cast<size_t>(rank)]++] = flight.first;
+        return true;
+    }
+    // The rows in date order (the date index alone without a condition).
+    std::vector<std::pair<long, long>> rows; // id, rank
+    CString sql = "SELECT Log.Id FROM Log";
+    if (m_where.Contains("Type."))
+        sql << " INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id";
+    else if (m_where.Contains("Aircraft."))
+        sql << " INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id";
+    sql << " WHERE " << m_where << " ORDER BY " << kDateOrder;
+    const FlightAircraft& pairs = flights->byId;
+    CKxDbRowReader reader(connection, sql);
+    while (reader.Next())
+    {
+        const long id = static_cast<long>(reader.Integer(0));
+        const auto flight =
+            KxFindAscending(pairs.begin(), pairs.end(), id, [](const std::pair<long, long>& p) { return p.first; });
+        if (flight == pairs.end())
+            return false;
+        if (const long rank = rankOf(flight->second); rank > 0)
+            rows.emplace_back(id, rank);
+    }
     for (const auto& row : rows)
         ++starts[static_cast<size_t>(row.second) + 1];
     for (size_t r = 1; r < starts.size(); ++r)
