@@ -74,12 +74,7 @@ namespace {
 // the parts they name are drawn now, not when the event loop next runs.
 void DrawUncoveredNow(wxWindow& window)
 {
-    using GetDefault = void* (*)();
-    using Sync = void (*)(void*);
-    static const auto defaultDisplay = KxToolkitFunction<GetDefault>("gdk_display_get_default");
-    static const auto sync = KxToolkitFunction<Sync>("gdk_display_sync");
-    if (defaultDisplay && sync && defaultDisplay())
-        sync(defaultDisplay());
+    KxFlushToolkitDisplay(true);
     wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
     window.Update();
 }

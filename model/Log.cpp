@@ -1065,6 +1065,15 @@ struct FlightsOfLog
 // The flights' date order of the whole list: its default order.
 const char* const kDateOrder = "Log.OffBlockTime,Log.TakeOffTime,Log.Id";
 
+// The flight with this id and its aircraft, from flights sorted by id; null
+// when there is none.
+const std::pair<long, long>* FlightById(const FlightAircraft& byId, long id)
+{
+    const auto flight =
+        KxFindAscending(byId.begin(), byId.end(), id, [](const std::pair<long, long>& p) { return p.first; });
+    return flight == byId.end() ? nullptr : &*flight;
+}
+
 // The aircraft of every flight, read with one scan of the flights and one
 // of the date index, and kept while the file holds the same rows: the same
 // opening, no write of this connection or another one since. Sorting a
@@ -1101,10 +1110,8 @@ std::shared_ptr<const FlightsOfLog> AircraftOfFlights(CKxDbConnection* connectio
         CKxDbRowReader rows(connection, CString("SELECT Log.Id FROM Log ORDER BY ") + kDateOrder);
         while (rows.Next())
         {
-            const long id = static_cast<long>(rows.Integer(0));
-            const auto flight =
-                KxFindAscending(byId.begin(), byId.end(), id, [](const std::pair<long, long>& p) { return p.first; });
-            if (flight == byId.end())
+            const auto* flight = FlightById(byId, static_cast<long>(rows.Integer(0)));
+            if (!flight)
                 return nullptr;
             flights->byDate.push_back(*flight);
         }
@@ -1190,50 +1197,41 @@ bool CLogData::ReadOrderedIds(std::vector<long>& ids)
     const std::shared_ptr<const FlightsOfLog> flights = AircraftOfFlights(connection);
     if (!flights)
         return false;
-    // A counting sort by rank keeps the date order within each rank.
+    // The flights in date order with their aircraft: the kept order as it
+    // is for the whole list, else the rows of the condition read through
+    // the date index (the date index alone without a condition).
+    const FlightAircraft* inDateOrder = &flights->byDate;
+    FlightAircraft chosen;
+    if (!m_where.empty())
+    {
+        CString sql = "SELECT Log.Id FROM Log";
+        if (m_where.Contains("Type."))
+            sql << " INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id";
+        else if (m_where.Contains("Aircraft."))
+            sql << " INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id";
+        sql << " WHERE " << m_where << " ORDER BY " << kDateOrder;
+        CKxDbRowReader reader(connection, sql);
+        while (reader.Next())
+        {
+            const auto* flight = FlightById(flights->byId, static_cast<long>(reader.Integer(0)));
+            if (!flight)
+                return false;
+            chosen.push_back(*flight);
+        }
+        inDateOrder = &chosen;
+    }
+    // A counting sort by rank keeps the date order within each rank:
+    // counted, then placed.
     std::vector<size_t> starts(static_cast<size_t>(rankCount) + 2, 0);
-    if (m_where.empty())
-    {
-        // The whole list: the kept date order as it is, counted, then
-        // placed.
-        for (const auto& flight : flights->byDate)
-            if (const long rank = rankOf(flight.second); rank > 0)
-                ++starts[static_cast<size_t>(rank) + 1];
-        for (size_t r = 1; r < starts.size(); ++r)
-            starts[r] += starts[r - 1];
-        ids.assign(starts.back(), 0);
-        for (const auto& flight : flights->byDate)
-            if (const long rank = rankOf(flight.second); rank > 0)
-                ids[starts[static_cast<size_t>(rank)]++] = flight.first;
-        return true;
-    }
-    // The rows in date order (the date index alone without a condition).
-    std::vector<std::pair<long, long>> rows; // id, rank
-    CString sql = "SELECT Log.Id FROM Log";
-    if (m_where.Contains("Type."))
-        sql << " INNER JOIN (Aircraft INNER JOIN Type ON Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id";
-    else if (m_where.Contains("Aircraft."))
-        sql << " INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id";
-    sql << " WHERE " << m_where << " ORDER BY " << kDateOrder;
-    const FlightAircraft& pairs = flights->byId;
-    CKxDbRowReader reader(connection, sql);
-    while (reader.Next())
-    {
-        const long id = static_cast<long>(reader.Integer(0));
-        const auto flight =
-            KxFindAscending(pairs.begin(), pairs.end(), id, [](const std::pair<long, long>& p) { return p.first; });
-        if (flight == pairs.end())
-            return false;
-        if (const long rank = rankOf(flight->second); rank > 0)
-            rows.emplace_back(id, rank);
-    }
-    for (const auto& row : rows)
-        ++starts[static_cast<size_t>(row.second) + 1];
+    for (const auto& flight : *inDateOrder)
+        if (const long rank = rankOf(flight.second); rank > 0)
+            ++starts[static_cast<size_t>(rank) + 1];
     for (size_t r = 1; r < starts.size(); ++r)
         starts[r] += starts[r - 1];
-    ids.assign(rows.size(), 0);
-    for (const auto& row : rows)
-        ids[starts[static_cast<size_t>(row.second)]++] = row.first;
+    ids.assign(starts.back(), 0);
+    for (const auto& flight : *inDateOrder)
+        if (const long rank = rankOf(flight.second); rank > 0)
+            ids[starts[static_cast<size_t>(rank)]++] = flight.first;
     return true;
 }
 

@@ -116,12 +116,7 @@ bool CKxSplashThread::Resume()
     m_splash->Raise();
     // The requests to show it leave for the server now, not when this
     // thread next waits for events.
-    using GetDefault = void* (*)();
-    using Flush = void (*)(void*);
-    static const auto defaultDisplay = KxToolkitFunction<GetDefault>("gdk_display_get_default");
-    static const auto flush = KxToolkitFunction<Flush>("gdk_display_flush");
-    if (defaultDisplay && flush && defaultDisplay())
-        flush(defaultDisplay());
+    KxFlushToolkitDisplay(false);
     KeepPainted();
     return true;
 }

@@ -13,6 +13,18 @@
 
 void* KxToolkitSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }
 
+void KxFlushToolkitDisplay(bool sync)
+{
+    using GetDefault = void* (*)();
+    using Call = void (*)(void*);
+    static const auto defaultDisplay = KxToolkitFunction<GetDefault>("gdk_display_get_default");
+    static const auto flushDisplay = KxToolkitFunction<Call>("gdk_display_flush");
+    static const auto syncDisplay = KxToolkitFunction<Call>("gdk_display_sync");
+    const Call call = sync ? syncDisplay : flushDisplay;
+    if (defaultDisplay && call && defaultDisplay())
+        call(defaultDisplay());
+}
+
 namespace {
 // Whether the toolkit's object is of the type that the named function
 // (gtk_entry_get_type, say) answers; false when either is not there.

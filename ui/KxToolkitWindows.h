@@ -17,6 +17,11 @@ Function KxToolkitFunction(const char* name)
     return reinterpret_cast<Function>(KxToolkitSymbol(name));
 }
 
+// Sends the toolkit's requests to the server now (flush), or also waits
+// until the server has handled them and its answers are in (sync); nothing
+// without a display.
+void KxFlushToolkitDisplay(bool sync);
+
 // Raises the toolkit's window and gives it the keys, as a request of this
 // moment that the window manager honours.
 void KxPresentToolkitWindow(void* window);
