@@ -10,6 +10,7 @@
 #include "core/AppConfig.h"
 #include "core/KxConfig.h"
 #include "core/KxRegistryEx.h"
+#include "core/KxSessionBus.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "platform/KxU3.h"
@@ -53,7 +54,12 @@ wxString EnsureFolder(const wxString& folder, const wxString& parent)
 }
 } // namespace
 
-CQuillavenApp::CQuillavenApp() { QvApp::SetCountrys(&m_countrys); }
+CQuillavenApp::CQuillavenApp()
+{
+    // Before the toolkit starts and before any thread runs.
+    KxSettleSessionBus();
+    QvApp::SetCountrys(&m_countrys);
+}
 
 CQuillavenApp::~CQuillavenApp()
 {

@@ -730,6 +730,11 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             if (m_frame && m_frame->IsShown())
                 DrawUncoveredNow(*m_frame);
         }
+        // What the splash's time left of the read-ahead, the aircraft of
+        // every flight a first sort by a name needs, is read beside the
+        // window (nothing when it is kept already).
+        if (m_document)
+            m_document->GetLogData()->PrepareSortByNameBeside();
     };
 
     // The airfield sources' addresses, when the configuration names others.

@@ -19,11 +19,14 @@
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 #include "model/Type.h"
+#include "platform/Seams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -1074,56 +1077,139 @@ const std::pair<long, long>* FlightById(const FlightAircraft& byId, long id)
     return flight == byId.end() ? nullptr : &*flight;
 }
 
-// The aircraft of every flight, read with one scan of the flights and one
-// of the date index, and kept while the file holds the same rows: the same
-// opening, no write of this connection or another one since. Sorting a
-// heading up and down reads them once. Null when the two reads disagree
-// (the file changed between them).
+// The aircraft of every flight read through a session, with one scan of the
+// flights and one of the date index. Null when a read fails (the list's own
+// query then reports it), the two reads disagree (the file changed between
+// them) or cancel is set.
+std::shared_ptr<FlightsOfLog> ReadFlightsOfLog(KxDbSession& session, const std::atomic<bool>& cancel)
+{
+    wxString reason;
+    const auto scan = [&](const wxString& sql, const auto& take) {
+        const std::unique_ptr<CKxDbRowReader> rows = CKxDbRowReader::Reading(session, sql, reason);
+        if (!rows)
+            return false;
+        for (;;)
+        {
+            if (cancel.load(std::memory_order_relaxed))
+                return false;
+            switch (rows->Advance(reason))
+            {
+            case CKxDbRowReader::Step::Row:
+                if (!take(*rows))
+                    return false;
+                break;
+            case CKxDbRowReader::Step::Done: return true;
+            case CKxDbRowReader::Step::Failed: return false;
+            }
+        }
+    };
+    auto flights = std::make_shared<FlightsOfLog>();
+    // Two integers of every flight, in id order, straight from the statement.
+    if (!scan("SELECT Id,IFNULL(AircraftId,-1) FROM Log ORDER BY Id", [&](const CKxDbRowReader& rows) {
+            flights->byId.emplace_back(static_cast<long>(rows.Integer(0)), static_cast<long>(rows.Integer(1)));
+            return true;
+        }))
+        return nullptr;
+    // The ids in date order from the date index alone, each given its
+    // aircraft from the scan above.
+    const FlightAircraft& byId = flights->byId;
+    flights->byDate.reserve(byId.size());
+    if (!scan(wxString("SELECT Log.Id FROM Log ORDER BY ") + kDateOrder, [&](const CKxDbRowReader& rows) {
+            const auto* flight = FlightById(byId, static_cast<long>(rows.Integer(0)));
+            if (flight)
+                flights->byDate.push_back(*flight);
+            return flight != nullptr;
+        }))
+        return nullptr;
+    if (flights->byDate.size() != byId.size())
+        return nullptr;
+    return flights;
+}
+
+// The aircraft of every flight as last read, kept while the file holds the
+// same rows: the same opening, no write of this connection or another one
+// since. Sorting a heading up and down reads them once.
+struct KeptFlights
+{
+    std::mutex lock;
+    KxDbChangeMark mark;
+    std::shared_ptr<const FlightsOfLog> flights;
+};
+
+KeptFlights& Kept()
+{
+    static KeptFlights kept;
+    return kept;
+}
+
+std::shared_ptr<const FlightsOfLog> KeptAt(const KxDbChangeMark& mark)
+{
+    KeptFlights& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    return mark.IsKnown() && kept.mark == mark ? kept.flights : nullptr;
+}
+
+void Keep(const KxDbChangeMark& mark, std::shared_ptr<const FlightsOfLog> flights)
+{
+    KeptFlights& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    kept.mark = mark;
+    kept.flights = std::move(flights);
+}
+
+// The aircraft of every flight, kept as above or read now through the
+// connection.
 std::shared_ptr<const FlightsOfLog> AircraftOfFlights(CKxDbConnection* connection)
 {
-    struct Kept
-    {
-        KxDbChangeMark mark;
-        std::shared_ptr<const FlightsOfLog> flights;
-    };
-    static std::mutex lock;
-    static Kept kept;
     const KxDbChangeMark now = KxDbCurrentMark(connection);
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        if (now.IsKnown() && kept.mark == now && kept.flights)
-            return kept.flights;
-    }
-    auto flights = std::make_shared<FlightsOfLog>();
-    {
-        // Two integers of every flight, in id order, straight from the
-        // statement.
-        CKxDbRowReader rows(connection, "SELECT Id,IFNULL(AircraftId,-1) FROM Log ORDER BY Id");
-        while (rows.Next())
-            flights->byId.emplace_back(static_cast<long>(rows.Integer(0)), static_cast<long>(rows.Integer(1)));
-    }
-    {
-        // The ids in date order from the date index alone, each given its
-        // aircraft from the scan above.
-        const FlightAircraft& byId = flights->byId;
-        flights->byDate.reserve(byId.size());
-        CKxDbRowReader rows(connection, CString("SELECT Log.Id FROM Log ORDER BY ") + kDateOrder);
-        while (rows.Next())
-        {
-            const auto* flight = FlightById(byId, static_cast<long>(rows.Integer(0)));
-            if (!flight)
-                return nullptr;
-            flights->byDate.push_back(*flight);
-        }
-        if (flights->byDate.size() != byId.size())
-            return nullptr;
-    }
-    if (now.IsKnown() && KxDbCurrentMark(connection) == now)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        kept = Kept{now, flights};
-    }
+    if (auto kept = KeptAt(now))
+        return kept;
+    const KxDbConnectionRef session = connection->GetConnection();
+    if (!session)
+        return nullptr;
+    static const std::atomic<bool> going{false};
+    std::shared_ptr<const FlightsOfLog> flights = ReadFlightsOfLog(*session, going);
+    if (flights && now.IsKnown() && KxDbCurrentMark(connection) == now)
+        Keep(now, flights);
     return flights;
+}
+
+// A read of the flights' aircraft beside the window, through a connection of
+// its own that cannot write. What it read is kept only when the window's
+// connection saw no write (of its own or another one's) between the start of
+// the read and its end.
+struct ReadBeside
+{
+    CKxDbConnection* connection = nullptr;
+    std::weak_ptr<KxDbSession> session;
+    KxDbChangeMark mark;
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+    // Written by the worker before it posts its end.
+    std::shared_ptr<const FlightsOfLog> flights;
+
+    ~ReadBeside()
+    {
+        cancel = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+// The read under way; touched on the main thread only.
+std::shared_ptr<ReadBeside> g_readBeside;
+
+// The end of a read, on the main thread.
+void ReadBesideEnded(const std::shared_ptr<ReadBeside>& read)
+{
+    if (g_readBeside != read)
+        return; // given up or replaced
+    g_readBeside.reset();
+    read->thread.join();
+    const KxDbConnectionRef session = read->session.lock();
+    if (read->flights && session && session->Serial() == read->mark.serial &&
+        KxDbCurrentMark(read->connection) == read->mark)
+        Keep(read->mark, read->flights);
 }
 } // namespace
 
@@ -1239,6 +1325,62 @@ void CLogData::PrepareSortByName()
 {
     if (GetConnection()->IsOpen())
         AircraftOfFlights(GetConnection());
+}
+
+void CLogData::PrepareSortByNameBeside()
+{
+    CKxDbConnection* connection = GetConnection();
+    const KxDbConnectionRef session = connection->GetConnection();
+    // A reader beside a file without the write-ahead journal would hold off
+    // the window's writes.
+    if (!session || !session->IsWal() || KxDbInTransaction(connection))
+        return;
+    const KxDbChangeMark now = KxDbCurrentMark(connection);
+    if (!now.IsKnown() || KeptAt(now) ||
+        (g_readBeside && g_readBeside->connection == connection && g_readBeside->mark == now))
+        return;
+    StopPreparingSortByName();
+    auto read = std::make_shared<ReadBeside>();
+    read->connection = connection;
+    read->session = session;
+    read->mark = now;
+    g_readBeside = read;
+    // The worker's own copy: the string is never shared between threads.
+    const wxString path = wxString(session->Path().wc_str());
+    // The worker holds the read only as long as it runs; its end is told on
+    // the main thread, which holds the read from then on.
+    ReadBeside* const worker = read.get();
+    read->thread = std::thread([worker, path, weak = std::weak_ptr<ReadBeside>(read)] {
+        KxDbSession reading;
+        // Both scans in one read transaction: one state of the file.
+        if (reading.Open(path, true) && reading.RunNative("BEGIN"))
+        {
+            worker->flights = ReadFlightsOfLog(reading, worker->cancel);
+            reading.RunNative("COMMIT");
+        }
+        KxPostToMainThread([weak] {
+            if (const std::shared_ptr<ReadBeside> ended = weak.lock())
+                ReadBesideEnded(ended);
+        });
+    });
+}
+
+bool CLogData::IsSortByNamePrepared()
+{
+    return GetConnection()->IsOpen() && KeptAt(KxDbCurrentMark(GetConnection())) != nullptr;
+}
+
+bool CLogData::IsPreparingSortByName() { return g_readBeside != nullptr; }
+
+void CLogData::StopPreparingSortByName()
+{
+    const std::shared_ptr<ReadBeside> read = std::move(g_readBeside);
+    g_readBeside.reset();
+    if (!read)
+        return;
+    read->cancel = true;
+    if (read->thread.joinable())
+        read->thread.join();
 }
 
 CString CLogData::GetJoin() const

@@ -238,6 +238,17 @@ public:
     // aircraft's name needs, ahead of the first such sort (a big logbook
     // reads it while its first screen is built).
     void PrepareSortByName();
+    // The same read beside the window, on a worker through a connection of
+    // its own, where the file keeps the write-ahead journal: kept when no
+    // write came between its start and its end. A read of the same state of
+    // the file goes on; any other is given up first. Main thread only.
+    void PrepareSortByNameBeside();
+    // Whether the aircraft of every flight are kept for the file as it
+    // stands now; whether a read beside the window is under way.
+    bool IsSortByNamePrepared();
+    static bool IsPreparingSortByName();
+    // Gives up the read beside the window and waits for its thread to end.
+    static void StopPreparingSortByName();
 
     CLog* GetAt(int row) { return static_cast<CLog*>(CDbDataBase::GetAt(row)); }
     CLog* GetById(long id) { return static_cast<CLog*>(CDbDataBase::GetById(id)); }

@@ -1,6 +1,7 @@
 #include "model/LogTotalsReader.h"
 
 #include "core/KxDb.h"
+#include "model/Log.h"
 #include "model/LogTotals.h"
 #include "platform/Seams.h"
 
@@ -175,6 +176,7 @@ void QvLogTotalsReader::Start(CKxDbConnection* connection, const CString& select
 
 void QvLogTotalsReader::Stop()
 {
+    CLogData::StopPreparingSortByName();
     const std::shared_ptr<Job> job = std::move(g_current);
     g_current.reset();
     if (!job)

@@ -31,7 +31,9 @@ bool CanReadBeside(CKxDbConnection* connection);
 void Start(CKxDbConnection* connection, const CString& select, std::function<void()> done);
 
 // Gives up the read under way and waits for its thread to end; its done
-// never runs. Called before the logbook file is closed. Main thread only.
+// never runs. The read of the flights' aircraft beside the window
+// (CLogData::PrepareSortByNameBeside) is given up with it. Called before
+// the logbook file is closed. Main thread only.
 void Stop();
 
 // Whether a read is under way (its done has not run yet).

@@ -16,6 +16,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace {
 CLogFilter* AircraftFilter(long aircraftId)
@@ -343,6 +344,77 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
                 EXPECT_FALSE(logs->GetIds().empty());
             }
     logs->SetWhereAndOrderBy(CString(), logs->GetDefaultOrderBy());
+}
+
+// The aircraft of every flight read beside the window (after the start):
+// taken on the window's thread, a sort by tail number lists them as the
+// query does, without a read of its own; a flight given another aircraft by
+// another connection while they are read lands where that aircraft sorts.
+TEST_F(LogListTest, AircraftReadBesideTheWindowSortAsTheQueryAndFollowAWriteMeanwhile)
+{
+    std::vector<long> ids;
+    for (int day = 1; day <= 6; ++day)
+    {
+        LogValues v = Flight(7 - day, day);
+        v.aircraftId = day % 2 ? sep : glider;
+        ids.push_back(Store(v)->GetId());
+    }
+    CLogData* logs = doc->GetLogData();
+    const auto readBeside = [&](const std::function<void()>& meanwhile) {
+        logs->PrepareSortByNameBeside();
+        EXPECT_TRUE(CLogData::IsPreparingSortByName());
+        meanwhile();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (CLogData::IsPreparingSortByName() && std::chrono::steady_clock::now() < until)
+        {
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return !CLogData::IsPreparingSortByName();
+    };
+    const auto queried = [&](const CString& orderBy) {
+        std::vector<long> order;
+        CKxDbCommand cmd(Connection(),
+                         "SELECT Log.Id FROM Log INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id ORDER BY " +
+                             orderBy);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            order.push_back(id);
+        }
+        return order;
+    };
+    CString byTail;
+    ASSERT_TRUE(CLogList::GetSortOrder(2, true, byTail));
+    ASSERT_TRUE(readBeside([] {}));
+    EXPECT_TRUE(logs->IsSortByNamePrepared());
+    logs->SetOrderBy(byTail);
+    EXPECT_EQ(logs->GetIds(), queried(byTail));
+    EXPECT_EQ(logs->GetIds().size(), ids.size());
+    logs->SetOrderBy(logs->GetDefaultOrderBy());
+
+    // A write of the window's connection makes what was read void; the read
+    // then started meets a write of another connection (a device transfer).
+    Exec("UPDATE Aircraft SET TailNumber=TailNumber");
+    EXPECT_FALSE(logs->IsSortByNamePrepared());
+    ASSERT_TRUE(readBeside([&] {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.utf8_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(
+                      other, wxString::Format("UPDATE Log SET AircraftId=%ld WHERE Id=%ld", glider, ids[0]).utf8_str(),
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    }));
+    // Read from a state of the file that is gone: not kept.
+    EXPECT_FALSE(logs->IsSortByNamePrepared());
+    logs->SetOrderBy(byTail);
+    const std::vector<long> shown = logs->GetIds();
+    EXPECT_EQ(shown, queried(byTail));
+    // D-1234 before D-EABC: the flight moved to the glider's flights.
+    EXPECT_LT(std::find(shown.begin(), shown.end(), ids[0]) - shown.begin(), 4);
+    logs->SetOrderBy(logs->GetDefaultOrderBy());
 }
 
 TEST_F(LogListTest, RunningNumberFromRowOnlyInDefaultOrderWithoutFilter)
