@@ -19,6 +19,7 @@
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
 #include "model/Type.h"
+#include "model/WorkerThread.h"
 #include "platform/Seams.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -1183,17 +1183,10 @@ struct ReadBeside
     CKxDbConnection* connection = nullptr;
     std::weak_ptr<KxDbSession> session;
     KxDbChangeMark mark;
-    std::atomic<bool> cancel{false};
-    std::thread thread;
     // Written by the worker before it posts its end.
     std::shared_ptr<const FlightsOfLog> flights;
-
-    ~ReadBeside()
-    {
-        cancel = true;
-        if (thread.joinable())
-            thread.join();
-    }
+    // Declared last: stopped first when the read goes.
+    QvWorkerThread worker;
 };
 
 // The read under way; touched on the main thread only.
@@ -1205,7 +1198,7 @@ void ReadBesideEnded(const std::shared_ptr<ReadBeside>& read)
     if (g_readBeside != read)
         return; // given up or replaced
     g_readBeside.reset();
-    read->thread.join();
+    read->worker.Stop();
     const KxDbConnectionRef session = read->session.lock();
     if (read->flights && session && session->Serial() == read->mark.serial &&
         KxDbCurrentMark(read->connection) == read->mark)
@@ -1350,12 +1343,12 @@ void CLogData::PrepareSortByNameBeside()
     // The worker holds the read only as long as it runs; its end is told on
     // the main thread, which holds the read from then on.
     ReadBeside* const worker = read.get();
-    read->thread = std::thread([worker, path, weak = std::weak_ptr<ReadBeside>(read)] {
+    read->worker.Start([worker, path, weak = std::weak_ptr<ReadBeside>(read)] {
         KxDbSession reading;
         // Both scans in one read transaction: one state of the file.
         if (reading.Open(path, true) && reading.RunNative("BEGIN"))
         {
-            worker->flights = ReadFlightsOfLog(reading, worker->cancel);
+            worker->flights = ReadFlightsOfLog(reading, worker->worker.GivenUp());
             reading.RunNative("COMMIT");
         }
         KxPostToMainThread([weak] {
@@ -1376,11 +1369,8 @@ void CLogData::StopPreparingSortByName()
 {
     const std::shared_ptr<ReadBeside> read = std::move(g_readBeside);
     g_readBeside.reset();
-    if (!read)
-        return;
-    read->cancel = true;
-    if (read->thread.joinable())
-        read->thread.join();
+    if (read)
+        read->worker.Stop();
 }
 
 CString CLogData::GetJoin() const

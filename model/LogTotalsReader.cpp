@@ -3,6 +3,7 @@
 #include "core/KxDb.h"
 #include "model/Log.h"
 #include "model/LogTotals.h"
+#include "model/WorkerThread.h"
 #include "platform/Seams.h"
 
 #include <algorithm>
@@ -28,20 +29,14 @@ struct Job
     CLogTotals::Stand stand;
     // The lists waiting for the read, in the order they asked.
     std::vector<std::function<void()>> done;
-    std::atomic<bool> cancel{false};
     // Set by the worker at its end.
     std::atomic<bool> ended{false};
-    std::thread thread;
     // Written by the worker before it posts its end.
     bool read = false;
     CLogTotals::TotalsByYear years;
-
-    ~Job()
-    {
-        cancel = true;
-        if (thread.joinable())
-            thread.join();
-    }
+    // Declared last: stopped first when the job goes, before what it
+    // writes to.
+    QvWorkerThread worker;
 };
 
 // The read under way; touched on the main thread only.
@@ -96,7 +91,7 @@ void Read(Job& job, const wxString& path, const wxString& select)
     const size_t part = std::max<size_t>(g_flightsPerPart, 1);
     for (size_t first = 0; first < ids.size(); first += part)
     {
-        if (job.cancel)
+        if (job.worker.GivenUp())
             return;
         const size_t last = std::min(first + part, ids.size()) - 1;
         const wxString sql = select + wxString::Format(" WHERE Log.Id>=%lld AND Log.Id<=%lld GROUP BY 1",
@@ -116,7 +111,7 @@ void Finish(const std::shared_ptr<Job>& job)
     if (g_current != job)
         return; // given up or replaced
     g_current.reset();
-    job->thread.join();
+    job->worker.Stop();
     const KxDbConnectionRef session = job->session.lock();
     if (!session || session->Serial() != job->serial)
         return; // the file was closed meanwhile
@@ -163,7 +158,7 @@ void QvLogTotalsReader::Start(CKxDbConnection* connection, const CString& select
     // The worker holds the job only as long as it runs; its end is told on
     // the main thread, which holds the job from then on.
     Job* const worker = job.get();
-    job->thread = std::thread([worker, path, text, weak = std::weak_ptr<Job>(job)] {
+    job->worker.Start([worker, path, text, weak = std::weak_ptr<Job>(job)] {
         Read(*worker, path, text);
         KxPostToMainThread([weak] {
             if (const std::shared_ptr<Job> ended = weak.lock())
@@ -181,9 +176,7 @@ void QvLogTotalsReader::Stop()
     g_current.reset();
     if (!job)
         return;
-    job->cancel = true;
-    if (job->thread.joinable())
-        job->thread.join();
+    job->worker.Stop();
 }
 
 bool QvLogTotalsReader::IsReading() { return g_current != nullptr; }

@@ -30,6 +30,23 @@ CLogFilter* AircraftFilter(long aircraftId)
 
 class LogListTest : public LogViewFixture
 {
+protected:
+    // The order the list query itself gives (its joins and the condition),
+    // compared by the collation.
+    std::vector<long> Queried(const CString& orderBy, const CString& where = CString())
+    {
+        std::vector<long> ids;
+        CKxDbCommand cmd(Connection(), "SELECT Log.Id FROM Log INNER JOIN (Aircraft INNER JOIN Type ON "
+                                       "Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id " +
+                                           (where.empty() ? CString() : "WHERE " + where) + " ORDER BY " + orderBy);
+        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
+        {
+            long id = 0;
+            rs->FillValueLong(0, id, 0);
+            ids.push_back(id);
+        }
+        return ids;
+    }
 };
 
 TEST_F(LogListTest, ColumnsFollowSettingsAndTypesAndTheSumRowKeepsInStep)
@@ -290,27 +307,37 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
         bool ascending;
         const char* order;
     } cases[] = {
-        {2, true, "hgcea" "idfb"},
-        {2, false, "bfid" "ceag" "h"},
-        {21, true, "g" "hi" "cea" "db" "f"},
-        {21, false, "f" "bd" "cea" "ih" "g"},
-        {3, true, "h" "cea" "gf" "b" "id"},
-        {3, false, "id" "b" "gf" "cea" "h"},
-    };
-    // The order the list query itself gives, compared by the collation.
-    const auto queried = [&](const CString& orderBy, const CString& where = CString()) {
-        std::vector<long> ids;
-        CKxDbCommand cmd(Connection(), "SELECT Log.Id FROM Log INNER JOIN (Aircraft INNER JOIN Type ON "
-                                       "Aircraft.TypeId=Type.Id) ON Log.AircraftId=Aircraft.Id " +
-                                           (where.empty() ? CString() : "WHERE " + where) + " ORDER BY " +
-                                           orderBy);
-        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
-        {
-            long id = 0;
-            rs->FillValueLong(0, id, 0);
-            ids.push_back(id);
-        }
-        return ids;
+        {2, true,
+         "hgcea"
+         "idfb"},
+        {2, false,
+         "bfid"
+         "ceag"
+         "h"},
+        {21, true,
+         "g"
+         "hi"
+         "cea"
+         "db"
+         "f"},
+        {21, false,
+         "f"
+         "bd"
+         "cea"
+         "ih"
+         "g"},
+        {3, true,
+         "h"
+         "cea"
+         "gf"
+         "b"
+         "id"},
+        {3, false,
+         "id"
+         "b"
+         "gf"
+         "cea"
+         "h"},
     };
     for (const auto& c : cases)
     {
@@ -318,7 +345,7 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
         ASSERT_TRUE(CLogList::GetSortOrder(c.column, c.ascending, orderBy));
         logs->SetOrderBy(orderBy);
         EXPECT_EQ(shown(), c.order) << c.column << (c.ascending ? " ascending" : " descending");
-        EXPECT_EQ(logs->GetIds(), queried(orderBy)) << c.column;
+        EXPECT_EQ(logs->GetIds(), Queried(orderBy)) << c.column;
         // A flight stored now lands where a fresh reading puts it.
         LogValues v = Flight(2, 1);
         v.aircraftId = aircraft.at("D-EÄBC");
@@ -327,7 +354,7 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
         const std::vector<long> kept = logs->GetIds();
         logs->Requery();
         EXPECT_EQ(logs->GetIds(), kept) << c.column;
-        EXPECT_EQ(logs->GetIds(), queried(orderBy)) << c.column;
+        EXPECT_EQ(logs->GetIds(), Queried(orderBy)) << c.column;
         ASSERT_TRUE(logs->Delete(logs->GetById(id)));
     }
     // Under a condition on the flights or on the aircraft's type the order
@@ -340,7 +367,7 @@ TEST_F(LogListTest, TextHeadingsSortWithUmlautsAndEqualKeysInAStableOrder)
                 CString orderBy;
                 ASSERT_TRUE(CLogList::GetSortOrder(column, ascending, orderBy));
                 logs->SetWhereAndOrderBy(where, orderBy);
-                EXPECT_EQ(logs->GetIds(), queried(orderBy, where)) << where << " " << column;
+                EXPECT_EQ(logs->GetIds(), Queried(orderBy, where)) << where << " " << column;
                 EXPECT_FALSE(logs->GetIds().empty());
             }
     logs->SetWhereAndOrderBy(CString(), logs->GetDefaultOrderBy());
@@ -372,25 +399,12 @@ TEST_F(LogListTest, AircraftReadBesideTheWindowSortAsTheQueryAndFollowAWriteMean
         }
         return !CLogData::IsPreparingSortByName();
     };
-    const auto queried = [&](const CString& orderBy) {
-        std::vector<long> order;
-        CKxDbCommand cmd(Connection(),
-                         "SELECT Log.Id FROM Log INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id ORDER BY " +
-                             orderBy);
-        for (CKxDbRecordset* rs = cmd.ExecuteWithResult(); rs->HasRecord(); rs->MoveNext())
-        {
-            long id = 0;
-            rs->FillValueLong(0, id, 0);
-            order.push_back(id);
-        }
-        return order;
-    };
     CString byTail;
     ASSERT_TRUE(CLogList::GetSortOrder(2, true, byTail));
     ASSERT_TRUE(readBeside([] {}));
     EXPECT_TRUE(logs->IsSortByNamePrepared());
     logs->SetOrderBy(byTail);
-    EXPECT_EQ(logs->GetIds(), queried(byTail));
+    EXPECT_EQ(logs->GetIds(), Queried(byTail));
     EXPECT_EQ(logs->GetIds().size(), ids.size());
     logs->SetOrderBy(logs->GetDefaultOrderBy());
 
@@ -411,7 +425,7 @@ TEST_F(LogListTest, AircraftReadBesideTheWindowSortAsTheQueryAndFollowAWriteMean
     EXPECT_FALSE(logs->IsSortByNamePrepared());
     logs->SetOrderBy(byTail);
     const std::vector<long> shown = logs->GetIds();
-    EXPECT_EQ(shown, queried(byTail));
+    EXPECT_EQ(shown, Queried(byTail));
     // D-1234 before D-EABC: the flight moved to the glider's flights.
     EXPECT_LT(std::find(shown.begin(), shown.end(), ids[0]) - shown.begin(), 4);
     logs->SetOrderBy(logs->GetDefaultOrderBy());
