@@ -720,8 +720,10 @@ bool DeclaresDate(const char* decl)
 // A column reads as a date when its declared type is one; a computed column
 // only when it takes a date column's value unchanged (MAX(TakeOffTime)), never
 // because its text looks like a date.
-std::vector<bool> KxDbSession::DateColumns(sqlite3_stmt* stmt, const std::string& sql)
+std::vector<bool> KxDbSession::DateColumns(sqlite3_stmt* stmt)
 {
+    const char* text = sqlite3_sql(stmt);
+    const std::string sql = text ? std::string(text) : std::string();
     const int columns = sqlite3_column_count(stmt);
     std::vector<bool> dates(static_cast<size_t>(columns), false);
     std::vector<std::string> origins;
@@ -752,13 +754,13 @@ std::vector<bool> KxDbSession::DateColumns(sqlite3_stmt* stmt, const std::string
     return dates;
 }
 
-void KxDbSession::ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into)
+std::vector<CKxDbRecordset::ColumnKind> CKxDbRecordset::KindsOf(const std::vector<bool>& dates)
 {
-    const std::vector<bool> dates = DateColumns(stmt, sql);
-    into.m_columns = static_cast<int>(dates.size());
-    into.m_kinds.clear();
+    std::vector<ColumnKind> kinds;
+    kinds.reserve(dates.size());
     for (const bool date : dates)
-        into.m_kinds.push_back(date ? CKxDbRecordset::ColumnKind::Date : CKxDbRecordset::ColumnKind::Plain);
+        kinds.push_back(date ? ColumnKind::Date : ColumnKind::Plain);
+    return kinds;
 }
 
 bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
@@ -840,8 +842,8 @@ bool KxDbSession::Step(sqlite3_stmt* stmt, CKxDbRecordset* into)
     // A recordset run again by its prepared command keeps its column kinds.
     if (into && into->m_kinds.empty())
     {
-        const char* text = sqlite3_sql(stmt);
-        ReadColumnKinds(stmt, text ? std::string(text) : std::string(), *into);
+        into->m_kinds = CKxDbRecordset::KindsOf(DateColumns(stmt));
+        into->m_columns = static_cast<int>(into->m_kinds.size());
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
     {
@@ -1171,9 +1173,7 @@ const CKxDbRowReader::Cells& CKxDbRowReader::Decoded() const
         throw CString(NotOpenError().description);
     if (!cells.kindsRead)
     {
-        const char* text = sqlite3_sql(m_stmt);
-        for (const bool date : m_session->DateColumns(m_stmt, text ? std::string(text) : std::string()))
-            cells.kinds.push_back(date ? CKxDbRecordset::ColumnKind::Date : CKxDbRecordset::ColumnKind::Plain);
+        cells.kinds = CKxDbRecordset::KindsOf(m_session->DateColumns(m_stmt));
         cells.kindsRead = true;
         cells.row.resize(cells.kinds.size());
         cells.texts.resize(cells.kinds.size());

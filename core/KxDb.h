@@ -92,9 +92,8 @@ public:
 
 private:
     friend class CKxDbRowReader;
-    void ReadColumnKinds(sqlite3_stmt* stmt, const std::string& sql, CKxDbRecordset& into);
     // Per column of the statement: whether its values read as dates.
-    std::vector<bool> DateColumns(sqlite3_stmt* stmt, const std::string& sql);
+    std::vector<bool> DateColumns(sqlite3_stmt* stmt);
     // Jet text (UTF-8) to SQLite text, for statements that repeat.
     bool Translate(const std::string& jet, std::string& sql, std::string& problem);
 
@@ -238,7 +237,7 @@ private:
     [[noreturn]] void Fail();
     // The current row's values as recordset cells, made at the first
     // conversion after a step: the whole row at once, under one hold of the
-    // connection. The column's cell; throws for a column that does not exist.
+    // connection. Throws when the statement's session was closed since.
     struct Cells;
     const Cells& Decoded() const;
 
@@ -413,6 +412,8 @@ private:
     // stay where SQLite holds them: text points at them, cell.length counts
     // them, cell.offset is 0.
     static void MakeCell(sqlite3_value* value, ColumnKind kind, Cell& cell, const char*& text);
+    // The kind of each column, from whether it reads as a date.
+    static std::vector<ColumnKind> KindsOf(const std::vector<bool>& dates);
     // The conversions of the getters on a cell whose text (if it is one)
     // starts at base + cell.offset.
     static COleVariant ValueOf(const Cell& cell, const char* base);

@@ -1181,7 +1181,8 @@ std::shared_ptr<const FlightsOfLog> AircraftOfFlights(CKxDbConnection* connectio
 struct ReadBeside
 {
     CKxDbConnection* connection = nullptr;
-    std::weak_ptr<KxDbSession> session;
+    // The opening and state of the file at the start; a connection closed
+    // or opened anew since has another mark.
     KxDbChangeMark mark;
     // Written by the worker before it posts its end.
     std::shared_ptr<const FlightsOfLog> flights;
@@ -1199,9 +1200,7 @@ void ReadBesideEnded(const std::shared_ptr<ReadBeside>& read)
         return; // given up or replaced
     g_readBeside.reset();
     read->worker.Stop();
-    const KxDbConnectionRef session = read->session.lock();
-    if (read->flights && session && session->Serial() == read->mark.serial &&
-        KxDbCurrentMark(read->connection) == read->mark)
+    if (read->flights && KxDbCurrentMark(read->connection) == read->mark)
         Keep(read->mark, read->flights);
 }
 } // namespace
@@ -1335,7 +1334,6 @@ void CLogData::PrepareSortByNameBeside()
     StopPreparingSortByName();
     auto read = std::make_shared<ReadBeside>();
     read->connection = connection;
-    read->session = session;
     read->mark = now;
     g_readBeside = read;
     // The worker's own copy: the string is never shared between threads.

@@ -7,6 +7,7 @@
 #include "core/Translator.h"
 #include "model/LogFilter.h"
 #include "model/LogTotals.h"
+#include "ui/UiTestSupport.h"
 #include "views/QuillavenView.h"
 
 #include <sqlite3.h>
@@ -16,7 +17,6 @@
 #include <climits>
 #include <functional>
 #include <map>
-#include <thread>
 
 namespace {
 CLogFilter* AircraftFilter(long aircraftId)
@@ -391,13 +391,7 @@ TEST_F(LogListTest, AircraftReadBesideTheWindowSortAsTheQueryAndFollowAWriteMean
         logs->PrepareSortByNameBeside();
         EXPECT_TRUE(CLogData::IsPreparingSortByName());
         meanwhile();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (CLogData::IsPreparingSortByName() && std::chrono::steady_clock::now() < until)
-        {
-            wxTheApp->ProcessPendingEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return !CLogData::IsPreparingSortByName();
+        return PumpUntil([] { return !CLogData::IsPreparingSortByName(); }, 60000);
     };
     CString byTail;
     ASSERT_TRUE(CLogList::GetSortOrder(2, true, byTail));
