@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(StartWindowManager(
             ":" + number,
             [this] {
-                return managerGroup ? Spawn("dbus-run-session -- xfwm4 --compositor=off --sm-client-disable", true)
+                return managerGroup ? Spawn(XfwmSessionCommand(home + "/session.log"), true)
                                     : Spawn("openbox --sm-disable");
             },
             manager))
@@ -63,8 +63,13 @@ protected:
             if (*p > 0)
             {
                 // The session bus and what it started go with the manager.
-                ::kill(p == &manager && managerGroup ? -*p : *p, p == &program ? SIGKILL : SIGTERM);
-                ::waitpid(*p, nullptr, 0);
+                if (p == &manager && managerGroup)
+                    EndProcessGroup(*p);
+                else
+                {
+                    ::kill(*p, p == &program ? SIGKILL : SIGTERM);
+                    ::waitpid(*p, nullptr, 0);
+                }
                 *p = -1;
             }
         LogFixture::TearDown();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,7 +14,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
@@ -85,6 +88,51 @@ bool StartWindowManager(const std::string& display, const std::function<pid_t()>
             return false; // still running but silent: waiting longer will not help
     }
     return false;
+}
+
+// A process of the group still runs. One that ended but is not reaped yet
+// (its parent is the system's first process) no longer counts: it holds no
+// file open.
+static bool GroupLives(pid_t group)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return false;
+    bool lives = false;
+    while (const dirent* entry = ::readdir(proc))
+    {
+        const std::string name = entry->d_name;
+        if (lives || name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat("/proc/" + name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        // "pid (command) state ppid pgrp ...": the command may hold blanks.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0, pgrp = 0;
+        lives = rest >> state >> parent >> pgrp && pgrp == group && state != 'Z' && state != 'X';
+    }
+    ::closedir(proc);
+    return lives;
+}
+
+std::string XfwmSessionCommand(const std::string& logFile)
+{
+    return "dbus-run-session -- xfwm4 --compositor=off --sm-client-disable 2>>'" + logFile + "'";
+}
+
+void EndProcessGroup(pid_t leader)
+{
+    if (leader <= 0)
+        return;
+    ::kill(-leader, SIGTERM);
+    ::waitpid(leader, nullptr, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (GroupLives(leader) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::kill(-leader, SIGKILL);
 }
 
 bool WindowManagerCaughtUp(const std::function<std::string(const std::string&)>& run)

@@ -37,6 +37,18 @@ std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder = std::s
 // afterwards: the running one, or -1 when the last one ended.
 bool StartWindowManager(const std::string& display, const std::function<pid_t()>& spawn, pid_t& manager);
 
+// The command that runs xfwm4, which wants a session bus, inside a D-Bus
+// session of its own. Its errors, and those of the bus and of what the bus
+// starts for it (xfconfd), go to the file logFile and never to the test's
+// own output, which the test runner reads until every writer has closed it.
+std::string XfwmSessionCommand(const std::string& logFile);
+
+// Ends a process group that leader started as its own (setpgid): the whole
+// group is asked to end, and once the leader is reaped the group is waited
+// for until none of it is left, killed when it lingers. A session bus may
+// start a service (xfconfd) while it ends; that one is still in the group.
+void EndProcessGroup(pid_t leader);
+
 // Waits until the window manager has handled everything that reached it
 // before (a click and the restacking it causes): it is asked to change the
 // number of desktops and back, which it does only after what came before.
