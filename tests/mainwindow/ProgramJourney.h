@@ -59,19 +59,14 @@ protected:
 
     void TearDown() override
     {
-        for (pid_t* p : {&program, &manager, &server})
-            if (*p > 0)
-            {
-                // The session bus and what it started go with the manager.
-                if (p == &manager && managerGroup)
-                    EndProcessGroup(*p);
-                else
-                {
-                    ::kill(*p, p == &program ? SIGKILL : SIGTERM);
-                    ::waitpid(*p, nullptr, 0);
-                }
-                *p = -1;
-            }
+        EndProcess(program, SIGKILL);
+        // The session bus and what it started go with the manager.
+        if (managerGroup)
+            EndProcessGroup(manager);
+        else
+            EndProcess(manager);
+        EndProcess(server);
+        program = manager = server = -1;
         LogFixture::TearDown();
     }
 

@@ -123,6 +123,14 @@ std::string XfwmSessionCommand(const std::string& logFile)
     return "dbus-run-session -- xfwm4 --compositor=off --sm-client-disable 2>>'" + logFile + "'";
 }
 
+void EndProcess(pid_t pid, int signal)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, signal);
+    ::waitpid(pid, nullptr, 0);
+}
+
 void EndProcessGroup(pid_t leader)
 {
     if (leader <= 0)
@@ -158,14 +166,6 @@ bool WindowManagerCaughtUp(const std::function<std::string(const std::string&)>&
 }
 
 namespace {
-void StopServer(pid_t server)
-{
-    if (server <= 0)
-        return;
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
-}
-
 // Starts openbox on the display for the own-display run.
 pid_t SpawnWindowManager(const std::string& display)
 {
@@ -197,7 +197,7 @@ bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
     const std::string number = StartOwnXvfb(server);
     if (number.empty())
     {
-        StopServer(server);
+        EndProcess(server);
         ADD_FAILURE() << "no display of its own for " << name << " (is Xvfb installed?)";
         return true;
     }
@@ -205,7 +205,7 @@ bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
     {
-        StopServer(server);
+        EndProcess(server);
         ADD_FAILURE() << "the test program's path is unknown";
         return true;
     }
@@ -217,8 +217,8 @@ bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
     const bool managed = !windowManager || StartWindowManager(display, openbox, manager);
     if (!managed)
     {
-        StopServer(manager);
-        StopServer(server);
+        EndProcess(manager);
+        EndProcess(server);
         ADD_FAILURE() << "no window manager for " << name << " (is openbox installed?)";
         return true;
     }
@@ -234,8 +234,8 @@ bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
     int status = -1;
     if (child > 0)
         ::waitpid(child, &status, 0);
-    StopServer(manager);
-    StopServer(server);
+    EndProcess(manager);
+    EndProcess(server);
     EXPECT_TRUE(child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << name << " failed on its own display " << display << " (status " << status << ")";
     return true;

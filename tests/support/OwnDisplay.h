@@ -1,6 +1,7 @@
 // Window tests that need the X server to themselves.
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <future>
 #include <string>
@@ -42,6 +43,10 @@ bool StartWindowManager(const std::string& display, const std::function<pid_t()>
 // starts for it (xfconfd), go to the file logFile and never to the test's
 // own output, which the test runner reads until every writer has closed it.
 std::string XfwmSessionCommand(const std::string& logFile);
+
+// Ends a process of the test's own by the signal and reaps it; nothing for
+// none (pid not above 0).
+void EndProcess(pid_t pid, int signal = SIGTERM);
 
 // Ends a process group that leader started as its own (setpgid): the whole
 // group is asked to end, and once the leader is reaped the group is waited
