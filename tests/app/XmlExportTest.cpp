@@ -6,6 +6,7 @@
 #include "support/Capture.h"
 #include "ui/KxProgressDlg.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filefn.h>
@@ -209,6 +210,8 @@ TEST_F(XmlExportTest, CharactersAnXmlFileCannotCarryAreWrittenAsBlanksAndNamed)
         EXPECT_EQ(wxString::FromUTF8(c.text), boxes.texts.back());
         EXPECT_EQ(MB_ICONWARNING, boxes.styles.back() & MB_ICONMASK);
     }
+    ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0)
+        << "needs the xmllint program (Debian package libxml2-utils, scripts/setup.sh)";
     const std::string file = std::string(Target().utf8_str());
     EXPECT_EQ("Tanken EDDF|Medical Klasse 2\n",
               Capture("xmllint --xpath 'concat(//notes/item, \"|\", //events/item/@event)' '" + file + "' 2>&1"));

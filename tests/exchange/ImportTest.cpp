@@ -13,6 +13,7 @@
 #include "support/Capture.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <csignal>
 #include <functional>
@@ -176,6 +177,8 @@ TEST_F(ExchangeFixture, RoundTripThroughOurExportReproducesEveryRowAndAgainChang
     const std::string source = std::string(path.utf8_str());
     // The file is well-formed XML to an independent reader, and the export
     // names the value it wrote otherwise than the logbook holds it.
+    ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0)
+        << "needs the xmllint program (Debian package libxml2-utils, scripts/setup.sh)";
     EXPECT_EQ("rc=0\n", Capture("xmllint --noout '" + file + "' 2>&1; echo rc=$?"));
     ASSERT_EQ(1u, replaced.size());
     EXPECT_EQ("log", replaced[0].section);
