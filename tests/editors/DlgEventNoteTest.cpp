@@ -166,6 +166,24 @@ TEST_F(DlgEventNoteTest, NoteIsTrimmedAndNeverEmpty)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Comment WHERE IsChanged=0"), 1);
 }
 
+// A control character in a note (pasted from elsewhere) is stored as a
+// blank, as the exchange file can carry it; a note of nothing else is empty.
+TEST_F(DlgEventNoteTest, NoteStoresABlankForAControlCharacter)
+{
+    CNote* note = nullptr;
+    CDlgNote dialog(nullptr, 0, doc.get(), &note);
+    dialog.GetTextCtrl()->ChangeValue(L"\x01\x1f\x0b");
+    EXPECT_FALSE(dialog.Store());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], CTranslator::GetText(5612));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Comment"), 0);
+    dialog.GetTextCtrl()->ChangeValue(L"Tanken\x01nicht\x1bvergessen");
+    // What the field holds: the test's text reached it whole.
+    ASSERT_EQ(dialog.GetTextCtrl()->GetValue(), L"Tanken\x01nicht\x1bvergessen");
+    ASSERT_TRUE(dialog.Store());
+    EXPECT_EQ(Value("SELECT Comment FROM Comment"), "Tanken nicht vergessen");
+}
+
 // The arrows count on from a typed number of days, and a date typed in the
 // user's pattern is taken.
 TEST_F(DlgEventNoteTest, DaysArrowsFollowTheTypedNumberAndTheTypedDateIsTaken)

@@ -403,7 +403,8 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     }
     // The aircraft log: a remark dated ahead (the remark dialog takes it),
     // an entry whose flight time passes its landing time of day (one fed
-    // from a long flight), one of 0 without times.
+    // from a long flight), one of 0 without times, two with times whose
+    // take-off and landing are the same time of day (0 and 24 hours).
     // Crew, passengers, landings and flight times beyond the aircraft-log
     // editor's limits, within their columns: a crew of 0 and above 4,
     // landings above 255, flight times above 999:59.
@@ -427,6 +428,8 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     addAircraftLog(false, false, COleDateTime(2024, 3, 25, 0, 0, 0), 60, 256);
     addAircraftLog(false, false, COleDateTime(2024, 3, 26, 0, 0, 0), INT_MAX, INT_MAX);
     addAircraftLog(false, true, COleDateTime(2024, 3, 27, 0, 0, 0), 60000);
+    addAircraftLog(false, true, COleDateTime(2024, 3, 28, 0, 0, 0), 0);
+    addAircraftLog(false, true, COleDateTime(2024, 3, 29, 0, 0, 0), 1440);
     auto oil = std::make_unique<CAircraftLog>();
     oil->SetValues(false, false, false, -1, COleDateTime(2024, 3, 22, 0, 0, 0), sep, anna, fra, muc,
                    COleDateTime(2024, 3, 22, 9, 0, 0), 60, 1, 1, 0, " Oil\r\nchecked\n");
@@ -449,7 +452,7 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     event->SetValues(" Medical ", COleDateTime(2025, 3, 1, 0, 0, 0), false, 0);
     ASSERT_TRUE(doc->GetEventData()->Add(event.get()));
     event.release();
-    const size_t aircraftLogRows = 10;
+    const size_t aircraftLogRows = 12;
     Exec(wxString::Format("UPDATE Type SET Category=0 WHERE Id=%ld", gliderType));
     doc->GetTypeData()->FreeAll();
 
@@ -1342,6 +1345,48 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event WHERE Event LIKE 'Medical%'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Comment WHERE Comment LIKE 'A%B'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-02%'"));
+}
+
+// The file check names a refused entry of a log by its own route alone: an
+// entry without a route, or with only a departure, never takes the airfields
+// of the entry before it.
+TEST_F(ExchangeFixture, TheFileCheckNamesARefusedEntryByItsOwnRouteNotThePreviousOne)
+{
+    const auto entry = [](int id, const std::string& date, const std::string& route, const std::string& note) {
+        return "<item id=\"" + std::to_string(id) + "\" date=\"" + date +
+               "\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic>" + route +
+               "<flighttime>60</flighttime><landings>1</landings><note>" + note + "</note></item>";
+    };
+    const std::string route = "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>";
+    const struct
+    {
+        const char* what;
+        const char* section;
+        std::string second; // the route of the refused second entry
+        const char* named; // an airfield its name holds, or none
+    } cases[] = {
+        {"a flight without a route", "log", "", nullptr},
+        {"a flight with a departure only", "log", "<from name=\"Hamburg\"/>", "Hamburg"},
+        {"a flight with a destination only", "log", "<to name=\"Hamburg\"/>", "Hamburg"},
+        {"an aircraft-log entry without a route", "aircraftlog", "", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string section = c.section;
+        const std::string file = Root("<" + section + ">" + entry(1, "2023-04-01", route, "Platzrunden") +
+                                      entry(2, "2024-05-02", c.second, "Tom & Jerry") + "</" + section + ">");
+        CQuillavenImportInfo check(0, nullptr, nullptr);
+        CString error;
+        EXPECT_FALSE(check.ParseBytes(file, error));
+        // The second entry is the one named, with nothing of the first.
+        EXPECT_NE(wxNOT_FOUND, error.Find("2024")) << error;
+        EXPECT_NE(wxNOT_FOUND, error.Find("& Jerry")) << error;
+        for (const char* before : {"2023", "Frankfurt", "Muenchen", "EDDF", "EDDM"})
+            EXPECT_EQ(wxNOT_FOUND, error.Find(before)) << before << " in: " << error;
+        if (c.named)
+            EXPECT_NE(wxNOT_FOUND, error.Find(c.named)) << error;
+    }
 }
 
 // Items of an aircraft that keeps no log are skipped before anything of

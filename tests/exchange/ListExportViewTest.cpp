@@ -8,6 +8,7 @@
 #include "exchange/Spreadsheet.h"
 #include "exchange/SpreadsheetExport.h"
 #include "exchange/SpreadsheetMemory.h"
+#include "model/LogTotalsReader.h"
 #include "ui/KxDialog.h"
 #include "ui/KxListCtrl.h"
 #include "ui/KxProgressDlg.h"
@@ -25,6 +26,8 @@
 #include <chrono>
 #include <thread>
 #include <cstdio>
+#include <map>
+#include <sstream>
 
 class ListExportViewTest : public LogViewFixture
 {
@@ -208,6 +211,80 @@ TEST_F(ListExportViewTest, AListOfManyRowsIsWrittenWholeWhileItsRowsAreStillBein
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_FALSE(wxFileExists(missing));
+}
+
+// The list export of a logbook just opened, nothing of it held in memory:
+// the export reads the flights and their passengers in bulk, a chunk of rows
+// at a time. Every flight carries passengers, so those at each chunk's edges
+// do, and one entered last for an earlier day stands among flights of far
+// smaller ids; each row of the file (read back with openpyxl) holds its own
+// flight's passengers.
+TEST_F(ListExportViewTest, AListOfALogbookJustOpenedHoldsThePassengersOfEveryFlight)
+{
+    const int flights = 1300; // more rows than two chunks of the export's reads
+    std::map<std::string, std::string> passengers;
+    const auto store = [&](int n, const COleDateTime& date) {
+        LogValues v = Flight();
+        v.date = date;
+        v.comment = wxString::Format("Flug %d", n);
+        v.passengers = n % 2 ? std::vector<long>{dora} : std::vector<long>{carl, dora};
+        passengers[std::string(v.comment.utf8_str())] = n % 2 ? "Dora Guest" : "Carl Guest; Dora Guest";
+        Store(v);
+    };
+    for (int n = 0; n < flights; ++n)
+        store(n, COleDateTime(2025, 1, 1, 0, 0, 0) + COleDateTimeSpan(n / 4, 0, 0, 0));
+    // Entered last, dated among the flights of the middle chunk.
+    store(flights, COleDateTime(2025, 1, 1, 0, 0, 0) + COleDateTimeSpan(flights / 8, 0, 0, 0));
+
+    // The logbook closed and opened again from its file.
+    delete frame;
+    frame = nullptr;
+    view = nullptr;
+    wxTheApp->ProcessPendingEvents();
+    QvLogTotalsReader::Stop();
+    QvApp::SetDocument(nullptr);
+    doc = std::make_unique<CQuillavenDoc>();
+    QvApp::SetDocument(doc.get());
+    ASSERT_TRUE(doc->OpenDatabase(path, false)) << (asked.empty() ? wxString() : asked.back());
+    frame = new wxFrame(nullptr, wxID_ANY, "opened", wxDefaultPosition, wxSize(900, 500));
+    view = new CViewLog(frame);
+    frame->Show();
+    view->InitialUpdate();
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(List()->GetItemCount(), flights + 5);
+
+    const std::string folder = dir.Path();
+    const CString file = wxString::FromUTF8(folder + "/opened.xlsx");
+    KxSetBrowseHandler([&](int, const CString&, CString& chosen) {
+        chosen = file;
+        return true;
+    });
+    SetDesktopOpener([](const CString&) { return true; });
+    ExportListToSpreadsheet(frame, *view, SPREADSHEET_XLSX, wxString::FromUTF8(folder));
+    KxSetBrowseHandler({});
+    SetDesktopOpener({});
+    EXPECT_TRUE(asked.empty()) << asked.front();
+    // Each row's texts, one line a row.
+    const std::string rows = RunPythonReader(folder,
+                                             "import sys, openpyxl\n"
+                                             "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                             "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                             "for row in ws.iter_rows(min_row=2, values_only=True):\n"
+                                             "    print('|' + '|'.join(v for v in row if isinstance(v, str)) + '|')\n",
+                                             folder + "/opened.xlsx");
+    size_t checked = 0;
+    std::istringstream lines(rows);
+    for (std::string line; std::getline(lines, line);)
+    {
+        const size_t at = line.find("|Flug ");
+        if (at == std::string::npos)
+            continue;
+        const std::string comment = line.substr(at + 1, line.find('|', at + 1) - at - 1);
+        ASSERT_EQ(passengers.count(comment), 1u) << line;
+        EXPECT_NE(line.find("|" + passengers[comment] + "|"), std::string::npos) << line;
+        ++checked;
+    }
+    EXPECT_EQ(checked, passengers.size()) << rows.substr(0, 2000);
 }
 
 // The snapshot takes the cells' values instead of their texts: every cell

@@ -679,6 +679,50 @@ TEST(CheckBox, ReturnPressesTheDefaultButtonAndSpaceTicks)
     }
 }
 
+// A plain dialog shown without a default button gets its OK button (its
+// affirmative one) as the default; a default set by the dialog stays, and a
+// disabled or hidden OK is made none.
+TEST(DefaultButton, ADialogShownWithoutOneGetsItsOk)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(wxDialog&, wxButton& ok, wxButton& cancel)> set;
+        const char* expected; // the default's label once shown, "" for none
+    } cases[] = {
+        {"OK and Cancel as they are", [](wxDialog&, wxButton&, wxButton&) {}, "OK"},
+        {"Cancel set as the default", [](wxDialog&, wxButton&, wxButton& cancel) { cancel.SetDefault(); }, "Cancel"},
+        {"a disabled OK", [](wxDialog&, wxButton& ok, wxButton&) { ok.Disable(); }, ""},
+        {"a hidden OK", [](wxDialog&, wxButton& ok, wxButton&) { ok.Hide(); }, ""},
+        {"Cancel as the affirmative button",
+         [](wxDialog& dialog, wxButton&, wxButton&) { dialog.SetAffirmativeId(wxID_CANCEL); }, "Cancel"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxDialog dialog(nullptr, wxID_ANY, "default button");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new wxTextCtrl(&dialog, wxID_ANY, "Name"));
+        auto* buttons = new wxStdDialogButtonSizer();
+        auto* ok = new wxButton(&dialog, wxID_OK, "OK");
+        auto* cancel = new wxButton(&dialog, wxID_CANCEL, "Cancel");
+        buttons->AddButton(ok);
+        buttons->AddButton(cancel);
+        buttons->Realize();
+        sizer->Add(buttons);
+        dialog.SetSizerAndFit(sizer);
+        // Built without a default: only a case that sets one has it.
+        ASSERT_EQ(dialog.GetDefaultItem(), nullptr);
+        c.set(dialog, *ok, *cancel);
+        dialog.Show();
+        ASSERT_TRUE(PumpUntil([&] { return dialog.IsShownOnScreen(); }));
+        Pump();
+        auto* chosen = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+        EXPECT_EQ(chosen ? chosen->GetLabel() : wxString(), wxString(c.expected));
+        dialog.Hide();
+    }
+}
+
 namespace {
 // Answers every message dialog as a user would press one of its buttons (or
 // close it: wxID_CANCEL), and notes what the dialog looked like.
