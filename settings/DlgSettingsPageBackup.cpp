@@ -6,7 +6,6 @@
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
-#include "settings/DlgSettings.h"
 #include "settings/DlgSettingsPageDatabase.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
@@ -148,13 +147,11 @@ void CDlgSettingsPageBackup::UpdateBackupInfo()
     }
     if (!Folder.empty() && wxDirExists(Folder))
     {
-        // Named as the real backups are: after the open logbook, or after
-        // the one the new-logbook assistant creates.
+        // Named as the real backups are: after the open logbook. The
+        // new-logbook assistant has created and opened its logbook before
+        // this page can be shown (leaving its first page does that).
         CQuillavenDoc* doc = QvApp::GetDocument();
-        CString databasePath = doc ? doc->GetDatabasePath() : CString();
-        if (databasePath.empty())
-            if (CDlgSettings* sheet = SettingsSheetOf(this); sheet && sheet->GetMode() == 0)
-                databasePath = sheet->GetDatabasePage()->GetDatabasePath();
+        const CString databasePath = doc ? doc->GetDatabasePath() : CString();
         text << "\n"
              << CTranslator::GetText(IDS_SET_EXAMPLE) + " " << GetBackupFileName(databasePath, Folder, FileNameType);
     }
