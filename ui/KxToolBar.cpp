@@ -476,6 +476,9 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
     // top of it (the owner sets it again when the mouse moves).
     UnsetToolTip();
     CButton* hit = HitTest(event.GetPosition());
+    // The toolkit gives the bar the keys after this press when it lacks
+    // them; they come with the click then and show no mark.
+    m_clickFocus = !m_hasFocus;
     // A press counts on any usable button, also one that no move lit
     // first: the pointer may rest on it when the window above closes, or
     // arrive without moving (a touch, a jump of the pointer), and then the
@@ -500,6 +503,7 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
 
 void CKxToolBar::OnLeftUp(wxMouseEvent& event)
 {
+    m_clickFocus = false;
     CButton* hit = HitTest(event.GetPosition());
     if (Usable(hit) && hit == m_pressed)
     {
@@ -613,8 +617,15 @@ void CKxToolBar::OnSetFocus(wxFocusEvent& event)
 {
     m_hasFocus = true;
     // Keys that arrive with a click on the bar show no mark until a key is
-    // pressed; keys that arrive by Tab show it at once.
-    m_focusShown = !wxGetMouseState().LeftIsDown();
+    // pressed; keys that come from another control of the window (Tab)
+    // show it at once. Keys coming back from another window (a dialog a
+    // button opened has closed) keep the mark as it was when they left.
+    wxWindow* from = event.GetWindow();
+    if (m_clickFocus || wxGetMouseState().LeftIsDown())
+        m_focusShown = false;
+    else if (from && wxGetTopLevelParent(from) == wxGetTopLevelParent(this))
+        m_focusShown = true;
+    m_clickFocus = false;
     LayoutButtons();
     if (!Focusable(m_focus))
         m_focus = NextFocusable(nullptr, +1);

@@ -194,5 +194,10 @@ private:
     CButton* m_pressed = nullptr;
     CButton* m_focus = nullptr;
     bool m_hasFocus = false;
-    bool m_focusShown = false;
+    // The focused button shows its mark while the bar has the keys; until a
+    // click hides it, the first keys the bar gets show it.
+    bool m_focusShown = true;
+    // A press on the bar while it lacks the keys: the keys it brings come
+    // with a click.
+    bool m_clickFocus = false;
 };
