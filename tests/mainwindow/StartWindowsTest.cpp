@@ -744,8 +744,8 @@ TEST_F(FlightLogKeys, AfterThePreviewClosesTheListHasTheKeysAgain)
 // stop at the ends; Return and Space press the marked button as a click on
 // its body does (the settings open, and Escape closes them); Down, F4 and
 // Alt+Down open its menu as a click on its arrow does, which Escape closes
-// with nothing opened; Escape gives the keys back to the list, where Return
-// opens the selected flight.
+// with nothing opened, and whose entries Down and Return choose; Escape
+// gives the keys back to the list, where Return opens the selected flight.
 TEST_F(FlightLogKeys, TheCommandBarIsWorkedByTheKeysAlone)
 {
     for (int day = 1; day <= 3; ++day)
@@ -820,6 +820,15 @@ TEST_F(FlightLogKeys, TheCommandBarIsWorkedByTheKeysAlone)
         ASSERT_TRUE(markedOnly(4)) << "after the menu of " << open;
         EXPECT_TRUE(Windows("^Einstellungen$").empty()) << "the menu of " << open << " opened the settings";
     }
+    // The menu's entries are chosen by the keys too: its first, the settings.
+    KeysTo(main, "Down");
+    ASSERT_FALSE(WaitPopup({main}, 30).empty()) << "Down opens no menu";
+    Run("xdotool key --clearmodifiers Down Return");
+    const std::string sheet = WaitWindow("^Einstellungen$", 60);
+    ASSERT_FALSE(sheet.empty()) << "the menu's first entry does not open the settings";
+    KeysTo(sheet, "Escape");
+    ASSERT_TRUE(WaitFor([&] { return Windows("^Einstellungen$").empty(); }, 30)) << "the settings stay";
+    ASSERT_TRUE(markedOnly(4)) << "after the settings from the menu";
     KeysTo(main, "Escape");
     EXPECT_TRUE(WaitFor([&] { return marked().empty(); }, 30)) << "Escape leaves the mark on the bar";
     Run("xdotool key --clearmodifiers Return");
