@@ -305,6 +305,10 @@ void CKxToolBar::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     GradientFillRect(dc, KxRc(0, 0, size.x, size.y), m_colors.backTop, m_colors.backBottom, GRADIENT_FILL_RECT_V);
     LayoutButtons();
+    // A focused button hidden, disabled or cut off since hands the keys to
+    // the first one that can take them.
+    if (m_hasFocus && !Focusable(m_focus))
+        m_focus = NextFocusable(nullptr, +1);
     dc.SetFont(m_font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     for (const auto& b : m_buttons)

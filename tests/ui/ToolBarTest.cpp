@@ -356,4 +356,8 @@ TEST_F(ToolBarFixture, KeysMoveFocusPressAndOpenTheUsableButtons)
     ASSERT_TRUE(PumpUntil([&] { return right.Count() >= 1; }));
     EXPECT_EQ(105, focused());
     EXPECT_TRUE(bar->IsFocusShown());
+    // The focused button disabled: the mark goes to the first usable one.
+    static_cast<CKxToolBar::CButton*>(bar->FindButton(105))->Enable(false);
+    bar->Refresh();
+    EXPECT_TRUE(PumpUntil([&] { return focused() == 100 && bar->IsFocusShown(); }));
 }
