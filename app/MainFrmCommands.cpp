@@ -342,6 +342,17 @@ void CMainFrame::OnNotify(CKxNotifyEvent& event)
         ShowDropDown(event.GetIndex());
         return;
     }
+    if (event.GetId() == IDC_MAIN_TOOLBAR && event.GetCode() == KXTBN_ESCAPE)
+    {
+        // Escape in the command bar: the keys go back to the active list,
+        // or to the navigation bar while no list takes them.
+        if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsEnabled())
+            FocusActiveView();
+        else
+            m_navigation->SetFocus();
+        event.SetResult(1);
+        return;
+    }
     if (event.GetId() != IDC_MAIN_NAVIGATION)
     {
         event.Skip();

@@ -9,6 +9,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
+#include <wx/utils.h>
 
 KxToolBarColors KxGetToolBarColors(KxVisualStyle style)
 {
@@ -189,6 +190,9 @@ bool CKxToolBar::Create(wxWindow* parent, int id, bool visible)
     Bind(wxEVT_ENTER_WINDOW, &CKxToolBar::OnMouseMove, this);
     Bind(wxEVT_LEAVE_WINDOW, &CKxToolBar::OnLeave, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKxToolBar::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CKxToolBar::OnKeyDown, this);
+    Bind(wxEVT_SET_FOCUS, &CKxToolBar::OnSetFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &CKxToolBar::OnKillFocus, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
         LoadColors();
         Refresh();
@@ -301,6 +305,10 @@ void CKxToolBar::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     GradientFillRect(dc, KxRc(0, 0, size.x, size.y), m_colors.backTop, m_colors.backBottom, GRADIENT_FILL_RECT_V);
     LayoutButtons();
+    // A focused button hidden, disabled or cut off since hands the keys to
+    // the first one that can take them.
+    if (m_hasFocus && !Focusable(m_focus))
+        m_focus = NextFocusable(nullptr, +1);
     dc.SetFont(m_font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     for (const auto& b : m_buttons)
@@ -394,6 +402,19 @@ void CKxToolBar::DrawButton(wxDC& dc, CButton* button)
         KxDrawText(dc, button->GetText(), KxRc(a.left, a.bottom - 15, a.right, a.bottom),
                    DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     }
+    if (button == m_focus && IsFocusShown())
+    {
+        // The button the keys act on: framed like a lit one, with a dotted
+        // line inside the frame, so it shows also while another is lit.
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        if (!hot)
+        {
+            dc.SetPen(wxPen(m_colors.line, 1));
+            dc.DrawRectangle(r.ToWx());
+        }
+        dc.SetPen(wxPen(m_colors.text, 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(r.Deflated(2, 2).ToWx());
+    }
 }
 
 CKxToolBar::CButton* CKxToolBar::HitTest(const wxPoint& point) const
@@ -459,12 +480,21 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
     // top of it (the owner sets it again when the mouse moves).
     UnsetToolTip();
     CButton* hit = HitTest(event.GetPosition());
+    // The toolkit gives the bar the keys after this press when it lacks
+    // them; they come with the click then and show no mark.
+    m_clickFocus = !m_hasFocus;
     // A press counts on any usable button, also one that no move lit
     // first: the pointer may rest on it when the window above closes, or
     // arrive without moving (a touch, a jump of the pointer), and then the
     // button only ever sees it enter.
     if (Usable(hit))
     {
+        // Keys that come with a click show no mark; the next key shows it
+        // on the clicked button.
+        if (m_focusShown && m_focus)
+            RefreshRect(m_focus->GetRect()->ToWx(), false);
+        m_focusShown = false;
+        m_focus = hit;
         ResetHot();
         m_hot = hit;
         m_pressed = hit;
@@ -477,6 +507,7 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
 
 void CKxToolBar::OnLeftUp(wxMouseEvent& event)
 {
+    m_clickFocus = false;
     CButton* hit = HitTest(event.GetPosition());
     if (Usable(hit) && hit == m_pressed)
     {
@@ -486,16 +517,132 @@ void CKxToolBar::OnLeftUp(wxMouseEvent& event)
         if (hit->IsDropDown() && dropPart.Contains(event.GetPosition()))
         {
             ResetHot();
-            CKxNotifyEvent notify(TBN_DROPDOWN, GetId(), this);
-            notify.SetIndex(hit->GetId());
-            notify.SetText(hit->GetText());
-            notify.SetValue(static_cast<int>(hit->GetText().length()));
-            KxSendNotify(GetParent(), notify);
+            OpenDropDown(hit);
         }
         else
             KxPostCommand(GetParent(), hit->GetId(), this);
     }
     ResetHot();
+    event.Skip();
+}
+
+void CKxToolBar::OpenDropDown(CButton* button)
+{
+    CKxNotifyEvent notify(TBN_DROPDOWN, GetId(), this);
+    notify.SetIndex(button->GetId());
+    notify.SetText(button->GetText());
+    notify.SetValue(static_cast<int>(button->GetText().length()));
+    KxSendNotify(GetParent(), notify);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+CKxToolBar::CButton* CKxToolBar::NextFocusable(CButton* from, int direction) const
+{
+    const int count = static_cast<int>(m_buttons.size());
+    int at = direction > 0 ? -1 : count;
+    for (int i = 0; from && i < count; ++i)
+        if (m_buttons[static_cast<size_t>(i)].get() == from)
+            at = i;
+    for (at += direction; at >= 0 && at < count; at += direction)
+        if (Focusable(m_buttons[static_cast<size_t>(at)].get()))
+            return m_buttons[static_cast<size_t>(at)].get();
+    return nullptr;
+}
+
+void CKxToolBar::SetFocusButton(CButton* button)
+{
+    if (m_focus && !m_focus->GetRect()->IsEmpty())
+        RefreshRect(m_focus->GetRect()->ToWx(), false);
+    m_focus = button;
+    m_focusShown = true;
+    if (m_focus)
+        RefreshRect(m_focus->GetRect()->ToWx(), false);
+}
+
+void CKxToolBar::PressFocused()
+{
+    UnsetToolTip();
+    KxPostCommand(GetParent(), m_focus->GetId(), this);
+}
+
+void CKxToolBar::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    // The buttons' places and states as the next paint shows them: a
+    // button disabled or hidden since is passed over.
+    for (const auto& b : m_buttons)
+        if (b->GetId() > 0)
+            RunUpdateUI(b.get());
+    LayoutButtons();
+    CButton* focus = Focusable(m_focus) ? m_focus : NextFocusable(nullptr, +1);
+    const bool plain = modifiers == wxMOD_NONE;
+    bool handled = true;
+    if (plain && (key == WXK_LEFT || key == WXK_NUMPAD_LEFT || key == WXK_RIGHT || key == WXK_NUMPAD_RIGHT))
+    {
+        const int direction = key == WXK_LEFT || key == WXK_NUMPAD_LEFT ? -1 : +1;
+        CButton* next = NextFocusable(focus, direction);
+        SetFocusButton(next ? next : focus);
+    }
+    else if (plain && (key == WXK_HOME || key == WXK_NUMPAD_HOME))
+        SetFocusButton(NextFocusable(nullptr, +1));
+    else if (plain && (key == WXK_END || key == WXK_NUMPAD_END))
+        SetFocusButton(NextFocusable(nullptr, -1));
+    else if (plain && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_SPACE))
+    {
+        SetFocusButton(focus);
+        if (focus)
+            PressFocused();
+    }
+    else if (((plain || modifiers == wxMOD_ALT) && (key == WXK_DOWN || key == WXK_NUMPAD_DOWN)) ||
+             (plain && key == WXK_F4))
+    {
+        SetFocusButton(focus);
+        if (focus && focus->IsDropDown())
+        {
+            UnsetToolTip();
+            OpenDropDown(focus);
+        }
+    }
+    else if (plain && key == WXK_ESCAPE)
+    {
+        CKxNotifyEvent notify(KXTBN_ESCAPE, GetId(), this);
+        handled = KxSendNotify(GetParent(), notify) != 0;
+    }
+    else
+        handled = false;
+    if (!handled)
+        event.Skip();
+}
+
+void CKxToolBar::OnSetFocus(wxFocusEvent& event)
+{
+    m_hasFocus = true;
+    // Keys that arrive with a click on the bar show no mark until a key is
+    // pressed; keys that come from another control of the window (Tab)
+    // show it at once. Keys coming back from another window (a dialog a
+    // button opened has closed) keep the mark as it was when they left.
+    wxWindow* from = event.GetWindow();
+    if (m_clickFocus || wxGetMouseState().LeftIsDown())
+        m_focusShown = false;
+    else if (from && wxGetTopLevelParent(from) == wxGetTopLevelParent(this))
+        m_focusShown = true;
+    m_clickFocus = false;
+    LayoutButtons();
+    if (!Focusable(m_focus))
+        m_focus = NextFocusable(nullptr, +1);
+    if (m_focus)
+        RefreshRect(m_focus->GetRect()->ToWx(), false);
+    event.Skip();
+}
+
+void CKxToolBar::OnKillFocus(wxFocusEvent& event)
+{
+    m_hasFocus = false;
+    if (m_focus && !m_focus->GetRect()->IsEmpty())
+        RefreshRect(m_focus->GetRect()->ToWx(), false);
     event.Skip();
 }
 

@@ -4,6 +4,11 @@
 // button's command (wxEVT_MENU) to the parent; a click on a drop-down part
 // sends TBN_DROPDOWN (CKxNotifyEvent, index = command id, text = caption).
 // Enabled states come from the parent's update-UI handlers.
+// With the keys, one usable button is the focused one and shows a focus
+// mark: Left/Right/Home/End move it, Return and Space press it as a click
+// on its body does, Down, F4 and Alt+Down open its drop-down part as a click
+// there does, and Escape asks the parent to give the keys back to its main
+// control (KXTBN_ESCAPE; the parent answers 1 when it did).
 #pragma once
 
 #include "ui/KxRect.h"
@@ -145,6 +150,11 @@ public:
     size_t GetButtonCount() const { return m_buttons.size(); }
     CButton* GetButton(size_t index) const { return m_buttons[index].get(); }
     CButton* HitTest(const wxPoint& point) const;
+    // The button the keys act on while the bar has them, or null.
+    CButton* GetFocusButton() const { return m_focus; }
+    // Whether the focused button shows its mark (the bar has the keys, and
+    // they did not come with a click).
+    bool IsFocusShown() const { return m_hasFocus && m_focusShown && Focusable(m_focus); }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -155,12 +165,26 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    // The next button in that direction (+1 right, -1 left) from `from`
+    // that the keys can reach; with `from` null the first or last one.
+    CButton* NextFocusable(CButton* from, int direction) const;
+    void SetFocusButton(CButton* button);
+    void PressFocused();
+    void OpenDropDown(CButton* button);
     void OnLeave(wxMouseEvent& event);
     void RunUpdateUI(CButton* button);
     void ResetHot();
     void SetHot(CButton* button);
     void DrawButton(wxDC& dc, CButton* button);
     bool Usable(const CButton* button) const { return button && !button->IsSeparator() && button->IsEnabled(); }
+    // Usable and laid out on the bar (shown, and not cut off at its end).
+    bool Focusable(const CButton* button) const
+    {
+        return Usable(button) && button->IsVisible() && !button->GetRect()->IsEmpty();
+    }
 
     std::vector<std::unique_ptr<CButton>> m_buttons;
     std::unique_ptr<wxImageList> m_images[3];
@@ -168,4 +192,12 @@ private:
     KxToolBarColors m_colors;
     CButton* m_hot = nullptr;
     CButton* m_pressed = nullptr;
+    CButton* m_focus = nullptr;
+    bool m_hasFocus = false;
+    // The focused button shows its mark while the bar has the keys; until a
+    // click hides it, the first keys the bar gets show it.
+    bool m_focusShown = true;
+    // A press on the bar while it lacks the keys: the keys it brings come
+    // with a click.
+    bool m_clickFocus = false;
 };

@@ -59,6 +59,9 @@ constexpr int KX_TAB_MENU_WXID = 22768;
 // Toolbar.
 constexpr int IDC_TOOLBAR = 1000;
 constexpr int TBN_DROPDOWN = -710;
+// Escape pressed while the bar has the keys: the owner gives them back to
+// its main control and answers 1.
+constexpr int KXTBN_ESCAPE = -719;
 
 // Label notifications.
 constexpr int KXLBN_CLICK = 0x8200;

@@ -737,3 +737,103 @@ TEST_F(FlightLogKeys, AfterThePreviewClosesTheListHasTheKeysAgain)
     Run("xdotool key --clearmodifiers ctrl+n");
     EXPECT_FALSE(WaitWindow("^Neuer Eintrag", 30).empty()) << "Ctrl+N did nothing";
 }
+
+// The command bar by the keys alone. Tab from the flight list reaches the
+// bar and marks its first button; the arrows, Home and End move the mark
+// over the shown buttons (Open, Print, Preview, PDF, Settings, Help) and
+// stop at the ends; Return and Space press the marked button as a click on
+// its body does (the settings open, and Escape closes them); Down, F4 and
+// Alt+Down open its menu as a click on its arrow does, which Escape closes
+// with nothing opened, and whose entries Down and Return choose; Escape
+// gives the keys back to the list, where Return opens the selected flight.
+TEST_F(FlightLogKeys, TheCommandBarIsWorkedByTheKeysAlone)
+{
+    for (int day = 1; day <= 3; ++day)
+        Store(Flight(5, day));
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const std::vector<int> bar = BarButtons(main);
+    ASSERT_EQ(6u, bar.size());
+    const Picture plain = Shot(main);
+    // The buttons drawn otherwise than in the bar without the keys: the
+    // one that shows the mark.
+    const auto marked = [&] {
+        std::vector<int> out;
+        const Picture now = Shot(main);
+        if (now.width != plain.width || now.height != plain.height)
+            return std::vector<int>{-1};
+        for (size_t i = 0; i < bar.size(); ++i)
+        {
+            bool differs = false;
+            for (int y = 2; y < 48 && !differs; ++y)
+                for (int x = bar[i] - 20; x <= bar[i] + 20 && !differs; ++x)
+                    differs = now.At(x, y) != plain.At(x, y);
+            if (differs)
+                out.push_back(static_cast<int>(i));
+        }
+        return out;
+    };
+    const auto markedOnly = [&](int button) {
+        std::vector<int> now;
+        const bool shown = WaitFor([&] { return (now = marked()) == std::vector<int>{button}; }, 30);
+        if (!shown)
+        {
+            std::string list;
+            for (int i : now)
+                list += " " + std::to_string(i);
+            ADD_FAILURE() << "marked:" << list << " instead of " << button;
+        }
+        return shown;
+    };
+    ASSERT_TRUE(marked().empty()) << "a button shows a mark before the keys reach the bar";
+    // From the list the next stop is the command bar.
+    KeysTo(main, "Tab");
+    ASSERT_TRUE(markedOnly(0)) << "Tab from the list does not mark the bar's first button";
+    const struct
+    {
+        const char* keys;
+        int mark;
+    } moves[] = {
+        {"Right", 1}, {"End", 5}, {"Left", 4}, {"Home", 0}, {"Left", 0}, {"Right Right Right Right", 4},
+    };
+    for (const auto& move : moves)
+    {
+        KeysTo(main, move.keys);
+        ASSERT_TRUE(markedOnly(move.mark)) << move.keys;
+    }
+    for (const char* press : {"Return", "space"})
+    {
+        KeysTo(main, press);
+        const std::string sheet = WaitWindow("^Einstellungen$", 60);
+        ASSERT_FALSE(sheet.empty()) << press << " on Settings does not open the settings";
+        KeysTo(sheet, "Escape");
+        ASSERT_TRUE(WaitFor([&] { return Windows("^Einstellungen$").empty(); }, 30)) << "the settings stay";
+        ASSERT_TRUE(markedOnly(4)) << "after the settings the bar has lost its mark";
+    }
+    for (const char* open : {"Down", "F4", "alt+Down"})
+    {
+        KeysTo(main, open);
+        const std::string menu = WaitPopup({main}, 30);
+        ASSERT_FALSE(menu.empty()) << open << " on Settings opens no menu";
+        Run("xdotool key --clearmodifiers Escape");
+        ASSERT_TRUE(WaitFor([&] { return !Visible(menu); }, 30)) << "Escape leaves the menu of " << open;
+        ASSERT_TRUE(markedOnly(4)) << "after the menu of " << open;
+        EXPECT_TRUE(Windows("^Einstellungen$").empty()) << "the menu of " << open << " opened the settings";
+    }
+    // The menu's entries are chosen by the keys too: its first, the settings.
+    KeysTo(main, "Down");
+    ASSERT_FALSE(WaitPopup({main}, 30).empty()) << "Down opens no menu";
+    Run("xdotool key --clearmodifiers Down Return");
+    const std::string sheet = WaitWindow("^Einstellungen$", 60);
+    ASSERT_FALSE(sheet.empty()) << "the menu's first entry does not open the settings";
+    KeysTo(sheet, "Escape");
+    ASSERT_TRUE(WaitFor([&] { return Windows("^Einstellungen$").empty(); }, 30)) << "the settings stay";
+    ASSERT_TRUE(markedOnly(4)) << "after the settings from the menu";
+    KeysTo(main, "Escape");
+    EXPECT_TRUE(WaitFor([&] { return marked().empty(); }, 30)) << "Escape leaves the mark on the bar";
+    Run("xdotool key --clearmodifiers Return");
+    const std::string editor = WaitPopup({main}, 30);
+    ASSERT_FALSE(editor.empty()) << "Return after Escape opens nothing";
+    EXPECT_EQ("Eintrag \xC3\xA4ndern", Trim(Run("xdotool getwindowname " + editor)))
+        << "Return after Escape did not reach the list";
+}

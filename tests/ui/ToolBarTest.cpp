@@ -7,8 +7,10 @@
 #include "ui/UiIds.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -61,6 +63,8 @@ struct ToolBarFixture : ::testing::Test
     CKxToolBar* bar = new CKxToolBar;
     std::vector<int> commands;
     std::vector<int> dropDowns;
+    int escapes = 0;
+    wxWindow* keysBack = nullptr; // takes the keys on Escape in the bar
 
     ToolBarFixture()
     {
@@ -70,6 +74,15 @@ struct ToolBarFixture : ::testing::Test
         frame->Bind(wxEVT_KX_NOTIFY, [this](CKxNotifyEvent& e) {
             if (e.GetCode() == TBN_DROPDOWN)
                 dropDowns.push_back(e.GetIndex());
+            if (e.GetCode() == KXTBN_ESCAPE)
+            {
+                ++escapes;
+                if (keysBack)
+                {
+                    keysBack->SetFocus();
+                    e.SetResult(1);
+                }
+            }
         });
     }
     // A click, after a move onto the button or (a pointer already resting
@@ -235,4 +248,116 @@ TEST_F(ToolBarFixture, TipLeavesTheScreenWhenAMenuOrDialogOpens)
         dialog.ShowModal();
     });
     EXPECT_TRUE(PumpUntil([&] { return !close.IsRunning() && !dialog.IsShown() && !tipOverDialog; }, 10000));
+}
+
+// The bar worked by real keys (xdotool) on a display of its own. The arrows,
+// Home and End pass over the separator, the disabled and the hidden button
+// and the one cut off at the bar's end, and stop at the ends; Return and
+// Space post the focused button's command; Down, F4 and Alt+Down open the
+// drop-down of a drop-down button only; Escape asks the owner for the keys.
+// Tab leaves the bar and takes its mark along, Shift+Tab brings both back;
+// a click moves the focus to the clicked button without a mark, also after a
+// dialog that closes, and the next key shows it there.
+TEST_F(ToolBarFixture, KeysMoveFocusPressAndOpenTheUsableButtons)
+{
+    if (RanOnOwnDisplay("ToolBarFixture.KeysMoveFocusPressAndOpenTheUsableButtons", true))
+        return;
+    frame->SetTitle("Bar keys");
+    bar->SetSize(0, 0, 300, 50);
+    auto* list = new wxTextCtrl(frame.frame, wxID_ANY, "", wxPoint(0, 60), wxSize(200, 30));
+    keysBack = list;
+    // A, separator, B disabled, C hidden, D with a drop-down, E, F, and G
+    // cut off at the end of the 300-pixel bar.
+    bar->AddButton(100, "A", -1);
+    bar->AddSeparator();
+    static_cast<CKxToolBar::CButton*>(bar->AddButton(101, "B", -1))->Enable(false);
+    bar->AddButton(102, "C", -1)->SetVisible(false);
+    bar->AddButton(103, "D", -1)->SetDropDown(true);
+    bar->AddButton(104, "E", -1);
+    bar->AddButton(105, "F", -1);
+    IKxToolBarButton* g = bar->AddButton(106, "G", -1);
+    bar->LayoutButtons();
+    ASSERT_TRUE(g->GetRect()->IsEmpty());
+    bar->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return bar->IsFocusShown(); }));
+    const auto focused = [&] { return bar->GetFocusButton() ? bar->GetFocusButton()->GetId() : 0; };
+    EXPECT_EQ(100, focused());
+
+    const struct
+    {
+        const char* keys;
+        int lastKey; // the key whose releases end the step
+        int releases;
+        int focus; // 0: the bar has lost the keys
+        std::vector<int> commands, dropDowns;
+        int escapes;
+    } steps[] = {
+        {"Right", WXK_RIGHT, 1, 103, {}, {}, 0},
+        {"Down", WXK_DOWN, 1, 103, {}, {103}, 0},
+        {"Left", WXK_LEFT, 1, 100, {}, {103}, 0},
+        {"Left Down alt+Down", WXK_DOWN, 2, 100, {}, {103}, 0},
+        {"F4", WXK_F4, 1, 100, {}, {103}, 0},
+        {"Return", WXK_RETURN, 1, 100, {100}, {103}, 0},
+        {"End Right", WXK_RIGHT, 1, 105, {100}, {103}, 0},
+        {"space", WXK_SPACE, 1, 105, {100, 105}, {103}, 0},
+        {"Home Right F4 alt+Down", WXK_DOWN, 1, 103, {100, 105}, {103, 103, 103}, 0},
+        {"Tab", WXK_TAB, 1, 0, {100, 105}, {103, 103, 103}, 0},
+        {"shift+Tab", WXK_TAB, 1, 103, {100, 105}, {103, 103, 103}, 0},
+        {"Escape", WXK_ESCAPE, 1, 0, {100, 105}, {103, 103, 103}, 1},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.keys);
+        KeysHandled handled(step.lastKey);
+        std::future<std::string> keys = PressKeysWhenActive("Bar keys", step.keys);
+        ASSERT_TRUE(PumpUntil([&] {
+            return keys.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+                   handled.Count() >= step.releases;
+        }));
+        if (step.focus == 0)
+        {
+            EXPECT_FALSE(bar->HasFocus());
+            EXPECT_FALSE(bar->IsFocusShown());
+        }
+        else
+        {
+            EXPECT_EQ(step.focus, focused());
+            EXPECT_TRUE(bar->IsFocusShown());
+        }
+        EXPECT_EQ(step.commands, commands);
+        EXPECT_EQ(step.dropDowns, dropDowns);
+        EXPECT_EQ(step.escapes, escapes);
+    }
+    EXPECT_TRUE(list->HasFocus()) << "Escape left the keys with the bar";
+
+    // Keys that come with a click show no mark; the next key shows it on the
+    // clicked button's neighbour.
+    commands.clear();
+    wxUIActionSimulator mouse;
+    const KxRc e = *bar->FindButton(104)->GetRect();
+    mouse.MouseMove(bar->ClientToScreen(wxPoint(e.left + 10, 20)));
+    mouse.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return commands == std::vector<int>{104} && bar->HasFocus(); }));
+    EXPECT_EQ(104, focused());
+    EXPECT_FALSE(bar->IsFocusShown());
+    // A dialog the click opened, closed by its keys: the keys come back to
+    // the bar still without a mark.
+    {
+        wxDialog dialog(frame.frame, wxID_ANY, "Bar dialog");
+        new wxButton(&dialog, wxID_CANCEL, "Cancel");
+        std::future<std::string> escape = PressKeysWhenActive("Bar dialog", "Escape");
+        dialog.ShowModal();
+        EXPECT_FALSE(escape.get().empty());
+    }
+    ASSERT_TRUE(PumpUntil([&] { return bar->HasFocus(); }));
+    EXPECT_FALSE(bar->IsFocusShown());
+    KeysHandled right(WXK_RIGHT);
+    std::future<std::string> keys = PressKeysWhenActive("Bar keys", "Right");
+    ASSERT_TRUE(PumpUntil([&] { return right.Count() >= 1; }));
+    EXPECT_EQ(105, focused());
+    EXPECT_TRUE(bar->IsFocusShown());
+    // The focused button disabled: the mark goes to the first usable one.
+    static_cast<CKxToolBar::CButton*>(bar->FindButton(105))->Enable(false);
+    bar->Refresh();
+    EXPECT_TRUE(PumpUntil([&] { return focused() == 100 && bar->IsFocusShown(); }));
 }
