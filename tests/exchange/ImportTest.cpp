@@ -911,8 +911,8 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     CImportOptions badStart = AllKinds();
     EXPECT_FALSE(Import(doc.get(), Root("<persons><item name=\"Vor Fehler\"/><item name=\"Zo\xC3\x28\"/></persons>"),
                         false, badStart, error));
-    EXPECT_TRUE(error.StartsWith("The item \"Persons: no. 2 in the file\" was refused: Name: holds characters that "
-                                 "are not text"))
+    EXPECT_TRUE(error.StartsWith("The item \"Persons: no. 2 in the file\" was refused: Line 1, Name: holds characters "
+                                 "that are not text"))
         << error;
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Vor Fehler'"));
     EXPECT_EQ(1, badStart.Counts[KindPerson].New);
@@ -1036,7 +1036,8 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         return item.replace(item.find(what), what.size(), with);
     };
     const std::string route = "Frankfurt \u2013 Muenchen";
-    const std::string flightEntry = "Vantelbo: 02.05.2024 " + route;
+    // A flight is named by its date, take-off time, tail number and route.
+    const std::string flightEntry = "Vantelbo: 02.05.2024 D-EABC " + route;
     struct Case
     {
         const char* what;
@@ -1070,12 +1071,12 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Nacht-Ldg.: 1000000000000 ist zu gro\u00df; h\u00f6chstens 255.", flightEntry},
         {"a take-off at 24:00",
          "<log>" + withTimes(flight(2, "", ""), " takeoff=\"24:00\" landing=\"10:30\"") + "</log>", "",
-         "Startzeit: \u201e24:00\u201c ist keine Uhrzeit", flightEntry},
+         "Startzeit: \u201e24:00\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024 24:00 D-EABC " + route},
         {"a take-off at 10000",
          "<log>" + withTimes(flight(2, "", ""), " takeoff=\"10000\" landing=\"10:30\"") + "</log>", "",
-         "Startzeit: \u201e10000\u201c ist keine Uhrzeit", flightEntry},
+         "Startzeit: \u201e10000\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024 10000 D-EABC " + route},
         {"a date of letters", "<log>" + withDate(flight(2, "", ""), "abcd-ef-gh") + "</log>", "",
-         "Datum: \u201eabcd-ef-gh\u201c ist kein g\u00fcltiges Datum", "Vantelbo: abcd-ef-gh " + route},
+         "Datum: \u201eabcd-ef-gh\u201c ist kein g\u00fcltiges Datum", "Vantelbo: abcd-ef-gh D-EABC " + route},
         {"year 0", "<log>" + withDate(flight(2, "", ""), "0000-05-02") + "</log>", "",
          "Datum: \u201e0000-05-02\u201c ist kein g\u00fcltiges Datum"},
         {"a date with trailing letters", "<log>" + withDate(flight(2, "", ""), "2024-05-01xyz") + "</log>", "",
@@ -1083,13 +1084,13 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         {"a date with trailing words", "<log>" + withDate(flight(2, "", ""), "2024-5-1 garbage") + "</log>",
          "Date: \"2024-5-1 garbage\" is not a valid date"},
         {"a tail number of 9 characters", "<log>" + WithAircraft(flight(2, "", ""), "D-EABCDEF") + "</log>", "",
-         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9", flightEntry},
+         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9", "Vantelbo: 02.05.2024 " + route},
         {"a new aircraft's type of 21 characters",
          "<log>" +
              replaced(WithAircraft(flight(2, "", ""), "D-ENEW"), "<type>C172</type>",
                       "<type>" + std::string(21, 'T') + "</type>") +
              "</log>",
-         "", "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21", flightEntry},
+         "", "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21", "Vantelbo: 02.05.2024 D-ENEW " + route},
         {"a pilot of 101 characters",
          "<log>" + replaced(flight(2, "", ""), "Anna Pilot", std::string(101, 'P')) + "</log>", "",
          "Pilot (PIC): h\u00f6chstens 100 Zeichen; die Datei hat 101", flightEntry},
@@ -1169,8 +1170,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Datum: \u201e2024-13-45\u201c ist kein g\u00fcltiges Datum", "Termine: Medical"},
         {"an event without date", "<events><item id=\"5\" event=\"Medical\"></item></events>", "", "Datum fehlt.",
          "Termine: Medical"},
-        {"an empty note", "<notes><item id=\"4\"></item></notes>", "", "Notiz fehlt.",
-         "Notizen: Nr. 1 in der Datei"},
+        {"an empty note", "<notes><item id=\"4\"></item></notes>", "", "Notiz fehlt.", "Notizen: Nr. 1 in der Datei"},
         {"a note of blanks with an id of letters", "<notes><item id=\"x\">   </item></notes>", "",
          "Nummer des Eintrags (id): \u201ex\u201c ist keine Zahl", "Notizen: Nr. 1 in der Datei"},
         {"a note of a line break with a negative id", "<notes><item id=\"-4\">\n</item></notes>", "",
@@ -1182,10 +1182,9 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "<log>" + replaced(flight(2, "", ""), "name=\"Frankfurt\"", "name=\"" + std::string(60, 'F') + "\"") +
              "</log>",
          "", "Startplatz: h\u00f6chstens 50 Zeichen; die Datei hat 60.",
-         "Vantelbo: 02.05.2024 " + std::string(40, 'F') + "\u2026 \u2013 Muenchen"},
+         "Vantelbo: 02.05.2024 D-EABC " + std::string(40, 'F') + "\u2026 \u2013 Muenchen"},
         {"a destination name of 51 characters",
-         "<log>" + replaced(flight(2, "", ""), "name=\"Muenchen\"", "name=\"" + std::string(51, 'M') + "\"") +
-             "</log>",
+         "<log>" + replaced(flight(2, "", ""), "name=\"Muenchen\"", "name=\"" + std::string(51, 'M') + "\"") + "</log>",
          "Landing field: at most 50 characters; the file has 51."},
         {"two flights with one id", "<log>" + flight(1, " takeoff=\"12:00\" landing=\"13:00\"", "") + "</log>",
          "same id as an earlier item"},
@@ -1195,8 +1194,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Name: enth\u00e4lt Zeichen, die kein Text sind", "Personen: Nr. 1 in der Datei"},
         {"a control character in a note", "<notes><item id=\"3\">a\x07z</item></notes>", "",
          "Notiz: enth\u00e4lt Zeichen, die kein Text sind", "Notizen: Nr. 1 in der Datei"},
-        {"a control character in a flight's remark",
-         "<log>" + flight(2, "", "<note>Tanken\x07</note>") + "</log>", "",
+        {"a control character in a flight's remark", "<log>" + flight(2, "", "<note>Tanken\x07</note>") + "</log>", "",
          "Bemerkung: enth\u00e4lt Zeichen, die kein Text sind", flightEntry},
         {"a control character in an aircraft's type",
          "<aircrafts><item name=\"D-EXYZ\"><type>C1\x01</type></item></aircrafts>", "",
@@ -1234,8 +1232,8 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         // A flight whose end tag comes while its remark is still open: read
         // without the wizard's check, it is not stored, though the rest of
         // the file follows.
-        {"an end tag that closes the item inside its open remark",
-         "<log>" + flight(2, "", "<note>Tanken") + "</log>", "", "kein wohlgeformtes XML", flightEntry},
+        {"an end tag that closes the item inside its open remark", "<log>" + flight(2, "", "<note>Tanken") + "</log>",
+         "", "kein wohlgeformtes XML", flightEntry},
         // A payment is booked to nobody: its person is neither dropped nor
         // made.
         {"a payment booked to a person",
