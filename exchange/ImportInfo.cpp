@@ -745,6 +745,7 @@ bool CQuillavenImportInfo::StorePending(int kind)
         return false;
     CountStored(kind);
     m_itemName = KindCaption(kind, m_readers[kind]->EntryName());
+    const bool costsLeftOut = m_readers[kind]->CostsLeftOut;
     bool ok = false;
     try
     {
@@ -775,7 +776,13 @@ bool CQuillavenImportInfo::StorePending(int kind)
     if (!ok)
         RollbackItem();
     else
+    {
         m_lastStored = m_itemName;
+        if (costsLeftOut && kind == KindLog)
+            ++Options->FlightCostsLeftOut;
+        else if (costsLeftOut && kind == KindAircraft)
+            ++Options->AircraftCostsLeftOut;
+    }
     m_itemSavepoint.reset();
     return ok;
 }
@@ -1022,6 +1029,17 @@ bool CQuillavenImportInfo::StoreLog()
     }
     CLogData* logs = m_document->GetLogData();
     CLog* row = id >= 0 ? logs->GetById(id) : nullptr;
+    if (row && !m_document->GetSettings()->IsCostActive())
+    {
+        // The file's cost settings are not read while costs are switched
+        // off: the flight keeps its own.
+        r->CostInputType = row->GetCostInputType();
+        r->CostPersonId = row->GetCostPersonId();
+        r->CostPerHour = row->GetCostPerHour();
+        r->CostPerFlight = row->GetCostPerFlight();
+        r->DiscountFrom = row->GetDiscountFrom();
+        r->DiscountCostPerHour = row->GetDiscountCostPerHour();
+    }
     bool equal = false;
     if (row)
     {
@@ -1211,6 +1229,16 @@ bool CQuillavenImportInfo::StoreAircraft()
     CAircraftData* all = m_document->GetAircraftData();
     const long id = all->FindIdByTailNumber(r->TailNumber);
     auto* row = id >= 0 ? static_cast<CAircraft*>(all->GetById(id)) : nullptr;
+    if (row && !m_document->GetSettings()->IsCostActive())
+    {
+        // As for a flight: the aircraft keeps its own cost settings.
+        r->CostInputType = row->GetCostInputType();
+        r->CostPerHour = row->GetCostPerHour();
+        r->CostPerFlight = row->GetCostPerFlight();
+        r->DiscountFrom = row->GetDiscountFrom();
+        r->DiscountCostPerHour = row->GetDiscountCostPerHour();
+        r->DiscountGroup = row->GetDiscountGroup();
+    }
     const bool equal = row && row->GetTailNumber() == r->TailNumber && row->GetIsActive() == r->IsActive &&
                        row->GetTypeId() == r->TypeId && row->GetCostInputType() == r->CostInputType &&
                        row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
@@ -1496,6 +1524,7 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
                 errorText = CTranslator::GetText(IDS_XCH_IMPORT_COULD_NOT_BE_SAVED);
             for (CImportCount& count : options->Counts)
                 count = CImportCount();
+            options->FlightCostsLeftOut = options->AircraftCostsLeftOut = 0;
         }
     }
     // Memory follows the database again, whatever was stored or undone.

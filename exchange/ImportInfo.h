@@ -89,6 +89,10 @@ public:
     bool AircraftLogSkipped = false;
     // The skipped aircraft-log items by the tail number of their aircraft.
     std::map<CString, int> AircraftLogSkippedBy;
+    // With costs switched off: the stored flights and aircraft whose cost
+    // settings in the file were left out.
+    int FlightCostsLeftOut = 0;
+    int AircraftCostsLeftOut = 0;
     CImportCount Counts[KindCount];
     // The entry at which a stopped import stopped, as its list names it;
     // empty when it did not stop at an entry.
@@ -139,6 +143,8 @@ public:
     virtual bool IsSkipped() { return false; }
     // The date as the file gives it, when it is not a date.
     CString DateAsGiven;
+    // Cost settings of the item were left out: costs are switched off.
+    bool CostsLeftOut = false;
     // An entry of a log: the take-off time as the file gives it.
     CString TakeOffAsGiven;
 

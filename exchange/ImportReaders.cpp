@@ -319,6 +319,8 @@ bool CImportLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& nam
         return RequiredInt(parser, "from", IDS_XCH_NAME_METER_READING, HobbsFrom, Fault) &&
                RequiredInt(parser, "to", IDS_XCH_NAME_METER_READING, HobbsTo, Fault);
     }
+    if ((name == "cost" || name == "discount") && !costs)
+        CostsLeftOut = true;
     // A flight cost charged to nobody comes without a name.
     if (name == "cost" && costs)
         return RequiredInt(parser, "type", IDS_XCH_COST_CALCULATION, CostInputType, Fault) &&
@@ -664,7 +666,10 @@ CImportAircraftInfo::CImportAircraftInfo(CQuillavenDoc* document, int* typesNew,
 bool CImportAircraftInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
 {
     if (!Document->GetSettings()->IsCostActive())
+    {
+        CostsLeftOut = CostsLeftOut || name == "cost" || name == "discount";
         return true;
+    }
     if (name == "cost")
         return RequiredInt(parser, "type", IDS_XCH_COST_CALCULATION, CostInputType, Fault) &&
                RequiredInt(parser, "hourly", IDS_XCH_NAME_COST_PER_HOUR, CostPerHour, Fault) &&

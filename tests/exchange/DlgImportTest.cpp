@@ -429,6 +429,79 @@ TEST_F(DlgImportFixture, AircraftLogEntriesOfAFileAreNamedWhileTheAircraftLogIsS
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Neu C'"));
 }
 
+// With costs switched off the file's cost entries and the cost settings of
+// its flights and aircraft are left out: the status page says how many and
+// what brings them, in German and in English, as it does for an aircraft log
+// left behind, and no longer that the import succeeded. A flight and an aircraft the logbook holds keep their own
+// cost settings.
+TEST_F(DlgImportFixture, CostsLeftOutWhileCostsAreSwitchedOffAreCountedAndExplained)
+{
+    Configure("IsCostActive=0");
+    LogValues flown = Flight(6, 1);
+    flown.times = true;
+    flown.takeOff = COleDateTime(2024, 6, 1, 10, 0, 0);
+    flown.fromId = fra;
+    flown.toId = muc;
+    flown.costInputType = 2;
+    flown.perHour = 12300;
+    Store(flown);
+    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=4500 WHERE Id=%ld", sep));
+    const auto flight = [](const char* day, const char* costs) {
+        return std::string("<item id=\"") + day + "\" date=\"2024-06-" + day +
+               "\" takeoff=\"10:00\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna "
+               "Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "<flighttime>60</flighttime><landings>1</landings>" +
+               costs + "</item>";
+    };
+    const std::string file = dir.File("Costs.xml");
+    WriteAll(file, "<quillaven version=\"2.0\" creator=\"x\" uuid=\"u-costs\" mod=\"2024-07-01T08:00:00Z\"><aircrafts>"
+                   "<item name=\"D-EABC\"><type>C172</type><cost type=\"2\" hourly=\"9900\"/></item>"
+                   "<item name=\"D-KNEW\"><type>C172</type><discount hourly=\"100\"/></item></aircrafts><log>" +
+                       flight("01", "<cost type=\"1\" name=\"Anna Pilot\" hourly=\"15000\"/>") +
+                       flight("02", "<discount hourly=\"9000\" from=\"60\"/>") + flight("03", "") +
+                       "</log><costs><item id=\"7\" type=\"1\" date=\"2024-06-01\"><value>500</value></item>"
+                       "<item id=\"8\" type=\"2\" date=\"2024-06-02\"><value>700</value></item></costs></quillaven>");
+    const struct
+    {
+        int language;
+        const char* text;
+    } languages[] = {
+        {CTranslator::German,
+         "Nicht importiert: 2 Kosteneintr\u00e4ge der Datei und die "
+         "Kostenangaben von 2 Fl\u00fcgen und 2 Flugzeugen, da die Kosten in den Einstellungen ausgeschaltet sind. "
+         "Schalten Sie die Kosten in den Einstellungen ein und importieren Sie dieselbe Datei noch einmal: Dann werden "
+         "sie \u00fcbernommen, und nichts wird doppelt gespeichert."},
+        {CTranslator::English,
+         "Not imported: 2 cost entries of the file and the cost settings of 2 flights and 2 aircraft, because costs "
+         "are "
+         "switched off in the settings. Switch on costs in the settings and import the same file again: they are then "
+         "brought in, and nothing is stored twice."},
+    };
+    for (const auto& l : languages)
+    {
+        CTranslator::SetLanguage(l.language);
+        CDlgImport wizard(nullptr, 0);
+        ASSERT_TRUE(wizard.Create());
+        wizard.SetActivePage(0);
+        wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
+        ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+        wizard.HandleCommand(ID_WIZFINISH);
+        ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+        wxString status = wizard.StatusPage->Info->GetLabel();
+        status.Replace("\n", " ");
+        EXPECT_EQ(wxString::FromUTF8(l.text), status);
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Cost WHERE CostType<>4"));
+    EXPECT_EQ(3, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log WHERE CostInputType=2 AND CostPerHour=12300"));
+    EXPECT_EQ(1, Count(wxString::Format("SELECT COUNT(*) FROM Aircraft WHERE Id=%ld AND CostInputType=1 AND "
+                                        "CostPerHour=4500",
+                                        sep)));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-KNEW' AND DiscountCostPerHour IS NOT NULL "
+                       "AND DiscountCostPerHour<>0"));
+}
+
 // Three local flights of one day from one airfield, two of them in one
 // aircraft: the import refuses the second by its date, take-off time, tail
 // number and route, as the flight log lists it, so that it is found among
