@@ -1304,23 +1304,33 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
         const char* reason;
         const char* stored; // the sound item before, as SQL finds it
     };
+    // Each refused item stands on the file's third line.
     const Case cases[] = {
         {"an event's text",
-         "<events><item id=\"4\" event=\"Sound\">2024-05-01</item>"
+         "<events><item id=\"4\" event=\"Sound\">2024-05-01</item>\n"
          "<item id=\"5\" event=\"Medical & check\">2024-05-02</item></events>",
-         "Termine: Medical & check", "Ereignis: \u201e& check\u201c ist kein g\u00fcltiger Verweis",
+         "Termine: Medical & check", "Zeile 3, Ereignis: \u201e& check\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Event WHERE Event='Sound'"},
-        {"a note's text", "<notes><item id=\"4\">Sound</item><item id=\"5\">A&nbsp;B</item></notes>",
-         "Notizen: Nr. 2 in der Datei", "Notiz: \u201e&nbsp;\u201c ist kein g\u00fcltiger Verweis",
+        {"a note's text", "<notes><item id=\"4\">Sound</item>\n<item id=\"5\">A&nbsp;B</item></notes>",
+         "Notizen: Nr. 2 in der Datei", "Zeile 3, Notiz: \u201e&nbsp;\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Comment WHERE Comment='Sound'"},
+        {"U+FFFE in a note", "<notes><item id=\"4\">Sound</item>\n<item id=\"5\">A&#xFFFE;B</item></notes>",
+         "Notizen: Nr. 2 in der Datei", "Zeile 3, Notiz: \u201e&#xFFFE;\u201c ist kein g\u00fcltiger Verweis",
+         "SELECT COUNT(*) FROM Comment WHERE Comment='Sound'"},
+        {"U+0001 in a remark",
+         "<log>" + LogItem(4, "2019-08-01", "", "") + "\n" +
+             LogItem(5, "2019-08-02", " takeoff=\"09:15\" landing=\"10:15\"", "<note>a&#1;b</note>") + "</log>",
+         "Vantelbo: 02.08.2019 09:15 D-EABC Frankfurt \u2013 Muenchen",
+         "Zeile 3, Bemerkung: \u201e&#1;\u201c ist kein g\u00fcltiger Verweis",
+         "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-08-01%'"},
         {"a flight's date",
-         "<log>" + LogItem(4, "2019-07-01", "", "") + LogItem(5, "2019-07-02&bogus;", "", "") + "</log>",
-         "Vantelbo: 2019-07-02&bogus;", "Datum: \u201e&bogus;\u201c ist kein g\u00fcltiger Verweis",
+         "<log>" + LogItem(4, "2019-07-01", "", "") + "\n" + LogItem(5, "2019-07-02&bogus;", "", "") + "</log>",
+         "Vantelbo: 2019-07-02&bogus;", "Zeile 3, Datum: \u201e&bogus;\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-01%'"},
     };
     for (const Case& c : cases)
     {
-        const std::string file = Root(c.body, std::string("uuid-") + c.what);
+        const std::string file = Root("\n" + c.body, std::string("uuid-") + c.what);
         CQuillavenImportInfo count(0, nullptr, nullptr);
         CString error;
         EXPECT_FALSE(count.ParseBytes(file, error)) << c.what;
@@ -1340,6 +1350,72 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event WHERE Event LIKE 'Medical%'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Comment WHERE Comment LIKE 'A%B'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-02%'"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-08-02%'"));
+}
+
+// A file that is not well-formed after an item's end (between two items,
+// after the last one, after the root) refuses no entry: the message names
+// the line and what is wrong there, the entry stored last, and that it and
+// every entry before it were stored, in the program's language.
+TEST_F(ExchangeFixture, AFaultAfterAnItemNamesItsLineAndWhatWasStored)
+{
+    const std::string flights = "<log>\n" + LogItem(4, "2019-09-01", " takeoff=\"08:00\" landing=\"09:00\"", "") +
+                                "\n" + LogItem(5, "2019-09-01", " takeoff=\"10:00\" landing=\"11:00\"", "");
+    const std::string entry = "Quillaven: 9/1/2019 10:00 D-EABC Frankfurt \u2013 Muenchen";
+    const std::string eintrag = "Vantelbo: 01.09.2019 10:00 D-EABC Frankfurt \u2013 Muenchen";
+    const struct
+    {
+        const char* what;
+        std::string body;
+        std::string english;
+        std::string german;
+    } cases[] = {
+        {"an end tag after the last item", flights + "</item>\n</log>",
+         "The file is faulty after the entry \"" + entry +
+             "\": Line 3: the end tag does not close the open element \"log\"; the document is not well-formed XML. "
+             "This entry and every one before it were stored; what follows was not read.",
+         "Die Datei ist nach dem Eintrag \u201e" + eintrag +
+             "\u201c fehlerhaft: Zeile 3: das End-Tag schlie\u00dft nicht das offene Element \u201elog\u201c; das "
+             "Dokument ist kein wohlgeformtes XML. Dieser Eintrag und alle davor wurden gespeichert; was danach "
+             "steht, wurde nicht gelesen."},
+        {"an unknown entity after the last item", flights + "\n&bogus;</log>",
+         "The file is faulty after the entry \"" + entry + "\": Line 4, element \"log\": \"&bogus;\" is not a valid",
+         "Die Datei ist nach dem Eintrag \u201e" + eintrag +
+             "\u201c fehlerhaft: Zeile 4, Element \u201elog\u201c: "
+             "\u201e&bogus;\u201c ist kein g\u00fcltiger Verweis"},
+        {"content after the root", flights + "</log>",
+         "The file is faulty after the entry \"" + entry +
+             "\": Line 4: more content follows the end of the root element; it is not read; the document is not "
+             "well-formed XML. This entry and every one before it were stored; what follows was not read.",
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        // The root's end, and for the last case what follows it.
+        std::string file = Root(c.body);
+        if (std::string(c.what) == "content after the root")
+            file += "\n<more/>";
+        for (const bool german : {false, true})
+        {
+            if (german && c.german.empty())
+                continue;
+            CTranslator::SetLanguage(german ? CTranslator::German : CTranslator::English);
+            const LocaleScope dates(german ? kGerman : kEnglishUS);
+            Exec("DELETE FROM Log");
+            doc->GetLogData()->FreeAll();
+            doc->GetLogData()->Requery();
+            CImportOptions options = AllKinds();
+            CString error;
+            EXPECT_FALSE(Import(doc.get(), file, false, options, error)) << c.what;
+            const wxString expected = wxString::FromUTF8(german ? c.german : c.english);
+            EXPECT_TRUE(error.StartsWith(expected)) << c.what << ":\n" << error << "\n" << expected;
+            EXPECT_EQ(wxNOT_FOUND, error.Find(wxString::FromUTF8(german ? "\u201eVantelbo\u201c" : "\"Quillaven\"")))
+                << c.what;
+            EXPECT_TRUE(options.StoppedAt.empty()) << c.what << ": " << options.StoppedAt;
+            EXPECT_EQ(2, options.Counts[KindLog].New) << c.what;
+            EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-09-01%'")) << c.what;
+        }
+    }
 }
 
 // Items of an aircraft that keeps no log are skipped before anything of
