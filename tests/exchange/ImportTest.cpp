@@ -11,11 +11,14 @@
 #include "model/Event.h"
 #include "model/Note.h"
 #include "support/Capture.h"
+#include "support/SmallDisk.h"
+#include "support/TempDir.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -922,6 +925,73 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     CImportOptions failed = AllKinds();
     EXPECT_FALSE(Import(doc.get(), Root("<notes><item id=\"1\">Hello</item></notes>"), false, failed, error));
     EXPECT_NE(wxNOT_FOUND, error.Find("no such table")) << error;
+}
+
+// An import into a logbook on a full disk: one message, in the program's
+// language, that the disk is full and that the logbook is as it was; no
+// report of the database layer, no entry named as not stored; nothing of the
+// file is in the logbook. Once the disk has room, the same file comes in.
+TEST_F(ExchangeFixture, AnImportOnAFullDiskSaysSoOnceAndLeavesTheLogbookAsItWas)
+{
+    std::string body = "<persons>";
+    std::string flights = "<log>";
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::string name = "Neu Person " + std::to_string(i);
+        body += "<item name=\"" + name + "\"/>";
+        char times[64];
+        std::snprintf(times, sizeof times, " takeoff=\"%02d:%02d\" landing=\"23:59\"", i / 60, i % 60);
+        flights += LogItem(100 + i, "2023-03-01", times, "<note>" + std::string(200, 'n') + "</note>", name);
+    }
+    const std::string exchange = dir.File("Full.xml");
+    WriteAll(exchange, Root(body + "</persons>" + flights + "</log>", "uuid-full"));
+    const std::string folder = dir.File("small");
+    ::mkdir(folder.c_str(), 0700);
+    const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
+        CString error;
+        doc->GetConnection()->Close();
+        const std::string logbook = folder + "/Logbook.mdb";
+        std::error_code copied;
+        for (const char* side : {"", "-wal"})
+            if (std::filesystem::exists(std::string(path.utf8_str()) + side))
+                std::filesystem::copy_file(std::string(path.utf8_str()) + side, logbook + side, copied);
+        if (copied)
+            return "not copied: " + copied.message();
+        if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(logbook.c_str())), error))
+            return "not opened: " + std::string(error.utf8_str());
+        doc->GetSettings()->Load(doc->GetConnection());
+        const auto before = Dump(logbook);
+        if (!breakDisk())
+            return "the disk did not fill";
+        std::string report;
+        for (int language : {CTranslator::English, CTranslator::German})
+        {
+            CTranslator::SetLanguage(language);
+            MessageBoxRecorder boxes;
+            CImportOptions options = AllKinds();
+            if (Import(doc.get(), exchange, true, options, error))
+                report += "imported; ";
+            report += std::string(error.utf8_str()) + "\n";
+            for (const wxString& text : boxes.texts)
+                report += "box: " + std::string(text.utf8_str()) + "\n";
+            if (options.HasNewOrChanged() || !options.StoppedAt.empty())
+                report +=
+                    "counts: " + Counts(options) + " stopped at: " + std::string(options.StoppedAt.utf8_str()) + "\n";
+        }
+        if (Dump(logbook) != before)
+            report += "the logbook changed\n";
+        if (!MendDisk(folder, DiskFault::Full))
+            return report + "not mended";
+        CImportOptions options = AllKinds();
+        if (!Import(doc.get(), exchange, true, options, error) || options.Counts[KindLog].New != 200)
+            report += "not imported once mended: " + std::string(error.utf8_str()) + " " + Counts(options) + "\n";
+        return report;
+    };
+    const std::string outcome = OnBrokenDisk(folder, 4 << 20, DiskFault::Full, onFullDisk);
+    EXPECT_EQ(outcome, "The import could not be stored. There is no space left on the disk. The logbook is "
+                       "unchanged, as it was before the import.\nDer Import konnte nicht gespeichert werden. Auf dem "
+                       "Datentr\u00e4ger ist kein Platz mehr frei. Das Flugbuch ist unver\u00e4ndert, so wie vor dem "
+                       "Import.\n");
 }
 
 namespace {
