@@ -157,6 +157,18 @@ void CQuillavenImportInfo::RollbackItem()
 }
 
 namespace {
+// A refusal of text that is not well-formed, led by the line it stands on
+// (none where the line is not known).
+CString AtLine(long long line, const CString& reason)
+{
+    if (line <= 0)
+        return reason;
+    CString text = CTranslator::GetText(IDS_XCH_AT_LINE);
+    text.Replace("%2", reason);
+    text.Replace("%1", wxString::Format("%lld", line));
+    return text;
+}
+
 // The refusal of a file that is not well-formed XML, with the line and what
 // is wrong where the parser names them.
 CString NotWellFormedText(const CKxXMLParser& parser)
@@ -554,26 +566,13 @@ CString CQuillavenImportInfo::ItemName(CString date, const CString& name, const 
     return KindCaption(Section, entry);
 }
 
-namespace {
-// A refusal of the parser's, led by the line it stands on.
-CString AtLine(const CKxXMLParser& parser, const CString& reason)
-{
-    if (parser.GetRefusalLine() <= 0)
-        return reason;
-    CString text = CTranslator::GetText(IDS_XCH_AT_LINE);
-    text.Replace("%2", reason);
-    text.Replace("%1", wxString::Format("%lld", parser.GetRefusalLine()));
-    return text;
-}
-} // namespace
-
 CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
 {
     const CString reason = [&] {
         CString text = CTranslator::GetText(IDS_XCH_BAD_REFERENCE);
         text.Replace("%1", QvImportFieldName(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()));
         text.Replace("%2", QvImportQuoted(parser->GetBadReference()));
-        return AtLine(*parser, text);
+        return AtLine(parser->GetRefusalLine(), text);
     }();
     if (Section < 0)
         return parser->GetErrorText();
@@ -678,7 +677,7 @@ CString CQuillavenImportInfo::StopMessage(const CKxXMLParser& parser)
             // Characters that are not text, named by the value they are in.
             reason = CTranslator::GetText(IDS_XCH_VALUE_NOT_TEXT);
             reason.Replace("%1", QvImportFieldName(Section, parser.GetRefusedElement(), parser.GetRefusedAttribute()));
-            reason = AtLine(parser, reason);
+            reason = AtLine(parser.GetRefusalLine(), reason);
         }
         if (!reason.empty())
             RefusedValue(reason);

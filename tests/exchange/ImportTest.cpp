@@ -1303,7 +1303,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         // without the wizard's check, it is not stored, though the rest of
         // the file follows.
         {"an end tag that closes the item inside its open remark", "<log>" + flight(2, "", "<note>Tanken") + "</log>",
-         "", "kein wohlgeformtes XML", flightEntry},
+         "", "Zeile 1: das End-Tag schlie\u00dft nicht das offene Element \u201enote\u201c", flightEntry},
         // A payment is booked to nobody: its person is neither dropped nor
         // made.
         {"a payment booked to a person",
