@@ -42,6 +42,14 @@ CString XmlExportReplacedText(const std::vector<KxXmlReplacement>& replaced)
     return text;
 }
 
+CString XmlExportFailureText(const XmlExportParams& params)
+{
+    CString text = CTranslator::GetText(5613);
+    if (!params.Failure.empty())
+        text << "\n\n" << params.Failure;
+    return text;
+}
+
 int RunXmlExport(wxWindow* parent, const CString& path)
 {
     CQuillavenDoc* doc = QvApp::GetDocument();
@@ -71,7 +79,7 @@ int RunXmlExport(wxWindow* parent, const CString& path)
     }
     const int result = CKxProgressDlg::Run(parent, ExportXmlTask, &params, title, true);
     if (result == 2)
-        KxMessageBox(CTranslator::GetText(5613), MB_OK | MB_ICONERROR, 0, title);
+        KxMessageBox(XmlExportFailureText(params), MB_OK | MB_ICONERROR, 0, title);
     else if (result == 0 && !params.Replaced.empty())
         KxMessageBox(XmlExportReplacedText(params.Replaced), MB_OK | MB_ICONWARNING, 0, title);
     return result;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class IKxProgressDlg;
+struct XmlExportParams;
 class wxWindow;
 
 // Writes the file that the XmlExportParams of the progress window name and
@@ -23,6 +24,10 @@ bool ExportXmlTask(IKxProgressDlg* progress);
 // After a complete export that wrote blanks in place of characters an XML
 // file cannot hold, it says so, naming each value changed.
 int RunXmlExport(wxWindow* parent, const CString& path);
+
+// The message of an export whose file could not be written, with why (a
+// full disk named as such).
+CString XmlExportFailureText(const XmlExportParams& params);
 
 // The message naming the values written with blanks in place of characters
 // an XML file cannot hold: each as the entry's list and the import name it.

@@ -314,6 +314,16 @@ CString ReportOf(const std::vector<KxDbError>& errors)
     return text;
 }
 
+// Failures of this thread are reported by the caller while a quiet scope
+// lives (CKxDbQuietScope).
+thread_local int t_quiet = 0;
+
+void ShowReport(const CString& text)
+{
+    if (t_quiet == 0)
+        KxMessageBox(text, MB_OK);
+}
+
 KxDbError MakeError(int code, const wxString& description, const wxString& source)
 {
     KxDbError e;
@@ -978,7 +988,7 @@ bool CKxDbCommand::Execute()
     KxDbConnectionRef session = m_connection ? m_connection->GetConnection() : nullptr;
     if (!session)
     {
-        KxMessageBox(ReportOf({NotOpenError()}), MB_OK);
+        ShowReport(ReportOf({NotOpenError()}));
         return false;
     }
     session->ClearErrors();
@@ -1491,7 +1501,7 @@ bool CKxDbPreparedCommand::Execute()
         if (m_session)
             CKxDbHelper::ShowException(nullptr, m_session);
         else
-            KxMessageBox(ReportOf(m_failure), MB_OK);
+            ShowReport(ReportOf(m_failure));
     }
     // A failed preparation or binding is reported once; the next run tries
     // with what is bound then.
@@ -2010,15 +2020,19 @@ void CKxDbHelper::ShowException(const std::exception* e, const KxDbConnectionRef
 {
     CString text;
     DescribeException(e, connection, text);
-    KxMessageBox(text, MB_OK);
+    ShowReport(text);
 }
 
 void CKxDbHelper::ShowUnknownException(const KxDbConnectionRef& connection)
 {
     CString text;
     DescribeUnknownException(connection, text);
-    KxMessageBox(text, MB_OK);
+    ShowReport(text);
 }
+
+CKxDbQuietScope::CKxDbQuietScope() { ++t_quiet; }
+
+CKxDbQuietScope::~CKxDbQuietScope() { --t_quiet; }
 
 // ---------------------------------------------------------------- savepoint
 
@@ -2072,7 +2086,7 @@ bool CKxDbSavepoint::Release()
         CString report;
         CKxDbHelper::DescribeException(nullptr, m_session, report);
         Rollback();
-        KxMessageBox(report, MB_OK);
+        ShowReport(report);
         return false;
     }
     m_active = false;

@@ -474,6 +474,18 @@ public:
     static void ShowUnknownException(const KxDbConnectionRef& connection);
 };
 
+// While one lives on a thread, the database layer shows no message box for
+// a failure of that thread: the caller tells the user itself (a failure of
+// the file or its disk stays noted for KxDbFileFailureText).
+class CKxDbQuietScope
+{
+public:
+    CKxDbQuietScope();
+    ~CKxDbQuietScope();
+    CKxDbQuietScope(const CKxDbQuietScope&) = delete;
+    CKxDbQuietScope& operator=(const CKxDbQuietScope&) = delete;
+};
+
 // A savepoint: the statements run while it is active take effect together or
 // not at all. Rolled back at its end unless Release succeeded. Savepoints
 // nest: a store inside another store joins the outer one. A savepoint that

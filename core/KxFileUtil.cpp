@@ -4,6 +4,7 @@
 #include "core/TextChoice.h"
 
 #include <dirent.h>
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <sys/statvfs.h>
@@ -44,6 +45,12 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// Removes what an earlier write of the target that was ended midway (the
+// program killed) left beside it: regular files named as Create names its
+// temporary files, "<target>.<8 letters or digits>.tmp", that no process
+// has open. Nothing else is touched.
+void RemoveLeftovers(const std::string& target);
+
 void SyncFolder(const std::string& folder)
 {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -60,7 +67,10 @@ CKxSafeFileWriter::~CKxSafeFileWriter() { Abandon(); }
 bool CKxSafeFileWriter::SetError(int error)
 {
     if (m_errorText.empty())
+    {
         m_errorText = wxString::FromUTF8(std::strerror(error));
+        m_errorNumber = error;
+    }
     return false;
 }
 
@@ -68,9 +78,11 @@ bool CKxSafeFileWriter::Create(const CString& target)
 {
     Abandon();
     m_errorText.clear();
+    m_errorNumber = 0;
     m_target = KxFsPath(target);
     if (m_target.empty())
         return SetError(ENOENT);
+    RemoveLeftovers(m_target);
     // O_EXCL on a fresh random name: never follows or reuses a file someone
     // else put there. Mode 0666 lets the user's umask decide, as for any
     // newly created file.
@@ -306,3 +318,42 @@ std::vector<CString> KxRemoveAbandonedExports(const CString& folder)
     }
     return removed;
 }
+
+namespace {
+void RemoveLeftovers(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = FolderOf(target);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty())
+        return;
+    // The folder as /proc names the files processes hold open.
+    char canonical[PATH_MAX];
+    if (!::realpath(folder.c_str(), canonical))
+        return;
+    DIR* dir = ::opendir(canonical);
+    if (!dir)
+        return;
+    std::vector<std::string> leftovers;
+    while (dirent* entry = ::readdir(dir))
+    {
+        const std::string file = entry->d_name;
+        // name + "." + 8 characters + ".tmp"
+        if (file.size() != name.size() + 13 || file.compare(0, name.size(), name) != 0 || file[name.size()] != '.' ||
+            file.compare(name.size() + 9, 4, ".tmp") != 0)
+            continue;
+        bool random = true;
+        for (size_t i = name.size() + 1; i < name.size() + 9; ++i)
+            random = random && std::isalnum(static_cast<unsigned char>(file[i])) != 0;
+        if (random)
+            leftovers.push_back(std::string(canonical) + (canonical[1] ? "/" : "") + file);
+    }
+    ::closedir(dir);
+    for (const std::string& path : leftovers)
+    {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !OpenByAnyProcess(path))
+            ::unlink(path.c_str());
+    }
+}
+} // namespace

@@ -36,6 +36,8 @@ public:
     // Removes the temporary file; the target is untouched.
     void Abandon();
     const CString& GetErrorText() const { return m_errorText; }
+    // The system's error number of the first failure, 0 when none.
+    int GetErrorNumber() const { return m_errorNumber; }
 
 private:
     bool SetError(int error);
@@ -44,6 +46,7 @@ private:
     std::string m_temp;
     std::string m_target;
     CString m_errorText;
+    int m_errorNumber = 0;
 };
 
 // Whether a write failed for want of space: the system's error says so

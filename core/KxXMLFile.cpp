@@ -191,11 +191,15 @@ bool CKxXMLFile::Open(const CString& path)
         auto file = std::make_unique<CKxSafeFileWriter>();
         m_failed = false;
         m_errorText.clear();
+        m_errorNumber = 0;
         m_buffer.clear();
         if (file->Create(path))
             m_file = std::move(file);
         else
+        {
             m_errorText = file->GetErrorText();
+            m_errorNumber = file->GetErrorNumber();
+        }
     }
     if (m_file)
     {
@@ -218,7 +222,10 @@ bool CKxXMLFile::Close()
     FlushBuffer();
     bool ok = !m_failed && m_file->Commit(m_backupPath);
     if (!ok && m_errorText.empty())
+    {
         m_errorText = m_file->GetErrorText();
+        m_errorNumber = m_file->GetErrorNumber();
+    }
     m_failed = m_failed || !ok;
     m_file.reset();
     m_buffer.clear();
@@ -243,6 +250,7 @@ void CKxXMLFile::FlushBuffer()
     {
         m_failed = true;
         m_errorText = m_file->GetErrorText();
+        m_errorNumber = m_file->GetErrorNumber();
     }
     m_buffer.clear();
 }

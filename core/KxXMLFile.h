@@ -82,6 +82,9 @@ public:
     bool HasFailed() const { return m_failed; }
     // The system's description of the first failure, empty when none.
     const CString& GetErrorText() const { return m_errorText; }
+    // The system's error number of that failure (ENOSPC for a full disk),
+    // 0 when none.
+    int GetErrorNumber() const { return m_errorNumber; }
 
     void StartElement(const std::string& name);
     void StartElementWithOneAttr(const std::string& name, const std::string& a1, const CString& v1);
@@ -194,4 +197,5 @@ private:
     std::vector<KxXmlReplacement> m_replacements;
     bool m_failed = false;
     CString m_errorText;
+    int m_errorNumber = 0;
 };

@@ -397,6 +397,7 @@ void CKxXMLParser::Reset()
     m_errorText.clear();
     m_refusedElement.clear();
     m_refusedAttribute.clear();
+    m_refusalLine = 0;
     m_markup.clear();
     m_markupLast = 0;
     m_markupDepth = 0;
@@ -1411,6 +1412,8 @@ void CKxXMLParser::ReportBadReference(const std::string& raw, size_t at, const s
         ++end;
     m_badElement = element;
     m_badAttribute = attribute;
+    if (m_refusalLine == 0)
+        m_refusalLine = line;
     // The piece as the file writes it: its "&" are not resolved.
     std::string piece;
     for (size_t k = at; k < end; ++k)
@@ -1521,6 +1524,8 @@ bool CKxXMLParser::RefuseBadText(const std::string& attribute)
     {
         m_refusedElement = m_tagName;
         m_refusedAttribute = attribute;
+        if (m_xml && m_refusalLine == 0)
+            m_refusalLine = static_cast<long long>(XML_GetCurrentLineNumber(m_xml));
         CString text = CTranslator::GetText(IDS_XML_NOT_TEXT);
         text.Replace("%1", Shortened(Decode(m_tagName)));
         m_errorText = text;

@@ -149,6 +149,9 @@ public:
     const std::string& GetBadReferenceAttribute() const { return m_badAttribute; }
     const CString& GetBadReference() const { return m_badReference; }
     bool HasBadReference() const { return !m_badReference.empty(); }
+    // The line of the document at which the parse refused a reference or
+    // characters that are not text (counted from 1); 0 when it refused none.
+    long long GetRefusalLine() const { return m_refusalLine; }
 
     // Raw bytes to text: character references and the five named entities
     // resolved, then leading and trailing whitespace removed. Encoding 0
@@ -276,6 +279,7 @@ private:
     // The block being read and the line breaks of the blocks before it.
     const char* m_block = nullptr;
     long long m_linesBefore = 0;
+    long long m_refusalLine = 0;
     std::string m_badElement;
     std::string m_badAttribute;
     CString m_badReference;

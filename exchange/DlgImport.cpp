@@ -516,11 +516,26 @@ CString CDlgImportPageStatus::LeftOut() const
     // aircraft that keeps no log by hand here are left out by the import,
     // and all of them while the aircraft log is switched off. The pilot
     // learns how many, of which aircraft, and what brings them.
+    CString text;
     if (Options.Import[KindAircraftLog] && !Options.AircraftLogSkippedBy.empty())
-        return LeftOutText(IDS_XCH_AIRCRAFT_LOG_LEFT_OUT, Options.AircraftLogSkippedBy);
-    if (!Options.Import[KindAircraftLog] && !AircraftLogActive(Doc()) && !sheet->SelectPage->AircraftLogEntries.empty())
-        return LeftOutText(IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF, sheet->SelectPage->AircraftLogEntries);
-    return CString();
+        text = LeftOutText(IDS_XCH_AIRCRAFT_LOG_LEFT_OUT, Options.AircraftLogSkippedBy);
+    else if (!Options.Import[KindAircraftLog] && !AircraftLogActive(Doc()) &&
+             !sheet->SelectPage->AircraftLogEntries.empty())
+        text = LeftOutText(IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF, sheet->SelectPage->AircraftLogEntries);
+    // With costs switched off the file's cost entries are not offered and
+    // the cost settings of its flights and aircraft are not read: said the
+    // same way, with what brings them.
+    const int costItems = sheet->SelectPage->Counts[KindCost];
+    if (!KindOffered(Doc(), KindCost) &&
+        (costItems > 0 || Options.FlightCostsLeftOut > 0 || Options.AircraftCostsLeftOut > 0))
+    {
+        CString costs = Text(IDS_XCH_COSTS_SWITCHED_OFF);
+        costs.Replace("%1", wxString::Format("%d", costItems));
+        costs.Replace("%2", wxString::Format("%d", Options.FlightCostsLeftOut));
+        costs.Replace("%3", wxString::Format("%d", Options.AircraftCostsLeftOut));
+        text << (text.empty() ? "" : "\n") << costs;
+    }
+    return text;
 }
 
 bool CDlgImportPageStatus::OnSetActive()

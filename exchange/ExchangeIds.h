@@ -107,6 +107,10 @@ constexpr int IDS_XCH_ITEM_NUMBER = 7235; // "no. %1 in the file"
 // hand, or the aircraft log is switched off; each with what brings them.
 constexpr int IDS_XCH_AIRCRAFT_LOG_LEFT_OUT = 7261; // "Not imported: %1 aircraft log entries of the file (%2), ..."
 constexpr int IDS_XCH_AIRCRAFT_LOG_SWITCHED_OFF = 7262; // "Not imported: %1 aircraft log entries of the file (%2), ..."
+constexpr int IDS_XCH_AT_LINE = 7290; // "Line %1, %2"
+constexpr int IDS_XCH_FAULTY_AFTER_ENTRY = 7291; // "The file is faulty after the entry \"%1\": %2 This entry and ..."
+constexpr int IDS_XCH_IMPORT_NOT_STORED_AS_BEFORE = 7292; // "The import could not be stored. %1 ..."
+constexpr int IDS_XCH_COSTS_SWITCHED_OFF = 7293; // "Not imported: %1 cost entries ..."
 
 // Names of the values of an item, as the editors label them.
 constexpr int IDS_XCH_NAME_DATE = 6016; // "Date"

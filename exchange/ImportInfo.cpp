@@ -5,6 +5,7 @@
 #include "airfields/Coordinate.h"
 #include "airfields/Countrys.h"
 #include "core/KxDb.h"
+#include "core/KxDbFailure.h"
 #include "core/KxFold.h"
 #include "core/KxFormat.h"
 #include "core/KxProgress.h"
@@ -156,6 +157,18 @@ void CQuillavenImportInfo::RollbackItem()
 }
 
 namespace {
+// A refusal of text that is not well-formed, led by the line it stands on
+// (none where the line is not known).
+CString AtLine(long long line, const CString& reason)
+{
+    if (line <= 0)
+        return reason;
+    CString text = CTranslator::GetText(IDS_XCH_AT_LINE);
+    text.Replace("%2", reason);
+    text.Replace("%1", wxString::Format("%lld", line));
+    return text;
+}
+
 // The refusal of a file that is not well-formed XML, with the line and what
 // is wrong where the parser names them.
 CString NotWellFormedText(const CKxXMLParser& parser)
@@ -283,7 +296,9 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
             // What names the item should its content be refused.
             m_countedDate.clear();
             m_countedName.clear();
+            m_countedTakeOff.clear();
             parser->GetAttributeRaw("date", m_countedDate);
+            parser->GetAttributeRaw("takeoff", m_countedTakeOff);
             if (!parser->GetAttributeRaw("name", m_countedName))
                 parser->GetAttributeRaw("event", m_countedName);
             std::string summary;
@@ -313,13 +328,14 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
 bool CQuillavenImportInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
     bool result = true;
-    if (Mode == 0 && Section == KindAircraftLog && name == "aircraft")
+    if (Mode == 0 && (Section == KindLog || Section == KindAircraftLog) && name == "aircraft")
     {
         // The aircraft-log entries by aircraft: a wizard that leaves them out
         // names the aircraft they belong to.
         CString tailNumber;
         parser->GetText(tailNumber);
-        ++m_aircraftLogEntries[tailNumber];
+        if (Section == KindAircraftLog)
+            ++m_aircraftLogEntries[tailNumber];
         m_countedTail = tailNumber;
     }
     if (Section >= 0 && name == kKinds[Section].section)
@@ -516,9 +532,11 @@ bool CQuillavenImportInfo::MakeReader(CKxXMLParser* parser)
         break;
     default: return false;
     }
+    CImportItem* reader = m_readers[Section].get();
+    if (Section == KindLog || Section == KindAircraftLog)
+        parser->GetAttribute("takeoff", reader->TakeOffAsGiven);
     if (!first.empty())
     {
-        CImportItem* reader = m_readers[Section].get();
         reader->Deferred = first;
         if (!date.IsValid())
             parser->GetAttribute("date", reader->DateAsGiven);
@@ -554,7 +572,7 @@ CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
         CString text = CTranslator::GetText(IDS_XCH_BAD_REFERENCE);
         text.Replace("%1", QvImportFieldName(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()));
         text.Replace("%2", QvImportQuoted(parser->GetBadReference()));
-        return text;
+        return AtLine(parser->GetRefusalLine(), text);
     }();
     if (Section < 0)
         return parser->GetErrorText();
@@ -582,23 +600,22 @@ CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
     else if (onItemTag)
         m_itemName = ItemNameFromAttributes(parser);
     else
-        m_itemName = KindCaption(Section, CString());
+        return CString(); // outside any item: no entry is refused (StopMessage)
     RefusedValue(reason);
     return m_stopReason;
 }
 
 CString CQuillavenImportInfo::CountedName(CKxXMLParser* parser) const
 {
-    // An entry of a log: its date, the aircraft-log entry's tail number and
-    // the route, as the import names it.
-    CString more;
-    if (Section == KindAircraftLog)
-        more = QvImportQuoted(m_countedTail);
+    if (Section != KindLog && Section != KindAircraftLog)
+        return ItemName(parser->Decode(m_countedDate), parser->Decode(m_countedName));
+    // An entry of a log, as the import names it.
     const auto& a = m_countedAirfields;
-    const CString route = QvImportRouteName(a[0][0], a[0][1], a[0][2], a[1][0], a[1][1], a[1][2]);
-    if ((Section == KindLog && !m_countedSummary) || Section == KindAircraftLog)
-        more << (more.empty() || route.empty() ? "" : " ") << route;
-    return ItemName(parser->Decode(m_countedDate), parser->Decode(m_countedName), more);
+    const CString route = Section == KindLog && m_countedSummary
+                              ? CString()
+                              : QvImportRouteName(a[0][0], a[0][1], a[0][2], a[1][0], a[1][1], a[1][2]);
+    return KindCaption(Section, QvImportLogEntryName(parser->Decode(m_countedDate), parser->Decode(m_countedTakeOff),
+                                                     m_countedTail, route));
 }
 
 CString CQuillavenImportInfo::KindCaption(int kind, const CString& entry) const
@@ -638,6 +655,8 @@ CString CQuillavenImportInfo::StopMessage(const CKxXMLParser& parser)
         // Characters refused in an item's own start tag: the item has not
         // started, it follows the items counted so far.
         const bool unstarted = !open && parser.GetRefusedElement() == "item" && !parser.GetRefusedAttribute().empty();
+        if (!open && !unstarted && parser.GetRefusedElement().empty() && parser.IsNotWellFormed())
+            return FaultyAfterStored(parser);
         if (open)
             m_itemName = KindCaption(Section, reader->EntryName());
         else if (unstarted)
@@ -658,13 +677,30 @@ CString CQuillavenImportInfo::StopMessage(const CKxXMLParser& parser)
             // Characters that are not text, named by the value they are in.
             reason = CTranslator::GetText(IDS_XCH_VALUE_NOT_TEXT);
             reason.Replace("%1", QvImportFieldName(Section, parser.GetRefusedElement(), parser.GetRefusedAttribute()));
+            reason = AtLine(parser.GetRefusalLine(), reason);
         }
         if (!reason.empty())
             RefusedValue(reason);
     }
+    if (m_stopReason.empty() && parser.IsNotWellFormed())
+        return FaultyAfterStored(parser);
     if (m_stopReason.empty())
         return parserText;
     return m_stopReason;
+}
+
+CString CQuillavenImportInfo::FaultyAfterStored(const CKxXMLParser& parser) const
+{
+    const CString& parserText = parser.GetErrorText();
+    // A fault outside any item (after an item's end tag, between sections,
+    // after the root): no entry was refused. Every item read before it is
+    // stored, the last one named; nothing after it is read.
+    if (m_lastStored.empty() || parserText.empty())
+        return parserText;
+    CString text = CTranslator::GetText(IDS_XCH_FAULTY_AFTER_ENTRY);
+    text.Replace("%2", parserText);
+    text.Replace("%1", m_lastStored);
+    return text;
 }
 
 void CQuillavenImportInfo::Refused(int reason)
@@ -708,6 +744,7 @@ bool CQuillavenImportInfo::StorePending(int kind)
         return false;
     CountStored(kind);
     m_itemName = KindCaption(kind, m_readers[kind]->EntryName());
+    const bool costsLeftOut = m_readers[kind]->CostsLeftOut;
     bool ok = false;
     try
     {
@@ -737,6 +774,14 @@ bool CQuillavenImportInfo::StorePending(int kind)
         ok = false;
     if (!ok)
         RollbackItem();
+    else
+    {
+        m_lastStored = m_itemName;
+        if (costsLeftOut && kind == KindLog)
+            ++Options->FlightCostsLeftOut;
+        else if (costsLeftOut && kind == KindAircraft)
+            ++Options->AircraftCostsLeftOut;
+    }
     m_itemSavepoint.reset();
     return ok;
 }
@@ -983,6 +1028,17 @@ bool CQuillavenImportInfo::StoreLog()
     }
     CLogData* logs = m_document->GetLogData();
     CLog* row = id >= 0 ? logs->GetById(id) : nullptr;
+    if (row && !m_document->GetSettings()->IsCostActive())
+    {
+        // The file's cost settings are not read while costs are switched
+        // off: the flight keeps its own.
+        r->CostInputType = row->GetCostInputType();
+        r->CostPersonId = row->GetCostPersonId();
+        r->CostPerHour = row->GetCostPerHour();
+        r->CostPerFlight = row->GetCostPerFlight();
+        r->DiscountFrom = row->GetDiscountFrom();
+        r->DiscountCostPerHour = row->GetDiscountCostPerHour();
+    }
     bool equal = false;
     if (row)
     {
@@ -1172,6 +1228,16 @@ bool CQuillavenImportInfo::StoreAircraft()
     CAircraftData* all = m_document->GetAircraftData();
     const long id = all->FindIdByTailNumber(r->TailNumber);
     auto* row = id >= 0 ? static_cast<CAircraft*>(all->GetById(id)) : nullptr;
+    if (row && !m_document->GetSettings()->IsCostActive())
+    {
+        // As for a flight: the aircraft keeps its own cost settings.
+        r->CostInputType = row->GetCostInputType();
+        r->CostPerHour = row->GetCostPerHour();
+        r->CostPerFlight = row->GetCostPerFlight();
+        r->DiscountFrom = row->GetDiscountFrom();
+        r->DiscountCostPerHour = row->GetDiscountCostPerHour();
+        r->DiscountGroup = row->GetDiscountGroup();
+    }
     const bool equal = row && row->GetTailNumber() == r->TailNumber && row->GetIsActive() == r->IsActive &&
                        row->GetTypeId() == r->TypeId && row->GetCostInputType() == r->CostInputType &&
                        row->GetCostPerHour() == r->CostPerHour && row->GetCostPerFlight() == r->CostPerFlight &&
@@ -1370,6 +1436,18 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
     // The lists are read again at the end; no store places its row in them.
     for (CDbDataBase* collection : collections)
         collection->DeferListOrder(true);
+    // A failure of the file or its disk (a full disk) is told once, by this
+    // run's message, in place of the database layer's report of each failed
+    // statement.
+    KxDbForgetFileFailure();
+    const CKxDbQuietScope quiet;
+    // Nothing of the run stays: the message says why, and that the logbook
+    // is as it was.
+    const auto nothingStored = [&](const CString& fileFailure) {
+        CString text = CTranslator::GetText(IDS_XCH_IMPORT_NOT_STORED_AS_BEFORE);
+        text.Replace("%1", fileFailure);
+        return text;
+    };
     bool ok = false;
     {
         // Each item's savepoint drops its undo pages when the item is stored:
@@ -1383,6 +1461,9 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         {
             for (CDbDataBase* collection : collections)
                 collection->DeferListOrder(false);
+            const CString fileFailure = KxDbFileFailureText(connection);
+            errorText = fileFailure.empty() ? CTranslator::GetText(IDS_XCH_IMPORT_COULD_NOT_BE_SAVED)
+                                            : nothingStored(fileFailure);
             return false;
         }
         if (KxDbConnectionRef session = connection->GetConnection())
@@ -1424,14 +1505,25 @@ bool QvImportExchange(CQuillavenDoc* document, const std::string& source, bool i
         importer.DropPending();
         if (modified)
             *modified = importer.GetModified();
-        if (!transaction.Release())
+        const bool released = transaction.Release();
+        const CString fileFailure = KxDbFileFailureText(connection);
+        if (released && !fileFailure.empty() && !errorText.empty())
+            errorText << "\n\n" << fileFailure;
+        if (!released)
         {
-            // Nothing of the run stays (the release rolled it back).
+            // Nothing of the run stays (the release rolled it back): the
+            // entry a failed write stopped at is stored as little as any.
             ok = false;
-            if (errorText.empty())
+            if (!fileFailure.empty())
+            {
+                errorText = nothingStored(fileFailure);
+                options->StoppedAt.clear();
+            }
+            else if (errorText.empty())
                 errorText = CTranslator::GetText(IDS_XCH_IMPORT_COULD_NOT_BE_SAVED);
             for (CImportCount& count : options->Counts)
                 count = CImportCount();
+            options->FlightCostsLeftOut = options->AircraftCostsLeftOut = 0;
         }
     }
     // Memory follows the database again, whatever was stored or undone.

@@ -58,6 +58,14 @@ unsigned QvImportKindTextId(int kind);
 // name, else its ICAO code, else its IATA code; empty without both.
 CString QvImportRouteName(const CString& fromName, const CString& fromIcao, const CString& fromIata,
                           const CString& toName, const CString& toIcao, const CString& toIata);
+// An entry of the flight log or the aircraft log as the wizard's check and
+// the import name it, so that the pilot finds it among the entries of one
+// day: its date, its take-off time, the aircraft's tail number and the route
+// ("02.05.2024 10:00 D-EABC Frankfurt – Muenchen"). date and takeOff are the
+// file's texts: each is shown as the list shows it, or quoted as the file
+// gives it where it is no date or time; absent parts are left out.
+CString QvImportLogEntryName(const CString& date, const CString& takeOff, const CString& tailNumber,
+                             const CString& route);
 
 struct CImportCount
 {
@@ -81,6 +89,10 @@ public:
     bool AircraftLogSkipped = false;
     // The skipped aircraft-log items by the tail number of their aircraft.
     std::map<CString, int> AircraftLogSkippedBy;
+    // With costs switched off: the stored flights and aircraft whose cost
+    // settings in the file were left out.
+    int FlightCostsLeftOut = 0;
+    int AircraftCostsLeftOut = 0;
     CImportCount Counts[KindCount];
     // The entry at which a stopped import stopped, as its list names it;
     // empty when it did not stop at an entry.
@@ -131,10 +143,17 @@ public:
     virtual bool IsSkipped() { return false; }
     // The date as the file gives it, when it is not a date.
     CString DateAsGiven;
+    // Cost settings of the item were left out: costs are switched off.
+    bool CostsLeftOut = false;
+    // An entry of a log: the take-off time as the file gives it.
+    CString TakeOffAsGiven;
 
 protected:
     // The entry's date as its list shows it, or as the file gives it.
     CString EntryDate(const COleDateTime& date) const;
+    // The entry's date in the file's form, or as the file gives it when it is
+    // not a date.
+    CString GivenDate(const COleDateTime& date) const;
 };
 
 // Reader of one flight-log item.
@@ -518,11 +537,17 @@ private:
     CString m_stopReason;
     CString m_itemName;
     CString m_stoppedAt;
+    // The item stored last, as its list names it.
+    CString m_lastStored;
+    // The message of a file refused outside any item: the parser's text,
+    // with the item stored last and that it and all before it are stored.
+    CString FaultyAfterStored(const CKxXMLParser& parser) const;
     // The raw date and name of the item being counted; for an entry of a
-    // log, what else names it so far (a summary row has no route): the
-    // aircraft-log entry's tail number and the route.
+    // log, what else names it so far (a summary row has no route): its
+    // take-off time, its tail number and the route.
     std::string m_countedDate;
     std::string m_countedName;
+    std::string m_countedTakeOff;
     bool m_countedSummary = false;
     CString m_countedTail;
     CString m_countedAirfields[2][3];

@@ -232,6 +232,18 @@ CString QvImportRouteName(const CString& fromName, const CString& fromIcao, cons
     return Route(AirfieldText(fromName, fromIcao, fromIata), AirfieldText(toName, toIcao, toIata));
 }
 
+CString QvImportLogEntryName(const CString& date, const CString& takeOff, const CString& tailNumber,
+                             const CString& route)
+{
+    COleDateTime day, time;
+    CString ignored;
+    const bool isDate = QvImportDate(date, IDS_XCH_NAME_DATE, day, ignored);
+    const bool isTime =
+        QvImportTime(takeOff, IDS_XCH_NAME_TAKEOFF, isDate ? day : COleDateTime(2000, 1, 1, 0, 0, 0), time, ignored);
+    return Joined({isDate ? FormatDate(day, CString()) : QvImportQuoted(date),
+                   isTime ? FormatTime(time) : QvImportQuoted(takeOff), QvImportQuoted(tailNumber), route});
+}
+
 namespace {
 bool HasAirfield(const CString& name, const CString& icao, const CString& iata)
 {
@@ -245,6 +257,13 @@ bool HasAirfield(const CString& name, const CString& icao, const CString& iata)
 CString CImportItem::EntryDate(const COleDateTime& date) const
 {
     return !DateAsGiven.empty() ? QvImportQuoted(DateAsGiven) : DateText(date);
+}
+
+CString CImportItem::GivenDate(const COleDateTime& date) const
+{
+    if (!DateAsGiven.empty() || !date.IsValid())
+        return DateAsGiven;
+    return FormatDate(date, L"yyyy-MM-dd");
 }
 
 // ---------------------------------------------------------------------------
@@ -300,6 +319,8 @@ bool CImportLogInfo::OnStartElement(CKxXMLParser* parser, const std::string& nam
         return RequiredInt(parser, "from", IDS_XCH_NAME_METER_READING, HobbsFrom, Fault) &&
                RequiredInt(parser, "to", IDS_XCH_NAME_METER_READING, HobbsTo, Fault);
     }
+    if ((name == "cost" || name == "discount") && !costs)
+        CostsLeftOut = true;
     // A flight cost charged to nobody comes without a name.
     if (name == "cost" && costs)
         return RequiredInt(parser, "type", IDS_XCH_COST_CALCULATION, CostInputType, Fault) &&
@@ -453,10 +474,10 @@ bool CImportLogInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 
 CString CImportLogInfo::EntryName() const
 {
-    if (IsSummary)
-        return EntryDate(Date);
-    return Joined(
-        {EntryDate(Date), Route(AirfieldText(FromName, FromIcao, FromIata), AirfieldText(ToName, ToIcao, ToIata))});
+    // A sum row has no route.
+    return QvImportLogEntryName(GivenDate(Date), TakeOffAsGiven, TailNumber,
+                                IsSummary ? CString()
+                                          : QvImportRouteName(FromName, FromIcao, FromIata, ToName, ToIcao, ToIata));
 }
 
 // ---------------------------------------------------------------------------
@@ -584,8 +605,8 @@ bool CImportAircraftLogInfo::OnEndElement(CKxXMLParser* parser, const std::strin
 
 CString CImportAircraftLogInfo::EntryName() const
 {
-    return Joined({EntryDate(Date), TailNumber,
-                   Route(AirfieldText(FromName, FromIcao, FromIata), AirfieldText(ToName, ToIcao, ToIata))});
+    return QvImportLogEntryName(GivenDate(Date), TakeOffAsGiven, TailNumber,
+                                QvImportRouteName(FromName, FromIcao, FromIata, ToName, ToIcao, ToIata));
 }
 
 // ---------------------------------------------------------------------------
@@ -645,7 +666,10 @@ CImportAircraftInfo::CImportAircraftInfo(CQuillavenDoc* document, int* typesNew,
 bool CImportAircraftInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
 {
     if (!Document->GetSettings()->IsCostActive())
+    {
+        CostsLeftOut = CostsLeftOut || name == "cost" || name == "discount";
         return true;
+    }
     if (name == "cost")
         return RequiredInt(parser, "type", IDS_XCH_COST_CALCULATION, CostInputType, Fault) &&
                RequiredInt(parser, "hourly", IDS_XCH_NAME_COST_PER_HOUR, CostPerHour, Fault) &&

@@ -3,6 +3,7 @@
 // whole file with the change marks cleared after it.
 #include "model/DocExport.h"
 
+#include "core/KxFileUtil.h"
 #include "core/KxFormat.h"
 #include "core/KxProgress.h"
 #include "core/KxVersionInfo.h"
@@ -11,6 +12,8 @@
 #include "model/ModelStringIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+
+#include <wx/filename.h>
 
 namespace {
 bool HasRow(CKxDbConnection* connection, const CString& table, const CString& condition)
@@ -72,10 +75,17 @@ bool QvExportXml(CQuillavenDoc* doc, XmlExportParams& params, IKxProgress* progr
 
     progress->SetStatus(CTranslator::GetText(IDS_DOC_WRITING_XML_FILE), 0);
     params.Replaced.clear();
+    params.Failure.clear();
     CKxXMLFile writer(1, false,
                       CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty | CKxXMLFile::FormatXmlCharsOnly);
-    if (!writer.Open(params.Path))
+    // Why the file was not written, as the other writers of the program say
+    // it (a full disk is named as such).
+    const auto failed = [&] {
+        params.Failure = KxWriteFailureText(writer.GetErrorNumber(), wxFileName(params.Path).GetPath());
         return false;
+    };
+    if (!writer.Open(params.Path))
+        return failed();
     doc->WriteXmlRoot(&writer);
 
     struct Section
@@ -118,7 +128,7 @@ bool QvExportXml(CQuillavenDoc* doc, XmlExportParams& params, IKxProgress* progr
         return true;
     }
     if (!writer.Close())
-        return false;
+        return failed();
     params.Replaced = writer.GetReplacements();
 
     // The file is complete: the marks go, all of them or none.

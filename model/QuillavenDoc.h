@@ -41,6 +41,9 @@ struct XmlExportParams
     // Out: the values written with blanks in place of characters an XML
     // file cannot hold (texts of an older logbook); the logbook keeps them.
     std::vector<KxXmlReplacement> Replaced;
+    // Out: why the file could not be written (a full disk, no access), in
+    // the program's language; empty when it was.
+    CString Failure;
 };
 
 class CQuillavenDoc

@@ -4,9 +4,12 @@
 #include "core/KxVersionInfo.h"
 #include "platform/Seams.h"
 #include "support/Capture.h"
+#include "support/SmallDisk.h"
 #include "ui/KxProgressDlg.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filefn.h>
@@ -141,6 +144,41 @@ TEST_F(XmlExportTest, CancelOrFailedWriteKeepsOlderFileAndMarks)
     params.Path = wxString::FromUTF8(dir.File("missing/folder/Export.xml"));
     TestProgress progress(&params);
     EXPECT_FALSE(ExportXmlTask(&progress));
+    EXPECT_EQ(Marks("Log"), "2");
+}
+
+// An export onto a full disk says that the disk is full, as the program's
+// other writers do, in the program's language; neither the file nor a
+// temporary file of it is left, and the change marks stay.
+TEST_F(XmlExportTest, AFullDiskIsNamedAsAFullDisk)
+{
+    Open();
+    const std::string folder = dir.File("small");
+    ::mkdir(folder.c_str(), 0700);
+    const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
+        if (!breakDisk())
+            return "the disk did not fill";
+        std::string report;
+        for (int language : {CTranslator::English, CTranslator::German})
+        {
+            CTranslator::SetLanguage(language);
+            XmlExportParams params;
+            params.Path = wxString::FromUTF8(folder + "/Export.xml");
+            TestProgress progress(&params);
+            if (ExportXmlTask(&progress))
+                report += "written; ";
+            report += std::string(XmlExportFailureText(params).utf8_str()) + "\n--\n";
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("Export.xml", 0) == 0)
+                report += "left: " + entry.path().filename().string() + "\n";
+        return report;
+    };
+    const std::string outcome = OnBrokenDisk(folder, 1 << 20, DiskFault::Full, onFullDisk);
+    EXPECT_EQ(outcome,
+              "An error occured while exporting into the XML-File.\nThe export has been aborted.\n\nThere is no "
+              "space left on the disk.\n--\nBeim Export der Daten ist ein Fehler aufgetreten.\nDer Export wurde "
+              "abgebrochen.\n\nAuf dem Datentr\u00e4ger ist kein Platz mehr frei.\n--\n");
     EXPECT_EQ(Marks("Log"), "2");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,75 @@ TEST(AbandonedExports, OnlyFilesOfEndedProcessesAreRemoved)
     EXPECT_EQ(removed.size(), expected);
     // A folder that is gone: nothing to do.
     EXPECT_TRUE(KxRemoveAbandonedExports(wxString::FromUTF8(dir.File("missing").c_str())).empty());
+}
+
+// A write of a file that was killed midway leaves its temporary file beside
+// the target ("NAME.<8 letters or digits>.tmp"). The next write of that file
+// removes it, and only what has exactly that form for that target and is
+// open by no process: the user's files that look alike stay.
+TEST(SafeFileWriter, TheNextWriteRemovesWhatAKilledWriteLeft)
+{
+    TempDir dir;
+    const std::string target = dir.File("Logbook.xml");
+    std::ofstream(target) << "<old/>";
+    // A real write killed before its end.
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0)
+    {
+        CKxSafeFileWriter file;
+        if (file.Create(wxString::FromUTF8(target.c_str())) && file.Write("<half", 5))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> killed;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename() != "Logbook.xml")
+            killed.push_back(entry.path().filename().string());
+    ASSERT_EQ(killed.size(), 1u);
+    ASSERT_EQ(killed[0].size(), std::string("Logbook.xml.12345678.tmp").size()) << killed[0];
+
+    const struct
+    {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {killed[0], true},
+        {"Logbook.xml.a1B2c3D4.tmp", true},
+        {"Logbook.xml.HeldOpen.tmp", false}, // a write of another program still running
+        {"Logbook.xml.a1B2c3D.tmp", false},
+        {"Logbook.xml.a1B2c3D45.tmp", false},
+        {"Logbook.xml.a1B2-3D4.tmp", false},
+        {"Logbook.xml.a1B2c3D4.tmp.bak", false},
+        {"Logbook.xml.a1B2c3D4.TMP", false},
+        {"xLogbook.xml.a1B2c3D4.tmp", false},
+        {"Logbook.xm.a1B2c3D4l.tmp", false},
+        {"Other.xml.a1B2c3D4.tmp", false},
+        {"Logbook.xml", false},
+    };
+    for (const auto& c : cases)
+        if (c.name != killed[0] && c.name != "Logbook.xml")
+            std::ofstream(dir.File(c.name)) << "mine";
+    // A folder of that form is no file a write left.
+    std::filesystem::create_directory(dir.File("Logbook.xml.Folder12.tmp"));
+    std::filesystem::create_symlink(dir.File("Other.xml.a1B2c3D4.tmp"), dir.File("Logbook.xml.Linked12.tmp"));
+    const int held = ::open(dir.File("Logbook.xml.HeldOpen.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+
+    CKxSafeFileWriter file;
+    ASSERT_TRUE(file.Create(wxString::FromUTF8(target.c_str())));
+    ASSERT_TRUE(file.Write("<new/>", 6));
+    ASSERT_TRUE(file.Commit());
+    ::close(held);
+    for (const auto& c : cases)
+        EXPECT_EQ(!std::filesystem::exists(dir.File(c.name)), c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("Logbook.xml.Folder12.tmp")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("Logbook.xml.Linked12.tmp")));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<new/>");
 }
 
 // A failed write names its reason in the program's language.

@@ -248,7 +248,7 @@ TEST_F(DlgImportFixture, FileModeRefusesAFaultyFlightWithItsReasonInTheProgramsL
     ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
     ASSERT_EQ(1u, boxes.texts.size());
     const wxString& message = boxes.texts.front();
-    const wxString entry = L"Vantelbo: 02.04.2024 Frankfurt \u2013 Muenchen";
+    const wxString entry = L"Vantelbo: 02.04.2024 10:00 D-EABC Frankfurt \u2013 Muenchen";
     EXPECT_EQ(L"Der Eintrag \u201e" + entry +
                   L"\u201c wurde nicht \u00fcbernommen: Landungen: 5- ist negativ; hier sind nur Werte ab 0 erlaubt. "
                   L"Der Import wird abgebrochen.",
@@ -429,69 +429,163 @@ TEST_F(DlgImportFixture, AircraftLogEntriesOfAFileAreNamedWhileTheAircraftLogIsS
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Neu C'"));
 }
 
-// Three flights of one day, the second with a take-off time that is none:
-// the wizard names the refused flight in German by its date and route, as
-// the flight log lists it, so that it is found among the three.
-TEST_F(DlgImportFixture, FileModeNamesARefusedFlightOfThreeThatDayByItsRoute)
+// With costs switched off the file's cost entries and the cost settings of
+// its flights and aircraft are left out: the status page says how many and
+// what brings them, in German and in English, as it does for an aircraft log
+// left behind, and no longer that the import succeeded. A flight and an aircraft the logbook holds keep their own
+// cost settings.
+TEST_F(DlgImportFixture, CostsLeftOutWhileCostsAreSwitchedOffAreCountedAndExplained)
+{
+    Configure("IsCostActive=0");
+    LogValues flown = Flight(6, 1);
+    flown.times = true;
+    flown.takeOff = COleDateTime(2024, 6, 1, 10, 0, 0);
+    flown.fromId = fra;
+    flown.toId = muc;
+    flown.costInputType = 2;
+    flown.perHour = 12300;
+    Store(flown);
+    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=4500 WHERE Id=%ld", sep));
+    const auto flight = [](const char* day, const char* costs) {
+        return std::string("<item id=\"") + day + "\" date=\"2024-06-" + day +
+               "\" takeoff=\"10:00\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna "
+               "Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
+               "<flighttime>60</flighttime><landings>1</landings>" +
+               costs + "</item>";
+    };
+    const std::string file = dir.File("Costs.xml");
+    WriteAll(file, "<quillaven version=\"2.0\" creator=\"x\" uuid=\"u-costs\" mod=\"2024-07-01T08:00:00Z\"><aircrafts>"
+                   "<item name=\"D-EABC\"><type>C172</type><cost type=\"2\" hourly=\"9900\"/></item>"
+                   "<item name=\"D-KNEW\"><type>C172</type><discount hourly=\"100\"/></item></aircrafts><log>" +
+                       flight("01", "<cost type=\"1\" name=\"Anna Pilot\" hourly=\"15000\"/>") +
+                       flight("02", "<discount hourly=\"9000\" from=\"60\"/>") + flight("03", "") +
+                       "</log><costs><item id=\"7\" type=\"1\" date=\"2024-06-01\"><value>500</value></item>"
+                       "<item id=\"8\" type=\"2\" date=\"2024-06-02\"><value>700</value></item></costs></quillaven>");
+    const struct
+    {
+        int language;
+        const char* text;
+    } languages[] = {
+        {CTranslator::German,
+         "Nicht importiert: 2 Kosteneintr\u00e4ge der Datei und die "
+         "Kostenangaben von 2 Fl\u00fcgen und 2 Flugzeugen, da die Kosten in den Einstellungen ausgeschaltet sind. "
+         "Schalten Sie die Kosten in den Einstellungen ein und importieren Sie dieselbe Datei noch einmal: Dann werden "
+         "sie \u00fcbernommen, und nichts wird doppelt gespeichert."},
+        {CTranslator::English,
+         "Not imported: 2 cost entries of the file and the cost settings of 2 flights and 2 aircraft, because costs "
+         "are "
+         "switched off in the settings. Switch on costs in the settings and import the same file again: they are then "
+         "brought in, and nothing is stored twice."},
+    };
+    for (const auto& l : languages)
+    {
+        CTranslator::SetLanguage(l.language);
+        CDlgImport wizard(nullptr, 0);
+        ASSERT_TRUE(wizard.Create());
+        wizard.SetActivePage(0);
+        wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
+        ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+        wizard.HandleCommand(ID_WIZFINISH);
+        ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+        wxString status = wizard.StatusPage->Info->GetLabel();
+        status.Replace("\n", " ");
+        EXPECT_EQ(wxString::FromUTF8(l.text), status);
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Cost WHERE CostType<>4"));
+    EXPECT_EQ(3, Count("SELECT COUNT(*) FROM Log"));
+    EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Log WHERE CostInputType=2 AND CostPerHour=12300"));
+    EXPECT_EQ(1, Count(wxString::Format("SELECT COUNT(*) FROM Aircraft WHERE Id=%ld AND CostInputType=1 AND "
+                                        "CostPerHour=4500",
+                                        sep)));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-KNEW' AND DiscountCostPerHour IS NOT NULL "
+                       "AND DiscountCostPerHour<>0"));
+}
+
+// Three local flights of one day from one airfield, two of them in one
+// aircraft: the import refuses the second by its date, take-off time, tail
+// number and route, as the flight log lists it, so that it is found among
+// the three; a take-off time that is none is named as the file gives it.
+TEST_F(DlgImportFixture, FileModeNamesARefusedFlightOfThreeThatDayByTimeTailAndRoute)
 {
     CTranslator::SetLanguage(CTranslator::German);
     const LocaleScope dates(kGerman);
-    const auto item = [](int id, const char* takeOff, const char* from, const char* to) {
-        return "<item id=\"" + std::to_string(id) + "\" date=\"2024-04-02\" takeoff=\"" + takeOff +
-               "\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"" +
-               from + "\"/><to name=\"" + to + "\"/><flighttime>30</flighttime><landings>1</landings></item>";
+    const auto item = [](int id, const char* date, const char* takeOff, const char* tail, const char* landings) {
+        return "<item id=\"" + std::to_string(id) + "\" date=\"" + date + "\" takeoff=\"" + takeOff +
+               "\" landing=\"11:00\"><aircraft>" + tail +
+               "</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"Egelsbach\"/><to "
+               "name=\"Egelsbach\"/><flighttime>30</flighttime><landings>" +
+               landings + "</landings></item>";
     };
-    const std::string file = dir.File("ThreeThatDay.xml");
-    WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
-                   "uuid=\"u-4\" mod=\"2024-05-01T08:00:00Z\"><log>" +
-                       item(1, "08:00", "Frankfurt", "Muenchen") + item(2, "25:00", "Muenchen", "Hamburg") +
-                       item(3, "10:00", "Hamburg", "Frankfurt") + "</log></quillaven>");
-    const long before = Count("SELECT COUNT(*) FROM Log");
-    CDlgImport wizard(nullptr, 0);
-    ASSERT_TRUE(wizard.Create());
-    wizard.SetActivePage(0);
-    wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
-    ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
-    ASSERT_EQ(1, wizard.GetActiveIndex());
-    wizard.HandleCommand(ID_WIZFINISH);
-    ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
-    ASSERT_EQ(1u, boxes.texts.size());
-    const wxString entry = L"Vantelbo: 02.04.2024 Muenchen \u2013 Hamburg";
-    EXPECT_EQ(L"Der Eintrag \u201e" + entry +
-                  L"\u201c wurde nicht \u00fcbernommen: Startzeit: \u201e25:00\u201c ist keine Uhrzeit (hh:mm von "
-                  L"00:00 bis 23:59). Der Import wird abgebrochen.",
-              boxes.texts.front());
-    wxString status = wizard.StatusPage->Info->GetLabel();
-    status.Replace("\n", " ");
-    EXPECT_EQ(L"Der Import wurde beim Eintrag \u201e" + entry +
-                  L"\u201c abgebrochen. Die Eintr\u00e4ge davor wurden gespeichert (Zahlen unten).",
-              status);
-    EXPECT_EQ(before + 1, Count("SELECT COUNT(*) FROM Log"));
-    EXPECT_FALSE(doc->IsBusy());
+    const struct
+    {
+        const char* date;
+        const char* takeOff;
+        const char* landings;
+        const wchar_t* reason;
+        const wchar_t* entry;
+    } cases[] = {
+        {"2024-04-02", "09:30", "5-", L"Landungen: 5- ist negativ; hier sind nur Werte ab 0 erlaubt.",
+         L"Vantelbo: 02.04.2024 09:30 D-EABC Egelsbach \u2013 Egelsbach"},
+        {"2024-04-03", "25:00", "1", L"Startzeit: \u201e25:00\u201c ist keine Uhrzeit (hh:mm von 00:00 bis 23:59).",
+         L"Vantelbo: 03.04.2024 25:00 D-EABC Egelsbach \u2013 Egelsbach"},
+    };
+    for (const auto& c : cases)
+    {
+        boxes.texts.clear();
+        const std::string file = dir.File(std::string("ThreeThatDay") + c.landings + ".xml");
+        WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
+                       "uuid=\"u-4" +
+                           std::string(c.landings) + "\" mod=\"2024-05-01T08:00:00Z\"><log>" +
+                           item(1, c.date, "08:00", "D-EABC", "1") + item(2, c.date, c.takeOff, "D-EABC", c.landings) +
+                           item(3, c.date, "09:30", "D-KXYZ", "1") + "</log></quillaven>");
+        const long before = Count("SELECT COUNT(*) FROM Log");
+        CDlgImport wizard(nullptr, 0);
+        ASSERT_TRUE(wizard.Create());
+        wizard.SetActivePage(0);
+        wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
+        ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
+        ASSERT_EQ(1, wizard.GetActiveIndex());
+        wizard.HandleCommand(ID_WIZFINISH);
+        ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+        ASSERT_EQ(1u, boxes.texts.size());
+        const wxString entry = c.entry;
+        EXPECT_EQ(L"Der Eintrag \u201e" + entry + L"\u201c wurde nicht \u00fcbernommen: " + c.reason +
+                      L" Der Import wird abgebrochen.",
+                  boxes.texts.front());
+        wxString status = wizard.StatusPage->Info->GetLabel();
+        status.Replace("\n", " ");
+        EXPECT_EQ(L"Der Import wurde beim Eintrag \u201e" + entry +
+                      L"\u201c abgebrochen. Die Eintr\u00e4ge davor wurden gespeichert (Zahlen unten).",
+                  status);
+        EXPECT_EQ(before + 1, Count("SELECT COUNT(*) FROM Log"));
+        EXPECT_FALSE(doc->IsBusy());
+    }
 }
 
-// The wizard's check of the chosen file refuses a flight of three that day
-// by its date and route, as the import names it; the box that says so stays
-// well inside the screen, its long reason broken into lines (the window
-// manager's geometry of the real box).
-TEST_F(DlgImportFixture, TheFileCheckNamesARefusedFlightByItsRouteInABoxInsideTheScreen)
+// The wizard's check of the chosen file refuses a local flight of three that
+// day by its date, take-off time, tail number and route, as the import names
+// it, and the line of the faulty text; the box that says so stays well
+// inside the screen, its long reason broken into lines (the window manager's
+// geometry of the real box).
+TEST_F(DlgImportFixture, TheFileCheckNamesARefusedFlightByTimeTailAndRouteInABoxInsideTheScreen)
 {
     if (RanOnOwnDisplay(std::string(), true))
         return;
     CTranslator::SetLanguage(CTranslator::German);
     const LocaleScope dates(kGerman);
-    const auto item = [](int id, const char* from, const char* to, const char* note) {
-        return "<item id=\"" + std::to_string(id) +
-               "\" date=\"2024-04-02\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic><from name=\"" +
-               from + "\"/><to name=\"" + to + "\"/><flighttime>30</flighttime><landings>1</landings><note>" + note +
-               "</note></item>";
+    const auto item = [](int id, const char* takeOff, const char* note) {
+        return "\n<item id=\"" + std::to_string(id) + "\" date=\"2024-04-02\" takeoff=\"" + takeOff +
+               "\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type><pic>Anna Pilot</pic>"
+               "<from name=\"Egelsbach\"/><to name=\"Egelsbach\"/><flighttime>30</flighttime><landings>1</landings>"
+               "<note>" +
+               note + "</note></item>";
     };
     const std::string file = dir.File("CheckedThreeThatDay.xml");
     WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
                    "uuid=\"u-5\" mod=\"2024-05-01T08:00:00Z\"><log>" +
-                       item(1, "Frankfurt", "Muenchen", "Platzrunden") +
-                       item(2, "Muenchen", "Hamburg", "Tom & Jerry flogen mit") +
-                       item(3, "Hamburg", "Frankfurt", "Heimflug") + "</log></quillaven>");
+                       item(1, "08:00", "Platzrunden") + item(2, "09:30", "Tom & Jerry flogen mit") +
+                       item(3, "10:15", "Heimflug") + "</log></quillaven>");
     std::vector<wxString> texts;
     KxSetMessageBoxHandler([&texts](const wxString& text, const wxString& caption, long style, unsigned) {
         texts.push_back(text);
@@ -507,8 +601,8 @@ TEST_F(DlgImportFixture, TheFileCheckNamesARefusedFlightByItsRouteInABoxInsideTh
     KxSetMessageBoxHandler({});
     EXPECT_EQ(0, wizard.GetActiveIndex());
     ASSERT_EQ(1u, texts.size());
-    EXPECT_TRUE(
-        texts[0].StartsWith(L"Die XML-Datei ist fehlerhaft.\n\nVantelbo: 02.04.2024 Muenchen \u2013 Hamburg\nBemerkung: "))
+    EXPECT_TRUE(texts[0].StartsWith(L"Die XML-Datei ist fehlerhaft.\n\nVantelbo: 02.04.2024 09:30 D-EABC Egelsbach "
+                                    L"\u2013 Egelsbach\nZeile 3, Bemerkung: \u201e& Jerry flog\u201c ist kein"))
         << texts[0];
     int width = 0, height = 0;
     GeometrySize(geometry, width, height);

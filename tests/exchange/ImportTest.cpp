@@ -11,11 +11,14 @@
 #include "model/Event.h"
 #include "model/Note.h"
 #include "support/Capture.h"
+#include "support/SmallDisk.h"
+#include "support/TempDir.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -914,8 +917,8 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     CImportOptions badStart = AllKinds();
     EXPECT_FALSE(Import(doc.get(), Root("<persons><item name=\"Vor Fehler\"/><item name=\"Zo\xC3\x28\"/></persons>"),
                         false, badStart, error));
-    EXPECT_TRUE(error.StartsWith("The item \"Persons: no. 2 in the file\" was refused: Name: holds characters that "
-                                 "are not text"))
+    EXPECT_TRUE(error.StartsWith("The item \"Persons: no. 2 in the file\" was refused: Line 1, Name: holds characters "
+                                 "that are not text"))
         << error;
     EXPECT_EQ(1, Count("SELECT COUNT(*) FROM Person WHERE Name='Vor Fehler'"));
     EXPECT_EQ(1, badStart.Counts[KindPerson].New);
@@ -925,6 +928,73 @@ TEST_F(ExchangeFixture, AStopKeepsEarlierItemsAndNothingOfThePendingOne)
     CImportOptions failed = AllKinds();
     EXPECT_FALSE(Import(doc.get(), Root("<notes><item id=\"1\">Hello</item></notes>"), false, failed, error));
     EXPECT_NE(wxNOT_FOUND, error.Find("no such table")) << error;
+}
+
+// An import into a logbook on a full disk: one message, in the program's
+// language, that the disk is full and that the logbook is as it was; no
+// report of the database layer, no entry named as not stored; nothing of the
+// file is in the logbook. Once the disk has room, the same file comes in.
+TEST_F(ExchangeFixture, AnImportOnAFullDiskSaysSoOnceAndLeavesTheLogbookAsItWas)
+{
+    std::string body = "<persons>";
+    std::string flights = "<log>";
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::string name = "Neu Person " + std::to_string(i);
+        body += "<item name=\"" + name + "\"/>";
+        char times[64];
+        std::snprintf(times, sizeof times, " takeoff=\"%02d:%02d\" landing=\"23:59\"", i / 60, i % 60);
+        flights += LogItem(100 + i, "2023-03-01", times, "<note>" + std::string(200, 'n') + "</note>", name);
+    }
+    const std::string exchange = dir.File("Full.xml");
+    WriteAll(exchange, Root(body + "</persons>" + flights + "</log>", "uuid-full"));
+    const std::string folder = dir.File("small");
+    ::mkdir(folder.c_str(), 0700);
+    const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
+        CString error;
+        doc->GetConnection()->Close();
+        const std::string logbook = folder + "/Logbook.mdb";
+        std::error_code copied;
+        for (const char* side : {"", "-wal"})
+            if (std::filesystem::exists(std::string(path.utf8_str()) + side))
+                std::filesystem::copy_file(std::string(path.utf8_str()) + side, logbook + side, copied);
+        if (copied)
+            return "not copied: " + copied.message();
+        if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(logbook.c_str())), error))
+            return "not opened: " + std::string(error.utf8_str());
+        doc->GetSettings()->Load(doc->GetConnection());
+        const auto before = Dump(logbook);
+        if (!breakDisk())
+            return "the disk did not fill";
+        std::string report;
+        for (int language : {CTranslator::English, CTranslator::German})
+        {
+            CTranslator::SetLanguage(language);
+            MessageBoxRecorder boxes;
+            CImportOptions options = AllKinds();
+            if (Import(doc.get(), exchange, true, options, error))
+                report += "imported; ";
+            report += std::string(error.utf8_str()) + "\n";
+            for (const wxString& text : boxes.texts)
+                report += "box: " + std::string(text.utf8_str()) + "\n";
+            if (options.HasNewOrChanged() || !options.StoppedAt.empty())
+                report +=
+                    "counts: " + Counts(options) + " stopped at: " + std::string(options.StoppedAt.utf8_str()) + "\n";
+        }
+        if (Dump(logbook) != before)
+            report += "the logbook changed\n";
+        if (!MendDisk(folder, DiskFault::Full))
+            return report + "not mended";
+        CImportOptions options = AllKinds();
+        if (!Import(doc.get(), exchange, true, options, error) || options.Counts[KindLog].New != 200)
+            report += "not imported once mended: " + std::string(error.utf8_str()) + " " + Counts(options) + "\n";
+        return report;
+    };
+    const std::string outcome = OnBrokenDisk(folder, 4 << 20, DiskFault::Full, onFullDisk);
+    EXPECT_EQ(outcome, "The import could not be stored. There is no space left on the disk. The logbook is "
+                       "unchanged, as it was before the import.\nDer Import konnte nicht gespeichert werden. Auf dem "
+                       "Datentr\u00e4ger ist kein Platz mehr frei. Das Flugbuch ist unver\u00e4ndert, so wie vor dem "
+                       "Import.\n");
 }
 
 namespace {
@@ -1039,7 +1109,8 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         return item.replace(item.find(what), what.size(), with);
     };
     const std::string route = "Frankfurt \u2013 Muenchen";
-    const std::string flightEntry = "Vantelbo: 02.05.2024 " + route;
+    // A flight is named by its date, take-off time, tail number and route.
+    const std::string flightEntry = "Vantelbo: 02.05.2024 D-EABC " + route;
     struct Case
     {
         const char* what;
@@ -1073,12 +1144,12 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Nacht-Ldg.: 1000000000000 ist zu gro\u00df; h\u00f6chstens 255.", flightEntry},
         {"a take-off at 24:00",
          "<log>" + withTimes(flight(2, "", ""), " takeoff=\"24:00\" landing=\"10:30\"") + "</log>", "",
-         "Startzeit: \u201e24:00\u201c ist keine Uhrzeit", flightEntry},
+         "Startzeit: \u201e24:00\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024 24:00 D-EABC " + route},
         {"a take-off at 10000",
          "<log>" + withTimes(flight(2, "", ""), " takeoff=\"10000\" landing=\"10:30\"") + "</log>", "",
-         "Startzeit: \u201e10000\u201c ist keine Uhrzeit", flightEntry},
+         "Startzeit: \u201e10000\u201c ist keine Uhrzeit", "Vantelbo: 02.05.2024 10000 D-EABC " + route},
         {"a date of letters", "<log>" + withDate(flight(2, "", ""), "abcd-ef-gh") + "</log>", "",
-         "Datum: \u201eabcd-ef-gh\u201c ist kein g\u00fcltiges Datum", "Vantelbo: abcd-ef-gh " + route},
+         "Datum: \u201eabcd-ef-gh\u201c ist kein g\u00fcltiges Datum", "Vantelbo: abcd-ef-gh D-EABC " + route},
         {"year 0", "<log>" + withDate(flight(2, "", ""), "0000-05-02") + "</log>", "",
          "Datum: \u201e0000-05-02\u201c ist kein g\u00fcltiges Datum"},
         {"a date with trailing letters", "<log>" + withDate(flight(2, "", ""), "2024-05-01xyz") + "</log>", "",
@@ -1086,13 +1157,13 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         {"a date with trailing words", "<log>" + withDate(flight(2, "", ""), "2024-5-1 garbage") + "</log>",
          "Date: \"2024-5-1 garbage\" is not a valid date"},
         {"a tail number of 9 characters", "<log>" + WithAircraft(flight(2, "", ""), "D-EABCDEF") + "</log>", "",
-         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9", flightEntry},
+         "Kennzeichen: h\u00f6chstens 8 Zeichen; die Datei hat 9", "Vantelbo: 02.05.2024 " + route},
         {"a new aircraft's type of 21 characters",
          "<log>" +
              replaced(WithAircraft(flight(2, "", ""), "D-ENEW"), "<type>C172</type>",
                       "<type>" + std::string(21, 'T') + "</type>") +
              "</log>",
-         "", "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21", flightEntry},
+         "", "Muster: h\u00f6chstens 20 Zeichen; die Datei hat 21", "Vantelbo: 02.05.2024 D-ENEW " + route},
         {"a pilot of 101 characters",
          "<log>" + replaced(flight(2, "", ""), "Anna Pilot", std::string(101, 'P')) + "</log>", "",
          "Pilot (PIC): h\u00f6chstens 100 Zeichen; die Datei hat 101", flightEntry},
@@ -1172,8 +1243,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Datum: \u201e2024-13-45\u201c ist kein g\u00fcltiges Datum", "Termine: Medical"},
         {"an event without date", "<events><item id=\"5\" event=\"Medical\"></item></events>", "", "Datum fehlt.",
          "Termine: Medical"},
-        {"an empty note", "<notes><item id=\"4\"></item></notes>", "", "Notiz fehlt.",
-         "Notizen: Nr. 1 in der Datei"},
+        {"an empty note", "<notes><item id=\"4\"></item></notes>", "", "Notiz fehlt.", "Notizen: Nr. 1 in der Datei"},
         {"a note of blanks with an id of letters", "<notes><item id=\"x\">   </item></notes>", "",
          "Nummer des Eintrags (id): \u201ex\u201c ist keine Zahl", "Notizen: Nr. 1 in der Datei"},
         {"a note of a line break with a negative id", "<notes><item id=\"-4\">\n</item></notes>", "",
@@ -1185,10 +1255,9 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "<log>" + replaced(flight(2, "", ""), "name=\"Frankfurt\"", "name=\"" + std::string(60, 'F') + "\"") +
              "</log>",
          "", "Startplatz: h\u00f6chstens 50 Zeichen; die Datei hat 60.",
-         "Vantelbo: 02.05.2024 " + std::string(40, 'F') + "\u2026 \u2013 Muenchen"},
+         "Vantelbo: 02.05.2024 D-EABC " + std::string(40, 'F') + "\u2026 \u2013 Muenchen"},
         {"a destination name of 51 characters",
-         "<log>" + replaced(flight(2, "", ""), "name=\"Muenchen\"", "name=\"" + std::string(51, 'M') + "\"") +
-             "</log>",
+         "<log>" + replaced(flight(2, "", ""), "name=\"Muenchen\"", "name=\"" + std::string(51, 'M') + "\"") + "</log>",
          "Landing field: at most 50 characters; the file has 51."},
         {"two flights with one id", "<log>" + flight(1, " takeoff=\"12:00\" landing=\"13:00\"", "") + "</log>",
          "same id as an earlier item"},
@@ -1198,8 +1267,7 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
          "Name: enth\u00e4lt Zeichen, die kein Text sind", "Personen: Nr. 1 in der Datei"},
         {"a control character in a note", "<notes><item id=\"3\">a\x07z</item></notes>", "",
          "Notiz: enth\u00e4lt Zeichen, die kein Text sind", "Notizen: Nr. 1 in der Datei"},
-        {"a control character in a flight's remark",
-         "<log>" + flight(2, "", "<note>Tanken\x07</note>") + "</log>", "",
+        {"a control character in a flight's remark", "<log>" + flight(2, "", "<note>Tanken\x07</note>") + "</log>", "",
          "Bemerkung: enth\u00e4lt Zeichen, die kein Text sind", flightEntry},
         {"a control character in an aircraft's type",
          "<aircrafts><item name=\"D-EXYZ\"><type>C1\x01</type></item></aircrafts>", "",
@@ -1237,8 +1305,8 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         // A flight whose end tag comes while its remark is still open: read
         // without the wizard's check, it is not stored, though the rest of
         // the file follows.
-        {"an end tag that closes the item inside its open remark",
-         "<log>" + flight(2, "", "<note>Tanken") + "</log>", "", "kein wohlgeformtes XML", flightEntry},
+        {"an end tag that closes the item inside its open remark", "<log>" + flight(2, "", "<note>Tanken") + "</log>",
+         "", "Zeile 1: das End-Tag schlie\u00dft nicht das offene Element \u201enote\u201c", flightEntry},
         // A payment is booked to nobody: its person is neither dropped nor
         // made.
         {"a payment booked to a person",
@@ -1309,23 +1377,33 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
         const char* reason;
         const char* stored; // the sound item before, as SQL finds it
     };
+    // Each refused item stands on the file's third line.
     const Case cases[] = {
         {"an event's text",
-         "<events><item id=\"4\" event=\"Sound\">2024-05-01</item>"
+         "<events><item id=\"4\" event=\"Sound\">2024-05-01</item>\n"
          "<item id=\"5\" event=\"Medical & check\">2024-05-02</item></events>",
-         "Termine: Medical & check", "Ereignis: \u201e& check\u201c ist kein g\u00fcltiger Verweis",
+         "Termine: Medical & check", "Zeile 3, Ereignis: \u201e& check\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Event WHERE Event='Sound'"},
-        {"a note's text", "<notes><item id=\"4\">Sound</item><item id=\"5\">A&nbsp;B</item></notes>",
-         "Notizen: Nr. 2 in der Datei", "Notiz: \u201e&nbsp;\u201c ist kein g\u00fcltiger Verweis",
+        {"a note's text", "<notes><item id=\"4\">Sound</item>\n<item id=\"5\">A&nbsp;B</item></notes>",
+         "Notizen: Nr. 2 in der Datei", "Zeile 3, Notiz: \u201e&nbsp;\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Comment WHERE Comment='Sound'"},
+        {"U+FFFE in a note", "<notes><item id=\"4\">Sound</item>\n<item id=\"5\">A&#xFFFE;B</item></notes>",
+         "Notizen: Nr. 2 in der Datei", "Zeile 3, Notiz: \u201e&#xFFFE;\u201c ist kein g\u00fcltiger Verweis",
+         "SELECT COUNT(*) FROM Comment WHERE Comment='Sound'"},
+        {"U+0001 in a remark",
+         "<log>" + LogItem(4, "2019-08-01", "", "") + "\n" +
+             LogItem(5, "2019-08-02", " takeoff=\"09:15\" landing=\"10:15\"", "<note>a&#1;b</note>") + "</log>",
+         "Vantelbo: 02.08.2019 09:15 D-EABC Frankfurt \u2013 Muenchen",
+         "Zeile 3, Bemerkung: \u201e&#1;\u201c ist kein g\u00fcltiger Verweis",
+         "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-08-01%'"},
         {"a flight's date",
-         "<log>" + LogItem(4, "2019-07-01", "", "") + LogItem(5, "2019-07-02&bogus;", "", "") + "</log>",
-         "Vantelbo: 2019-07-02&bogus;", "Datum: \u201e&bogus;\u201c ist kein g\u00fcltiger Verweis",
+         "<log>" + LogItem(4, "2019-07-01", "", "") + "\n" + LogItem(5, "2019-07-02&bogus;", "", "") + "</log>",
+         "Vantelbo: 2019-07-02&bogus;", "Zeile 3, Datum: \u201e&bogus;\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-01%'"},
     };
     for (const Case& c : cases)
     {
-        const std::string file = Root(c.body, std::string("uuid-") + c.what);
+        const std::string file = Root("\n" + c.body, std::string("uuid-") + c.what);
         CQuillavenImportInfo count(0, nullptr, nullptr);
         CString error;
         EXPECT_FALSE(count.ParseBytes(file, error)) << c.what;
@@ -1345,6 +1423,72 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Event WHERE Event LIKE 'Medical%'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Comment WHERE Comment LIKE 'A%B'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-02%'"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-08-02%'"));
+}
+
+// A file that is not well-formed after an item's end (between two items,
+// after the last one, after the root) refuses no entry: the message names
+// the line and what is wrong there, the entry stored last, and that it and
+// every entry before it were stored, in the program's language.
+TEST_F(ExchangeFixture, AFaultAfterAnItemNamesItsLineAndWhatWasStored)
+{
+    const std::string flights = "<log>\n" + LogItem(4, "2019-09-01", " takeoff=\"08:00\" landing=\"09:00\"", "") +
+                                "\n" + LogItem(5, "2019-09-01", " takeoff=\"10:00\" landing=\"11:00\"", "");
+    const std::string entry = "Quillaven: 9/1/2019 10:00 D-EABC Frankfurt \u2013 Muenchen";
+    const std::string eintrag = "Vantelbo: 01.09.2019 10:00 D-EABC Frankfurt \u2013 Muenchen";
+    const struct
+    {
+        const char* what;
+        std::string body;
+        std::string english;
+        std::string german;
+    } cases[] = {
+        {"an end tag after the last item", flights + "</item>\n</log>",
+         "The file is faulty after the entry \"" + entry +
+             "\": Line 3: the end tag does not close the open element \"log\"; the document is not well-formed XML. "
+             "This entry and every one before it were stored; what follows was not read.",
+         "Die Datei ist nach dem Eintrag \u201e" + eintrag +
+             "\u201c fehlerhaft: Zeile 3: das End-Tag schlie\u00dft nicht das offene Element \u201elog\u201c; das "
+             "Dokument ist kein wohlgeformtes XML. Dieser Eintrag und alle davor wurden gespeichert; was danach "
+             "steht, wurde nicht gelesen."},
+        {"an unknown entity after the last item", flights + "\n&bogus;</log>",
+         "The file is faulty after the entry \"" + entry + "\": Line 4, element \"log\": \"&bogus;\" is not a valid",
+         "Die Datei ist nach dem Eintrag \u201e" + eintrag +
+             "\u201c fehlerhaft: Zeile 4, Element \u201elog\u201c: "
+             "\u201e&bogus;\u201c ist kein g\u00fcltiger Verweis"},
+        {"content after the root", flights + "</log>",
+         "The file is faulty after the entry \"" + entry +
+             "\": Line 4: more content follows the end of the root element; it is not read; the document is not "
+             "well-formed XML. This entry and every one before it were stored; what follows was not read.",
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        // The root's end, and for the last case what follows it.
+        std::string file = Root(c.body);
+        if (std::string(c.what) == "content after the root")
+            file += "\n<more/>";
+        for (const bool german : {false, true})
+        {
+            if (german && c.german.empty())
+                continue;
+            CTranslator::SetLanguage(german ? CTranslator::German : CTranslator::English);
+            const LocaleScope dates(german ? kGerman : kEnglishUS);
+            Exec("DELETE FROM Log");
+            doc->GetLogData()->FreeAll();
+            doc->GetLogData()->Requery();
+            CImportOptions options = AllKinds();
+            CString error;
+            EXPECT_FALSE(Import(doc.get(), file, false, options, error)) << c.what;
+            const wxString expected = wxString::FromUTF8(german ? c.german : c.english);
+            EXPECT_TRUE(error.StartsWith(expected)) << c.what << ":\n" << error << "\n" << expected;
+            EXPECT_EQ(wxNOT_FOUND, error.Find(wxString::FromUTF8(german ? "\u201eVantelbo\u201c" : "\"Quillaven\"")))
+                << c.what;
+            EXPECT_TRUE(options.StoppedAt.empty()) << c.what << ": " << options.StoppedAt;
+            EXPECT_EQ(2, options.Counts[KindLog].New) << c.what;
+            EXPECT_EQ(2, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-09-01%'")) << c.what;
+        }
+    }
 }
 
 // The file check names a refused entry of a log by its own route alone: an
