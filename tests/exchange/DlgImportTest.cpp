@@ -98,6 +98,24 @@ protected:
     CKxConfig config;
     MemoryStore store;
     RecordingMainWindow mainWindow;
+
+    // The wizard on the file with Next pressed: true when it has read the
+    // file and shows what it would import.
+    static bool NextOnFile(CDlgImport& wizard, const std::string& file)
+    {
+        if (!wizard.Create())
+            return false;
+        wizard.SetActivePage(0);
+        wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
+        return wizard.HandleCommand(ID_WIZNEXT) && wizard.GetActiveIndex() == 1;
+    }
+
+    // Finish pressed: true when the import has run to the status page.
+    static bool FinishToTheEnd(CDlgImport& wizard)
+    {
+        wizard.HandleCommand(ID_WIZFINISH);
+        return PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; });
+    }
 };
 
 TEST_F(DlgImportFixture, FileModeCountsSelectsImportsAndShowsTheCounts)
@@ -239,13 +257,8 @@ TEST_F(DlgImportFixture, FileModeRefusesAFaultyFlightWithItsReasonInTheProgramsL
                        "</log></quillaven>");
     const long before = Count("SELECT COUNT(*) FROM Log");
     CDlgImport wizard(nullptr, 0);
-    ASSERT_TRUE(wizard.Create());
-    wizard.SetActivePage(0);
-    wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
-    ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
-    ASSERT_EQ(1, wizard.GetActiveIndex());
-    wizard.HandleCommand(ID_WIZFINISH);
-    ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+    ASSERT_TRUE(NextOnFile(wizard, file));
+    ASSERT_TRUE(FinishToTheEnd(wizard));
     ASSERT_EQ(1u, boxes.texts.size());
     const wxString& message = boxes.texts.front();
     const wxString entry = L"Vantelbo: 02.04.2024 10:00 D-EABC Frankfurt \u2013 Muenchen";
@@ -481,12 +494,8 @@ TEST_F(DlgImportFixture, CostsLeftOutWhileCostsAreSwitchedOffAreCountedAndExplai
     {
         CTranslator::SetLanguage(l.language);
         CDlgImport wizard(nullptr, 0);
-        ASSERT_TRUE(wizard.Create());
-        wizard.SetActivePage(0);
-        wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
-        ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
-        wizard.HandleCommand(ID_WIZFINISH);
-        ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+        ASSERT_TRUE(NextOnFile(wizard, file));
+        ASSERT_TRUE(FinishToTheEnd(wizard));
         wxString status = wizard.StatusPage->Info->GetLabel();
         status.Replace("\n", " ");
         EXPECT_EQ(wxString::FromUTF8(l.text), status);
@@ -541,13 +550,8 @@ TEST_F(DlgImportFixture, FileModeNamesARefusedFlightOfThreeThatDayByTimeTailAndR
                            item(3, c.date, "09:30", "D-KXYZ", "1") + "</log></quillaven>");
         const long before = Count("SELECT COUNT(*) FROM Log");
         CDlgImport wizard(nullptr, 0);
-        ASSERT_TRUE(wizard.Create());
-        wizard.SetActivePage(0);
-        wizard.FilePage->PathEdit->SetValue(wxString::FromUTF8(file));
-        ASSERT_TRUE(wizard.HandleCommand(ID_WIZNEXT));
-        ASSERT_EQ(1, wizard.GetActiveIndex());
-        wizard.HandleCommand(ID_WIZFINISH);
-        ASSERT_TRUE(PumpUntil([&] { return !wizard.Busy && wizard.GetActiveIndex() == 3; }));
+        ASSERT_TRUE(NextOnFile(wizard, file));
+        ASSERT_TRUE(FinishToTheEnd(wizard));
         ASSERT_EQ(1u, boxes.texts.size());
         const wxString entry = c.entry;
         EXPECT_EQ(L"Der Eintrag \u201e" + entry + L"\u201c wurde nicht \u00fcbernommen: " + c.reason +
