@@ -372,6 +372,13 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
              Configure(User::NoLogbook, "[Software/Belquix/Quillaven/General]\nBackupFile=" + copy +
                                             "\nBackupDatabase=" + home + "/Gone.mdb\n");
          }},
+        // The last logbook, damaged: the reader's word on it comes first.
+        {"the damaged logbook's message", "^Vantelbo$",
+         [&] {
+             const std::string damaged = home + "/Damaged.mdb";
+             std::ofstream(damaged) << std::string(4096, 'x');
+             Configure(User::NoLogbook, "[Software/Belquix/Quillaven/Recent File List]\nFile1=" + damaged + "\n");
+         }},
     };
     for (const auto& w : windows)
     {
@@ -425,15 +432,23 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
 TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
 {
     AddDueEvent();
+    const std::string damaged = home + "/Damaged.mdb";
+    std::ofstream(damaged) << std::string(4096, 'x');
     const struct
     {
         const char* language;
         const char* title;
-    } languages[] = {{"0", "^Termine$"}, {"1", "^Events$"}};
-    for (const auto& l : languages)
+        std::string logbook;
+        const char* closeKeys;
+    } boxes[] = {{"0", "^Termine$", path.ToStdString(), "alt+n"},
+                 {"1", "^Events$", path.ToStdString(), "alt+n"},
+                 // The last logbook, damaged: the reader's word on it.
+                 {"0", "^Vantelbo$", damaged, "Return"}};
+    for (const auto& l : boxes)
     {
         SCOPED_TRACE(l.title);
-        Configure(User::Returning, std::string("[Software/Belquix/Quillaven/Settings]\nLanguage=") + l.language + "\n");
+        Configure(User::NoLogbook, std::string("[Software/Belquix/Quillaven/Settings]\nLanguage=") + l.language +
+                                       "\n[Software/Belquix/Quillaven/Recent File List]\nFile1=" + l.logbook + "\n");
         StartProgram();
         // Looked for without a pause between the looks.
         std::string box;
@@ -479,8 +494,8 @@ TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
                 << (shot == &first ? "not drawn when it came on the screen"
                                    : "not drawn by the X server without the program");
         }
-        KeysTo(box, "alt+n");
-        EXPECT_TRUE(WaitFor([&] { return Windows(l.title).empty(); }, 30)) << "the question stays";
+        KeysTo(box, l.closeKeys);
+        EXPECT_TRUE(WaitFor([&] { return Windows(l.title).empty(); }, 30)) << "the box stays";
         ::kill(program, SIGKILL);
         ::waitpid(program, nullptr, 0);
         program = -1;
