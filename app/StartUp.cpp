@@ -713,13 +713,14 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         // has on the screen and the program has drawn: centred where it
         // stays, never over an empty frame.
         if (m_frame && m_frame->IsShown() && !drawn)
-        {
             drawn = KxWaitUntilDrawn(*m_frame, 10000) || true;
-            // Whatever is still waiting to be drawn, all of it.
-            m_frame->Update();
-        }
         if (CKxSplashThread* active = CKxSplashThread::GetActive())
         {
+            // Whatever is still waiting to be drawn, all of it, with what
+            // the window manager changed meanwhile (a maximised size it gave
+            // after the first drawing).
+            if (m_frame && m_frame->IsShown())
+                DrawUncoveredNow(*m_frame);
             active->CloseSplash();
             // The server keeps no copy of what the picture covered: that
             // part is drawn again at once, not when the start has ended.
