@@ -58,6 +58,7 @@
 #include <iterator>
 #include <algorithm>
 #include <vector>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -75,9 +76,22 @@ namespace {
 void DrawUncoveredNow(wxWindow& window)
 {
     KxFlushToolkitDisplay(true);
-    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    KxYieldWindowEvents();
     window.Update();
 }
+// A main window that the window manager has not put on the screen within
+// the start's limit is a fault of the start (the pilot looked at the start
+// picture all that time): it is said on the terminal and in the log.
+void ReportUnmappedMainWindow(int limitMs)
+{
+    const wxString text = wxString::Format(
+        "Quillaven: the main window was not on the screen %d ms after it was shown; the start went on without it",
+        limitMs);
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    if (g_pAppLog)
+        g_pAppLog->WriteText(CAppLog::LevelWarning, __FILE__, __LINE__, "CQuillavenStart::InitInstance", text);
+}
+
 const char* const kInstanceName = "073E1C52_C09B_42D0_A81E_D2B5729B7C61";
 std::atomic<bool> g_terminate{false};
 // Stays set once an end was asked for: the start-up goes no further.
@@ -688,7 +702,38 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // closed it, does nothing.
     const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
     bool drawn = false;
-    std::function<void()> closeSplash = [this, shownUntil, &drawn]() {
+    // The picture goes over a main window that is on the screen and drawn,
+    // and what it covered is drawn at once. A message box that the start
+    // shows meanwhile (a logbook that does not open) closes it this way too.
+    const std::function<void()> uncover = [this, &drawn]() {
+        // The main window, mapped beneath the picture, is drawn with what
+        // the start put into it while the picture still covers it: the pilot
+        // sees it ready when the picture goes. What the start shows next (a
+        // question, a wizard) comes over a main window the window manager
+        // has on the screen and the program has drawn: centred where it
+        // stays, never over an empty frame.
+        if (m_frame && m_frame->IsShown() && !drawn)
+            drawn = KxWaitUntilDrawn(*m_frame, 10000) || true;
+        if (CKxSplashThread* active = CKxSplashThread::GetActive())
+        {
+            // Whatever is still waiting to be drawn, all of it, with what
+            // the window manager changed meanwhile (a maximised size it gave
+            // after the first drawing).
+            if (m_frame && m_frame->IsShown())
+                DrawUncoveredNow(*m_frame);
+            active->CloseSplash();
+            // The server keeps no copy of what the picture covered: that
+            // part is drawn again at once, not when the start has ended.
+            if (m_frame && m_frame->IsShown())
+                DrawUncoveredNow(*m_frame);
+        }
+    };
+    CKxSplashThread::SetCloser(uncover);
+    struct ForgetCloser
+    {
+        ~ForgetCloser() { CKxSplashThread::SetCloser(nullptr); }
+    } forgetCloser;
+    std::function<void()> closeSplash = [this, shownUntil, &uncover]() {
         bool readAhead = !m_document;
         while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil)
         {
@@ -710,26 +755,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        // The main window, mapped beneath the picture, is drawn with what
-        // the start put into it while the picture still covers it: the pilot
-        // sees it ready when the picture goes. What the start shows next (a
-        // question, a wizard) comes over a main window the window manager
-        // has on the screen and the program has drawn: centred where it
-        // stays, never over an empty frame.
-        if (m_frame && m_frame->IsShown() && !drawn)
-        {
-            drawn = KxWaitUntilDrawn(*m_frame, 10000) || true;
-            // Whatever is still waiting to be drawn, all of it.
-            m_frame->Update();
-        }
-        if (CKxSplashThread::GetActive())
-        {
-            CKxSplashThread::CloseActive();
-            // The server keeps no copy of what the picture covered: that
-            // part is drawn again at once, not when the start has ended.
-            if (m_frame && m_frame->IsShown())
-                DrawUncoveredNow(*m_frame);
-        }
+        uncover();
         // What the splash's time left of the read-ahead, the aircraft of
         // every flight a first sort by a name needs, is read beside the
         // window (nothing when it is kept already).
@@ -789,17 +815,21 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // place, before the first one is shown. A window manager also puts the
     // main window over a wizard that was shown before it mapped the window.
     // The toolkit maps a frame only once the manager told the sizes of its
-    // frame: the window is mapped now, beneath the start picture, and the
-    // start's work that follows is drawn there before the picture goes.
-    const auto mapped = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!KxToolkitWindowOnScreen(m_frame->GetHandle()) && std::chrono::steady_clock::now() < mapped)
-    {
-        if (CKxSplashThread* active = CKxSplashThread::GetActive())
-            active->KeepPainted();
-        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    // frame (or a second passed without its answer), an answer that comes as
+    // an event: the start runs before the main loop, so the events are
+    // handled here. The window is mapped now, beneath the start picture, and
+    // the start's work that follows is drawn there before the picture goes.
+    constexpr int kMapLimitMs = 10000;
+    const bool onScreen = KxWaitForWorker(
+        [this] {
+            if (CKxSplashThread* active = CKxSplashThread::GetActive())
+                active->KeepPainted();
+            return KxToolkitWindowOnScreen(m_frame->GetHandle());
+        },
+        kMapLimitMs);
+    if (!onScreen)
+        ReportUnmappedMainWindow(kMapLimitMs);
+    KxYieldWindowEvents();
 
     // From here on a second start and SIGTERM are answered, also while the
     // first-start wizard or an open dialog runs.

@@ -58,7 +58,15 @@ struct QvMapWatch::State
                 XNextEvent(display, &event);
                 const Clock::time_point now = Clock::now();
                 const std::lock_guard<std::mutex> lock(mutex);
-                if (event.type == MapNotify)
+                // The server gives the id of a window that went to a new
+                // one (another run of the program): what was seen of the
+                // old one is forgotten.
+                if (event.type == CreateNotify)
+                {
+                    mapped.erase(event.xcreatewindow.window);
+                    gone.erase(event.xcreatewindow.window);
+                }
+                else if (event.type == MapNotify)
                 {
                     mapped[event.xmap.window] = now;
                     if (event.xmap.event == root)

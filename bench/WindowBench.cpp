@@ -48,6 +48,16 @@
 // QV_BENCH_WINDOW_LOGBOOKS a folder that keeps the generated logbooks for
 // the next run (each run works on a copy). Starts openbox when the display
 // has no window manager.
+//
+// Beside the start's settled screen: the moments the X server mapped the
+// main window and the splash went, each from the fork that starts the
+// program, and the first sort by tail number right after the start (before
+// any folder or menu). Then the start alone under each window manager of
+// QV_BENCH_WINDOW_MANAGERS ("openbox xfwm4" unless set; only where the
+// bench started the display's manager itself), on the empty logbook and the
+// largest: the same moments, and the processes the start created (one more
+// start under strace, untimed, its process creations counted until the
+// first screen settled).
 #include "bench/Bench.h"
 #include "bench/MapWatch.h"
 
@@ -592,6 +602,11 @@ struct Figures
     // The CPU seconds of the window's own thread over the start (the
     // start's CPU figure holds every thread's).
     double startWindowCpu = -1;
+    // From the start to the X server's map of the main window and to the
+    // splash gone (seconds; -1 when not seen).
+    double mappedAt = -1, splashGoneAt = -1;
+    // The first sort by tail number right after the start.
+    Timing firstSort;
     Timing steps[kStepCount];
     Timing actions[kActionCount];
     double idle = -1;
@@ -919,6 +934,10 @@ std::string MeasureStart(pid_t pid, const std::string& title, Clock::time_point 
         // splash gone.
         const Clock::time_point mapped = moment(window, true);
         const Clock::time_point gone = splash.empty() ? Clock::time_point{} : moment(splash, false);
+        if (mapped != Clock::time_point{})
+            figures.mappedAt = Between(start, mapped);
+        if (gone != Clock::time_point{})
+            figures.splashGoneAt = Between(start, gone);
         figures.start.wall = std::max({figures.start.wall, Between(start, mapped),
                                        gone == Clock::time_point{} ? 0.0 : Between(start, gone)});
         if (cpuAtSplashGone >= 0)
@@ -992,6 +1011,21 @@ bool RunProgram(const std::string& program, const std::string& home, const std::
                      " >/dev/null 2>&1")
                         .c_str());
         WaitIdle(pid, Clock::now(), 0.3);
+        // The first sort by tail number, right after the start: the aircraft
+        // of every flight are read beside the window after the splash, and
+        // the sort finds them read or waits for them. The order by date is
+        // put back by its heading, as the later sorts leave it.
+        if (hasFlights && Wanted("first sort"))
+        {
+            Tool("xdotool mousemove 1279 1023");
+            WaitIdle(pid, Clock::now(), 0.3);
+            Places first;
+            if (FindPlaces(Shot(window), first))
+            {
+                figures.firstSort = Measure(pid, [&] { ClickAt(window, first.tailHeading.x, first.tailHeading.y); });
+                Measure(pid, [&] { ClickAt(window, first.dateHeading.x, first.dateHeading.y); });
+            }
+        }
         figures.idle = IdleCpu(pid, 5.0);
         figures.rssKb = StatusKb(pid, "VmRSS");
         figures.anonKb = StatusKb(pid, "RssAnon");
@@ -1257,25 +1291,211 @@ void ExportBaselineRow(int flights, double baselineCpu, const std::vector<Timing
                     QvMedian(after) * 1000.0);
 }
 
-// A window manager for the dialogs' focus, when the display has none; its
-// process, or -1.
-pid_t StartWindowManager()
+// A returning user's home with no update check, fresh for every run, with
+// the automatic backup on and a program for spreadsheets.
+void PrepareHome(const std::string& home)
 {
-    if (Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos ||
-        std::system("command -v openbox >/dev/null 2>&1") != 0)
+    for (const std::string& folder : {home, home + "/config", home + "/config/Quillaven", home + "/run", home + "/data",
+                                      home + "/data/applications", home + "/backup", home + "/export"})
+        ::mkdir(folder.c_str(), 0700);
+    std::ofstream(home + "/config/Quillaven/Quillaven.conf")
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+        << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+        << "[Software/Belquix/Quillaven/Views/Log]\nYear=-1\n" // the whole flight log
+        << "[Software/Belquix/Quillaven/Backup]\nIsAutomatic=1\nDirectory=" << home << "/backup\nFilenameType=0\n";
+    std::ofstream(home + "/data/applications/qvbench-sheets.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\n"
+        << "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
+        << "application/vnd.oasis.opendocument.spreadsheet;\n";
+    std::ofstream(home + "/config/mimeapps.list")
+        << "[Default Applications]\n"
+        << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=qvbench-sheets.desktop\n"
+        << "application/vnd.oasis.opendocument.spreadsheet=qvbench-sheets.desktop\n";
+}
+
+// The window manager's word on the root window: the id of its check
+// window, empty when none announced itself.
+std::string ManagerCheck()
+{
+    const std::string answer = Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+    const size_t at = answer.find("window id # ");
+    return at == std::string::npos ? std::string() : Trimmed(answer.substr(at + 12));
+}
+
+// Ends a window manager the bench started, with whatever it started.
+void EndManager(pid_t manager)
+{
+    if (manager <= 0)
+        return;
+    ::kill(-manager, SIGTERM);
+    ::waitpid(manager, nullptr, 0);
+    WaitFor([&] { return ::kill(-manager, 0) != 0; }, 10);
+    ::kill(-manager, SIGKILL);
+}
+
+// Starts the window manager of that name (xfwm4 in a D-Bus session of its
+// own, as it wants one) in a process group of its own and waits until it
+// has announced itself; its process, or -1.
+pid_t StartManager(const std::string& name)
+{
+    const std::string tool = name == "xfwm4" ? "dbus-run-session" : name;
+    if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0)
         return -1;
+    // The word of a manager that ended may stay on the root window, and a
+    // new one may get the same window id: it is removed first.
+    Tool("xprop -root -remove _NET_SUPPORTING_WM_CHECK");
+    const std::string command =
+        name == "xfwm4"     ? "exec dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1"
+        : name == "openbox" ? "exec openbox --sm-disable >/dev/null 2>&1"
+                            : "exec " + name + " >/dev/null 2>&1";
     const pid_t pid = ::fork();
     if (pid == 0)
     {
-        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::setpgid(0, 0);
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    WaitFor(
-        [] {
-            return Capture("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-        },
-        30);
+    if (pid < 0)
+        return -1;
+    ::setpgid(pid, pid);
+    if (!WaitFor([] { return !ManagerCheck().empty(); }, 30))
+    {
+        EndManager(pid);
+        return -1;
+    }
     return pid;
+}
+
+// The processes a traced run created (fork, vfork, or clone without
+// CLONE_THREAD: threads are no processes) up to the moment given (seconds
+// since the epoch), from strace's lines "PID SECONDS.MICROS call(...".
+int ProcessesUntil(const std::string& trace, double until)
+{
+    std::istringstream lines(trace);
+    int created = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream fields(line);
+        long pid = 0;
+        double at = 0;
+        std::string call;
+        if (!(fields >> pid >> at) || at > until)
+            continue;
+        std::getline(fields >> std::ws, call);
+        const bool cloning = call.rfind("clone(", 0) == 0 || call.rfind("clone3(", 0) == 0;
+        const bool forking = call.rfind("fork(", 0) == 0 || call.rfind("vfork(", 0) == 0;
+        if (forking || (cloning && call.find("CLONE_THREAD") == std::string::npos))
+            ++created;
+    }
+    return created;
+}
+
+// Ends a started program as the desktop does (SIGTERM), killed when it
+// lingers; waits for the process (the program, or its tracer).
+void EndStarted(pid_t program, pid_t waited)
+{
+    ::kill(program, SIGTERM);
+    int status = 0;
+    const auto asked = Clock::now();
+    while (Since(asked) < 60 && ::waitpid(waited, &status, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::waitpid(waited, &status, WNOHANG) == 0)
+    {
+        ::kill(program, SIGKILL);
+        ::kill(waited, SIGKILL);
+        ::waitpid(waited, &status, 0);
+    }
+}
+
+// Starts on the logbook under the window manager running now, each in a
+// fresh home, until the first screen is settled, then closed: the moments
+// of the main window's map, of the splash gone and of the settled screen
+// (from the fork that starts the program), and the CPU meanwhile. Then one
+// start under strace, untimed, for the processes the start created.
+void StartsUnderManager(const std::string& manager, const std::string& program, const std::string& workFolder,
+                        const std::string& logbook, const std::string& title, int flights, int runs)
+{
+    std::vector<double> mapped, gone, settled, cpu;
+    for (int run = 0; run < runs; ++run)
+    {
+        const std::string home =
+            workFolder + "/start-" + manager + "-" + std::to_string(flights) + "-" + std::to_string(run);
+        PrepareHome(home);
+        const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
+                                "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
+        const auto start = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            ::execl("/bin/sh", "sh", "-c",
+                    ("exec env " + env + "'" + program + "' '" + logbook + "' >/dev/null 2>&1").c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (pid < 0)
+            continue;
+        Figures f;
+        const std::string window = MeasureStart(pid, title, start, f);
+        if (!window.empty() && f.start.wall >= 0)
+        {
+            if (f.mappedAt >= 0)
+                mapped.push_back(f.mappedAt);
+            if (f.splashGoneAt >= 0)
+                gone.push_back(f.splashGoneAt);
+            settled.push_back(f.start.wall);
+            cpu.push_back(f.start.cpu);
+        }
+        EndStarted(pid, pid);
+    }
+    int processes = -1;
+    if (std::system("command -v strace >/dev/null 2>&1") == 0)
+    {
+        const std::string home = workFolder + "/start-" + manager + "-" + std::to_string(flights) + "-traced";
+        PrepareHome(home);
+        const std::string env = "HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/config' XDG_DATA_HOME='" + home +
+                                "/data' XDG_RUNTIME_DIR='" + home + "/run' ";
+        const std::string trace = home + "/trace";
+        const pid_t tracer = ::fork();
+        if (tracer == 0)
+        {
+            ::execl("/bin/sh", "sh", "-c",
+                    ("exec env " + env + "strace -f -qq -ttt -e trace=process -o '" + trace + "' '" + program + "' '" +
+                     logbook + "' >/dev/null 2>&1")
+                        .c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        pid_t traced = -1;
+        WaitFor(
+            [&] {
+                const std::string child =
+                    ProcText("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children");
+                if (child.empty() || child[0] < '0' || child[0] > '9')
+                    return false;
+                traced = std::stoi(child);
+                return true;
+            },
+            30);
+        if (traced > 0)
+        {
+            Figures f;
+            const std::string window = MeasureStart(traced, title, Clock::now(), f);
+            const double settledAt =
+                std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            EndStarted(traced, tracer);
+            if (!window.empty())
+                processes = ProcessesUntil(ProcText(trace), settledAt);
+        }
+        else
+            EndStarted(tracer, tracer);
+    }
+    const auto ms = [](const std::vector<double>& seconds) {
+        return seconds.empty() ? std::string("      -") : std::to_string(static_cast<int>(QvMedian(seconds) * 1000.0));
+    };
+    std::printf("  %-8s %7d flights: main window mapped %6s ms, splash gone %6s ms, settled %6s ms (CPU %6s ms); "
+                "processes the start created: %s\n",
+                manager.c_str(), flights, ms(mapped).c_str(), ms(gone).c_str(), ms(settled).c_str(), ms(cpu).c_str(),
+                processes < 0 ? "-" : std::to_string(processes).c_str());
 }
 } // namespace
 
@@ -1298,7 +1518,10 @@ QV_BENCH(window)
         std::printf("  the program %s is not built\n", program.c_str());
         return;
     }
-    const pid_t windowManager = StartWindowManager();
+    // A window manager for the dialogs' focus when the display has none:
+    // openbox, which the starts under other managers replace for a while.
+    const bool ownManager = ManagerCheck().empty();
+    pid_t windowManager = ownManager ? StartManager("openbox") : -1;
     QvMapWatch mapWatch;
     g_mapWatch = &mapWatch;
     KeyPresser keys;
@@ -1321,7 +1544,8 @@ QV_BENCH(window)
         printedRss(kSizes), printedAnon(kSizes);
     std::vector<std::vector<Timing>> previewFirst(kSizes), previewAll(kSizes), pdf(kSizes), editorAfterPrint(kSizes);
     std::vector<std::vector<Timing>> start(kSizes), afterSplash(kSizes);
-    std::vector<std::vector<double>> startWindowCpu(kSizes);
+    std::vector<std::vector<double>> startWindowCpu(kSizes), mappedAt(kSizes), splashGoneAt(kSizes);
+    std::vector<std::vector<Timing>> firstSort(kSizes);
     std::vector<std::vector<Timing>> menus(kSizes);
     std::vector<std::vector<std::vector<Timing>>> steps(kStepCount, std::vector<std::vector<Timing>>(kSizes));
     std::vector<std::vector<std::vector<Timing>>> actions(kActionCount, std::vector<std::vector<Timing>>(kSizes));
@@ -1359,24 +1583,7 @@ QV_BENCH(window)
             // A returning user with no update check, fresh for every run,
             // with the automatic backup on and a program for spreadsheets.
             const std::string home = workFolder + "/home-" + std::to_string(sizes[s]) + "-" + std::to_string(run);
-            for (const std::string& folder :
-                 {home, home + "/config", home + "/config/Quillaven", home + "/run", home + "/data",
-                  home + "/data/applications", home + "/backup", home + "/export"})
-                ::mkdir(folder.c_str(), 0700);
-            std::ofstream(home + "/config/Quillaven/Quillaven.conf")
-                << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
-                << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
-                << "[Software/Belquix/Quillaven/Views/Log]\nYear=-1\n" // the whole flight log
-                << "[Software/Belquix/Quillaven/Backup]\nIsAutomatic=1\nDirectory=" << home
-                << "/backup\nFilenameType=0\n";
-            std::ofstream(home + "/data/applications/qvbench-sheets.desktop")
-                << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\n"
-                << "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
-                << "application/vnd.oasis.opendocument.spreadsheet;\n";
-            std::ofstream(home + "/config/mimeapps.list")
-                << "[Default Applications]\n"
-                << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=qvbench-sheets.desktop\n"
-                << "application/vnd.oasis.opendocument.spreadsheet=qvbench-sheets.desktop\n";
+            PrepareHome(home);
             loads.push_back(LoadAverage());
             Figures f;
             if (!RunProgram(program, home, logbook, "Vantelbo - " + name, home + "/export", sizes[s] > 0, f))
@@ -1386,6 +1593,11 @@ QV_BENCH(window)
             }
             start[s].push_back(f.start);
             afterSplash[s].push_back(f.afterSplash);
+            if (f.mappedAt >= 0)
+                mappedAt[s].push_back(f.mappedAt);
+            if (f.splashGoneAt >= 0)
+                splashGoneAt[s].push_back(f.splashGoneAt);
+            firstSort[s].push_back(f.firstSort);
             if (f.startWindowCpu >= 0)
                 startWindowCpu[s].push_back(f.startWindowCpu);
             idle[s].push_back(f.idle);
@@ -1416,6 +1628,9 @@ QV_BENCH(window)
                 loads.empty() ? 0.0 : *std::max_element(loads.begin(), loads.end()));
     std::printf("  %-38s %25s %25s %25s\n", "from the action until idle", "0 flights", "20,000", "100,000");
     TimingRow("start to settled first screen", start, kSizes);
+    Row("  main window mapped (from the start)", mappedAt, kSizes, 1000.0, "ms");
+    Row("  splash gone (from the start)", splashGoneAt, kSizes, 1000.0, "ms");
+    TimingRow("first sort by tail number after start", firstSort, kSizes);
     TimingRow("  of it after the splash went", afterSplash, kSizes);
     Row("  CPU of the window's thread in it", startWindowCpu, kSizes, 1000.0, "ms");
     for (size_t i = 0; i < kStepCount; ++i)
@@ -1472,9 +1687,38 @@ QV_BENCH(window)
     std::printf("  targets: start quiet within 500 ms of the splash going at every size; sort, year, filter < 200 ms at\n"
                 "  100,000; editor < 150 ms; preview's first page < 1 s at every size; PDF < 3 s at 20,000 and\n"
                 "  linear; memory after preview, PDF and the exports < 50 MiB above the figure after start\n");
-    if (windowManager > 0)
+    // The start alone under each window manager (QV_BENCH_WINDOW_MANAGERS,
+    // "openbox xfwm4" unless set), on the empty logbook and the largest.
+    if (Wanted("start under"))
     {
-        ::kill(windowManager, SIGTERM);
-        ::waitpid(windowManager, nullptr, 0);
+        std::printf("  the start under window managers, medians of %d runs (from the fork that starts the program):\n",
+                    runs);
+        const char* named = std::getenv("QV_BENCH_WINDOW_MANAGERS");
+        std::istringstream managers(named ? named : "openbox xfwm4");
+        for (std::string manager; managers >> manager;)
+        {
+            if (!ownManager)
+            {
+                std::printf("  the display has a window manager of its own: the starts under %s are left out\n",
+                            manager.c_str());
+                continue;
+            }
+            EndManager(windowManager);
+            windowManager = StartManager(manager);
+            if (windowManager <= 0)
+            {
+                std::printf("  %s did not come up: its starts are left out\n", manager.c_str());
+                continue;
+            }
+            for (const size_t s : {size_t{0}, kSizes - 1})
+            {
+                const std::string name = "Bench" + std::to_string(sizes[s]);
+                StartsUnderManager(manager, program, workFolder, workFolder + "/" + name + ".mdb", "Vantelbo - " + name,
+                                   sizes[s], runs);
+                if (kSizes == 1)
+                    break;
+            }
+        }
     }
+    EndManager(windowManager);
 }

@@ -11,5 +11,9 @@
 // write. The bus GLib finds now is named for the rest of the run; where it
 // finds none, the variable names no usable bus ("disabled:"), so later
 // questions fail at once, as they would fail after the launcher anyway, and
-// the programs the program starts see the same.
+// the programs the program starts see the same. Where neither the user's
+// runtime folder holds a bus nor a launcher is installed, nothing is run to
+// learn that. Without a bus, the desktop's settings are kept in memory (its
+// settings database takes changes only through the bus), unless
+// GSETTINGS_BACKEND names another place.
 void KxSettleSessionBus();

@@ -10,7 +10,8 @@ packages=(g++ cmake ninja-build ccache pkg-config libsqlite3-dev libwxgtk3.2-dev
           libcurl4-openssl-dev libzip-dev libsecret-1-dev libcairo2-dev libxlsxwriter-dev
           libpango1.0-dev fonts-dejavu-core poppler-utils python3-openpyxl python3-odf
           xvfb xauth xdg-utils x11-utils x11-apps x11-xserver-utils openbox xdotool gpsbabel sqlite3 locales
-          wx3.2-i18n clang-format xfwm4 dbus libxml2-dev libxml2-utils libexpat1-dev)
+          wx3.2-i18n clang-format xfwm4 dbus libxml2-dev libxml2-utils libexpat1-dev
+          icewm fluxbox metacity strace)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -86,6 +86,20 @@ void KxServeMainThreadCalls()
     }
 }
 
+void KxYieldWindowEvents()
+{
+    if (!wxTheApp || !wxIsMainThread())
+        return;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+    {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        return;
+    }
+    // Before the main loop: a loop made for the yield takes the events.
+    const std::unique_ptr<wxEventLoopBase> temporary(wxTheApp->GetTraits()->CreateEventLoop());
+    temporary->YieldFor(wxEVT_CATEGORY_UI);
+}
+
 bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

@@ -39,3 +39,9 @@ void KxServeMainThreadCalls();
 // repainted, but no key, click or other queued event is handled: the caller
 // may be in the middle of handling one itself.
 bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds);
+// Handles the windowing system's window events that are waiting now
+// (painting, sizing, mapping, the window manager's answers), on the main
+// thread, also before the main loop runs (the start): a plain yield does
+// nothing there, as no event loop is active yet. Keys and clicks stay
+// queued, and no window is disabled meanwhile.
+void KxYieldWindowEvents();

@@ -1,4 +1,5 @@
 #include "ui/KxSplash.h"
+#include "ui/KxMessageBox.h"
 
 #include "ui/KxBitmap.h"
 #include "ui/KxResources.h"
@@ -10,6 +11,8 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
+
+#include <utility>
 
 wxString KxChooseSplashPicture(const wxString& configured, bool english, int& resourceId)
 {
@@ -67,6 +70,9 @@ void CKxSplash::OnClose(wxCloseEvent& event)
 
 namespace {
 CKxSplashThread* g_activeSplash = nullptr;
+std::function<void()> g_closer;
+// Set while the closer runs: its own close of the picture is the plain one.
+bool g_closing = false;
 } // namespace
 
 CKxSplashThread::CKxSplashThread() = default;
@@ -126,8 +132,7 @@ void CKxSplashThread::KeepPainted()
     if (!m_splash)
         return;
     m_splash->Update();
-    if (wxTheApp)
-        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    KxYieldWindowEvents();
 }
 
 void CKxSplashThread::CloseSplash()
@@ -146,6 +151,16 @@ CKxSplashThread* CKxSplashThread::GetActive() { return g_activeSplash; }
 
 void CKxSplashThread::CloseActive()
 {
+    if (g_activeSplash && g_closer && !g_closing)
+    {
+        g_closing = true;
+        // A copy: the closer may be replaced while it runs.
+        const std::function<void()> closer = g_closer;
+        closer();
+        g_closing = false;
+    }
     if (g_activeSplash)
         g_activeSplash->CloseSplash();
 }
+
+void CKxSplashThread::SetCloser(std::function<void()> closer) { g_closer = std::move(closer); }

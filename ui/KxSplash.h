@@ -8,6 +8,8 @@
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 
+#include <functional>
+
 class CKxGdiPlusBitmapResource;
 
 // Created hidden, so that the picture can become the window's background in
@@ -51,8 +53,14 @@ public:
     // The splash being shown, or none.
     static CKxSplashThread* GetActive();
     // Closes the splash being shown; nothing when none is (a message box
-    // calls it first, so that no question hides behind the picture).
+    // calls it first, so that no question hides behind the picture). With a
+    // closer set, the closer closes it.
     static void CloseActive();
+    // What closes the picture while the start runs: it has the main window
+    // on the screen and drawn beneath the picture first, so that a box shown
+    // in the middle of the start comes at its place over a drawn window, as
+    // the start's own questions do. Empty: the picture is closed at once.
+    static void SetCloser(std::function<void()> closer);
 
 private:
     wxBitmap m_picture;

@@ -23,9 +23,10 @@
 class ProgramJourney : public LogFixture
 {
 protected:
-    // The display, its window manager (openbox, or xfwm4 in a D-Bus session
-    // of its own) and the program's private folders; tools are the programs
-    // the journey needs besides. home/bin comes first on the program's PATH:
+    // The display, its window manager (openbox; xfwm4 in a D-Bus session of
+    // its own; icewm, fluxbox or metacity; "none" for none) and the
+    // program's private folders; tools are the programs the journey needs
+    // besides. home/bin comes first on the program's PATH:
     // a journey puts stand-ins of desktop programs there. With screenMemory
     // the server keeps its screen in home/screen, where a test reads what a
     // monitor would show.
@@ -46,15 +47,17 @@ protected:
               "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
               home + "/run' PATH='" + home + "/bin':\"$PATH\" NO_AT_BRIDGE=1 GTK_A11Y=none " +
               "GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
-        managerGroup = managerName == "xfwm4";
+        if (managerName == "none")
+            return;
+        // Any manager but openbox may start helpers of its own: it runs in a
+        // group of its own, and its errors go to a file in the home.
+        managerGroup = managerName != "openbox";
+        const std::string command = managerName == "openbox" ? "openbox --sm-disable"
+                                    : managerName == "xfwm4" ? XfwmSessionCommand(home + "/session.log")
+                                                             : managerName + " 2>>'" + home + "/session.log'";
         ASSERT_TRUE(StartWindowManager(
-            ":" + number,
-            [this] {
-                return managerGroup ? Spawn(XfwmSessionCommand(home + "/session.log"), true)
-                                    : Spawn("openbox --sm-disable");
-            },
-            manager))
-            << "no window manager";
+            ":" + number, [this, command] { return Spawn(command, managerGroup); }, manager))
+            << "no window manager (" << managerName << ")";
     }
 
     void TearDown() override

@@ -145,8 +145,8 @@ protected:
         std::vector<const char*> tools{"Xvfb", "xdotool", "xwd", "xprop", "xwininfo", "xev", "xrefresh"};
         if (managerName == "xfwm4")
             tools.insert(tools.end(), {"xfwm4", "dbus-run-session"});
-        else
-            tools.push_back("openbox");
+        else if (managerName != "none")
+            tools.push_back(managerName.c_str());
         SetUpJourney(tools, managerName, true);
     }
 
@@ -273,12 +273,13 @@ protected:
                               wxDateTime::Now().Format("%Y-%m-%d")));
     }
 
-    void StartProgram()
+    // With errors, the program's error output goes to that file.
+    void StartProgram(const std::string& errors = std::string())
     {
         doc->GetConnection()->Close();
         const std::string binary =
             wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
-        program = Spawn("'" + binary + "'");
+        program = Spawn("'" + binary + "'" + (errors.empty() ? std::string() : " 2>'" + errors + "'"));
         ASSERT_GT(program, 0);
     }
 
@@ -371,6 +372,13 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
              Configure(User::NoLogbook, "[Software/Belquix/Quillaven/General]\nBackupFile=" + copy +
                                             "\nBackupDatabase=" + home + "/Gone.mdb\n");
          }},
+        // The last logbook, damaged: the reader's word on it comes first.
+        {"the damaged logbook's message", "^Vantelbo$",
+         [&] {
+             const std::string damaged = home + "/Damaged.mdb";
+             std::ofstream(damaged) << std::string(4096, 'x');
+             Configure(User::NoLogbook, "[Software/Belquix/Quillaven/Recent File List]\nFile1=" + damaged + "\n");
+         }},
     };
     for (const auto& w : windows)
     {
@@ -424,15 +432,23 @@ TEST_P(StartQuestion, TheStartWindowsComeUpDrawnWhereTheyStayOverADrawnMainWindo
 TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
 {
     AddDueEvent();
+    const std::string damaged = home + "/Damaged.mdb";
+    std::ofstream(damaged) << std::string(4096, 'x');
     const struct
     {
         const char* language;
         const char* title;
-    } languages[] = {{"0", "^Termine$"}, {"1", "^Events$"}};
-    for (const auto& l : languages)
+        std::string logbook;
+        const char* closeKeys;
+    } boxes[] = {{"0", "^Termine$", path.ToStdString(), "alt+n"},
+                 {"1", "^Events$", path.ToStdString(), "alt+n"},
+                 // The last logbook, damaged: the reader's word on it.
+                 {"0", "^Vantelbo$", damaged, "Return"}};
+    for (const auto& l : boxes)
     {
         SCOPED_TRACE(l.title);
-        Configure(User::Returning, std::string("[Software/Belquix/Quillaven/Settings]\nLanguage=") + l.language + "\n");
+        Configure(User::NoLogbook, std::string("[Software/Belquix/Quillaven/Settings]\nLanguage=") + l.language +
+                                       "\n[Software/Belquix/Quillaven/Recent File List]\nFile1=" + l.logbook + "\n");
         StartProgram();
         // Looked for without a pause between the looks.
         std::string box;
@@ -478,8 +494,8 @@ TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
                 << (shot == &first ? "not drawn when it came on the screen"
                                    : "not drawn by the X server without the program");
         }
-        KeysTo(box, "alt+n");
-        EXPECT_TRUE(WaitFor([&] { return Windows(l.title).empty(); }, 30)) << "the question stays";
+        KeysTo(box, l.closeKeys);
+        EXPECT_TRUE(WaitFor([&] { return Windows(l.title).empty(); }, 30)) << "the box stays";
         ::kill(program, SIGKILL);
         ::waitpid(program, nullptr, 0);
         program = -1;
@@ -490,6 +506,165 @@ TEST_P(StartQuestion, TheStartQuestionIsDrawnTheMomentItIsOnTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, StartQuestion, ::testing::Values("openbox", "xfwm4"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A start under each window manager, and under none.
+class StartUnderManager : public StartWindows, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override { Begin(GetParam()); }
+};
+
+// The start waits for the window manager to put the main window on the
+// screen beneath the start picture. The window comes while it waits, never
+// only once the wait's limit ran out (the program says so on its error
+// output): the pilot would look at the picture all that time. When the
+// picture goes, the main window is there, drawn.
+TEST_P(StartUnderManager, TheMainWindowComesWhileTheStartWaitsForIt)
+{
+    Store(Flight(5, 1));
+    const Picture desktop = Screen();
+    ASSERT_GT(desktop.width, 0) << "no screen memory";
+    Configure();
+    const std::string errors = home + "/errors";
+    StartProgram(errors);
+    std::string picture;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+            for (std::string id; std::getline(ids, id);)
+                if (!id.empty() && Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
+                    picture = id;
+            return !picture.empty();
+        },
+        60))
+        << "no start picture";
+    bool drawn = false;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (Visible(picture))
+                return false;
+            const std::vector<std::string> mains = Windows("^Vantelbo - ");
+            if (!mains.empty())
+            {
+                const Rect inside = Inside(mains.front());
+                drawn = Drawn(Screen(), desktop, Rect{inside.x + 10, inside.y + inside.height - 200, 150, 150});
+            }
+            return true;
+        },
+        90))
+        << "the picture stays";
+    EXPECT_TRUE(drawn) << "the main window was not drawn when the picture went";
+    ASSERT_FALSE(WaitWindow("^Vantelbo - Logbook").empty()) << "no main window";
+    EXPECT_EQ(std::string::npos, ReadText(errors).find("was not on the screen")) << ReadText(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, StartUnderManager,
+                         ::testing::Values("openbox", "icewm", "fluxbox", "metacity", "xfwm4", "none"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A desktop without a session bus (a bare window manager): the program on
+// a PATH of its own, with or without the launcher that looks for a bus
+// there, its process creations traced (strace), the desktop's settings
+// database as GLib picks it.
+class WithoutSessionBus : public StartWindows, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Have("strace")) << "needs strace (scripts/setup.sh)";
+        Begin();
+    }
+
+    void TearDown() override
+    {
+        // The program goes first (the fixture's own end), then its tracer.
+        StartWindows::TearDown();
+        EndProcess(tracer, SIGKILL);
+        tracer = -1;
+    }
+
+    pid_t tracer = -1;
+
+    // The program's calls that made a process: fork, vfork or clone without
+    // CLONE_THREAD (threads are no processes), as strace wrote them.
+    static std::vector<std::string> ProcessesCreated(const std::string& trace)
+    {
+        std::istringstream lines(trace);
+        std::vector<std::string> created;
+        for (std::string line; std::getline(lines, line);)
+        {
+            // The process's id, padded with blanks, then the call.
+            std::istringstream fields(line);
+            long pid = 0;
+            std::string rest;
+            if (!(fields >> pid) || !std::getline(fields >> std::ws, rest))
+                continue;
+            const bool cloning = rest.rfind("clone(", 0) == 0 || rest.rfind("clone3(", 0) == 0;
+            const bool forking = rest.rfind("fork(", 0) == 0 || rest.rfind("vfork(", 0) == 0;
+            if (forking || (cloning && rest.find("CLONE_THREAD") == std::string::npos))
+                created.push_back(line);
+        }
+        return created;
+    }
+};
+
+// Without a launcher, the start forks nothing to look for a bus; with one,
+// it is asked once, as before. Either way a file dialog (Ctrl+O, closed by
+// Escape) leaves the terminal quiet: no warning of the settings database
+// about the bus it cannot reach.
+TEST_P(WithoutSessionBus, TheStartRunsNoMissingLauncherAndTheFileDialogStaysQuiet)
+{
+    const bool launcher = GetParam();
+    Store(Flight(5, 1));
+    Configure();
+    const std::string launches = home + "/launches";
+    if (launcher)
+    {
+        // A launcher that finds no bus, as dbus-launch does without one.
+        const std::string stand = home + "/bin/dbus-launch";
+        std::ofstream(stand) << "#!/bin/sh\necho run >> '" << launches << "'\nexit 1\n";
+        ::chmod(stand.c_str(), 0755);
+    }
+    const std::string strace = Trim(Capture("command -v strace"));
+    const std::string trace = home + "/trace", errors = home + "/errors";
+    doc->GetConnection()->Close();
+    const std::string binary = wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+    tracer = Spawn("env -u GSETTINGS_BACKEND -u DBUS_SESSION_BUS_ADDRESS PATH='" + home + "/bin' '" + strace +
+                   "' -f -qq -e trace=process -o '" + trace + "' '" + binary + "' 2>'" + errors + "'");
+    ASSERT_GT(tracer, 0);
+    const std::string main = WaitWindow("^Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // The program is the tracer's child.
+    const std::string child =
+        Trim(ReadText("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) + "/children"));
+    ASSERT_FALSE(child.empty()) << "no traced program";
+    program = std::stoi(child);
+    const std::vector<std::string> known = Windows(".*");
+    KeysTo(main, "ctrl+o");
+    const std::string dialog = WaitPopup(known);
+    ASSERT_FALSE(dialog.empty()) << "no file dialog";
+    // Its settings written while it is open and as it closes.
+    KeysTo(dialog, "Escape");
+    EXPECT_TRUE(WaitFor([&] { return !Visible(dialog); }, 30)) << "the dialog stays";
+    // The program ends as the desktop ends it; its tracer ends with it.
+    ::kill(program, SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return ::waitpid(tracer, nullptr, WNOHANG) == tracer; }, 60)) << "the program stays";
+    program = tracer = -1;
+    const std::vector<std::string> created = ProcessesCreated(ReadText(trace));
+    if (launcher)
+    {
+        EXPECT_EQ("run\n", ReadText(launches)) << "the launcher was not asked once";
+        EXPECT_FALSE(created.empty());
+    }
+    else
+        EXPECT_TRUE(created.empty()) << created.front();
+    EXPECT_EQ(std::string::npos, ReadText(errors).find("dconf")) << ReadText(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, WithoutSessionBus, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AsksTheLauncherOnce" : "ForksNothing");
+                         });
 
 // The flight log's keys and menu on a desktop with openbox.
 class FlightLogKeys : public StartWindows
