@@ -274,6 +274,16 @@ protected:
     }
 
     // With errors, the program's error output goes to that file.
+    // The program's start picture while it shows; empty once it is gone.
+    std::string StartPicture() const
+    {
+        std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
+                return id;
+        return std::string();
+    }
+
     void StartProgram(const std::string& errors = std::string())
     {
         doc->GetConnection()->Close();
@@ -528,15 +538,7 @@ TEST_P(StartUnderManager, TheMainWindowComesWhileTheStartWaitsForIt)
     const std::string errors = home + "/errors";
     StartProgram(errors);
     std::string picture;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
-            for (std::string id; std::getline(ids, id);)
-                if (!id.empty() && Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
-                    picture = id;
-            return !picture.empty();
-        },
-        60))
+    ASSERT_TRUE(WaitFor([&] { return !(picture = StartPicture()).empty(); }, 60))
         << "no start picture";
     bool drawn = false;
     ASSERT_TRUE(WaitFor(
@@ -673,11 +675,17 @@ protected:
     void SetUp() override { Begin(); }
 
     // The main window once the program has started on the logbook.
+    // The main window once the start picture over it is gone: it comes on
+    // the screen beneath the picture, and keys or a picture taken before
+    // meet the start picture.
     std::string StartOnLogbook()
     {
         Configure();
         StartProgram();
-        return WaitWindow("Vantelbo - Logbook");
+        const std::string main = WaitWindow("Vantelbo - Logbook");
+        if (main.empty() || !WaitFor([&] { return StartPicture().empty(); }, 60))
+            return std::string();
+        return main;
     }
 
     // The command bar's buttons from left to right, the pointer away from them.
@@ -800,15 +808,7 @@ TEST_F(FlightLogKeys, TheMainWindowIsDrawnBeneathTheStartPictureBeforeItGoes)
     WatchRootWindow();
     StartProgram();
     std::string picture;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
-            for (std::string id; std::getline(ids, id);)
-                if (!id.empty() && Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
-                    picture = id;
-            return !picture.empty();
-        },
-        60))
+    ASSERT_TRUE(WaitFor([&] { return !(picture = StartPicture()).empty(); }, 60))
         << "no start picture";
     const unsigned long pictureFrame = Frame(picture);
     ASSERT_NE(0u, pictureFrame);
