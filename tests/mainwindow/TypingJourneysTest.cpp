@@ -613,15 +613,16 @@ TEST_F(TypingJourney, TheMainWindowsShortcutsWorkWhereverThePointerRests)
     {
         SCOPED_TRACE(c.what);
         const int y = c.y < 0 ? window.height + c.y : c.y;
+        // The window is active before the pointer comes: asked again after,
+        // the window manager's request would end what the pointer began.
+        Activate(main);
         if (c.click)
             Click(main, c.x, y);
-        else
-        {
-            Run("xdotool mousemove --window " + main + " " + std::to_string(c.x - 1) + " " + std::to_string(y));
-            Run("xdotool mousemove --sync --window " + main + " " + std::to_string(c.x) + " " + std::to_string(y));
-        }
-        KeysTo(main, c.keys);
-        KeysTo(main, "ctrl+n");
+        // The pointer moves on a little and rests there.
+        Run("xdotool mousemove --window " + main + " " + std::to_string(c.x + 1) + " " + std::to_string(y));
+        Run("xdotool mousemove --sync --window " + main + " " + std::to_string(c.x + 2) + " " + std::to_string(y));
+        Run(std::string("xdotool key --clearmodifiers ") + c.keys);
+        Run("xdotool key --clearmodifiers ctrl+n");
         const std::string editor = WaitWindow(c.editor, 30);
         EXPECT_FALSE(editor.empty()) << "no " << c.editor;
         if (!editor.empty())
