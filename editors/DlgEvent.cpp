@@ -10,6 +10,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
+#include "ui/KxEdit.h"
 #include "ui/KxResources.h"
 #include "ui/UiIds.h"
 
@@ -21,7 +22,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 namespace {
 constexpr int IDB_EVENT_HEADER = 350;
@@ -57,7 +57,8 @@ bool CDlgEventPageEvent::OnInitDialog()
     grid->Add(m_reminderCtrl, 0, wxALIGN_CENTER_VERTICAL);
     auto* days = new wxBoxSizer(wxHORIZONTAL);
     m_daysCtrl = new wxTextCtrl(this, IDC_EVENT_DAYS, wxString::Format("%d", daysBefore), wxDefaultPosition,
-                                wxDefaultSize, wxTE_RIGHT, wxTextValidator(wxFILTER_DIGITS));
+                                wxDefaultSize, wxTE_RIGHT);
+    KxDigitsOnly(m_daysCtrl);
     m_daysCtrl->SetMaxLength(3);
     m_daysCtrl->SetInitialSize(m_daysCtrl->GetSizeFromTextSize(m_daysCtrl->GetTextExtent("0000").x));
     days->Add(m_daysCtrl);

@@ -191,14 +191,16 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
         return Fail(failure, QvPageGeneral, IDC_LOG_DATE, text);
     }
 
-    // 10: plausibility; Yes means the user corrects the flight time.
+    // 10: plausibility; Yes means the user corrects the flight time, and so
+    // does Escape: a question left without an answer stores nothing.
     CAircraft* aircraft = m_document->GetAircraftData()->GetById(aircraftId);
     CType* type = aircraft ? m_document->GetTypeData()->GetById(aircraft->GetTypeId()) : nullptr;
     const CString shownTime = FormatMinutes(in.flightTime, in.flightTimeDecimal, true);
     if (fromId == toId)
     {
         if (!in.summary && in.flightTime > 180 && !(type && type->GetCategory() == 4) &&
-            KxMessageBox(WithArgument(IDS_FLIGHTTIME_HIGH, shownTime), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+            KxMessageBox(WithArgument(IDS_FLIGHTTIME_HIGH, shownTime), MB_YESNO | MB_ICONEXCLAMATION | MB_ESCAPEYES) ==
+                IDYES)
             return Correct;
     }
     else if (in.flightTime > 0 && in.from && in.to && in.from->HasPosition() && in.to->HasPosition() && type)
@@ -212,7 +214,7 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
             text.Replace("%1", FormatNumber(distance, 1));
             text.Replace("%2", shownTime);
             text.Replace("%3", FormatNumber(speed, 0));
-            if (KxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            if (KxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_ESCAPEYES) == IDYES)
                 return Correct;
         }
     }

@@ -26,6 +26,11 @@ constexpr long MB_ICONINFORMATION = 0x40;
 constexpr long MB_DEFBUTTON1 = 0x0;
 constexpr long MB_DEFBUTTON2 = 0x100;
 constexpr long MB_DEFBUTTON3 = 0x200;
+// Escape and the window's close answer "Yes" instead of "No": for a
+// question whose "Yes" leaves the data as they were (back to the editor to
+// correct them) and whose "No" stores. Without it they answer "No", or
+// "Cancel" where the box has one.
+constexpr long MB_ESCAPEYES = 0x1000000;
 constexpr long MB_TYPEMASK = 0xF;
 constexpr long MB_ICONMASK = 0xF0;
 constexpr long MB_DEFMASK = 0xF00;

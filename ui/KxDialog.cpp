@@ -191,10 +191,12 @@ public:
             return Event_Skip;
         // The dialog hears of a key before the field; the toolkit does not
         // tell which list box without an edit field has the keys, whose own
-        // key then names it.
-        wxWindow* focus =
-            type == wxEVT_CHAR_HOOK ? wxWindow::FindFocus() : dynamic_cast<wxWindow*>(event.GetEventObject());
-        if (!focus || (type == wxEVT_KEY_DOWN && focus != wxWindow::FindFocus() && !dynamic_cast<wxChoice*>(focus)))
+        // key then names it. The window the key came to is asked which of
+        // its fields has the keys, also in a dialog opened from a pop-up
+        // menu.
+        auto* target = dynamic_cast<wxWindow*>(event.GetEventObject());
+        wxWindow* focus = type == wxEVT_CHAR_HOOK ? KxFocusIn(target) : target;
+        if (!focus || (type == wxEVT_KEY_DOWN && focus != KxFocusIn(focus) && !dynamic_cast<wxChoice*>(focus)))
             return Event_Skip;
         if (code == WXK_F4)
         {

@@ -4,6 +4,8 @@
 #include "ui/KxTheme.h"
 #include "ui/KxToolkitWindows.h"
 
+#include <wx/clipbrd.h>
+#include <wx/utils.h>
 #include <wx/valtext.h>
 
 #include <algorithm>
@@ -432,4 +434,54 @@ void KxUpperCaseInput(wxTextCtrl* field)
     });
 }
 
-void KxDigitsOnly(wxTextCtrl* field) { field->SetValidator(wxTextValidator(wxFILTER_DIGITS)); }
+wxString KxDigitsOf(const wxString& text)
+{
+    wxString digits;
+    for (const wxUniChar c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    return digits;
+}
+
+void KxDigitsOnly(wxTextCtrl* field)
+{
+    field->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+    // The clipboard's text is put in as its digits alone, at the caret over
+    // the selection, as if typed; the field's length limit still applies.
+    // Text without a digit is refused as a typed letter is.
+    field->Bind(wxEVT_TEXT_PASTE, [field](wxClipboardTextEvent&) {
+        wxString text;
+        if (wxTheClipboard->Open())
+        {
+            wxTextDataObject data;
+            if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+                text = data.GetText();
+            wxTheClipboard->Close();
+        }
+        const wxString digits = KxDigitsOf(text);
+        if (digits.empty())
+            wxBell();
+        else
+            field->WriteText(digits);
+    });
+    // Text that came in another way (the selection pasted by the middle
+    // button, a drop) loses what is not a digit; the field's readers then
+    // hear of the change with the digits alone.
+    field->Bind(wxEVT_TEXT, [field](wxCommandEvent& event) {
+        const wxString value = field->GetValue();
+        const wxString digits = KxDigitsOf(value);
+        if (digits == value)
+        {
+            event.Skip();
+            return;
+        }
+        const long caret = field->GetInsertionPoint();
+        const long caretAfter = static_cast<long>(KxDigitsOf(value.Left(static_cast<size_t>(caret))).length());
+        field->ChangeValue(digits);
+        field->SetInsertionPoint(caretAfter);
+        wxCommandEvent clean(wxEVT_TEXT, field->GetId());
+        clean.SetEventObject(field);
+        clean.SetString(digits);
+        field->GetEventHandler()->ProcessEvent(clean);
+    });
+}

@@ -107,8 +107,11 @@ private:
 };
 
 // A whole-number field: a typed character other than a digit is refused
-// where it is typed, as in every number field of the program.
+// where it is typed, as in every number field of the program. Pasted or
+// dropped text keeps its digits alone, as typing it would.
 void KxDigitsOnly(wxTextCtrl* field);
+// The digits 0 to 9 of the text, in their order.
+wxString KxDigitsOf(const wxString& text);
 
 // Upper-cases what is typed or pasted into the field where it is typed, so
 // the letters stay in the typed order (codes such as ICAO and IATA).

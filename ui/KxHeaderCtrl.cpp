@@ -334,9 +334,10 @@ void CKxHeaderCtrl::OnMouseMove(wxMouseEvent& event)
                 m_hotItem = item;
             if (!hot && HasCapture())
                 ReleaseMouse();
+            // No capture of the pointer for the lit column: while a window
+            // holds it, the main window hears no key; leaving the header
+            // puts the column out.
             Refresh();
-            if (hot && !HasCapture())
-                CaptureMouse();
         }
     }
     event.Skip();

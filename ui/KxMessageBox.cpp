@@ -377,9 +377,11 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     else
         dialog.SetOKCancelLabels("OK", cancel);
     // Escape and the title bar's close answer the box's own "No" where it
-    // has no Cancel button.
+    // has no Cancel button, or its "Yes" where the caller says that "Yes"
+    // is the answer that changes nothing.
+    const bool escapeYes = type == MB_YESNO && (style & MB_ESCAPEYES);
     if ((wxStyle & wxYES_NO) && !(wxStyle & wxCANCEL))
-        dialog.SetEscapeId(wxID_NO);
+        dialog.SetEscapeId(escapeYes ? wxID_YES : wxID_NO);
     KxBringToFrontWhenShown(dialog);
     const int answer = dialog.ShowModal();
     switch (type)
@@ -387,8 +389,9 @@ int KxShowMessageDialog(wxWindow* parent, const wxString& text, const wxString& 
     case MB_RETRYCANCEL: return answer == wxID_OK ? IDRETRY : IDCANCEL;
     case MB_ABORTRETRYIGNORE: return answer == wxID_YES ? IDABORT : answer == wxID_NO ? IDRETRY : IDIGNORE;
     // Closing a box without a Cancel button (Esc, the title bar) answers
-    // one of its own buttons: "No" for a question, "OK" for a notice.
-    case MB_YESNO: return answer == wxID_YES ? IDYES : IDNO;
+    // one of its own buttons: "No" (or "Yes", as asked) for a question,
+    // "OK" for a notice.
+    case MB_YESNO: return answer == wxID_YES || (escapeYes && answer != wxID_NO) ? IDYES : IDNO;
     default:
         if (!(wxStyle & (wxYES_NO | wxCANCEL)))
             return IDOK;

@@ -699,8 +699,8 @@ void CKxOutlookCtrl::RefreshItem(const CItem* item)
 
 void CKxOutlookCtrl::AddHot(CItem* item)
 {
-    if (m_hot.empty() && !HasCapture())
-        CaptureMouse();
+    // No capture of the pointer for a lit item: while a window holds it, the
+    // main window hears no key; leaving the bar puts the item out.
     m_hot.push_back(item);
     RefreshItem(item);
 }

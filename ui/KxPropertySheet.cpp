@@ -8,6 +8,7 @@
 #include "ui/KxMessageBox.h"
 #include "ui/KxResources.h"
 #include "ui/KxTheme.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiIds.h"
 #include "ui/UiServices.h"
 
@@ -105,17 +106,34 @@ wxWindow* FirstFocusable(wxWindow* parent)
     return nullptr;
 }
 
+bool Usable(wxWindow* window) { return window && window->IsShown() && window->IsEnabled(); }
+
 // Gives the page's first input the keyboard focus, unless the focus is
-// already inside the page.
+// already inside the page. A page without an input (a message, a picture)
+// gives it to the sheet's default button, else to Cancel, unless a usable
+// button of the sheet has it.
 void FocusFirstField(CKxPropertyPage* page)
 {
     if (!page)
         return;
-    for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
-        if (focus == page)
+    wxWindow* const focus = KxFocusIn(page);
+    for (wxWindow* w = focus; w; w = w->GetParent())
+        if (w == page)
             return;
     if (wxWindow* first = FirstFocusable(page))
+    {
         first->SetFocus();
+        return;
+    }
+    CKxPropertySheet* sheet = page->GetSheet();
+    if (!sheet || (dynamic_cast<wxButton*>(focus) && focus->GetParent() == sheet && Usable(focus)))
+        return;
+    for (wxWindow* button : {sheet->GetDefaultItem(), static_cast<wxWindow*>(sheet->GetButton(KX_ID_CANCEL))})
+        if (Usable(button))
+        {
+            button->SetFocus();
+            return;
+        }
 }
 
 void FocusControl(wxWindow* control)
@@ -195,6 +213,16 @@ CKxPropertyPage::CKxPropertyPage(int templateId, bool validateOnNext)
 }
 
 CKxPropertyPage::~CKxPropertyPage() = default;
+
+bool CKxPropertyPage::Create(wxWindow* parent, wxWindowID id)
+{
+    if (!wxPanel::Create(parent, id))
+        return false;
+    // A panel without a child that takes the keys would take them itself,
+    // an empty stop for Tab.
+    m_container.DisableSelfFocus();
+    return true;
+}
 
 void CKxPropertyPage::BuildControls()
 {
@@ -303,7 +331,7 @@ bool CKxPropertyPage::OnKillActive()
 {
     // The control that had the focus finishes its input first (parsing and
     // reformatting), then the page's data are taken.
-    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* focus = KxFocusIn(this);
     if (focus && m_sheet && IsDescendant(focus))
     {
         if (wxWindow* cancel = m_sheet->GetButton(KX_ID_CANCEL))
@@ -780,7 +808,7 @@ void CKxPropertySheet::OnCharHook(wxKeyEvent& event)
         wxTheApp->ProcessPendingEvents();
     const int key = event.GetKeyCode();
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
-        HandleEnterKey(wxWindow::FindFocus(), event.ControlDown(), event.ShiftDown()))
+        HandleEnterKey(KxFocusIn(this), event.ControlDown(), event.ShiftDown()))
         return;
     event.Skip();
 }
@@ -803,7 +831,7 @@ void CKxPropertySheet::CorrectDefaultButton()
     if (usable(wanted))
     {
         wanted->SetDefault();
-        wxWindow* focus = wxWindow::FindFocus();
+        wxWindow* focus = KxFocusIn(this);
         if (focus && !focus->IsEnabled())
             wanted->SetFocus();
     }

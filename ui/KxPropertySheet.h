@@ -55,6 +55,10 @@ public:
     CKxPropertyPage(int templateId, bool validateOnNext);
     ~CKxPropertyPage() override;
 
+    // The page's window, in the sheet's book. The page's body never takes
+    // the keys itself: a page without a field leaves them to the sheet's
+    // buttons.
+    bool Create(wxWindow* parent, wxWindowID id);
     void SetSheet(CKxPropertySheet* sheet) { m_sheet = sheet; }
     CKxPropertySheet* GetSheet() const { return m_sheet; }
     void SetHeaderTexts(const wxString& title, const wxString& subtitle);

@@ -1,16 +1,17 @@
 #include "ui/KxSpinField.h"
 
+#include "ui/KxEdit.h"
+
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
-#include <wx/valtext.h>
 
 #include <algorithm>
 
 CKxSpinField::CKxSpinField(wxWindow* parent, wxWindowID id, wxWindowID spinId, int minimum, int maximum, int value,
                            int digits)
-    : wxTextCtrl(parent, id, wxString::Format("%d", value), wxDefaultPosition, wxDefaultSize, wxTE_RIGHT,
-                 wxTextValidator(wxFILTER_DIGITS))
+    : wxTextCtrl(parent, id, wxString::Format("%d", value), wxDefaultPosition, wxDefaultSize, wxTE_RIGHT)
 {
+    KxDigitsOnly(this);
     SetMaxLength(static_cast<unsigned long>(std::max(digits, 1) + 1));
     // Wide enough for the widest number and one digit more.
     SetInitialSize(GetSizeFromTextSize(GetTextExtent(wxString('0', std::max(digits, 1) + 1)).x));

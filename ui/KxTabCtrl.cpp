@@ -543,9 +543,9 @@ void CKxTabCtrl::OnMouseMove(wxMouseEvent& event)
     if (item == m_hot)
         return;
     ClearHot();
+    // No capture of the pointer for the lit tab: while a window holds it,
+    // the main window hears no key; leaving the bar puts the tab out.
     m_hot = item;
-    if (!HasCapture())
-        CaptureMouse();
     RefreshRect(item->m_rect.ToWx(), false);
 }
 

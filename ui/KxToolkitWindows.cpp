@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
 // Last: Xlib's macros clash with names in other headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,6 +26,36 @@ void KxFlushToolkitDisplay(bool sync)
     const Call call = sync ? syncDisplay : flushDisplay;
     if (defaultDisplay && call && defaultDisplay())
         call(defaultDisplay());
+}
+
+namespace {
+// The window below (or at) root whose toolkit widget is the given one.
+wxWindow* WindowOfWidget(wxWindow* root, void* widget)
+{
+    if (root->GetHandle() == widget)
+        return root;
+    for (wxWindow* child : root->GetChildren())
+        if (!child->IsTopLevel())
+            if (wxWindow* found = WindowOfWidget(child, widget))
+                return found;
+    return nullptr;
+}
+} // namespace
+
+wxWindow* KxFocusIn(wxWindow* window)
+{
+    wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
+    using Get = void* (*)(void*);
+    static const auto getFocus = KxToolkitFunction<Get>("gtk_window_get_focus");
+    static const auto getParent = KxToolkitFunction<Get>("gtk_widget_get_parent");
+    if (!top || !top->GetHandle() || !getFocus || !getParent)
+        return wxWindow::FindFocus();
+    // A field made of several widgets (a list box's edit field, a text with
+    // scroll bars) has the keys in a widget of its own inside the window.
+    for (void* widget = getFocus(top->GetHandle()); widget; widget = getParent(widget))
+        if (wxWindow* found = WindowOfWidget(top, widget))
+            return found;
+    return nullptr;
 }
 
 namespace {

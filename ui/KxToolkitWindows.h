@@ -4,6 +4,8 @@
 
 #include <vector>
 
+class wxWindow;
+
 // Every top-level window of the toolkit, as its opaque handle. Empty when the
 // toolkit's functions are not there.
 std::vector<void*> KxToolkitTopLevels();
@@ -16,6 +18,14 @@ Function KxToolkitFunction(const char* name)
 {
     return reinterpret_cast<Function>(KxToolkitSymbol(name));
 }
+
+// The program's window that has the keys in the top-level window of the given
+// one, as the toolkit's window says (its focus widget): a window opened from
+// a pop-up menu is asked itself, where wx names the window that showed the
+// menu for as long as the menu's command runs. Null when no window of the
+// program has them; wx's own answer where the toolkit's functions are not
+// there.
+wxWindow* KxFocusIn(wxWindow* window);
 
 // Sends the toolkit's requests to the server now (flush), or also waits
 // until the server has handled them and its answers are in (sync); nothing

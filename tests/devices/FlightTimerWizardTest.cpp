@@ -9,6 +9,7 @@
 #include "devices/DlgGpsLogger.h"
 #include "ui/UiIds.h"
 #include "support/OwnDisplay.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiTestSupport.h"
 #include "support/Capture.h"
 
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <vector>
 
@@ -494,4 +496,38 @@ TEST_F(FlightTimerWizardTest, BothDeviceWizardsButtonsReadAsTheOtherWizards)
             }
     }
     CTranslator::SetLanguage(before);
+}
+
+// The connection page (a text and a picture) is no stop of its own: the keys
+// start on a button of the wizard and Tab goes from button to button, as
+// the real Tab key moves them.
+TEST_F(FlightTimerWizardTest, TheKeysStartOnAButtonAndTabGoesFromButtonToButton)
+{
+    if (RanOnOwnDisplay("FlightTimerWizardTest.TheKeysStartOnAButtonAndTabGoesFromButtonToButton", true))
+        return;
+    CKxSerialPort::SetPortPattern(dir.File("none%d"));
+    CDlgFlightTimer wizard(nullptr, 0, &config);
+    ASSERT_TRUE(wizard.Start());
+    wizard.SetTitle("Timer wizard keys");
+    // Where the keys are when each Tab comes: where the one before took them.
+    std::vector<wxWindow*> focus;
+    wizard.Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_TAB)
+            focus.push_back(KxFocusIn(&wizard));
+        event.Skip();
+    });
+    wizard.Show();
+    std::future<std::string> keys = PressKeysWhenActive("Timer wizard keys", "Tab Tab Tab Tab Tab");
+    EXPECT_TRUE(PumpUntil([&] { return focus.size() == 5; }, 90000)) << focus.size() << " Tabs arrived";
+    keys.wait();
+    for (size_t i = 0; i < focus.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        wxWindow* at = focus[i];
+        ASSERT_NE(at, nullptr) << "no control has the keys";
+        EXPECT_TRUE(dynamic_cast<wxButton*>(at) && at->GetParent() == &wizard)
+            << "the keys are on a " << at->GetClassInfo()->GetClassName() << " of " << at->GetSize().x << "x"
+            << at->GetSize().y;
+    }
+    wizard.Hide();
 }

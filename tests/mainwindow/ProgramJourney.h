@@ -123,9 +123,9 @@ protected:
 
     std::string Active() const { return journey::Trim(Run("xdotool getactivewindow")); }
 
-    // The keys, once the window manager has made the window the active one
-    // (asked again while it passes over a request).
-    void KeysTo(const std::string& window, const std::string& keys) const
+    // The window made the active one by the window manager (asked again
+    // while it passes over a request).
+    void Activate(const std::string& window) const
     {
         journey::WaitFor(
             [&] {
@@ -133,6 +133,12 @@ protected:
                 return journey::WaitFor([&] { return Active() == window; }, 2);
             },
             30);
+    }
+
+    // The keys, once the window manager has made the window the active one.
+    void KeysTo(const std::string& window, const std::string& keys) const
+    {
+        Activate(window);
         Run("xdotool key --clearmodifiers " + keys);
     }
 

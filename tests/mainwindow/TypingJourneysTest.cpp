@@ -440,3 +440,193 @@ TEST_F(TypingJourney, ReturnInAFieldOfADialogConfirmsIt)
             KeysTo(dialog, "Escape Escape");
     }
 }
+
+// A sheet opened from a list's context menu (Shift+F10, the first item)
+// takes Return on a focused button as that button: Cancel closes it, Back
+// turns back a page and Help shows the help, and nothing is stored. The
+// flight editor with a flight typed that Finish would store.
+TEST_F(TypingJourney, ReturnOnAFocusedButtonOfASheetOpenedFromTheContextMenuPressesIt)
+{
+    Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=0,"
+         "IsCostActive=0");
+    Store(Flight());
+    std::ofstream(home + "/bin/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/opened\"\n";
+    ::chmod((home + "/bin/xdg-open").c_str(), 0700);
+    const std::string flights = Stored("SELECT COUNT(*) FROM Log");
+    const std::string types = Stored("SELECT COUNT(*) FROM Type");
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // A flight that Finish stores: from the date, Tab to the departure.
+    const std::string flight = "Tab Tab Tab Tab Tab ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
+                               KeysTyping("EDDM") + " Return" + KeysTyping("10:00") + " Tab" + KeysTyping("11:00") +
+                               " Tab";
+    const struct
+    {
+        const char* what;
+        const char* view;
+        const char* window;
+        std::string keys; // in the sheet, ending on Return on the button
+        bool closes; // the button closes the sheet
+        const char* help; // the help page the button shows, if any
+    } cases[] = {
+        // Times, Note; on Note backwards from the first field: Finish, Back.
+        {"Back on the last page", "ctrl+f", "Neuer Eintrag", flight + " Return shift+Tab shift+Tab Return", false,
+         nullptr},
+        // Times; backwards from the flight time: landing, take-off, Finish,
+        // Next, Back, Cancel, Help.
+        {"Cancel", "ctrl+f", "Neuer Eintrag",
+         flight + " shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return", true, nullptr},
+        {"Help", "ctrl+f", "Neuer Eintrag",
+         flight + " shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return", false,
+         "FirstStepsLogEntry"},
+        // The type editor: its name, then backwards: "Active", Finish, Next,
+        // Cancel.
+        {"Cancel of the type editor", "ctrl+m", "Neues Muster",
+         "ctrl+a" + KeysTyping("CTX1") + " shift+Tab shift+Tab shift+Tab shift+Tab Return", true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        KeysTo(main, c.view);
+        KeysTo(main, "shift+F10");
+        // The menu takes the keys once it is up: Down lights its first item.
+        ASSERT_FALSE(WaitWindow("^quillaven$", 30).empty()) << "no context menu";
+        Run("xdotool key Down Return");
+        const std::string sheet = WaitWindow(c.window);
+        ASSERT_FALSE(sheet.empty()) << "no " << c.window << " from the context menu";
+        KeysTo(sheet, "--delay 150 " + c.keys);
+        if (c.closes)
+        {
+            EXPECT_TRUE(WaitFor([&] { return !Shown(c.window); }, 60)) << c.window << " stays open";
+        }
+        if (c.help)
+        {
+            EXPECT_TRUE(
+                WaitFor([&] { return journey::ReadText(home + "/opened").find(c.help) != std::string::npos; }, 60))
+                << "no help shown";
+        }
+        // A sheet left open is closed by Escape, which stores nothing.
+        if (!c.closes && Shown(c.window))
+            KeysTo(sheet, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return !Shown(c.window); }, 60)) << c.window << " stays open";
+        EXPECT_EQ(flights, Stored("SELECT COUNT(*) FROM Log")) << "a flight was stored";
+        EXPECT_EQ(types, Stored("SELECT COUNT(*) FROM Type")) << "a type was stored";
+    }
+}
+
+// Escape on a question after Finish whose "Yes" goes back to the editor (a
+// speed or a flight time too high to be true) goes back to the editor: the
+// flight is not stored, and the editor's own Escape then closes it.
+TEST_F(TypingJourney, EscapeOnAPlausibilityQuestionGoesBackToTheEditor)
+{
+    Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=0,"
+         "IsCostActive=0");
+    LogValues last = Flight(); // the new entry's presets: an aeroplane
+    last.aircraftId = sep;
+    Store(last);
+    const std::string flights = Stored("SELECT COUNT(*) FROM Log");
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const struct
+    {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* takeOff;
+        const char* landing;
+    } cases[] = {
+        {"161 NM in 5 minutes", "EDDF", "EDDM", "10:00", "10:05"},
+        {"four hours from Frankfurt to Frankfurt", "EDDF", "EDDF", "10:00", "14:00"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        KeysTo(main, "ctrl+n");
+        const std::string editor = WaitWindow("Neuer Eintrag");
+        ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+        KeysTo(editor, "--delay 150 Tab Tab Tab Tab Tab ctrl+a" + KeysTyping(c.from) + " Tab Tab ctrl+a" +
+                           KeysTyping(c.to) + " Return" + KeysTyping(c.takeOff) + " Tab" + KeysTyping(c.landing) +
+                           " Tab");
+        const Picture page = Shot(editor);
+        Click(editor, page.width - 75, page.height - 25); // Finish
+        const std::string question = WaitWindow("^Vantelbo$");
+        ASSERT_FALSE(question.empty()) << "no question";
+        KeysTo(question, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return !Shown("^Vantelbo$"); }, 60)) << "the question stays";
+        EXPECT_TRUE(Shown("Neuer Eintrag")) << "the editor closed";
+        EXPECT_EQ(flights, Stored("SELECT COUNT(*) FROM Log")) << "the flight was stored";
+        if (Shown("Neuer Eintrag"))
+            KeysTo(editor, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return !Shown("Neuer Eintrag"); }, 60)) << "the editor stays open";
+        EXPECT_EQ(flights, Stored("SELECT COUNT(*) FROM Log")) << "the flight was stored";
+    }
+}
+
+// Text pasted into a count field keeps only what typing it would keep: the
+// remark "Ab7cD" copied by Ctrl+C and pasted by Ctrl+V after the 3 typed
+// into the ILS field gives 37.
+TEST_F(TypingJourney, APasteIntoACountFieldKeepsOnlyItsDigits)
+{
+    Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=1,"
+         "IsCostActive=0");
+    Store(Flight());
+    const std::string editor = StartNewFlightEditor();
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    // As above, to page Note with IFR ticked, whose first field is ILS; on
+    // to the remark past the other five approaches, the passengers and
+    // their button; the remark copied, and back to ILS.
+    Run("xdotool key --clearmodifiers --delay 120 ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
+        KeysTyping("EDDM") + " Return" + KeysTyping("08:00") + " Tab" + KeysTyping("09:00") +
+        " Tab Return space Return Tab Tab Tab Tab Tab Tab Tab Tab" + KeysTyping("Ab7cD") +
+        " ctrl+a ctrl+c shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a 3 "
+        "ctrl+v Tab");
+    ASSERT_TRUE(FinishAndReopen(editor));
+    EXPECT_EQ("37|Ab7cD", Stored("SELECT ApproachesIls,Comment FROM Log WHERE Id=(SELECT MAX(Id) FROM Log)"));
+}
+
+// Every shortcut of the main window works wherever the pointer rests in
+// it: on a list's tab bar after a click, on the navigation bar and on a
+// list's header, each lit under the pointer. A view's shortcut and Ctrl+N
+// open that view's editor.
+TEST_F(TypingJourney, TheMainWindowsShortcutsWorkWhereverThePointerRests)
+{
+    Exec(wxString::Format("UPDATE Settings SET ActiveModules=%d,IsCostActive=1",
+                          doc->GetSettings()->GetActiveModules() | CQuillavenDoc::ModuleAircraftLog));
+    KeepAircraftLog(sep, "2020-01-01");
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    KeysTo(main, "ctrl+k");
+    const Picture window = Shot(main);
+    const struct
+    {
+        const char* what;
+        int x, y; // where the pointer rests (from the bottom where negative)
+        bool click; // clicked there first
+        const char* keys;
+        const char* editor;
+    } cases[] = {
+        {"the cost list's tab bar", 215, -18, true, "ctrl+b", "Neuer Eintrag"},
+        {"the navigation bar", 70, -75, false, "ctrl+m", "Neues Muster"},
+        {"a list's header", 600, 64, false, "ctrl+p", "Neue Person"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int y = c.y < 0 ? window.height + c.y : c.y;
+        // The window is active before the pointer comes: asked again after,
+        // the window manager's request would end what the pointer began.
+        Activate(main);
+        if (c.click)
+            Click(main, c.x, y);
+        // The pointer moves on a little and rests there.
+        Run("xdotool mousemove --window " + main + " " + std::to_string(c.x + 1) + " " + std::to_string(y));
+        Run("xdotool mousemove --sync --window " + main + " " + std::to_string(c.x + 2) + " " + std::to_string(y));
+        Run(std::string("xdotool key --clearmodifiers ") + c.keys);
+        Run("xdotool key --clearmodifiers ctrl+n");
+        const std::string editor = WaitWindow(c.editor, 30);
+        EXPECT_FALSE(editor.empty()) << "no " << c.editor;
+        if (!editor.empty())
+            KeysTo(editor, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return !Shown(c.editor); }, 60));
+    }
+}

@@ -780,6 +780,9 @@ TEST(MessageBoxHandler, StylesAndAnswersBothWays)
         // A question closed without an answer is a "No", never a Cancel it
         // does not have.
         {MB_YESNO | MB_DEFBUTTON2, wxID_CANCEL, wxYES_NO | wxNO_DEFAULT, IDNO},
+        // ... or a "Yes" where the caller says that "Yes" changes nothing.
+        {MB_YESNO | MB_ESCAPEYES, wxID_CANCEL, wxYES_NO, IDYES},
+        {MB_YESNO | MB_ESCAPEYES, wxID_NO, wxYES_NO, IDNO},
         {MB_YESNOCANCEL | MB_DEFBUTTON2, wxID_NO, wxYES_NO | wxCANCEL | wxNO_DEFAULT, IDNO},
         {MB_YESNOCANCEL | MB_ICONERROR | MB_DEFBUTTON3, wxID_CANCEL,
          wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_ERROR, IDCANCEL},
