@@ -685,6 +685,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
     app.GetCountrys().Fill(CTranslator::GetLanguage());
     SetPortableEdition(app.IsPortable());
+    // A settings file that could not be read was kept: said once, before
+    // the start picture, with where it lies.
+    if (const CString notice = config->TakeUnreadableNotice(); !notice.empty())
+        KxMessageBox(notice, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
 
     // 10. Splash, at least 2500 ms, kept painted.
     auto* splash = new CKxSplashThread();

@@ -7,11 +7,15 @@
 #include "core/KxRecentFileList.h"
 #include "core/KxRegistryEx.h"
 #include "core/KxXMLFile.h"
+#include "core/StringIds.h"
+#include "core/Translator.h"
 #include "platform/Ansi.h"
 
 #include <wx/confbase.h>
 
 #include <climits>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,8 +161,9 @@ bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& n
         // form until it is asked for.
         CString name;
         std::string value;
+        // A setting without a name (a hand edit) is passed over alone.
         if (!parser->GetAttribute("name", name))
-            return false;
+            return true;
         const std::string key = KxToAnsi(name);
         parser->GetAttributeRaw("value", value);
         AddChild(key, std::make_unique<CNode>(false, value));
@@ -284,6 +289,47 @@ bool CKxConfig::OnStartElement(CKxXMLParser* parser, const std::string& name)
     return true;
 }
 
+CKxConfig::ReadOutcome CKxConfig::ReadFile(const CString& path, CString* reason)
+{
+    m_root = std::make_unique<CNode>(true);
+    std::string bytes;
+    {
+        std::ifstream in(KxFsPath(path), std::ios::binary);
+        if (!in)
+            return ReadOutcome::Missing;
+        std::ostringstream all;
+        all << in.rdbuf();
+        if (in.bad())
+            return ReadOutcome::Missing;
+        bytes = all.str();
+    }
+    // A file without any element (emptied by a crash or a full disk
+    // elsewhere) holds nothing to keep.
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
+        return ReadOutcome::Missing;
+    m_sawElement = false;
+    // Read as XML reads it. A damaged reference ("&" without one) stays
+    // one value's damage; it never costs the settings after it.
+    CKxXMLParser parser(this);
+    if (parser.ParseBytes(CKxXMLParser::MendReferences(bytes)) && m_sawElement)
+        return ReadOutcome::Read;
+    if (reason)
+        *reason = parser.GetErrorText();
+    return ReadOutcome::Unreadable;
+}
+
+CString CKxConfig::KeepUnreadable(const CString& path)
+{
+    for (int n = 1; n < 100; ++n)
+    {
+        const CString kept = path + ".unreadable" + (n > 1 ? wxString::Format("-%d", n) : wxString());
+        if (KxFileExists(kept))
+            continue;
+        return ::rename(KxFsPath(path).c_str(), KxFsPath(kept).c_str()) == 0 ? kept : CString();
+    }
+    return CString();
+}
+
 void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CString& path)
 {
     m_mode = mode;
@@ -291,6 +337,8 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
     m_path.clear();
     m_root.reset();
     m_recentFiles.reset();
+    m_unreadableKeptAs.clear();
+    m_unreadableFromBackup = false;
 
     if (mode == ModeFile)
     {
@@ -298,20 +346,17 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
         if (!path.empty())
         {
             m_path = path;
-            // A file without any element (emptied by a crash or a full
-            // disk elsewhere) is as unreadable as a damaged one.
-            m_sawElement = false;
-            // A damaged value ("&" without a reference) stays one value's
-            // damage; it never costs the settings after it.
-            CKxXMLParser parser(this);
-            parser.SetRefuseBadReferences(false);
-            const bool read = parser.ParseFile(path) && m_sawElement;
-            if (!read && KxFileExists(path + ".bak"))
+            const ReadOutcome outcome = ReadFile(path, nullptr);
+            // A file that cannot be read is kept as it is, under another
+            // name, before anything replaces it: the next save would
+            // otherwise write over it, and a hand edit would be gone.
+            if (outcome == ReadOutcome::Unreadable)
+                m_unreadableKeptAs = KeepUnreadable(path);
+            if (outcome != ReadOutcome::Read && KxFileExists(path + ".bak"))
             {
-                m_root = std::make_unique<CNode>(true);
-                CKxXMLParser backup(this);
-                backup.SetRefuseBadReferences(false);
-                backup.ParseFile(path + ".bak");
+                // Without a backup what was read before the fault stays.
+                ReadFile(path + ".bak", nullptr);
+                m_unreadableFromBackup = true;
             }
             m_root->DropDiscarded();
         }
@@ -328,6 +373,25 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
             file = combined;
         (*m_recentFiles)[i - 1] = file;
     }
+}
+
+CString CKxConfig::TakeUnreadableNotice()
+{
+    if (m_unreadableKeptAs.empty())
+        return CString();
+    // The reason is read again from the kept file, in the language the
+    // program speaks now (the file was read before the language was known).
+    CString reason;
+    CKxConfig again;
+    again.ReadFile(m_unreadableKeptAs, &reason);
+    CString text = CTranslator::GetText(m_unreadableFromBackup ? IDS_CONFIG_UNREADABLE_BACKUP_READ
+                                                               : IDS_CONFIG_UNREADABLE);
+    text.Replace("%1", m_path);
+    text.Replace("%2", reason);
+    text.Replace("%3", m_unreadableKeptAs);
+    text.Replace("%4", m_path + ".bak");
+    m_unreadableKeptAs.clear();
+    return text;
 }
 
 bool CKxConfig::Save()

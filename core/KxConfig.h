@@ -83,10 +83,16 @@ public:
     CKxConfig(const CKxConfig&) = delete;
     CKxConfig& operator=(const CKxConfig&) = delete;
 
-    // Opens the store. In file mode the file at path is read; when it cannot
-    // be read and "<path>.bak" exists, that backup is read instead. With a
-    // recent-file count the list is created and loaded.
+    // Opens the store. In file mode the file at path is read as XML reads
+    // it; when it cannot be read and "<path>.bak" exists, that backup is read
+    // instead. A file that is there and cannot be read is first kept under
+    // another name ("<path>.unreadable", numbered when that is taken). With
+    // a recent-file count the list is created and loaded.
     void Init(int mode, int recentFileCount, bool relativePaths, const CString& path = CString());
+    // Once after Init kept an unreadable file: what the pilot is told (the
+    // file, what is wrong and in which line, where it is kept, what was
+    // read instead), in the program's language; empty otherwise.
+    CString TakeUnreadableNotice();
     // Writes the recent-file list into the store and, in file mode, the
     // file: the new file is complete before it replaces the old one, which
     // is kept as "<path>.bak". False when the file could not be written (the
@@ -143,6 +149,19 @@ public:
     static bool CombineWithFolder(const CString& file, const CString& relative, CString& combined);
 
 private:
+    enum class ReadOutcome
+    {
+        Read,
+        Missing, // no file, or one without anything but blanks
+        Unreadable,
+    };
+    // Reads the file into a new tree; reason, when given, gets what the
+    // reader found wrong.
+    ReadOutcome ReadFile(const CString& path, CString* reason);
+    // Moves the file to a free "<path>.unreadable" name: that name, or
+    // empty when it could not be moved.
+    static CString KeepUnreadable(const CString& path);
+
     const std::string* FindRaw(const std::string& section, const std::string& key) const;
     void SetRaw(const std::string& section, const std::string& key, const std::string& text);
     CString RegistryEntry(const std::string& section, const std::string& key) const;
@@ -155,4 +174,6 @@ private:
     std::unique_ptr<CRecentFileList> m_recentFiles;
     bool m_relativePaths = false;
     bool m_sawElement = false; // the file being read had an element
+    CString m_unreadableKeptAs; // where Init kept a file it could not read
+    bool m_unreadableFromBackup = false; // and the backup was read instead
 };

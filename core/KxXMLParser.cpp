@@ -964,6 +964,57 @@ int XmlUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info)
 }
 } // namespace
 
+std::string CKxXMLParser::MendReferences(const std::string& bytes, size_t* mended)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (n >= 2 && (p[0] == 0 || p[1] == 0 || (p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
+        return bytes;
+    std::string out;
+    out.reserve(n + 16);
+    size_t i = 0;
+    // Markup whose "&" is no reference, copied up to its end.
+    const auto copyThrough = [&](const char* end) {
+        const size_t at = bytes.find(end, i);
+        const size_t stop = at == std::string::npos ? n : at + std::strlen(end);
+        out.append(bytes, i, stop - i);
+        i = stop;
+    };
+    while (i < n)
+    {
+        const char c = bytes[i];
+        if (c == '<')
+        {
+            if (bytes.compare(i, 4, "<!--") == 0)
+                copyThrough("-->");
+            else if (bytes.compare(i, 9, "<![CDATA[") == 0)
+                copyThrough("]]>");
+            else if (bytes.compare(i, 2, "<?") == 0)
+                copyThrough("?>");
+            else
+                out += bytes[i++];
+            continue;
+        }
+        if (c != '&' || IsXmlReference(bytes, i))
+        {
+            out += bytes[i++];
+            continue;
+        }
+        if (mended)
+            ++*mended;
+        unsigned long code = 0;
+        size_t after = 0;
+        if (i + 1 < n && p[i + 1] == '#' && ReadNumber(p, n, i, code, after))
+        {
+            i = after;
+            continue;
+        }
+        out += "&amp;";
+        ++i;
+    }
+    return out;
+}
+
 bool CKxXMLParser::XmlBegin(const char* encoding)
 {
     XmlEnd();

@@ -65,6 +65,14 @@ public:
     // Parses a whole document held as bytes, as a file's bytes are read:
     // the XML declaration names the encoding, UTF-8 without one.
     bool ParseBytes(const std::string& bytes);
+    // The bytes of a document with its damaged references mended, so that
+    // one damaged value of a hand-edited file costs only that value: an "&"
+    // that begins no reference stands for itself ("&amp;"), and a number
+    // reference that names no character XML can carry (an old writer put
+    // control characters so) is left out. Comments, CDATA sections and
+    // processing instructions are kept as they are; a UTF-16 document is
+    // returned unchanged. mended, when given, counts what was mended.
+    static std::string MendReferences(const std::string& bytes, size_t* mended = nullptr);
     // Clears all parse state except the root observer and the setting below.
     void Reset();
     // Where references are read loosely: comments, processing instructions

@@ -81,3 +81,9 @@ constexpr unsigned IDS_DISK_WRITE_PROTECTED = 6746; // "The disk is write-protec
 constexpr unsigned IDS_FILE_NOT_WRITTEN = 6747; // "The file could not be written."
 constexpr unsigned IDS_FILE_TOO_LARGE = 6865; // "The file would be larger than the system or the disk allows."
 constexpr unsigned IDS_FILE_LOCKED = 6871; // "The file is locked by another program."
+
+// The settings file could not be read: "%1" the file, "%2" what is wrong and
+// in which line, "%3" where it was kept, "%4" the backup read instead.
+constexpr unsigned IDS_CONFIG_UNREADABLE_BACKUP_READ = 7294;
+// The same without a backup: what was read up to the fault applies.
+constexpr unsigned IDS_CONFIG_UNREADABLE = 7295;

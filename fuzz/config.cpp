@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = fuzz::WriteFile("Quillaven.config", bytes);
     const CString file = wxString::FromUTF8(path);
     std::remove((path + ".bak").c_str());
+    std::remove((path + ".unreadable").c_str());
 
     CKxConfig config;
     config.Init(CKxConfig::ModeFile, 4, true, file);

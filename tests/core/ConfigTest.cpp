@@ -1,6 +1,7 @@
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
 #include "core/KxRegistryEx.h"
+#include "core/Translator.h"
 #include "support/OwnProcess.h"
 #include "support/TempDir.h"
 
@@ -189,7 +190,7 @@ TEST(ConfigFile, DamagedFileFallsBackToTheBackup)
     TempDir dir;
     const std::string path = dir.File("Quillaven.config");
     const std::string damaged = ConfigFile("<Settings><setting name=\"Language\" value=\"1\"/>"
-                                           "<setting value=\"no name\"/><setting name=\"After\" value=\"1\"/>"
+                                           "<setting name=\"Broken\" value=\"1\"<setting name=\"After\" value=\"1\"/>"
                                            "</Settings>");
     WriteBytes(path, damaged);
     {
@@ -221,6 +222,109 @@ TEST(ConfigFile, DamagedFileFallsBackToTheBackup)
     CKxConfig config;
     config.Init(CKxConfig::ModeFile, 0, false, path);
     EXPECT_EQ(config.GetInt("Settings", "Language", 7), 0);
+}
+
+// Files edited by hand or written by another tool, read as XML reads them:
+// eight values around the edit, all of them kept. A damaged reference costs
+// that value alone; a file no XML reader reads is kept as it was, under
+// another name, before the backup is read, and said once.
+TEST(ConfigFile, HandEditedFilesKeepEveryValue)
+{
+    const std::string before = "<Dialogs><setting name=\"One\" value=\"1\"/><setting name=\"Two\" value=\"2\"/>\r\n"
+                               "<setting name=\"Three\" value=\"3\"/></Dialogs>\r\n";
+    const std::string after = "<Window><setting name=\"Five\" value=\"5\"/><setting name=\"Six\" value=\"6\"/>"
+                              "<setting name=\"Seven\" value=\"7\"/><setting name=\"Eight\" value=\"8\"/></Window>\r\n";
+    const struct
+    {
+        const char* name;
+        std::string edit; // holds the fourth value, "Width" of "Print"
+        const char* width; // what it reads as
+    } cases[] = {
+        {"comment", "<!-- Drucker von Hand --><Print><setting name=\"Width\" value=\"1234\"/></Print>", "1234"},
+        {"processing instruction", "<?editor saved by hand?><Print><setting name=\"Width\" value=\"1234\"/></Print>",
+         "1234"},
+        {"single quotes", "<Print><setting name='Width' value='1234'/></Print>", "1234"},
+        {"CDATA section", "<Print><![CDATA[<setting name=\"Width\" value=\"1\"/> & ]]>"
+                          "<setting name=\"Width\" value=\"1234\"/></Print>",
+         "1234"},
+        {"blanks and line breaks", "<Print >\r\n\t<setting\r\n name = \"Width\"\tvalue = \"1234\" />\r\n</Print >",
+         "1234"},
+        {"bare ampersand", "<Print><setting name=\"Width\" value=\"12 & 34\"/></Print>", "12 & 34"},
+        {"unknown entity", "<Print><setting name=\"Width\" value=\"12&nbsp;34\"/></Print>", "12&nbsp;34"},
+        {"control character of an older writer", "<Print><setting name=\"Width\" value=\"12&#x01;34\"/></Print>",
+         "1234"},
+        {"setting without a name", "<Print><setting value=\"9\"/><setting name=\"Width\" value=\"1234\"/></Print>",
+         "1234"},
+    };
+    for (const auto& c : cases)
+    {
+        TempDir dir;
+        const std::string path = dir.File("Quillaven.config");
+        const std::string bytes = ConfigFile(before + c.edit + "\r\n" + after);
+        WriteBytes(path, bytes);
+        WriteBytes(path + ".bak", ConfigFile("<Dialogs><setting name=\"One\" value=\"old\"/></Dialogs>"));
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        EXPECT_EQ(config.GetString("Print", "Width"), W(c.width)) << c.name;
+        const char* const keys[][3] = {{"Dialogs", "One", "1"},  {"Dialogs", "Two", "2"},   {"Dialogs", "Three", "3"},
+                                       {"Window", "Five", "5"},  {"Window", "Six", "6"},    {"Window", "Seven", "7"},
+                                       {"Window", "Eight", "8"}};
+        for (const auto& k : keys)
+            EXPECT_EQ(config.GetString(k[0], k[1]), k[2]) << c.name << ": " << k[1];
+        EXPECT_TRUE(config.TakeUnreadableNotice().empty()) << c.name;
+        EXPECT_EQ(ReadBytes(path), bytes) << c.name << ": the file stays as it was until it is saved";
+        EXPECT_FALSE(std::filesystem::exists(path + ".unreadable")) << c.name;
+    }
+}
+
+TEST(ConfigFile, AFileNoXmlReaderReadsIsKeptAndSaidOnce)
+{
+    const int language = CTranslator::GetLanguage();
+    CTranslator::SetLanguage(CTranslator::English);
+    // The end tag of "Print" is misspelt in line 5.
+    const std::string unreadable = ConfigFile("<Dialogs><setting name=\"One\" value=\"1\"/></Dialogs>\r\n"
+                                              "<Print><setting name=\"Width\" value=\"1234\"/>\r\n</Prnt>\r\n"
+                                              "<Window><setting name=\"Five\" value=\"5\"/></Window>\r\n");
+    for (const bool backup : {false, true})
+    {
+        TempDir dir;
+        const std::string path = dir.File("Quillaven.config");
+        WriteBytes(path, unreadable);
+        if (backup)
+            WriteBytes(path + ".bak", ConfigFile("<Dialogs><setting name=\"One\" value=\"old\"/></Dialogs>"));
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        // Without a backup what was read before the fault stays.
+        EXPECT_EQ(config.GetString("Dialogs", "One"), backup ? "old" : "1") << backup;
+        EXPECT_EQ(config.GetString("Window", "Five"), "") << backup;
+        // Kept byte for byte, under a name beside the file.
+        const std::string kept = path + ".unreadable";
+        EXPECT_FALSE(std::filesystem::exists(path)) << backup;
+        EXPECT_EQ(ReadBytes(kept), unreadable) << backup;
+        const std::string notice = config.TakeUnreadableNotice().utf8_string();
+        EXPECT_NE(notice.find(kept), std::string::npos) << notice;
+        EXPECT_NE(notice.find("Line 5"), std::string::npos) << notice;
+        EXPECT_EQ(notice.find(path + ".bak") != std::string::npos, backup) << notice;
+        EXPECT_TRUE(config.TakeUnreadableNotice().empty()) << "said once";
+
+        // The save writes a new file; the kept one and the backup stay.
+        config.SetString("Window", "Six", "6");
+        ASSERT_TRUE(config.Save());
+        EXPECT_EQ(ReadBytes(kept), unreadable);
+        CKxConfig next;
+        next.Init(CKxConfig::ModeFile, 0, false, path);
+        EXPECT_EQ(next.GetString("Window", "Six"), "6");
+        EXPECT_TRUE(next.TakeUnreadableNotice().empty());
+
+        // A second unreadable file does not take the place of the first.
+        WriteBytes(path, unreadable + "<");
+        CKxConfig third;
+        third.Init(CKxConfig::ModeFile, 0, false, path);
+        EXPECT_EQ(ReadBytes(kept), unreadable);
+        EXPECT_EQ(ReadBytes(path + ".unreadable-2"), unreadable + "<");
+        EXPECT_NE(third.TakeUnreadableNotice().utf8_string().find(path + ".unreadable-2"), std::string::npos);
+    }
+    CTranslator::SetLanguage(language);
 }
 
 TEST(ConfigFile, ReadsSectionsSixtyFourLevelsDeep)
