@@ -184,6 +184,14 @@ bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& n
     return true;
 }
 
+void CKxConfig::CNode::RestoreMarked()
+{
+    CKxXMLParser::RestoreMarked(m_value);
+    if (m_children)
+        for (auto& [name, child] : *m_children)
+            child->RestoreMarked();
+}
+
 void CKxConfig::CNode::DropDiscarded()
 {
     m_discarded.clear();
@@ -310,8 +318,14 @@ CKxConfig::ReadOutcome CKxConfig::ReadFile(const CString& path, CString* reason)
     m_sawElement = false;
     // Read as XML reads it. A damaged reference ("&" without one) stays
     // one value's damage; it never costs the settings after it.
+    // A control character an older writer put into a value as a reference
+    // comes back as that character.
+    bool marked = false;
     CKxXMLParser parser(this);
-    if (parser.ParseBytes(CKxXMLParser::MendReferences(bytes)) && m_sawElement)
+    const bool read = parser.ParseBytes(CKxXMLParser::MendReferences(bytes, nullptr, &marked)) && m_sawElement;
+    if (marked)
+        m_root->RestoreMarked();
+    if (read)
         return ReadOutcome::Read;
     if (reason)
         *reason = parser.GetErrorText();
@@ -461,7 +475,7 @@ void CKxConfig::SetString(const std::string& section, const std::string& key, co
             CKxRegistryEx::ChangedUserStore();
     }
     else if (IsFile())
-        SetRaw(section, key, CKxXMLFile::Escape(value, 0));
+        SetRaw(section, key, CKxXMLFile::Escape(value, 0, false));
 }
 
 int CKxConfig::GetInt(const std::string& section, const std::string& key, int defaultValue) const

@@ -66,6 +66,8 @@ public:
         // Removes all children.
         void Clear();
         // Frees the sections that were read but not kept (repeated names).
+        // Every value of mended bytes with its marks turned back.
+        void RestoreMarked();
         void DropDiscarded();
 
     private:

@@ -94,7 +94,7 @@ CKxXMLFile::~CKxXMLFile()
     Close();
 }
 
-void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encoding)
+void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encoding, bool xmlCharsOnly)
 {
     if (text.empty())
         return;
@@ -126,7 +126,13 @@ void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encodi
             continue;
         }
         unsigned long c = static_cast<unsigned long>(p[i]);
-        if (c < 0x20)
+        // A character XML cannot carry (a control character, a surrogate
+        // half alone, U+FFFE, U+FFFF) becomes a blank: every reader refuses
+        // a document that holds it, even as a reference.
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF;
+        if (xmlCharsOnly && !pair && !KxIsXmlChar(c))
+            out += ' ';
+        else if (c < 0x20)
             AppendReference(out, c, 2);
         else if (c < 0x80)
         {
@@ -175,10 +181,10 @@ void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encodi
     }
 }
 
-std::string CKxXMLFile::Escape(const CString& text, int encoding)
+std::string CKxXMLFile::Escape(const CString& text, int encoding, bool xmlCharsOnly)
 {
     std::string out;
-    AppendEscaped(out, text, encoding);
+    AppendEscaped(out, text, encoding, xmlCharsOnly);
     return out;
 }
 

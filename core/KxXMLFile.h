@@ -147,10 +147,12 @@ public:
                                   const CString& v5, const std::string& a6, const CString& v6);
 
     // The escaped and encoded 8-bit form of a text, exactly as the writer
-    // puts it into a document.
-    static std::string Escape(const CString& text, int encoding);
+    // puts it into a document; a character XML cannot carry is written as a
+    // blank. Without xmlCharsOnly such a character is written as a reference
+    // (a raw form held in memory, never a document).
+    static std::string Escape(const CString& text, int encoding, bool xmlCharsOnly = true);
     // The same, appended to out.
-    static void AppendEscaped(std::string& out, const CString& text, int encoding);
+    static void AppendEscaped(std::string& out, const CString& text, int encoding, bool xmlCharsOnly = true);
 
     // Number of elements started and not yet ended.
     size_t GetDepth() const { return m_open.size(); }

@@ -964,12 +964,38 @@ int XmlUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info)
 }
 } // namespace
 
-std::string CKxXMLParser::MendReferences(const std::string& bytes, size_t* mended)
+namespace {
+// Plane 16 holds the marks of mended references: U+100000 plus the code.
+constexpr unsigned long kMarkBase = 0x100000;
+
+// Whether the bytes hold a character of plane 16 of their own, as UTF-8 or
+// as a reference: then no mark could be told from it.
+bool HoldsPlaneSixteen(const std::string& bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (p[i] == 0xF4)
+            return true;
+        unsigned long code = 0;
+        size_t after = 0;
+        if (p[i] == '&' && ReadNumber(p, n, i, code, after) && code >= kMarkBase)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+std::string CKxXMLParser::MendReferences(const std::string& bytes, size_t* mended, bool* marked)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    if (marked)
+        *marked = false;
     if (n >= 2 && (p[0] == 0 || p[1] == 0 || (p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
         return bytes;
+    const bool mark = marked && !HoldsPlaneSixteen(bytes);
     std::string out;
     out.reserve(n + 16);
     size_t i = 0;
@@ -1006,6 +1032,13 @@ std::string CKxXMLParser::MendReferences(const std::string& bytes, size_t* mende
         size_t after = 0;
         if (i + 1 < n && p[i + 1] == '#' && ReadNumber(p, n, i, code, after))
         {
+            if (mark && code <= 0xFFFF)
+            {
+                char reference[16];
+                std::snprintf(reference, sizeof reference, "&#x%lX;", kMarkBase + code);
+                out += reference;
+                *marked = true;
+            }
             i = after;
             continue;
         }
@@ -1013,6 +1046,29 @@ std::string CKxXMLParser::MendReferences(const std::string& bytes, size_t* mende
         ++i;
     }
     return out;
+}
+
+void CKxXMLParser::RestoreMarked(std::string& raw)
+{
+    if (raw.find('\xF4') == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(raw.data() + i);
+        if (b[0] == 0xF4 && i + 3 < raw.size() && b[1] >= 0x80 && b[1] <= 0x8F)
+        {
+            const unsigned long code = ((b[1] & 0x3Fu) << 12) | ((b[2] & 0x3Fu) << 6) | (b[3] & 0x3Fu);
+            char reference[16];
+            std::snprintf(reference, sizeof reference, "&#x%lX;", code);
+            out += reference;
+            i += 3;
+            continue;
+        }
+        out += raw[i];
+    }
+    raw.swap(out);
 }
 
 bool CKxXMLParser::XmlBegin(const char* encoding)

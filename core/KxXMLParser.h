@@ -68,11 +68,18 @@ public:
     // The bytes of a document with its damaged references mended, so that
     // one damaged value of a hand-edited file costs only that value: an "&"
     // that begins no reference stands for itself ("&amp;"), and a number
-    // reference that names no character XML can carry (an old writer put
-    // control characters so) is left out. Comments, CDATA sections and
+    // reference that names no character XML can carry is left out, or, with
+    // marked given, stands as a mark that RestoreMarked turns back into the
+    // reference (an older writer put control characters so, and a value it
+    // wrote keeps them). Marks are characters of plane 16, U+100000 plus the
+    // code; a document that holds such a character of its own gets none
+    // (marked says whether there are any). Comments, CDATA sections and
     // processing instructions are kept as they are; a UTF-16 document is
     // returned unchanged. mended, when given, counts what was mended.
-    static std::string MendReferences(const std::string& bytes, size_t* mended = nullptr);
+    static std::string MendReferences(const std::string& bytes, size_t* mended = nullptr, bool* marked = nullptr);
+    // In a raw value (GetAttributeRaw) of mended bytes: each mark back into
+    // the reference it stands for, which Decode reads loosely.
+    static void RestoreMarked(std::string& raw);
     // Clears all parse state except the root observer and the setting below.
     void Reset();
     // Where references are read loosely: comments, processing instructions

@@ -251,8 +251,13 @@ TEST(ConfigFile, HandEditedFilesKeepEveryValue)
          "1234"},
         {"bare ampersand", "<Print><setting name=\"Width\" value=\"12 & 34\"/></Print>", "12 & 34"},
         {"unknown entity", "<Print><setting name=\"Width\" value=\"12&nbsp;34\"/></Print>", "12&nbsp;34"},
+        // An older writer put control characters so: the value keeps them.
         {"control character of an older writer", "<Print><setting name=\"Width\" value=\"12&#x01;34\"/></Print>",
-         "1234"},
+         "12\x01" "34"},
+        // Beside a character of plane 16, which the reading cannot tell from
+        // its own marks, the control character is left out.
+        {"control character beside plane 16",
+         "<Print><setting name=\"Width\" value=\"&#x10FFFD;12&#x01;34\"/></Print>", "\xF4\x8F\xBF\xBD" "1234"},
         {"setting without a name", "<Print><setting value=\"9\"/><setting name=\"Width\" value=\"1234\"/></Print>",
          "1234"},
     };

@@ -1,4 +1,5 @@
 #include "core/KxXMLFile.h"
+#include "support/Capture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,9 @@ TEST(XmlWriter, EscapesEveryCharacterClass)
         {"  ", "  ", "  "},
         {" a ", " a ", " a "},
         {"\t\r\n", "&#x09;&#x0D;&#x0A;", "&#x09;&#x0D;&#x0A;"},
-        {wxString(wxUniChar(0x1F)), "&#x1F;", "&#x1F;"},
+        // Characters XML cannot carry, even as references: a blank each.
+        {wxString(wxUniChar(0x1F)), " ", " "},
+        {W("a\x01") + wxUniChar(0xFFFE) + wxUniChar(0xFFFF) + "b", "a   b", "a   b"},
         {"&<>\"'", "&amp;&lt;&gt;&quot;&apos;", "&amp;&lt;&gt;&quot;&apos;"},
         {"a~\x7F", "a~\x7F", "a~\x7F"},
         {W("\xC3\xA4"), "\xC3\xA4", "\xE4"}, // U+00E4
@@ -67,7 +70,37 @@ TEST(XmlWriter, EscapesEveryCharacterClass)
     pair += wxUniChar(0xD83D);
     pair += wxUniChar(0xDE00);
     EXPECT_EQ(CKxXMLFile::Escape(pair, 0), "&#x1F600;");
-    EXPECT_EQ(CKxXMLFile::Escape(wxString(wxUniChar(0xD83D)), 0), "&#xD83D;");
+    EXPECT_EQ(CKxXMLFile::Escape(wxString(wxUniChar(0xD83D)), 0), " ") << "a surrogate half alone";
+    EXPECT_EQ(CKxXMLFile::Escape(wxString("x") + wxUniChar(0xDE00) + wxUniChar(0xD83D), 0), "x  ");
+}
+
+// Whatever a value holds, the document the writer makes is read by another
+// XML reader (Python's), in both encodings: each character XML cannot carry
+// comes back as a blank, every other one as it was.
+TEST(XmlWriter, EveryValueLeavesADocumentAnotherReaderReads)
+{
+    TempDir dir;
+    wxString value = "a";
+    for (unsigned c : {0x01u, 0x08u, 0x0Bu, 0x1Fu, 0xD83Du, 0xFFFEu, 0xFFFFu})
+        value += wxUniChar(c);
+    value += W("\t\xC3\xA4\xE2\x82\xAC");
+    value += wxUniChar(0xD83D);
+    value += wxUniChar(0xDE00);
+    value += "z";
+    const std::string expected = "a" + std::string(7, ' ') + "\t\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80z";
+    const std::string script = "import sys, xml.etree.ElementTree as ET\n"
+                               "e = ET.parse(sys.argv[1]).getroot().find('v')\n"
+                               "sys.stdout.buffer.write((e.get('a') + '|' + e.text).encode('utf-8'))\n";
+    for (int encoding : {0, 1})
+    {
+        const std::string path = dir.File("probe" + std::to_string(encoding) + ".xml");
+        CKxXMLFile xml(encoding, false, 0);
+        ASSERT_TRUE(xml.Open(path));
+        xml.StartElement("probe");
+        xml.WriteElementWithOneAttr("v", value, "a", value);
+        ASSERT_TRUE(xml.Close());
+        EXPECT_EQ(RunPythonReader(dir.Path(), script, path), expected + "|" + expected) << encoding;
+    }
 }
 
 TEST(XmlWriter, IndentedDocumentKeepsEmptyValues)
