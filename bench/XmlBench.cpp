@@ -243,7 +243,7 @@ QV_BENCH(xml_huge_attribute)
     };
     const size_t mb = 1024 * 1024;
     for (const Case c : {Case{1 * mb, 0}, Case{2 * mb, 0}, Case{4 * mb, 0}, Case{8 * mb, 0}, Case{8 * mb, 8 * mb},
-                         Case{0, 8 * mb}})
+                         Case{0, 1 * mb}, Case{0, 2 * mb}, Case{0, 4 * mb}, Case{0, 8 * mb}})
     {
         const std::string path = workFolder + "/huge.xml";
         {
