@@ -7,6 +7,7 @@
 #include "core/KxXMLParser.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -196,4 +197,75 @@ QV_BENCH(xml)
 {
     (void)workFolder;
     RunXmlBench();
+}
+
+namespace {
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// An exchange-shaped document whose first flight carries one attribute of
+// attributeBytes (a remark of words) and, when given, text of textBytes;
+// a few ordinary flights follow.
+std::string HugeAttributeDocument(size_t attributeBytes, size_t textBytes)
+{
+    static const char* words[] = {"Platzrunden ", "mit ", "Fluglehrer, ", "Querwind ", "aus ", "West; ", "EDTY "};
+    auto fill = [](std::string& out, size_t bytes) {
+        const size_t end = out.size() + bytes;
+        for (size_t i = 0; out.size() < end; ++i)
+            out += words[i % 7];
+        out.resize(end);
+    };
+    std::string doc = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<quillaven version=\"2.0\">\n<log>\n"
+                      "<item id=\"1\" mod=\"2024-03-05T10:00:00Z\" remark=\"";
+    fill(doc, attributeBytes);
+    doc += "\">\n<date>2024-03-05</date>\n<remark>";
+    fill(doc, textBytes);
+    doc += "</remark>\n</item>\n";
+    for (int i = 2; i < 200; ++i)
+        doc += "<item id=\"" + std::to_string(i) +
+               "\" mod=\"2024-03-05T10:00:00Z\"><date>2024-03-05</date><from>EDDS</from></item>\n";
+    return doc + "</log>\n</quillaven>\n";
+}
+} // namespace
+
+// One huge attribute (or text) at the start of an exchange file: the
+// reading stays linear in the file's size, so the CPU seconds per MB stay
+// flat from 1 to 8 MB.
+QV_BENCH(xml_huge_attribute)
+{
+    struct Case
+    {
+        size_t attribute, text;
+    };
+    const size_t mb = 1024 * 1024;
+    for (const Case c : {Case{1 * mb, 0}, Case{2 * mb, 0}, Case{4 * mb, 0}, Case{8 * mb, 0}, Case{8 * mb, 8 * mb},
+                         Case{0, 1 * mb}, Case{0, 2 * mb}, Case{0, 4 * mb}, Case{0, 8 * mb}})
+    {
+        const std::string path = workFolder + "/huge.xml";
+        {
+            const std::string doc = HugeAttributeDocument(c.attribute, c.text);
+            FILE* f = std::fopen(path.c_str(), "wb");
+            if (!f || std::fwrite(doc.data(), 1, doc.size(), f) != doc.size())
+            {
+                std::printf("xml_huge_attribute: cannot write %s\n", path.c_str());
+                if (f)
+                    std::fclose(f);
+                return;
+            }
+            std::fclose(f);
+        }
+        const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / static_cast<double>(mb);
+        ImportLikeObserver import;
+        CKxXMLParser parser(&import);
+        const double t0 = CpuSeconds();
+        const bool ok = parser.ParseFile(wxString::FromUTF8(path)) && import.items == 199;
+        const double s = CpuSeconds() - t0;
+        std::printf("xml_huge_attribute  attribute %2zu MB  text %2zu MB  file %5.1f MB  %7.3f s CPU  %6.3f s/MB%s\n",
+                    c.attribute / mb, c.text / mb, megabytes, s, s / megabytes, ok ? "" : "  FAILED");
+        std::fflush(stdout);
+    }
 }

@@ -445,11 +445,11 @@ bool CKxXMLParser::ParseFile(const CString& path, IKxProgress* progress)
             ok = !std::ferror(f);
             // The end of the file ends the document.
             if (ok && strict)
-                ok = XmlFeed(nullptr, 0, true);
+                ok = XmlFeedEnd();
             break;
         }
         done += static_cast<long long>(n);
-        if (!(strict ? XmlFeed(block, n, false) : ParseBlock(block, n)))
+        if (!(strict ? XmlFeedBlock(block, n) : ParseBlock(block, n)))
         {
             ok = false;
             break;
@@ -518,8 +518,8 @@ bool CKxXMLParser::ParseBytes(const std::string& bytes)
     {
         bool ok = XmlBegin(nullptr);
         for (size_t done = 0; ok && done < bytes.size(); done += BlockSize)
-            ok = XmlFeed(bytes.data() + done, std::min(BlockSize, bytes.size() - done), false);
-        ok = ok && XmlFeed(nullptr, 0, true);
+            ok = XmlFeedBlock(bytes.data() + done, std::min(BlockSize, bytes.size() - done));
+        ok = ok && XmlFeedEnd();
         XmlEnd();
         return ok;
     }
@@ -1079,6 +1079,9 @@ bool CKxXMLParser::XmlBegin(const char* encoding)
     if (!m_xml)
         return false;
     XML_SetUserData(m_xml, this);
+    m_waiting.clear();
+    m_pieceSize = BlockSize;
+    m_events = 0;
     XML_SetElementHandler(m_xml, XmlStartElement, XmlEndElement);
     XML_SetCharacterDataHandler(m_xml, XmlCharacters);
     XML_SetXmlDeclHandler(m_xml, XmlDeclaration);
@@ -1096,6 +1099,7 @@ void CKxXMLParser::XmlEnd()
     if (m_xml)
         XML_ParserFree(m_xml);
     m_xml = nullptr;
+    std::string().swap(m_waiting);
 }
 
 void CKxXMLParser::XmlStop()
@@ -1134,6 +1138,33 @@ bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
     return XmlRefused();
 }
 
+bool CKxXMLParser::XmlFeedBlock(const char* data, size_t size)
+{
+    // A piece never grows beyond what the library takes in one call.
+    static constexpr size_t largestPiece = size_t{1} << 28;
+    auto feed = [this](const char* piece, size_t length) {
+        const unsigned long events = m_events;
+        const bool ok = XmlFeed(piece, length, false);
+        m_pieceSize = m_events != events ? BlockSize : std::min(2 * m_pieceSize, largestPiece);
+        return ok;
+    };
+    if (m_waiting.empty() && size >= m_pieceSize)
+        return feed(data, size);
+    m_waiting.append(data, size);
+    if (m_waiting.size() < m_pieceSize)
+        return true;
+    const bool ok = feed(m_waiting.data(), m_waiting.size());
+    m_waiting.clear();
+    return ok;
+}
+
+bool CKxXMLParser::XmlFeedEnd()
+{
+    const bool ok = m_waiting.empty() || XmlFeed(m_waiting.data(), m_waiting.size(), false);
+    m_waiting.clear();
+    return ok && XmlFeed(nullptr, 0, true);
+}
+
 bool CKxXMLParser::CheckUtf16(const unsigned char* data, size_t size, bool last)
 {
     for (size_t i = 0; i < size; ++i)
@@ -1159,6 +1190,7 @@ bool CKxXMLParser::CheckUtf16(const unsigned char* data, size_t size, bool last)
 void CKxXMLParser::XmlStartElement(void* data, const char* name, const char** attributes)
 {
     auto* self = static_cast<CKxXMLParser*>(data);
+    ++self->m_events;
     if (self->m_stop)
         return;
     if (self->m_open.size() >= MaxDepth)
@@ -1216,6 +1248,7 @@ void CKxXMLParser::XmlStartElement(void* data, const char* name, const char** at
 void CKxXMLParser::XmlEndElement(void* data, const char* name)
 {
     auto* self = static_cast<CKxXMLParser*>(data);
+    ++self->m_events;
     if (self->m_stop)
         return;
     self->m_tagName = name;
@@ -1235,6 +1268,7 @@ void CKxXMLParser::XmlEndElement(void* data, const char* name)
 void CKxXMLParser::XmlCharacters(void* data, const char* text, int length)
 {
     auto* self = static_cast<CKxXMLParser*>(data);
+    ++self->m_events;
     // Outside the root element stand only blanks and line breaks.
     if (self->m_stop || self->m_open.empty() || length <= 0)
         return;

@@ -242,6 +242,11 @@ protected:
     // document (the last one ends it), the reader's end.
     bool XmlBegin(const char* encoding);
     bool XmlFeed(const char* data, size_t size, bool last);
+    // The blocks of a document go to the library through these: a block
+    // waits while the bytes waiting are fewer than the library's next
+    // piece; the end feeds what waits and ends the document.
+    bool XmlFeedBlock(const char* data, size_t size);
+    bool XmlFeedEnd();
     void XmlEnd();
     // The library refused the document: the error text names the line and
     // what is wrong (an observer's refusal keeps its own text).
@@ -312,6 +317,15 @@ private:
     char m_quote = '"';
     // Reading through the XML library.
     XML_ParserStruct* m_xml = nullptr;
+    // The library scans a token that is not complete again from its start
+    // at every piece it is given. While a piece brings no element and no
+    // text (one start tag over many blocks), the next piece is twice as
+    // long, so a token is scanned a few times over, not once a block; a
+    // piece that brings any goes back to one block. The bytes waiting for
+    // the next piece, its length, and the elements and texts reported.
+    std::string m_waiting;
+    size_t m_pieceSize = BlockSize;
+    unsigned long m_events = 0;
     bool m_strict = false;
     bool m_notWellFormed = false;
     // Why the reader stopped the library itself: 0 not, 1 an observer or a

@@ -217,6 +217,136 @@ TEST(XmlParser, LongTokensSpanManyBlocks)
                                                  "E(" + name + ")=" + text, "E(r)="}));
 }
 
+namespace {
+// Raw text of about `bytes` bytes for a value or a text, and what it reads
+// as: numbered words, so a piece lost or read twice shows, with two-byte
+// and three-byte UTF-8 characters, references and (where asked) line breaks
+// among them.
+struct LongText
+{
+    std::string raw, read;
+};
+LongText MakeLongText(size_t bytes, const char* lineBreak)
+{
+    LongText t;
+    for (size_t i = 0; t.raw.size() < bytes; ++i)
+    {
+        std::string word =
+            "w" + std::to_string(i) + (i % 7 == 0 ? " \xC3\xA4" : "") + (i % 13 == 0 ? " \xE2\x82\xAC" : "");
+        t.raw += word;
+        t.read += word;
+        if (i % 11 == 0)
+            t.raw += " &amp; &#x41;", t.read += " & A";
+        if (*lineBreak && i % 97 == 0)
+            t.raw += lineBreak, t.read += *lineBreak == '\n' ? "\n" : " ";
+        t.raw += ' ';
+        t.read += ' ';
+    }
+    return t;
+}
+
+// Where in the first difference of two long strings.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    const size_t at = static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    if (at == a.size() && a.size() == b.size())
+        return "same";
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+           std::to_string(at) + ": \"" + a.substr(at, 40) + "\" / \"" + b.substr(at, 40) + "\"";
+}
+} // namespace
+
+// Start tags and texts many times longer than a block, one after another:
+// every value and every text comes back byte for byte, and a refusal after
+// them (or inside them) names the line it stands on.
+TEST(XmlParser, TokensOverHundredsOfBlocksAreReadExactly)
+{
+    const LongText first = MakeLongText(300000, ""), second = MakeLongText(70000, "");
+    const LongText text = MakeLongText(200000, "\n");
+    const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n<item v=\"" + first.raw + "\">" +
+                            text.raw + "</item>\n<item v=\"" + second.raw + "\"/>\n<after id=\"7\"/>\n</r>\n";
+    struct Reader : IKxXMLParserObserver
+    {
+        std::vector<std::string> events;
+        bool OnStartElement(CKxXMLParser* parser, const std::string& name) override
+        {
+            CString value;
+            parser->GetWholeAttribute("v", value);
+            events.push_back("S(" + name + ")" + std::string(value.utf8_str()));
+            return true;
+        }
+        bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
+        {
+            CString value;
+            parser->GetWholeText(value);
+            events.push_back("E(" + name + ")" + std::string(value.utf8_str()));
+            return true;
+        }
+    };
+    const std::vector<std::string> expected = {
+        "S(r)",     "S(item)" + first.read, "E(item)" + text.read, "S(item)" + second.read, "E(item)", "S(after)",
+        "E(after)", "E(r)\n\n\n\n",
+    };
+    TempDir dir;
+    WriteBytes(dir.File("long.xml"), doc);
+    for (bool fromFile : {true, false})
+    {
+        Reader reader;
+        CKxXMLParser parser(&reader);
+        EXPECT_TRUE(fromFile ? parser.ParseFile(dir.File("long.xml")) : parser.ParseBytes(doc))
+            << parser.GetErrorText();
+        EXPECT_EQ(reader.events.size(), expected.size()) << fromFile;
+        for (size_t i = 0; i < std::min(expected.size(), reader.events.size()); ++i)
+            EXPECT_TRUE(reader.events[i] == expected[i])
+                << "event " << i << (fromFile ? " from the file: " : " from bytes: ")
+                << FirstDifference(reader.events[i], expected[i]);
+    }
+
+    // A value over many lines, then a fault; the line counted from the
+    // document itself.
+    const LongText lines = MakeLongText(300000, "\r\n");
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n<item v=\"" + lines.raw + "\">" + text.raw + "</item>\n";
+    auto lineAt = [](const std::string& d, size_t at) {
+        return 1 + std::count(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    };
+    struct Case
+    {
+        const char* what;
+        std::string doc;
+        size_t fault; // the byte whose line the refusal names
+        const char* says; // after "Zeile <line>"
+    };
+    const std::string duplicate = head + "<bad a=\"1\"\n a=\"2\"/>\n</r>\n";
+    const std::string reference = head + "<t v=\"" + lines.raw + "&bogus;\"/>\n</r>\n";
+    const std::string cut = head.substr(0, head.size() / 2);
+    const Case cases[] = {
+        {"a duplicate attribute", duplicate, duplicate.find("a=\"2\""),
+         ", Element \xE2\x80\x9E"
+         "bad\xE2\x80\x9C: das Attribut \xE2\x80\x9E"
+         "a\xE2\x80\x9C steht zweimal"},
+        {"a bad reference at the end of a long value", reference, reference.find("&bogus;"),
+         ", Attribut \xE2\x80\x9Ev\xE2\x80\x9C des Elements \xE2\x80\x9Et\xE2\x80\x9C"},
+        {"the end inside the long value", cut, cut.find("<item"), ""},
+        {"the end inside the text after it", head.substr(0, head.size() - 100), head.size() - 100,
+         ": das Dokument endet, bevor das Element \xE2\x80\x9Eitem\xE2\x80\x9C geschlossen ist"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteBytes(dir.File("bad.xml"), c.doc);
+        const wxString says =
+            wxString::Format("Zeile %lld", static_cast<long long>(lineAt(c.doc, c.fault))) + W(c.says);
+        for (bool fromFile : {true, false})
+        {
+            ParseRun run;
+            EXPECT_FALSE(fromFile ? run.parser.ParseFile(dir.File("bad.xml")) : run.parser.ParseBytes(c.doc)) << c.what;
+            const wxString error = run.parser.GetErrorText();
+            EXPECT_TRUE(error.StartsWith(says) && !wxIsdigit(error[says.length()]))
+                << c.what << (fromFile ? " from the file: " : " from bytes: ") << error << " (expected " << says << ")";
+        }
+    }
+}
+
 TEST(XmlParser, TextAndRoutingRules)
 {
     ParseRun run;
