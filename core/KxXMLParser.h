@@ -248,6 +248,9 @@ protected:
                                      const char* notation);
     static void XmlSkippedEntity(void* self, const char* name, int parameter);
     static int XmlNotStandalone(void* self);
+    // What the library reads and no handler takes: in the document type
+    // declaration, a reference to a parameter entity.
+    static void XmlDefault(void* self, const char* data, int length);
 
 private:
     struct OpenElement
@@ -302,9 +305,13 @@ private:
     // Why the reader stopped the library itself: 0 not, 1 an observer or a
     // refusal with its own text, 2 entity declarations, 3 a reference to an
     // entity nowhere declared, 4 elements nested too deep, 5 an XML
-    // declaration naming a version that is no version.
+    // declaration naming a version that is no version, 6 a reference to a
+    // parameter entity in a standalone document (none is ever declared).
     int m_stop = 0;
     std::string m_skippedEntity;
+    // The XML declaration says standalone="yes"; an element has begun.
+    bool m_standalone = false;
+    bool m_rootBegun = false;
     // The document has an external subset or parameter entities: the
     // library passes over references to undeclared entities in values.
     bool m_notStandalone = false;
