@@ -308,6 +308,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool readWhole = ctxt->input && ctxt->input->cur && ctxt->input->cur >= ctxt->input->end;
     const bool oracleAccepted = ctxt->wellFormed != 0 && readWhole;
     const bool versionRead = IsVersion(ctxt->version);
+    // Replacing entities, libxml2 keeps their declarations in a document of
+    // its own even where the handlers build none.
+    if (ctxt->myDoc)
+    {
+        xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+    }
     xmlFreeParserCtxt(ctxt);
     const std::string encoding = DeclaredEncoding(bytes);
 
