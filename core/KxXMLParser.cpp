@@ -475,7 +475,8 @@ namespace {
 // when there is none.
 std::string DeclaredEncoding(const std::string& bytes)
 {
-    if (bytes.compare(0, 5, "<?xml") != 0)
+    // "<?xml" and a blank; "<?xmlx" begins a processing instruction.
+    if (bytes.compare(0, 5, "<?xml") != 0 || bytes.size() < 6 || !std::strchr(" \t\r\n", bytes[5]))
         return std::string();
     const size_t end = bytes.find("?>");
     const size_t at = bytes.find("encoding", 5);

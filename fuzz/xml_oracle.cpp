@@ -229,7 +229,8 @@ std::string DeclaredEncoding(const std::string& bytes)
         head.erase(0, 3);
     else if (head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0)
         head.erase(0, 2);
-    if (head.compare(0, 5, "<?xml") != 0)
+    // "<?xml" and a blank; "<?xmlx" begins a processing instruction.
+    if (head.compare(0, 5, "<?xml") != 0 || head.size() < 6 || !std::strchr(" \t\r\n", head[5]))
         return std::string();
     const size_t end = head.find("?>");
     size_t at = head.find("encoding");
