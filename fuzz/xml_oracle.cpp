@@ -15,7 +15,7 @@
 // classes of the earlier editions, as the program's XML library reads them:
 // a name holding a character that only the fifth edition allows is refused
 // by both. libxml2 takes a version "1." without digits; the reader refuses
-// it, as XML does.
+// it, as XML does, and "<!DOCTYPE" followed by the name without a blank.
 //
 // An attribute declared of a type other than CDATA has its value
 // normalised (blanks at its ends dropped, runs of blanks made one), as XML
@@ -96,6 +96,8 @@ struct Oracle
     // A reference to a parameter entity came in the document type
     // declaration: later declarations are not read (unless standalone).
     bool parameterReference = false;
+    // "<!DOCTYPE" without a blank before the name: libxml2 reads it.
+    bool doctypeWithoutBlank = false;
     // Element and attribute name to whether the binding (first) declaration
     // makes it CDATA.
     std::map<std::pair<std::string, std::string>, bool> declaredCdata;
@@ -166,6 +168,14 @@ void OnInternalSubset(void* ctx, const xmlChar*, const xmlChar* externalId, cons
 {
     if (externalId || systemId)
         OracleOf(ctx)->externalSubset = true;
+    // The declaration's start, as far as libxml2 still holds the input.
+    const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(ctx)->input;
+    if (!input || !input->base || !input->cur || input->cur < input->base)
+        return;
+    const std::string read(reinterpret_cast<const char*>(input->base), static_cast<size_t>(input->cur - input->base));
+    const size_t at = read.rfind("<!DOCTYPE");
+    if (at != std::string::npos && at + 9 < read.size() && !std::strchr(" \t\r\n", read[at + 9]))
+        OracleOf(ctx)->doctypeWithoutBlank = true;
 }
 
 void OnAttributeDeclaration(void* ctx, const xmlChar* element, const xmlChar* attribute, int type, int,
@@ -326,13 +336,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // What the reader refuses on purpose.
-    const bool refusedOnPurpose = !versionRead || oracle.entities || (!encoding.empty() && !ReadsEncoding(encoding)) ||
+    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oracle.entities || (!encoding.empty() && !ReadsEncoding(encoding)) ||
                                   oracle.maxDepth > CKxXMLParser::MaxDepth;
     if (refusedOnPurpose)
     {
         if (accepted)
-            Finding("the reader accepts entities, an encoding it does not read, depth beyond its bound, or a version "
-                    "that is not 1. and digits",
+            Finding("the reader accepts entities, an encoding it does not read, depth beyond its bound, a version "
+                    "that is not 1. and digits, or a document type declaration without a blank after DOCTYPE",
                     bytes);
         return 0;
     }

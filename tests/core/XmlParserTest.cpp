@@ -457,7 +457,7 @@ TEST(XmlParser, ValidMarkupIsReadAsXmlReadsIt)
         {"UTF-16 with its byte-order mark", std::string("\xFF\xFE<\0r\0>\0\xE4\0\xAC\x20<\0/\0r\0>\0", 20),
          {"S(r)", "E(r)=\xC3\xA4\xE2\x82\xAC"}},
         {"UTF-16 (low byte first) without its mark, beginning with a declaration",
-         std::string("<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0'\0\x31\0.\0\x30\0'\0?\0>\0<\0r\0>\0\xE4\0<\0/\0r\0>\0", 54),
+         std::string("<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0'\0\x31\0.\0\x30\0'\0?\0>\0<\0r\0>\0\xE4\0<\0/\0r\0>\0", 58),
          {"S(r)", "E(r)=\xC3\xA4"}},
         {"UTF-16 (high byte first) without its mark, beginning with a declaration",
          std::string("\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0'\0\x31\0.\0\x30\0'\0?\0>\0<\0r\0/\0>", 50),
