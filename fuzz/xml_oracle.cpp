@@ -178,8 +178,8 @@ void OnInternalSubset(void* ctx, const xmlChar*, const xmlChar* externalId, cons
         OracleOf(ctx)->doctypeWithoutBlank = true;
 }
 
-void OnAttributeDeclaration(void* ctx, const xmlChar* element, const xmlChar* attribute, int type, int,
-                            const xmlChar*, xmlEnumerationPtr tree)
+void OnAttributeDeclaration(void* ctx, const xmlChar* element, const xmlChar* attribute, int type, int, const xmlChar*,
+                            xmlEnumerationPtr tree)
 {
     Oracle* o = OracleOf(ctx);
     if (!o->parameterReference || static_cast<xmlParserCtxtPtr>(ctx)->standalone == 1)
@@ -336,7 +336,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // What the reader refuses on purpose.
-    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oracle.entities || (!encoding.empty() && !ReadsEncoding(encoding)) ||
+    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oracle.entities ||
+                                  (!encoding.empty() && !ReadsEncoding(encoding)) ||
                                   oracle.maxDepth > CKxXMLParser::MaxDepth;
     if (refusedOnPurpose)
     {
