@@ -1007,8 +1007,9 @@ bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
         return false;
     if (m_firstFeed && size > 0)
     {
-        // UTF-16 (with or without its byte-order mark) is read by the
-        // library; the reader's own scans of the bytes read 8-bit text only.
+        // UTF-16 (with its byte-order mark, or beginning with an XML
+        // declaration) is read by the library; the reader's own scans of the
+        // bytes read 8-bit text only.
         m_firstFeed = false;
         const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
         m_wideInput = size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||

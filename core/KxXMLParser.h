@@ -7,7 +7,8 @@
 // Documents are read as XML reads them, by the expat library: every
 // well-formed document (comments, processing instructions, CDATA sections,
 // a document type declaration without entity declarations, single-quoted
-// values, UTF-8, UTF-16, ISO-8859-1, US-ASCII and Windows-1252) is read, and
+// values, UTF-8, UTF-16 (with its byte-order mark, or beginning with an XML
+// declaration), ISO-8859-1, US-ASCII and Windows-1252) is read, and
 // a document that is not well-formed is refused with its line and what is
 // wrong, in the program's language. Namespaces are not resolved: a prefixed
 // name is a name holding a colon.
