@@ -15,7 +15,8 @@
 // classes of the earlier editions, as the program's XML library reads them:
 // a name holding a character that only the fifth edition allows is refused
 // by both. libxml2 takes a version "1." without digits; the reader refuses
-// it, as XML does, and "<!DOCTYPE" followed by the name without a blank.
+// it, as XML does, "<!DOCTYPE" followed by the name without a blank, and
+// UTF-16 with a last byte that makes no unit (libxml2 drops it).
 //
 // An attribute declared of a type other than CDATA has its value
 // normalised (blanks at its ends dropped, runs of blanks made one), as XML
@@ -328,6 +329,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     xmlFreeParserCtxt(ctxt);
     const std::string encoding = DeclaredEncoding(bytes);
+    // libxml2 drops a last byte of UTF-16 that makes no unit; XML refuses it.
+    const bool wide =
+        bytes.size() >= 4 &&
+        (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+         bytes.compare(0, 4, std::string("<\0?\0", 4)) == 0 || bytes.compare(0, 4, std::string("\0<\0?", 4)) == 0);
+    const bool oddUtf16 = wide && bytes.size() % 2 != 0;
 
     if (!oracleAccepted)
     {
@@ -336,14 +343,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // What the reader refuses on purpose.
-    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oracle.entities ||
+    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oddUtf16 || oracle.entities ||
                                   (!encoding.empty() && !ReadsEncoding(encoding)) ||
                                   oracle.maxDepth > CKxXMLParser::MaxDepth;
     if (refusedOnPurpose)
     {
         if (accepted)
             Finding("the reader accepts entities, an encoding it does not read, depth beyond its bound, a version "
-                    "that is not 1. and digits, or a document type declaration without a blank after DOCTYPE",
+                    "that is not 1. and digits, a document type declaration without a blank after DOCTYPE, or UTF-16 "
+                    "with a byte left over",
                     bytes);
         return 0;
     }
