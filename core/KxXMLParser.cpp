@@ -982,6 +982,9 @@ bool CKxXMLParser::XmlBegin(const char* encoding)
     XML_SetSkippedEntityHandler(m_xml, XmlSkippedEntity);
     XML_SetNotStandaloneHandler(m_xml, XmlNotStandalone);
     XML_SetDefaultHandlerExpand(m_xml, XmlDefault);
+    XML_SetProcessingInstructionHandler(m_xml, XmlInstruction);
+    XML_SetStartDoctypeDeclHandler(m_xml, XmlDoctype);
+    XML_SetAttlistDeclHandler(m_xml, XmlAttributeDeclaration);
     XML_SetUnknownEncodingHandler(m_xml, XmlUnknownEncoding, &m_encodingName);
     // No external entity and no external subset is ever loaded.
     XML_SetParamEntityParsing(m_xml, XML_PARAM_ENTITY_PARSING_NEVER);
@@ -1075,6 +1078,11 @@ void CKxXMLParser::XmlStartElement(void* data, const char* name, const char** at
     if (self->m_stop)
         return;
     self->m_rootBegun = true;
+    if (self->RefuseBadName(name))
+        return;
+    for (int i = 0; attributes[i]; i += 2)
+        if (self->RefuseBadName(attributes[i]))
+            return;
     if (self->m_open.size() >= MaxDepth)
     {
         self->m_stop = 4;
@@ -1217,6 +1225,37 @@ void CKxXMLParser::XmlDefault(void* data, const char* text, int length)
         self->m_skippedEntity.pop_back();
     self->m_stop = 6;
     self->XmlStop();
+}
+
+bool CKxXMLParser::RefuseBadName(const char* name)
+{
+    // The library's table for ISO-8859-1 lets the ordinal indicators and
+    // the micro sign begin names; XML allows none of them in a name (the
+    // library refuses them in every other encoding).
+    if (!name || m_stop ||
+        (!std::strstr(name, "\xC2\xAA") && !std::strstr(name, "\xC2\xB5") && !std::strstr(name, "\xC2\xBA")))
+        return false;
+    m_stop = 7;
+    XmlStop();
+    return true;
+}
+
+void CKxXMLParser::XmlInstruction(void* data, const char* target, const char*)
+{
+    static_cast<CKxXMLParser*>(data)->RefuseBadName(target);
+}
+
+void CKxXMLParser::XmlDoctype(void* data, const char* name, const char*, const char*, int)
+{
+    static_cast<CKxXMLParser*>(data)->RefuseBadName(name);
+}
+
+void CKxXMLParser::XmlAttributeDeclaration(void* data, const char* element, const char* attribute, const char*,
+                                           const char*, int)
+{
+    auto* self = static_cast<CKxXMLParser*>(data);
+    if (!self->RefuseBadName(element))
+        self->RefuseBadName(attribute);
 }
 
 int CKxXMLParser::XmlNotStandalone(void* data)

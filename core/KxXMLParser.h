@@ -252,6 +252,15 @@ protected:
     // What the library reads and no handler takes: in the document type
     // declaration, a reference to a parameter entity.
     static void XmlDefault(void* self, const char* data, int length);
+    // Names the library reads in declarations and processing instructions,
+    // checked as the names of tags are.
+    static void XmlInstruction(void* self, const char* target, const char* data);
+    static void XmlDoctype(void* self, const char* name, const char* systemId, const char* publicId, int subset);
+    static void XmlAttributeDeclaration(void* self, const char* element, const char* attribute, const char* type,
+                                        const char* value, int required);
+    // Stops the library at a name holding a character XML does not allow
+    // in names; true when it did.
+    bool RefuseBadName(const char* name);
 
 private:
     struct OpenElement
@@ -307,7 +316,8 @@ private:
     // refusal with its own text, 2 entity declarations, 3 a reference to an
     // entity nowhere declared, 4 elements nested too deep, 5 an XML
     // declaration naming a version that is no version, 6 a reference to a
-    // parameter entity in a standalone document (none is ever declared).
+    // parameter entity in a standalone document (none is ever declared), 7 a
+    // name holding a character that XML does not allow in names.
     int m_stop = 0;
     std::string m_skippedEntity;
     // The XML declaration says standalone="yes"; an element has begun.

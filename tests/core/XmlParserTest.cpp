@@ -398,6 +398,18 @@ TEST(XmlParser, MalformedDocumentsAreRefusedByName)
          std::string("\0<\0r\0/\0>", 8), "Zeile 1: das Dokument ist in UTF-16"},
         {"UTF-16 beginning with a comment, without the mark",
          std::string("<\0!\0-\0-\0-\0-\0>\0<\0r\0/\0>\0", 22), "Zeile 1: das Dokument ist in UTF-16"},
+        // In ISO-8859-1 as in every encoding, the ordinal indicators and the
+        // micro sign stand in no name.
+        {"an ordinal indicator in an attribute's name",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r uu\xAAid=\"u\"/>",
+         "Zeile 2: hier steht Markup"},
+        {"the micro sign beginning an element's name",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\n<\xB5/></r>", "Zeile 3"},
+        {"an ordinal indicator in a processing instruction's target",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<?p\xBA x?><r/>", "Zeile 2: hier steht Markup"},
+        {"an ordinal indicator in a declared attribute",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE r [<!ATTLIST r \xAA CDATA #IMPLIED>]><r/>",
+         "Zeile 2: hier steht Markup"},
         // No parameter entity is declared; a standalone document may refer
         // to none.
         {"a standalone document referring to a parameter entity",
