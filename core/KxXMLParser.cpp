@@ -377,6 +377,8 @@ void CKxXMLParser::Reset()
     m_stop = 0;
     m_skippedEntity.clear();
     m_notStandalone = false;
+    m_standalone = false;
+    m_rootBegun = false;
     m_wideInput = false;
     m_firstFeed = true;
     m_encodingName.clear();
@@ -473,7 +475,8 @@ namespace {
 // when there is none.
 std::string DeclaredEncoding(const std::string& bytes)
 {
-    if (bytes.compare(0, 5, "<?xml") != 0)
+    // "<?xml" and a blank; "<?xmlx" begins a processing instruction.
+    if (bytes.compare(0, 5, "<?xml") != 0 || bytes.size() < 6 || !std::strchr(" \t\r\n", bytes[5]))
         return std::string();
     const size_t end = bytes.find("?>");
     const size_t at = bytes.find("encoding", 5);
@@ -1088,6 +1091,10 @@ bool CKxXMLParser::XmlBegin(const char* encoding)
     XML_SetEntityDeclHandler(m_xml, XmlEntityDeclaration);
     XML_SetSkippedEntityHandler(m_xml, XmlSkippedEntity);
     XML_SetNotStandaloneHandler(m_xml, XmlNotStandalone);
+    XML_SetDefaultHandlerExpand(m_xml, XmlDefault);
+    XML_SetProcessingInstructionHandler(m_xml, XmlInstruction);
+    XML_SetStartDoctypeDeclHandler(m_xml, XmlDoctype);
+    XML_SetAttlistDeclHandler(m_xml, XmlAttributeDeclaration);
     XML_SetUnknownEncodingHandler(m_xml, XmlUnknownEncoding, &m_encodingName);
     // No external entity and no external subset is ever loaded.
     XML_SetParamEntityParsing(m_xml, XML_PARAM_ENTITY_PARSING_NEVER);
@@ -1114,14 +1121,30 @@ bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
         return false;
     if (m_firstFeed && size > 0)
     {
-        // UTF-16 (with or without its byte-order mark) is read by the
-        // library; the reader's own scans of the bytes read 8-bit text only.
+        // UTF-16 (with its byte-order mark, or beginning with an XML
+        // declaration) is read by the library; the reader's own scans of the
+        // bytes read 8-bit text only.
         m_firstFeed = false;
         const unsigned char* b = reinterpret_cast<const unsigned char*>(data);
         m_wideInput = size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
                                     (b[0] == '<' && b[1] == 0) || (b[0] == 0 && b[1] == '<'));
         if (m_wideInput)
             m_utf16Order = (b[0] == 0xFF || b[0] == '<') ? 1 : 2;
+        // Without its mark, UTF-16 is known only by an XML declaration (or
+        // another processing instruction) at the start; any other document
+        // without the mark is UTF-8, and its zero bytes no characters.
+        const bool marked = b[0] == 0xFF || b[0] == 0xFE;
+        if (m_wideInput && !marked &&
+            !(size >= 4 && (m_utf16Order == 1 ? b[2] == '?' && b[3] == 0 : b[2] == 0 && b[3] == '?')))
+        {
+            m_notWellFormed = true;
+            CString text = CTranslator::GetText(IDS_XML_NOT_WELL_FORMED);
+            text.Replace("%1", "1");
+            text.Replace("%2", CTranslator::GetText(IDS_XML_UTF16_WITHOUT_MARK));
+            if (m_errorText.empty())
+                m_errorText = text;
+            return false;
+        }
     }
     if (m_utf16Order && !CheckUtf16(reinterpret_cast<const unsigned char*>(data), size, last))
     {
@@ -1193,6 +1216,12 @@ void CKxXMLParser::XmlStartElement(void* data, const char* name, const char** at
     ++self->m_events;
     if (self->m_stop)
         return;
+    self->m_rootBegun = true;
+    if (self->RefuseBadName(name))
+        return;
+    for (int i = 0; attributes[i]; i += 2)
+        if (self->RefuseBadName(attributes[i]))
+            return;
     if (self->m_open.size() >= MaxDepth)
     {
         self->m_stop = 4;
@@ -1275,9 +1304,11 @@ void CKxXMLParser::XmlCharacters(void* data, const char* text, int length)
     AppendRaw(self->m_open.back().text, text, static_cast<size_t>(length), false);
 }
 
-void CKxXMLParser::XmlDeclaration(void* data, const char* version, const char* encoding, int)
+void CKxXMLParser::XmlDeclaration(void* data, const char* version, const char* encoding, int standalone)
 {
     auto* self = static_cast<CKxXMLParser*>(data);
+    if (version)
+        self->m_standalone = standalone == 1;
     // The version is "1." and digits (the library takes any text).
     if (version)
     {
@@ -1319,6 +1350,53 @@ void CKxXMLParser::XmlSkippedEntity(void* data, const char* name, int parameter)
     self->m_skippedEntity = name ? name : "";
     self->m_stop = 3;
     self->XmlStop();
+}
+
+void CKxXMLParser::XmlDefault(void* data, const char* text, int length)
+{
+    // Before the root element, only a reference to a parameter entity
+    // begins with "%". No parameter entity is ever declared (entity
+    // declarations are refused), so in a standalone document every such
+    // reference names one nowhere declared, which XML does not allow.
+    auto* self = static_cast<CKxXMLParser*>(data);
+    if (self->m_stop || self->m_rootBegun || !self->m_standalone || length < 2 || text[0] != '%')
+        return;
+    self->m_skippedEntity.assign(text + 1, static_cast<size_t>(length - 1));
+    if (!self->m_skippedEntity.empty() && self->m_skippedEntity.back() == ';')
+        self->m_skippedEntity.pop_back();
+    self->m_stop = 6;
+    self->XmlStop();
+}
+
+bool CKxXMLParser::RefuseBadName(const char* name)
+{
+    // The library's table for ISO-8859-1 lets the ordinal indicators and
+    // the micro sign begin names; XML allows none of them in a name (the
+    // library refuses them in every other encoding).
+    if (!name || m_stop ||
+        (!std::strstr(name, "\xC2\xAA") && !std::strstr(name, "\xC2\xB5") && !std::strstr(name, "\xC2\xBA")))
+        return false;
+    m_stop = 7;
+    XmlStop();
+    return true;
+}
+
+void CKxXMLParser::XmlInstruction(void* data, const char* target, const char*)
+{
+    static_cast<CKxXMLParser*>(data)->RefuseBadName(target);
+}
+
+void CKxXMLParser::XmlDoctype(void* data, const char* name, const char*, const char*, int)
+{
+    static_cast<CKxXMLParser*>(data)->RefuseBadName(name);
+}
+
+void CKxXMLParser::XmlAttributeDeclaration(void* data, const char* element, const char* attribute, const char*,
+                                           const char*, int)
+{
+    auto* self = static_cast<CKxXMLParser*>(data);
+    if (!self->RefuseBadName(element))
+        self->RefuseBadName(attribute);
 }
 
 int CKxXMLParser::XmlNotStandalone(void* data)
@@ -1453,6 +1531,9 @@ bool CKxXMLParser::XmlRefused()
         reason = say(IDS_XML_ENTITY_DECLARATIONS), named = false;
     else if (m_stop == 4)
         reason = say(IDS_XML_TOO_DEEP, wxString::Format("%zu", MaxDepth));
+    else if (m_stop == 6)
+        reason = say(IDS_XML_UNDECLARED_PARAMETER_ENTITY, Shortened(wxString::FromUTF8(m_skippedEntity))),
+        named = false;
     else if (code == XML_ERROR_DUPLICATE_ATTRIBUTE)
     {
         size_t end = 0;

@@ -7,7 +7,8 @@
 // Documents are read as XML reads them, by the expat library: every
 // well-formed document (comments, processing instructions, CDATA sections,
 // a document type declaration without entity declarations, single-quoted
-// values, UTF-8, UTF-16, ISO-8859-1, US-ASCII and Windows-1252) is read, and
+// values, UTF-8, UTF-16 (with its byte-order mark, or beginning with an XML
+// declaration), ISO-8859-1, US-ASCII and Windows-1252) is read, and
 // a document that is not well-formed is refused with its line and what is
 // wrong, in the program's language. Namespaces are not resolved: a prefixed
 // name is a name holding a colon.
@@ -268,6 +269,18 @@ protected:
                                      const char* notation);
     static void XmlSkippedEntity(void* self, const char* name, int parameter);
     static int XmlNotStandalone(void* self);
+    // What the library reads and no handler takes: in the document type
+    // declaration, a reference to a parameter entity.
+    static void XmlDefault(void* self, const char* data, int length);
+    // Names the library reads in declarations and processing instructions,
+    // checked as the names of tags are.
+    static void XmlInstruction(void* self, const char* target, const char* data);
+    static void XmlDoctype(void* self, const char* name, const char* systemId, const char* publicId, int subset);
+    static void XmlAttributeDeclaration(void* self, const char* element, const char* attribute, const char* type,
+                                        const char* value, int required);
+    // Stops the library at a name holding a character XML does not allow
+    // in names; true when it did.
+    bool RefuseBadName(const char* name);
 
 private:
     struct OpenElement
@@ -331,9 +344,14 @@ private:
     // Why the reader stopped the library itself: 0 not, 1 an observer or a
     // refusal with its own text, 2 entity declarations, 3 a reference to an
     // entity nowhere declared, 4 elements nested too deep, 5 an XML
-    // declaration naming a version that is no version.
+    // declaration naming a version that is no version, 6 a reference to a
+    // parameter entity in a standalone document (none is ever declared), 7 a
+    // name holding a character that XML does not allow in names.
     int m_stop = 0;
     std::string m_skippedEntity;
+    // The XML declaration says standalone="yes"; an element has begun.
+    bool m_standalone = false;
+    bool m_rootBegun = false;
     // The document has an external subset or parameter entities: the
     // library passes over references to undeclared entities in values.
     bool m_notStandalone = false;

@@ -45,6 +45,10 @@ constexpr unsigned IDS_XML_NOT_A_CHARACTER = 7393;
 constexpr unsigned IDS_XML_MISPLACED_DECLARATION = 7394;
 // What is wrong: elements nested deeper than %1 levels.
 constexpr unsigned IDS_XML_TOO_DEEP = 7395;
+// What is wrong: UTF-16 without byte-order mark and without XML declaration.
+constexpr unsigned IDS_XML_UTF16_WITHOUT_MARK = 7396;
+// What is wrong: a standalone document refers to the undeclared parameter entity "%1".
+constexpr unsigned IDS_XML_UNDECLARED_PARAMETER_ENTITY = 7397;
 
 // Texts that windows of several folders show.
 constexpr unsigned IDS_READING_DATA = 6619; // "Reading data..."

@@ -9,6 +9,22 @@
 // entities or a reference to an entity nowhere declared (entities are not
 // read), an encoding outside UTF-8, UTF-16, ISO-8859-1, US-ASCII and
 // Windows-1252, and elements nested deeper than the reader's bound.
+//
+// libxml2 reads the XML declaration as the fifth edition of XML 1.0 does
+// (any version "1." and digits is read as 1.0), but names by the character
+// classes of the earlier editions, as the program's XML library reads them:
+// a name holding a character that only the fifth edition allows is refused
+// by both. libxml2 takes a version "1." without digits; the reader refuses
+// it, as XML does, "<!DOCTYPE" followed by the name without a blank, and
+// UTF-16 with a last byte that makes no unit (libxml2 drops it).
+//
+// An attribute declared of a type other than CDATA has its value
+// normalised (blanks at its ends dropped, runs of blanks made one), as XML
+// asks of every reader that reads the declaration; libxml2's SAX1 interface
+// hands it over unnormalised, so the oracle normalises it here. A
+// declaration after a reference to a parameter entity (which neither
+// reader loads) is not read, unless the document is standalone, where a
+// reference to a parameter entity nowhere declared refuses the document.
 #include "FuzzSupport.h"
 
 #include "core/KxXMLParser.h"
@@ -18,6 +34,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -77,19 +94,46 @@ struct Oracle
     size_t depth = 0, maxDepth = 0;
     bool entities = false; // declared, or referred to and not expanded
     bool externalSubset = false;
-    bool attributeDeclarations = false;
+    // A reference to a parameter entity came in the document type
+    // declaration: later declarations are not read (unless standalone).
+    bool parameterReference = false;
+    // "<!DOCTYPE" without a blank before the name: libxml2 reads it.
+    bool doctypeWithoutBlank = false;
+    // Element and attribute name to whether the binding (first) declaration
+    // makes it CDATA.
+    std::map<std::pair<std::string, std::string>, bool> declaredCdata;
 };
 
 Oracle* OracleOf(void* ctx) { return static_cast<Oracle*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
 
+// A value of a type other than CDATA: blanks at its ends dropped, runs of
+// blanks made one (other white space, from character references, stays).
+std::string Tokenized(const std::string& value)
+{
+    std::string out;
+    for (char c : value)
+        if (c != ' ' || (!out.empty() && out.back() != ' '))
+            out += c;
+    if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
 void OnStart(void* ctx, const xmlChar* name, const xmlChar** atts)
 {
     Oracle* o = OracleOf(ctx);
+    const std::string element = reinterpret_cast<const char*>(name);
     std::vector<std::pair<std::string, std::string>> attributes;
     for (size_t i = 0; atts && atts[i]; i += 2)
-        attributes.emplace_back(reinterpret_cast<const char*>(atts[i]),
-                                atts[i + 1] ? reinterpret_cast<const char*>(atts[i + 1]) : "");
-    o->events.push_back(StartEvent(reinterpret_cast<const char*>(name), std::move(attributes)));
+    {
+        const std::string attribute = reinterpret_cast<const char*>(atts[i]);
+        std::string value = atts[i + 1] ? reinterpret_cast<const char*>(atts[i + 1]) : "";
+        const auto declared = o->declaredCdata.find({element, attribute});
+        if (declared != o->declaredCdata.end() && !declared->second)
+            value = Tokenized(value);
+        attributes.emplace_back(attribute, std::move(value));
+    }
+    o->events.push_back(StartEvent(element, std::move(attributes)));
     o->texts.emplace_back();
     o->maxDepth = std::max(o->maxDepth, ++o->depth);
 }
@@ -125,13 +169,51 @@ void OnInternalSubset(void* ctx, const xmlChar*, const xmlChar* externalId, cons
 {
     if (externalId || systemId)
         OracleOf(ctx)->externalSubset = true;
+    // The declaration's start, as far as libxml2 still holds the input.
+    const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(ctx)->input;
+    if (!input || !input->base || !input->cur || input->cur < input->base)
+        return;
+    const std::string read(reinterpret_cast<const char*>(input->base), static_cast<size_t>(input->cur - input->base));
+    const size_t at = read.rfind("<!DOCTYPE");
+    if (at != std::string::npos && at + 9 < read.size() && !std::strchr(" \t\r\n", read[at + 9]))
+        OracleOf(ctx)->doctypeWithoutBlank = true;
 }
 
-void OnAttributeDeclaration(void* ctx, const xmlChar*, const xmlChar*, int, int, const xmlChar*, xmlEnumerationPtr tree)
+void OnAttributeDeclaration(void* ctx, const xmlChar* element, const xmlChar* attribute, int type, int, const xmlChar*,
+                            xmlEnumerationPtr tree)
 {
-    OracleOf(ctx)->attributeDeclarations = true;
+    Oracle* o = OracleOf(ctx);
+    if (!o->parameterReference || static_cast<xmlParserCtxtPtr>(ctx)->standalone == 1)
+        o->declaredCdata.emplace(std::make_pair(std::string(reinterpret_cast<const char*>(element)),
+                                                std::string(reinterpret_cast<const char*>(attribute))),
+                                 type == XML_ATTRIBUTE_CDATA);
     if (tree)
         xmlFreeEnumeration(tree);
+}
+
+// No parameter entity is declared to either reader. A reference to one
+// nowhere declared makes the document not well-formed only where it is
+// standalone; libxml2 refuses the first such reference in an internal
+// subset without an external one as well, though the document then holds a
+// reference to a parameter entity.
+xmlEntityPtr OnParameterEntity(void* ctx, const xmlChar*)
+{
+    OracleOf(ctx)->parameterReference = true;
+    xmlParserCtxtPtr ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (ctxt->standalone != 1)
+        ctxt->hasPErefs = 1;
+    return nullptr;
+}
+
+// After the XML declaration: names by the earlier editions' classes.
+void OnStartDocument(void* ctx) { static_cast<xmlParserCtxtPtr>(ctx)->options |= XML_PARSE_OLD10; }
+
+// "1." and at least one digit.
+bool IsVersion(const xmlChar* version)
+{
+    const std::string v = version ? reinterpret_cast<const char*>(version) : "";
+    return v.size() >= 3 && v.compare(0, 2, "1.") == 0 &&
+           std::all_of(v.begin() + 2, v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void Quiet(void*, const char*, ...) {}
@@ -158,7 +240,8 @@ std::string DeclaredEncoding(const std::string& bytes)
         head.erase(0, 3);
     else if (head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0)
         head.erase(0, 2);
-    if (head.compare(0, 5, "<?xml") != 0)
+    // "<?xml" and a blank; "<?xmlx" begins a processing instruction.
+    if (head.compare(0, 5, "<?xml") != 0 || head.size() < 6 || !std::strchr(" \t\r\n", head[5]))
         return std::string();
     const size_t end = head.find("?>");
     size_t at = head.find("encoding");
@@ -171,16 +254,6 @@ std::string DeclaredEncoding(const std::string& bytes)
     return close == std::string::npos ? std::string() : head.substr(at + 1, close - at - 1);
 }
 
-// Blanks collapsed: a declared attribute type may make either reader
-// normalise a value.
-std::string Collapsed(const std::string& event)
-{
-    std::string out;
-    for (char c : event)
-        if (c != ' ' || (!out.empty() && out.back() != ' '))
-            out += c;
-    return out;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -227,6 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sax.entityDecl = OnEntityDeclaration;
     sax.internalSubset = OnInternalSubset;
     sax.attributeDecl = OnAttributeDeclaration;
+    sax.getParameterEntity = OnParameterEntity;
+    sax.startDocument = OnStartDocument;
     sax.warning = Quiet;
     sax.error = Quiet;
     sax.fatalError = Quiet;
@@ -237,15 +312,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ctxt->_private = &oracle;
     // References replaced (else "&amp;" in a value stays "&#38;"); no entity
     // is ever stored by these handlers, so none is loaded or expanded.
-    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_OLD10 | XML_PARSE_NOENT);
+    xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOENT);
     ctxt->sax->initialized = 1;
     xmlParseDocument(ctxt);
     // libxml2 takes a NUL character after the root element for the end of
     // the input and leaves the rest unread; XML refuses it.
     const bool readWhole = ctxt->input && ctxt->input->cur && ctxt->input->cur >= ctxt->input->end;
     const bool oracleAccepted = ctxt->wellFormed != 0 && readWhole;
+    const bool versionRead = IsVersion(ctxt->version);
+    // Replacing entities, libxml2 keeps their declarations in a document of
+    // its own even where the handlers build none.
+    if (ctxt->myDoc)
+    {
+        xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+    }
     xmlFreeParserCtxt(ctxt);
     const std::string encoding = DeclaredEncoding(bytes);
+    // libxml2 drops a last byte of UTF-16 that makes no unit; XML refuses it.
+    const bool wide =
+        bytes.size() >= 4 &&
+        (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+         bytes.compare(0, 4, std::string("<\0?\0", 4)) == 0 || bytes.compare(0, 4, std::string("\0<\0?", 4)) == 0);
+    const bool oddUtf16 = wide && bytes.size() % 2 != 0;
 
     if (!oracleAccepted)
     {
@@ -254,12 +343,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // What the reader refuses on purpose.
-    const bool refusedOnPurpose = oracle.entities || (!encoding.empty() && !ReadsEncoding(encoding)) ||
+    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oddUtf16 || oracle.entities ||
+                                  (!encoding.empty() && !ReadsEncoding(encoding)) ||
                                   oracle.maxDepth > CKxXMLParser::MaxDepth;
     if (refusedOnPurpose)
     {
         if (accepted)
-            Finding("the reader accepts entities, an encoding it does not read, or depth beyond its bound", bytes);
+            Finding("the reader accepts entities, an encoding it does not read, depth beyond its bound, a version "
+                    "that is not 1. and digits, a document type declaration without a blank after DOCTYPE, or UTF-16 "
+                    "with a byte left over",
+                    bytes);
         return 0;
     }
     // With an external subset libxml2 keeps a reference to an undeclared
@@ -268,13 +361,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (!accepted)
         Finding("the reader refuses what libxml2 reads: " + std::string(parser.GetErrorText().utf8_str()), bytes);
-    Events theirs = oracle.events;
-    Events mine = ours.events;
-    if (oracle.attributeDeclarations)
-    {
-        std::transform(theirs.begin(), theirs.end(), theirs.begin(), Collapsed);
-        std::transform(mine.begin(), mine.end(), mine.begin(), Collapsed);
-    }
+    const Events& theirs = oracle.events;
+    const Events& mine = ours.events;
     if (mine != theirs)
     {
         std::string diff;

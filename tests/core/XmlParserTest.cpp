@@ -157,6 +157,12 @@ TEST(XmlParser, DeclarationChoosesTheEncoding)
     ASSERT_TRUE(utf8.parser.ParseString(
         KxFromAnsi("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><a>\xC3\xA4\xF0\x9F\x98\x80</a>")));
     EXPECT_EQ(utf8.log, (std::vector<std::string>{"S(a)", "E(a)=\xC3\xA4\xF0\x9F\x98\x80"}));
+    // A processing instruction whose target begins with "xml" names no
+    // encoding, whatever it holds.
+    ParseRun instruction;
+    ASSERT_TRUE(instruction.parser.ParseString(W("<?xmlfoo encoding=\"UTF-8\"?><a>\xC3\xA4</a>")))
+        << instruction.parser.GetErrorText();
+    EXPECT_EQ(instruction.log, (std::vector<std::string>{"S(a)", "E(a)=\xC3\xA4"}));
 }
 
 TEST(XmlParser, TokensCrossingBlockBoundariesAreReadWhole)
@@ -514,6 +520,32 @@ TEST(XmlParser, MalformedDocumentsAreRefusedByName)
         {"an XML declaration not at the start", "\n<?xml version=\"1.0\"?><r/>", "Zeile 2: eine XML-Deklaration steht nicht am Anfang"},
         {"nested too deep", deep,
          "Zeile 1, Element \xE2\x80\x9E" "a\xE2\x80\x9C: die Elemente sind tiefer als 2048 Ebenen verschachtelt"},
+        // UTF-16 is known without its byte-order mark only by a declaration.
+        {"UTF-16 (low byte first) with neither mark nor declaration",
+         std::string("<\0r\0>\0x\0\n\0<\0/\0r\0>\0", 18),
+         "Zeile 1: das Dokument ist in UTF-16 geschrieben, beginnt aber weder mit einer Byte-Reihenfolge-Markierung"},
+        {"UTF-16 (high byte first) with neither mark nor declaration",
+         std::string("\0<\0r\0/\0>", 8), "Zeile 1: das Dokument ist in UTF-16"},
+        {"UTF-16 beginning with a comment, without the mark",
+         std::string("<\0!\0-\0-\0-\0-\0>\0<\0r\0/\0>\0", 22), "Zeile 1: das Dokument ist in UTF-16"},
+        // In ISO-8859-1 as in every encoding, the ordinal indicators and the
+        // micro sign stand in no name.
+        {"an ordinal indicator in an attribute's name",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r uu\xAAid=\"u\"/>",
+         "Zeile 2: hier steht Markup"},
+        {"the micro sign beginning an element's name",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r>\n<\xB5/></r>", "Zeile 3"},
+        {"an ordinal indicator in a processing instruction's target",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<?p\xBA x?><r/>", "Zeile 2: hier steht Markup"},
+        {"an ordinal indicator in a declared attribute",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE r [<!ATTLIST r \xAA CDATA #IMPLIED>]><r/>",
+         "Zeile 2: hier steht Markup"},
+        // No parameter entity is declared; a standalone document may refer
+        // to none.
+        {"a standalone document referring to a parameter entity",
+         "<?xml version=\"1.0\" standalone=\"yes\"?>\n<!DOCTYPE r [\n%p;\n]><r/>",
+         "Zeile 3: das eigenst\xC3\xA4ndige Dokument (standalone=\"yes\") verweist auf die Parameter-Entit\xC3\xA4t "
+         "\xE2\x80\x9Ep\xE2\x80\x9C"},
     };
     for (const Case& c : cases)
     {
@@ -566,6 +598,15 @@ TEST(XmlParser, ValidMarkupIsReadAsXmlReadsIt)
          {"S(r)", "S(a id=\"1\")", "E(a)=x", "S(b id=\"2\")", "E(b)=", "E(r)="}},
         {"UTF-16 with its byte-order mark", std::string("\xFF\xFE<\0r\0>\0\xE4\0\xAC\x20<\0/\0r\0>\0", 20),
          {"S(r)", "E(r)=\xC3\xA4\xE2\x82\xAC"}},
+        {"UTF-16 (low byte first) without its mark, beginning with a declaration",
+         std::string("<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0'\0\x31\0.\0\x30\0'\0?\0>\0<\0r\0>\0\xE4\0<\0/\0r\0>\0", 58),
+         {"S(r)", "E(r)=\xC3\xA4"}},
+        {"UTF-16 (high byte first) without its mark, beginning with a declaration",
+         std::string("\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0'\0\x31\0.\0\x30\0'\0?\0>\0<\0r\0/\0>", 50),
+         {"S(r)", "E(r)="}},
+        {"a version 1.x, read as 1.0", "<?xml version=\"1.4\"?><r/>", {"S(r)", "E(r)="}},
+        {"a reference to a parameter entity in a document that is not standalone",
+         "<!DOCTYPE r [%p;]><r/>", {"S(r)", "E(r)="}},
         {"a single-quoted declaration naming ISO-8859-1",
          "<?xml version='1.0' encoding='ISO-8859-1'?><r a='Fl\xFCgel'>Fl\xFCgel</r>",
          {"S(r a=\"Fl\xC3\xBCgel\")", "E(r)=Fl\xC3\xBCgel"}},
