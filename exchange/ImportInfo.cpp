@@ -914,6 +914,18 @@ bool CQuillavenImportInfo::Incomplete()
 }
 
 namespace {
+// The cost settings a flight and an aircraft both have, as the row the
+// logbook holds gives them.
+template <class Record, class Row>
+void KeepOwnCostSettings(Record& r, const Row& row)
+{
+    r.CostInputType = row.GetCostInputType();
+    r.CostPerHour = row.GetCostPerHour();
+    r.CostPerFlight = row.GetCostPerFlight();
+    r.DiscountFrom = row.GetDiscountFrom();
+    r.DiscountCostPerHour = row.GetDiscountCostPerHour();
+}
+
 using Stored = CQuillavenImportInfo::Stored;
 
 // The common end of every store step: without a row the item becomes a new
@@ -1032,12 +1044,8 @@ bool CQuillavenImportInfo::StoreLog()
     {
         // The file's cost settings are not read while costs are switched
         // off: the flight keeps its own.
-        r->CostInputType = row->GetCostInputType();
+        KeepOwnCostSettings(*r, *row);
         r->CostPersonId = row->GetCostPersonId();
-        r->CostPerHour = row->GetCostPerHour();
-        r->CostPerFlight = row->GetCostPerFlight();
-        r->DiscountFrom = row->GetDiscountFrom();
-        r->DiscountCostPerHour = row->GetDiscountCostPerHour();
     }
     bool equal = false;
     if (row)
@@ -1231,11 +1239,7 @@ bool CQuillavenImportInfo::StoreAircraft()
     if (row && !m_document->GetSettings()->IsCostActive())
     {
         // As for a flight: the aircraft keeps its own cost settings.
-        r->CostInputType = row->GetCostInputType();
-        r->CostPerHour = row->GetCostPerHour();
-        r->CostPerFlight = row->GetCostPerFlight();
-        r->DiscountFrom = row->GetDiscountFrom();
-        r->DiscountCostPerHour = row->GetDiscountCostPerHour();
+        KeepOwnCostSettings(*r, *row);
         r->DiscountGroup = row->GetDiscountGroup();
     }
     const bool equal = row && row->GetTailNumber() == r->TailNumber && row->GetIsActive() == r->IsActive &&

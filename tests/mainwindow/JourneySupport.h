@@ -40,6 +40,26 @@ inline std::string Trim(std::string text)
     return text;
 }
 
+// The program's start picture (the window of the splash type among the
+// visible windows of the process) while it shows; empty once it is gone.
+// run answers a command as the journey runs it on its display.
+inline std::string StartPictureOf(const std::function<std::string(const std::string&)>& run, long program)
+{
+    const std::string ids = run("xdotool search --onlyvisible --pid " + std::to_string(program));
+    size_t at = 0;
+    while (at < ids.size())
+    {
+        size_t end = ids.find('\n', at);
+        if (end == std::string::npos)
+            end = ids.size();
+        const std::string id = ids.substr(at, end - at);
+        if (!id.empty() && run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
+            return id;
+        at = end + 1;
+    }
+    return std::string();
+}
+
 inline bool Have(const char* program)
 {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;

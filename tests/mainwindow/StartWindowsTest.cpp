@@ -273,16 +273,34 @@ protected:
                               wxDateTime::Now().Format("%Y-%m-%d")));
     }
 
-    // With errors, the program's error output goes to that file.
     // The program's start picture while it shows; empty once it is gone.
     std::string StartPicture() const
     {
-        std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
-                return id;
-        return std::string();
+        return journey::StartPictureOf([this](const std::string& command) { return Run(command); }, program);
     }
+
+    // Waits until the start picture is gone (false when it stays); drawn
+    // says whether the main window's navigation bar stood drawn on the
+    // screen, against the empty desktop, the moment it went.
+    bool WaitPictureGone(const std::string& picture, const Picture& desktop, int seconds, bool& drawn)
+    {
+        drawn = false;
+        return WaitFor(
+            [&] {
+                if (Visible(picture))
+                    return false;
+                const std::vector<std::string> mains = Windows("^Vantelbo - ");
+                if (!mains.empty())
+                {
+                    const Rect inside = Inside(mains.front());
+                    drawn = Drawn(Screen(), desktop, Rect{inside.x + 10, inside.y + inside.height - 200, 150, 150});
+                }
+                return true;
+            },
+            seconds);
+    }
+
+    // With errors, the program's error output goes to that file.
 
     void StartProgram(const std::string& errors = std::string())
     {
@@ -541,20 +559,7 @@ TEST_P(StartUnderManager, TheMainWindowComesWhileTheStartWaitsForIt)
     ASSERT_TRUE(WaitFor([&] { return !(picture = StartPicture()).empty(); }, 60))
         << "no start picture";
     bool drawn = false;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (Visible(picture))
-                return false;
-            const std::vector<std::string> mains = Windows("^Vantelbo - ");
-            if (!mains.empty())
-            {
-                const Rect inside = Inside(mains.front());
-                drawn = Drawn(Screen(), desktop, Rect{inside.x + 10, inside.y + inside.height - 200, 150, 150});
-            }
-            return true;
-        },
-        90))
-        << "the picture stays";
+    ASSERT_TRUE(WaitPictureGone(picture, desktop, 90, drawn)) << "the picture stays";
     EXPECT_TRUE(drawn) << "the main window was not drawn when the picture went";
     ASSERT_FALSE(WaitWindow("^Vantelbo - Logbook").empty()) << "no main window";
     EXPECT_EQ(std::string::npos, ReadText(errors).find("was not on the screen")) << ReadText(errors);
@@ -814,20 +819,7 @@ TEST_F(FlightLogKeys, TheMainWindowIsDrawnBeneathTheStartPictureBeforeItGoes)
     ASSERT_NE(0u, pictureFrame);
     // Once the picture is gone, the main window shows drawn at once.
     bool drawn = false;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (Visible(picture))
-                return false;
-            const std::vector<std::string> mains = Windows("^Vantelbo - ");
-            if (!mains.empty())
-            {
-                const Rect inside = Inside(mains.front());
-                drawn = Drawn(Screen(), desktop, Rect{inside.x + 10, inside.y + inside.height - 200, 150, 150});
-            }
-            return true;
-        },
-        60))
-        << "the picture stays";
+    ASSERT_TRUE(WaitPictureGone(picture, desktop, 60, drawn)) << "the picture stays";
     EXPECT_TRUE(drawn) << "the main window was not drawn when the picture went";
     const std::string main = WaitWindow("^Vantelbo - Logbook");
     ASSERT_FALSE(main.empty()) << "no main window";

@@ -29,6 +29,16 @@ using journey::Have;
 using journey::KeysTyping;
 using journey::Trim;
 using journey::WaitFor;
+
+// The keys of a new flight's route and times from its first field: the
+// departure, past its browse button the arrival, Return on to the times,
+// take-off and landing, and Tab out of the landing.
+std::string KeysRouteAndTimes(const std::string& from, const std::string& to, const std::string& takeOff,
+                              const std::string& landing)
+{
+    return " ctrl+a" + KeysTyping(from) + " Tab Tab ctrl+a" + KeysTyping(to) + " Return" + KeysTyping(takeOff) +
+           " Tab" + KeysTyping(landing) + " Tab";
+}
 } // namespace
 
 // The fixture's logbook (persons, aircraft, airfields with positions), a
@@ -166,9 +176,8 @@ TEST_F(TypingJourney, AnApproachFieldTakesOnlyTheDigitsTyped)
     // Departure, its browse button, arrival; Return goes on to the times,
     // then to page Flight, where Space ticks IFR, and on to page Note,
     // whose first field is ILS.
-    Run("xdotool key --clearmodifiers --delay 100 ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
-        KeysTyping("EDDM") + " Return" + KeysTyping("08:00") + " Tab" + KeysTyping("09:00") +
-        " Tab Return space Return ctrl+a" + KeysTyping("Gu3st") + " Tab");
+    Run("xdotool key --clearmodifiers --delay 100" + KeysRouteAndTimes("EDDF", "EDDM", "08:00", "09:00") +
+        " Return space Return ctrl+a" + KeysTyping("Gu3st") + " Tab");
     ASSERT_TRUE(FinishAndReopen(editor));
     ASSERT_EQ(2, Count("SELECT COUNT(*) FROM Log"));
     EXPECT_EQ("3|0", Stored("SELECT ApproachesIls,ApproachesLoc FROM Log WHERE Id=(SELECT MAX(Id) FROM Log)"));
@@ -188,9 +197,8 @@ TEST_F(TypingJourney, TheChargedPersonTypedInPartIsCompletedToAKnownOne)
     ASSERT_FALSE(editor.empty()) << "no new-flight editor";
     // General, Times (take-off, landing, flight time), then Cost: by flight
     // time, the charged person, the price an hour.
-    Run("xdotool key --clearmodifiers --delay 120 ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
-        KeysTyping("EDDM") + " Return" + KeysTyping("10:00") + " Tab" + KeysTyping("11:00") +
-        " Tab Return Down Tab ctrl+a" + KeysTyping("m\xC3\xBCl") + " Tab ctrl+a" + KeysTyping("120"));
+    Run("xdotool key --clearmodifiers --delay 120" + KeysRouteAndTimes("EDDF", "EDDM", "10:00", "11:00") +
+        " Return Down Tab ctrl+a" + KeysTyping("m\xC3\xBCl") + " Tab ctrl+a" + KeysTyping("120"));
     ASSERT_TRUE(FinishAndReopen(editor));
     const CString id = Value("SELECT MAX(Id) FROM Log");
     EXPECT_EQ(wxString::Format("%ld", mueller),
@@ -365,9 +373,8 @@ TEST_F(TypingJourney, ReturnOnAFocusedBackOrCancelPressesThatButton)
     ASSERT_FALSE(editor.empty()) << "no new-flight editor";
     // General, Times, Cost, Note; on Note backwards from the first field:
     // Finish, Back; on Cost backwards: Finish, Next, Back, Cancel.
-    Run("xdotool key --clearmodifiers --delay 120 ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
-        KeysTyping("EDDM") + " Return" + KeysTyping("10:00") + " Tab" + KeysTyping("11:00") +
-        " Tab Return Return shift+Tab shift+Tab Return shift+Tab shift+Tab shift+Tab shift+Tab Return");
+    Run("xdotool key --clearmodifiers --delay 120" + KeysRouteAndTimes("EDDF", "EDDM", "10:00", "11:00") +
+        " Return Return shift+Tab shift+Tab Return shift+Tab shift+Tab shift+Tab shift+Tab Return");
     EXPECT_TRUE(WaitFor([&] { return !Shown("Neuer Eintrag"); }, 60)) << "the flight editor stays open";
     EXPECT_EQ(flights, Stored("SELECT COUNT(*) FROM Log")) << "a flight was stored";
     // The type editor: the name, Return to page Note; backwards from the
@@ -575,9 +582,8 @@ TEST_F(TypingJourney, APasteIntoACountFieldKeepsOnlyItsDigits)
     // As above, to page Note with IFR ticked, whose first field is ILS; on
     // to the remark past the other five approaches, the passengers and
     // their button; the remark copied, and back to ILS.
-    Run("xdotool key --clearmodifiers --delay 120 ctrl+a" + KeysTyping("EDDF") + " Tab Tab ctrl+a" +
-        KeysTyping("EDDM") + " Return" + KeysTyping("08:00") + " Tab" + KeysTyping("09:00") +
-        " Tab Return space Return Tab Tab Tab Tab Tab Tab Tab Tab" + KeysTyping("Ab7cD") +
+    Run("xdotool key --clearmodifiers --delay 120" + KeysRouteAndTimes("EDDF", "EDDM", "08:00", "09:00") +
+        " Return space Return Tab Tab Tab Tab Tab Tab Tab Tab" + KeysTyping("Ab7cD") +
         " ctrl+a ctrl+c shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a 3 "
         "ctrl+v Tab");
     ASSERT_TRUE(FinishAndReopen(editor));

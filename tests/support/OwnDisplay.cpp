@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -123,12 +124,35 @@ std::string XfwmSessionCommand(const std::string& logFile)
     return "dbus-run-session -- xfwm4 --compositor=off --sm-client-disable 2>>'" + logFile + "'";
 }
 
+namespace {
+// Waits until the process has ended, up to the limit; true once it is
+// reaped (or was no child of ours).
+bool ReapedWithin(pid_t pid, std::chrono::steady_clock::time_point until)
+{
+    for (;;)
+    {
+        const pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+} // namespace
+
+// A process may hold the signal back (fluxbox blocks SIGTERM at times): the
+// wait for it has a limit, after which it is killed.
 void EndProcess(pid_t pid, int signal)
 {
     if (pid <= 0)
         return;
     ::kill(pid, signal);
-    ::waitpid(pid, nullptr, 0);
+    if (!ReapedWithin(pid, std::chrono::steady_clock::now() + std::chrono::seconds(15)))
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
 }
 
 void EndProcessGroup(pid_t leader)
@@ -136,11 +160,13 @@ void EndProcessGroup(pid_t leader)
     if (leader <= 0)
         return;
     ::kill(-leader, SIGTERM);
-    ::waitpid(leader, nullptr, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (GroupLives(leader) && std::chrono::steady_clock::now() < until)
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const bool reaped = ReapedWithin(leader, until);
+    while (reaped && GroupLives(leader) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ::kill(-leader, SIGKILL);
+    if (!reaped)
+        ::waitpid(leader, nullptr, 0);
 }
 
 bool WindowManagerCaughtUp(const std::function<std::string(const std::string&)>& run)

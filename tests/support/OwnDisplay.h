@@ -44,13 +44,14 @@ bool StartWindowManager(const std::string& display, const std::function<pid_t()>
 // own output, which the test runner reads until every writer has closed it.
 std::string XfwmSessionCommand(const std::string& logFile);
 
-// Ends a process of the test's own by the signal and reaps it; nothing for
-// none (pid not above 0).
+// Ends a process of the test's own by the signal and reaps it, killed when
+// it has not ended within 15 s; nothing for none (pid not above 0).
 void EndProcess(pid_t pid, int signal = SIGTERM);
 
 // Ends a process group that leader started as its own (setpgid): the whole
 // group is asked to end, and once the leader is reaped the group is waited
-// for until none of it is left, killed when it lingers. A session bus may
+// for until none of it is left, killed when it lingers (the leader too, when
+// it holds the signal back). A session bus may
 // start a service (xfconfd) while it ends; that one is still in the group.
 void EndProcessGroup(pid_t leader);
 
