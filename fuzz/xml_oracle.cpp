@@ -232,14 +232,30 @@ bool ReadsEncoding(std::string name)
 // empty when it names none.
 std::string DeclaredEncoding(const std::string& bytes)
 {
+    // UTF-16 is read unit by unit, by the byte order its mark or its first
+    // character shows; a unit outside ASCII is no character of the
+    // declaration's names (a CJK character whose low byte is an "l" does
+    // not make "<?xml").
+    const std::string start = bytes.substr(0, 800);
+    const bool bigEndian = start.compare(0, 2, "\xFE\xFF") == 0 || start.compare(0, 2, std::string("\0<", 2)) == 0;
+    const bool littleEndian = start.compare(0, 2, "\xFF\xFE") == 0 || start.compare(0, 2, std::string("<\0", 2)) == 0;
     std::string head;
-    for (char c : bytes.substr(0, 400))
-        if (c != '\0')
-            head += c;
-    if (head.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        head.erase(0, 3);
-    else if (head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0)
-        head.erase(0, 2);
+    if (bigEndian || littleEndian)
+    {
+        for (size_t i = 0; i + 1 < start.size(); i += 2)
+        {
+            const unsigned char high = start[bigEndian ? i : i + 1], low = start[bigEndian ? i + 1 : i];
+            head += high == 0 && low < 0x80 ? static_cast<char>(low) : '\x80';
+        }
+        if (head.compare(0, 1, "\x80") == 0)
+            head.erase(0, 1);
+    }
+    else
+    {
+        head = start.substr(0, 400);
+        if (head.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            head.erase(0, 3);
+    }
     // "<?xml" and a blank; "<?xmlx" begins a processing instruction.
     if (head.compare(0, 5, "<?xml") != 0 || head.size() < 6 || !std::strchr(" \t\r\n", head[5]))
         return std::string();
