@@ -445,8 +445,8 @@ TEST_F(DlgImportFixture, AircraftLogEntriesOfAFileAreNamedWhileTheAircraftLogIsS
 // With costs switched off the file's cost entries and the cost settings of
 // its flights and aircraft are left out: the status page says how many and
 // what brings them, in German and in English, as it does for an aircraft log
-// left behind, and no longer that the import succeeded. A flight and an aircraft the logbook holds keep their own
-// cost settings.
+// left behind, and no longer that the import succeeded. A flight and an
+// aircraft the logbook holds keep their own cost settings.
 TEST_F(DlgImportFixture, CostsLeftOutWhileCostsAreSwitchedOffAreCountedAndExplained)
 {
     Configure("IsCostActive=0");
