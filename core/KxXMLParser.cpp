@@ -946,6 +946,44 @@ void AppendRaw(std::string& out, const char* text, size_t length, bool attribute
     out.append(text + run, length - run);
 }
 
+// The name of an encoding the first four bytes show that is not read
+// (UCS-4 in any byte order, EBCDIC), or null.
+const char* UnreadEncodingOf(const unsigned char* b)
+{
+    static const unsigned char ucs4[][4] = {{0, 0, 0, '<'}, {'<', 0, 0, 0}, {0, 0, '<', 0}, {0, '<', 0, 0},
+                                            {0, 0, 0xFE, 0xFF}, {0xFF, 0xFE, 0, 0}, {0, 0, 0xFF, 0xFE},
+                                            {0xFE, 0xFF, 0, 0}};
+    for (const auto& start : ucs4)
+        if (std::equal(start, start + 4, b))
+            return "UCS-4";
+    static const unsigned char ebcdic[4] = {0x4C, 0x6F, 0xA7, 0x94}; // "<?xm"
+    return std::equal(ebcdic, ebcdic + 4, b) ? "EBCDIC" : nullptr;
+}
+
+// The encoding an XML declaration at the start of the bytes names (read
+// unit by unit in UTF-16: order 1 low byte first, 2 high byte first; a unit
+// outside ASCII is no character of a declaration), empty when there is none.
+std::string DeclaredEncodingOf(const unsigned char* b, size_t size, int utf16Order)
+{
+    std::string head;
+    if (utf16Order)
+    {
+        for (size_t i = 0; i + 1 < size && head.size() < 1024; i += 2)
+        {
+            const unsigned unit = utf16Order == 1 ? b[i] | b[i + 1] << 8 : b[i] << 8 | b[i + 1];
+            if (unit != 0xFEFF || i != 0)
+                head += unit < 0x80 ? static_cast<char>(unit) : '\x80';
+        }
+    }
+    else
+    {
+        head.assign(reinterpret_cast<const char*>(b), std::min<size_t>(size, 1024));
+        if (head.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            head.erase(0, 3);
+    }
+    return DeclaredEncoding(head);
+}
+
 // Windows-1252 for the library: ASCII as it is, the 8-bit half through the
 // program's table; the five bytes the code page leaves unassigned are no
 // character. Any other encoding the library does not know is refused.
@@ -1115,6 +1153,17 @@ void CKxXMLParser::XmlStop()
         XML_StopParser(m_xml, XML_FALSE);
 }
 
+bool CKxXMLParser::RefuseAtLine(long long line, const CString& reason)
+{
+    m_notWellFormed = true;
+    CString text = CTranslator::GetText(IDS_XML_NOT_WELL_FORMED);
+    text.Replace("%1", wxString::Format("%lld", line));
+    text.Replace("%2", reason);
+    if (m_errorText.empty())
+        m_errorText = text;
+    return false;
+}
+
 bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
 {
     if (!m_xml)
@@ -1136,26 +1185,20 @@ bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
         const bool marked = b[0] == 0xFF || b[0] == 0xFE;
         if (m_wideInput && !marked &&
             !(size >= 4 && (m_utf16Order == 1 ? b[2] == '?' && b[3] == 0 : b[2] == 0 && b[3] == '?')))
+            return RefuseAtLine(1, CTranslator::GetText(IDS_XML_UTF16_WITHOUT_MARK));
+        // UCS-4 and EBCDIC show in their first four bytes; neither is read.
+        if (const char* other = size >= 4 ? UnreadEncodingOf(b) : nullptr)
         {
-            m_notWellFormed = true;
-            CString text = CTranslator::GetText(IDS_XML_NOT_WELL_FORMED);
-            text.Replace("%1", "1");
-            text.Replace("%2", CTranslator::GetText(IDS_XML_UTF16_WITHOUT_MARK));
-            if (m_errorText.empty())
-                m_errorText = text;
-            return false;
+            CString reason = CTranslator::GetText(IDS_XML_UNKNOWN_ENCODING);
+            reason.Replace("%1", other);
+            return RefuseAtLine(1, reason);
         }
+        // The encoding the declaration names, for the refusal of one that
+        // is not the encoding the document is written in.
+        m_encodingName = DeclaredEncodingOf(b, size, m_utf16Order);
     }
     if (m_utf16Order && !CheckUtf16(reinterpret_cast<const unsigned char*>(data), size, last))
-    {
-        m_notWellFormed = true;
-        CString text = CTranslator::GetText(IDS_XML_NOT_WELL_FORMED);
-        text.Replace("%1", wxString::Format("%lld", m_utf16Lines));
-        text.Replace("%2", CTranslator::GetText(IDS_XML_NOT_A_CHARACTER));
-        if (m_errorText.empty())
-            m_errorText = text;
-        return false;
-    }
+        return RefuseAtLine(m_utf16Lines, CTranslator::GetText(IDS_XML_NOT_A_CHARACTER));
     if (XML_Parse(m_xml, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
         return true;
     return XmlRefused();
@@ -1543,8 +1586,14 @@ bool CKxXMLParser::XmlRefused()
     }
     else if (code == XML_ERROR_JUNK_AFTER_DOC_ELEMENT)
         reason = say(IDS_XML_AFTER_ROOT), named = false;
-    else if (code == XML_ERROR_UNKNOWN_ENCODING || code == XML_ERROR_INCORRECT_ENCODING)
+    else if (code == XML_ERROR_UNKNOWN_ENCODING)
         reason = say(IDS_XML_UNKNOWN_ENCODING, Shortened(wxString::FromUTF8(m_encodingName))), named = false;
+    else if (code == XML_ERROR_INCORRECT_ENCODING)
+    {
+        reason = say(IDS_XML_WRONG_ENCODING, Shortened(wxString::FromUTF8(m_encodingName)));
+        reason.Replace("%2", m_wideInput ? "UTF-16" : "UTF-8");
+        named = false;
+    }
     else if (code == XML_ERROR_TAG_MISMATCH)
         reason = say(IDS_XML_END_TAG_MISMATCH, Shortened(Decode(element))), named = false;
     else if (code == XML_ERROR_NO_ELEMENTS && !m_open.empty())

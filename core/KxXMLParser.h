@@ -243,6 +243,8 @@ protected:
     // document (the last one ends it), the reader's end.
     bool XmlBegin(const char* encoding);
     bool XmlFeed(const char* data, size_t size, bool last);
+    // Refuses the document at the line for the reason given; always false.
+    bool RefuseAtLine(long long line, const CString& reason);
     // The blocks of a document go to the library through these: a block
     // waits while the bytes waiting are fewer than the library's next
     // piece; the end feeds what waits and ends the document.
@@ -358,6 +360,8 @@ private:
     // The bytes are UTF-16: the input is not scanned for the refusal's text.
     bool m_wideInput = false;
     bool m_firstFeed = true;
+    // The encoding the declaration names, or the one the library was asked
+    // to read and does not know.
     std::string m_encodingName;
     // UTF-16 input, checked for surrogate halves without their partner (the
     // library lets them pass): byte order (1 little, 2 big end first), a

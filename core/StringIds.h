@@ -49,6 +49,8 @@ constexpr unsigned IDS_XML_TOO_DEEP = 7395;
 constexpr unsigned IDS_XML_UTF16_WITHOUT_MARK = 7396;
 // What is wrong: a standalone document refers to the undeclared parameter entity "%1".
 constexpr unsigned IDS_XML_UNDECLARED_PARAMETER_ENTITY = 7397;
+// What is wrong: the declaration names encoding "%1", the document is written in %2.
+constexpr unsigned IDS_XML_WRONG_ENCODING = 7398;
 
 // Texts that windows of several folders show.
 constexpr unsigned IDS_READING_DATA = 6619; // "Reading data..."

@@ -8,7 +8,10 @@
 // oracle expects the refusal: a document type declaration that declares
 // entities or a reference to an entity nowhere declared (entities are not
 // read), an encoding outside UTF-8, UTF-16, ISO-8859-1, US-ASCII and
-// Windows-1252, and elements nested deeper than the reader's bound.
+// Windows-1252 (UCS-4 and EBCDIC among them), a declaration naming an 8-bit
+// encoding in a UTF-16 document (XML asks it to name the encoding the
+// document is written in; libxml2 passes over it), and elements nested
+// deeper than the reader's bound.
 //
 // libxml2 reads the XML declaration as the fifth edition of XML 1.0 does
 // (any version "1." and digits is read as 1.0), but names by the character
@@ -33,6 +36,7 @@
 #include <libxml/parserInternals.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -351,6 +355,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
          bytes.compare(0, 4, std::string("<\0?\0", 4)) == 0 || bytes.compare(0, 4, std::string("\0<\0?", 4)) == 0);
     const bool oddUtf16 = wide && bytes.size() % 2 != 0;
+    // XML asks the declaration to name the encoding the document is written
+    // in; libxml2 passes over an 8-bit encoding named in UTF-16.
+    std::string upper = encoding;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    const bool misnamed = wide && !encoding.empty() && upper.compare(0, 6, "UTF-16") != 0;
+    // UCS-4 in any byte order and EBCDIC, known by the first four bytes.
+    bool ucs4OrEbcdic = false;
+    for (const char* start : {"\0\0\0<", "<\0\0\0", "\0\0<\0", "\0<\0\0", "\0\0\xFE\xFF", "\xFF\xFE\0\0", "\0\0\xFF\xFE",
+                              "\xFE\xFF\0\0", "\x4C\x6F\xA7\x94"})
+        ucs4OrEbcdic = ucs4OrEbcdic || (bytes.size() >= 4 && bytes.compare(0, 4, std::string(start, 4)) == 0);
 
     if (!oracleAccepted)
     {
@@ -360,14 +374,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // What the reader refuses on purpose.
     const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oddUtf16 || oracle.entities ||
-                                  (!encoding.empty() && !ReadsEncoding(encoding)) ||
+                                  (!encoding.empty() && !ReadsEncoding(encoding)) || misnamed || ucs4OrEbcdic ||
                                   oracle.maxDepth > CKxXMLParser::MaxDepth;
     if (refusedOnPurpose)
     {
         if (accepted)
-            Finding("the reader accepts entities, an encoding it does not read, depth beyond its bound, a version "
-                    "that is not 1. and digits, a document type declaration without a blank after DOCTYPE, or UTF-16 "
-                    "with a byte left over",
+            Finding("the reader accepts entities, an encoding it does not read or one the declaration misnames, "
+                    "depth beyond its bound, a version that is not 1. and digits, a document type declaration without "
+                    "a blank after DOCTYPE, or UTF-16 with a byte left over",
                     bytes);
         return 0;
     }

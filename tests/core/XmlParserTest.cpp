@@ -528,6 +528,19 @@ TEST(XmlParser, MalformedDocumentsAreRefusedByName)
          std::string("\0<\0r\0/\0>", 8), "Zeile 1: das Dokument ist in UTF-16"},
         {"UTF-16 beginning with a comment, without the mark",
          std::string("<\0!\0-\0-\0-\0-\0>\0<\0r\0/\0>\0", 22), "Zeile 1: das Dokument ist in UTF-16"},
+        // A declaration names the encoding the document is written in.
+        {"UTF-16 declared as UTF-8",
+         std::string("\xFE\xFF\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0'\0\x31\0.\0\x30\0'\0 \0e\0n\0c\0o\0d\0i\0n\0g"
+                     "\0=\0'\0U\0T\0F\0-\0\x38\0'\0?\0>\0<\0r\0/\0>", 86),
+         "Zeile 1: die XML-Deklaration nennt die Kodierung \xE2\x80\x9EUTF-8\xE2\x80\x9C, geschrieben ist das Dokument "
+         "aber in UTF-16"},
+        {"8-bit text declared as UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<r/>",
+         "Zeile 1: die XML-Deklaration nennt die Kodierung \xE2\x80\x9EUTF-16\xE2\x80\x9C, geschrieben ist das Dokument "
+         "aber in UTF-8"},
+        {"UCS-4", std::string("\0\0\0<\0\0\0r\0\0\0/\0\0\0>", 16),
+         "Zeile 1: die Kodierung \xE2\x80\x9EUCS-4\xE2\x80\x9C kann nicht gelesen werden"},
+        {"EBCDIC", "\x4C\x6F\xA7\x94\x93\x40\xA5\x85\x99\xA2\x89\x96\x95\x7E\x7F\xF1\x4B\xF0\x7F\x6F\x6E",
+         "Zeile 1: die Kodierung \xE2\x80\x9E" "EBCDIC\xE2\x80\x9C kann nicht gelesen werden"},
         // In ISO-8859-1 as in every encoding, the ordinal indicators and the
         // micro sign stand in no name.
         {"an ordinal indicator in an attribute's name",

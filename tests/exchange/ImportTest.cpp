@@ -1529,7 +1529,9 @@ TEST_F(ExchangeFixture, TheFileCheckNamesARefusedEntryByItsOwnRouteNotThePreviou
         for (const char* before : {"2023", "Frankfurt", "Muenchen", "EDDF", "EDDM"})
             EXPECT_EQ(wxNOT_FOUND, error.Find(before)) << before << " in: " << error;
         if (c.named)
+        {
             EXPECT_NE(wxNOT_FOUND, error.Find(c.named)) << error;
+        }
     }
 }
 
