@@ -18,8 +18,9 @@
 // classes of the earlier editions, as the program's XML library reads them:
 // a name holding a character that only the fifth edition allows is refused
 // by both. libxml2 takes a version "1." without digits; the reader refuses
-// it, as XML does, "<!DOCTYPE" followed by the name without a blank, and
-// UTF-16 with a last byte that makes no unit (libxml2 drops it).
+// it, as XML does, "<!DOCTYPE" followed by the name without a blank, an
+// internal subset after the declaration's ">", and UTF-16 with a last byte
+// that makes no unit (libxml2 drops it).
 //
 // An attribute declared of a type other than CDATA has its value
 // normalised (blanks at its ends dropped, runs of blanks made one), as XML
@@ -101,8 +102,10 @@ struct Oracle
     // A reference to a parameter entity came in the document type
     // declaration: later declarations are not read (unless standalone).
     bool parameterReference = false;
-    // "<!DOCTYPE" without a blank before the name: libxml2 reads it.
+    // "<!DOCTYPE" without a blank before the name, or an internal subset
+    // after the declaration's ">" ("<!DOCTYPE a>[...]>"): libxml2 reads both.
     bool doctypeWithoutBlank = false;
+    bool subsetAfterEnd = false;
     // Element and attribute name to whether the binding (first) declaration
     // makes it CDATA.
     std::map<std::pair<std::string, std::string>, bool> declaredCdata;
@@ -177,6 +180,10 @@ void OnInternalSubset(void* ctx, const xmlChar*, const xmlChar* externalId, cons
     const xmlParserInputPtr input = static_cast<xmlParserCtxtPtr>(ctx)->input;
     if (!input || !input->base || !input->cur || input->cur < input->base)
         return;
+    // libxml2 stands on the declaration's "[" or ">" here; after the ">" it
+    // reads a "[" that follows at once as the internal subset.
+    if (input->end && input->cur + 1 < input->end && input->cur[0] == '>' && input->cur[1] == '[')
+        OracleOf(ctx)->subsetAfterEnd = true;
     const std::string read(reinterpret_cast<const char*>(input->base), static_cast<size_t>(input->cur - input->base));
     const size_t at = read.rfind("<!DOCTYPE");
     if (at != std::string::npos && at + 9 < read.size() && !std::strchr(" \t\r\n", read[at + 9]))
@@ -373,7 +380,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // What the reader refuses on purpose.
-    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oddUtf16 || oracle.entities ||
+    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oracle.subsetAfterEnd || oddUtf16 || oracle.entities ||
                                   (!encoding.empty() && !ReadsEncoding(encoding)) || misnamed || ucs4OrEbcdic ||
                                   oracle.maxDepth > CKxXMLParser::MaxDepth;
     if (refusedOnPurpose)
@@ -381,7 +388,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (accepted)
             Finding("the reader accepts entities, an encoding it does not read or one the declaration misnames, "
                     "depth beyond its bound, a version that is not 1. and digits, a document type declaration without "
-                    "a blank after DOCTYPE, or UTF-16 with a byte left over",
+                    "a blank after DOCTYPE or with its internal subset after its end, or UTF-16 with a byte left over",
                     bytes);
         return 0;
     }
