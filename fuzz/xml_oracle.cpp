@@ -345,7 +345,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // libxml2 takes a NUL character after the root element for the end of
     // the input and leaves the rest unread; XML refuses it.
     const bool readWhole = ctxt->input && ctxt->input->cur && ctxt->input->cur >= ctxt->input->end;
-    const bool oracleAccepted = ctxt->wellFormed != 0 && readWhole;
+    // Bytes that are no character of the declared encoding (0x90 in
+    // Windows-1252, 0xE4 in US-ASCII) stop libxml2's conversion; after the
+    // root element it takes that for the end of the input, though XML
+    // refuses such bytes. The conversion then has not taken every byte.
+    const xmlParserInputBufferPtr buffer = ctxt->input ? ctxt->input->buf : nullptr;
+    const bool convertedWhole = !buffer || !buffer->encoder ||
+                                (buffer->error == 0 && buffer->rawconsumed >= static_cast<unsigned long>(bytes.size()));
+    const bool oracleAccepted = ctxt->wellFormed != 0 && readWhole && convertedWhole;
     const bool versionRead = IsVersion(ctxt->version);
     // Replacing entities, libxml2 keeps their declarations in a document of
     // its own even where the handlers build none.
