@@ -950,9 +950,9 @@ void AppendRaw(std::string& out, const char* text, size_t length, bool attribute
 // (UCS-4 in any byte order, EBCDIC), or null.
 const char* UnreadEncodingOf(const unsigned char* b)
 {
-    static const unsigned char ucs4[][4] = {{0, 0, 0, '<'}, {'<', 0, 0, 0}, {0, 0, '<', 0}, {0, '<', 0, 0},
-                                            {0, 0, 0xFE, 0xFF}, {0xFF, 0xFE, 0, 0}, {0, 0, 0xFF, 0xFE},
-                                            {0xFE, 0xFF, 0, 0}};
+    static const unsigned char ucs4[][4] = {{0, 0, 0, '<'},     {'<', 0, 0, 0},     {0, 0, '<', 0},
+                                            {0, '<', 0, 0},     {0, 0, 0xFE, 0xFF}, {0xFF, 0xFE, 0, 0},
+                                            {0, 0, 0xFF, 0xFE}, {0xFE, 0xFF, 0, 0}};
     for (const auto& start : ucs4)
         if (std::equal(start, start + 4, b))
             return "UCS-4";

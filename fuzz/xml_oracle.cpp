@@ -376,8 +376,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool misnamed = wide && !encoding.empty() && upper.compare(0, 6, "UTF-16") != 0;
     // UCS-4 in any byte order and EBCDIC, known by the first four bytes.
     bool ucs4OrEbcdic = false;
-    for (const char* start : {"\0\0\0<", "<\0\0\0", "\0\0<\0", "\0<\0\0", "\0\0\xFE\xFF", "\xFF\xFE\0\0", "\0\0\xFF\xFE",
-                              "\xFE\xFF\0\0", "\x4C\x6F\xA7\x94"})
+    for (const char* start : {"\0\0\0<", "<\0\0\0", "\0\0<\0", "\0<\0\0", "\0\0\xFE\xFF", "\xFF\xFE\0\0",
+                              "\0\0\xFF\xFE", "\xFE\xFF\0\0", "\x4C\x6F\xA7\x94"})
         ucs4OrEbcdic = ucs4OrEbcdic || (bytes.size() >= 4 && bytes.compare(0, 4, std::string(start, 4)) == 0);
 
     if (!oracleAccepted)
@@ -387,9 +387,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // What the reader refuses on purpose.
-    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oracle.subsetAfterEnd || oddUtf16 || oracle.entities ||
-                                  (!encoding.empty() && !ReadsEncoding(encoding)) || misnamed || ucs4OrEbcdic ||
-                                  oracle.maxDepth > CKxXMLParser::MaxDepth;
+    const bool refusedOnPurpose = !versionRead || oracle.doctypeWithoutBlank || oracle.subsetAfterEnd || oddUtf16 ||
+                                  oracle.entities || (!encoding.empty() && !ReadsEncoding(encoding)) || misnamed ||
+                                  ucs4OrEbcdic || oracle.maxDepth > CKxXMLParser::MaxDepth;
     if (refusedOnPurpose)
     {
         if (accepted)
