@@ -10,6 +10,7 @@
 #include "core/StringIds.h"
 #include "core/Translator.h"
 #include "platform/Ansi.h"
+#include "platform/Seams.h"
 
 #include <wx/confbase.h>
 
@@ -76,6 +77,27 @@ std::vector<std::string> SplitSection(const std::string& section)
     if (!part.empty())
         parts.push_back(part);
     return parts;
+}
+
+// A section part that is no XML name (a computer's name that begins with a
+// digit, say) is written as this element, the part in its attribute "name".
+// So is a part of this name or "setting", which would read as something else.
+const char kNamedSection[] = "section";
+
+// Whether a section part can be written as an element's name as it is:
+// ASCII letters, digits, "_", "-" and "." (no colon, which namespaces claim),
+// beginning with a letter or "_". Every XML reader reads such a name.
+bool IsPlainElementName(const std::string& part)
+{
+    if (part.empty() || part == kNamedSection || part == "setting")
+        return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!letter(part[0]))
+        return false;
+    for (char c : part)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
+            return false;
+    return true;
 }
 
 bool IsStoredAsEmpty(const COleDateTime& d) { return d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0; }
@@ -173,13 +195,20 @@ bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& n
     // section that is not kept.
     if (m_depth >= kMaxSectionDepth)
         return false;
+    // A part written in the attribute of a named section element, read back
+    // to its bytes as a setting's name is. The element without the attribute
+    // (a file of an older writer) is a section of that name.
+    std::string part = name;
+    CString named;
+    if (name == kNamedSection && parser->GetWholeAttribute("name", named))
+        part = KxToAnsi(named);
     auto section = std::make_unique<CNode>(true);
     section->m_depth = m_depth + 1;
     CNode* reader = section.get();
-    if (HasChild(name))
+    if (HasChild(part))
         m_discarded.push_back(std::move(section));
     else
-        AddChild(name, std::move(section));
+        AddChild(part, std::move(section));
     parser->SetObserver(reader);
     return true;
 }
@@ -259,7 +288,10 @@ void CKxConfig::CNode::Write(CKxXMLFile& writer, const std::string& name) const
                                         CKxXMLParser::Decode(m_value, 0));
         return;
     }
-    writer.StartElement(name);
+    if (IsPlainElementName(name))
+        writer.StartElement(name);
+    else
+        writer.StartElementWithOneAttr(kNamedSection, "name", KxFromAnsi(name));
     for (const auto& [childName, child] : *m_children)
         child->Write(writer, childName);
     writer.EndElement();
@@ -311,10 +343,8 @@ CKxConfig::ReadOutcome CKxConfig::ReadFile(const CString& path, CString* reason)
             return ReadOutcome::Missing;
         bytes = all.str();
     }
-    // A file without any element (emptied by a crash or a full disk
-    // elsewhere) holds nothing to keep.
-    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
-        return ReadOutcome::Missing;
+    // A file without any element (emptied by a fault of the disk) is no
+    // settings file: it is unreadable as any other damaged file is.
     m_sawElement = false;
     // Read as XML reads it. A damaged reference ("&" without one) stays
     // one value's damage; it never costs the settings after it.
@@ -428,10 +458,23 @@ bool CKxConfig::Save()
 
     CKxXMLFile writer(0, false, 0);
     writer.SetBackupPath(m_path + ".bak");
-    if (!writer.Open(m_path))
-        return false;
-    m_root->Write(writer, "configuration");
-    return writer.Close();
+    bool saved = writer.Open(m_path);
+    if (saved)
+    {
+        m_root->Write(writer, "configuration");
+        saved = writer.Close();
+    }
+    // The pilot is told once, not at every later save that fails as well;
+    // after a save that worked a new failure is told again.
+    if (!saved && !m_saveFailureSaid)
+    {
+        CString text = CTranslator::GetText(IDS_CONFIG_NOT_SAVED);
+        text.Replace("%1", m_path);
+        text.Replace("%2", KxWriteFailureText(writer.GetErrorNumber(), m_path.BeforeLast('/')));
+        KxMessageBox(text, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
+    }
+    m_saveFailureSaid = !saved;
+    return saved;
 }
 
 const std::string* CKxConfig::FindRaw(const std::string& section, const std::string& key) const

@@ -95,6 +95,9 @@ public:
     // file, what is wrong and in which line, where it is kept, what was
     // read instead), in the program's language; empty otherwise.
     CString TakeUnreadableNotice();
+    // Whether Init read the backup file because the file itself could not
+    // be read (or was missing): the settings are those of the save before.
+    bool IsReadFromBackup() const { return m_unreadableFromBackup; }
     // Writes the recent-file list into the store and, in file mode, the
     // file: the new file is complete before it replaces the old one, which
     // is kept as "<path>.bak". False when the file could not be written (the
@@ -178,4 +181,5 @@ private:
     bool m_sawElement = false; // the file being read had an element
     CString m_unreadableKeptAs; // where Init kept a file it could not read
     bool m_unreadableFromBackup = false; // and the backup was read instead
+    bool m_saveFailureSaid = false; // the last save failed and the pilot was told
 };

@@ -1006,25 +1006,36 @@ int XmlUnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info)
 } // namespace
 
 namespace {
-// Plane 16 holds the marks of mended references: U+100000 plus the code.
-constexpr unsigned long kMarkBase = 0x100000;
+// A mark begins with U+100000. A number reference XML cannot carry follows
+// as U+F0000 plus its code (a character of plane 15); a character of plane
+// 16 that the document holds of its own follows as itself, U+100000 among
+// them. So every character of plane 16 in the mended document begins a
+// mark, and RestoreMarked tells each one apart.
+constexpr unsigned long kMarkLead = 0x100000;
+constexpr unsigned long kMarkCodeBase = 0xF0000;
 
-// Whether the bytes hold a character of plane 16 of their own, as UTF-8 or
-// as a reference: then no mark could be told from it.
-bool HoldsPlaneSixteen(const std::string& bytes)
+void AppendHexReference(std::string& out, unsigned long code)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    for (size_t i = 0; i < n; ++i)
-    {
-        if (p[i] == 0xF4)
-            return true;
-        unsigned long code = 0;
-        size_t after = 0;
-        if (p[i] == '&' && ReadNumber(p, n, i, code, after) && code >= kMarkBase)
-            return true;
-    }
-    return false;
+    char reference[16];
+    std::snprintf(reference, sizeof reference, "&#x%lX;", code);
+    out += reference;
+}
+
+// The character of plane 16 that four UTF-8 bytes at i hold, or 0.
+unsigned long PlaneSixteenAt(const unsigned char* p, size_t n, size_t i)
+{
+    if (i + 3 >= n || p[i] != 0xF4 || p[i + 1] < 0x80 || p[i + 1] > 0x8F || (p[i + 2] & 0xC0) != 0x80 ||
+        (p[i + 3] & 0xC0) != 0x80)
+        return 0;
+    return 0x100000 | ((p[i + 1] & 0x0Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
+}
+
+// Whether the document's bytes are UTF-8: no other encoding declared.
+bool IsUtf8Document(const std::string& bytes)
+{
+    const std::string declared =
+        DeclaredEncodingOf(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0);
+    return declared.empty() || wxString::FromUTF8(declared.c_str()).IsSameAs("UTF-8", false);
 }
 } // namespace
 
@@ -1036,7 +1047,9 @@ std::string CKxXMLParser::MendReferences(const std::string& bytes, size_t* mende
         *marked = false;
     if (n >= 2 && (p[0] == 0 || p[1] == 0 || (p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF)))
         return bytes;
-    const bool mark = marked && !HoldsPlaneSixteen(bytes);
+    const bool mark = marked != nullptr;
+    // Raw bytes of a character of plane 16 are that character only in UTF-8.
+    const bool utf8 = mark && IsUtf8Document(bytes);
     std::string out;
     out.reserve(n + 16);
     size_t i = 0;
@@ -1046,6 +1059,12 @@ std::string CKxXMLParser::MendReferences(const std::string& bytes, size_t* mende
         const size_t stop = at == std::string::npos ? n : at + std::strlen(end);
         out.append(bytes, i, stop - i);
         i = stop;
+    };
+    // A mark: its lead, then what it stands for.
+    const auto appendMark = [&](unsigned long follower) {
+        AppendHexReference(out, kMarkLead);
+        AppendHexReference(out, follower);
+        *marked = true;
     };
     while (i < n)
     {
@@ -1062,24 +1081,36 @@ std::string CKxXMLParser::MendReferences(const std::string& bytes, size_t* mende
                 out += bytes[i++];
             continue;
         }
-        if (c != '&' || IsXmlReference(bytes, i))
+        unsigned long code = 0;
+        size_t after = 0;
+        if (utf8 && (code = PlaneSixteenAt(p, n, i)) != 0)
+        {
+            appendMark(code);
+            i += 4;
+            continue;
+        }
+        if (c == '&' && IsXmlReference(bytes, i))
+        {
+            if (mark && ReadNumber(p, n, i, code, after) && code >= kMarkLead && code <= 0x10FFFF)
+            {
+                appendMark(code);
+                i = after;
+                continue;
+            }
+            out += bytes[i++];
+            continue;
+        }
+        if (c != '&')
         {
             out += bytes[i++];
             continue;
         }
         if (mended)
             ++*mended;
-        unsigned long code = 0;
-        size_t after = 0;
         if (i + 1 < n && p[i + 1] == '#' && ReadNumber(p, n, i, code, after))
         {
             if (mark && code <= 0xFFFF)
-            {
-                char reference[16];
-                std::snprintf(reference, sizeof reference, "&#x%lX;", kMarkBase + code);
-                out += reference;
-                *marked = true;
-            }
+                appendMark(kMarkCodeBase + code);
             i = after;
             continue;
         }
@@ -1093,19 +1124,30 @@ void CKxXMLParser::RestoreMarked(std::string& raw)
 {
     if (raw.find('\xF4') == std::string::npos)
         return;
+    const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t n = raw.size();
     std::string out;
-    out.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i)
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i)
     {
-        const auto* b = reinterpret_cast<const unsigned char*>(raw.data() + i);
-        if (b[0] == 0xF4 && i + 3 < raw.size() && b[1] >= 0x80 && b[1] <= 0x8F)
+        if (PlaneSixteenAt(p, n, i) == kMarkLead && i + 7 < n)
         {
-            const unsigned long code = ((b[1] & 0x3Fu) << 12) | ((b[2] & 0x3Fu) << 6) | (b[3] & 0x3Fu);
-            char reference[16];
-            std::snprintf(reference, sizeof reference, "&#x%lX;", code);
-            out += reference;
-            i += 3;
-            continue;
+            const unsigned long own = PlaneSixteenAt(p, n, i + 4);
+            if (own != 0)
+            {
+                out.append(raw, i + 4, 4);
+                i += 7;
+                continue;
+            }
+            // A character of plane 15: U+F0000 plus the reference's code.
+            if (p[i + 4] == 0xF3 && p[i + 5] >= 0xB0 && p[i + 5] <= 0xBF && (p[i + 6] & 0xC0) == 0x80 &&
+                (p[i + 7] & 0xC0) == 0x80)
+            {
+                const unsigned long code = ((p[i + 5] & 0x0Fu) << 12) | ((p[i + 6] & 0x3Fu) << 6) | (p[i + 7] & 0x3Fu);
+                AppendHexReference(out, code);
+                i += 7;
+                continue;
+            }
         }
         out += raw[i];
     }

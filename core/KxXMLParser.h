@@ -72,11 +72,13 @@ public:
     // reference that names no character XML can carry is left out, or, with
     // marked given, stands as a mark that RestoreMarked turns back into the
     // reference (an older writer put control characters so, and a value it
-    // wrote keeps them). Marks are characters of plane 16, U+100000 plus the
-    // code; a document that holds such a character of its own gets none
-    // (marked says whether there are any). Comments, CDATA sections and
-    // processing instructions are kept as they are; a UTF-16 document is
-    // returned unchanged. mended, when given, counts what was mended.
+    // wrote keeps them). A mark is U+100000 followed by U+F0000 plus the
+    // code; a character of plane 16 the document holds of its own is marked
+    // too, as U+100000 followed by itself, so that nothing is taken for a
+    // mark that is none (marked says whether there are any). Comments, CDATA
+    // sections and processing instructions are kept as they are; a UTF-16
+    // document is returned unchanged. mended, when given, counts what was
+    // mended.
     static std::string MendReferences(const std::string& bytes, size_t* mended = nullptr, bool* marked = nullptr);
     // In a raw value (GetAttributeRaw) of mended bytes: each mark back into
     // the reference it stands for, which Decode reads loosely.

@@ -93,3 +93,5 @@ constexpr unsigned IDS_FILE_LOCKED = 6871; // "The file is locked by another pro
 constexpr unsigned IDS_CONFIG_UNREADABLE_BACKUP_READ = 7294;
 // The same without a backup: what was read up to the fault applies.
 constexpr unsigned IDS_CONFIG_UNREADABLE = 7295;
+// The settings file could not be written: "%1" the file, "%2" why.
+constexpr unsigned IDS_CONFIG_NOT_SAVED = 7400;

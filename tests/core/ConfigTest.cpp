@@ -2,7 +2,9 @@
 #include "core/KxRecentFileList.h"
 #include "core/KxRegistryEx.h"
 #include "core/Translator.h"
+#include "support/Capture.h"
 #include "support/OwnProcess.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +12,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -254,10 +258,15 @@ TEST(ConfigFile, HandEditedFilesKeepEveryValue)
         // An older writer put control characters so: the value keeps them.
         {"control character of an older writer", "<Print><setting name=\"Width\" value=\"12&#x01;34\"/></Print>",
          "12\x01" "34"},
-        // Beside a character of plane 16, which the reading cannot tell from
-        // its own marks, the control character is left out.
+        // Beside characters of plane 16, as references or as themselves
+        // (U+100000 among them), every one of them stays what it is.
         {"control character beside plane 16",
-         "<Print><setting name=\"Width\" value=\"&#x10FFFD;12&#x01;34\"/></Print>", "\xF4\x8F\xBF\xBD" "1234"},
+         "<Print><setting name=\"Width\" value=\"&#x10FFFD;12&#x01;34\"/></Print>", "\xF4\x8F\xBF\xBD" "12\x01" "34"},
+        {"control character beside raw plane 16",
+         "<Print><setting name=\"Width\" value=\"\xF4\x80\x80\x80\xF4\x8F\xBF\xBD" "12&#x01;34\"/></Print>",
+         "\xF4\x80\x80\x80\xF4\x8F\xBF\xBD" "12\x01" "34"},
+        {"raw plane 16", "<Print><setting name=\"Width\" value=\"12\xF4\x8F\xBF\xBD" "34\"/></Print>",
+         "12\xF4\x8F\xBF\xBD" "34"},
         {"setting without a name", "<Print><setting value=\"9\"/><setting name=\"Width\" value=\"1234\"/></Print>",
          "1234"},
     };
@@ -330,6 +339,125 @@ TEST(ConfigFile, AFileNoXmlReaderReadsIsKeptAndSaidOnce)
         EXPECT_NE(third.TakeUnreadableNotice().utf8_string().find(path + ".unreadable-2"), std::string::npos);
     }
     CTranslator::SetLanguage(language);
+}
+
+// Every name the store writes comes back: a computer's name (a section
+// part) or a key that is no XML name is written in a form XML carries, the
+// file is one any XML reader reads, and the next start finds each value
+// under the name it was stored by.
+TEST(ConfigFile, EveryNameComesBackThroughTheFile)
+{
+    ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0)
+        << "needs the xmllint program (Debian package libxml2-utils, scripts/setup.sh)";
+    const char* const names[] = {
+        "1stflight", // a leading digit
+        "-wing",
+        ".hangar", // other characters no name begins with
+        "my host", // a blank (taken out on every access)
+        "a:b",
+        "a&b<c>\"d'e",
+        "a#b%c/d",
+        "x=y;z",
+        "M\xC3\xBCller-PC", // UTF-8 bytes
+        "M\xFCller", // a Windows-1252 byte, no UTF-8
+        "\x81\x8D\x8F\x90\x9D", // the bytes Windows-1252 leaves unassigned
+        "section",
+        "setting", // the names of the file's own elements
+        "Backup",
+        "plain_Name-1.2",
+        "", // no part at all: the values lie in the section above
+    };
+    TempDir dir;
+    const std::string path = dir.File("Quillaven.config");
+    {
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        for (const char* name : names)
+        {
+            config.SetString(std::string("Backup\\Computers\\") + name, "Directory", W(name));
+            config.SetString("FlightTimer\\Computers\\" + std::string(name) + "\\Port", name, "COM1");
+        }
+        ASSERT_TRUE(config.Save());
+    }
+    EXPECT_EQ(Capture("xmllint --noout '" + path + "' 2>&1; echo $?"), "0\n") << ReadBytes(path);
+    CKxConfig again;
+    again.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_TRUE(again.TakeUnreadableNotice().empty());
+    for (const char* name : names)
+    {
+        EXPECT_EQ(again.GetString(std::string("Backup\\Computers\\") + name, "Directory"), W(name)) << name;
+        EXPECT_EQ(again.GetString("FlightTimer\\Computers\\" + std::string(name) + "\\Port", name), "COM1") << name;
+    }
+    // Saved again, the file is the same: nothing was lost on the way.
+    const std::string first = ReadBytes(path);
+    ASSERT_TRUE(again.Save());
+    EXPECT_EQ(ReadBytes(path), first);
+
+    // A file an older program wrote reads as it always did: a section named
+    // "section" (without the attribute) and a name in UTF-8 as the element.
+    WriteBytes(path, ConfigFile("<Backup><Computers><section><setting name=\"Directory\" value=\"s\"/></section>"
+                                "<M\xC3\xBCller-PC><setting name=\"Directory\" value=\"m\"/></M\xC3\xBCller-PC>"
+                                "</Computers></Backup>"));
+    CKxConfig older;
+    older.Init(CKxConfig::ModeFile, 0, false, path);
+    EXPECT_EQ(older.GetString("Backup\\Computers\\section", "Directory"), "s");
+    EXPECT_EQ(older.GetString("Backup\\Computers\\M\xC3\xBCller-PC", "Directory"), "m");
+}
+
+// An empty settings file (or one of blanks alone) is no settings file: it is
+// kept and said as any file no XML reader reads.
+TEST(ConfigFile, AnEmptyFileIsUnreadable)
+{
+    for (const std::string& empty : {std::string(), std::string(" \r\n")})
+    {
+        TempDir dir;
+        const std::string path = dir.File("Quillaven.config");
+        WriteBytes(path, empty);
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        EXPECT_EQ(ReadBytes(path + ".unreadable"), empty);
+        const std::string notice = config.TakeUnreadableNotice().utf8_string();
+        EXPECT_NE(notice.find(path + ".unreadable"), std::string::npos) << notice;
+    }
+}
+
+// A save that fails (the disk is full) keeps the file as it was and is said
+// once, in the program's language with the reason; a later failing save
+// says nothing more.
+TEST(ConfigFile, AFailedSaveIsSaidOnce)
+{
+    TempDir dir;
+    const std::string folder = dir.File("small");
+    ::mkdir(folder.c_str(), 0700);
+    const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
+        const std::string path = folder + "/Quillaven.config";
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        config.SetString("Settings", "Language", "1");
+        if (!config.Save())
+            return "not saved before";
+        const std::string before = ReadBytes(path);
+        if (!breakDisk())
+            return "the disk did not fill";
+        CTranslator::SetLanguage(CTranslator::German);
+        MessageBoxRecorder boxes;
+        for (int i = 0; i < 2; ++i)
+        {
+            config.SetString("Settings", "Other", std::string(20000, 'x'));
+            if (config.Save())
+                return "saved on a full disk";
+        }
+        if (ReadBytes(path) != before)
+            return "the file changed";
+        if (boxes.texts.size() != 1)
+            return "messages: " + std::to_string(boxes.texts.size());
+        return std::string(boxes.texts[0].utf8_str());
+    };
+    const std::string outcome = OnBrokenDisk(folder, 1 << 20, DiskFault::Full, onFullDisk);
+    EXPECT_NE(outcome.find("Die Einstellungen konnten nicht in „" + folder + "/Quillaven.config“ gespeichert werden."),
+              std::string::npos)
+        << outcome;
+    EXPECT_NE(outcome.find("Auf dem Datenträger ist kein Platz mehr frei."), std::string::npos) << outcome;
 }
 
 TEST(ConfigFile, ReadsSectionsSixtyFourLevelsDeep)
