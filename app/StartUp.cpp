@@ -646,6 +646,13 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     }
     CKxConfig* config = m_config.get();
     CQuillavenApp::ConnectConfig(config);
+    // Settings read from the settings' backup file are those of the save
+    // before the last one, made while a logbook was open: the record of the
+    // copy taken at its opening is there whether or not the program ended
+    // cleanly, so it is no sign of a crash. It is dropped, and no restore is
+    // offered for it.
+    if (config->IsReadFromBackup())
+        CQuillavenDoc::ForgetBackupRecord();
     CTranslator::LoadLanguage();
     // 7. The application log, so that a start that fails leaves a trace.
     if (config->GetBool("Dialogs\\Settings", "HasAppLog", false))

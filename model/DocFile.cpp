@@ -5,6 +5,7 @@
 #include "core/AppLog.h"
 #include "core/KxConfig.h"
 #include "core/KxDbFiles.h"
+#include "core/KxFileUtil.h"
 #include "core/KxRegistryEx.h"
 #include "core/KxVersionInfo.h"
 #include "core/Translator.h"
@@ -19,6 +20,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -151,6 +153,8 @@ bool CQuillavenDoc::ReadBackupRecord(CString& backupPath, CString& databasePath)
     return true;
 }
 
+void CQuillavenDoc::ForgetBackupRecord() { StoreBackupRecord(CString(), CString()); }
+
 bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText,
                                   CString& keptPath)
 {
@@ -253,6 +257,15 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         CString copyError;
         recorded = KxDbCopyClosedFile(path, backupPath, copyError);
         StoreBackupRecord(recorded ? backupPath : CString(), recorded ? path : CString());
+        // Without the copy no restore can be offered after a crash: the
+        // pilot is told, and the logbook is opened all the same.
+        if (!recorded)
+        {
+            wxString text = WithPath(IDS_DOC_SAFETY_COPY_NOT_MADE, backupPath);
+            const CString folder = wxFileName(backupPath).GetPath();
+            text.Replace("%2", KxIsDiskFull(0, folder) ? KxWriteFailureText(ENOSPC, folder) : copyError);
+            KxMessageBox(text, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
+        }
         SaveConfig();
     }
 

@@ -95,3 +95,6 @@ constexpr unsigned IDS_DEPRECATED = 6581; // "deprecated"
 constexpr unsigned IDS_TAKEOFF_WINCH = 6321; // "Winch launch"
 constexpr unsigned IDS_TAKEOFF_AEROTOW = 6322; // "Aerotow"
 constexpr unsigned IDS_AIRTOW_AIRCRAFT = 6106; // "Aircraft"
+
+// The copy made when a logbook is opened could not be made: "%1" the copy, "%2" why.
+constexpr unsigned IDS_DOC_SAFETY_COPY_NOT_MADE = 7401;

@@ -177,6 +177,8 @@ public:
     // program ended without closing it) open, and the file it was taken
     // from; false when none is recorded.
     static bool ReadBackupRecord(CString& backupPath, CString& databasePath);
+    // Clears the record: the copy it names is no longer offered.
+    static void ForgetBackupRecord();
     // Copies a backup over the (closed) logbook it came from; false with
     // the reason when the file could not be replaced. A logbook that holds
     // other data than the copy is first kept beside it under a stamped name

@@ -4,8 +4,10 @@
 #include "core/KxDbFiles.h"
 #include "core/KxRegistryEx.h"
 #include "platform/Seams.h"
+#include "support/SmallDisk.h"
 
 #include <csignal>
+#include <functional>
 #include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -363,4 +365,35 @@ TEST_F(OpenDatabaseTest, TheEndsCloseWritesTheClearedRecordAtOnceWhileOtherWrite
     CQuillavenApp::ConnectConfig(nullptr);
     config.reset();
     CKxRegistryEx::SetUserStoreFile(CString());
+}
+
+// A logbook opened on a full disk: its copy cannot be made beside it. The
+// pilot is told, with the reason, and the logbook opens all the same, with
+// no copy recorded that a restore could offer.
+TEST_F(OpenDatabaseTest, ACopyNotMadeOnAFullDiskIsSaid)
+{
+    const std::string folder = dir.File("small");
+    ::mkdir(folder.c_str(), 0700);
+    const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
+        const wxString logbook = wxString::FromUTF8(folder + "/Flights.mdb");
+        if (!CQuillavenDoc::CreateDatabase(logbook))
+            return "no logbook";
+        if (!breakDisk())
+            return "the disk did not fill";
+        MessageBoxRecorder boxes;
+        const bool opened = doc->OpenDatabase(logbook, true);
+        std::string said;
+        for (const wxString& text : boxes.texts)
+            said += std::string(text.utf8_str()) + "\n--\n";
+        if (!opened)
+            return "not opened: " + said;
+        if (!Recorded("BackupFile").empty())
+            return "a copy is recorded";
+        return said;
+    };
+    const std::string outcome = OnBrokenDisk(folder, 2 << 20, DiskFault::Full, onFullDisk);
+    EXPECT_EQ(outcome, "The safety copy \"" + folder +
+                           "/Flights.bak\" of the logbook could not be made when it was opened. There is no space "
+                           "left on the disk. Should the program end unexpectedly, the logbook cannot be restored "
+                           "from this copy.\n--\n");
 }
