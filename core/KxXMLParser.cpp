@@ -122,7 +122,8 @@ bool ReadNumber(const unsigned char* p, size_t n, size_t i, unsigned long& code,
 // success the character goes to out and i moves past the ";"; otherwise
 // (anything else after the "&", or a number that names no character)
 // nothing changes.
-bool ReadReference(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
+template <class Out>
+bool ReadReference(const unsigned char* p, size_t n, size_t& i, Out& out)
 {
     size_t k = i + 1;
     if (k < n && p[k] == '#')
@@ -163,7 +164,8 @@ bool ReadReference(const unsigned char* p, size_t n, size_t& i, std::wstring& ou
 
 // A number reference read loosely: NUL and surrogate halves as they are,
 // beyond the code points "?".
-bool ReadLooseNumber(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
+template <class Out>
+bool ReadLooseNumber(const unsigned char* p, size_t n, size_t& i, Out& out)
 {
     unsigned long code = 0;
     size_t after = 0;
@@ -178,7 +180,8 @@ bool ReadLooseNumber(const unsigned char* p, size_t n, size_t& i, std::wstring& 
 // continuation byte where a sequence should begin, a sequence cut short)
 // are taken as Windows-1252 characters, so a mislabelled 8-bit file still
 // reads; overlong forms and code points beyond U+10FFFF become U+FFFD.
-bool DecodeUtf8(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
+template <class Out>
+bool DecodeUtf8(const unsigned char* p, size_t n, size_t& i, Out& out)
 {
     unsigned char b = p[i];
     if (b < 0x80)
@@ -233,41 +236,152 @@ bool DecodeUtf8(const unsigned char* p, size_t n, size_t& i, std::wstring& out)
     return true;
 }
 
+// A character that is no text: a control character other than tab and line
+// breaks (NUL included). DEL and the C1 controls are characters XML allows,
+// and a text holding one comes in as it stands.
+bool IsControl(wchar_t c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
+
+// Decoded characters into a string of the program's, through a small
+// buffer into room reserved beforehand (one byte of the input gives one
+// character at most), so that a long value is held once and never grown.
 // Surrogate halves (from references written for UTF-16 text, or CESU-8
 // bytes) are joined into the one character they stand for; a half without
-// its partner becomes U+FFFD.
-void JoinSurrogates(std::wstring& w)
+// its partner becomes U+FFFD. Blanks and line breaks at the front are left
+// out where asked; Finish leaves them out at the end.
+class TextSink
 {
-    size_t o = 0;
-    for (size_t i = 0; i < w.size(); ++i)
+public:
+    TextSink(CString& out, size_t room, bool trimFront) : m_out(out), m_front(trimFront)
     {
-        unsigned long c = static_cast<unsigned long>(w[i]);
-        if (c >= 0xD800 && c <= 0xDFFF)
+        out.clear();
+        out.reserve(room);
+    }
+
+    TextSink& operator+=(wchar_t c)
+    {
+        m_control = m_control || IsControl(c);
+        const unsigned long code = static_cast<unsigned long>(c);
+        if (code >= 0xD800 && code <= 0xDBFF)
         {
-            if (c <= 0xDBFF && i + 1 < w.size())
+            if (m_high)
+                Put(static_cast<wchar_t>(0xFFFD));
+            m_high = code;
+            return *this;
+        }
+        if (code >= 0xDC00 && code <= 0xDFFF)
+        {
+            Put(static_cast<wchar_t>(m_high ? 0x10000 + ((m_high - 0xD800) << 10) + (code - 0xDC00) : 0xFFFD));
+            m_high = 0;
+            return *this;
+        }
+        if (m_high)
+            Put(static_cast<wchar_t>(0xFFFD));
+        m_high = 0;
+        Put(c);
+        return *this;
+    }
+
+    // The characters taken held a control character other than tab and
+    // line breaks.
+    bool HadControl() const { return m_control; }
+
+    void Finish(bool trimBack)
+    {
+        if (m_high)
+            Put(static_cast<wchar_t>(0xFFFD));
+        m_high = 0;
+        m_out.append(m_buffer, m_count);
+        m_count = 0;
+        if (!trimBack)
+            return;
+        const wchar_t* text = m_out.wc_str();
+        size_t end = m_out.length();
+        while (end > 0 && IsSpaceChar(text[end - 1]))
+            --end;
+        if (end < m_out.length())
+            m_out.Truncate(end);
+    }
+
+private:
+    void Put(wchar_t c)
+    {
+        if (m_front)
+        {
+            if (IsSpaceChar(c))
+                return;
+            m_front = false;
+        }
+        m_buffer[m_count++] = c;
+        if (m_count == kBuffer)
+        {
+            m_out.append(m_buffer, m_count);
+            m_count = 0;
+        }
+    }
+
+    static constexpr size_t kBuffer = 256;
+    CString& m_out;
+    bool m_front;
+    bool m_control = false;
+    unsigned long m_high = 0;
+    wchar_t m_buffer[kBuffer];
+    size_t m_count = 0;
+};
+
+// Decoded characters looked at and dropped: whether any is a control
+// character other than tab and line breaks.
+struct CheckSink
+{
+    bool control = false;
+    CheckSink& operator+=(wchar_t c)
+    {
+        control = control || IsControl(c);
+        return *this;
+    }
+};
+
+// Raw bytes to characters into out: references resolved (an "&" that begins
+// none stays as it is; a number that names no character gives what the
+// loose reading always gave: NUL, a surrogate half or "?"), line breaks
+// read as XML reads character data (lineBreaks: CR LF and a lone CR are one
+// LF) or attribute values (blanks: every line break and tab a blank too).
+// False where the bytes are not well-formed in the encoding.
+template <class Out>
+bool DecodeInto(const std::string& raw, int encoding, bool lineBreaks, bool blanks, Out& out)
+{
+    bool wellFormed = true;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data());
+    const size_t n = raw.size();
+    size_t i = 0;
+    while (i < n)
+    {
+        const unsigned char b = p[i];
+        if (b == '&')
+        {
+            if (!ReadReference(p, n, i, out) && !ReadLooseNumber(p, n, i, out))
             {
-                unsigned long low = static_cast<unsigned long>(w[i + 1]);
-                if (low >= 0xDC00 && low <= 0xDFFF)
-                {
-                    w[o++] = static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-                    ++i;
-                    continue;
-                }
+                out += L'&';
+                ++i;
             }
-            w[o++] = static_cast<wchar_t>(0xFFFD);
             continue;
         }
-        w[o++] = w[i];
+        if (lineBreaks && (b == '\r' || b == '\n' || b == '\t'))
+        {
+            if (b == '\r' && i + 1 < n && p[i + 1] == '\n')
+                ++i;
+            out += blanks ? L' ' : (b == '\t' ? L'\t' : L'\n');
+            ++i;
+            continue;
+        }
+        if (encoding == 0)
+            wellFormed = DecodeUtf8(p, n, i, out) && wellFormed;
+        else
+        {
+            out += encoding == 2 ? KxCharFromAnsi(b) : static_cast<wchar_t>(b);
+            ++i;
+        }
     }
-    w.resize(o);
-}
-
-bool HasSurrogates(const std::wstring& w)
-{
-    for (wchar_t c : w)
-        if (c >= 0xD800 && c <= 0xDFFF)
-            return true;
-    return false;
+    return wellFormed;
 }
 
 // The LF bytes of a block, eight bytes at a time: the line of a refusal
@@ -300,14 +414,6 @@ CString Shortened(const CString& text)
     if (text.length() <= kMax)
         return text;
     return text.Left(kMax) + wxString(wxUniChar(0x2026));
-}
-
-// A character that is no text: a control character other than tab and line
-// breaks (NUL included). DEL and the C1 controls are characters XML allows,
-// and a text holding one comes in as it stands.
-bool IsControl(wchar_t c)
-{
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
 bool ParseIsoCore(const std::string& s, COleDateTime& result)
@@ -374,6 +480,7 @@ void CKxXMLParser::Reset()
     XmlEnd();
     m_strict = false;
     m_notWellFormed = false;
+    m_notRead = false;
     m_stop = 0;
     m_skippedEntity.clear();
     m_notStandalone = false;
@@ -439,32 +546,55 @@ bool CKxXMLParser::ParseFile(const CString& path, IKxProgress* progress)
     char block[BlockSize];
     long long done = 0;
     bool ok = true;
-    for (;;)
-    {
-        size_t n = std::fread(block, 1, BlockSize, f);
-        if (n == 0)
+    bool end = false;
+    // One block of the file: read into the library's own buffer (strict) or
+    // the block above; false at the end of the file or a failed read.
+    auto read = [&](char* into, size_t size, size_t& got) {
+        got = std::fread(into, 1, size, f);
+        if (got == 0)
         {
             ok = !std::ferror(f);
-            // The end of the file ends the document.
-            if (ok && strict)
-                ok = XmlFeedEnd();
-            break;
+            end = true;
+            return false;
         }
-        done += static_cast<long long>(n);
-        if (!(strict ? XmlFeedBlock(block, n) : ParseBlock(block, n)))
-        {
-            ok = false;
-            break;
-        }
+        done += static_cast<long long>(got);
         if (progress && length > 0)
             progress->SetPos(static_cast<int>(std::min<long long>(100, done * 100 / length)));
         // A cancelled reading stops at once.
         if (progress && !progress->IsRunning())
         {
             ok = false;
+            return false;
+        }
+        return true;
+    };
+    while (ok && !end)
+    {
+        if (!strict)
+        {
+            size_t got = 0;
+            if (read(block, BlockSize, got) && !ParseBlock(block, got))
+                ok = false;
+            continue;
+        }
+        // The next piece goes block by block straight into the library's
+        // buffer, so the bytes of a long token are held there alone.
+        const size_t piece = m_pieceSize;
+        char* buffer = static_cast<char*>(XML_GetBuffer(m_xml, static_cast<int>(piece)));
+        if (!buffer)
+        {
+            ok = false;
             break;
         }
+        size_t filled = 0, got = 0;
+        while (filled < piece && read(buffer + filled, std::min(BlockSize, piece - filled), got))
+            filled += got;
+        if (ok && filled > 0)
+            ok = XmlFeedPiece(buffer, filled, true);
     }
+    // The end of the file ends the document.
+    if (ok && strict)
+        ok = XmlFeed(nullptr, 0, true);
     std::fclose(f);
     XmlEnd();
     return ok && (strict || IsComplete());
@@ -520,9 +650,12 @@ bool CKxXMLParser::ParseBytes(const std::string& bytes)
     if (m_refuseBadReferences)
     {
         bool ok = XmlBegin(nullptr);
-        for (size_t done = 0; ok && done < bytes.size(); done += BlockSize)
-            ok = XmlFeedBlock(bytes.data() + done, std::min(BlockSize, bytes.size() - done));
-        ok = ok && XmlFeedEnd();
+        for (size_t done = 0, piece = 0; ok && done < bytes.size(); done += piece)
+        {
+            piece = std::min(m_pieceSize, bytes.size() - done);
+            ok = XmlFeedPiece(bytes.data() + done, piece, false);
+        }
+        ok = ok && XmlFeed(nullptr, 0, true);
         XmlEnd();
         return ok;
     }
@@ -932,11 +1065,11 @@ void AppendRaw(std::string& out, const char* text, size_t length, bool attribute
     for (size_t i = 0; i < length; ++i)
     {
         const char c = text[i];
-        const char* reference = c == '&'                     ? "&amp;"
-                                : c == '\r'                  ? "&#xD;"
-                                : attribute && c == '\n'     ? "&#xA;"
-                                : attribute && c == '\t'     ? "&#x9;"
-                                                             : nullptr;
+        const char* reference = c == '&'                 ? "&amp;"
+                                : c == '\r'              ? "&#xD;"
+                                : attribute && c == '\n' ? "&#xA;"
+                                : attribute && c == '\t' ? "&#x9;"
+                                                         : nullptr;
         if (!reference)
             continue;
         out.append(text + run, i - run);
@@ -1120,9 +1253,12 @@ bool CKxXMLParser::XmlBegin(const char* encoding)
     if (!m_xml)
         return false;
     XML_SetUserData(m_xml, this);
-    m_waiting.clear();
     m_pieceSize = BlockSize;
     m_events = 0;
+    m_piecesFed = 0;
+    m_bytesFed = 0;
+    m_bytesScanned = 0;
+    m_readUpTo = 0;
     XML_SetElementHandler(m_xml, XmlStartElement, XmlEndElement);
     XML_SetCharacterDataHandler(m_xml, XmlCharacters);
     XML_SetXmlDeclHandler(m_xml, XmlDeclaration);
@@ -1144,7 +1280,13 @@ void CKxXMLParser::XmlEnd()
     if (m_xml)
         XML_ParserFree(m_xml);
     m_xml = nullptr;
-    std::string().swap(m_waiting);
+}
+
+void CKxXMLParser::NoteReadUpTo()
+{
+    const XML_Index at = XML_GetCurrentByteIndex(m_xml);
+    if (at >= 0)
+        m_readUpTo = static_cast<unsigned long long>(at) + static_cast<unsigned>(XML_GetCurrentByteCount(m_xml));
 }
 
 void CKxXMLParser::XmlStop()
@@ -1164,7 +1306,7 @@ bool CKxXMLParser::RefuseAtLine(long long line, const CString& reason)
     return false;
 }
 
-bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
+bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last, bool inBuffer)
 {
     if (!m_xml)
         return false;
@@ -1199,36 +1341,26 @@ bool CKxXMLParser::XmlFeed(const char* data, size_t size, bool last)
     }
     if (m_utf16Order && !CheckUtf16(reinterpret_cast<const unsigned char*>(data), size, last))
         return RefuseAtLine(m_utf16Lines, CTranslator::GetText(IDS_XML_NOT_A_CHARACTER));
-    if (XML_Parse(m_xml, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK)
+    // The library reads again what it kept of the last piece (a token not
+    // yet complete), then the new bytes.
+    ++m_piecesFed;
+    m_bytesScanned += m_bytesFed - std::min(m_bytesFed, m_readUpTo) + size;
+    m_bytesFed += size;
+    const XML_Status status = inBuffer ? XML_ParseBuffer(m_xml, static_cast<int>(size), last ? XML_TRUE : XML_FALSE)
+                                       : XML_Parse(m_xml, data, static_cast<int>(size), last ? XML_TRUE : XML_FALSE);
+    if (status == XML_STATUS_OK)
         return true;
     return XmlRefused();
 }
 
-bool CKxXMLParser::XmlFeedBlock(const char* data, size_t size)
+bool CKxXMLParser::XmlFeedPiece(const char* data, size_t size, bool inBuffer)
 {
     // A piece never grows beyond what the library takes in one call.
     static constexpr size_t largestPiece = size_t{1} << 28;
-    auto feed = [this](const char* piece, size_t length) {
-        const unsigned long events = m_events;
-        const bool ok = XmlFeed(piece, length, false);
-        m_pieceSize = m_events != events ? BlockSize : std::min(2 * m_pieceSize, largestPiece);
-        return ok;
-    };
-    if (m_waiting.empty() && size >= m_pieceSize)
-        return feed(data, size);
-    m_waiting.append(data, size);
-    if (m_waiting.size() < m_pieceSize)
-        return true;
-    const bool ok = feed(m_waiting.data(), m_waiting.size());
-    m_waiting.clear();
+    const unsigned long events = m_events;
+    const bool ok = XmlFeed(data, size, false, inBuffer);
+    m_pieceSize = m_events != events ? BlockSize : std::min(2 * m_pieceSize, largestPiece);
     return ok;
-}
-
-bool CKxXMLParser::XmlFeedEnd()
-{
-    const bool ok = m_waiting.empty() || XmlFeed(m_waiting.data(), m_waiting.size(), false);
-    m_waiting.clear();
-    return ok && XmlFeed(nullptr, 0, true);
 }
 
 bool CKxXMLParser::CheckUtf16(const unsigned char* data, size_t size, bool last)
@@ -1257,6 +1389,7 @@ void CKxXMLParser::XmlStartElement(void* data, const char* name, const char** at
 {
     auto* self = static_cast<CKxXMLParser*>(data);
     ++self->m_events;
+    self->NoteReadUpTo();
     if (self->m_stop)
         return;
     self->m_rootBegun = true;
@@ -1299,9 +1432,9 @@ void CKxXMLParser::XmlStartElement(void* data, const char* name, const char** at
     }
     self->m_tagName = name;
     self->m_attributes.clear();
-    // The attributes the tag gives (not the defaults of a declaration).
-    const int specified = XML_GetSpecifiedAttributeCount(self->m_xml);
-    for (int i = 0; i + 1 < specified && attributes[i]; i += 2)
+    // The attributes the tag gives, and those the document's declarations
+    // give a default value that the tag leaves out.
+    for (int i = 0; attributes[i]; i += 2)
     {
         std::string& value = self->m_attributes[attributes[i]];
         value.clear();
@@ -1321,6 +1454,7 @@ void CKxXMLParser::XmlEndElement(void* data, const char* name)
 {
     auto* self = static_cast<CKxXMLParser*>(data);
     ++self->m_events;
+    self->NoteReadUpTo();
     if (self->m_stop)
         return;
     self->m_tagName = name;
@@ -1341,6 +1475,7 @@ void CKxXMLParser::XmlCharacters(void* data, const char* text, int length)
 {
     auto* self = static_cast<CKxXMLParser*>(data);
     ++self->m_events;
+    self->NoteReadUpTo();
     // Outside the root element stand only blanks and line breaks.
     if (self->m_stop || self->m_open.empty() || length <= 0)
         return;
@@ -1402,6 +1537,7 @@ void CKxXMLParser::XmlDefault(void* data, const char* text, int length)
     // declarations are refused), so in a standalone document every such
     // reference names one nowhere declared, which XML does not allow.
     auto* self = static_cast<CKxXMLParser*>(data);
+    self->NoteReadUpTo();
     if (self->m_stop || self->m_rootBegun || !self->m_standalone || length < 2 || text[0] != '%')
         return;
     self->m_skippedEntity.assign(text + 1, static_cast<size_t>(length - 1));
@@ -1446,6 +1582,50 @@ int CKxXMLParser::XmlNotStandalone(void* data)
 {
     static_cast<CKxXMLParser*>(data)->m_notStandalone = true;
     return XML_STATUS_OK;
+}
+
+namespace {
+// A character the fifth edition of XML 1.0 allows in names: at their start
+// (first), or after it.
+bool IsFifthEditionName(unsigned long c, bool first)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || (c >= 0xC0 && c <= 0xD6) ||
+        (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+        (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) ||
+        (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+        (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF))
+        return true;
+    return !first && ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+                      c == 0x203F || c == 0x2040);
+}
+} // namespace
+
+unsigned long CKxXMLParser::FifthEditionNameChar(const std::string& before, const std::string& after) const
+{
+    // The character the library stopped at, in the encoding it read (UTF-16
+    // is not kept for this).
+    if (m_wideInput || after.empty())
+        return 0;
+    const wxString encoding = wxString::FromUTF8(m_encodingName);
+    const auto* p = reinterpret_cast<const unsigned char*>(after.data());
+    unsigned long code = 0;
+    if (encoding.empty() || encoding.IsSameAs("UTF-8", false))
+    {
+        std::wstring c;
+        size_t i = 0;
+        if (!DecodeUtf8(p, after.size(), i, c))
+            return 0;
+        code = static_cast<unsigned long>(c[0]);
+    }
+    else if (encoding.IsSameAs("windows-1252", false) || encoding.IsSameAs("cp1252", false))
+        code = static_cast<unsigned long>(KxCharFromAnsi(p[0]));
+    else
+        return 0;
+    // After a byte of a name the character continues it; anywhere else a
+    // name would begin with it.
+    const unsigned char last = before.empty() ? 0 : static_cast<unsigned char>(before.back());
+    const bool inName = last >= 0x80 || IsNameChar(last);
+    return code >= 0x80 && IsFifthEditionName(code, !inName) ? code : 0;
 }
 
 bool CKxXMLParser::XmlRefused()
@@ -1552,10 +1732,12 @@ bool CKxXMLParser::XmlRefused()
 
     // Bytes that are no character, or control characters.
     const unsigned char faultByte = after.empty() ? 0 : static_cast<unsigned char>(after[0]);
-    const bool notText = code == XML_ERROR_INVALID_TOKEN && !after.empty() &&
-                         ((faultByte < 0x20 && faultByte != '\t' && faultByte != '\n' && faultByte != '\r') ||
-                          faultByte >= 0x80);
-    if (notText && m_refuseBadText)
+    const bool notText =
+        code == XML_ERROR_INVALID_TOKEN && !after.empty() &&
+        ((faultByte < 0x20 && faultByte != '\t' && faultByte != '\n' && faultByte != '\r') || faultByte >= 0x80);
+    // A character of a name that only the fifth edition of XML 1.0 allows.
+    const unsigned long nameChar = notText ? FifthEditionNameChar(before, after) : 0;
+    if (notText && !nameChar && m_refuseBadText)
     {
         m_tagName = element;
         RefuseBadText(inTag != std::string::npos ? place.attribute : std::string());
@@ -1570,8 +1752,16 @@ bool CKxXMLParser::XmlRefused()
         text.Replace("%1", value);
         return text;
     };
+    // Well-formed markup of a kind the program does not read is named as
+    // such, not as a fault of the document.
     if (m_stop == 2)
-        reason = say(IDS_XML_ENTITY_DECLARATIONS), named = false;
+        reason = say(IDS_XML_DECLARES_ENTITIES), named = false, m_notRead = true;
+    else if (nameChar)
+    {
+        reason = say(IDS_XML_FIFTH_EDITION_NAME, CString(wxUniChar(static_cast<unsigned>(nameChar))));
+        reason.Replace("%2", wxString::Format("%04lX", nameChar));
+        m_notRead = true;
+    }
     else if (m_stop == 4)
         reason = say(IDS_XML_TOO_DEEP, wxString::Format("%zu", MaxDepth));
     else if (m_stop == 6)
@@ -1615,7 +1805,8 @@ bool CKxXMLParser::XmlRefused()
         reason = say(IDS_XML_NOT_A_CHARACTER);
     else
         reason = say(IDS_XML_MARKUP_NOT_ALLOWED);
-    CString text = CTranslator::GetText(named ? IDS_XML_NOT_WELL_FORMED_IN : IDS_XML_NOT_WELL_FORMED);
+    CString text = CTranslator::GetText(m_notRead ? (named ? IDS_XML_NOT_READ_IN : IDS_XML_NOT_READ)
+                                                  : (named ? IDS_XML_NOT_WELL_FORMED_IN : IDS_XML_NOT_WELL_FORMED));
     text.Replace("%1", wxString::Format("%lld", line));
     text.Replace("%3", Shortened(Decode(element)));
     text.Replace("%2", reason);
@@ -1784,9 +1975,10 @@ bool CKxXMLParser::OnTagClose()
 
 bool CKxXMLParser::IsCleanText(const std::string& raw) const
 {
-    bool clean = true;
-    Decode(raw, RawEncoding(), &clean);
-    return clean;
+    // Read through without keeping the characters: a long value costs no
+    // string of its own.
+    CheckSink check;
+    return DecodeInto(raw, RawEncoding(), false, false, check) && !check.control;
 }
 
 bool CKxXMLParser::RefuseBadText(const std::string& attribute)
@@ -1917,82 +2109,24 @@ CString CKxXMLParser::Decode(const std::string& raw) const { return DecodeAs(raw
 
 CString CKxXMLParser::DecodeAs(const std::string& raw, Form form, bool trim) const
 {
-    std::wstring w = DecodeWide(raw, RawEncoding(), form, nullptr);
-    if (trim)
-    {
-        size_t first = 0, last = w.size();
-        while (first < last && IsSpaceChar(w[first]))
-            ++first;
-        while (last > first && IsSpaceChar(w[last - 1]))
-            --last;
-        if (first > 0 || last < w.size())
-            w = w.substr(first, last - first);
-    }
-    return CString(w);
+    CString out;
+    TextSink sink(out, raw.size(), trim);
+    DecodeInto(raw, RawEncoding(), form != Form::AsIs, form == Form::Attribute, sink);
+    sink.Finish(trim);
+    return out;
 }
 
 CString CKxXMLParser::Decode(const std::string& raw, int encoding) { return Decode(raw, encoding, nullptr); }
 
 CString CKxXMLParser::Decode(const std::string& raw, int encoding, bool* clean)
 {
-    std::wstring w = DecodeWide(raw, encoding, Form::AsIs, clean);
-    size_t first = 0, last = w.size();
-    while (first < last && IsSpaceChar(w[first]))
-        ++first;
-    while (last > first && IsSpaceChar(w[last - 1]))
-        --last;
-    if (first > 0 || last < w.size())
-        w = w.substr(first, last - first);
-    return CString(w);
-}
-
-std::wstring CKxXMLParser::DecodeWide(const std::string& raw, int encoding, Form form, bool* clean)
-{
-    bool wellFormed = true;
-    std::wstring w;
-    w.reserve(raw.size());
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.data());
-    const size_t n = raw.size();
-    size_t i = 0;
-    while (i < n)
-    {
-        unsigned char b = p[i];
-        if (b == '&')
-        {
-            // A reference; an "&" that begins none stays as it is. Where
-            // the parser reads such text (a file of the program's own
-            // settings) a number that names no character gives what it
-            // always gave: NUL, a surrogate half (joined below) or "?".
-            if (!ReadReference(p, n, i, w) && !ReadLooseNumber(p, n, i, w))
-            {
-                w += L'&';
-                ++i;
-            }
-            continue;
-        }
-        if (form != Form::AsIs && (b == '\r' || b == '\n' || b == '\t'))
-        {
-            // Line breaks as XML reads them: CR LF and a lone CR are one
-            // LF; in an attribute value every line break and tab is a blank.
-            if (b == '\r' && i + 1 < n && p[i + 1] == '\n')
-                ++i;
-            w += form == Form::Attribute ? L' ' : (b == '\t' ? L'\t' : L'\n');
-            ++i;
-            continue;
-        }
-        if (encoding == 0)
-            wellFormed = DecodeUtf8(p, n, i, w) && wellFormed;
-        else
-        {
-            w += encoding == 2 ? KxCharFromAnsi(b) : static_cast<wchar_t>(b);
-            ++i;
-        }
-    }
-    if (HasSurrogates(w))
-        JoinSurrogates(w);
+    CString out;
+    TextSink sink(out, raw.size(), true);
+    const bool wellFormed = DecodeInto(raw, encoding, false, false, sink);
+    sink.Finish(true);
     if (clean)
-        *clean = wellFormed && std::none_of(w.begin(), w.end(), IsControl);
-    return w;
+        *clean = wellFormed && !sink.HadControl();
+    return out;
 }
 
 // Converters.

@@ -146,9 +146,14 @@ public:
 
     // Empty, or the message of the first refusal.
     const CString& GetErrorText() const { return m_errorText; }
-    // The document was refused as not well-formed XML (the error text names
-    // the line and what is wrong); false where an observer refused.
+    // The document was refused by the XML reading (the error text names the
+    // line and what is wrong): not well-formed XML, or well-formed but of a
+    // kind that is not read (IsNotRead); false where an observer refused.
     bool IsNotWellFormed() const { return m_notWellFormed; }
+    // The document is well-formed, but of a kind the program does not read
+    // (entity declarations, names only the fifth edition of XML 1.0
+    // allows); the error text says so.
+    bool IsNotRead() const { return m_notRead; }
     // Where the parse refused characters that are not text: the element,
     // and the attribute (empty for the element's own text). Both empty
     // when it refused none.
@@ -203,6 +208,13 @@ public:
     // as XML reads it), 1 ISO-8859-1.
     int GetEncoding() const { return m_encoding; }
 
+    // The work of the last reading through the XML library: the pieces of
+    // the document given to it, and the bytes it read, those it kept of one
+    // piece (a token not yet complete) counted again with the next. A token
+    // of any length costs a few times its bytes, never a reading per block.
+    unsigned long long GetPiecesFed() const { return m_piecesFed; }
+    unsigned long long GetBytesScanned() const { return m_bytesScanned; }
+
     // Elements nested deeper than this refuse the document.
     static constexpr size_t MaxDepth = 2048;
 
@@ -232,7 +244,6 @@ protected:
         Attribute
     };
     CString DecodeAs(const std::string& raw, Form form, bool trim) const;
-    static std::wstring DecodeWide(const std::string& raw, int encoding, Form form, bool* clean);
     bool RefuseBadText(const std::string& attribute = std::string());
     void TakeToken(std::string& into, const char* data);
     // No element is left open and the document did not end inside a tag.
@@ -242,14 +253,13 @@ protected:
     // encoding given overrides the document's own), one piece of the
     // document (the last one ends it), the reader's end.
     bool XmlBegin(const char* encoding);
-    bool XmlFeed(const char* data, size_t size, bool last);
+    bool XmlFeed(const char* data, size_t size, bool last, bool inBuffer = false);
     // Refuses the document at the line for the reason given; always false.
     bool RefuseAtLine(long long line, const CString& reason);
-    // The blocks of a document go to the library through these: a block
-    // waits while the bytes waiting are fewer than the library's next
-    // piece; the end feeds what waits and ends the document.
-    bool XmlFeedBlock(const char* data, size_t size);
-    bool XmlFeedEnd();
+    // One piece of the document to the library (read into the library's
+    // own buffer, or held by the caller); the length of the next piece
+    // follows from what this one brought (see m_pieceSize).
+    bool XmlFeedPiece(const char* data, size_t size, bool inBuffer);
     void XmlEnd();
     // The library refused the document: the error text names the line and
     // what is wrong (an observer's refusal keeps its own text).
@@ -260,8 +270,8 @@ protected:
     int RawEncoding() const;
     // The refusal of a reference that is not well-formed: raw holds the
     // value or text from the "&" on.
-    void ReportBadReference(const std::string& raw, size_t at, const std::string& element,
-                            const std::string& attribute, long long line);
+    void ReportBadReference(const std::string& raw, size_t at, const std::string& element, const std::string& attribute,
+                            long long line);
     static void XmlStartElement(void* self, const char* name, const char** attributes);
     static void XmlEndElement(void* self, const char* name);
     static void XmlCharacters(void* self, const char* text, int length);
@@ -280,6 +290,10 @@ protected:
     static void XmlDoctype(void* self, const char* name, const char* systemId, const char* publicId, int subset);
     static void XmlAttributeDeclaration(void* self, const char* element, const char* attribute, const char* type,
                                         const char* value, int required);
+    // Where the library stopped at bytes that are no character of a name
+    // (before and after the place): the character, where the fifth edition
+    // of XML 1.0 allows it there in a name; 0 otherwise.
+    unsigned long FifthEditionNameChar(const std::string& before, const std::string& after) const;
     // Stops the library at a name holding a character XML does not allow
     // in names; true when it did.
     bool RefuseBadName(const char* name);
@@ -336,13 +350,23 @@ private:
     // at every piece it is given. While a piece brings no element and no
     // text (one start tag over many blocks), the next piece is twice as
     // long, so a token is scanned a few times over, not once a block; a
-    // piece that brings any goes back to one block. The bytes waiting for
-    // the next piece, its length, and the elements and texts reported.
-    std::string m_waiting;
+    // piece that brings any goes back to one block. The length of the next
+    // piece, and the elements and texts reported.
     size_t m_pieceSize = BlockSize;
     unsigned long m_events = 0;
+    // The work of the reading (for the tests, which count it): the pieces
+    // and bytes given to the library, the bytes it read (what it kept of a
+    // piece is read again with the next one), and how far into the
+    // document the last thing it reported reaches.
+    unsigned long long m_piecesFed = 0;
+    unsigned long long m_bytesFed = 0;
+    unsigned long long m_bytesScanned = 0;
+    unsigned long long m_readUpTo = 0;
+    // The library has reported something: how far it has read.
+    void NoteReadUpTo();
     bool m_strict = false;
     bool m_notWellFormed = false;
+    bool m_notRead = false;
     // Why the reader stopped the library itself: 0 not, 1 an observer or a
     // refusal with its own text, 2 entity declarations, 3 a reference to an
     // entity nowhere declared, 4 elements nested too deep, 5 an XML
