@@ -352,7 +352,7 @@ bool CKxXMLParser::GetAttribute(const std::string& name, CString& out) const
     auto it = m_attributes.find(name);
     if (it == m_attributes.end())
         return false;
-    out = DecodeAs(it->second, Form::Attribute, true);
+    DecodeAs(it->second, Form::Attribute, true, out);
     return true;
 }
 
@@ -361,7 +361,7 @@ bool CKxXMLParser::GetWholeAttribute(const std::string& name, CString& out) cons
     auto it = m_attributes.find(name);
     if (it == m_attributes.end())
         return false;
-    out = DecodeAs(it->second, Form::Attribute, false);
+    DecodeAs(it->second, Form::Attribute, false, out);
     return true;
 }
 
@@ -403,9 +403,9 @@ bool CKxXMLParser::GetAttributeIsoDateTime(const std::string& name, COleDateTime
 
 // Text.
 
-void CKxXMLParser::GetText(CString& out) const { out = DecodeAs(m_text, Form::Text, true); }
+void CKxXMLParser::GetText(CString& out) const { DecodeAs(m_text, Form::Text, true, out); }
 
-void CKxXMLParser::GetWholeText(CString& out) const { out = DecodeAs(m_text, Form::Text, false); }
+void CKxXMLParser::GetWholeText(CString& out) const { DecodeAs(m_text, Form::Text, false, out); }
 
 bool CKxXMLParser::GetTextBool(bool& out) const { return ParseBool(m_text, out); }
 
@@ -440,10 +440,17 @@ CString CKxXMLParser::Decode(const std::string& raw) const { return DecodeAs(raw
 CString CKxXMLParser::DecodeAs(const std::string& raw, Form form, bool trim) const
 {
     CString out;
+    DecodeAs(raw, form, trim, out);
+    return out;
+}
+
+void CKxXMLParser::DecodeAs(const std::string& raw, Form form, bool trim, CString& out) const
+{
+    // Straight into the caller's string: the program's strings are not
+    // moved, and a long text assigned would be held twice.
     TextSink sink(out, raw.size(), trim);
     DecodeInto(raw, RawEncoding(), form != Form::AsIs, form == Form::Attribute, sink);
     sink.Finish(trim);
-    return out;
 }
 
 CString CKxXMLParser::Decode(const std::string& raw, int encoding) { return Decode(raw, encoding, nullptr); }

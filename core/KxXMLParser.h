@@ -241,6 +241,8 @@ protected:
         Attribute
     };
     CString DecodeAs(const std::string& raw, Form form, bool trim) const;
+    // The same into out, which is replaced.
+    void DecodeAs(const std::string& raw, Form form, bool trim, CString& out) const;
     bool RefuseBadText(const std::string& attribute = std::string());
     // The encoding the bytes of raw values and texts are in.
     int RawEncoding() const;

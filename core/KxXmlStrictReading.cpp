@@ -108,6 +108,13 @@ inline bool IsReferenceByte(unsigned char c) { return IsNameChar(c) || c == '#';
 // or tab, which stood there as references) written as references too.
 void AppendRaw(std::string& out, const char* text, size_t length, bool attribute)
 {
+    const auto referred = [attribute](char c) {
+        return c == '&' || c == '\r' || (attribute && (c == '\n' || c == '\t'));
+    };
+    // Room for the whole piece at once (each reference is five bytes for
+    // one): a long value is not grown step by step.
+    if (out.empty())
+        out.reserve(length + 4 * static_cast<size_t>(std::count_if(text, text + length, referred)));
     size_t run = 0;
     for (size_t i = 0; i < length; ++i)
     {
