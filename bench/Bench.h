@@ -77,3 +77,9 @@ double QvBenchDirectXlsx(const CListSnapshot& list, const std::string& path);
 // what the pilot waits for after a click.
 class wxWindow;
 void QvBenchUntilIdle(wxWindow* window);
+
+// How far the peak resident memory rose while work ran, in bytes. The work
+// runs in a child process of its own, so that each case starts from the same
+// floor and a case before it leaves no high-water mark behind; -1 when the
+// child could not run or failed (work answers false).
+long long QvPeakGrowth(bool (*work)(void* context), void* context);

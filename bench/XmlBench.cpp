@@ -269,3 +269,116 @@ QV_BENCH(xml_huge_attribute)
         std::fflush(stdout);
     }
 }
+
+namespace {
+// Reads every attribute of every element, and the text of the elements it
+// is told to, decoded, as an importer does.
+class ReadingObserver : public IKxXMLParserObserver
+{
+public:
+    std::string textOf;
+    size_t characters = 0;
+
+    bool OnStartElement(CKxXMLParser* parser, const std::string&) override
+    {
+        for (const std::string& name : parser->AttributeNames())
+        {
+            CString value;
+            parser->GetAttribute(name, value);
+            characters += value.length();
+        }
+        return true;
+    }
+    bool OnEndElement(CKxXMLParser* parser, const std::string& name) override
+    {
+        if (name == textOf)
+        {
+            CString text;
+            parser->GetWholeText(text);
+            characters += text.length();
+        }
+        return true;
+    }
+};
+
+struct MemoryCase
+{
+    const char* what;
+    std::string path;
+    std::string textOf;
+};
+
+bool ReadForMemory(void* context)
+{
+    const auto* c = static_cast<const MemoryCase*>(context);
+    ReadingObserver observer;
+    observer.textOf = c->textOf;
+    CKxXMLParser parser(&observer);
+    // As the exchange import reads: text that is no text refuses the file.
+    parser.SetRefuseBadText(true);
+    return parser.ParseFile(wxString::FromUTF8(c->path)) && observer.characters > 0;
+}
+
+// Writes an exchange-shaped file holding one huge attribute or text of
+// words (with a few umlauts and references), bytes long, without holding it
+// in memory.
+bool WriteHugeDocument(const std::string& path, size_t bytes, bool attribute, const char* element)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quillaven version=\"2.0\">\n<log>\n", f);
+    std::fprintf(f, "<item id=\"1\" date=\"2024-03-05\"%s", attribute ? " remark=\"" : "><");
+    if (!attribute)
+        std::fprintf(f, "%s>", element);
+    static const char piece[] = "Platzrunden mit Fluglehrer, B\xC3\xB6"
+                                "en &amp; Querwind aus West; EDTY\n";
+    for (size_t done = 0; done < bytes; done += sizeof piece - 1)
+        std::fputs(piece, f);
+    if (attribute)
+        std::fputs("\"><date>2024-03-05</date>", f);
+    else
+        std::fprintf(f, "</%s>", element);
+    std::fputs("</item>\n<item id=\"2\"><date>2024-03-06</date></item>\n</log>\n</quillaven>\n", f);
+    return std::fclose(f) == 0;
+}
+} // namespace
+
+// The peak memory of reading a file with one huge attribute or text, in
+// bytes per byte of the file (QV_BENCH_XML_MEMORY_MB sets the size, 64 MB).
+// Target: a few bytes per byte at most; the text a reader asks for costs
+// four bytes a character in the program's strings.
+QV_BENCH(xml_memory)
+{
+    const char* sizeText = std::getenv("QV_BENCH_XML_MEMORY_MB");
+    const size_t mb = 1024 * 1024;
+    const size_t bytes = (sizeText ? std::strtoul(sizeText, nullptr, 10) : 64) * mb;
+    const std::string path = workFolder + "/huge-memory.xml";
+    struct Shape
+    {
+        const char* what;
+        bool attribute;
+        const char* element;
+        const char* textOf;
+    };
+    for (const Shape& s : {Shape{"attribute, read", true, "", ""}, Shape{"text, ignored", false, "unknown", ""},
+                           Shape{"text, read", false, "note", "note"}})
+    {
+        if (!WriteHugeDocument(path, bytes, s.attribute, s.element))
+        {
+            std::printf("xml_memory: cannot write %s\n", path.c_str());
+            return;
+        }
+        const double size = static_cast<double>(std::filesystem::file_size(path));
+        MemoryCase c{s.what, path, s.textOf};
+        const long long growth = QvPeakGrowth(ReadForMemory, &c);
+        if (growth < 0)
+            std::printf("xml_memory  %-16s  FAILED\n", s.what);
+        else
+            std::printf("xml_memory  %-16s  file %6.1f MB  peak +%7.1f MB  %5.2f bytes per byte\n", s.what,
+                        size / static_cast<double>(mb), static_cast<double>(growth) / static_cast<double>(mb),
+                        static_cast<double>(growth) / size);
+        std::fflush(stdout);
+    }
+    std::remove(path.c_str());
+}

@@ -1089,8 +1089,7 @@ wxString ErrorTexts(const KxDbSession& session)
 }
 } // namespace
 
-std::unique_ptr<CKxDbRowReader> CKxDbRowReader::Reading(KxDbSession& session, const wxString& jetSql,
-                                                        wxString& reason)
+std::unique_ptr<CKxDbRowReader> CKxDbRowReader::Reading(KxDbSession& session, const wxString& jetSql, wxString& reason)
 {
     std::unique_ptr<CKxDbRowReader> reader(new CKxDbRowReader(session, jetSql));
     session.ClearErrors();
@@ -1423,9 +1422,46 @@ void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullI
     size_t i = 0;
     for (; i < n && static_cast<unsigned long>(wide[i]) < 0x80; ++i)
         m_scratch[i] = static_cast<char>(wide[i]);
-    if (i == n)
+    // The rest in UTF-8 in the same buffer, measured first: a long text is
+    // held once more, not twice. A text with a character that is no code
+    // point goes the library's way.
+    size_t length = i;
+    bool codePoints = true;
+    for (size_t k = i; k < n && codePoints; ++k)
     {
-        Check(sqlite3_bind_text(m_stmt, index, m_scratch.data(), static_cast<int>(n), SQLITE_TRANSIENT));
+        const unsigned long c = static_cast<unsigned long>(wide[k]);
+        codePoints = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+        length += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    if (codePoints)
+    {
+        m_scratch.resize(length);
+        char* out = m_scratch.data() + i;
+        for (; i < n; ++i)
+        {
+            const unsigned long c = static_cast<unsigned long>(wide[i]);
+            if (c < 0x80)
+                *out++ = static_cast<char>(c);
+            else if (c < 0x800)
+            {
+                *out++ = static_cast<char>(0xC0 | (c >> 6));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+            else if (c < 0x10000)
+            {
+                *out++ = static_cast<char>(0xE0 | (c >> 12));
+                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+            else
+            {
+                *out++ = static_cast<char>(0xF0 | (c >> 18));
+                *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        Check(sqlite3_bind_text(m_stmt, index, m_scratch.data(), static_cast<int>(length), SQLITE_TRANSIENT));
         return;
     }
     const wxScopedCharBuffer utf8 = text.utf8_str();

@@ -4,18 +4,26 @@
 // observers. No tree is built. An observer that receives the start of an
 // element can hand that element's content to another observer.
 //
-// Documents are read as XML reads them, by the expat library: every
-// well-formed document (comments, processing instructions, CDATA sections,
-// a document type declaration without entity declarations, single-quoted
+// Documents are read by one of two readings. The strict one (the default,
+// KxXmlStrictReading.cpp) reads them as XML reads them, by the expat
+// library: every file the program reads goes through it (exchange files,
+// the settings file, GPX files, reports' layouts, update information, the
+// airfield list). Every well-formed document (comments, processing
+// instructions, CDATA sections, a document type declaration without entity
+// declarations, whose attributes' default values are supplied, single-quoted
 // values, UTF-8, UTF-16 (with its byte-order mark, or beginning with an XML
-// declaration), ISO-8859-1, US-ASCII and Windows-1252) is read, and
-// a document that is not well-formed is refused with its line and what is
-// wrong, in the program's language. Namespaces are not resolved: a prefixed
-// name is a name holding a colon.
+// declaration), ISO-8859-1, US-ASCII and Windows-1252) is read, and a
+// document that is not well-formed, or of a kind not read, is refused with
+// its line and the reason, in the program's language. Namespaces are not
+// resolved: a prefixed name is a name holding a colon.
 //
-// Only where references are read loosely (SetRefuseBadReferences(false):
-// the program's own settings file and fragments of web pages) a small
-// tokenizer of its own reads the text, passing over what it cannot read.
+// The loose one (SetRefuseBadReferences(false), KxXmlLooseReading.cpp), a
+// small tokenizer of the reader's own, reads text that is no XML file: the
+// web pages of the airfield look-up. It reads references as they stand and
+// passes over what it cannot read.
+//
+// Both hand elements to the same observers and getters (KxXMLParser.cpp);
+// the values are converted for both by KxXmlValues.cpp.
 #pragma once
 
 #include "platform/OleDateTime.h"
@@ -148,9 +156,14 @@ public:
 
     // Empty, or the message of the first refusal.
     const CString& GetErrorText() const { return m_errorText; }
-    // The document was refused as not well-formed XML (the error text names
-    // the line and what is wrong); false where an observer refused.
+    // The document was refused by the XML reading (the error text names the
+    // line and what is wrong): not well-formed XML, or well-formed but of a
+    // kind that is not read (IsNotRead); false where an observer refused.
     bool IsNotWellFormed() const { return m_notWellFormed; }
+    // The document is well-formed, but of a kind the program does not read
+    // (entity declarations, names only the fifth edition of XML 1.0
+    // allows); the error text says so.
+    bool IsNotRead() const { return m_notRead; }
     // Where the parse refused characters that are not text: the element,
     // and the attribute (empty for the element's own text). Both empty
     // when it refused none.
@@ -205,25 +218,21 @@ public:
     // as XML reads it), 1 ISO-8859-1.
     int GetEncoding() const { return m_encoding; }
 
+    // The work of the last reading through the XML library: the pieces of
+    // the document given to it, and the bytes it read, those it kept of one
+    // piece (a token not yet complete) counted again with the next. A token
+    // of any length costs a few times its bytes, never a reading per block.
+    unsigned long long GetPiecesFed() const { return m_piecesFed; }
+    unsigned long long GetBytesScanned() const { return m_bytesScanned; }
+
     // Elements nested deeper than this refuse the document.
     static constexpr size_t MaxDepth = 2048;
 
 protected:
-    // Feeds one block to the tokenizer; false when the block fails. The
-    // state carries over to the next block.
-    bool ParseBlock(const char* data, size_t size);
+    // ---- Shared by both readings (KxXMLParser.cpp) ----
     bool OnTagOpen();
     bool OnTagClose();
-    // Fails the parse on markup that is not read, naming it.
-    bool MarkupRefused(const std::string& markup);
     bool IsCleanText(const std::string& raw) const;
-    // The character data just read: its references checked, kept as the
-    // text where it holds more than blanks and line breaks.
-    bool OnText();
-    // Every "&" of raw begins a reference that names a character, or one of
-    // the five named entities; otherwise the parse is refused, naming the
-    // element, the attribute (empty for text) and the line.
-    bool CheckReferences(const std::string& raw, const std::string& element, const std::string& attribute);
     // How raw characters are taken: as they stand, as character data (line
     // breaks CR LF and CR become LF) or as an attribute value (line breaks
     // and tabs become blanks as well).
@@ -234,36 +243,37 @@ protected:
         Attribute
     };
     CString DecodeAs(const std::string& raw, Form form, bool trim) const;
-    static std::wstring DecodeWide(const std::string& raw, int encoding, Form form, bool* clean);
+    // The same into out, which is replaced.
+    void DecodeAs(const std::string& raw, Form form, bool trim, CString& out) const;
     bool RefuseBadText(const std::string& attribute = std::string());
-    void TakeToken(std::string& into, const char* data);
-    // No element is left open and the document did not end inside a tag.
-    bool IsComplete() const;
+    // The encoding the bytes of raw values and texts are in.
+    int RawEncoding() const;
+    // The refusal of a reference that is not well-formed: raw holds the
+    // value or text from the "&" on.
+    void ReportBadReference(const std::string& raw, size_t at, const std::string& element, const std::string& attribute,
+                            long long line);
 
-    // Reading through the XML library: the reader for one document (the
-    // encoding given overrides the document's own), one piece of the
-    // document (the last one ends it), the reader's end.
+    // ---- The strict reading, through the XML library (KxXmlStrictReading.cpp) ----
+    // Every file is read so. The reader for one document (the encoding
+    // given overrides the document's own), one piece of the document (the
+    // last one ends it), the reader's end.
     bool XmlBegin(const char* encoding);
-    bool XmlFeed(const char* data, size_t size, bool last);
+    bool XmlFeed(const char* data, size_t size, bool last, bool inBuffer = false);
     // Refuses the document at the line for the reason given; always false.
     bool RefuseAtLine(long long line, const CString& reason);
-    // The blocks of a document go to the library through these: a block
-    // waits while the bytes waiting are fewer than the library's next
-    // piece; the end feeds what waits and ends the document.
-    bool XmlFeedBlock(const char* data, size_t size);
-    bool XmlFeedEnd();
+    // One piece of the document to the library (read into the library's
+    // own buffer, or held by the caller); the length of the next piece
+    // follows from what this one brought (see m_pieceSize).
+    bool XmlFeedPiece(const char* data, size_t size, bool inBuffer);
+    // Room for the next piece of size bytes in the library's own buffer,
+    // given to XmlFeedPiece once filled; null without memory.
+    char* XmlPieceBuffer(size_t size);
     void XmlEnd();
     // The library refused the document: the error text names the line and
     // what is wrong (an observer's refusal keeps its own text).
     bool XmlRefused();
     // Stops the library's reading from inside one of its calls.
     void XmlStop();
-    // The encoding the bytes of raw values and texts are in.
-    int RawEncoding() const;
-    // The refusal of a reference that is not well-formed: raw holds the
-    // value or text from the "&" on.
-    void ReportBadReference(const std::string& raw, size_t at, const std::string& element,
-                            const std::string& attribute, long long line);
     static void XmlStartElement(void* self, const char* name, const char** attributes);
     static void XmlEndElement(void* self, const char* name);
     static void XmlCharacters(void* self, const char* text, int length);
@@ -282,11 +292,33 @@ protected:
     static void XmlDoctype(void* self, const char* name, const char* systemId, const char* publicId, int subset);
     static void XmlAttributeDeclaration(void* self, const char* element, const char* attribute, const char* type,
                                         const char* value, int required);
+    // Where the library stopped at bytes that are no character of a name
+    // (before and after the place): the character, where the fifth edition
+    // of XML 1.0 allows it there in a name; 0 otherwise.
+    unsigned long FifthEditionNameChar(const std::string& before, const std::string& after) const;
     // Stops the library at a name holding a character XML does not allow
     // in names; true when it did.
     bool RefuseBadName(const char* name);
 
+    // ---- The loose reading, the tokenizer of web pages (KxXmlLooseReading.cpp) ----
+    // Feeds one block to the tokenizer; false when the block fails. The
+    // state carries over to the next block.
+    bool ParseBlock(const char* data, size_t size);
+    // Fails the parse on markup that is not read, naming it.
+    bool MarkupRefused(const std::string& markup);
+    // The character data just read: its references checked, kept as the
+    // text where it holds more than blanks and line breaks.
+    bool OnText();
+    // Every "&" of raw begins a reference that names a character, or one of
+    // the five named entities; otherwise the parse is refused, naming the
+    // element, the attribute (empty for text) and the line.
+    bool CheckReferences(const std::string& raw, const std::string& element, const std::string& attribute);
+    void TakeToken(std::string& into, const char* data);
+    // No element is left open and the document did not end inside a tag.
+    bool IsComplete() const;
+
 private:
+    // ---- Shared by both readings ----
     struct OpenElement
     {
         std::string name;
@@ -297,25 +329,12 @@ private:
 
     IKxXMLParserObserver* m_root;
     int m_encoding = 0;
-    int m_state = 0;
-    bool m_firstTag = true;
     std::string m_tagName;
-    std::string m_attributeName;
     std::map<std::string, std::string> m_attributes;
     std::string m_text;
-    std::string m_carry;
     std::vector<OpenElement> m_open;
-    long m_tokenStart = -1;
     CString m_errorText;
     std::string m_refusedElement, m_refusedAttribute;
-    long m_pos = 0;
-    // The character data between the last tag and the current one; whether
-    // no tag came between the innermost element's start tag and now.
-    std::string m_run;
-    bool m_leaf = false;
-    // The block being read and the line breaks of the blocks before it.
-    const char* m_block = nullptr;
-    long long m_linesBefore = 0;
     long long m_refusalLine = 0;
     std::string m_badElement;
     std::string m_badAttribute;
@@ -326,25 +345,31 @@ private:
     bool m_skipMarkup = false;
     bool m_refuseBadText = false;
     bool m_refuseBadReferences = true;
-    // Inside skipped markup: what was seen of it, the last byte or open
-    // quote, and the nesting depth (dashes in a comment).
-    std::string m_markup;
-    char m_markupLast = 0;
-    int m_markupDepth = 0;
-    char m_quote = '"';
-    // Reading through the XML library.
+    // The document is being read through the XML library.
+    bool m_strict = false;
+    bool m_notWellFormed = false;
+    bool m_notRead = false;
+
+    // ---- The strict reading ----
     XML_ParserStruct* m_xml = nullptr;
     // The library scans a token that is not complete again from its start
     // at every piece it is given. While a piece brings no element and no
     // text (one start tag over many blocks), the next piece is twice as
     // long, so a token is scanned a few times over, not once a block; a
-    // piece that brings any goes back to one block. The bytes waiting for
-    // the next piece, its length, and the elements and texts reported.
-    std::string m_waiting;
+    // piece that brings any goes back to one block. The length of the next
+    // piece, and the elements and texts reported.
     size_t m_pieceSize = BlockSize;
     unsigned long m_events = 0;
-    bool m_strict = false;
-    bool m_notWellFormed = false;
+    // The work of the reading (for the tests, which count it): the pieces
+    // and bytes given to the library, the bytes it read (what it kept of a
+    // piece is read again with the next one), and how far into the
+    // document the last thing it reported reaches.
+    unsigned long long m_piecesFed = 0;
+    unsigned long long m_bytesFed = 0;
+    unsigned long long m_bytesScanned = 0;
+    unsigned long long m_readUpTo = 0;
+    // The library has reported something: how far it has read.
+    void NoteReadUpTo();
     // Why the reader stopped the library itself: 0 not, 1 an observer or a
     // refusal with its own text, 2 entity declarations, 3 a reference to an
     // entity nowhere declared, 4 elements nested too deep, 5 an XML
@@ -375,4 +400,25 @@ private:
     long long m_utf16Lines = 1;
     // Checks the next piece of UTF-16 input; false on a lone half.
     bool CheckUtf16(const unsigned char* data, size_t size, bool last);
+
+    // ---- The loose reading ----
+    int m_state = 0;
+    bool m_firstTag = true;
+    std::string m_attributeName;
+    std::string m_carry;
+    long m_tokenStart = -1;
+    long m_pos = 0;
+    // The character data between the last tag and the current one; whether
+    // no tag came between the innermost element's start tag and now.
+    std::string m_run;
+    bool m_leaf = false;
+    // The block being read and the line breaks of the blocks before it.
+    const char* m_block = nullptr;
+    long long m_linesBefore = 0;
+    // Inside skipped markup: what was seen of it, the last byte or open
+    // quote, and the nesting depth (dashes in a comment).
+    std::string m_markup;
+    char m_markupLast = 0;
+    int m_markupDepth = 0;
+    char m_quote = '"';
 };

@@ -29,7 +29,8 @@ constexpr unsigned IDS_XML_CDATA_END_IN_TEXT = 7385;
 constexpr unsigned IDS_XML_AFTER_ROOT = 7386;
 // What is wrong: the encoding "%1" is not read.
 constexpr unsigned IDS_XML_UNKNOWN_ENCODING = 7387;
-// What is wrong: the document type declaration declares entities.
+// What is wrong: the document type declaration declares entities (no longer
+// used: such a document is refused as one not read, IDS_XML_DECLARES_ENTITIES).
 constexpr unsigned IDS_XML_ENTITY_DECLARATIONS = 7388;
 // What is wrong: an end tag that does not close the open element "%1".
 constexpr unsigned IDS_XML_END_TAG_MISMATCH = 7389;
@@ -51,6 +52,16 @@ constexpr unsigned IDS_XML_UTF16_WITHOUT_MARK = 7396;
 constexpr unsigned IDS_XML_UNDECLARED_PARAMETER_ENTITY = 7397;
 // What is wrong: the declaration names encoding "%1", the document is written in %2.
 constexpr unsigned IDS_XML_WRONG_ENCODING = 7398;
+// A well-formed document of a kind the program does not read: "Line %1: %2;
+// the program does not read such documents." with the reason as %2.
+constexpr unsigned IDS_XML_NOT_READ = 7460;
+// The same, in the element "%3".
+constexpr unsigned IDS_XML_NOT_READ_IN = 7461;
+// Not read: the document type declaration declares entities.
+constexpr unsigned IDS_XML_DECLARES_ENTITIES = 7462;
+// Not read: a name holds the character "%1" (U+%2), which only the fifth
+// edition of XML 1.0 allows in names.
+constexpr unsigned IDS_XML_FIFTH_EDITION_NAME = 7463;
 
 // Texts that windows of several folders show.
 constexpr unsigned IDS_READING_DATA = 6619; // "Reading data..."

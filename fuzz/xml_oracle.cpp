@@ -22,6 +22,11 @@
 // internal subset after the declaration's ">", and UTF-16 with a last byte
 // that makes no unit (libxml2 drops it).
 //
+// An attribute declared with a default value that a tag leaves out comes
+// with that value, as XML asks of every reader that reads the declaration;
+// libxml2's SAX1 interface hands over only what the tag gives, so the
+// oracle adds it here.
+//
 // An attribute declared of a type other than CDATA has its value
 // normalised (blanks at its ends dropped, runs of blanks made one), as XML
 // asks of every reader that reads the declaration; libxml2's SAX1 interface
@@ -106,9 +111,17 @@ struct Oracle
     // after the declaration's ">" ("<!DOCTYPE a>[...]>"): libxml2 reads both.
     bool doctypeWithoutBlank = false;
     bool subsetAfterEnd = false;
-    // Element and attribute name to whether the binding (first) declaration
-    // makes it CDATA.
-    std::map<std::pair<std::string, std::string>, bool> declaredCdata;
+    // Element and attribute name to what the binding (first) declaration
+    // says: whether it makes it CDATA, and the default value it gives (the
+    // program's reader supplies it where a tag leaves the attribute out;
+    // libxml2's SAX1 interface hands over only what the tag gives).
+    struct Declared
+    {
+        bool cdata = true;
+        bool hasDefault = false;
+        std::string value;
+    };
+    std::map<std::pair<std::string, std::string>, Declared> declared;
 };
 
 Oracle* OracleOf(void* ctx) { return static_cast<Oracle*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
@@ -135,10 +148,19 @@ void OnStart(void* ctx, const xmlChar* name, const xmlChar** atts)
     {
         const std::string attribute = reinterpret_cast<const char*>(atts[i]);
         std::string value = atts[i + 1] ? reinterpret_cast<const char*>(atts[i + 1]) : "";
-        const auto declared = o->declaredCdata.find({element, attribute});
-        if (declared != o->declaredCdata.end() && !declared->second)
+        const auto declared = o->declared.find({element, attribute});
+        if (declared != o->declared.end() && !declared->second.cdata)
             value = Tokenized(value);
         attributes.emplace_back(attribute, std::move(value));
+    }
+    // The declared defaults of the attributes the tag leaves out.
+    for (auto it = o->declared.lower_bound({element, std::string()});
+         it != o->declared.end() && it->first.first == element; ++it)
+    {
+        const auto given = [&](const auto& a) { return a.first == it->first.second; };
+        if (it->second.hasDefault && std::none_of(attributes.begin(), attributes.end(), given))
+            attributes.emplace_back(it->first.second,
+                                    it->second.cdata ? it->second.value : Tokenized(it->second.value));
     }
     o->events.push_back(StartEvent(element, std::move(attributes)));
     o->texts.emplace_back();
@@ -190,14 +212,21 @@ void OnInternalSubset(void* ctx, const xmlChar*, const xmlChar* externalId, cons
         OracleOf(ctx)->doctypeWithoutBlank = true;
 }
 
-void OnAttributeDeclaration(void* ctx, const xmlChar* element, const xmlChar* attribute, int type, int, const xmlChar*,
-                            xmlEnumerationPtr tree)
+void OnAttributeDeclaration(void* ctx, const xmlChar* element, const xmlChar* attribute, int type, int def,
+                            const xmlChar* defaultValue, xmlEnumerationPtr tree)
 {
     Oracle* o = OracleOf(ctx);
     if (!o->parameterReference || static_cast<xmlParserCtxtPtr>(ctx)->standalone == 1)
-        o->declaredCdata.emplace(std::make_pair(std::string(reinterpret_cast<const char*>(element)),
-                                                std::string(reinterpret_cast<const char*>(attribute))),
-                                 type == XML_ATTRIBUTE_CDATA);
+    {
+        Oracle::Declared declared;
+        declared.cdata = type == XML_ATTRIBUTE_CDATA;
+        declared.hasDefault = defaultValue && (def == XML_ATTRIBUTE_NONE || def == XML_ATTRIBUTE_FIXED);
+        if (declared.hasDefault)
+            declared.value = reinterpret_cast<const char*>(defaultValue);
+        o->declared.emplace(std::make_pair(std::string(reinterpret_cast<const char*>(element)),
+                                           std::string(reinterpret_cast<const char*>(attribute))),
+                            std::move(declared));
+    }
     if (tree)
         xmlFreeEnumeration(tree);
 }
@@ -232,8 +261,8 @@ void Quiet(void*, const char*, ...) {}
 bool ReadsEncoding(std::string name)
 {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    for (const char* known : {"UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "ISO-8859-1", "US-ASCII", "WINDOWS-1252",
-                              "CP1252"})
+    for (const char* known :
+         {"UTF-8", "UTF-16", "UTF-16LE", "UTF-16BE", "ISO-8859-1", "US-ASCII", "WINDOWS-1252", "CP1252"})
         if (name == known)
             return true;
     return false;

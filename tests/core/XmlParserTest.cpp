@@ -353,6 +353,39 @@ TEST(XmlParser, TokensOverHundredsOfBlocksAreReadExactly)
     }
 }
 
+// The work of reading a huge attribute, counted rather than timed: the
+// library reads each byte a few times at most, however long the value, from
+// a file as from bytes.
+TEST(XmlParser, AHugeAttributeIsReadInWorkLinearInItsLength)
+{
+    TempDir dir;
+    double perByte[2] = {};
+    for (size_t mb : {2, 4})
+    {
+        std::string value;
+        for (size_t i = 0; value.size() < mb * 1024 * 1024; ++i)
+            value += "Platzrunde " + std::to_string(i) + " mit B\xC3\xB6" "en &amp; Querwind; ";
+        const std::string doc = "<?xml version=\"1.0\"?>\n<r>\n<item v=\"" + value + "\"><date>2024-03-05</date></item>\n"
+                                "<item v=\"x\"/>\n</r>\n";
+        WriteBytes(dir.File("huge.xml"), doc);
+        for (bool fromFile : {true, false})
+        {
+            ParseRun run;
+            ASSERT_TRUE(fromFile ? run.parser.ParseFile(dir.File("huge.xml")) : run.parser.ParseBytes(doc))
+                << run.parser.GetErrorText();
+            ASSERT_EQ(run.log.size(), 8u);
+            const double scanned = static_cast<double>(run.parser.GetBytesScanned());
+            EXPECT_GE(scanned, static_cast<double>(doc.size()));
+            EXPECT_LE(scanned, 4.0 * static_cast<double>(doc.size())) << mb << " MB, from the file: " << fromFile;
+            // A piece per doubling of the value's length, not a piece per block.
+            EXPECT_LE(run.parser.GetPiecesFed(), 40u) << mb << " MB, from the file: " << fromFile;
+            perByte[mb == 4] = scanned / static_cast<double>(doc.size());
+        }
+    }
+    // Twice the length, not twice the work per byte.
+    EXPECT_LE(perByte[1], perByte[0] * 1.5);
+}
+
 TEST(XmlParser, TextAndRoutingRules)
 {
     ParseRun run;
@@ -514,8 +547,6 @@ TEST(XmlParser, MalformedDocumentsAreRefusedByName)
         {"a second root after the first", "<quillaven uuid=\"x\"/>\n<quillaven uuid=\"y\"/>",
          "Zeile 2: nach dem Ende des Wurzelelements steht weiterer Inhalt"},
         {"text after the root", "<r/>\nx", "Zeile 2: nach dem Ende des Wurzelelements"},
-        {"a DOCTYPE declaring entities", "<!DOCTYPE r [\n<!ENTITY e \"x\">\n]><r>&e;</r>",
-         "Zeile 2: die Dokumenttypdeklaration erkl\xC3\xA4rt Entit\xC3\xA4ten"},
         {"a control byte", "<r>\n<a>x\x01</a></r>", "Zeile 2, Element \xE2\x80\x9E" "a\xE2\x80\x9C: hier stehen Bytes"},
         {"an XML declaration not at the start", "\n<?xml version=\"1.0\"?><r/>", "Zeile 2: eine XML-Deklaration steht nicht am Anfang"},
         {"nested too deep", deep,
@@ -586,6 +617,62 @@ TEST(XmlParser, MalformedDocumentsAreRefusedByName)
     EXPECT_TRUE(empty.log.empty());
 }
 
+// Well-formed documents of a kind that is not read are refused for that
+// reason, never as documents that are not well-formed; the exchange
+// import's reading (bad text refused) names the same reason.
+TEST(XmlParser, WellFormedDocumentsThatAreNotReadAreRefusedForThatReason)
+{
+    const char* notRead = "; solche Dokumente liest das Programm nicht.";
+    const char* fifth = "\xE2\x80\x9C (U+20AC), das erst die f\xC3\xBCnfte Ausgabe von XML 1.0 in Namen erlaubt; das "
+                        "Programm liest Namen nach der vierten Ausgabe";
+    struct Case
+    {
+        const char* what;
+        std::string doc;
+        std::string says;
+        bool fromString; // read from a wide string (in the ANSI code page)
+    };
+    const Case cases[] = {
+        {"a DOCTYPE declaring entities", "<!DOCTYPE r [\n<!ENTITY e \"x\">\n]><r>&e;</r>",
+         std::string("Zeile 2: die Dokumenttypdeklaration erkl\xC3\xA4rt Entit\xC3\xA4ten (das Dokument ist "
+                     "wohlgeformt, doch Entit\xC3\xA4ten werden nicht gelesen)") + notRead, false},
+        {"a parameter entity declared", "<!DOCTYPE r [<!ENTITY % p \"\">]>\n<r/>",
+         std::string("Zeile 1: die Dokumenttypdeklaration erkl\xC3\xA4rt Entit\xC3\xA4ten"), false},
+        {"an element's name beginning with a character of the fifth edition", "<r>\n<\xE2\x82\xAC/></r>",
+         std::string("Zeile 2, Element \xE2\x80\x9Er\xE2\x80\x9C: ein Name enth\xC3\xA4lt das Zeichen "
+                     "\xE2\x80\x9E\xE2\x82\xAC") + fifth + notRead, false},
+        {"an attribute's name going on with one",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n\n<f a\xE2\x82\xAC=\"1\"/></r>",
+         std::string("Zeile 4, Element \xE2\x80\x9E" "f\xE2\x80\x9C: ein Name enth\xC3\xA4lt das Zeichen "
+                     "\xE2\x80\x9E\xE2\x82\xAC") + fifth + notRead, false},
+        {"a name read from a wide string (Windows-1252)", "<r>\n<f\xE2\x82\xAC/></r>",
+         std::string("Zeile 2, Element \xE2\x80\x9E" "f"), true},
+    };
+    for (const Case& c : cases)
+        for (bool refuseBadText : {false, true})
+        {
+            ParseRun run;
+            run.parser.SetRefuseBadText(refuseBadText);
+            EXPECT_FALSE(c.fromString ? run.parser.ParseString(W(c.doc.c_str())) : run.parser.ParseBytes(c.doc))
+                << c.what;
+            const wxString error = run.parser.GetErrorText();
+            EXPECT_TRUE(error.StartsWith(W(c.says.c_str()))) << c.what << ": " << error;
+            EXPECT_TRUE(error.EndsWith(W(notRead))) << c.what << ": " << error;
+            EXPECT_TRUE(run.parser.IsNotRead()) << c.what;
+            EXPECT_TRUE(run.parser.GetRefusedElement().empty()) << c.what;
+        }
+    // Bytes that are no character, and characters no edition allows in a
+    // name, stay faults of the document.
+    for (const char* doc : {"<r>\n<f\xE2\x82/></r>", "<r>\n<\xE2\x80\xA6/></r>"})
+    {
+        ParseRun run;
+        EXPECT_FALSE(run.parser.ParseBytes(doc));
+        EXPECT_FALSE(run.parser.IsNotRead()) << doc;
+        EXPECT_TRUE(run.parser.GetErrorText().EndsWith("; das Dokument ist kein wohlgeformtes XML."))
+            << run.parser.GetErrorText();
+    }
+}
+
 // Every well-formed document is read as XML reads it, whoever wrote it.
 TEST(XmlParser, ValidMarkupIsReadAsXmlReadsIt)
 {
@@ -620,6 +707,11 @@ TEST(XmlParser, ValidMarkupIsReadAsXmlReadsIt)
         {"a version 1.x, read as 1.0", "<?xml version=\"1.4\"?><r/>", {"S(r)", "E(r)="}},
         {"a reference to a parameter entity in a document that is not standalone",
          "<!DOCTYPE r [%p;]><r/>", {"S(r)", "E(r)="}},
+        {"default values declared for attributes a tag leaves out",
+         "<!DOCTYPE r [\n<!ATTLIST f a CDATA \"2024-05-01\" b (x|y) \"y\" id CDATA #IMPLIED>\n"
+         "<!ATTLIST f a CDATA \"later, not binding\">]>\n<r><f/><f a=\"1\" id=\"7\"/><g/></r>",
+         {"S(r)", "S(f a=\"2024-05-01\" b=\"y\")", "E(f)=", "S(f a=\"1\" b=\"y\" id=\"7\")", "E(f)=", "S(g)", "E(g)=",
+          "E(r)="}},
         {"a single-quoted declaration naming ISO-8859-1",
          "<?xml version='1.0' encoding='ISO-8859-1'?><r a='Fl\xFCgel'>Fl\xFCgel</r>",
          {"S(r a=\"Fl\xC3\xBCgel\")", "E(r)=Fl\xC3\xBCgel"}},

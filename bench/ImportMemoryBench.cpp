@@ -1,0 +1,89 @@
+// The peak memory of the exchange import of a file that holds one huge note.
+#include "bench/Bench.h"
+
+#include "core/KxDb.h"
+#include "exchange/ImportInfo.h"
+#include "model/AppAccess.h"
+#include "model/QuillavenDoc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+std::unique_ptr<CQuillavenDoc> OpenNewLogbook(const CString& path)
+{
+    if (!CQuillavenDoc::CreateDatabase(path))
+        return nullptr;
+    auto doc = std::make_unique<CQuillavenDoc>();
+    CString error;
+    if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
+        return nullptr;
+    QvApp::SetDocument(doc.get());
+    doc->GetSettings()->Save(doc->GetConnection());
+    return doc;
+}
+} // namespace
+
+namespace {
+struct HugeNote
+{
+    std::string file;
+    std::string logbook;
+};
+
+// The exchange import of the file into a new logbook.
+bool ImportHugeNote(void* context)
+{
+    const auto* c = static_cast<const HugeNote*>(context);
+    auto doc = OpenNewLogbook(wxString::FromUTF8(c->logbook));
+    if (!doc)
+        return false;
+    CImportOptions options(true, true, true, true, true, true, true, true, true, 0);
+    CString error;
+    const bool ok = QvImportExchange(doc.get(), c->file, true, &options, nullptr, error);
+    QvApp::SetDocument(nullptr);
+    if (!ok)
+        std::printf("  %s\n", static_cast<const char*>(error.utf8_str()));
+    return ok && options.Counts[KindNote].New == 1;
+}
+} // namespace
+
+// The peak memory of importing an exchange file that holds one huge note
+// (QV_BENCH_HUGE_NOTE_MB sets its size, 64 MB), in bytes per byte of the
+// file. Target: a few bytes per byte; the note is held in the program's
+// strings at four bytes a character.
+QV_BENCH(import_huge_note)
+{
+    const char* sizeText = std::getenv("QV_BENCH_HUGE_NOTE_MB");
+    const size_t mb = 1024 * 1024;
+    const size_t bytes = (sizeText ? std::strtoul(sizeText, nullptr, 10) : 64) * mb;
+    HugeNote c{workFolder + "/huge-note.xml", workFolder + "/huge-note.mdb"};
+    {
+        FILE* f = std::fopen(c.file.c_str(), "wb");
+        if (!f)
+            return;
+        std::fputs("<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Bench\" "
+                   "mod=\"2024-06-01T10:00:00Z\" uuid=\"u\"><notes><item id=\"3\">",
+                   f);
+        static const char piece[] = "Platzrunden mit Fluglehrer, B\xC3\xB6"
+                                    "en &amp; Querwind aus West; EDTY\n";
+        for (size_t done = 0; done < bytes; done += sizeof piece - 1)
+            std::fputs(piece, f);
+        std::fputs("</item></notes></quillaven>\n", f);
+        if (std::fclose(f) != 0)
+            return;
+    }
+    const double size = static_cast<double>(std::filesystem::file_size(c.file));
+    const long long growth = QvPeakGrowth(ImportHugeNote, &c);
+    if (growth < 0)
+        std::printf("import_huge_note  FAILED\n");
+    else
+        std::printf("import_huge_note  file %6.1f MB  peak +%7.1f MB  %5.2f bytes per byte\n",
+                    size / static_cast<double>(mb), static_cast<double>(growth) / static_cast<double>(mb),
+                    static_cast<double>(growth) / size);
+    std::remove(c.file.c_str());
+    std::remove(c.logbook.c_str());
+}
