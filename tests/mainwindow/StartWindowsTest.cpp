@@ -167,9 +167,8 @@ protected:
         std::string found;
         WaitFor(
             [&] {
-                std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
-                for (std::string id; std::getline(ids, id);)
-                    if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end() &&
+                for (const std::string& id : Search("--onlyvisible --pid " + std::to_string(program)))
+                    if (std::find(known.begin(), known.end(), id) == known.end() &&
                         Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
                         found = id;
                 return !found.empty();
@@ -180,8 +179,8 @@ protected:
 
     bool Visible(const std::string& window) const
     {
-        const std::string shown = Run("xdotool search --onlyvisible --pid " + std::to_string(program));
-        return ("\n" + shown).find("\n" + window + "\n") != std::string::npos;
+        const std::vector<std::string> shown = Search("--onlyvisible --pid " + std::to_string(program));
+        return std::find(shown.begin(), shown.end(), window) != shown.end();
     }
 
     // What the screen shows, from the server's screen memory.
@@ -276,7 +275,10 @@ protected:
     // The program's start picture while it shows; empty once it is gone.
     std::string StartPicture() const
     {
-        return journey::StartPictureOf([this](const std::string& command) { return Run(command); }, program);
+        for (const std::string& id : Search("--onlyvisible --pid " + std::to_string(program)))
+            if (Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
+                return id;
+        return std::string();
     }
 
     // Waits until the start picture is gone (false when it stays); drawn
