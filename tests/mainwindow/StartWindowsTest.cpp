@@ -571,6 +571,131 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, StartUnderManager,
                          ::testing::Values("openbox", "icewm", "fluxbox", "metacity", "xfwm4", "none"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// A start on a display without a window manager: nobody keeps the start
+// picture above the main window, which the server maps over it, nor gives
+// the main window the keys.
+class StartWithoutManager : public StartWindows
+{
+protected:
+    void SetUp() override { Begin("none"); }
+
+    // The root window's children, top-most first.
+    std::vector<unsigned long> TopMostFirst() const
+    {
+        std::vector<unsigned long> ids;
+        std::istringstream lines(Run("xwininfo -root -children"));
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t at = line.find_first_not_of(' ');
+                at != std::string::npos && line.compare(at, 2, "0x") == 0)
+                ids.push_back(std::stoul(line.substr(at), nullptr, 16));
+        return ids;
+    }
+
+    // Whether the picture stands above the main window among the root
+    // window's children (both there).
+    bool PictureAbove(const std::string& picture, const std::string& main) const
+    {
+        const std::vector<unsigned long> order = TopMostFirst();
+        const auto p = std::find(order.begin(), order.end(), std::stoul(picture));
+        const auto m = std::find(order.begin(), order.end(), std::stoul(main));
+        return p != order.end() && m != order.end() && p < m;
+    }
+};
+
+// The picture comes in front of the main window once that is mapped and
+// stays there until it goes; what the pilot gives the main window while it
+// shows is carried out once it has gone, as under a window manager: a right
+// click on the flight list opens its menu; Ctrl+K (the costs), then Ctrl+N
+// opens a new cost, not a new flight.
+TEST_F(StartWithoutManager, ThePictureStaysInFrontAndTheInputGivenMeanwhileIsCarriedOut)
+{
+    Exec("UPDATE Settings SET IsCostActive=1");
+    Store(Flight(5, 1));
+    const struct
+    {
+        const char* what;
+        // Given while the picture shows, at a place of the main window the
+        // picture does not cover.
+        std::function<void(const std::string& main, int x, int y)> give;
+        // The window that it opens once the picture is gone.
+        std::function<bool(const std::string& window)> opened;
+    } inputs[] = {
+        {"a right click on the list", [&](const std::string& main, int x, int y) { Click(main, x, y, 3); },
+         [&](const std::string& window) { return Trim(Run("xdotool getwindowname " + window)) == "quillaven"; }},
+        {"Ctrl+K and Ctrl+N",
+         [&](const std::string& main, int x, int y) {
+             Run("xdotool mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y));
+             Run("xdotool key --clearmodifiers ctrl+k ctrl+n");
+         },
+         // "Neue Ausgabe" and the like; the flight's is "Neuer Eintrag".
+         [&](const std::string& window) {
+             return Run("xdotool getwindowname " + window).find("Neue ") != std::string::npos;
+         }},
+    };
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE(input.what);
+        Configure();
+        StartProgram();
+        std::string picture, main;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                picture = StartPicture();
+                const std::vector<std::string> mains = Windows("^Vantelbo - ");
+                main = mains.empty() ? std::string() : mains.front();
+                return !picture.empty() && !main.empty();
+            },
+            60))
+            << "no start picture over a main window";
+        ASSERT_TRUE(WaitFor([&] { return PictureAbove(picture, main); }, 30))
+            << "the main window covers the picture: " << Run("xwininfo -root -children");
+        // The program held while the input is given, so that it surely
+        // comes while the picture shows also on a busy machine: the server
+        // keeps the input for it, as for a start that is busy.
+        ASSERT_EQ(0, ::kill(program, SIGSTOP));
+        // A place of the list (right of the navigation, below the command
+        // bar) that the picture leaves free.
+        const Rect inside = Inside(main), covered = Inside(picture);
+        int x = -1, y = -1;
+        for (int atY = inside.height - 40; atY > 150 && x < 0; atY -= 40)
+            for (int atX = inside.width - 40; atX > 300 && x < 0; atX -= 40)
+                if (inside.x + atX < covered.x || inside.x + atX >= covered.x + covered.width ||
+                    inside.y + atY < covered.y || inside.y + atY >= covered.y + covered.height)
+                {
+                    x = atX;
+                    y = atY;
+                }
+        ASSERT_GE(x, 0) << "the picture covers all of the list";
+        input.give(main, x, y);
+        ASSERT_TRUE(Visible(picture)) << "the picture went before the input was given";
+        ASSERT_EQ(0, ::kill(program, SIGCONT));
+        // In front until it goes.
+        bool below = false;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (!Visible(picture))
+                    return true;
+                below = below || !PictureAbove(picture, main);
+                return false;
+            },
+            60))
+            << "the picture stays";
+        EXPECT_FALSE(below) << "the main window came over the picture";
+        const std::string window = WaitPopup({main, picture}, 60);
+        EXPECT_FALSE(window.empty()) << "the input was lost";
+        if (!window.empty())
+        {
+            EXPECT_TRUE(input.opened(window)) << Run("xdotool getwindowname " + window);
+        }
+
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = -1;
+        std::system(("rm -rf '" + home + "/run'/*").c_str());
+        ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo").empty(); }, 30));
+    }
+}
+
 // A desktop without a session bus (a bare window manager): the program on
 // a PATH of its own, with or without the launcher that looks for a bus
 // there, its process creations traced (strace), the desktop's settings
