@@ -25,6 +25,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -592,13 +593,13 @@ protected:
     }
 
     // Whether the picture stands above the main window among the root
-    // window's children (both there).
-    bool PictureAbove(const std::string& picture, const std::string& main) const
+    // window's children: 1 above, 0 below, -1 when one of them is gone.
+    int PictureAbove(const std::string& picture, const std::string& main) const
     {
         const std::vector<unsigned long> order = TopMostFirst();
         const auto p = std::find(order.begin(), order.end(), std::stoul(picture));
         const auto m = std::find(order.begin(), order.end(), std::stoul(main));
-        return p != order.end() && m != order.end() && p < m;
+        return p == order.end() || m == order.end() ? -1 : p < m ? 1 : 0;
     }
 };
 
@@ -637,28 +638,48 @@ TEST_F(StartWithoutManager, ThePictureStaysInFrontAndTheInputGivenMeanwhileIsCar
         SCOPED_TRACE(input.what);
         Configure();
         StartProgram();
-        std::string picture, main;
+        // The program is held the moment its main window is seen, so that
+        // the looks and the input surely come while the picture shows, also
+        // on a busy machine: the server keeps the input for it, as for a
+        // start that is busy. Between the looks it runs on a little, until
+        // it has the picture in front or has taken it away.
+        std::string main;
         ASSERT_TRUE(WaitFor(
             [&] {
-                picture = StartPicture();
                 const std::vector<std::string> mains = Windows("^Vantelbo - ");
-                main = mains.empty() ? std::string() : mains.front();
-                return !picture.empty() && !main.empty();
+                if (mains.empty())
+                    return false;
+                main = mains.front();
+                return ::kill(program, SIGSTOP) == 0;
             },
             60))
-            << "no start picture over a main window";
-        ASSERT_TRUE(WaitFor([&] { return PictureAbove(picture, main); }, 30))
-            << "the main window covers the picture: " << Run("xwininfo -root -children");
-        // The program held while the input is given, so that it surely
-        // comes while the picture shows also on a busy machine: the server
-        // keeps the input for it, as for a start that is busy.
-        ASSERT_EQ(0, ::kill(program, SIGSTOP));
+            << "no main window";
+        const std::string picture = StartPicture();
+        ASSERT_FALSE(picture.empty()) << "the picture went before the main window was seen";
+        // In front, and the main window has the keys (the server's input
+        // focus), as the start sets both once the main window is mapped.
+        const auto ready = [&] {
+            return PictureAbove(picture, main) == 1 && Trim(Run("xdotool getwindowfocus")) == main;
+        };
+        bool above = false;
+        while (!(above = ready()) && Visible(picture))
+        {
+            ::kill(program, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(program, SIGSTOP);
+        }
+        ASSERT_TRUE(above) << "the main window covers the picture or has no keys";
         // A place of the list (right of the navigation, below the command
         // bar) that the picture leaves free.
         const Rect inside = Inside(main), covered = Inside(picture);
         int x = -1, y = -1;
-        for (int atY = inside.height - 40; atY > 150 && x < 0; atY -= 40)
-            for (int atX = inside.width - 40; atX > 300 && x < 0; atX -= 40)
+        std::vector<int> rows;
+        for (int atY = inside.height / 2; atY > 150; atY -= 40)
+            rows.push_back(atY);
+        for (int atY = inside.height / 2 + 40; atY < inside.height - 80; atY += 40)
+            rows.push_back(atY);
+        for (const int atY : rows)
+            for (int atX = inside.width - 60; atX > 300 && x < 0; atX -= 40)
                 if (inside.x + atX < covered.x || inside.x + atX >= covered.x + covered.width ||
                     inside.y + atY < covered.y || inside.y + atY >= covered.y + covered.height)
                 {
@@ -675,7 +696,7 @@ TEST_F(StartWithoutManager, ThePictureStaysInFrontAndTheInputGivenMeanwhileIsCar
             [&] {
                 if (!Visible(picture))
                     return true;
-                below = below || !PictureAbove(picture, main);
+                below = below || PictureAbove(picture, main) == 0;
                 return false;
             },
             60))
