@@ -840,6 +840,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         kMapLimitMs);
     if (!onScreen)
         ReportUnmappedMainWindow(kMapLimitMs);
+    // Without a window manager the main window was mapped over the picture:
+    // the picture goes in front again, and the main window takes the keys.
+    if (CKxSplashThread* active = CKxSplashThread::GetActive())
+        active->KeepInFront(m_frame);
     KxYieldWindowEvents();
 
     // From here on a second start and SIGTERM are answered, also while the

@@ -131,8 +131,19 @@ void CKxSplashThread::KeepPainted()
 {
     if (!m_splash)
         return;
+    KeepInFront();
     m_splash->Update();
     KxYieldWindowEvents();
+}
+
+void CKxSplashThread::KeepInFront(wxWindow* keysTo)
+{
+    if (!m_splash || KxManagerKeepsAbove(m_splash->GetHandle()))
+        return;
+    KxRaiseToolkitWindow(m_splash->GetHandle());
+    if (keysTo)
+        KxFocusToolkitWindow(keysTo->GetHandle());
+    KxFlushToolkitDisplay(false);
 }
 
 void CKxSplashThread::CloseSplash()

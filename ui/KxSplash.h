@@ -45,8 +45,16 @@ public:
     // Shows the window (the thread's InitInstance); false when there is no
     // picture to show.
     bool Resume();
-    // Lets the window repaint while the start-up is busy.
+    // Lets the window repaint while the start-up is busy, and keeps it in
+    // front (KeepInFront).
     void KeepPainted();
+    // A window manager keeps the picture above the others. Without one the
+    // server puts each window mapped later (the main window) over it: the
+    // picture is raised again, and the window given (the main window,
+    // mapped beneath it) gets the keys, which nobody else hands out there.
+    // What the pilot types or clicks in that window meanwhile waits in the
+    // queue until the start has ended, as under a window manager.
+    void KeepInFront(wxWindow* keysTo = nullptr);
     CKxSplash* GetSplash() const { return m_splash; }
     // Closes the window and deletes this object; the caller forgets it.
     void CloseSplash();

@@ -141,6 +141,74 @@ bool KxToolkitWindowOnScreen(void* window)
            attributes.map_state == IsViewable;
 }
 
+bool KxManagerKeepsAbove(void* window)
+{
+    using GetWindow = void* (*)(void*);
+    using Intern = void* (*)(const char*);
+    using Supports = int (*)(void*, void*);
+    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
+    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
+    static const auto getScreen = KxToolkitFunction<GetWindow>("gdk_window_get_screen");
+    static const auto intern = KxToolkitFunction<Intern>("gdk_atom_intern_static_string");
+    static const auto supports = KxToolkitFunction<Supports>("gdk_x11_screen_supports_net_wm_hint");
+    void* surface = window && getWindow ? getWindow(window) : nullptr;
+    if (!surface || !getDisplay || !getScreen || !intern || !supports ||
+        !IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
+        return true;
+    // GDK reads the manager's announcement on the root window at most every
+    // few seconds: asked often, this costs no round trip to the server.
+    return supports(getScreen(surface), intern("_NET_WM_STATE_ABOVE")) != 0;
+}
+
+void KxRaiseToolkitWindow(void* window)
+{
+    using GetWindow = void* (*)(void*);
+    using GetXid = unsigned long (*)(void*);
+    using GetXDisplay = Display* (*)(void*);
+    using Raise = int (*)(Display*, Window);
+    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
+    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
+    static const auto getXid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
+    static const auto getXDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
+    static const auto raise = KxToolkitFunction<Raise>("XRaiseWindow");
+    if (!window || !getWindow || !getDisplay || !getXid || !getXDisplay || !raise)
+        return;
+    // The server's request alone: the toolkit's own raise also has the
+    // window drawn anew each time, which the server does by itself where
+    // the window was covered.
+    void* surface = getWindow(window);
+    if (surface && IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
+        raise(getXDisplay(getDisplay(surface)), getXid(surface));
+}
+
+void KxFocusToolkitWindow(void* window)
+{
+    using GetWindow = void* (*)(void*);
+    using GetXid = unsigned long (*)(void*);
+    using GetXDisplay = Display* (*)(void*);
+    using SetFocus = int (*)(Display*, Window, int, Time);
+    using Trap = void (*)(void*);
+    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
+    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
+    static const auto getXid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
+    static const auto getXDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
+    static const auto setFocus = KxToolkitFunction<SetFocus>("XSetInputFocus");
+    static const auto trapPush = KxToolkitFunction<Trap>("gdk_x11_display_error_trap_push");
+    static const auto trapPop = KxToolkitFunction<Trap>("gdk_x11_display_error_trap_pop_ignored");
+    if (!KxToolkitWindowOnScreen(window) || !getWindow || !getDisplay || !getXid || !getXDisplay || !setFocus ||
+        !trapPush || !trapPop)
+        return;
+    void* surface = getWindow(window);
+    void* display = surface ? getDisplay(surface) : nullptr;
+    if (!display || !IsOfType(display, "gdk_x11_display_get_type"))
+        return;
+    // A window that went from the screen meanwhile makes the server refuse
+    // the request: that answer is not a fault of the program.
+    trapPush(display);
+    setFocus(getXDisplay(display), getXid(surface), RevertToParent, CurrentTime);
+    trapPop(display);
+}
+
 void KxRenewToolkitOwner(void* window, void* owner)
 {
     using SetTransient = void (*)(void*, void*);

@@ -41,6 +41,25 @@ void KxPresentToolkitWindow(void* window);
 // toolkit has mapped it.
 bool KxToolkitWindowOnScreen(void* window);
 
+// Whether the toolkit's window is on a display where a window manager keeps
+// a window above the others when the window asks for it (the start
+// picture's "stay on top"). False on X without a window manager (or with
+// one that knows no such state): the server stacks the windows as their
+// programs map and raise them, and gives the keys to no window by itself.
+// True where the toolkit does not run on X.
+bool KxManagerKeepsAbove(void* window);
+
+// Raises the toolkit's window over the other windows of the screen, as a
+// request about stacking alone (no keys). Does nothing before it is
+// realized or where the toolkit does not run on X.
+void KxRaiseToolkitWindow(void* window);
+
+// Gives the toolkit's window, which is on the screen, the keys as a request
+// about focus alone (not raised). Meant for X without a window manager,
+// where nobody else hands out the keys; does nothing where the toolkit does
+// not run on X or the window is not on the screen.
+void KxFocusToolkitWindow(void* window);
+
 // Tells the window manager again that the toolkit's window belongs to its
 // owner (the hint is taken away and set anew). A manager that met the
 // window before its owner was on the screen knew no owner for it and let

@@ -95,15 +95,32 @@ protected:
         return Capture(env + "timeout 30 " + command + " 2>/dev/null");
     }
 
+    // The windows xdotool search finds by the arguments, oldest first. A
+    // window destroyed while the search looks at it (a window manager takes
+    // down its frame when a dialog closes) makes the server answer with an
+    // error, on which xdotool ends without naming any window: the search is
+    // then made again.
+    std::vector<std::string> Search(const std::string& arguments) const
+    {
+        std::string found;
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            found = Capture(env + "timeout 30 xdotool search " + arguments + " 2>&1");
+            if (found.find("X Error") == std::string::npos)
+                break;
+        }
+        std::istringstream ids(found);
+        std::vector<std::string> out;
+        for (std::string id; std::getline(ids, id);)
+            if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
+                out.push_back(id);
+        return out;
+    }
+
     // The visible windows of that name (a regular expression), oldest first.
     std::vector<std::string> Windows(const std::string& name) const
     {
-        std::istringstream ids(Run("xdotool search --onlyvisible --name '" + name + "'"));
-        std::vector<std::string> out;
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty())
-                out.push_back(id);
-        return out;
+        return Search("--onlyvisible --name '" + name + "'");
     }
 
     // The first visible window of that name once there is one; empty when

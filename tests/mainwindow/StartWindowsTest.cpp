@@ -25,6 +25,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -167,9 +168,8 @@ protected:
         std::string found;
         WaitFor(
             [&] {
-                std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
-                for (std::string id; std::getline(ids, id);)
-                    if (!id.empty() && std::find(known.begin(), known.end(), id) == known.end() &&
+                for (const std::string& id : Search("--onlyvisible --pid " + std::to_string(program)))
+                    if (std::find(known.begin(), known.end(), id) == known.end() &&
                         Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
                         found = id;
                 return !found.empty();
@@ -180,8 +180,8 @@ protected:
 
     bool Visible(const std::string& window) const
     {
-        const std::string shown = Run("xdotool search --onlyvisible --pid " + std::to_string(program));
-        return ("\n" + shown).find("\n" + window + "\n") != std::string::npos;
+        const std::vector<std::string> shown = Search("--onlyvisible --pid " + std::to_string(program));
+        return std::find(shown.begin(), shown.end(), window) != shown.end();
     }
 
     // What the screen shows, from the server's screen memory.
@@ -276,7 +276,10 @@ protected:
     // The program's start picture while it shows; empty once it is gone.
     std::string StartPicture() const
     {
-        return journey::StartPictureOf([this](const std::string& command) { return Run(command); }, program);
+        for (const std::string& id : Search("--onlyvisible --pid " + std::to_string(program)))
+            if (Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
+                return id;
+        return std::string();
     }
 
     // Waits until the start picture is gone (false when it stays); drawn
@@ -568,6 +571,151 @@ TEST_P(StartUnderManager, TheMainWindowComesWhileTheStartWaitsForIt)
 INSTANTIATE_TEST_SUITE_P(WindowManagers, StartUnderManager,
                          ::testing::Values("openbox", "icewm", "fluxbox", "metacity", "xfwm4", "none"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A start on a display without a window manager: nobody keeps the start
+// picture above the main window, which the server maps over it, nor gives
+// the main window the keys.
+class StartWithoutManager : public StartWindows
+{
+protected:
+    void SetUp() override { Begin("none"); }
+
+    // The root window's children, top-most first.
+    std::vector<unsigned long> TopMostFirst() const
+    {
+        std::vector<unsigned long> ids;
+        std::istringstream lines(Run("xwininfo -root -children"));
+        for (std::string line; std::getline(lines, line);)
+            if (const size_t at = line.find_first_not_of(' ');
+                at != std::string::npos && line.compare(at, 2, "0x") == 0)
+                ids.push_back(std::stoul(line.substr(at), nullptr, 16));
+        return ids;
+    }
+
+    // Whether the picture stands above the main window among the root
+    // window's children: 1 above, 0 below, -1 when one of them is gone.
+    int PictureAbove(const std::string& picture, const std::string& main) const
+    {
+        const std::vector<unsigned long> order = TopMostFirst();
+        const auto p = std::find(order.begin(), order.end(), std::stoul(picture));
+        const auto m = std::find(order.begin(), order.end(), std::stoul(main));
+        return p == order.end() || m == order.end() ? -1 : p < m ? 1 : 0;
+    }
+};
+
+// The picture comes in front of the main window once that is mapped and
+// stays there until it goes; what the pilot gives the main window while it
+// shows is carried out once it has gone, as under a window manager: a right
+// click on the flight list opens its menu; Ctrl+K (the costs), then Ctrl+N
+// opens a new cost, not a new flight.
+TEST_F(StartWithoutManager, ThePictureStaysInFrontAndTheInputGivenMeanwhileIsCarriedOut)
+{
+    Exec("UPDATE Settings SET IsCostActive=1");
+    Store(Flight(5, 1));
+    const struct
+    {
+        const char* what;
+        // Given while the picture shows, at a place of the main window the
+        // picture does not cover.
+        std::function<void(const std::string& main, int x, int y)> give;
+        // The window that it opens once the picture is gone.
+        std::function<bool(const std::string& window)> opened;
+    } inputs[] = {
+        {"a right click on the list", [&](const std::string& main, int x, int y) { Click(main, x, y, 3); },
+         [&](const std::string& window) { return Trim(Run("xdotool getwindowname " + window)) == "quillaven"; }},
+        {"Ctrl+K and Ctrl+N",
+         [&](const std::string& main, int x, int y) {
+             Run("xdotool mousemove --window " + main + " " + std::to_string(x) + " " + std::to_string(y));
+             Run("xdotool key --clearmodifiers ctrl+k ctrl+n");
+         },
+         // "Neue Ausgabe" and the like; the flight's is "Neuer Eintrag".
+         [&](const std::string& window) {
+             return Run("xdotool getwindowname " + window).find("Neue ") != std::string::npos;
+         }},
+    };
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE(input.what);
+        Configure();
+        StartProgram();
+        // The program is held the moment its main window is seen, so that
+        // the looks and the input surely come while the picture shows, also
+        // on a busy machine: the server keeps the input for it, as for a
+        // start that is busy. Between the looks it runs on a little, until
+        // it has the picture in front or has taken it away.
+        std::string main;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::string> mains = Windows("^Vantelbo - ");
+                if (mains.empty())
+                    return false;
+                main = mains.front();
+                return ::kill(program, SIGSTOP) == 0;
+            },
+            60))
+            << "no main window";
+        const std::string picture = StartPicture();
+        ASSERT_FALSE(picture.empty()) << "the picture went before the main window was seen";
+        // In front, and the main window has the keys (the server's input
+        // focus), as the start sets both once the main window is mapped.
+        const auto ready = [&] {
+            return PictureAbove(picture, main) == 1 && Trim(Run("xdotool getwindowfocus")) == main;
+        };
+        bool above = false;
+        while (!(above = ready()) && Visible(picture))
+        {
+            ::kill(program, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(program, SIGSTOP);
+        }
+        ASSERT_TRUE(above) << "the main window covers the picture or has no keys";
+        // A place of the list (right of the navigation, below the command
+        // bar) that the picture leaves free.
+        const Rect inside = Inside(main), covered = Inside(picture);
+        int x = -1, y = -1;
+        std::vector<int> rows;
+        for (int atY = inside.height / 2; atY > 150; atY -= 40)
+            rows.push_back(atY);
+        for (int atY = inside.height / 2 + 40; atY < inside.height - 80; atY += 40)
+            rows.push_back(atY);
+        for (const int atY : rows)
+            for (int atX = inside.width - 60; atX > 300 && x < 0; atX -= 40)
+                if (inside.x + atX < covered.x || inside.x + atX >= covered.x + covered.width ||
+                    inside.y + atY < covered.y || inside.y + atY >= covered.y + covered.height)
+                {
+                    x = atX;
+                    y = atY;
+                }
+        ASSERT_GE(x, 0) << "the picture covers all of the list";
+        input.give(main, x, y);
+        ASSERT_TRUE(Visible(picture)) << "the picture went before the input was given";
+        ASSERT_EQ(0, ::kill(program, SIGCONT));
+        // In front until it goes.
+        bool below = false;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (!Visible(picture))
+                    return true;
+                below = below || PictureAbove(picture, main) == 0;
+                return false;
+            },
+            60))
+            << "the picture stays";
+        EXPECT_FALSE(below) << "the main window came over the picture";
+        const std::string window = WaitPopup({main, picture}, 60);
+        EXPECT_FALSE(window.empty()) << "the input was lost";
+        if (!window.empty())
+        {
+            EXPECT_TRUE(input.opened(window)) << Run("xdotool getwindowname " + window);
+        }
+
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = -1;
+        std::system(("rm -rf '" + home + "/run'/*").c_str());
+        ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo").empty(); }, 30));
+    }
+}
 
 // A desktop without a session bus (a bare window manager): the program on
 // a PATH of its own, with or without the launcher that looks for a bus

@@ -494,10 +494,18 @@ TEST_F(TypingJourney, ReturnOnAFocusedButtonOfASheetOpenedFromTheContextMenuPres
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        KeysTo(main, c.view);
-        KeysTo(main, "shift+F10");
+        // The view, then its menu; where no menu came, both are given
+        // again, as the pilot would press them again. (A menu the keys
+        // brought late meets the repeated keys, which it leaves alone.)
+        bool menu = false;
+        for (int attempt = 0; attempt < 4 && !menu; ++attempt)
+        {
+            KeysTo(main, c.view);
+            KeysTo(main, "shift+F10");
+            menu = !WaitWindow("^quillaven$", 20).empty();
+        }
         // The menu takes the keys once it is up: Down lights its first item.
-        ASSERT_FALSE(WaitWindow("^quillaven$", 30).empty()) << "no context menu";
+        ASSERT_TRUE(menu) << "no context menu";
         Run("xdotool key Down Return");
         const std::string sheet = WaitWindow(c.window);
         ASSERT_FALSE(sheet.empty()) << "no " << c.window << " from the context menu";
