@@ -2,6 +2,7 @@
 
 #include "core/KxDb.h"
 #include "core/KxFileUtil.h"
+#include "core/KxXMLFile.h"
 #include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "views/ViewIds.h"
@@ -1117,6 +1118,11 @@ bool Document::Impl::Place(const Band& band, const std::vector<int>& bandStyle, 
         }
         if (text.empty())
             continue;
+        // Texts from older logbooks may hold what no text may (a surrogate
+        // half alone, U+FFFE, bytes of no character): a blank is printed in
+        // its place, as the XML writer writes one, and the rest shows. The
+        // PDF's text refuses noncharacters, so they get a blank too.
+        KxMakeXmlCarriableUtf8(text, true);
         p.kind = 0;
         p.style = static_cast<unsigned short>(bandStyle[i]);
         p.text = Intern(std::move(text));
