@@ -48,6 +48,7 @@ bool AllXmlChars(const wchar_t* p, size_t n)
 
 CString KxXmlCarriable(const CString& text, size_t* replaced)
 {
+    static_assert(sizeof(wchar_t) >= 4, "a text holds every character in one unit");
     const wchar_t* p = text.wc_str();
     const size_t n = text.length();
     std::wstring out;
@@ -57,9 +58,15 @@ CString KxXmlCarriable(const CString& text, size_t* replaced)
         const unsigned long c = static_cast<unsigned long>(p[i]);
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF)
         {
-            // One character held as two halves.
-            if (changed)
-                out.append(p + i, 2);
+            // One character held as two halves becomes that character: its
+            // halves alone make no UTF-8.
+            if (!changed)
+            {
+                out.assign(p, i);
+                changed = true;
+            }
+            const unsigned long low = static_cast<unsigned long>(p[i + 1]);
+            out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
             ++i;
             continue;
         }

@@ -13,6 +13,7 @@
 #include "ui/KxListCtrl.h"
 #include "ui/KxProgressDlg.h"
 #include "ui/UiServices.h"
+#include "ui/UiTestSupport.h"
 #include "views/ViewLog.h"
 #include "support/Capture.h"
 #include "support/SheetCells.h"
@@ -446,11 +447,18 @@ TEST_F(ListExportViewTest, TextsNoDocumentMayHoldAreWrittenAndDrawnAsBlanks)
         ASSERT_GE(file, 0);
         ::dup2(file, 2);
         ::close(file);
+        // Drawn: the row window's paint ran (the list's own drawing after it).
+        bool painted = false;
+        const auto paint = [&](wxPaintEvent& event) {
+            painted = true;
+            event.Skip();
+        };
+        List()->GetRowWindow()->Bind(wxEVT_PAINT, paint);
         List()->EnsureVisible(row);
         List()->GetRowWindow()->Refresh();
-        List()->GetRowWindow()->Update();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
+        const bool drawn = PumpUntil([&] { return painted; }, 60000);
+        List()->GetRowWindow()->Unbind(wxEVT_PAINT, paint);
+        EXPECT_TRUE(drawn);
         std::fflush(stderr);
         ::dup2(saved, 2);
         ::close(saved);
