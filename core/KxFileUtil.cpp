@@ -74,7 +74,7 @@ bool CKxSafeFileWriter::SetError(int error)
     return false;
 }
 
-bool CKxSafeFileWriter::Create(const CString& target)
+bool CKxSafeFileWriter::Create(const CString& target, const CString& temporary)
 {
     Abandon();
     m_errorText.clear();
@@ -83,6 +83,21 @@ bool CKxSafeFileWriter::Create(const CString& target)
     if (m_target.empty())
         return SetError(ENOENT);
     RemoveLeftovers(m_target);
+    if (!temporary.empty())
+    {
+        // A name of the caller's: what an earlier write left under it goes,
+        // and O_EXCL still never follows a link put there since.
+        const std::string temp = KxFsPath(temporary);
+        if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+            return SetError(errno);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return SetError(errno);
+        m_fd = fd;
+        m_temp = temp;
+        KeepModeOfTarget();
+        return true;
+    }
     // O_EXCL on a fresh random name: never follows or reuses a file someone
     // else put there. Mode 0666 lets the user's umask decide, as for any
     // newly created file.
@@ -94,17 +109,22 @@ bool CKxSafeFileWriter::Create(const CString& target)
         {
             m_fd = fd;
             m_temp = temp;
-            // A file that replaces another keeps its permissions (a private
-            // configuration stays private).
-            struct stat st;
-            if (::stat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-                (void)::fchmod(m_fd, st.st_mode & 07777);
+            KeepModeOfTarget();
             return true;
         }
         if (errno != EEXIST)
             return SetError(errno);
     }
     return SetError(EEXIST);
+}
+
+void CKxSafeFileWriter::KeepModeOfTarget()
+{
+    // A file that replaces another keeps its permissions (a private
+    // configuration stays private).
+    struct stat st;
+    if (::stat(m_target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        (void)::fchmod(m_fd, st.st_mode & 07777);
 }
 
 bool CKxSafeFileWriter::Write(const char* data, size_t size)

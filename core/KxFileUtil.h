@@ -23,8 +23,9 @@ public:
     CKxSafeFileWriter& operator=(const CKxSafeFileWriter&) = delete;
 
     // Creates the temporary file. False (with errno's text in GetErrorText)
-    // when the folder does not allow it.
-    bool Create(const CString& target);
+    // when the folder does not allow it. A temporary name may be given (in
+    // the target's folder); a file left under it earlier is replaced.
+    bool Create(const CString& target, const CString& temporary = CString());
     bool IsOpen() const { return m_fd >= 0; }
     // Writes all bytes; false on a failed write.
     bool Write(const char* data, size_t size);
@@ -41,6 +42,7 @@ public:
 
 private:
     bool SetError(int error);
+    void KeepModeOfTarget();
 
     int m_fd = -1;
     std::string m_temp;

@@ -48,6 +48,7 @@ bool AllXmlChars(const wchar_t* p, size_t n)
 
 CString KxXmlCarriable(const CString& text, size_t* replaced)
 {
+    static_assert(sizeof(wchar_t) >= 4, "a text holds every character in one unit");
     const wchar_t* p = text.wc_str();
     const size_t n = text.length();
     std::wstring out;
@@ -57,9 +58,15 @@ CString KxXmlCarriable(const CString& text, size_t* replaced)
         const unsigned long c = static_cast<unsigned long>(p[i]);
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF)
         {
-            // One character held as two halves.
-            if (changed)
-                out.append(p + i, 2);
+            // One character held as two halves becomes that character: its
+            // halves alone make no UTF-8.
+            if (!changed)
+            {
+                out.assign(p, i);
+                changed = true;
+            }
+            const unsigned long low = static_cast<unsigned long>(p[i + 1]);
+            out += static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
             ++i;
             continue;
         }
@@ -79,6 +86,124 @@ CString KxXmlCarriable(const CString& text, size_t* replaced)
             ++*replaced;
     }
     return changed ? CString(out) : text;
+}
+
+namespace {
+// The character that starts at p (before end) and its length in bytes; a
+// surrogate half counts as a character here. Length 0: the byte is no
+// start of a character.
+unsigned long DecodeUtf8(const unsigned char* p, const unsigned char* end, size_t& length)
+{
+    length = 0;
+    const unsigned char lead = *p;
+    size_t need;
+    unsigned long code;
+    if (lead < 0x80)
+    {
+        length = 1;
+        return lead;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF)
+        need = 1, code = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        need = 2, code = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        need = 3, code = lead & 0x07u;
+    else
+        return 0;
+    if (static_cast<size_t>(end - p) <= need)
+        return 0;
+    for (size_t k = 1; k <= need; ++k)
+    {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[k] & 0x3Fu);
+    }
+    // Overlong forms and anything beyond U+10FFFF are no characters.
+    if ((need == 2 && code < 0x800) || (need == 3 && (code < 0x10000 || code > 0x10FFFF)))
+        return 0;
+    length = need + 1;
+    return code;
+}
+
+void AppendUtf8(std::string& out, unsigned long code)
+{
+    if (code < 0x80)
+        out += static_cast<char>(code);
+    else if (code < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else if (code < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else
+    {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+} // namespace
+
+bool KxMakeXmlCarriableUtf8(std::string& text, bool noncharacters)
+{
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
+    std::string out;
+    bool changed = false;
+    for (const unsigned char* p = begin; p < end;)
+    {
+        // Printable ASCII, the bulk of every text, needs no look.
+        if (*p >= 0x20 && *p < 0x80)
+        {
+            if (changed)
+                out += static_cast<char>(*p);
+            ++p;
+            continue;
+        }
+        size_t length = 0;
+        unsigned long code = DecodeUtf8(p, end, length);
+        size_t taken = length;
+        if (length == 3 && code >= 0xD800 && code <= 0xDBFF && end - p >= 6)
+        {
+            // A high half followed by a low one: one character.
+            size_t next = 0;
+            const unsigned long low = DecodeUtf8(p + 3, end, next);
+            if (next == 3 && low >= 0xDC00 && low <= 0xDFFF)
+            {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                taken = 6;
+            }
+        }
+        const bool keep = length != 0 && KxIsXmlChar(code) &&
+                          !(noncharacters && ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE));
+        if (keep && taken == length)
+        {
+            if (changed)
+                out.append(reinterpret_cast<const char*>(p), length);
+            p += length;
+            continue;
+        }
+        if (!changed)
+        {
+            out.assign(text, 0, static_cast<size_t>(p - begin));
+            changed = true;
+        }
+        if (keep)
+            AppendUtf8(out, code);
+        else
+            out += ' ';
+        p += taken ? taken : 1;
+    }
+    if (changed)
+        text.swap(out);
+    return changed;
 }
 
 CKxXMLFile::CKxXMLFile(int encoding, bool noOutput, int format)

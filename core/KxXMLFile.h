@@ -25,6 +25,13 @@ bool KxIsXmlChar(unsigned long code);
 // in order are one character and stay. replaced, when given, grows by the
 // number of characters replaced.
 CString KxXmlCarriable(const CString& text, size_t* replaced = nullptr);
+// The same for UTF-8 bytes, in place (texts read from a logbook as they are
+// stored): a blank also stands for each byte that is no part of a UTF-8
+// character, and two surrogate halves in order (stored encoded one by one)
+// become their character. With noncharacters, U+FDD0 to U+FDEF and the last
+// two characters of every plane get a blank too: a PDF's text refuses them.
+// Answers whether anything was replaced.
+bool KxMakeXmlCarriableUtf8(std::string& text, bool noncharacters = false);
 
 // A value that a writer of FormatXmlCharsOnly wrote with blanks in place of
 // characters XML cannot hold: the section (the element below the root), the

@@ -42,8 +42,7 @@ using FormatKey = std::tuple<CString, int, int>;
 void AppendUtf8(const CString& text, std::string& out)
 {
     out.clear();
-    if (!AppendSheetUtf8(text, out))
-        out = text.utf8_str().data();
+    AppendSheetUtf8(text, out);
 }
 
 // A cell (and a comment) holds at most 32,767 characters, counted as the

@@ -105,8 +105,7 @@ void AppendEscapedUtf8(std::string& out, const char* p, const char* end, bool in
 void AppendEscaped(std::string& out, const CString& text, bool inParagraph, std::string& utf8)
 {
     utf8.clear();
-    if (!AppendSheetUtf8(text, utf8))
-        utf8 = text.utf8_str().data();
+    AppendSheetUtf8(text, utf8);
     AppendEscapedUtf8(out, utf8.data(), utf8.data() + utf8.size(), inParagraph);
 }
 

@@ -152,6 +152,5 @@ int SheetCellWidth(const CSheetValue& value, const CString& format);
 // Characters of the longest line of a text.
 int SheetTextWidth(const CString& text);
 // Appends the text to out in UTF-8, without a copy of its own on the way;
-// false, with out cut back as it was, at a character that is no Unicode
-// scalar value (the caller then takes the toolkit's own conversion).
-bool AppendSheetUtf8(const CString& text, std::string& out);
+// a character an XML document cannot carry (KxIsXmlChar) becomes a blank.
+void AppendSheetUtf8(const CString& text, std::string& out);

@@ -1,5 +1,7 @@
 #include "ui/KxListCtrl.h"
 
+#include "core/KxXMLFile.h"
+
 #include "ui/KxEvents.h"
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxTheme.h"
@@ -642,7 +644,9 @@ wxString CKxListCtrl::OnGetItemText(long item, long column) const
     event.SetIndex(static_cast<int>(item));
     event.SetValue(static_cast<int>(column));
     KxSendNotify(self->GetParent(), event);
-    return event.GetText();
+    // A text of an older logbook may hold what no text may (a surrogate half
+    // alone, U+FFFE): drawn as a blank, as the XML writer writes one.
+    return KxXmlCarriable(event.GetText());
 }
 
 int CKxListCtrl::OnGetItemImage(long item) const
@@ -740,7 +744,7 @@ void CKxListCtrl::OnMainMotion(wxMouseEvent& event)
     if (ask.GetText().empty())
         main->UnsetToolTip();
     else
-        main->SetToolTip(ask.GetText());
+        main->SetToolTip(KxXmlCarriable(ask.GetText()));
 }
 
 void CKxListCtrl::OnSize(wxSizeEvent& event)

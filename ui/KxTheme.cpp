@@ -1,5 +1,7 @@
 #include "ui/KxTheme.h"
 
+#include "core/KxXMLFile.h"
+
 #include <wx/control.h>
 #include <wx/dcmemory.h>
 #include <wx/dcprint.h>
@@ -428,7 +430,9 @@ std::vector<wxString> BreakLines(wxDC& dc, const wxString& text, int width, bool
 
 void KxDrawText(wxDC& dc, const wxString& text, KxRc& rect, unsigned flags)
 {
-    const wxString prepared = PrepareText(text, flags);
+    // What no text may hold (a surrogate half alone, U+FFFE) is drawn as a
+    // blank, as the XML writer writes one.
+    const wxString prepared = PrepareText(KxXmlCarriable(text), flags);
     const int lineHeight = dc.GetTextExtent("Ag").y;
     const bool single = (flags & DT_SINGLELINE) != 0;
     std::vector<wxString> lines =

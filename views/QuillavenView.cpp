@@ -1,5 +1,6 @@
 #include "views/QuillavenView.h"
 
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
 #include "model/DbBase.h"
@@ -327,7 +328,8 @@ CString CQuillavenView::GetLayout() const
 
 CString CQuillavenView::GetToolTipText(int row, int column)
 {
-    const CString text = GetCellText(row, column);
+    // Measured as the list draws it: a blank for what no text may hold.
+    const CString text = KxXmlCarriable(GetCellText(row, column));
     if (text.empty())
         return text;
     if (!text.Contains("\r\n"))

@@ -1,11 +1,15 @@
 #include "core/KxFileUtil.h"
+#include "core/KxXMLFile.h"
 #include "core/Translator.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -159,4 +163,100 @@ TEST(WriteFailureText, NamesTheReasonInTheProgramsLanguage)
     CTranslator::SetLanguage(before);
     EXPECT_FALSE(KxIsDiskFull(EIO, folder));
     EXPECT_TRUE(KxIsDiskFull(ENOSPC, folder));
+}
+
+// A write that fails for another reason than a full disk (a failing disk,
+// EIO), or that a disk refuses only when the file is brought to disk (the
+// sync or the close, when the disk still shows room), keeps the system's
+// error number: the pilot is told the real reason, and the file that was
+// there stays. Broken by the fault library, in a run of its own.
+TEST(FailedWrite, KeepsTheSystemsErrorOfTheWriteTheSyncAndTheClose)
+{
+    if (RanWithFaultLibrary())
+        return;
+    TempDir dir;
+    const CString folder = wxString::FromUTF8(dir.Path().c_str());
+    const std::string target = dir.File("Logbook.xml");
+    const CString path = wxString::FromUTF8(target.c_str());
+    enum Writer
+    {
+        Xml, // a small document, written whole at Close
+        XmlLarge, // flushed while it is written
+        Safe, // the safe writer: the write, then Commit
+    };
+    const struct
+    {
+        Writer writer;
+        const char* fault;
+        const char* when; // "sync": only the sync and the close fail
+        int error;
+    } cases[] = {
+        {Xml, "5", "", EIO},
+        {XmlLarge, "5", "", EIO},
+        {Safe, "5", "", EIO},
+        {Xml, "5", "sync", EIO},
+        {XmlLarge, "5", "sync", EIO},
+        {Safe, "5", "sync", EIO},
+        {Xml, "ENOSPC", "sync", ENOSPC},
+        {Safe, "ENOSPC", "sync", ENOSPC},
+    };
+    const int language = CTranslator::GetLanguage();
+    CTranslator::SetLanguage(CTranslator::German);
+    for (const auto& c : cases)
+    {
+        const std::string what = std::to_string(c.writer) + " " + c.fault + " " + c.when;
+        std::ofstream(target, std::ios::binary) << "previous";
+        const auto breakDisk = [&] {
+            ::setenv("QV_FAULT_FOLDER", dir.Path().c_str(), 1);
+            ::setenv("QV_FAULT_ERRNO", c.fault, 1);
+            ::setenv("QV_FAULT_WHEN", c.when, 1);
+        };
+        bool written = true;
+        int error = 0;
+        if (c.writer == Safe)
+        {
+            CKxSafeFileWriter file;
+            ASSERT_TRUE(file.Create(path)) << what;
+            if (*c.when)
+            {
+                EXPECT_TRUE(file.Write("<new/>", 6)) << what;
+            }
+            breakDisk();
+            written = (*c.when || file.Write("<new/>", 6)) && file.Commit();
+            error = file.GetErrorNumber();
+        }
+        else
+        {
+            CKxXMLFile xml(0, false, 0);
+            ASSERT_TRUE(xml.Open(path)) << what;
+            breakDisk();
+            xml.StartElement("log");
+            for (int i = 0; i < (c.writer == XmlLarge ? 20000 : 1); ++i)
+                xml.WriteElementWithOneAttr("flight", "a remark", "id", wxString::Format("%d", i));
+            if (c.writer == XmlLarge && !*c.when)
+            {
+                EXPECT_TRUE(xml.HasFailed()) << what << ": a flush while writing failed";
+            }
+            written = xml.Close();
+            error = xml.GetErrorNumber();
+            EXPECT_EQ(xml.GetErrorText(), wxString::FromUTF8(std::strerror(c.error))) << what;
+        }
+        ::unsetenv("QV_FAULT_FOLDER");
+        ::unsetenv("QV_FAULT_ERRNO");
+        ::unsetenv("QV_FAULT_WHEN");
+        EXPECT_FALSE(written) << what;
+        EXPECT_EQ(error, c.error) << what;
+        // Said in the program's language where it has words for it.
+        EXPECT_EQ(KxWriteFailureText(error, folder),
+                  c.error == ENOSPC ? wxString::FromUTF8("Auf dem Datenträger ist kein Platz mehr frei.")
+                                    : wxString::FromUTF8(std::strerror(EIO)))
+            << what;
+        std::ifstream in(target, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous") << what;
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            ++files;
+        EXPECT_EQ(files, 1u) << what << ": the partial file is gone";
+    }
+    CTranslator::SetLanguage(language);
 }

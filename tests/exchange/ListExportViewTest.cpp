@@ -13,6 +13,7 @@
 #include "ui/KxListCtrl.h"
 #include "ui/KxProgressDlg.h"
 #include "ui/UiServices.h"
+#include "ui/UiTestSupport.h"
 #include "views/ViewLog.h"
 #include "support/Capture.h"
 #include "support/SheetCells.h"
@@ -26,8 +27,11 @@
 #include <chrono>
 #include <thread>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 class ListExportViewTest : public LogViewFixture
 {
@@ -404,4 +408,97 @@ TEST_F(ListExportViewTest, TheSpreadsheetHoldsTheValuesTheListShows)
                             "    print(c, 'ok' if abs(got - w) < 1 else 'width %s, not %s' % (got, w))\n",
                         folder + "/values.xlsx");
     EXPECT_EQ(read, fitting);
+}
+
+// A remark of an older logbook holding what no text may hold (U+FFFE,
+// U+FFFF, a surrogate half alone, stored as the bytes an older tool wrote)
+// goes into both spreadsheets with a blank in its place and the rest as it
+// is, and the list draws it so; strict readers (openpyxl, Python's expat on
+// the sheet's content.xml, xmllint) read the files.
+TEST_F(ListExportViewTest, TextsNoDocumentMayHoldAreWrittenAndDrawnAsBlanks)
+{
+    LogValues odd = Flight(5, 17);
+    // U+1F600 held as two encoded halves (as a converter from UTF-16 writes
+    // it) is one character and stays.
+    odd.comment = CString("Alpha") + wxUniChar(0xFFFE) + "Bravo" + wxUniChar(0xFFFF) + "Charlie" + wxUniChar(0xD800) +
+                  "Delta" + wxUniChar(0xD83D) + wxUniChar(0xDE00) + "Echo";
+    Store(odd);
+    // The logbook holds the bytes themselves.
+    const CString stored = Value("SELECT hex(Comment) FROM Log WHERE Comment LIKE 'Alpha%'");
+    ASSERT_EQ(stored, "416C706861EFBFBE427261766FEFBFBF436861726C6965EDA08044656C7461EDA0BDEDB8804563686F");
+    view->OnUpdate();
+    const std::string shown = "Alpha Bravo Charlie Delta\xF0\x9F\x98\x80"
+                              "Echo";
+
+    // The list's cell as it is drawn, and its drawing: no text the toolkit
+    // refuses (GLib says so on the standard error).
+    int row = -1, column = -1;
+    for (int r = 0; r < List()->GetItemCount() && row < 0; ++r)
+        for (int c = 0; c < List()->GetColumnCount(); ++c)
+            if (view->GetCellText(r, c).StartsWith("Alpha"))
+                row = r, column = c;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(std::string(List()->GetItemText(row, column).utf8_str()), shown);
+    {
+        const std::string errors = dir.File("stderr.txt");
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        ::dup2(file, 2);
+        ::close(file);
+        // Drawn: the row window's paint ran (the list's own drawing after it).
+        bool painted = false;
+        const auto paint = [&](wxPaintEvent& event) {
+            painted = true;
+            event.Skip();
+        };
+        List()->GetRowWindow()->Bind(wxEVT_PAINT, paint);
+        List()->EnsureVisible(row);
+        List()->GetRowWindow()->Refresh();
+        const bool drawn = PumpUntil([&] { return painted; }, 60000);
+        List()->GetRowWindow()->Unbind(wxEVT_PAINT, paint);
+        EXPECT_TRUE(drawn);
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        std::ifstream in(errors);
+        const std::string said((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(said.find("Invalid UTF-8"), std::string::npos) << said;
+    }
+
+    const std::string folder = dir.Path();
+    const CListSnapshot list = SnapshotList(*view);
+    CString error;
+    bool cancelled = false;
+    ASSERT_TRUE(WriteListSpreadsheet(SPREADSHEET_XLSX, list, wxString::FromUTF8(folder) + "/odd.xlsx", nullptr, error,
+                                     cancelled))
+        << error;
+    ASSERT_TRUE(
+        WriteListSpreadsheet(SPREADSHEET_ODS, list, wxString::FromUTF8(folder) + "/odd.ods", nullptr, error, cancelled))
+        << error;
+    const std::string xlsx = RunPythonReader(folder,
+                                             "import sys, openpyxl\n"
+                                             "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                             "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                             "for row in ws.iter_rows():\n"
+                                             "    for c in row:\n"
+                                             "        if isinstance(c.value, str) and c.value.startswith('Alpha'):\n"
+                                             "            print(c.value)\n",
+                                             folder + "/odd.xlsx");
+    EXPECT_EQ(xlsx, shown + "\n");
+    const std::string ods = RunPythonReader(folder,
+                                            "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                                            "sys.stdout.reconfigure(encoding='utf-8')\n"
+                                            "content = zipfile.ZipFile(sys.argv[1]).read('content.xml')\n"
+                                            "open(sys.argv[1] + '.content.xml', 'wb').write(content)\n"
+                                            "for p in ET.fromstring(content).iter("
+                                            "'{urn:oasis:names:tc:opendocument:xmlns:text:1.0}p'):\n"
+                                            "    text = ''.join(p.itertext())\n"
+                                            "    if text.startswith('Alpha'):\n"
+                                            "        print(text)\n",
+                                            folder + "/odd.ods");
+    EXPECT_EQ(ods, shown + "\n");
+    EXPECT_EQ(Capture("xmllint --noout '" + folder + "/odd.ods.content.xml' 2>&1 && echo well-formed"),
+              "well-formed\n");
 }

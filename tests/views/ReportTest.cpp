@@ -1,6 +1,7 @@
 // Printing: the query merge, layout failures, and PDFs of the flight log
 // read back with pdftotext and pdfinfo.
 #include "PrintFixture.h"
+#include "support/SmallDisk.h"
 #include "platform/ProgramFolder.h"
 #include "ui/UiServices.h"
 #include "ui/UiTestSupport.h"
@@ -30,8 +31,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/statvfs.h>
 
 namespace {
 int PdfPages(const wxString& path)
@@ -1511,5 +1514,102 @@ TEST_F(ReportTest, EveryPageAndRowOfAPdfShowsItsOwnTexts)
         }
         EXPECT_GT(dark, 500) << "page " << page;
         EXPECT_EQ(apart, 0) << "page " << page;
+    }
+}
+
+namespace {
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+} // namespace
+
+// A PDF export onto a disk with room for only part of the PDF (a small file
+// system of its own, filled up to the fraction of the PDF's size in the
+// table) says that the disk is full, and leaves the older PDF of that name
+// as it was and nothing of the new one. A PDF with room is written whole:
+// pdfinfo (and qpdf where it is installed) reads it.
+TEST_F(ReportTest, APdfWithoutRoomKeepsTheOlderFileAndSaysTheDiskIsFull)
+{
+    StoreFlights(60);
+    view->layout = "LogJAR";
+    ASSERT_TRUE(PumpUntil([this] { return !view->SumsWaiting() && !QvLogTotalsReader::IsReading(); }, 60000));
+    const wxString whole = out + "/whole.pdf";
+    wxString error;
+    ASSERT_TRUE(view->DoPrint(2, error, false, whole)) << error;
+    EXPECT_EQ(PdfPages(whole), 3);
+    if (!Capture("command -v qpdf").empty())
+    {
+        EXPECT_EQ(Capture("qpdf --check '" + std::string(whole.utf8_str()) + "' >/dev/null 2>&1 && echo ok"), "ok\n");
+    }
+    // The older PDF: a real one of that size.
+    const std::string older = FileBytes(std::string(whole.utf8_str()));
+    ASSERT_GT(older.size(), 16384u);
+    const std::string folder = std::string(out.utf8_str()) + "/disk";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    for (const double fraction : {0.75, 0.90, 0.97})
+    {
+        const std::string answer = OnSmallDisk(folder, older.size() * 4 + (1 << 20), [&] {
+            const std::string target = folder + "/Flugbuch.pdf";
+            std::ofstream(target, std::ios::binary) << older;
+            // Room left for that part of the PDF, in the file system's blocks.
+            struct statvfs fs
+            {
+            };
+            if (::statvfs(folder.c_str(), &fs) != 0)
+                return std::string("no statvfs");
+            const long long room = static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
+            long long fill = room - static_cast<long long>(fraction * static_cast<double>(older.size()));
+            {
+                std::ofstream filler(folder + "/filler", std::ios::binary);
+                const std::string block(4096, 'x');
+                for (; fill > 0 && filler; fill -= 4096)
+                    filler.write(block.data(), static_cast<std::streamsize>(std::min<long long>(fill, 4096)));
+            }
+            wxString why;
+            const bool written = view->DoPrint(2, why, false, wxString::FromUTF8(target));
+            size_t others = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                others += entry.path().filename() != "Flugbuch.pdf" && entry.path().filename() != "filler";
+            return std::string(written ? "written" : "refused") +
+                   (FileBytes(target) == older ? " older kept" : " older replaced") + " files left " +
+                   std::to_string(others) + "|" + why.utf8_string();
+        });
+        if (answer.rfind("no small disk", 0) == 0)
+            GTEST_SKIP() << answer;
+        EXPECT_EQ(answer.substr(0, answer.find('|')), "refused older kept files left 0") << fraction << ": " << answer;
+        EXPECT_NE(answer.find("Auf dem Datenträger ist kein Platz mehr frei."), std::string::npos)
+            << fraction << ": " << answer;
+    }
+}
+
+// Remarks of an older logbook holding what no text may hold (U+FFFE,
+// U+FFFF, a surrogate half alone, as stored by an older tool, and a
+// noncharacter, which a PDF's text refuses too) print with a blank in their
+// place; the rest of the remark and of the logbook prints.
+TEST_F(ReportTest, TextsNoTextMayHoldPrintAsBlanks)
+{
+    LogValues odd = Flight(1, 1);
+    odd.flightTime = 60;
+    odd.comment = CString("Alpha") + wxUniChar(0xFFFE) + "Bravo" + wxUniChar(0xFFFF) + "Charlie" + wxUniChar(0xD800) +
+                  "Delta" + wxUniChar(0xFDD0) + "Echo";
+    Store(odd);
+    ASSERT_EQ(Value("SELECT hex(Comment) FROM Log WHERE Comment LIKE 'Alpha%'"),
+              "416C706861EFBFBE427261766FEFBFBF436861726C6965EDA08044656C7461EFB7904563686F");
+    StoreFlights(2);
+    for (const char* layout : {"", "LogJAR"})
+    {
+        view->layout = layout;
+        const wxString pdf = out + "/odd" + layout + ".pdf";
+        wxString error;
+        ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << layout << ": " << error;
+        // The words as pdftotext finds them, one blank between each.
+        std::istringstream words(Capture("pdftotext '" + std::string(pdf.utf8_str()) + "' - 2>/dev/null"));
+        std::string text, word;
+        while (words >> word)
+            text += word + " ";
+        EXPECT_NE(text.find("Alpha Bravo Charlie Delta Echo "), std::string::npos) << layout << ": " << text;
+        EXPECT_NE(text.find("flight 2 "), std::string::npos) << layout << ": " << text;
     }
 }

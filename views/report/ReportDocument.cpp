@@ -2,6 +2,7 @@
 
 #include "core/KxDb.h"
 #include "core/KxFileUtil.h"
+#include "core/KxXMLFile.h"
 #include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "views/ViewIds.h"
@@ -1117,6 +1118,11 @@ bool Document::Impl::Place(const Band& band, const std::vector<int>& bandStyle, 
         }
         if (text.empty())
             continue;
+        // Texts from older logbooks may hold what no text may (a surrogate
+        // half alone, U+FFFE, bytes of no character): a blank is printed in
+        // its place, as the XML writer writes one, and the rest shows. The
+        // PDF's text refuses noncharacters, so they get a blank too.
+        KxMakeXmlCarriableUtf8(text, true);
         p.kind = 0;
         p.style = static_cast<unsigned short>(bandStyle[i]);
         p.text = Intern(std::move(text));
@@ -1430,7 +1436,21 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
         wxFileName(target.GetPath(),
                    "." + target.GetFullName() + wxString::Format(".%d.part", static_cast<int>(getpid())))
             .GetFullPath();
-    cairo_surface_t* surface = cairo_pdf_surface_create(temporary.fn_str(), paperWidth, paperHeight);
+    // Every byte goes through a writer that checks each write, the flush to
+    // disk, the close and the rename: a PDF cut short by a full or failing
+    // disk never takes the place of the file that was there.
+    CKxSafeFileWriter file;
+    if (!file.Create(path, temporary))
+    {
+        reason = KxWriteFailureText(file.GetErrorNumber(), target.GetPath());
+        return false;
+    }
+    const cairo_write_func_t write = [](void* closure, const unsigned char* data, unsigned int length) {
+        return static_cast<CKxSafeFileWriter*>(closure)->Write(reinterpret_cast<const char*>(data), length)
+                   ? CAIRO_STATUS_SUCCESS
+                   : CAIRO_STATUS_WRITE_ERROR;
+    };
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write, &file, paperWidth, paperHeight);
     cairo_t* cr = cairo_create(surface);
     // Each page is written as soon as it is laid out; a page that cannot be
     // laid out leaves no file.
@@ -1448,29 +1468,21 @@ bool Document::WritePdf(const wxString& path, int first, int last, wxString& rea
     }
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
-    errno = 0;
     cairo_surface_finish(surface);
-    const int writeError = errno;
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (!laidOut)
+        return false; // the writer removes what it wrote
+    if (file.GetErrorNumber() != 0 || (status == CAIRO_STATUS_SUCCESS && !file.Commit()))
     {
-        ::unlink(temporary.fn_str());
+        // A failed write says why in the program's language (a full disk).
+        reason = KxWriteFailureText(file.GetErrorNumber(), target.GetPath());
         return false;
     }
     if (status != CAIRO_STATUS_SUCCESS)
     {
-        ::unlink(temporary.fn_str());
-        // A failed write says why in the program's language (a full disk).
-        reason = status == CAIRO_STATUS_WRITE_ERROR ? KxWriteFailureText(writeError, target.GetPath())
-                                                    : wxString::FromUTF8(cairo_status_to_string(status));
-        return false;
-    }
-    if (std::rename(temporary.fn_str(), path.fn_str()) != 0)
-    {
-        reason = wxString::FromUTF8(std::strerror(errno));
-        ::unlink(temporary.fn_str());
+        reason = wxString::FromUTF8(cairo_status_to_string(status));
         return false;
     }
     return true;

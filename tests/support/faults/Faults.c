@@ -19,6 +19,13 @@
  *       shows ST_RDONLY.
  *     Any other number: every write and fsync of a file under the folder
  *       fails with it (a failing disk).
+ *   QV_FAULT_WHEN=sync (with the two above)
+ *     The fault shows only when a file open for writing under the folder is
+ *     brought to disk: its fsync, fdatasync and close fail with the fault's
+ *     errno (close still closes it), whatever the fault; every other call
+ *     works and statvfs shows the disk as it is. So a disk answers that
+ *     takes writes first and finds out later (a network file system, a disk
+ *     of delayed allocation).
  *   QV_FAULT_NO_NETWORK=1
  *     getifaddrs shows every interface but the loopback one as down.
  */
@@ -55,8 +62,15 @@
 
 #define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
-/* The fault's errno, 0 when none is on. */
-static int Fault(void)
+/* Whether the fault shows only when a file is brought to disk. */
+static int AtSyncOnly(void)
+{
+    const char* when = getenv("QV_FAULT_WHEN");
+    return when && strcmp(when, "sync") == 0;
+}
+
+/* The errno the environment names, 0 when none is on. */
+static int NamedFault(void)
 {
     const char* folder = getenv("QV_FAULT_FOLDER");
     const char* number = getenv("QV_FAULT_ERRNO");
@@ -68,6 +82,9 @@ static int Fault(void)
         return EROFS;
     return atoi(number);
 }
+
+/* The fault's errno, 0 when none is on (or it shows only at a sync). */
+static int Fault(void) { return AtSyncOnly() ? 0 : NamedFault(); }
 
 /* Whether the absolute, resolved path lies in the fault's folder. */
 static int InFolder(const char* path)
@@ -147,19 +164,34 @@ static int ProtectedAt(int dirfd, const char* name)
     return Fault() == EROFS && name && Resolve(dirfd, name, path) && InFolder(path) ? EROFS : 0;
 }
 
-/* The errno a write to the open file fails with, 0 when none. */
-static int FaultOfFd(int fd)
+/* Whether the open file lies in the fault's folder. */
+static int FdInFolder(int fd)
 {
-    const int fault = Fault();
-    if (!fault || fd < 0)
-        return 0;
     char link[64], path[PATH_MAX];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     const ssize_t n = readlink(link, path, sizeof path - 1);
     if (n <= 0)
         return 0;
     path[n] = '\0';
-    return InFolder(path) ? fault : 0;
+    return InFolder(path);
+}
+
+/* The errno a write to the open file fails with, 0 when none. */
+static int FaultOfFd(int fd)
+{
+    const int fault = Fault();
+    return fault && fd >= 0 && FdInFolder(fd) ? fault : 0;
+}
+
+/* With QV_FAULT_WHEN=sync, the errno that bringing the file to disk fails
+ * with when it is open for writing in the folder; else 0. */
+static int LateFault(int fd)
+{
+    const int fault = AtSyncOnly() ? NamedFault() : 0;
+    if (!fault || fd < 0 || !FdInFolder(fd))
+        return 0;
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? fault : 0;
 }
 
 /* Whether count bytes written at offset (-1: at the file's own offset, or
@@ -315,6 +347,9 @@ ssize_t sendfile64(int out, int in, off64_t* offset, size_t count)
  * for writing to it; a full one has taken all it was given. */
 static int SyncFault(int fd)
 {
+    const int late = LateFault(fd);
+    if (late)
+        return late;
     const int fault = FaultOfFd(fd);
     const int flags = fault && fault != ENOSPC ? fcntl(fd, F_GETFL) : -1;
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? fault : 0;
@@ -330,6 +365,16 @@ static int SyncFault(int fd)
             return -1;                                                                                                 \
         }                                                                                                              \
     } while (0)
+
+int close(int fd)
+{
+    const int fault = LateFault(fd);
+    const int rc = REAL(close)(fd);
+    if (!fault || rc != 0)
+        return rc;
+    errno = fault;
+    return -1;
+}
 
 int fsync(int fd)
 {
