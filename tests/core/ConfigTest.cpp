@@ -359,7 +359,8 @@ TEST(ConfigFile, AnUnreadableFileWithAnUnreadableBackupLeavesTheDefaults)
                   std::string::npos)
             << notice;
         EXPECT_NE(notice.find("The default settings apply."), std::string::npos) << notice;
-        EXPECT_EQ(notice.find("Line 4") != std::string::npos, !backup.empty()) << notice;
+        EXPECT_NE(notice.find(backup.empty() ? "either. The default" : "either. Line 4: "), std::string::npos)
+            << notice;
         EXPECT_EQ(notice.find("read from"), std::string::npos) << notice;
         EXPECT_EQ(notice.find("  "), std::string::npos) << notice;
         EXPECT_EQ(ReadBytes(path + ".bak"), backup);

@@ -181,7 +181,7 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
     expected.insert(laterEnglish.begin(), laterEnglish.end());
     expected.insert(composed.begin(), composed.end());
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rows.size(), 1195u);
+    EXPECT_EQ(rows.size(), 1203u);
 }
 
 TEST(TextTable, CompiledTableIsTheFile)
