@@ -44,6 +44,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -381,6 +382,22 @@ void CQuillavenStart::InstallSignalHandlers()
     ::sigaction(SIGINT, &action, nullptr);
     // The dialogs a signal may have to end, innermost first.
     ModalDialogs().Register();
+    // The pipe is watched from here on, in whatever loop runs: a box the
+    // start shows before the main window (the notice of an unreadable
+    // settings file) ends as well as one over the window.
+    m_terminateTimer = std::make_unique<wxTimer>();
+    m_terminateTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TerminateStep(); });
+    if (m_wakeRead >= 0 && !m_wakeSource)
+    {
+        m_wakeHandler = std::make_unique<CFdWatch>([this]() {
+            char buffer[64];
+            while (::read(m_wakeRead, buffer, sizeof buffer) > 0)
+            {
+            }
+            TerminateStep();
+        });
+        m_wakeSource.reset(wxEventLoopBase::AddSourceForFD(m_wakeRead, m_wakeHandler.get(), wxEVENT_SOURCE_INPUT));
+    }
 }
 
 void CQuillavenStart::ListenForOtherInstances()
@@ -404,19 +421,6 @@ void CQuillavenStart::ListenForOtherInstances()
 
 void CQuillavenStart::StartWatching()
 {
-    m_terminateTimer = std::make_unique<wxTimer>();
-    m_terminateTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TerminateStep(); });
-    if (m_wakeRead >= 0)
-    {
-        m_wakeHandler = std::make_unique<CFdWatch>([this]() {
-            char buffer[64];
-            while (::read(m_wakeRead, buffer, sizeof buffer) > 0)
-            {
-            }
-            TerminateStep();
-        });
-        m_wakeSource.reset(wxEventLoopBase::AddSourceForFD(m_wakeRead, m_wakeHandler.get(), wxEVENT_SOURCE_INPUT));
-    }
     if (m_listenFd >= 0)
     {
         m_listenHandler = std::make_unique<CFdWatch>([this]() { AcceptOtherInstances(); });
@@ -439,42 +443,48 @@ void CQuillavenStart::StopWatching()
 
 void CQuillavenStart::TerminateStep()
 {
-    if (g_terminate && m_frame)
+    if (!g_terminate)
+        return;
+    // Each step may need the loops to run before the next one can be taken:
+    // the timer takes the following steps until the process ends, so that a
+    // box that comes up late (at idle time, or from the window's close) is
+    // ended as well.
+    if (m_terminateTimer && !m_terminateTimer->IsRunning())
+        m_terminateTimer->Start(100);
+    // A modal dialog or message box runs a loop of its own: it is cancelled
+    // first (the innermost one; the one below it at a later step, once its
+    // own loop runs again), a frame run modally is closed next, and the
+    // window closes once the main loop runs again with nothing else open.
+    if (CancelToolkitDialogs())
+        return;
+    if (wxDialog* dialog = ModalDialogs().Innermost())
     {
-        // Each step may need the loops to run before the next one can be
-        // taken: a timer takes the following steps until the window closes.
-        if (!m_terminateTimer->IsRunning())
-            m_terminateTimer->Start(100);
-        // A modal dialog or message box runs a loop of its own: it is
-        // cancelled first, a frame run modally is closed next, and the
-        // window closes once the main loop runs again.
-        if (CancelToolkitDialogs())
-            return;
-        wxEventLoopBase* active = wxEventLoopBase::GetActive();
-        if (active && active->IsMain())
-        {
-            if (wxFrame* modal = m_frame->GetModalFrame())
-            {
-                modal->Close(true);
-                return;
-            }
-            // The timer goes on until the program ends: the window is
-            // deleted when the loop next runs idle, and only an event wakes
-            // the loop.
-            g_terminate = false;
-            m_frame->Close(true);
-            wxWakeUpIdle();
-        }
-        else if (wxDialog* dialog = ModalDialogs().Innermost())
-        {
-            // The innermost dialog ends now, the one below it at a later
-            // step, once its own loop runs again. A dialog that is ending
-            // already is left to its loop.
-            if (dialog->IsModal())
-                dialog->EndModal(wxID_CANCEL);
-        }
+        // A dialog that is ending already, or whose loop has not started
+        // yet, is left to a later step. While the window closes, only boxes
+        // are ended: the close's own work runs to its end.
+        if (dialog->IsModal() && (!m_inClose || dynamic_cast<wxMessageDialogBase*>(dialog)))
+            dialog->EndModal(wxID_CANCEL);
         return;
     }
+    if (!m_frame || m_closeAsked)
+        return;
+    // Not from inside a step of the start or of a command that waits while
+    // the loop runs for it (a yield): the window closes between two events.
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (!active || !active->IsMain() || active->IsYielding())
+        return;
+    if (wxFrame* modal = m_frame->GetModalFrame())
+    {
+        modal->Close(true);
+        return;
+    }
+    // The window is deleted when the loop next runs idle, and only an
+    // event wakes the loop.
+    m_closeAsked = true;
+    m_inClose = true;
+    m_frame->Close(true);
+    m_inClose = false;
+    wxWakeUpIdle();
 }
 
 void CQuillavenStart::AcceptOtherInstances()
@@ -669,22 +679,6 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     {
         // Another instance runs but cannot be reached: said, not left
         // silent. SIGTERM or SIGINT closes the message at once.
-        std::unique_ptr<wxEventLoopSourceHandler> wakeHandler;
-        std::unique_ptr<wxEventLoopSource> wakeSource;
-        if (m_wakeRead >= 0)
-        {
-            wakeHandler = std::make_unique<CFdWatch>([this]() {
-                char buffer[64];
-                while (::read(m_wakeRead, buffer, sizeof buffer) > 0)
-                {
-                }
-                if (!CancelToolkitDialogs())
-                    for (wxWindow* window : wxTopLevelWindows)
-                        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-                            dialog->EndModal(wxID_CANCEL);
-            });
-            wakeSource.reset(wxEventLoopBase::AddSourceForFD(m_wakeRead, wakeHandler.get(), wxEVENT_SOURCE_INPUT));
-        }
         KxMessageBox(wxString::Format(QvTextGermanUnlessEnglish(IDS_APP_ALREADY_RUNNING_NO_ANSWER), silentInstance),
                      MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
         exitCode = 1;
@@ -694,8 +688,12 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     SetPortableEdition(app.IsPortable());
     // A settings file that could not be read was kept: said once, before
     // the start picture, with where it lies.
-    if (const CString notice = config->TakeUnreadableNotice(); !notice.empty())
+    if (const CString notice = config->TakeUnreadableNotice(); !notice.empty() && !g_endRequested)
         KxMessageBox(notice, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
+    // SIGTERM or SIGINT so far (the notice ends with it): the start ends
+    // here, before anything is shown or opened.
+    if (g_endRequested)
+        return false;
 
     // 10. Splash, at least 2500 ms, kept painted.
     auto* splash = new CKxSplashThread();
@@ -723,7 +721,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         // question, a wizard) comes over a main window the window manager
         // has on the screen and the program has drawn: centred where it
         // stays, never over an empty frame.
-        if (m_frame && m_frame->IsShown() && !drawn)
+        if (m_frame && m_frame->IsShown() && !drawn && !g_endRequested)
             drawn = KxWaitUntilDrawn(*m_frame, 10000) || true;
         if (CKxSplashThread* active = CKxSplashThread::GetActive())
         {
@@ -746,16 +744,16 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     } forgetCloser;
     std::function<void()> closeSplash = [this, shownUntil, &uncover]() {
         bool readAhead = !m_document;
-        while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil)
+        while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil && !g_endRequested)
         {
             CKxSplashThread::GetActive()->KeepPainted();
             if (!readAhead)
             {
                 try
                 {
-                    readAhead = QvReadLogAhead(m_document->GetLogData(),
-                                               std::min(shownUntil, std::chrono::steady_clock::now() +
-                                                                        std::chrono::milliseconds(20)));
+                    readAhead = QvReadLogAhead(
+                        m_document->GetLogData(),
+                        std::min(shownUntil, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
                 }
                 catch (const CString&)
                 {
@@ -797,7 +795,13 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     QvRegisterDevices(config);
     QvEditors().tempFolder = [] { return GetTempFolder(); };
 
-    // 15.-18. Document and main window.
+    // 15.-18. Document and main window; none once the program was asked
+    // to end.
+    if (g_endRequested)
+    {
+        uncover();
+        return false;
+    }
     m_document = std::make_unique<CQuillavenDoc>();
     QvApp::SetDocument(m_document.get());
     // The frame reaches the logbook file's life through these.
@@ -809,6 +813,13 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     QvDocumentLife().checkAutomaticBackup = [](const wxString& path) { CheckAutomaticBackup(path); };
     QvDocumentLife().exportLogbook = [](wxWindow* parent, const wxString& file) { RunXmlExport(parent, file); };
     m_frame = new CMainFrame(config, m_document.get(), hFlag);
+    // Whatever is asked of the window after it went (a signal's next step)
+    // finds none.
+    m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == m_frame)
+            m_frame = nullptr;
+        event.Skip();
+    });
     app.SetMainFrame(m_frame);
     if (!m_frame->LoadFrame())
     {
@@ -835,10 +846,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         [this] {
             if (CKxSplashThread* active = CKxSplashThread::GetActive())
                 active->KeepPainted();
-            return KxToolkitWindowOnScreen(m_frame->GetHandle());
+            return g_endRequested || KxToolkitWindowOnScreen(m_frame->GetHandle());
         },
         kMapLimitMs);
-    if (!onScreen)
+    if (!onScreen && !g_endRequested)
         ReportUnmappedMainWindow(kMapLimitMs);
     // Without a window manager the main window was mapped over the picture:
     // the picture goes in front again, and the main window takes the keys.
@@ -846,8 +857,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         active->KeepInFront(m_frame);
     KxYieldWindowEvents();
 
-    // From here on a second start and SIGTERM are answered, also while the
-    // first-start wizard or an open dialog runs.
+    // From here on a second start is answered, also while the first-start
+    // wizard or an open dialog runs.
     StartWatching();
 
     // 19. First start.
@@ -900,8 +911,8 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     if (!logbook.empty() && !g_endRequested)
     {
         if (!wxFileExists(logbook))
-            KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_FILE_DOES_NOT_EXIST) + "\n" + logbook,
-                         MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+            KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_FILE_DOES_NOT_EXIST) + "\n" + logbook, MB_OK | MB_ICONERROR,
+                         0, CTranslator::GetText(6099));
         // A logbook without its settings gets them first, as File Open does.
         else if (!m_frame->OpenDatabase(logbook, &closeSplash))
             refused.push_back(logbook);

@@ -21,10 +21,10 @@ class wxEventLoopSourceHandler;
 wxString QvInstanceSocketPath();
 enum class QvHandOverResult
 {
-    Answered,   // the running instance read the message and said so
+    Answered, // the running instance read the message and said so
     NoListener, // nobody listens (yet), or the instance closed unanswered
-    NoAnswer,   // connected or queued, but no answer came in time
-    Ended       // a signal asked this start to end while it waited
+    NoAnswer, // connected or queued, but no answer came in time
+    Ended // a signal asked this start to end while it waited
 };
 // Sends a message ("raise\n" or "open <path>\n") to the running instance
 // and waits for its answer, all until the time given. A readable wakeFd
@@ -47,15 +47,17 @@ public:
     int ExitInstance();
     // The document, for the program's end to keep until the process ends.
     std::unique_ptr<CQuillavenDoc> TakeDocument() { return std::move(m_document); }
-    // SIGTERM and SIGINT close the main window the normal way.
+    // SIGTERM and SIGINT end the program the normal way, wherever the start
+    // stands: a box or dialog open is cancelled, the start goes no further,
+    // and a main window that stands closes (its logbook with it).
     void InstallSignalHandlers();
 
     CMainFrame* GetFrame() const { return m_frame; }
 
 private:
     void ListenForOtherInstances();
-    // The signal pipe and the instance socket are watched by the event loop
-    // from the moment the window stands: idle costs nothing.
+    // The instance socket is watched by the event loop from the moment the
+    // window stands (the signal pipe from the start on): idle costs nothing.
     void StartWatching();
     void StopWatching();
     // One step of closing the program after SIGTERM or SIGINT.
@@ -75,6 +77,9 @@ private:
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     std::unique_ptr<wxTimer> m_terminateTimer;
+    // A signal's step asked the window to close (once), and that close runs.
+    bool m_closeAsked = false;
+    bool m_inClose = false;
     wxString m_handedOver;
     std::unique_ptr<wxTimer> m_handOverTimer;
     std::unique_ptr<wxEventLoopSourceHandler> m_wakeHandler;

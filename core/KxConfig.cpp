@@ -15,10 +15,13 @@
 #include <wx/confbase.h>
 
 #include <climits>
+#include <initializer_list>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 const char kRecentSection[] = "Recent File List";
@@ -98,6 +101,51 @@ bool IsPlainElementName(const std::string& part)
         if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
             return false;
     return true;
+}
+
+// The text with "%1" ... "%9" replaced by the values, in one pass: a value
+// that holds "%2" itself stays as it is.
+CString FillIn(const CString& pattern, std::initializer_list<CString> values)
+{
+    const std::vector<CString> list(values);
+    CString out;
+    for (size_t i = 0; i < pattern.length(); ++i)
+    {
+        const wxUniChar c = pattern[i];
+        if (c == '%' && i + 1 < pattern.length() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9' &&
+            static_cast<size_t>(pattern[i + 1].GetValue() - '1') < list.size())
+        {
+            out += list[pattern[i + 1].GetValue() - '1'];
+            ++i;
+        }
+        else
+            out += c;
+    }
+    return out;
+}
+
+// What the pilot is told, once, of a damaged settings file of the registry
+// mode (the user's settings file), in the program's language; empty when
+// the file was not damaged.
+CString RegistryDamageNotice()
+{
+    using Damage = CKxRegistryEx::UserStoreDamage;
+    CKxRegistryEx::GetUserStore();
+    const Damage damage = CKxRegistryEx::TakeUserStoreDamage();
+    unsigned reasonId = 0;
+    switch (damage.kind)
+    {
+    case Damage::None: return CString();
+    case Damage::NoEquals: reasonId = IDS_SETTINGS_LINE_NO_EQUALS; break;
+    case Damage::OpenSection: reasonId = IDS_SETTINGS_LINE_OPEN_SECTION; break;
+    case Damage::AfterSection: reasonId = IDS_SETTINGS_LINE_AFTER_SECTION; break;
+    case Damage::Repeated: reasonId = IDS_SETTINGS_LINE_REPEATED; break;
+    case Damage::NotUtf8: reasonId = IDS_SETTINGS_LINE_NOT_UTF8; break;
+    case Damage::Other: reasonId = IDS_SETTINGS_DAMAGED_OTHER; break;
+    }
+    const CString reason = FillIn(CTranslator::GetText(reasonId), {wxString::Format("%d", damage.line), damage.text,
+                                                                   wxString::Format("%d", damage.firstLine)});
+    return FillIn(CTranslator::GetText(IDS_SETTINGS_DAMAGED_KEPT), {damage.file, reason, damage.keptAs});
 }
 
 bool IsStoredAsEmpty(const COleDateTime& d) { return d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0; }
@@ -384,7 +432,13 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
     m_unreadableKeptAs.clear();
     m_unreadableFromBackup = false;
 
-    if (mode == ModeFile)
+    if (mode == ModeRegistry)
+    {
+        // The settings file is read now: a damaged one is kept aside at
+        // once, before anything is written into it.
+        CKxRegistryEx::GetUserStore();
+    }
+    else if (mode == ModeFile)
     {
         m_root = std::make_unique<CNode>(true);
         if (!path.empty())
@@ -399,7 +453,10 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
             if (outcome != ReadOutcome::Read && KxFileExists(path + ".bak"))
             {
                 // Without a backup what was read before the fault stays.
-                ReadFile(path + ".bak", nullptr);
+                // A backup that cannot be read either after a file that
+                // could not be read leaves the defaults.
+                if (ReadFile(path + ".bak", nullptr) != ReadOutcome::Read && outcome == ReadOutcome::Unreadable)
+                    m_root = std::make_unique<CNode>(true);
                 m_unreadableFromBackup = true;
             }
             m_root->DropDiscarded();
@@ -421,6 +478,9 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
 
 CString CKxConfig::TakeUnreadableNotice()
 {
+    // In registry mode: a damaged settings file (CKxRegistryEx).
+    if (IsRegistry())
+        return RegistryDamageNotice();
     if (m_unreadableKeptAs.empty())
         return CString();
     // The reason is read again from the kept file, in the language the
@@ -428,8 +488,19 @@ CString CKxConfig::TakeUnreadableNotice()
     CString reason;
     CKxConfig again;
     again.ReadFile(m_unreadableKeptAs, &reason);
-    CString text = CTranslator::GetText(m_unreadableFromBackup ? IDS_CONFIG_UNREADABLE_BACKUP_READ
-                                                               : IDS_CONFIG_UNREADABLE);
+    // A backup that could not be read either: Init left the defaults.
+    CString backupReason;
+    if (m_unreadableFromBackup && again.ReadFile(m_path + ".bak", &backupReason) != ReadOutcome::Read)
+    {
+        const CString keptAs = std::exchange(m_unreadableKeptAs, CString());
+        // A backup without any element has no reason of its own.
+        CString text = FillIn(CTranslator::GetText(IDS_CONFIG_UNREADABLE_BACKUP_TOO),
+                              {m_path, reason, keptAs, m_path + ".bak", backupReason});
+        text.Replace("  ", " ");
+        return text;
+    }
+    CString text =
+        CTranslator::GetText(m_unreadableFromBackup ? IDS_CONFIG_UNREADABLE_BACKUP_READ : IDS_CONFIG_UNREADABLE);
     text.Replace("%1", m_path);
     text.Replace("%2", reason);
     text.Replace("%3", m_unreadableKeptAs);

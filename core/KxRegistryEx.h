@@ -45,7 +45,33 @@ public:
     // $XDG_CONFIG_HOME/Quillaven/Quillaven.conf (~/.config when unset).
     static void SetUserStoreFile(const CString& path);
     static CString GetUserStoreFile();
+    // Opens the file at the first call. A damaged file (a line the reader
+    // cannot take, an entry twice in a section, bytes that are no UTF-8) is
+    // kept as it is under another name ("<file>.unreadable", numbered when
+    // that is taken), and what could be read of it is written into a new
+    // file; the reader's own messages are never shown.
     static wxConfigBase* GetUserStore();
+    // What the opening of the settings file found damaged, told once.
+    struct UserStoreDamage
+    {
+        enum Kind
+        {
+            None,
+            NoEquals, // a line that is neither a section nor "name=value"
+            OpenSection, // "[" without its "]"
+            AfterSection, // text after a section's "]"
+            Repeated, // an entry a second time in its section
+            NotUtf8, // bytes that are no UTF-8 text
+            Other, // the reader complained of something else
+        };
+        Kind kind = None;
+        int line = 0; // the first damaged line, counted from 1
+        CString text; // the repeated entry, or what follows the "]"
+        int firstLine = 0; // where the repeated entry stood first
+        CString file; // the settings file
+        CString keptAs; // where the damaged file was kept
+    };
+    static UserStoreDamage TakeUserStoreDamage();
     // Writes pending changes of the user's settings file now; false on failure.
     static bool FlushUserStore();
     // Called after every change of the user's settings file: writes it now,
@@ -94,4 +120,3 @@ public:
     // next asking on).
     static CString GetCommand(const CString& extension);
 };
-

@@ -106,3 +106,18 @@ constexpr unsigned IDS_CONFIG_UNREADABLE_BACKUP_READ = 7294;
 constexpr unsigned IDS_CONFIG_UNREADABLE = 7295;
 // The settings file could not be written: "%1" the file, "%2" why.
 constexpr unsigned IDS_CONFIG_NOT_SAVED = 7400;
+// The same when the backup could not be read either: "%5" what is wrong
+// with the backup; the defaults apply.
+constexpr unsigned IDS_CONFIG_UNREADABLE_BACKUP_TOO = 7427;
+// The installed edition's settings file was damaged: "%1" the file, "%2"
+// the first damage (one of the texts below), "%3" where it was kept.
+constexpr unsigned IDS_SETTINGS_DAMAGED_KEPT = 7420;
+// The first damage, "%1" its line: no "=", an open "[", "%2" after a
+// section's "]", the entry "%2" a second time (first in line "%3"), bytes
+// that are no UTF-8; and a damage the reader found without a line.
+constexpr unsigned IDS_SETTINGS_LINE_NO_EQUALS = 7421;
+constexpr unsigned IDS_SETTINGS_LINE_OPEN_SECTION = 7422;
+constexpr unsigned IDS_SETTINGS_LINE_AFTER_SECTION = 7423;
+constexpr unsigned IDS_SETTINGS_LINE_REPEATED = 7424;
+constexpr unsigned IDS_SETTINGS_LINE_NOT_UTF8 = 7425;
+constexpr unsigned IDS_SETTINGS_DAMAGED_OTHER = 7426;

@@ -52,7 +52,10 @@ void CTranslator::LoadLanguage()
 {
     wxASSERT_MSG(wxIsMainThread(), "the program language is changed on the main thread only");
     const ConfigGetInt& get = ConfigGetter();
-    g_language.store(get ? get(kSection, kKey, German) : German, std::memory_order_relaxed);
+    // A stored number of no language the program speaks (a hand edit, a
+    // damaged file) would leave every text empty: German, as without one.
+    const int stored = get ? get(kSection, kKey, German) : German;
+    g_language.store(stored == English ? English : German, std::memory_order_relaxed);
     KxSetMessagesLanguage(GetLanguage());
 }
 

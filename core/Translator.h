@@ -17,8 +17,8 @@ public:
     virtual ~CTranslator() = default;
 
     // Reads "Settings"/"Language" from the configuration store (default 0)
-    // and makes it the program language, without a range check. Main thread
-    // only, once at start-up after the store is open.
+    // and makes it the program language; a number other than 0 and 1 gives
+    // German. Main thread only, once at start-up after the store is open.
     static void LoadLanguage();
     // Makes the value the program language and stores it at once under
     // "Settings"/"Language", also when it is the current value. Main thread

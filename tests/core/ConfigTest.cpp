@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -248,8 +249,9 @@ TEST(ConfigFile, HandEditedFilesKeepEveryValue)
         {"processing instruction", "<?editor saved by hand?><Print><setting name=\"Width\" value=\"1234\"/></Print>",
          "1234"},
         {"single quotes", "<Print><setting name='Width' value='1234'/></Print>", "1234"},
-        {"CDATA section", "<Print><![CDATA[<setting name=\"Width\" value=\"1\"/> & ]]>"
-                          "<setting name=\"Width\" value=\"1234\"/></Print>",
+        {"CDATA section",
+         "<Print><![CDATA[<setting name=\"Width\" value=\"1\"/> & ]]>"
+         "<setting name=\"Width\" value=\"1234\"/></Print>",
          "1234"},
         {"blanks and line breaks", "<Print >\r\n\t<setting\r\n name = \"Width\"\tvalue = \"1234\" />\r\n</Print >",
          "1234"},
@@ -280,8 +282,8 @@ TEST(ConfigFile, HandEditedFilesKeepEveryValue)
         CKxConfig config;
         config.Init(CKxConfig::ModeFile, 0, false, path);
         EXPECT_EQ(config.GetString("Print", "Width"), W(c.width)) << c.name;
-        const char* const keys[][3] = {{"Dialogs", "One", "1"},  {"Dialogs", "Two", "2"},   {"Dialogs", "Three", "3"},
-                                       {"Window", "Five", "5"},  {"Window", "Six", "6"},    {"Window", "Seven", "7"},
+        const char* const keys[][3] = {{"Dialogs", "One", "1"}, {"Dialogs", "Two", "2"}, {"Dialogs", "Three", "3"},
+                                       {"Window", "Five", "5"}, {"Window", "Six", "6"},  {"Window", "Seven", "7"},
                                        {"Window", "Eight", "8"}};
         for (const auto& k : keys)
             EXPECT_EQ(config.GetString(k[0], k[1]), k[2]) << c.name << ": " << k[1];
@@ -458,6 +460,38 @@ TEST(ConfigFile, AFailedSaveIsSaidOnce)
               std::string::npos)
         << outcome;
     EXPECT_NE(outcome.find("Auf dem Datenträger ist kein Platz mehr frei."), std::string::npos) << outcome;
+}
+
+// A file no XML reader reads whose backup cannot be read either (or holds
+// nothing): the defaults apply, and the pilot is told so, not that the
+// settings were read from the backup.
+TEST(ConfigFile, AnUnreadableFileWithAnUnreadableBackupLeavesTheDefaults)
+{
+    const int language = CTranslator::GetLanguage();
+    CTranslator::SetLanguage(CTranslator::English);
+    const std::string unreadable = ConfigFile("<Settings><setting name=\"IsFirst\" value=\"0\"/>\r\n</Setings>\r\n");
+    for (const std::string& backup : {unreadable, std::string()})
+    {
+        TempDir dir;
+        const std::string path = dir.File("Quillaven.config");
+        WriteBytes(path, unreadable);
+        WriteBytes(path + ".bak", backup);
+        CKxConfig config;
+        config.Init(CKxConfig::ModeFile, 0, false, path);
+        EXPECT_TRUE(config.GetBool("Settings", "IsFirst", true)) << backup.size();
+        const std::string notice = config.TakeUnreadableNotice().utf8_string();
+        EXPECT_NE(notice.find("It was kept unchanged as \"" + path + ".unreadable\". Its backup \"" + path +
+                              ".bak\" could not be read either. "),
+                  std::string::npos)
+            << notice;
+        EXPECT_NE(notice.find("The default settings apply."), std::string::npos) << notice;
+        EXPECT_NE(notice.find(backup.empty() ? "either. The default" : "either. Line 4: "), std::string::npos)
+            << notice;
+        EXPECT_EQ(notice.find("read from"), std::string::npos) << notice;
+        EXPECT_EQ(notice.find("  "), std::string::npos) << notice;
+        EXPECT_EQ(ReadBytes(path + ".bak"), backup);
+    }
+    CTranslator::SetLanguage(language);
 }
 
 TEST(ConfigFile, ReadsSectionsSixtyFourLevelsDeep)
@@ -661,6 +695,95 @@ TEST(ConfigRegistry, ValuesLiveInTheUserSettingsFile)
     EXPECT_TRUE(config.GetDate("Backup", "Short").IsNull());
     EXPECT_EQ(config.GetInt("Dialogs\\Settings", "Folder", 4), 4); // not a number
     EXPECT_EQ(config.GetLastFile(), "/data/log.mdb");
+}
+
+namespace {
+// Counts what reaches the log while it is the active target: the toolkit
+// shows a message logged on the main thread in a box of its own.
+class LogCounter : public wxLog
+{
+public:
+    LogCounter() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LogCounter() override { wxLog::SetActiveTarget(m_previous); }
+    std::string messages;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
+    {
+        messages += message.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* m_previous;
+};
+} // namespace
+
+// The installed edition's settings file, damaged by a hand edit: the file is
+// kept as it was beside a new one that holds every entry that could be read,
+// the pilot is told once, with the line, in the program's language, and the
+// toolkit's reader says nothing of its own (in English, at every start).
+TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
+{
+    const int language = CTranslator::GetLanguage();
+    CTranslator::SetLanguage(CTranslator::English);
+    const std::string head = "[Software/Belquix/Quillaven/Settings]\nLanguage=1\n";
+    const std::string tail = "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xC3\xBCller\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+        int language;
+        const char* name2; // the name read from the last section
+    } cases[] = {
+        {"no equals sign", head + "IsFirst 0\n" + tail, "Line 3: the \"=\" between name and value is missing.", 1,
+         "M\xC3\xBCller"},
+        {"section not closed", head + "[Software/Belquix\n" + tail,
+         "Line 3: the section's name is not closed with \"]\".", 1, "M\xC3\xBCller"},
+        {"text after a section",
+         head + tail.substr(0, tail.find(']') + 1) + " junk\r\n" + tail.substr(tail.find('\n') + 1),
+         "Line 3: \"junk\" follows the section's name.", 1, "M\xC3\xBCller"},
+        {"entry twice", head + "IsFirst=0\nLanguage=0\n" + tail,
+         "Line 4: the entry \"Language\" stands in the same section in line 2 already; the later value applies.", 0,
+         "M\xC3\xBCller"},
+        {"a byte that is no UTF-8", head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
+         "Line 4: bytes stand here that are no UTF-8 text", 1, "M\xC3\xBCller"},
+        // The toolkit's reader read nothing at all of this file.
+        {"byte-order mark and a byte that is no UTF-8",
+         "\xEF\xBB\xBF" + head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
+         "Line 4: bytes stand here that are no UTF-8 text", 1, "M\xC3\xBCller"},
+    };
+    for (const auto& c : cases)
+    {
+        UserStore store;
+        const std::string path = store.dir.File("user/Quillaven.conf");
+        std::filesystem::create_directories(store.dir.File("user"));
+        WriteBytes(path, c.bytes);
+        LogCounter log;
+        CKxConfig config;
+        config.Init(CKxConfig::ModeRegistry, 0, false);
+        EXPECT_EQ(config.GetInt("Settings", "Language", 7), c.language) << c.name;
+        EXPECT_EQ(config.GetString("Dialogs\\Settings", "Name"), W(c.name2)) << c.name;
+        EXPECT_EQ(ReadBytes(path + ".unreadable"), c.bytes) << c.name;
+        const std::string notice = config.TakeUnreadableNotice().utf8_string();
+        EXPECT_NE(notice.find("The settings file \"" + path + "\" could not be read completely. " + c.reason),
+                  std::string::npos)
+            << c.name << ": " << notice;
+        EXPECT_NE(notice.find("kept unchanged as \"" + path + ".unreadable\""), std::string::npos) << notice;
+        EXPECT_TRUE(config.TakeUnreadableNotice().empty()) << c.name << ": said once";
+        EXPECT_EQ(log.messages, "") << c.name;
+
+        // The new file holds what was read and nothing the reader complains of.
+        CKxRegistryEx::SetUserStoreFile(wxString::FromUTF8(path));
+        CKxConfig next;
+        next.Init(CKxConfig::ModeRegistry, 0, false);
+        EXPECT_EQ(next.GetInt("Settings", "Language", 7), c.language) << c.name;
+        EXPECT_EQ(next.GetString("Dialogs\\Settings", "Name"), W(c.name2)) << c.name;
+        EXPECT_TRUE(next.TakeUnreadableNotice().empty()) << c.name << ": " << ReadBytes(path);
+        EXPECT_EQ(log.messages, "") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path + ".unreadable-2")) << c.name;
+    }
+    CTranslator::SetLanguage(language);
 }
 
 // The close holds the writes of the settings file: the keys set meanwhile

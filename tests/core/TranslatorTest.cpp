@@ -158,7 +158,7 @@ TEST_F(TranslatorTest, PlaceholderTextsFormat)
                 "\n\nMöchten Sie die Datenbank jetzt aktualisieren?"));
 }
 
-TEST_F(TranslatorTest, LoadLanguageReadsTheStoreWithoutRangeCheck)
+TEST_F(TranslatorTest, LoadLanguageReadsTheStoreAndTakesGermanForAnyOtherNumber)
 {
     // Without a store the language is German.
     CTranslator::SetLanguage(CTranslator::English);
@@ -175,11 +175,17 @@ TEST_F(TranslatorTest, LoadLanguageReadsTheStoreWithoutRangeCheck)
     EXPECT_EQ(CTranslator::GetLanguage(), CTranslator::English);
     EXPECT_EQ(CTranslator::GetText(57345), "Ready");
 
-    // A hand-edited value is taken as it is.
-    store.values["Settings/Language"] = 2;
-    CTranslator::LoadLanguage();
-    EXPECT_EQ(CTranslator::GetLanguage(), 2);
-    EXPECT_TRUE(CTranslator::GetText(57345).empty());
+    // A hand-edited number of no language gives German, with every text:
+    // the status bar's, the caption's, a command's.
+    for (const int stored : {2, -1, 1000})
+    {
+        store.values["Settings/Language"] = stored;
+        CTranslator::LoadLanguage();
+        EXPECT_EQ(CTranslator::GetLanguage(), CTranslator::German) << stored;
+        EXPECT_EQ(CTranslator::GetText(57345), "Bereit") << stored;
+        EXPECT_EQ(CTranslator::GetText(6099), "Vantelbo") << stored;
+        EXPECT_FALSE(CTranslator::GetPlainText(57600).empty()) << stored;
+    }
     EXPECT_TRUE(store.writes.empty()); // loading never writes
 }
 
