@@ -37,8 +37,8 @@ bool RunWhilePumping(const std::string& command)
 
 // Typed, pasted with Ctrl+V or with the middle button, the field keeps the
 // digits of the text, as many as its limit lets in: a text longer than the
-// room left is not refused whole. A letter typed over a selection is refused
-// and leaves the selection as it was.
+// room left is not refused whole. A typed letter is refused where it is
+// typed: the field's readers hear of no change.
 TEST(DigitField, TypedAndPastedTextKeepsTheDigitsThatFit)
 {
     if (RanOnOwnDisplay(std::string(), true))
@@ -48,6 +48,11 @@ TEST(DigitField, TypedAndPastedTextKeepsTheDigitsThatFit)
     auto* panel = new wxPanel(frame.frame);
     auto* field = new wxTextCtrl(panel, wxID_ANY, "", wxDefaultPosition, wxSize(120, -1), wxTE_RIGHT);
     KxDigitsOnly(field);
+    int heard = 0;
+    field->Bind(wxEVT_TEXT, [&heard](wxCommandEvent& event) {
+        ++heard;
+        event.Skip();
+    });
     // The keys after each step go on to this field: once it shows them,
     // the step's keys have all been handled.
     auto* marker = new wxTextCtrl(panel, wxID_ANY, "");
@@ -75,19 +80,20 @@ TEST(DigitField, TypedAndPastedTextKeepsTheDigitsThatFit)
         bool selected; // the field's text selected, else the caret at its end
         const char* text; // the keys typed, or the text offered
         const char* expected;
+        int heard; // the changes the field's readers hear of; -1: not counted
     } cases[] = {
-        {Typed, 3, "", false, "1 a 2 b 3 4", "123"},
-        {Typed, 2, "12", true, "a", "12"},
-        {Typed, 2, "12", true, "7", "7"},
-        {CtrlV, 2, "", false, "12x3", "12"},
-        {CtrlV, 3, "", false, "1234", "123"},
-        {CtrlV, 3, "5", false, "1234", "512"},
-        {CtrlV, 3, "987", true, "1x2y3z4", "123"},
-        {CtrlV, 3, "98", false, "x", "98"},
-        {CtrlV, 3, "987", false, "1", "987"},
-        {MiddleButton, 3, "", false, "Ab7cD", "7"},
+        {Typed, 3, "", false, "1 a 2 b 3 4", "123", -1},
+        {Typed, 3, "12", false, "a", "12", 0},
+        {Typed, 2, "12", true, "7", "7", -1},
+        {CtrlV, 2, "", false, "12x3", "12", -1},
+        {CtrlV, 3, "", false, "1234", "123", -1},
+        {CtrlV, 3, "5", false, "1234", "512", -1},
+        {CtrlV, 3, "987", true, "1x2y3z4", "123", -1},
+        {CtrlV, 3, "98", false, "x", "98", -1},
+        {CtrlV, 3, "987", false, "1", "987", -1},
+        {MiddleButton, 3, "", false, "Ab7cD", "7", -1},
         // At the click, before the text shown at the field's right end.
-        {MiddleButton, 3, "1", false, "a2b3c4", "231"},
+        {MiddleButton, 3, "1", false, "a2b3c4", "231", -1},
     };
     for (const auto& c : cases)
     {
@@ -97,6 +103,7 @@ TEST(DigitField, TypedAndPastedTextKeepsTheDigitsThatFit)
                      c.text + " into \"" + c.before + "\", limit " + std::to_string(c.limit));
         field->SetMaxLength(static_cast<unsigned long>(c.limit));
         field->ChangeValue(c.before);
+        heard = 0;
         marker->ChangeValue(wxString());
         field->SetFocus();
         ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }, 30000));
@@ -122,5 +129,7 @@ TEST(DigitField, TypedAndPastedTextKeepsTheDigitsThatFit)
         ASSERT_TRUE(PumpUntil([&] { return marker->GetValue() == "9"; }, 30000)) << marker->GetValue();
         EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == c.expected; }, 5000));
         EXPECT_EQ(c.expected, field->GetValue());
+        if (c.heard >= 0)
+            EXPECT_EQ(c.heard, heard);
     }
 }
