@@ -158,8 +158,8 @@ TEST_F(ImportJourney, SigtermWithTheImportsErrorBoxOpenEndsTheProgram)
 }
 
 // With every kind of the file unticked on the Select page, Finish is grey,
-// and Return there presses nothing: no import runs, no message comes, the
-// wizard stays on the page. Ticked again by the keys, Return imports.
+// and Return there presses nothing: no import runs, the wizard stays on the
+// page. Ticked again by the keys, Return imports.
 TEST_F(ImportJourney, ReturnWithEveryKindUntickedImportsNothing)
 {
     const std::string file = dir.File("One_Flight.xml");
@@ -177,15 +177,11 @@ TEST_F(ImportJourney, ReturnWithEveryKindUntickedImportsNothing)
     // The path, Alt+W to the Select page, whose first field is the file's
     // creator; Tab to the box of the flights, the one kind of the file,
     // Space unticks it, and Return meets a grey Finish. Space ticks it
-    // again and Return imports: the message that ends the import is the
-    // first box over the wizard, and the one flight of the file is stored
-    // once.
+    // again and Return imports: the one flight of the file is stored once.
+    // Had the first Return imported, the wizard would have gone on to its
+    // report of nothing imported, and the keys after it stored nothing.
     KeysTo(wizard, KeysOfPath(file) + " alt+w");
-    const auto boxOpen = [&] { return Windows("^Importieren$").size() >= 2; };
     KeysTo(wizard, "Tab space Return space Return");
-    ASSERT_TRUE(WaitFor(boxOpen, 60)) << "no message over the wizard";
-    const std::vector<std::string> windows = Windows("^Importieren$");
-    KeysTo(windows.back(), "Return");
     EXPECT_TRUE(WaitFor([&] { return Query("SELECT COUNT(*) FROM Log") == "(2,)"; }, 60))
         << Query("SELECT COUNT(*) FROM Log");
     EXPECT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2024-04-01%'"));

@@ -115,12 +115,12 @@ TEST_F(PaneKeys, CtrlOOpensTheFileDialogRightAfterRevertToSaved)
     // The message that the copy is back replaces the question.
     std::string told;
     ASSERT_TRUE(WaitFor([&] {
-        const std::vector<std::string> boxes = Windows("^R.cksichern$");
+        const std::vector<std::string> boxes = Windows("^R.*cksichern$");
         told = boxes.empty() || boxes.back() == asked ? std::string() : boxes.back();
         return !told.empty();
     }));
     KeysTo(told, "Return");
-    ASSERT_TRUE(WaitFor([&] { return Windows("^R.cksichern$").empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return Windows("^R.*cksichern$").empty(); }));
     EXPECT_EQ("Vantelbo öffnen", NameOfWindowOpenedBy(main, "ctrl+o"));
     CloseLastOpened();
 }
@@ -135,14 +135,14 @@ TEST_F(PaneKeys, F6CyclesThePanesAndComesBack)
     ASSERT_FALSE(main.empty()) << "no main window";
     const std::string open = "Vantelbo öffnen", flight = "Eintrag ändern";
     // The list has the keys after the start; F6 gives them to the command bar.
-    EXPECT_EQ(open, NameOfWindowOpenedBy(main, "F6 Home Right Return"));
+    EXPECT_EQ(open, NameOfWindowOpenedBy(main, "F6 Home Return"));
     ASSERT_TRUE(CloseLastOpened());
     // Twice F6 from the command bar: past the navigation bar to the list.
     EXPECT_EQ(flight, NameOfWindowOpenedBy(main, "F6 F6 Return"));
     ASSERT_TRUE(CloseLastOpened());
     // Twice Shift+F6 from the list: past the navigation bar to the command
     // bar; once more from there: the list.
-    EXPECT_EQ(open, NameOfWindowOpenedBy(main, "shift+F6 shift+F6 Home Right Return"));
+    EXPECT_EQ(open, NameOfWindowOpenedBy(main, "shift+F6 shift+F6 Home Return"));
     ASSERT_TRUE(CloseLastOpened());
     EXPECT_EQ(flight, NameOfWindowOpenedBy(main, "shift+F6 Return"));
     ASSERT_TRUE(CloseLastOpened());
