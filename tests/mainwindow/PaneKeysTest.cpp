@@ -127,8 +127,8 @@ TEST_F(PaneKeys, CtrlOOpensTheFileDialogRightAfterRevertToSaved)
 
 // F6 moves the keys from the list to the command bar, to the navigation bar
 // and round to the list again; Shift+F6 goes the other way. What the keys do
-// tells where they are: Home, Right and Return in the command bar press its
-// Open button (the second), Return in the list opens the chosen flight.
+// tells where they are: Home and Return in the command bar press its first
+// button (Open), Return in the list opens the chosen flight.
 TEST_F(PaneKeys, F6CyclesThePanesAndComesBack)
 {
     const std::string main = StartProgram();
