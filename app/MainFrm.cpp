@@ -516,6 +516,11 @@ bool CMainFrame::OpenDatabase(const wxString& path, std::function<void()>* close
         UpdateToolbar();
         UpdateNavigationBar();
         EnableActiveView();
+        // Closing the logbook disabled the list and so took the keys from
+        // the window; the list of the logbook now open takes them back (also
+        // when a message over the window holds them for now: they come back
+        // to the list when it closes).
+        FocusActiveView();
     }
     if (opened && m_document->GetEventData()->HasDueReminder())
     {
@@ -592,6 +597,35 @@ void CMainFrame::FocusActiveView()
 {
     if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsEnabled())
         view->GetWindow()->SetFocus();
+    else if (m_navigation)
+        m_navigation->SetFocus();
+}
+
+void CMainFrame::MoveToPane(int direction)
+{
+    const auto takesKeys = [](wxWindow* w) {
+        return w && w->IsShownOnScreen() && w->IsEnabled() && (w->AcceptsFocus() || w->AcceptsFocusRecursively());
+    };
+    std::vector<wxWindow*> panes;
+    if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsShown() && view->GetWindow()->IsEnabled())
+        for (wxWindow* part : view->GetWindow()->GetChildren())
+            if (takesKeys(part))
+                panes.push_back(part);
+    for (wxWindow* bar : {static_cast<wxWindow*>(m_toolbar), static_cast<wxWindow*>(m_navigation)})
+        if (takesKeys(bar))
+            panes.push_back(bar);
+    if (panes.empty())
+        return;
+    // The pane that holds the keys now; from none, F6 goes to the first and
+    // Shift+F6 to the last.
+    const int count = static_cast<int>(panes.size());
+    int current = -1;
+    for (wxWindow* w = KxFocusIn(this); w && current < 0 && w != this; w = w->GetParent())
+        for (int i = 0; i < count; ++i)
+            if (panes[static_cast<size_t>(i)] == w)
+                current = i;
+    const int next = current < 0 ? (direction > 0 ? 0 : count - 1) : (current + direction + count) % count;
+    panes[static_cast<size_t>(next)]->SetFocus();
 }
 
 void CMainFrame::ShowHelp(const wxString& file, const wxString& anchor) { KxShowHelp(file, anchor); }

@@ -82,8 +82,14 @@ public:
     void UpdateToolbar();
     void UpdateNavigationBar();
     void EnableActiveView();
-    // The active view's list takes the keys (where the view is enabled).
+    // The active view's list takes the keys; without a logbook (the list
+    // disabled) the navigation bar does, so that the window's keys work.
     void FocusActiveView();
+    // F6 and Shift+F6: the keys go to the next pane of the window (direction
+    // 1) or to the one before (-1), round: the parts of the active view (its
+    // list, a tab bar below it), the command bar, the navigation bar, as Tab
+    // goes through them.
+    void MoveToPane(int direction);
     void RefreshAllViews();
     void SwitchView();
     void SelectFirstFolder();

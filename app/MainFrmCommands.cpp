@@ -256,12 +256,7 @@ bool CMainFrame::RunFrameCommand(int id)
     case ID_LANGUAGE_ENGLISH:
     case ID_LANGUAGE_GERMAN: OnLanguage(id); return true;
     case ID_NEXT_PANE:
-    case ID_PREV_PANE:
-        if (IQvView* view = GetActiveView(); view && !view->GetWindow()->HasFocus() && id == ID_NEXT_PANE)
-            view->GetWindow()->SetFocus();
-        else
-            m_navigation->SetFocus();
-        return true;
+    case ID_PREV_PANE: MoveToPane(id == ID_NEXT_PANE ? 1 : -1); return true;
     default:
         if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
         {
@@ -346,10 +341,7 @@ void CMainFrame::OnNotify(CKxNotifyEvent& event)
     {
         // Escape in the command bar: the keys go back to the active list,
         // or to the navigation bar while no list takes them.
-        if (IQvView* view = GetActiveView(); view && view->GetWindow()->IsEnabled())
-            FocusActiveView();
-        else
-            m_navigation->SetFocus();
+        FocusActiveView();
         event.SetResult(1);
         return;
     }
@@ -364,8 +356,8 @@ void CMainFrame::OnNotify(CKxNotifyEvent& event)
     case KXON_FOLDER_CHANGING:
         if (item && item->GetId() == ID_VIEW_AIRCRAFT_LOG && IsDatabaseOpen() && !HasAircraftWithLog())
         {
-            KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_SPECIFY_AIRCRAFT_WITH_LOG),
-                         MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5132));
+            KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_SPECIFY_AIRCRAFT_WITH_LOG), MB_OK | MB_ICONINFORMATION, 0,
+                         CTranslator::GetText(5132));
             event.SetResult(-1);
             return;
         }
@@ -542,6 +534,8 @@ void CMainFrame::OnFileClose()
     UpdateToolbar();
     UpdateNavigationBar();
     EnableActiveView();
+    // The disabled list has lost the keys.
+    FocusActiveView();
 }
 
 void CMainFrame::OnFileRestore()
@@ -570,8 +564,7 @@ void CMainFrame::Print(int mode)
     // Printing is offered also without a logbook: there is nothing to print then.
     if (!IsDatabaseOpen())
     {
-        KxMessageBox(QvChosenText(IDS_APP_NOTHING_TO_PRINT), MB_OK | MB_ICONINFORMATION, 0,
-                     CTranslator::GetText(6099));
+        KxMessageBox(QvChosenText(IDS_APP_NOTHING_TO_PRINT), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
         return;
     }
     IQvView* view = GetActiveView();
@@ -651,6 +644,9 @@ void CMainFrame::OnSettings()
         if (wasOpen && flightNoType != m_document->GetSettings()->GetFlightNoType())
             m_document->GetLogData()->Requery();
         EnableActiveView();
+        // A logbook the assistant made and opened: its list takes the keys.
+        if (!wasOpen && IsDatabaseOpen())
+            FocusActiveView();
     }
     if (assistant && IsDatabaseOpen() && m_document->GetSettings()->GetId() < 0)
         OnFileClose();

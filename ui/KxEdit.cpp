@@ -443,30 +443,80 @@ wxString KxDigitsOf(const wxString& text)
     return digits;
 }
 
+namespace {
+// How many more characters the field's length limit lets in where the
+// selection is replaced; -1 for a field without a limit.
+long RoomLeftIn(wxTextCtrl* field)
+{
+    using GetMaxLength = int (*)(void*);
+    static const auto maxLength = KxToolkitFunction<GetMaxLength>("gtk_entry_get_max_length");
+    if (!maxLength || field->IsMultiLine() || !field->GetHandle())
+        return -1;
+    const int limit = maxLength(field->GetHandle());
+    if (limit <= 0)
+        return -1;
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    const long kept = field->GetLastPosition() - (to - from);
+    return std::max(0L, static_cast<long>(limit) - kept);
+}
+
+// Puts the digits of a pasted text in at the caret, over the selection, as
+// many as the field's limit takes, as typing them would. The toolkit refuses
+// a text longer than the room left as a whole, so it is cut here first.
+void PasteDigits(wxTextCtrl* field, const wxString& text)
+{
+    wxString digits = KxDigitsOf(text);
+    const long room = RoomLeftIn(field);
+    if (room >= 0 && static_cast<long>(digits.length()) > room)
+        digits.Truncate(static_cast<size_t>(room));
+    if (digits.empty())
+        wxBell();
+    else
+        field->WriteText(digits);
+}
+
+wxString ClipboardText(bool primarySelection)
+{
+    wxString text;
+    wxTheClipboard->UsePrimarySelection(primarySelection);
+    if (wxTheClipboard->Open())
+    {
+        wxTextDataObject data;
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
+            text = data.GetText();
+        wxTheClipboard->Close();
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+    return text;
+}
+} // namespace
+
 void KxDigitsOnly(wxTextCtrl* field)
 {
     field->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     // The clipboard's text is put in as its digits alone, at the caret over
-    // the selection, as if typed; the field's length limit still applies.
+    // the selection, as if typed; as many as the field's length limit takes.
     // Text without a digit is refused as a typed letter is.
-    field->Bind(wxEVT_TEXT_PASTE, [field](wxClipboardTextEvent&) {
-        wxString text;
-        if (wxTheClipboard->Open())
+    field->Bind(wxEVT_TEXT_PASTE, [field](wxClipboardTextEvent&) { PasteDigits(field, ClipboardText(false)); });
+    // The selection pasted by the middle button goes in the same way, at the
+    // place of the click; like the toolkit's own paste there, it replaces
+    // nothing the field has selected.
+    field->Bind(wxEVT_MIDDLE_DOWN, [field](wxMouseEvent& event) {
+        if (!field->IsEditable() || !field->IsEnabled())
         {
-            wxTextDataObject data;
-            if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data))
-                text = data.GetText();
-            wxTheClipboard->Close();
+            event.Skip();
+            return;
         }
-        const wxString digits = KxDigitsOf(text);
-        if (digits.empty())
-            wxBell();
-        else
-            field->WriteText(digits);
+        const wxString text = ClipboardText(true);
+        long at = field->GetLastPosition();
+        field->HitTest(event.GetPosition(), &at);
+        field->SetFocus();
+        field->SetInsertionPoint(std::clamp(at, 0L, field->GetLastPosition()));
+        PasteDigits(field, text);
     });
-    // Text that came in another way (the selection pasted by the middle
-    // button, a drop) loses what is not a digit; the field's readers then
-    // hear of the change with the digits alone.
+    // Text that came in another way (a drop) loses what is not a digit; the
+    // field's readers then hear of the change with the digits alone.
     field->Bind(wxEVT_TEXT, [field](wxCommandEvent& event) {
         const wxString value = field->GetValue();
         const wxString digits = KxDigitsOf(value);

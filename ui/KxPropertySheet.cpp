@@ -511,8 +511,7 @@ bool CKxPropertySheet::Build()
     buttons->Add(new wxButton(this, KX_ID_CANCEL, QvChosenText(IDS_CANCEL)), 0, wxTOP | wxBOTTOM | wxRIGHT, 7);
     if (m_wizard)
     {
-        buttons->Add(new wxButton(this, ID_WIZBACK, QvChosenText(IDS_BACK_BUTTON)), 0,
-                     wxTOP | wxBOTTOM, 7);
+        buttons->Add(new wxButton(this, ID_WIZBACK, QvChosenText(IDS_BACK_BUTTON)), 0, wxTOP | wxBOTTOM, 7);
         buttons->Add(new wxButton(this, ID_WIZNEXT, QvChosenText(IDS_NEXT_BUTTON)), 0, wxTOP | wxBOTTOM, 7);
         buttons->Add(new wxButton(this, ID_WIZFINISH, QvChosenText(IDS_FINISH)), 0, wxALL, 7);
     }
@@ -783,17 +782,23 @@ bool CKxPropertySheet::HandleEnterKey(wxWindow* focus, bool ctrl, bool shift)
         if (dynamic_cast<CIconButton*>(focus))
             return false;
     }
+    // Return presses only a button the pilot could click: a page that has
+    // disabled Finish or OK (nothing chosen yet) keeps it from Return too.
+    const auto pressable = [this](int id) {
+        const wxButton* button = GetButton(id);
+        return !button || button->IsEnabled();
+    };
     if (m_wizard)
     {
         if (IsFinishAllowed() && IsLastPage())
-            return HandleCommand(ID_WIZFINISH);
+            return pressable(ID_WIZFINISH) ? HandleCommand(ID_WIZFINISH) : true;
         // Otherwise the default button is pressed (normally Next).
         wxWindow* def = GetDefaultItem();
         if (def && def->IsShown() && def->IsEnabled())
             return HandleCommand(def->GetId());
         return true;
     }
-    return HandleCommand(KX_ID_OK);
+    return pressable(KX_ID_OK) ? HandleCommand(KX_ID_OK) : true;
 }
 
 void CKxPropertySheet::OnCharHook(wxKeyEvent& event)

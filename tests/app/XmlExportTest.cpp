@@ -176,7 +176,7 @@ TEST_F(XmlExportTest, AFullDiskIsNamedAsAFullDisk)
     };
     const std::string outcome = OnBrokenDisk(folder, 1 << 20, DiskFault::Full, onFullDisk);
     EXPECT_EQ(outcome,
-              "An error occured while exporting into the XML-File.\nThe export has been aborted.\n\nThere is no "
+              "An error occurred while exporting into the XML-File.\nThe export has been aborted.\n\nThere is no "
               "space left on the disk.\n--\nBeim Export der Daten ist ein Fehler aufgetreten.\nDer Export wurde "
               "abgebrochen.\n\nAuf dem Datentr\u00e4ger ist kein Platz mehr frei.\n--\n");
     EXPECT_EQ(Marks("Log"), "2");

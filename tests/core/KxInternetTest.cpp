@@ -242,7 +242,7 @@ TEST_F(InternetTest, UnwritableTargetFailsBeforeAnythingIsSent)
     CTranslator::SetLanguage(1);
     EXPECT_FALSE(connection.DownloadFile(Url("/setup"), target, nullptr));
     CTranslator::SetLanguage(0);
-    EXPECT_TRUE(connection.GetErrorText().StartsWith("An error occured while writing the file '" + target + "' ("))
+    EXPECT_TRUE(connection.GetErrorText().StartsWith("An error occurred while writing the file '" + target + "' ("))
         << connection.GetErrorText();
 }
 

@@ -550,8 +550,8 @@ TEST_F(ExchangeFixture, BrokenFilesGiveAClearMessageAndLoseNothing)
                                 "mod=\"2024-05-01T08:00:00Z\"/>",
          "version of the XML file is not correct"},
         {"root without mod", std::string(kHeader) + "<quillaven version=\"2.0\" creator=\"x\" uuid=\"u\"/>",
-         "not wellformed"},
-        {"cut off", Root(LogItem(1, "2024-05-01", "", "")).substr(0, 200), "not wellformed"},
+         "not well-formed"},
+        {"cut off", Root(LogItem(1, "2024-05-01", "", "")).substr(0, 200), "not well-formed"},
         {"empty", "", "does not belong to Quillaven"},
     };
     const long before = TotalRows(std::string(path.utf8_str()));
@@ -727,12 +727,12 @@ TEST_F(ExchangeFixture, ASecondItemWithOneKeyIsRefusedByName)
          "<aircrafts><item name=\"D-EDUP\"><type>C172</type></item><item name=\"D-EDUP\"><type>B737</type></item>"
          "</aircrafts><log>" +
              WithAircraft(LogItem(1, "2024-06-01", "", ""), "D-EDUP") + "</log>",
-         "Tail number: \"D-EDUP\" is already held by an earlier item of this file.", "Aircrafts: D-EDUP",
+         "Tail number: \"D-EDUP\" is already held by an earlier item of this file.", "Aircraft: D-EDUP",
          "SELECT COUNT(*) FROM Aircraft a JOIN Type t ON t.Id=a.TypeId WHERE a.TailNumber='D-EDUP' AND t.Name='C172'"},
         {"an aircraft twice in other letter case",
          "<aircrafts><item name=\"D-ECAS\"><type>C172</type></item><item name=\"d-ecas\"><type>C172</type></item>"
          "</aircrafts>",
-         "Tail number: \"d-ecas\" is already held by an earlier item of this file.", "Aircrafts: d-ecas",
+         "Tail number: \"d-ecas\" is already held by an earlier item of this file.", "Aircraft: d-ecas",
          "SELECT COUNT(*) FROM Aircraft WHERE TailNumber='D-ECAS'"},
         {"a type twice",
          "<types><item name=\"Dup1\"><category>0</category></item><item name=\"DUP1\"><category>1</category>"

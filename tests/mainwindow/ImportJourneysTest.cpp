@@ -95,7 +95,6 @@ protected:
                             "for row in db.execute(sys.argv[2]): print(row)\" '" +
                             path.ToStdString() + "' \"" + sql + "\" 2>&1"));
     }
-
 };
 
 // The import stops at a refused flight and shows why in a message box over
@@ -156,4 +155,34 @@ TEST_F(ImportJourney, SigtermWithTheImportsErrorBoxOpenEndsTheProgram)
     EXPECT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2024-04-01%'"));
     EXPECT_EQ("(0,)",
               Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime >= '2024-04-02' AND TakeOffTime < '2024-05-01'"));
+}
+
+// With every kind of the file unticked on the Select page, Finish is grey,
+// and Return there presses nothing: no import runs, the wizard stays on the
+// page. Ticked again by the keys, Return imports.
+TEST_F(ImportJourney, ReturnWithEveryKindUntickedImportsNothing)
+{
+    const std::string file = dir.File("One_Flight.xml");
+    std::ofstream(file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 1.0\" "
+                           "uuid=\"u-none\" mod=\"2024-05-01T08:00:00Z\"><log><item id=\"1\" date=\"2024-04-01\" "
+                           "takeoff=\"10:00\" landing=\"11:00\"><aircraft>D-EABC</aircraft><type>C172</type>"
+                           "<pic>Anna Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" "
+                           "icao=\"EDDM\"/><flighttime>60</flighttime><landings>1</landings></item></log></quillaven>";
+    Store(Flight());
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    ASSERT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log"));
+    const std::string wizard = OpenImportWizard(main);
+    ASSERT_FALSE(wizard.empty()) << "no import wizard";
+    // The path, Alt+W to the Select page, whose first field is the file's
+    // creator; Tab to the box of the flights, the one kind of the file,
+    // Space unticks it, and Return meets a grey Finish. Space ticks it
+    // again and Return imports: the one flight of the file is stored once.
+    // Had the first Return imported, the wizard would have gone on to its
+    // report of nothing imported, and the keys after it stored nothing.
+    KeysTo(wizard, KeysOfPath(file) + " alt+w");
+    KeysTo(wizard, "Tab space Return space Return");
+    EXPECT_TRUE(WaitFor([&] { return Query("SELECT COUNT(*) FROM Log") == "(2,)"; }, 60))
+        << Query("SELECT COUNT(*) FROM Log");
+    EXPECT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2024-04-01%'"));
 }
