@@ -197,6 +197,11 @@ public:
 
     // Paints the label into the context at the client origin.
     void Render(wxDC& dc);
+    // A link is a stop of the keys: focused it shows a mark, and Space and
+    // Return act as its click. A plain label takes no keys.
+    bool IsLink() const { return m_linkKind != LinkNone || m_notify; }
+    bool AcceptsFocus() const override { return IsLink() && IsEnabled() && IsShown(); }
+    bool AcceptsFocusFromKeyboard() const override { return AcceptsFocus(); }
 
 protected:
     wxSize DoGetBestClientSize() const override;
@@ -211,6 +216,9 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // What a click on the label does.
+    void Click();
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void Notify(int code);
 
