@@ -197,11 +197,8 @@ public:
 
     // Paints the label into the context at the client origin.
     void Render(wxDC& dc);
-    // A link is a stop of the keys: focused it shows a mark, and Space and
-    // Return act as its click. A plain label takes no keys.
+    // A focused link shows a mark, and Space and Return act as its click.
     bool IsLink() const { return m_linkKind != LinkNone || m_notify; }
-    bool AcceptsFocus() const override { return IsLink() && IsEnabled() && IsShown(); }
-    bool AcceptsFocusFromKeyboard() const override { return AcceptsFocus(); }
 
 protected:
     wxSize DoGetBestClientSize() const override;
