@@ -1176,3 +1176,33 @@ TEST_F(FlightLogKeys, TheNotesAreShownMadeEditedAndDeletedByTheKeys)
     KeysTo(question, "alt+j");
     EXPECT_TRUE(WaitFor([&] { return note().empty(); }, 30)) << note();
 }
+
+// The GPS tracking wizard's link to the service, which has no address yet:
+// a stop of the keys, where Space and Return act as its click and ask for
+// the address; Return does not reach the wizard's Finish, which the typed
+// name and password have made the default.
+TEST_F(FlightLogKeys, SpaceAndReturnOnTheServicesLinkAskForItsAddress)
+{
+    Exec(wxString::Format("UPDATE Settings SET ActiveModules=%d",
+                          doc->GetSettings()->GetActiveModules() | CQuillavenDoc::ModuleGpsTracking));
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // The command bar's GPS button: the one before Settings and Help.
+    KeysTo(main, "Tab End Left Left Return");
+    const std::string wizard = WaitWindow("^GPS Tracking System$", 60);
+    ASSERT_FALSE(wizard.empty()) << "no GPS tracking wizard";
+    // The link is the page's first stop; the name and the password follow.
+    KeysTo(wizard,
+           "Tab" + journey::KeysTyping("pilot") + " Tab" + journey::KeysTyping("geheim") + " shift+Tab shift+Tab");
+    for (const char* key : {"space", "Return"})
+    {
+        SCOPED_TRACE(key);
+        KeysTo(wizard, key);
+        const std::string asked = WaitPopup({main, wizard}, 30);
+        ASSERT_FALSE(asked.empty()) << key << " on the link opens nothing";
+        EXPECT_EQ("Domain \xC3\xA4ndern", Trim(Run("xdotool getwindowname " + asked)));
+        KeysTo(asked, "Escape");
+        ASSERT_TRUE(WaitFor([&] { return !Visible(asked); }, 30)) << "the address dialog stays";
+        EXPECT_TRUE(Visible(wizard)) << "the wizard went on";
+    }
+}
