@@ -217,6 +217,7 @@ void CMainFrame::CreateBars()
 
     m_navigation = new CKxOutlookCtrl();
     m_navigation->Create(this, IDC_MAIN_NAVIGATION, 180, true);
+    Bind(wxEVT_KX_NOTIFY, &CMainFrame::OnNavigationEscape, this, IDC_MAIN_NAVIGATION);
     for (const FolderDef& f : kFolders)
     {
         const int icon = (f.id == ID_VIEW_AIRCRAFT && m_hFlag) ? IDR_MAINFRAME_H : f.icon;

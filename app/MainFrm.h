@@ -137,6 +137,8 @@ public:
     bool EditFilter(int folderId, CDbDataFiltered* data, CDbFilterData* filters, CDbFilterEntry*& filter);
     void OnNavigationHover(IKxOutlookItem* item);
     void OnNavigationMenuButton(IKxOutlookItem* button);
+    // Escape in the navigation bar: the keys go back to the active list.
+    void OnNavigationEscape(CKxNotifyEvent& event);
 
 private:
     void CreateBars();

@@ -6,8 +6,10 @@
 #include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
+#include "ui/KxEvents.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxOutlookCtrl.h"
+#include "ui/UiIds.h"
 #include "ui/UiServices.h"
 
 #include <wx/app.h>
@@ -397,6 +399,18 @@ void CMainFrame::OnNavigationHover(IKxOutlookItem* item)
     if (QvRegistry().filterEditors.count(m_activeFolder))
         item->AddMenuButton(CTranslator::GetText(5135), ID_FILTER_EDIT, IDI_FILTER_EDIT, IDI_FILTER_EDIT);
     item->AddMenuButton(CTranslator::GetText(5060), ID_FILTER_DELETE, IDI_FILTER_DELETE, IDI_FILTER_DELETE);
+}
+
+void CMainFrame::OnNavigationEscape(CKxNotifyEvent& event)
+{
+    IQvView* view = GetActiveView();
+    if (event.GetCode() != KXON_ESCAPE || !view || !view->GetWindow()->IsEnabled())
+    {
+        event.Skip();
+        return;
+    }
+    FocusActiveView();
+    event.SetResult(1);
 }
 
 void CMainFrame::OnNavigationMenuButton(IKxOutlookItem* button)

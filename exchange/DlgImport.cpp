@@ -12,6 +12,7 @@
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
+#include "ui/KxEvents.h"
 #include "ui/KxIconButton.h"
 #include "ui/UiIds.h"
 #include "views/ViewHost.h"
@@ -287,8 +288,25 @@ bool CDlgImportPageLogin::OnInitDialog()
     CKxPropertyPage::OnInitDialog();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     DomainLabel = new CLabel(this, IDC_LOGIN_DOMAIN, Domain);
-    DomainLabel->SetTextColor(wxColour(0, 0, 255)).SetFontUnderline(true).SetLink(true, false);
+    DomainLabel->SetTextColor(wxColour(0, 0, 255)).SetFontUnderline(true).SetLink(true, true);
     DomainLabel->SetLinkCursor(wxCursor(wxCURSOR_HAND));
+    // The link opens the service's address; without one it asks for it, as
+    // the label then shows no address but a word of its own.
+    Bind(
+        wxEVT_KX_NOTIFY,
+        [this](CKxNotifyEvent& event) {
+            if (event.GetCode() != KXLBN_CLICK)
+            {
+                event.Skip();
+                return;
+            }
+            CString base;
+            if (QvTrackingBaseUrl(Domain, base))
+                KxOpenAddress(base);
+            else
+                OnChangeDomain();
+        },
+        IDC_LOGIN_DOMAIN);
     DomainLabel->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent&) {
         wxMenu menu;
         menu.Append(ID_CHANGE_DOMAIN, Text(4503));

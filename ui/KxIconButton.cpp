@@ -475,6 +475,17 @@ bool CLabel::Create(wxWindow* parent, wxWindowID id, const wxString& text, const
     Bind(wxEVT_TIMER, &CLabel::OnTimer, this);
     Bind(wxEVT_LEFT_DOWN, &CLabel::OnLeftDown, this);
     Bind(wxEVT_RIGHT_DOWN, &CLabel::OnRightDown, this);
+    // The label's own keys come before the dialog's, whose Return would
+    // press its default button.
+    Bind(wxEVT_CHAR_HOOK, &CLabel::OnCharHook, this);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
+        Redraw();
+        e.Skip();
+    });
+    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        Redraw();
+        e.Skip();
+    });
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CLabel::OnSysColourChanged, this);
     if (size == wxDefaultSize)
         SetInitialSize(size);
@@ -809,6 +820,13 @@ void CLabel::Render(wxDC& dc)
         KxLine(dc, KxSysColor(COLOR_BTNHIGHLIGHT), size.x - 1, 1, size.x - 1, size.y);
         KxLine(dc, KxSysColor(COLOR_BTNHIGHLIGHT), 1, size.y - 1, size.x, size.y - 1);
     }
+    if (IsLink() && HasFocus())
+    {
+        // The focused link: a dotted frame in its text's colour.
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(m_textColour, 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(client.ToWx());
+    }
 }
 
 void CLabel::OnPaint(wxPaintEvent&)
@@ -829,7 +847,7 @@ void CLabel::Notify(int code)
     KxSendNotify(GetParent(), event);
 }
 
-void CLabel::OnLeftDown(wxMouseEvent& event)
+void CLabel::Click()
 {
     if (m_notify)
         Notify(KXLBN_CLICK);
@@ -837,7 +855,24 @@ void CLabel::OnLeftDown(wxMouseEvent& event)
         KxOpenAddress(m_linkUrl.empty() ? GetLabel() : m_linkUrl);
     else if (m_linkKind == LinkMail)
         KxOpenAddress("mailto:" + GetLabel());
+}
+
+void CLabel::OnLeftDown(wxMouseEvent& event)
+{
+    Click();
     event.Skip();
+}
+
+void CLabel::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (!IsLink() || !HasFocus() || event.GetModifiers() != wxMOD_NONE ||
+        (key != WXK_SPACE && key != WXK_RETURN && key != WXK_NUMPAD_ENTER))
+    {
+        event.Skip();
+        return;
+    }
+    Click();
 }
 
 void CLabel::OnRightDown(wxMouseEvent& event)

@@ -197,6 +197,8 @@ public:
 
     // Paints the label into the context at the client origin.
     void Render(wxDC& dc);
+    // A focused link shows a mark, and Space and Return act as its click.
+    bool IsLink() const { return m_linkKind != LinkNone || m_notify; }
 
 protected:
     wxSize DoGetBestClientSize() const override;
@@ -211,6 +213,9 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnRightDown(wxMouseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // What a click on the label does.
+    void Click();
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void Notify(int code);
 

@@ -10,7 +10,9 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/menu.h>
 #include <wx/renderer.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <thread>
@@ -63,6 +65,24 @@ int KxOutlookColumns(int childCount, int width, int height, int widestText)
         columns = 1;
     const int needed = (17 * childCount + height - 1) / height;
     return std::min(columns, needed);
+}
+
+bool KxOutlookReachable(const KxOutlookStop& stop)
+{
+    if (!stop.placed || !stop.enabled)
+        return false;
+    return stop.kind == CKxOutlookCtrl::KindFolder || (stop.kind == CKxOutlookCtrl::KindCommand && stop.command != 0);
+}
+
+int KxNextOutlookStop(const std::vector<KxOutlookStop>& stops, int from, int direction)
+{
+    const int count = static_cast<int>(stops.size());
+    if (from < 0 || from >= count)
+        from = direction > 0 ? -1 : count;
+    for (int at = from + direction; at >= 0 && at < count; at += direction)
+        if (KxOutlookReachable(stops[static_cast<size_t>(at)]))
+            return at;
+    return -1;
 }
 
 namespace {
@@ -204,6 +224,9 @@ bool CKxOutlookCtrl::Create(wxWindow* parent, int id, int width, bool visible)
     Bind(wxEVT_MOTION, &CKxOutlookCtrl::OnMouseMove, this);
     Bind(wxEVT_SET_CURSOR, &CKxOutlookCtrl::OnSetCursor, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKxOutlookCtrl::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CKxOutlookCtrl::OnKeyDown, this);
+    Bind(wxEVT_SET_FOCUS, &CKxOutlookCtrl::OnSetFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &CKxOutlookCtrl::OnKillFocus, this);
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
         if (!HasCapture())
             ClearHot();
@@ -482,6 +505,16 @@ void CKxOutlookCtrl::DrawFolder(wxDC& dc, CItem* folder)
     dc.SetTextForeground(folder->IsEnabled() ? m_colors.text : KxSysColor(COLOR_GRAYTEXT));
     KxDrawText(dc, folder->GetText(), KxRc(b.left + 40, b.top, b.right, b.bottom),
                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    if (folder == m_focus && IsFocusShown())
+        DrawFocusMark(dc, b.Deflated(2, 2));
+}
+
+void CKxOutlookCtrl::DrawFocusMark(wxDC& dc, const KxRc& rect)
+{
+    // A dotted frame, so the item shows also while another one is lit.
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(m_colors.text, 1, wxPENSTYLE_DOT));
+    dc.DrawRectangle(rect.ToWx());
 }
 
 bool CKxOutlookCtrl::PlaceItems(wxDC& dc, bool draw, CItem* item, int depth, KxRc& r)
@@ -610,6 +643,8 @@ void CKxOutlookCtrl::DrawCommand(wxDC& dc, bool draw, CItem* command)
         dc.SetTextForeground(enabled || command->IsChecked() || command->IsRadio() ? KxSysColor(COLOR_MENUTEXT)
                                                                                    : KxSysColor(COLOR_GRAYTEXT));
         KxDrawText(dc, command->GetText(), t, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+        if (command == m_focus && IsFocusShown())
+            DrawFocusMark(dc, KxRc(k.left + 1, k.top, k.right - 1, k.bottom));
     }
     if (!enabled || command->GetChildren().empty())
         return;
@@ -790,17 +825,23 @@ void CKxOutlookCtrl::OnMouseMove(wxMouseEvent& event)
 void CKxOutlookCtrl::OnLeftDown(wxMouseEvent& event)
 {
     const wxPoint p = event.GetPosition();
+    // The toolkit gives the bar the keys after this press when it lacks
+    // them; they come with the click then and show no mark until a key.
+    m_clickFocus = !m_hasFocus;
     if (m_width > 4 && !m_grip.Contains(p))
     {
         CItem* item = HitTest(p);
+        if (item && (item->GetKind() == KindFolder || item->GetKind() == KindCommand))
+        {
+            if (m_focus && m_focusShown)
+                Refresh(false);
+            m_focus = item;
+            m_focusShown = false;
+        }
         if (item && item->GetKind() == KindFolder)
             SelectFolderItem(item);
         else if (item && item->GetKind() == KindCommand && item->IsEnabled() && item->GetCommand() != 0)
-        {
-            wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-            KxPostCommand(main ? main : GetParent(), item->GetCommand() & 0xFFFF, this);
-            ClearHot();
-        }
+            RunItem(item);
         else if (item && item->GetKind() == KindMenuButton && item->IsEnabled())
         {
             ClearHot();
@@ -865,4 +906,162 @@ void CKxOutlookCtrl::OnCaptureLost(wxMouseCaptureLostEvent&)
     m_hot.clear();
     m_dragging = false;
     Refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void CKxOutlookCtrl::RunItem(CItem* item)
+{
+    if (item->GetKind() == KindFolder)
+    {
+        SelectFolderItem(item);
+        return;
+    }
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    KxPostCommand(main ? main : GetParent(), item->GetCommand() & 0xFFFF, this);
+    ClearHot();
+}
+
+void CKxOutlookCtrl::CollectChildren(CItem* item, std::vector<KxOutlookStop>& stops, std::vector<CItem*>& items)
+{
+    for (const auto& child : item->GetChildren())
+    {
+        if (child->GetKind() == KindMenuButton)
+            continue;
+        stops.push_back({child->GetKind(), child->GetCommand(), child->IsEnabled(), !child->GetRect().IsEmpty()});
+        items.push_back(child.get());
+        CollectChildren(child.get(), stops, items);
+    }
+}
+
+std::vector<KxOutlookStop> CKxOutlookCtrl::CollectStops(std::vector<CItem*>& items)
+{
+    // The places and states as the next paint shows them: an item disabled,
+    // hidden or cut off at the bar's end since is passed over.
+    LayoutNow();
+    std::vector<KxOutlookStop> stops;
+    items.clear();
+    if (m_selected)
+        CollectChildren(m_selected, stops, items);
+    for (const auto& folder : m_folders)
+    {
+        stops.push_back({KindFolder, 0, folder->IsEnabled(), !folder->GetRect().IsEmpty()});
+        items.push_back(folder.get());
+    }
+    return stops;
+}
+
+void CKxOutlookCtrl::SetFocusItem(CItem* item)
+{
+    if (m_focus != item || !m_focusShown)
+        Refresh(false);
+    m_focus = item;
+    m_focusShown = true;
+}
+
+void CKxOutlookCtrl::OpenItemMenu(CItem* item)
+{
+    if (item->GetKind() != KindCommand)
+        return;
+    // The owner fills in the item's menu buttons as for the mouse coming
+    // onto it.
+    Notify(KXON_ITEM_HOT, item);
+    std::vector<CItem*> buttons;
+    wxMenu menu;
+    for (const auto& child : item->GetChildren())
+        if (child->GetKind() == KindMenuButton && child->IsVisible() && child->IsEnabled())
+        {
+            menu.Append(wxID_HIGHEST + 1 + static_cast<int>(buttons.size()), child->GetText());
+            buttons.push_back(child.get());
+        }
+    if (buttons.empty())
+        return;
+    const KxRc r = item->GetRect();
+    const int chosen = GetPopupMenuSelectionFromUser(menu, wxPoint(r.left + 18, r.bottom));
+    const int index = chosen - wxID_HIGHEST - 1;
+    if (index >= 0 && index < static_cast<int>(buttons.size()))
+        Notify(KXON_MENUBUTTON_CLICK, buttons[static_cast<size_t>(index)]);
+}
+
+void CKxOutlookCtrl::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    const bool plain = modifiers == wxMOD_NONE;
+    std::vector<CItem*> items;
+    const std::vector<KxOutlookStop> stops = CollectStops(items);
+    int at = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == m_focus && KxOutlookReachable(stops[i]))
+            at = static_cast<int>(i);
+    if (at < 0)
+        at = KxNextOutlookStop(stops, -1, +1);
+    CItem* focus = at >= 0 ? items[static_cast<size_t>(at)] : nullptr;
+    bool handled = true;
+    if (plain && (key == WXK_UP || key == WXK_NUMPAD_UP || key == WXK_DOWN || key == WXK_NUMPAD_DOWN))
+    {
+        const int next = KxNextOutlookStop(stops, at, key == WXK_UP || key == WXK_NUMPAD_UP ? -1 : +1);
+        SetFocusItem(next >= 0 ? items[static_cast<size_t>(next)] : focus);
+    }
+    else if (plain && (key == WXK_HOME || key == WXK_NUMPAD_HOME || key == WXK_END || key == WXK_NUMPAD_END))
+    {
+        const int next = KxNextOutlookStop(stops, -1, key == WXK_HOME || key == WXK_NUMPAD_HOME ? +1 : -1);
+        SetFocusItem(next >= 0 ? items[static_cast<size_t>(next)] : focus);
+    }
+    else if (plain && (key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_SPACE))
+    {
+        SetFocusItem(focus);
+        if (focus)
+            RunItem(focus);
+    }
+    else if ((plain && key == WXK_MENU) || (modifiers == wxMOD_SHIFT && key == WXK_F10))
+    {
+        SetFocusItem(focus);
+        if (focus)
+            OpenItemMenu(focus);
+    }
+    else if (plain && key == WXK_ESCAPE)
+    {
+        CKxNotifyEvent notify(KXON_ESCAPE, GetId(), this);
+        handled = KxSendNotify(GetParent(), notify) != 0;
+    }
+    else
+        handled = false;
+    if (!handled)
+        event.Skip();
+}
+
+void CKxOutlookCtrl::OnSetFocus(wxFocusEvent& event)
+{
+    m_hasFocus = true;
+    // Keys that arrive with a click show no mark until a key is pressed;
+    // keys that come from another control of the window (Tab, a pane key)
+    // show it at once. Keys coming back from another window (a dialog an
+    // item opened has closed) keep the mark as it was when they left.
+    wxWindow* from = event.GetWindow();
+    if (m_clickFocus || wxGetMouseState().LeftIsDown())
+        m_focusShown = false;
+    else if (from && wxGetTopLevelParent(from) == wxGetTopLevelParent(this))
+        m_focusShown = true;
+    m_clickFocus = false;
+    std::vector<CItem*> items;
+    const std::vector<KxOutlookStop> stops = CollectStops(items);
+    bool reachable = false;
+    for (size_t i = 0; i < items.size(); ++i)
+        reachable = reachable || (items[i] == m_focus && KxOutlookReachable(stops[i]));
+    if (!reachable)
+    {
+        const int first = KxNextOutlookStop(stops, -1, +1);
+        m_focus = first >= 0 ? items[static_cast<size_t>(first)] : nullptr;
+    }
+    Refresh(false);
+    event.Skip();
+}
+
+void CKxOutlookCtrl::OnKillFocus(wxFocusEvent& event)
+{
+    m_hasFocus = false;
+    Refresh(false);
+    event.Skip();
 }

@@ -6,6 +6,13 @@
 // result vetoes), 32781 it was selected, 32782 the mouse came onto a command
 // item, 32783 a menu button was clicked (item = the IKxOutlookItem). A click
 // on a command item posts its command (wxEVT_MENU) to the main window.
+// With the keys, one item is the focused one and shows a focus mark: Up,
+// Down, Home and End move it over the selected folder's command items and
+// the folder buttons, Return and Space run it as a click does (a command
+// item posts its command, a folder button opens its folder), the context
+// menu key and Shift+F10 open a menu of the item's menu buttons (choosing
+// one sends 32783 as its click does), and Escape asks the owner to give the
+// keys back to its main control (KXON_ESCAPE; the owner answers 1).
 #pragma once
 
 #include "ui/KxRect.h"
@@ -19,6 +26,10 @@
 #include <vector>
 
 enum class KxVisualStyle;
+
+// Escape pressed while the bar has the keys (beside the codes in UiIds.h):
+// the owner gives them back to its main control and answers 1.
+constexpr int KXON_ESCAPE = 32784;
 
 class IKxOutlookItem
 {
@@ -54,6 +65,24 @@ KxOutlookColors KxGetOutlookColors(KxVisualStyle style);
 // How many columns a group's plain commands spread over when the height is
 // short: as many as fit by the widest text + 18, no more than needed.
 int KxOutlookColumns(int childCount, int width, int height, int widestText);
+
+// One place of the bar in its order from the top: a command item (or a
+// separator, command 0), a group heading or a folder button; placed when the
+// layout gave it a rectangle.
+struct KxOutlookStop
+{
+    int kind = 0; // CKxOutlookCtrl::Kind
+    int command = 0;
+    bool enabled = true;
+    bool placed = true;
+};
+// Whether the keys can rest on the place: a placed, enabled command item or
+// folder button (no heading, separator or menu button).
+bool KxOutlookReachable(const KxOutlookStop& stop);
+// The next place the keys reach from `from` in that direction (+1 down, -1
+// up); from outside the list the first (+1) or the last (-1) one; -1 when
+// there is none.
+int KxNextOutlookStop(const std::vector<KxOutlookStop>& stops, int from, int direction);
 
 class CKxOutlookCtrl : public wxWindow
 {
@@ -166,6 +195,11 @@ public:
     void LayoutNow();
     void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
     void LoadColors();
+    // The item the keys act on while the bar has them, or null.
+    CItem* GetFocusItem() const { return m_focus; }
+    // Whether the focused item shows its mark (the bar has the keys, and
+    // they did not come with a click).
+    bool IsFocusShown() const { return m_hasFocus && m_focusShown && m_focus; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -178,6 +212,17 @@ private:
     void OnMouseMove(wxMouseEvent& event);
     void OnSetCursor(wxSetCursorEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    // The places of the bar as the next paint lays them out, top down, with
+    // their items.
+    std::vector<KxOutlookStop> CollectStops(std::vector<CItem*>& items);
+    void CollectChildren(CItem* item, std::vector<KxOutlookStop>& stops, std::vector<CItem*>& items);
+    void SetFocusItem(CItem* item);
+    void RunItem(CItem* item);
+    void OpenItemMenu(CItem* item);
+    void DrawFocusMark(wxDC& dc, const KxRc& rect);
 
     void Render(wxDC& dc, bool draw);
     bool PlaceItems(wxDC& dc, bool draw, CItem* item, int depth, KxRc& r);
@@ -211,4 +256,12 @@ private:
     KxRc m_content;
     wxBitmap m_slide;
     int m_slideY = -1;
+    // The item the keys act on; only compared with the items laid out, as
+    // a rebuilt folder deletes the items it had.
+    CItem* m_focus = nullptr;
+    bool m_hasFocus = false;
+    // Until a click hides it, the first keys the bar gets show the mark.
+    bool m_focusShown = true;
+    // A press on the bar while it lacks the keys: the keys come with a click.
+    bool m_clickFocus = false;
 };

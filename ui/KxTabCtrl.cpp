@@ -12,6 +12,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
@@ -199,6 +200,18 @@ std::vector<KxTabMenuEntry> KxBuildTabMenu(const std::vector<wxString>& texts, u
     return entries;
 }
 
+int KxTabStep(int count, int selected, int step, bool wrap)
+{
+    if (count <= 0)
+        return -1;
+    if (selected < 0 || selected >= count)
+        return step > 0 ? 0 : count - 1;
+    const int next = selected + step;
+    if (wrap)
+        return ((next % count) + count) % count;
+    return std::clamp(next, 0, count - 1);
+}
+
 // ---------------------------------------------------------------------------
 
 CKxTabCtrl::CKxTabCtrl() : m_timer(this)
@@ -211,6 +224,8 @@ CKxTabCtrl::CKxTabCtrl() : m_timer(this)
 
 CKxTabCtrl::~CKxTabCtrl()
 {
+    if (m_hookedParent)
+        m_hookedParent->Unbind(wxEVT_CHAR_HOOK, &CKxTabCtrl::OnParentCharHook, this);
     KillTimer();
     if (m_hot && HasCapture())
         ReleaseMouse();
@@ -230,6 +245,13 @@ bool CKxTabCtrl::Create(long style, const wxRect& rect, wxWindow* parent, int id
     Bind(wxEVT_TIMER, &CKxTabCtrl::OnTimer, this);
     Bind(wxEVT_MENU, &CKxTabCtrl::OnMenu, this, KX_TAB_MENU_WXID, KX_TAB_MENU_WXID + 1000);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CKxTabCtrl::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CKxTabCtrl::OnKeyDown, this);
+    Bind(wxEVT_SET_FOCUS, &CKxTabCtrl::OnFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &CKxTabCtrl::OnFocus, this);
+    // The keys that switch tabs reach the parent from whichever of its
+    // controls has them, before that control hears of them.
+    m_hookedParent = parent;
+    parent->Bind(wxEVT_CHAR_HOOK, &CKxTabCtrl::OnParentCharHook, this);
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
         if (m_hot && !HasCapture())
             ClearHot();
@@ -451,6 +473,12 @@ void CKxTabCtrl::DrawTab(wxDC& dc, CTab* tab)
     dc.SetTextForeground(*wxBLACK);
     KxDrawText(dc, tab->GetText(), KxRc(r.left + 4, r.top + 3, r.right - 4, r.bottom),
                DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    if (selected && IsFocusShown())
+    {
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
+        dc.DrawRectangle(KxRc(r.left + 3, r.top + 2, r.right - 3, r.bottom - 3).ToWx());
+    }
 }
 
 void CKxTabCtrl::DrawButton(wxDC& dc, CButton* button)
@@ -551,6 +579,14 @@ void CKxTabCtrl::OnMouseMove(wxMouseEvent& event)
 
 void CKxTabCtrl::OnLeftDown(wxMouseEvent& event)
 {
+    // The toolkit gives the strip the keys after this press when it lacks
+    // them; they come with the click then and show no mark until a key.
+    m_clickFocus = !m_hasFocus;
+    if (m_hasFocus && m_focusShown)
+    {
+        m_focusShown = false;
+        Refresh(false);
+    }
     CItem* item = HitTest(event.GetPosition());
     if (!item)
         return;
@@ -679,4 +715,73 @@ void CKxTabCtrl::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
     m_hot = nullptr;
     Refresh(false);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+void CKxTabCtrl::SelectByKey(int index)
+{
+    m_focusShown = m_focusShown || m_hasFocus;
+    if (index < 0 || index >= GetTabCount())
+        return;
+    if (m_tabs[static_cast<size_t>(index)].get() == m_selected)
+    {
+        Refresh(false);
+        return;
+    }
+    DoSelect(m_tabs[static_cast<size_t>(index)].get(), true, true);
+}
+
+void CKxTabCtrl::OnKeyDown(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (event.GetModifiers() != wxMOD_NONE)
+    {
+        event.Skip();
+        return;
+    }
+    const int count = GetTabCount();
+    const int selected = GetSelectedIndex();
+    if (key == WXK_LEFT || key == WXK_NUMPAD_LEFT)
+        SelectByKey(KxTabStep(count, selected, -1, false));
+    else if (key == WXK_RIGHT || key == WXK_NUMPAD_RIGHT)
+        SelectByKey(KxTabStep(count, selected, +1, false));
+    else if (key == WXK_HOME || key == WXK_NUMPAD_HOME)
+        SelectByKey(count > 0 ? 0 : -1);
+    else if (key == WXK_END || key == WXK_NUMPAD_END)
+        SelectByKey(count - 1);
+    else
+        event.Skip();
+}
+
+void CKxTabCtrl::OnParentCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool up = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    const bool down = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
+    if (event.GetModifiers() != wxMOD_CONTROL || (!up && !down) || !IsShown() || GetTabCount() < 2)
+    {
+        event.Skip();
+        return;
+    }
+    SelectByKey(KxTabStep(GetTabCount(), GetSelectedIndex(), up ? -1 : +1, true));
+}
+
+void CKxTabCtrl::OnFocus(wxFocusEvent& event)
+{
+    m_hasFocus = event.GetEventType() == wxEVT_SET_FOCUS;
+    if (m_hasFocus)
+    {
+        // Keys that come with a click show no mark until a key is pressed;
+        // keys from another control of the window show it at once.
+        wxWindow* from = event.GetWindow();
+        if (m_clickFocus || wxGetMouseState().LeftIsDown())
+            m_focusShown = false;
+        else if (from && wxGetTopLevelParent(from) == wxGetTopLevelParent(this))
+            m_focusShown = true;
+        m_clickFocus = false;
+    }
+    Refresh(false);
+    event.Skip();
 }

@@ -3,6 +3,10 @@
 // buttons and a menu button that lists the scrollable tabs appear. A user's
 // choice of a tab is sent to the parent as CKxNotifyEvent with code 0
 // (KXTN_SELECTED), index = the tab's index, value = the tab's id.
+// With the keys, the selected tab shows a focus mark; Left and Right choose
+// the tab beside it, Home and End the first and the last. Ctrl+Page Up and
+// Ctrl+Page Down choose the tab before and after (from the last to the first
+// and back) also while another control of the strip's parent has the keys.
 #pragma once
 
 #include "ui/KxRect.h"
@@ -59,6 +63,11 @@ struct KxTabMenuEntry
 };
 // texts of all tabs; answers the popup's entries in order.
 std::vector<KxTabMenuEntry> KxBuildTabMenu(const std::vector<wxString>& texts, unsigned fixedCount);
+
+// The tab `step` places from the selected one (count tabs, selected -1 for
+// none): past an end it stays at the end, or with wrap goes on from the
+// other end; -1 without tabs.
+int KxTabStep(int count, int selected, int step, bool wrap);
 
 class CKxTabCtrl : public wxWindow
 {
@@ -125,6 +134,9 @@ public:
     void LayoutNow();
     // Builds the overflow menu (ids 32768 + tab index).
     wxMenu* BuildMenu() const;
+    // Whether the selected tab shows the focus mark (the strip has the keys,
+    // and they did not come with a click).
+    bool IsFocusShown() const { return m_hasFocus && m_focusShown && m_selected; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -135,6 +147,11 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnParentCharHook(wxKeyEvent& event);
+    void OnFocus(wxFocusEvent& event);
+    // Chooses the tab as a click does.
+    void SelectByKey(int index);
     void DoSelect(CTab* tab, bool notify, bool ensureVisible);
     void RunLayout();
     void Place();
@@ -162,4 +179,10 @@ private:
     int m_timerId = 0;
     long m_lastStep = 0;
     wxTimer m_timer;
+    wxWindow* m_hookedParent = nullptr;
+    bool m_hasFocus = false;
+    // Until a click hides it, the first keys the strip gets show the mark.
+    bool m_focusShown = true;
+    // A press on the strip while it lacks the keys: the keys come with it.
+    bool m_clickFocus = false;
 };

@@ -2,6 +2,7 @@
 // window has closed, and its menu: the built `quillaven` on a display of the
 // test's own (Xvfb) with openbox, real clicks and keys by xdotool, the
 // windows watched from outside.
+#include "model/LogFilter.h"
 #include "model/LogFixture.h"
 #include "support/Capture.h"
 #include "support/OwnDisplay.h"
@@ -1151,4 +1152,205 @@ TEST_F(FlightLogKeys, TheCommandBarIsWorkedByTheKeysAlone)
     ASSERT_FALSE(editor.empty()) << "Return after Escape opens nothing";
     EXPECT_EQ("Eintrag \xC3\xA4ndern", Trim(Run("xdotool getwindowname " + editor)))
         << "Return after Escape did not reach the list";
+}
+
+namespace {
+// The first row of the picture, between the columns x0 and x1, where it
+// differs from `before`; -1 when none does (or the pictures differ in size).
+int FirstChangedRow(const Picture& before, const Picture& now, int x0, int x1)
+{
+    if (before.width != now.width || before.height != now.height)
+        return -1;
+    for (int y = 0; y < now.height; ++y)
+        for (int x = x0; x < std::min(x1, now.width); ++x)
+            if (now.At(x, y) != before.At(x, y))
+                return y;
+    return -1;
+}
+
+// Whether the list's part of the window (right of the navigation bar,
+// below the command bar) differs between the pictures.
+bool ListDiffers(const Picture& a, const Picture& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return true;
+    for (int y = 60; y < a.height - 30; y += 2)
+        for (int x = 200; x < a.width - 30; x += 2)
+            if (a.At(x, y) != b.At(x, y))
+                return true;
+    return false;
+}
+} // namespace
+
+// The navigation bar by the keys alone. Shift+Tab from the flight list
+// gives it the keys and marks its first item; Down passes over the group
+// headings; Return on "Neuer Filter..." opens the filter sheet, on the saved
+// filter and on a year item shows the list filtered and, again, whole; the
+// Menu key opens the saved filter's menu, whose first entry edits it;
+// Escape gives the keys back to the list; End and Return open the last
+// folder, whose "Neue Notiz..." Home, Down and Return open.
+TEST_F(FlightLogKeys, TheNavigationBarIsWorkedByTheKeysAlone)
+{
+    Store(Flight(5, 1));
+    Store(Flight(5, 2));
+    LogValues older = Flight(5, 3);
+    older.date = COleDateTime(2023, 5, 3, 0, 0, 0);
+    older.aircraftId = glider;
+    Store(older);
+    // A saved filter: the glider's flights.
+    CLogFilterData* filters = doc->GetLogFilterData();
+    CDbFilterEntry* saved = filters->CreateFilter();
+    static_cast<CLogFilter*>(saved)->SetValues(0, 0, 0, COleDateTime(), COleDateTime(), -1, -1, -1, -1, glider, -1, -1,
+                                               -1, -1, -1, -1, -1, -1, 0, 999, "", -1, -1, -1);
+    saved->SetName("Segler");
+    ASSERT_TRUE(filters->Save(&saved));
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    Run("xdotool mousemove 1279 1023");
+    // The window as it stays while the list has the keys.
+    Picture plain = Shot(main);
+    ASSERT_TRUE(WaitFor([&] {
+        const Picture now = Shot(main);
+        const bool same = FirstChangedRow(plain, now, 0, now.width) < 0 && now.width > 600;
+        plain = now;
+        return same;
+    }));
+    // The top of the bar's marked item: the first row of the bar drawn
+    // otherwise than in the plain window.
+    const auto markAt = [&] { return FirstChangedRow(plain, Shot(main), 2, 170); };
+    const auto markMovesTo = [&](const char* keys, int after) {
+        KeysTo(main, keys);
+        int y = -1;
+        WaitFor([&] { return (y = markAt()) > after; }, 30);
+        return y;
+    };
+    ASSERT_LT(markAt(), 0) << "the bar shows a mark before it has the keys";
+    const int first = markMovesTo("shift+Tab", 0);
+    ASSERT_GT(first, 0) << "Shift+Tab from the list marks nothing in the bar";
+    const int newFilter = markMovesTo("Down Down", first);
+    ASSERT_GT(newFilter, first) << "Down does not move the mark";
+    KeysTo(main, "Return");
+    const std::string sheet = WaitPopup({main}, 60);
+    ASSERT_FALSE(sheet.empty()) << "Return on \"Neuer Filter...\" opens nothing";
+    KeysTo(sheet, "Escape");
+    ASSERT_TRUE(WaitFor([&] { return !Visible(sheet); }, 30)) << "the filter sheet stays";
+    ASSERT_TRUE(WaitFor([&] { return markAt() == newFilter; }, 30)) << "the mark is gone after the sheet";
+    const int savedFilter = markMovesTo("Down", newFilter);
+    ASSERT_GT(savedFilter, newFilter);
+    // Return on the saved filter and on a year item shows the list
+    // filtered, and again whole.
+    const auto returnFiltersAndUnfilters = [&](const char* what) {
+        const Picture whole = Shot(main);
+        KeysTo(main, "Return");
+        Picture filtered;
+        EXPECT_TRUE(WaitFor([&] { return ListDiffers(whole, filtered = Shot(main)); }, 30))
+            << "Return on " << what << " leaves the list as it was";
+        KeysTo(main, "Return");
+        EXPECT_TRUE(WaitFor([&] { return ListDiffers(filtered, Shot(main)); }, 30))
+            << "Return again on " << what << " leaves the list filtered";
+    };
+    returnFiltersAndUnfilters("the saved filter");
+    // The saved filter's menu: its first entry edits the filter.
+    KeysTo(main, "Menu");
+    const std::string menu = WaitPopup({main}, 30);
+    ASSERT_FALSE(menu.empty()) << "the Menu key opens no menu on the saved filter";
+    Run("xdotool key --clearmodifiers Down Return");
+    const std::string edit = WaitPopup({main}, 60);
+    ASSERT_FALSE(edit.empty()) << "the menu's first entry opens nothing";
+    KeysTo(edit, "Escape");
+    ASSERT_TRUE(WaitFor([&] { return !Visible(edit); }, 30)) << "the filter sheet stays";
+    const int year = markMovesTo("Down", savedFilter);
+    ASSERT_GT(year, savedFilter);
+    returnFiltersAndUnfilters("the year");
+    KeysTo(main, "Escape");
+    EXPECT_TRUE(WaitFor([&] { return markAt() < 0; }, 30)) << "Escape leaves the mark on the bar";
+    Run("xdotool key --clearmodifiers Return");
+    const std::string editor = WaitPopup({main}, 30);
+    ASSERT_FALSE(editor.empty()) << "Return after Escape opens nothing";
+    EXPECT_EQ("Eintrag \xC3\xA4ndern", Trim(Run("xdotool getwindowname " + editor)));
+    KeysTo(editor, "Escape");
+    ASSERT_TRUE(WaitFor([&] { return !Visible(editor); }, 30));
+    // The last folder, then its second item.
+    KeysTo(main, "shift+Tab End Return Home Down Return");
+    EXPECT_FALSE(WaitWindow("^Neue Notiz$", 60).empty()) << "no new note by the keys";
+}
+
+// The events view's tab bar by the keys: Ctrl+Page Down and Ctrl+Page Up
+// from the list show the notes and the events, Left and Right in the tab bar
+// as well; a note is made, edited and deleted by the keys alone.
+TEST_F(FlightLogKeys, TheNotesAreShownMadeEditedAndDeletedByTheKeys)
+{
+    Exec("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) VALUES(1,'Medical',#2031-01-01#,0,0)");
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const auto note = [&] {
+        return Trim(Capture("sqlite3 '" + path.ToStdString() + "' 'SELECT Comment FROM Comment'"));
+    };
+    // Return on the list opens the shown row's editor, which tells the tab.
+    const auto returnOpens = [&](const std::string& title) {
+        Run("xdotool key --clearmodifiers Return");
+        const std::string editor = WaitWindow("^" + title + "$", 30);
+        if (!editor.empty())
+            KeysTo(editor, "Escape");
+        return !editor.empty() && WaitFor([&] { return !Visible(editor); }, 30);
+    };
+    // The events view and a new note, by their shortcuts.
+    KeysTo(main, "ctrl+t ctrl+n");
+    const std::string made = WaitWindow("^Neue Notiz$", 60);
+    ASSERT_FALSE(made.empty()) << "no new note";
+    KeysTo(made, journey::KeysTyping("Erste Notiz") + " alt+o");
+    ASSERT_TRUE(WaitFor([&] { return note() == "Erste Notiz"; }, 30)) << note();
+    // The new note shows among the notes, where the list edits it.
+    KeysTo(main, "Escape");
+    const std::string editor = [&] {
+        Run("xdotool key --clearmodifiers Return");
+        return WaitWindow("^Notiz \xC3\xA4ndern$", 30);
+    }();
+    ASSERT_FALSE(editor.empty()) << "the list does not show the new note";
+    KeysTo(editor, "ctrl+a" + journey::KeysTyping("Zweite Notiz") + " alt+o");
+    ASSERT_TRUE(WaitFor([&] { return note() == "Zweite Notiz"; }, 30)) << note();
+    KeysTo(main, "ctrl+Prior");
+    EXPECT_TRUE(returnOpens("Termin \xC3\xA4ndern")) << "Ctrl+Page Up does not show the events";
+    KeysTo(main, "ctrl+Next");
+    EXPECT_TRUE(returnOpens("Notiz \xC3\xA4ndern")) << "Ctrl+Page Down does not show the notes";
+    KeysTo(main, "ctrl+Prior");
+    ASSERT_TRUE(returnOpens("Termin \xC3\xA4ndern")) << "Ctrl+Page Up does not show the events";
+    // The tab bar follows the list; Left and Right choose its tabs.
+    KeysTo(main, "Tab Right Left Right shift+Tab");
+    EXPECT_TRUE(returnOpens("Notiz \xC3\xA4ndern")) << "Right in the tab bar does not show the notes";
+    KeysTo(main, "Delete");
+    const std::string question = WaitPopup({main}, 30);
+    ASSERT_FALSE(question.empty()) << "Delete asks nothing";
+    KeysTo(question, "alt+j");
+    EXPECT_TRUE(WaitFor([&] { return note().empty(); }, 30)) << note();
+}
+
+// The GPS tracking wizard's link to the service, which has no address yet:
+// a stop of the keys, where Space and Return act as its click and ask for
+// the address; Return does not reach the wizard's Finish, which the typed
+// name and password have made the default.
+TEST_F(FlightLogKeys, SpaceAndReturnOnTheServicesLinkAskForItsAddress)
+{
+    Exec(wxString::Format("UPDATE Settings SET ActiveModules=%d",
+                          doc->GetSettings()->GetActiveModules() | CQuillavenDoc::ModuleGpsTracking));
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // The command bar's GPS button: the one before Settings and Help.
+    KeysTo(main, "Tab End Left Left Return");
+    const std::string wizard = WaitWindow("^GPS Tracking System$", 60);
+    ASSERT_FALSE(wizard.empty()) << "no GPS tracking wizard";
+    // The link is the page's first stop; the name and the password follow.
+    KeysTo(wizard,
+           "Tab" + journey::KeysTyping("pilot") + " Tab" + journey::KeysTyping("geheim") + " shift+Tab shift+Tab");
+    for (const char* key : {"space", "Return"})
+    {
+        SCOPED_TRACE(key);
+        KeysTo(wizard, key);
+        const std::string asked = WaitPopup({main, wizard}, 30);
+        ASSERT_FALSE(asked.empty()) << key << " on the link opens nothing";
+        EXPECT_EQ("Domain \xC3\xA4ndern", Trim(Run("xdotool getwindowname " + asked)));
+        KeysTo(asked, "Escape");
+        ASSERT_TRUE(WaitFor([&] { return !Visible(asked); }, 30)) << "the address dialog stays";
+        EXPECT_TRUE(Visible(wizard)) << "the wizard went on";
+    }
 }

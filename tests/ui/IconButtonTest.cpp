@@ -1,3 +1,4 @@
+#include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "support/TempDir.h"
 #include "ui/KxEvents.h"
@@ -7,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 
+#include <future>
+#include <string>
 #include <vector>
 
 TEST(IconButtonLayout, ThemeStatePressedWins)
@@ -374,4 +379,44 @@ TEST_F(LabelFixture, IconTextAndRotation)
     CLabel unattached;
     unattached.SetText("never shown").SetTextColor(*wxRED);
     EXPECT_EQ("", unattached.GetLabel());
+}
+
+// A link worked by real keys in a dialog whose default button waits for
+// Return: Tab reaches the link; Space and Return act as its click, and
+// Return does not press the default button.
+TEST(LabelKeys, SpaceAndReturnOnAFocusedLinkActAsItsClick)
+{
+    if (RanOnOwnDisplay("LabelKeys.SpaceAndReturnOnAFocusedLinkActAsItsClick", true))
+        return;
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "Link keys", wxDefaultPosition, wxSize(300, 200));
+    auto* ok = new wxButton(dialog, wxID_OK, "OK", wxPoint(10, 120));
+    auto* link = new CLabel(dialog, 1572, "(keine Adresse)", wxPoint(10, 40), wxSize(120, 20));
+    link->SetTextColor(wxColour(0, 0, 255)).SetLink(true, true);
+    ok->SetDefault();
+    int clicks = 0, pressed = 0;
+    dialog->Bind(wxEVT_KX_NOTIFY, [&](CKxNotifyEvent& e) { clicks += e.GetCode() == KXLBN_CLICK; });
+    dialog->Bind(
+        wxEVT_BUTTON, [&](wxCommandEvent&) { ++pressed; }, wxID_OK);
+    dialog->Show();
+    ok->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return ok->HasFocus(); }));
+    const struct
+    {
+        const char* key;
+        int code, clicks;
+    } steps[] = {{"Tab", WXK_TAB, 0}, {"space", WXK_SPACE, 1}, {"Return", WXK_RETURN, 2}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.key);
+        KeysHandled handled(step.code);
+        std::future<std::string> keys = PressKeysWhenActive("Link keys", step.key);
+        ASSERT_TRUE(PumpUntil([&] {
+            return keys.wait_for(std::chrono::seconds(0)) == std::future_status::ready && handled.Count() >= 1;
+        }));
+        EXPECT_TRUE(link->HasFocus());
+        EXPECT_EQ(step.clicks, clicks);
+        EXPECT_EQ(0, pressed) << "Return reached the default button";
+    }
+    dialog->Destroy();
+    Pump();
 }

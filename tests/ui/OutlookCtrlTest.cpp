@@ -18,6 +18,38 @@ TEST(OutlookLayout, ColumnsForShortGroups)
     EXPECT_EQ(wxColour(239, 150, 21), KxGetOutlookColors(KxVisualStyle::Windows7).selectedBottom);
 }
 
+// The keys pass over group headings, separators, disabled items and items
+// the layout cut off, reach command items and folder buttons, and stop at
+// the ends; from outside the list they start at the first or the last.
+TEST(OutlookKeys, TheKeysRestOnUsableCommandsAndFolderButtonsOnly)
+{
+    using K = CKxOutlookCtrl;
+    const std::vector<KxOutlookStop> bar = {
+        {K::KindCommand, 10, true, true}, // 0 a new-entry command
+        {K::KindGroup, -1, true, true}, // 1 "Filter"
+        {K::KindCommand, 20, true, true}, // 2 "Neuer Filter..."
+        {K::KindCommand, 0, true, true}, // 3 a separator
+        {K::KindCommand, 21, false, true}, // 4 disabled
+        {K::KindGroup, -1, true, true}, // 5 "Jahre"
+        {K::KindCommand, 30, true, false}, // 6 cut off at the bar's end
+        {K::KindCommand, 31, true, true}, // 7 a year
+        {K::KindFolder, 0, true, false}, // 8 a hidden folder
+        {K::KindFolder, 0, true, true}, // 9 a folder button
+        {K::KindFolder, 0, false, true}, // 10 a disabled folder
+    };
+    const struct
+    {
+        int from, direction, expected;
+    } cases[] = {
+        {-1, +1, 0}, {-1, -1, 9}, {11, -1, 9}, {0, +1, 2},  {2, +1, 7}, {7, +1, 9}, {9, +1, -1},
+        {9, -1, 7},  {7, -1, 2},  {2, -1, 0},  {0, -1, -1}, {1, +1, 2}, {4, -1, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, KxNextOutlookStop(bar, c.from, c.direction)) << c.from << " " << c.direction;
+    EXPECT_EQ(-1, KxNextOutlookStop({}, -1, +1));
+    EXPECT_EQ(-1, KxNextOutlookStop({{K::KindGroup, -1, true, true}, {K::KindMenuButton, 5, true, true}}, -1, +1));
+}
+
 namespace {
 struct NavFixture : ::testing::Test
 {

@@ -1,3 +1,4 @@
+#include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
 #include "core/Translator.h"
 #include "ui/KxEvents.h"
@@ -6,6 +7,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <future>
+#include <string>
+#include <vector>
 
 TEST(TabLayout, FittingTabsStartAtZeroAndOnePixelLessOverflows)
 {
@@ -52,6 +58,25 @@ TEST(TabLayout, MaximumScrollAndEnsureVisible)
     EXPECT_EQ(0, r[0].left);
     EXPECT_TRUE(r[2].IsEmpty());
     EXPECT_EQ(r[1].right + 1 + 20 + 7, r[3].left);
+}
+
+// The tab the keys choose: beside the selected one, staying at the ends, or
+// going round with wrap; without a selection the first or the last.
+TEST(TabKeys, StepsStayAtTheEndsOrGoRound)
+{
+    const struct
+    {
+        int count, selected, step;
+        bool wrap;
+        int expected;
+    } cases[] = {
+        {2, 0, +1, false, 1}, {2, 1, +1, false, 1},  {2, 0, -1, false, 0}, {2, 1, -1, false, 0},
+        {2, 1, +1, true, 0},  {2, 0, -1, true, 1},   {3, 1, +1, true, 2},  {3, -1, +1, false, 0},
+        {3, -1, -1, true, 2}, {0, -1, +1, true, -1}, {1, 0, +1, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, KxTabStep(c.count, c.selected, c.step, c.wrap))
+            << c.count << " " << c.selected << " " << c.step << " " << c.wrap;
 }
 
 TEST(TabMenu, GroupsByInitialLetter)
@@ -159,4 +184,57 @@ TEST_F(TabFixture, FixedCountAndScrollButtons)
     std::unique_ptr<wxMenu> menu(tabs->BuildMenu());
     EXPECT_EQ(38u, menu->GetMenuItemCount());
     EXPECT_TRUE(menu->IsChecked(KX_TAB_MENU_WXID + 30));
+}
+
+// The strip worked by real keys (xdotool) on a display of its own beside a
+// field that follows it. Ctrl+Page Down and Up choose the next and the
+// previous tab from the field, going round at the ends; Shift+Tab gives the
+// strip the keys and its mark; Left, Right, Home and End choose tabs there,
+// stopping at the ends; Tab takes the keys and the mark away again.
+TEST_F(TabFixture, KeysChooseTheTabsFromTheStripAndFromItsNeighbour)
+{
+    if (RanOnOwnDisplay("TabFixture.KeysChooseTheTabsFromTheStripAndFromItsNeighbour", true))
+        return;
+    frame->SetTitle("Tab keys");
+    auto* field = new wxTextCtrl(frame.frame, wxID_ANY, "", wxPoint(0, 40), wxSize(200, 30));
+    tabs->AddTab("Termine", -1);
+    tabs->AddTab("Notizen", -1);
+    tabs->AddTab("Mehr", -1);
+    field->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return field->HasFocus(); }));
+    const struct
+    {
+        const char* keys;
+        int lastKey, releases;
+        int selected;
+        bool stripHasKeys;
+    } steps[] = {
+        {"ctrl+Next", WXK_PAGEDOWN, 1, 1, false},
+        {"ctrl+Next ctrl+Next", WXK_PAGEDOWN, 2, 0, false},
+        {"ctrl+Prior", WXK_PAGEUP, 1, 2, false},
+        {"shift+Tab", WXK_TAB, 1, 2, true},
+        {"Left Left", WXK_LEFT, 2, 0, true},
+        {"Left", WXK_LEFT, 1, 0, true},
+        {"Right", WXK_RIGHT, 1, 1, true},
+        {"End", WXK_END, 1, 2, true},
+        {"Home ctrl+Next", WXK_PAGEDOWN, 1, 1, true},
+        {"Tab", WXK_TAB, 1, 1, false},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.keys);
+        KeysHandled handled(step.lastKey);
+        std::future<std::string> keys = PressKeysWhenActive("Tab keys", step.keys);
+        ASSERT_TRUE(PumpUntil([&] {
+            return keys.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
+                   handled.Count() >= step.releases;
+        }));
+        EXPECT_EQ(step.selected, tabs->GetSelectedIndex());
+        EXPECT_EQ(step.stripHasKeys, tabs->HasFocus());
+        EXPECT_EQ(step.stripHasKeys, tabs->IsFocusShown());
+    }
+    // Each change of tab was reported, as a click reports it.
+    const std::vector<std::pair<int, int>> reported = {{1, -1}, {2, -1}, {0, -1}, {2, -1}, {1, -1},
+                                                       {0, -1}, {1, -1}, {2, -1}, {0, -1}, {1, -1}};
+    EXPECT_EQ(reported, chosen);
 }
