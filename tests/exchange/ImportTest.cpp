@@ -1362,7 +1362,8 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
 }
 
 // A file whose text is not well-formed XML: the check that counts its items
-// refuses it, naming the entry and the value, so the wizard goes no
+// refuses it, naming the entry (a flight as the import names it, as far as
+// it was read before the markup broke) and the value, so the wizard goes no
 // further; an import refuses the entry and keeps the entries read whole
 // before it, the one just before included.
 TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport)
@@ -1400,6 +1401,13 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
          "<log>" + LogItem(4, "2019-07-01", "", "") + "\n" + LogItem(5, "2019-07-02&bogus;", "", "") + "</log>",
          "Vantelbo: 2019-07-02&bogus;", "Zeile 3, Datum: \u201e&bogus;\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-01%'"},
+        // Markup that breaks inside a flight: named as far as it was read.
+        {"an end tag that closes a flight inside its open remark",
+         "<log>" + LogItem(4, "2019-10-01", "", "") + "\n" +
+             LogItem(5, "2019-10-02", " takeoff=\"09:15\" landing=\"10:15\"", "<note>Tanken") + "</log>",
+         "Vantelbo: 02.10.2019 09:15 D-EABC Frankfurt \u2013 Muenchen",
+         "Zeile 3: das End-Tag schlie\u00dft nicht das offene Element \u201enote\u201c",
+         "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-10-01%'"},
     };
     for (const Case& c : cases)
     {
@@ -1424,6 +1432,7 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Comment WHERE Comment LIKE 'A%B'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-02%'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-08-02%'"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-10-02%'"));
 }
 
 // A file that is not well-formed after an item's end (between two items,
