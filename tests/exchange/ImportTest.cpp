@@ -1454,7 +1454,7 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
          "Vantelbo: 2019-07-02&bogus;", "Zeile 3, Datum: \u201e&bogus;\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-01%'"},
         // Markup that breaks inside a flight: named as far as it was read.
-        {"an end tag that closes a flight inside its open remark",
+        {"broken markup in a flight",
          "<log>" + LogItem(4, "2019-10-01", "", "") + "\n" +
              LogItem(5, "2019-10-02", " takeoff=\"09:15\" landing=\"10:15\"", "<note>Tanken") + "</log>",
          "Vantelbo: 02.10.2019 09:15 D-EABC Frankfurt \u2013 Muenchen",
