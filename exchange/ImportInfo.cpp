@@ -17,7 +17,6 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Ansi.h"
 
-
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -186,8 +185,7 @@ bool CQuillavenImportInfo::ParseFile(const CString& path, CString& errorText)
     CKxXMLParser parser(this);
     if (!parser.ParseFile(path))
     {
-        errorText =
-            parser.HasBadReference() ? BadReference(&parser) : NotWellFormedText(parser);
+        errorText = CountRefusal(&parser);
         return false;
     }
     return Validate(errorText);
@@ -199,8 +197,7 @@ bool CQuillavenImportInfo::ParseText(const CString& text, CString& errorText)
     CKxXMLParser parser(this);
     if (!parser.ParseString(text))
     {
-        errorText =
-            parser.HasBadReference() ? BadReference(&parser) : NotWellFormedText(parser);
+        errorText = CountRefusal(&parser);
         return false;
     }
     return Validate(errorText);
@@ -212,11 +209,21 @@ bool CQuillavenImportInfo::ParseBytes(const std::string& bytes, CString& errorTe
     CKxXMLParser parser(this);
     if (!bytes.empty() && !parser.ParseBytes(bytes))
     {
-        errorText =
-            parser.HasBadReference() ? BadReference(&parser) : NotWellFormedText(parser);
+        errorText = CountRefusal(&parser);
         return false;
     }
     return Validate(errorText);
+}
+
+CString CQuillavenImportInfo::CountRefusal(CKxXMLParser* parser)
+{
+    if (parser->HasBadReference())
+        return BadReference(parser);
+    if (Mode != 0 || Section < 0 || !m_countedOpen || !parser->IsNotWellFormed() || parser->GetErrorText().empty())
+        return NotWellFormedText(*parser);
+    m_itemName = CountedName(parser);
+    return CTranslator::GetText(IDS_XCH_XML_FILE_IS_NOT_WELLFORMED) + "\n\n" + m_itemName + "\n" +
+           parser->GetErrorText();
 }
 
 bool CQuillavenImportInfo::Validate(CString& errorText)
@@ -273,6 +280,8 @@ bool CQuillavenImportInfo::SourceCheck()
 bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::string& name)
 {
     bool result = true;
+    if (Mode == 0 && m_countedOpen)
+        ++m_countedDepth;
     if (Section < 0)
     {
         const int kind = KindOfSection(name);
@@ -291,6 +300,11 @@ bool CQuillavenImportInfo::OnStartElement(CKxXMLParser* parser, const std::strin
     {
         if (Mode == 0)
         {
+            if (!m_countedOpen)
+            {
+                m_countedOpen = true;
+                m_countedDepth = 0;
+            }
             ++Counts[Section];
             ++m_itemsOfFile[Section];
             // What names the item should its content be refused.
@@ -338,8 +352,16 @@ bool CQuillavenImportInfo::OnEndElement(CKxXMLParser* parser, const std::string&
             ++m_aircraftLogEntries[tailNumber];
         m_countedTail = tailNumber;
     }
+    if (Mode == 0 && m_countedOpen)
+    {
+        if (m_countedDepth > 0)
+            --m_countedDepth;
+        else
+            m_countedOpen = false;
+    }
     if (Section >= 0 && name == kKinds[Section].section)
     {
+        m_countedOpen = false;
         if (m_readers[Section])
             result = StorePending(Section);
         Section = -1;
@@ -570,7 +592,8 @@ CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
 {
     const CString reason = [&] {
         CString text = CTranslator::GetText(IDS_XCH_BAD_REFERENCE);
-        text.Replace("%1", QvImportFieldName(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()));
+        text.Replace("%1",
+                     QvImportFieldName(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()));
         text.Replace("%2", QvImportQuoted(parser->GetBadReference()));
         return AtLine(parser->GetRefusalLine(), text);
     }();

@@ -63,7 +63,8 @@ CString QvImportRouteName(const CString& fromName, const CString& fromIcao, cons
 // day: its date, its take-off time, the aircraft's tail number and the route
 // ("02.05.2024 10:00 D-EABC Frankfurt – Muenchen"). date and takeOff are the
 // file's texts: each is shown as the list shows it, or quoted as the file
-// gives it where it is no date or time; absent parts are left out.
+// gives it where it is no date or time; absent parts are left out. The
+// export's messages name the logbook's entries the same way (QvLog::EntryName).
 CString QvImportLogEntryName(const CString& date, const CString& takeOff, const CString& tailNumber,
                              const CString& route);
 
@@ -550,6 +551,14 @@ private:
     std::string m_countedTakeOff;
     bool m_countedSummary = false;
     CString m_countedTail;
+    // An item is being counted (its end not yet read), and how many of its
+    // child elements are open.
+    bool m_countedOpen = false;
+    int m_countedDepth = 0;
+    // The count's refusal of a document that is not well-formed: an item
+    // whose markup broke is named as the import names it, as far as it was
+    // read; a bad reference names the value too (BadReference).
+    CString CountRefusal(CKxXMLParser* parser);
     CString m_countedAirfields[2][3];
     // The entry being counted as far as it was read, named as the import
     // names it.

@@ -8,6 +8,7 @@
 #include "exchange/ExchangeIds.h"
 #include "exchange/ImportValues.h"
 #include "model/EntryRules.h"
+#include "model/LogCommon.h"
 #include "model/QuillavenDoc.h"
 
 #include <initializer_list>
@@ -198,12 +199,6 @@ bool RequiredText(CKxXMLParser* parser, const QvValueName& field, size_t maxLeng
     return QvImportText(text, field, maxLength, value, fault);
 }
 
-// The first of name, ICAO and IATA code that is given.
-CString AirfieldText(const CString& name, const CString& icao, const CString& iata)
-{
-    return !name.empty() ? name : !icao.empty() ? icao : iata;
-}
-
 // A date as the lists show it; empty while none was read.
 CString DateText(const COleDateTime& date) { return date.IsValid() ? FormatDate(date, CString()) : CString(); }
 
@@ -217,19 +212,13 @@ CString Joined(std::initializer_list<CString> parts)
     return text;
 }
 
-CString Route(const CString& from, const CString& to)
-{
-    if (from.empty() && to.empty())
-        return CString();
-    return QvImportQuoted(from) + " " + wxString(wxUniChar(0x2013)) + " " + QvImportQuoted(to);
-}
-
 } // namespace
 
 CString QvImportRouteName(const CString& fromName, const CString& fromIcao, const CString& fromIata,
                           const CString& toName, const CString& toIcao, const CString& toIata)
 {
-    return Route(AirfieldText(fromName, fromIcao, fromIata), AirfieldText(toName, toIcao, toIata));
+    return QvLog::RouteName(QvLog::AirfieldShown(fromName, fromIcao, fromIata),
+                            QvLog::AirfieldShown(toName, toIcao, toIata));
 }
 
 CString QvImportLogEntryName(const CString& date, const CString& takeOff, const CString& tailNumber,
@@ -240,8 +229,8 @@ CString QvImportLogEntryName(const CString& date, const CString& takeOff, const 
     const bool isDate = QvImportDate(date, IDS_XCH_NAME_DATE, day, ignored);
     const bool isTime =
         QvImportTime(takeOff, IDS_XCH_NAME_TAKEOFF, isDate ? day : COleDateTime(2000, 1, 1, 0, 0, 0), time, ignored);
-    return Joined({isDate ? FormatDate(day, CString()) : QvImportQuoted(date),
-                   isTime ? FormatTime(time) : QvImportQuoted(takeOff), QvImportQuoted(tailNumber), route});
+    return QvLog::EntryName(isDate ? FormatDate(day, CString()) : date, isTime ? FormatTime(time) : takeOff, tailNumber,
+                            route);
 }
 
 namespace {

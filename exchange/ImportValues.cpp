@@ -2,6 +2,7 @@
 
 #include "core/Translator.h"
 #include "exchange/ExchangeIds.h"
+#include "model/LogCommon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,7 @@ int IntFault(const std::string& raw, bool negative)
 
 QvValueName::QvValueName(int textId) : text(CTranslator::GetText(static_cast<unsigned>(textId))) {}
 
-CString QvImportQuoted(const CString& value)
-{
-    constexpr size_t shown = 40;
-    return value.length() > shown ? value.Left(shown) + wxString(wxUniChar(0x2026)) : value;
-}
+CString QvImportQuoted(const CString& value) { return QvLog::Shown(value); }
 
 CString QvImportMissing(const QvValueName& name)
 {
@@ -156,13 +153,12 @@ bool QvImportText(const CString& text, const QvValueName& name, size_t maxLength
     return true;
 }
 
-namespace
-{
+namespace {
 // An attribute the item leaves out is refused only where it is required;
 // one it gives is read whole by `read`.
 template <class Read>
-bool ReadAttribute(CKxXMLParser* parser, const char* attribute, const QvValueName& name, bool required,
-                   CString& fault, Read read)
+bool ReadAttribute(CKxXMLParser* parser, const char* attribute, const QvValueName& name, bool required, CString& fault,
+                   Read read)
 {
     CString text;
     if (!parser->GetAttribute(attribute, text))

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -42,20 +43,43 @@ std::set<std::string> Tree(const fs::path& root, const fs::path& target)
     return out;
 }
 
-// The names directly in a folder shared with other programs (the temporary
-// folder, the folders above it, the root): only names the archive spells
-// count, so that another program's files are no finding.
-std::set<std::string> NamesSpelled(const fs::path& folder, const std::string& archive)
+// What a folder shared with other programs (the temporary folder, the
+// folders above it, the root) holds directly: each name with its kind, size
+// and change time.
+std::map<std::string, std::string> Listing(const fs::path& folder)
 {
-    std::set<std::string> out;
+    std::map<std::string, std::string> out;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
-        const std::string name = it->path().filename().string();
-        if (archive.find(name) != std::string::npos)
-            out.insert(name);
+        struct stat st
+        {
+        };
+        if (::lstat(it->path().c_str(), &st) != 0)
+            continue;
+        out[it->path().filename().string()] = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
+                                              std::to_string(st.st_ctim.tv_sec) + "." +
+                                              std::to_string(st.st_ctim.tv_nsec);
     }
     return out;
+}
+
+// Whether an entry the unpacking may have written appeared or changed in a
+// shared folder: only a name the archive spells counts, so that another
+// program's files, another fuzz process's folder among them, are no
+// finding. The names are compared with the archive only once they changed,
+// so the fuzzer never learns the names other programs keep there and never
+// writes them into an archive.
+bool WrittenBeside(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after,
+                   const std::string& archive)
+{
+    for (const auto& [name, state] : after)
+    {
+        const auto was = before.find(name);
+        if ((was == before.end() || was->second != state) && archive.find(name) != std::string::npos)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -86,9 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         shared.push_back(temp);
 
     const std::set<std::string> before = Tree(root, target);
-    std::vector<std::set<std::string>> sharedBefore;
+    std::vector<std::map<std::string, std::string>> sharedBefore;
     for (const fs::path& p : shared)
-        sharedBefore.push_back(NamesSpelled(p, bytes));
+        sharedBefore.push_back(Listing(p));
 
     const std::string into = target.string() + "/";
     (void)QuillavenBridge::CKxZipper::UnZip(std::wstring(archive.begin(), archive.end()),
@@ -97,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Tree(root, target) != before)
         std::abort();
     for (size_t i = 0; i < shared.size(); ++i)
-        if (NamesSpelled(shared[i], bytes) != sharedBefore[i])
+        if (WrittenBeside(sharedBefore[i], Listing(shared[i]), bytes))
             std::abort();
     fs::remove_all(run);
     return 0;

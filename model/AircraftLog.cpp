@@ -178,9 +178,9 @@ double StoredTakeOff(const CKxDbRowReader& rows, int column)
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     const bool date = (text.size() == 10 || text.size() == 19) && text[4] == '-' && text[7] == '-' &&
                       number(0, 4, year) && number(5, 2, month) && number(8, 2, day);
-    const bool time = date && (text.size() == 10 || (text[10] == ' ' && text[13] == ':' && text[16] == ':' &&
-                                                     number(11, 2, hour) && number(14, 2, minute) &&
-                                                     number(17, 2, second)));
+    const bool time =
+        date && (text.size() == 10 || (text[10] == ' ' && text[13] == ':' && text[16] == ':' && number(11, 2, hour) &&
+                                       number(14, 2, minute) && number(17, 2, second)));
     if (!date || !time)
         return std::nan("");
     const COleDateTime value(year, month, day, hour, minute, second);
@@ -220,11 +220,11 @@ void CAircraftLog::ComputeTotals()
 
 CString CAircraftLog::GetListName(CQuillavenDoc* document) const
 {
-    CString name = FormatDate(TakeOffTime, CString());
-    if (auto* aircraft = static_cast<CAircraft*>(document->GetAircraftData()->GetById(AircraftId)))
-        name << " " << aircraft->GetTailNumber();
-    QvLog::AppendRoute(name, document, AirfieldFromId, AirfieldToId);
-    return name;
+    // Named as an import of the exchange file names it.
+    const auto* aircraft = static_cast<CAircraft*>(document->GetAircraftData()->GetById(AircraftId));
+    return QvLog::EntryName(FormatDate(TakeOffTime, CString()), HasTimes() ? FormatTime(TakeOffTime) : CString(),
+                            aircraft ? aircraft->GetTailNumber() : CString(),
+                            QvLog::RouteName(document, AirfieldFromId, AirfieldToId));
 }
 
 void CAircraftLog::WriteXml(CQuillavenDoc* document, CKxXMLFile* xml)

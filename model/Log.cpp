@@ -710,11 +710,13 @@ CString CLog::GetAirtowTypeName(int value)
 
 CString CLog::GetListName(CQuillavenDoc* document) const
 {
-    CString name = FormatDate(TakeOffTime, CString());
-    if (IsSummary())
-        return name;
-    QvLog::AppendRoute(name, document, AirfieldFromId, AirfieldToId);
-    return name;
+    // Named as an import of the exchange file names it: the take-off time
+    // where the file gives one, and no route for a sum row.
+    const auto* aircraft = static_cast<CAircraft*>(document->GetAircraftData()->GetById(AircraftId));
+    return QvLog::EntryName(FormatDate(TakeOffTime, CString()),
+                            HasTakeOffLandingTimes() ? FormatTime(TakeOffTime) : CString(),
+                            aircraft ? aircraft->GetTailNumber() : CString(),
+                            IsSummary() ? CString() : QvLog::RouteName(document, AirfieldFromId, AirfieldToId));
 }
 
 void CLog::KeepGiven(bool times, bool block, bool counter)

@@ -28,13 +28,41 @@ CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId)
     return static_cast<CAirfield*>(document->GetAirfieldData()->GetById(airfieldId));
 }
 
-void AppendRoute(CString& name, CQuillavenDoc* document, long fromId, long toId)
+CString Shown(const CString& text)
 {
-    CAirfield* from = FindAirfield(document, fromId);
-    CAirfield* to = FindAirfield(document, toId);
-    if (from || to)
-        name << " " << (from ? from->GetName() : CString()) << " " << wxString(wxUniChar(0x2013)) << " "
-             << (to ? to->GetName() : CString());
+    constexpr size_t shown = 40;
+    return text.length() > shown ? text.Left(shown) + wxString(wxUniChar(0x2026)) : text;
+}
+
+CString AirfieldShown(const CString& name, const CString& icao, const CString& iata)
+{
+    return !name.empty() ? name : !icao.empty() ? icao : iata;
+}
+
+CString RouteName(const CString& from, const CString& to)
+{
+    if (from.empty() && to.empty())
+        return CString();
+    return Shown(from) + " " + wxString(wxUniChar(0x2013)) + " " + Shown(to);
+}
+
+CString RouteName(CQuillavenDoc* document, long fromId, long toId)
+{
+    const auto shown = [&](long id) {
+        const CAirfield* airfield = FindAirfield(document, id);
+        return airfield ? AirfieldShown(airfield->GetName(), airfield->GetIcaoCode(), airfield->GetIataCode())
+                        : CString();
+    };
+    return RouteName(shown(fromId), shown(toId));
+}
+
+CString EntryName(const CString& date, const CString& takeOff, const CString& tailNumber, const CString& route)
+{
+    CString name;
+    for (const CString& part : {Shown(date), Shown(takeOff), Shown(tailNumber), route})
+        if (!part.empty())
+            name << (name.empty() ? "" : " ") << part;
+    return name;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // Small helpers shared by the flight log and the aircraft log: the exchange
-// file's person names, the LIKE pattern of a typed text, and times compared
-// to the minute.
+// file's person names, an entry's name in messages, the LIKE pattern of a
+// typed text, and times compared to the minute.
 #pragma once
 
 #include "platform/OleDateTime.h"
@@ -18,9 +18,23 @@ CString PersonNameForXml(CQuillavenDoc* document, long personId);
 
 // The airfield of that id from the document's collection, or null.
 CAirfield* FindAirfield(CQuillavenDoc* document, long airfieldId);
-// Appends " <from> – <to>" with the airfields' names when either is known,
-// as an entry's route is named in messages.
-void AppendRoute(CString& name, CQuillavenDoc* document, long fromId, long toId);
+// A text a message quotes from an entry: cut to 40 characters and an
+// ellipsis, so that one long value does not fill the message.
+CString Shown(const CString& text);
+// An airfield as an entry's name shows it: its name, else its ICAO code,
+// else its IATA code.
+CString AirfieldShown(const CString& name, const CString& icao, const CString& iata);
+// The route of an entry, "<from> – <to>", each airfield as AirfieldShown
+// shows it; empty when neither is known.
+CString RouteName(const CString& from, const CString& to);
+// The route of an entry from the ids of its airfields in the document.
+CString RouteName(CQuillavenDoc* document, long fromId, long toId);
+// An entry of the flight log or the aircraft log as messages name it, so
+// that the pilot finds it among the entries of one day: its date, its
+// take-off time, the aircraft's tail number and the route ("02.05.2024 10:00
+// D-EABC Frankfurt – Muenchen"). Each part is given as it is shown (the
+// route as RouteName makes it); absent parts are left out.
+CString EntryName(const CString& date, const CString& takeOff, const CString& tailNumber, const CString& route);
 
 // The condition "<column> LIKE '%text%'" that finds the typed text as it
 // stands: quotes are doubled and the pattern characters "%", "_" and "["

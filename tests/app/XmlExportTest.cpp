@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "app/XmlExport.h"
+#include "core/LocaleScope.h"
 #include "core/KxVersionInfo.h"
 #include "platform/Seams.h"
 #include "support/Capture.h"
@@ -254,4 +255,36 @@ TEST_F(XmlExportTest, CharactersAnXmlFileCannotCarryAreWrittenAsBlanksAndNamed)
     EXPECT_EQ("Tanken EDDF|Medical Klasse 2\n",
               Capture("xmllint --xpath 'concat(//notes/item, \"|\", //events/item/@event)' '" + file + "' 2>&1"));
     EXPECT_EQ("Tanken\fEDDF", ValueOn(path, "SELECT Comment FROM Comment"));
+}
+
+// A flight whose remark was written with blanks is named as the import names
+// it, so that it is found among the flights of one day: by its date, its
+// take-off time where it has one, the tail number and the route.
+TEST_F(XmlExportTest, TheWarningNamesAFlightByDateTakeOffTailAndRoute)
+{
+    Open();
+    ExecOn(path, {"UPDATE Log SET Comment='Tanken'||char(12)||'EDDF'", "UPDATE Log SET Flags=1 WHERE Id=1"});
+    doc->GetLogData()->Requery();
+    const struct
+    {
+        int language;
+        int locale;
+        const char* timed;
+        const char* untimed;
+    } cases[] = {
+        {1, kEnglishUS, "\nQuillaven: 6/1/2021 10:00 D-EABC Egelsbach \u2013 Mainz (Remark)",
+         "\nQuillaven: 6/2/2021 D-EABC Egelsbach \u2013 Mainz (Remark)"},
+        {0, kGerman, "\nVantelbo: 01.06.2021 10:00 D-EABC Egelsbach \u2013 Mainz (Bemerkung)",
+         "\nVantelbo: 02.06.2021 D-EABC Egelsbach \u2013 Mainz (Bemerkung)"},
+    };
+    for (const auto& c : cases)
+    {
+        CTranslator::SetLanguage(c.language);
+        const LocaleScope dates(c.locale);
+        MessageBoxRecorder boxes(IDYES); // a second export is asked whether to write all
+        EXPECT_EQ(RunXmlExport(nullptr, Target()), 0);
+        ASSERT_FALSE(boxes.texts.empty());
+        for (const char* entry : {c.timed, c.untimed})
+            EXPECT_NE(wxNOT_FOUND, boxes.texts.back().Find(wxString::FromUTF8(entry))) << boxes.texts.back();
+    }
 }

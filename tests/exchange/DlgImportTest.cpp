@@ -469,7 +469,8 @@ TEST_F(DlgImportFixture, CostsLeftOutWhileCostsAreSwitchedOffAreCountedAndExplai
     const std::string file = dir.File("Costs.xml");
     WriteAll(file, "<quillaven version=\"2.0\" creator=\"x\" uuid=\"u-costs\" mod=\"2024-07-01T08:00:00Z\"><aircrafts>"
                    "<item name=\"D-EABC\"><type>C172</type><cost type=\"2\" hourly=\"9900\"/></item>"
-                   "<item name=\"D-KNEW\"><type>C172</type><discount hourly=\"100\"/></item></aircrafts><log>" +
+                   "<item name=\"D-KNEW\"><type>C172</type><discount hourly=\"100\"/></item>"
+                   "<item name=\"D-KTRI\"><type>C172</type><cost type=\"2\" hourly=\"5000\"/></item></aircrafts><log>" +
                        flight("01", "<cost type=\"1\" name=\"Anna Pilot\" hourly=\"15000\"/>") +
                        flight("02", "<discount hourly=\"9000\" from=\"60\"/>") + flight("03", "") +
                        "</log><costs><item id=\"7\" type=\"1\" date=\"2024-06-01\"><value>500</value></item>"
@@ -481,11 +482,11 @@ TEST_F(DlgImportFixture, CostsLeftOutWhileCostsAreSwitchedOffAreCountedAndExplai
     } languages[] = {
         {CTranslator::German,
          "Nicht importiert: 2 Kosteneintr\u00e4ge der Datei und die "
-         "Kostenangaben von 2 Fl\u00fcgen und 2 Flugzeugen, da die Kosten in den Einstellungen ausgeschaltet sind. "
+         "Kostenangaben von 2 Fl\u00fcgen und 3 Flugzeugen, da die Kosten in den Einstellungen ausgeschaltet sind. "
          "Schalten Sie die Kosten in den Einstellungen ein und importieren Sie dieselbe Datei noch einmal: Dann werden "
          "sie \u00fcbernommen, und nichts wird doppelt gespeichert."},
         {CTranslator::English,
-         "Not imported: 2 cost entries of the file and the cost settings of 2 flights and 2 aircraft, because costs "
+         "Not imported: 2 cost entries of the file and the cost settings of 2 flights and 3 aircraft, because costs "
          "are "
          "switched off in the settings. Switch on costs in the settings and import the same file again: they are then "
          "brought in, and nothing is stored twice."},

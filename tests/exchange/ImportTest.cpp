@@ -411,8 +411,8 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
     // Crew, passengers, landings and flight times beyond the aircraft-log
     // editor's limits, within their columns: a crew of 0 and above 4,
     // landings above 255, flight times above 999:59.
-    const auto addAircraftLog = [&](bool remark, bool times, const COleDateTime& date, int flightTime,
-                                    int landings = 1, int crew = 1, int pax = 0) {
+    const auto addAircraftLog = [&](bool remark, bool times, const COleDateTime& date, int flightTime, int landings = 1,
+                                    int crew = 1, int pax = 0) {
         auto row = std::make_unique<CAircraftLog>();
         if (remark)
             row->SetValues(true, false, false, -1, date, sep, -1, -1, -1, date, 0, 0, 0, 0, "Ahead");
@@ -997,6 +997,58 @@ TEST_F(ExchangeFixture, AnImportOnAFullDiskSaysSoOnceAndLeavesTheLogbookAsItWas)
                        "Import.\n");
 }
 
+// An import that stopped at a refused entry, after flights and aircraft
+// whose cost settings were left out (costs switched off), and whose whole
+// run could then not be stored on a full disk: nothing of it is in the
+// logbook, so nothing it hands back claims otherwise: no count, no cost
+// setting left out, no entry it stopped at.
+TEST_F(ExchangeFixture, AnImportUndoneOnAFullDiskClaimsNoCountsCostsOrStop)
+{
+    Configure("IsCostActive=0");
+    const std::string cost = "<cost type=\"1\" name=\"Anna Pilot\" hourly=\"15000\"/>";
+    std::string aircraft = "<aircrafts>";
+    for (const char* tail : {"D-KAAA", "D-KBBB", "D-KCCC"})
+        aircraft +=
+            std::string("<item name=\"") + tail + "\"><type>C172</type><cost type=\"2\" hourly=\"9900\"/></item>";
+    const std::string flights = "<log>" + LogItem(1, "2023-04-01", "", cost) + LogItem(2, "2023-04-02", "", cost) +
+                                LogItem(3, "2023-04-31", "", "") + "</log>";
+    const std::string exchange = dir.File("Undone.xml");
+    WriteAll(exchange, Root(aircraft + "</aircrafts>" + flights, "uuid-undone"));
+    const std::string folder = dir.File("small");
+    ::mkdir(folder.c_str(), 0700);
+    const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
+        CString error;
+        doc->GetConnection()->Close();
+        const std::string logbook = folder + "/Logbook.mdb";
+        std::error_code copied;
+        for (const char* side : {"", "-wal"})
+            if (std::filesystem::exists(std::string(path.utf8_str()) + side))
+                std::filesystem::copy_file(std::string(path.utf8_str()) + side, logbook + side, copied);
+        if (copied)
+            return "not copied: " + copied.message();
+        if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(logbook.c_str())), error))
+            return "not opened: " + std::string(error.utf8_str());
+        doc->GetSettings()->Load(doc->GetConnection());
+        if (!breakDisk())
+            return "the disk did not fill";
+        MessageBoxRecorder boxes;
+        CImportOptions options = AllKinds();
+        std::string report = Import(doc.get(), exchange, true, options, error) ? "imported; " : "";
+        report += std::string(error.utf8_str()) + "\n";
+        report += "counts: " + Counts(options) + "; costs left out: " + std::to_string(options.FlightCostsLeftOut) +
+                  " flights, " + std::to_string(options.AircraftCostsLeftOut) +
+                  " aircraft; stopped at: " + std::string(options.StoppedAt.utf8_str()) + "\n";
+        if (!MendDisk(folder, DiskFault::Full))
+            report += "not mended\n";
+        return report;
+    };
+    CImportOptions none;
+    const std::string outcome = OnBrokenDisk(folder, 4 << 20, DiskFault::Full, onFullDisk);
+    EXPECT_EQ(outcome, "The import could not be stored. There is no space left on the disk. The logbook is "
+                       "unchanged, as it was before the import.\ncounts: " +
+                           Counts(none) + "; costs left out: 0 flights, 0 aircraft; stopped at: \n");
+}
+
 namespace {
 // Reports each percentage into a pipe.
 class PipeProgress : public IKxProgress
@@ -1318,8 +1370,8 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
     // The sound flight of each case is new: the file's own id and time.
     const auto sound = [](size_t i) {
         char times[64];
-        std::snprintf(times, sizeof times, " takeoff=\"%02zu:%02zu\" landing=\"%02zu:%02zu\"", 6 + i / 30,
-                      (i % 30) * 2, 7 + i / 30, (i % 30) * 2);
+        std::snprintf(times, sizeof times, " takeoff=\"%02zu:%02zu\" landing=\"%02zu:%02zu\"", 6 + i / 30, (i % 30) * 2,
+                      7 + i / 30, (i % 30) * 2);
         return LogItem(1, "2024-04-01", times, "");
     };
     const std::string file = std::string(path.utf8_str());
@@ -1333,8 +1385,8 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         const bool german = !c.german.empty();
         CTranslator::SetLanguage(german ? CTranslator::German : CTranslator::English);
         const LocaleScope dates(german ? kGerman : kEnglishUS);
-        EXPECT_FALSE(Import(doc.get(), Root("<log>" + sound(i) + "</log>" + c.body, "uuid-" + std::to_string(i)),
-                            false, options, error))
+        EXPECT_FALSE(Import(doc.get(), Root("<log>" + sound(i) + "</log>" + c.body, "uuid-" + std::to_string(i)), false,
+                            options, error))
             << c.what;
         const wxString reason = wxString::FromUTF8(german ? c.german : std::string(c.reason));
         EXPECT_NE(wxNOT_FOUND, error.Find(reason)) << c.what << ": " << error;
@@ -1362,7 +1414,8 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
 }
 
 // A file whose text is not well-formed XML: the check that counts its items
-// refuses it, naming the entry and the value, so the wizard goes no
+// refuses it, naming the entry (a flight as the import names it, as far as
+// it was read before the markup broke) and the value, so the wizard goes no
 // further; an import refuses the entry and keeps the entries read whole
 // before it, the one just before included.
 TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport)
@@ -1400,6 +1453,13 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
          "<log>" + LogItem(4, "2019-07-01", "", "") + "\n" + LogItem(5, "2019-07-02&bogus;", "", "") + "</log>",
          "Vantelbo: 2019-07-02&bogus;", "Zeile 3, Datum: \u201e&bogus;\u201c ist kein g\u00fcltiger Verweis",
          "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-01%'"},
+        // Markup that breaks inside a flight: named as far as it was read.
+        {"broken markup in a flight",
+         "<log>" + LogItem(4, "2019-10-01", "", "") + "\n" +
+             LogItem(5, "2019-10-02", " takeoff=\"09:15\" landing=\"10:15\"", "<note>Tanken") + "</log>",
+         "Vantelbo: 02.10.2019 09:15 D-EABC Frankfurt \u2013 Muenchen",
+         "Zeile 3: das End-Tag schlie\u00dft nicht das offene Element \u201enote\u201c",
+         "SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-10-01%'"},
     };
     for (const Case& c : cases)
     {
@@ -1424,6 +1484,7 @@ TEST_F(ExchangeFixture, TextThatIsNotWellFormedIsRefusedByTheCountAndByTheImport
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Comment WHERE Comment LIKE 'A%B'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-07-02%'"));
     EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-08-02%'"));
+    EXPECT_EQ(0, Count("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2019-10-02%'"));
 }
 
 // A file that is not well-formed after an item's end (between two items,
@@ -1541,9 +1602,9 @@ TEST_F(ExchangeFixture, TheFileCheckNamesARefusedEntryByItsOwnRouteNotThePreviou
 // or airfield is made for them.
 TEST_F(ExchangeFixture, AnAircraftLogItemOfAnAircraftWithoutLogIsSkippedBeforeItIsChecked)
 {
-    const auto item = [](const std::string& values,
-                         const std::string& route = "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" "
-                                                    "icao=\"EDDM\"/>") {
+    const auto item = [](const std::string& values, const std::string& route =
+                                                        "<from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" "
+                                                        "icao=\"EDDM\"/>") {
         return "<item id=\"1\" date=\"2024-05-02\"><aircraft>D-EABC</aircraft><type>C172</type>" + values + route +
                "<flighttime>60</flighttime><landings>1</landings></item>";
     };
