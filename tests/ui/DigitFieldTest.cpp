@@ -130,6 +130,8 @@ TEST(DigitField, TypedAndPastedTextKeepsTheDigitsThatFit)
         EXPECT_TRUE(PumpUntil([&] { return field->GetValue() == c.expected; }, 5000));
         EXPECT_EQ(c.expected, field->GetValue());
         if (c.heard >= 0)
+        {
             EXPECT_EQ(c.heard, heard);
+        }
     }
 }
