@@ -1035,15 +1035,7 @@ void CKxOutlookCtrl::OnKeyDown(wxKeyEvent& event)
 void CKxOutlookCtrl::OnSetFocus(wxFocusEvent& event)
 {
     m_hasFocus = true;
-    // Keys that arrive with a click show no mark until a key is pressed;
-    // keys that come from another control of the window (Tab, a pane key)
-    // show it at once. Keys coming back from another window (a dialog an
-    // item opened has closed) keep the mark as it was when they left.
-    wxWindow* from = event.GetWindow();
-    if (m_clickFocus || wxGetMouseState().LeftIsDown())
-        m_focusShown = false;
-    else if (from && wxGetTopLevelParent(from) == wxGetTopLevelParent(this))
-        m_focusShown = true;
+    m_focusShown = KxFocusMarkOnArrival(event, *this, m_clickFocus, m_focusShown);
     m_clickFocus = false;
     std::vector<CItem*> items;
     const std::vector<KxOutlookStop> stops = CollectStops(items);

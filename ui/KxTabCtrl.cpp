@@ -773,13 +773,7 @@ void CKxTabCtrl::OnFocus(wxFocusEvent& event)
     m_hasFocus = event.GetEventType() == wxEVT_SET_FOCUS;
     if (m_hasFocus)
     {
-        // Keys that come with a click show no mark until a key is pressed;
-        // keys from another control of the window show it at once.
-        wxWindow* from = event.GetWindow();
-        if (m_clickFocus || wxGetMouseState().LeftIsDown())
-            m_focusShown = false;
-        else if (from && wxGetTopLevelParent(from) == wxGetTopLevelParent(this))
-            m_focusShown = true;
+        m_focusShown = KxFocusMarkOnArrival(event, *this, m_clickFocus, m_focusShown);
         m_clickFocus = false;
     }
     Refresh(false);

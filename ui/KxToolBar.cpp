@@ -620,15 +620,7 @@ void CKxToolBar::OnKeyDown(wxKeyEvent& event)
 void CKxToolBar::OnSetFocus(wxFocusEvent& event)
 {
     m_hasFocus = true;
-    // Keys that arrive with a click on the bar show no mark until a key is
-    // pressed; keys that come from another control of the window (Tab)
-    // show it at once. Keys coming back from another window (a dialog a
-    // button opened has closed) keep the mark as it was when they left.
-    wxWindow* from = event.GetWindow();
-    if (m_clickFocus || wxGetMouseState().LeftIsDown())
-        m_focusShown = false;
-    else if (from && wxGetTopLevelParent(from) == wxGetTopLevelParent(this))
-        m_focusShown = true;
+    m_focusShown = KxFocusMarkOnArrival(event, *this, m_clickFocus, m_focusShown);
     m_clickFocus = false;
     LayoutButtons();
     if (!Focusable(m_focus))

@@ -130,7 +130,7 @@ TEST_F(OpenDatabaseTest, RefusalsBeforeClosingKeepTheOpenLogbook)
     ::chmod(locked.utf8_str(), 0444);
     EXPECT_FALSE(doc->OpenDatabase(locked, true));
     ASSERT_EQ(boxes.texts.size(), 2u);
-    EXPECT_TRUE(boxes.texts[1].Contains("is readonly")) << boxes.texts[1];
+    EXPECT_TRUE(boxes.texts[1].Contains("is read-only")) << boxes.texts[1];
     EXPECT_TRUE(boxes.texts[1].Contains("Move the file e.g. into the directory")) << boxes.texts[1];
     EXPECT_EQ(doc->GetDatabasePath(), path);
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(dir.File("Locked.bak"))));

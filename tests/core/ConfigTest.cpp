@@ -485,7 +485,7 @@ TEST(ConfigFile, AnUnreadableFileWithAnUnreadableBackupLeavesTheDefaults)
                   std::string::npos)
             << notice;
         EXPECT_NE(notice.find("The default settings apply."), std::string::npos) << notice;
-        EXPECT_NE(notice.find(backup.empty() ? "either. The default" : "either. Line 4: "), std::string::npos)
+        EXPECT_NE(notice.find(backup.empty() ? "either. Line 1: " : "either. Line 4: "), std::string::npos)
             << notice;
         EXPECT_EQ(notice.find("read from"), std::string::npos) << notice;
         EXPECT_EQ(notice.find("  "), std::string::npos) << notice;

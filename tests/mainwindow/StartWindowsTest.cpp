@@ -691,13 +691,18 @@ TEST_F(StartWithoutManager, ThePictureStaysInFrontAndTheInputGivenMeanwhileIsCar
         input.give(main, x, y);
         ASSERT_TRUE(Visible(picture)) << "the picture went before the input was given";
         ASSERT_EQ(0, ::kill(program, SIGCONT));
-        // In front until it goes.
-        bool below = false;
+        // In front until it goes. Closing the picture hands the keys to the
+        // main window, which without a window manager stacks it on top in
+        // the same moment the picture leaves: a look that finds the main
+        // window over the picture counts only when a later look still finds
+        // the picture on the screen.
+        bool below = false, overAtLastLook = false;
         ASSERT_TRUE(WaitFor(
             [&] {
                 if (!Visible(picture))
                     return true;
-                below = below || PictureAbove(picture, main) == 0;
+                below = below || overAtLastLook;
+                overAtLastLook = PictureAbove(picture, main) == 0;
                 return false;
             },
             60))

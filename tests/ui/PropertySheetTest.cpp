@@ -215,7 +215,11 @@ TEST_F(SheetFixture, EnterKey)
     wizard.SetActivePage(2);
     wizard.HandleEnterKey(wizard.list[2]->name, false, false);
     EXPECT_EQ(0, wizard.finished);
+    // Finish allowed from the last page on: the page, shown again, enables
+    // the button, and Return presses it.
     wizard.SetFirstFinishPage(2);
+    wizard.SetActivePage(1);
+    wizard.SetActivePage(2);
     wizard.HandleEnterKey(wizard.list[2]->name, false, false);
     EXPECT_EQ(1, wizard.finished);
 }
