@@ -452,7 +452,13 @@ TEST_F(TypingJourney, ReturnInAFieldOfADialogConfirmsIt)
 // takes Return on a focused button as that button: Cancel closes it, Back
 // turns back a page and Help shows the help, and nothing is stored. The
 // flight editor with a flight typed that Finish would store.
-TEST_F(TypingJourney, ReturnOnAFocusedButtonOfASheetOpenedFromTheContextMenuPressesIt)
+class ContextMenuSheet : public TypingJourney, public ::testing::WithParamInterface<int>
+{
+};
+
+// Each case starts the program of its own: on a busy machine the four of
+// them together take longer than one test may.
+TEST_P(ContextMenuSheet, ReturnOnAFocusedButtonOfASheetOpenedFromTheContextMenuPressesIt)
 {
     Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=0,"
          "IsCostActive=0");
@@ -491,8 +497,8 @@ TEST_F(TypingJourney, ReturnOnAFocusedButtonOfASheetOpenedFromTheContextMenuPres
         {"Cancel of the type editor", "ctrl+m", "Neues Muster",
          "ctrl+a" + KeysTyping("CTX1") + " shift+Tab shift+Tab shift+Tab shift+Tab Return", true, nullptr},
     };
-    for (const auto& c : cases)
     {
+        const auto& c = cases[GetParam()];
         SCOPED_TRACE(c.what);
         // The view, then its menu; where no menu came, both are given
         // again, as the pilot would press them again. (A menu the keys
@@ -528,6 +534,9 @@ TEST_F(TypingJourney, ReturnOnAFocusedButtonOfASheetOpenedFromTheContextMenuPres
         EXPECT_EQ(types, Stored("SELECT COUNT(*) FROM Type")) << "a type was stored";
     }
 }
+
+// Back on the last page, Cancel, Help, Cancel of the type editor.
+INSTANTIATE_TEST_SUITE_P(Buttons, ContextMenuSheet, ::testing::Range(0, 4));
 
 // Escape on a question after Finish whose "Yes" goes back to the editor (a
 // speed or a flight time too high to be true) goes back to the editor: the
