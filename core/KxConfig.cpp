@@ -150,28 +150,7 @@ CString RegistryDamageNotice()
 
 bool IsStoredAsEmpty(const COleDateTime& d) { return d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0; }
 
-std::vector<std::string> SplitPath(const std::string& path)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    for (size_t i = 0; i <= path.size(); ++i)
-    {
-        if (i == path.size() || path[i] == '/')
-        {
-            if (part == "..")
-            {
-                if (!parts.empty())
-                    parts.pop_back();
-            }
-            else if (!part.empty() && part != ".")
-                parts.push_back(part);
-            part.clear();
-        }
-        else
-            part += path[i];
-    }
-    return parts;
-}
+std::vector<std::string> SplitPath(const std::string& path) { return KxPathParts(path); }
 
 std::string JoinAbsolute(const std::vector<std::string>& parts)
 {

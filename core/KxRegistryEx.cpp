@@ -202,24 +202,7 @@ bool IsBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\v' || c == '\
 // parts, "." and "..".
 wxString SectionPath(const wxString& name)
 {
-    std::vector<wxString> parts;
-    wxString part;
-    for (size_t i = 0; i <= name.length(); ++i)
-    {
-        if (i == name.length() || name[i] == '/')
-        {
-            if (part == "..")
-            {
-                if (!parts.empty())
-                    parts.pop_back();
-            }
-            else if (!part.empty() && part != ".")
-                parts.push_back(part);
-            part.clear();
-        }
-        else
-            part += name[i];
-    }
+    const std::vector<wxString> parts = KxPathParts(name);
     wxString path;
     for (const wxString& p : parts)
         path += "/" + p;
