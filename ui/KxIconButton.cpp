@@ -478,14 +478,20 @@ bool CLabel::Create(wxWindow* parent, wxWindowID id, const wxString& text, const
     // The label's own keys come before the dialog's, whose Return would
     // press its default button.
     Bind(wxEVT_CHAR_HOOK, &CLabel::OnCharHook, this);
-    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) {
-        Redraw();
+    // The focus mark is painted at the next paint. No synchronous update:
+    // the focus leaves the label also while its window is being destroyed,
+    // when drawing would touch what is already gone.
+    const auto markFocus = [this](wxFocusEvent& e) {
         e.Skip();
-    });
-    Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
-        Redraw();
-        e.Skip();
-    });
+        const wxWindow* top = wxGetTopLevelParent(this);
+        if (!GetHandle() || IsBeingDeleted() || (top && top->IsBeingDeleted()))
+            return;
+        Refresh();
+        if (wxWindow* parent = GetParent())
+            parent->RefreshRect(GetRect());
+    };
+    Bind(wxEVT_SET_FOCUS, markFocus);
+    Bind(wxEVT_KILL_FOCUS, markFocus);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CLabel::OnSysColourChanged, this);
     if (size == wxDefaultSize)
         SetInitialSize(size);
