@@ -1,6 +1,7 @@
 // Printing: the query merge, layout failures, and PDFs of the flight log
 // read back with pdftotext and pdfinfo.
 #include "PrintFixture.h"
+#include "support/EnvScope.h"
 #include "support/SmallDisk.h"
 #include "platform/ProgramFolder.h"
 #include "ui/UiServices.h"
@@ -1525,13 +1526,16 @@ std::string FileBytes(const std::string& path)
 }
 } // namespace
 
-// A PDF export onto a disk with room for only part of the PDF (a small file
-// system of its own, filled up to the fraction of the PDF's size in the
-// table) says that the disk is full, and leaves the older PDF of that name
-// as it was and nothing of the new one. A PDF with room is written whole:
-// pdfinfo (and qpdf where it is installed) reads it.
+// A PDF export onto a disk with room for only part of the PDF (the fraction
+// of the PDF's size in the table) says that the disk is full, and leaves the
+// older PDF of that name as it was and nothing of the new one. The disk is
+// nearly full by the fault library, in a run of the test of its own, and
+// where the machine grants one, a small file system of its own filled up to
+// that room. A PDF with room is written whole: pdfinfo (and qpdf where it is
+// installed) reads it.
 TEST_F(ReportTest, APdfWithoutRoomKeepsTheOlderFileAndSaysTheDiskIsFull)
 {
+    const bool libraryRunDone = RanWithFaultLibrary();
     StoreFlights(60);
     view->layout = "LogJAR";
     ASSERT_TRUE(PumpUntil([this] { return !view->SumsWaiting() && !QvLogTotalsReader::IsReading(); }, 60000));
@@ -1548,36 +1552,56 @@ TEST_F(ReportTest, APdfWithoutRoomKeepsTheOlderFileAndSaysTheDiskIsFull)
     ASSERT_GT(older.size(), 16384u);
     const std::string folder = std::string(out.utf8_str()) + "/disk";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string target = folder + "/Flugbuch.pdf";
+    // The export over the older PDF: what it answered, whether the older
+    // PDF is still there, and how many other files it left.
+    const auto exportOverOlder = [&] {
+        wxString why;
+        const bool written = view->DoPrint(2, why, false, wxString::FromUTF8(target));
+        size_t others = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            others += entry.path().filename() != "Flugbuch.pdf" && entry.path().filename() != "filler";
+        return std::string(written ? "written" : "refused") +
+               (FileBytes(target) == older ? " older kept" : " older replaced") + " files left " +
+               std::to_string(others) + "|" + why.utf8_string();
+    };
     for (const double fraction : {0.75, 0.90, 0.97})
     {
-        const std::string answer = OnSmallDisk(folder, older.size() * 4 + (1 << 20), [&] {
-            const std::string target = folder + "/Flugbuch.pdf";
+        const long long room = static_cast<long long>(fraction * static_cast<double>(older.size()));
+        std::string answer;
+        if (!libraryRunDone)
+        {
             std::ofstream(target, std::ios::binary) << older;
-            // Room left for that part of the PDF, in the file system's blocks.
-            struct statvfs fs
+            const EnvScope inFolder("QV_FAULT_FOLDER", folder), full("QV_FAULT_ERRNO", "ENOSPC"),
+                nearlyFull("QV_FAULT_ROOM", std::to_string(room));
+            answer = exportOverOlder();
+        }
+        else
+        {
+            answer = OnSmallDisk(folder, older.size() * 4 + (1 << 20), [&] {
+                std::ofstream(target, std::ios::binary) << older;
+                // Room left for that part of the PDF, in the file system's
+                // blocks.
+                struct statvfs fs
+                {
+                };
+                if (::statvfs(folder.c_str(), &fs) != 0)
+                    return std::string("no statvfs");
+                long long fill = static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize) - room;
+                {
+                    std::ofstream filler(folder + "/filler", std::ios::binary);
+                    const std::string block(4096, 'x');
+                    for (; fill > 0 && filler; fill -= 4096)
+                        filler.write(block.data(), static_cast<std::streamsize>(std::min<long long>(fill, 4096)));
+                }
+                return exportOverOlder();
+            });
+            if (answer.rfind("no small disk", 0) == 0)
             {
-            };
-            if (::statvfs(folder.c_str(), &fs) != 0)
-                return std::string("no statvfs");
-            const long long room = static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
-            long long fill = room - static_cast<long long>(fraction * static_cast<double>(older.size()));
-            {
-                std::ofstream filler(folder + "/filler", std::ios::binary);
-                const std::string block(4096, 'x');
-                for (; fill > 0 && filler; fill -= 4096)
-                    filler.write(block.data(), static_cast<std::streamsize>(std::min<long long>(fill, 4096)));
+                std::printf("%s; the disk was nearly full by the fault library alone\n", answer.c_str());
+                return;
             }
-            wxString why;
-            const bool written = view->DoPrint(2, why, false, wxString::FromUTF8(target));
-            size_t others = 0;
-            for (const auto& entry : std::filesystem::directory_iterator(folder))
-                others += entry.path().filename() != "Flugbuch.pdf" && entry.path().filename() != "filler";
-            return std::string(written ? "written" : "refused") +
-                   (FileBytes(target) == older ? " older kept" : " older replaced") + " files left " +
-                   std::to_string(others) + "|" + why.utf8_string();
-        });
-        if (answer.rfind("no small disk", 0) == 0)
-            GTEST_SKIP() << answer;
+        }
         EXPECT_EQ(answer.substr(0, answer.find('|')), "refused older kept files left 0") << fraction << ": " << answer;
         EXPECT_NE(answer.find("Auf dem Datenträger ist kein Platz mehr frei."), std::string::npos)
             << fraction << ": " << answer;

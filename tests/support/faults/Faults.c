@@ -12,6 +12,11 @@
  *       with ENOSPC, as the disk would; overwriting a file in place works.
  *       statvfs shows no free block. Reading, opening, creating and removing
  *       work as on a full disk.
+ *     QV_FAULT_ROOM=<bytes> (with ENOSPC): the disk is nearly full instead:
+ *       it takes that many more bytes from the moment the value is set
+ *       (each new value starts afresh); a write that makes a file longer by
+ *       more than is left fails with ENOSPC and writes nothing. statvfs
+ *       shows what is left.
  *     EROFS, a write-protected disk: every write and fsync of a file under
  *       the folder, and opening for writing, creating (mkstemp too),
  *       removing, renaming, linking, truncating, changing modes, owners or
@@ -36,6 +41,7 @@
 #include <ifaddrs.h>
 #include <limits.h>
 #include <net/if.h>
+#include <pthread.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdio_ext.h>
@@ -194,33 +200,71 @@ static int LateFault(int fd)
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? fault : 0;
 }
 
-/* Whether count bytes written at offset (-1: at the file's own offset, or
- * its end when it appends) make the file longer. */
-static int Grows(int fd, off64_t offset, size_t count)
+/* By how many bytes count bytes written at offset (-1: at the file's own
+ * offset, or its end when it appends) make the file longer. */
+static off64_t Growth(int fd, off64_t offset, size_t count)
 {
     struct stat64 st;
     if (count == 0)
         return 0;
     if (fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return 1;
+        return (off64_t)count;
     if (offset < 0)
     {
         const int flags = fcntl(fd, F_GETFL);
         if (flags < 0 || (flags & O_APPEND))
-            return 1;
+            return (off64_t)count;
         offset = lseek64(fd, 0, SEEK_CUR);
         if (offset < 0)
-            return 1;
+            return (off64_t)count;
     }
-    return offset > st.st_size || count > (size_t)(st.st_size - offset);
+    const off64_t end = offset + (off64_t)count;
+    return end > st.st_size ? end - st.st_size : 0;
 }
 
-/* The errno a write of count bytes at offset (as for Grows) fails with: a
- * full disk refuses only what makes the file longer. */
+/* The room of a nearly full disk (QV_FAULT_ROOM): what it has taken since
+ * the value was set. */
+static pthread_mutex_t g_roomLock = PTHREAD_MUTEX_INITIALIZER;
+static char g_roomSet[64];
+static long long g_roomTaken;
+
+/* The bytes the disk still takes, -1 when it takes none at all. */
+static long long RoomLeft(void)
+{
+    const char* room = getenv("QV_FAULT_ROOM");
+    if (!room || !*room)
+        return -1;
+    pthread_mutex_lock(&g_roomLock);
+    if (strncmp(room, g_roomSet, sizeof g_roomSet) != 0)
+    {
+        snprintf(g_roomSet, sizeof g_roomSet, "%s", room);
+        g_roomTaken = 0;
+    }
+    const long long left = atoll(room) - g_roomTaken;
+    pthread_mutex_unlock(&g_roomLock);
+    return left > 0 ? left : 0;
+}
+
+/* Whether the disk takes bytes more; they are then taken. */
+static int TakeRoom(off64_t bytes)
+{
+    if (bytes <= 0)
+        return 1;
+    const long long left = RoomLeft();
+    if (left < bytes)
+        return 0;
+    pthread_mutex_lock(&g_roomLock);
+    g_roomTaken += bytes;
+    pthread_mutex_unlock(&g_roomLock);
+    return 1;
+}
+
+/* The errno a write of count bytes at offset (as for Growth) fails with: a
+ * full disk refuses only what makes the file longer than it has room for. */
 static int FaultOfWrite(int fd, off64_t offset, size_t count)
 {
     const int fault = FaultOfFd(fd);
-    if (fault == ENOSPC && !Grows(fd, offset, count))
+    if (fault == ENOSPC && TakeRoom(Growth(fd, offset, count)))
         return 0;
     return fault;
 }
@@ -424,7 +468,7 @@ static int TruncateFault(int fd, off64_t length)
 {
     const int fault = FaultOfFd(fd);
     struct stat st;
-    if (fault == ENOSPC && fstat(fd, &st) == 0 && length <= st.st_size)
+    if (fault == ENOSPC && fstat(fd, &st) == 0 && TakeRoom(length - st.st_size))
         return 0;
     return fault;
 }
@@ -458,9 +502,24 @@ static void MarkStreamFailed(FILE* stream)
 #endif
 }
 
+/* By how many bytes more bytes written at the stream's position make its
+ * file longer than the file on disk with what the stream's buffer already
+ * holds (each of which was counted when it was written). */
+static off64_t StreamGrowth(FILE* stream, size_t more)
+{
+    const int fd = fileno(stream);
+    const int flags = fd >= 0 ? fcntl(fd, F_GETFL) : -1;
+    struct stat64 st;
+    const off64_t at = ftello64(stream);
+    if (flags < 0 || (flags & O_APPEND) || fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode) || at < 0)
+        return (off64_t)more;
+    const off64_t end = at + (off64_t)more, written = st.st_size > at ? st.st_size : at;
+    return end > written ? end - written : 0;
+}
+
 /* Whether a regular file of the stream ends at or after its position (the
  * end of what it has written, with what its buffer still holds). */
-static int StreamWithin(FILE* stream, size_t more)
+static int StreamWithin(FILE* stream)
 {
     const int fd = fileno(stream);
     const int flags = fd >= 0 ? fcntl(fd, F_GETFL) : -1;
@@ -468,16 +527,16 @@ static int StreamWithin(FILE* stream, size_t more)
     if (flags < 0 || (flags & O_APPEND) || fstat64(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     const off64_t at = ftello64(stream);
-    return at >= 0 && at <= st.st_size && more <= (size_t)(st.st_size - at);
+    return at >= 0 && at <= st.st_size;
 }
 
 /* A stream in the folder that count more bytes would break (on a full disk,
- * only when they make the file longer): its error flag is set and errno
- * names the fault. */
+ * only when they make the file longer than it has room for): its error flag
+ * is set and errno names the fault. */
 static int StreamFault(FILE* stream, size_t count)
 {
     const int fault = stream && count > 0 ? FaultOfFd(fileno(stream)) : 0;
-    if (!fault || (fault == ENOSPC && StreamWithin(stream, count)))
+    if (!fault || (fault == ENOSPC && TakeRoom(StreamGrowth(stream, count))))
         return 0;
     MarkStreamFailed(stream);
     errno = fault;
@@ -491,7 +550,7 @@ static int PendingFault(FILE* stream)
     if (!stream || __fpending(stream) == 0)
         return 0;
     const int fault = FaultOfFd(fileno(stream));
-    if (!fault || (fault == ENOSPC && StreamWithin(stream, 0)))
+    if (!fault || (fault == ENOSPC && (StreamWithin(stream) || RoomLeft() >= 0)))
         return 0;
     __fpurge(stream);
     MarkStreamFailed(stream);
@@ -1106,7 +1165,11 @@ int utime(const char* path, const struct utimbuf* times)
 static void ShowDisk(int fault, struct statvfs* fs)
 {
     if (fault == ENOSPC)
-        fs->f_bfree = fs->f_bavail = 0;
+    {
+        const long long left = RoomLeft();
+        const unsigned long block = fs->f_frsize ? fs->f_frsize : fs->f_bsize;
+        fs->f_bfree = fs->f_bavail = left > 0 && block ? (fsblkcnt_t)(left / (long long)block) : 0;
+    }
     else if (fault == EROFS)
         fs->f_flag |= ST_RDONLY;
 }
