@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
@@ -382,8 +383,9 @@ TEST_F(LabelFixture, IconTextAndRotation)
 }
 
 // A link worked by real keys in a dialog whose default button waits for
-// Return: Tab reaches the link; Space and Return act as its click, and
-// Return does not press the default button.
+// Return: Tab reaches the link, which the screen then shows framed; Space
+// and Return act as its click, and Return does not press the default
+// button.
 TEST(LabelKeys, SpaceAndReturnOnAFocusedLinkActAsItsClick)
 {
     if (RanOnOwnDisplay("LabelKeys.SpaceAndReturnOnAFocusedLinkActAsItsClick", true))
@@ -397,9 +399,27 @@ TEST(LabelKeys, SpaceAndReturnOnAFocusedLinkActAsItsClick)
     dialog->Bind(wxEVT_KX_NOTIFY, [&](CKxNotifyEvent& e) { clicks += e.GetCode() == KXLBN_CLICK; });
     dialog->Bind(
         wxEVT_BUTTON, [&](wxCommandEvent&) { ++pressed; }, wxID_OK);
+    // The link's blue points on its top and bottom rows as the screen shows
+    // them: its focus frame (the text stays inside).
+    const auto framePoints = [link] {
+        const wxSize size = link->GetClientSize();
+        wxBitmap bitmap(size);
+        {
+            wxMemoryDC mem(bitmap);
+            wxClientDC screen(link);
+            mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        int points = 0;
+        for (int y : {0, size.y - 1})
+            for (int x = 0; x < size.x; ++x)
+                points += image.GetBlue(x, y) > 200 && image.GetRed(x, y) < 80 && image.GetGreen(x, y) < 80;
+        return points;
+    };
     dialog->Show();
     ok->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return ok->HasFocus(); }));
+    EXPECT_EQ(0, framePoints());
     const struct
     {
         const char* key;
@@ -414,6 +434,7 @@ TEST(LabelKeys, SpaceAndReturnOnAFocusedLinkActAsItsClick)
             return keys.wait_for(std::chrono::seconds(0)) == std::future_status::ready && handled.Count() >= 1;
         }));
         EXPECT_TRUE(link->HasFocus());
+        EXPECT_TRUE(PumpUntil([&] { return framePoints() > 40; })) << framePoints();
         EXPECT_EQ(step.clicks, clicks);
         EXPECT_EQ(0, pressed) << "Return reached the default button";
     }
