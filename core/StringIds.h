@@ -29,9 +29,6 @@ constexpr unsigned IDS_XML_CDATA_END_IN_TEXT = 7385;
 constexpr unsigned IDS_XML_AFTER_ROOT = 7386;
 // What is wrong: the encoding "%1" is not read.
 constexpr unsigned IDS_XML_UNKNOWN_ENCODING = 7387;
-// What is wrong: the document type declaration declares entities (no longer
-// used: such a document is refused as one not read, IDS_XML_DECLARES_ENTITIES).
-constexpr unsigned IDS_XML_ENTITY_DECLARATIONS = 7388;
 // What is wrong: an end tag that does not close the open element "%1".
 constexpr unsigned IDS_XML_END_TAG_MISMATCH = 7389;
 // What is wrong: the document ends with element "%1" open.
