@@ -476,6 +476,18 @@ void PasteDigits(wxTextCtrl* field, const wxString& text)
         field->WriteText(digits);
 }
 
+// The character a pressed key types, as the toolkit maps its key symbol
+// (also the keypad's digits and signs); 0 for a key that types none.
+unsigned TypedCharacter(const wxKeyEvent& event)
+{
+    using KeyvalToUnicode = unsigned (*)(unsigned);
+    static const auto toUnicode = KxToolkitFunction<KeyvalToUnicode>("gdk_keyval_to_unicode");
+    if (toUnicode && event.GetRawKeyCode() != 0)
+        return toUnicode(event.GetRawKeyCode());
+    const wxChar c = event.GetUnicodeKey();
+    return c == WXK_NONE ? 0 : static_cast<unsigned>(c);
+}
+
 wxString ClipboardText(bool primarySelection)
 {
     wxString text;
@@ -495,6 +507,21 @@ wxString ClipboardText(bool primarySelection)
 void KxDigitsOnly(wxTextCtrl* field)
 {
     field->SetValidator(wxTextValidator(wxFILTER_DIGITS));
+    // A key that types anything but a digit is refused at its press. The
+    // toolkit's field takes a selection away before it offers the typed
+    // character for the check, so a letter refused only then would still
+    // delete the selected text. Keys with Ctrl or Alt (copy, paste, a
+    // label's key) and keys that type nothing (arrows, Delete) go on.
+    field->Bind(wxEVT_KEY_DOWN, [field](wxKeyEvent& event) {
+        const unsigned c = TypedCharacter(event);
+        const bool typesNonDigit = c >= 0x20 && c != 0x7F && !(c >= '0' && c <= '9');
+        if (typesNonDigit && (event.GetModifiers() & ~wxMOD_SHIFT) == 0 && field->IsEditable())
+        {
+            wxBell();
+            return;
+        }
+        event.Skip();
+    });
     // The clipboard's text is put in as its digits alone, at the caret over
     // the selection, as if typed; as many as the field's length limit takes.
     // Text without a digit is refused as a typed letter is.

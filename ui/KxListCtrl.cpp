@@ -617,13 +617,20 @@ void CKxListCtrl::ResizeSumHeader()
         return;
     // The cells start where the columns start: the sum row sits inside its
     // frame, so its left edge lies right of the heading's by the frame's
-    // border, and that distance is taken off like a scrolled one.
+    // border, and that distance is taken off the first cells.
     int shift = 0;
     if (m_header)
         shift = m_sumRow->GetScreenPosition().x - m_header->GetScreenPosition().x;
-    const std::vector<int> widths = KxSumCellWidths(SumColumns(), GetSize().x, GetHiddenWidth() + shift);
+    // Scrolled sideways, the cells move with their columns and keep their
+    // widths, cut by the row's edge as the headings and the rows are: a cell
+    // narrowed to its visible part would fit its figure into that part and
+    // show it shortened ("00...") under a column that shows more of it. The
+    // filler reaches the row's right edge.
+    const int hidden = GetHiddenWidth();
+    const std::vector<int> widths = KxSumCellWidths(SumColumns(), GetSize().x + hidden, shift);
     for (size_t i = 0; i < widths.size() && static_cast<int>(i) < m_sumRow->GetItemCount(); ++i)
         m_sumRow->SetItemWidth(static_cast<int>(i), widths[i]);
+    m_sumRow->SetOffset(hidden);
     m_sumRow->Refresh();
 }
 

@@ -38,7 +38,9 @@ bool RunWhilePumping(const std::string& command)
 // Typed, pasted with Ctrl+V or with the middle button, the field keeps the
 // digits of the text, as many as its limit lets in: a text longer than the
 // room left is not refused whole. A typed letter is refused where it is
-// typed: the field's readers hear of no change.
+// typed: the field's readers hear of no change, and a letter typed over the
+// selected text changes nothing, the selection included (the next digit
+// replaces it all). Keys with Ctrl still work the field.
 TEST(DigitField, TypedAndPastedTextKeepsTheDigitsThatFit)
 {
     if (RanOnOwnDisplay(std::string(), true))
@@ -85,6 +87,10 @@ TEST(DigitField, TypedAndPastedTextKeepsTheDigitsThatFit)
         {Typed, 3, "", false, "1 a 2 b 3 4", "123", -1},
         {Typed, 3, "12", false, "a", "12", 0},
         {Typed, 2, "12", true, "7", "7", -1},
+        {Typed, 3, "987", true, "a", "987", 0},
+        {Typed, 3, "987", true, "space", "987", 0},
+        {Typed, 3, "987", true, "a 5", "5", 1},
+        {Typed, 3, "98", false, "ctrl+a 5", "5", 1},
         {CtrlV, 2, "", false, "12x3", "12", -1},
         {CtrlV, 3, "", false, "1234", "123", -1},
         {CtrlV, 3, "5", false, "1234", "512", -1},

@@ -232,7 +232,8 @@ TEST_F(ListFixture, SumRowFollowsColumnResizeAndScroll)
     EXPECT_EQ(first + 30, sum->GetItem(1).width);
     EXPECT_EQ(list->GetColumnWidth(0), store["Views\\Test|Column 1"]);
 
-    // Scrolled to the right, the cells lose the hidden distance from the left.
+    // Scrolled to the right, the cells keep their widths and move with the
+    // headings by the hidden distance.
     Pump(50);
     list->Scroll(4, 0);
     Pump(50);
@@ -240,7 +241,8 @@ TEST_F(ListFixture, SumRowFollowsColumnResizeAndScroll)
     const int hidden = list->GetHiddenWidth();
     ASSERT_GT(hidden, 0);
     list->ResizeSumHeader();
-    EXPECT_EQ(std::max(0, first + 30 - hidden), sum->GetItem(1).width);
+    EXPECT_EQ(first + 30, sum->GetItem(1).width);
+    EXPECT_EQ(hidden, sum->GetOffset());
     EXPECT_EQ(hidden, header->GetOffset());
 
     // A smaller column set scrolls fully to the left first.

@@ -25,6 +25,9 @@
 #include "ui/UiTestSupport.h"
 
 #include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/control.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/thread.h>
@@ -823,4 +826,107 @@ TEST_F(ViewLogTest, EverySumShowsItsWholeFigureUnlessThePilotSizedTheColumn)
         EXPECT_LE(row->GetTextExtent(text).x, room) << "column " << List()->GetColumnId(i) << " cuts " << text;
     }
     EXPECT_GT(checked, 0);
+}
+
+// An IFR pilot's list in German at its default widths: the IMC column is
+// the narrowest summed one. Each figure of the sum row is drawn whole in a
+// cell standing exactly under its column: unscrolled, and scrolled sideways
+// until the IMC column is partly out of sight on the left, where its figure
+// is cut by the edge as its heading and its rows are, never shortened to
+// "00..." inside what is left of the cell. Whole means what the row's drawing
+// decides: the figure in the row's bold font within the cell less its
+// margins of a quarter of the row's height.
+TEST_F(ViewLogTest, TheImcSumShowsWholeUnderItsColumnAlsoScrolledSideways)
+{
+    ASSERT_TRUE(WaitForSums());
+    Configure("HasRatingIfr=1,HasBlockTime=1,HasRatingNight=1");
+    for (int day = 1; day <= 3; ++day)
+    {
+        LogValues v = Flight(5, day);
+        v.ifr = true;
+        v.ifrTime = 60;
+        v.ifrAct = day * 20;
+        Store(v);
+    }
+    view->OnUpdate();
+    ASSERT_TRUE(WaitForSums());
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(CTranslator::GetText(6024), "Summe");
+    const int imc = ColumnOf(22);
+    ASSERT_GE(imc, 0) << "no IMC column";
+    CKxSumHeaderCtrl* row = List()->GetSumHeader();
+    CKxHeaderCtrl* header = List()->GetHeader();
+    ASSERT_TRUE(row && header);
+
+    // The sum cell of a summed column.
+    const auto cellOf = [&](int column) {
+        std::vector<KxSumColumn> sums;
+        int k = 0;
+        for (int i = 0; i < List()->GetColumnCount(); ++i)
+        {
+            sums.push_back({List()->GetColumnWidth(i), List()->GetSumMarker(i)});
+            k += i <= column && List()->GetSumMarker(i) > 0 ? 1 : 0;
+        }
+        return KxSumCellIndex(sums, k);
+    };
+    wxBitmap bitmap(200, 40);
+    wxMemoryDC dc(bitmap);
+    // Every shown summed column's figure against its cell as drawn; the
+    // faults found, empty when all stand whole under their columns.
+    const auto faults = [&]() -> std::string {
+        dc.SetFont(row->GetFont());
+        std::string found;
+        for (int i = 0; i < List()->GetColumnCount(); ++i)
+        {
+            if (List()->GetSumMarker(i) <= 0)
+                continue;
+            const int cell = cellOf(i);
+            const KxRc heading = header->GetItemRect(i);
+            if (cell < 0 || cell >= row->GetItemCount() || heading.right <= 0 || heading.left >= header->GetSize().x)
+                continue;
+            const wxString text = row->GetItem(cell).text;
+            if (text.empty())
+                continue;
+            const KxRc rect = row->GetItemRect(cell);
+            const int left = row->GetScreenPosition().x + rect.left;
+            const int headingLeft = header->GetScreenPosition().x + heading.left;
+            const int room = rect.Width() - 2 * (rect.Height() / 4);
+            if (left != headingLeft || rect.Width() != heading.Width() ||
+                wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room) != text)
+                found += wxString::Format("column %d \"%s\": cell at %d, %d wide, %d of room, drawn \"%s\"; heading at "
+                                          "%d, %d wide; ",
+                                          List()->GetColumnId(i), text, left, rect.Width(), room,
+                                          wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room), headingLeft,
+                                          heading.Width())
+                             .ToStdString();
+        }
+        return found;
+    };
+    ASSERT_GT(cellOf(imc), 0);
+    EXPECT_EQ(row->GetItem(cellOf(imc)).text, "02:00");
+    EXPECT_TRUE(PumpUntil([&] { return faults().empty(); }, 30000)) << faults();
+
+    // The IMC column's left edge 5, 20 and 35 pixels out of sight.
+    int ppuX = 0, ppuY = 0;
+    List()->GetScrollPixelsPerUnit(&ppuX, &ppuY);
+    ASSERT_GT(ppuX, 0);
+    int imcLeft = 0;
+    for (int i = 0; i < imc; ++i)
+        imcLeft += List()->GetColumnWidth(i);
+    for (const int out : {5, 20, 35})
+    {
+        SCOPED_TRACE(out);
+        // The scroll goes by whole steps: the nearest one that hides part of
+        // the column's left edge and leaves its figure's cell in sight.
+        const int unit = (imcLeft + out + ppuX - 1) / ppuX;
+        List()->Scroll(unit, -1);
+        // The heading and the sum row follow the scroll when the rows are
+        // drawn.
+        ASSERT_TRUE(PumpUntil(
+            [&] { return List()->GetHiddenWidth() == unit * ppuX && header->GetOffset() == unit * ppuX; }, 30000));
+        const int hidden = List()->GetHiddenWidth();
+        ASSERT_GT(hidden, imcLeft);
+        ASSERT_LT(hidden, imcLeft + List()->GetColumnWidth(imc));
+        EXPECT_TRUE(PumpUntil([&] { return faults().empty(); }, 10000)) << faults();
+    }
 }
