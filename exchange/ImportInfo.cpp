@@ -21,6 +21,7 @@
 #include <climits>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 struct KindInfo
@@ -912,6 +913,13 @@ long CQuillavenImportInfo::Match(const std::string& sql, const std::function<voi
     if (!cmd)
         cmd = std::make_unique<CKxDbPreparedCommand>(m_document->GetConnection(), wxString::FromUTF8(sql));
     bind(*cmd);
+    // The values go once the rows are read (a thrown failure drops them
+    // too): a long text matched is not held through the store that follows.
+    struct Unbind
+    {
+        CKxDbPreparedCommand& command;
+        ~Unbind() { command.ClearBindings(); }
+    } unbind{*cmd};
     CKxDbRecordset* rs = cmd->ExecuteWithResult();
     if (!rs->HasRecord())
         return -1;
@@ -1116,9 +1124,14 @@ bool CQuillavenImportInfo::StoreLog()
                            r->Night, r->LandingsNight, r->HobbsFrom, r->HobbsTo, r->CostInputType, r->CostPersonId,
                            r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->Approaches[0],
                            r->Approaches[1], r->Approaches[2], r->Approaches[3], r->Approaches[4], r->Approaches[5],
-                           r->Pax, r->AirtowType, r->Comment);
+                           r->Pax, r->AirtowType, CString());
+        // The reader is done with the note once it is compared: the entry
+        // takes it over (a long note is held once).
         if (values)
+        {
+            log->TakeComment(r->Comment);
             log->KeepGiven(r->HasTakeOffLandingTimes(), r->HasBlockTimes(), r->HasHobbs());
+        }
         log->SetIsChanged(false);
         log->SetForeignId(r->Id);
     };
@@ -1439,9 +1452,11 @@ bool CQuillavenImportInfo::StoreNote()
     CNote* row = id >= 0 ? all->GetById(id) : nullptr;
     const bool equal = row && row->GetComment() == r->Text;
     const bool marked = row && MarkedInTable("Comment", row->GetId(), r->Id);
+    // The reader is done with the text once it is compared: the note takes
+    // it over (a long note is held once).
     const auto fill = [&](CNote* note, bool values) {
         if (values)
-            note->SetComment(r->Text);
+            note->SetComment(std::move(r->Text));
         note->SetIsChanged(false);
         note->SetForeignId(r->Id);
     };
