@@ -76,6 +76,8 @@ QV_BENCH(import_huge_note)
          "Pilot</pic><from name=\"Frankfurt\" icao=\"EDDF\"/><to name=\"Muenchen\" icao=\"EDDM\"/>"
          "<flighttime>60</flighttime><landings>1</landings><note>",
          "</note></item></log>", KindLog},
+        {"aircraft's note", "<aircrafts><item name=\"D-EABC\"><type>C172</type><note>", "</note></item></aircrafts>",
+         KindAircraft},
     };
     for (const Shape& shape : shapes)
     {
@@ -100,9 +102,9 @@ QV_BENCH(import_huge_note)
         const double size = static_cast<double>(std::filesystem::file_size(c.file));
         const long long growth = QvPeakGrowth(ImportHugeNote, &c);
         if (growth < 0)
-            std::printf("import_huge_note  %-13s  FAILED\n", shape.what);
+            std::printf("import_huge_note  %-15s  FAILED\n", shape.what);
         else
-            std::printf("import_huge_note  %-13s  file %6.1f MB  peak +%7.1f MB  %5.2f bytes per byte\n", shape.what,
+            std::printf("import_huge_note  %-15s  file %6.1f MB  peak +%7.1f MB  %5.2f bytes per byte\n", shape.what,
                         size / static_cast<double>(mb), static_cast<double>(growth) / static_cast<double>(mb),
                         static_cast<double>(growth) / size);
         std::fflush(stdout);

@@ -1247,7 +1247,10 @@ bool CQuillavenImportInfo::StoreCost()
     const bool marked = row && MarkedInTable("Cost", row->GetId(), r->Id);
     const auto fill = [&](CCost* cost, bool values) {
         if (values)
-            cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
+        {
+            cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, CString());
+            cost->TakeComment(r->Comment);
+        }
         cost->SetIsChanged(false);
         cost->SetForeignId(r->Id);
     };
@@ -1290,12 +1293,14 @@ bool CQuillavenImportInfo::StoreAircraft()
         if (values && isNew)
             a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
                          r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, false, 0,
-                         CString(), false, COleDateTime::Null(), 0, 0, 0, r->Comment);
+                         CString(), false, COleDateTime::Null(), 0, 0, 0, CString());
         else if (values)
             a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
                          r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, a->GetHasLog(),
                          a->GetFlightTimeInputType(), a->GetImei(), a->HasAutoLogDate(), a->GetAutoLogDate(),
-                         a->GetOffsetFlightNumber(), a->GetOffsetFlightTime(), a->GetOffsetLandings(), r->Comment);
+                         a->GetOffsetFlightNumber(), a->GetOffsetFlightTime(), a->GetOffsetLandings(), CString());
+        if (values)
+            a->TakeComment(r->Comment);
         a->SetIsChanged(false);
     };
     return Counted(KindAircraft, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
@@ -1319,8 +1324,11 @@ bool CQuillavenImportInfo::StoreType()
                        row->GetOperation() == r->Operation && row->GetComment() == r->Comment;
     const auto fill = [&](CType* type, bool values) {
         if (values)
+        {
             type->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
-                            r->Comment);
+                            CString());
+            type->TakeComment(r->Comment);
+        }
         type->SetIsChanged(false);
     };
     return Counted(KindType, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
@@ -1353,8 +1361,11 @@ bool CQuillavenImportInfo::StoreAirfield()
                        row->GetCountry() == r->Country && row->GetComment() == r->Comment;
     const auto fill = [&](CAirfield* airfield, bool values) {
         if (values)
+        {
             airfield->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
-                                r->Comment);
+                                CString());
+            airfield->TakeComment(r->Comment);
+        }
         airfield->SetIsChanged(false);
     };
     const Stored stored = StoreRow(all, row, equal, row && !row->GetIsChanged(), fill);
@@ -1385,8 +1396,11 @@ bool CQuillavenImportInfo::StorePerson()
                        row->IsCabinCrew() == r->IsCabinCrew && row->GetComment() == r->Comment;
     const auto fill = [&](CPerson* person, bool values) {
         if (values)
+        {
             person->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
-                              r->IsCabinCrew, r->Comment);
+                              r->IsCabinCrew, CString());
+            person->TakeComment(r->Comment);
+        }
         person->SetIsChanged(false);
     };
     return Counted(KindPerson, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));

@@ -630,10 +630,11 @@ TEST_F(ExchangeFixture, ValuesAreStoredAsTheFileGivesThem)
     EXPECT_EQ("1", StoredText(file, "SELECT COUNT(*) FROM Person WHERE Name='Zo\xE2\x82\xAC'"));
 }
 
-// A note and a flight's note of megabytes are stored whole, every
-// character as the file gives it (references resolved, quotes, characters
-// beyond the basic plane, line breaks); a file that changes the note
-// rewrites it whole, and the same file again changes nothing.
+// A note, a flight's note and an aircraft's comment of megabytes are stored
+// whole, every character as the file gives it (references resolved,
+// quotes, characters beyond the basic plane, line breaks); a file that
+// changes the note rewrites it whole, and the same file again changes
+// nothing.
 TEST_F(ExchangeFixture, LongNotesAreStoredWhole)
 {
     const std::string piece = "Platzrunden mit Fluglehrer, B\xC3\xB6"
@@ -648,8 +649,10 @@ TEST_F(ExchangeFixture, LongNotesAreStoredWhole)
         expected += text;
     }
     const auto file = [&](const std::string& note) {
-        return Root("<log>" + LogItem(1, "2024-05-01", "", "<note>" + inFile + "</note>") +
-                        "</log><notes><item id=\"3\">" + note + "</item></notes>",
+        return Root("<aircrafts><item name=\"D-EABC\"><type>C172</type><note>" + inFile +
+                        "</note></item></aircrafts><log>" +
+                        LogItem(1, "2024-05-01", "", "<note>" + inFile + "</note>") + "</log><notes><item id=\"3\">" +
+                        note + "</item></notes>",
                     "uuid-long-notes");
     };
     const std::string logbook = std::string(path.utf8_str());
@@ -678,6 +681,9 @@ TEST_F(ExchangeFixture, LongNotesAreStoredWhole)
         const std::string flightNote = StoredText(logbook, "SELECT Comment FROM Log WHERE ForeignId=1");
         EXPECT_EQ(expected.size(), flightNote.size()) << step.what;
         EXPECT_TRUE(flightNote == expected) << step.what;
+        const std::string aircraftNote = StoredText(logbook, "SELECT Comment FROM Aircraft WHERE TailNumber='D-EABC'");
+        EXPECT_EQ(expected.size(), aircraftNote.size()) << step.what;
+        EXPECT_TRUE(aircraftNote == expected) << step.what;
         EXPECT_EQ("1", StoredText(logbook, "SELECT COUNT(*) FROM Comment")) << step.what;
     }
 }
