@@ -1406,6 +1406,59 @@ void CKxDbPreparedCommand::BindDouble(int index, double value)
         Check(sqlite3_bind_double(m_stmt, index, value));
 }
 
+namespace {
+// Texts from this length on are converted into a buffer of their own that
+// SQLite takes over, instead of the command's scratch buffer that SQLite
+// copies: a long text (a note of many megabytes) is held once in UTF-8, not
+// twice, and the scratch buffer does not keep its size afterwards.
+constexpr size_t kOwnBufferFrom = 64 * 1024;
+
+// The length of the text in UTF-8, from position from on (what lies before
+// is ASCII); false when it holds a character that is no code point.
+bool Utf8Length(const wchar_t* wide, size_t n, size_t from, size_t& length)
+{
+    length = from;
+    for (size_t k = from; k < n; ++k)
+    {
+        const unsigned long c = static_cast<unsigned long>(wide[k]);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        length += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+    return true;
+}
+
+// The characters from position i on as UTF-8 at out (room measured by
+// Utf8Length).
+void PutUtf8(const wchar_t* wide, size_t n, size_t i, char* out)
+{
+    for (; i < n; ++i)
+    {
+        const unsigned long c = static_cast<unsigned long>(wide[i]);
+        if (c < 0x80)
+            *out++ = static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            *out++ = static_cast<char>(0xE0 | (c >> 12));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            *out++ = static_cast<char>(0xF0 | (c >> 18));
+            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+} // namespace
+
 void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullIfEmpty)
 {
     if (!Ready())
@@ -1415,57 +1468,54 @@ void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullI
         Check(sqlite3_bind_null(m_stmt, index));
         return;
     }
-    // Plain ASCII (most texts) needs no conversion.
     const size_t n = text.length();
     const wchar_t* wide = text.wc_str();
-    m_scratch.resize(n);
-    size_t i = 0;
-    for (; i < n && static_cast<unsigned long>(wide[i]) < 0x80; ++i)
-        m_scratch[i] = static_cast<char>(wide[i]);
-    // The rest in UTF-8 in the same buffer, measured first: a long text is
-    // held once more, not twice. A text with a character that is no code
-    // point goes the library's way.
-    size_t length = i;
-    bool codePoints = true;
-    for (size_t k = i; k < n && codePoints; ++k)
+    if (n >= kOwnBufferFrom)
     {
-        const unsigned long c = static_cast<unsigned long>(wide[k]);
-        codePoints = c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        length += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    }
-    if (codePoints)
-    {
-        m_scratch.resize(length);
-        char* out = m_scratch.data() + i;
-        for (; i < n; ++i)
+        // Measured first, converted into a buffer SQLite frees when the
+        // value is bound again or the statement ends (also when the bind
+        // fails). A text with a character that is no code point goes the
+        // library's way below.
+        size_t length = 0;
+        if (Utf8Length(wide, n, 0, length))
         {
-            const unsigned long c = static_cast<unsigned long>(wide[i]);
-            if (c < 0x80)
-                *out++ = static_cast<char>(c);
-            else if (c < 0x800)
+            char* own = static_cast<char*>(sqlite3_malloc64(length + 1));
+            if (!own)
             {
-                *out++ = static_cast<char>(0xC0 | (c >> 6));
-                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+                Check(SQLITE_NOMEM);
+                return;
             }
-            else if (c < 0x10000)
-            {
-                *out++ = static_cast<char>(0xE0 | (c >> 12));
-                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            }
-            else
-            {
-                *out++ = static_cast<char>(0xF0 | (c >> 18));
-                *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *out++ = static_cast<char>(0x80 | (c & 0x3F));
-            }
+            PutUtf8(wide, n, 0, own);
+            own[length] = '\0';
+            Check(sqlite3_bind_text64(m_stmt, index, own, length, sqlite3_free, SQLITE_UTF8));
+            return;
         }
-        Check(sqlite3_bind_text(m_stmt, index, m_scratch.data(), static_cast<int>(length), SQLITE_TRANSIENT));
-        return;
+    }
+    else
+    {
+        // Plain ASCII (most texts) needs no conversion.
+        m_scratch.resize(n);
+        size_t i = 0;
+        for (; i < n && static_cast<unsigned long>(wide[i]) < 0x80; ++i)
+            m_scratch[i] = static_cast<char>(wide[i]);
+        // The rest in UTF-8 in the same buffer, measured first.
+        size_t length = 0;
+        if (Utf8Length(wide, n, i, length))
+        {
+            m_scratch.resize(length);
+            PutUtf8(wide, n, i, m_scratch.data() + i);
+            Check(sqlite3_bind_text(m_stmt, index, m_scratch.data(), static_cast<int>(length), SQLITE_TRANSIENT));
+            return;
+        }
     }
     const wxScopedCharBuffer utf8 = text.utf8_str();
     Check(sqlite3_bind_text(m_stmt, index, utf8.data(), static_cast<int>(utf8.length()), SQLITE_TRANSIENT));
+}
+
+void CKxDbPreparedCommand::ClearBindings()
+{
+    if (m_stmt && m_session && m_session->Serial() == m_serial)
+        sqlite3_clear_bindings(m_stmt);
 }
 
 void CKxDbPreparedCommand::BindDate(int index, const COleDateTime& value, bool nullAllowed)

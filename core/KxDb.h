@@ -310,8 +310,10 @@ public:
     const CString& GetCommandText() const { return m_sql; }
     CKxDbConnection* GetConnection() const { return m_connection; }
 
-    // A bound value stays until it is bound again. The null rules are those
-    // of the literal builders of CKxDbHelper.
+    // A bound value stays until it is bound again (or ClearBindings). The
+    // null rules are those of the literal builders of CKxDbHelper. A long
+    // text is converted once into a buffer the statement keeps, never copied
+    // again.
     void BindNull(int index);
     void BindInt(int index, int value, int nullValue);
     void BindLong(int index, long value, long nullValue);
@@ -329,6 +331,9 @@ public:
     // As CKxDbCommand::ExecuteWithResult: the rows belong to the command until
     // its next run; a failure throws the statement and the report.
     CKxDbRecordset* ExecuteWithResult();
+    // Every mark NULL again: a command kept for many runs, whose values are
+    // all bound anew before each, holds no long text it was last run with.
+    void ClearBindings();
 
 private:
     // Prepares on first use; false when the statement cannot be prepared.

@@ -102,6 +102,10 @@ size_t FirstBadReference(const std::string& tag)
 // What a reference may hold between its "&" and its ";".
 inline bool IsReferenceByte(unsigned char c) { return IsNameChar(c) || c == '#'; }
 
+// The room of an element's text that is kept for the next one; a longer
+// text's buffer is given back once its element has ended.
+constexpr size_t kKeptTextRoom = 64 * 1024;
+
 // The value or text as the library hands it over, in the form the raw
 // getters give: UTF-8 with "&" written as a reference, and the characters
 // that the reading would turn into others (a CR, and in a value a line break
@@ -563,7 +567,13 @@ void CKxXMLParser::XmlEndElement(void* data, const char* name)
     if (!self->m_open.empty())
         self->m_text.swap(self->m_open.back().text);
     const bool ok = self->OnTagClose();
-    self->m_text.clear();
+    // A long text's bytes are given back at once: what an observer took of
+    // them is all that stays (the store of an item may follow at the next
+    // end, while this buffer would still be held).
+    if (self->m_text.capacity() > kKeptTextRoom)
+        std::string().swap(self->m_text);
+    else
+        self->m_text.clear();
     self->m_tagName.clear();
     if (!ok)
     {

@@ -21,6 +21,7 @@
 #include <climits>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 struct KindInfo
@@ -912,6 +913,13 @@ long CQuillavenImportInfo::Match(const std::string& sql, const std::function<voi
     if (!cmd)
         cmd = std::make_unique<CKxDbPreparedCommand>(m_document->GetConnection(), wxString::FromUTF8(sql));
     bind(*cmd);
+    // The values go once the rows are read (a thrown failure drops them
+    // too): a long text matched is not held through the store that follows.
+    struct Unbind
+    {
+        CKxDbPreparedCommand& command;
+        ~Unbind() { command.ClearBindings(); }
+    } unbind{*cmd};
     CKxDbRecordset* rs = cmd->ExecuteWithResult();
     if (!rs->HasRecord())
         return -1;
@@ -1116,9 +1124,14 @@ bool CQuillavenImportInfo::StoreLog()
                            r->Night, r->LandingsNight, r->HobbsFrom, r->HobbsTo, r->CostInputType, r->CostPersonId,
                            r->CostPerHour, r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->Approaches[0],
                            r->Approaches[1], r->Approaches[2], r->Approaches[3], r->Approaches[4], r->Approaches[5],
-                           r->Pax, r->AirtowType, r->Comment);
+                           r->Pax, r->AirtowType, CString());
+        // The reader is done with the note once it is compared: the entry
+        // takes it over (a long note is held once).
         if (values)
+        {
+            log->TakeComment(r->Comment);
             log->KeepGiven(r->HasTakeOffLandingTimes(), r->HasBlockTimes(), r->HasHobbs());
+        }
         log->SetIsChanged(false);
         log->SetForeignId(r->Id);
     };
@@ -1234,7 +1247,10 @@ bool CQuillavenImportInfo::StoreCost()
     const bool marked = row && MarkedInTable("Cost", row->GetId(), r->Id);
     const auto fill = [&](CCost* cost, bool values) {
         if (values)
-            cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, r->Comment);
+        {
+            cost->SetValues(r->Date, r->CostType, r->Persons, r->Value, CString());
+            cost->TakeComment(r->Comment);
+        }
         cost->SetIsChanged(false);
         cost->SetForeignId(r->Id);
     };
@@ -1277,12 +1293,14 @@ bool CQuillavenImportInfo::StoreAircraft()
         if (values && isNew)
             a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
                          r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, false, 0,
-                         CString(), false, COleDateTime::Null(), 0, 0, 0, r->Comment);
+                         CString(), false, COleDateTime::Null(), 0, 0, 0, CString());
         else if (values)
             a->SetValues(r->TailNumber, r->IsActive, static_cast<int>(r->TypeId), r->CostInputType, r->CostPerHour,
                          r->CostPerFlight, r->DiscountFrom, r->DiscountCostPerHour, r->DiscountGroup, a->GetHasLog(),
                          a->GetFlightTimeInputType(), a->GetImei(), a->HasAutoLogDate(), a->GetAutoLogDate(),
-                         a->GetOffsetFlightNumber(), a->GetOffsetFlightTime(), a->GetOffsetLandings(), r->Comment);
+                         a->GetOffsetFlightNumber(), a->GetOffsetFlightTime(), a->GetOffsetLandings(), CString());
+        if (values)
+            a->TakeComment(r->Comment);
         a->SetIsChanged(false);
     };
     return Counted(KindAircraft, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
@@ -1306,8 +1324,11 @@ bool CQuillavenImportInfo::StoreType()
                        row->GetOperation() == r->Operation && row->GetComment() == r->Comment;
     const auto fill = [&](CType* type, bool values) {
         if (values)
+        {
             type->SetValues(r->Name, r->IsActive, r->Category, r->Class, r->Engine, r->Weight, r->Crew, r->Operation,
-                            r->Comment);
+                            CString());
+            type->TakeComment(r->Comment);
+        }
         type->SetIsChanged(false);
     };
     return Counted(KindType, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
@@ -1340,8 +1361,11 @@ bool CQuillavenImportInfo::StoreAirfield()
                        row->GetCountry() == r->Country && row->GetComment() == r->Comment;
     const auto fill = [&](CAirfield* airfield, bool values) {
         if (values)
+        {
             airfield->SetValues(r->Name, r->IsActive, r->IcaoCode, r->IataCode, r->Country, r->Latitude, r->Longitude,
-                                r->Comment);
+                                CString());
+            airfield->TakeComment(r->Comment);
+        }
         airfield->SetIsChanged(false);
     };
     const Stored stored = StoreRow(all, row, equal, row && !row->GetIsChanged(), fill);
@@ -1372,8 +1396,11 @@ bool CQuillavenImportInfo::StorePerson()
                        row->IsCabinCrew() == r->IsCabinCrew && row->GetComment() == r->Comment;
     const auto fill = [&](CPerson* person, bool values) {
         if (values)
+        {
             person->SetValues(r->Name, r->IsActive, r->IsCrew, r->IsInstructor, r->IsStudent, r->IsPassenger,
-                              r->IsCabinCrew, r->Comment);
+                              r->IsCabinCrew, CString());
+            person->TakeComment(r->Comment);
+        }
         person->SetIsChanged(false);
     };
     return Counted(KindPerson, StoreRow(all, row, equal, row && !row->GetIsChanged(), fill));
@@ -1439,9 +1466,11 @@ bool CQuillavenImportInfo::StoreNote()
     CNote* row = id >= 0 ? all->GetById(id) : nullptr;
     const bool equal = row && row->GetComment() == r->Text;
     const bool marked = row && MarkedInTable("Comment", row->GetId(), r->Id);
+    // The reader is done with the text once it is compared: the note takes
+    // it over (a long note is held once).
     const auto fill = [&](CNote* note, bool values) {
         if (values)
-            note->SetComment(r->Text);
+            note->SetComment(std::move(r->Text));
         note->SetIsChanged(false);
         note->SetForeignId(r->Id);
     };

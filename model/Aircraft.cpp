@@ -66,22 +66,23 @@ bool CAircraft::Save(CKxDbConnection* connection)
             "INSERT INTO Aircraft (TailNumber,IsChanged,LastSync,IsActive,TypeId,CostInputType,CostPerHour,"
             "CostPerFlight,DiscountFrom,DiscountCostPerHour,DiscountGroup,HasLog,FlightTimeInputType,Imei,AutoLogDate,"
             "OffsetFlightNumber,OffsetFlightTime,OffsetLandings,Comment) "
-            "VALUES(%s,%d,%s,%d,%d,%d,%d,%d,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s,%s)",
+            "VALUES(%s,%d,%s,%d,%d,%d,%d,%d,%s,%s,%s,%d,%s,%s,%s,%s,%s,%s,?)",
             CKxDbHelper::FormatString(TailNumber, false), IsChanged ? 1 : 0, CKxDbHelper::Format(LastSync, true),
             IsActive ? 1 : 0, TypeId, CostInputType, CostPerHour, CostPerFlight, discountFrom, discountCost,
-            discountGroup, HasLog ? 1 : 0, inputType, imei, autoLogDate, offsetNumber, offsetTime, offsetLandings,
-            CKxDbHelper::FormatString(Comment, true));
+            discountGroup, HasLog ? 1 : 0, inputType, imei, autoLogDate, offsetNumber, offsetTime, offsetLandings);
     else
         sql = wxString::Format(
             "UPDATE Aircraft SET TailNumber=%s,IsChanged=%d,LastSync=%s,IsActive=%d,TypeId=%d,CostInputType=%d,"
             "CostPerHour=%d,CostPerFlight=%d,DiscountFrom=%s,DiscountCostPerHour=%s,DiscountGroup=%s,HasLog=%d,"
             "FlightTimeInputType=%s,Imei=%s,AutoLogDate=%s,OffsetFlightNumber=%s,OffsetFlightTime=%s,"
-            "OffsetLandings=%s,Comment=%s WHERE Id=%ld",
+            "OffsetLandings=%s,Comment=? WHERE Id=%ld",
             CKxDbHelper::FormatString(TailNumber, false), IsChanged ? 1 : 0, CKxDbHelper::Format(LastSync, true),
             IsActive ? 1 : 0, TypeId, CostInputType, CostPerHour, CostPerFlight, discountFrom, discountCost,
-            discountGroup, HasLog ? 1 : 0, inputType, imei, autoLogDate, offsetNumber, offsetTime, offsetLandings,
-            CKxDbHelper::FormatString(Comment, true), Id);
-    CKxDbCommand cmd(connection, sql);
+            discountGroup, HasLog ? 1 : 0, inputType, imei, autoLogDate, offsetNumber, offsetTime, offsetLandings, Id);
+    // The comment is bound, not written into the statement: a long one is
+    // converted once and never parsed as SQL.
+    CKxDbPreparedCommand cmd(connection, sql);
+    cmd.BindString(1, Comment, true);
     return cmd.Execute();
 }
 

@@ -95,19 +95,19 @@ bool CAirfield::Save(CKxDbConnection* connection)
     const CString country = CKxDbHelper::FormatString(Country, false);
     const CString latitude = CKxDbHelper::FormatDouble(Latitude, 0);
     const CString longitude = CKxDbHelper::FormatDouble(Longitude, 0);
-    const CString comment = CKxDbHelper::FormatString(Comment, false);
     CString sql;
     if (Id < 0)
-        sql =
-            wxString::Format("INSERT INTO Airfield (Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,"
-                             "Longitude,Comment) VALUES(%s,%s,%s,%s,%s,%s,%s,%s,%s)",
-                             name, Flag(IsChanged), Flag(IsActive), icao, iata, country, latitude, longitude, comment);
+        sql = wxString::Format("INSERT INTO Airfield (Name,IsChanged,IsActive,IcaoCode,IataCode,Country,Latitude,"
+                               "Longitude,Comment) VALUES(%s,%s,%s,%s,%s,%s,%s,%s,?)",
+                               name, Flag(IsChanged), Flag(IsActive), icao, iata, country, latitude, longitude);
     else
         sql = wxString::Format("UPDATE Airfield SET Name=%s,IsChanged=%s,IsActive=%s,IcaoCode=%s,IataCode=%s,"
-                               "Country=%s,Latitude=%s,Longitude=%s,Comment=%s WHERE Id=%ld",
-                               name, Flag(IsChanged), Flag(IsActive), icao, iata, country, latitude, longitude, comment,
-                               Id);
-    CKxDbCommand cmd(connection, sql);
+                               "Country=%s,Latitude=%s,Longitude=%s,Comment=? WHERE Id=%ld",
+                               name, Flag(IsChanged), Flag(IsActive), icao, iata, country, latitude, longitude, Id);
+    // The comment is bound, not written into the statement: a long one is
+    // converted once and never parsed as SQL.
+    CKxDbPreparedCommand cmd(connection, sql);
+    cmd.BindString(1, Comment, false);
     return cmd.Execute();
 }
 

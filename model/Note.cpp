@@ -21,16 +21,18 @@ void CNote::Read(CKxDbRecordset* rs)
 
 bool CNote::Save(CKxDbConnection* connection)
 {
-    CString sql;
-    if (Id < 0)
-        sql = wxString::Format("INSERT INTO Comment(ForeignId,IsChanged,Comment) VALUES(%s,%s,%s)",
-                               CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? "1" : "0",
-                               CKxDbHelper::FormatString(Comment, false));
-    else
-        sql = wxString::Format("UPDATE Comment SET ForeignId=%s,IsChanged=%s,Comment=%s WHERE Id=%ld",
-                               CKxDbHelper::FormatLong(ForeignId, -1), IsChanged ? "1" : "0",
-                               CKxDbHelper::FormatString(Comment, false), Id);
-    CKxDbCommand cmd(connection, sql);
+    // The text is bound, not written into the statement: a long note is
+    // converted once into UTF-8 and never parsed as SQL. The statement lives
+    // for this store only, so the text it holds goes with it.
+    CKxDbPreparedCommand cmd(connection, Id < 0 ? CString("INSERT INTO Comment(ForeignId,IsChanged,Comment) "
+                                                          "VALUES(?,?,?)")
+                                                : CString("UPDATE Comment SET ForeignId=?,IsChanged=?,Comment=? "
+                                                          "WHERE Id=?"));
+    cmd.BindLong(1, ForeignId, -1);
+    cmd.BindLong(2, IsChanged ? 1 : 0);
+    cmd.BindString(3, Comment, false);
+    if (Id >= 0)
+        cmd.BindLong(4, Id);
     return cmd.Execute();
 }
 

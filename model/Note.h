@@ -21,6 +21,15 @@ public:
         Comment = comment;
         IsChanged = true;
     }
+    // The same, taking the text over (a long note is not copied; the
+    // program's strings have no move, so the text is swapped in and the
+    // given one left empty).
+    void SetComment(CString&& comment)
+    {
+        Comment.swap(comment);
+        comment.clear();
+        IsChanged = true;
+    }
     void SetForeignId(int foreignId) { ForeignId = foreignId; }
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }
 

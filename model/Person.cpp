@@ -61,14 +61,15 @@ bool CPerson::Save(CKxDbConnection* connection)
 {
     CString sql;
     if (Id < 0)
-        sql = wxString::Format("INSERT INTO Person(Name,IsChanged,IsActive,Flags,Comment) VALUES(%s,%s,%s,%d,%s)",
-                               CKxDbHelper::FormatString(Name, false), Flag(IsChanged), Flag(IsActive), Flags,
-                               CKxDbHelper::FormatString(Comment, true));
+        sql = wxString::Format("INSERT INTO Person(Name,IsChanged,IsActive,Flags,Comment) VALUES(%s,%s,%s,%d,?)",
+                               CKxDbHelper::FormatString(Name, false), Flag(IsChanged), Flag(IsActive), Flags);
     else
-        sql = wxString::Format("UPDATE Person SET Name=%s,IsChanged=%s,IsActive=%s,Flags=%d,Comment=%s WHERE Id=%ld",
-                               CKxDbHelper::FormatString(Name, false), Flag(IsChanged), Flag(IsActive), Flags,
-                               CKxDbHelper::FormatString(Comment, true), Id);
-    CKxDbCommand cmd(connection, sql);
+        sql = wxString::Format("UPDATE Person SET Name=%s,IsChanged=%s,IsActive=%s,Flags=%d,Comment=? WHERE Id=%ld",
+                               CKxDbHelper::FormatString(Name, false), Flag(IsChanged), Flag(IsActive), Flags, Id);
+    // The comment is bound, not written into the statement: a long one is
+    // converted once and never parsed as SQL.
+    CKxDbPreparedCommand cmd(connection, sql);
+    cmd.BindString(1, Comment, true);
     return cmd.Execute();
 }
 

@@ -180,15 +180,18 @@ bool CType::Save(CKxDbConnection* connection)
     CString sql;
     if (Id < 0)
         sql = wxString::Format("INSERT INTO Type (Name,IsChanged,IsActive,Category,Class,Engine,Weight,Crew,Operation,"
-                               "Comment) VALUES(%s,%d,%d,%d,%d,%d,%d,%d,%d,%s)",
+                               "Comment) VALUES(%s,%d,%d,%d,%d,%d,%d,%d,%d,?)",
                                CKxDbHelper::FormatString(Name, false), IsChanged ? 1 : 0, IsActive ? 1 : 0, Category,
-                               Class, Engine, Weight, Crew, Operation, CKxDbHelper::FormatString(Comment, true));
+                               Class, Engine, Weight, Crew, Operation);
     else
         sql = wxString::Format("UPDATE Type SET Name=%s,IsChanged=%d,IsActive=%d,Category=%d,Class=%d,Engine=%d,"
-                               "Weight=%d,Crew=%d,Operation=%d,Comment=%s WHERE Id=%ld",
+                               "Weight=%d,Crew=%d,Operation=%d,Comment=? WHERE Id=%ld",
                                CKxDbHelper::FormatString(Name, false), IsChanged ? 1 : 0, IsActive ? 1 : 0, Category,
-                               Class, Engine, Weight, Crew, Operation, CKxDbHelper::FormatString(Comment, true), Id);
-    CKxDbCommand cmd(connection, sql);
+                               Class, Engine, Weight, Crew, Operation, Id);
+    // The comment is bound, not written into the statement: a long one is
+    // converted once and never parsed as SQL.
+    CKxDbPreparedCommand cmd(connection, sql);
+    cmd.BindString(1, Comment, true);
     return cmd.Execute();
 }
 

@@ -19,6 +19,13 @@ public:
     CString GetListName(CQuillavenDoc* document) const override;
 
     // Stores the values (codes without a range check) and marks the row changed.
+    // The comment taken over from comment, which is left empty: a long one
+    // is not copied (the program's strings have no move).
+    void TakeComment(CString& comment)
+    {
+        Comment.swap(comment);
+        comment.clear();
+    }
     void SetValues(const CString& name, bool isActive, int category, int classCode, int engine, int weight, int crew,
                    int operation, const CString& comment);
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }

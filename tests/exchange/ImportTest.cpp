@@ -630,6 +630,64 @@ TEST_F(ExchangeFixture, ValuesAreStoredAsTheFileGivesThem)
     EXPECT_EQ("1", StoredText(file, "SELECT COUNT(*) FROM Person WHERE Name='Zo\xE2\x82\xAC'"));
 }
 
+// A note, a flight's note and an aircraft's comment of megabytes are stored
+// whole, every character as the file gives it (references resolved,
+// quotes, characters beyond the basic plane, line breaks); a file that
+// changes the note rewrites it whole, and the same file again changes
+// nothing.
+TEST_F(ExchangeFixture, LongNotesAreStoredWhole)
+{
+    const std::string piece = "Platzrunden mit Fluglehrer, B\xC3\xB6"
+                              "en &amp; Querwind aus West; Pilot's \xF0\x9F\x98\x80 &#8364;5\n";
+    const std::string text = "Platzrunden mit Fluglehrer, B\xC3\xB6"
+                             "en & Querwind aus West; Pilot's \xF0\x9F\x98\x80 \xE2\x82\xAC"
+                             "5\n";
+    std::string inFile, expected;
+    for (int i = 0; i < 40000; ++i)
+    {
+        inFile += piece;
+        expected += text;
+    }
+    const auto file = [&](const std::string& note) {
+        return Root("<aircrafts><item name=\"D-EABC\"><type>C172</type><note>" + inFile +
+                        "</note></item></aircrafts><log>" +
+                        LogItem(1, "2024-05-01", "", "<note>" + inFile + "</note>") + "</log><notes><item id=\"3\">" +
+                        note + "</item></notes>",
+                    "uuid-long-notes");
+    };
+    const std::string logbook = std::string(path.utf8_str());
+    struct Step
+    {
+        const char* what;
+        std::string note; // in the file
+        std::string stored; // the note as the logbook holds it afterwards
+        int newNotes, changedNotes;
+    };
+    const Step steps[] = {
+        {"the first import", inFile, expected, 1, 0},
+        {"the note changed at its end", inFile + "Ende", expected + "Ende", 0, 1},
+        {"the same file again", inFile + "Ende", expected + "Ende", 0, 0},
+    };
+    for (const Step& step : steps)
+    {
+        CImportOptions options = AllKinds();
+        CString error;
+        ASSERT_TRUE(Import(doc.get(), file(step.note), false, options, error)) << step.what << ": " << error;
+        EXPECT_EQ(step.newNotes, options.Counts[KindNote].New) << step.what;
+        EXPECT_EQ(step.changedNotes, options.Counts[KindNote].Changed) << step.what;
+        const std::string note = StoredText(logbook, "SELECT Comment FROM Comment WHERE ForeignId=3");
+        EXPECT_EQ(step.stored.size(), note.size()) << step.what;
+        EXPECT_TRUE(note == step.stored) << step.what;
+        const std::string flightNote = StoredText(logbook, "SELECT Comment FROM Log WHERE ForeignId=1");
+        EXPECT_EQ(expected.size(), flightNote.size()) << step.what;
+        EXPECT_TRUE(flightNote == expected) << step.what;
+        const std::string aircraftNote = StoredText(logbook, "SELECT Comment FROM Aircraft WHERE TailNumber='D-EABC'");
+        EXPECT_EQ(expected.size(), aircraftNote.size()) << step.what;
+        EXPECT_TRUE(aircraftNote == expected) << step.what;
+        EXPECT_EQ("1", StoredText(logbook, "SELECT COUNT(*) FROM Comment")) << step.what;
+    }
+}
+
 TEST_F(ExchangeFixture, DuplicateRules)
 {
     Configure("IsCostActive=1");
