@@ -29,6 +29,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 const char* const kRecentSection = "RecentDirectories";
@@ -65,7 +66,8 @@ void BackToOwner(wxWindow* owner)
 
 // Runs a chooser that answers Enter at once and gives the keys back to its
 // owner when it closes; the chosen path, or empty when it was cancelled.
-template <class Chooser> CString RunChooser(Chooser& dialog, wxWindow* owner)
+template <class Chooser>
+CString RunChooser(Chooser& dialog, wxWindow* owner)
 {
     KxAnswerChooserAtOnce(dialog.GetHandle());
     const int answer = dialog.ShowModal();
@@ -164,6 +166,37 @@ void OpenList(wxChoice* choice)
         popup(choice->GetHandle());
 }
 
+// The button of the dialog whose mnemonic the letter is (the underlined
+// letter of its caption, pressed with Alt), when no other control the pilot
+// can reach in the dialog shows that letter; null otherwise (the toolkit then
+// moves the keys from one of them to the next).
+wxButton* MnemonicButton(wxWindow* dialog, wxChar letter)
+{
+    wxButton* found = nullptr;
+    int count = 0;
+    const std::function<void(wxWindow*)> visit = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren())
+        {
+            if (child->IsTopLevel() || !child->IsShownOnScreen())
+                continue;
+            if (auto* control = dynamic_cast<wxControl*>(child); control && control->IsEnabled())
+            {
+                wxString caption;
+                const int at = wxControl::FindAccelIndex(control->GetLabel(), &caption);
+                if (at >= 0 && at < static_cast<int>(caption.length()) &&
+                    wxToupper(caption[static_cast<size_t>(at)]) == wxToupper(letter))
+                {
+                    ++count;
+                    found = dynamic_cast<wxButton*>(control);
+                }
+            }
+            visit(child);
+        }
+    };
+    visit(dialog);
+    return count == 1 ? found : nullptr;
+}
+
 // The keyboard in every plain dialog of the program, also those not built on
 // CKxDialog:
 // - Return in a field presses the dialog's default button, as in its text
@@ -171,7 +204,12 @@ void OpenList(wxChoice* choice)
 //   is made first);
 // - F4 opens a list box's list, as Alt+Down does;
 // - a dialog without a default button gets its OK button as the default
-//   when it is shown.
+//   when it is shown;
+// - Alt and the underlined letter of a button press it at once, in every
+//   dialog and sheet. The toolkit would press it only when the key is let go
+//   in that button or a quarter of a second later, and keys typed meanwhile
+//   (Alt+W for Next, then Tab on the next page) would reach the page the
+//   button leaves.
 class CReturnPressesDefault : public wxEventFilter
 {
 public:
@@ -187,6 +225,8 @@ public:
             return Event_Skip;
         const auto& key = static_cast<const wxKeyEvent&>(event);
         const int code = key.GetKeyCode();
+        if (type == wxEVT_CHAR_HOOK && key.GetModifiers() == wxMOD_ALT)
+            return PressMnemonicButton(key);
         if (key.HasAnyModifiers())
             return Event_Skip;
         // The dialog hears of a key before the field; the toolkit does not
@@ -226,6 +266,29 @@ public:
     }
 
 private:
+    static int PressMnemonicButton(const wxKeyEvent& key)
+    {
+        const wxChar letter = key.GetUnicodeKey();
+        auto* target = dynamic_cast<wxWindow*>(key.GetEventObject());
+        auto* dialog = dynamic_cast<wxDialog*>(target ? wxGetTopLevelParent(target) : nullptr);
+        if (letter == WXK_NONE || !dialog)
+            return Event_Skip;
+        // What the keys before queued (a completion, a field taken as it is
+        // left) runs first, as before a press by the mouse.
+        if (wxTheApp)
+            wxTheApp->ProcessPendingEvents();
+        const auto open = std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), dialog);
+        if (open == wxTopLevelWindows.end() || !dialog->IsShown())
+            return Event_Skip;
+        wxButton* button = MnemonicButton(dialog, letter);
+        if (!button)
+            return Event_Skip;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->HandleWindowEvent(click);
+        return Event_Processed;
+    }
+
     static void MakeOkTheDefault(wxEvent& event)
     {
         auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject());

@@ -180,8 +180,9 @@ TEST_F(ImportJourney, ReturnWithEveryKindUntickedImportsNothing)
     // again and Return imports: the one flight of the file is stored once.
     // Had the first Return imported, the wizard would have gone on to its
     // report of nothing imported, and the keys after it stored nothing.
-    KeysTo(wizard, KeysOfPath(file) + " alt+w");
-    KeysTo(wizard, "--delay 150 Tab space Return space Return");
+    // All in one burst: each key, also the one after Alt+W, reaches the
+    // page the keys before it left.
+    KeysTo(wizard, KeysOfPath(file) + " alt+w Tab space Return space Return");
     EXPECT_TRUE(WaitFor([&] { return Query("SELECT COUNT(*) FROM Log") == "(2,)"; }, 60))
         << Query("SELECT COUNT(*) FROM Log");
     EXPECT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2024-04-01%'"));

@@ -2,6 +2,9 @@
 // condition, reading a command's answer, and the xdotool keys of a text.
 #pragma once
 
+#include "support/Capture.h"
+#include "support/OwnDisplay.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -41,22 +44,14 @@ inline std::string Trim(std::string text)
 }
 
 // The program's start picture (the window of the splash type among the
-// visible windows of the process) while it shows; empty once it is gone.
-// run answers a command as the journey runs it on its display.
-inline std::string StartPictureOf(const std::function<std::string(const std::string&)>& run, long program)
+// visible windows of the process) while it shows; empty once it is gone. env
+// goes before each command: the journey's display and environment.
+inline std::string StartPictureOf(const std::string& env, long program)
 {
-    const std::string ids = run("xdotool search --onlyvisible --pid " + std::to_string(program));
-    size_t at = 0;
-    while (at < ids.size())
-    {
-        size_t end = ids.find('\n', at);
-        if (end == std::string::npos)
-            end = ids.size();
-        const std::string id = ids.substr(at, end - at);
-        if (!id.empty() && run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("SPLASH") != std::string::npos)
+    for (const std::string& id : SearchWindows(env, "--onlyvisible --pid " + std::to_string(program)))
+        if (Capture(env + "timeout 30 xprop -id " + id + " _NET_WM_WINDOW_TYPE 2>/dev/null").find("SPLASH") !=
+            std::string::npos)
             return id;
-        at = end + 1;
-    }
     return std::string();
 }
 

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,8 +42,7 @@ protected:
             wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
         program = Spawn("'" + binary + "'");
         const std::string main = WaitWindow("Vantelbo - Logbook");
-        const auto run = [this](const std::string& command) { return Run(command); };
-        if (main.empty() || !WaitFor([&] { return journey::StartPictureOf(run, program).empty(); }, 60))
+        if (main.empty() || !WaitFor([&] { return journey::StartPictureOf(env, program).empty(); }, 60))
             return std::string();
         return main;
     }
@@ -52,10 +50,9 @@ protected:
     // The program's visible windows.
     std::vector<std::string> Shown() const
     {
-        std::istringstream ids(Run("xdotool search --onlyvisible --pid " + std::to_string(program)));
         std::vector<std::string> out;
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
+        for (const std::string& id : Search("--onlyvisible --pid " + std::to_string(program)))
+            if (Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
                 out.push_back(id);
         return out;
     }

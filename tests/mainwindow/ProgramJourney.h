@@ -13,7 +13,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,27 +94,9 @@ protected:
         return Capture(env + "timeout 30 " + command + " 2>/dev/null");
     }
 
-    // The windows xdotool search finds by the arguments, oldest first. A
-    // window destroyed while the search looks at it (a window manager takes
-    // down its frame when a dialog closes) makes the server answer with an
-    // error, on which xdotool ends without naming any window: the search is
-    // then made again.
-    std::vector<std::string> Search(const std::string& arguments) const
-    {
-        std::string found;
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
-            found = Capture(env + "timeout 30 xdotool search " + arguments + " 2>&1");
-            if (found.find("X Error") == std::string::npos)
-                break;
-        }
-        std::istringstream ids(found);
-        std::vector<std::string> out;
-        for (std::string id; std::getline(ids, id);)
-            if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
-                out.push_back(id);
-        return out;
-    }
+    // The windows xdotool search finds by the arguments, oldest first (made
+    // again when a window vanished while it looked).
+    std::vector<std::string> Search(const std::string& arguments) const { return SearchWindows(env, arguments); }
 
     // The visible windows of that name (a regular expression), oldest first.
     std::vector<std::string> Windows(const std::string& name) const

@@ -10,6 +10,7 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 // Waits for a visible top-level window whose title matches and answers its id.
@@ -26,11 +28,9 @@ std::string WaitForWindow(const std::string& titleRegex, int seconds)
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until)
     {
-        std::string id = Capture("xdotool search --onlyvisible --name '" + titleRegex + "' 2>/dev/null | head -1");
-        while (!id.empty() && (id.back() == '\n' || id.back() == ' '))
-            id.pop_back();
-        if (!id.empty())
-            return id;
+        const std::vector<std::string> ids = SearchWindows(std::string(), "--onlyvisible --name '" + titleRegex + "'");
+        if (!ids.empty())
+            return ids.front();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return std::string();
@@ -94,10 +94,13 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
         const std::string id = WaitForWindow("^(Vantelbo|Quillaven)$", 30);
         ASSERT_FALSE(id.empty()) << "message box " << box;
         std::system(("xdotool windowfocus --sync " + id + " key --clearmodifiers Return 2>/dev/null").c_str());
+        const auto shown = [&] {
+            const std::vector<std::string> ids =
+                SearchWindows(std::string(), "--onlyvisible --name '^(Vantelbo|Quillaven)$'");
+            return std::find(ids.begin(), ids.end(), id) != ids.end();
+        };
         const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < gone &&
-               Capture("xdotool search --onlyvisible --name '^(Vantelbo|Quillaven)$' 2>/dev/null").find(id) !=
-                   std::string::npos)
+        while (std::chrono::steady_clock::now() < gone && shown())
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_FALSE(WaitForWindow("(Vantelbo|Quillaven) - Flights$", 30).empty());

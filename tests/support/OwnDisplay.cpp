@@ -38,13 +38,11 @@ std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
         // machine a key's release may come late, and the server's own
         // repeat would type the key twice.
         if (screenFolder.empty())
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                     "-ardelay", "30000",
-                     static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ardelay",
+                     "30000", static_cast<char*>(nullptr));
         else
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                     "-ardelay", "30000", "-fbdir",
-                     screenFolder.c_str(), static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ardelay",
+                     "30000", "-fbdir", screenFolder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -294,4 +292,21 @@ void GeometrySize(const std::string& geometry, int& width, int& height)
     const size_t at = geometry.find("WIDTH=");
     if (at != std::string::npos)
         std::sscanf(geometry.c_str() + at, "WIDTH=%d\nHEIGHT=%d", &width, &height);
+}
+
+std::vector<std::string> SearchWindows(const std::string& env, const std::string& arguments)
+{
+    std::string found;
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        found = Capture(env + "timeout 30 xdotool search " + arguments + " 2>&1");
+        if (found.find("X Error") == std::string::npos)
+            break;
+    }
+    std::istringstream ids(found);
+    std::vector<std::string> out;
+    for (std::string id; std::getline(ids, id);)
+        if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos)
+            out.push_back(id);
+    return out;
 }

@@ -6,6 +6,7 @@
 #include <future>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // Real pointer moves, clicks and keys go through the X server to whatever
 // window is under the pointer or has the focus, and a text selection is
@@ -71,3 +72,12 @@ std::future<std::string> PressKeysWhenActive(const std::string& windowName, cons
 // Width and height out of xdotool's "getwindowgeometry --shell" answer; 0
 // when it names none.
 void GeometrySize(const std::string& geometry, int& width, int& height);
+
+// The windows `xdotool search` finds by the arguments ("--onlyvisible --name
+// '^Title$'"), oldest first; env goes before the command (the display and
+// the environment of the test's own, empty for the current one). A window
+// destroyed while the search looks at it (a window manager takes down its
+// frame as a dialog closes, a program replaces a window) makes the server
+// answer with an error, on which xdotool ends without naming any window: the
+// search is then made again, so that a window that is there is found.
+std::vector<std::string> SearchWindows(const std::string& env, const std::string& arguments);

@@ -840,8 +840,8 @@ TEST(MessageBoxOwner, ABoxShownBeforeItsOwnerIsOnTheScreenStaysAboveItAfterAClic
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (id.empty() && std::chrono::steady_clock::now() < until)
         {
-            id = run("timeout 10 xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
-            id = id.substr(0, id.find('\n'));
+            const std::vector<std::string> ids = SearchWindows(std::string(), "--onlyvisible --name '^" + name + "$'");
+            id = ids.empty() ? std::string() : ids.front();
             if (id.empty())
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

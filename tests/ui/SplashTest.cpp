@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 // Last: Xlib's macros clash with names in the headers above.
@@ -138,7 +137,11 @@ public:
     }
 
 private:
-    template <class F> static F call(const char* name) { return KxToolkitFunction<F>(name); }
+    template <class F>
+    static F call(const char* name)
+    {
+        return KxToolkitFunction<F>(name);
+    }
     void Watch()
     {
         const auto pending = call<decltype(&XPending)>("XPending");
@@ -225,8 +228,7 @@ TEST(Splash, TheServerShowsThePictureWhileTheThreadIsBusy)
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until && !(sameShare > 0.95 && meanDifference <= 4))
     {
-        std::istringstream ids(Capture("timeout 10 xdotool search --onlyvisible --pid " + self + " 2>/dev/null"));
-        for (std::string id; std::getline(ids, id);)
+        for (const std::string& id : SearchWindows(std::string(), "--onlyvisible --pid " + self))
         {
             const Picture shot = ReadXwd(Capture("timeout 10 xwd -silent -id " + id + " 2>/dev/null"));
             if (shot.width != picture.GetWidth())
