@@ -1,4 +1,5 @@
 #include "ui/KxDialog.h"
+#include "ui/KxEvents.h"
 
 #include "core/TextChoice.h"
 #include "platform/Seams.h"
@@ -259,9 +260,7 @@ public:
         wxButton* button = ConfirmingButton(dialog);
         if (!button)
             return Event_Skip;
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->HandleWindowEvent(click);
+        KxPressButton(*button);
         return Event_Processed;
     }
 
@@ -283,9 +282,7 @@ private:
         wxButton* button = MnemonicButton(dialog, letter);
         if (!button)
             return Event_Skip;
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->HandleWindowEvent(click);
+        KxPressButton(*button);
         return Event_Processed;
     }
 

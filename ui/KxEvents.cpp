@@ -1,5 +1,6 @@
 #include "ui/KxEvents.h"
 
+#include <wx/button.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -49,4 +50,11 @@ bool KxFocusMarkOnArrival(const wxFocusEvent& event, const wxWindow& control, bo
                     wxGetTopLevelParent(const_cast<wxWindow*>(&control)))
         return true;
     return shown;
+}
+
+void KxPressButton(wxButton& button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button.GetId());
+    click.SetEventObject(&button);
+    button.HandleWindowEvent(click);
 }

@@ -63,3 +63,8 @@ class wxFocusEvent;
 // once, and keys coming back from another window (a dialog the control
 // opened has closed) keep the mark as it was when they left.
 bool KxFocusMarkOnArrival(const wxFocusEvent& event, const wxWindow& control, bool clickFocus, bool shown);
+
+// Presses the button as a click does: its click event goes to the button and
+// on to its window.
+class wxButton;
+void KxPressButton(wxButton& button);

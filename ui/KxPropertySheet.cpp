@@ -4,6 +4,7 @@
 
 #include "platform/Seams.h"
 #include "ui/KxBitmap.h"
+#include "ui/KxEvents.h"
 #include "ui/KxIconButton.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxResources.h"
@@ -774,9 +775,7 @@ bool CKxPropertySheet::HandleEnterKey(wxWindow* focus, bool ctrl, bool shift)
     {
         if (auto* button = dynamic_cast<wxButton*>(focus))
         {
-            wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-            click.SetEventObject(button);
-            button->HandleWindowEvent(click);
+            KxPressButton(*button);
             return true;
         }
         if (dynamic_cast<CIconButton*>(focus))
