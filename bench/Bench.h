@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ void QvBenchGenerateLogbook(CQuillavenDoc& doc, bool flights = true, int count =
 // Adds rows of the aircraft's own (no flight-log entry) to its aircraft log
 // until it holds rows, spread over the generated years.
 void QvBenchGrowAircraftLog(CQuillavenDoc& doc, long aircraftId, int rows);
+// Creates an empty logbook at path (UTF-8) with its settings row and opens it
+// as the document the model reaches; null on failure.
+std::unique_ptr<CQuillavenDoc> QvBenchNewLogbook(const std::string& path);
 // Creates Logbook.mdb in the folder, opens it as the document the model
 // reaches and fills it with the generated logbook; false (said) on failure.
 bool QvBenchOpenLogbook(const std::string& workFolder, CQuillavenDoc& doc, int flights = 20000);

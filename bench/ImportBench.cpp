@@ -21,19 +21,21 @@
 #include <string>
 #include <vector>
 
-namespace {
-std::unique_ptr<CQuillavenDoc> OpenNew(const CString& path)
+std::unique_ptr<CQuillavenDoc> QvBenchNewLogbook(const std::string& path)
 {
-    if (!CQuillavenDoc::CreateDatabase(path))
+    const CString file = wxString::FromUTF8(path);
+    if (!CQuillavenDoc::CreateDatabase(file))
         return nullptr;
     auto doc = std::make_unique<CQuillavenDoc>();
     CString error;
-    if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
+    if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(file), error))
         return nullptr;
     QvApp::SetDocument(doc.get());
     doc->GetSettings()->Save(doc->GetConnection());
     return doc;
 }
+
+namespace {
 
 // The logbook's XML export, without its window.
 class ExportProgress : public IKxProgressDlg
@@ -148,7 +150,7 @@ void RunImport(const std::string& workFolder, int flights)
     const std::string base = workFolder + "/" + std::to_string(flights);
     const CString exchange = wxString::FromUTF8(base + "-Export.xml");
     {
-        auto source = OpenNew(wxString::FromUTF8(base + "-Source.mdb"));
+        auto source = QvBenchNewLogbook(base + "-Source.mdb");
         if (!source)
             return;
         QvBenchGenerateLogbook(*source, true, flights);
@@ -161,7 +163,7 @@ void RunImport(const std::string& workFolder, int flights)
         QvApp::SetDocument(nullptr);
     }
     const std::string target = base + "-Target.mdb";
-    auto doc = OpenNew(wxString::FromUTF8(target));
+    auto doc = QvBenchNewLogbook(target);
     if (!doc)
         return;
     CKxDbCommand::ExecuteDirect(doc->GetConnection(), "UPDATE Settings SET IsCostActive=1,ActiveModules=1");

@@ -13,21 +13,6 @@
 #include <string>
 
 namespace {
-std::unique_ptr<CQuillavenDoc> OpenNewLogbook(const CString& path)
-{
-    if (!CQuillavenDoc::CreateDatabase(path))
-        return nullptr;
-    auto doc = std::make_unique<CQuillavenDoc>();
-    CString error;
-    if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(path), error))
-        return nullptr;
-    QvApp::SetDocument(doc.get());
-    doc->GetSettings()->Save(doc->GetConnection());
-    return doc;
-}
-} // namespace
-
-namespace {
 struct HugeNote
 {
     std::string file;
@@ -40,7 +25,7 @@ struct HugeNote
 bool ImportHugeNote(void* context)
 {
     const auto* c = static_cast<const HugeNote*>(context);
-    auto doc = OpenNewLogbook(wxString::FromUTF8(c->logbook));
+    auto doc = QvBenchNewLogbook(c->logbook);
     if (!doc)
         return false;
     CImportOptions options(true, true, true, true, true, true, true, true, true, 0);

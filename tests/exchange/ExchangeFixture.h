@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -91,6 +92,26 @@ protected:
         EXPECT_TRUE(target->GetSettings()->Save(target->GetConnection()));
         target->GetSettings()->Load(target->GetConnection());
         return target;
+    }
+
+    // The current document's logbook (with its write-ahead log) copied into
+    // folder as "Logbook.mdb", and the document opened on that copy with its
+    // settings. Empty when it is, else what went wrong.
+    std::string ReopenCopyIn(const std::string& folder, std::string& logbook)
+    {
+        CString error;
+        doc->GetConnection()->Close();
+        logbook = folder + "/Logbook.mdb";
+        std::error_code copied;
+        for (const char* side : {"", "-wal"})
+            if (std::filesystem::exists(std::string(path.utf8_str()) + side))
+                std::filesystem::copy_file(std::string(path.utf8_str()) + side, logbook + side, copied);
+        if (copied)
+            return "not copied: " + copied.message();
+        if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(logbook.c_str())), error))
+            return "not opened: " + std::string(error.utf8_str());
+        doc->GetSettings()->Load(doc->GetConnection());
+        return std::string();
     }
 
     static CImportOptions AllKinds() { return CImportOptions(true, true, true, true, true, true, true, true, true, 0); }

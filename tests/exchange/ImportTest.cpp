@@ -1010,17 +1010,9 @@ TEST_F(ExchangeFixture, AnImportOnAFullDiskSaysSoOnceAndLeavesTheLogbookAsItWas)
     ::mkdir(folder.c_str(), 0700);
     const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
         CString error;
-        doc->GetConnection()->Close();
-        const std::string logbook = folder + "/Logbook.mdb";
-        std::error_code copied;
-        for (const char* side : {"", "-wal"})
-            if (std::filesystem::exists(std::string(path.utf8_str()) + side))
-                std::filesystem::copy_file(std::string(path.utf8_str()) + side, logbook + side, copied);
-        if (copied)
-            return "not copied: " + copied.message();
-        if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(logbook.c_str())), error))
-            return "not opened: " + std::string(error.utf8_str());
-        doc->GetSettings()->Load(doc->GetConnection());
+        std::string logbook;
+        if (const std::string failed = ReopenCopyIn(folder, logbook); !failed.empty())
+            return failed;
         const auto before = Dump(logbook);
         if (!breakDisk())
             return "the disk did not fill";
@@ -1076,17 +1068,9 @@ TEST_F(ExchangeFixture, AnImportUndoneOnAFullDiskClaimsNoCountsCostsOrStop)
     ::mkdir(folder.c_str(), 0700);
     const auto onFullDisk = [&](const std::function<bool()>& breakDisk) -> std::string {
         CString error;
-        doc->GetConnection()->Close();
-        const std::string logbook = folder + "/Logbook.mdb";
-        std::error_code copied;
-        for (const char* side : {"", "-wal"})
-            if (std::filesystem::exists(std::string(path.utf8_str()) + side))
-                std::filesystem::copy_file(std::string(path.utf8_str()) + side, logbook + side, copied);
-        if (copied)
-            return "not copied: " + copied.message();
-        if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(wxString::FromUTF8(logbook.c_str())), error))
-            return "not opened: " + std::string(error.utf8_str());
-        doc->GetSettings()->Load(doc->GetConnection());
+        std::string logbook;
+        if (const std::string failed = ReopenCopyIn(folder, logbook); !failed.empty())
+            return failed;
         if (!breakDisk())
             return "the disk did not fill";
         MessageBoxRecorder boxes;

@@ -49,18 +49,7 @@ protected:
 
     // The program on the fixture's logbook, for a returning user; its main
     // window, empty when none came up.
-    std::string StartProgram()
-    {
-        std::ofstream(home + "/config/Quillaven/Quillaven.conf")
-            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
-            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
-            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
-        doc->GetConnection()->Close();
-        const std::string binary =
-            wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
-        program = Spawn("'" + binary + "'");
-        return WaitWindow("Vantelbo - Logbook");
-    }
+    std::string StartProgram() { return StartOnLogbook(); }
 
     // The import wizard opened from the Open button's menu of the command
     // bar; the wizard's window, empty when none came up.

@@ -33,15 +33,7 @@ protected:
     std::string StartProgram()
     {
         Store(Flight());
-        std::ofstream(home + "/config/Quillaven/Quillaven.conf")
-            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
-            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
-            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
-        doc->GetConnection()->Close();
-        const std::string binary =
-            wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
-        program = Spawn("'" + binary + "'");
-        const std::string main = WaitWindow("Vantelbo - Logbook");
+        const std::string main = StartOnLogbook();
         if (main.empty() || !WaitFor([&] { return journey::StartPictureOf(env, program).empty(); }, 60))
             return std::string();
         return main;

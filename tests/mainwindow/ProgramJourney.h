@@ -10,9 +10,11 @@
 #include "mainwindow/JourneySupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/stdpaths.h>
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -151,6 +153,23 @@ protected:
     }
 
     Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
+
+    // The program started on the fixture's logbook, for a returning user
+    // (no update check, the logbook the last one opened); its main window,
+    // empty when none came up. The prefix goes before the program's name
+    // (environment settings).
+    std::string StartOnLogbook(const std::string& prefix = std::string())
+    {
+        std::ofstream(home + "/config/Quillaven/Quillaven.conf")
+            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+        doc->GetConnection()->Close();
+        const std::string binary =
+            wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+        program = Spawn(prefix + "'" + binary + "'");
+        return WaitWindow("Vantelbo - Logbook");
+    }
 
     std::string home, env;
     pid_t server = -1, manager = -1, program = -1;

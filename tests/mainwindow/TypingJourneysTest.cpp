@@ -67,18 +67,7 @@ protected:
     // The program on the logbook, for a returning user; its main window,
     // empty when none came up. The prefix goes before the program's name
     // (environment settings).
-    std::string StartProgram(const std::string& prefix = std::string())
-    {
-        std::ofstream(home + "/config/Quillaven/Quillaven.conf")
-            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
-            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
-            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
-        doc->GetConnection()->Close();
-        const std::string binary =
-            wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
-        program = Spawn(prefix + "'" + binary + "'");
-        return WaitWindow("Vantelbo - Logbook");
-    }
+    std::string StartProgram(const std::string& prefix = std::string()) { return StartOnLogbook(prefix); }
 
     // The new-flight editor opened by Ctrl+N, the pointer on the departure
     // field; the editor's window, empty when none came up.
