@@ -1,6 +1,7 @@
 #include "core/KxXMLFile.h"
 
 #include "core/KxFileUtil.h"
+#include "bridge/BridgeText.h"
 
 #include <cstdio>
 
@@ -125,30 +126,6 @@ unsigned long DecodeUtf8(const unsigned char* p, const unsigned char* end, size_
     length = need + 1;
     return code;
 }
-
-void AppendUtf8(std::string& out, unsigned long code)
-{
-    if (code < 0x80)
-        out += static_cast<char>(code);
-    else if (code < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 } // namespace
 
 bool KxMakeXmlCarriableUtf8(std::string& text, bool noncharacters)
@@ -196,7 +173,7 @@ bool KxMakeXmlCarriableUtf8(std::string& text, bool noncharacters)
             changed = true;
         }
         if (keep)
-            AppendUtf8(out, code);
+            QuillavenBridge::Text::AppendUtf8(out, static_cast<char32_t>(code));
         else
             out += ' ';
         p += taken ? taken : 1;
