@@ -37,7 +37,10 @@ bool CDlgFilterSave::BuildWindow()
     auto* ok = new wxButton(this, wxID_OK, "OK");
     // Enter in the name field saves.
     ok->SetDefault();
-    buttons->Add(new wxButton(this, wxID_CANCEL, T(6000)), 0, wxALL, 5);
+    auto* cancel = new wxButton(this, wxID_CANCEL, T(6000));
+    // Tab goes through the buttons in the order they stand, Cancel then OK.
+    ok->MoveAfterInTabOrder(cancel);
+    buttons->Add(cancel, 0, wxALL, 5);
     buttons->Add(ok, 0, wxALL, 5);
     top->Add(buttons, 0, wxEXPAND);
     SetSizerAndFit(top);

@@ -20,7 +20,7 @@ bool CDlgWelcomePageOpen::OnInitDialog()
     top->Add(QvUi::Label(this, IDC_WEL_TEXT1, CString()), 0, wxALL, 12);
     top->Add(QvUi::Label(this, IDC_WEL_TEXT2, CString()), 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
     top->Add(QvUi::Radio(this, IDC_WEL_NEW, CString(), true), 0, wxLEFT | wxBOTTOM, 20);
-    top->Add(QvUi::Radio(this, IDC_WEL_OPEN, CString(), false), 0, wxLEFT, 20);
+    top->Add(QvUi::Radio(this, IDC_WEL_OPEN, CString(), false), 0, wxLEFT | wxBOTTOM, 20);
     SetSizer(top);
     QvUi::SetChecked(this, NewDatabase ? IDC_WEL_NEW : IDC_WEL_OPEN, true);
     for (int id : {IDC_WEL_NEW, IDC_WEL_OPEN})

@@ -56,6 +56,13 @@ wxWindow* DatePicker(wxWindow* parent, int id) { return new CKxDateCtrl(parent, 
 
 void Row(wxFlexGridSizer* grid, wxWindow* label, wxWindow* control, wxWindow* extra)
 {
+    // The keys go through a row as it reads, label, field, then its button,
+    // whichever of them was made first (a browse button made before the
+    // field it fills would otherwise come before it).
+    if (label)
+        label->MoveBeforeInTabOrder(control);
+    if (extra)
+        extra->MoveAfterInTabOrder(control);
     if (label)
         grid->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     else

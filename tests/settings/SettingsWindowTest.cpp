@@ -5,6 +5,7 @@
 #include "model/AircraftLogFilter.h"
 #include "model/LogFilter.h"
 #include "settings/DlgAircraftLogFilter.h"
+#include "settings/DlgFilterSave.h"
 #include "settings/DlgLogFilter.h"
 #include "settings/DlgSettings.h"
 #include "settings/DlgSettingsPageBackup.h"
@@ -631,4 +632,60 @@ TEST_F(SettingsWindowTest, WithTimesTheToPickerStandsUnderTheFromPicker)
         wizard.Hide();
     }
     CTranslator::SetLanguage(CTranslator::English);
+}
+
+namespace {
+// The position among its siblings is where Tab reaches a control.
+int TabPlace(wxWindow* control)
+{
+    int place = 0;
+    for (wxWindow* sibling : control->GetParent()->GetChildren())
+    {
+        if (sibling == control)
+            return place;
+        ++place;
+    }
+    return -1;
+}
+} // namespace
+
+// Tab goes through a dialog as it reads: a field before the button that
+// fills it, Cancel before the OK beside it; the welcome wizard's second
+// choice stands clear of the button row in both languages.
+TEST_F(SettingsWindowTest, TabFollowsWhatTheDialogShows)
+{
+    for (int language : {CTranslator::German, CTranslator::English})
+    {
+        CTranslator::SetLanguage(language);
+        {
+            CDlgSettings sheet(nullptr, doc.get(), 0);
+            ASSERT_TRUE(sheet.BuildWindow());
+            wxWindow* page = sheet.GetPage(0);
+            EXPECT_LT(TabPlace(page->FindWindow(IDC_SET_DB_FILENAME)), TabPlace(page->FindWindow(IDC_SET_DB_FOLDER)));
+            EXPECT_LT(TabPlace(page->FindWindow(IDC_SET_DB_FOLDER)), TabPlace(page->FindWindow(IDC_SET_DB_BROWSE)));
+        }
+        {
+            CLogFilterData* filters = doc->GetLogFilterData();
+            CDbFilterEntry* working = nullptr;
+            CDlgFilterSave dialog(nullptr, doc.get(), filters, &working);
+            ASSERT_TRUE(dialog.BuildWindow());
+            EXPECT_LT(TabPlace(dialog.FindWindow(IDC_FS_NAME)), TabPlace(dialog.FindWindow(wxID_CANCEL)));
+            EXPECT_LT(TabPlace(dialog.FindWindow(wxID_CANCEL)), TabPlace(dialog.FindWindow(wxID_OK)));
+            EXPECT_LT(dialog.FindWindow(wxID_CANCEL)->GetPosition().x, dialog.FindWindow(wxID_OK)->GetPosition().x);
+        }
+        {
+            CDlgWelcome wizard(nullptr);
+            ASSERT_TRUE(wizard.BuildWindow());
+            wizard.Show();
+            wizard.HandleCommand(ID_WIZNEXT);
+            Pump();
+            wxWindow* open = wizard.FindWindow(IDC_WEL_OPEN);
+            ASSERT_NE(open, nullptr);
+            ASSERT_TRUE(open->IsShownOnScreen());
+            const wxRect row = wizard.FindWindow(ID_WIZNEXT)->GetScreenRect();
+            EXPECT_GE(row.GetTop() - open->GetScreenRect().GetBottom(), 16) << language;
+            wizard.Hide();
+        }
+    }
+    CTranslator::SetLanguage(CTranslator::German);
 }
