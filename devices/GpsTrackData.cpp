@@ -269,7 +269,8 @@ bool WriteKml(CQuillavenDoc* document, const CLog* entry, const CString& path)
     CKxXMLFile xml(0, false, CKxXMLFile::FormatCompact | CKxXMLFile::FormatOmitEmpty);
     if (!xml.Open(path))
         return false;
-    xml.StartElementWithOneAttr("kml", "xmlns", "http://www.opengis.net/kml/2.2");
+    // The KML 2.1 namespace: the track uses no element of a later version.
+    xml.StartElementWithOneAttr("kml", "xmlns", "http://earth.google.com/kml/2.1");
     xml.StartElement("Document");
     xml.WriteElement("name", "Belquix " + CTranslator::GetText(IDS_DEV_QUILLAVEN));
     xml.WriteElement("open", "1");

@@ -30,7 +30,8 @@ LOG_SELECT = ('Log.Id,Log.TakeOffTime,Log.OffBlockTime,Log.FlightTime,Log.BlockD
               + SP_ENGINE.format(0, 'SpSe') + ',' + SP_ENGINE.format(1, 'SpMe') + ','
               '{Total34} AS Mp,{TotalTime} AS TotalTime,{Total5} AS ListBlockTime,{Total6} AS ListFlightTime,'
               '{Total27} AS Pic,{Total28} AS Sic,{Total31} AS Dual,{Total30} AS Instructor,{Total26} AS CrossCountry,'
-              '{Total13} AS SingleEngine,{Total16} AS MultiEngine,'
+              '{Total13} AS SingleEngine,{Total16} AS MultiEngine,{Total17} AS SingleEngineSea,'
+              '{Total18} AS MultiEngineSea,{Total21} AS Ultralight,{Total22} AS MotorGlider,'
               'Type.Category')
 LOG_FROM = '(Log INNER JOIN Aircraft ON Log.AircraftId=Aircraft.Id) INNER JOIN Type ON Aircraft.TypeId=Type.Id'
 LOG_ORDER = 'Log.OffBlockTime,Log.TakeOffTime,Log.Id'
@@ -48,6 +49,11 @@ ARRIVAL = ("If(HasBlockTime and BlockRecorded = 1, FormatTime(OffBlockTime, Bloc
            "FormatTime(TakeOffTime, FlightDuration), If(BlockRecorded = 1, FormatTime(OffBlockTime, BlockDuration), '')))")
 # The offset of the total time: the list's block or flight time by the rules.
 TOTAL_OFFSET = 'If(LogType = 0, OffsetBlockTime, OffsetFlightTime)'
+# The pilot's previous single-engine and multi-engine time: the list's class
+# totals less the earlier years' flights in them.
+PREVIOUS_SE = ('OffsetFlightTimeSELand + OffsetFlightTimeSESea + OffsetFlightTimeUltralight + '
+               'OffsetFlightTimeMotorGlider - previous.seflown')
+PREVIOUS_ME = 'OffsetFlightTimeMELand + OffsetFlightTimeMESea - previous.meflown'
 SUM_MINUTES = 'FormatMinutes($, IsFlightTimeDecimal)'
 
 
@@ -81,14 +87,16 @@ def footer_items(width, y):
 
 
 def write(name, landscape, title, select, frm, order, columns, params=(), sums=(), rows=0, row_h=4.5,
-          font=7, footer_rows=(), where='', group=None, header_extra=None):
+          font=7, footer_rows=(), where='', group=None, header_extra=None, wrap=()):
     """columns: (width, en, de, expr, align, sum (name, format) or None[, heading visible]);
     sums: (name, expr, offset expression or '', carries the earlier rows);
-    footer_rows: (en, de, kind[, label expression])"""
+    footer_rows: (en, de, kind[, label expression]);
+    wrap: the expressions of the cells that break onto a second line."""
     w, h = page(landscape)
     margin = 10
     width = w - 2 * margin
-    scale = min(1.0, width / sum(c[0] for c in columns))
+    # The columns take the page's whole width, in the proportions given.
+    scale = width / sum(c[0] for c in columns)
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            '<report orientation="%s" margin="%d" fontsize="%g">' % ('landscape' if landscape else 'portrait', margin, font),
            '  <query>', '    <select>%s</select>' % select, '    <from>%s</from>' % frm]
@@ -127,7 +135,10 @@ def write(name, landscape, title, select, frm, order, columns, params=(), sums=(
         if rows:
             # Ruled columns down the whole page: one line per column, not a box per cell.
             head.append(('line', dict(x=x, y=8, w=0, h=rows * row_h, width=0.1)))
-        detail.append(('field', dict(x=x + 0.5, y=0, w=cw - 1, h=row_h, expr=expr, align=align)))
+        cell = dict(x=x + 0.5, y=0, w=cw - 1, h=row_h, expr=expr, align=align)
+        if expr in wrap:
+            cell['wrap'] = 1
+        detail.append(('field', cell))
         x += cw
     if rows:
         head.append(('line', dict(x=x, y=8, w=0, h=rows * row_h, width=0.1)))
@@ -177,33 +188,44 @@ def logbook(name, landscape, jar, old):
     af = lambda d: "If(IsSummary = 1, '', Airfield(%sIcao, %sIata, %sName))" % (d, d, d)
     date = ('FormatDate(TakeOffTime)', 'left', None)
     t = lambda n: (n, SUM_MINUTES)
-    cols = [(16, 'Date', 'Datum', *date)]
+    # Widths in mm of the 277 a landscape page has: each heading word fits
+    # at 6 pt bold, each time column a total of 12345:59 at 6 pt bold, the
+    # type, pilot and remarks take two lines of a row.
+    cols = [(15, 'Date', 'Datum', *date)]
     if jar:
-        cols += [(13, 'Departure', 'Abflug', af('From'), 'left', None),
-                 (10, 'Time', 'Zeit', DEPARTURE, 'left', None),
-                 (13, 'Arrival', 'Ankunft', af('To'), 'left', None),
-                 (10, 'Time', 'Zeit', ARRIVAL, 'left', None),
-                 (16, 'Type', 'Muster', 'TypeName', 'left', None),
-                 (15, 'Registration', 'Kennzeichen', 'TailNumber', 'left', None)]
+        cols += [(13.5, 'Departure', 'Abflug', af('From'), 'left', None),
+                 (9, 'Time', 'Zeit', DEPARTURE, 'left', None),
+                 (11, 'Arrival', 'Ankunft', af('To'), 'left', None),
+                 (9, 'Time', 'Zeit', ARRIVAL, 'left', None),
+                 (19, 'Type', 'Muster', 'TypeName', 'left', None),
+                 (16.2, 'Registration', 'Kennzeichen', 'TailNumber', 'left', None)]
         if not old:
-            cols += [(11, 'SP SE', 'SP SE', m('SpSe'), 'right', t('spse')),
-                     (11, 'SP ME', 'SP ME', m('SpMe'), 'right', t('spme')),
-                     (11, 'Multi-pilot', 'Mehrpilot', m('Mp'), 'right', t('mp'))]
-        cols += [(13, 'Total time', 'Gesamtzeit', m('TotalTime'), 'right', t('total')),
-                 (24, 'Name PIC', 'Name PIC', 'PilotName', 'left', None),
+            cols += [(12.2, 'SP SE', 'SP SE', m('SpSe'), 'right', t('spse')),
+                     (12.2, 'SP ME', 'SP ME', m('SpMe'), 'right', t('spme')),
+                     (13, 'Multi-pilot', 'Mehrpilot', m('Mp'), 'right', t('mp'))]
+        cols += [(14.5, 'Total time', 'Gesamtzeit', m('TotalTime'), 'right', t('total')),
+                 (18, 'Name PIC', 'Name PIC', 'PilotName', 'left', None),
                  (9, 'Ldg day', 'Ldg. Tag', num('Landings - LandingsNight'), 'right', ('ldg', 'IntToText($)')),
                  (9, 'Ldg night', 'Ldg. Nacht', num('LandingsNight'), 'right', ('ldgn', 'IntToText($)')),
-                 (11, 'Night', 'Nacht', m('FlightTimeNight'), 'right', t('night')),
-                 (11, 'IFR', 'IFR', m('FlightTimeIfr'), 'right', t('ifr')),
-                 (11, 'PIC', 'PIC', m('Pic'), 'right', t('pic')),
-                 (11, 'Co-pilot', 'Copilot', m('Sic'), 'right', t('sic')),
-                 (11, 'Dual', 'Schulung', m('Dual'), 'right', t('dual')),
-                 (11, 'Instructor', 'Lehrer', m('Instructor'), 'right', t('instr')),
-                 (30, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)]
-        # Single-pilot time has no offset of its own: it carries the earlier
-        # years' flights. Day landings carry all landings less the night ones,
-        # so each offset is counted once.
-        sums = [('spse', 'SpSe', '', True), ('spme', 'SpMe', '', True),
+                 (12.2, 'Night', 'Nacht', m('FlightTimeNight'), 'right', t('night')),
+                 (12.2, 'IFR', 'IFR', m('FlightTimeIfr'), 'right', t('ifr')),
+                 (12.2, 'PIC', 'PIC', m('Pic'), 'right', t('pic')),
+                 (12.2, 'Co-pilot', 'Copilot', m('Sic'), 'right', t('sic')),
+                 (12.2, 'Dual', 'Schulung', m('Dual'), 'right', t('dual')),
+                 (12.9, 'Instructor', 'Lehrer', m('Instructor'), 'right', t('instr')),
+                 (22.5, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)]
+        # Single-pilot time by engines starts from the earlier years' flights
+        # and the pilot's previous flights: these keep time by class and no
+        # crew, so previous single-engine time (land, sea, motorglider,
+        # ultralight: the classes a flight counts as SP SE) is SP SE and
+        # previous multi-engine time (land, sea) SP ME. The list's class
+        # totals hold the earlier years' flights as well as those figures;
+        # the helper sums take the flights out again (an offset may name the
+        # start of a sum above it). Day landings carry all landings less the
+        # night ones, so each offset is counted once.
+        sums = [('seflown', 'SingleEngine + SingleEngineSea + Ultralight + MotorGlider', '', True),
+                ('meflown', 'MultiEngine + MultiEngineSea', '', True),
+                ('spse', 'SpSe', PREVIOUS_SE, True), ('spme', 'SpMe', PREVIOUS_ME, True),
                 ('mp', 'Mp', 'OffsetFlightTimeMultiPilot'), ('total', 'TotalTime', TOTAL_OFFSET),
                 ('ldg', 'Landings - LandingsNight', 'OffsetLandings - OffsetLandingsNight'),
                 ('ldgn', 'LandingsNight', 'OffsetLandingsNight'),
@@ -211,22 +233,22 @@ def logbook(name, landscape, jar, old):
                 ('pic', 'Pic', 'OffsetFlightTimePIC'), ('sic', 'Sic', 'OffsetFlightTimeSIC'),
                 ('dual', 'Dual', 'OffsetFlightTimeDualRcv'), ('instr', 'Instructor', 'OffsetFlightTimeInstructor')]
     else:
-        cols += [(15, 'Type', 'Muster', 'TypeName', 'left', None),
-                 (14, 'Ident', 'Kennz.', 'TailNumber', 'left', None),
-                 (13, 'From', 'Von', af('From'), 'left', None),
-                 (13, 'To', 'Nach', af('To'), 'left', None),
+        cols += [(19, 'Type', 'Muster', 'TypeName', 'left', None),
+                 (16, 'Ident', 'Kennz.', 'TailNumber', 'left', None),
+                 (12, 'From', 'Von', af('From'), 'left', None),
+                 (12, 'To', 'Nach', af('To'), 'left', None),
                  (9, 'Appr.', 'Anfl.', num('Approaches'), 'right', ('appr', 'IntToText($)')),
                  (9, 'Ldg', 'Ldg.', num('Landings'), 'right', ('ldg', 'IntToText($)')),
-                 (11, 'SEL', 'SEL', m('SingleEngine'), 'right', t('se')),
-                 (11, 'MEL', 'MEL', m('MultiEngine'), 'right', t('me')),
-                 (11, 'Cross-country', 'Überland', m('CrossCountry'), 'right', t('xc')),
-                 (11, 'Night', 'Nacht', m('FlightTimeNight'), 'right', t('night')),
-                 (11, 'Instrument', 'Instrument', m('FlightTimeIfr'), 'right', t('ifr')),
-                 (11, 'Dual rcvd', 'Schulung', m('Dual'), 'right', t('dual')),
-                 (11, 'PIC', 'PIC', m('Pic'), 'right', t('pic')),
-                 (11, 'SIC', 'SIC', m('Sic'), 'right', t('sic')),
-                 (13, 'Total', 'Gesamt', m('TotalTime'), 'right', t('total')),
-                 (40, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)]
+                 (12.2, 'SEL', 'SEL', m('SingleEngine'), 'right', t('se')),
+                 (12.2, 'MEL', 'MEL', m('MultiEngine'), 'right', t('me')),
+                 (12.2, 'Cross-country', 'Überland', m('CrossCountry'), 'right', t('xc')),
+                 (12.2, 'Night', 'Nacht', m('FlightTimeNight'), 'right', t('night')),
+                 (14.3, 'Instrument', 'Instrument', m('FlightTimeIfr'), 'right', t('ifr')),
+                 (12.2, 'Dual rcvd', 'Schulung', m('Dual'), 'right', t('dual')),
+                 (12.2, 'PIC', 'PIC', m('Pic'), 'right', t('pic')),
+                 (12.2, 'SIC', 'SIC', m('Sic'), 'right', t('sic')),
+                 (14, 'Total', 'Gesamt', m('TotalTime'), 'right', t('total')),
+                 (71.3, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)]
         if old:
             cols = [c for c in cols if c[1] not in ('Appr.', 'SIC')]
         # Approaches have no offset: they carry the earlier years' flights.
@@ -237,9 +259,9 @@ def logbook(name, landscape, jar, old):
                 ('pic', 'Pic', 'OffsetFlightTimePIC'), ('sic', 'Sic', 'OffsetFlightTimeSIC'),
                 ('total', 'TotalTime', TOTAL_OFFSET)]
     used = {c[5][0] for c in cols if c[5]}
-    sums = [s for s in sums if s[0] in used]
+    sums = [s for s in sums if s[0] in used or any('previous.' + s[0] in t[2] for t in sums if t[0] in used)]
     write(name, landscape, title, LOG_SELECT, LOG_FROM, LOG_ORDER, cols, LOG_PARAMS + offset_params(sums), sums,
-          rows=24, row_h=5.2,
+          rows=24, row_h=5.2, wrap=('TypeName', 'PilotName', 'Comment'),
           footer_rows=[('Total this page', 'Summe dieser Seite', 'page'),
                        ('Total from previous pages', 'Übertrag', 'previous'),
                        ('Total time', 'Gesamtsumme', 'total')])
@@ -266,8 +288,8 @@ def loglist(name, landscape):
     cols = [(10, 'No.', 'Nr.', 'IntToText(ListNumber(Id, RowNumber), 1)', 'right', None),
             (17, 'Date', 'Datum', 'FormatDate(TakeOffTime)', 'left', None),
             (15, 'Aircraft', 'Kennz.', 'TailNumber', 'left', None),
-            (16, 'Type', 'Muster', 'TypeName', 'left', None),
-            (26, 'Pilot', 'Pilot', 'PilotName', 'left', None),
+            (22, 'Type', 'Muster', 'TypeName', 'left', None),
+            (20, 'Pilot', 'Pilot', 'PilotName', 'left', None),
             (16, 'From', 'Von', af('From'), 'left', None),
             (16, 'To', 'Nach', af('To'), 'left', None),
             (11, 'Take-off', 'Start', "If(TimesRecorded = 1, FormatTime(TakeOffTime), '')", 'left', None),
@@ -353,11 +375,12 @@ simple('Aircraft', False, ('Aircraft', 'Flugzeuge'),
         (25, 'Cost per hour', 'Kosten/Stunde', "FormatFixedPoint(CostPerHour, 2) & ' ' & CurrencySymbol", 'right', None),
         (25, 'Cost per flight', 'Kosten/Flug', "FormatFixedPoint(CostPerFlight, 2) & ' ' & CurrencySymbol", 'right', None),
         (85, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)], [('CurrencySymbol', 'text', '')])
-simple('Airfield', False, ('Airfields', 'Flugplätze'), 'Name,IcaoCode,IataCode,Country,Latitude,Longitude', 'Airfield', 'Name',
+# Coordinates as the list shows them (its format, nothing without a position).
+simple('Airfield', False, ('Airfields', 'Flugplätze'), 'Id,Name,IcaoCode,IataCode,Country', 'Airfield', 'Name',
        [(60, 'Name', 'Name', 'Name', 'left', None), (14, 'ICAO', 'ICAO', 'IcaoCode', 'left', None),
         (12, 'IATA', 'IATA', 'IataCode', 'left', None), (14, 'Country', 'Land', 'Country', 'left', None),
-        (45, 'Latitude', 'Breite', 'FormatCoordinate(2, Latitude)', 'left', None),
-        (45, 'Longitude', 'Länge', 'FormatCoordinate(3, Longitude)', 'left', None)], [('CoordinateFormat', 'text', '0')])
+        (45, 'Latitude', 'Breite', 'ListCoordinate(Id, 2)', 'left', None),
+        (45, 'Longitude', 'Länge', 'ListCoordinate(Id, 3)', 'left', None)], [('CoordinateFormat', 'text', '0')])
 # The account the list shows ("ViewType": payments, profit and loss or a
 # pilot): counter account, plus and minus as the list computes them, and the
 # balance of its sum row.
@@ -395,8 +418,8 @@ simple('Person', False, ('Persons', 'Personen'),
         (16, 'Instructor', 'Fluglehrer', yes('IsInstructor'), 'center', None),
         (16, 'Student', 'Flugschüler', yes('IsStudent'), 'center', None),
         (16, 'Passenger', 'Passagier', yes('IsPassenger'), 'center', None),
-        (16, 'Cabin crew', 'Kabinenpersonal', "If(IsAirline = 1, %s, '')" % yes('IsCabinCrew'), 'center', None),
-        (60, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)], [('IsAirline', 'number', '0')])
+        (22, 'Cabin crew', 'Kabinenpersonal', "If(IsAirline = 1, %s, '')" % yes('IsCabinCrew'), 'center', None),
+        (54, 'Remarks', 'Bemerkungen', 'Comment', 'left', None)], [('IsAirline', 'number', '0')])
 # The classification as the type list shows it.
 simple('Type', False, ('Types', 'Muster'), 'Name,Category,Class,Engine,Weight,Crew,Operation,Comment', 'Type', 'Name',
        [(22, 'Type', 'Muster', 'Name', 'left', None),

@@ -20,6 +20,7 @@
 #include "ui/UiServices.h"
 #include "views/EditorHost.h"
 #include "views/ViewIds.h"
+#include "views/report/Report.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -299,6 +300,30 @@ bool CViewAirfield::SortByColumn(int column, bool ascending)
     return false;
 }
 
+CString CViewAirfield::CoordinateText(const CAirfield& airfield, int kind) const
+{
+    if (!airfield.HasPosition())
+        return CString();
+    const CString pattern = Document()->GetSettings()->GetCoordinateFormatPattern(false);
+    return FormatCoordinate(kind, kind == 2 ? airfield.GetLatitude() : airfield.GetLongitude(), pattern);
+}
+
+void CViewAirfield::AddReportFunctions(QvReport::Context& context)
+{
+    context.functions["listcoordinate"] = [this](const std::vector<QvReport::Value>& args, QvReport::Value& out,
+                                                 std::string&) {
+        if (args.size() != 2)
+            return false;
+        const CAirfield* airfield =
+            args[0].kind == QvReport::Value::Null ? nullptr : Airfields()->GetById(static_cast<long>(args[0].AsNumber()));
+        const int kind = static_cast<int>(args[1].AsNumber());
+        out = QvReport::Value::Str(airfield && (kind == 2 || kind == 3)
+                                       ? std::string(CoordinateText(*airfield, kind).utf8_str())
+                                       : std::string());
+        return true;
+    };
+}
+
 CString CViewAirfield::GetCellText(int row, int column)
 {
     if (row < 0 || row >= Airfields()->GetCount())
@@ -306,15 +331,14 @@ CString CViewAirfield::GetCellText(int row, int column)
     CAirfield* a = Airfields()->GetAt(row);
     if (!a)
         return CString();
-    const CString pattern = Document()->GetSettings()->GetCoordinateFormatPattern(false);
     switch (GetList()->GetColumnId(column))
     {
     case 0: return a->GetCountry();
     case 1: return a->GetName();
     case 2: return a->GetIcaoCode();
     case 8: return a->GetIataCode();
-    case 3: return a->HasPosition() ? FormatCoordinate(2, a->GetLatitude(), pattern) : CString();
-    case 4: return a->HasPosition() ? FormatCoordinate(3, a->GetLongitude(), pattern) : CString();
+    case 3: return CoordinateText(*a, 2);
+    case 4: return CoordinateText(*a, 3);
     case 5: return a->GetComment();
     case 6:
     case 7:

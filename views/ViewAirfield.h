@@ -82,6 +82,11 @@ public:
     bool CanDeleteEntry(int row) override;
     void DeleteEntry(int row) override;
     CString GetCellText(int row, int column) override;
+    // The text of the latitude (kind 2) or longitude (kind 3) column: the
+    // coordinate in the settings' format, empty without a position.
+    CString CoordinateText(const CAirfield& airfield, int kind) const;
+    // The print's ListCoordinate(Id, kind): the list's coordinate text.
+    void AddReportFunctions(QvReport::Context& context) override;
     CDbDataFiltered* GetData() const override;
     CDbFilterData* GetFilterData() const override;
     std::string GetViewName() const override { return "Airfield"; }

@@ -329,7 +329,7 @@ TEST_F(GpsFlightStoreTest, KmlExportIsWellFormedWithTrackOrGroundLine)
         XmlCollector names;
         CKxXMLParser parser(&names);
         ASSERT_TRUE(parser.ParseBytes(text)) << parser.GetErrorText() << text;
-        EXPECT_EQ(names.ns, "http://www.opengis.net/kml/2.2");
+        EXPECT_EQ(names.ns, "http://earth.google.com/kml/2.1");
         ASSERT_FALSE(names.names.empty());
         EXPECT_EQ(names.names[0], "kml");
         EXPECT_EQ(std::count(names.names.begin(), names.names.end(), "Placemark"), static_cast<long>(c.placemarks));
@@ -343,7 +343,7 @@ TEST_F(GpsFlightStoreTest, KmlExportIsWellFormedWithTrackOrGroundLine)
         // An independent reader (Python's XML parser) sees the same placemarks and line.
         const std::string read =
             Capture("python3 -c \"import sys, xml.etree.ElementTree as T\n"
-                    "n = {'k': 'http://www.opengis.net/kml/2.2'}\n"
+                    "n = {'k': 'http://earth.google.com/kml/2.1'}\n"
                     "r = T.parse(sys.argv[1]).getroot()\n"
                     "line = r.find('.//k:LineString', n)\n"
                     "print(len(r.findall('.//k:Placemark', n)), line.findtext('k:altitudeMode', '', n),"
@@ -352,5 +352,15 @@ TEST_F(GpsFlightStoreTest, KmlExportIsWellFormedWithTrackOrGroundLine)
         const std::string coordinates = std::string(c.coordinates);
         const std::string inner = coordinates.empty() ? "" : coordinates.substr(13, coordinates.size() - 27);
         EXPECT_EQ(read, std::to_string(c.placemarks) + " " + c.altitudeMode + " " + inner + "\n");
+        // A converter pilots use reads the 2.1 file: the track's points and
+        // the waypoints, and xmllint finds it well-formed.
+        const std::string quoted = "'" + path + "'";
+        EXPECT_EQ(Capture("xmllint --noout " + quoted + " 2>&1; echo $?"), "0\n");
+        const std::string points = Capture("gpsbabel -t -i kml -f " + quoted + " -o unicsv -F - 2>&1 | tr -d '\\r'");
+        if (c.fixes)
+            EXPECT_EQ(points, "No,Latitude,Longitude,Altitude\n1,50.000000,8.500000,0.0\n2,50.010000,8.500000,-12.0\n"
+                              "3,50.020000,8.500000,0.0\n");
+        const std::string waypoints = Capture("gpsbabel -w -i kml -f " + quoted + " -o unicsv -F - 2>&1 | tr -d '\\r'");
+        EXPECT_EQ(std::count(waypoints.begin(), waypoints.end(), '\n'), static_cast<long>(c.placemarks));
     }
 }

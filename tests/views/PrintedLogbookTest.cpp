@@ -9,6 +9,7 @@
 #include "model/QuillavenDoc.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiServices.h"
+#include "views/ReportPrinting.h"
 #include "views/ViewAircraft.h"
 #include "views/ViewAircraftLog.h"
 #include "views/ViewAirfield.h"
@@ -20,12 +21,16 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/cmndata.h>
 #include <wx/frame.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
+#include <type_traits>
 
 namespace {
 
@@ -87,6 +92,16 @@ std::string Join(const std::vector<std::string>& v)
     for (const std::string& w : v)
         s += (s.empty() ? "" : " ") + w;
     return s;
+}
+
+// A printed or listed duration ("108:25") or count in minutes or units; an
+// empty cell is 0.
+long Amount(const std::string& text)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return text.empty() ? 0 : std::stol(text);
+    return std::stol(text.substr(0, colon)) * 60 + std::stol(text.substr(colon + 1));
 }
 
 // The printed values are the non-empty texts in column order.
@@ -328,6 +343,312 @@ TEST_F(PrintedLogbookTest, LogbooksAgreeWithTheListTotalByTotal)
         }
         // All years end where the last year alone ends.
         EXPECT_EQ(grand[-1], grand[2023]) << c.layout;
+    }
+}
+
+// Every previous-flight figure the pilot can enter starts the columns that
+// sum it, in every flight-log layout: the carry onto a year's first page
+// and the grand total read back against the list's sum row, which adds the
+// same figures on the screen. Single-pilot time by engines has no column
+// on the screen: the previous single-engine time (land, sea, motorglider,
+// ultralight) is SP SE, the multi-engine time (land, sea) is SP ME or, for
+// the flights of a multi-pilot crew, Multi-pilot.
+TEST_F(PrintedLogbookTest, PreviousFlightsStartEverySumOfEveryLogLayout)
+{
+    Configure("OffsetFlightNumber=7,OffsetWinchLaunchs=3,OffsetAerotows=4,OffsetSelfLaunchs=5,OffsetBlockTime=9001,"
+              "OffsetFlightTime=8002,OffsetFlightTimeIfr=303,OffsetFlightTimeIfrAct=104,OffsetFlightTimeIfrSim=105,"
+              "OffsetFlightTimeNight=406,OffsetLandings=707,OffsetLandingsNight=38,OffsetSingleEngineLand=5880,"
+              "OffsetMultiEngineLand=611,OffsetSingleEngineSea=112,OffsetMultiEngineSea=213,OffsetUltralight=314,"
+              "OffsetMotorGlider=415,OffsetGlider=516,OffsetJet=17,OffsetSimulator=118,OffsetCrossCountry=2019,"
+              "OffsetDualRcv=1020,OffsetSolo=221,OffsetPIC=6022,OffsetSIC=523,OffsetDual=24,OffsetInstructor=325");
+    // A flight of each class that counts as single-pilot time by engines.
+    struct Kind
+    {
+        const char* type;
+        int category, classCode;
+        const char* tail;
+    };
+    const Kind kinds[] = {{"HK36 Super Dimona", 5, 0, "D-KDIM"},
+                          {"C42", 6, 0, "D-MULA"},
+                          {"Husky floats", 1, 0, "D-ESEA"},
+                          {"Twin Otter floats", 1, 1, "C-FDHC"}};
+    int day = 10;
+    for (const Kind& k : kinds)
+    {
+        const long type = AddType(k.type, k.category);
+        Exec(wxString::Format("UPDATE Type SET Class=%d WHERE Id=%ld", k.classCode, type));
+        doc->GetTypeData()->Requery();
+        const long aircraft = AddAircraft(k.tail, type);
+        doc->GetAircraftData()->Requery();
+        LogValues v = At(2022, 5, day++, "kind");
+        v.aircraftId = aircraft;
+        Times(v, 10, 0, 35 + day);
+        Block(v, 9, 50, 50 + day);
+        Store(v);
+    }
+    // A check: the printed columns added up equal the sum-row totals
+    // added up (a total below 0 is taken away).
+    struct Check
+    {
+        std::vector<int> printed, totals;
+    };
+    struct Case
+    {
+        const char* layout;
+        const char* settings;
+        const char* carried; // the label of the carried row, or none
+        const char* total;
+        std::vector<Check> checks;
+    };
+    const Case cases[] = {
+        {"LogJARLandscape",
+         "LogType=0,IsSimulatorFlightTime=0",
+         "Übertrag",
+         "Gesamtsumme",
+         {{{0}, {13, 17, 21, 22}},
+          {{1, 2}, {16, 18}},
+          {{3}, {5}},
+          {{4}, {11, -12}},
+          {{5}, {12}},
+          {{6}, {10}},
+          {{7}, {7}},
+          {{8}, {27}},
+          {{9}, {28}},
+          {{10}, {31}},
+          {{11}, {30}}}},
+        {"LogJAROldLandscape",
+         "LogType=0,IsSimulatorFlightTime=1",
+         "Übertrag",
+         "Gesamtsumme",
+         {{{0}, {5}}, {{1}, {11, -12}}, {{2}, {12}}, {{3}, {10}}, {{4}, {7}}, {{5}, {27}}, {{6}, {28}}, {{7}, {31}},
+          {{8}, {30}}}},
+        {"LogFARLandscape",
+         "LogType=1,IsSimulatorFlightTime=1",
+         "Übertrag",
+         "Gesamtsumme",
+         {{{1}, {11}}, {{2}, {13}}, {{3}, {16}}, {{4}, {26}}, {{5}, {10}}, {{6}, {7}}, {{7}, {31}}, {{8}, {27}},
+          {{9}, {28}}, {{10}, {6}}}},
+        {"LogFAROldLandscape",
+         "LogType=1,IsSimulatorFlightTime=0",
+         "Übertrag",
+         "Gesamtsumme",
+         {{{0}, {11}}, {{1}, {13}}, {{2}, {16}}, {{3}, {26}}, {{4}, {10}}, {{5}, {7}}, {{6}, {31}}, {{7}, {27}},
+          {{8}, {6}}}},
+        {"LogLandscape", "LogType=0,IsSimulatorFlightTime=0", nullptr, "Summe",
+         {{{0}, {6}}, {{1}, {11}}, {{2}, {5}}, {{3}, {10}}, {{4}, {7}}}},
+        {"Log", "LogType=1,IsSimulatorFlightTime=1", nullptr, "Summe", {{{0}, {6}}, {{1}, {11}}}},
+    };
+    const auto agree = [](const std::vector<std::string>& printed, const std::map<int, CString>& list,
+                          const Check& check, const std::string& what) {
+        long left = 0, right = 0;
+        std::string columns;
+        for (int p : check.printed)
+        {
+            ASSERT_LT(static_cast<size_t>(p), printed.size()) << what << ": " << Join(printed);
+            left += Amount(printed[static_cast<size_t>(p)]);
+            columns += printed[static_cast<size_t>(p)] + " ";
+        }
+        for (int t : check.totals)
+        {
+            ASSERT_TRUE(list.count(std::abs(t))) << what << ": no list total " << t;
+            right += (t < 0 ? -1 : 1) * Amount(std::string(list.at(std::abs(t)).utf8_str()));
+        }
+        EXPECT_EQ(left, right) << what << ", printed " << columns << "against list totals of " << check.totals.front();
+    };
+    for (const Case& c : cases)
+    {
+        Configure(c.settings);
+        // The list of 2022 shows the figures and the flights before 2023.
+        CPrintViewLog* before = NewView(c.layout, 2022);
+        const std::map<int, CString> upTo2022 = ListSumRow(before);
+        before->Destroy();
+        for (int year : {-1, 2023})
+        {
+            const std::string what = std::string(c.layout) + " " + std::to_string(year);
+            CPrintViewLog* view = NewView(c.layout, year);
+            const std::string text = Print(view, "previous" + std::string(c.layout) + std::to_string(year));
+            const std::map<int, CString> list = ListSumRow(view);
+            const std::vector<std::string> total = Row(text, c.total, true);
+            for (const Check& check : c.checks)
+                agree(total, list, check, what + " " + c.total);
+            if (c.carried && year == 2023)
+            {
+                const std::vector<std::string> carried = Row(text, c.carried, false);
+                for (const Check& check : c.checks)
+                    agree(carried, upTo2022, check, what + " " + c.carried);
+            }
+            view->Destroy();
+        }
+    }
+}
+
+namespace {
+// The words of a PDF as pdftotext -bbox places them, in points.
+struct PdfWord
+{
+    int page;
+    double xMin, yMin, xMax, yMax;
+    std::string text;
+};
+
+std::vector<PdfWord> PdfWords(const wxString& path, double& pageWidth)
+{
+    const std::string html = Capture("pdftotext -bbox '" + std::string(path.utf8_str()) + "' - 2>&1");
+    static const std::regex pageTag("<page width=\"([0-9.]+)\"");
+    static const std::regex wordTag(
+        "<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>");
+    std::vector<PdfWord> words;
+    int page = 0;
+    pageWidth = 0;
+    std::istringstream in(html);
+    for (std::string line; std::getline(in, line);)
+    {
+        std::smatch m;
+        if (std::regex_search(line, m, pageTag))
+        {
+            ++page;
+            pageWidth = std::stod(m[1]);
+        }
+        else if (std::regex_search(line, m, wordTag))
+            words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+    }
+    return words;
+}
+
+bool HasWord(const std::vector<PdfWord>& words, const std::string& text)
+{
+    return std::any_of(words.begin(), words.end(), [&](const PdfWord& w) { return w.text == text; });
+}
+
+// The smallest font size a PDF's pages and forms set their text in (points
+// on the paper, read from the content streams: text matrix times font size).
+double SmallestFontSize(const wxString& path)
+{
+    const std::string script =
+        "import re, sys, zlib, math\n"
+        "data = open(sys.argv[1], 'rb').read()\n"
+        "sizes = []\n"
+        "for m in re.finditer(rb'stream\\r?\\n(.*?)\\r?\\nendstream', data, re.S):\n"
+        "    try:\n"
+        "        text = zlib.decompress(m.group(1)).decode('latin-1')\n"
+        "    except Exception:\n"
+        "        continue\n"
+        "    scale, font = 1.0, 1.0\n"
+        "    for t in re.finditer(r'([-0-9.]+) ([-0-9.]+) [-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+ Tm|([-0-9.]+) Tf|(T[Jj])', text):\n"
+        "        if t.group(1):\n"
+        "            scale = math.hypot(float(t.group(1)), float(t.group(2)))\n"
+        "        elif t.group(3):\n"
+        "            font = float(t.group(3))\n"
+        "        else:\n"
+        "            sizes.append(scale * font)\n"
+        "print(min(sizes) if sizes else 0)\n";
+    return std::stod(Capture("python3 -c \"" + script + "\" '" + std::string(path.utf8_str()) + "' 2>&1"));
+}
+} // namespace
+
+// Every list prints readable on A4: no text smaller than 6 pt, no word past
+// the page's margins, a long remark or note cut at its cell's edge with
+// "…" (also in the PDF's text), headings and a type's name whole, and the
+// airfields' coordinates as the list shows them.
+TEST_F(PrintedLogbookTest, PrintsAreReadableAndStayInsideTheMargins)
+{
+    struct KeepPaper
+    {
+        wxPaperSize paper = QvPrintData().GetPaperId();
+        ~KeepPaper() { QvPrintData().SetPaperId(paper); }
+    } keep;
+    QvPrintData().SetPaperId(wxPAPER_A4);
+    const long dimonaType = AddType("HK36 Super Dimona", 5);
+    doc->GetTypeData()->Requery();
+    const long dimona = AddAircraft("D-KDIM", dimonaType);
+    doc->GetAircraftData()->Requery();
+    CString remark;
+    for (int i = 0; i < 12; ++i)
+        remark << "Platzrunden bei Seitenwind aus Westen mit Fluglehrer, ";
+    LogValues v = At(2023, 7, 1, "");
+    v.aircraftId = dimona;
+    v.comment = remark + "Ende";
+    Times(v, 10, 0, 75);
+    Store(v);
+    Exec("INSERT INTO Comment(IsChanged,Comment) VALUES(1,'" + remark + "Ende')");
+    doc->GetNoteData()->Requery();
+    Exec(wxString::Format("UPDATE Airfield SET Comment='%s' WHERE Id=%ld", remark, fra));
+    doc->GetAirfieldData()->Requery();
+
+    struct Case
+    {
+        const char* layout; // of the flight log; empty: the view's own
+        std::function<CQuillavenView*()> make;
+        std::vector<const char*> words; // shown whole (German, English)
+    };
+    const auto log = [this](const char* layout) { return [this, layout]() -> CQuillavenView* { return NewView(layout, -1); }; };
+    const auto own = [this](auto* view) {
+        return [this, view]() -> CQuillavenView* {
+            auto* v = new std::remove_pointer_t<decltype(view)>(frame);
+            v->InitialUpdate();
+            return v;
+        };
+    };
+    const Case cases[] = {
+        {"LogJARLandscape", log("LogJARLandscape"), {"Mehrpilot", "Lehrer", "HK36", "Super", "Dimona"}},
+        {"LogFARLandscape", log("LogFARLandscape"), {"Überland", "Instrument", "Dimona"}},
+        {"LogJAROldLandscape", log("LogJAROldLandscape"), {"Lehrer", "Dimona"}},
+        {"LogFAROldLandscape", log("LogFAROldLandscape"), {"Überland", "Instrument"}},
+        {"Log", log("Log"), {"Dimona"}},
+        {"LogLandscape", log("LogLandscape"), {"Dimona"}},
+        {"Airfield", own(static_cast<CViewAirfield*>(nullptr)), {}},
+        {"Note",
+         [this]() -> CQuillavenView* {
+             auto* notes = new CViewNote(frame);
+             notes->InitialUpdate();
+             notes->SelectTab(1);
+             notes->OnUpdate();
+             return notes;
+         },
+         {}},
+        {"Person", own(static_cast<CViewPerson*>(nullptr)), {"Kabinenpersonal"}},
+        {"Aircraft", own(static_cast<CViewAircraft*>(nullptr)), {}},
+        {"Type", own(static_cast<CViewType*>(nullptr)), {}},
+    };
+    Configure("LicenceType=2");
+    for (const Case& c : cases)
+    {
+        CQuillavenView* view = c.make();
+        const wxString pdf = out + "/readable" + c.layout + ".pdf";
+        wxString error;
+        ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << c.layout << ": " << error;
+        double width = 0;
+        const std::vector<PdfWord> words = PdfWords(pdf, width);
+        ASSERT_FALSE(words.empty()) << c.layout;
+        EXPECT_GE(SmallestFontSize(pdf), 6 - 0.01) << c.layout;
+        const double margin = 10 * 72 / 25.4;
+        for (const PdfWord& w : words)
+        {
+            EXPECT_GE(w.xMin, margin - 0.5) << c.layout << " page " << w.page << ": " << w.text;
+            EXPECT_LE(w.xMax, width - margin + 0.5) << c.layout << " page " << w.page << ": " << w.text;
+        }
+        for (const char* word : c.words)
+            EXPECT_TRUE(HasWord(words, word)) << c.layout << ": " << word;
+        // The remark and the note are cut: their end is not in the PDF.
+        EXPECT_FALSE(std::any_of(words.begin(), words.end(),
+                                 [](const PdfWord& w) { return w.text.find("Ende") != std::string::npos; }))
+            << c.layout;
+        if (std::string(c.layout) == "Airfield")
+        {
+            // Frankfurt's coordinates as the list's cells show them.
+            CViewAirfield* airfields = static_cast<CViewAirfield*>(view);
+            const int row = doc->GetAirfieldData()->IndexOf(doc->GetAirfieldData()->GetById(fra));
+            const std::string text = PdfText(pdf);
+            const std::string line = LineWith(text, "Frankfurt");
+            for (int column = 0; column < view->GetList()->GetColumnCount(); ++column)
+                if (view->GetList()->GetColumnId(column) == 3 || view->GetList()->GetColumnId(column) == 4)
+                {
+                    const std::string cell(airfields->GetCellText(row, column).utf8_str());
+                    ASSERT_FALSE(cell.empty());
+                    EXPECT_NE(line.find(cell), std::string::npos) << cell << " in " << line;
+                }
+        }
+        view->Destroy();
     }
 }
 

@@ -385,7 +385,7 @@ TEST_F(ReportTest, EveryShippedLayoutPrints)
         ASSERT_TRUE(QvReport::ReadRows(session, wxString::FromUTF8(sql), rows, reason)) << name << " " << reason;
         QvReport::Document document;
         QvReport::Context context;
-        for (const char* function : {"listnumber", "costamount", "costaccount", "costbalance"})
+        for (const char* function : {"listnumber", "costamount", "costaccount", "costbalance", "listcoordinate"})
             context.functions[function] = [](const std::vector<QvReport::Value>&, QvReport::Value& out, std::string&) {
                 out = QvReport::Value();
                 return true;
@@ -668,7 +668,9 @@ TEST_F(ReportTest, APdfWrittenPageByPageIsTheOneItsPagesDrawnInTurnMake)
     EXPECT_TRUE(written == bytes(drawn)) << "the PDFs differ";
     const std::string text = Capture("pdftotext -layout '" + std::string(pdf.utf8_str()) + "' - 2>/dev/null");
     EXPECT_NE(text.find("flight 130"), std::string::npos);
-    EXPECT_NE(text.find("Rundflug mit Gästen"), std::string::npos);
+    // (The remark takes two lines of its cell.)
+    EXPECT_NE(text.find("Rundflug mit"), std::string::npos);
+    EXPECT_NE(text.find("Gästen"), std::string::npos);
     EXPECT_NE(PdfPageText(pdf, 3).find("השדה"), std::string::npos) << PdfPageText(pdf, 3);
     EXPECT_NE(text.find("Seite 6 von 6"), std::string::npos);
 }
@@ -1338,15 +1340,19 @@ TEST_F(ReportTest, TextsStandInTheirCellsAlikeInThePdfAndThePreview)
         EXPECT_GT(number->y0, top) << numbers[row];
         EXPECT_LT(number->y1, top + 6 * pt) << numbers[row];
     }
-    // The comment is cut with "…" inside its cell; the cut part stays in
-    // the text layer, so the whole comment reads as written.
+    // The comment is cut with "…" inside its cell; the text layer reads
+    // what shows, so the cut part is not in it.
     const PdfWord* comment = word("Platzrunden");
-    const PdfWord* cut = word("zurück nach Hause");
     ASSERT_NE(comment, nullptr);
-    ASSERT_NE(cut, nullptr);
+    const auto cut = std::find_if(words.begin(), words.end(), [](const PdfWord& w) {
+        return w.text.size() >= 3 && w.text.compare(w.text.size() - 3, 3, "…") == 0;
+    });
+    ASSERT_NE(cut, words.end());
     EXPECT_GE(comment->x0, 55 * pt - 0.5);
     EXPECT_NEAR(cut->y0, comment->y0, 0.5);
     EXPECT_LE(cut->x1, 80 * pt + 0.5);
+    EXPECT_FALSE(std::any_of(words.begin(), words.end(),
+                             [](const PdfWord& w) { return w.text.find("Hause") != std::string::npos; }));
     // The heading breaks inside its cell: its last word on a later line.
     const PdfWord* first = word("Flugzeit");
     const PdfWord* last = word("Nacht");

@@ -27,6 +27,11 @@ namespace {
 constexpr double kPointsPerMm = 72.0 / 25.4;
 // How far a glyph may stand out of its box's side unseen (points).
 constexpr float kOverhang = 0.1f;
+// The smallest size a text is set smaller to when it is too wide for its
+// box (points): smaller print is hard to read. A layout may still ask for a
+// smaller size itself.
+constexpr double kReadableSize = 6.0;
+double SmallestSize(double size) { return std::min(size, kReadableSize); }
 
 std::string Lower(std::string s)
 {
@@ -545,7 +550,8 @@ struct Document::Impl
         return index;
     }
 
-    // The width in points of the widest word of a text in a font of a size.
+    // The width in points of the widest word of a text in a font of a size;
+    // a word breaks after its hyphens ("Multi-" "pilot") as a line does.
     static double WidestWord(PangoLayout* layout, PangoFontDescription* font, double size, const std::string& text)
     {
         pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
@@ -555,9 +561,12 @@ struct Document::Impl
         size_t start = 0;
         while (start < text.size())
         {
-            size_t end = text.find_first_of(" \n\t", start);
+            size_t end = text.find_first_of(" \n\t-", start);
+            const size_t next = end == std::string::npos ? text.size() : end + 1;
             if (end == std::string::npos)
                 end = text.size();
+            else if (text[end] == '-')
+                ++end;
             if (end > start)
             {
                 pango_layout_set_text(layout, text.data() + start, static_cast<int>(end - start));
@@ -565,7 +574,7 @@ struct Document::Impl
                 pango_layout_get_size(layout, &w, &h);
                 widest = std::max(widest, static_cast<double>(w) / PANGO_SCALE);
             }
-            start = end + 1;
+            start = next;
         }
         return widest;
     }
@@ -577,7 +586,7 @@ struct Document::Impl
     // holds of the smallest line.
     static bool ShownPart(const TextStyle& style, const std::string& text, std::string& cut)
     {
-        const double smallest = style.size * 0.6;
+        const double smallest = SmallestSize(style.size);
         const double lines = std::floor(std::max(style.height, 0.0) / smallest) + 1;
         const double perLine = std::ceil(std::max(style.width, 0.0) / (smallest * 0.2)) + 1;
         const double room = std::min(lines * perLine, 1e7);
@@ -598,8 +607,8 @@ struct Document::Impl
 
     // A new layout of a text in a style. A single line is shaped once at its
     // natural width: one that fits its box is aligned by moving it; a line
-    // wider than its box is set smaller, down to half its size, so a number
-    // (a total) shows whole, and only a longer text is cut with "…".
+    // wider than its box is set smaller, down to a size still readable, so a
+    // number (a total) shows whole, and only a longer text is cut with "…".
     ShapedText MakeLayout(const TextStyle& style, const std::string& whole) const
     {
         // A wrapped text is set only as far as its box can show it: breaking
@@ -611,13 +620,15 @@ struct Document::Impl
         PangoFontDescription* font = pango_font_description_copy(family);
         pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         double size = style.size;
+        const double smallest = SmallestSize(size);
         if (style.wrap)
         {
-            // A wrapped text breaks between words only: the font shrinks
-            // until its longest word fits the width (down to 60 %).
+            // A wrapped text breaks between words (and after hyphens): the
+            // font shrinks until its longest word fits the width, down to a
+            // readable size; a word still too wide breaks inside.
             const double widest = WidestWord(layout, font, size, text);
             if (widest > style.width && widest > 0)
-                size = std::max(size * 0.6, size * style.width / widest * 0.98);
+                size = std::max(smallest, size * style.width / widest * 0.98);
         }
         pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
         pango_layout_set_font_description(layout, font);
@@ -631,11 +642,20 @@ struct Document::Impl
             pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
             pango_layout_set_alignment(layout, alignment);
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+            // Lines taller than the box together are set smaller, step by
+            // step down to the readable size, so that more of them show.
+            const int room = static_cast<int>(std::max(style.height, 0.0) * PANGO_SCALE);
+            for (pango_layout_get_size(layout, &w, &h); h > room && size > smallest; pango_layout_get_size(layout, &w, &h))
+            {
+                size = std::max(smallest, size - 0.5);
+                pango_font_description_set_size(font, static_cast<int>(size * PANGO_SCALE));
+                pango_layout_set_font_description(layout, font);
+            }
             // Only the lines the box has room for (one at least); the last
             // of them ends with "…" when the text goes on.
-            pango_layout_set_height(layout, static_cast<int>(std::max(style.height, 0.0) * PANGO_SCALE));
+            pango_layout_set_height(layout, room);
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-            pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
         }
         else
         {
@@ -653,7 +673,7 @@ struct Document::Impl
                 {
                     pango_font_description_set_size(
                         font,
-                        static_cast<int>(std::max(size * 0.5, size * style.width / natural * 0.98) * PANGO_SCALE));
+                        static_cast<int>(std::max(smallest, size * style.width / natural * 0.98) * PANGO_SCALE));
                     pango_layout_set_font_description(layout, font);
                 }
                 pango_layout_set_width(layout, static_cast<int>(style.width * PANGO_SCALE));
@@ -730,6 +750,19 @@ struct Document::Impl
                         ++placed;
                     }
                     position += g.geometry.width;
+                }
+                // The "…" of a text cut short stands for the text it hides,
+                // but a copied or searched text reads what shows: "…".
+                if (item->item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                {
+                    static const std::string ellipsis = "…";
+                    if (placed > 0)
+                    {
+                        run->clusters.push_back({static_cast<int>(ellipsis.size()), placed});
+                        run->utf8 += ellipsis;
+                    }
+                    x += pango_glyph_string_get_width(glyphs);
+                    continue;
                 }
                 // One cluster for each of Pango's, empty glyphs not counted;
                 // clusters that would not add up to the run leave it to Pango.
@@ -1320,9 +1353,9 @@ void Document::Impl::DrawItems(cairo_t* cr, const std::vector<PageItem>& items, 
         case 0:
         {
             const ShapedText& text = Shaped(item.style, item.text);
-            // A single line sits in the middle of its box.
+            // A text sits in the middle of its box's height.
             float y = item.y;
-            if (!styles[item.style].wrap && text.height < item.h)
+            if (text.height < item.h)
                 y += (item.h - text.height) / 2;
             // A text that would reach out of its box (a font too big for it,
             // a glyph wider than a narrow box) is cut at the box's edges; a
