@@ -580,7 +580,9 @@ void CMainFrame::Print(int mode)
             return;
     }
     wxString error;
-    if (!view->DoPrint(mode, error, lastPageOnly, pdf))
+    // A PDF export cancelled (or ended by the program's end) says nothing:
+    // the file that was there is kept.
+    if (!view->DoPrint(mode, error, lastPageOnly, pdf) && !error.empty())
         KxMessageBox(error, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
 }
 

@@ -12,6 +12,8 @@
 #include "model/Settings.h"
 #include "platform/MemoryGiveBack.h"
 #include "platform/ProgramFolder.h"
+#include "ui/KxMessageBox.h"
+#include "ui/KxProgressDlg.h"
 #include "views/PrintPreviewFrame.h"
 #include "views/QuillavenView.h"
 #include "views/ViewIds.h"
@@ -31,10 +33,7 @@
 #include <exception>
 #include <memory>
 
-wxString QvLayoutFailedText(const wxString& reason)
-{
-    return QvChosenText(IDS_VIEW_LAYOUT_NOT_LOADED) + "\n" + reason;
-}
+wxString QvLayoutFailedText(const wxString& reason) { return QvChosenText(IDS_VIEW_LAYOUT_NOT_LOADED) + "\n" + reason; }
 
 bool QvChooseLayoutFile(const wxString& layout, int viewOrientation, const wxString& programFolder, wxString& path,
                         int& orientation, wxString& missingPath)
@@ -133,6 +132,43 @@ std::string Utf8(const wxString& s)
     return std::string(b.data(), b.length());
 }
 
+// The PDF export's command; its text ends in the command's name.
+constexpr unsigned kPdfExportCommand = 32884;
+
+// A PDF being written, as the progress window's task sees it.
+struct CPdfJob
+{
+    QvReport::PdfFile& pdf;
+    bool ok = true;
+    wxString reason;
+};
+
+// Writes the PDF's pages on the main thread a tenth of a second at a time,
+// where the page model and the list it asks for numbers live; between two
+// turns the progress window's loop draws, takes Esc or Cancel, and lets the
+// program's end through. This thread only paces the turns and says how far
+// the PDF has come.
+bool WritePdfPagesTask(IKxProgressDlg* progress)
+{
+    auto& job = *static_cast<CPdfJob*>(progress->GetData());
+    while (progress->IsRunning())
+    {
+        bool done = false;
+        int written = 0, total = 0;
+        KxRunOnMainThread([&] {
+            job.ok = job.pdf.WriteFor(0.1, job.reason);
+            done = !job.ok || job.pdf.Done();
+            written = job.pdf.PagesWritten();
+            total = job.pdf.PageTotal();
+        });
+        if (done)
+            return job.ok;
+        progress->SetStatus(wxString::Format(QvChosenText(IDS_VIEW_PDF_WRITING_PAGE), written + 1, total),
+                            static_cast<int>(100LL * written / std::max(total, 1)));
+    }
+    return false;
+}
+
 // Pages of the page model on a printer: all, or a range.
 class CReportPrintout : public wxPrintout
 {
@@ -187,6 +223,34 @@ private:
     int m_first, m_last;
 };
 } // namespace
+
+bool QvExportPdf(const QvReport::Document& document, const wxString& path, wxString& errorText, wxWindow* parent)
+{
+    QvReport::PdfFile pdf(document);
+    wxString reason;
+    // A PDF of a moment is written at once; a longer one shows its progress,
+    // can be cancelled, and lets the program's end through between pages.
+    bool ok = pdf.Open(path, 0, document.PageCount() - 1, reason) && pdf.WriteFor(0.3, reason);
+    if (ok && !pdf.Done())
+    {
+        CPdfJob job{pdf, true, wxString()};
+        const wxString title = CTranslator::GetText(kPdfExportCommand).AfterLast('\n');
+        const int result = CKxProgressDlg::Run(parent, &WritePdfPagesTask, &job, title, true);
+        // Cancelled, or the program ends: nothing was written, nothing is said.
+        if (result == 1)
+            return false;
+        ok = job.ok;
+        reason = job.reason;
+    }
+    if (ok && pdf.Commit(reason))
+        return true;
+    // A page that could not be laid out is said as such; the file's own
+    // failure (its folder refuses it, a write, the close) names the file.
+    errorText = pdf.GetFailure() == QvReport::PdfFile::Failure::Page
+                    ? QvLayoutFailedText(reason)
+                    : wxString::Format(QvChosenText(IDS_VIEW_PDF_NOT_WRITTEN), path) + " " + reason;
+    return false;
+}
 
 bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
                         wxWindow* parent)
@@ -332,9 +396,8 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     }
     // The printed rows are counted without their order (an order only costs).
     bool merged = false;
-    std::string countSql =
-        QvReport::MergeQuery(unordered, data ? Utf8(data->GetWhere()) : std::string(), std::string(), std::string(),
-                             merged);
+    std::string countSql = QvReport::MergeQuery(unordered, data ? Utf8(data->GetWhere()) : std::string(), std::string(),
+                                                std::string(), merged);
     ok = ok && QvReport::ExpandQueryTerms(countSql, term, unknown);
     if (!unknown.empty())
         reason = wxString::Format(QvChosenText(IDS_VIEW_LAYOUT_TERM_UNKNOWN), wxString::FromUTF8(unknown));
@@ -400,15 +463,7 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
         {
             LogStep("Printing - Export started");
             document.LetGoOfWrittenPages();
-            if (!document.WritePdf(pdfPath, 0, pages - 1, reason))
-            {
-                // A page that could not be laid out is said as such.
-                errorText = document.PagesLaidOut() < pages
-                                ? QvLayoutFailedText(reason)
-                                : wxString::Format(QvChosenText(IDS_VIEW_PDF_NOT_WRITTEN), pdfPath) + " " + reason;
-                return false;
-            }
-            return true;
+            return QvExportPdf(document, pdfPath, errorText, wxGetTopLevelParent(this));
         }
         // Through the print dialog: a print straight to a default printer
         // waits without end inside the toolkit when no printer answers, and

@@ -28,6 +28,13 @@ void QvPaperPoints(double& width, double& height);
 bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
                         wxWindow* parent);
 
+// Writes the document's pages as a PDF over path; a PDF that takes longer
+// than a moment shows its progress over parent and can be cancelled. False
+// with the message (layout or file, in the program's language), or with an
+// empty message when cancelled or the program ends; the file that was at
+// path is then kept as it was.
+bool QvExportPdf(const QvReport::Document& document, const wxString& path, wxString& errorText, wxWindow* parent);
+
 // Draws a page scaled onto a device context at its origin.
 void QvDrawReportPage(wxDC& dc, const QvReport::Document& document, int page, double scale);
 

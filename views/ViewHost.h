@@ -42,7 +42,8 @@ public:
     // Views with tabs (events and notes): shows the tab at the next refresh.
     virtual void SelectTab(int /*tab*/) {}
     virtual long GetEntryCount() const = 0;
-    // mode 0 print, 1 preview, 2 PDF into pdfPath; false with errorText on failure.
+    // mode 0 print, 1 preview, 2 PDF into pdfPath; false with errorText on
+    // failure, false with an empty errorText when a PDF export was cancelled.
     virtual bool DoPrint(int mode, wxString& errorText, bool lastPageOnly, const wxString& pdfPath) = 0;
     virtual bool IsPrinting() const = 0;
     virtual int GetOrientation() const = 0;

@@ -2,6 +2,7 @@
 // read back with pdftotext and pdfinfo.
 #include "PrintFixture.h"
 #include "support/EnvScope.h"
+#include "support/OwnDisplay.h"
 #include "support/SmallDisk.h"
 #include "platform/ProgramFolder.h"
 #include "ui/UiServices.h"
@@ -13,6 +14,7 @@
 #include "views/report/ReportExpr.h"
 
 #include "core/KxDb.h"
+#include "core/Translator.h"
 #include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"
 
@@ -35,7 +37,14 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 int PdfPages(const wxString& path)
@@ -1642,4 +1651,291 @@ TEST_F(ReportTest, TextsNoTextMayHoldPrintAsBlanks)
         EXPECT_NE(text.find("Alpha Bravo Charlie Delta Echo "), std::string::npos) << layout << ": " << text;
         EXPECT_NE(text.find("flight 2 "), std::string::npos) << layout << ": " << text;
     }
+}
+
+namespace {
+// The PDF's words, one blank between each.
+std::string PdfWords(const wxString& pdf)
+{
+    std::istringstream words(Capture("pdftotext '" + std::string(pdf.utf8_str()) + "' - 2>/dev/null"));
+    std::string text, word;
+    while (words >> word)
+        text += word + " ";
+    return text;
+}
+
+// The names of the files in a folder but the one given.
+std::string OtherFiles(const std::string& folder, const std::string& but)
+{
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != but)
+            names += entry.path().filename().string() + " ";
+    return names;
+}
+
+// While it lives, this thread has no right to write where the folder's
+// permissions forbid it, also when the test runs as the administrator.
+class WithoutAdministratorsWrite
+{
+public:
+    WithoutAdministratorsWrite()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2];
+        std::memcpy(lowered, m_saved, sizeof lowered);
+        for (const int cap : {CAP_DAC_OVERRIDE, CAP_FOWNER})
+            lowered[cap / 32].effective &= ~(1u << (cap % 32));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutAdministratorsWrite()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutAdministratorsWrite(const WithoutAdministratorsWrite&) = delete;
+    WithoutAdministratorsWrite& operator=(const WithoutAdministratorsWrite&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+} // namespace
+
+// A PDF into a folder without write permission is refused for that reason,
+// naming the file and so its folder, not blamed on the layout; the older
+// PDF there stays as it was and nothing is left beside it.
+TEST_F(ReportTest, APdfIntoAFolderWithoutWritePermissionSaysSo)
+{
+    StoreFlights(3);
+    view->layout = "LogJAR";
+    const std::string folder = std::string(out.utf8_str()) + "/locked";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string target = folder + "/Flugbuch.pdf";
+    std::ofstream(target, std::ios::binary) << "older";
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    wxString error;
+    bool written = false;
+    {
+        const WithoutAdministratorsWrite plainUser;
+        // The folder refuses this thread as it refuses a pilot.
+        const int probe = ::open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        EXPECT_EQ(probe, -1) << "the folder takes files: the test cannot take away the right to write";
+        if (probe >= 0)
+            ::close(probe);
+        written = view->DoPrint(2, error, false, wxString::FromUTF8(target));
+    }
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_FALSE(written);
+    EXPECT_NE(error.Find("Sie haben keine Schreibberechtigung für diesen Ordner."), wxNOT_FOUND) << error;
+    EXPECT_NE(error.Find(wxString::FromUTF8(target)), wxNOT_FOUND) << error;
+    EXPECT_EQ(error.Find("Layout"), wxNOT_FOUND) << error;
+    EXPECT_TRUE(FileBytes(target) == "older");
+    EXPECT_EQ(OtherFiles(folder, "Flugbuch.pdf"), "");
+}
+
+// A PDF that the disk refuses only when it is brought to disk (its fsync or
+// its close fails), or whose rename over the older PDF fails, is refused
+// with the true cause: the older PDF stays as it was and nothing of the new
+// one is left. Broken by the fault library, in a run of the test of its own.
+TEST_F(ReportTest, APdfWhoseSyncCloseOrRenameFailsKeepsTheOlderFile)
+{
+    if (RanWithFaultLibrary())
+        return;
+    StoreFlights(3);
+    view->layout = "LogJAR";
+    const std::string folder = std::string(out.utf8_str()) + "/disk";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string target = folder + "/Flugbuch.pdf";
+    const struct
+    {
+        const char* when;
+        const char* fault;
+        std::string cause;
+    } cases[] = {
+        {"fsync", "ENOSPC", "Auf dem Datenträger ist kein Platz mehr frei."},
+        {"close", "5", std::strerror(EIO)},
+        {"rename", "13", "Sie haben keine Schreibberechtigung für diesen Ordner."},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(target, std::ios::binary) << "older " << c.when;
+        wxString error;
+        bool written = false;
+        {
+            const EnvScope inFolder("QV_FAULT_FOLDER", folder), fault("QV_FAULT_ERRNO", c.fault),
+                when("QV_FAULT_WHEN", c.when);
+            written = view->DoPrint(2, error, false, wxString::FromUTF8(target));
+        }
+        EXPECT_FALSE(written) << c.when;
+        EXPECT_NE(error.Find(wxString::FromUTF8(c.cause)), wxNOT_FOUND) << c.when << ": " << error;
+        EXPECT_NE(error.Find(wxString::FromUTF8(target)), wxNOT_FOUND) << c.when << ": " << error;
+        EXPECT_TRUE(FileBytes(target) == std::string("older ") + c.when) << c.when;
+        EXPECT_EQ(OtherFiles(folder, "Flugbuch.pdf"), "") << c.when;
+    }
+    // With the disk whole again the PDF is written.
+    wxString error;
+    EXPECT_TRUE(view->DoPrint(2, error, false, wxString::FromUTF8(target))) << error;
+    EXPECT_NE(PdfWords(wxString::FromUTF8(target)).find("flight 3 "), std::string::npos);
+}
+
+// What a PDF export finds beside its file does not stop it: a part file
+// that an export of a process of the same number left (a restart reuses
+// numbers), also one that is a link to a file elsewhere, which stays as it
+// was, and one of a process that has ended, which goes. A PDF that
+// replaces a private one stays private.
+TEST_F(ReportTest, LeftoversBesideAPdfDoNotStopItAndAPrivatePdfStaysPrivate)
+{
+    StoreFlights(3);
+    view->layout = "LogJAR";
+    const std::string folder = std::string(out.utf8_str());
+    const std::string elsewhere = folder + "/elsewhere.txt";
+    std::ofstream(elsewhere) << "keep";
+    const std::string own = wxString::Format(".Flugbuch.pdf.%d.part", static_cast<int>(::getpid())).utf8_string();
+    // A process number no process has (beyond the system's largest).
+    const std::string ended = ".Flugbuch.pdf.999999999.part";
+    const struct
+    {
+        const char* what;
+        std::function<void(const std::string& target)> leave;
+        mode_t mode; // the older PDF's; 0: none
+    } cases[] = {
+        {"own part file", [&](const std::string&) { std::ofstream(folder + "/" + own) << "left"; }, 0644},
+        {"own part file, read-only",
+         [&](const std::string&) {
+             std::ofstream(folder + "/" + own) << "left";
+             ::chmod((folder + "/" + own).c_str(), 0444);
+         },
+         0},
+        {"own part file a link",
+         [&](const std::string&) { ::symlink(elsewhere.c_str(), (folder + "/" + own).c_str()); }, 0644},
+        {"ended process's part file", [&](const std::string&) { std::ofstream(folder + "/" + ended) << "left"; }, 0644},
+        {"private older PDF", [](const std::string&) {}, 0600},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string target = folder + "/Flugbuch.pdf";
+        std::filesystem::remove(target);
+        if (c.mode)
+        {
+            std::ofstream(target) << "older";
+            ::chmod(target.c_str(), c.mode);
+        }
+        c.leave(target);
+        wxString error;
+        EXPECT_TRUE(view->DoPrint(2, error, false, wxString::FromUTF8(target))) << c.what << ": " << error;
+        EXPECT_NE(PdfWords(wxString::FromUTF8(target)).find("flight 3 "), std::string::npos) << c.what;
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::stat(target.c_str(), &st), 0) << c.what;
+        if (c.mode)
+        {
+            EXPECT_EQ(st.st_mode & 07777, c.mode) << c.what;
+        }
+        EXPECT_EQ(OtherFiles(folder, "Flugbuch.pdf"), "elsewhere.txt ") << c.what;
+        EXPECT_EQ(FileBytes(elsewhere), "keep") << c.what;
+    }
+}
+
+// Remarks stored by older tools with bytes that are no character of a text
+// (a noncharacter of planes 1 to 16, an overlong form, a surrogate half
+// alone) print a blank in their place, and a character stored as its two
+// surrogate halves, each encoded alone, prints as that character; the rest
+// of the remark and of the logbook prints.
+TEST_F(ReportTest, RemarksWithBytesOfNoCharacterPrintTheRest)
+{
+    const struct
+    {
+        const char* hex; // between "Alpha<n>" and "Bravo<n>"
+        const char* printed;
+    } cases[] = {
+        {"F09FBFBE", "Alpha1 Bravo1"}, // U+1FFFE
+        {"F48FBFBF", "Alpha2 Bravo2"}, // U+10FFFF
+        {"E08181", "Alpha3 Bravo3"}, // "A" as an overlong form
+        {"EDB080", "Alpha4 Bravo4"}, // a low surrogate half alone
+        {"EDA0B5EDB4B8", "Alpha5\xF0\x9D\x94\xB8"
+                         "Bravo5"}, // U+1D538 as two halves
+    };
+    StoreFlights(2);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        LogValues odd = Flight(3, static_cast<int>(i) + 1);
+        odd.flightTime = 60;
+        odd.comment = "remark";
+        Store(odd);
+        const std::string n = std::to_string(i + 1);
+        auto hexOf = [](const std::string& text) {
+            std::string hex;
+            char buffer[3];
+            for (unsigned char ch : text)
+            {
+                std::snprintf(buffer, sizeof buffer, "%02X", ch);
+                hex += buffer;
+            }
+            return hex;
+        };
+        ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative(
+            ("UPDATE Log SET Comment=CAST(X'" + hexOf("Alpha" + n) + cases[i].hex + hexOf("Bravo" + n) +
+             "' AS TEXT) WHERE Id=(SELECT MAX(Id) FROM Log)")
+                .c_str()));
+    }
+    view->InitialUpdate();
+    for (const char* layout : {"", "LogJAR"})
+    {
+        view->layout = layout;
+        const wxString pdf = out + "/odd" + layout + ".pdf";
+        wxString error;
+        ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << layout << ": " << error;
+        const std::string text = PdfWords(pdf);
+        for (const auto& c : cases)
+            EXPECT_NE(text.find(std::string(c.printed) + " "), std::string::npos)
+                << layout << ": " << c.hex << " in " << text;
+        EXPECT_NE(text.find("flight 2 "), std::string::npos) << layout << ": " << text;
+    }
+}
+
+// A PDF long enough to show its progress is cancelled by Esc, a real key on
+// the progress window: nothing is said, the older PDF stays as it was and
+// the part file is gone. Left alone, the same PDF is written whole.
+TEST_F(ReportTest, EscOnALongPdfsProgressKeepsTheOlderPdf)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    StoreFlights(1);
+    // Thousands of flights, a page each.
+    const std::string columns =
+        "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
+        "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,"
+        "TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,"
+        "HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,"
+        "ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,OldApproach,"
+        "OldRunway,Pax,AirtowType,AltitudesCount,GpsDataCount";
+    ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative(
+        ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<40000) INSERT INTO Log(" + columns +
+         ",Comment) SELECT " + columns + ",'flight ' || (i+1) FROM Log, n WHERE Log.Id=(SELECT MIN(Id) FROM Log)")
+            .c_str()));
+    view->InitialUpdate();
+    view->layout = Layout("Page.rpt", R"xml(<report margin="10" fontsize="8">
+<query><select>Log.Id,Log.Comment</select><from>Log</from><orderby>Log.Id</orderby></query>
+<detail height="250"><field x="0" y="0" w="60" h="8" expr="Comment"/></detail>
+</report>)xml");
+    const std::string target = std::string(out.utf8_str()) + "/Flugbuch.pdf";
+    std::ofstream(target, std::ios::binary) << "older";
+    const wxString title = CTranslator::GetText(32884).AfterLast('\n');
+    std::future<std::string> esc = PressKeysWhenActive(std::string(title.utf8_str()), "Escape");
+    wxString error;
+    EXPECT_FALSE(view->DoPrint(2, error, false, wxString::FromUTF8(target)));
+    EXPECT_FALSE(esc.get().empty()) << "the progress window never had the keys";
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(FileBytes(target) == "older");
+    EXPECT_EQ(OtherFiles(std::string(out.utf8_str()), "Flugbuch.pdf"), "Page.rpt ");
+    EXPECT_FALSE(view->IsPrinting());
+    // Not cancelled: all its pages.
+    ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative("DELETE FROM Log WHERE Id>3000"));
+    view->InitialUpdate();
+    EXPECT_TRUE(view->DoPrint(2, error, false, wxString::FromUTF8(target))) << error;
+    EXPECT_EQ(PdfPages(wxString::FromUTF8(target)), 3000);
 }

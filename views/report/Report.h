@@ -12,7 +12,9 @@
 #include <vector>
 
 class CKxDbRowReader;
+class CKxSafeFileWriter;
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 class KxDbSession;
 
 namespace QvReport {
@@ -232,6 +234,8 @@ struct Context
     std::string title;
 };
 
+class PdfFile;
+
 class Document
 {
 public:
@@ -293,6 +297,10 @@ public:
     int RowsRead() const;
 
 private:
+    friend class PdfFile;
+    // Lays out a page, draws it onto the PDF's context and ends the page;
+    // false with the reason when it cannot be laid out.
+    bool WritePage(cairo_t* cr, int page, double paperWidth, double paperHeight, wxString& reason) const;
     bool StartWith(Layout layout, std::vector<std::string> columns, Context context, wxString& reason,
                    const Rows* carried);
     // The paper of a size in the design's orientation.
@@ -305,5 +313,54 @@ private:
     double m_margin = 0; // points
     double m_paperWidth = 0, m_paperHeight = 0;
     bool m_letGo = false;
+};
+
+// A PDF of a document's pages written a few pages at a time under a
+// temporary name beside its path, so that a long one can show its progress
+// and be stopped between two pages. Only Commit puts it in place of the
+// file at path; a PdfFile that ends without it removes what it wrote and
+// leaves the file that was there as it was.
+class PdfFile
+{
+public:
+    // What stopped the PDF: a page that cannot be laid out, or the file
+    // (its folder, a write, the flush to disk, the close or the rename).
+    enum class Failure
+    {
+        None,
+        Page,
+        File
+    };
+    explicit PdfFile(const Document& document);
+    ~PdfFile();
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // Creates the temporary file for pages first..last (0-based) of the
+    // paper size (points; 0: the document's paper); false with the reason.
+    bool Open(const wxString& path, int first, int last, wxString& reason, double paperWidth = 0,
+              double paperHeight = 0);
+    // Writes further pages for about the given seconds, at least one; false
+    // with the reason when a page or a write fails.
+    bool WriteFor(double seconds, wxString& reason);
+    bool Done() const { return m_next > m_last; }
+    int PagesWritten() const { return m_next - m_first; }
+    int PageTotal() const { return m_last - m_first + 1; }
+    // Ends the PDF, brings it to disk and renames it over path; false with
+    // the reason, the older file then kept.
+    bool Commit(wxString& reason);
+    Failure GetFailure() const { return m_failure; }
+
+private:
+    bool Fail(Failure failure, const wxString& why, wxString& reason);
+    void Close();
+    const Document& m_document;
+    std::unique_ptr<CKxSafeFileWriter> m_file;
+    wxString m_folder;
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_cr = nullptr;
+    double m_paperWidth = 0, m_paperHeight = 0;
+    int m_first = 0, m_last = -1, m_next = 0;
+    Failure m_failure = Failure::None;
 };
 } // namespace QvReport

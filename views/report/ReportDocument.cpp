@@ -1454,70 +1454,134 @@ std::vector<std::string> Document::PageTexts(int index) const
 bool Document::WritePdf(const wxString& path, int first, int last, wxString& reason, double paperWidth,
                         double paperHeight) const
 {
+    PdfFile pdf(*this);
+    if (!pdf.Open(path, first, last, reason, paperWidth, paperHeight))
+        return false;
+    while (!pdf.Done())
+        if (!pdf.WriteFor(60, reason))
+            return false;
+    return pdf.Commit(reason);
+}
+
+bool Document::WritePage(cairo_t* cr, int page, double paperWidth, double paperHeight, wxString& reason) const
+{
+    if (!m_impl->LayOutUpTo(page, reason))
+        return false;
+    DrawOnPaper(cr, page, paperWidth, paperHeight);
+    cairo_show_page(cr);
+    if (m_letGo)
+        std::vector<PageItem>().swap(m_impl->pages[page]);
+    return true;
+}
+
+PdfFile::PdfFile(const Document& document) : m_document(document) {}
+
+PdfFile::~PdfFile()
+{
+    // Not committed: the writer removes what was written.
+    Close();
+}
+
+void PdfFile::Close()
+{
+    if (m_cr)
+        cairo_destroy(m_cr);
+    if (m_surface)
+    {
+        cairo_surface_finish(m_surface);
+        cairo_surface_destroy(m_surface);
+    }
+    m_cr = nullptr;
+    m_surface = nullptr;
+    m_file.reset();
+}
+
+bool PdfFile::Fail(Failure failure, const wxString& why, wxString& reason)
+{
+    m_failure = failure;
+    reason = why;
+    Close();
+    return false;
+}
+
+bool PdfFile::Open(const wxString& path, int first, int last, wxString& reason, double paperWidth, double paperHeight)
+{
+    Close();
+    m_failure = Failure::None;
     if (paperWidth <= 0 || paperHeight <= 0)
     {
-        paperWidth = PageWidth();
-        paperHeight = PageHeight();
+        paperWidth = m_document.PageWidth();
+        paperHeight = m_document.PageHeight();
     }
-    OrientPaper(paperWidth, paperHeight);
-    first = std::max(first, 0);
-    last = std::min(last, PageCount() - 1);
+    m_document.OrientPaper(paperWidth, paperHeight);
+    m_paperWidth = paperWidth;
+    m_paperHeight = paperHeight;
+    m_first = m_next = std::max(first, 0);
+    m_last = std::min(last, m_document.PageCount() - 1);
     const wxFileName target(path);
+    m_folder = target.GetPath();
     // What exports killed midway left in this folder goes first.
-    KxRemoveAbandonedExports(target.GetPath());
+    KxRemoveAbandonedExports(m_folder);
     const wxString temporary =
-        wxFileName(target.GetPath(),
-                   "." + target.GetFullName() + wxString::Format(".%d.part", static_cast<int>(getpid())))
+        wxFileName(m_folder, "." + target.GetFullName() + wxString::Format(".%d.part", static_cast<int>(getpid())))
             .GetFullPath();
     // Every byte goes through a writer that checks each write, the flush to
     // disk, the close and the rename: a PDF cut short by a full or failing
     // disk never takes the place of the file that was there.
-    CKxSafeFileWriter file;
-    if (!file.Create(path, temporary))
-    {
-        reason = KxWriteFailureText(file.GetErrorNumber(), target.GetPath());
-        return false;
-    }
+    m_file = std::make_unique<CKxSafeFileWriter>();
+    if (!m_file->Create(path, temporary))
+        return Fail(Failure::File, KxWriteFailureText(m_file->GetErrorNumber(), m_folder), reason);
     const cairo_write_func_t write = [](void* closure, const unsigned char* data, unsigned int length) {
         return static_cast<CKxSafeFileWriter*>(closure)->Write(reinterpret_cast<const char*>(data), length)
                    ? CAIRO_STATUS_SUCCESS
                    : CAIRO_STATUS_WRITE_ERROR;
     };
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write, &file, paperWidth, paperHeight);
-    cairo_t* cr = cairo_create(surface);
-    // Each page is written as soon as it is laid out; a page that cannot be
-    // laid out leaves no file.
-    bool laidOut = true;
-    for (int page = first; page <= last && laidOut; ++page)
+    m_surface = cairo_pdf_surface_create_for_stream(write, m_file.get(), paperWidth, paperHeight);
+    m_cr = cairo_create(m_surface);
+    return true;
+}
+
+bool PdfFile::WriteFor(double seconds, wxString& reason)
+{
+    if (!m_cr)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do
     {
-        laidOut = m_impl->LayOutUpTo(page, reason);
-        if (laidOut)
-        {
-            DrawOnPaper(cr, page, paperWidth, paperHeight);
-            cairo_show_page(cr);
-            if (m_letGo)
-                std::vector<PageItem>().swap(m_impl->pages[page]);
-        }
-    }
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
+        if (Done())
+            return true;
+        // Each page is written as soon as it is laid out; a page that cannot
+        // be laid out leaves no file.
+        wxString why;
+        if (!m_document.WritePage(m_cr, m_next, m_paperWidth, m_paperHeight, why))
+            return Fail(Failure::Page, why, reason);
+        ++m_next;
+        // A write that failed ends the PDF at once (a full disk).
+        if (m_file->GetErrorNumber() != 0)
+            return Fail(Failure::File, KxWriteFailureText(m_file->GetErrorNumber(), m_folder), reason);
+    } while (std::chrono::steady_clock::now() < until);
+    return true;
+}
+
+bool PdfFile::Commit(wxString& reason)
+{
+    if (!m_cr || !Done())
+        return false;
+    cairo_status_t status = cairo_status(m_cr);
+    cairo_destroy(m_cr);
+    m_cr = nullptr;
+    cairo_surface_finish(m_surface);
     if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (!laidOut)
-        return false; // the writer removes what it wrote
-    if (file.GetErrorNumber() != 0 || (status == CAIRO_STATUS_SUCCESS && !file.Commit()))
-    {
-        // A failed write says why in the program's language (a full disk).
-        reason = KxWriteFailureText(file.GetErrorNumber(), target.GetPath());
-        return false;
-    }
+        status = cairo_surface_status(m_surface);
+    cairo_surface_destroy(m_surface);
+    m_surface = nullptr;
+    if (m_file->GetErrorNumber() != 0 || (status == CAIRO_STATUS_SUCCESS && !m_file->Commit()))
+        // A failed write, flush, close or rename says why in the program's
+        // language (a full disk).
+        return Fail(Failure::File, KxWriteFailureText(m_file->GetErrorNumber(), m_folder), reason);
     if (status != CAIRO_STATUS_SUCCESS)
-    {
-        reason = wxString::FromUTF8(cairo_status_to_string(status));
-        return false;
-    }
+        return Fail(Failure::File, wxString::FromUTF8(cairo_status_to_string(status)), reason);
+    m_file.reset();
     return true;
 }
 } // namespace QvReport

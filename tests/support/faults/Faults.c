@@ -31,6 +31,10 @@
  *     works and statvfs shows the disk as it is. So a disk answers that
  *     takes writes first and finds out later (a network file system, a disk
  *     of delayed allocation).
+ *   QV_FAULT_WHEN=fsync | close | rename (with the two above)
+ *     The same for one call alone: fsync and fdatasync, or close, of a file
+ *     open for writing under the folder, or a rename (renameat, renameat2)
+ *     into the folder, fails with the fault's errno; every other call works.
  *   QV_FAULT_NO_NETWORK=1
  *     getifaddrs shows every interface but the loopback one as down.
  */
@@ -68,11 +72,20 @@
 
 #define REAL(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
-/* Whether the fault shows only when a file is brought to disk. */
+/* Whether the fault shows only at one kind of call (QV_FAULT_WHEN). */
 static int AtSyncOnly(void)
 {
     const char* when = getenv("QV_FAULT_WHEN");
-    return when && strcmp(when, "sync") == 0;
+    return when && (strcmp(when, "sync") == 0 || strcmp(when, "fsync") == 0 || strcmp(when, "close") == 0 ||
+                    strcmp(when, "rename") == 0);
+}
+
+/* Whether QV_FAULT_WHEN names the call ("fsync", "close", "rename"); "sync"
+ * names fsync and close. */
+static int LateAt(const char* call)
+{
+    const char* when = getenv("QV_FAULT_WHEN");
+    return when && (strcmp(when, call) == 0 || (strcmp(when, "sync") == 0 && strcmp(call, "rename") != 0));
 }
 
 /* The errno the environment names, 0 when none is on. */
@@ -191,9 +204,9 @@ static int FaultOfFd(int fd)
 
 /* With QV_FAULT_WHEN=sync, the errno that bringing the file to disk fails
  * with when it is open for writing in the folder; else 0. */
-static int LateFault(int fd)
+static int LateFault(int fd, const char* call)
 {
-    const int fault = AtSyncOnly() ? NamedFault() : 0;
+    const int fault = LateAt(call) ? NamedFault() : 0;
     if (!fault || fd < 0 || !FdInFolder(fd))
         return 0;
     const int flags = fcntl(fd, F_GETFL);
@@ -391,7 +404,7 @@ ssize_t sendfile64(int out, int in, off64_t* offset, size_t count)
  * for writing to it; a full one has taken all it was given. */
 static int SyncFault(int fd)
 {
-    const int late = LateFault(fd);
+    const int late = LateFault(fd, "fsync");
     if (late)
         return late;
     const int fault = FaultOfFd(fd);
@@ -412,7 +425,7 @@ static int SyncFault(int fd)
 
 int close(int fd)
 {
-    const int fault = LateFault(fd);
+    const int fault = LateFault(fd, "close");
     const int rc = REAL(close)(fd);
     if (!fault || rc != 0)
         return rc;
@@ -944,10 +957,30 @@ int unlinkat(int dirfd, const char* path, int flags)
     return REAL(unlinkat)(dirfd, path, flags);
 }
 
+/* With QV_FAULT_WHEN=rename, the errno a rename onto the name fails with
+ * when the name lies in the folder; else 0. */
+static int RenameFault(int dirfd, const char* name)
+{
+    char path[PATH_MAX];
+    return LateAt("rename") && name && Resolve(dirfd, name, path) && InFolder(path) ? NamedFault() : 0;
+}
+
+#define FAIL_RENAME(dirfd, name)                                                                                       \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const int fault_ = RenameFault(dirfd, name);                                                                   \
+        if (fault_)                                                                                                    \
+        {                                                                                                              \
+            errno = fault_;                                                                                            \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
 int rename(const char* from, const char* to)
 {
     FAIL_AT(AT_FDCWD, from, -1);
     FAIL_AT(AT_FDCWD, to, -1);
+    FAIL_RENAME(AT_FDCWD, to);
     return REAL(rename)(from, to);
 }
 
@@ -955,6 +988,7 @@ int renameat(int fromDir, const char* from, int toDir, const char* to)
 {
     FAIL_AT(fromDir, from, -1);
     FAIL_AT(toDir, to, -1);
+    FAIL_RENAME(toDir, to);
     return REAL(renameat)(fromDir, from, toDir, to);
 }
 
@@ -962,6 +996,7 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 {
     FAIL_AT(fromDir, from, -1);
     FAIL_AT(toDir, to, -1);
+    FAIL_RENAME(toDir, to);
     return REAL(renameat2)(fromDir, from, toDir, to, flags);
 }
 
