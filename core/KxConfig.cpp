@@ -6,10 +6,12 @@
 #include "core/KxFormat.h"
 #include "core/KxRecentFileList.h"
 #include "core/KxRegistryEx.h"
+#include "core/KxUserStore.h"
 #include "core/KxXMLFile.h"
 #include "core/StringIds.h"
 #include "core/Translator.h"
 #include "platform/Ansi.h"
+#include "platform/KxPath.h"
 #include "platform/Seams.h"
 
 #include <wx/confbase.h>
@@ -129,9 +131,9 @@ CString FillIn(const CString& pattern, std::initializer_list<CString> values)
 // the file was not damaged.
 CString RegistryDamageNotice()
 {
-    using Damage = CKxRegistryEx::UserStoreDamage;
-    CKxRegistryEx::GetUserStore();
-    const Damage damage = CKxRegistryEx::TakeUserStoreDamage();
+    using Damage = CKxUserStore::Damage;
+    CKxUserStore::Get();
+    const Damage damage = CKxUserStore::TakeDamage();
     unsigned reasonId = 0;
     switch (damage.kind)
     {
@@ -415,7 +417,7 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
     {
         // The settings file is read now: a damaged one is kept aside at
         // once, before anything is written into it.
-        CKxRegistryEx::GetUserStore();
+        CKxUserStore::Get();
     }
     else if (mode == ModeFile)
     {
@@ -457,7 +459,7 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
 
 CString CKxConfig::TakeUnreadableNotice()
 {
-    // In registry mode: a damaged settings file (CKxRegistryEx).
+    // In registry mode: a damaged settings file (CKxUserStore).
     if (IsRegistry())
         return RegistryDamageNotice();
     if (m_unreadableKeptAs.empty())
@@ -502,7 +504,7 @@ bool CKxConfig::Save()
         }
     }
     if (m_mode == ModeRegistry)
-        return CKxRegistryEx::FlushUserStore();
+        return CKxUserStore::Flush();
     if (m_mode != ModeFile || m_path.empty() || !m_root)
         return true;
 
@@ -547,7 +549,7 @@ CString CKxConfig::GetString(const std::string& section, const std::string& key,
 {
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        wxConfigBase* store = CKxUserStore::Get();
         CString value;
         return store && store->Read(RegistryEntry(section, key), &value) ? value : defaultValue;
     }
@@ -563,9 +565,9 @@ void CKxConfig::SetString(const std::string& section, const std::string& key, co
 {
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        wxConfigBase* store = CKxUserStore::Get();
         if (store && store->Write(RegistryEntry(section, key), value))
-            CKxRegistryEx::ChangedUserStore();
+            CKxUserStore::Changed();
     }
     else if (IsFile())
         SetRaw(section, key, CKxXMLFile::Escape(value, 0, false));
@@ -575,7 +577,7 @@ int CKxConfig::GetInt(const std::string& section, const std::string& key, int de
 {
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        wxConfigBase* store = CKxUserStore::Get();
         long value = 0;
         if (!store || !store->Read(RegistryEntry(section, key), &value))
             return defaultValue;
@@ -594,7 +596,7 @@ void CKxConfig::SetInt(const std::string& section, const std::string& key, int v
 {
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        wxConfigBase* store = CKxUserStore::Get();
         if (!store)
             return;
         const CString entry = RegistryEntry(section, key);
@@ -605,7 +607,7 @@ void CKxConfig::SetInt(const std::string& section, const std::string& key, int v
         if (store->Read(entry, &stored) && stored == value)
             return;
         if (store->Write(entry, static_cast<long>(value)))
-            CKxRegistryEx::ChangedUserStore();
+            CKxUserStore::Changed();
     }
     else if (IsFile())
         SetRaw(section, key, CKxXMLFile::Escape(IntToText(value, true), 0));
@@ -693,9 +695,9 @@ void CKxConfig::DeleteValue(const std::string& section, const std::string& key)
         return;
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        wxConfigBase* store = CKxUserStore::Get();
         if (store && store->DeleteEntry(RegistryEntry(section, key), false))
-            CKxRegistryEx::ChangedUserStore();
+            CKxUserStore::Changed();
     }
     else if (IsFile())
         m_root->DeleteValue(NoBlanks(section), NoBlanks(key));
