@@ -9,6 +9,7 @@
 #include <wx/mstream.h>
 #include <wx/thread.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,8 @@ namespace {
 std::unique_ptr<wxFileConfig> g_store;
 CString g_storeFile;
 int g_writeHolds = 0;
+// Why the last write of the file failed; 0 after one that worked.
+int g_writeError = 0;
 
 void AssertMainThread() { wxASSERT_MSG(wxIsMainThread(), "the user's settings file is used on the main thread only"); }
 
@@ -164,7 +168,8 @@ wxString Unquoted(const wxString& text)
 // The first line of the text that the toolkit's reader complains of, by the
 // reader's own rules: comments (";", "#") and blank lines are passed over,
 // "[section]" may be followed by a comment only, any other line is
-// "name=value" with a name not yet in its section.
+// "name=value" with a name not yet in its section and without the mark of
+// an unchangeable entry.
 void FindFirstFault(const wxString& text, CKxUserStore::Damage& damage)
 {
     using Damage = CKxUserStore::Damage;
@@ -222,6 +227,16 @@ void FindFirstFault(const wxString& text, CKxUserStore::Damage& damage)
         }
         wxString name = Unquoted(line.Mid(p, q - p));
         name.Trim(true);
+        // "!" before a name marks the entry unchangeable: the reader then
+        // passes over a later value of it with a complaint, and the program
+        // could not store it.
+        if (name.StartsWith("!"))
+        {
+            damage.kind = Damage::Immutable;
+            damage.line = number;
+            damage.text = name.Mid(1);
+            return;
+        }
         const auto [at, added] = seen[section].emplace(name, number);
         if (!added)
         {
@@ -267,28 +282,66 @@ CString KeepDamaged(const CString& file)
     return CString();
 }
 
+// A store that lives in memory alone: it reads no file and writes none.
+std::unique_ptr<wxFileConfig> MemoryStore()
+{
+    wxMemoryInputStream in("", 0);
+    auto store = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    store->SetExpandEnvVars(false);
+    return store;
+}
+
+// Why nothing can be written into the file's folder (or, when it could not
+// be made, the nearest folder above it that is there): the system's error,
+// 0 when the folder takes files.
+int FolderWriteError(const CString& file)
+{
+    std::string folder = KxFsPath(file);
+    folder = folder.substr(0, folder.rfind('/'));
+    struct stat st;
+    while (!folder.empty() && ::stat(folder.c_str(), &st) != 0)
+        folder = folder.substr(0, folder.rfind('/'));
+    const std::string at = folder.empty() ? std::string("/") : folder;
+    return ::access(at.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+// Why the file could not be written, after a write failed with error.
+int WriteErrorOf(const CString& file, int error)
+{
+    struct stat st;
+    if (::stat(KxFsPath(file).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return EISDIR;
+    const int folderError = FolderWriteError(file);
+    return folderError ? folderError : error;
+}
+
 // The store of the settings file. A damaged file is kept under another name
 // and what could be read of it is written into a new file at once: the
 // toolkit's reader would otherwise keep the damaged lines, and complain of
 // them, at every start.
-std::unique_ptr<wxFileConfig> OpenUserStore(const CString& file)
+std::unique_ptr<wxFileConfig> OpenStore(const CString& file)
 {
-    g_damage = CKxUserStore::Damage();
     std::string bytes;
-    {
-        std::ifstream in(KxFsPath(file), std::ios::binary);
-        std::ostringstream all;
-        if (in)
-            all << in.rdbuf();
-        bytes = all.str();
-    }
     CKxUserStore::Damage damage;
+    damage.file = file;
+    // A file that is there and cannot be read (no permission to read it, an
+    // error of the disk, a folder in its place) is left as it is: the
+    // settings live in memory only, and nothing writes over the file.
+    int readError = 0;
+    if (!KxReadWholeFile(KxFsPath(file), bytes, readError) && readError != ENOENT && readError != ENOTDIR)
+    {
+        damage.kind = readError == EISDIR ? damage.FolderInPlace : damage.CannotRead;
+        damage.error = readError;
+        g_damage = damage;
+        return MemoryStore();
+    }
     int badLine = 0;
     const wxString text = DecodeSettings(bytes, badLine);
     FindFirstFault(text, damage);
     if (badLine > 0 && (damage.kind == damage.None || badLine <= damage.line))
     {
         damage = CKxUserStore::Damage();
+        damage.file = file;
         damage.kind = damage.NotUtf8;
         damage.line = badLine;
     }
@@ -323,9 +376,27 @@ std::unique_ptr<wxFileConfig> OpenUserStore(const CString& file)
     }
     store = NewStore(file);
     CopySection(*read, *store, wxString());
-    store->Flush();
-    damage.file = file;
+    // The mended file is on disk at once, not only at the program's end.
+    {
+        wxLogNull quiet;
+        store->Flush();
+    }
     g_damage = damage;
+    return store;
+}
+
+// The store of the settings file, and whether it can be written: a folder
+// the program cannot write to is told at the start, before the pilot sets
+// anything that would be lost.
+std::unique_ptr<wxFileConfig> OpenUserStore(const CString& file)
+{
+    g_damage = CKxUserStore::Damage();
+    std::unique_ptr<wxFileConfig> store = OpenStore(file);
+    if (g_damage.kind != CKxUserStore::Damage::FolderInPlace && g_damage.kind != CKxUserStore::Damage::CannotRead)
+    {
+        g_damage.file = file;
+        g_damage.writeError = FolderWriteError(file);
+    }
     return store;
 }
 } // namespace
@@ -333,10 +404,14 @@ std::unique_ptr<wxFileConfig> OpenUserStore(const CString& file)
 void CKxUserStore::SetFile(const CString& path)
 {
     AssertMainThread();
-    if (g_store)
-        g_store->Flush();
-    g_store.reset();
+    {
+        wxLogNull quiet;
+        if (g_store)
+            g_store->Flush();
+        g_store.reset();
+    }
     g_storeFile = path;
+    g_writeError = 0;
 }
 
 CString CKxUserStore::GetFile()
@@ -369,7 +444,27 @@ CKxUserStore::Damage CKxUserStore::TakeDamage()
 bool CKxUserStore::Flush()
 {
     AssertMainThread();
-    return !g_store || g_store->Flush();
+    if (!g_store)
+        return true;
+    // The toolkit's own complaint ("can't open user configuration file")
+    // would come up in a box of its own, untranslated, waiting for OK: the
+    // caller tells the failure in the program's words instead.
+    bool flushed = false;
+    int error = 0;
+    {
+        wxLogNull quiet;
+        errno = 0;
+        flushed = g_store->Flush();
+        error = errno;
+    }
+    g_writeError = flushed ? 0 : WriteErrorOf(GetFile(), error);
+    return flushed;
+}
+
+int CKxUserStore::LastWriteError()
+{
+    AssertMainThread();
+    return g_writeError;
 }
 
 bool CKxUserStore::Changed() { return g_writeHolds > 0 || Flush(); }

@@ -17,10 +17,13 @@ public:
     static void SetFile(const CString& path);
     static CString GetFile();
     // Opens the file at the first call. A damaged file (a line the reader
-    // cannot take, an entry twice in a section, bytes that are no UTF-8) is
-    // kept as it is under another name ("<file>.unreadable", numbered when
-    // that is taken), and what could be read of it is written into a new
-    // file; the reader's own messages are never shown.
+    // cannot take, an entry twice in a section or marked unchangeable, bytes
+    // that are no UTF-8) is kept as it is under another name
+    // ("<file>.unreadable", numbered when that is taken), and what could be
+    // read of it is written into a new file at once. A file that is there
+    // and cannot be read, or a folder in its place, is left as it is: the
+    // settings then live in memory alone. The reader's own messages are
+    // never shown.
     static wxConfigBase* Get();
     // What the opening of the settings file found damaged, told once.
     struct Damage
@@ -33,7 +36,10 @@ public:
             AfterSection, // text after a section's "]"
             Repeated, // an entry a second time in its section
             NotUtf8, // bytes that are no UTF-8 text
+            Immutable, // an entry marked unchangeable ("!" before its name)
             Other, // the reader complained of something else
+            CannotRead, // the file is there but cannot be read (error)
+            FolderInPlace, // a folder stands in the file's place
         };
         Kind kind = None;
         int line = 0; // the first damaged line, counted from 1
@@ -41,10 +47,18 @@ public:
         int firstLine = 0; // where the repeated entry stood first
         CString file; // the settings file
         CString keptAs; // where the damaged file was kept
+        int error = 0; // why the file could not be read (CannotRead)
+        // Why the file's folder takes no files (the system's error), 0 when
+        // it does.
+        int writeError = 0;
     };
     static Damage TakeDamage();
-    // Writes pending changes of the user's settings file now; false on failure.
+    // Writes pending changes of the user's settings file now; false on
+    // failure, never a message of its own.
     static bool Flush();
+    // Why the last Flush failed (EISDIR: a folder in the file's place; else
+    // the system's error, 0 when unknown).
+    static int LastWriteError();
     // Called after every change of the user's settings file: writes it now,
     // or, while writes are held, once the last hold ends.
     static bool Changed();

@@ -750,6 +750,14 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
          "M\xC3\xBCller"},
         {"a byte that is no UTF-8", head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
          "Line 4: bytes stand here that are no UTF-8 text", 1, "M\xC3\xBCller"},
+        // Each value decoded on its own: the others keep their letters.
+        {"an overlong byte sequence", head + "Bad=A\xE0\x81\x81" "B\n" + tail,
+         "Line 3: bytes stand here that are no UTF-8 text", 1, "M\xC3\xBCller"},
+        {"an entry marked unchangeable", head + "!IsFirst=0\n" + tail,
+         "Line 3: the entry \"IsFirst\" is marked as unchangeable by a \"!\" before its name", 1, "M\xC3\xBCller"},
+        {"a value for an entry marked unchangeable",
+         "[Software/Belquix/Quillaven/Settings]\n!Language=1\nLanguage=0\n" + tail,
+         "Line 2: the entry \"Language\" is marked as unchangeable", 1, "M\xC3\xBCller"},
         // The toolkit's reader read nothing at all of this file.
         {"byte-order mark and a byte that is no UTF-8",
          "\xEF\xBB\xBF" + head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
@@ -774,6 +782,8 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
         EXPECT_NE(notice.find("kept unchanged as \"" + path + ".unreadable\""), std::string::npos) << notice;
         EXPECT_TRUE(config.TakeUnreadableNotice().empty()) << c.name << ": said once";
         EXPECT_EQ(log.messages, "") << c.name;
+        // The mended file is on disk at once, before anything else is stored.
+        EXPECT_NE(ReadBytes(path).find("Name=M\xC3\xBCller"), std::string::npos) << c.name << ": " << ReadBytes(path);
 
         // The new file holds what was read and nothing the reader complains of.
         CKxUserStore::SetFile(wxString::FromUTF8(path));
