@@ -6,7 +6,7 @@
 #include "app/QuillavenApp.h"
 #include "core/KxConfig.h"
 #include "core/KxRecentFileList.h"
-#include "core/KxRegistryEx.h"
+#include "core/KxUserStore.h"
 #include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
@@ -108,7 +108,7 @@ CMainFrame::~CMainFrame()
         app->KeepUntilEnd(std::move(m_airfields));
     // The program's end writes the held keys with the whole configuration.
     if (m_holdsStoreWrites && !app)
-        CKxRegistryEx::ReleaseUserStoreWrites();
+        CKxUserStore::ReleaseWrites();
 }
 
 CAirfields& CMainFrame::GetAirfields() { return *m_airfields; }
@@ -738,12 +738,12 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     // the file is written once, with the rest of the configuration at the
     // program's end (or when the window goes or stays open).
     if (!m_holdsStoreWrites)
-        CKxRegistryEx::HoldUserStoreWrites();
+        CKxUserStore::HoldWrites();
     m_holdsStoreWrites = true;
     if (!CloseSequence() && event.CanVeto())
     {
         m_holdsStoreWrites = false;
-        CKxRegistryEx::ReleaseUserStoreWrites();
+        CKxUserStore::ReleaseWrites();
         event.Veto();
         return;
     }

@@ -9,7 +9,7 @@
 #include "model/QuillavenDoc.h"
 #include "core/AppConfig.h"
 #include "core/KxConfig.h"
-#include "core/KxRegistryEx.h"
+#include "core/KxUserStore.h"
 #include "core/KxSessionBus.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"
@@ -106,7 +106,7 @@ int CQuillavenApp::OnExit()
         // instance lock and socket are gone and every buffer is written.
         m_keptDocument = m_start->TakeDocument();
         m_start.reset();
-        CKxRegistryEx::FlushUserStore();
+        CKxUserStore::Flush();
         std::fflush(nullptr);
         std::_Exit(m_exitCode);
     }

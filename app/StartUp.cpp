@@ -105,6 +105,7 @@ void OnTerminateSignal(int)
 {
     g_terminate = true;
     g_endRequested = true;
+    QvSetEndingOnSignal();
     const int saved = errno;
     const int fd = g_wakeFd;
     if (fd >= 0)

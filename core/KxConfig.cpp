@@ -2,22 +2,25 @@
 
 #include "bridge/KxSysInfo.h"
 
+#include "core/AppLog.h"
 #include "core/KxFileUtil.h"
 #include "core/KxFormat.h"
 #include "core/KxRecentFileList.h"
 #include "core/KxRegistryEx.h"
+#include "core/KxUserStore.h"
 #include "core/KxXMLFile.h"
 #include "core/StringIds.h"
 #include "core/Translator.h"
 #include "platform/Ansi.h"
+#include "platform/KxPath.h"
 #include "platform/Seams.h"
 
 #include <wx/confbase.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <initializer_list>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -42,6 +45,38 @@ std::string NoBlanks(const std::string& s)
         if (c != ' ')
             out += c;
     return out;
+}
+
+bool IsUtf8(const std::string& bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return !wxString::FromUTF8(bytes).empty();
+    return true;
+}
+
+// A name's bytes as text: UTF-8 where they are UTF-8 (the computer's name,
+// the program's own keys), else each byte as its Windows-1252 character.
+CString NameText(const std::string& bytes) { return IsUtf8(bytes) ? wxString::FromUTF8(bytes) : KxFromAnsi(bytes); }
+
+// A name as the tree keeps it: blanks removed, in UTF-8 (bytes that are no
+// UTF-8 taken as Windows-1252), so that it is kept under the name the file
+// gives it back by.
+std::string TreeName(const std::string& s)
+{
+    const std::string name = NoBlanks(s);
+    return IsUtf8(name) ? name : std::string(KxFromAnsi(name).utf8_str());
+}
+
+// The bytes of a name the file holds: its UTF-8 form. An older writer put a
+// UTF-8 name there with each byte as a Windows-1252 character ("flÃ¼gel"
+// for "flügel"): such a text is turned back into the name's bytes.
+std::string NameBytes(const CString& text)
+{
+    const std::string ansi = KxToAnsi(text);
+    if (KxFromAnsi(ansi) == text && !wxString::FromUTF8(ansi).empty() && ansi != std::string(text.utf8_str()))
+        return ansi;
+    return std::string(text.utf8_str());
 }
 
 // A stored path as it can be saved and read back: control characters (NUL
@@ -127,15 +162,48 @@ CString FillIn(const CString& pattern, std::initializer_list<CString> values)
 // What the pilot is told, once, of a damaged settings file of the registry
 // mode (the user's settings file), in the program's language; empty when
 // the file was not damaged.
-CString RegistryDamageNotice()
+// Why a settings file could not be written, in the program's language.
+CString WriteFailureText(int error, const CString& file)
 {
-    using Damage = CKxRegistryEx::UserStoreDamage;
-    CKxRegistryEx::GetUserStore();
-    const Damage damage = CKxRegistryEx::TakeUserStoreDamage();
+    return error == EISDIR ? KxReadFailureText(EISDIR) : KxWriteFailureText(error, file.BeforeLast('/'));
+}
+
+// A save that failed is told in a box; at an end that a signal asked for
+// nobody is there to answer one: it goes to standard error and the
+// program's log.
+void TellSaveFailure(const CString& text)
+{
+    if (!QvEndingOnSignal())
+    {
+        KxMessageBox(text, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
+        return;
+    }
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    if (g_pAppLog)
+        g_pAppLog->WriteText(CAppLog::LevelError, __FILE__, __LINE__, "CKxConfig::Save", text);
+}
+
+// What the pilot is told of the settings file that cannot be written.
+CString NotWritableNotice(const CString& file, int error)
+{
+    return FillIn(CTranslator::GetText(IDS_SETTINGS_NOT_WRITABLE), {file, WriteFailureText(error, file)});
+}
+
+CString RegistryDamageNotice(bool& unwritable)
+{
+    using Damage = CKxUserStore::Damage;
+    CKxUserStore::Get();
+    const Damage damage = CKxUserStore::TakeDamage();
+    unwritable = damage.writeError != 0 || damage.kind == Damage::FolderInPlace;
+    const CString cannotWrite = damage.writeError ? NotWritableNotice(damage.file, damage.writeError) : CString();
     unsigned reasonId = 0;
     switch (damage.kind)
     {
-    case Damage::None: return CString();
+    case Damage::None: return cannotWrite;
+    case Damage::CannotRead:
+        return FillIn(CTranslator::GetText(IDS_CONFIG_CANNOT_READ), {damage.file, KxReadFailureText(damage.error)});
+    case Damage::FolderInPlace: return NotWritableNotice(damage.file, EISDIR);
+    case Damage::Immutable: reasonId = IDS_SETTINGS_LINE_IMMUTABLE; break;
     case Damage::NoEquals: reasonId = IDS_SETTINGS_LINE_NO_EQUALS; break;
     case Damage::OpenSection: reasonId = IDS_SETTINGS_LINE_OPEN_SECTION; break;
     case Damage::AfterSection: reasonId = IDS_SETTINGS_LINE_AFTER_SECTION; break;
@@ -145,7 +213,8 @@ CString RegistryDamageNotice()
     }
     const CString reason = FillIn(CTranslator::GetText(reasonId), {wxString::Format("%d", damage.line), damage.text,
                                                                    wxString::Format("%d", damage.firstLine)});
-    return FillIn(CTranslator::GetText(IDS_SETTINGS_DAMAGED_KEPT), {damage.file, reason, damage.keptAs});
+    const CString kept = FillIn(CTranslator::GetText(IDS_SETTINGS_DAMAGED_KEPT), {damage.file, reason, damage.keptAs});
+    return cannotWrite.empty() ? kept : kept + "\n\n" + cannotWrite;
 }
 
 bool IsStoredAsEmpty(const COleDateTime& d) { return d.GetStatus() != COleDateTime::valid || d.m_dt == 0.0; }
@@ -204,16 +273,16 @@ bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& n
         return true;
     if (name == "setting")
     {
-        // The name is written from the key's bytes (Windows-1252) as text,
-        // with "&", "<" and quotes escaped: read it back the same way, so a
-        // key keeps its name through a save. The value stays in its escaped
-        // form until it is asked for.
+        // The name is written from the key's bytes as text (UTF-8), with
+        // "&", "<" and quotes escaped: read it back the same way, so a key
+        // keeps its name through a save. The value stays in its escaped form
+        // until it is asked for.
         CString name;
         std::string value;
         // A setting without a name (a hand edit) is passed over alone.
         if (!parser->GetAttribute("name", name))
             return true;
-        const std::string key = KxToAnsi(name);
+        const std::string key = NameBytes(name);
         parser->GetAttributeRaw("value", value);
         AddChild(key, std::make_unique<CNode>(false, value));
         return true;
@@ -228,7 +297,7 @@ bool CKxConfig::CNode::OnStartElement(CKxXMLParser* parser, const std::string& n
     std::string part = name;
     CString named;
     if (name == kNamedSection && parser->GetWholeAttribute("name", named))
-        part = KxToAnsi(named);
+        part = NameBytes(named);
     auto section = std::make_unique<CNode>(true);
     section->m_depth = m_depth + 1;
     CNode* reader = section.get();
@@ -311,14 +380,14 @@ void CKxConfig::CNode::Write(CKxXMLFile& writer, const std::string& name) const
 {
     if (!m_children)
     {
-        writer.WriteElementWithTwoAttrs("setting", CString(), "name", KxFromAnsi(name), "value",
+        writer.WriteElementWithTwoAttrs("setting", CString(), "name", NameText(name), "value",
                                         CKxXMLParser::Decode(m_value, 0));
         return;
     }
     if (IsPlainElementName(name))
         writer.StartElement(name);
     else
-        writer.StartElementWithOneAttr(kNamedSection, "name", KxFromAnsi(name));
+        writer.StartElementWithOneAttr(kNamedSection, "name", NameText(name));
     for (const auto& [childName, child] : *m_children)
         child->Write(writer, childName);
     writer.EndElement();
@@ -359,16 +428,19 @@ bool CKxConfig::OnStartElement(CKxXMLParser* parser, const std::string& name)
 CKxConfig::ReadOutcome CKxConfig::ReadFile(const CString& path, CString* reason)
 {
     m_root = std::make_unique<CNode>(true);
+    m_readError = 0;
     std::string bytes;
+    // A file that is there and cannot be read (no permission to read it, an
+    // error of the disk, a folder in its place) is no missing file.
+    int error = 0;
+    if (!KxReadWholeFile(KxFsPath(path), bytes, error))
     {
-        std::ifstream in(KxFsPath(path), std::ios::binary);
-        if (!in)
+        if (error == ENOENT || error == ENOTDIR)
             return ReadOutcome::Missing;
-        std::ostringstream all;
-        all << in.rdbuf();
-        if (in.bad())
-            return ReadOutcome::Missing;
-        bytes = all.str();
+        m_readError = error;
+        if (reason)
+            *reason = KxReadFailureText(error);
+        return ReadOutcome::CannotRead;
     }
     // A file without any element (emptied by a fault of the disk) is no
     // settings file: it is unreadable as any other damaged file is.
@@ -410,12 +482,15 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
     m_recentFiles.reset();
     m_unreadableKeptAs.clear();
     m_unreadableFromBackup = false;
+    m_backupRead = false;
+    m_cannotReadError = 0;
+    m_leaveFile = false;
 
     if (mode == ModeRegistry)
     {
         // The settings file is read now: a damaged one is kept aside at
         // once, before anything is written into it.
-        CKxRegistryEx::GetUserStore();
+        CKxUserStore::Get();
     }
     else if (mode == ModeFile)
     {
@@ -429,12 +504,20 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
             // otherwise write over it, and a hand edit would be gone.
             if (outcome == ReadOutcome::Unreadable)
                 m_unreadableKeptAs = KeepUnreadable(path);
+            // A file that is there and cannot be read is left where it is,
+            // and no save writes over it: the pilot's settings are in it.
+            if (outcome == ReadOutcome::CannotRead)
+            {
+                m_cannotReadError = m_readError;
+                m_leaveFile = true;
+            }
             if (outcome != ReadOutcome::Read && KxFileExists(path + ".bak"))
             {
                 // Without a backup what was read before the fault stays.
                 // A backup that cannot be read either after a file that
                 // could not be read leaves the defaults.
-                if (ReadFile(path + ".bak", nullptr) != ReadOutcome::Read && outcome == ReadOutcome::Unreadable)
+                m_backupRead = ReadFile(path + ".bak", nullptr) == ReadOutcome::Read;
+                if (!m_backupRead && outcome != ReadOutcome::Missing)
                     m_root = std::make_unique<CNode>(true);
                 m_unreadableFromBackup = true;
             }
@@ -457,9 +540,22 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
 
 CString CKxConfig::TakeUnreadableNotice()
 {
-    // In registry mode: a damaged settings file (CKxRegistryEx).
+    // In registry mode: a damaged settings file (CKxUserStore).
     if (IsRegistry())
-        return RegistryDamageNotice();
+    {
+        bool unwritable = false;
+        CString notice = RegistryDamageNotice(unwritable);
+        // Told now: a failing save says nothing more.
+        if (unwritable)
+            m_saveFailureSaid = true;
+        return notice;
+    }
+    if (m_cannotReadError)
+    {
+        const CString reason = KxReadFailureText(std::exchange(m_cannotReadError, 0));
+        return m_backupRead ? FillIn(CTranslator::GetText(IDS_CONFIG_CANNOT_READ_BACKUP), {m_path, reason, m_path + ".bak"})
+                            : FillIn(CTranslator::GetText(IDS_CONFIG_CANNOT_READ), {m_path, reason});
+    }
     if (m_unreadableKeptAs.empty())
         return CString();
     // The reason is read again from the kept file, in the language the
@@ -502,8 +598,18 @@ bool CKxConfig::Save()
         }
     }
     if (m_mode == ModeRegistry)
-        return CKxRegistryEx::FlushUserStore();
-    if (m_mode != ModeFile || m_path.empty() || !m_root)
+    {
+        const bool flushed = CKxUserStore::Flush();
+        if (!flushed && !m_saveFailureSaid)
+        {
+            const CString file = CKxUserStore::GetFile();
+            TellSaveFailure(FillIn(CTranslator::GetText(IDS_CONFIG_NOT_SAVED),
+                                   {file, WriteFailureText(CKxUserStore::LastWriteError(), file)}));
+        }
+        m_saveFailureSaid = !flushed;
+        return flushed;
+    }
+    if (m_mode != ModeFile || m_path.empty() || !m_root || m_leaveFile)
         return true;
 
     CKxXMLFile writer(0, false, 0);
@@ -517,39 +623,49 @@ bool CKxConfig::Save()
     // The pilot is told once, not at every later save that fails as well;
     // after a save that worked a new failure is told again.
     if (!saved && !m_saveFailureSaid)
-    {
-        CString text = CTranslator::GetText(IDS_CONFIG_NOT_SAVED);
-        text.Replace("%1", m_path);
-        text.Replace("%2", KxWriteFailureText(writer.GetErrorNumber(), m_path.BeforeLast('/')));
-        KxMessageBox(text, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
-    }
+        TellSaveFailure(FillIn(CTranslator::GetText(IDS_CONFIG_NOT_SAVED),
+                               {m_path, WriteFailureText(writer.GetErrorNumber(), m_path)}));
     m_saveFailureSaid = !saved;
     return saved;
 }
 
 const std::string* CKxConfig::FindRaw(const std::string& section, const std::string& key) const
 {
-    return m_root->FindValue(NoBlanks(section), NoBlanks(key));
+    return m_root->FindValue(TreeName(section), TreeName(key));
 }
 
 void CKxConfig::SetRaw(const std::string& section, const std::string& key, const std::string& text)
 {
-    m_root->SetValue(NoBlanks(section), NoBlanks(key), text);
+    m_root->SetValue(TreeName(section), TreeName(key), text);
 }
 
-CString CKxConfig::RegistryEntry(const std::string& section, const std::string& key) const
+CString CKxConfig::RegistryEntry(const std::string& section, const std::string& key, bool olderForm) const
 {
-    CString path = CKxRegistryEx::ToStorePath("Software\\" + g_company + "\\" + g_profile + "\\" + KxFromAnsi(section));
-    return path + "/" + KxFromAnsi(key);
+    const auto text = [olderForm](const std::string& name) { return olderForm ? KxFromAnsi(name) : NameText(name); };
+    CString path = CKxRegistryEx::ToStorePath("Software\\" + g_company + "\\" + g_profile + "\\" + text(section));
+    return path + "/" + text(key);
+}
+
+template <class Value>
+bool CKxConfig::ReadRegistry(const std::string& section, const std::string& key, Value& value) const
+{
+    wxConfigBase* store = CKxUserStore::Get();
+    if (!store)
+        return false;
+    if (store->Read(RegistryEntry(section, key), &value))
+        return true;
+    // An older program wrote a name of UTF-8 bytes with each byte as a
+    // Windows-1252 character: its values are read where it put them.
+    const CString older = RegistryEntry(section, key, true);
+    return older != RegistryEntry(section, key) && store->Read(older, &value);
 }
 
 CString CKxConfig::GetString(const std::string& section, const std::string& key, const CString& defaultValue) const
 {
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
         CString value;
-        return store && store->Read(RegistryEntry(section, key), &value) ? value : defaultValue;
+        return ReadRegistry(section, key, value) ? value : defaultValue;
     }
     if (IsFile())
     {
@@ -563,9 +679,9 @@ void CKxConfig::SetString(const std::string& section, const std::string& key, co
 {
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        wxConfigBase* store = CKxUserStore::Get();
         if (store && store->Write(RegistryEntry(section, key), value))
-            CKxRegistryEx::ChangedUserStore();
+            CKxUserStore::Changed();
     }
     else if (IsFile())
         SetRaw(section, key, CKxXMLFile::Escape(value, 0, false));
@@ -575,9 +691,8 @@ int CKxConfig::GetInt(const std::string& section, const std::string& key, int de
 {
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
         long value = 0;
-        if (!store || !store->Read(RegistryEntry(section, key), &value))
+        if (!ReadRegistry(section, key, value))
             return defaultValue;
         return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
     }
@@ -594,7 +709,7 @@ void CKxConfig::SetInt(const std::string& section, const std::string& key, int v
 {
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        wxConfigBase* store = CKxUserStore::Get();
         if (!store)
             return;
         const CString entry = RegistryEntry(section, key);
@@ -605,7 +720,7 @@ void CKxConfig::SetInt(const std::string& section, const std::string& key, int v
         if (store->Read(entry, &stored) && stored == value)
             return;
         if (store->Write(entry, static_cast<long>(value)))
-            CKxRegistryEx::ChangedUserStore();
+            CKxUserStore::Changed();
     }
     else if (IsFile())
         SetRaw(section, key, CKxXMLFile::Escape(IntToText(value, true), 0));
@@ -693,12 +808,12 @@ void CKxConfig::DeleteValue(const std::string& section, const std::string& key)
         return;
     if (IsRegistry())
     {
-        wxConfigBase* store = CKxRegistryEx::GetUserStore();
+        wxConfigBase* store = CKxUserStore::Get();
         if (store && store->DeleteEntry(RegistryEntry(section, key), false))
-            CKxRegistryEx::ChangedUserStore();
+            CKxUserStore::Changed();
     }
     else if (IsFile())
-        m_root->DeleteValue(NoBlanks(section), NoBlanks(key));
+        m_root->DeleteValue(TreeName(section), TreeName(key));
 }
 
 CString CKxConfig::GetLastFile() const

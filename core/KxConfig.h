@@ -87,13 +87,17 @@ public:
 
     // Opens the store. In file mode the file at path is read as XML reads
     // it; when it cannot be read and "<path>.bak" exists, that backup is read
-    // instead. A file that is there and cannot be read is first kept under
-    // another name ("<path>.unreadable", numbered when that is taken). With
-    // a recent-file count the list is created and loaded.
+    // instead. A file that no XML reader reads is first kept under another
+    // name ("<path>.unreadable", numbered when that is taken); a file whose
+    // bytes cannot be read stays where it is. With a recent-file count the
+    // list is created and loaded.
     void Init(int mode, int recentFileCount, bool relativePaths, const CString& path = CString());
     // Once after Init kept an unreadable file: what the pilot is told (the
     // file, what is wrong and in which line, where it is kept, what was
-    // read instead), in the program's language; empty otherwise.
+    // read instead), in the program's language; empty otherwise. So too
+    // for a file that is there and cannot be read (no permission, an error
+    // of the disk, a folder in its place), which is left as it is, and in
+    // registry mode for a settings file that cannot be written.
     CString TakeUnreadableNotice();
     // Whether Init read the backup file because the file itself could not
     // be read (or was missing): the settings are those of the save before.
@@ -101,7 +105,10 @@ public:
     // Writes the recent-file list into the store and, in file mode, the
     // file: the new file is complete before it replaces the old one, which
     // is kept as "<path>.bak". False when the file could not be written (the
-    // previous file is then untouched) or the settings file not stored.
+    // previous file is then untouched) or the settings file not stored; the
+    // first failure is told (in a box, or on standard error and in the
+    // program's log at an end a signal asked for). A file Init could not
+    // read is not written over.
     bool Save();
 
     CString GetString(const std::string& section, const std::string& key,
@@ -157,8 +164,9 @@ private:
     enum class ReadOutcome
     {
         Read,
-        Missing, // no file, or one without anything but blanks
-        Unreadable,
+        Missing, // no file
+        Unreadable, // damaged: no settings file an XML reader reads
+        CannotRead, // there, but its bytes cannot be read (m_readError)
     };
     // Reads the file into a new tree; reason, when given, gets what the
     // reader found wrong.
@@ -169,7 +177,10 @@ private:
 
     const std::string* FindRaw(const std::string& section, const std::string& key) const;
     void SetRaw(const std::string& section, const std::string& key, const std::string& text);
-    CString RegistryEntry(const std::string& section, const std::string& key) const;
+    // The settings file's entry of a value; olderForm: where an older
+    // program put it (names read as Windows-1252).
+    CString RegistryEntry(const std::string& section, const std::string& key, bool olderForm = false) const;
+    template <class Value> bool ReadRegistry(const std::string& section, const std::string& key, Value& value) const;
     bool IsRegistry() const { return m_mode == ModeRegistry; }
     bool IsFile() const { return m_mode == ModeFile && m_root; }
 
@@ -182,4 +193,8 @@ private:
     CString m_unreadableKeptAs; // where Init kept a file it could not read
     bool m_unreadableFromBackup = false; // and the backup was read instead
     bool m_saveFailureSaid = false; // the last save failed and the pilot was told
+    int m_readError = 0; // why the last ReadFile could not read its file
+    int m_cannotReadError = 0; // why Init could not read the file, until told
+    bool m_leaveFile = false; // no save writes over the file Init could not read
+    bool m_backupRead = false; // Init read the backup file whole
 };

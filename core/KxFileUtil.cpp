@@ -223,6 +223,48 @@ bool KxIsDiskFull(int systemError, const CString& folder)
            static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < 64 * 1024;
 }
 
+bool KxReadWholeFile(const std::string& fsPath, std::string& bytes, int& error)
+{
+    bytes.clear();
+    error = 0;
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        error = errno;
+        return false;
+    }
+    char buffer[65536];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+CString KxReadFailureText(int systemError)
+{
+    if (systemError == EACCES || systemError == EPERM)
+        return QvChosenText(IDS_READ_NO_PERMISSION);
+    if (systemError == EISDIR)
+        return QvChosenText(IDS_FOLDER_IN_PLACE_OF_FILE);
+    if (systemError == EIO)
+        return QvChosenText(IDS_READ_DISK_ERROR);
+    return wxString::FromUTF8(std::strerror(systemError));
+}
+
 CString KxWriteFailureText(int systemError, const CString& folder)
 {
     if (KxIsDiskFull(systemError, folder))

@@ -9,6 +9,13 @@
 // The file system's form of a path (UTF-8 bytes).
 std::string KxFsPath(const CString& path);
 bool KxFileExists(const CString& path);
+// The whole content of a file. False when it could not be read, with the
+// system's error in error (ENOENT when there is no such file; EISDIR when a
+// folder stands at the path).
+bool KxReadWholeFile(const std::string& fsPath, std::string& bytes, int& error);
+// Why a file cannot be read, in the program's language: no permission, a
+// folder in its place, an error of the disk; else the system's text.
+CString KxReadFailureText(int systemError);
 
 // Writes a file's new contents under a temporary name beside it; Commit
 // flushes them to disk and puts them in place with one rename. A writer

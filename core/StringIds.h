@@ -118,3 +118,17 @@ constexpr unsigned IDS_SETTINGS_LINE_AFTER_SECTION = 7423;
 constexpr unsigned IDS_SETTINGS_LINE_REPEATED = 7424;
 constexpr unsigned IDS_SETTINGS_LINE_NOT_UTF8 = 7425;
 constexpr unsigned IDS_SETTINGS_DAMAGED_OTHER = 7426;
+// An entry marked unchangeable: "%1" its line, "%2" its name.
+constexpr unsigned IDS_SETTINGS_LINE_IMMUTABLE = 7434;
+// The settings file is there but cannot be read; it is left as it is: "%1"
+// the file, "%2" why; the defaults apply, or those of the backup "%3".
+constexpr unsigned IDS_CONFIG_CANNOT_READ = 7428;
+constexpr unsigned IDS_CONFIG_CANNOT_READ_BACKUP = 7429;
+// Why a file cannot be read: no permission, a folder in its place, an error
+// of the disk.
+constexpr unsigned IDS_READ_NO_PERMISSION = 7430;
+constexpr unsigned IDS_FOLDER_IN_PLACE_OF_FILE = 7431;
+constexpr unsigned IDS_READ_DISK_ERROR = 7432;
+// The installed edition's settings file cannot be written: "%1" the file,
+// "%2" why.
+constexpr unsigned IDS_SETTINGS_NOT_WRITABLE = 7433;

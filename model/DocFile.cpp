@@ -6,7 +6,7 @@
 #include "core/KxConfig.h"
 #include "core/KxDbFiles.h"
 #include "core/KxFileUtil.h"
-#include "core/KxRegistryEx.h"
+#include "core/KxUserStore.h"
 #include "core/KxVersionInfo.h"
 #include "core/Translator.h"
 #include "model/DocProbe.h"
@@ -430,7 +430,7 @@ void CQuillavenDoc::CloseDatabase(bool save, bool freeLoaded)
     // The cleared record must survive an end of the program that follows
     // now: written at once even while the close holds the other writes, or
     // the next start would offer the copy taken at opening as a restore.
-    CKxRegistryEx::FlushUserStore();
+    CKxUserStore::Flush();
     if (save)
         SaveConfig();
 }

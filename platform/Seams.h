@@ -100,3 +100,10 @@ COleDateTime KxNowLocal();
 COleDateTime KxNowUtc();
 // Empty functions restore the system clock.
 void KxSetClock(KxClock local, KxClock utc);
+
+// Whether the program ends because a signal asked it to (SIGTERM, SIGINT):
+// then nobody is there to answer a box, and what the end has to tell goes to
+// standard error and the program's log instead. The application's signal
+// handler sets it; safe to call from a signal handler.
+void QvSetEndingOnSignal(bool ending = true);
+bool QvEndingOnSignal();

@@ -4,7 +4,7 @@
 #include <wx/filename.h>
 
 #include "core/KxDb.h"
-#include "core/KxRegistryEx.h"
+#include "core/KxFileTypeProgram.h"
 #include "core/TextChoice.h"
 #include "core/Translator.h"
 #include "model/AppAccess.h"

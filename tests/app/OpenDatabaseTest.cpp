@@ -2,7 +2,7 @@
 
 #include "core/AppLog.h"
 #include "core/KxDbFiles.h"
-#include "core/KxRegistryEx.h"
+#include "core/KxUserStore.h"
 #include "platform/Seams.h"
 #include "support/SmallDisk.h"
 
@@ -337,7 +337,7 @@ TEST_F(OpenDatabaseTest, PortableRecordIsRelativeToTheDrive)
 TEST_F(OpenDatabaseTest, TheEndsCloseWritesTheClearedRecordAtOnceWhileOtherWritesAreHeld)
 {
     Seed(0, true, {"06/01/2021 10:00:00"});
-    CKxRegistryEx::SetUserStoreFile(wxString::FromUTF8(dir.File("user/Quillaven.conf")));
+    CKxUserStore::SetFile(wxString::FromUTF8(dir.File("user/Quillaven.conf")));
     config = std::make_unique<CKxConfig>();
     config->Init(CKxConfig::ModeRegistry, 0, false);
     CQuillavenApp::ConnectConfig(config.get());
@@ -350,7 +350,7 @@ TEST_F(OpenDatabaseTest, TheEndsCloseWritesTheClearedRecordAtOnceWhileOtherWrite
     const wxString backup = wxString::FromUTF8(dir.File("Logbook.bak"));
     EXPECT_EQ(onDisk("General", "BackupFile"), backup);
 
-    CKxRegistryEx::HoldUserStoreWrites();
+    CKxUserStore::HoldWrites();
     config->SetInt("Settings", "x", 10);
     doc->CloseDatabase(false, false);
     EXPECT_FALSE(doc->GetConnection()->IsOpen());
@@ -360,11 +360,11 @@ TEST_F(OpenDatabaseTest, TheEndsCloseWritesTheClearedRecordAtOnceWhileOtherWrite
     EXPECT_FALSE(CQuillavenDoc::ReadBackupRecord(copy, database));
     config->SetInt("Settings", "y", 20);
     EXPECT_EQ(onDisk("Settings", "y"), "-") << "still held";
-    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    EXPECT_TRUE(CKxUserStore::ReleaseWrites());
     EXPECT_EQ(onDisk("Settings", "y"), "20");
     CQuillavenApp::ConnectConfig(nullptr);
     config.reset();
-    CKxRegistryEx::SetUserStoreFile(CString());
+    CKxUserStore::SetFile(CString());
 }
 
 // A logbook opened on a full disk: its copy cannot be made beside it. The

@@ -1,6 +1,8 @@
 #include "core/KxConfig.h"
+#include "core/KxFileTypes.h"
 #include "core/KxRecentFileList.h"
 #include "core/KxRegistryEx.h"
+#include "core/KxUserStore.h"
 #include "core/Translator.h"
 #include "support/Capture.h"
 #include "support/OwnProcess.h"
@@ -41,8 +43,8 @@ std::string ConfigFile(const std::string& body)
 class UserStore
 {
 public:
-    UserStore() { CKxRegistryEx::SetUserStoreFile(wxString::FromUTF8(dir.File("user/Quillaven.conf"))); }
-    ~UserStore() { CKxRegistryEx::SetUserStoreFile(CString()); }
+    UserStore() { CKxUserStore::SetFile(wxString::FromUTF8(dir.File("user/Quillaven.conf"))); }
+    ~UserStore() { CKxUserStore::SetFile(CString()); }
     TempDir dir;
 };
 } // namespace
@@ -748,6 +750,14 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
          "M\xC3\xBCller"},
         {"a byte that is no UTF-8", head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
          "Line 4: bytes stand here that are no UTF-8 text", 1, "M\xC3\xBCller"},
+        // Each value decoded on its own: the others keep their letters.
+        {"an overlong byte sequence", head + "Bad=A\xE0\x81\x81" "B\n" + tail,
+         "Line 3: bytes stand here that are no UTF-8 text", 1, "M\xC3\xBCller"},
+        {"an entry marked unchangeable", head + "!IsFirst=0\n" + tail,
+         "Line 3: the entry \"IsFirst\" is marked as unchangeable by a \"!\" before its name", 1, "M\xC3\xBCller"},
+        {"a value for an entry marked unchangeable",
+         "[Software/Belquix/Quillaven/Settings]\n!Language=1\nLanguage=0\n" + tail,
+         "Line 2: the entry \"Language\" is marked as unchangeable", 1, "M\xC3\xBCller"},
         // The toolkit's reader read nothing at all of this file.
         {"byte-order mark and a byte that is no UTF-8",
          "\xEF\xBB\xBF" + head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
@@ -772,9 +782,11 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
         EXPECT_NE(notice.find("kept unchanged as \"" + path + ".unreadable\""), std::string::npos) << notice;
         EXPECT_TRUE(config.TakeUnreadableNotice().empty()) << c.name << ": said once";
         EXPECT_EQ(log.messages, "") << c.name;
+        // The mended file is on disk at once, before anything else is stored.
+        EXPECT_NE(ReadBytes(path).find("Name=M\xC3\xBCller"), std::string::npos) << c.name << ": " << ReadBytes(path);
 
         // The new file holds what was read and nothing the reader complains of.
-        CKxRegistryEx::SetUserStoreFile(wxString::FromUTF8(path));
+        CKxUserStore::SetFile(wxString::FromUTF8(path));
         CKxConfig next;
         next.Init(CKxConfig::ModeRegistry, 0, false);
         EXPECT_EQ(next.GetInt("Settings", "Language", 7), c.language) << c.name;
@@ -802,8 +814,8 @@ TEST(ConfigRegistry, HeldWritesReachTheFileTogetherWhenTheLastHoldEnds)
     config.SetString("Gone", "Key", "v");
     ASSERT_EQ(onDisk("Gone/Key"), "v");
 
-    CKxRegistryEx::HoldUserStoreWrites();
-    CKxRegistryEx::HoldUserStoreWrites();
+    CKxUserStore::HoldWrites();
+    CKxUserStore::HoldWrites();
     config.SetInt("Settings", "x", 10);
     config.SetBool("Settings", "Maximized", true);
     config.DeleteValue("Gone", "Key");
@@ -811,22 +823,22 @@ TEST(ConfigRegistry, HeldWritesReachTheFileTogetherWhenTheLastHoldEnds)
     EXPECT_EQ(config.GetInt("Settings", "x", 0), 10) << "read back from memory while held";
     EXPECT_EQ(onDisk("Settings/x"), "-");
     EXPECT_EQ(onDisk("Gone/Key"), "v");
-    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    EXPECT_TRUE(CKxUserStore::ReleaseWrites());
     EXPECT_EQ(onDisk("Settings/x"), "-") << "one hold is left";
-    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    EXPECT_TRUE(CKxUserStore::ReleaseWrites());
     EXPECT_EQ(onDisk("Settings/x"), "10");
     EXPECT_EQ(onDisk("Settings/Maximized"), "1");
     EXPECT_EQ(onDisk("Settings/Name"), W("Käfer"));
     EXPECT_EQ(onDisk("Gone/Key"), "-");
 
     // Flushing writes what is held at once; a release more than held is harmless.
-    CKxRegistryEx::HoldUserStoreWrites();
+    CKxUserStore::HoldWrites();
     config.SetInt("Settings", "y", 20);
     EXPECT_EQ(onDisk("Settings/y"), "-");
-    EXPECT_TRUE(CKxRegistryEx::FlushUserStore());
+    EXPECT_TRUE(CKxUserStore::Flush());
     EXPECT_EQ(onDisk("Settings/y"), "20");
-    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
-    EXPECT_TRUE(CKxRegistryEx::ReleaseUserStoreWrites());
+    EXPECT_TRUE(CKxUserStore::ReleaseWrites());
+    EXPECT_TRUE(CKxUserStore::ReleaseWrites());
     config.SetInt("Settings", "z", 30);
     EXPECT_EQ(onDisk("Settings/z"), "30") << "written at once again";
     std::error_code ec;
@@ -899,7 +911,7 @@ TEST(RegistryEx, FileAssociationsComeFromTheDesktop)
     } config("XDG_CONFIG_HOME", dir.File("config")), data("XDG_DATA_HOME", dir.File("data")),
         desktop("XDG_CURRENT_DESKTOP", "");
 
-    EXPECT_EQ(CKxRegistryEx::GetMimeType(".KML"), "application/vnd.google-earth.kml+xml");
+    EXPECT_EQ(CKxFileTypes::GetMimeType(".KML"), "application/vnd.google-earth.kml+xml");
     CKxRegistryEx kml(HKEY_CLASSES_ROOT, ".kml");
     const CString program = kml.ReadString("");
     EXPECT_EQ(program, "qvtest-earth.desktop");
@@ -908,7 +920,7 @@ TEST(RegistryEx, FileAssociationsComeFromTheDesktop)
 
     EXPECT_EQ(CKxRegistryEx(HKEY_CLASSES_ROOT, ".qvnothing").ReadString(""), "");
     EXPECT_EQ(CKxRegistryEx(HKEY_CLASSES_ROOT, "../../etc/passwd\\shell\\Open\\command").ReadString(""), "");
-    EXPECT_EQ(CKxRegistryEx::GetDefaultApplication("--help"), "");
+    EXPECT_EQ(CKxFileTypes::GetDefaultApplication("--help"), "");
 }
 
 TEST(ConfigStore, MachineNameIsTheHostName)

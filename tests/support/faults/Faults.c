@@ -35,6 +35,15 @@
  *     The same for one call alone: fsync and fdatasync, or close, of a file
  *     open for writing under the folder, or a rename (renameat, renameat2)
  *     into the folder, fails with the fault's errno; every other call works.
+ *   QV_FAULT_FOLDER=/abs/folder  QV_FAULT_READ=EACCES | EIO (or a number)
+ *     Files under the folder cannot be read (their folders still can):
+ *     EACCES, no permission to read: opening a file for reading (open,
+ *       openat, fopen) fails with EACCES, as the system would.
+ *     Any other number, a disk that fails to read: opening works, and read,
+ *       pread and readv of the file fail with it; fopen for reading fails
+ *       with it at once (the C library reads a stream by calls of its own,
+ *       out of this library's reach).
+ *     Independent of QV_FAULT_ERRNO: both may be on at once.
  *   QV_FAULT_NO_NETWORK=1
  *     getifaddrs shows every interface but the loopback one as down.
  */
@@ -99,6 +108,20 @@ static int NamedFault(void)
         return ENOSPC;
     if (strcmp(number, "EROFS") == 0)
         return EROFS;
+    return atoi(number);
+}
+
+/* The errno reading fails with (QV_FAULT_READ), 0 when none is on. */
+static int ReadFaultNamed(void)
+{
+    const char* folder = getenv("QV_FAULT_FOLDER");
+    const char* number = getenv("QV_FAULT_READ");
+    if (!folder || !*folder || !number || !*number)
+        return 0;
+    if (strcmp(number, "EACCES") == 0)
+        return EACCES;
+    if (strcmp(number, "EIO") == 0)
+        return EIO;
     return atoi(number);
 }
 
@@ -322,6 +345,52 @@ static size_t LengthOf(const struct iovec* parts, int count)
             return answer;                                                                                             \
         }                                                                                                              \
     } while (0)
+
+/* The errno a read of the open file fails with (a failing disk), 0 when
+ * none. */
+static int ReadFaultOfFd(int fd)
+{
+    const int fault = ReadFaultNamed();
+    struct stat64 st;
+    return fault && fault != EACCES && fd >= 0 && fstat64(fd, &st) == 0 && S_ISREG(st.st_mode) && FdInFolder(fd)
+               ? fault
+               : 0;
+}
+
+#define FAIL_READ(fd)                                                                                                  \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const int fault_ = ReadFaultOfFd(fd);                                                                          \
+        if (fault_)                                                                                                    \
+        {                                                                                                              \
+            errno = fault_;                                                                                            \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
+ssize_t read(int fd, void* buffer, size_t count)
+{
+    FAIL_READ(fd);
+    return REAL(read)(fd, buffer, count);
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    FAIL_READ(fd);
+    return REAL(pread)(fd, buffer, count, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset)
+{
+    FAIL_READ(fd);
+    return REAL(pread64)(fd, buffer, count, offset);
+}
+
+ssize_t readv(int fd, const struct iovec* parts, int count)
+{
+    FAIL_READ(fd);
+    return REAL(readv)(fd, parts, count);
+}
 
 ssize_t write(int fd, const void* buffer, size_t count)
 {
@@ -824,9 +893,25 @@ int fclose(FILE* stream)
     return EOF;
 }
 
+/* Opening an existing file of the folder for reading where it cannot be
+ * read (for EACCES). */
+static int ReadOpenFault(int dirfd, const char* name, int flags)
+{
+    const int fault = ReadFaultNamed();
+    char path[PATH_MAX];
+    struct stat64 st;
+    if (!fault || (flags & O_ACCMODE) == O_WRONLY || (flags & O_DIRECTORY) || !name ||
+        !Resolve(dirfd, name, path) || !InFolder(path) || stat64(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return fault;
+}
+
 /* Opening: for writing, or creating a file that is not there. */
 static int OpenFault(int dirfd, const char* name, int flags)
 {
+    const int readFault = ReadOpenFault(dirfd, name, flags);
+    if (readFault == EACCES)
+        return readFault;
     if ((flags & (O_WRONLY | O_RDWR | O_TRUNC)) == 0 &&
         ((flags & O_CREAT) == 0 || REAL(faccessat)(dirfd, name, F_OK, 0) == 0))
         return 0;
@@ -913,8 +998,21 @@ int creat64(const char* path, mode_t mode)
 
 static int StreamModeWrites(const char* mode) { return strpbrk(mode, "wa+") != NULL; }
 
+/* A stream that reads a file that cannot be read fails at its opening. */
+#define FAIL_READ_STREAM(path, mode)                                                                                   \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const int fault_ = ReadOpenFault(AT_FDCWD, path, strpbrk(mode, "r+") ? O_RDONLY : O_WRONLY);                   \
+        if (fault_)                                                                                                    \
+        {                                                                                                              \
+            errno = fault_;                                                                                            \
+            return NULL;                                                                                               \
+        }                                                                                                              \
+    } while (0)
+
 FILE* fopen(const char* path, const char* mode)
 {
+    FAIL_READ_STREAM(path, mode);
     if (StreamModeWrites(mode))
         FAIL_AT(AT_FDCWD, path, NULL);
     return REAL(fopen)(path, mode);
@@ -922,6 +1020,7 @@ FILE* fopen(const char* path, const char* mode)
 
 FILE* fopen64(const char* path, const char* mode)
 {
+    FAIL_READ_STREAM(path, mode);
     if (StreamModeWrites(mode))
         FAIL_AT(AT_FDCWD, path, NULL);
     return REAL(fopen64)(path, mode);
