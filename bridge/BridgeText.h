@@ -2,123 +2,30 @@
 // to UTF-8 for file names, UTF-8 to Windows-1252 for the machine name.
 #pragma once
 
+#include "bridge/KxUtf8.h"
+
 #include <cstdint>
 #include <string>
 
 namespace QuillavenBridge::Text {
 
-inline void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        c = 0xFFFD;
-    if (c < 0x80)
-    {
-        out += static_cast<char>(c);
-    }
-    else if (c < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    else
-    {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+// A code point in UTF-8; a surrogate half or what lies beyond U+10FFFF
+// gives U+FFFD.
+inline void AppendUtf8(std::string& out, char32_t c) { KxUtf8::Append(out, KxUtf8::Held(KxUtf8::kScalar, c)); }
 
 // File names on Linux are UTF-8 bytes. wchar_t holds UTF-32 here; a UTF-16
 // surrogate pair (should a caller hand one over) is joined.
 inline std::string WideToUtf8(const std::wstring& text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        char32_t c = static_cast<char32_t>(text[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size())
-        {
-            const char32_t low = static_cast<char32_t>(text[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF)
-            {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        AppendUtf8(out, c);
-    }
-    return out;
+    return KxUtf8::Encode(std::wstring_view(text), KxUtf8::kScalar);
 }
 
-// Decodes UTF-8; a broken sequence gives U+FFFD for its first byte.
+// Decodes UTF-8; a broken sequence gives U+FFFD, encoded surrogate halves in
+// order their one character.
 inline std::u32string Utf8ToUtf32(const std::string& text)
 {
     std::u32string out;
-    size_t i = 0;
-    while (i < text.size())
-    {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t c = 0;
-        if (b < 0x80)
-        {
-            c = b;
-        }
-        else if ((b & 0xE0) == 0xC0)
-        {
-            c = b & 0x1F;
-            extra = 1;
-        }
-        else if ((b & 0xF0) == 0xE0)
-        {
-            c = b & 0x0F;
-            extra = 2;
-        }
-        else if ((b & 0xF8) == 0xF0)
-        {
-            c = b & 0x07;
-            extra = 3;
-        }
-        else
-        {
-            out += 0xFFFD;
-            ++i;
-            continue;
-        }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k)
-        {
-            if (i + k >= text.size())
-            {
-                ok = false;
-                break;
-            }
-            const unsigned char n = static_cast<unsigned char>(text[i + k]);
-            if ((n & 0xC0) != 0x80)
-            {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (n & 0x3F);
-        }
-        static const char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || c < minimum[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        {
-            out += 0xFFFD;
-            ++i;
-            continue;
-        }
-        out += c;
-        i += static_cast<size_t>(extra) + 1;
-    }
+    KxUtf8::Decode(text, KxUtf8::kScalar, out);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "core/KxDbAlter.h"
 #include "core/KxFormat.h"
 #include "core/KxJetSql.h"
+#include "bridge/KxUtf8.h"
 #include "platform/Seams.h"
 
 #include <sqlite3.h>
@@ -57,6 +58,12 @@ const char* SqlStateOf(int code)
 }
 
 wxString Utf8(const char* text) { return text ? wxString::FromUTF8(text) : wxString(); }
+
+// A statement in UTF-8, its literals written as bound texts are stored.
+std::string StatementUtf8(const wxString& jetSql)
+{
+    return KxUtf8::Encode(std::wstring_view(jetSql.wc_str(), jetSql.length()), KxUtf8::kKeep);
+}
 
 // The undo pages of a savepoint nested in a transaction stay in memory up to
 // this size before SQLite moves them to a temporary file. Its default, 64 KiB,
@@ -782,7 +789,7 @@ bool KxDbSession::Run(const wxString& jetSql, CKxDbRecordset* into)
     {
         lock.emplace(m_db);
         // Table changes SQLite has no statement for are emulated.
-        const wxScopedCharBuffer utf8 = jetSql.utf8_str();
+        const std::string utf8 = StatementUtf8(jetSql);
         std::string problem;
         switch (KxDbRunAlter(m_db, std::string_view(utf8.data(), utf8.length()), problem))
         {
@@ -811,7 +818,7 @@ bool KxDbSession::Prepare(const wxString& jetSql, sqlite3_stmt** stmt)
     // The translation cache and the error text are the connection's: held
     // under its mutex.
     DbLock lock(m_db);
-    const wxScopedCharBuffer utf8 = jetSql.utf8_str();
+    const std::string utf8 = StatementUtf8(jetSql);
     std::string sql;
     std::string problem;
     if (!Translate(std::string(utf8.data(), utf8.length()), sql, problem))
@@ -1413,50 +1420,16 @@ namespace {
 // twice, and the scratch buffer does not keep its size afterwards.
 constexpr size_t kOwnBufferFrom = 64 * 1024;
 
-// The length of the text in UTF-8, from position from on (what lies before
-// is ASCII); false when it holds a character that is no code point.
-bool Utf8Length(const wchar_t* wide, size_t n, size_t from, size_t& length)
+// The length of the text in UTF-8 as the logbook stores it, from position
+// from on (what lies before is ASCII).
+size_t Utf8Length(const wchar_t* wide, size_t n, size_t from)
 {
-    length = from;
-    for (size_t k = from; k < n; ++k)
-    {
-        const unsigned long c = static_cast<unsigned long>(wide[k]);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        length += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    }
-    return true;
+    return from + KxUtf8::EncodedLength(wide + from, n - from, KxUtf8::kKeep);
 }
 
 // The characters from position i on as UTF-8 at out (room measured by
 // Utf8Length).
-void PutUtf8(const wchar_t* wide, size_t n, size_t i, char* out)
-{
-    for (; i < n; ++i)
-    {
-        const unsigned long c = static_cast<unsigned long>(wide[i]);
-        if (c < 0x80)
-            *out++ = static_cast<char>(c);
-        else if (c < 0x800)
-        {
-            *out++ = static_cast<char>(0xC0 | (c >> 6));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            *out++ = static_cast<char>(0xE0 | (c >> 12));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            *out++ = static_cast<char>(0xF0 | (c >> 18));
-            *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *out++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
+void PutUtf8(const wchar_t* wide, size_t n, size_t i, char* out) { KxUtf8::Put(wide + i, n - i, KxUtf8::kKeep, out); }
 } // namespace
 
 void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullIfEmpty)
@@ -1474,42 +1447,29 @@ void CKxDbPreparedCommand::BindString(int index, const CString& text, bool nullI
     {
         // Measured first, converted into a buffer SQLite frees when the
         // value is bound again or the statement ends (also when the bind
-        // fails). A text with a character that is no code point goes the
-        // library's way below.
-        size_t length = 0;
-        if (Utf8Length(wide, n, 0, length))
+        // fails).
+        const size_t length = Utf8Length(wide, n, 0);
+        char* own = static_cast<char*>(sqlite3_malloc64(length + 1));
+        if (!own)
         {
-            char* own = static_cast<char*>(sqlite3_malloc64(length + 1));
-            if (!own)
-            {
-                Check(SQLITE_NOMEM);
-                return;
-            }
-            PutUtf8(wide, n, 0, own);
-            own[length] = '\0';
-            Check(sqlite3_bind_text64(m_stmt, index, own, length, sqlite3_free, SQLITE_UTF8));
+            Check(SQLITE_NOMEM);
             return;
         }
+        PutUtf8(wide, n, 0, own);
+        own[length] = '\0';
+        Check(sqlite3_bind_text64(m_stmt, index, own, length, sqlite3_free, SQLITE_UTF8));
+        return;
     }
-    else
-    {
-        // Plain ASCII (most texts) needs no conversion.
-        m_scratch.resize(n);
-        size_t i = 0;
-        for (; i < n && static_cast<unsigned long>(wide[i]) < 0x80; ++i)
-            m_scratch[i] = static_cast<char>(wide[i]);
-        // The rest in UTF-8 in the same buffer, measured first.
-        size_t length = 0;
-        if (Utf8Length(wide, n, i, length))
-        {
-            m_scratch.resize(length);
-            PutUtf8(wide, n, i, m_scratch.data() + i);
-            Check(sqlite3_bind_text(m_stmt, index, m_scratch.data(), static_cast<int>(length), SQLITE_TRANSIENT));
-            return;
-        }
-    }
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    Check(sqlite3_bind_text(m_stmt, index, utf8.data(), static_cast<int>(utf8.length()), SQLITE_TRANSIENT));
+    // Plain ASCII (most texts) needs no conversion.
+    m_scratch.resize(n);
+    size_t i = 0;
+    for (; i < n && static_cast<unsigned long>(wide[i]) < 0x80; ++i)
+        m_scratch[i] = static_cast<char>(wide[i]);
+    // The rest in UTF-8 in the same buffer, measured first.
+    const size_t length = Utf8Length(wide, n, i);
+    m_scratch.resize(length);
+    PutUtf8(wide, n, i, m_scratch.data() + i);
+    Check(sqlite3_bind_text(m_stmt, index, m_scratch.data(), static_cast<int>(length), SQLITE_TRANSIENT));
 }
 
 void CKxDbPreparedCommand::ClearBindings()

@@ -1,7 +1,7 @@
 #include "core/KxXMLFile.h"
 
 #include "core/KxFileUtil.h"
-#include "bridge/BridgeText.h"
+#include "bridge/KxUtf8.h"
 
 #include <cstdio>
 
@@ -18,12 +18,7 @@ void AppendReference(std::string& out, unsigned long code, int digits)
 }
 } // namespace
 
-bool KxIsXmlChar(unsigned long code)
-{
-    if (code < 0x20)
-        return code == '\t' || code == '\n' || code == '\r';
-    return !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF && code <= 0x10FFFF;
-}
+bool KxIsXmlChar(unsigned long code) { return code <= KxUtf8::kLast && KxUtf8::IsXmlChar(static_cast<char32_t>(code)); }
 
 namespace {
 // Whether every character of the text can stand in an XML document (two
@@ -89,98 +84,9 @@ CString KxXmlCarriable(const CString& text, size_t* replaced)
     return changed ? CString(out) : text;
 }
 
-namespace {
-// The character that starts at p (before end) and its length in bytes; a
-// surrogate half counts as a character here. Length 0: the byte is no
-// start of a character.
-unsigned long DecodeUtf8(const unsigned char* p, const unsigned char* end, size_t& length)
-{
-    length = 0;
-    const unsigned char lead = *p;
-    size_t need;
-    unsigned long code;
-    if (lead < 0x80)
-    {
-        length = 1;
-        return lead;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF)
-        need = 1, code = lead & 0x1Fu;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        need = 2, code = lead & 0x0Fu;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        need = 3, code = lead & 0x07u;
-    else
-        return 0;
-    if (static_cast<size_t>(end - p) <= need)
-        return 0;
-    for (size_t k = 1; k <= need; ++k)
-    {
-        if ((p[k] & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (p[k] & 0x3Fu);
-    }
-    // Overlong forms and anything beyond U+10FFFF are no characters.
-    if ((need == 2 && code < 0x800) || (need == 3 && (code < 0x10000 || code > 0x10FFFF)))
-        return 0;
-    length = need + 1;
-    return code;
-}
-} // namespace
-
 bool KxMakeXmlCarriableUtf8(std::string& text, bool noncharacters)
 {
-    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* const end = begin + text.size();
-    std::string out;
-    bool changed = false;
-    for (const unsigned char* p = begin; p < end;)
-    {
-        // Printable ASCII, the bulk of every text, needs no look.
-        if (*p >= 0x20 && *p < 0x80)
-        {
-            if (changed)
-                out += static_cast<char>(*p);
-            ++p;
-            continue;
-        }
-        size_t length = 0;
-        unsigned long code = DecodeUtf8(p, end, length);
-        size_t taken = length;
-        if (length == 3 && code >= 0xD800 && code <= 0xDBFF && end - p >= 6)
-        {
-            // A high half followed by a low one: one character.
-            size_t next = 0;
-            const unsigned long low = DecodeUtf8(p + 3, end, next);
-            if (next == 3 && low >= 0xDC00 && low <= 0xDFFF)
-            {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                taken = 6;
-            }
-        }
-        const bool keep = length != 0 && KxIsXmlChar(code) &&
-                          !(noncharacters && ((code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE));
-        if (keep && taken == length)
-        {
-            if (changed)
-                out.append(reinterpret_cast<const char*>(p), length);
-            p += length;
-            continue;
-        }
-        if (!changed)
-        {
-            out.assign(text, 0, static_cast<size_t>(p - begin));
-            changed = true;
-        }
-        if (keep)
-            QuillavenBridge::Text::AppendUtf8(out, static_cast<char32_t>(code));
-        else
-            out += ' ';
-        p += taken ? taken : 1;
-    }
-    if (changed)
-        text.swap(out);
-    return changed;
+    return KxUtf8::Mend(text, noncharacters ? KxUtf8::kBlankForPdf : KxUtf8::kBlankForXml);
 }
 
 CKxXMLFile::CKxXMLFile(int encoding, bool noOutput, int format)
@@ -231,7 +137,8 @@ void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encodi
         // A character XML cannot carry (a control character, a surrogate
         // half alone, U+FFFE, U+FFFF) becomes a blank: every reader refuses
         // a document that holds it, even as a reference.
-        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF;
+        const bool pair = KxUtf8::IsHighHalf(static_cast<char32_t>(c)) && i + 1 < n &&
+                          KxUtf8::IsLowHalf(static_cast<char32_t>(p[i + 1]));
         if (xmlCharsOnly && !pair && !KxIsXmlChar(c))
             out += ' ';
         else if (c < 0x20)
@@ -251,10 +158,7 @@ void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encodi
         else if (c < 0x100)
         {
             if (utf8)
-            {
-                out += static_cast<char>(0xC0 + (c >> 6));
-                out += static_cast<char>(0x80 + (c & 0x3F));
-            }
+                KxUtf8::Append(out, static_cast<char32_t>(c));
             else
                 out += static_cast<char>(c);
         }
@@ -262,16 +166,11 @@ void CKxXMLFile::AppendEscaped(std::string& out, const CString& text, int encodi
         {
             // A surrogate pair held as two units is one character: it gets
             // one reference, like any character above U+FFFF.
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n)
+            if (pair)
             {
-                unsigned long low = static_cast<unsigned long>(p[i + 1]);
-                if (low >= 0xDC00 && low <= 0xDFFF)
-                {
-                    unsigned long code = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    AppendReference(out, code, code > 0xFFFFF ? 6 : 5);
-                    ++i;
-                    continue;
-                }
+                const char32_t code = KxUtf8::JoinHalves(static_cast<char32_t>(c), static_cast<char32_t>(p[++i]));
+                AppendReference(out, code, code > 0xFFFFF ? 6 : 5);
+                continue;
             }
             AppendReference(out, c, 4);
         }

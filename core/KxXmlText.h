@@ -5,6 +5,7 @@
 // source files only.
 #pragma once
 
+#include "bridge/KxUtf8.h"
 #include "core/Translator.h"
 #include "platform/Ansi.h"
 #include "platform/Types.h"
@@ -147,61 +148,16 @@ inline bool ReadLooseNumber(const unsigned char* p, size_t n, size_t& i, Out& ou
 // One UTF-8 sequence starting at p[i]; advances i. Malformed bytes (a
 // continuation byte where a sequence should begin, a sequence cut short)
 // are taken as Windows-1252 characters, so a mislabelled 8-bit file still
-// reads; overlong forms and code points beyond U+10FFFF become U+FFFD.
+// reads; overlong forms and code points beyond U+10FFFF become U+FFFD, the
+// encoding of a surrogate half that half (for the sink to join). False
+// where the sequence is no well-formed character.
 template <class Out>
 bool DecodeUtf8(const unsigned char* p, size_t n, size_t& i, Out& out)
 {
-    unsigned char b = p[i];
-    if (b < 0x80)
-    {
-        out += static_cast<wchar_t>(b);
-        ++i;
-        return true;
-    }
-    int extra;
-    unsigned long code;
-    if ((b & 0xE0) == 0xC0)
-        extra = 1, code = b & 0x1F;
-    else if ((b & 0xF0) == 0xE0)
-        extra = 2, code = b & 0x0F;
-    else if ((b & 0xF8) == 0xF0)
-        extra = 3, code = b & 0x07;
-    else if ((b & 0xFC) == 0xF8)
-        extra = 4, code = b & 0x03;
-    else if ((b & 0xFE) == 0xFC)
-        extra = 5, code = b & 0x01;
-    else
-    {
-        out += KxCharFromAnsi(b);
-        ++i;
-        return false;
-    }
-    if (i + static_cast<size_t>(extra) >= n)
-    {
-        out += KxCharFromAnsi(b);
-        ++i;
-        return false;
-    }
-    for (int k = 1; k <= extra; ++k)
-    {
-        unsigned char c = p[i + static_cast<size_t>(k)];
-        if ((c & 0xC0) != 0x80)
-        {
-            out += KxCharFromAnsi(b);
-            ++i;
-            return false;
-        }
-        code = (code << 6) | (c & 0x3F);
-    }
-    static const unsigned long kMin[] = {0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
-    i += static_cast<size_t>(extra) + 1;
-    if (code < kMin[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    {
-        out += static_cast<wchar_t>(code >= 0xD800 && code <= 0xDFFF ? code : 0xFFFD);
-        return false;
-    }
-    out += static_cast<wchar_t>(code);
-    return true;
+    const KxUtf8::Step step = KxUtf8::Next(p, n, i, false);
+    out += static_cast<wchar_t>(KxUtf8::CharOf(step, KxUtf8::kWindows1252));
+    i += step.length;
+    return step.Ok();
 }
 
 // A character that is no text: a control character other than tab and line
