@@ -1,8 +1,6 @@
 #include "ui/KxEvents.h"
 
 #include <wx/button.h>
-#include <wx/toplevel.h>
-#include <wx/utils.h>
 #include <wx/window.h>
 
 wxDEFINE_EVENT(wxEVT_KX_NOTIFY, CKxNotifyEvent);
@@ -39,17 +37,6 @@ bool KxSendCommand(wxWindow* target, int commandId, wxObject* from)
     wxCommandEvent event(wxEVT_MENU, commandId);
     event.SetEventObject(from);
     return target->GetEventHandler()->ProcessEvent(event);
-}
-
-bool KxFocusMarkOnArrival(const wxFocusEvent& event, const wxWindow& control, bool clickFocus, bool shown)
-{
-    if (clickFocus || wxGetMouseState().LeftIsDown())
-        return false;
-    const wxWindow* from = event.GetWindow();
-    if (from && wxGetTopLevelParent(const_cast<wxWindow*>(from)) ==
-                    wxGetTopLevelParent(const_cast<wxWindow*>(&control)))
-        return true;
-    return shown;
 }
 
 void KxPressButton(wxButton& button)

@@ -56,14 +56,6 @@ void KxPostCommand(wxWindow* target, int commandId, wxObject* from);
 // Sends a command synchronously; true when a handler took it.
 bool KxSendCommand(wxWindow* target, int commandId, wxObject* from);
 
-class wxFocusEvent;
-// Whether a control of the keys (a bar, a strip of tabs) shows its focus mark
-// once it has taken the keys: keys that came with a click show none until a
-// key is pressed, keys from another control of the same window show it at
-// once, and keys coming back from another window (a dialog the control
-// opened has closed) keep the mark as it was when they left.
-bool KxFocusMarkOnArrival(const wxFocusEvent& event, const wxWindow& control, bool clickFocus, bool shown);
-
 // Presses the button as a click does: its click event goes to the button and
 // on to its window.
 class wxButton;

@@ -704,9 +704,21 @@ bool CKxListCtrl::HandleKey(int keyCode)
 
 void CKxListCtrl::OnMainKey(wxKeyEvent& event)
 {
+    // Left and Right, alone or with Ctrl, scroll the rows sideways: by a
+    // column, with Ctrl by a page, so every column and its sum come into
+    // sight without the mouse.
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    const bool left = key == WXK_LEFT || key == WXK_NUMPAD_LEFT;
+    const bool right = key == WXK_RIGHT || key == WXK_NUMPAD_RIGHT;
+    if ((left || right) && (modifiers == wxMOD_NONE || modifiers == wxMOD_CONTROL))
+    {
+        ScrollSideways(left ? -1 : +1, modifiers == wxMOD_CONTROL);
+        return;
+    }
     // Enter, Insert and Delete become the owner's commands and never reach
     // the list itself.
-    if (!HandleKey(event.GetKeyCode()))
+    if (!HandleKey(key))
         event.Skip();
 }
 
@@ -777,17 +789,9 @@ void CKxListCtrl::OnHeaderNotify(CKxNotifyEvent& event)
     switch (event.GetCode())
     {
     case HDN_ITEMCLICKW:
-    {
-        if (index < 0)
-            break;
-        const bool ascending = index == m_header->GetSortColumn() ? !m_header->IsAscending() : true;
-        CKxNotifyEvent sort(KXLN_SORT, GetId(), this);
-        sort.SetIndex(index);
-        sort.SetFlag(ascending);
-        if (KxSendNotify(GetParent(), sort) == 1)
-            m_header->SetSortArrow(index, ascending);
+        if (index >= 0)
+            RequestSort(index);
         break;
-    }
     case HDN_TRACKW:
         SetColumnWidth(index, event.GetValue());
         ResizeSumHeader();
@@ -835,6 +839,84 @@ wxMenu* CKxListCtrl::BuildColumnMenu() const
         menu->AppendCheckItem(KX_CMD_COLUMN_MENU + n, item.GetText())->Check(visible);
     }
     return menu;
+}
+
+void CKxListCtrl::RequestSort(int index)
+{
+    if (index < 0 || index >= GetColumnCount())
+        return;
+    const bool ascending = index == m_header->GetSortColumn() ? !m_header->IsAscending() : true;
+    CKxNotifyEvent sort(KXLN_SORT, GetId(), this);
+    sort.SetIndex(index);
+    sort.SetFlag(ascending);
+    if (KxSendNotify(GetParent(), sort) == 1)
+        m_header->SetSortArrow(index, ascending);
+}
+
+wxMenu* CKxListCtrl::BuildSortMenu() const
+{
+    auto* menu = new wxMenu;
+    for (int n = 0; n < GetColumnCount(); ++n)
+    {
+        if (!IsColumnVisible(n))
+            continue;
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(n, item);
+        menu->AppendCheckItem(KX_CMD_SORT_MENU + n, item.GetText())->Check(n == m_header->GetSortColumn());
+    }
+    return menu;
+}
+
+bool CKxListCtrl::ScrollSideways(int direction, bool page)
+{
+    int ppuX = 0, ppuY = 0;
+    GetScrollPixelsPerUnit(&ppuX, &ppuY);
+    if (ppuX <= 0)
+        return false;
+    const int hidden = GetHiddenWidth();
+    // In whole scroll steps: a column's start lies at the left edge when it
+    // falls within the step there.
+    const int now = hidden / ppuX;
+    int units = now + direction;
+    if (page)
+    {
+        // No part of a column is passed over unseen: leftwards rounded up.
+        const int target = std::max(0, hidden + direction * m_main->GetClientSize().x);
+        units = direction > 0 ? target / ppuX : (target + ppuX - 1) / ppuX;
+        if (units == now)
+            units = now + direction;
+    }
+    else
+    {
+        // The start of the next shown column in that direction; rightwards
+        // past the last start, the rows' end.
+        int left = 0;
+        units = direction > 0 ? -1 : 0;
+        for (int i = 0; i < GetColumnCount(); ++i)
+        {
+            const int width = GetColumnWidth(i);
+            const int at = left / ppuX;
+            if (width > 0 && direction < 0 && at < now)
+                units = at;
+            if (width > 0 && direction > 0 && at > now && units < 0)
+                units = at;
+            left += std::max(width, 0);
+        }
+        if (units < 0)
+            units = (left + ppuX - 1) / ppuX;
+    }
+    Scroll(std::max(units, 0), -1);
+    const int moved = GetHiddenWidth();
+    if (moved == hidden)
+        return false;
+    // The headings and the sum row follow at once, not only at the next
+    // paint of the rows.
+    if (m_header)
+        m_header->SetOffset(moved);
+    m_lastHidden = moved;
+    ResizeSumHeader();
+    return true;
 }
 
 void CKxListCtrl::OnColumnMenu(wxCommandEvent& event)

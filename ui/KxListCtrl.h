@@ -121,6 +121,16 @@ public:
     void ResizeSumHeader();
     // The column chooser's menu (ids 4875 + display index).
     wxMenu* BuildColumnMenu() const;
+    // The sort menu: one item per shown column (ids KX_CMD_SORT_MENU +
+    // display index), the sorted column checked.
+    wxMenu* BuildSortMenu() const;
+    // Asks the owner to sort by the column as a click on its heading does:
+    // a second time the other way round; the arrow follows when it sorted.
+    void RequestSort(int index);
+    // Scrolls the rows sideways by keys: direction -1 left, +1 right; by a
+    // column (the next column's start comes to the left edge) or by a page
+    // (the rows' width). False when nothing moved.
+    bool ScrollSideways(int direction, bool page);
     // Sends the key to the list as the user's key press would.
     bool HandleKey(int keyCode);
     // The window that draws the rows.

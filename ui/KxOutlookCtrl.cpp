@@ -506,15 +506,7 @@ void CKxOutlookCtrl::DrawFolder(wxDC& dc, CItem* folder)
     KxDrawText(dc, folder->GetText(), KxRc(b.left + 40, b.top, b.right, b.bottom),
                DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     if (folder == m_focus && IsFocusShown())
-        DrawFocusMark(dc, b.Deflated(2, 2));
-}
-
-void CKxOutlookCtrl::DrawFocusMark(wxDC& dc, const KxRc& rect)
-{
-    // A dotted frame, so the item shows also while another one is lit.
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetPen(wxPen(m_colors.text, 1, wxPENSTYLE_DOT));
-    dc.DrawRectangle(rect.ToWx());
+        CKxKeyFocus::Draw(dc, b.Deflated(2, 2), m_colors.text);
 }
 
 bool CKxOutlookCtrl::PlaceItems(wxDC& dc, bool draw, CItem* item, int depth, KxRc& r)
@@ -644,7 +636,7 @@ void CKxOutlookCtrl::DrawCommand(wxDC& dc, bool draw, CItem* command)
                                                                                    : KxSysColor(COLOR_GRAYTEXT));
         KxDrawText(dc, command->GetText(), t, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         if (command == m_focus && IsFocusShown())
-            DrawFocusMark(dc, KxRc(k.left + 1, k.top, k.right - 1, k.bottom));
+            CKxKeyFocus::Draw(dc, KxRc(k.left + 1, k.top, k.right - 1, k.bottom), m_colors.text);
     }
     if (!enabled || command->GetChildren().empty())
         return;
@@ -827,16 +819,16 @@ void CKxOutlookCtrl::OnLeftDown(wxMouseEvent& event)
     const wxPoint p = event.GetPosition();
     // The toolkit gives the bar the keys after this press when it lacks
     // them; they come with the click then and show no mark until a key.
-    m_clickFocus = !m_hasFocus;
+    m_keys.Pressed();
     if (m_width > 4 && !m_grip.Contains(p))
     {
         CItem* item = HitTest(p);
         if (item && (item->GetKind() == KindFolder || item->GetKind() == KindCommand))
         {
-            if (m_focus && m_focusShown)
+            if (m_focus && m_keys.IsMarkOn())
                 Refresh(false);
             m_focus = item;
-            m_focusShown = false;
+            m_keys.HideMark();
         }
         if (item && item->GetKind() == KindFolder)
             SelectFolderItem(item);
@@ -954,10 +946,10 @@ std::vector<KxOutlookStop> CKxOutlookCtrl::CollectStops(std::vector<CItem*>& ite
 
 void CKxOutlookCtrl::SetFocusItem(CItem* item)
 {
-    if (m_focus != item || !m_focusShown)
+    if (m_focus != item || !m_keys.IsMarkOn())
         Refresh(false);
     m_focus = item;
-    m_focusShown = true;
+    m_keys.ShowMark();
 }
 
 void CKxOutlookCtrl::OpenItemMenu(CItem* item)
@@ -1023,8 +1015,7 @@ void CKxOutlookCtrl::OnKeyDown(wxKeyEvent& event)
     }
     else if (plain && key == WXK_ESCAPE)
     {
-        CKxNotifyEvent notify(KXON_ESCAPE, GetId(), this);
-        handled = KxSendNotify(GetParent(), notify) != 0;
+        handled = m_keys.HandBack(KXON_ESCAPE);
     }
     else
         handled = false;
@@ -1034,9 +1025,7 @@ void CKxOutlookCtrl::OnKeyDown(wxKeyEvent& event)
 
 void CKxOutlookCtrl::OnSetFocus(wxFocusEvent& event)
 {
-    m_hasFocus = true;
-    m_focusShown = KxFocusMarkOnArrival(event, *this, m_clickFocus, m_focusShown);
-    m_clickFocus = false;
+    m_keys.Track(event);
     std::vector<CItem*> items;
     const std::vector<KxOutlookStop> stops = CollectStops(items);
     bool reachable = false;
@@ -1053,7 +1042,7 @@ void CKxOutlookCtrl::OnSetFocus(wxFocusEvent& event)
 
 void CKxOutlookCtrl::OnKillFocus(wxFocusEvent& event)
 {
-    m_hasFocus = false;
+    m_keys.Track(event);
     Refresh(false);
     event.Skip();
 }

@@ -15,6 +15,7 @@
 // keys back to its main control (KXON_ESCAPE; the owner answers 1).
 #pragma once
 
+#include "ui/KxKeyFocus.h"
 #include "ui/KxRect.h"
 
 #include <wx/bitmap.h>
@@ -195,11 +196,9 @@ public:
     void LayoutNow();
     void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
     void LoadColors();
-    // The item the keys act on while the bar has them, or null.
-    CItem* GetFocusItem() const { return m_focus; }
     // Whether the focused item shows its mark (the bar has the keys, and
     // they did not come with a click).
-    bool IsFocusShown() const { return m_hasFocus && m_focusShown && m_focus; }
+    bool IsFocusShown() const { return m_keys.IsShown() && m_focus; }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -222,7 +221,6 @@ private:
     void SetFocusItem(CItem* item);
     void RunItem(CItem* item);
     void OpenItemMenu(CItem* item);
-    void DrawFocusMark(wxDC& dc, const KxRc& rect);
 
     void Render(wxDC& dc, bool draw);
     bool PlaceItems(wxDC& dc, bool draw, CItem* item, int depth, KxRc& r);
@@ -259,9 +257,5 @@ private:
     // The item the keys act on; only compared with the items laid out, as
     // a rebuilt folder deletes the items it had.
     CItem* m_focus = nullptr;
-    bool m_hasFocus = false;
-    // Until a click hides it, the first keys the bar gets show the mark.
-    bool m_focusShown = true;
-    // A press on the bar while it lacks the keys: the keys come with a click.
-    bool m_clickFocus = false;
+    CKxKeyFocus m_keys{*this};
 };

@@ -474,11 +474,7 @@ void CKxTabCtrl::DrawTab(wxDC& dc, CTab* tab)
     KxDrawText(dc, tab->GetText(), KxRc(r.left + 4, r.top + 3, r.right - 4, r.bottom),
                DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     if (selected && IsFocusShown())
-    {
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
-        dc.DrawRectangle(KxRc(r.left + 3, r.top + 2, r.right - 3, r.bottom - 3).ToWx());
-    }
+        CKxKeyFocus::Draw(dc, KxRc(r.left + 3, r.top + 2, r.right - 3, r.bottom - 3), *wxBLACK);
 }
 
 void CKxTabCtrl::DrawButton(wxDC& dc, CButton* button)
@@ -581,10 +577,10 @@ void CKxTabCtrl::OnLeftDown(wxMouseEvent& event)
 {
     // The toolkit gives the strip the keys after this press when it lacks
     // them; they come with the click then and show no mark until a key.
-    m_clickFocus = !m_hasFocus;
-    if (m_hasFocus && m_focusShown)
+    m_keys.Pressed();
+    if (m_keys.IsShown())
     {
-        m_focusShown = false;
+        m_keys.HideMark();
         Refresh(false);
     }
     CItem* item = HitTest(event.GetPosition());
@@ -722,7 +718,8 @@ void CKxTabCtrl::OnCaptureLost(wxMouseCaptureLostEvent&)
 
 void CKxTabCtrl::SelectByKey(int index)
 {
-    m_focusShown = m_focusShown || m_hasFocus;
+    if (m_keys.HasKeys())
+        m_keys.ShowMark();
     if (index < 0 || index >= GetTabCount())
         return;
     if (m_tabs[static_cast<size_t>(index)].get() == m_selected)
@@ -770,12 +767,7 @@ void CKxTabCtrl::OnParentCharHook(wxKeyEvent& event)
 
 void CKxTabCtrl::OnFocus(wxFocusEvent& event)
 {
-    m_hasFocus = event.GetEventType() == wxEVT_SET_FOCUS;
-    if (m_hasFocus)
-    {
-        m_focusShown = KxFocusMarkOnArrival(event, *this, m_clickFocus, m_focusShown);
-        m_clickFocus = false;
-    }
+    m_keys.Track(event);
     Refresh(false);
     event.Skip();
 }

@@ -9,6 +9,7 @@
 // and back) also while another control of the strip's parent has the keys.
 #pragma once
 
+#include "ui/KxKeyFocus.h"
 #include "ui/KxRect.h"
 
 #include <wx/font.h>
@@ -136,7 +137,7 @@ public:
     wxMenu* BuildMenu() const;
     // Whether the selected tab shows the focus mark (the strip has the keys,
     // and they did not come with a click).
-    bool IsFocusShown() const { return m_hasFocus && m_focusShown && m_selected; }
+    bool IsFocusShown() const { return m_keys.IsShown() && m_selected; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -180,9 +181,5 @@ private:
     long m_lastStep = 0;
     wxTimer m_timer;
     wxWindow* m_hookedParent = nullptr;
-    bool m_hasFocus = false;
-    // Until a click hides it, the first keys the strip gets show the mark.
-    bool m_focusShown = true;
-    // A press on the strip while it lacks the keys: the keys come with it.
-    bool m_clickFocus = false;
+    CKxKeyFocus m_keys{*this};
 };

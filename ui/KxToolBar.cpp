@@ -307,7 +307,7 @@ void CKxToolBar::OnPaint(wxPaintEvent&)
     LayoutButtons();
     // A focused button hidden, disabled or cut off since hands the keys to
     // the first one that can take them.
-    if (m_hasFocus && !Focusable(m_focus))
+    if (m_keys.HasKeys() && !Focusable(m_focus))
         m_focus = NextFocusable(nullptr, +1);
     dc.SetFont(m_font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
@@ -404,16 +404,15 @@ void CKxToolBar::DrawButton(wxDC& dc, CButton* button)
     }
     if (button == m_focus && IsFocusShown())
     {
-        // The button the keys act on: framed like a lit one, with a dotted
-        // line inside the frame, so it shows also while another is lit.
+        // The button the keys act on: framed like a lit one, with the mark
+        // inside the frame.
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         if (!hot)
         {
             dc.SetPen(wxPen(m_colors.line, 1));
             dc.DrawRectangle(r.ToWx());
         }
-        dc.SetPen(wxPen(m_colors.text, 1, wxPENSTYLE_DOT));
-        dc.DrawRectangle(r.Deflated(2, 2).ToWx());
+        CKxKeyFocus::Draw(dc, r.Deflated(2, 2), m_colors.text);
     }
 }
 
@@ -482,7 +481,7 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
     CButton* hit = HitTest(event.GetPosition());
     // The toolkit gives the bar the keys after this press when it lacks
     // them; they come with the click then and show no mark.
-    m_clickFocus = !m_hasFocus;
+    m_keys.Pressed();
     // A press counts on any usable button, also one that no move lit
     // first: the pointer may rest on it when the window above closes, or
     // arrive without moving (a touch, a jump of the pointer), and then the
@@ -491,9 +490,9 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
     {
         // Keys that come with a click show no mark; the next key shows it
         // on the clicked button.
-        if (m_focusShown && m_focus)
+        if (m_keys.IsMarkOn() && m_focus)
             RefreshRect(m_focus->GetRect()->ToWx(), false);
-        m_focusShown = false;
+        m_keys.HideMark();
         m_focus = hit;
         ResetHot();
         m_hot = hit;
@@ -507,7 +506,7 @@ void CKxToolBar::OnLeftDown(wxMouseEvent& event)
 
 void CKxToolBar::OnLeftUp(wxMouseEvent& event)
 {
-    m_clickFocus = false;
+    m_keys.Released();
     CButton* hit = HitTest(event.GetPosition());
     if (Usable(hit) && hit == m_pressed)
     {
@@ -556,7 +555,7 @@ void CKxToolBar::SetFocusButton(CButton* button)
     if (m_focus && !m_focus->GetRect()->IsEmpty())
         RefreshRect(m_focus->GetRect()->ToWx(), false);
     m_focus = button;
-    m_focusShown = true;
+    m_keys.ShowMark();
     if (m_focus)
         RefreshRect(m_focus->GetRect()->ToWx(), false);
 }
@@ -608,8 +607,7 @@ void CKxToolBar::OnKeyDown(wxKeyEvent& event)
     }
     else if (plain && key == WXK_ESCAPE)
     {
-        CKxNotifyEvent notify(KXTBN_ESCAPE, GetId(), this);
-        handled = KxSendNotify(GetParent(), notify) != 0;
+        handled = m_keys.HandBack(KXTBN_ESCAPE);
     }
     else
         handled = false;
@@ -619,9 +617,7 @@ void CKxToolBar::OnKeyDown(wxKeyEvent& event)
 
 void CKxToolBar::OnSetFocus(wxFocusEvent& event)
 {
-    m_hasFocus = true;
-    m_focusShown = KxFocusMarkOnArrival(event, *this, m_clickFocus, m_focusShown);
-    m_clickFocus = false;
+    m_keys.Track(event);
     LayoutButtons();
     if (!Focusable(m_focus))
         m_focus = NextFocusable(nullptr, +1);
@@ -632,7 +628,7 @@ void CKxToolBar::OnSetFocus(wxFocusEvent& event)
 
 void CKxToolBar::OnKillFocus(wxFocusEvent& event)
 {
-    m_hasFocus = false;
+    m_keys.Track(event);
     if (m_focus && !m_focus->GetRect()->IsEmpty())
         RefreshRect(m_focus->GetRect()->ToWx(), false);
     event.Skip();

@@ -11,6 +11,7 @@
 // control (KXTBN_ESCAPE; the parent answers 1 when it did).
 #pragma once
 
+#include "ui/KxKeyFocus.h"
 #include "ui/KxRect.h"
 
 #include <wx/bitmap.h>
@@ -154,7 +155,7 @@ public:
     CButton* GetFocusButton() const { return m_focus; }
     // Whether the focused button shows its mark (the bar has the keys, and
     // they did not come with a click).
-    bool IsFocusShown() const { return m_hasFocus && m_focusShown && Focusable(m_focus); }
+    bool IsFocusShown() const { return m_keys.IsShown() && Focusable(m_focus); }
 
 protected:
     wxSize DoGetBestSize() const override;
@@ -193,11 +194,5 @@ private:
     CButton* m_hot = nullptr;
     CButton* m_pressed = nullptr;
     CButton* m_focus = nullptr;
-    bool m_hasFocus = false;
-    // The focused button shows its mark while the bar has the keys; until a
-    // click hides it, the first keys the bar gets show it.
-    bool m_focusShown = true;
-    // A press on the bar while it lacks the keys: the keys it brings come
-    // with a click.
-    bool m_clickFocus = false;
+    CKxKeyFocus m_keys{*this};
 };

@@ -39,6 +39,8 @@ constexpr int KXLN_GETDISPINFO = -177;
 constexpr int KXLN_GETTOOLTIP = -530;
 constexpr int KX_CMD_LIST_FITLAST = 32780;
 constexpr int KX_CMD_COLUMN_MENU = 4875;
+// The sort menu's items: this base plus the display index of the column.
+constexpr int KX_CMD_SORT_MENU = 24000;
 
 // Navigation bar.
 constexpr int IDC_NAVIGATION_BAR = 1001;
