@@ -347,7 +347,7 @@ AL_HEADER = "Lang('Aircraft: ', 'Luftfahrzeug: ') & TailNumber & If(Type = '', '
 flight = lambda expr: "If(IsRemark = 1, '', %s)" % expr
 AL_COLS = [(10, 'No.', 'Nr.', 'ListNumber(RowNumber)', 'right', None),
            (17, 'Date', 'Datum', 'FormatDate(TakeOffTime)', 'left', None),
-           (30, 'Pilot', 'Pilot', flight('PilotName'), 'left', None),
+           (27, 'Pilot', 'Pilot', flight('PilotName'), 'left', None),
            (16, 'From', 'Von', flight('Airfield(FromIcao, FromIata, FromName)'), 'left', None),
            (16, 'To', 'Nach', flight('Airfield(ToIcao, ToIata, ToName)'), 'left', None),
            (11, 'Take-off', 'Start', flight("If(HasTimes = 1, FormatTime(TakeOffTime), '')"), 'left', None,
@@ -356,7 +356,7 @@ AL_COLS = [(10, 'No.', 'Nr.', 'ListNumber(RowNumber)', 'right', None),
             'HasTakeOffAndLandingTime'),
            (14, 'Flight time', 'Flugzeit', flight('FormatMinutes(FlightTime, IsFlightTimeDecimal and RowDecimal = 1, 1)'),
             'right', ('ft', 'FormatMinutes($, IsFlightTimeDecimal, 1)')),
-           (10, 'Ldg', 'Ldg.', flight('IntToText(Landings, 1)'), 'right', ('ldg', 'IntToText($)')),
+           (13, 'Ldg', 'Ldg.', flight('IntToText(Landings, 1)'), 'right', ('ldg', 'IntToText($)')),
            (10, 'Crew', 'Crew', flight('IntToText(CrewCount)'), 'right', None),
            (10, 'Pax', 'Pax', flight('IntToText(PaxCount)'), 'right', None)]
 AL_SUMS = [('ft', 'FlightTime', 'OffsetFlightTime'), ('ldg', 'Landings', 'OffsetLandings')]

@@ -6,6 +6,7 @@
 
 #include "core/KxDb.h"
 #include "core/KxFormat.h"
+#include "core/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiServices.h"
@@ -552,11 +553,15 @@ double SmallestFontSize(const wxString& path)
 // airfields' coordinates as the list shows them.
 TEST_F(PrintedLogbookTest, PrintsAreReadableAndStayInsideTheMargins)
 {
-    struct KeepPaper
+    struct Restore
     {
         wxPaperSize paper = QvPrintData().GetPaperId();
-        ~KeepPaper() { QvPrintData().SetPaperId(paper); }
-    } keep;
+        ~Restore()
+        {
+            QvPrintData().SetPaperId(paper);
+            CTranslator::SetLanguage(CTranslator::German);
+        }
+    } restore;
     QvPrintData().SetPaperId(wxPAPER_A4);
     const long dimonaType = AddType("HK36 Super Dimona", 5);
     doc->GetTypeData()->Requery();
@@ -579,7 +584,8 @@ TEST_F(PrintedLogbookTest, PrintsAreReadableAndStayInsideTheMargins)
     {
         const char* layout; // of the flight log; empty: the view's own
         std::function<CQuillavenView*()> make;
-        std::vector<const char*> words; // shown whole (German, English)
+        std::vector<const char*> words; // shown whole
+        bool english = false;
     };
     const auto log = [this](const char* layout) { return [this, layout]() -> CQuillavenView* { return NewView(layout, -1); }; };
     const auto own = [this](auto* view) {
@@ -592,6 +598,8 @@ TEST_F(PrintedLogbookTest, PrintsAreReadableAndStayInsideTheMargins)
     const Case cases[] = {
         {"LogJARLandscape", log("LogJARLandscape"), {"Mehrpilot", "Lehrer", "HK36", "Super", "Dimona"}},
         {"LogFARLandscape", log("LogFARLandscape"), {"Überland", "Instrument", "Dimona"}},
+        {"LogJARLandscape", log("LogJARLandscape"), {"Multi-", "pilot", "Instructor", "Registration"}, true},
+        {"LogFARLandscape", log("LogFARLandscape"), {"Cross-", "country", "Instrument"}, true},
         {"LogJAROldLandscape", log("LogJAROldLandscape"), {"Lehrer", "Dimona"}},
         {"LogFAROldLandscape", log("LogFAROldLandscape"), {"Überland", "Instrument"}},
         {"Log", log("Log"), {"Dimona"}},
@@ -613,8 +621,9 @@ TEST_F(PrintedLogbookTest, PrintsAreReadableAndStayInsideTheMargins)
     Configure("LicenceType=2");
     for (const Case& c : cases)
     {
+        CTranslator::SetLanguage(c.english ? CTranslator::English : CTranslator::German);
         CQuillavenView* view = c.make();
-        const wxString pdf = out + "/readable" + c.layout + ".pdf";
+        const wxString pdf = out + "/readable" + c.layout + (c.english ? "en" : "") + ".pdf";
         wxString error;
         ASSERT_TRUE(view->DoPrint(2, error, false, pdf)) << c.layout << ": " << error;
         double width = 0;
@@ -633,6 +642,7 @@ TEST_F(PrintedLogbookTest, PrintsAreReadableAndStayInsideTheMargins)
         EXPECT_FALSE(std::any_of(words.begin(), words.end(),
                                  [](const PdfWord& w) { return w.text.find("Ende") != std::string::npos; }))
             << c.layout;
+        CTranslator::SetLanguage(CTranslator::German);
         if (std::string(c.layout) == "Airfield")
         {
             // Frankfurt's coordinates as the list's cells show them.
