@@ -33,7 +33,10 @@
 #include <exception>
 #include <memory>
 
-wxString QvLayoutFailedText(const wxString& reason) { return QvChosenText(IDS_VIEW_LAYOUT_NOT_LOADED) + "\n" + reason; }
+wxString QvLayoutFailedText(const wxString& reason)
+{
+    return QvChosenText(IDS_VIEW_LAYOUT_NOT_LOADED) + "\n" + reason;
+}
 
 bool QvChooseLayoutFile(const wxString& layout, int viewOrientation, const wxString& programFolder, wxString& path,
                         int& orientation, wxString& missingPath)
@@ -245,7 +248,8 @@ bool QvExportPdf(const QvReport::Document& document, const wxString& path, wxStr
     if (ok && pdf.Commit(reason))
         return true;
     // A page that could not be laid out is said as such; the file's own
-    // failure (its folder refuses it, a write, the close) names the file.
+    // failure (its folder refuses it, a write, the flush, the close or the
+    // rename) names the file and the cause.
     errorText = pdf.GetFailure() == QvReport::PdfFile::Failure::Page
                     ? QvLayoutFailedText(reason)
                     : wxString::Format(QvChosenText(IDS_VIEW_PDF_NOT_WRITTEN), path) + " " + reason;
@@ -396,8 +400,9 @@ bool CQuillavenView::BuildReport(QvReport::Document& document, int& orientation,
     }
     // The printed rows are counted without their order (an order only costs).
     bool merged = false;
-    std::string countSql = QvReport::MergeQuery(unordered, data ? Utf8(data->GetWhere()) : std::string(), std::string(),
-                                                std::string(), merged);
+    std::string countSql =
+        QvReport::MergeQuery(unordered, data ? Utf8(data->GetWhere()) : std::string(), std::string(), std::string(),
+                             merged);
     ok = ok && QvReport::ExpandQueryTerms(countSql, term, unknown);
     if (!unknown.empty())
         reason = wxString::Format(QvChosenText(IDS_VIEW_LAYOUT_TERM_UNKNOWN), wxString::FromUTF8(unknown));
