@@ -210,12 +210,18 @@ bool CMainFrame::RunFrameCommand(int id)
     case ID_PRINT:
     case ID_FILE_PRINT: Print(0); return true;
     case ID_FILE_PRINT_PREVIEW: Print(1); return true;
-    case ID_PDF_EXPORT: Print(2); return true;
+    case ID_PDF_EXPORT:
+        Print(2);
+        // The keys go back to the list exported, also when the command came
+        // from the command bar's button.
+        FocusActiveView();
+        return true;
     case ID_EXCEL:
     case ID_OPENOFFICE:
         if (auto* view = dynamic_cast<CQuillavenView*>(GetActiveView()))
             ExportListToSpreadsheet(this, *view, id == ID_EXCEL ? SPREADSHEET_XLSX : SPREADSHEET_ODS,
                                     GetDatabaseFolder());
+        FocusActiveView();
         return true;
     case ID_LAST_PAGE_ONLY:
         m_config->SetBool("Views\\Log", "IsLastPage", !m_config->GetBool("Views\\Log", "IsLastPage", false));

@@ -2,6 +2,7 @@
 
 #include "app/AppIds.h"
 #include "app/DlgAbout.h"
+#include "app/MainFrm.h"
 #include "app/ShellServices.h"
 #include "bridge/KxZipper.h"
 #include "core/KxConfig.h"
@@ -17,6 +18,7 @@
 #include "model/QuillavenDoc.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxProgressDlg.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/DesktopOpen.h"
 
 #include <wx/dir.h>
@@ -31,6 +33,19 @@
 #include <system_error>
 
 namespace {
+// The check's windows have closed: the window they stood over is brought to
+// the front with the keys, and the main window's list takes them, also where
+// no window manager hands them on (the X server gives them to no window).
+void GiveKeysBack(wxWindow* parent)
+{
+    wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr;
+    if (!top || !top->IsShown())
+        return;
+    KxPresentToolkitWindow(top->GetHandle());
+    if (auto* frame = dynamic_cast<CMainFrame*>(top))
+        frame->FocusActiveView();
+}
+
 bool CheckSha1(const CString& path, const CString& expected)
 {
     wxFFile file(path, "rb");
@@ -290,6 +305,7 @@ int CKxUpdate::Run(wxWindow* parent, CKxConfig& config, bool automatic, CKxInter
         KxMessageBox(CTranslator::GetString(lang, IDS_APP_ERROR_OCCURED_WHILE_UPDATING_PROGRAM) + "\n\n" +
                          data.errorText,
                      MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+    GiveKeysBack(parent);
     return result;
 }
 

@@ -394,6 +394,13 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
 
 void CQuillavenView::OnCommand(wxCommandEvent& event)
 {
+    // The context menu's sort items sort as a click on the heading does.
+    const int column = event.GetId() - KX_CMD_SORT_MENU;
+    if (column >= 0 && column < m_list->GetColumnCount())
+    {
+        m_list->RequestSort(column);
+        return;
+    }
     if (!RunCommand(QvFromMenuId(event.GetId())))
         event.Skip();
 }
@@ -515,8 +522,16 @@ void CQuillavenView::OnItemActivated(wxListEvent&) { OnEditEntry(); }
 void CQuillavenView::PopupAt(const wxPoint& position)
 {
     wxMenu menu;
-    if (GetContextMenu(menu))
-        PopupMenu(&menu, position);
+    if (!GetContextMenu(menu))
+        return;
+    // Sorting, which a click on a heading offers, by the keys too: the
+    // columns shown, the sorted one checked.
+    if (m_list->GetColumnCount() > 0)
+    {
+        menu.AppendSeparator();
+        menu.AppendSubMenu(m_list->BuildSortMenu(), CTranslator::GetText(IDS_VIEW_SORT_BY));
+    }
+    PopupMenu(&menu, position);
 }
 
 void CQuillavenView::ShowContextMenuAtSelection()

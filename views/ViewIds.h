@@ -182,4 +182,5 @@ constexpr int IDS_VIEW_QUERY_NO_FUNCTION = 6968; // "there is no function "%s""
 constexpr int IDS_VIEW_QUERY_SYNTAX = 6969; // "the query is faulty near "%s""
 constexpr int IDS_VIEW_QUERY_AMBIGUOUS = 6970; // "the column name "%s" is ambiguous"
 constexpr int IDS_VIEW_LAYOUT_PAGE_FAILED = 6971; // "A page could not be laid out."
+constexpr int IDS_VIEW_SORT_BY = 6972; // "Sort by", the context menu's columns to sort by
 constexpr int IDS_VIEW_PDF_WRITING_PAGE = 6978; // "Writing page %d of %d"

@@ -7,6 +7,7 @@
 #include "support/OwnDisplay.h"
 #include "mainwindow/JourneySupport.h"
 #include "mainwindow/ProgramJourney.h"
+#include "support/SmallDisk.h"
 
 #include <gtest/gtest.h>
 #include <wx/stdpaths.h>
@@ -135,4 +136,148 @@ TEST_F(PaneKeys, F6CyclesThePanesAndComesBack)
     ASSERT_TRUE(CloseLastOpened());
     EXPECT_EQ(flight, NameOfWindowOpenedBy(main, "shift+F6 Return"));
     ASSERT_TRUE(CloseLastOpened());
+}
+
+namespace {
+// The pane keys' journeys with the helpers of the commands that hand the
+// keys on: a save dialog typed into, a command bar's drop-down menu.
+class KeysAfterCommands : public PaneKeys
+{
+protected:
+    // The path typed into the save dialog and Return pressed (again where
+    // the dialog let a Return pass) until the file is written.
+    bool SaveAs(const std::string& dialog, const std::string& file)
+    {
+        WaitFor([&] { return Active() == dialog; }, 20);
+        Run("xdotool type --delay 30 '" + file + "'");
+        const auto written = [&] {
+            std::ifstream in(file);
+            return in.good() && in.peek() != std::ifstream::traits_type::eof();
+        };
+        return WaitFor(
+            [&] {
+                if (written())
+                    return true;
+                if (Active() == dialog)
+                    Run("xdotool key --clearmodifiers Return");
+                return WaitFor(written, 2);
+            },
+            90);
+    }
+};
+} // namespace
+
+// Revert to saved by the keys: the list of the logbook opened again has the
+// keys, so Return opens the selected flight, not the navigation bar's first
+// item ("Neuer Eintrag...").
+TEST_F(KeysAfterCommands, ReturnOpensTheSelectedFlightRightAfterRevertToSaved)
+{
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const std::string config = home + "/config/Quillaven/Quillaven.conf";
+    ASSERT_TRUE(WaitFor([&] { return ReadText(config).find("BackupFile=/") != std::string::npos; }, 60))
+        << ReadText(config);
+    ASSERT_EQ("Rücksichern", NameOfWindowOpenedBy(main, "ctrl+r"));
+    const std::string asked = lastOpened;
+    KeysTo(asked, "Return");
+    std::string told;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> boxes = Windows("^R.*cksichern$");
+        told = boxes.empty() || boxes.back() == asked ? std::string() : boxes.back();
+        return !told.empty();
+    }));
+    KeysTo(told, "Return");
+    ASSERT_TRUE(WaitFor([&] { return Windows("^R.*cksichern$").empty(); }));
+    EXPECT_EQ("Eintrag ändern", NameOfWindowOpenedBy(main, "Return"));
+    CloseLastOpened();
+}
+
+// File > Close from the command bar's drop-down menu: the navigation bar has
+// the keys, so Shift+F6 goes from it to the command bar, whose first button
+// (Open) Home and Return press.
+TEST_F(KeysAfterCommands, TheNavigationBarHasTheKeysAfterFileClose)
+{
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // The command bar's first button, its drop-down menu: New, Open, Close.
+    bool menu = false;
+    for (int attempt = 0; attempt < 4 && !menu; ++attempt)
+    {
+        KeysTo(main, attempt == 0 ? "F6 Home Down" : "Escape Down");
+        menu = !WaitWindow("^quillaven$", 20).empty();
+    }
+    ASSERT_TRUE(menu) << "no drop-down menu";
+    Run("xdotool key --clearmodifiers Down Down Down Return");
+    ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo - Logbook").empty(); })) << "the logbook stays open";
+    EXPECT_EQ("Vantelbo öffnen", NameOfWindowOpenedBy(main, "shift+F6 Home Return"));
+    CloseLastOpened();
+}
+
+// The PDF export by the keys (F6, the command bar's fourth button, Return,
+// a file typed): the keys go back to the list, so Return opens the selected
+// flight instead of pressing the export's button again.
+TEST_F(KeysAfterCommands, TheListHasTheKeysAfterThePdfExport)
+{
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // Open, Print, Preview, PDF.
+    ASSERT_FALSE(NameOfWindowOpenedBy(main, "F6 Home Right Right Right Return").empty()) << "no save dialog";
+    const std::string dialog = lastOpened;
+    const std::string file = home + "/flugbuch.pdf";
+    ASSERT_TRUE(SaveAs(dialog, file)) << "no " << file;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> shown = Shown();
+        return std::find(shown.begin(), shown.end(), dialog) == shown.end();
+    })) << "the save dialog stays";
+    EXPECT_EQ("Eintrag ändern", NameOfWindowOpenedBy(main, "Return"));
+    CloseLastOpened();
+}
+
+namespace {
+// The program on a display without a window manager: nobody but the program
+// hands the keys to a window, and the X server gives the keys of a window
+// that closes to the window under the pointer.
+class KeysWithoutAWindowManager : public PaneKeys
+{
+protected:
+    void SetUp() override { SetUpJourney({"Xvfb", "xdotool", "xprop"}, "none"); }
+};
+} // namespace
+
+// The automatic update check on a machine without a network: its message
+// closed by Escape, the main window has the keys again, with the pointer
+// away from it, and Ctrl+N opens a new flight.
+TEST_F(KeysWithoutAWindowManager, TheMainWindowHasTheKeysAfterTheUpdateChecksMessage)
+{
+    Store(Flight());
+    std::ofstream(home + "/config/Quillaven/Quillaven.conf")
+        << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+        << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+    doc->GetConnection()->Close();
+    const std::string binary = wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+    program = Spawn(FaultLibraryEnv("QV_FAULT_NO_NETWORK=1") + " '" + binary + "'");
+    const std::string main = WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const std::string told = WaitWindow("^Vantelbo$");
+    ASSERT_FALSE(told.empty()) << "no word of the failed update check";
+    // The pointer in the screen's corner, off the main window.
+    Run("xdotool mousemove 1279 1023");
+    ASSERT_TRUE(WaitFor([&] { return Trim(Run("xdotool getwindowfocus")) == told; }, 30))
+        << "the message lacks the keys";
+    Run("xdotool key --clearmodifiers Escape");
+    ASSERT_TRUE(WaitFor([&] { return Windows("^Vantelbo$").empty(); }, 30)) << "Escape did not close the message";
+    const std::vector<std::string> known = Shown();
+    Run("xdotool key --clearmodifiers ctrl+n");
+    std::string opened;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& id : Shown())
+                if (std::find(known.begin(), known.end(), id) == known.end())
+                    opened = id;
+            return !opened.empty();
+        },
+        30))
+        << "Ctrl+N opened nothing";
+    if (!opened.empty())
+        EXPECT_EQ("Neuer Eintrag", Trim(Run("xdotool getwindowname " + opened)));
 }
