@@ -114,9 +114,12 @@ static int NamedFault(void)
 /* The errno reading fails with (QV_FAULT_READ), 0 when none is on. */
 static int ReadFaultNamed(void)
 {
-    const char* folder = getenv("QV_FAULT_FOLDER");
+    /* Asked at every read: the variable mostly unset is looked up first. */
     const char* number = getenv("QV_FAULT_READ");
-    if (!folder || !*folder || !number || !*number)
+    if (!number || !*number)
+        return 0;
+    const char* folder = getenv("QV_FAULT_FOLDER");
+    if (!folder || !*folder)
         return 0;
     if (strcmp(number, "EACCES") == 0)
         return EACCES;
