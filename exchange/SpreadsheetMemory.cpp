@@ -11,6 +11,7 @@
 #include "exchange/OpenOfficeDocument.h"
 #include "exchange/SheetStream.h"
 #include "core/KxXMLFile.h"
+#include "bridge/KxUtf8.h"
 #include "core/TextChoice.h"
 #include "exchange/ExchangeIds.h"
 #include "core/Translator.h"
@@ -438,45 +439,11 @@ int SheetTextWidth(const CString& text)
 
 void AppendSheetUtf8(const CString& text, std::string& out)
 {
-    static_assert(std::is_same_v<wxStringCharType, wchar_t>, "a text keeps wide characters");
-    const wchar_t* const characters = text.wx_str();
-    for (size_t i = 0, n = text.length(); i < n; ++i)
-    {
-        auto code = static_cast<uint32_t>(characters[i]);
-        if (code >= 0x20 && code < 0x80)
-        {
-            out += char(code);
-            continue;
-        }
-        // Two surrogate halves in order are one character.
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < n && characters[i + 1] >= 0xDC00 && characters[i + 1] <= 0xDFFF)
-            code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32_t>(characters[++i]) - 0xDC00);
-        // What an XML document cannot carry (a lone surrogate half, U+FFFE,
-        // U+FFFF, a control character) is written as a blank, as the XML
-        // writer does: a reader refuses a sheet that holds it.
-        if (!KxIsXmlChar(code))
-            out += ' ';
-        else if (code < 0x80)
-            out += char(code);
-        else if (code < 0x800)
-        {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else if (code < 0x10000)
-        {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else
-        {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
+    // What an XML document cannot carry (a lone surrogate half, U+FFFE,
+    // U+FFFF, a control character) is written as a blank, as the XML writer
+    // does: a reader refuses a sheet that holds it. Two surrogate halves in
+    // order are one character.
+    KxUtf8::Append(out, text.wc_str(), text.length(), KxUtf8::kBlankForXml);
 }
 
 int SheetCellWidth(const CSheetValue& value, const CString& format)

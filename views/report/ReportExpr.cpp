@@ -1,5 +1,6 @@
 #include "views/report/ReportExpr.h"
 
+#include "bridge/KxUtf8.h"
 #include "core/KxFormat.h"
 #include "core/TextChoice.h"
 #include "core/Translator.h"
@@ -58,9 +59,7 @@ std::string Say(unsigned id) { return QvChosenText(id).utf8_string(); }
 // The start of a text up to n bytes, cut between characters, "…" when cut.
 wxString Cut(const std::string& text, size_t n)
 {
-    size_t cut = std::min(text.size(), n);
-    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
+    const size_t cut = KxUtf8::StartOfCharacter(text, std::min(text.size(), n));
     return wxString::FromUTF8(text.substr(0, cut) + (cut < text.size() ? "…" : ""));
 }
 
@@ -382,8 +381,7 @@ private:
 
 std::string Utf8(const wxString& s)
 {
-    const wxScopedCharBuffer b = s.utf8_str();
-    return std::string(b.data(), b.length());
+    return KxUtf8::Encode(std::wstring_view(s.wc_str(), s.length()), KxUtf8::kKeep);
 }
 
 // The numbers of "Y-M-D H:M:S" read as far as they stand (each may have

@@ -1,5 +1,6 @@
 #include "views/report/ReportExpr.h"
 
+#include "bridge/KxUtf8.h"
 #include "core/KxXMLParser.h"
 #include "core/TextChoice.h"
 #include "core/Translator.h"
@@ -19,8 +20,7 @@ namespace QvReport {
 namespace {
 std::string Utf8(const wxString& s)
 {
-    const wxScopedCharBuffer b = s.utf8_str();
-    return std::string(b.data(), b.length());
+    return KxUtf8::Encode(std::wstring_view(s.wc_str(), s.length()), KxUtf8::kKeep);
 }
 
 std::string Say(unsigned id) { return QvChosenText(id).utf8_string(); }
@@ -148,9 +148,7 @@ private:
     // A long value is named by its start, cut between characters.
     static std::string Cut(const std::string& text)
     {
-        size_t cut = std::min<size_t>(text.size(), 40);
-        while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-            --cut;
+        const size_t cut = KxUtf8::StartOfCharacter(text, std::min<size_t>(text.size(), 40));
         return text.substr(0, cut) + (cut < text.size() ? "…" : "");
     }
     bool Unreadable(const char* name, const std::string& text, const std::string& takes)
