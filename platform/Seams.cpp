@@ -1,5 +1,6 @@
 #include "platform/Seams.h"
 
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -307,3 +308,13 @@ void KxSetClock(KxClock local, KxClock utc)
     g_local = std::move(local);
     g_utc = std::move(utc);
 }
+
+namespace {
+// Lock-free, so that the signal handler may set it.
+std::atomic<bool> g_endingOnSignal{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+} // namespace
+
+bool KxEndingOnSignal() { return g_endingOnSignal.load(); }
+
+void KxSetEndingOnSignal() { g_endingOnSignal.store(true); }
