@@ -1,6 +1,9 @@
 #include "app/EventLoopPoster.h"
 #include "app/StartUp.h"
 
+#include "app/EndRequest.h"
+#include "app/StartQuestionKeys.h"
+
 #include "airfields/AirfieldWebInfo.h"
 #include "airfields/Countrys.h"
 #include "app/AppIds.h"
@@ -94,42 +97,6 @@ void ReportUnmappedMainWindow(int limitMs)
 }
 
 const char* const kInstanceName = "073E1C52_C09B_42D0_A81E_D2B5729B7C61";
-std::atomic<bool> g_terminate{false};
-// Stays set once an end was asked for: the start-up goes no further.
-std::atomic<bool> g_endRequested{false};
-// The write end of the pipe that wakes the main loop when a signal came; -1
-// before the handlers are installed.
-std::atomic<int> g_wakeFd{-1};
-
-void OnTerminateSignal(int)
-{
-    g_terminate = true;
-    g_endRequested = true;
-    QvSetEndingOnSignal();
-    const int saved = errno;
-    const int fd = g_wakeFd;
-    if (fd >= 0)
-    {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
-    }
-    errno = saved;
-}
-
-// Calls a function whenever a descriptor can be read, in whatever event loop
-// runs (the main one, a dialog's, the toolkit's own print dialog's).
-class CFdWatch : public wxEventLoopSourceHandler
-{
-public:
-    explicit CFdWatch(std::function<void()> onRead) : m_onRead(std::move(onRead)) {}
-    void OnReadWaiting() override { m_onRead(); }
-    void OnWriteWaiting() override {}
-    void OnExceptionWaiting() override {}
-
-private:
-    std::function<void()> m_onRead;
-};
-
 wxString RuntimeFolder()
 {
     wxString dir;
@@ -185,62 +152,6 @@ bool IsLiveInstance(long pid)
 
 bool IsSwitch(const wxString& arg) { return arg.CmpNoCase("/h") == 0; }
 
-// The desktop toolkit's own modal dialogs (the print dialog) run a loop that
-// wx does not know of: they are answered Cancel. True when one was open.
-bool CancelToolkitDialogs()
-{
-    using GetFlag = int (*)(void*);
-    using DialogType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    using Respond = void (*)(void*, int);
-    static const auto visible = KxToolkitFunction<GetFlag>("gtk_widget_get_visible");
-    static const auto modal = KxToolkitFunction<GetFlag>("gtk_window_get_modal");
-    static const auto dialogType = KxToolkitFunction<DialogType>("gtk_dialog_get_type");
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    static const auto respond = KxToolkitFunction<Respond>("gtk_dialog_response");
-    if (!visible || !modal || !dialogType || !isA || !respond)
-        return false;
-    const int responseCancel = -6;
-    std::vector<void*> dialogs;
-    for (void* window : KxToolkitTopLevels())
-        if (isA(window, dialogType()) && visible(window) && modal(window))
-            dialogs.push_back(window);
-    for (void* dialog : dialogs)
-        respond(dialog, responseCancel);
-    return !dialogs.empty();
-}
-
-// The modal dialogs in the order their loops were entered. Only the
-// innermost modal loop can be left: a dialog ended from a loop nested in its
-// own (a message box over a wizard) is hidden, but its loop runs on and
-// keeps the main window disabled.
-class CModalDialogs : public wxModalDialogHook
-{
-public:
-    wxDialog* Innermost() const { return m_open.empty() ? nullptr : m_open.back(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        m_open.push_back(dialog);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog* dialog) override
-    {
-        const auto last = std::find(m_open.rbegin(), m_open.rend(), dialog);
-        if (last != m_open.rend())
-            m_open.erase(std::next(last).base());
-    }
-
-private:
-    std::vector<wxDialog*> m_open;
-};
-
-CModalDialogs& ModalDialogs()
-{
-    static CModalDialogs dialogs;
-    return dialogs;
-}
 } // namespace
 
 wxString QvInstanceSocketPath() { return RuntimeFolder() + "/quillaven-" + kInstanceName + ".sock"; }
@@ -259,7 +170,7 @@ bool WaitReady(int fd, short events, std::chrono::steady_clock::time_point until
             return false;
         pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
         const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 100)));
-        if (g_endRequested || (wakeFd >= 0 && (fds[1].revents & POLLIN)))
+        if (CEndRequest::Requested() || (wakeFd >= 0 && (fds[1].revents & POLLIN)))
         {
             ended = true;
             return false;
@@ -276,7 +187,7 @@ bool PauseUnlessEnded(std::chrono::milliseconds pause, int wakeFd)
 {
     pollfd wake{wakeFd, POLLIN, 0};
     ::poll(&wake, wakeFd >= 0 ? 1 : 0, static_cast<int>(pause.count()));
-    return !g_endRequested && !(wake.revents & POLLIN);
+    return !CEndRequest::Requested() && !(wake.revents & POLLIN);
 }
 
 QvHandOverResult QvSendToRunningInstance(const wxString& message, std::chrono::steady_clock::time_point until,
@@ -352,12 +263,6 @@ CQuillavenStart::CQuillavenStart() = default;
 CQuillavenStart::~CQuillavenStart()
 {
     StopWatching();
-    if (m_wakeRead >= 0)
-    {
-        g_wakeFd = -1;
-        ::close(m_wakeRead);
-        ::close(m_wakeWrite);
-    }
     if (m_listenFd >= 0)
     {
         ::close(m_listenFd);
@@ -365,41 +270,7 @@ CQuillavenStart::~CQuillavenStart()
     }
 }
 
-void CQuillavenStart::InstallSignalHandlers()
-{
-    // The handler only writes a byte into a pipe that the event loop watches:
-    // nothing runs while no signal comes.
-    int fds[2];
-    if (m_wakeRead < 0 && ::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0)
-    {
-        m_wakeRead = fds[0];
-        m_wakeWrite = fds[1];
-        g_wakeFd = m_wakeWrite;
-    }
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnTerminateSignal;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-    // The dialogs a signal may have to end, innermost first.
-    ModalDialogs().Register();
-    // The pipe is watched from here on, in whatever loop runs: a box the
-    // start shows before the main window (the notice of an unreadable
-    // settings file) ends as well as one over the window.
-    m_terminateTimer = std::make_unique<wxTimer>();
-    m_terminateTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TerminateStep(); });
-    if (m_wakeRead >= 0 && !m_wakeSource)
-    {
-        m_wakeHandler = std::make_unique<CFdWatch>([this]() {
-            char buffer[64];
-            while (::read(m_wakeRead, buffer, sizeof buffer) > 0)
-            {
-            }
-            TerminateStep();
-        });
-        m_wakeSource.reset(wxEventLoopBase::AddSourceForFD(m_wakeRead, m_wakeHandler.get(), wxEVENT_SOURCE_INPUT));
-    }
-}
+void CQuillavenStart::InstallSignalHandlers() { m_end.Install(); }
 
 void CQuillavenStart::ListenForOtherInstances()
 {
@@ -428,64 +299,14 @@ void CQuillavenStart::StartWatching()
         m_listenSource.reset(wxEventLoopBase::AddSourceForFD(m_listenFd, m_listenHandler.get(), wxEVENT_SOURCE_INPUT));
     }
     // A signal that came while the window was being built.
-    if (g_terminate)
-        TerminateStep();
+    m_end.Step();
 }
 
 void CQuillavenStart::StopWatching()
 {
-    if (m_terminateTimer)
-        m_terminateTimer->Stop();
     if (m_handOverTimer)
         m_handOverTimer->Stop();
-    m_wakeSource.reset();
     m_listenSource.reset();
-}
-
-void CQuillavenStart::TerminateStep()
-{
-    if (!g_terminate)
-        return;
-    // Each step may need the loops to run before the next one can be taken:
-    // the timer takes the following steps until the process ends, so that a
-    // box that comes up late (at idle time, or from the window's close) is
-    // ended as well.
-    if (m_terminateTimer && !m_terminateTimer->IsRunning())
-        m_terminateTimer->Start(100);
-    // A modal dialog or message box runs a loop of its own: it is cancelled
-    // first (the innermost one; the one below it at a later step, once its
-    // own loop runs again), a frame run modally is closed next, and the
-    // window closes once the main loop runs again with nothing else open.
-    if (CancelToolkitDialogs())
-        return;
-    if (wxDialog* dialog = ModalDialogs().Innermost())
-    {
-        // A dialog that is ending already, or whose loop has not started
-        // yet, is left to a later step. While the window closes, only boxes
-        // are ended: the close's own work runs to its end.
-        if (dialog->IsModal() && (!m_inClose || dynamic_cast<wxMessageDialogBase*>(dialog)))
-            dialog->EndModal(wxID_CANCEL);
-        return;
-    }
-    if (!m_frame || m_closeAsked)
-        return;
-    // Not from inside a step of the start or of a command that waits while
-    // the loop runs for it (a yield): the window closes between two events.
-    wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    if (!active || !active->IsMain() || active->IsYielding())
-        return;
-    if (wxFrame* modal = m_frame->GetModalFrame())
-    {
-        modal->Close(true);
-        return;
-    }
-    // The window is deleted when the loop next runs idle, and only an
-    // event wakes the loop.
-    m_closeAsked = true;
-    m_inClose = true;
-    m_frame->Close(true);
-    m_inClose = false;
-    wxWakeUpIdle();
 }
 
 void CQuillavenStart::AcceptOtherInstances()
@@ -535,24 +356,12 @@ void CQuillavenStart::AcceptOtherInstances()
 bool CQuillavenStart::IsModalWindowOpen() const
 {
     // Before the main loop runs, the start-up itself is still at work.
-    if (!wxTheApp->IsMainLoopRunning() || wxIsBusy())
-        return true;
-    wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    if (!active || !active->IsMain() || active->IsYielding() || m_frame->GetModalFrame())
-        return true;
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-            return true;
-    // The toolkit's own dialogs (message boxes, the print dialog) and open
-    // menus hold a grab while they are up.
-    using CurrentGrab = void* (*)();
-    static const auto grab = KxToolkitFunction<CurrentGrab>("gtk_grab_get_current");
-    return grab && grab();
+    return wxIsBusy() || !CEndRequest::BetweenTwoEvents(m_frame);
 }
 
 void CQuillavenStart::OpenHandedOver()
 {
-    if (m_handedOver.empty() || !m_frame || g_terminate)
+    if (m_handedOver.empty() || !m_frame || CEndRequest::Requested())
         return;
     if (IsModalWindowOpen())
     {
@@ -581,20 +390,96 @@ void CQuillavenStart::OpenHandedOver()
 bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, int& exitCode)
 {
     exitCode = 0;
-    wxString logbook;
-    bool hFlag = false;
+    // What the pilot types while the start runs answers none of its
+    // questions.
+    const CStartQuestionKeys startQuestionKeys;
+    ReadCommandLine(argc, argv);
+    bool silent = false;
+    long silentInstance = 0;
+    if (!HandOverToRunningInstance(silent, silentInstance))
+        return false;
+    if (!silent)
+        ListenForOtherInstances();
+    OpenSettings(app);
+    if (silent)
+    {
+        // Another instance runs but cannot be reached: said, not left
+        // silent. SIGTERM or SIGINT closes the message at once.
+        KxMessageBox(wxString::Format(QvTextGermanUnlessEnglish(IDS_APP_ALREADY_RUNNING_NO_ANSWER), silentInstance),
+                     MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+        exitCode = 1;
+        return false;
+    }
+    app.GetCountrys().Fill(CTranslator::GetLanguage());
+    SetPortableEdition(app.IsPortable());
+    // A settings file that could not be read was kept: said once, before
+    // the start picture, with where it lies.
+    if (const CString notice = m_config->TakeUnreadableNotice(); !notice.empty() && !CEndRequest::Requested())
+        KxMessageBox(notice, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
+    // SIGTERM or SIGINT so far (the notice ends with it): the start ends
+    // here, before anything is shown or opened.
+    if (CEndRequest::Requested())
+        return false;
+
+    ShowStartPicture();
+    struct ForgetCloser
+    {
+        ~ForgetCloser() { CKxSplashThread::SetCloser(nullptr); }
+    } forgetCloser;
+    RegisterWindows();
+    // No main window once the program was asked to end.
+    if (CEndRequest::Requested())
+    {
+        m_uncover();
+        return false;
+    }
+    if (!MakeMainWindow(app))
+    {
+        exitCode = 1;
+        return false;
+    }
+    // From here on a second start is answered, also while the first-start
+    // wizard or an open dialog runs.
+    StartWatching();
+
+    // The steps over the main window, in their order. Once the program was
+    // asked to end, the start goes no further: the main loop then closes the
+    // window at once.
+    for (const auto step : {&CQuillavenStart::RunFirstStart, &CQuillavenStart::OpenCommandLineLogbook,
+                            &CQuillavenStart::OfferRestore, &CQuillavenStart::OpenRecentLogbook})
+    {
+        if (CEndRequest::Requested())
+            break;
+        if (!(this->*step)())
+            return false;
+    }
+    m_closeSplash();
+    // The active view's list has the keys at once, also where a window over
+    // the main window took them meanwhile.
+    m_frame->FocusActiveView();
+
+    // The automatic update check, once the window's event loop runs.
+    m_frame->CallAfter([frame = m_frame, config = m_config.get()]() {
+        if (!CEndRequest::Requested())
+            CKxUpdate::CheckAutomatic(frame, *config);
+    });
+    return true;
+}
+
+void CQuillavenStart::ReadCommandLine(int argc, wxChar** argv)
+{
     for (int i = 1; i < argc; ++i)
     {
         const wxString arg(argv[i]);
         if (IsSwitch(arg))
-            hFlag = true;
-        else if (logbook.empty())
-            logbook = wxFileName(arg).GetAbsolutePath();
+            m_hFlag = true;
+        else if (m_logbook.empty())
+            m_logbook = wxFileName(arg).GetAbsolutePath();
     }
+}
 
-    // 1. One instance per user: a second start hands over and ends.
-    bool silent = false;
-    long silentInstance = 0;
+bool CQuillavenStart::HandOverToRunningInstance(bool& silent, long& silentInstance)
+{
     {
         wxLogNull quiet; // a stale lock removed is no news for the pilot
         const wxString lockName = wxString(kInstanceName) + "-" + wxGetUserId();
@@ -602,17 +487,17 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         m_checker = std::make_unique<wxSingleInstanceChecker>();
         if (m_checker->Create(lockName, RuntimeFolder()) && m_checker->IsAnotherRunning())
         {
-            const wxString message = logbook.empty() ? wxString("raise\n") : "open " + logbook + "\n";
+            const wxString message = m_logbook.empty() ? wxString("raise\n") : "open " + m_logbook + "\n";
             // An instance listens from its first moments on: one that does
             // not listen yet is given a few seconds to come up. One that
             // takes the message but does not answer within them is said.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             for (;;)
             {
-                const QvHandOverResult result = QvSendToRunningInstance(message, until, m_wakeRead);
+                const QvHandOverResult result = QvSendToRunningInstance(message, until, m_end.WakeFd());
                 if (result == QvHandOverResult::Answered)
                     return false;
-                if (result == QvHandOverResult::Ended || g_endRequested)
+                if (result == QvHandOverResult::Ended || CEndRequest::Requested())
                     return false; // SIGTERM or SIGINT while waiting
                 const long owner = LockOwner(lockFile);
                 if (result == QvHandOverResult::NoListener && !IsLiveInstance(owner))
@@ -632,20 +517,22 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                     silentInstance = owner;
                     break;
                 }
-                if (!PauseUnlessEnded(std::chrono::milliseconds(100), m_wakeRead))
+                if (!PauseUnlessEnded(std::chrono::milliseconds(100), m_end.WakeFd()))
                     return false;
             }
         }
     }
-    if (!silent)
-        ListenForOtherInstances();
+    return true;
+}
 
-    // 4. Edition: the smart drive's variables, else a program on a USB drive.
+void CQuillavenStart::OpenSettings(CQuillavenApp& app)
+{
+    // The edition: the smart drive's variables, else a program on a USB drive.
     const bool u3 = IsU3DeviceAvailable();
     app.SetEdition(u3 || IsUsbDrive(GetProgramFolder(false)), u3);
 
-    // 3., 5.-8. Configuration (a file beside the program on a removable
-    // drive), language, texts, countries.
+    // The configuration (a file beside the program on a removable drive),
+    // language and texts.
     m_config = std::make_unique<CKxConfig>();
     if (app.IsPortable())
         m_config->Init(CKxConfig::ModeFile, 9, true,
@@ -665,7 +552,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     if (config->IsReadFromBackup())
         CQuillavenDoc::ForgetBackupRecord();
     CTranslator::LoadLanguage();
-    // 7. The application log, so that a start that fails leaves a trace.
+    // The application log, so that a start that fails leaves a trace.
     if (config->GetBool("Dialogs\\Settings", "HasAppLog", false))
     {
         StartAppLog(GetTempFolder());
@@ -676,30 +563,13 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     KxInstallMessageBoxHandler();
     KxSetMainThreadPoster(KxAppEventLoopPoster());
     wxTheApp->SetAppDisplayName(CTranslator::GetText(6099));
-    if (silent)
-    {
-        // Another instance runs but cannot be reached: said, not left
-        // silent. SIGTERM or SIGINT closes the message at once.
-        KxMessageBox(wxString::Format(QvTextGermanUnlessEnglish(IDS_APP_ALREADY_RUNNING_NO_ANSWER), silentInstance),
-                     MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
-        exitCode = 1;
-        return false;
-    }
-    app.GetCountrys().Fill(CTranslator::GetLanguage());
-    SetPortableEdition(app.IsPortable());
-    // A settings file that could not be read was kept: said once, before
-    // the start picture, with where it lies.
-    if (const CString notice = config->TakeUnreadableNotice(); !notice.empty() && !g_endRequested)
-        KxMessageBox(notice, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
-    // SIGTERM or SIGINT so far (the notice ends with it): the start ends
-    // here, before anything is shown or opened.
-    if (g_endRequested)
-        return false;
+}
 
-    // 10. Splash, at least 2500 ms, kept painted.
+void CQuillavenStart::ShowStartPicture()
+{
     auto* splash = new CKxSplashThread();
     int pictureId = 0;
-    const wxString picture = KxChooseSplashPicture(config->GetString("Dialogs\\Settings", "Splash", ""),
+    const wxString picture = KxChooseSplashPicture(m_config->GetString("Dialogs\\Settings", "Splash", ""),
                                                    CTranslator::GetLanguage() == CTranslator::English, pictureId);
     const bool pictureSet = picture.empty() ? splash->SetPictureResource(pictureId) : splash->SetPictureFile(picture);
     if (!pictureSet || !splash->Resume())
@@ -710,20 +580,20 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // needs (a part at a time, never past the 2.5 s: what is left is read by
     // the first filter). Closing it a second time, or after a message box
     // closed it, does nothing.
-    const auto shownUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    bool drawn = false;
+    m_splashUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    m_splashDrawn = false;
     // The picture goes over a main window that is on the screen and drawn,
     // and what it covered is drawn at once. A message box that the start
     // shows meanwhile (a logbook that does not open) closes it this way too.
-    const std::function<void()> uncover = [this, &drawn]() {
+    m_uncover = [this]() {
         // The main window, mapped beneath the picture, is drawn with what
         // the start put into it while the picture still covers it: the pilot
         // sees it ready when the picture goes. What the start shows next (a
         // question, a wizard) comes over a main window the window manager
         // has on the screen and the program has drawn: centred where it
         // stays, never over an empty frame.
-        if (m_frame && m_frame->IsShown() && !drawn && !g_endRequested)
-            drawn = KxWaitUntilDrawn(*m_frame, 10000) || true;
+        if (m_frame && m_frame->IsShown() && !m_splashDrawn && !CEndRequest::Requested())
+            m_splashDrawn = KxWaitUntilDrawn(*m_frame, 10000) || true;
         if (CKxSplashThread* active = CKxSplashThread::GetActive())
         {
             // Whatever is still waiting to be drawn, all of it, with what
@@ -738,14 +608,11 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                 DrawUncoveredNow(*m_frame);
         }
     };
-    CKxSplashThread::SetCloser(uncover);
-    struct ForgetCloser
-    {
-        ~ForgetCloser() { CKxSplashThread::SetCloser(nullptr); }
-    } forgetCloser;
-    std::function<void()> closeSplash = [this, shownUntil, &uncover]() {
+    CKxSplashThread::SetCloser(m_uncover);
+    m_closeSplash = [this]() {
         bool readAhead = !m_document;
-        while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < shownUntil && !g_endRequested)
+        while (CKxSplashThread::GetActive() && std::chrono::steady_clock::now() < m_splashUntil &&
+               !CEndRequest::Requested())
         {
             CKxSplashThread::GetActive()->KeepPainted();
             if (!readAhead)
@@ -754,7 +621,7 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
                 {
                     readAhead = QvReadLogAhead(
                         m_document->GetLogData(),
-                        std::min(shownUntil, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
+                        std::min(m_splashUntil, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
                 }
                 catch (const CString&)
                 {
@@ -765,14 +632,18 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        uncover();
+        m_uncover();
         // What the splash's time left of the read-ahead, the aircraft of
         // every flight a first sort by a name needs, is read beside the
         // window (nothing when it is kept already).
         if (m_document)
             m_document->GetLogData()->PrepareSortByNameBeside();
     };
+}
 
+void CQuillavenStart::RegisterWindows()
+{
+    CKxConfig* config = m_config.get();
     // The airfield sources' addresses, when the configuration names others.
     for (int source : {1, 2, 4, 5, 6})
     {
@@ -795,14 +666,10 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     // The GPS logger wizard.
     QvRegisterDevices(config);
     QvEditors().tempFolder = [] { return GetTempFolder(); };
+}
 
-    // 15.-18. Document and main window; none once the program was asked
-    // to end.
-    if (g_endRequested)
-    {
-        uncover();
-        return false;
-    }
+bool CQuillavenStart::MakeMainWindow(CQuillavenApp& app)
+{
     m_document = std::make_unique<CQuillavenDoc>();
     QvApp::SetDocument(m_document.get());
     // The frame reaches the logbook file's life through these.
@@ -813,24 +680,29 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     };
     QvDocumentLife().checkAutomaticBackup = [](const wxString& path) { CheckAutomaticBackup(path); };
     QvDocumentLife().exportLogbook = [](wxWindow* parent, const wxString& file) { RunXmlExport(parent, file); };
-    m_frame = new CMainFrame(config, m_document.get(), hFlag);
+    m_frame = new CMainFrame(m_config.get(), m_document.get(), m_hFlag);
     // Whatever is asked of the window after it went (a signal's next step)
-    // finds none.
+    // finds none, and a second start that calls from then on is not taken:
+    // the instance is ending (its call would wake the loop again and again).
     m_frame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == m_frame)
+        {
             m_frame = nullptr;
+            m_end.SetWindow(nullptr);
+            m_listenSource.reset();
+        }
         event.Skip();
     });
+    m_end.SetWindow(m_frame);
     app.SetMainFrame(m_frame);
     if (!m_frame->LoadFrame())
     {
-        closeSplash();
-        exitCode = 1;
+        m_closeSplash();
         return false;
     }
     wxTheApp->SetTopWindow(m_frame);
     m_frame->SetTitle(m_frame->GetCaption());
-    if (config->GetBool("Settings", "Maximized", true))
+    if (m_config->GetBool("Settings", "Maximized", true))
         m_frame->Maximize();
     m_frame->Show();
     // Every window of the start belongs above the main window and is centred
@@ -847,133 +719,122 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         [this] {
             if (CKxSplashThread* active = CKxSplashThread::GetActive())
                 active->KeepPainted();
-            return g_endRequested || KxToolkitWindowOnScreen(m_frame->GetHandle());
+            return CEndRequest::Requested() || KxToolkitWindowOnScreen(m_frame->GetHandle());
         },
         kMapLimitMs);
-    if (!onScreen && !g_endRequested)
+    if (!onScreen && !CEndRequest::Requested())
         ReportUnmappedMainWindow(kMapLimitMs);
     // Without a window manager the main window was mapped over the picture:
     // the picture goes in front again, and the main window takes the keys.
     if (CKxSplashThread* active = CKxSplashThread::GetActive())
         active->KeepInFront(m_frame);
     KxYieldWindowEvents();
+    return true;
+}
 
-    // From here on a second start is answered, also while the first-start
-    // wizard or an open dialog runs.
-    StartWatching();
-
-    // 19. First start.
-    if (config->GetBool("Settings", "IsFirst", true) && !g_endRequested)
+bool CQuillavenStart::RunFirstStart()
+{
+    if (!m_config->GetBool("Settings", "IsFirst", true))
+        return true;
+    if (!QvRegistry().welcomeWizardRun)
     {
-        if (QvRegistry().welcomeWizardRun)
+        // Without the wizards: the default logbook, made when missing, goes
+        // first among the recent files so that it is opened below.
+        const wxString folder = GetUserDataFolder();
+        wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
+        const wxString path = folder + "/Quillaven.mdb";
+        if (!wxFileExists(path))
+            CQuillavenDoc::CreateDatabase(path);
+        if (wxFileExists(path) && m_config->GetRecentFileList())
         {
-            closeSplash();
-            const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition());
-            if (!welcome.ok)
-            {
-                m_frame->Destroy();
-                m_frame = nullptr;
-                return false;
-            }
-            config->SetBool("Settings", "IsFirst", false);
-            // The wizard's language from here on, without a restart.
-            m_frame->ApplyLanguage();
-            m_frame->RefreshAllViews();
-            m_frame->UpdateToolbar();
-            m_frame->UpdateNavigationBar();
-            // The installed edition goes on with the choice: a new logbook or an existing one.
-            if (!IsPortableEdition() && !g_endRequested)
-                m_frame->ExecuteCommand(welcome.newDatabase ? ID_FILE_NEW : ID_FILE_OPEN);
+            m_config->GetRecentFileList()->Add(path);
+            m_config->Save();
         }
-        else
-        {
-            // Without the wizards: the default logbook, made when missing,
-            // goes first among the recent files so that it is opened below.
-            const wxString folder = GetUserDataFolder();
-            wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL);
-            const wxString path = folder + "/Quillaven.mdb";
-            if (!wxFileExists(path))
-                CQuillavenDoc::CreateDatabase(path);
-            if (wxFileExists(path) && config->GetRecentFileList())
-            {
-                config->GetRecentFileList()->Add(path);
-                config->Save();
-            }
-            m_frame->UpdateToolbar();
-        }
+        m_frame->UpdateToolbar();
+        return true;
     }
+    m_closeSplash();
+    const CQvRegistry::WelcomeResult welcome = QvRegistry().welcomeWizardRun(m_frame, IsPortableEdition());
+    if (!welcome.ok)
+    {
+        m_frame->Destroy();
+        m_frame = nullptr;
+        m_end.SetWindow(nullptr);
+        return false;
+    }
+    m_config->SetBool("Settings", "IsFirst", false);
+    // The wizard's language from here on, without a restart.
+    m_frame->ApplyLanguage();
+    m_frame->RefreshAllViews();
+    m_frame->UpdateToolbar();
+    m_frame->UpdateNavigationBar();
+    // The installed edition goes on with the choice: a new logbook or an
+    // existing one.
+    if (!IsPortableEdition() && !CEndRequest::Requested())
+        m_frame->ExecuteCommand(welcome.newDatabase ? ID_FILE_NEW : ID_FILE_OPEN);
+    return true;
+}
 
-    // A logbook the start tried to open and reported is not tried again.
-    std::vector<wxString> refused;
+bool CQuillavenStart::OpenCommandLineLogbook()
+{
     // A logbook named on the command line goes through the open sequence;
-    // a bad one is reported and the start goes on. Each step from here on
-    // is left out once the program was asked to end: the main loop then
-    // closes the window at once.
-    if (!logbook.empty() && !g_endRequested)
+    // a bad one is reported and the start goes on.
+    if (m_logbook.empty())
+        return true;
+    if (!wxFileExists(m_logbook))
+        KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_FILE_DOES_NOT_EXIST) + "\n" + m_logbook, MB_OK | MB_ICONERROR, 0,
+                     CTranslator::GetText(6099));
+    // A logbook without its settings gets them first, as File Open does.
+    else if (!m_frame->OpenDatabase(m_logbook, &m_closeSplash))
+        m_refused.push_back(m_logbook);
+    else if (m_document->GetSettings()->GetId() == -1 && QvRegistry().settingsSheet)
     {
-        if (!wxFileExists(logbook))
-            KxMessageBox(QvTextGermanUnlessEnglish(IDS_APP_FILE_DOES_NOT_EXIST) + "\n" + logbook, MB_OK | MB_ICONERROR,
-                         0, CTranslator::GetText(6099));
-        // A logbook without its settings gets them first, as File Open does.
-        else if (!m_frame->OpenDatabase(logbook, &closeSplash))
-            refused.push_back(logbook);
-        else if (m_document->GetSettings()->GetId() == -1 && QvRegistry().settingsSheet)
-        {
-            closeSplash();
-            m_frame->ExecuteCommand(ID_SETTINGS);
-        }
+        m_closeSplash();
+        m_frame->ExecuteCommand(ID_SETTINGS);
     }
+    return true;
+}
 
-    // 20. Restore offer after an unclean end.
-    if (!m_frame->IsDatabaseOpen() && QvDocumentLife().openDatabase && !g_endRequested)
-    {
-        CString backup, database;
-        if (CQuillavenDoc::ReadBackupRecord(backup, database) && wxFileExists(backup))
-        {
-            closeSplash();
-            if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) ==
-                    IDYES &&
-                !g_endRequested)
-            {
-                // A copy that cannot be put back is reported, and the
-                // logbook is opened as it is.
-                CString errorText, kept;
-                const bool restored = CQuillavenDoc::RestoreBackup(backup, database, errorText, kept);
-                if (!restored)
-                    KxMessageBox(errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
-                if (!m_frame->OpenDatabase(database))
-                    refused.push_back(database);
-                else if (restored)
-                    KxMessageBox(CQuillavenDoc::RestoredText(kept), MB_OK | MB_ICONINFORMATION, 0,
-                                 CTranslator::GetText(6099));
-            }
-        }
-    }
+bool CQuillavenStart::OfferRestore()
+{
+    // Only where no logbook is open yet, after an unclean end.
+    CString backup, database;
+    if (m_frame->IsDatabaseOpen() || !QvDocumentLife().openDatabase ||
+        !CQuillavenDoc::ReadBackupRecord(backup, database) || !wxFileExists(backup))
+        return true;
+    m_closeSplash();
+    // A box ended by a signal answers No.
+    if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) != IDYES)
+        return true;
+    // A copy that cannot be put back is reported, and the logbook is opened
+    // as it is.
+    CString errorText, kept;
+    const bool restored = CQuillavenDoc::RestoreBackup(backup, database, errorText, kept);
+    if (!restored)
+        KxMessageBox(errorText, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
+    if (!m_frame->OpenDatabase(database))
+        m_refused.push_back(database);
+    else if (restored)
+        KxMessageBox(CQuillavenDoc::RestoredText(kept), MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(6099));
+    return true;
+}
 
-    // 21. The most recent logbook.
-    if (!m_frame->IsDatabaseOpen() && config->GetRecentFileList() && !g_endRequested)
-    {
-        const wxString recent = (*config->GetRecentFileList())[0];
-        if (!recent.empty() && wxFileExists(recent) &&
-            std::find(refused.begin(), refused.end(), recent) == refused.end())
-            m_frame->OpenDatabase(recent, &closeSplash);
-    }
-    if (closeSplash)
-        closeSplash();
-    // The active view's list has the keys at once, also where a window over
-    // the main window took them meanwhile.
-    m_frame->FocusActiveView();
-
-    // 23. Automatic update check, once the window's event loop runs.
-    m_frame->CallAfter([frame = m_frame, config]() {
-        if (!g_endRequested)
-            CKxUpdate::CheckAutomatic(frame, *config);
-    });
+bool CQuillavenStart::OpenRecentLogbook()
+{
+    // A logbook the start tried to open and reported is not tried again.
+    if (m_frame->IsDatabaseOpen() || !m_config->GetRecentFileList())
+        return true;
+    const wxString recent = (*m_config->GetRecentFileList())[0];
+    if (!recent.empty() && wxFileExists(recent) &&
+        std::find(m_refused.begin(), m_refused.end(), recent) == m_refused.end())
+        m_frame->OpenDatabase(recent, &m_closeSplash);
     return true;
 }
 
 int CQuillavenStart::ExitInstance()
 {
+    // The end asked for by a signal is watched until the settings are
+    // saved: a box of that save is ended as well.
     StopWatching();
     QvDocumentLife() = CQvDocumentLife();
     QvApp::SetDocument(nullptr);
@@ -990,5 +851,6 @@ int CQuillavenStart::ExitInstance()
         g_pAppLog->WriteText(CAppLog::LevelInfo, __FILE__, __LINE__, "CQuillavenApp::ExitInstance",
                              "Program terminated");
     StopAppLog();
+    m_end.Stop();
     return 0;
 }

@@ -3,10 +3,14 @@
 // through a local socket in $XDG_RUNTIME_DIR and ends.
 #pragma once
 
+#include "app/EndRequest.h"
+
 #include <wx/string.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CKxConfig;
 class CMainFrame;
@@ -55,13 +59,33 @@ public:
     CMainFrame* GetFrame() const { return m_frame; }
 
 private:
+    // The start's steps, in their order. A step that answers false ends
+    // the program at once.
+    void ReadCommandLine(int argc, wxChar** argv);
+    // One instance per user: a second start hands its command line over and
+    // ends (false); silent when the running instance does not answer.
+    bool HandOverToRunningInstance(bool& silent, long& silentInstance);
+    // The edition, the configuration, the language and the log.
+    void OpenSettings(CQuillavenApp& app);
+    // The start picture, at least 2.5 s, kept painted.
+    void ShowStartPicture();
+    // The views, dialogs and wizards of the folders above the main window.
+    void RegisterWindows();
+    // The document and the main window, on the screen beneath the picture.
+    bool MakeMainWindow(CQuillavenApp& app);
+    // Over the main window: the first-start wizard, the logbook named on the
+    // command line, the restore offer after an unclean end, the most recent
+    // logbook.
+    bool RunFirstStart();
+    bool OpenCommandLineLogbook();
+    bool OfferRestore();
+    bool OpenRecentLogbook();
+
     void ListenForOtherInstances();
     // The instance socket is watched by the event loop from the moment the
     // window stands (the signal pipe from the start on): idle costs nothing.
     void StartWatching();
     void StopWatching();
-    // One step of closing the program after SIGTERM or SIGINT.
-    void TerminateStep();
     void AcceptOtherInstances();
     // Opens the logbook a second start handed over, once no modal window
     // (dialog, wizard, sheet, question, menu, preview) is open; until then
@@ -69,21 +93,27 @@ private:
     void OpenHandedOver();
     bool IsModalWindowOpen() const;
 
+    wxString m_logbook; // named on the command line
+    bool m_hFlag = false;
+    // The logbooks the start tried to open and reported.
+    std::vector<wxString> m_refused;
+    // The start picture: shown until then at least; the main window was
+    // drawn beneath it; taking it away (uncover) and closing it once its time
+    // is up (the start's work reads ahead meanwhile).
+    std::chrono::steady_clock::time_point m_splashUntil;
+    bool m_splashDrawn = false;
+    std::function<void()> m_uncover;
+    std::function<void()> m_closeSplash;
     std::unique_ptr<wxSingleInstanceChecker> m_checker;
     std::unique_ptr<CKxConfig> m_config;
     std::unique_ptr<CQuillavenDoc> m_document;
     CMainFrame* m_frame = nullptr;
     int m_listenFd = -1;
-    int m_wakeRead = -1;
-    int m_wakeWrite = -1;
-    std::unique_ptr<wxTimer> m_terminateTimer;
-    // A signal's step asked the window to close (once), and that close runs.
-    bool m_closeAsked = false;
-    bool m_inClose = false;
     wxString m_handedOver;
     std::unique_ptr<wxTimer> m_handOverTimer;
-    std::unique_ptr<wxEventLoopSourceHandler> m_wakeHandler;
     std::unique_ptr<wxEventLoopSourceHandler> m_listenHandler;
-    std::unique_ptr<wxEventLoopSource> m_wakeSource;
     std::unique_ptr<wxEventLoopSource> m_listenSource;
+    // The end asked for by a signal: watched until the program's very end,
+    // so that a box of its last work is ended too.
+    CEndRequest m_end;
 };

@@ -173,7 +173,7 @@ CString WriteFailureText(int error, const CString& file)
 // program's log.
 void TellSaveFailure(const CString& text)
 {
-    if (!QvEndingOnSignal())
+    if (!KxEndingOnSignal())
     {
         KxMessageBox(text, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
         return;

@@ -310,11 +310,11 @@ void KxSetClock(KxClock local, KxClock utc)
 }
 
 namespace {
-// Lock-free, so that a signal handler may set it.
+// Lock-free, so that the signal handler may set it.
 std::atomic<bool> g_endingOnSignal{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 } // namespace
 
-void QvSetEndingOnSignal(bool ending) { g_endingOnSignal.store(ending); }
+bool KxEndingOnSignal() { return g_endingOnSignal.load(); }
 
-bool QvEndingOnSignal() { return g_endingOnSignal.load(); }
+void KxSetEndingOnSignal(bool ending) { g_endingOnSignal.store(ending); }

@@ -101,9 +101,10 @@ COleDateTime KxNowUtc();
 // Empty functions restore the system clock.
 void KxSetClock(KxClock local, KxClock utc);
 
-// Whether the program ends because a signal asked it to (SIGTERM, SIGINT):
-// then nobody is there to answer a box, and what the end has to tell goes to
-// standard error and the program's log instead. The application's signal
-// handler sets it; safe to call from a signal handler.
-void QvSetEndingOnSignal(bool ending = true);
-bool QvEndingOnSignal();
+// Whether a signal (SIGTERM, SIGINT) asked the program to end: nobody may be
+// at the screen then (a logout, a shutdown), so no box may wait for an
+// answer; what it would say goes to the error output or the log. Set once by
+// the program's signal handler and never cleared (a test may clear it). Safe
+// from any thread, and the setter from a signal handler.
+bool KxEndingOnSignal();
+void KxSetEndingOnSignal(bool ending = true);

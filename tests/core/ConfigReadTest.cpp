@@ -330,14 +330,14 @@ TEST(ConfigRead, AFailedSaveAtAnEndASignalAskedForIsWrittenNotShown)
             EXPECT_TRUE(config.TakeUnreadableNotice().empty()) << what;
 
             BreakWriting(folder, "EROFS");
-            QvSetEndingOnSignal(signal);
+            KxSetEndingOnSignal(signal);
             MessageBoxRecorder boxes;
             StandardErrorRecorder standardError;
             LogRecorder log;
             config.SetInt("Settings", "Language", 0);
             EXPECT_FALSE(config.Save()) << what;
             const std::string written = standardError.Take();
-            QvSetEndingOnSignal(false);
+            KxSetEndingOnSignal(false);
             // What the run set stays unsaved while the disk is broken.
             CKxUserStore::SetFile(CString());
             MendDisk();

@@ -1,0 +1,259 @@
+#include "app/EndRequest.h"
+
+#include "app/MainFrm.h"
+#include "platform/Seams.h"
+#include "ui/KxToolkitWindows.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <sched.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// The write end of the pipe; -1 before the handlers are installed and once
+// the pipe is about to close.
+std::atomic<int> g_wakeFd{-1};
+// Handlers that run now (on any thread): the pipe is closed only once none
+// may still write into it, so no byte goes into a descriptor reused since.
+std::atomic<int> g_handlersRunning{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void OnTerminateSignal(int)
+{
+    ++g_handlersRunning;
+    KxSetEndingOnSignal();
+    const int saved = errno;
+    const int fd = g_wakeFd;
+    if (fd >= 0)
+    {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+    }
+    errno = saved;
+    --g_handlersRunning;
+}
+
+// The modal dialogs in the order their loops were entered. Only the
+// innermost modal loop can be left: a dialog ended from a loop nested in its
+// own (a message box over a wizard) is hidden, but its loop runs on and
+// keeps the main window disabled.
+class CModalDialogs : public wxModalDialogHook
+{
+public:
+    wxDialog* Innermost() const { return m_open.empty() ? nullptr : m_open.back(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_open.push_back(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        const auto last = std::find(m_open.rbegin(), m_open.rend(), dialog);
+        if (last != m_open.rend())
+            m_open.erase(std::next(last).base());
+    }
+
+private:
+    std::vector<wxDialog*> m_open;
+};
+
+CModalDialogs& ModalDialogs()
+{
+    static CModalDialogs dialogs;
+    return dialogs;
+}
+
+using GetFlag = int (*)(void*);
+using GetType = unsigned long (*)();
+using IsA = int (*)(void*, unsigned long);
+
+bool IsOfType(void* instance, const char* typeFunction)
+{
+    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
+    const auto type = KxToolkitFunction<GetType>(typeFunction);
+    return instance && isA && type && isA(instance, type());
+}
+
+// The toolkit's pop-up menus on the screen now (a wx pop-up menu, a drop-down
+// list's): each in a window of its own.
+std::vector<void*> PopupMenusShown()
+{
+    using GetChild = void* (*)(void*);
+    static const auto visible = KxToolkitFunction<GetFlag>("gtk_widget_get_visible");
+    static const auto child = KxToolkitFunction<GetChild>("gtk_bin_get_child");
+    std::vector<void*> menus;
+    if (!visible || !child)
+        return menus;
+    for (void* window : KxToolkitTopLevels())
+        if (visible(window) && IsOfType(window, "gtk_bin_get_type"))
+            if (void* menu = child(window); IsOfType(menu, "gtk_menu_get_type") && visible(menu))
+                menus.push_back(menu);
+    return menus;
+}
+
+// Closes the pop-up menus on the screen as Escape does; their loops end once
+// the event that runs now has been handled. True when one was open.
+bool ClosePopupMenus()
+{
+    using Cancel = void (*)(void*);
+    static const auto cancel = KxToolkitFunction<Cancel>("gtk_menu_shell_cancel");
+    const std::vector<void*> menus = PopupMenusShown();
+    if (cancel)
+        for (void* menu : menus)
+            cancel(menu);
+    return !menus.empty();
+}
+
+// The desktop toolkit's own modal dialogs (the print dialog) run a loop that
+// wx does not know of: they are answered Cancel. True when one was open.
+bool CancelToolkitDialogs()
+{
+    using Respond = void (*)(void*, int);
+    static const auto visible = KxToolkitFunction<GetFlag>("gtk_widget_get_visible");
+    static const auto modal = KxToolkitFunction<GetFlag>("gtk_window_get_modal");
+    static const auto respond = KxToolkitFunction<Respond>("gtk_dialog_response");
+    if (!visible || !modal || !respond)
+        return false;
+    const int responseCancel = -6;
+    std::vector<void*> dialogs;
+    for (void* window : KxToolkitTopLevels())
+        if (IsOfType(window, "gtk_dialog_get_type") && visible(window) && modal(window))
+            dialogs.push_back(window);
+    for (void* dialog : dialogs)
+        respond(dialog, responseCancel);
+    return !dialogs.empty();
+}
+} // namespace
+
+CEndRequest::CEndRequest() = default;
+
+CEndRequest::~CEndRequest()
+{
+    Stop();
+    if (m_wakeRead < 0)
+        return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    // A handler that began before may still hold the descriptor.
+    g_wakeFd = -1;
+    while (g_handlersRunning > 0)
+        ::sched_yield();
+    ::close(m_wakeRead);
+    ::close(m_wakeWrite);
+}
+
+bool CEndRequest::Requested() { return KxEndingOnSignal(); }
+
+void CEndRequest::Install()
+{
+    int fds[2];
+    if (m_wakeRead < 0 && ::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0)
+    {
+        m_wakeRead = fds[0];
+        m_wakeWrite = fds[1];
+        g_wakeFd = m_wakeWrite;
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = OnTerminateSignal;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    ModalDialogs().Register();
+    // Watched from here on, in whatever loop runs: a box the start shows
+    // before the main window (the notice of an unreadable settings file)
+    // ends as well as one over the window.
+    m_timer = std::make_unique<wxTimer>();
+    m_timer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
+    if (m_wakeRead >= 0 && !m_wakeSource)
+    {
+        m_wakeHandler = std::make_unique<CFdWatch>([this]() {
+            char buffer[64];
+            while (::read(m_wakeRead, buffer, sizeof buffer) > 0)
+            {
+            }
+            Step();
+        });
+        m_wakeSource.reset(wxEventLoopBase::AddSourceForFD(m_wakeRead, m_wakeHandler.get(), wxEVENT_SOURCE_INPUT));
+    }
+}
+
+void CEndRequest::Stop()
+{
+    if (m_timer)
+        m_timer->Stop();
+    m_wakeSource.reset();
+}
+
+bool CEndRequest::BetweenTwoEvents(const CMainFrame* window)
+{
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (!wxTheApp || !wxTheApp->IsMainLoopRunning() || !active || !active->IsMain() || active->IsYielding())
+        return false;
+    if ((window && window->GetModalFrame()) || ModalDialogs().Innermost() || !PopupMenusShown().empty())
+        return false;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal())
+            return false;
+    // The toolkit's own dialogs (the print dialog) hold a grab while they
+    // are up.
+    using CurrentGrab = void* (*)();
+    static const auto grab = KxToolkitFunction<CurrentGrab>("gtk_grab_get_current");
+    return !grab || !grab();
+}
+
+void CEndRequest::Step()
+{
+    if (!Requested())
+        return;
+    if (m_timer && !m_timer->IsRunning())
+        m_timer->Start(100);
+    // A pop-up menu spins the loop of the window below it: it goes first,
+    // whatever is open beneath it.
+    if (ClosePopupMenus() || CancelToolkitDialogs())
+        return;
+    if (wxDialog* dialog = ModalDialogs().Innermost())
+    {
+        // A dialog that is ending already, or whose loop has not started
+        // yet, is left to a later step.
+        if (dialog->IsModal() && (!m_inClose || dynamic_cast<wxMessageDialogBase*>(dialog)))
+            dialog->EndModal(wxID_CANCEL);
+        return;
+    }
+    if (!m_window || m_closeAsked)
+        return;
+    if (wxFrame* modal = m_window->GetModalFrame())
+    {
+        // Its loop dispatches the main loop's events itself.
+        const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+        if (active && active->IsMain() && !active->IsYielding())
+            modal->Close(true);
+        return;
+    }
+    if (!BetweenTwoEvents(m_window))
+        return;
+    // The window is deleted when the loop next runs idle, and only an event
+    // wakes the loop.
+    m_closeAsked = true;
+    m_inClose = true;
+    m_window->Close(true);
+    m_inClose = false;
+    wxWakeUpIdle();
+}
