@@ -68,3 +68,8 @@ bool KxFocusMarkOnArrival(const wxFocusEvent& event, const wxWindow& control, bo
 // on to its window.
 class wxButton;
 void KxPressButton(wxButton& button);
+
+// Return on a focused link of the toolkit acts as its click does: the link
+// opens its address (its window's handler, when it has one, decides how).
+// True when the window is such a link and it acted.
+bool KxActivateLink(wxWindow* focus);
