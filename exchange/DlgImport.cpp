@@ -88,6 +88,20 @@ wxTextCtrl* ReadOnlyEdit(wxWindow* parent, int id, int width)
 {
     return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1), wxTE_READONLY);
 }
+
+// A figure the pilot reads: no stop for Tab or the keys, which go on to the
+// buttons ("Close" takes Return).
+class CFigureField : public wxTextCtrl
+{
+public:
+    CFigureField(wxWindow* parent, int id, int width)
+        : wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1), wxTE_READONLY)
+    {
+        SetCanFocus(false);
+    }
+    bool AcceptsFocus() const override { return false; }
+    bool AcceptsFocusFromKeyboard() const override { return false; }
+};
 } // namespace
 
 void QvSetExchangeServices(CKxConfig* config, IKxSecretStore* secrets, CKxInternetConnection* connection)
@@ -508,8 +522,8 @@ bool CDlgImportPageStatus::OnInitDialog()
     for (int kind = 0; kind < KindCount; ++kind)
     {
         Labels[kind] = new wxStaticText(this, IDC_IMPORT_STATUS_LABEL[kind], Text(QvImportKindTextId(kind)));
-        NewEdits[kind] = ReadOnlyEdit(this, IDC_IMPORT_STATUS_NEW[kind], 60);
-        ChangedEdits[kind] = ReadOnlyEdit(this, IDC_IMPORT_STATUS_CHANGED[kind], 60);
+        NewEdits[kind] = new CFigureField(this, IDC_IMPORT_STATUS_NEW[kind], 60);
+        ChangedEdits[kind] = new CFigureField(this, IDC_IMPORT_STATUS_CHANGED[kind], 60);
         grid->Add(Labels[kind], 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(NewEdits[kind]);
         grid->Add(ChangedEdits[kind]);

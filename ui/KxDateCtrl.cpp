@@ -121,12 +121,6 @@ public:
             Remember();
             e.Skip();
         });
-        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
-            if (e.GetKeyCode() == WXK_RETURN || e.GetKeyCode() == WXK_NUMPAD_ENTER)
-                Take();
-            else
-                e.Skip();
-        });
         return true;
     }
     wxWindow* GetControl() override { return this; }
@@ -145,19 +139,21 @@ public:
         return wxSize(std::max(minWidth, best.x), best.y);
     }
 
-private:
-    wxComboCtrl* GetCombo() const { return const_cast<CDateCalendarPopup*>(this)->GetComboCtrl(); }
-    void Remember()
-    {
-        m_shownMonth = GetDate().GetMonth();
-        m_shownYear = GetDate().GetYear();
-    }
+    // Takes the day the calendar shows chosen (a click, or Return).
     void Take()
     {
         auto* owner = static_cast<CKxDateCtrl*>(GetComboCtrl());
         owner->SetDate(GetDate());
         Dismiss();
         owner->CommitText();
+    }
+
+private:
+    wxComboCtrl* GetCombo() const { return const_cast<CDateCalendarPopup*>(this)->GetComboCtrl(); }
+    void Remember()
+    {
+        m_shownMonth = GetDate().GetMonth();
+        m_shownYear = GetDate().GetYear();
     }
 
     wxDateTime::Month m_shownMonth = wxDateTime::Inv_Month;
@@ -187,6 +183,24 @@ CKxDateCtrl::CKxDateCtrl(wxWindow* parent, wxWindowID id, const wxDateTime& date
             e.Skip();
         });
     }
+    // While the calendar is open its keys are its own: they would come to
+    // its window's buttons through the field, where Escape cancels the whole
+    // window and Return presses its OK. Escape closes the calendar alone, as
+    // in every drop-down list, and Return takes the day it shows chosen.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        if (!IsPopupShown())
+        {
+            e.Skip();
+            return;
+        }
+        const int key = e.GetKeyCode();
+        if (key == WXK_ESCAPE && !e.HasAnyModifiers())
+            Dismiss();
+        else if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers())
+            static_cast<CDateCalendarPopup*>(GetPopupControl())->Take();
+        else
+            e.DoAllowNextEvent();
+    });
     Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& e) {
         CommitText();
         e.Skip();

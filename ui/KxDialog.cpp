@@ -250,6 +250,9 @@ public:
         if (code != WXK_RETURN && code != WXK_NUMPAD_ENTER)
             return Event_Skip;
         wxDialog* dialog = PlainDialogOf(focus);
+        // A focused link acts itself: it opens its address.
+        if (dialog && type == wxEVT_CHAR_HOOK && KxActivateLink(focus))
+            return Event_Processed;
         if (!dialog || !ConfirmsOnReturn(focus))
             return Event_Skip;
         // A completion or a field's own work queued by the keys before.

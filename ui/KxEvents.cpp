@@ -1,6 +1,9 @@
 #include "ui/KxEvents.h"
 
 #include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 wxDEFINE_EVENT(wxEVT_KX_NOTIFY, CKxNotifyEvent);
@@ -44,4 +47,13 @@ void KxPressButton(wxButton& button)
     wxCommandEvent click(wxEVT_BUTTON, button.GetId());
     click.SetEventObject(&button);
     button.HandleWindowEvent(click);
+}
+
+bool KxActivateLink(wxWindow* focus)
+{
+    auto* link = dynamic_cast<wxHyperlinkCtrl*>(focus);
+    if (!link || !link->IsEnabled())
+        return false;
+    link->SendEvent();
+    return true;
 }

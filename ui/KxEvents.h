@@ -60,3 +60,8 @@ bool KxSendCommand(wxWindow* target, int commandId, wxObject* from);
 // on to its window.
 class wxButton;
 void KxPressButton(wxButton& button);
+
+// Return on a focused link of the toolkit acts as its click does: the link
+// opens its address (its window's handler, when it has one, decides how).
+// True when the window is such a link and it acted.
+bool KxActivateLink(wxWindow* focus);

@@ -594,12 +594,17 @@ bool CKxPropertySheet::ShowButtons(int mask, bool show)
     const bool exists = ForWizardButtons(mask, [show](wxButton* b) { b->Show(show); });
     if (m_built)
         Layout();
+    // Return goes on with a button that shows.
+    CorrectDefaultButton();
     return exists;
 }
 
 bool CKxPropertySheet::EnableButtons(int mask, bool enable)
 {
-    return ForWizardButtons(mask, [enable](wxButton* b) { b->Enable(enable); });
+    const bool exists = ForWizardButtons(mask, [enable](wxButton* b) { b->Enable(enable); });
+    // A page that enables Next once a field is filled in has Return press it.
+    CorrectDefaultButton();
+    return exists;
 }
 
 void CKxPropertySheet::ApplyWizardButtons(int index)
@@ -780,18 +785,22 @@ bool CKxPropertySheet::HandleEnterKey(wxWindow* focus, bool ctrl, bool shift)
         }
         if (dynamic_cast<CIconButton*>(focus))
             return false;
+        // A link opens its address, as its dotted frame shows.
+        if (KxActivateLink(focus))
+            return true;
     }
     // Return presses only a button the pilot could click: a page that has
     // disabled Finish or OK (nothing chosen yet) keeps it from Return too.
     const auto pressable = [this](int id) {
         const wxButton* button = GetButton(id);
-        return !button || button->IsEnabled();
+        return !button || (button->IsShown() && button->IsEnabled());
     };
     if (m_wizard)
     {
-        if (IsFinishAllowed() && IsLastPage())
-            return pressable(ID_WIZFINISH) ? HandleCommand(ID_WIZFINISH) : true;
-        // Otherwise the default button is pressed (normally Next).
+        if (IsFinishAllowed() && IsLastPage() && pressable(ID_WIZFINISH))
+            return HandleCommand(ID_WIZFINISH);
+        // Otherwise the default button is pressed (normally Next; "Close"
+        // where the sheet shows no other), none while there is none.
         wxWindow* def = GetDefaultItem();
         if (def && def->IsShown() && def->IsEnabled())
             return HandleCommand(def->GetId());
@@ -814,31 +823,80 @@ void CKxPropertySheet::OnCharHook(wxKeyEvent& event)
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
         HandleEnterKey(KxFocusIn(this), event.ControlDown(), event.ShiftDown()))
         return;
+    if (const int step = KxPageStepOfKey(key, event.GetModifiers()); step != 0 && !m_wizard)
+    {
+        TurnPage(step);
+        return;
+    }
     event.Skip();
+}
+
+int KxPageStepOfKey(int key, int modifiers)
+{
+    const bool pageDown = key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN;
+    const bool pageUp = key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP;
+    const bool tab = key == WXK_TAB || key == WXK_NUMPAD_TAB;
+    if (modifiers == wxMOD_CONTROL && (pageDown || tab))
+        return 1;
+    if ((modifiers == wxMOD_CONTROL && pageUp) || (modifiers == (wxMOD_CONTROL | wxMOD_SHIFT) && tab))
+        return -1;
+    return 0;
+}
+
+void CKxPropertySheet::TurnPage(int step)
+{
+    const int count = GetPageCount();
+    if (count < 2 || m_active < 0)
+        return;
+    // Keys on the row of tabs stay there; from a field they go to the
+    // first field of the page turned to.
+    const bool onTabs = KxFocusIn(this) == m_book;
+    // From the last page on to the first, as the tabs go round.
+    if (SetActivePage(((m_active + step) % count + count) % count) && onTabs)
+        m_book->SetFocus();
 }
 
 void CKxPropertySheet::CorrectDefaultButton()
 {
     if (!m_wizard || !m_built)
         return;
-    auto usable = [](wxWindow* w) { return w && w->IsShown() && w->IsEnabled(); };
-    wxWindow* current = GetDefaultItem();
-    wxButton* wanted = GetButton(IsLastPage() ? ID_WIZFINISH : ID_WIZNEXT);
-    if (!current)
-        current = wanted;
-    if (usable(current))
+    // The button Return goes on with follows the buttons' states: Finish on
+    // the last page and Next on any other, the other of the two while that
+    // one cannot be pressed, none while neither can. A sheet that shows
+    // none of its wizard buttons (the end of an import) is left by Cancel,
+    // its "Close".
+    wxButton* finish = GetButton(ID_WIZFINISH);
+    wxButton* next = GetButton(ID_WIZNEXT);
+    wxButton* const order[] = {IsLastPage() ? finish : next, IsLastPage() ? next : finish};
+    wxButton* wanted = nullptr;
+    for (wxButton* button : order)
+        if (!wanted && Usable(button))
+            wanted = button;
+    if (!wanted)
     {
-        if (auto* b = dynamic_cast<wxButton*>(current))
-            b->SetDefault();
+        bool anyShown = false;
+        for (int id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
+            if (wxButton* button = GetButton(id); button && button->IsShown())
+                anyShown = true;
+        wxButton* cancel = GetButton(KX_ID_CANCEL);
+        if (!anyShown && Usable(cancel))
+            wanted = cancel;
+    }
+    if (!wanted)
+    {
+        SetDefaultItem(nullptr);
         return;
     }
-    if (usable(wanted))
-    {
+    if (GetDefaultItem() != wanted)
         wanted->SetDefault();
-        wxWindow* focus = KxFocusIn(this);
-        if (focus && !focus->IsEnabled())
-            wanted->SetFocus();
-    }
+    // Keys left on a button that cannot be pressed any more, or left on
+    // none when their button was hidden, go to the default one.
+    wxWindow* focus = KxFocusIn(this);
+    const bool lost = focus ? focus != wanted && dynamic_cast<wxButton*>(focus) && focus->GetParent() == this &&
+                                  !Usable(focus)
+                            : IsShown();
+    if (lost)
+        wanted->SetFocus();
 }
 
 void CKxPropertySheet::OnClose(wxCloseEvent& event)

@@ -48,6 +48,10 @@ KxWizardHeaderLayout KxLayoutWizardHeader(const KxRc& header);
 // The Help button mirrored to Cancel: its left edge as far from the client's
 // left edge as Cancel's right edge from the right one.
 KxRc KxMirrorHelpButton(int clientWidth, const KxRc& cancel, int helpWidth);
+// The pages a key turns in a tabbed sheet, from whichever control has the
+// keys (a note of several lines too): Ctrl+Page Down and Ctrl+Tab the next
+// (1), Ctrl+Page Up and Ctrl+Shift+Tab the one before (-1); 0 for any other.
+int KxPageStepOfKey(int key, int modifiers);
 
 class CKxPropertyPage : public wxPanel
 {
@@ -172,6 +176,9 @@ public:
     void CorrectDefaultButton();
     // Applies the page's wizard button states (the page activation does it).
     void ApplyWizardButtons(int index);
+    // Goes to the page that many pages on, round from the last to the
+    // first, as a click on its tab does.
+    void TurnPage(int step);
     // The header band of the page: shown or hidden, drawn anew.
     void ShowHeaderOf(int index);
     // Grows the window when a page needs more room than it has (a longer
