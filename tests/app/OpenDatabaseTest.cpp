@@ -210,7 +210,7 @@ TEST_F(OpenDatabaseTest, OlderLogbookDeclinedStaysUnchanged)
     EXPECT_TRUE(ReadBytes(path) == before);
     EXPECT_FALSE(wxFileExists(CQuillavenDoc::BackupPathOf(path)));
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_TRUE(boxes.texts[0].Contains("has to be actualized")) << boxes.texts[0];
+    EXPECT_TRUE(boxes.texts[0].Contains("has to be updated")) << boxes.texts[0];
     EXPECT_FALSE(doc->GetConnection()->IsOpen());
     EXPECT_EQ(Recorded("BackupFile"), "");
     EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Versions"), "0");
