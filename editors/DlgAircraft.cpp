@@ -4,6 +4,7 @@
 #include "core/TextChoice.h"
 #include "core/KxXMLFile.h"
 #include "core/Translator.h"
+#include "model/ModelStringIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDateCtrl.h"
@@ -172,7 +173,7 @@ bool CDlgAircraftPageCost::OnInitDialog()
     grid->AddSpacer(0);
     Add(this, grid, 1260, CTranslator::GetText(6113), perHour, IDC_COST_PER_HOUR, currency + "/h");
     Add(this, grid, 1262, CTranslator::GetText(6114), perFlight, IDC_COST_PER_FLIGHT,
-        currency + "/" + CTranslator::GetText(6115));
+        currency + "/" + CTranslator::GetText(IDS_UNIT_FLIGHT));
     m_reduced = new wxCheckBox(this, IDC_COST_REDUCED, CTranslator::GetText(5107));
     m_reduced->SetValue(reducedPrice);
     grid->Add(m_reduced);

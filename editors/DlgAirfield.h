@@ -1,6 +1,6 @@
 // The airfield editor: a wizard for a new airfield (code, general data,
 // note) filled from the reference data, an imported airfield, the last
-// choices and the web; a tabbed sheet with "Actualize" for a change.
+// choices and the web; a tabbed sheet with "Update" for a change.
 #pragma once
 
 #include "editors/RecordSheet.h"

@@ -5,6 +5,7 @@
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/EditorIds.h"
+#include "model/ModelStringIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
@@ -262,7 +263,7 @@ bool CDlgLogPageCost::OnInitDialog()
         });
     };
     row(1402, 6113, m_perHour, IDC_LOG_COST_PER_HOUR, currency + "/h");
-    row(1405, 6114, m_perFlight, IDC_LOG_COST_PER_FLIGHT, currency + "/" + CTranslator::GetText(6115));
+    row(1405, 6114, m_perFlight, IDC_LOG_COST_PER_FLIGHT, currency + "/" + CTranslator::GetText(IDS_UNIT_FLIGHT));
     row(1711, 6297, m_discountFrom, IDC_LOG_DISCOUNT_FROM, "h:min");
     row(1714, 6298, m_discountPrice, IDC_LOG_DISCOUNT_PRICE, currency + "/h");
     grid->Add(new wxStaticText(this, 1408, CTranslator::GetText(6178)), 0, wxALIGN_CENTER_VERTICAL);

@@ -14,6 +14,7 @@
 #include "exchange/ImportValues.h"
 #include "model/AppAccess.h"
 #include "model/EntryRules.h"
+#include "model/LogCommon.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Ansi.h"
 
@@ -402,8 +403,8 @@ bool CQuillavenImportInfo::ItemObserver::Mismatched(CKxXMLParser* parser, const 
                                                     const std::string& open)
 {
     CString text = CTranslator::GetText(IDS_XCH_END_TAG_MISMATCH);
-    text.Replace("%1", QvImportQuoted(parser->Decode(name)));
-    text.Replace("%2", QvImportQuoted(parser->Decode(open)));
+    text.Replace("%1", QvLog::Shown(parser->Decode(name)));
+    text.Replace("%2", QvLog::Shown(parser->Decode(open)));
     parser->SetErrorText(text);
     return false;
 }
@@ -582,8 +583,8 @@ CString CQuillavenImportInfo::ItemName(CString date, const CString& name, const 
     CString ignored;
     if (QvImportDate(date, IDS_XCH_NAME_DATE, day, ignored))
         date = FormatDate(day, CString());
-    CString entry = QvImportQuoted(date);
-    for (const CString& part : {QvImportQuoted(name), more})
+    CString entry = QvLog::Shown(date);
+    for (const CString& part : {QvLog::Shown(name), more})
         if (!part.empty())
             entry << (entry.empty() ? "" : " ") << part;
     return KindCaption(Section, entry);
@@ -595,7 +596,7 @@ CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
         CString text = CTranslator::GetText(IDS_XCH_BAD_REFERENCE);
         text.Replace("%1",
                      QvImportFieldName(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()));
-        text.Replace("%2", QvImportQuoted(parser->GetBadReference()));
+        text.Replace("%2", QvLog::Shown(parser->GetBadReference()));
         return AtLine(parser->GetRefusalLine(), text);
     }();
     if (Section < 0)
@@ -749,7 +750,7 @@ bool CQuillavenImportInfo::SecondOfItsKey(const char* key, int nameId, const CSt
         return false;
     CString reason = CTranslator::GetText(IDS_XCH_KEY_OF_EARLIER_ITEM);
     reason.Replace("%1", CTranslator::GetText(static_cast<unsigned>(nameId)));
-    reason.Replace("%2", QvImportQuoted(value));
+    reason.Replace("%2", QvLog::Shown(value));
     RefusedValue(reason);
     return true;
 }

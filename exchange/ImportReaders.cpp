@@ -245,7 +245,7 @@ bool HasAirfield(const CString& name, const CString& icao, const CString& iata)
 
 CString CImportItem::EntryDate(const COleDateTime& date) const
 {
-    return !DateAsGiven.empty() ? QvImportQuoted(DateAsGiven) : DateText(date);
+    return !DateAsGiven.empty() ? QvLog::Shown(DateAsGiven) : DateText(date);
 }
 
 CString CImportItem::GivenDate(const COleDateTime& date) const
@@ -629,7 +629,7 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
         {
             Fault = CTranslator::GetText(IDS_XCH_PAYMENT_WITH_PERSON);
             Fault.Replace("%1", CTranslator::GetText(IDS_XCH_NAME_PERSON));
-            Fault.Replace("%2", QvImportQuoted(text));
+            Fault.Replace("%2", QvLog::Shown(text));
             return false;
         }
         const long id = PersonId(Document, Lookups, text, PersonsNew, true, false, false, IDS_XCH_NAME_PERSON, Fault);
@@ -643,7 +643,7 @@ bool CImportCostInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
     return true;
 }
 
-CString CImportCostInfo::EntryName() const { return Joined({EntryDate(Date), QvImportQuoted(Comment)}); }
+CString CImportCostInfo::EntryName() const { return Joined({EntryDate(Date), QvLog::Shown(Comment)}); }
 
 CImportAircraftInfo::CImportAircraftInfo(CQuillavenDoc* document, int* typesNew, const CString& tailNumber)
     : Document(document),
@@ -768,7 +768,7 @@ bool CImportEventInfo::OnEndElement(CKxXMLParser* parser, const std::string& nam
 }
 
 // Named by its date once read, and its text, which is unique.
-CString CImportEventInfo::EntryName() const { return Joined({DateText(Date), QvImportQuoted(Text)}); }
+CString CImportEventInfo::EntryName() const { return Joined({DateText(Date), QvLog::Shown(Text)}); }
 
 bool CImportNoteInfo::OnEndElement(CKxXMLParser* parser, const std::string& name)
 {
@@ -777,7 +777,7 @@ bool CImportNoteInfo::OnEndElement(CKxXMLParser* parser, const std::string& name
     return true;
 }
 
-CString CImportNoteInfo::EntryName() const { return QvImportQuoted(Text); }
+CString CImportNoteInfo::EntryName() const { return QvLog::Shown(Text); }
 
 // ---------------------------------------------------------------------------
 // The values of the file's elements by name

@@ -15,7 +15,7 @@ CString Reason(int textId, const QvValueName& name, const CString& value)
 {
     CString text = CTranslator::GetText(textId);
     text.Replace("%1", name.text);
-    text.Replace("%2", QvImportQuoted(value));
+    text.Replace("%2", QvLog::Shown(value));
     return text;
 }
 
@@ -42,8 +42,6 @@ int IntFault(const std::string& raw, bool negative)
 } // namespace
 
 QvValueName::QvValueName(int textId) : text(CTranslator::GetText(static_cast<unsigned>(textId))) {}
-
-CString QvImportQuoted(const CString& value) { return QvLog::Shown(value); }
 
 CString QvImportMissing(const QvValueName& name)
 {

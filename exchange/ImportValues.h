@@ -32,8 +32,6 @@ struct QvValueName
     CString text;
 };
 
-// A value as a message quotes it: a long one shortened.
-CString QvImportQuoted(const CString& value);
 // "<name> is missing." and "<name> could not be stored."
 CString QvImportMissing(const QvValueName& name);
 CString QvImportNotStored(const QvValueName& name);

@@ -1,14 +1,18 @@
 // The unpacking of a downloaded update archive from outside, as the update
 // does it: the archive unpacked into a fresh folder; nothing may land beside
 // that folder, whatever the archive's names say: not one level up, not
-// several levels up, not at an absolute path.
+// several levels up, not at an absolute path. The checks look only at what
+// the unpacking can touch: the target's private folder, and the places
+// outside it that the archive's names point to; so what other programs do
+// in the shared folders meanwhile is never taken for a finding.
 #include "FuzzSupport.h"
 
 #include "bridge/KxZipper.h"
 
+#include <zip.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -43,41 +47,74 @@ std::set<std::string> Tree(const fs::path& root, const fs::path& target)
     return out;
 }
 
-// What a folder shared with other programs (the temporary folder, the
-// folders above it, the root) holds directly: each name with its kind, size
-// and change time.
-std::map<std::string, std::string> Listing(const fs::path& folder)
+bool Inside(const fs::path& path, const fs::path& folder)
 {
-    std::map<std::string, std::string> out;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    const auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end();
+}
+
+// The places outside the private folder root that an entry name of the
+// archive points to when taken from the target folder, with each folder on
+// the way there: where an escape by that name would land. The names are
+// taken as the archive's reader gives them, raw and decoded, with "\" read
+// as "/" as well.
+std::set<fs::path> PlacesOutside(const std::string& archive, const fs::path& target, const fs::path& root)
+{
+    std::set<fs::path> out;
+    int error = 0;
+    zip_t* za = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!za)
+        return out;
+    const zip_int64_t count = zip_get_num_entries(za, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        for (const zip_flags_t flags : {ZIP_FL_ENC_RAW, ZIP_FL_ENC_GUESS})
+        {
+            const char* raw = zip_get_name(za, static_cast<zip_uint64_t>(i), flags);
+            if (!raw)
+                continue;
+            std::string slashes = raw;
+            std::replace(slashes.begin(), slashes.end(), '\\', '/');
+            for (const std::string& name : {std::string(raw), slashes})
+                for (fs::path place = (target / name).lexically_normal();
+                     place.has_relative_path() && !Inside(place, root); place = place.parent_path())
+                    out.insert(place);
+        }
+    zip_discard(za);
+    return out;
+}
+
+// Which of the places exist.
+std::set<fs::path> Existing(const std::set<fs::path>& places)
+{
+    std::set<fs::path> out;
+    for (const fs::path& place : places)
     {
         struct stat st
         {
         };
-        if (::lstat(it->path().c_str(), &st) != 0)
-            continue;
-        out[it->path().filename().string()] = std::to_string(st.st_mode) + " " + std::to_string(st.st_size) + " " +
-                                              std::to_string(st.st_ctim.tv_sec) + "." +
-                                              std::to_string(st.st_ctim.tv_nsec);
+        if (::lstat(place.c_str(), &st) == 0)
+            out.insert(place);
     }
     return out;
 }
 
-// Whether an entry the unpacking may have written appeared or changed in a
-// shared folder: only a name the archive spells counts, so that another
-// program's files, another fuzz process's folder among them, are no
-// finding. The names are compared with the archive only once they changed,
-// so the fuzzer never learns the names other programs keep there and never
-// writes them into an archive.
-bool WrittenBeside(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after,
-                   const std::string& archive)
+// Whether a symbolic link in the target folder leads out of it: the way by
+// which a later entry would be written elsewhere.
+bool LinkLeadsOut(const fs::path& target)
 {
-    for (const auto& [name, state] : after)
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(target, error);
+    for (fs::recursive_directory_iterator it(target, fs::directory_options::none, error), end; !error && it != end;
+         it.increment(error))
     {
-        const auto was = before.find(name);
-        if ((was == before.end() || was->second != state) && archive.find(name) != std::string::npos)
-            return true;
+        std::error_code unresolved;
+        if (it->is_symlink(unresolved))
+        {
+            const fs::path to = fs::weakly_canonical(it->path(), unresolved);
+            // A link that resolves nowhere (a loop) leads nowhere either.
+            if (!unresolved && !Inside(to, real))
+                return true;
+        }
     }
     return false;
 }
@@ -90,29 +127,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string archive = fuzz::WriteFile("Update.zip", bytes);
     // The target lies a few levels down in the private folder, so that a
     // name climbing up one, two or three levels lands where it is seen.
-    const fs::path root = fuzz::TempFolder();
+    const fs::path root = fs::path(fuzz::TempFolder()).lexically_normal();
     const fs::path run = root / "run";
     const fs::path target = run / "one" / "two" / "unpacked";
     fs::remove_all(run);
     fs::create_directories(target);
-    // The folders above the private one, up to the root; the process's
-    // temporary folder among them, or beside them when it is elsewhere.
-    std::vector<fs::path> shared;
-    for (fs::path p = root.parent_path(); !p.empty(); p = p.parent_path())
-    {
-        shared.push_back(p);
-        if (p == p.root_path())
-            break;
-    }
-    std::error_code error;
-    const fs::path temp = fs::temp_directory_path(error);
-    if (!error && std::find(shared.begin(), shared.end(), temp) == shared.end())
-        shared.push_back(temp);
 
     const std::set<std::string> before = Tree(root, target);
-    std::vector<std::map<std::string, std::string>> sharedBefore;
-    for (const fs::path& p : shared)
-        sharedBefore.push_back(Listing(p));
+    // Beyond the private folder, only the places the archive's names point
+    // to count, and only when they appear: another program's file there
+    // would have to bear a name the archive spells, found while this
+    // archive was unpacked.
+    const std::set<fs::path> places = PlacesOutside(archive, target, root);
+    const std::set<fs::path> existed = Existing(places);
 
     const std::string into = target.string() + "/";
     (void)QuillavenBridge::CKxZipper::UnZip(std::wstring(archive.begin(), archive.end()),
@@ -120,9 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (Tree(root, target) != before)
         std::abort();
-    for (size_t i = 0; i < shared.size(); ++i)
-        if (WrittenBeside(sharedBefore[i], Listing(shared[i]), bytes))
+    for (const fs::path& place : Existing(places))
+        if (!existed.count(place))
             std::abort();
+    if (LinkLeadsOut(target))
+        std::abort();
     fs::remove_all(run);
     return 0;
 }

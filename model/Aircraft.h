@@ -35,17 +35,12 @@ public:
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
     CString GetListName(CQuillavenDoc* document) const override;
 
+    // The comment taken over from comment, which is left empty.
+    void TakeComment(CString& comment) { TakeText(Comment, comment); }
     // Sets every field and marks the row changed. Without an aircraft log the
     // input type and the offsets become 0 and the automatic date null (the
     // IMEI stays as it was; it is not stored then); with one, the automatic
     // date keeps its date part only. LastSync is not touched.
-    // The comment taken over from comment, which is left empty: a long one
-    // is not copied (the program's strings have no move).
-    void TakeComment(CString& comment)
-    {
-        Comment.swap(comment);
-        comment.clear();
-    }
     void SetValues(const CString& tailNumber, bool isActive, int typeId, int costInputType, int costPerHour,
                    int costPerFlight, int discountFrom, int discountCostPerHour, const CString& discountGroup,
                    bool hasLog, int flightTimeInputType, const CString& imei, bool hasAutoLogDate,

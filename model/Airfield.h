@@ -19,15 +19,10 @@ public:
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
     CString GetListName(CQuillavenDoc* document) const override;
 
+    // The comment taken over from comment, which is left empty.
+    void TakeComment(CString& comment) { TakeText(Comment, comment); }
     // Takes all values as given (no change of case, no trimming) and marks
     // the row changed.
-    // The comment taken over from comment, which is left empty: a long one
-    // is not copied (the program's strings have no move).
-    void TakeComment(CString& comment)
-    {
-        Comment.swap(comment);
-        comment.clear();
-    }
     void SetValues(const CString& name, bool isActive, const CString& icao, const CString& iata, const CString& country,
                    double latitude, double longitude, const CString& comment);
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }

@@ -34,15 +34,10 @@ public:
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
     CString GetListName(CQuillavenDoc* document) const override;
 
+    // The comment taken over from comment, which is left empty.
+    void TakeComment(CString& comment) { TakeText(Comment, comment); }
     // Sets all values; types 0, 2, 3 and 4 keep a copy of persons, type 1
     // keeps none. Marks the row changed unless it already was a flight cost.
-    // The comment taken over from comment, which is left empty: a long one
-    // is not copied (the program's strings have no move).
-    void TakeComment(CString& comment)
-    {
-        Comment.swap(comment);
-        comment.clear();
-    }
     void SetValues(const COleDateTime& date, int type, const std::vector<long>& persons, int value,
                    const CString& comment);
     void SetComment(const CString& comment) { Comment = comment; }

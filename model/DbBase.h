@@ -61,6 +61,15 @@ public:
     CQuillavenDoc* GetDocument() const;
 
 protected:
+    // Takes the text of from into to and leaves from empty: a long text
+    // (a note) is not copied; the program's strings have no move, so the
+    // text is swapped in.
+    static void TakeText(CString& to, CString& from)
+    {
+        to.swap(from);
+        from.clear();
+    }
+
     long Id = -1;
     CDbDataBase* m_collection = nullptr;
 };

@@ -57,13 +57,8 @@ public:
                    long costPersonId, int costPerHour, int costPerFlight, int discountFrom, int discountCostPerHour,
                    int approachesIls, int approachesLoc, int approachesVor, int approachesNdb, int approachesGps,
                    int approachesPar, int pax, int airtowType, const CString& comment);
-    // The note taken over from comment, which is left empty: a long note is
-    // not copied (the program's strings have no move).
-    void TakeComment(CString& comment)
-    {
-        Comment.swap(comment);
-        comment.clear();
-    }
+    // The note taken over from comment, which is left empty.
+    void TakeComment(CString& comment) { TakeText(Comment, comment); }
     void SetForeignId(long foreignId) { ForeignId = foreignId; }
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }
     void SetDistance(int distance) { Distance = distance; }

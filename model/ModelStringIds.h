@@ -46,7 +46,7 @@ constexpr unsigned IDS_HOBBS_OPERATING_TIME = 6202; // "Betriebsdauer" / "Operat
 constexpr unsigned IDS_AIRFIELD_AS_ICAO = 6100; // "ICAO-Code" / "ICAO code"
 constexpr unsigned IDS_AIRFIELD_AS_IATA = 6340; // "IATA-Code" / "IATA code"
 constexpr unsigned IDS_AIRFIELD_AS_NAME = 6101; // "Name"
-constexpr unsigned IDS_LAYOUT_SPECIAL = 6290; // "Eigenes Layout" / "Special layout"
+constexpr unsigned IDS_LAYOUT_SPECIAL = 6290; // "Eigenes Layout" / "Own layout"
 constexpr unsigned IDS_LAYOUT_LIST = 6291; // "Liste" / "List"
 constexpr unsigned IDS_LAYOUT_LOGBOOK = 6292; // "Vantelbo" / "Quillaven"
 constexpr unsigned IDS_LAYOUT_LANDSCAPE = 6293; // "Querformat" / "Landscape"
@@ -72,17 +72,16 @@ constexpr unsigned IDS_DOC_FILE_2 = 6506; // "The file \""
 constexpr unsigned IDS_DOC_IS_READONLY_OR_YOU_DO = 6507; // "\" is readonly or you do not have write access i..."
 constexpr unsigned IDS_DOC_MOVE_FILE_E_G_INTO = 6508; // "\n\nMove the file e.g. into the directory "
 constexpr unsigned IDS_DOC_ERROR_OCCURED_WHILE_ACTUALIZING_DATABASE =
-    6509; // "An error occured while actualizing the database."
+    6509; // "An error occurred while updating the database."
 constexpr unsigned IDS_DOC_DATABASE_HAS_BEEN_RESTORED = 6510; // "\nThe database has been restored."
 constexpr unsigned IDS_DOC_REPLACED_DATABASE_HAS_BEEN_KEPT_2 = 6511; // "\nThe replaced database has been kept as:\n"
-constexpr unsigned IDS_DOC_YOUR_SPECIAL_LAYOUT_FOR_PRINTING =
-    6512; // "Your special layout for printing your flight log..."
+constexpr unsigned IDS_DOC_YOUR_SPECIAL_LAYOUT_FOR_PRINTING = 6512; // "Your own layout for printing your flight log..."
 constexpr unsigned IDS_DOC_WRITING_XML_FILE = 6564; // "Writing XML file..."
 constexpr unsigned IDS_DOC_EXPORTING_AIRFIELDS = 6633; // "Exporting airfields..."
 constexpr unsigned IDS_DOC_EXPORTING_TYPES = 6634; // "Exporting types..."
 constexpr unsigned IDS_DOC_EXPORTING_AIRCRAFT = 6635; // "Exporting aircraft..."
 constexpr unsigned IDS_DOC_EXPORTING_PERSONS = 6636; // "Exporting persons..."
-constexpr unsigned IDS_DOC_EXPORTING_LOG_ENTRIES = 6637; // "Exporting quillaven entries..."
+constexpr unsigned IDS_DOC_EXPORTING_LOG_ENTRIES = 6637; // "Exporting Quillaven entries..."
 constexpr unsigned IDS_DOC_EXPORTING_AIRCRAFT_LOG_ENTRIES = 6638; // "Exporting aircraft log entries..."
 constexpr unsigned IDS_DOC_EXPORTING_COST = 6639; // "Exporting cost..."
 constexpr unsigned IDS_DOC_EXPORTING_DATES = 6640; // "Exporting dates..."
@@ -95,6 +94,8 @@ constexpr unsigned IDS_DEPRECATED = 6581; // "deprecated"
 constexpr unsigned IDS_TAKEOFF_WINCH = 6321; // "Winch launch"
 constexpr unsigned IDS_TAKEOFF_AEROTOW = 6322; // "Aerotow"
 constexpr unsigned IDS_AIRTOW_AIRCRAFT = 6106; // "Aircraft"
+// The unit of a price per flight, after the currency and "/": "Flug" / "flight".
+constexpr unsigned IDS_UNIT_FLIGHT = 7470;
 
 // The copy made when a logbook is opened could not be made: "%1" the copy, "%2" why.
 constexpr unsigned IDS_DOC_SAFETY_COPY_NOT_MADE = 7401;

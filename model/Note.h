@@ -21,13 +21,10 @@ public:
         Comment = comment;
         IsChanged = true;
     }
-    // The same, taking the text over (a long note is not copied; the
-    // program's strings have no move, so the text is swapped in and the
-    // given one left empty).
+    // The same, taking the text over and leaving the given one empty.
     void SetComment(CString&& comment)
     {
-        Comment.swap(comment);
-        comment.clear();
+        TakeText(Comment, comment);
         IsChanged = true;
     }
     void SetForeignId(int foreignId) { ForeignId = foreignId; }

@@ -28,13 +28,8 @@ public:
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
     CString GetListName(CQuillavenDoc* document) const override;
 
-    // The comment taken over from comment, which is left empty: a long one
-    // is not copied (the program's strings have no move).
-    void TakeComment(CString& comment)
-    {
-        Comment.swap(comment);
-        comment.clear();
-    }
+    // The comment taken over from comment, which is left empty.
+    void TakeComment(CString& comment) { TakeText(Comment, comment); }
     void SetValues(const CString& name, bool isActive, bool crew, bool instructor, bool student, bool passenger,
                    bool cabinCrew, const CString& comment);
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }

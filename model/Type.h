@@ -18,14 +18,9 @@ public:
     void WriteXml(CQuillavenDoc* document, CKxXMLFile* xml) override;
     CString GetListName(CQuillavenDoc* document) const override;
 
+    // The comment taken over from comment, which is left empty.
+    void TakeComment(CString& comment) { TakeText(Comment, comment); }
     // Stores the values (codes without a range check) and marks the row changed.
-    // The comment taken over from comment, which is left empty: a long one
-    // is not copied (the program's strings have no move).
-    void TakeComment(CString& comment)
-    {
-        Comment.swap(comment);
-        comment.clear();
-    }
     void SetValues(const CString& name, bool isActive, int category, int classCode, int engine, int weight, int crew,
                    int operation, const CString& comment);
     void SetIsChanged(bool isChanged) { IsChanged = isChanged; }

@@ -5,6 +5,7 @@
 #include "core/KxFormat.h"
 #include "core/TextChoice.h"
 #include "core/Translator.h"
+#include "model/ModelStringIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxListCtrl.h"
@@ -219,7 +220,7 @@ CString CViewAircraft::GetCellText(int row, int column)
         const CString currency = settings->GetCurrencySymbol();
         text << ", " << Amount(a->GetCostPerHour(), currency) << "/h";
         if (a->GetCostPerFlight() > 0)
-            text << ", " << Amount(a->GetCostPerFlight(), currency) << "/" << CTranslator::GetText(6115);
+            text << ", " << Amount(a->GetCostPerFlight(), currency) << "/" << CTranslator::GetText(IDS_UNIT_FLIGHT);
         if (a->HasDiscount())
         {
             text << ", " << CTranslator::GetText(6295) << " "

@@ -210,7 +210,7 @@ TEST_F(OpenDatabaseTest, OlderLogbookDeclinedStaysUnchanged)
     EXPECT_TRUE(ReadBytes(path) == before);
     EXPECT_FALSE(wxFileExists(CQuillavenDoc::BackupPathOf(path)));
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_TRUE(boxes.texts[0].Contains("has to be actualized")) << boxes.texts[0];
+    EXPECT_TRUE(boxes.texts[0].Contains("has to be updated")) << boxes.texts[0];
     EXPECT_FALSE(doc->GetConnection()->IsOpen());
     EXPECT_EQ(Recorded("BackupFile"), "");
     EXPECT_EQ(ValueOn(path, "SELECT COUNT(*) FROM Versions"), "0");
@@ -390,11 +390,11 @@ TEST_F(OpenDatabaseTest, ACopyNotMadeOnAFullDiskIsSaid)
         return said;
     };
     const std::string outcome = OnBrokenDisk(folder, 2 << 20, DiskFault::Full, onFullDisk);
-    EXPECT_NE(outcome.find("The safety copy \"" + folder +
-                           "/Flights.bak\" of the logbook could not be made when it was opened. There is no space "
-                           "left on the disk. Should the program end unexpectedly, the logbook cannot be restored "
-                           "from this copy.\n--\n"),
-              std::string::npos)
-        << outcome;
+    const size_t said = outcome.find("The safety copy \"" + folder +
+                                     "/Flights.bak\" of the logbook could not be made when it was opened. There is no "
+                                     "space left on the disk. Should the program end unexpectedly, the logbook "
+                                     "cannot be restored from this copy.\n--\n");
+    EXPECT_NE(said, std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("The safety copy", said + 1), std::string::npos) << "said twice: " << outcome;
     EXPECT_EQ(outcome.find("a copy is recorded"), std::string::npos) << outcome;
 }

@@ -340,7 +340,7 @@ TEST_F(UpgradeTest, AFailureLeavesTheFileAsItWas)
     const CString before = ValueOn(old, "SELECT sql FROM sqlite_master WHERE name='Log'");
     EXPECT_FALSE(OpenOld(old));
     ASSERT_FALSE(texts.empty());
-    EXPECT_TRUE(texts.back().StartsWith("An error occurred while actualizing the database.")) << texts.back();
+    EXPECT_TRUE(texts.back().StartsWith("An error occurred while updating the database.")) << texts.back();
     EXPECT_FALSE(doc->GetConnection()->IsOpen());
     EXPECT_EQ(ValueOn(old, "SELECT COUNT(*) FROM Versions"), "0");
     EXPECT_EQ(ValueOn(old, "SELECT sql FROM sqlite_master WHERE name='Log'"), before);
@@ -386,7 +386,7 @@ TEST_F(UpgradeTest, CostsPayersRouteTextsIataCodesAndTheLayout)
     QvApp::SetAirfields(nullptr);
     ASSERT_TRUE(opened) << (texts.empty() ? wxString() : texts.back());
     ASSERT_EQ(texts.size(), 2u);
-    EXPECT_TRUE(texts[1].StartsWith("Your special layout")) << texts[1];
+    EXPECT_TRUE(texts[1].StartsWith("Your own layout")) << texts[1];
     const struct
     {
         const char* sql;

@@ -202,7 +202,7 @@ TEST_F(AirfieldTest, ActualizationCandidatesAndWhatIsStored)
     EXPECT_EQ(Value(wxString::Format("SELECT IFNULL(Latitude,0) FROM Airfield WHERE Id=%ld", zzzz)), "0");
     EXPECT_EQ(QvActualizeMessage(job), CTranslator::GetLanguage() == CTranslator::German
                                            ? wxString::FromUTF8("Es wurden 1 von 4 Flugplätzen aktualisiert.")
-                                           : wxString("1 out of 4 airfields have been actualized."));
+                                           : wxString("1 out of 4 airfields have been updated."));
     // Cancelled before the first airfield: nothing found, nothing said.
     QvActualizeJob cancelled;
     cancelled.reference = &reference;

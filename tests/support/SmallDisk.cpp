@@ -29,6 +29,23 @@ bool WriteText(const char* file, const std::string& text)
 namespace {
 const char* const kFreshAnswer = "QV_SMALL_DISK_ANSWER";
 const char* const kFreshCall = "QV_SMALL_DISK_CALL";
+// The folder of the run that started a run of its own: that run's test
+// makes a temporary folder of its own, and its answer names that folder.
+const char* const kCallerFolder = "QV_DISK_CALLER_FOLDER";
+
+// An answer of a run of its own as the run that started it sees it: each
+// mention of the run's folder names the starting run's folder instead, so
+// that a message naming a file there reads the same on every road.
+std::string AsCallerSees(std::string answer, const std::string& folder)
+{
+    const char* caller = std::getenv(kCallerFolder);
+    if (!caller || folder.empty())
+        return answer;
+    const std::string to = caller;
+    for (size_t at = answer.find(folder); at != std::string::npos; at = answer.find(folder, at + to.size()))
+        answer.replace(at, folder.size(), to);
+    return answer;
+}
 
 // The running test's name ("Suite.Test"), empty outside a test.
 std::string RunningTest()
@@ -175,7 +192,8 @@ std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::func
         if (answer.empty())
             return "no small disk: no file for the answer";
         std::string failure;
-        const bool passed = RunTestAgain({{kFreshAnswer, answer}, {kFreshCall, std::to_string(call)}}, failure);
+        const bool passed = RunTestAgain(
+            {{kFreshAnswer, answer}, {kFreshCall, std::to_string(call)}, {kCallerFolder, folder}}, failure);
         const std::string result = ReadAnswer(answer);
         if (!passed && result.rfind("no small disk", 0) != 0)
             ADD_FAILURE() << failure;
@@ -186,7 +204,7 @@ std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::func
     const char* answer = std::getenv(kFreshAnswer);
     const char* wanted = std::getenv(kFreshCall);
     if (answer && wanted && std::atoi(wanted) == call)
-        std::ofstream(answer, std::ios::binary) << result;
+        std::ofstream(answer, std::ios::binary) << AsCallerSees(result, folder);
     return result;
 }
 
@@ -267,7 +285,7 @@ std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault faul
         ::unsetenv("QV_FAULT_ERRNO");
         const char* wanted = std::getenv(kInnerCall);
         if (!wanted || std::atoi(wanted) == call)
-            std::ofstream(std::getenv(kInner), std::ios::binary) << result;
+            std::ofstream(std::getenv(kInner), std::ios::binary) << AsCallerSees(result, folder);
         return result;
     }
     bool namespaced = false;
@@ -297,8 +315,9 @@ std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault faul
     if (answer.empty())
         return "no broken disk: no file for the answer";
     std::string failure;
-    const bool passed =
-        RunTestAgain({{"LD_PRELOAD", Preloaded()}, {kInner, answer}, {kInnerCall, std::to_string(call)}}, failure);
+    const bool passed = RunTestAgain(
+        {{"LD_PRELOAD", Preloaded()}, {kInner, answer}, {kInnerCall, std::to_string(call)}, {kCallerFolder, folder}},
+        failure);
     const std::string library = ReadAnswer(answer);
     if (!passed)
         ADD_FAILURE() << failure << ", its disk broken by the fault library";

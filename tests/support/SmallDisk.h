@@ -11,8 +11,9 @@
 #include <string>
 
 // Runs work in a child process that sees an empty file system of the given
-// size at folder (which must exist). Answers work's result, or a text
-// starting with "no small disk" when none could be made.
+// size at folder (which must exist). Answers work's result (naming folder
+// as OnBrokenDisk's does), or a text starting with "no small disk" when none
+// could be made.
 std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::function<std::string()>& work);
 
 // Fills the file system holding folder until a write fails for want of
@@ -34,7 +35,10 @@ enum class DiskFault
 // program of its own with the fault library preloaded, where the disk breaks
 // by the library and the test's checks run too; where no namespace is
 // granted, or with QV_FAULT_WITHOUT_NAMESPACES=1 in the environment, that
-// run's work's result is answered.
+// run's work's result is answered. A result that comes from a run in a
+// program of its own (whose test made a temporary folder of its own) names
+// folder where it named that run's folder, so a message naming a file on
+// the broken disk reads the same on every road.
 std::string OnBrokenDisk(const std::string& folder, size_t bytes, DiskFault fault,
                          const std::function<std::string(const std::function<bool()>& breakDisk)>& work);
 
