@@ -438,6 +438,11 @@ void CMainFrame::OnNavigationMenuButton(IKxOutlookItem* button)
             if (applied && view && working)
                 view->SetFilter(working);
             BuildFilterGroup(folder);
+            // The keys stay on the filter just saved.
+            IKxOutlookItem* group = working ? folder->FindById(ID_FILTER_GROUP) : nullptr;
+            for (int i = 0; group && i < group->GetCount(); ++i)
+                if (group->GetAt(static_cast<unsigned>(i))->GetText() == working->GetName())
+                    m_navigation->SetKeysItem(group->GetAt(static_cast<unsigned>(i)));
             m_navigation->Refresh();
         }
         break;
