@@ -208,4 +208,7 @@ private:
     bool m_yearsPending = false;
     // The close holds the writes of the configuration file until the end.
     bool m_holdsStoreWrites = false;
+    // The new-logbook assistant runs: the logbook it opens on the way is not
+    // the pilot's until the assistant is finished, and no command acts on it.
+    bool m_makingLogbook = false;
 };

@@ -99,7 +99,7 @@ CQvCommandRule CMainFrame::GetCommandRule(int id)
 {
     CQvCommandRule rule;
     // The active view answers for its own commands first.
-    if (IQvView* view = GetActiveView())
+    if (IQvView* view = m_makingLogbook ? nullptr : GetActiveView())
     {
         CQvCommandState state;
         if (view->UpdateCommand(id, state))
@@ -110,7 +110,7 @@ CQvCommandRule CMainFrame::GetCommandRule(int id)
             return rule;
         }
     }
-    const bool open = IsDatabaseOpen();
+    const bool open = IsDatabaseOpen() && !m_makingLogbook;
     const CQvRegistry& reg = QvRegistry();
     const CQvDocumentLife& life = QvDocumentLife();
     auto* settings = m_document->GetSettings();
@@ -634,7 +634,10 @@ void CMainFrame::OnSettings()
     const bool assistant = !wasOpen || m_document->GetSettings()->GetId() < 0;
     const int mode = !wasOpen ? 0 : (m_document->GetSettings()->GetId() < 0 ? 1 : 2);
     const int flightNoType = m_document->GetSettings()->GetFlightNoType();
-    if (QvRegistry().settingsSheet(this, mode) == wxID_OK)
+    m_makingLogbook = mode == 0;
+    const int answer = QvRegistry().settingsSheet(this, mode);
+    m_makingLogbook = false;
+    if (answer == wxID_OK)
     {
         if (assistant && !wasOpen && IsDatabaseOpen())
         {

@@ -305,10 +305,11 @@ CQvCommandRule CMainFrame::GetNavigationRule(int id)
     CDbDataFiltered* data = nullptr;
     CDbFilterData* filters = nullptr;
     const int folder = m_activeFolder;
-    const bool context = IsDatabaseOpen() && GetActiveView() && GetFilterContext(folder, data, filters);
+    const bool open = IsDatabaseOpen() && !m_makingLogbook;
+    const bool context = open && GetActiveView() && GetFilterContext(folder, data, filters);
     if (id >= ID_YEAR_FIRST && id <= ID_YEAR_LAST)
     {
-        rule.enabled = IsDatabaseOpen() && GetActiveView() && GetActiveView()->HasYears();
+        rule.enabled = open && GetActiveView() && GetActiveView()->HasYears();
         IKxOutlookItem* f = m_navigation->GetSelectedFolder();
         IKxOutlookItem* item = f ? f->FindById(id) : nullptr;
         const int year = item ? wxAtoi(item->GetText()) : 0;
@@ -437,6 +438,11 @@ void CMainFrame::OnNavigationMenuButton(IKxOutlookItem* button)
             if (applied && view && working)
                 view->SetFilter(working);
             BuildFilterGroup(folder);
+            // The keys stay on the filter just saved.
+            IKxOutlookItem* group = working ? folder->FindById(ID_FILTER_GROUP) : nullptr;
+            for (int i = 0; group && i < group->GetCount(); ++i)
+                if (group->GetAt(static_cast<unsigned>(i))->GetText() == working->GetName())
+                    m_navigation->SetKeysItem(group->GetAt(static_cast<unsigned>(i)));
             m_navigation->Refresh();
         }
         break;

@@ -342,11 +342,21 @@ KxDbError MakeError(int code, const wxString& description, const wxString& sourc
     return e;
 }
 
+// Reads a stored text under the policy it was written with: every code
+// point kept as it stands, so that a text read and stored back is the same
+// bytes. A byte sequence that is no character (a text another program put
+// into the file) reads as U+FFFD and the rest of the text stays.
 wxString TextOf(const char* p, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
         if (static_cast<unsigned char>(p[i]) >= 0x80)
-            return wxString::FromUTF8(p, n);
+        {
+            std::wstring wide;
+            wide.reserve(n);
+            KxUtf8::Decode(std::string_view(p, n), KxUtf8::kKeep,
+                           [&](char32_t c) { wide += static_cast<wchar_t>(c); });
+            return wxString(wide);
+        }
     return KxAsciiText(p, n);
 }
 

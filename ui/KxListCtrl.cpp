@@ -368,6 +368,7 @@ void CKxListCtrl::SetColumns(const CColumnList& columns)
 {
     Freeze();
     const int count = static_cast<int>(columns.GetCount());
+    m_lastDefaultWidth = count > 0 ? columns.GetAt(count - 1).width : 0;
     if (GetColumnCount() == 0)
     {
         for (int i = 0; i < count; ++i)
@@ -498,7 +499,10 @@ bool CKxListCtrl::FitLastColumn()
     int others = 0;
     for (int i = 0; i < count - 1; ++i)
         others += GetColumnWidth(i);
-    const int width = std::max(TitleWidth(count - 1) + TitlePadding(), GetClientSize().x - others);
+    int least = TitleWidth(count - 1) + TitlePadding();
+    if (!IsSizedByPilot(GetColumnId(count - 1)))
+        least = std::max(least, m_lastDefaultWidth);
+    const int width = std::max(least, GetClientSize().x - others);
     if (width != GetColumnWidth(count - 1))
         SetColumnWidth(count - 1, width);
     SyncHeader();

@@ -188,6 +188,9 @@ private:
     wxColour m_stripe = *wxWHITE;
     mutable wxItemAttr m_attr;
     int m_lastHidden = 0;
+    // The width the owner gave the last column: fitted to the room left, it
+    // never gets narrower (its sample text shows), unless the pilot sized it.
+    int m_lastDefaultWidth = 0;
     long m_tipTool = -1;
     mutable long m_selectedHint = -1;
 };

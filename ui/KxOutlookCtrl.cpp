@@ -952,6 +952,13 @@ void CKxOutlookCtrl::SetFocusItem(CItem* item)
     m_keys.ShowMark();
 }
 
+void CKxOutlookCtrl::SetKeysItem(IKxOutlookItem* item)
+{
+    LayoutNow();
+    m_focus = static_cast<CItem*>(item);
+    Refresh(false);
+}
+
 void CKxOutlookCtrl::OpenItemMenu(CItem* item)
 {
     if (item->GetKind() != KindCommand)

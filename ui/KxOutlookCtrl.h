@@ -199,6 +199,10 @@ public:
     // Whether the focused item shows its mark (the bar has the keys, and
     // they did not come with a click).
     bool IsFocusShown() const { return m_keys.IsShown() && m_focus; }
+    // Puts the item the keys act on onto an item of the shown folder (after
+    // the owner rebuilt the group the keys were in), laid out at once so that
+    // the keys find it; the mark shows as it did.
+    void SetKeysItem(IKxOutlookItem* item);
 
 protected:
     wxSize DoGetBestSize() const override;

@@ -22,6 +22,7 @@
 #include <wx/panel.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -576,4 +577,38 @@ TEST_F(MainFrameTest, WorkingFilterIsCreatedAppliedOfferedAndDeleted)
     frame->OnNavigationMenuButton(deleteButton);
     EXPECT_EQ(nullptr, doc.GetLogFilterData()->GetById(-1));
     EXPECT_EQ(nullptr, g_lastView->filter);
+}
+
+// The new-logbook assistant opens the logbook it makes on the way; while it
+// runs, the commands on it and their navigation items stay off (look and
+// rule) as without a logbook.
+TEST_F(MainFrameTest, NoCommandActsOnTheLogbookTheAssistantIsMaking)
+{
+    RegisterLogView();
+    MakeFrame();
+    ASSERT_FALSE(frame->IsDatabaseOpen());
+    std::vector<std::string> onDuringAssistant;
+    bool ran = false;
+    QvRegistry().settingsSheet = [&](wxWindow*, int mode) {
+        ran = true;
+        EXPECT_EQ(0, mode);
+        EXPECT_TRUE(doc.OpenDatabase(path, true));
+        CKxOutlookCtrl* bar = frame->GetNavigationBar();
+        bar->LayoutNow();
+        std::function<void(const CKxOutlookCtrl::CItem*)> visit = [&](const CKxOutlookCtrl::CItem* item) {
+            if (item->GetKind() == CKxOutlookCtrl::KindCommand && item->IsEnabled())
+                onDuringAssistant.push_back("item " + item->GetText().utf8_string());
+            for (const auto& child : item->GetChildren())
+                visit(child.get());
+        };
+        visit(static_cast<CKxOutlookCtrl::CItem*>(bar->GetSelectedFolder()));
+        for (int id : {ID_ENTRY_NEW_MAIN, ID_ENTRY_NEW_SUM, ID_FILTER_WORKING, ID_VIEW_LOG})
+            if (Enabled(id))
+                onDuringAssistant.push_back("rule " + std::to_string(id));
+        doc.CloseDatabase(false);
+        return static_cast<int>(wxID_CANCEL);
+    };
+    frame->ExecuteCommand(ID_FILE_NEW);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(onDuringAssistant.empty()) << ::testing::PrintToString(onDuringAssistant);
 }

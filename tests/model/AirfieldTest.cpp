@@ -6,6 +6,8 @@
 #include "model/Airfield.h"
 #include "model/ImportFlight.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <fstream>
 #include <vector>
@@ -447,4 +449,38 @@ TEST_F(AirfieldTest, ImportedAirfieldByIcaoCodeOnlyAndNewWithoutIata)
     // Found again by its code, also by position alone.
     EXPECT_EQ(CGpsAirfield("EDDF", 0, 0).FindAirfield(doc.get(), true), found);
     EXPECT_EQ(CGpsAirfield("", 50.04, 8.57).FindAirfield(doc.get(), false), found);
+}
+
+// A remark another program stored with a byte that is no UTF-8 reads with
+// U+FFFD in that place and the rest kept; stored back with another change,
+// the remark's valid bytes stay as they were (read by SQLite itself).
+TEST_F(AirfieldTest, RemarkWithAStrayByteIsKeptAndStoredBack)
+{
+    CAirfield* a = Add("Egelsbach", "EDFE", "");
+    ASSERT_NE(a, nullptr);
+    // "Gras " 0xE9 " M\xC3\xBChle" : a Latin-1 e acute in a UTF-8 remark.
+    Exec(wxString::Format("UPDATE Airfield SET Comment=CAST(X'4772617320E9204DC3BC686C65' AS TEXT) WHERE Id=%ld",
+                          a->GetId()));
+    CAirfieldData fresh(doc.get());
+    CAirfield* r = fresh.GetById(a->GetId());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->GetComment(), wxString::FromUTF8("Gras \xEF\xBF\xBD M\xC3\xBChle"));
+
+    CDbEntryBase* entry = r;
+    bool written = false;
+    ASSERT_TRUE(fresh.AddOrUpdate(&entry, &written, "Egelsbach Flugplatz", true, "EDFE", "", "DE", 0, 0,
+                                  r->GetComment()));
+    EXPECT_TRUE(written);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.utf8_string().c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT Name, CAST(Comment AS BLOB) FROM Airfield", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "Egelsbach Flugplatz");
+    const std::string stored(static_cast<const char*>(sqlite3_column_blob(stmt, 1)),
+                             static_cast<size_t>(sqlite3_column_bytes(stmt, 1)));
+    EXPECT_EQ(stored, "Gras \xEF\xBF\xBD M\xC3\xBChle");
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
 }

@@ -218,3 +218,35 @@ TEST(KeyRoads, PlainPageKeysPageTheListBesideATabStrip)
         EXPECT_TRUE(list->GetRowWindow()->HasFocus());
     }
 }
+
+// The owner rebuilds the group the keys are in (a filter saved under a new
+// name) and puts the keys onto the new item: Space runs that item, not the
+// first of the bar.
+TEST(KeyRoads, TheKeysStayOnTheItemTheOwnerNamesAfterARebuild)
+{
+    if (RanOnOwnDisplay("KeyRoads.TheKeysStayOnTheItemTheOwnerNamesAfterARebuild", true))
+        return;
+    TestFrame frame(wxSize(300, 500));
+    frame->SetTitle("Nav rebuild");
+    auto* bar = new CKxOutlookCtrl;
+    bar->SetAnimate(false);
+    std::vector<int> commands;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { commands.push_back(e.GetId()); });
+    bar->Create(frame.frame, IDC_NAVIGATION_BAR, 180, true);
+    bar->SetSize(0, 0, 180, 400);
+    IKxOutlookItem* folder = bar->AddFolder("Logbook", 0, 1);
+    IKxOutlookItem* group = folder->AddItem("Filter", 10);
+    group->AddCommand("Working", 501, -1);
+    bar->LayoutNow();
+    bar->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return bar->HasFocus(); }));
+    // The keys on the bar's one item.
+    ASSERT_TRUE(PressAndWait("Nav rebuild", "Down", WXK_DOWN));
+    group->RemoveAll();
+    group->AddCommand("Working", 501, -1);
+    group->AddCommand("Gliders", 502, -1);
+    IKxOutlookItem* saved = group->AddCommand("Saved", 503, -1);
+    bar->SetKeysItem(saved);
+    ASSERT_TRUE(PressAndWait("Nav rebuild", "space", WXK_SPACE));
+    EXPECT_EQ(std::vector<int>{503}, commands);
+}

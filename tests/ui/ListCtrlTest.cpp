@@ -403,6 +403,28 @@ TEST_F(ListFixture, HeadingsStayReadableUnlessThePilotSizedTheColumn)
     EXPECT_EQ(heading("Date"), list->GetColumnWidth(1));
 }
 
+// The last column takes the room the others leave, but never less than the
+// width its owner gave it (its sample text): a note beside wide columns is
+// not cut to its heading. A width the pilot chose stays his.
+TEST_F(ListFixture, TheLastColumnKeepsItsOwnWidthWhenTheOthersFillTheList)
+{
+    CKxListCtrl::CColumnList cols;
+    cols.Add(0, "Event", 0, 8, 300, -1);
+    cols.Add(1, "Date", 0, 7, 200, -1);
+    cols.Add(2, "Note", 0, 8, 180, -1);
+    list->SetColumns(cols);
+    ASSERT_LT(list->GetClientSize().x, 500) << "the first two columns fill the list";
+    list->FitLastColumn();
+    EXPECT_EQ(180, list->GetColumnWidth(2));
+    // Stored as fitted, the width is kept on the next start as well.
+    list->SetColumns(cols);
+    list->FitLastColumn();
+    EXPECT_EQ(180, list->GetColumnWidth(2));
+    store["Views\\Test|Column 3 Chosen"] = 1;
+    list->FitLastColumn();
+    EXPECT_EQ(list->GetTextExtent("Note").x + list->TitlePadding(), list->GetColumnWidth(2));
+}
+
 // With room left in the list, a text column whose rows are cut is widened
 // to show them before the last column takes the rest; a width the pilot
 // dragged with the mouse stays as he left it.
