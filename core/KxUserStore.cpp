@@ -1,5 +1,7 @@
 #include "core/KxUserStore.h"
 
+#include "bridge/KxUtf8.h"
+
 #include "core/KxFileUtil.h"
 #include "platform/KxPath.h"
 
@@ -105,36 +107,19 @@ wxString DecodeSettings(const std::string& bytes, int& badLine)
     wxString text;
     text.reserve(bytes.size());
     int line = 1;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     while (i < bytes.size())
     {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\n' || (byte == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
             ++line;
-        size_t length = byte < 0x80             ? 1
-                        : (byte & 0xE0) == 0xC0 ? 2
-                        : (byte & 0xF0) == 0xE0 ? 3
-                        : (byte & 0xF8) == 0xF0 ? 4
-                                                : 0;
-        unsigned code = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
-        bool valid = length > 0 && i + length <= bytes.size();
-        for (size_t k = 1; valid && k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // No overlong form, no surrogate, nothing beyond the last plane.
-        static const unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (!valid)
-        {
-            if (badLine == 0)
-                badLine = line;
-            code = byte;
-            length = 1;
-        }
-        text += wxUniChar(code);
-        i += length;
+        // A byte that starts no whole UTF-8 character (an overlong form, a
+        // surrogate, beyond the last plane, cut short) is read alone.
+        const KxUtf8::Step step = KxUtf8::Next(data, bytes.size(), i, false);
+        if (!step.Ok() && badLine == 0)
+            badLine = line;
+        text += wxUniChar(step.Ok() ? static_cast<unsigned>(step.code) : byte);
+        i += step.Ok() ? step.length : 1;
     }
     return text;
 }

@@ -207,7 +207,7 @@ constexpr unsigned long kMarkCodeBase = 0xF0000;
 
 void AppendHexReference(std::string& out, unsigned long code)
 {
-    char reference[16];
+    char reference[24];
     std::snprintf(reference, sizeof reference, "&#x%lX;", code);
     out += reference;
 }

@@ -358,8 +358,10 @@ TEST_F(GpsFlightStoreTest, KmlExportIsWellFormedWithTrackOrGroundLine)
         EXPECT_EQ(Capture("xmllint --noout " + quoted + " 2>&1; echo $?"), "0\n");
         const std::string points = Capture("gpsbabel -t -i kml -f " + quoted + " -o unicsv -F - 2>&1 | tr -d '\\r'");
         if (c.fixes)
+        {
             EXPECT_EQ(points, "No,Latitude,Longitude,Altitude\n1,50.000000,8.500000,0.0\n2,50.010000,8.500000,-12.0\n"
                               "3,50.020000,8.500000,0.0\n");
+        }
         const std::string waypoints = Capture("gpsbabel -w -i kml -f " + quoted + " -o unicsv -F - 2>&1 | tr -d '\\r'");
         EXPECT_EQ(std::count(waypoints.begin(), waypoints.end(), '\n'), static_cast<long>(c.placemarks));
     }

@@ -279,5 +279,7 @@ TEST_F(KeysWithoutAWindowManager, TheMainWindowHasTheKeysAfterTheUpdateChecksMes
         30))
         << "Ctrl+N opened nothing";
     if (!opened.empty())
+    {
         EXPECT_EQ("Neuer Eintrag", Trim(Run("xdotool getwindowname " + opened)));
+    }
 }
