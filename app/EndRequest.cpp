@@ -79,15 +79,6 @@ CModalDialogs& ModalDialogs()
 }
 
 using GetFlag = int (*)(void*);
-using GetType = unsigned long (*)();
-using IsA = int (*)(void*, unsigned long);
-
-bool IsOfType(void* instance, const char* typeFunction)
-{
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    const auto type = KxToolkitFunction<GetType>(typeFunction);
-    return instance && isA && type && isA(instance, type());
-}
 
 // The toolkit's pop-up menus on the screen now (a wx pop-up menu, a drop-down
 // list's): each in a window of its own.
@@ -100,8 +91,8 @@ std::vector<void*> PopupMenusShown()
     if (!visible || !child)
         return menus;
     for (void* window : KxToolkitTopLevels())
-        if (visible(window) && IsOfType(window, "gtk_bin_get_type"))
-            if (void* menu = child(window); IsOfType(menu, "gtk_menu_get_type") && visible(menu))
+        if (visible(window) && KxToolkitIsA(window, "gtk_bin_get_type"))
+            if (void* menu = child(window); KxToolkitIsA(menu, "gtk_menu_get_type") && visible(menu))
                 menus.push_back(menu);
     return menus;
 }
@@ -132,7 +123,7 @@ bool CancelToolkitDialogs()
     const int responseCancel = -6;
     std::vector<void*> dialogs;
     for (void* window : KxToolkitTopLevels())
-        if (IsOfType(window, "gtk_dialog_get_type") && visible(window) && modal(window))
+        if (KxToolkitIsA(window, "gtk_dialog_get_type") && visible(window) && modal(window))
             dialogs.push_back(window);
     for (void* dialog : dialogs)
         respond(dialog, responseCancel);

@@ -12,15 +12,6 @@
 
 namespace {
 using GetWindow = void* (*)(void*);
-using GetType = unsigned long (*)();
-using IsA = int (*)(void*, unsigned long);
-
-bool IsOfType(void* instance, const char* typeFunction)
-{
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    const auto type = KxToolkitFunction<GetType>(typeFunction);
-    return instance && isA && type && isA(instance, type());
-}
 
 // The X server's time now, asked through a top-level window of the program
 // that the toolkit has made on the server (the window itself when it has
@@ -42,8 +33,8 @@ unsigned ServerTimeNow(wxWindow* window)
     for (void* top : KxToolkitTopLevels())
         tops.push_back(top);
     for (void* top : tops)
-        if (IsOfType(top, "gtk_window_get_type"))
-            if (void* surface = getWindow(top); surface && IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
+        if (KxToolkitIsA(top, "gtk_window_get_type"))
+            if (void* surface = getWindow(top); surface && KxToolkitIsA(getDisplay(surface), "gdk_x11_display_get_type"))
                 return serverTime(surface);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/KxFileTypes.h"
 
+#include "core/KxFileUtil.h"
+
 #include <gio/gio.h>
 
 #include <cstdlib>
@@ -9,25 +11,13 @@
 #include <vector>
 
 namespace {
-std::string Env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
-std::string Home()
-{
-    std::string home = Env("HOME");
-    return home.empty() ? std::string("/") : home;
-}
-
 // XDG data folders, the user's first.
 std::vector<std::string> DataDirs()
 {
     std::vector<std::string> dirs;
-    std::string home = Env("XDG_DATA_HOME");
-    dirs.push_back((!home.empty() && home[0] == '/') ? home : Home() + "/.local/share");
-    std::string system = Env("XDG_DATA_DIRS");
+    std::string home = KxEnv("XDG_DATA_HOME");
+    dirs.push_back((!home.empty() && home[0] == '/') ? home : KxHomeFolder() + "/.local/share");
+    std::string system = KxEnv("XDG_DATA_DIRS");
     if (system.empty())
         system = "/usr/local/share:/usr/share";
     std::stringstream ss(system);

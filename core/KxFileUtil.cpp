@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <csignal>
 #include <sys/statvfs.h>
 #include <cerrno>
@@ -419,3 +420,15 @@ void RemoveLeftovers(const std::string& target)
     }
 }
 } // namespace
+
+std::string KxEnv(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string KxHomeFolder()
+{
+    std::string home = KxEnv("HOME");
+    return home.empty() ? std::string("/") : home;
+}

@@ -9,6 +9,10 @@
 // The file system's form of a path (UTF-8 bytes).
 std::string KxFsPath(const CString& path);
 bool KxFileExists(const CString& path);
+// The value of an environment variable, empty when it is not set.
+std::string KxEnv(const char* name);
+// The user's home folder ($HOME), "/" when it is not set.
+std::string KxHomeFolder();
 // The whole content of a file. False when it could not be read, with the
 // system's error in error (ENOENT when there is no such file; EISDIR when a
 // folder stands at the path).

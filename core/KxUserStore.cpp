@@ -34,22 +34,10 @@ int g_writeError = 0;
 
 void AssertMainThread() { wxASSERT_MSG(wxIsMainThread(), "the user's settings file is used on the main thread only"); }
 
-std::string Env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? std::string(v) : std::string();
-}
-
-std::string Home()
-{
-    std::string home = Env("HOME");
-    return home.empty() ? std::string("/") : home;
-}
-
 std::string ConfigHome()
 {
-    std::string dir = Env("XDG_CONFIG_HOME");
-    return (!dir.empty() && dir[0] == '/') ? dir : Home() + "/.config";
+    std::string dir = KxEnv("XDG_CONFIG_HOME");
+    return (!dir.empty() && dir[0] == '/') ? dir : KxHomeFolder() + "/.config";
 }
 
 

@@ -573,3 +573,12 @@ bool KxDrawBeforeShown(void* window, int width, int height)
     queueResize(window);
     return drawn && KxSetServerBackground(window, rgb.data(), width, height);
 }
+
+bool KxToolkitIsA(void* instance, const char* typeFunction)
+{
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
+    const auto type = KxToolkitFunction<GetType>(typeFunction);
+    return instance && isA && type && isA(instance, type());
+}

@@ -19,6 +19,10 @@ Function KxToolkitFunction(const char* name)
     return reinterpret_cast<Function>(KxToolkitSymbol(name));
 }
 
+// Whether the toolkit's object is of the type whose type function is named
+// ("gtk_menu_get_type"); false for null or when the functions are not there.
+bool KxToolkitIsA(void* instance, const char* typeFunction);
+
 // The program's window that has the keys in the top-level window of the given
 // one, as the toolkit's window says (its focus widget): a window opened from
 // a pop-up menu is asked itself, where wx names the window that showed the
