@@ -235,6 +235,8 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAnswerNoQuestion)
             },
             60))
             << "no main window";
+        // The stopped program runs in short slices until one of its windows
+        // has the keys, and is stopped again before the keys are typed.
         while (!ProgramHasTheKeys() && !journey::StartPictureOf(env, program).empty())
         {
             ::kill(program, SIGCONT);

@@ -20,8 +20,6 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <future>
 #include <string>
@@ -317,13 +315,7 @@ TEST_F(SheetKeys, AltWithALetterPressesAfterTheCompletionTypedBefore)
     ShowWithKeysOn(dialog, KxFocusIn(airfield) ? KxFocusIn(airfield) : airfield);
     // The program is busy while the keys come, so they all wait for it at
     // once, as keys typed ahead of a slow machine do.
-    std::atomic<bool> sent{false};
-    std::thread typing([&sent] {
-        Capture("timeout 30 xdotool key --clearmodifiers e g e alt+s 2>/dev/null");
-        sent = true;
-    });
-    while (!sent)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::thread typing([] { Capture("timeout 30 xdotool key --clearmodifiers e g e alt+s 2>/dev/null"); });
     typing.join();
     ASSERT_TRUE(PumpUntil([&] { return !atPress.empty(); }, 60000)) << "Alt+S pressed nothing";
     EXPECT_EQ(atPress[0].Lower(), "egelsbach");
