@@ -100,7 +100,9 @@ protected:
 // the next start offers no restore).
 TEST_F(PdfExportJourney, SigtermDuringALongPdfExportEndsTheProgramAndKeepsTheOlderPdf)
 {
-    StoreFlights(6000);
+    // Long enough that the export is still under way when the signal comes,
+    // also on a fast machine.
+    StoreFlights(30000);
     const std::string folder = home + "/Documents";
     ASSERT_TRUE(std::filesystem::create_directories(folder));
     const std::string pdf = folder + "/Flugbuch.pdf";
