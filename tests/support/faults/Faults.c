@@ -316,38 +316,24 @@ static size_t LengthOf(const struct iovec* parts, int count)
     return length;
 }
 
-#define FAIL_WRITE(fd, offset, count)                                                                                  \
+/* Returns the answer from the calling function, errno set, when the fault
+ * expression gives one (not 0). */
+#define FAIL_WITH(fault, answer)                                                                                       \
     do                                                                                                                 \
     {                                                                                                                  \
-        const int fault_ = FaultOfWrite(fd, offset, count);                                                            \
-        if (fault_)                                                                                                    \
-        {                                                                                                              \
-            errno = fault_;                                                                                            \
-            return -1;                                                                                                 \
-        }                                                                                                              \
-    } while (0)
-
-#define FAIL_FD(fd)                                                                                                    \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const int fault_ = FaultOfFd(fd);                                                                              \
-        if (fault_)                                                                                                    \
-        {                                                                                                              \
-            errno = fault_;                                                                                            \
-            return -1;                                                                                                 \
-        }                                                                                                              \
-    } while (0)
-
-#define FAIL_AT(dirfd, name, answer)                                                                                   \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const int fault_ = ProtectedAt(dirfd, name);                                                                   \
+        const int fault_ = (fault);                                                                                    \
         if (fault_)                                                                                                    \
         {                                                                                                              \
             errno = fault_;                                                                                            \
             return answer;                                                                                             \
         }                                                                                                              \
     } while (0)
+
+#define FAIL_WRITE(fd, offset, count) FAIL_WITH(FaultOfWrite(fd, offset, count), -1)
+
+#define FAIL_FD(fd) FAIL_WITH(FaultOfFd(fd), -1)
+
+#define FAIL_AT(dirfd, name, answer) FAIL_WITH(ProtectedAt(dirfd, name), answer)
 
 /* The errno a read of the open file fails with (a failing disk), 0 when
  * none. */
@@ -360,16 +346,7 @@ static int ReadFaultOfFd(int fd)
                : 0;
 }
 
-#define FAIL_READ(fd)                                                                                                  \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const int fault_ = ReadFaultOfFd(fd);                                                                          \
-        if (fault_)                                                                                                    \
-        {                                                                                                              \
-            errno = fault_;                                                                                            \
-            return -1;                                                                                                 \
-        }                                                                                                              \
-    } while (0)
+#define FAIL_READ(fd) FAIL_WITH(ReadFaultOfFd(fd), -1)
 
 ssize_t read(int fd, void* buffer, size_t count)
 {
@@ -484,16 +461,7 @@ static int SyncFault(int fd)
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY ? fault : 0;
 }
 
-#define FAIL_SYNC(fd)                                                                                                  \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const int fault_ = SyncFault(fd);                                                                              \
-        if (fault_)                                                                                                    \
-        {                                                                                                              \
-            errno = fault_;                                                                                            \
-            return -1;                                                                                                 \
-        }                                                                                                              \
-    } while (0)
+#define FAIL_SYNC(fd) FAIL_WITH(SyncFault(fd), -1)
 
 int close(int fd)
 {
@@ -1002,16 +970,7 @@ int creat64(const char* path, mode_t mode)
 static int StreamModeWrites(const char* mode) { return strpbrk(mode, "wa+") != NULL; }
 
 /* A stream that reads a file that cannot be read fails at its opening. */
-#define FAIL_READ_STREAM(path, mode)                                                                                   \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const int fault_ = ReadOpenFault(AT_FDCWD, path, strpbrk(mode, "r+") ? O_RDONLY : O_WRONLY);                   \
-        if (fault_)                                                                                                    \
-        {                                                                                                              \
-            errno = fault_;                                                                                            \
-            return NULL;                                                                                               \
-        }                                                                                                              \
-    } while (0)
+#define FAIL_READ_STREAM(path, mode) FAIL_WITH(ReadOpenFault(AT_FDCWD, path, strpbrk(mode, "r+") ? O_RDONLY : O_WRONLY), NULL)
 
 FILE* fopen(const char* path, const char* mode)
 {
@@ -1067,16 +1026,7 @@ static int RenameFault(int dirfd, const char* name)
     return LateAt("rename") && name && Resolve(dirfd, name, path) && InFolder(path) ? NamedFault() : 0;
 }
 
-#define FAIL_RENAME(dirfd, name)                                                                                       \
-    do                                                                                                                 \
-    {                                                                                                                  \
-        const int fault_ = RenameFault(dirfd, name);                                                                   \
-        if (fault_)                                                                                                    \
-        {                                                                                                              \
-            errno = fault_;                                                                                            \
-            return -1;                                                                                                 \
-        }                                                                                                              \
-    } while (0)
+#define FAIL_RENAME(dirfd, name) FAIL_WITH(RenameFault(dirfd, name), -1)
 
 int rename(const char* from, const char* to)
 {
