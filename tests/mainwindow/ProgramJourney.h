@@ -81,6 +81,7 @@ protected:
         const pid_t pid = ::fork();
         if (pid == 0)
         {
+            EndsWithTheTest();
             if (ownGroup)
                 ::setpgid(0, 0);
             const int null = ::open("/dev/null", O_WRONLY);

@@ -65,6 +65,7 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
         const pid_t pid = ::fork();
         if (pid == 0)
         {
+            EndsWithTheTest();
             ::execl("/bin/sh", "sh", "-c",
                     ("exec env " + env + "'" + program + "' " + args + " >/dev/null 2>&1").c_str(),
                     static_cast<char*>(nullptr));

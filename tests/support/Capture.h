@@ -19,7 +19,16 @@ struct Picture
 {
     int width = 0, height = 0;
     std::vector<unsigned> pixels;
-    unsigned At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+    // A place outside the picture (a window shot while it was unmapped or
+    // being resized is empty or small) answers a value no colour has.
+    static constexpr unsigned Outside = 0x1000000;
+    unsigned At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height ||
+            static_cast<size_t>(y) * width + x >= pixels.size())
+            return Outside;
+        return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
+    }
 };
 Picture ReadXwd(const std::string& data);
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,15 @@
 #include <sstream>
 #include <thread>
 
+void EndsWithTheTest()
+{
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The test may have ended before the request was made.
+    if (::getppid() != parent)
+        ::_exit(127);
+}
+
 std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
 {
     int fds[2];
@@ -28,6 +38,7 @@ std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
     server = ::fork();
     if (server == 0)
     {
+        EndsWithTheTest();
         ::dup2(fds[1], 3);
         if (fds[0] != 3)
             ::close(fds[0]);
@@ -196,6 +207,7 @@ pid_t SpawnWindowManager(const std::string& display)
     const pid_t manager = ::fork();
     if (manager == 0)
     {
+        EndsWithTheTest();
         ::setenv("DISPLAY", display.c_str(), 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
@@ -249,6 +261,7 @@ bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
     const pid_t child = ::fork();
     if (child == 0)
     {
+        EndsWithTheTest();
         ::setenv("DISPLAY", display.c_str(), 1);
         ::setenv("QV_OWN_DISPLAY", "1", 1);
         ::unsetenv("WAYLAND_DISPLAY");

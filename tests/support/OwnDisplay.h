@@ -45,6 +45,12 @@ bool StartWindowManager(const std::string& display, const std::function<pid_t()>
 // own output, which the test runner reads until every writer has closed it.
 std::string XfwmSessionCommand(const std::string& logFile);
 
+// Called in a forked child of the test before it starts a program: the
+// program is killed when the test's program ends, also by a crash. No
+// window manager, server or program under test outlives the test, where it
+// would hold the test runner's output open until the runner's limit.
+void EndsWithTheTest();
+
 // Ends a process of the test's own by the signal and reaps it, killed when
 // it has not ended within 15 s; nothing for none (pid not above 0).
 void EndProcess(pid_t pid, int signal = SIGTERM);
