@@ -47,14 +47,16 @@ void KxDbNoteFailure(int code, int systemError)
 
 void KxDbForgetFileFailure() { t_failure = FileFailure(); }
 
-CString KxDbFileFailureText(CKxDbConnection* connection)
+namespace {
+// The system's error behind the failure noted (taken and forgotten), 0 for
+// one that has no text of ours.
+int TakeSystemError(const wxString& path, int& code)
 {
     const FileFailure failure = t_failure;
     t_failure = FileFailure();
+    code = failure.code;
     if (failure.code == 0)
-        return CString();
-    KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
-    const wxString path = session ? session->Path() : wxString();
+        return 0;
     int systemError = failure.systemError;
     switch (failure.code & 0xFF)
     {
@@ -81,8 +83,30 @@ CString KxDbFileFailureText(CKxDbConnection* connection)
     case EACCES:
     case EPERM:
     case EBUSY:
-    case EFBIG: break;
-    default: systemError = 0; break;
+    case EFBIG: return systemError;
+    default: return 0;
     }
-    return KxWriteFailureText(systemError, path.empty() ? wxString() : wxFileName(path).GetPath());
+}
+
+wxString FolderOf(const wxString& path) { return path.empty() ? wxString() : wxFileName(path).GetPath(); }
+} // namespace
+
+CString KxDbFileFailureText(CKxDbConnection* connection)
+{
+    KxDbConnectionRef session = connection ? connection->GetConnection() : nullptr;
+    const wxString path = session ? session->Path() : wxString();
+    int code = 0;
+    const int systemError = TakeSystemError(path, code);
+    if (code == 0)
+        return CString();
+    return KxWriteFailureText(systemError, FolderOf(path));
+}
+
+CString KxDbFileFailureCause(const wxString& path)
+{
+    int code = 0;
+    const int systemError = TakeSystemError(path, code);
+    if (code == 0 || (systemError == 0 && !KxIsDiskFull(0, FolderOf(path))))
+        return CString();
+    return KxWriteFailureText(systemError, FolderOf(path));
 }

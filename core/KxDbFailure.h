@@ -20,3 +20,9 @@ void KxDbForgetFileFailure();
 // caused, in the program's language (the texts of the file writers); empty
 // when none was noted since KxDbForgetFileFailure. Taking it forgets it.
 CString KxDbFileFailureText(CKxDbConnection* connection);
+
+// The same reason for a logbook file that did not open (no connection holds
+// it): empty also when the file and its disk name no cause the pilot can act
+// on (the disk full, no write access, a write-protected disk, the file
+// locked), so that the caller keeps its own account.
+CString KxDbFileFailureCause(const wxString& path);

@@ -4,6 +4,7 @@
 #include "core/AppConfig.h"
 #include "core/AppLog.h"
 #include "core/KxConfig.h"
+#include "core/KxDbFailure.h"
 #include "core/KxDbFiles.h"
 #include "core/KxFileUtil.h"
 #include "core/KxUserStore.h"
@@ -269,9 +270,14 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         SaveConfig();
     }
 
+    // A file or disk that refuses the logbook (the disk full, no write
+    // access) is told by that cause in the one message that it did not
+    // open; the layer's own report is shown only where it knows no cause.
+    KxDbForgetFileFailure();
     CString errorText;
     bool ok = m_connection.Open(ConnectionStringOf(path), errorText);
-    if (!ok && !errorText.empty())
+    CString cause = ok ? CString() : KxDbFileFailureCause(path);
+    if (!ok && cause.empty() && !errorText.empty())
         KxMessageBox(errorText, MB_OK);
     int version = 0;
     if (ok)
@@ -351,6 +357,8 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
     }
     if (ok)
         return true;
+    if (cause.empty())
+        cause = KxDbFileFailureCause(path);
     CloseDatabase(true);
     // A copy recorded for a logbook that did not open is no longer current.
     if (recorded)
@@ -358,7 +366,10 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         StoreBackupRecord(CString(), CString());
         SaveConfig();
     }
-    KxMessageBox(WithPath(5580, path), MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5579));
+    wxString text = WithPath(5580, path);
+    if (!cause.empty())
+        text += " " + cause;
+    KxMessageBox(text, MB_OK | MB_ICONERROR, 0, CTranslator::GetText(5579));
     return false;
 }
 

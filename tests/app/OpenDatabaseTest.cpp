@@ -369,7 +369,9 @@ TEST_F(OpenDatabaseTest, TheEndsCloseWritesTheClearedRecordAtOnceWhileOtherWrite
 
 // A logbook opened on a full disk: its copy cannot be made beside it. The
 // pilot is told, with the reason, and no copy is recorded that a restore
-// could offer.
+// could offer. Where the full disk keeps the logbook from opening too, that
+// is said once, with the same reason, and no report of the database layer
+// ("disk I/O error") stands for it.
 TEST_F(OpenDatabaseTest, ACopyNotMadeOnAFullDiskIsSaid)
 {
     const std::string folder = dir.File("small");
@@ -397,4 +399,10 @@ TEST_F(OpenDatabaseTest, ACopyNotMadeOnAFullDiskIsSaid)
     EXPECT_NE(said, std::string::npos) << outcome;
     EXPECT_EQ(outcome.find("The safety copy", said + 1), std::string::npos) << "said twice: " << outcome;
     EXPECT_EQ(outcome.find("a copy is recorded"), std::string::npos) << outcome;
+    EXPECT_TRUE(outcome.rfind("opened\n", 0) == 0 ||
+                outcome.find("\n--\nThe database '" + folder +
+                          "/Flights.mdb' could not be opened. There is no space left on the disk.\n--\n") !=
+                    std::string::npos)
+        << outcome;
+    EXPECT_EQ(outcome.find("ADO ERROR"), std::string::npos) << outcome;
 }
