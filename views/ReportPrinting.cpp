@@ -135,41 +135,56 @@ std::string Utf8(const wxString& s)
     return std::string(b.data(), b.length());
 }
 
-// The PDF export's command; its text ends in the command's name.
+// The PDF export's and the print's commands; their texts end in the
+// command's name.
 constexpr unsigned kPdfExportCommand = 32884;
+constexpr unsigned kPrintCommand = 57607;
 
-// A PDF being written, as the progress window's task sees it.
-struct CPdfJob
+// Page work too long for a moment (a PDF written, a print laid out), as the
+// progress window's task sees it: a step does about a tenth of a second of
+// it; done tells whether all is done, finished how many pages are.
+struct CPagesJob
 {
-    QvReport::PdfFile& pdf;
+    std::function<bool(wxString&)> step;
+    std::function<bool()> done;
+    std::function<int()> finished;
+    int total = 0;
+    int statusText = IDS_VIEW_PDF_WRITING_PAGE;
     bool ok = true;
     wxString reason;
 };
 
-// Writes the PDF's pages on the main thread a tenth of a second at a time,
-// where the page model and the list it asks for numbers live; between two
-// turns the progress window's loop draws, takes Esc or Cancel, and lets the
-// program's end through. This thread only paces the turns and says how far
-// the PDF has come.
-bool WritePdfPagesTask(IKxProgressDlg* progress)
+// Runs the job's steps on the main thread, where the page model and the list
+// it asks for numbers live; between two turns the progress window's loop
+// draws, takes Esc or Cancel, and lets the program's end through. This
+// thread only paces the turns and says how far the work has come.
+bool PagesTask(IKxProgressDlg* progress)
 {
-    auto& job = *static_cast<CPdfJob*>(progress->GetData());
+    auto& job = *static_cast<CPagesJob*>(progress->GetData());
     while (progress->IsRunning())
     {
         bool done = false;
-        int written = 0, total = 0;
+        int finished = 0;
         KxRunOnMainThread([&] {
-            job.ok = job.pdf.WriteFor(0.1, job.reason);
-            done = !job.ok || job.pdf.Done();
-            written = job.pdf.PagesWritten();
-            total = job.pdf.PageTotal();
+            job.ok = job.step(job.reason);
+            done = !job.ok || job.done();
+            finished = job.finished();
         });
         if (done)
             return job.ok;
-        progress->SetStatus(wxString::Format(QvChosenText(IDS_VIEW_PDF_WRITING_PAGE), written + 1, total),
-                            static_cast<int>(100LL * written / std::max(total, 1)));
+        progress->SetStatus(wxString::Format(QvChosenText(job.statusText), finished + 1, job.total),
+                            static_cast<int>(100LL * finished / std::max(job.total, 1)));
     }
     return false;
+}
+
+// The job behind a progress window named after the command; true when it
+// ran to its end (job.ok tells how), false when it was cancelled or the
+// program ends.
+bool RunPagesJob(CPagesJob& job, unsigned command, wxWindow* parent)
+{
+    const wxString title = CTranslator::GetText(command).AfterLast('\n');
+    return CKxProgressDlg::Run(parent, &PagesTask, &job, title, true) != 1;
 }
 
 // Pages of the page model on a printer: all, or a range.
@@ -236,11 +251,13 @@ bool QvExportPdf(const QvReport::Document& document, const wxString& path, wxStr
     bool ok = pdf.Open(path, 0, document.PageCount() - 1, reason) && pdf.WriteFor(0.3, reason);
     if (ok && !pdf.Done())
     {
-        CPdfJob job{pdf, true, wxString()};
-        const wxString title = CTranslator::GetText(kPdfExportCommand).AfterLast('\n');
-        const int result = CKxProgressDlg::Run(parent, &WritePdfPagesTask, &job, title, true);
+        CPagesJob job;
+        job.step = [&pdf](wxString& why) { return pdf.WriteFor(0.1, why); };
+        job.done = [&pdf] { return pdf.Done(); };
+        job.finished = [&pdf] { return pdf.PagesWritten(); };
+        job.total = pdf.PageTotal();
         // Cancelled, or the program ends: nothing was written, nothing is said.
-        if (result == 1)
+        if (!RunPagesJob(job, kPdfExportCommand, parent))
             return false;
         ok = job.ok;
         reason = job.reason;
@@ -254,6 +271,29 @@ bool QvExportPdf(const QvReport::Document& document, const wxString& path, wxStr
                     ? QvLayoutFailedText(reason)
                     : wxString::Format(QvChosenText(IDS_VIEW_PDF_NOT_WRITTEN), path) + " " + reason;
     return false;
+}
+
+bool QvLayOutForPrint(QvReport::Document& document, wxString& errorText, wxWindow* parent)
+{
+    wxString reason;
+    const auto done = [&document] { return document.PagesLaidOut() >= document.PageCount(); };
+    bool ok = document.LayOutFor(0.3, reason);
+    if (ok && !done())
+    {
+        CPagesJob job;
+        job.step = [&document](wxString& why) { return document.LayOutFor(0.1, why); };
+        job.done = done;
+        job.finished = [&document] { return document.PagesLaidOut(); };
+        job.total = document.PageCount();
+        job.statusText = IDS_VIEW_PRINT_PREPARING_PAGE;
+        if (!RunPagesJob(job, kPrintCommand, parent))
+            return false;
+        ok = job.ok;
+        reason = job.reason;
+    }
+    if (!ok)
+        errorText = QvLayoutFailedText(reason);
+    return ok;
 }
 
 bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
@@ -455,15 +495,11 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
             return true;
         }
         const int pages = document.PageCount();
-        wxString reason;
         // A PDF writes each page as it is laid out (a page that cannot be
         // laid out leaves no file); a print lays out every page before the
-        // first goes to paper.
-        if (mode != 2 && !document.LayOut(pages - 1, reason))
-        {
-            errorText = QvLayoutFailedText(reason);
+        // print dialog, so that no page fails on its way to paper.
+        if (mode != 2 && !QvLayOutForPrint(document, errorText, wxGetTopLevelParent(this)))
             return false;
-        }
         if (mode == 2)
         {
             LogStep("Printing - Export started");

@@ -23,6 +23,12 @@ wxPrintData& QvPrintData();
 // The paper of those settings in points (0 when none is known).
 void QvPaperPoints(double& width, double& height);
 
+// Lays out every page of the document before it is printed; work longer than
+// a moment shows its progress over parent, can be cancelled, and lets the
+// program's end through. False with the layout's message, or with an empty
+// message when cancelled or the program ends.
+bool QvLayOutForPrint(QvReport::Document& document, wxString& errorText, wxWindow* parent);
+
 // Prints pages first..last (1-based) through the print dialog (prompt) or
 // straight to the printer of the settings; true when printed or cancelled.
 bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,

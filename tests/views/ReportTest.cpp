@@ -30,6 +30,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -309,6 +311,33 @@ protected:
             Store(v);
         }
         view->InitialUpdate();
+    }
+    // The first flight stored copied as many times, each with its own
+    // comment ("flight 2" on), in one statement.
+    void CopyFirstFlight(int times)
+    {
+        const std::string columns =
+            "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
+            "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,"
+            "TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,"
+            "HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,"
+            "ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,OldApproach,"
+            "OldRunway,Pax,AirtowType,AltitudesCount,GpsDataCount";
+        ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative(
+            ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(times) +
+             ") INSERT INTO Log(" + columns + ",Comment) SELECT " + columns +
+             ",'flight ' || (i+1) FROM Log, n WHERE Log.Id=(SELECT MIN(Id) FROM Log)")
+                .c_str()));
+        view->InitialUpdate();
+    }
+    // A layout of a page for each flight, its comment on top: long work
+    // with few flights.
+    wxString PagePerFlightLayout()
+    {
+        return Layout("Page.rpt", R"xml(<report margin="10" fontsize="8">
+<query><select>Log.Id,Log.Comment</select><from>Log</from><orderby>Log.Id</orderby></query>
+<detail height="250"><field x="0" y="0" w="60" h="8" expr="Comment"/></detail>
+</report>)xml");
     }
     // Thirty flights for the LogJAR layout on the default rollback journal,
     // where an open reader holds writers off. The journal is changed once
@@ -1906,22 +1935,8 @@ TEST_F(ReportTest, EscOnALongPdfsProgressKeepsTheOlderPdf)
         return;
     StoreFlights(1);
     // Thousands of flights, a page each.
-    const std::string columns =
-        "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
-        "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,"
-        "TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,"
-        "HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,"
-        "ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,OldApproach,"
-        "OldRunway,Pax,AirtowType,AltitudesCount,GpsDataCount";
-    ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative(
-        ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<40000) INSERT INTO Log(" + columns +
-         ",Comment) SELECT " + columns + ",'flight ' || (i+1) FROM Log, n WHERE Log.Id=(SELECT MIN(Id) FROM Log)")
-            .c_str()));
-    view->InitialUpdate();
-    view->layout = Layout("Page.rpt", R"xml(<report margin="10" fontsize="8">
-<query><select>Log.Id,Log.Comment</select><from>Log</from><orderby>Log.Id</orderby></query>
-<detail height="250"><field x="0" y="0" w="60" h="8" expr="Comment"/></detail>
-</report>)xml");
+    CopyFirstFlight(40000);
+    view->layout = PagePerFlightLayout();
     const std::string target = std::string(out.utf8_str()) + "/Flugbuch.pdf";
     std::ofstream(target, std::ios::binary) << "older";
     const wxString title = CTranslator::GetText(32884).AfterLast('\n');
@@ -1938,4 +1953,75 @@ TEST_F(ReportTest, EscOnALongPdfsProgressKeepsTheOlderPdf)
     view->InitialUpdate();
     EXPECT_TRUE(view->DoPrint(2, error, false, wxString::FromUTF8(target))) << error;
     EXPECT_EQ(PdfPages(wxString::FromUTF8(target)), 3000);
+}
+
+// A logbook print long enough to show its progress while its pages are laid
+// out is cancelled by Esc, a real key on the progress window: nothing is said
+// and no print dialog comes. Left alone, a print comes to the print dialog,
+// where Esc cancels it.
+TEST_F(ReportTest, EscOnALongPrintsProgressShowsNoPrintDialog)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    StoreFlights(1);
+    CopyFirstFlight(40000);
+    // Each flight's comment written many times over: seconds of layout.
+    std::string fields;
+    for (int i = 0; i < 400; ++i)
+        fields += "<field x=\"" + std::to_string(i % 4 * 40) + "\" y=\"" + std::to_string(i / 4 * 2) +
+                  "\" w=\"40\" h=\"2\" expr=\"Comment\"/>";
+    view->layout = Layout("Busy.rpt", R"xml(<report margin="10" fontsize="8">
+<query><select>Log.Id,Log.Comment</select><from>Log</from><orderby>Log.Id</orderby></query>
+<detail height="250">)xml" + fields + "</detail></report>");
+    // The print dialog, whenever it shows, is cancelled by Esc and noted. It
+    // has the print command's name, as the progress window has, and is told
+    // from that small window by its height; the search knows no case, and
+    // the test's own window is named "print" after the logbook file.
+    std::atomic<bool> stop{false};
+    const auto printDialogs = [&stop] {
+        return std::async(std::launch::async, [&stop] {
+            int seen = 0;
+            while (!stop)
+            {
+                for (const std::string& id : SearchWindows("", "--onlyvisible --name '^(Drucken|Print)$'"))
+                {
+                    const std::string name = Capture("timeout 10 xdotool getwindowname " + id + " 2>/dev/null");
+                    if (name != "Drucken\n" && name != "Print\n")
+                        continue;
+                    int width = 0, height = 0;
+                    GeometrySize(Capture("timeout 10 xdotool getwindowgeometry --shell " + id + " 2>/dev/null"),
+                                 width, height);
+                    if (height <= 300)
+                        continue;
+                    ++seen;
+                    while (!stop && !SearchWindows("", "--onlyvisible --name '^(Drucken|Print)$'").empty() &&
+                           Capture("timeout 10 xdotool getwindowname " + id + " 2>/dev/null") != "")
+                    {
+                        Capture("timeout 10 xdotool windowactivate " + id + " key --clearmodifiers Escape 2>/dev/null");
+                        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return seen;
+        });
+    };
+    const wxString title = CTranslator::GetText(57607).AfterLast('\n');
+    std::future<int> dialogs = printDialogs();
+    std::future<std::string> esc = PressKeysWhenActive(std::string(title.utf8_str()), "Escape");
+    wxString error;
+    EXPECT_FALSE(view->DoPrint(0, error, false, wxString()));
+    stop = true;
+    EXPECT_FALSE(esc.get().empty()) << "the progress window never had the keys";
+    EXPECT_EQ(dialogs.get(), 0) << "a print dialog came after the cancel";
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(view->IsPrinting());
+    // Not cancelled: the print dialog, cancelled there.
+    ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative("DELETE FROM Log WHERE Id>3000"));
+    view->InitialUpdate();
+    stop = false;
+    dialogs = printDialogs();
+    EXPECT_TRUE(view->DoPrint(0, error, false, wxString())) << error;
+    stop = true;
+    EXPECT_EQ(dialogs.get(), 1);
 }
