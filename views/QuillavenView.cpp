@@ -353,10 +353,13 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
         return;
     }
     // While a worker works through the document the list reads nothing:
-    // cells stay empty and a sort waits; the re-read notices follow.
+    // cells stay empty and a sort waits; the re-read notices follow. Nor
+    // does it read once the logbook is closed: at the program's end the
+    // window may still be painted (or its columns fitted) after the close,
+    // and a read of the closed file would bring up a box in the paint.
     const int code = event.GetCode();
     CQuillavenDoc* doc = QvApp::GetDocument();
-    if (doc && doc->IsBusy() &&
+    if ((!doc || doc->IsBusy() || !doc->GetConnection()->IsOpen()) &&
         (code == KXLN_GETDISPINFO || code == KXLN_SORT || code == KXLN_ROWCOLOR || code == KXLN_GETTOOLTIP))
         return;
     try

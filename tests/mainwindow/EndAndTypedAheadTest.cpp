@@ -68,6 +68,10 @@ protected:
             ::waitpid(program, nullptr, 0);
         }
         program = -1;
+        if (ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            ADD_FAILURE() << "the program ended "
+                          << (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status))
+                                                  : "with status " + std::to_string(WEXITSTATUS(status)));
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
