@@ -45,18 +45,7 @@ protected:
     void StoreFlights(int count)
     {
         Store(Flight());
-        const std::string columns =
-            "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
-            "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,"
-            "TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,"
-            "HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,"
-            "ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,OldApproach,"
-            "OldRunway,Pax,AirtowType,AltitudesCount,GpsDataCount";
-        ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative(
-            ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(count - 1) +
-             ") INSERT INTO Log(" + columns + ",Comment) SELECT " + columns +
-             ",'flight ' || (i+1) FROM Log, n WHERE Log.Id=(SELECT MIN(Id) FROM Log)")
-                .c_str()));
+        CopyFirstFlight(count - 1);
     }
 
     // The PDF button's save dialog with the path typed and taken, and the

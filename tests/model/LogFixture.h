@@ -87,6 +87,24 @@ protected:
 
     long LastId(const char* table) { return Count(CString("SELECT MAX(Id) FROM ") + table); }
 
+    // The first flight stored copied as many times, each with its own
+    // comment ("flight 2" on), in one statement: thousands of flights fast.
+    void CopyFirstFlight(int times)
+    {
+        const std::string columns =
+            "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
+            "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,"
+            "TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,"
+            "HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,"
+            "ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,OldApproach,"
+            "OldRunway,Pax,AirtowType,AltitudesCount,GpsDataCount";
+        ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative(
+            ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(times) +
+             ") INSERT INTO Log(" + columns + ",Comment) SELECT " + columns +
+             ",'flight ' || (i+1) FROM Log, n WHERE Log.Id=(SELECT MIN(Id) FROM Log)")
+                .c_str()));
+    }
+
     long AddPerson(const char* name)
     {
         Exec(wxString::Format("INSERT INTO Person(Name,IsChanged,IsActive,Flags) VALUES('%s',1,1,0)", name));

@@ -312,22 +312,10 @@ protected:
         }
         view->InitialUpdate();
     }
-    // The first flight stored copied as many times, each with its own
-    // comment ("flight 2" on), in one statement.
-    void CopyFirstFlight(int times)
+    // The first flight copied as many times, shown in the list.
+    void CopyFirstFlightIntoView(int times)
     {
-        const std::string columns =
-            "ForeignId,IsChanged,Flags,AircraftId,PilotId,CoPilotId,PaxCount,FlightAs,IsPilotFlying,AirfieldFromId,"
-            "AirfieldToId,Distance,TakeOffTime,FlightDuration,FlightTime,OffBlockTime,BlockDuration,Landings,"
-            "TakeOffType,IsOver100km,FlightTimeIfr,FlightTimeIfrAct,FlightTimeIfrSim,FlightTimeNight,LandingsNight,"
-            "HobbsFrom,HobbsTo,CostInputType,CostPerHour,CostPerFlight,DiscountFrom,DiscountCostPerHour,CostId,"
-            "ApproachesIls,ApproachesLoc,ApproachesVor,ApproachesNdb,ApproachesGps,ApproachesPar,OldApproach,"
-            "OldRunway,Pax,AirtowType,AltitudesCount,GpsDataCount";
-        ASSERT_TRUE(doc->GetConnection()->GetConnection()->RunNative(
-            ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<" + std::to_string(times) +
-             ") INSERT INTO Log(" + columns + ",Comment) SELECT " + columns +
-             ",'flight ' || (i+1) FROM Log, n WHERE Log.Id=(SELECT MIN(Id) FROM Log)")
-                .c_str()));
+        CopyFirstFlight(times);
         view->InitialUpdate();
     }
     // A layout of a page for each flight, its comment on top: long work
@@ -1935,7 +1923,7 @@ TEST_F(ReportTest, EscOnALongPdfsProgressKeepsTheOlderPdf)
         return;
     StoreFlights(1);
     // Thousands of flights, a page each.
-    CopyFirstFlight(40000);
+    CopyFirstFlightIntoView(40000);
     view->layout = PagePerFlightLayout();
     const std::string target = std::string(out.utf8_str()) + "/Flugbuch.pdf";
     std::ofstream(target, std::ios::binary) << "older";
@@ -1964,7 +1952,7 @@ TEST_F(ReportTest, EscOnALongPrintsProgressShowsNoPrintDialog)
     if (RanOnOwnDisplay(std::string(), true))
         return;
     StoreFlights(1);
-    CopyFirstFlight(40000);
+    CopyFirstFlightIntoView(40000);
     // Each flight's comment written many times over: seconds of layout.
     std::string fields;
     for (int i = 0; i < 400; ++i)
@@ -1989,8 +1977,8 @@ TEST_F(ReportTest, EscOnALongPrintsProgressShowsNoPrintDialog)
                     if (name != "Drucken\n" && name != "Print\n")
                         continue;
                     int width = 0, height = 0;
-                    GeometrySize(Capture("timeout 10 xdotool getwindowgeometry --shell " + id + " 2>/dev/null"),
-                                 width, height);
+                    GeometrySize(Capture("timeout 10 xdotool getwindowgeometry --shell " + id + " 2>/dev/null"), width,
+                                 height);
                     if (height <= 300)
                         continue;
                     ++seen;
