@@ -452,8 +452,12 @@ bool CKxPropertySheet::Build()
 {
     if (m_built)
         return true;
-    if (!wxDialog::Create(m_parent, wxID_ANY, m_caption, wxDefaultPosition, wxDefaultSize,
-                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
+    // A wizard is not resizable: it has the size its pages need, and
+    // GrowToFit makes it larger when a page needs more room. A window manager
+    // draws a resize handle below the button row of a resizable window. A
+    // sheet of tabs stays resizable.
+    const long style = m_wizard ? wxDEFAULT_DIALOG_STYLE : wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER;
+    if (!wxDialog::Create(m_parent, wxID_ANY, m_caption, wxDefaultPosition, wxDefaultSize, style))
         return false;
     m_built = true;
     auto* top = new wxBoxSizer(wxVERTICAL);
