@@ -86,6 +86,19 @@ void KxServeMainThreadCalls()
     }
 }
 
+namespace {
+// A yield for window events runs none of the toolkit's queued calls, and on
+// GTK it also takes back the wake-up of the idle processing that queuing
+// them asked for: a worker's result queued before or during the yield would
+// lie in the queue, the loop asleep, until some input came. The wake-up is
+// asked for again once the yield is over.
+void WakeForQueuedCalls()
+{
+    if (wxTheApp && wxTheApp->HasPendingEvents())
+        wxWakeUpIdle();
+}
+} // namespace
+
 void KxYieldWindowEvents()
 {
     if (!wxTheApp || !wxIsMainThread())
@@ -93,11 +106,13 @@ void KxYieldWindowEvents()
     if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
     {
         loop->YieldFor(wxEVT_CATEGORY_UI);
+        WakeForQueuedCalls();
         return;
     }
     // Before the main loop: a loop made for the yield takes the events.
     const std::unique_ptr<wxEventLoopBase> temporary(wxTheApp->GetTraits()->CreateEventLoop());
     temporary->YieldFor(wxEVT_CATEGORY_UI);
+    WakeForQueuedCalls();
 }
 
 bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds)
@@ -121,7 +136,10 @@ bool KxWaitForWorker(const std::function<bool()>& done, int milliseconds)
         // and clicks stay queued, and a filtered yield runs none of the
         // toolkit's queued events either (among them the task's result).
         if (loop)
+        {
             loop->YieldFor(wxEVT_CATEGORY_UI);
+            WakeForQueuedCalls();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
