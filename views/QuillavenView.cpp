@@ -359,7 +359,7 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
     // and a read of the closed file would bring up a box in the paint.
     const int code = event.GetCode();
     CQuillavenDoc* doc = QvApp::GetDocument();
-    if ((!doc || doc->IsBusy() || !doc->GetConnection()->IsOpen()) &&
+    if ((!IsDatabaseOpen() || doc->IsBusy()) &&
         (code == KXLN_GETDISPINFO || code == KXLN_SORT || code == KXLN_ROWCOLOR || code == KXLN_GETTOOLTIP))
         return;
     try

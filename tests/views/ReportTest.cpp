@@ -1982,8 +1982,9 @@ TEST_F(ReportTest, EscOnALongPrintsProgressShowsNoPrintDialog)
                     if (height <= 300)
                         continue;
                     ++seen;
-                    while (!stop && !SearchWindows("", "--onlyvisible --name '^(Drucken|Print)$'").empty() &&
-                           Capture("timeout 10 xdotool getwindowname " + id + " 2>/dev/null") != "")
+                    // Pressed again until the dialog has gone (it may come up
+                    // before it takes keys).
+                    while (!stop && Capture("timeout 10 xdotool getwindowname " + id + " 2>/dev/null") != "")
                     {
                         Capture("timeout 10 xdotool windowactivate " + id + " key --clearmodifiers Escape 2>/dev/null");
                         std::this_thread::sleep_for(std::chrono::milliseconds(200));
