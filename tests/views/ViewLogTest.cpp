@@ -627,8 +627,10 @@ TEST_F(ViewLogTest, Shot)
 }
 
 namespace {
-// The windows mapped on the screen right under the root: ids in xwininfo's
-// spelling. A popup menu is one of them (it has no name of its own).
+// The windows mapped on the screen right under the root that draw: ids in
+// xwininfo's spelling. A popup menu is one of them (it has no name of its
+// own); the small input-only window the toolkit maps off the screen for the
+// menu's pointer grab is not, and may come up before the menu does.
 std::vector<std::string> MappedTopWindows()
 {
     std::istringstream lines(Capture("timeout 10 xwininfo -root -children 2>/dev/null"));
@@ -639,7 +641,8 @@ std::vector<std::string> MappedTopWindows()
         if (at == std::string::npos || line.find("child") != std::string::npos)
             continue;
         const std::string id = line.substr(at, line.find(' ', at) - at);
-        if (Capture("timeout 10 xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos)
+        const std::string info = Capture("timeout 10 xwininfo -id " + id + " 2>/dev/null");
+        if (info.find("IsViewable") != std::string::npos && info.find("Class: InputOutput") != std::string::npos)
             out.push_back(id);
     }
     return out;
