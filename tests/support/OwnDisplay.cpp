@@ -47,13 +47,16 @@ std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
         ::dup2(null, 2);
         // Keys typed by a test repeat only after 30 s held: on a loaded
         // machine a key's release may come late, and the server's own
-        // repeat would type the key twice.
+        // repeat would type the key twice. The server does not reset when
+        // its last client leaves: on a display without a window manager a
+        // tool's look ends, and a program connecting during the reset would
+        // be turned away.
         if (screenFolder.empty())
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ardelay",
-                     "30000", static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+                     "-ardelay", "30000", static_cast<char*>(nullptr));
         else
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ardelay",
-                     "30000", "-fbdir", screenFolder.c_str(), static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+                     "-ardelay", "30000", "-fbdir", screenFolder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
