@@ -97,9 +97,11 @@ case "$mode" in
     # Tests that open windows need a display; give them one. The end-to-end
     # tests start a display and window manager of their own each, and window
     # tests that click or type through the X server run on a display of
-    # their own, so no other test's window can come between.
+    # their own, so no other test's window can come between. The display
+    # does not reset when its last client leaves, so that no test connecting
+    # meanwhile is turned away.
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-      exec xvfb-run -a -s "-screen 0 1280x1024x24 -ardelay 30000" ctest --output-on-failure -j"$(nproc)" "$@"
+      exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset -ardelay 30000" ctest --output-on-failure -j"$(nproc)" "$@"
     fi
     exec ctest --output-on-failure -j"$(nproc)" "$@"
     ;;
