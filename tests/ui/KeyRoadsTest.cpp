@@ -57,10 +57,13 @@ TEST(KeyRoads, LeftAndRightScrollAWideListSideways)
     list->GetRowWindow()->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return list->GetRowWindow()->HasFocus(); }));
     ASSERT_EQ(0, list->GetHiddenWidth());
+    // The scroll step and the shown width are set once the list has been
+    // laid out at its size, which on a loaded machine may come late.
     int step = 0, unused = 0;
-    list->GetScrollPixelsPerUnit(&step, &unused);
-    ASSERT_GT(step, 0);
-    ASSERT_TRUE(PumpUntil([&] { return list->GetRowWindow()->GetClientSize().x > 300; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        list->GetScrollPixelsPerUnit(&step, &unused);
+        return step > 0 && list->GetRowWindow()->GetClientSize().x > 300;
+    }));
     const int shown = list->GetRowWindow()->GetClientSize().x;
     ASSERT_LT(shown, 1000);
     // Scrolled to its end, the list shows the last column's right edge.
