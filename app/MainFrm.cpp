@@ -180,6 +180,15 @@ bool CMainFrame::LoadFrame()
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
+    // A click on the frame's own surface, where no control stands (one given
+    // to a list that a folder switch replaced before the click was handled),
+    // leaves the keys with the active view. Taken here, not passed on: the
+    // toolkit would move them to a child of the frame that does nothing with
+    // the keys that follow.
+    const auto keysStay = [this](wxMouseEvent&) { FocusActiveView(); };
+    Bind(wxEVT_LEFT_DOWN, keysStay);
+    Bind(wxEVT_RIGHT_DOWN, keysStay);
+    Bind(wxEVT_MIDDLE_DOWN, keysStay);
     SwitchView();
     LayoutChildren();
     return true;
