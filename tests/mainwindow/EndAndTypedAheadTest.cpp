@@ -69,9 +69,7 @@ protected:
         }
         program = -1;
         if (ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-            ADD_FAILURE() << "the program ended "
-                          << (WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status))
-                                                  : "with status " + std::to_string(WEXITSTATUS(status)));
+            ADD_FAILURE() << journey::HowItEnded(status);
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };

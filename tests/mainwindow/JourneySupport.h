@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/wait.h>
+
 namespace journey {
 
 // Waits until check() holds; generous limits, so that a loaded machine only
@@ -53,6 +55,13 @@ inline std::string StartPictureOf(const std::string& env, long program)
             std::string::npos)
             return id;
     return std::string();
+}
+
+// How a process ended, from its wait status, for the reader of a failure.
+inline std::string HowItEnded(int status)
+{
+    return WIFSIGNALED(status) ? "the program ended by signal " + std::to_string(WTERMSIG(status))
+                               : "the program ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
 inline bool Have(const char* program)
