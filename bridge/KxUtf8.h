@@ -104,6 +104,9 @@ constexpr Policy kRefuse{Hold::Scalar, Bad::Refuse, false};
 // Text of unknown origin: what is no UTF-8 is read as Windows-1252. Encoded
 // surrogate halves are given as they are, for a later step to join.
 constexpr Policy kWindows1252{Hold::Anything, Bad::Windows1252, false};
+// The same where the text is kept as Unicode scalar values (the user's
+// settings file): a surrogate half alone gives U+FFFD as well.
+constexpr Policy kWindows1252Scalar{Hold::Scalar, Bad::Windows1252, false};
 
 // The Windows-1252 character of a byte; the five bytes it leaves unassigned
 // stand for the C1 control of their number.

@@ -159,9 +159,6 @@ CString FillIn(const CString& pattern, std::initializer_list<CString> values)
     return out;
 }
 
-// What the pilot is told, once, of a damaged settings file of the registry
-// mode (the user's settings file), in the program's language; empty when
-// the file was not damaged.
 // Why a settings file could not be written, in the program's language.
 CString WriteFailureText(int error, const CString& file)
 {
@@ -169,11 +166,12 @@ CString WriteFailureText(int error, const CString& file)
 }
 
 // A save that failed is told in a box; at an end that a signal asked for
-// nobody is there to answer one: it goes to standard error and the
-// program's log.
-void TellSaveFailure(const CString& text)
+// nobody is there to answer one, and once the main window has gone none
+// would stand over anything: it goes to standard error and the program's
+// log.
+void TellSaveFailure(const CString& text, bool noWindowLeft)
 {
-    if (!KxEndingOnSignal())
+    if (!KxEndingOnSignal() && !noWindowLeft)
     {
         KxMessageBox(text, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
         return;
@@ -189,6 +187,9 @@ CString NotWritableNotice(const CString& file, int error)
     return FillIn(CTranslator::GetText(IDS_SETTINGS_NOT_WRITABLE), {file, WriteFailureText(error, file)});
 }
 
+// What the pilot is told, once, of a damaged settings file of the registry
+// mode (the user's settings file), in the program's language; empty when
+// the file was not damaged. unwritable: the file cannot be written either.
 CString RegistryDamageNotice(bool& unwritable)
 {
     using Damage = CKxUserStore::Damage;
@@ -461,18 +462,6 @@ CKxConfig::ReadOutcome CKxConfig::ReadFile(const CString& path, CString* reason)
     return ReadOutcome::Unreadable;
 }
 
-CString CKxConfig::KeepUnreadable(const CString& path)
-{
-    for (int n = 1; n < 100; ++n)
-    {
-        const CString kept = path + ".unreadable" + (n > 1 ? wxString::Format("-%d", n) : wxString());
-        if (KxFileExists(kept))
-            continue;
-        return ::rename(KxFsPath(path).c_str(), KxFsPath(kept).c_str()) == 0 ? kept : CString();
-    }
-    return CString();
-}
-
 void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CString& path)
 {
     m_mode = mode;
@@ -503,7 +492,7 @@ void CKxConfig::Init(int mode, int recentFileCount, bool relativePaths, const CS
             // name, before anything replaces it: the next save would
             // otherwise write over it, and a hand edit would be gone.
             if (outcome == ReadOutcome::Unreadable)
-                m_unreadableKeptAs = KeepUnreadable(path);
+                m_unreadableKeptAs = KxKeepAsUnreadable(path);
             // A file that is there and cannot be read is left where it is,
             // and no save writes over it: the pilot's settings are in it.
             if (outcome == ReadOutcome::CannotRead)
@@ -574,14 +563,10 @@ CString CKxConfig::TakeUnreadableNotice()
         text.Replace("  ", " ");
         return text;
     }
-    CString text =
-        CTranslator::GetText(m_unreadableFromBackup ? IDS_CONFIG_UNREADABLE_BACKUP_READ : IDS_CONFIG_UNREADABLE);
-    text.Replace("%1", m_path);
-    text.Replace("%2", reason);
-    text.Replace("%3", m_unreadableKeptAs);
-    text.Replace("%4", m_path + ".bak");
-    m_unreadableKeptAs.clear();
-    return text;
+    const CString keptAs = std::exchange(m_unreadableKeptAs, CString());
+    return FillIn(
+        CTranslator::GetText(m_unreadableFromBackup ? IDS_CONFIG_UNREADABLE_BACKUP_READ : IDS_CONFIG_UNREADABLE),
+        {m_path, reason, keptAs, m_path + ".bak"});
 }
 
 bool CKxConfig::Save()
@@ -604,7 +589,8 @@ bool CKxConfig::Save()
         {
             const CString file = CKxUserStore::GetFile();
             TellSaveFailure(FillIn(CTranslator::GetText(IDS_CONFIG_NOT_SAVED),
-                                   {file, WriteFailureText(CKxUserStore::LastWriteError(), file)}));
+                                   {file, WriteFailureText(CKxUserStore::LastWriteError(), file)}),
+                            m_noWindowLeft);
         }
         m_saveFailureSaid = !flushed;
         return flushed;
@@ -624,7 +610,8 @@ bool CKxConfig::Save()
     // after a save that worked a new failure is told again.
     if (!saved && !m_saveFailureSaid)
         TellSaveFailure(FillIn(CTranslator::GetText(IDS_CONFIG_NOT_SAVED),
-                               {m_path, WriteFailureText(writer.GetErrorNumber(), m_path)}));
+                               {m_path, WriteFailureText(writer.GetErrorNumber(), m_path)}),
+                        m_noWindowLeft);
     m_saveFailureSaid = !saved;
     return saved;
 }

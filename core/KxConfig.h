@@ -107,9 +107,13 @@ public:
     // is kept as "<path>.bak". False when the file could not be written (the
     // previous file is then untouched) or the settings file not stored; the
     // first failure is told (in a box, or on standard error and in the
-    // program's log at an end a signal asked for). A file Init could not
-    // read is not written over.
+    // program's log at an end a signal asked for, or once no window is left
+    // to hold a box). A file Init could not read is not written over.
     bool Save();
+    // The program's main window has gone: a save that fails from here on
+    // is told on standard error and in the program's log, never in a box
+    // that no window holds.
+    void SetNoWindowLeft() { m_noWindowLeft = true; }
 
     CString GetString(const std::string& section, const std::string& key,
                       const CString& defaultValue = CString()) const;
@@ -171,9 +175,6 @@ private:
     // Reads the file into a new tree; reason, when given, gets what the
     // reader found wrong.
     ReadOutcome ReadFile(const CString& path, CString* reason);
-    // Moves the file to a free "<path>.unreadable" name: that name, or
-    // empty when it could not be moved.
-    static CString KeepUnreadable(const CString& path);
 
     const std::string* FindRaw(const std::string& section, const std::string& key) const;
     void SetRaw(const std::string& section, const std::string& key, const std::string& text);
@@ -193,6 +194,7 @@ private:
     CString m_unreadableKeptAs; // where Init kept a file it could not read
     bool m_unreadableFromBackup = false; // and the backup was read instead
     bool m_saveFailureSaid = false; // the last save failed and the pilot was told
+    bool m_noWindowLeft = false; // no window is left to hold a box
     int m_readError = 0; // why the last ReadFile could not read its file
     int m_cannotReadError = 0; // why Init could not read the file, until told
     bool m_leaveFile = false; // no save writes over the file Init could not read

@@ -3,6 +3,8 @@
 #include "core/StringIds.h"
 #include "core/TextChoice.h"
 
+#include <wx/log.h>
+
 #include <dirent.h>
 #include <cctype>
 #include <climits>
@@ -255,6 +257,18 @@ bool KxReadWholeFile(const std::string& fsPath, std::string& bytes, int& error)
     return true;
 }
 
+namespace {
+// A cause the program has no words of its own for: its general text in the
+// program's language, with the system's words for the error after it.
+CString WithSystemWords(unsigned id, int systemError)
+{
+    CString text = QvChosenText(id);
+    // The system's words come in the locale's own encoding.
+    text.Replace("%1", wxSysErrorMsgStr(static_cast<unsigned long>(systemError)));
+    return text;
+}
+} // namespace
+
 CString KxReadFailureText(int systemError)
 {
     if (systemError == EACCES || systemError == EPERM)
@@ -263,7 +277,19 @@ CString KxReadFailureText(int systemError)
         return QvChosenText(IDS_FOLDER_IN_PLACE_OF_FILE);
     if (systemError == EIO)
         return QvChosenText(IDS_READ_DISK_ERROR);
-    return wxString::FromUTF8(std::strerror(systemError));
+    return WithSystemWords(IDS_FILE_NOT_READ_BECAUSE, systemError);
+}
+
+CString KxKeepAsUnreadable(const CString& file)
+{
+    for (int n = 1; n < 100; ++n)
+    {
+        const CString kept = file + ".unreadable" + (n > 1 ? wxString::Format("-%d", n) : wxString());
+        if (KxFileExists(kept))
+            continue;
+        return ::rename(KxFsPath(file).c_str(), KxFsPath(kept).c_str()) == 0 ? kept : CString();
+    }
+    return CString();
 }
 
 CString KxWriteFailureText(int systemError, const CString& folder)
@@ -280,7 +306,7 @@ CString KxWriteFailureText(int systemError, const CString& folder)
         return QvChosenText(IDS_FILE_LOCKED);
     if (systemError == 0)
         return QvChosenText(IDS_FILE_NOT_WRITTEN);
-    return wxString::FromUTF8(std::strerror(systemError));
+    return WithSystemWords(IDS_FILE_NOT_WRITTEN_BECAUSE, systemError);
 }
 
 CString KxExportTemporaryPrefix(const CString& folder)

@@ -18,8 +18,13 @@ std::string KxHomeFolder();
 // folder stands at the path).
 bool KxReadWholeFile(const std::string& fsPath, std::string& bytes, int& error);
 // Why a file cannot be read, in the program's language: no permission, a
-// folder in its place, an error of the disk; else the system's text.
+// folder in its place, an error of the disk; else that it could not be read,
+// with the system's words for the error.
 CString KxReadFailureText(int systemError);
+// Moves a settings file that could not be read aside, unchanged, to the
+// first free name of "<file>.unreadable", "<file>.unreadable-2", ...: the
+// name it got, or empty when it could not be moved.
+CString KxKeepAsUnreadable(const CString& file);
 
 // Writes a file's new contents under a temporary name beside it; Commit
 // flushes them to disk and puts them in place with one rename. A writer
@@ -66,7 +71,8 @@ private:
 // (ENOSPC, EDQUOT), or the file system of the folder has next to nothing left.
 bool KxIsDiskFull(int systemError, const CString& folder);
 // Why a write into the folder failed, in the program's language: the disk
-// full, no write access, a write-protected disk; else the system's text.
+// full, no write access, a write-protected disk, a file too large or locked;
+// else that it could not be written, with the system's words for the error.
 CString KxWriteFailureText(int systemError, const CString& folder);
 
 // The start of the temporary name of a spreadsheet export in a folder for

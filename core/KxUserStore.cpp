@@ -12,7 +12,6 @@
 #include <wx/thread.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -84,10 +83,11 @@ std::unique_ptr<wxFileConfig> NewStore(const CString& file)
     return store;
 }
 
-// The file's text: UTF-8, each byte that is not part of a UTF-8 character
-// taken as the character of that number (as the toolkit takes a whole file
-// that is not UTF-8). badLine gets the first line (from 1) with such a byte,
-// 0 when there is none.
+// The file's text: UTF-8, what is no UTF-8 read by the codec's Windows-1252
+// policy (a byte that begins no character as its Windows-1252 character, a
+// whole sequence of a wrong form as one U+FFFD), as the portable edition's
+// reader reads its file. badLine gets the first line (from 1) with such
+// bytes, 0 when there are none; a line ends at LF, CR LF or a CR alone.
 wxString DecodeSettings(const std::string& bytes, int& badLine)
 {
     badLine = 0;
@@ -98,16 +98,20 @@ wxString DecodeSettings(const std::string& bytes, int& badLine)
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     while (i < bytes.size())
     {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\n' || (byte == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
-            ++line;
-        // A byte that starts no whole UTF-8 character (an overlong form, a
-        // surrogate, beyond the last plane, cut short) is read alone.
+        const unsigned char byte = data[i];
+        if (byte < 0x80)
+        {
+            if (byte == '\n' || (byte == '\r' && (i + 1 == bytes.size() || data[i + 1] != '\n')))
+                ++line;
+            text += wxUniChar(static_cast<unsigned>(byte));
+            ++i;
+            continue;
+        }
         const KxUtf8::Step step = KxUtf8::Next(data, bytes.size(), i, false);
         if (!step.Ok() && badLine == 0)
             badLine = line;
-        text += wxUniChar(step.Ok() ? static_cast<unsigned>(step.code) : byte);
-        i += step.Ok() ? step.length : 1;
+        text += wxUniChar(static_cast<unsigned>(KxUtf8::CharOf(step, KxUtf8::kWindows1252Scalar)));
+        i += step.length;
     }
     return text;
 }
@@ -241,20 +245,6 @@ void CopySection(wxFileConfig& from, wxFileConfig& to, const wxString& path)
         CopySection(from, to, path + "/" + section);
 }
 
-// Moves the file to a free "<file>.unreadable" name: that name, or empty
-// when it could not be moved.
-CString KeepDamaged(const CString& file)
-{
-    for (int n = 1; n < 100; ++n)
-    {
-        const CString kept = file + ".unreadable" + (n > 1 ? wxString::Format("-%d", n) : wxString());
-        if (KxFileExists(kept))
-            continue;
-        return std::rename(KxFsPath(file).c_str(), KxFsPath(kept).c_str()) == 0 ? kept : CString();
-    }
-    return CString();
-}
-
 // A store that lives in memory alone: it reads no file and writes none.
 std::unique_ptr<wxFileConfig> MemoryStore()
 {
@@ -341,7 +331,7 @@ std::unique_ptr<wxFileConfig> OpenStore(const CString& file)
     // A file that cannot be moved aside stays as it is, read as the
     // toolkit reads it (which keeps the damaged lines when it writes).
     store.reset();
-    damage.keptAs = KeepDamaged(file);
+    damage.keptAs = KxKeepAsUnreadable(file);
     if (damage.keptAs.empty())
     {
         CReaderComplaints complaints;
@@ -432,6 +422,16 @@ bool CKxUserStore::Flush()
     }
     g_writeError = flushed ? 0 : WriteErrorOf(GetFile(), error);
     return flushed;
+}
+
+void CKxUserStore::Close()
+{
+    AssertMainThread();
+    Flush();
+    // A store whose write failed would try again as it is deleted, with
+    // the toolkit's own message: it is told nothing more.
+    wxLogNull quiet;
+    g_store.reset();
 }
 
 int CKxUserStore::LastWriteError()

@@ -56,6 +56,11 @@ public:
     // Writes pending changes of the user's settings file now; false on
     // failure, never a message of its own.
     static bool Flush();
+    // Writes pending changes (quietly, as Flush) and lets go of the file;
+    // the next Get opens it again. Called at the program's end while the
+    // toolkit still stands: a store left to the process's end would be
+    // written after the toolkit's text converters are gone.
+    static void Close();
     // Why the last Flush failed (EISDIR: a folder in the file's place; else
     // the system's error, 0 when unknown).
     static int LastWriteError();

@@ -129,6 +129,10 @@ constexpr unsigned IDS_CONFIG_CANNOT_READ_BACKUP = 7429;
 constexpr unsigned IDS_READ_NO_PERMISSION = 7430;
 constexpr unsigned IDS_FOLDER_IN_PLACE_OF_FILE = 7431;
 constexpr unsigned IDS_READ_DISK_ERROR = 7432;
+// Why a file could not be read or written where the program has no words
+// of its own for the cause: "%1" the system's words.
+constexpr unsigned IDS_FILE_NOT_READ_BECAUSE = 7445;
+constexpr unsigned IDS_FILE_NOT_WRITTEN_BECAUSE = 7446;
 // The installed edition's settings file cannot be written: "%1" the file,
 // "%2" why.
 constexpr unsigned IDS_SETTINGS_NOT_WRITABLE = 7433;

@@ -305,7 +305,8 @@ TEST(ConfigRead, AnInstalledSettingsFileThatCannotBeReadOrWrittenIsSaidOnce)
 
 // A save at an end a signal asked for that fails: nobody is there to answer
 // a box, so the failure goes to standard error (and the program's log), in
-// the program's words; at an end the pilot asked for it is a box.
+// the program's words; so it does once the main window has gone (no box
+// may stand alone); while the window stands it is a box.
 TEST(ConfigRead, AFailedSaveAtAnEndASignalAskedForIsWrittenNotShown)
 {
     if (RanWithFaultLibrary())
@@ -313,10 +314,11 @@ TEST(ConfigRead, AFailedSaveAtAnEndASignalAskedForIsWrittenNotShown)
     EnglishTexts english;
     for (const int mode : {CKxConfig::ModeFile, CKxConfig::ModeRegistry})
     {
-        for (const bool signal : {true, false})
+        for (const char* end : {"a signal", "the pilot", "the window gone"})
         {
-            const std::string what = std::string(mode == CKxConfig::ModeFile ? "file" : "registry") +
-                                     (signal ? ", a signal" : ", the pilot");
+            const bool signal = std::string(end) == "a signal";
+            const bool windowGone = std::string(end) == "the window gone";
+            const std::string what = std::string(mode == CKxConfig::ModeFile ? "file, " : "registry, ") + end;
             TempDir dir;
             const std::string folder = dir.File("settings");
             std::filesystem::create_directory(folder);
@@ -331,6 +333,8 @@ TEST(ConfigRead, AFailedSaveAtAnEndASignalAskedForIsWrittenNotShown)
 
             BreakWriting(folder, "EROFS");
             KxSetEndingOnSignal(signal);
+            if (windowGone)
+                config.SetNoWindowLeft();
             MessageBoxRecorder boxes;
             StandardErrorRecorder standardError;
             LogRecorder log;
@@ -342,12 +346,13 @@ TEST(ConfigRead, AFailedSaveAtAnEndASignalAskedForIsWrittenNotShown)
             CKxUserStore::SetFile(CString());
             MendDisk();
             const std::string text = "The settings could not be saved to \"" + path + "\". The disk is write-protected.";
-            EXPECT_EQ(boxes.texts.size(), signal ? 0u : 1u) << what;
+            const bool boxed = !signal && !windowGone;
+            EXPECT_EQ(boxes.texts.size(), boxed ? 1u : 0u) << what;
             if (!boxes.texts.empty())
             {
                 EXPECT_NE(boxes.texts[0].utf8_string().find(text), std::string::npos) << what;
             }
-            EXPECT_EQ(Count(written, text), signal ? 1u : 0u) << what << ": " << written;
+            EXPECT_EQ(Count(written, text), boxed ? 0u : 1u) << what << ": " << written;
             EXPECT_EQ(log.messages, "") << what;
             EXPECT_EQ(ReadBytes(path), before) << what;
         }

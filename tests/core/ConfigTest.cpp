@@ -306,7 +306,10 @@ TEST(ConfigFile, AFileNoXmlReaderReadsIsKeptAndSaidOnce)
     for (const bool backup : {false, true})
     {
         TempDir dir;
-        const std::string path = dir.File("Quillaven.config");
+        // A folder whose name holds placeholders of the notice's text: each
+        // name comes into the notice as it is.
+        std::filesystem::create_directories(dir.File("Pilot %2 %3"));
+        const std::string path = dir.File("Pilot %2 %3/Quillaven.config");
         WriteBytes(path, unreadable);
         if (backup)
             WriteBytes(path + ".bak", ConfigFile("<Dialogs><setting name=\"One\" value=\"old\"/></Dialogs>"));
@@ -320,6 +323,7 @@ TEST(ConfigFile, AFileNoXmlReaderReadsIsKeptAndSaidOnce)
         EXPECT_FALSE(std::filesystem::exists(path)) << backup;
         EXPECT_EQ(ReadBytes(kept), unreadable) << backup;
         const std::string notice = config.TakeUnreadableNotice().utf8_string();
+        EXPECT_NE(notice.find("The settings file \"" + path + "\" could not be read."), std::string::npos) << notice;
         EXPECT_NE(notice.find(kept), std::string::npos) << notice;
         EXPECT_NE(notice.find("Line 5"), std::string::npos) << notice;
         EXPECT_EQ(notice.find(path + ".bak") != std::string::npos, backup) << notice;
@@ -758,6 +762,24 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
         {"a value for an entry marked unchangeable",
          "[Software/Belquix/Quillaven/Settings]\n!Language=1\nLanguage=0\n" + tail,
          "Line 2: the entry \"Language\" is marked as unchangeable", 1, "M\xC3\xBCller"},
+        // Line ends of CR LF count once, before a damaged line and before
+        // bytes that are no UTF-8.
+        {"CR LF line ends",
+         "[Software/Belquix/Quillaven/Settings]\r\nLanguage=1\r\n\r\nIsFirst 0\r\n"
+         "[Software/Belquix/Quillaven/Dialogs/Settings]\r\nName=M\xC3\xBCller\r\n",
+         "Line 4: the \"=\" between name and value is missing.", 1, "M\xC3\xBCller"},
+        // Bytes that are no UTF-8 read as Windows-1252: "Flüge €.mdb" of an
+        // older program that wrote its file in that code page.
+        {"Windows-1252 after CR LF line ends",
+         "[Software/Belquix/Quillaven/Settings]\r\nLanguage=1\r\n[Software/Belquix/Quillaven/Dialogs/Settings]\r\n"
+         "Name=Fl\xFCge \x80\x96 \x93x\x94.mdb\r\n",
+         "Line 4: bytes stand here that are no UTF-8 text", 1,
+         "Fl\xC3\xBCge \xE2\x82\xAC\xE2\x80\x93 \xE2\x80\x9Cx\xE2\x80\x9D.mdb"},
+        // A whole sequence of a wrong form is one replacement character; a
+        // lead byte cut short is its Windows-1252 character.
+        {"an overlong sequence in a value",
+         head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=A\xE0\x81\x81" "B\xC3" "C\n",
+         "Line 4: bytes stand here that are no UTF-8 text", 1, "A\xEF\xBF\xBD" "B\xC3\x83" "C"},
         // The toolkit's reader read nothing at all of this file.
         {"byte-order mark and a byte that is no UTF-8",
          "\xEF\xBB\xBF" + head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
@@ -783,7 +805,7 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
         EXPECT_TRUE(config.TakeUnreadableNotice().empty()) << c.name << ": said once";
         EXPECT_EQ(log.messages, "") << c.name;
         // The mended file is on disk at once, before anything else is stored.
-        EXPECT_NE(ReadBytes(path).find("Name=M\xC3\xBCller"), std::string::npos) << c.name << ": " << ReadBytes(path);
+        EXPECT_NE(ReadBytes(path).find(std::string("Name=") + c.name2), std::string::npos) << c.name << ": " << ReadBytes(path);
 
         // The new file holds what was read and nothing the reader complains of.
         CKxUserStore::SetFile(wxString::FromUTF8(path));

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include <cerrno>
 #include <csignal>
@@ -137,28 +138,49 @@ TEST(SafeFileWriter, TheNextWriteRemovesWhatAKilledWriteLeft)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<new/>");
 }
 
-// A failed write names its reason in the program's language.
-TEST(WriteFailureText, NamesTheReasonInTheProgramsLanguage)
+// A failed read or write names its reason in the program's language; a
+// reason the program has no words of its own for is said by the general
+// text in that language, with the system's words for it after them.
+TEST(FailureText, NamesTheReasonInTheProgramsLanguage)
 {
     TempDir dir;
     const CString folder = wxString::FromUTF8(dir.Path().c_str());
+    // A text ending in ": ": the system's words for the error follow, as the
+    // system gives them in the program's language, and ")."
     const struct
     {
+        bool write;
         int error;
         int language;
         const char* text;
     } cases[] = {
-        {ENOSPC, CTranslator::German, "Auf dem Datenträger ist kein Platz mehr frei."},
-        {EDQUOT, CTranslator::English, "There is no space left on the disk."},
-        {EACCES, CTranslator::German, "Sie haben keine Schreibberechtigung für diesen Ordner."},
-        {EROFS, CTranslator::English, "The disk is write-protected."},
-        {0, CTranslator::German, "Die Datei konnte nicht geschrieben werden."},
+        {true, ENOSPC, CTranslator::German, "Auf dem Datenträger ist kein Platz mehr frei."},
+        {true, EDQUOT, CTranslator::English, "There is no space left on the disk."},
+        {true, EACCES, CTranslator::German, "Sie haben keine Schreibberechtigung für diesen Ordner."},
+        {true, EROFS, CTranslator::English, "The disk is write-protected."},
+        {true, 0, CTranslator::German, "Die Datei konnte nicht geschrieben werden."},
+        {true, ENODEV, CTranslator::German, "Die Datei konnte nicht geschrieben werden (das System meldet: "},
+        {true, EIO, CTranslator::English, "The file could not be written (the system says: "},
+        {false, EACCES, CTranslator::German, "Sie haben keine Berechtigung, diese Datei zu lesen."},
+        {false, EPERM, CTranslator::English, "You do not have permission to read this file."},
+        {false, EISDIR, CTranslator::German, "An der Stelle der Datei steht ein Ordner."},
+        {false, EIO, CTranslator::English, "The disk reported an error while it was read."},
+        {false, ENODEV, CTranslator::German, "Die Datei konnte nicht gelesen werden (das System meldet: "},
+        {false, ESTALE, CTranslator::English, "The file could not be read (the system says: "},
     };
     const int before = CTranslator::GetLanguage();
     for (const auto& c : cases)
     {
         CTranslator::SetLanguage(c.language);
-        EXPECT_EQ(KxWriteFailureText(c.error, folder), wxString::FromUTF8(c.text)) << c.error;
+        wxString text = wxString::FromUTF8(c.text);
+        if (text.EndsWith(": "))
+        {
+            const wxString systemWords = wxSysErrorMsgStr(static_cast<unsigned long>(c.error));
+            ASSERT_FALSE(systemWords.empty()) << c.error;
+            text += systemWords + ").";
+        }
+        EXPECT_EQ(c.write ? KxWriteFailureText(c.error, folder) : KxReadFailureText(c.error), text)
+            << (c.write ? "write " : "read ") << c.error << " " << c.language << ": " << text.utf8_string();
     }
     CTranslator::SetLanguage(before);
     EXPECT_FALSE(KxIsDiskFull(EIO, folder));
@@ -249,7 +271,8 @@ TEST(FailedWrite, KeepsTheSystemsErrorOfTheWriteTheSyncAndTheClose)
         // Said in the program's language where it has words for it.
         EXPECT_EQ(KxWriteFailureText(error, folder),
                   c.error == ENOSPC ? wxString::FromUTF8("Auf dem Datenträger ist kein Platz mehr frei.")
-                                    : wxString::FromUTF8(std::strerror(EIO)))
+                                    : wxString::FromUTF8("Die Datei konnte nicht geschrieben werden (das System meldet: ") +
+                                          wxSysErrorMsgStr(EIO) + ").")
             << what;
         std::ifstream in(target, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous") << what;
