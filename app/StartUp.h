@@ -1,6 +1,6 @@
-// Start-up and shut-down of the program, and the single-instance hand-over:
-// one instance per user; a second start hands its command line to the first
-// through a local socket in $XDG_RUNTIME_DIR and ends.
+// Start-up and shut-down of the program. The single-instance hand-over
+// (app/InstanceHandOver.h) has its members here; they live in
+// app/InstanceHandOver.cpp.
 #pragma once
 
 #include "app/EndRequest.h"
@@ -20,23 +20,6 @@ class wxSingleInstanceChecker;
 class wxTimer;
 class wxEventLoopSource;
 class wxEventLoopSourceHandler;
-
-// The socket the running instance listens on.
-wxString QvInstanceSocketPath();
-enum class QvHandOverResult
-{
-    Answered, // the running instance read the message and said so
-    NoListener, // nobody listens (yet), or the instance closed unanswered
-    NoAnswer, // connected or queued, but no answer came in time
-    Ended // a signal asked this start to end while it waited
-};
-// Sends a message ("raise\n" or "open <path>\n") to the running instance
-// and waits for its answer, all until the time given. A readable wakeFd
-// (the signal pipe; -1 for none) ends the wait at once.
-QvHandOverResult QvSendToRunningInstance(const wxString& message, std::chrono::steady_clock::time_point until,
-                                         int wakeFd = -1);
-// Waits the pause; false when a signal asked the program to end meanwhile.
-bool PauseUnlessEnded(std::chrono::milliseconds pause, int wakeFd);
 
 class CQuillavenStart
 {
