@@ -756,5 +756,9 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    // The settings are written while the window still stands: a save that
+    // fails (the settings folder became read-only) is told over it, never
+    // in a box left alone after the window has gone.
+    m_config->Save();
     Destroy();
 }

@@ -89,7 +89,6 @@ int CQuillavenApp::OnRun()
     if (m_ended)
         return m_exitCode;
     m_exitCode = wxApp::OnRun();
-    m_loopEnded = true;
     return m_exitCode;
 }
 
@@ -97,16 +96,19 @@ int CQuillavenApp::OnExit()
 {
     if (m_start)
         m_start->ExitInstance();
-    if (m_start && m_loopEnded)
+    // The settings file is written and let go while the toolkit stands.
+    CKxUserStore::Close();
+    if (m_start)
     {
         // All the program keeps is on disk now: the logbook closed, its
         // backup written, the configuration saved, the log closed. Freeing
         // what the toolkit and the libraries hold one block at a time would
         // keep the pilot waiting for nothing: the process ends here, once the
-        // instance lock and socket are gone and every buffer is written.
+        // instance lock and socket are gone and every buffer is written. A
+        // start that ended early (a signal, another instance that took the
+        // call) ends the same way.
         m_keptDocument = m_start->TakeDocument();
         m_start.reset();
-        CKxUserStore::Flush();
         std::fflush(nullptr);
         std::_Exit(m_exitCode);
     }

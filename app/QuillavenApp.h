@@ -91,8 +91,6 @@ private:
     CMainFrame* m_mainFrame = nullptr;
     int m_exitCode = 0;
     bool m_ended = false;
-    // The main loop ran and has ended: the program's end may be quick.
-    bool m_loopEnded = false;
     std::unique_ptr<CQuillavenStart> m_start;
     std::unique_ptr<CAirfields> m_keptAirfields;
     // The document, closed, with what was read from its file.

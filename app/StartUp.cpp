@@ -504,7 +504,13 @@ int CQuillavenStart::ExitInstance()
     QvApp::SetDocument(nullptr);
     if (m_config)
     {
-        m_config->Save();
+        // The main window has gone: a save that fails now is told on
+        // standard error and in the log. A logbook closed cleanly is never
+        // taken for a crash at the next start because the settings file
+        // kept the record of its copy.
+        m_config->SetNoWindowLeft();
+        if (!m_config->Save())
+            CQuillavenDoc::NoteCleanClose();
         CQuillavenApp::ConnectConfig(nullptr);
         m_config.reset();
         if (g_pAppLog)

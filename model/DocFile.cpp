@@ -24,8 +24,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 const char kGeneral[] = "General";
@@ -60,6 +62,66 @@ bool IsWritable(const CString& path)
            ::access((folder.empty() ? wxString(".") : folder).utf8_str(), W_OK) == 0;
 }
 
+// The record cleared by the last close of a logbook, for the note of a
+// clean close (empty when no record was cleared).
+CString g_clearedBackup, g_clearedDatabase;
+
+// The files where a clean close is noted when the settings cannot be
+// written: the user's cache folder first (it lasts), the runtime folder
+// (a disk in memory, there until the user's session ends).
+std::vector<std::string> CleanCloseNotes()
+{
+    std::string cache = KxEnv("XDG_CACHE_HOME");
+    if (cache.empty() || cache[0] != '/')
+        cache = KxHomeFolder() + "/.cache";
+    std::vector<std::string> notes{cache + "/Belquix/quillaven-clean-close"};
+    const std::string runtime = KxEnv("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime[0] == '/')
+        notes.push_back(runtime + "/quillaven-clean-close");
+    return notes;
+}
+
+// What tells one copy from a copy taken later under the same name: its
+// file's identity, size and time of change.
+std::string CopyIdentity(const CString& backupPath)
+{
+    struct stat st
+    {
+    };
+    if (::stat(KxFsPath(backupPath).c_str(), &st) != 0)
+        return std::string();
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
+           std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string CleanCloseText(const CString& backupPath, const CString& databasePath)
+{
+    return CopyIdentity(backupPath) + "\n" + KxFsPath(backupPath) + "\n" + KxFsPath(databasePath) + "\n";
+}
+
+// Whether the close of the logbook that the record names was noted clean
+// while the copy is still the one taken then.
+bool NotedCleanClose(const CString& backupPath, const CString& databasePath)
+{
+    const std::string wanted = CleanCloseText(backupPath, databasePath);
+    for (const std::string& note : CleanCloseNotes())
+    {
+        std::string text;
+        int error = 0;
+        if (KxReadWholeFile(note, text, error) && text == wanted)
+            return true;
+    }
+    return false;
+}
+
+// The notes of an earlier clean close no longer apply once a copy is
+// recorded anew.
+void DropCleanCloseNotes()
+{
+    for (const std::string& note : CleanCloseNotes())
+        ::unlink(note.c_str());
+}
+
 // In the edition that runs from a removable drive the record is kept
 // relative to the drive, as the recent files are, so that it still leads to
 // the files when the drive is mounted elsewhere.
@@ -67,6 +129,8 @@ void StoreBackupRecord(const CString& backupPath, const CString& databasePath)
 {
     if (!g_pConfig)
         return;
+    if (!backupPath.empty())
+        DropCleanCloseNotes();
     g_pConfig->SetPath(kGeneral, kBackupFile, backupPath);
     g_pConfig->SetPath(kGeneral, kBackupDatabase, databasePath);
 }
@@ -110,11 +174,7 @@ void ShowNotALogbook(const CString& path)
     KxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
 }
 
-void SaveConfig()
-{
-    if (g_pConfig)
-        g_pConfig->Save();
-}
+bool SaveConfig() { return !g_pConfig || g_pConfig->Save(); }
 
 // The year of the newest date a query yields, or -1.
 int NewestYear(CKxDbConnection* connection, const char* sql)
@@ -151,10 +211,33 @@ bool CQuillavenDoc::ReadBackupRecord(CString& backupPath, CString& databasePath)
     // A record of an older program names only the copy, taken from ".mdb".
     if (databasePath.empty())
         databasePath = backupPath.Left(backupPath.length() >= 4 ? backupPath.length() - 4 : 0) + ".mdb";
+    // A record that a clean close could not clear in the settings file is
+    // none.
+    if (NotedCleanClose(backupPath, databasePath))
+    {
+        backupPath.clear();
+        databasePath.clear();
+        return false;
+    }
     return true;
 }
 
 void CQuillavenDoc::ForgetBackupRecord() { StoreBackupRecord(CString(), CString()); }
+
+void CQuillavenDoc::NoteCleanClose()
+{
+    if (g_clearedBackup.empty() || CopyIdentity(g_clearedBackup).empty())
+        return;
+    const std::string text = CleanCloseText(g_clearedBackup, g_clearedDatabase);
+    for (const std::string& note : CleanCloseNotes())
+    {
+        const std::string folder = note.substr(0, note.rfind('/'));
+        ::mkdir(folder.c_str(), 0700);
+        CKxSafeFileWriter writer;
+        if (writer.Create(wxString::FromUTF8(note)) && writer.Write(text.data(), text.size()) && writer.Commit())
+            return;
+    }
+}
 
 bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText,
                                   CString& keptPath)
@@ -437,13 +520,18 @@ void CQuillavenDoc::CloseDatabase(bool save, bool freeLoaded)
     m_settings.Reset();
     if (freeLoaded)
         FreeLoaded();
+    ReadBackupRecord(g_clearedBackup, g_clearedDatabase);
     StoreBackupRecord(CString(), CString());
     // The cleared record must survive an end of the program that follows
     // now: written at once even while the close holds the other writes, or
     // the next start would offer the copy taken at opening as a restore.
-    CKxUserStore::Flush();
+    // Where the settings cannot be written, the clean close is noted
+    // elsewhere.
+    bool stored = CKxUserStore::Flush();
     if (save)
-        SaveConfig();
+        stored = SaveConfig() && stored;
+    if (!stored)
+        NoteCleanClose();
 }
 
 void CQuillavenDoc::FreeLoaded()

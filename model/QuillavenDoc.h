@@ -179,6 +179,14 @@ public:
     static bool ReadBackupRecord(CString& backupPath, CString& databasePath);
     // Clears the record: the copy it names is no longer offered.
     static void ForgetBackupRecord();
+    // The settings could not be written after the logbook was closed: the
+    // record of its copy, which the settings file still holds, would be
+    // taken for a program that did not end properly. The clean close is
+    // noted where it can be written (the user's cache folder, else the
+    // runtime folder), with the copy it belongs to: the next start offers
+    // no restore for that copy. A copy taken anew at a later opening is no
+    // longer covered by it.
+    static void NoteCleanClose();
     // Copies a backup over the (closed) logbook it came from; false with
     // the reason when the file could not be replaced. A logbook that holds
     // other data than the copy is first kept beside it under a stamped name

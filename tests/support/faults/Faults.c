@@ -44,6 +44,9 @@
  *       with it at once (the C library reads a stream by calls of its own,
  *       out of this library's reach).
  *     Independent of QV_FAULT_ERRNO: both may be on at once.
+ *   QV_FAULT_WHILE=/abs/file (with the faults of the disk above)
+ *     The disk's faults hold only while that file exists: a test turns them
+ *     on and off in a program that runs already, from outside.
  *   QV_FAULT_NO_NETWORK=1
  *     getifaddrs shows every interface but the loopback one as down.
  */
@@ -97,12 +100,20 @@ static int LateAt(const char* call)
     return when && (strcmp(when, call) == 0 || (strcmp(when, "sync") == 0 && strcmp(call, "rename") != 0));
 }
 
+/* Whether the disk's faults are switched off by a switch file that is not
+ * there (QV_FAULT_WHILE). */
+static int SwitchedOff(void)
+{
+    const char* file = getenv("QV_FAULT_WHILE");
+    return file && *file && REAL(faccessat)(AT_FDCWD, file, F_OK, 0) != 0;
+}
+
 /* The errno the environment names, 0 when none is on. */
 static int NamedFault(void)
 {
     const char* folder = getenv("QV_FAULT_FOLDER");
     const char* number = getenv("QV_FAULT_ERRNO");
-    if (!folder || !*folder || !number || !*number)
+    if (!folder || !*folder || !number || !*number || SwitchedOff())
         return 0;
     if (strcmp(number, "ENOSPC") == 0)
         return ENOSPC;
@@ -119,7 +130,7 @@ static int ReadFaultNamed(void)
     if (!number || !*number)
         return 0;
     const char* folder = getenv("QV_FAULT_FOLDER");
-    if (!folder || !*folder)
+    if (!folder || !*folder || SwitchedOff())
         return 0;
     if (strcmp(number, "EACCES") == 0)
         return EACCES;
