@@ -99,6 +99,12 @@ QvRuleFailure Negative(QvRuleField field, int value, int nameId)
 
 } // namespace
 
+CString QvNamedText(int nameId, int textId)
+{
+    return CTranslator::GetPlainText(static_cast<unsigned>(nameId)) + ": " +
+           CTranslator::GetText(static_cast<unsigned>(textId));
+}
+
 CString QvRangeText(int minimum, int maximum, const CString& name)
 {
     const CString text = wxString::Format(CTranslator::GetText(kRange), minimum, maximum);

@@ -123,6 +123,10 @@ QvRuleFailure QvCheckPosition(double latitude, double longitude);
 // An event's reminder days.
 QvRuleFailure QvCheckEvent(const COleDateTime& date, int daysBefore);
 
+// A message led by the name of the field it is about ("Cost per hour: The
+// value is invalid. ..."), both given by their text numbers.
+CString QvNamedText(int nameId, int textId);
+
 // The text of a range failure ("Please enter a value between %d and %d."),
 // led by the field's name when one is given.
 CString QvRangeText(int minimum, int maximum, const CString& name = CString());
