@@ -100,8 +100,8 @@ QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v);
 // Each value of a flight-log entry alone, as the import takes it: a valid
 // date, lists, counts and times within what their columns hold (not the
 // editors' tighter limits), no negative value, and a flight cost that the
-// cost row can hold. Nothing across values (the editors' plausibility
-// rules) is checked here.
+// cost row can hold. Across values only no more night landings than
+// landings, whose difference is the day landings a print shows.
 QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v);
 
 // An aircraft-log entry's times (flight time within take-off to landing
