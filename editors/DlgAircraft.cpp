@@ -4,6 +4,8 @@
 #include "core/TextChoice.h"
 #include "core/KxXMLFile.h"
 #include "core/Translator.h"
+#include "editors/LogEntryStore.h"
+#include "model/EntryRules.h"
 #include "model/ModelStringIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -33,6 +35,11 @@ constexpr int IDC_COST_DISCOUNT_PRICE = 1266;
 constexpr int IDC_COST_REDUCED = 1703;
 constexpr int IDC_COST_GROUP = 1704;
 constexpr int IDC_COST_DISCOUNT_FROM = 1706;
+// The note of a cost basis the logbook does not record.
+constexpr int IDS_BASIS_NOT_RECORDED_HERE = 7491;
+constexpr int IDC_COST_BASIS_GROUP = 1709;
+constexpr int IDC_COST_BASIS_ICON = 1710;
+constexpr int IDC_COST_BASIS_NOTE = 1711;
 constexpr int IDC_LOG_KEEP = 1787;
 constexpr int IDC_LOG_AUTO = 1788;
 constexpr int IDC_LOG_START = 1789;
@@ -194,6 +201,9 @@ bool CDlgAircraftPageCost::OnInitDialog()
     grid->Add(m_group);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 1, wxALL | wxEXPAND, 12);
+    // Why a basis this logbook does not record charges its flights nothing.
+    outer->Add(KxInfoGroup(this, IDC_COST_BASIS_GROUP, IDC_COST_BASIS_ICON, IDC_COST_BASIS_NOTE, 50, 3, m_note), 0,
+               wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 12);
     SetSizer(outer);
     m_type->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnCostInputType(); });
     m_reduced->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnReducedPrice(); });
@@ -214,6 +224,34 @@ void CDlgAircraftPageCost::EnableControls()
     for (int id : {1705, IDC_COST_DISCOUNT_FROM, 1707, IDC_COST_DISCOUNT_PRICE, 1708, IDC_COST_GROUP})
         if (wxWindow* w = FindWindow(id))
             w->Enable(discount);
+    ShowBasisNote();
+}
+
+CString CDlgAircraftPageCost::GetBasisNote() const
+{
+    // Operating time comes from counter readings, block time from block
+    // times: a logbook that records neither counts nothing by it. The basis
+    // stays on offer, so the aircraft keeps it for a logbook that does.
+    const CSettings* settings = Sheet()->GetDocument()->GetSettings();
+    const bool recorded = QvOfferedCostType(costInputType, settings->GetHobbsInputType() != 0,
+                                            settings->HasBlockTime()) == costInputType;
+    if (recorded)
+        return CString();
+    CString text = CTranslator::GetText(IDS_BASIS_NOT_RECORDED_HERE);
+    text.Replace("%1", CAircraft::CostInputTypeText(costInputType));
+    return text;
+}
+
+void CDlgAircraftPageCost::ShowBasisNote()
+{
+    if (!m_note)
+        return;
+    const CString note = GetBasisNote();
+    KxSetInfoText(m_note, note);
+    for (int id : {IDC_COST_BASIS_GROUP, IDC_COST_BASIS_ICON, IDC_COST_BASIS_NOTE})
+        if (wxWindow* w = FindWindow(id))
+            w->Show(!note.empty());
+    Layout();
 }
 
 void CDlgAircraftPageCost::OnCostInputType()
@@ -267,22 +305,23 @@ bool CDlgAircraftPageCost::Validate()
 {
     if (costInputType == 0)
         return true;
+    // Each message is led by the name of its field.
     if (!perHour.IsValid())
-        return Fail(FindWindow(IDC_COST_PER_HOUR), CTranslator::GetText(5603)), false;
+        return Fail(FindWindow(IDC_COST_PER_HOUR), QvNamedText(6113, 5603)), false;
     if (!perFlight.IsValid())
-        return Fail(FindWindow(IDC_COST_PER_FLIGHT), CTranslator::GetText(5603)), false;
+        return Fail(FindWindow(IDC_COST_PER_FLIGHT), QvNamedText(6114, 5603)), false;
     if (perHour.GetValue() == 0 && perFlight.GetValue() == 0)
-        return Fail(FindWindow(IDC_COST_PER_HOUR), CTranslator::GetText(5502)), false;
+        return Fail(FindWindow(IDC_COST_PER_HOUR), QvNamedText(6113, 5502)), false;
     if (!reducedPrice)
         return true;
     if (!discountFrom.IsValid())
-        return Fail(FindWindow(IDC_COST_DISCOUNT_FROM), CTranslator::GetText(5603)), false;
+        return Fail(FindWindow(IDC_COST_DISCOUNT_FROM), QvNamedText(6297, 5603)), false;
     if (!discountPrice.IsValid())
-        return Fail(FindWindow(IDC_COST_DISCOUNT_PRICE), CTranslator::GetText(5603)), false;
+        return Fail(FindWindow(IDC_COST_DISCOUNT_PRICE), QvNamedText(6298, 5603)), false;
     if (discountFrom.GetMinutes() == 0)
-        return Fail(FindWindow(IDC_COST_DISCOUNT_FROM), CTranslator::GetText(5505)), false;
+        return Fail(FindWindow(IDC_COST_DISCOUNT_FROM), QvNamedText(6297, 5505)), false;
     if (discountPrice.GetValue() == 0)
-        return Fail(FindWindow(IDC_COST_DISCOUNT_PRICE), CTranslator::GetText(5502)), false;
+        return Fail(FindWindow(IDC_COST_DISCOUNT_PRICE), QvNamedText(6298, 5502)), false;
     return true;
 }
 

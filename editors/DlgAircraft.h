@@ -12,6 +12,7 @@ class CAircraft;
 class CKxComboBox;
 class wxCheckBox;
 class wxChoice;
+class wxStaticText;
 class CKxDateCtrl;
 class wxTextCtrl;
 class CDlgAircraft;
@@ -52,9 +53,15 @@ public:
 
     void OnCostInputType();
     void OnReducedPrice();
+    // The note under the list when the chosen basis is one this logbook
+    // does not record (operating time without counter readings, block
+    // time without block times), else empty.
+    CString GetBasisNote() const;
 
 private:
     void EnableControls();
+    void ShowBasisNote();
+    wxStaticText* m_note = nullptr;
     wxChoice* m_type = nullptr;
     wxCheckBox* m_reduced = nullptr;
     CKxComboBox* m_group = nullptr;

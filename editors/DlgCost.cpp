@@ -7,6 +7,7 @@
 #include "editors/EditorIds.h"
 #include "editors/FinishStore.h"
 #include "model/Cost.h"
+#include "model/EntryRules.h"
 #include "model/Person.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
@@ -208,10 +209,11 @@ bool CDlgCost::Store()
     m_pilot = KxXmlCarriable(m_pilotCtrl->GetValue().Left(255));
     m_pilot.Trim(true).Trim(false);
     m_note = KxXmlCarriable(m_noteCtrl->GetValue());
+    // Led by the field's name, as every message about one field.
     if (!m_amount.IsValid())
-        return fail(m_amountCtrl, CTranslator::GetText(5603));
+        return fail(m_amountCtrl, QvNamedText(6025, 5603));
     if (m_amount.GetValue() <= 0)
-        return fail(m_amountCtrl, CTranslator::GetText(5502));
+        return fail(m_amountCtrl, QvNamedText(6025, 5502));
     // The pilot and the cost are stored together or not at all.
     const int notStored = m_mode == 2 ? 5548 : 5547;
     CQvFinishStore store(m_document);

@@ -299,6 +299,7 @@ QvLogEntryInput CDlgLog::CollectInput() const
     in.counter = m_times->HasCounter();
     in.counterFrom = m_times->GetCounterFrom();
     in.counterTo = m_times->GetCounterTo();
+    in.counterMode = m_times->GetCounterMode();
     in.flightTimeDecimal = m_times->IsFlightTimeDecimal();
     in.ifr = m_flight->IsIfr();
     in.ifrTime = m_flight->GetIfrTime();

@@ -5,6 +5,7 @@
 #include "core/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/EditorIds.h"
+#include "model/EntryRules.h"
 #include "model/ModelStringIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -69,13 +70,15 @@ bool CDlgLogPageCost::HasBlockType() const { return Entry().timing.block; }
 
 int CDlgLogPageCost::GetCostInputType() const { return Entry().GetCostInputType(); }
 
-int CDlgLogPageCost::GetListIndex() const
+int CDlgLogPageCost::GetListIndex() const { return QvCostListIndex(GetCostInputType(), HasCounterType()); }
+
+int CDlgLogPageCost::GetUncountedAircraftType() const
 {
-    if (!Entry().costActive)
+    const CCostParameters* p = m_parameters.get();
+    if (!Entry().costActive || !p || p->GetCostInputType() == 0 ||
+        QvOfferedCostType(p->GetCostInputType(), HasCounterType(), HasBlockType()) != 0)
         return 0;
-    if (HasCounterType())
-        return Entry().costInputType;
-    return Entry().costInputType == 0 ? 0 : Entry().costInputType - 1;
+    return p->GetCostInputType();
 }
 
 void CDlgLogPageCost::SetCostInputType(int type)
@@ -129,8 +132,19 @@ void CDlgLogPageCost::Recompute(bool fromAircraft)
         m_perFlight.SetValue(p ? p->GetCostPerFlight() : 0);
         m_discountFrom.SetMinutes(p ? p->GetDiscountFrom() : 0);
         m_discountPrice.SetValue(p ? p->GetDiscountCostPerHour() : 0);
-        if (Entry().costInputType == 0)
+        if (GetCostInputType() == 0)
+        {
+            // None, also for a basis the entry cannot count: nothing is
+            // charged, and the greyed fields hold nothing.
             m_chargeTo.clear();
+            if (p && p->GetCostInputType() != 0)
+            {
+                m_perHour.SetValue(0);
+                m_perFlight.SetValue(0);
+                m_discountFrom.SetMinutes(0);
+                m_discountPrice.SetValue(0);
+            }
+        }
         else
             PresetChargeTo(true);
     }
@@ -168,6 +182,14 @@ CString CDlgLogPageCost::GetInfoText() const
     const CCostParameters* p = m_parameters.get();
     if (!p || p->GetCostInputType() == 0)
         return CString();
+    // The aircraft's basis is one this logbook does not record: say why the
+    // flight is charged nothing until another basis is chosen.
+    if (const int uncounted = GetUncountedAircraftType(); uncounted != 0 && GetCostInputType() == 0)
+    {
+        CString text = CTranslator::GetText(IDS_COST_BASIS_NOT_RECORDED);
+        text.Replace("%1", CAircraft::CostInputTypeText(uncounted));
+        return text;
+    }
     const bool differs = GetCostInputType() != p->GetCostInputType() || !m_perHour.IsValid() ||
                          m_perHour.GetValue() != p->GetCostPerHour() || !m_perFlight.IsValid() ||
                          m_perFlight.GetValue() != p->GetCostPerFlight() || !m_discountFrom.IsValid() ||
@@ -214,7 +236,7 @@ void CDlgLogPageCost::ShowValues()
 
 void CDlgLogPageCost::EnableControls()
 {
-    const bool on = GetListIndex() != 0;
+    const bool on = GetCostInputType() != 0;
     for (int id : {IDC_LOG_CHARGE_TO, IDC_LOG_COST_PER_HOUR, IDC_LOG_COST_PER_FLIGHT, IDC_LOG_DISCOUNT_FROM,
                    IDC_LOG_DISCOUNT_PRICE})
         if (wxWindow* w = FindWindow(id))
@@ -316,15 +338,16 @@ bool CDlgLogPageCost::OnSetActive()
 
 void CDlgLogPageCost::OnTypeChanged(wxCommandEvent&)
 {
-    const int index = m_typeList->GetSelection();
-    Entry().costInputType = HasCounterType() ? index : (index == 0 ? 0 : index + 1);
+    Entry().costInputType = QvCostTypeAt(m_typeList->GetSelection(), HasCounterType());
     if (GetCostInputType() != 0)
     {
         PresetChargeTo(true);
         CAircraft* aircraft = Entry().GetAircraft();
-        if (aircraft && aircraft->GetCostInputType() == GetCostInputType())
+        // The aircraft's prices, also where its own basis is one this
+        // logbook does not record and the pilot chose another.
+        UpdateParameters(false);
+        if (aircraft && (aircraft->GetCostInputType() == GetCostInputType() || GetUncountedAircraftType() != 0))
         {
-            UpdateParameters(false);
             if (m_parameters)
             {
                 m_perHour.SetValue(m_parameters->GetCostPerHour());
@@ -370,19 +393,18 @@ bool CDlgLogPageCost::Fail(int control, const CString& text)
 
 bool CDlgLogPageCost::Validate()
 {
+    // Only what cannot be read: a missing charge-to name is the entry's
+    // check, asked in the order of the fields (see CLogEntryStore).
     m_chargeTo.Trim(true).Trim(false);
-    if (!Entry().costActive || GetCostInputType() == 0)
+    if (GetCostInputType() == 0)
         return true;
-    const CString invalid = CTranslator::GetText(IDS_VALUE_INVALID);
-    if (m_chargeTo.empty())
-        return Fail(IDC_LOG_CHARGE_TO, CTranslator::GetText(IDS_CHARGE_TO_EMPTY));
     if (!m_perHour.IsValid())
-        return Fail(IDC_LOG_COST_PER_HOUR, invalid);
+        return Fail(IDC_LOG_COST_PER_HOUR, QvNamedText(6113, IDS_VALUE_INVALID));
     if (!m_perFlight.IsValid())
-        return Fail(IDC_LOG_COST_PER_FLIGHT, invalid);
+        return Fail(IDC_LOG_COST_PER_FLIGHT, QvNamedText(6114, IDS_VALUE_INVALID));
     if (!m_discountFrom.IsValid())
-        return Fail(IDC_LOG_DISCOUNT_FROM, invalid);
+        return Fail(IDC_LOG_DISCOUNT_FROM, QvNamedText(6297, IDS_VALUE_INVALID));
     if (!m_discountPrice.IsValid())
-        return Fail(IDC_LOG_DISCOUNT_PRICE, invalid);
+        return Fail(IDC_LOG_DISCOUNT_PRICE, QvNamedText(6298, IDS_VALUE_INVALID));
     return true;
 }

@@ -35,6 +35,10 @@ public:
     bool IsActive() const { return Entry().costActive; }
     int GetCostInputType() const;
     int GetListIndex() const;
+    // The aircraft's cost basis where it is one the entry cannot count
+    // (operating time without counter readings, block time without block
+    // times), else 0.
+    int GetUncountedAircraftType() const;
     const CString& GetChargeTo() const { return m_chargeTo; }
     int GetPerHour() const { return m_perHour.GetValue(); }
     int GetPerFlight() const { return m_perFlight.GetValue(); }

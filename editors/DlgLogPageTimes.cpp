@@ -299,8 +299,9 @@ bool CDlgLogPageTimes::Validate()
         text.Replace("%1", CTranslator::GetText(6109));
         return Fail(IDC_LOG_FLIGHTTIME, text);
     }
-    const CString badValue = CTranslator::GetText(IDS_VALUE_INVALID);
     const int mode = Entry().counterMode;
+    // Named as the counter's label names it.
+    const CString badValue = QvNamedText(mode == 2 || mode == 4 ? 6202 : 6171, IDS_VALUE_INVALID);
     if (mode == 1 && !m_counterFrom.IsValid())
         return Fail(IDC_LOG_COUNTER_FROM, badValue);
     if (mode == 3 && !m_counterFromHm.IsValid())

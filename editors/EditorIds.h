@@ -126,6 +126,8 @@ constexpr int IDS_SPEED_HIGH = 5617;
 constexpr int IDS_IFR_ACT_OVER = 5623;
 constexpr int IDS_IFR_SIM_OVER = 5624;
 constexpr int IDS_IFR_SUM_OVER = 5625;
+// Flight editor's Cost page: the aircraft's cost basis is not recorded.
+constexpr int IDS_COST_BASIS_NOT_RECORDED = 7490;
 
 // The event, note and cost editors.
 constexpr int IDC_EVENT_DATE = 1913;

@@ -47,10 +47,8 @@ public:
     // completions are announced as IfrTime, NightBasis, FlightTime and
     // BlockTime.
     CLogTimes timing;
-    // The counter's mode (0 none, 1 from-to, 2 end only, 3 and 4 the same in
-    // h:min), the difference of its readings in hundredths and whether both
-    // readings can be read.
-    int counterMode = 0;
+    // The difference of the counter's readings in hundredths and whether
+    // both readings can be read (the counter's mode is the input's).
     int counterDifference = 0;
     bool countersValid = true;
 
@@ -59,8 +57,12 @@ public:
     CAircraft* GetAircraft() const;
     // The flight time, -1 when its field cannot be read.
     int GetFlightTimeMinutes() const { return timing.flightTime.valid ? timing.flightTime.minutes : -1; }
-    // The cost input type in force: 0 while costs are off.
-    int GetCostInputType() const { return costActive ? costInputType : 0; }
+    // The cost input type in force, as the Cost page offers it: 0 while
+    // costs are off or for a basis the entry cannot count.
+    int GetCostInputType() const
+    {
+        return costActive ? QvOfferedCostType(costInputType, counterMode != 0, timing.block) : 0;
+    }
 
     using Listener = std::function<void(const QvLogChange&)>;
     void Listen(Listener listener);

@@ -9,10 +9,34 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 
+#include <algorithm>
+
 COleDateTime QvTimeOfDay(int minutes)
 {
     minutes = ((minutes % 1440) + 1440) % 1440;
     return COleDateTime(1899, 12, 30, minutes / 60, minutes % 60, 0);
+}
+
+int QvOfferedCostType(int costInputType, bool counterReadings, bool blockTimes)
+{
+    switch (costInputType)
+    {
+    case 1: return counterReadings ? 1 : 0;
+    case 2: return 2;
+    case 3: return blockTimes ? 3 : 0;
+    default: return 0;
+    }
+}
+
+int QvCostListIndex(int offeredType, bool counterReadings)
+{
+    // Without counter readings the list lacks operating time (type 1).
+    return counterReadings || offeredType == 0 ? offeredType : offeredType - 1;
+}
+
+int QvCostTypeAt(int index, bool counterReadings)
+{
+    return counterReadings || index <= 0 ? std::max(0, index) : index + 1;
 }
 
 namespace {
@@ -166,11 +190,18 @@ CLogEntryStore::Result CLogEntryStore::Finish(QvLogEntryInput& in, CLog** entry,
         }
     }
 
-    // 8: the charge-to name may not hold the separator either. The persons
-    // are created only once every check and question has passed.
-    const int costInputType = in.costActive ? in.costInputType : 0;
+    // 8: a flight with a cost is charged to someone, whose name may not
+    // hold the separator either; asked after the crew and the route, so the
+    // first field missing is the first one named. The cost basis is the one
+    // the Cost page shows: one the entry cannot count is none, and then
+    // nothing is asked of the greyed charge-to field. The persons are
+    // created only once every check and question has passed.
+    const int costInputType =
+        in.costActive ? QvOfferedCostType(in.costInputType, in.counterMode != 0, in.block) : 0;
     in.chargeTo.Trim(true).Trim(false);
-    const bool chargeToPerson = costInputType != 0 && !in.chargeTo.empty();
+    const bool chargeToPerson = costInputType != 0;
+    if (chargeToPerson && in.chargeTo.empty())
+        return Fail(failure, QvPageCost, IDC_LOG_CHARGE_TO, CTranslator::GetText(IDS_CHARGE_TO_EMPTY));
     if (chargeToPerson && in.chargeTo.Contains(separator))
         return Fail(failure, QvPageCost, IDC_LOG_CHARGE_TO, WithArgument(IDS_NAME_SEPARATOR, separator));
 

@@ -52,6 +52,9 @@ struct QvLogEntryInput : QvLogGeneralValues
     int takeOff = 0, flightDuration = 0, flightTime = 0, offBlock = 0, blockDuration = 0, landings = 1;
     bool counter = false;
     int counterFrom = 0, counterTo = 0;
+    // The counter's mode (0 none, 1 from-to, 2 end only, 3 and 4 the same in
+    // h:min): whether the entry keeps counter readings at all.
+    int counterMode = 0;
     bool flightTimeDecimal = false; // the flight-time field shows decimal hours
     // Flight.
     bool ifr = false;
@@ -117,6 +120,17 @@ private:
 
     CQuillavenDoc* m_document;
 };
+
+// The cost bases the Cost page offers for an entry: none and flight time
+// always, operating time where the entry keeps counter readings, block
+// time where it keeps block times. A basis the entry cannot count (an
+// aircraft charged by operating time in a logbook without counter
+// readings) is none: the page shows it as none, and none is what is
+// checked and stored.
+int QvOfferedCostType(int costInputType, bool counterReadings, bool blockTimes);
+// An offered basis's place in the page's list, and the basis at a place.
+int QvCostListIndex(int offeredType, bool counterReadings);
+int QvCostTypeAt(int index, bool counterReadings);
 
 // The minutes after midnight as a time of day on the zero date.
 COleDateTime QvTimeOfDay(int minutes);

@@ -1009,9 +1009,10 @@ bool CQuillavenImportInfo::StoreLog()
         return Incomplete();
     if (SecondOfItsId(KindLog, r->Id))
         return false;
-    // Each value alone; values that the flight editor would refuse only
-    // together (night landings above the landings, a flight time above the
-    // block time) are stored as the file gives them.
+    // Each value alone, and the night landings within the landings (the
+    // day landings are their difference); other values that the flight
+    // editor would refuse only together (a flight time above the block
+    // time) are stored as the file gives them.
     QvLogRuleValues rule;
     rule.date = r->Date;
     rule.summary = r->IsSummary;

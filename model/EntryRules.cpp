@@ -99,6 +99,12 @@ QvRuleFailure Negative(QvRuleField field, int value, int nameId)
 
 } // namespace
 
+CString QvNamedText(int nameId, int textId)
+{
+    return CTranslator::GetPlainText(static_cast<unsigned>(nameId)) + ": " +
+           CTranslator::GetText(static_cast<unsigned>(textId));
+}
+
 CString QvRangeText(int minimum, int maximum, const CString& name)
 {
     const CString text = wxString::Format(CTranslator::GetText(kRange), minimum, maximum);
@@ -185,6 +191,10 @@ QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v)
         return f;
     if (auto f = Range(QvRuleField::NightLandings, v.nightLandings, 0, QvMaxByte, kNightLandingsName))
         return f;
+    // The day landings are the landings less those by night: more night
+    // landings than landings leave a day count below 0 in every print.
+    if (v.nightLandings > v.landings)
+        return Fail(QvRuleField::NightLandings, kNightLandingsOver);
     if (auto f = Negative(QvRuleField::Pax, v.pax, kPassengersName))
         return f;
     // The positions of the listed persons are one byte.

@@ -100,8 +100,8 @@ QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v);
 // Each value of a flight-log entry alone, as the import takes it: a valid
 // date, lists, counts and times within what their columns hold (not the
 // editors' tighter limits), no negative value, and a flight cost that the
-// cost row can hold. Nothing across values (the editors' plausibility
-// rules) is checked here.
+// cost row can hold. Across values only no more night landings than
+// landings, whose difference is the day landings a print shows.
 QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v);
 
 // An aircraft-log entry's times (flight time within take-off to landing
@@ -122,6 +122,10 @@ QvRuleFailure QvCheckAircraftCosts(int costInputType, int perHour, int perFlight
 QvRuleFailure QvCheckPosition(double latitude, double longitude);
 // An event's reminder days.
 QvRuleFailure QvCheckEvent(const COleDateTime& date, int daysBefore);
+
+// A message led by the name of the field it is about ("Cost per hour: The
+// value is invalid. ..."), both given by their text numbers.
+CString QvNamedText(int nameId, int textId);
 
 // The text of a range failure ("Please enter a value between %d and %d."),
 // led by the field's name when one is given.

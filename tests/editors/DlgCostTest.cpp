@@ -111,17 +111,22 @@ TEST_F(DlgCostTest, RememberedDateLastsForTheDay)
 
 TEST_F(DlgCostTest, ChecksKeepTheDialogOpen)
 {
+    CTranslator::SetLanguage(CTranslator::German);
+    // Each message names its field.
     const struct
     {
         const char* what;
         int type;
         const char* amount;
         const char* pilot;
-        int message;
+        const char* message;
     } cases[] = {
-        {"no amount", 1, "0,00", "", 5502},
-        {"no pilot", 2, "10,00", "", 5563},
-        {"separator in a new name", 0, "10,00", "Bert; Neu", 5592},
+        {"no amount", 1, "0,00", "", "Betrag: Bitte geben Sie einen Betrag ein."},
+        {"an amount that cannot be read", 1, "1,2,3", "",
+         "Betrag: Der Wert ist nicht g\u00fcltig. Bitte geben Sie einen g\u00fcltigen Wert ein."},
+        {"no pilot", 2, "10,00", "", "Der Pilot darf nicht leer sein."},
+        {"separator in a new name", 0, "10,00", "Bert; Neu",
+         "Der Name darf das Trennzeichen f\u00fcr Personen ';' nicht enthalten."},
     };
     for (const auto& c : cases)
     {
@@ -135,9 +140,7 @@ TEST_F(DlgCostTest, ChecksKeepTheDialogOpen)
         EXPECT_FALSE(dialog.Store());
         EXPECT_EQ(cost, nullptr);
         ASSERT_EQ(asked.size(), 1u);
-        CString expected = CTranslator::GetText(c.message);
-        expected.Replace("%1", ";");
-        EXPECT_EQ(asked[0], expected);
+        EXPECT_EQ(asked[0], wxString::FromUTF8(c.message));
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Cost"), 0);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Person WHERE Name='Bert; Neu'"), 0);

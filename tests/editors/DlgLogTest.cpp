@@ -288,6 +288,70 @@ TEST_F(DlgLogTest, AFailedCheckShowsItsPageAndStoresNothing)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 1);
 }
 
+// An aircraft charged by operating time in a logbook of block times
+// without counter readings: the Cost page offers no operating time and
+// shows "None", with "Charge to" greyed and the reason in its information
+// line. Finish without a pilot names the pilot on page General, nothing of
+// the greyed cost. A basis the pilot then chooses takes the aircraft's price
+// and asks for the person charged.
+TEST_F(DlgLogTest, ACostBasisTheLogbookDoesNotRecordShowsAsNoneAndAsksNothingOfIt)
+{
+    CTranslator::SetLanguage(CTranslator::English);
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=0,HobbsInputType=0,IsCostActive=1,HasRatingNight=0,"
+              "HasRatingIfr=0");
+    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=0 WHERE Id=%ld", sep));
+    doc->GetAircraftData()->Requery();
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), "D-EABC");
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_FROM), "EDDF");
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_TO), "Muenchen");
+    sheet.SetActivePage(sheet.GetPageIndex(QvPageTimes));
+    Type(Control(sheet, QvPageTimes, IDC_LOG_OFFBLOCK), "10:00");
+    Type(Control(sheet, QvPageTimes, IDC_LOG_ONBLOCK), "11:00");
+    sheet.SetActivePage(sheet.GetPageIndex(QvPageCost));
+    auto* type = static_cast<wxChoice*>(Control(sheet, QvPageCost, IDC_LOG_COST_TYPE));
+    ASSERT_EQ(type->GetCount(), 3u) << "none, flight time, block time";
+    EXPECT_EQ(type->GetStringSelection(), "None");
+    EXPECT_FALSE(Control(sheet, QvPageCost, IDC_LOG_CHARGE_TO)->IsEnabled());
+    wxString info = static_cast<wxStaticText*>(Control(sheet, QvPageCost, IDC_LOG_COST_INFO))->GetLabel();
+    info.Replace("\n", " ");
+    EXPECT_TRUE(info.StartsWith("The aircraft's costs are calculated with 'Operating time', which this logbook does "
+                                "not record"))
+        << info;
+    EXPECT_TRUE(Control(sheet, QvPageCost, IDC_LOG_COST_INFO)->IsShown());
+
+    asked.clear();
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_NE(sheet.GetReturnCode(), IDOK);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "The pilot cannot be empty.");
+    EXPECT_EQ(sheet.GetActiveIndex(), sheet.GetPageIndex(QvPageGeneral));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 0);
+
+    // Block time chosen: the aircraft's price, and a person to charge.
+    sheet.SetActivePage(sheet.GetPageIndex(QvPageCost));
+    type->SetSelection(2);
+    wxCommandEvent choose(wxEVT_CHOICE, IDC_LOG_COST_TYPE);
+    choose.SetEventObject(type);
+    type->GetEventHandler()->ProcessEvent(choose);
+    EXPECT_TRUE(Control(sheet, QvPageCost, IDC_LOG_CHARGE_TO)->IsEnabled());
+    EXPECT_EQ(sheet.GetCostPage()->GetPerHour(), 18000);
+    Type(Control(sheet, QvPageGeneral, IDC_LOG_PILOT), "Anna Pilot");
+    Type(Control(sheet, QvPageCost, IDC_LOG_CHARGE_TO), "");
+    asked.clear();
+    sheet.HandleCommand(ID_WIZFINISH);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "The field 'Charge to' cannot be empty.");
+    EXPECT_EQ(sheet.GetActiveIndex(), sheet.GetPageIndex(QvPageCost));
+    Type(Control(sheet, QvPageCost, IDC_LOG_CHARGE_TO), "Anna Pilot");
+    sheet.HandleCommand(ID_WIZFINISH);
+    EXPECT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
+    EXPECT_EQ(Value("SELECT CostInputType || '|' || CostPerHour || '|' || BlockDuration FROM Log"), "3|18000|60");
+    CTranslator::SetLanguage(CTranslator::German);
+}
+
 TEST_F(DlgLogTest, NewEntryPresetsFromTheTemplate)
 {
     Configure("HasBlockTime=1,HasTakeOffAndLandingTime=1,TimeOffsetStart=10,TimeOffsetLanding=5,PresetType=1");

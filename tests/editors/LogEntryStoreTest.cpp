@@ -100,6 +100,30 @@ TEST_F(LogEntryStoreTest, ChecksInOrderNameThePageTheControlAndStoreNothing)
              in.chargeTo = "Anna; Bert";
          },
          QvPageCost, IDC_LOG_CHARGE_TO, With(IDS_NAME_SEPARATOR, ";")},
+        {"a cost charged to nobody",
+         [](QvLogEntryInput& in) {
+             in.costActive = true;
+             in.costInputType = 2;
+             in.chargeTo = "  ";
+         },
+         QvPageCost, IDC_LOG_CHARGE_TO, CTranslator::GetText(IDS_CHARGE_TO_EMPTY)},
+        // The first field missing is the first one named: the crew and the
+        // route come before the person charged.
+        {"no pilot, and a cost charged to nobody",
+         [](QvLogEntryInput& in) {
+             in.pilot.clear();
+             in.costActive = true;
+             in.costInputType = 2;
+         },
+         QvPageGeneral, IDC_LOG_PILOT, CTranslator::GetText(IDS_PILOT_EMPTY)},
+        {"no arrival, and a cost by operating time charged to nobody",
+         [](QvLogEntryInput& in) {
+             in.toText.clear();
+             in.costActive = true;
+             in.costInputType = 1;
+             in.counterMode = 1;
+         },
+         QvPageGeneral, IDC_LOG_TO, CTranslator::GetText(IDS_TO_EMPTY)},
     };
     for (const Case& c : cases)
     {
@@ -266,6 +290,66 @@ TEST_F(LogEntryStoreTest, PersonsByNameAndTheStoredRows)
     ASSERT_EQ(Finish(airline, failure), CLogEntryStore::Stored);
     EXPECT_EQ(Value("SELECT Flags FROM Person WHERE Name='Fiona Crew'"), "16");
     EXPECT_EQ(Value("SELECT Pax FROM Log WHERE Flags>=32"), "120");
+}
+
+// The cost basis is the one the Cost page offers: operating time where the
+// entry keeps counter readings, block time where it keeps block times.
+// One the entry cannot count is none, which asks for no person charged and
+// stores no cost; an offered one needs the person charged.
+TEST_F(LogEntryStoreTest, TheCostBasisOfferedIsTheOneCheckedAndStored)
+{
+    Configure("IsCostActive=1");
+    struct Case
+    {
+        const char* what;
+        int type, counterMode;
+        bool block;
+        const char* chargeTo;
+        bool refused; // "Charge to" is asked for
+        int stored; // CostInputType stored
+    } cases[] = {
+        {"operating time without counter readings", 1, 0, true, "", false, 0},
+        {"operating time without counter readings, a name typed", 1, 0, false, "Anna Pilot", false, 0},
+        {"operating time with counter readings, no name", 1, 1, false, "", true, 0},
+        {"operating time with counter readings in h:min", 1, 3, false, "Anna Pilot", false, 1},
+        {"block time without block times", 3, 0, false, "", false, 0},
+        {"block time with block times, no name", 3, 0, true, "", true, 0},
+        {"block time with block times", 3, 0, true, "Anna Pilot", false, 3},
+        {"flight time, no name", 2, 0, false, "", true, 0},
+        {"flight time", 2, 0, false, "Anna Pilot", false, 2},
+        {"none", 0, 1, true, "", false, 0},
+    };
+    int day = 1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        QvLogEntryInput in = Input();
+        in.date = COleDateTime(2024, 5, day++, 0, 0, 0);
+        in.costActive = true;
+        in.costInputType = c.type;
+        in.counterMode = c.counterMode;
+        in.block = c.block;
+        in.blockDuration = c.block ? 100 : 0;
+        in.chargeTo = c.chargeTo;
+        in.perHour = 18000;
+        CLog* entry = nullptr;
+        QvLogCheckFailure failure;
+        const int before = Count("SELECT COUNT(*) FROM Log");
+        if (c.refused)
+        {
+            EXPECT_EQ(Finish(in, failure, &entry), CLogEntryStore::Failed);
+            EXPECT_EQ(failure.page, QvPageCost);
+            EXPECT_EQ(failure.control, IDC_LOG_CHARGE_TO);
+            EXPECT_EQ(failure.text, CTranslator::GetText(IDS_CHARGE_TO_EMPTY));
+            EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), before);
+            continue;
+        }
+        ASSERT_EQ(Finish(in, failure, &entry), CLogEntryStore::Stored) << failure.text;
+        const CString row = wxString::Format("FROM Log WHERE Id=%ld", entry->GetId());
+        EXPECT_EQ(Value("SELECT CostInputType " + row), wxString::Format("%d", c.stored));
+        EXPECT_EQ(Value("SELECT CostPerHour " + row), c.stored ? "18000" : "0");
+        EXPECT_EQ(Count("SELECT COUNT(*) FROM Cost WHERE Id=(SELECT CostId " + row + ")"), c.stored ? 1 : 0);
+    }
 }
 
 // A character an XML file cannot hold, pasted into a text of the editor, is

@@ -12,6 +12,7 @@
 #include "views/EditorHost.h"
 
 #include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
@@ -175,17 +176,22 @@ TEST_F(TypeAircraftEditorTest, NewAircraftWithCostsLogAndAnUnknownType)
 TEST_F(TypeAircraftEditorTest, CostPageChecks)
 {
     Configure("IsCostActive=1");
+    CTranslator::SetLanguage(CTranslator::German);
+    // Each message names its field.
     const struct
     {
         int type;
         const char *perHour, *from, *price;
         bool reduced;
-        int text, focus;
+        const char* text;
+        int focus;
     } cases[] = {
-        {2, "0", "", "", false, 5502, 1261},
-        {2, "100", "0:00", "50", true, 5505, 1706},
-        {2, "100", "5:00", "0", true, 5502, 1266},
-        {0, "0", "", "", false, 0, 0},
+        {2, "0", "", "", false, "Stundenpreis: Bitte geben Sie einen Betrag ein.", 1261},
+        {2, "1,2,3", "", "", false,
+         "Stundenpreis: Der Wert ist nicht g\u00fcltig. Bitte geben Sie einen g\u00fcltigen Wert ein.", 1261},
+        {2, "100", "0:00", "50", true, "Rabatt ab: Bitte geben Sie eine Dauer ein.", 1706},
+        {2, "100", "5:00", "0", true, "Rabattpreis: Bitte geben Sie einen Betrag ein.", 1266},
+        {0, "0", "", "", false, nullptr, 0},
     };
     for (const auto& c : cases)
     {
@@ -212,9 +218,52 @@ TEST_F(TypeAircraftEditorTest, CostPageChecks)
         }
         EXPECT_NE(sheet.GetReturnCode(), IDOK);
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0], CTranslator::GetText(c.text)) << c.focus;
+        EXPECT_EQ(asked[0], wxString::FromUTF8(c.text)) << c.focus;
         EXPECT_EQ(sheet.GetActiveIndex(), 1);
     }
+}
+
+// A cost basis the logbook does not record (operating time without counter
+// readings, block time without block times) stays on offer, so the
+// aircraft keeps it for a logbook that does, with a note under the list
+// that says why its flights are charged nothing by it here.
+TEST_F(TypeAircraftEditorTest, ACostBasisTheLogbookDoesNotRecordSaysSo)
+{
+    CTranslator::SetLanguage(CTranslator::English);
+    const char* const operating = "This logbook does not record 'Operating time'";
+    const char* const block = "This logbook does not record 'Block time'";
+    const struct
+    {
+        const char* settings;
+        int type;
+        const char* note; // the start of the note, none when null
+    } cases[] = {
+        {"IsCostActive=1,HobbsInputType=0,HasBlockTime=1", 1, operating},
+        {"IsCostActive=1,HobbsInputType=0,HasBlockTime=1", 2, nullptr},
+        {"IsCostActive=1,HobbsInputType=0,HasBlockTime=1", 3, nullptr},
+        {"IsCostActive=1,HobbsInputType=1,HasBlockTime=0", 1, nullptr},
+        {"IsCostActive=1,HobbsInputType=3,HasBlockTime=0", 3, block},
+        {"IsCostActive=1,HobbsInputType=1,HasBlockTime=0", 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.settings) + " type " + std::to_string(c.type));
+        Configure(c.settings);
+        CAircraft* aircraft = nullptr;
+        CDlgAircraft sheet(nullptr, false, doc.get(), &aircraft, CString());
+        ASSERT_TRUE(sheet.BuildSheet());
+        CKxPropertyPage* cost = sheet.GetPage(1);
+        ASSERT_EQ(static_cast<wxChoice*>(cost->FindWindow(1259))->GetCount(), 4u) << "every basis is offered";
+        Choose(cost->FindWindow(1259), c.type);
+        wxWindow* note = cost->FindWindow(1711);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->IsShown(), c.note != nullptr);
+        wxString shown = static_cast<wxStaticText*>(note)->GetLabel();
+        shown.Replace("\n", " ");
+        if (c.note)
+            EXPECT_TRUE(shown.StartsWith(c.note)) << shown;
+    }
+    CTranslator::SetLanguage(CTranslator::German);
 }
 
 TEST_F(TypeAircraftEditorTest, GpsTrackingAndAutomaticEntriesExcludeEachOther)

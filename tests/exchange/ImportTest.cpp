@@ -246,12 +246,6 @@ TEST_F(ExchangeFixture, RowsAnEditorWouldRefuseComeBackEqualIntoEitherRegulation
         std::function<void(LogValues&)> set;
     };
     const Case cases[] = {
-        {"night landings above the landings",
-         [](LogValues& v) {
-             v.night = true;
-             v.nightTime = 30;
-             v.nightLandings = 3;
-         }},
         {"flight time above the block time",
          [](LogValues& v) {
              v.block = true;
@@ -1301,6 +1295,15 @@ TEST_F(ExchangeFixture, AFaultyItemIsRefusedWithItsReasonAsTheEditorsRefuseIt)
         {"night landings 256",
          "<log>" + withLandings(flight(2, "", ""), "<landings night=\"256\">1</landings>") + "</log>", "",
          "Nacht-Ldg.: 256 ist zu gro\u00df; h\u00f6chstens 255.", flightEntry},
+        // The print's day landings are the landings less the night
+        // landings: a count below 0 means nothing.
+        {"3 night landings of 1 landing",
+         "<log>" + withLandings(flight(2, "", ""), "<landings night=\"3\">1</landings>") + "</log>",
+         "The number of landings by night must not be greater than the number of landings."},
+        {"1 night landing without a landing",
+         "<log>" + withLandings(flight(2, "", ""), "<landings night=\"1\">0</landings>") + "</log>", "",
+         "Die Anzahl der Nachtlandungen darf nicht gr\u00f6\u00dfer als die Anzahl der Landungen sein.",
+         flightEntry},
         {"a flight cost the cost row cannot hold (10 h at 20,000,000.00)",
          "<log>" +
              flight(2, "", "<cost type=\"2\" name=\"Anna Pilot\" hourly=\"2000000000\"/>",

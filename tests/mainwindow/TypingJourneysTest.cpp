@@ -297,6 +297,46 @@ TEST_F(TypingJourney, AFlightWithItsCostTypedByTabAloneIsStoredAsTyped)
                               "Log.Id=(SELECT MAX(Id) FROM Log)"));
 }
 
+// A logbook of block times without counter readings, and the logbook's
+// first flight in an aircraft charged by operating time: the Cost page
+// offers no operating time, so it shows "None" with "Charge to" greyed.
+// Finish without a pilot names the pilot first: the message closed, page
+// General shows with the keys in the pilot field, and the name typed there
+// stores the flight, without a cost, as the page showed it.
+TEST_F(TypingJourney, AMissingPilotIsNamedFirstWhereTheAircraftsCostBasisIsNotRecorded)
+{
+    Exec("UPDATE Settings SET HasBlockTime=1,HasTakeOffAndLandingTime=0,HobbsInputType=0,HasRatingNight=0,"
+         "HasRatingIfr=0,IsCostActive=1");
+    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=0 WHERE Id=%ld", sep));
+    ASSERT_EQ(0, Count("SELECT COUNT(*) FROM Log")) << "nothing may preset the pilot";
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    KeysTo(main, "ctrl+n");
+    const std::string editor = WaitWindow("Neuer Eintrag");
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    ASSERT_GE(EditorFields(editor).size(), 4u) << "the editor's fields do not show";
+    // Date, tail number; past the pilot, co-pilot and function to the
+    // departure, its browse button, arrival; Return goes on to the block
+    // times (off-block, on-block), which the flight time follows.
+    KeysTo(editor, "--delay 100 Tab ctrl+a" + KeysTyping("D-EABC") + " Tab Tab Tab Tab ctrl+a" + KeysTyping("EDDF") +
+                       " Tab Tab ctrl+a" + KeysTyping("EDDM") + " Return" + KeysTyping("10:00") + " Tab" +
+                       KeysTyping("11:00") + " Tab");
+    const Picture page = Shot(editor);
+    Click(editor, page.width - 75, page.height - 25);
+    const std::string message = WaitWindow("^Vantelbo$");
+    ASSERT_FALSE(message.empty()) << "Finish without a pilot stored the flight";
+    KeysTo(message, "Return");
+    ASSERT_TRUE(WaitFor([&] { return !Shown("^Vantelbo$"); }, 30)) << "the message stays";
+    ASSERT_TRUE(Shown("Neuer Eintrag")) << "the editor closed";
+    EXPECT_GE(EditorFields(editor).size(), 4u) << "the message sent the pilot away from page General";
+    KeysTo(editor, "--delay 100 ctrl+a" + KeysTyping("Anna Pilot") + " Tab");
+    ASSERT_TRUE(FinishAndReopen(editor));
+    EXPECT_EQ(wxString::Format("%ld|%ld|60|0|-1", sep, anna).ToStdString(),
+              Stored("SELECT AircraftId,PilotId,BlockDuration,CostInputType,IFNULL(CostId,-1) FROM Log"))
+        << "aircraft, pilot, block time, cost kind, cost row";
+    EXPECT_EQ("0", Stored("SELECT COUNT(*) FROM Cost"));
+}
+
 // An aircraft-log entry typed by Tab alone: the pilot's list box is one
 // stop, so the crew and passenger counts typed after it land in their
 // fields.
