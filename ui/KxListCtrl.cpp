@@ -419,6 +419,7 @@ void CKxListCtrl::SyncHeader()
                                                                       : HDF_LEFT;
         item.format = align | HDF_OWNERDRAW | HDF_STRING;
         item.data = GetSumMarker(i);
+        item.sorts = ColumnSorts(i);
         items.push_back(item);
     }
     m_header->DeleteAllItems();
@@ -845,9 +846,18 @@ wxMenu* CKxListCtrl::BuildColumnMenu() const
     return menu;
 }
 
+bool CKxListCtrl::ColumnSorts(int index) const
+{
+    // An owner that does not answer is asked on each sort request instead.
+    CKxNotifyEvent ask(KXLN_CANSORT, GetId(), const_cast<CKxListCtrl*>(this));
+    ask.SetIndex(index);
+    ask.SetResult(1);
+    return GetParent() && KxSendNotify(GetParent(), ask) == 1;
+}
+
 void CKxListCtrl::RequestSort(int index)
 {
-    if (index < 0 || index >= GetColumnCount())
+    if (index < 0 || index >= GetColumnCount() || !ColumnSorts(index))
         return;
     const bool ascending = index == m_header->GetSortColumn() ? !m_header->IsAscending() : true;
     CKxNotifyEvent sort(KXLN_SORT, GetId(), this);
@@ -862,7 +872,7 @@ wxMenu* CKxListCtrl::BuildSortMenu() const
     auto* menu = new wxMenu;
     for (int n = 0; n < GetColumnCount(); ++n)
     {
-        if (!IsColumnVisible(n))
+        if (!IsColumnVisible(n) || !ColumnSorts(n))
             continue;
         wxListItem item;
         item.SetMask(wxLIST_MASK_TEXT);

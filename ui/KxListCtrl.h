@@ -12,6 +12,8 @@
 //                     with flag set (only while the list has small images)
 //                     the owner answers the row's image index instead
 //   KXLN_SORT         index = column, flag = ascending; answer 1 when sorted
+//   KXLN_CANSORT      index = column; answer 0 when the owner does not sort
+//                     by it (unanswered: 1)
 //   KXLN_ROWCOLOR     index = row, colour = text colour; answer 1 with a colour
 //   KXLN_GETTOOLTIP   index = row, value = column, item = tool id; owner sets text
 // Commands (wxEVT_MENU, sent): ID_ENTRY_EDIT, ID_ENTRY_NEW, ID_ENTRY_DELETE.
@@ -24,6 +26,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The list asks its owner whether it sorts by a column (with the other
+// list notifications of UiIds.h).
+constexpr int KXLN_CANSORT = 32821;
 
 class CKxHeaderCtrl;
 class CKxSumHeaderCtrl;
@@ -121,9 +127,11 @@ public:
     void ResizeSumHeader();
     // The column chooser's menu (ids 4875 + display index).
     wxMenu* BuildColumnMenu() const;
-    // The sort menu: one item per shown column (ids KX_CMD_SORT_MENU +
-    // display index), the sorted column checked.
+    // The sort menu: one item per shown column the owner sorts by (ids
+    // KX_CMD_SORT_MENU + display index), the sorted column checked.
     wxMenu* BuildSortMenu() const;
+    // Whether the owner sorts by the column (asked by KXLN_CANSORT).
+    bool ColumnSorts(int index) const;
     // Asks the owner to sort by the column as a click on its heading does:
     // a second time the other way round; the arrow follows when it sorted.
     void RequestSort(int index);

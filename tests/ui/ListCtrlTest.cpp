@@ -11,8 +11,10 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 TEST(SumRow, CellsFollowTheSummedColumns)
 {
@@ -76,6 +78,7 @@ struct ListFixture : ::testing::Test
     std::map<int, wxString> texts; // a column's text in every row
     std::vector<int> commands;
     int sortAnswer = 1;
+    std::vector<int> unsorted; // columns the owner does not sort by
     std::vector<std::pair<int, bool>> sorts;
     CKxListCtrl* list = nullptr;
 
@@ -92,6 +95,8 @@ struct ListFixture : ::testing::Test
             if (e.GetCode() == KXLN_GETDISPINFO)
                 e.SetText(texts.count(e.GetValue()) ? texts[e.GetValue()]
                                                     : wxString::Format("r%d c%d", e.GetIndex(), e.GetValue()));
+            else if (e.GetCode() == KXLN_CANSORT)
+                e.SetResult(std::count(unsorted.begin(), unsorted.end(), e.GetIndex()) ? 0 : 1);
             else if (e.GetCode() == KXLN_SORT)
             {
                 sorts.emplace_back(e.GetIndex(), e.GetFlag());
@@ -189,6 +194,28 @@ TEST_F(ListFixture, HeaderClicksAskTheOwnerToSort)
     sortAnswer = 0;
     click(2);
     EXPECT_EQ(0, header->GetSortColumn()); // not sorted: the arrow stays
+}
+
+// A column the owner does not sort by is not offered: its heading asks
+// nothing when clicked, and the sort menu leaves it out; the menu checks
+// the column sorted by.
+TEST_F(ListFixture, OnlyColumnsTheOwnerSortsByAreOffered)
+{
+    unsorted = {1, 3};
+    list->SetColumns(Columns(4));
+    CKxHeaderCtrl* header = list->GetHeader();
+    header->SetSortArrow(2, true);
+    const KxRc r = header->GetItemRect(1);
+    SendMouse(header, wxEVT_LEFT_DOWN, r.left + 10, 5, true);
+    SendMouse(header, wxEVT_LEFT_UP, r.left + 10, 5);
+    list->RequestSort(3);
+    EXPECT_TRUE(sorts.empty());
+    EXPECT_EQ(2, header->GetSortColumn());
+    std::unique_ptr<wxMenu> menu(list->BuildSortMenu());
+    std::vector<wxString> offered;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        offered.push_back(item->GetItemLabelText() + (item->IsChecked() ? " (checked)" : ""));
+    EXPECT_EQ((std::vector<wxString>{"Column 0", "Column 2 (checked)"}), offered);
 }
 
 TEST_F(ListFixture, KeysBecomeOwnerCommands)
