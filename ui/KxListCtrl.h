@@ -54,6 +54,15 @@ std::vector<int> KxSumCellWidths(const std::vector<KxSumColumn>& columns, int li
 // The cell of the k-th summed column (k >= 1), or of the caption (k = 0); -1
 // when there is no such summed column.
 int KxSumCellIndex(const std::vector<KxSumColumn>& columns, int k);
+// Where the rows scrolled sideways by keys stop, as the width hidden at the
+// left, for columns of these widths (0 hidden), hidden pixels hidden now and
+// shown pixels of rows in sight. By a column (page false): the next shown
+// column's start in that direction; rightwards past the last start, the
+// rows' end. By a page: rightwards the start of the column cut at the right
+// edge, leftwards the first start at most a page back, so no part of a
+// column is passed over unseen; a column wider than the page is passed by
+// a page. Never less than 0 nor past the rows' end.
+int KxSidewaysStop(const std::vector<int>& widths, int hidden, int shown, int direction, bool page);
 // The stripe colour of the visual style.
 wxColour KxGetStripeColor(KxVisualStyle style);
 
@@ -148,6 +157,10 @@ public:
     // the start): the list's own focus step passes over a list it believes
     // to have them already.
     void SetFocus() override;
+    // The rows scroll sideways by single pixels (the generic list steps by
+    // several), so that a column's start can stand at the left edge.
+    void SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos = 0, int yPos = 0,
+                       bool noRefresh = false) override;
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

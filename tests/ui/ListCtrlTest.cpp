@@ -49,6 +49,49 @@ TEST(SumRow, WidthsLoseTheScrolledDistanceCellByCell)
     EXPECT_EQ(2, KxSumCellIndex({{50, 1}, {60, 1}}, 2));
 }
 
+// Where Left and Right (by a column) and Ctrl+Left and Ctrl+Right (by a
+// page) stop: always at a column's start, never a few pixels short of it or
+// past it, so no sliver of a column stands at the left edge.
+TEST(SidewaysScroll, StopsAtAColumnsStart)
+{
+    // Starts 0, 37, 100, 181, 300 (a hidden column at 181), end 420.
+    const std::vector<int> widths{37, 63, 81, 0, 119, 120};
+    const struct
+    {
+        int hidden, shown, direction;
+        bool page;
+        int stop;
+    } cases[] = {
+        {0, 200, +1, false, 37},
+        {37, 200, +1, false, 100},
+        {100, 200, +1, false, 181},
+        {181, 200, +1, false, 300},
+        {300, 200, +1, false, 420}, // past the last start: the end
+        {40, 200, +1, false, 100}, // from between two starts
+        {300, 200, -1, false, 181},
+        {181, 200, -1, false, 100},
+        {37, 200, -1, false, 0},
+        {220, 200, -1, false, 181}, // the cut column's own start
+        {0, 0, -1, false, 0},
+        // A page rightwards: the column cut at the right edge comes first.
+        {0, 200, +1, true, 181}, // 181..300 is cut at 200
+        {0, 181, +1, true, 181}, // the edge falls on a start: that column
+        {181, 200, +1, true, 300},
+        {300, 200, +1, true, 420},
+        // A page leftwards: the first start at most a page back.
+        {300, 200, -1, true, 100},
+        {181, 200, -1, true, 0},
+        {100, 200, -1, true, 0},
+        // A column wider than the page is passed by a page.
+        {0, 30, +1, true, 30},
+        {181, 50, -1, true, 131},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.stop, KxSidewaysStop(widths, c.hidden, c.shown, c.direction, c.page))
+            << "from " << c.hidden << " shown " << c.shown << (c.direction > 0 ? " right" : " left")
+            << (c.page ? " by a page" : "");
+}
+
 TEST(HeaderDrawing, SortArrowAndTextPlaces)
 {
     const KxRc item(100, 0, 200, 20); // a quarter of the height: 5
