@@ -165,7 +165,14 @@ private:
     static constexpr int kFirstCommandId = 32768;
 
     // Commands.
+    bool RunCommand(int id);
     bool RunFrameCommand(int id);
+    // Whether the window is (in) the active view or the navigation bar,
+    // shown and enabled: the panes the keys belong to between commands.
+    bool HoldsKeys(wxWindow* window) const;
+    // After a command: keys left on the command bar or with no control go
+    // back to the pane that had them before (before), or to the active list.
+    void GiveKeysBack(wxWindow* before);
     void OnFileNew();
     void OnFileOpen();
     void OnOpenRecentFile(int id);

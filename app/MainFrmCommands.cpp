@@ -21,11 +21,13 @@
 #include "ui/KxMessageBox.h"
 #include "ui/KxOutlookCtrl.h"
 #include "ui/KxToolBar.h"
+#include "ui/KxToolkitWindows.h"
 #include "ui/UiIds.h"
 
 #include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 namespace {
 struct Accelerator
@@ -186,6 +188,19 @@ bool CMainFrame::ExecuteCommand(int id)
 {
     if (!GetCommandRule(id).enabled)
         return false;
+    // F6 and Shift+F6 move the keys on purpose; every other command that
+    // opened a window (or a drop-down menu) gives them back when it is done.
+    if (id == ID_NEXT_PANE || id == ID_PREV_PANE)
+        return RunCommand(id);
+    const wxWeakRef<wxWindow> before(KxFocusIn(this));
+    const bool done = RunCommand(id);
+    if (done)
+        GiveKeysBack(before);
+    return done;
+}
+
+bool CMainFrame::RunCommand(int id)
+{
     if (id == ID_EXCEL || id == ID_OPENOFFICE)
         return RunFrameCommand(id);
     if (IQvView* view = GetActiveView())
@@ -199,6 +214,43 @@ bool CMainFrame::ExecuteCommand(int id)
     return RunFrameCommand(id);
 }
 
+bool CMainFrame::HoldsKeys(wxWindow* window) const
+{
+    if (!window || !window->IsShownOnScreen() || !window->IsEnabled())
+        return false;
+    IQvView* view = GetActiveView();
+    for (wxWindow* w = window; w && w != this; w = w->GetParent())
+        if (w == m_navigation || (view && w == view->GetWindow()))
+            return true;
+    return false;
+}
+
+void CMainFrame::GiveKeysBack(wxWindow* before)
+{
+    // Not while the window goes or while a frame run over it keeps them.
+    if (IsBeingDeleted() || !IsShown() || !IsEnabled() || m_modalFrame)
+        return;
+    // The keys the window will have when it is active again: where the list
+    // or the navigation bar holds them, they stay; on the command bar (whose
+    // button or menu ran the command) or with no control, they go back to
+    // where they were before, or else to the active list.
+    if (HoldsKeys(KxFocusIn(this)))
+        return;
+    if (HoldsKeys(before))
+        before->SetFocus();
+    else
+        FocusActiveView();
+    // Where no window manager hands the keys on, the server gave those of
+    // the window that closed to none of the program's: the main window asks
+    // for them itself, unless a window the command left open has them.
+    if (IsActive())
+        return;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (top != this && top->IsShown() && !top->IsBeingDeleted())
+            return;
+    KxPresentToolkitWindow(GetHandle());
+}
+
 bool CMainFrame::RunFrameCommand(int id)
 {
     switch (id)
@@ -210,18 +262,12 @@ bool CMainFrame::RunFrameCommand(int id)
     case ID_PRINT:
     case ID_FILE_PRINT: Print(0); return true;
     case ID_FILE_PRINT_PREVIEW: Print(1); return true;
-    case ID_PDF_EXPORT:
-        Print(2);
-        // The keys go back to the list exported, also when the command came
-        // from the command bar's button.
-        FocusActiveView();
-        return true;
+    case ID_PDF_EXPORT: Print(2); return true;
     case ID_EXCEL:
     case ID_OPENOFFICE:
         if (auto* view = dynamic_cast<CQuillavenView*>(GetActiveView()))
             ExportListToSpreadsheet(this, *view, id == ID_EXCEL ? SPREADSHEET_XLSX : SPREADSHEET_ODS,
                                     GetDatabaseFolder());
-        FocusActiveView();
         return true;
     case ID_LAST_PAGE_ONLY:
         m_config->SetBool("Views\\Log", "IsLastPage", !m_config->GetBool("Views\\Log", "IsLastPage", false));

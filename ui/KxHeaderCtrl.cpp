@@ -326,7 +326,7 @@ void CKxHeaderCtrl::OnMouseMove(wxMouseEvent& event)
     if (!event.LeftIsDown())
     {
         const int item = HitItem(event.GetPosition());
-        const bool hot = item >= 0;
+        const bool hot = item >= 0 && m_items[item].sorts;
         if (hot != m_hot || (hot && item != m_hotItem))
         {
             m_hot = hot;
@@ -356,6 +356,8 @@ void CKxHeaderCtrl::OnLeftDown(wxMouseEvent& event)
     else
     {
         m_pressed = HitItem(event.GetPosition());
+        if (m_pressed >= 0 && !m_items[m_pressed].sorts)
+            m_pressed = -1;
         Refresh();
     }
     if (!HasCapture())

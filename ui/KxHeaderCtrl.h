@@ -55,6 +55,9 @@ struct KxHeaderItem
     wxString text;
     int format = HDF_OWNERDRAW | HDF_STRING;
     long data = 0;
+    // A heading whose column does not sort is no button: it lights up and
+    // presses for no click.
+    bool sorts = true;
 };
 
 // Items side by side from the left, shifted by the horizontal offset.

@@ -131,6 +131,50 @@ int KxSumCellIndex(const std::vector<KxSumColumn>& columns, int k)
     return -1;
 }
 
+int KxSidewaysStop(const std::vector<int>& widths, int hidden, int shown, int direction, bool page)
+{
+    std::vector<int> starts;
+    int end = 0;
+    for (int width : widths)
+    {
+        if (width > 0)
+            starts.push_back(end);
+        end += std::max(width, 0);
+    }
+    int stop = -1;
+    if (!page && direction > 0)
+    {
+        for (int start : starts)
+            if (start > hidden && stop < 0)
+                stop = start;
+        if (stop < 0)
+            stop = end;
+    }
+    else if (!page)
+    {
+        for (int start : starts)
+            if (start < hidden)
+                stop = start;
+    }
+    else if (direction > 0)
+    {
+        for (int start : starts)
+            if (start > hidden && start <= hidden + shown)
+                stop = start;
+        if (stop < 0)
+            stop = hidden + shown;
+    }
+    else
+    {
+        for (int start : starts)
+            if (start < hidden && start >= hidden - shown && stop < 0)
+                stop = start;
+        if (stop < 0)
+            stop = hidden - shown;
+    }
+    return std::max(std::min(stop, end), 0);
+}
+
 wxColour KxGetStripeColor(KxVisualStyle style)
 {
     switch (style)
@@ -211,6 +255,16 @@ void CKxListCtrl::Init()
     wxWindow* main = m_main;
     main->Bind(wxEVT_PAINT, &CKxListCtrl::OnMainPaint, this);
     main->Bind(wxEVT_KEY_DOWN, &CKxListCtrl::OnMainKey, this);
+    // A sideways turn of the wheel moves the rows by a column, as Left and
+    // Right do: the list's own step of one pixel would take dozens of turns.
+    main->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+        if (e.GetWheelAxis() != wxMOUSE_WHEEL_HORIZONTAL || e.GetWheelRotation() == 0)
+        {
+            e.Skip();
+            return;
+        }
+        ScrollSideways(e.GetWheelRotation() > 0 ? +1 : -1, false);
+    });
     main->Bind(wxEVT_MOTION, &CKxListCtrl::OnMainMotion, this);
     Layout();
 }
@@ -419,6 +473,7 @@ void CKxListCtrl::SyncHeader()
                                                                       : HDF_LEFT;
         item.format = align | HDF_OWNERDRAW | HDF_STRING;
         item.data = GetSumMarker(i);
+        item.sorts = ColumnSorts(i);
         items.push_back(item);
     }
     m_header->DeleteAllItems();
@@ -845,9 +900,18 @@ wxMenu* CKxListCtrl::BuildColumnMenu() const
     return menu;
 }
 
+bool CKxListCtrl::ColumnSorts(int index) const
+{
+    // An owner that does not answer is asked on each sort request instead.
+    CKxNotifyEvent ask(KXLN_CANSORT, GetId(), const_cast<CKxListCtrl*>(this));
+    ask.SetIndex(index);
+    ask.SetResult(1);
+    return GetParent() && KxSendNotify(GetParent(), ask) == 1;
+}
+
 void CKxListCtrl::RequestSort(int index)
 {
-    if (index < 0 || index >= GetColumnCount())
+    if (index < 0 || index >= GetColumnCount() || !ColumnSorts(index))
         return;
     const bool ascending = index == m_header->GetSortColumn() ? !m_header->IsAscending() : true;
     CKxNotifyEvent sort(KXLN_SORT, GetId(), this);
@@ -862,7 +926,7 @@ wxMenu* CKxListCtrl::BuildSortMenu() const
     auto* menu = new wxMenu;
     for (int n = 0; n < GetColumnCount(); ++n)
     {
-        if (!IsColumnVisible(n))
+        if (!IsColumnVisible(n) || !ColumnSorts(n))
             continue;
         wxListItem item;
         item.SetMask(wxLIST_MASK_TEXT);
@@ -879,38 +943,13 @@ bool CKxListCtrl::ScrollSideways(int direction, bool page)
     if (ppuX <= 0)
         return false;
     const int hidden = GetHiddenWidth();
-    // In whole scroll steps: a column's start lies at the left edge when it
-    // falls within the step there.
-    const int now = hidden / ppuX;
-    int units = now + direction;
-    if (page)
-    {
-        // No part of a column is passed over unseen: leftwards rounded up.
-        const int target = std::max(0, hidden + direction * m_main->GetClientSize().x);
-        units = direction > 0 ? target / ppuX : (target + ppuX - 1) / ppuX;
-        if (units == now)
-            units = now + direction;
-    }
-    else
-    {
-        // The start of the next shown column in that direction; rightwards
-        // past the last start, the rows' end.
-        int left = 0;
-        units = direction > 0 ? -1 : 0;
-        for (int i = 0; i < GetColumnCount(); ++i)
-        {
-            const int width = GetColumnWidth(i);
-            const int at = left / ppuX;
-            if (width > 0 && direction < 0 && at < now)
-                units = at;
-            if (width > 0 && direction > 0 && at > now && units < 0)
-                units = at;
-            left += std::max(width, 0);
-        }
-        if (units < 0)
-            units = (left + ppuX - 1) / ppuX;
-    }
-    Scroll(std::max(units, 0), -1);
+    std::vector<int> widths;
+    for (int i = 0; i < GetColumnCount(); ++i)
+        widths.push_back(GetColumnWidth(i));
+    const int stop = KxSidewaysStop(widths, hidden, m_main->GetClientSize().x, direction, page);
+    // In whole scroll steps (single pixels once the list has laid itself
+    // out): rightwards rounded down, leftwards up, so no column is cut.
+    Scroll(direction > 0 ? stop / ppuX : (stop + ppuX - 1) / ppuX, -1);
     const int moved = GetHiddenWidth();
     if (moved == hidden)
         return false;
@@ -921,6 +960,24 @@ bool CKxListCtrl::ScrollSideways(int direction, bool page)
     m_lastHidden = moved;
     ResizeSumHeader();
     return true;
+}
+
+void CKxListCtrl::SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos, int yPos,
+                                bool noRefresh)
+{
+    // The position comes in the steps set before; the rows' whole width in
+    // pixels (the generic list rounds it down to its steps).
+    int nowX = 0, nowY = 0;
+    GetScrollPixelsPerUnit(&nowX, &nowY);
+    int width = noUnitsX * std::max(pixelsPerUnitX, 1);
+    if (InReportView())
+    {
+        int columns = 0;
+        for (int i = 0; i < GetColumnCount(); ++i)
+            columns += std::max(GetColumnWidth(i), 0);
+        width = std::max(width, columns);
+    }
+    wxListCtrl::SetScrollbars(1, pixelsPerUnitY, width, noUnitsY, xPos * std::max(nowX, 1), yPos, noRefresh);
 }
 
 void CKxListCtrl::OnColumnMenu(wxCommandEvent& event)

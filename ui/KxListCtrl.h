@@ -12,6 +12,8 @@
 //                     with flag set (only while the list has small images)
 //                     the owner answers the row's image index instead
 //   KXLN_SORT         index = column, flag = ascending; answer 1 when sorted
+//   KXLN_CANSORT      index = column; answer 0 when the owner does not sort
+//                     by it (unanswered: 1)
 //   KXLN_ROWCOLOR     index = row, colour = text colour; answer 1 with a colour
 //   KXLN_GETTOOLTIP   index = row, value = column, item = tool id; owner sets text
 // Commands (wxEVT_MENU, sent): ID_ENTRY_EDIT, ID_ENTRY_NEW, ID_ENTRY_DELETE.
@@ -24,6 +26,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The list asks its owner whether it sorts by a column (with the other
+// list notifications of UiIds.h).
+constexpr int KXLN_CANSORT = 32821;
 
 class CKxHeaderCtrl;
 class CKxSumHeaderCtrl;
@@ -48,6 +54,15 @@ std::vector<int> KxSumCellWidths(const std::vector<KxSumColumn>& columns, int li
 // The cell of the k-th summed column (k >= 1), or of the caption (k = 0); -1
 // when there is no such summed column.
 int KxSumCellIndex(const std::vector<KxSumColumn>& columns, int k);
+// Where the rows scrolled sideways by keys stop, as the width hidden at the
+// left, for columns of these widths (0 hidden), hidden pixels hidden now and
+// shown pixels of rows in sight. By a column (page false): the next shown
+// column's start in that direction; rightwards past the last start, the
+// rows' end. By a page: rightwards the start of the column cut at the right
+// edge, leftwards the first start at most a page back, so no part of a
+// column is passed over unseen; a column wider than the page is passed by
+// a page. Never less than 0 nor past the rows' end.
+int KxSidewaysStop(const std::vector<int>& widths, int hidden, int shown, int direction, bool page);
 // The stripe colour of the visual style.
 wxColour KxGetStripeColor(KxVisualStyle style);
 
@@ -121,9 +136,11 @@ public:
     void ResizeSumHeader();
     // The column chooser's menu (ids 4875 + display index).
     wxMenu* BuildColumnMenu() const;
-    // The sort menu: one item per shown column (ids KX_CMD_SORT_MENU +
-    // display index), the sorted column checked.
+    // The sort menu: one item per shown column the owner sorts by (ids
+    // KX_CMD_SORT_MENU + display index), the sorted column checked.
     wxMenu* BuildSortMenu() const;
+    // Whether the owner sorts by the column (asked by KXLN_CANSORT).
+    bool ColumnSorts(int index) const;
     // Asks the owner to sort by the column as a click on its heading does:
     // a second time the other way round; the arrow follows when it sorted.
     void RequestSort(int index);
@@ -140,6 +157,10 @@ public:
     // the start): the list's own focus step passes over a list it believes
     // to have them already.
     void SetFocus() override;
+    // The rows scroll sideways by single pixels (the generic list steps by
+    // several), so that a column's start can stand at the left edge.
+    void SetScrollbars(int pixelsPerUnitX, int pixelsPerUnitY, int noUnitsX, int noUnitsY, int xPos = 0, int yPos = 0,
+                       bool noRefresh = false) override;
 
 protected:
     wxString OnGetItemText(long item, long column) const override;

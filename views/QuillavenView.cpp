@@ -8,6 +8,7 @@
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxEvents.h"
+#include "ui/KxHeaderCtrl.h"
 #include "ui/KxInputs.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiIds.h"
@@ -314,7 +315,34 @@ int CQuillavenView::SortRequest(int column, bool ascending)
     }
 }
 
-bool CQuillavenView::SortByColumn(int, bool) { return false; }
+bool CQuillavenView::SortByColumn(int column, bool ascending)
+{
+    CString orderBy;
+    CDbDataBase* data = GetData();
+    if (!data || !SortOrder(m_list->GetColumnId(column), ascending, orderBy))
+        return false;
+    data->SetOrderBy(orderBy);
+    return true;
+}
+
+bool CQuillavenView::SortOrder(int, bool, CString&) const { return false; }
+
+void CQuillavenView::MarkSortedColumn()
+{
+    CDbDataBase* data = GetData();
+    if (!data || !m_list->GetHeader())
+        return;
+    for (int i = 0; i < m_list->GetColumnCount(); ++i)
+        for (const bool ascending : {true, false})
+        {
+            CString orderBy;
+            if (SortOrder(m_list->GetColumnId(i), ascending, orderBy) && orderBy == data->GetOrderBy())
+            {
+                m_list->GetHeader()->SetSortArrow(i, ascending);
+                return;
+            }
+        }
+}
 
 bool CQuillavenView::GetRowColor(int, wxColour&) { return false; }
 
@@ -374,6 +402,12 @@ void CQuillavenView::OnNotify(CKxNotifyEvent& event)
             ReportDisplayProblems();
             break;
         case KXLN_SORT: event.SetResult(SortRequest(event.GetIndex(), event.GetFlag())); break;
+        case KXLN_CANSORT:
+        {
+            CString orderBy;
+            event.SetResult(SortOrder(m_list->GetColumnId(event.GetIndex()), true, orderBy) ? 1 : 0);
+            break;
+        }
         case KXLN_ROWCOLOR:
         {
             wxColour colour = event.GetColour();

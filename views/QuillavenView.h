@@ -71,7 +71,17 @@ public:
     int GetSelectedRow() const;
 
     // The view's own operations.
-    virtual bool SortByColumn(int column, bool ascending);
+    // Sorts the rows by the column (display index); false for a column the
+    // view does not sort by.
+    bool SortByColumn(int column, bool ascending);
+    // The order of the rows sorted by a column (by its id); false for a
+    // column the view does not sort by. The list offers only the columns
+    // that have one.
+    virtual bool SortOrder(int columnId, bool ascending, CString& orderBy) const;
+    // Marks the column the rows are sorted by now with the sort arrow (none
+    // when no column's order is the rows'): a list shows from the start
+    // which column sorts it.
+    void MarkSortedColumn();
     // Whether another order moves nothing but the rows (no sum or running
     // figure of the view follows the order): the rows are then shown again
     // without the view's whole update.

@@ -180,7 +180,12 @@ void CViewAircraft::OnUpdate()
     CQuillavenView::OnUpdate();
 }
 
-bool CViewAircraft::SortByColumn(int column, bool ascending)
+bool CViewAircraft::SortOrder(int columnId, bool ascending, CString& orderBy) const
+{
+    return OrderOf(columnId, ascending, orderBy);
+}
+
+bool CViewAircraft::OrderOf(int id, bool ascending, CString& orderBy)
 {
     static const char* const orders[5][2] = {
         {"TailNumber", "TailNumber DESC"},
@@ -189,10 +194,9 @@ bool CViewAircraft::SortByColumn(int column, bool ascending)
         {"Aircraft.Comment,TailNumber", "Aircraft.Comment DESC,TailNumber ASC"},
         {"HasLog,TailNumber", "HasLog DESC,TailNumber ASC"},
     };
-    const int id = GetList()->GetColumnId(column);
     if (id < 0 || id > 4)
         return false;
-    Aircraft()->SetOrderBy(wxString::FromUTF8(orders[id][ascending ? 0 : 1]));
+    orderBy = wxString::FromUTF8(orders[id][ascending ? 0 : 1]);
     return true;
 }
 

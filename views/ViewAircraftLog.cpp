@@ -135,7 +135,10 @@ void CViewAircraftLog::RefreshList(bool rebuildTabs)
         if (hadColumns)
             list->UpdateSumHeader();
         else
+        {
             list->ShowSumHeader(true);
+            MarkSortedColumn();
+        }
         ComputeCarriedTotals();
         const int count = IsDatabaseOpen() ? Logs()->GetCount() : 0;
         // The list opens at its end: its last rows are read in one go.
@@ -309,15 +312,19 @@ CString CViewAircraftLog::GetCellText(int row, int column)
     }
 }
 
-bool CViewAircraftLog::SortByColumn(int column, bool ascending)
+bool CViewAircraftLog::SortOrder(int columnId, bool ascending, CString& orderBy) const
 {
-    const int id = GetList()->GetColumnId(column);
+    return OrderOf(columnId, ascending, orderBy);
+}
+
+bool CViewAircraftLog::OrderOf(int id, bool ascending, CString& orderBy)
+{
     if (id == 0 || id == 13)
-        Logs()->SetOrderBy(ascending ? "AircraftLog.TakeOffTime,AircraftLog.Id"
-                                     : "AircraftLog.TakeOffTime DESC,AircraftLog.Id DESC");
+        orderBy =
+            ascending ? "AircraftLog.TakeOffTime,AircraftLog.Id" : "AircraftLog.TakeOffTime DESC,AircraftLog.Id DESC";
     else if (id == 10)
-        Logs()->SetOrderBy(ascending ? "AircraftLog.Comment,AircraftLog.TakeOffTime,AircraftLog.Id"
-                                     : "AircraftLog.Comment DESC,AircraftLog.TakeOffTime ASC,AircraftLog.Id ASC");
+        orderBy = ascending ? "AircraftLog.Comment,AircraftLog.TakeOffTime,AircraftLog.Id"
+                            : "AircraftLog.Comment DESC,AircraftLog.TakeOffTime ASC,AircraftLog.Id ASC";
     else
         return false;
     return true;

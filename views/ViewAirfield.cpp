@@ -274,7 +274,12 @@ void CViewAirfield::OnUpdate()
     CQuillavenView::OnUpdate();
 }
 
-bool CViewAirfield::SortByColumn(int column, bool ascending)
+bool CViewAirfield::SortOrder(int columnId, bool ascending, CString& orderBy) const
+{
+    return OrderOf(columnId, ascending, orderBy);
+}
+
+bool CViewAirfield::OrderOf(int id, bool ascending, CString& orderBy)
 {
     static const struct
     {
@@ -290,11 +295,10 @@ bool CViewAirfield::SortByColumn(int column, bool ascending)
         {4, "Longitude,Country,Name", "Longitude DESC,Country ASC,Name ASC"},
         {5, "Comment,Country,Name", "Comment DESC,Country ASC,Name ASC"},
     };
-    const int id = GetList()->GetColumnId(column);
     for (const auto& o : orders)
         if (o.id == id)
         {
-            Airfields()->SetOrderBy(ascending ? o.up : o.down);
+            orderBy = ascending ? o.up : o.down;
             return true;
         }
     return false;

@@ -76,7 +76,10 @@ public:
     bool UpdateCommand(int id, CQvCommandState& state) override;
     bool RunCommand(int id) override;
 
-    bool SortByColumn(int column, bool ascending) override;
+    bool SortOrder(int columnId, bool ascending, CString& orderBy) const override;
+    // The order of the rows sorted by a column, by the column's id; false
+    // for a column the list does not sort by.
+    static bool OrderOf(int columnId, bool ascending, CString& orderBy);
     CDbEntryBase* NewEntry(int row) override;
     CDbEntryBase* EditEntry(int row) override;
     bool CanDeleteEntry(int row) override;

@@ -368,12 +368,17 @@ void CViewCost::AddReportFunctions(QvReport::Context& context)
     };
 }
 
-bool CViewCost::SortByColumn(int column, bool ascending)
+bool CViewCost::SortOrder(int columnId, bool ascending, CString& orderBy) const
 {
-    switch (GetList()->GetColumnId(column))
+    return OrderOf(columnId, ascending, orderBy);
+}
+
+bool CViewCost::OrderOf(int id, bool ascending, CString& orderBy)
+{
+    switch (id)
     {
-    case 0: Costs()->SetOrderBy(ascending ? "CostDate,Id" : "CostDate DESC,Id DESC"); return true;
-    case 1: Costs()->SetOrderBy(ascending ? "Comment,CostDate,Id" : "Comment DESC,CostDate ASC,Id ASC"); return true;
+    case 0: orderBy = ascending ? "CostDate,Id" : "CostDate DESC,Id DESC"; return true;
+    case 1: orderBy = ascending ? "Comment,CostDate,Id" : "Comment DESC,CostDate ASC,Id ASC"; return true;
     default: return false;
     }
 }

@@ -182,7 +182,10 @@ void CViewLog::OnUpdate()
         if (hadColumns)
             list->UpdateSumHeader();
         else
+        {
             list->ShowSumHeader(true);
+            MarkSortedColumn();
+        }
         bool carriedWaiting = false;
         m_logList.ComputeCarriedTotals(Document()->GetSettings()->GetQuillavenViewSumType() == 0, &carriedWaiting);
         m_carriedWaited = carriedWaiting;
@@ -293,13 +296,9 @@ void CViewLog::GetRowValues(int row, int columns, std::vector<QvCellValue>& cell
     m_logList.GetRowValues(row, ids, cells);
 }
 
-bool CViewLog::SortByColumn(int column, bool ascending)
+bool CViewLog::SortOrder(int columnId, bool ascending, CString& orderBy) const
 {
-    CString orderBy;
-    if (!CLogList::GetSortOrder(GetList()->GetColumnId(column), ascending, orderBy))
-        return false;
-    Logs()->SetOrderBy(orderBy);
-    return true;
+    return CLogList::GetSortOrder(columnId, ascending, orderBy);
 }
 
 bool CViewLog::GetContextMenu(wxMenu& menu)

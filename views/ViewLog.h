@@ -32,7 +32,7 @@ public:
     bool RunCommand(int id) override;
 
     // CQuillavenView.
-    bool SortByColumn(int column, bool ascending) override;
+    bool SortOrder(int columnId, bool ascending, CString& orderBy) const override;
     bool GetContextMenu(wxMenu& menu) override;
     CDbEntryBase* NewEntry(int row) override;
     CDbEntryBase* EditEntry(int row) override;

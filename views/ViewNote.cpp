@@ -184,22 +184,26 @@ bool CViewNote::GetRowColor(int row, wxColour& colour)
     }
 }
 
-bool CViewNote::SortByColumn(int column, bool ascending)
+bool CViewNote::SortOrder(int columnId, bool ascending, CString& orderBy) const
 {
-    const int id = GetList()->GetColumnId(column);
-    if (IsEventTab())
+    return OrderOf(IsEventTab(), columnId, ascending, orderBy);
+}
+
+bool CViewNote::OrderOf(bool eventTab, int id, bool ascending, CString& orderBy)
+{
+    if (eventTab)
     {
         if (id == 2)
-            Document()->GetEventData()->SetOrderBy(ascending ? "Event" : "Event DESC");
+            orderBy = ascending ? "Event" : "Event DESC";
         else if (id == 3)
-            Document()->GetEventData()->SetOrderBy(ascending ? "EventDate,Event" : "EventDate DESC, Event ASC");
+            orderBy = ascending ? "EventDate,Event" : "EventDate DESC, Event ASC";
         else
             return false;
         return true;
     }
     if (id != 1)
         return false;
-    Document()->GetNoteData()->SetOrderBy(ascending ? "Comment,Id" : "Comment DESC,Id ASC");
+    orderBy = ascending ? "Comment,Id" : "Comment DESC,Id ASC";
     return true;
 }
 

@@ -32,7 +32,10 @@ public:
     void SelectTab(int tab) override;
 
     // CQuillavenView.
-    bool SortByColumn(int column, bool ascending) override;
+    bool SortOrder(int columnId, bool ascending, CString& orderBy) const override;
+    // The order of the rows sorted by a column (by its id) on the events'
+    // tab or the notes' tab; false for a column the list does not sort by.
+    static bool OrderOf(bool eventTab, int columnId, bool ascending, CString& orderBy);
     bool GetContextMenu(wxMenu& menu) override;
     CDbEntryBase* NewEntry(int row) override;
     CDbEntryBase* EditEntry(int row) override;

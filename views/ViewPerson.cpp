@@ -99,12 +99,17 @@ bool CViewPerson::GetReportParameter(const wxString& name, QvReport::Value& valu
     return true;
 }
 
-bool CViewPerson::SortByColumn(int column, bool ascending)
+bool CViewPerson::SortOrder(int columnId, bool ascending, CString& orderBy) const
 {
-    switch (GetList()->GetColumnId(column))
+    return OrderOf(columnId, ascending, orderBy);
+}
+
+bool CViewPerson::OrderOf(int id, bool ascending, CString& orderBy)
+{
+    switch (id)
     {
-    case 0: Persons()->SetOrderBy(ascending ? "Name" : "Name DESC"); return true;
-    case 6: Persons()->SetOrderBy(ascending ? "Comment,Name" : "Comment DESC,Name ASC"); return true;
+    case 0: orderBy = ascending ? "Name" : "Name DESC"; return true;
+    case 6: orderBy = ascending ? "Comment,Name" : "Comment DESC,Name ASC"; return true;
     default: return false;
     }
 }

@@ -20,7 +20,10 @@ public:
     bool UpdateCommand(int id, CQvCommandState& state) override;
 
     // CQuillavenView.
-    bool SortByColumn(int column, bool ascending) override;
+    bool SortOrder(int columnId, bool ascending, CString& orderBy) const override;
+    // The order of the rows sorted by a column, by the column's id; false
+    // for a column the list does not sort by.
+    static bool OrderOf(int columnId, bool ascending, CString& orderBy);
     bool GetContextMenu(wxMenu& menu) override;
     CDbEntryBase* NewEntry(int row) override;
     CDbEntryBase* EditEntry(int row) override;

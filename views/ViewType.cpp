@@ -38,18 +38,20 @@ void CViewType::OnUpdate()
     CQuillavenView::OnUpdate();
 }
 
-bool CViewType::SortByColumn(int column, bool ascending)
+bool CViewType::SortOrder(int columnId, bool ascending, CString& orderBy) const
+{
+    return OrderOf(columnId, ascending, orderBy);
+}
+
+bool CViewType::OrderOf(int id, bool ascending, CString& orderBy)
 {
     static const char* const keys[] = {"Name", "Category", "Class", "Engine", "Weight", "Operation", "Comment", "Crew"};
-    const int id = GetList()->GetColumnId(column);
     if (id < 0 || id > 7)
         return false;
-    CString order;
     if (id == 0)
-        order = ascending ? "Name" : "Name DESC";
+        orderBy = ascending ? "Name" : "Name DESC";
     else
-        order = CString(keys[id]) + (ascending ? ",Name" : " DESC,Name ASC");
-    Types()->SetOrderBy(order);
+        orderBy = CString(keys[id]) + (ascending ? ",Name" : " DESC,Name ASC");
     return true;
 }
 

@@ -234,6 +234,103 @@ TEST_F(KeysAfterCommands, TheListHasTheKeysAfterThePdfExport)
 }
 
 namespace {
+// The command bar's drop-down menus run by the keys: the button reached by
+// F6 and the keys given (Home: File; End: Help; End Left: Settings), Down
+// opening its menu.
+class KeysAfterMenuCommands : public KeysAfterCommands
+{
+protected:
+    // The menu of the button open; false when it did not open.
+    bool OpenMenu(const std::string& main, const std::string& button)
+    {
+        bool menu = false;
+        for (int attempt = 0; attempt < 4 && !menu; ++attempt)
+        {
+            KeysTo(main, attempt == 0 ? "F6 " + button + " Down" : "Escape Down");
+            menu = !WaitWindow("^quillaven$", 20).empty();
+        }
+        return menu;
+    }
+    // The window the keys typed into an open menu opened; empty when none.
+    std::string WindowOpenedInMenu(const std::string& keys)
+    {
+        const std::vector<std::string> known = Shown();
+        Run("xdotool key --clearmodifiers " + keys);
+        std::string opened;
+        WaitFor(
+            [&] {
+                for (const std::string& id : Shown())
+                    if (std::find(known.begin(), known.end(), id) == known.end() &&
+                        Trim(Run("xdotool getwindowname " + id)) != "quillaven")
+                        opened = id;
+                return !opened.empty();
+            },
+            60);
+        return opened;
+    }
+    bool Gone(const std::string& window)
+    {
+        return WaitFor([&] {
+            const std::vector<std::string> shown = Shown();
+            return std::find(shown.begin(), shown.end(), window) == shown.end();
+        });
+    }
+};
+} // namespace
+
+// Every command of the command bar's menus that opens a window gives the
+// keys back to the list when the window has closed: Return right after it
+// opens the selected flight, where the keys left on the bar's button would
+// open its menu again. The exchange-file export (a save dialog typed into),
+// the About box, the import wizard (both closed by Escape) and, opening no
+// window but a menu, the language switch.
+TEST_F(KeysAfterMenuCommands, TheListHasTheKeysAfterEveryWindowOfTheCommandBar)
+{
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    const std::string file = home + "/austausch.xml";
+    const struct
+    {
+        const char* command;
+        const char* button;
+        const char* inMenu;
+        int close; // 0 a file typed, 1 Escape, 2 nothing to close
+        const char* editor;
+    } commands[] = {
+        {"exchange-file export", "Home", "x", 0, "Eintrag ändern"},
+        {"About", "End", "Up Return", 1, "Eintrag ändern"},
+        {"import wizard", "Home", "i", 1, "Eintrag ändern"},
+        {"language switch", "End Left", "Down Down Return", 2, "Change entry"},
+    };
+    for (const auto& c : commands)
+    {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(OpenMenu(main, c.button)) << "no drop-down menu";
+        if (c.close == 2)
+        {
+            Run("xdotool key --clearmodifiers " + std::string(c.inMenu));
+            ASSERT_TRUE(WaitFor([&] { return Windows("^quillaven$").empty() && !Windows("Quillaven - ").empty(); }))
+                << "the language stays";
+        }
+        else
+        {
+            const std::string opened = WindowOpenedInMenu(c.inMenu);
+            ASSERT_FALSE(opened.empty()) << "no window";
+            if (c.close == 0)
+                ASSERT_TRUE(SaveAs(opened, file)) << "no " << file;
+            else
+                KeysTo(opened, "Escape");
+            ASSERT_TRUE(Gone(opened)) << "the window stays";
+        }
+        // The command is done once the main window stands alone again (the
+        // export's progress window gone).
+        ASSERT_TRUE(WaitFor([&] { return Shown() == std::vector<std::string>{main}; })) << "a window stays";
+        EXPECT_EQ(c.editor, NameOfWindowOpenedBy(main, "Return"));
+        ASSERT_TRUE(CloseLastOpened());
+    }
+}
+
+namespace {
 // The program on a display without a window manager: nobody but the program
 // hands the keys to a window, and the X server gives the keys of a window
 // that closes to the window under the pointer.
@@ -282,4 +379,71 @@ TEST_F(KeysWithoutAWindowManager, TheMainWindowHasTheKeysAfterTheUpdateChecksMes
     {
         EXPECT_EQ("Neuer Eintrag", Trim(Run("xdotool getwindowname " + opened)));
     }
+}
+
+// The exchange-file export by the keys without a window manager: once the
+// save dialog has closed, the main window has the keys again, with the
+// pointer away from it, and Return opens the selected flight.
+TEST_F(KeysWithoutAWindowManager, TheListHasTheKeysAfterTheExchangeFileExport)
+{
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // Nobody hands the keys to a window here: the test gives them, as a
+    // click would where a window manager ran.
+    const auto giveKeys = [&](const std::string& window) { Run("xdotool windowfocus --sync " + window); };
+    const auto opened = [&](const std::vector<std::string>& known, const std::string& name) {
+        std::string found;
+        WaitFor(
+            [&] {
+                for (const std::string& id : Shown())
+                    if (std::find(known.begin(), known.end(), id) == known.end() &&
+                        Trim(Run("xdotool getwindowname " + id)) == name)
+                        found = id;
+                return !found.empty();
+            },
+            60);
+        return found;
+    };
+    std::vector<std::string> known = Shown();
+    giveKeys(main);
+    Run("xdotool key --clearmodifiers F6 Home Down");
+    ASSERT_FALSE(WaitWindow("^quillaven$", 30).empty()) << "no drop-down menu";
+    Run("xdotool key --clearmodifiers x");
+    const std::string dialog = opened(known, "Exportieren");
+    ASSERT_FALSE(dialog.empty()) << "no save dialog";
+    const std::string file = home + "/austausch.xml";
+    giveKeys(dialog);
+    Run("xdotool type --delay 30 '" + file + "'");
+    // Return again while the dialog stays (it lets one pass while it still
+    // completes the typed name).
+    const auto written = [&] {
+        std::ifstream in(file);
+        return in.good() && in.peek() != std::ifstream::traits_type::eof();
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (written())
+                return true;
+            const std::vector<std::string> shown = Shown();
+            if (std::find(shown.begin(), shown.end(), dialog) != shown.end())
+            {
+                giveKeys(dialog);
+                Run("xdotool key --clearmodifiers Return");
+            }
+            return WaitFor(written, 2);
+        },
+        90))
+        << "no " << file;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<std::string> shown = Shown();
+        return std::find(shown.begin(), shown.end(), dialog) == shown.end();
+    })) << "the save dialog stays";
+    // The pointer in the screen's corner, off the main window; the export
+    // done, the main window asks for the keys.
+    Run("xdotool mousemove 1279 1023");
+    EXPECT_TRUE(WaitFor([&] { return Trim(Run("xdotool getwindowfocus")) == main; }, 60))
+        << "the main window lacks the keys";
+    known = Shown();
+    Run("xdotool key --clearmodifiers Return");
+    EXPECT_FALSE(opened(known, "Eintrag ändern").empty()) << "Return opened no flight";
 }

@@ -34,7 +34,8 @@ bool PressAndWait(const std::string& window, const std::string& keys, int lastKe
 } // namespace
 
 // Ten columns of 100 pixels in a list 400 pixels wide, the last one summed:
-// Right brings the next column's start to the left edge, one column a key,
+// Right brings the next column's start right to the left edge (no sliver of
+// the column before it stays in sight), one column a key,
 // until the last column and its sum are wholly in sight; Left goes back
 // column by column; Ctrl+Right and Ctrl+Left scroll a page, skipping no
 // column. The headings and the sum row follow every step.
@@ -68,11 +69,11 @@ TEST(KeyRoads, LeftAndRightScrollAWideListSideways)
     ASSERT_LT(shown, 1000);
     // Scrolled to its end, the list shows the last column's right edge.
     const auto atEnd = [&] { return 1000 - list->GetHiddenWidth() <= shown; };
-    // The column whose start lies within one scroll step right of the left
-    // edge; -1 for none.
+    // The column whose start stands right at the left edge, no sliver of
+    // the one before it in sight; -1 for none.
     const auto atEdge = [&] {
         for (int i = 0; i < 10; ++i)
-            if (100 * i >= list->GetHiddenWidth() && 100 * i < list->GetHiddenWidth() + step)
+            if (100 * i == list->GetHiddenWidth())
                 return i;
         return -1;
     };
@@ -123,9 +124,9 @@ TEST(KeyRoads, LeftAndRightScrollAWideListSideways)
         follow();
     }
     EXPECT_EQ(0, list->GetHiddenWidth());
+    // Rightwards the column cut at the right edge comes to the left edge.
     ASSERT_TRUE(PressAndWait("Wide list", "ctrl+Right", WXK_RIGHT));
-    EXPECT_GT(list->GetHiddenWidth(), shown - step);
-    EXPECT_LE(list->GetHiddenWidth(), shown);
+    EXPECT_EQ(shown / 100, atEdge()) << list->GetHiddenWidth() << " of " << shown;
     follow();
 }
 

@@ -11,8 +11,10 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 TEST(SumRow, CellsFollowTheSummedColumns)
 {
@@ -47,6 +49,49 @@ TEST(SumRow, WidthsLoseTheScrolledDistanceCellByCell)
     EXPECT_EQ(2, KxSumCellIndex({{50, 1}, {60, 1}}, 2));
 }
 
+// Where Left and Right (by a column) and Ctrl+Left and Ctrl+Right (by a
+// page) stop: always at a column's start, never a few pixels short of it or
+// past it, so no sliver of a column stands at the left edge.
+TEST(SidewaysScroll, StopsAtAColumnsStart)
+{
+    // Starts 0, 37, 100, 181, 300 (a hidden column at 181), end 420.
+    const std::vector<int> widths{37, 63, 81, 0, 119, 120};
+    const struct
+    {
+        int hidden, shown, direction;
+        bool page;
+        int stop;
+    } cases[] = {
+        {0, 200, +1, false, 37},
+        {37, 200, +1, false, 100},
+        {100, 200, +1, false, 181},
+        {181, 200, +1, false, 300},
+        {300, 200, +1, false, 420}, // past the last start: the end
+        {40, 200, +1, false, 100}, // from between two starts
+        {300, 200, -1, false, 181},
+        {181, 200, -1, false, 100},
+        {37, 200, -1, false, 0},
+        {220, 200, -1, false, 181}, // the cut column's own start
+        {0, 0, -1, false, 0},
+        // A page rightwards: the column cut at the right edge comes first.
+        {0, 200, +1, true, 181}, // 181..300 is cut at 200
+        {0, 181, +1, true, 181}, // the edge falls on a start: that column
+        {181, 200, +1, true, 300},
+        {300, 200, +1, true, 420},
+        // A page leftwards: the first start at most a page back.
+        {300, 200, -1, true, 100},
+        {181, 200, -1, true, 0},
+        {100, 200, -1, true, 0},
+        // A column wider than the page is passed by a page.
+        {0, 30, +1, true, 30},
+        {181, 50, -1, true, 131},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.stop, KxSidewaysStop(widths, c.hidden, c.shown, c.direction, c.page))
+            << "from " << c.hidden << " shown " << c.shown << (c.direction > 0 ? " right" : " left")
+            << (c.page ? " by a page" : "");
+}
+
 TEST(HeaderDrawing, SortArrowAndTextPlaces)
 {
     const KxRc item(100, 0, 200, 20); // a quarter of the height: 5
@@ -76,6 +121,7 @@ struct ListFixture : ::testing::Test
     std::map<int, wxString> texts; // a column's text in every row
     std::vector<int> commands;
     int sortAnswer = 1;
+    std::vector<int> unsorted; // columns the owner does not sort by
     std::vector<std::pair<int, bool>> sorts;
     CKxListCtrl* list = nullptr;
 
@@ -92,6 +138,8 @@ struct ListFixture : ::testing::Test
             if (e.GetCode() == KXLN_GETDISPINFO)
                 e.SetText(texts.count(e.GetValue()) ? texts[e.GetValue()]
                                                     : wxString::Format("r%d c%d", e.GetIndex(), e.GetValue()));
+            else if (e.GetCode() == KXLN_CANSORT)
+                e.SetResult(std::count(unsorted.begin(), unsorted.end(), e.GetIndex()) ? 0 : 1);
             else if (e.GetCode() == KXLN_SORT)
             {
                 sorts.emplace_back(e.GetIndex(), e.GetFlag());
@@ -189,6 +237,28 @@ TEST_F(ListFixture, HeaderClicksAskTheOwnerToSort)
     sortAnswer = 0;
     click(2);
     EXPECT_EQ(0, header->GetSortColumn()); // not sorted: the arrow stays
+}
+
+// A column the owner does not sort by is not offered: its heading asks
+// nothing when clicked, and the sort menu leaves it out; the menu checks
+// the column sorted by.
+TEST_F(ListFixture, OnlyColumnsTheOwnerSortsByAreOffered)
+{
+    unsorted = {1, 3};
+    list->SetColumns(Columns(4));
+    CKxHeaderCtrl* header = list->GetHeader();
+    header->SetSortArrow(2, true);
+    const KxRc r = header->GetItemRect(1);
+    SendMouse(header, wxEVT_LEFT_DOWN, r.left + 10, 5, true);
+    SendMouse(header, wxEVT_LEFT_UP, r.left + 10, 5);
+    list->RequestSort(3);
+    EXPECT_TRUE(sorts.empty());
+    EXPECT_EQ(2, header->GetSortColumn());
+    std::unique_ptr<wxMenu> menu(list->BuildSortMenu());
+    std::vector<wxString> offered;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        offered.push_back(item->GetItemLabelText() + (item->IsChecked() ? " (checked)" : ""));
+    EXPECT_EQ((std::vector<wxString>{"Column 0", "Column 2 (checked)"}), offered);
 }
 
 TEST_F(ListFixture, KeysBecomeOwnerCommands)

@@ -49,9 +49,9 @@ TEST_F(SortByKeys, TheContextMenuSortsByAColumnAsAClickOnItsHeading)
             time = i;
     ASSERT_GE(time, 0) << "no flight-time column";
     for (int i = 0; i < time; ++i)
-        before += list->IsColumnVisible(i) ? 1 : 0;
+        before += list->IsColumnVisible(i) && list->ColumnSorts(i) ? 1 : 0;
     // The menu's last entry is "Sortieren nach"; Right opens its columns
-    // with the first one lit.
+    // (those the list sorts by) with the first one lit.
     std::string inMenu = "Up Right";
     for (int i = 0; i < before; ++i)
         inMenu += " Down";

@@ -5,6 +5,7 @@
 
 #include "core/Translator.h"
 #include "model/Cost.h"
+#include "ui/KxHeaderCtrl.h"
 #include "ui/KxListCtrl.h"
 #include "ui/KxTabCtrl.h"
 #include "ui/UiIds.h"
@@ -15,8 +16,11 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include <map>
+#include <memory>
+#include <string>
 
 class ViewCostTest : public LogViewFixture
 {
@@ -114,6 +118,21 @@ TEST(CostAccounts, AccountPlusMinusAndTargetModeByModeAndType)
     for (int mode = 0; mode < 3; ++mode)
         for (int type = 0; type < 5; ++type)
             EXPECT_EQ(QvCostTargetMode(mode, type), targets[mode][type]) << mode << "/" << type;
+}
+
+// The list sorts by date and note alone: account, in and out are neither in
+// the sort menu nor do their headings take a click; the date is checked.
+TEST_F(ViewCostTest, OnlyTheDateAndTheNoteAreOfferedToSortBy)
+{
+    CKxListCtrl* list = view->GetList();
+    std::unique_ptr<wxMenu> menu(list->BuildSortMenu());
+    std::string offered; // column ids, the checked one starred
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        offered +=
+            std::to_string(list->GetColumnId(item->GetId() - KX_CMD_SORT_MENU)) + (item->IsChecked() ? "* " : " ");
+    EXPECT_EQ("0* 1 ", offered);
+    for (int i = 0; i < list->GetColumnCount(); ++i)
+        EXPECT_EQ(list->GetColumnId(i) <= 1, list->GetHeader()->GetItem(i).sorts) << "column " << list->GetColumnId(i);
 }
 
 TEST_F(ViewCostTest, EmptyLogbookIsBalanced)

@@ -30,6 +30,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
+#include <wx/menu.h>
 #include <wx/thread.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@
 #include <cstdio>
 #include <future>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -282,6 +284,41 @@ TEST_F(ViewLogTest, SortingKeepsTheSelectedEntryAndOnlyRereadsOnChange)
     EXPECT_EQ(Sort(4, true), 0); // the pilot does not sort
     EXPECT_EQ(Sort(0, true), 1);
     EXPECT_EQ(view->GetSelectedRow(), 0);
+}
+
+// The list comes sorted by its first column ("No."): its heading has the
+// arrow and the sort menu checks it before any heading was clicked. A click
+// on it turns the order round, a second one back.
+TEST_F(ViewLogTest, TheFirstColumnSortsAndIsMarkedFromTheStart)
+{
+    const int number = ColumnOf(0);
+    ASSERT_EQ(0, number);
+    const auto numbers = [&] {
+        wxString shown;
+        for (int row = 0; row < List()->GetItemCount(); ++row)
+            shown << view->GetCellText(row, number) << " ";
+        return shown;
+    };
+    const auto checked = [&] {
+        std::unique_ptr<wxMenu> menu(List()->BuildSortMenu());
+        wxString names;
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            if (item->IsChecked())
+                names << item->GetItemLabelText() << " ";
+        return names;
+    };
+    const wxString title = List()->GetHeader()->GetItem(number).text + " ";
+    EXPECT_EQ(number, List()->GetHeader()->GetSortColumn());
+    EXPECT_TRUE(List()->GetHeader()->IsAscending());
+    EXPECT_EQ(title, checked());
+    EXPECT_EQ("1 2 3 4 ", numbers());
+    List()->RequestSort(number);
+    EXPECT_EQ("4 3 2 1 ", numbers());
+    EXPECT_FALSE(List()->GetHeader()->IsAscending());
+    EXPECT_EQ(title, checked());
+    List()->RequestSort(number);
+    EXPECT_EQ("1 2 3 4 ", numbers());
+    EXPECT_TRUE(List()->GetHeader()->IsAscending());
 }
 
 TEST_F(ViewLogTest, DeleteAsksAndSelectsTheRowThatTookItsPlace)

@@ -4,6 +4,7 @@
 #include "LogViewFixture.h"
 
 #include "core/Translator.h"
+#include "ui/KxHeaderCtrl.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiIds.h"
 #include "views/ViewIds.h"
@@ -11,6 +12,10 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <memory>
+#include <string>
 
 class ViewPersonTest : public LogViewFixture
 {
@@ -40,6 +45,22 @@ protected:
     wxFrame* frame = nullptr;
     CViewPerson* view = nullptr;
 };
+
+// The list sorts by name and note alone: the role columns are neither in
+// the sort menu nor do their headings take a click; the name is checked.
+TEST_F(ViewPersonTest, OnlyTheNameAndTheNoteAreOfferedToSortBy)
+{
+    CKxListCtrl* list = view->GetList();
+    std::unique_ptr<wxMenu> menu(list->BuildSortMenu());
+    std::string offered; // column ids, the checked one starred
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        offered +=
+            std::to_string(list->GetColumnId(item->GetId() - KX_CMD_SORT_MENU)) + (item->IsChecked() ? "* " : " ");
+    EXPECT_EQ("0* 6 ", offered);
+    for (int i = 0; i < list->GetColumnCount(); ++i)
+        EXPECT_EQ(list->GetColumnId(i) == 0 || list->GetColumnId(i) == 6, list->GetHeader()->GetItem(i).sorts)
+            << "column " << list->GetColumnId(i);
+}
 
 TEST_F(ViewPersonTest, CabinCrewColumnOnlyWithAirlineLicenceAndInactiveRowsGrey)
 {
