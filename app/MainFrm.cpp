@@ -226,6 +226,7 @@ void CMainFrame::CreateBars()
 
     m_navigation = new CKxOutlookCtrl();
     m_navigation->Create(this, IDC_MAIN_NAVIGATION, 180, true);
+    FitNavigationWidth();
     Bind(wxEVT_KX_NOTIFY, &CMainFrame::OnNavigationEscape, this, IDC_MAIN_NAVIGATION);
     for (const FolderDef& f : kFolders)
     {

@@ -94,6 +94,9 @@ public:
     void SwitchView();
     void SelectFirstFolder();
     void RebuildFolder(int folderId);
+    // Widens the navigation bar for the longest new-entry command of any
+    // folder, so that none is cut in either language.
+    void FitNavigationWidth();
 
     // The state of a command by its update rule (the active view is asked first).
     CQvCommandRule GetCommandRule(int id);

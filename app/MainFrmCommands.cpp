@@ -739,6 +739,7 @@ void CMainFrame::ApplyLanguage()
     for (const auto& [folder, text] : folders)
         if (IKxOutlookItem* item = m_navigation->FindFolder(folder))
             item->SetText(CTranslator::GetText(text));
+    FitNavigationWidth();
     if (IKxOutlookItem* selected = m_navigation->GetSelectedFolder())
         RebuildFolder(selected->GetId());
     m_navigation->Refresh();

@@ -47,6 +47,14 @@ bool YearsComeFrom(int folder, DbTable table)
 bool HasFilterGroup(int folder) { return folder >= ID_VIEW_LOG && folder <= ID_VIEW_PERSON; }
 } // namespace
 
+void CMainFrame::FitNavigationWidth()
+{
+    if (!m_navigation)
+        return;
+    for (const NewEntryItem& item : kNewEntries)
+        m_navigation->FitCommandText(CTranslator::GetText(item.text));
+}
+
 void CMainFrame::RebuildFolder(int folderId)
 {
     IKxOutlookItem* folder = m_navigation ? m_navigation->FindFolder(folderId) : nullptr;

@@ -189,23 +189,30 @@ CDlgPrograms::CDlgPrograms(wxWindow* parent, CKxConfig& config)
 
     auto* grid = new wxFlexGridSizer(2, 4, 6);
     grid->AddGrowableCol(1);
-    auto addRow = [&](int labelId, const wxString& label, int editId, int maxLength) {
+    // The program file's "..." button stands right beside its field, and
+    // Tab reaches it from there.
+    wxButton* browse = nullptr;
+    auto addRow = [&](int labelId, const wxString& label, int editId, int maxLength, bool withBrowse = false) {
         grid->Add(new wxStaticText(this, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
         auto* edit = new wxTextCtrl(this, editId);
         edit->SetMaxLength(static_cast<unsigned long>(maxLength));
-        grid->Add(edit, 1, wxEXPAND);
+        if (!withBrowse)
+        {
+            grid->Add(edit, 1, wxEXPAND);
+            return edit;
+        }
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
+        browse = KxBrowseButton(this, 1163);
+        row->Add(browse, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
+        grid->Add(row, 1, wxEXPAND);
         return edit;
     };
     m_name = addRow(1941, "Name", 1164, 20);
-    m_file = addRow(1489, CTranslator::GetText(1490), 1162, 255);
+    m_file = addRow(1489, CTranslator::GetText(1490), 1162, 255, true);
     m_args = addRow(1942, "Parameter", 1165, 100);
     m_dir = addRow(1491, CTranslator::GetText(1492), 1166, 255);
-    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* browse = KxBrowseButton(this, 1163);
-    fileRow->AddStretchSpacer();
-    fileRow->Add(browse);
     top->Add(grid, 0, wxALL | wxEXPAND, 8);
-    top->Add(fileRow, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_CANCEL, CTranslator::GetText(6000)), 0, wxRIGHT, 6);

@@ -67,7 +67,7 @@ constexpr unsigned IDS_CONNECTING_TO_INTERNET = 6356; // "Connecting to the inte
 
 // Texts of the internet client.
 constexpr unsigned IDS_NET_NOT_ACTIVATED = 6723; // "The internet connection has not been activated..."
-constexpr unsigned IDS_NET_RETRY_QUESTION = 6724; // "There is no internet connection.\nWhen you have..."
+constexpr unsigned IDS_NET_RETRY_QUESTION = 6724; // "There is no internet connection. Please check..."
 constexpr unsigned IDS_NET_CONNECT_ERROR = 6725; // "An error occured while connecting to the internet.\n(Error: %s)"
 constexpr unsigned IDS_NET_WRITE_ERROR = 6726; // "An error occured while writing the file '%s' (%s)."
 constexpr unsigned IDS_NET_DOWNLOAD_ERROR = 6727; // "An error occured while downloading the file '%s'."

@@ -71,8 +71,13 @@ wxTextCtrl* Add(wxWindow* parent, wxSizer* grid, int labelId, const CString& lab
 {
     grid->Add(new wxStaticText(parent, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
     wxTextCtrl* ctrl = input.Create(parent, id);
-    grid->Add(ctrl);
-    grid->Add(new wxStaticText(parent, wxID_ANY, unit), 0, wxALIGN_CENTER_VERTICAL);
+    // The unit stands right after its field, however wide the column is
+    // for the lists in it.
+    auto* field = new wxBoxSizer(wxHORIZONTAL);
+    field->Add(ctrl, 0, wxALIGN_CENTER_VERTICAL);
+    field->Add(new wxStaticText(parent, wxID_ANY, unit), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    grid->Add(field);
+    grid->AddSpacer(0);
     return ctrl;
 }
 } // namespace

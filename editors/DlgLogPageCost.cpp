@@ -277,8 +277,13 @@ bool CDlgLogPageCost::OnInitDialog()
     const auto row = [&](int labelId, int textId, CKxTextInput& input, int id, const CString& unit) {
         grid->Add(new wxStaticText(this, labelId, CTranslator::GetText(textId)), 0, wxALIGN_CENTER_VERTICAL);
         wxTextCtrl* ctrl = input.Create(this, id);
-        grid->Add(ctrl);
-        grid->Add(new wxStaticText(this, id + 1, unit), 0, wxALIGN_CENTER_VERTICAL);
+        // The unit stands right after its field, however wide the column
+        // is for the lists in it.
+        auto* field = new wxBoxSizer(wxHORIZONTAL);
+        field->Add(ctrl, 0, wxALIGN_CENTER_VERTICAL);
+        field->Add(new wxStaticText(this, id + 1, unit), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+        grid->Add(field);
+        grid->AddSpacer(0);
         ctrl->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
             event.Skip();
             CallAfter([this] { UpdateTotal(); });
@@ -290,8 +295,11 @@ bool CDlgLogPageCost::OnInitDialog()
     row(1714, 6298, m_discountPrice, IDC_LOG_DISCOUNT_PRICE, currency + "/h");
     grid->Add(new wxStaticText(this, 1408, CTranslator::GetText(6178)), 0, wxALIGN_CENTER_VERTICAL);
     m_totalCtrl = new wxTextCtrl(this, IDC_LOG_COST_TOTAL, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
-    grid->Add(m_totalCtrl);
-    grid->Add(new wxStaticText(this, 1409, currency), 0, wxALIGN_CENTER_VERTICAL);
+    auto* total = new wxBoxSizer(wxHORIZONTAL);
+    total->Add(m_totalCtrl, 0, wxALIGN_CENTER_VERTICAL);
+    total->Add(new wxStaticText(this, 1409, currency), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    grid->Add(total);
+    grid->AddSpacer(0);
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(grid, 0, wxALL, 10);
     outer->Add(KxInfoGroup(this, 1717, 1718, IDC_LOG_COST_INFO, 45, 2, m_info), 0, wxLEFT | wxRIGHT | wxEXPAND, 10);

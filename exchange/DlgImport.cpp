@@ -467,10 +467,14 @@ bool CDlgImportPageLogin::Validate()
 CDlgDomain::CDlgDomain(wxWindow* parent) : CKxDialog(IDD_DOMAIN, parent, CTranslator::GetPlainText(4503))
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // What the field takes, above it.
+    auto* prompt = new wxStaticText(this, wxID_ANY, CTranslator::GetText(IDS_XCH_TRACKING_ADDRESS_PROMPT));
+    sizer->Add(prompt, 0, wxLEFT | wxRIGHT | wxTOP, 10);
     Edit = new wxTextCtrl(this, IDC_DOMAIN_EDIT,
                           g_config ? g_config->GetString("GPS Tracking System", "Domain", CString()) : CString(),
                           wxDefaultPosition, wxDefaultSize);
     KxFitText(Edit, wxString('n', 36));
+    prompt->Wrap(std::max(Edit->GetMinSize().x, Edit->GetBestSize().x));
     sizer->Add(Edit, 0, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_CANCEL, Text(6000)), 0, wxRIGHT, 8);

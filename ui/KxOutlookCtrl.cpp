@@ -235,6 +235,21 @@ bool CKxOutlookCtrl::Create(wxWindow* parent, int id, int width, bool visible)
     return true;
 }
 
+void CKxOutlookCtrl::FitCommandText(const wxString& text)
+{
+    // A command's text starts 18 pixels into its row, which lies one pixel
+    // inside the content; the content ends 4 pixels before the bar's edge
+    // (the grip) and its border takes one more. A little room stays after
+    // the text.
+    int width = 0;
+    GetTextExtent(WithoutAmpersands(text), &width, nullptr, nullptr, nullptr, &m_commandFont);
+    const int needed = 1 + 1 + 18 + width + 6 + 1 + 4;
+    if (needed <= m_width)
+        return;
+    m_width = needed;
+    SetMinSize(wxSize(m_width, -1));
+}
+
 wxSize CKxOutlookCtrl::CalcFixedLayout(bool, bool) const { return wxSize(m_width, 32767); }
 
 wxSize CKxOutlookCtrl::DoGetBestSize() const { return wxSize(m_width, 300); }

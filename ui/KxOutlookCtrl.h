@@ -188,6 +188,9 @@ public:
 
     void SetAnimate(bool animate) { m_animate = animate; }
     int GetBarWidth() const { return m_width; }
+    // Makes the bar wide enough to show a command of that text whole, from
+    // its mark to the bar's right border; never narrower.
+    void FitCommandText(const wxString& text);
     const KxRc& GetContentRect() const { return m_content; }
     const std::vector<CItem*>& GetHotItems() const { return m_hot; }
     CItem* HitTest(const wxPoint& point) const;

@@ -17,6 +17,7 @@
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/notebook.h>
 #include <wx/simplebook.h>
@@ -91,17 +92,28 @@ int AllTabsWidth(wxNotebook* book)
     return width;
 }
 
+// Whether the pilot fills the window in: a link only opens something, and a
+// read-only field only shows a value.
+bool IsFilledIn(wxWindow* window)
+{
+    if (const auto* label = dynamic_cast<CLabel*>(window))
+        return label->GetLinkKind() == CLabel::LinkNone;
+    if (const auto* text = dynamic_cast<wxTextCtrl*>(window))
+        return text->IsEditable();
+    return true;
+}
+
 // The first window below parent, in tab order, that takes the keyboard
-// focus; null when none does.
-wxWindow* FirstFocusable(wxWindow* parent)
+// focus (with filledIn, only one the pilot fills in); null when none does.
+wxWindow* FirstFocusable(wxWindow* parent, bool filledIn)
 {
     for (wxWindow* child : parent->GetChildren())
     {
         if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
             continue;
-        if (wxWindow* inner = FirstFocusable(child))
+        if (wxWindow* inner = FirstFocusable(child, filledIn))
             return inner;
-        if (child->AcceptsFocus())
+        if (child->AcceptsFocus() && (!filledIn || IsFilledIn(child)))
             return child;
     }
     return nullptr;
@@ -109,7 +121,20 @@ wxWindow* FirstFocusable(wxWindow* parent)
 
 bool Usable(wxWindow* window) { return window && window->IsShown() && window->IsEnabled(); }
 
-// Gives the page's first input the keyboard focus, unless the focus is
+// The room a window has on the display it comes up on (that of its parent,
+// else the first): the display's work area, without the panels of the
+// desktop, less what a window manager's frame takes around the window.
+wxSize RoomOnDisplay(wxWindow* parent)
+{
+    const int index = parent ? wxDisplay::GetFromWindow(parent) : wxNOT_FOUND;
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    // A title bar and borders as the common window managers draw them.
+    const wxSize frame(16, 40);
+    return wxSize(std::max(320, area.width - frame.x), std::max(240, area.height - frame.y));
+}
+
+// Gives the page's first input the keyboard focus (the first the pilot
+// fills in, else the first link or read-only field), unless the focus is
 // already inside the page. A page without an input (a message, a picture)
 // gives it to the sheet's default button, else to Cancel, unless a usable
 // button of the sheet has it.
@@ -121,7 +146,10 @@ void FocusFirstField(CKxPropertyPage* page)
     for (wxWindow* w = focus; w; w = w->GetParent())
         if (w == page)
             return;
-    if (wxWindow* first = FirstFocusable(page))
+    wxWindow* first = FirstFocusable(page, true);
+    if (!first)
+        first = FirstFocusable(page, false);
+    if (first)
     {
         first->SetFocus();
         return;
@@ -482,8 +510,15 @@ bool CKxPropertySheet::Build()
         m_book->AddPage(p, p->GetCaption());
     }
     m_pending.clear();
+    const wxSize room = RoomOnDisplay(m_parent);
     if (auto* notebook = dynamic_cast<wxNotebook*>(m_book))
-        notebook->SetMinSize(wxSize(std::max(notebook->GetBestSize().x, AllTabsWidth(notebook)), -1));
+    {
+        // Every tab shows when the display has room for them all; on a small
+        // screen the tab row scrolls instead, and the sheet stays on it.
+        const int pagesWidth = notebook->GetBestSize().x;
+        const int tabsWidth = std::min(AllTabsWidth(notebook), room.x - 2 * 7);
+        notebook->SetMinSize(wxSize(std::max(pagesWidth, tabsWidth), -1));
+    }
     if (m_header)
     {
         // The header is wide enough for every page's title and subtitle
@@ -502,7 +537,9 @@ bool CKxPropertySheet::Build()
             needed = std::max(needed, layout.title.x + titleWidth);
             needed = std::max(needed, layout.subtitle.x + GetTextExtent(page->GetHeaderSubtitle()).x);
         }
-        m_header->SetMinSize(wxSize(needed + iconRoom, height));
+        // On a small screen a long title is cut at the icon rather than
+        // making the sheet wider than the display.
+        m_header->SetMinSize(wxSize(std::min(needed + iconRoom, room.x), height));
     }
 
     if (m_wizard)

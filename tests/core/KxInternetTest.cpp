@@ -294,7 +294,7 @@ TEST_F(InternetTest, ConnectAsksTheCheckAddressAndDisconnectAsksNothing)
 TEST_F(InternetTest, RetryQuestionIsAskedAtMostOnce)
 {
     const wxString question =
-        L"Es besteht keine Verbindung zum Internet. Bitte w\u00e4hlen Sie sich ins Internet ein.\n"
+        L"Es besteht keine Verbindung zum Internet. Bitte pr\u00fcfen Sie die Netzwerkverbindung des Computers.\n"
         L"Bet\u00e4tigen Sie im Anschluss die Schaltfl\u00e4che 'Wiederholen'.";
     LoopbackHttpServer late(false);
     late.Route("/check", HttpResponse::Text(200, "OK", "up"));

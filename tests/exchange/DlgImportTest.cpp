@@ -681,3 +681,41 @@ TEST_F(DlgImportFixture, EnterInTheDomainFieldPressesOk)
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(config.GetString("GPS Tracking System", "Domain", ""), "tracking.example.org");
 }
+
+// A page opens with the keys on the first field the pilot fills in: not on
+// the link that shows the tracking service's address (here none), not on
+// the read-only name of the program that wrote the file.
+TEST_F(DlgImportFixture, PagesOpenWithTheKeysOnTheFirstFieldThePilotFillsIn)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    const auto name = [](wxWindow* w) {
+        return w ? wxString(w->GetClassInfo()->GetClassName()).utf8_string() + " " + std::to_string(w->GetId())
+                 : std::string("none");
+    };
+    {
+        CDlgImport wizard(nullptr, 1);
+        ASSERT_TRUE(wizard.Create());
+        wizard.Show();
+        EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == wizard.LoginPage->UserEdit; }, 20000))
+            << "login page: " << name(wxWindow::FindFocus());
+        wizard.Hide();
+    }
+    const std::string file = dir.File("Export.xml");
+    WriteAll(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><quillaven version=\"2.0\" creator=\"Other 2.1\" "
+                   "uuid=\"u-1\" mod=\"2024-05-01T08:00:00Z\"><persons><item name=\"Neu A\"/></persons>"
+                   "</quillaven>");
+    CDlgImport wizard(nullptr, 0);
+    ASSERT_TRUE(wizard.Create());
+    wizard.Show();
+    ASSERT_TRUE(PumpUntil([&] { return wizard.IsActive(); }, 20000));
+    ASSERT_TRUE(NextOnFile(wizard, file));
+    wxWindow* first = nullptr;
+    for (wxCheckBox* box : wizard.SelectPage->Boxes)
+        if (!first && box && box->IsShown() && box->IsEnabled())
+            first = box;
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == first; }, 20000))
+        << "data page: " << name(wxWindow::FindFocus());
+    wizard.Hide();
+}

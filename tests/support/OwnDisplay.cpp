@@ -30,7 +30,7 @@ void EndsWithTheTest()
         ::_exit(127);
 }
 
-std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
+std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder, const std::string& screen)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -52,10 +52,10 @@ std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder)
         // tool's look ends, and a program connecting during the reset would
         // be turned away.
         if (screenFolder.empty())
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                      "-ardelay", "30000", static_cast<char*>(nullptr));
         else
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                      "-ardelay", "30000", "-fbdir", screenFolder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -222,7 +222,7 @@ pid_t SpawnWindowManager(const std::string& display)
 }
 } // namespace
 
-bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
+bool RanOnOwnDisplay(const std::string& testName, bool windowManager, const std::string& screen)
 {
     if (std::getenv("QV_OWN_DISPLAY"))
         return false;
@@ -233,7 +233,7 @@ bool RanOnOwnDisplay(const std::string& testName, bool windowManager)
         name = std::string(info->test_suite_name()) + "." + info->name();
     }
     pid_t server = -1;
-    const std::string number = StartOwnXvfb(server);
+    const std::string number = StartOwnXvfb(server, std::string(), screen);
     if (number.empty())
     {
         EndProcess(server);

@@ -20,17 +20,21 @@
 // (the caller then returns); false in the inner run, which does the work.
 // The test is named "Suite.Name"; empty means the running test. With
 // windowManager, a window manager (openbox) runs on that display, so that
-// windows are stacked and given the keys as on a pilot's desktop.
-bool RanOnOwnDisplay(const std::string& testName = std::string(), bool windowManager = false);
+// windows are stacked and given the keys as on a pilot's desktop. screen is
+// the display's size and depth as Xvfb takes it ("1024x768x24" for a small
+// screen).
+bool RanOnOwnDisplay(const std::string& testName = std::string(), bool windowManager = false,
+                     const std::string& screen = "1280x1024x24");
 
-// Starts an Xvfb (1280x1024, 24 bits) on a free display, which the server
+// Starts an Xvfb (1280x1024, 24 bits, or the screen given) on a free display, which the server
 // itself picks and names on a pipe once it takes connections, so parallel
 // tests never race for a number. Answers the number ("12"), empty when no
 // server came up within a minute; server is the process to end afterwards.
 // With a folder, the server keeps its screen memory there as the file
 // Xvfb_screen0 (xwd's format): what a monitor would show, read without
 // asking the server.
-std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder = std::string());
+std::string StartOwnXvfb(pid_t& server, const std::string& screenFolder = std::string(),
+                         const std::string& screen = "1280x1024x24");
 
 // Starts a window manager on the display by `spawn` (which answers its
 // process) and waits until it has announced itself on the root window. One
