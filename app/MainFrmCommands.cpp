@@ -243,12 +243,15 @@ void CMainFrame::GiveKeysBack(wxWindow* before)
     // Where no window manager hands the keys on, the server gave those of
     // the window that closed to none of the program's: the main window asks
     // for them itself, unless a window the command left open has them.
-    if (IsActive())
-        return;
-    for (wxWindow* top : wxTopLevelWindows)
-        if (top != this && top->IsShown() && !top->IsBeingDeleted())
-            return;
-    KxPresentToolkitWindow(GetHandle());
+    // Asked once the closed windows are gone.
+    CallAfter([this] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (top != this && top->IsShown() && !top->IsBeingDeleted() &&
+                !wxTheApp->IsScheduledForDestruction(top))
+                return;
+        if (!IsBeingDeleted() && IsShown() && IsEnabled() && !m_modalFrame)
+            KxPresentToolkitWindow(GetHandle());
+    });
 }
 
 bool CMainFrame::RunFrameCommand(int id)

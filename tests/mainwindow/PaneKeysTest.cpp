@@ -118,7 +118,8 @@ TEST_F(PaneKeys, CtrlOOpensTheFileDialogRightAfterRevertToSaved)
 // F6 moves the keys from the list to the command bar, to the navigation bar
 // and round to the list again; Shift+F6 goes the other way. What the keys do
 // tells where they are: Home and Return in the command bar press its first
-// button (Open), Return in the list opens the chosen flight.
+// button (Open), Return in the list opens the chosen flight. The window a
+// command opened gives the keys back to the list when it closes.
 TEST_F(PaneKeys, F6CyclesThePanesAndComesBack)
 {
     const std::string main = StartProgram();
@@ -127,14 +128,15 @@ TEST_F(PaneKeys, F6CyclesThePanesAndComesBack)
     // The list has the keys after the start; F6 gives them to the command bar.
     EXPECT_EQ(open, NameOfWindowOpenedBy(main, "F6 Home Return"));
     ASSERT_TRUE(CloseLastOpened());
-    // Twice F6 from the command bar: past the navigation bar to the list.
-    EXPECT_EQ(flight, NameOfWindowOpenedBy(main, "F6 F6 Return"));
+    // Three times F6 from the list: the command bar, the navigation bar and
+    // the list again.
+    EXPECT_EQ(flight, NameOfWindowOpenedBy(main, "F6 F6 F6 Return"));
     ASSERT_TRUE(CloseLastOpened());
     // Twice Shift+F6 from the list: past the navigation bar to the command
-    // bar; once more from there: the list.
+    // bar; three times: round to the list.
     EXPECT_EQ(open, NameOfWindowOpenedBy(main, "shift+F6 shift+F6 Home Return"));
     ASSERT_TRUE(CloseLastOpened());
-    EXPECT_EQ(flight, NameOfWindowOpenedBy(main, "shift+F6 Return"));
+    EXPECT_EQ(flight, NameOfWindowOpenedBy(main, "shift+F6 shift+F6 shift+F6 Return"));
     ASSERT_TRUE(CloseLastOpened());
 }
 

@@ -124,6 +124,7 @@ TEST(CostAccounts, AccountPlusMinusAndTargetModeByModeAndType)
 // the sort menu nor do their headings take a click; the date is checked.
 TEST_F(ViewCostTest, OnlyTheDateAndTheNoteAreOfferedToSortBy)
 {
+    Open();
     CKxListCtrl* list = view->GetList();
     std::unique_ptr<wxMenu> menu(list->BuildSortMenu());
     std::string offered; // column ids, the checked one starred
