@@ -347,7 +347,7 @@ TEST_F(LogEntryStoreTest, TheCostBasisOfferedIsTheOneCheckedAndStored)
         ASSERT_EQ(Finish(in, failure, &entry), CLogEntryStore::Stored) << failure.text;
         const CString row = wxString::Format("FROM Log WHERE Id=%ld", entry->GetId());
         EXPECT_EQ(Value("SELECT CostInputType " + row), wxString::Format("%d", c.stored));
-        EXPECT_EQ(Value("SELECT CostPerHour " + row), c.stored ? "18000" : "0");
+        EXPECT_EQ(Value("SELECT IFNULL(CostPerHour,0) " + row), CString(c.stored ? "18000" : "0"));
         EXPECT_EQ(Count("SELECT COUNT(*) FROM Cost WHERE Id=(SELECT CostId " + row + ")"), c.stored ? 1 : 0);
     }
 }

@@ -261,7 +261,9 @@ TEST_F(TypeAircraftEditorTest, ACostBasisTheLogbookDoesNotRecordSaysSo)
         wxString shown = static_cast<wxStaticText*>(note)->GetLabel();
         shown.Replace("\n", " ");
         if (c.note)
+        {
             EXPECT_TRUE(shown.StartsWith(c.note)) << shown;
+        }
     }
     CTranslator::SetLanguage(CTranslator::German);
 }

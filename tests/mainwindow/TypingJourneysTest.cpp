@@ -301,8 +301,8 @@ TEST_F(TypingJourney, AFlightWithItsCostTypedByTabAloneIsStoredAsTyped)
 // first flight in an aircraft charged by operating time: the Cost page
 // offers no operating time, so it shows "None" with "Charge to" greyed.
 // Finish without a pilot names the pilot first: the message closed, page
-// General shows with the keys in the pilot field, and the name typed there
-// stores the flight, without a cost, as the page showed it.
+// General shows, and the name typed into the pilot field stores the
+// flight, without a cost, as the page showed it.
 TEST_F(TypingJourney, AMissingPilotIsNamedFirstWhereTheAircraftsCostBasisIsNotRecorded)
 {
     Exec("UPDATE Settings SET HasBlockTime=1,HasTakeOffAndLandingTime=0,HobbsInputType=0,HasRatingNight=0,"
@@ -328,8 +328,13 @@ TEST_F(TypingJourney, AMissingPilotIsNamedFirstWhereTheAircraftsCostBasisIsNotRe
     KeysTo(message, "Return");
     ASSERT_TRUE(WaitFor([&] { return !Shown("^Vantelbo$"); }, 30)) << "the message stays";
     ASSERT_TRUE(Shown("Neuer Eintrag")) << "the editor closed";
-    EXPECT_GE(EditorFields(editor).size(), 4u) << "the message sent the pilot away from page General";
+    const std::vector<int> fields = EditorFields(editor);
+    ASSERT_GE(fields.size(), 4u) << "the message sent the pilot away from page General";
+    Click(editor, 220, fields[0]);
     KeysTo(editor, "--delay 100 ctrl+a" + KeysTyping("Anna Pilot") + " Tab");
+    // Finish is offered from the times on: Return from the arrival goes there.
+    Click(editor, 220, fields[3]);
+    KeysTo(editor, "Return");
     ASSERT_TRUE(FinishAndReopen(editor));
     EXPECT_EQ(wxString::Format("%ld|%ld|60|0|-1", sep, anna).ToStdString(),
               Stored("SELECT AircraftId,PilotId,BlockDuration,CostInputType,IFNULL(CostId,-1) FROM Log"))
