@@ -16,7 +16,9 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/graphics.h>
+#include <wx/thread.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <cmath>
@@ -170,6 +172,7 @@ CKxProgressDlg::CKxProgressDlg(Task task, void* data, const wxString& title, boo
 
 CKxProgressDlg::~CKxProgressDlg()
 {
+    Close();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -187,9 +190,52 @@ namespace {
 // The progress whose window runs on the main thread; an inner one's run
 // puts back the outer one when it ends.
 CKxProgressDlg* g_current = nullptr;
+
+// The window centred over its parent (its drawing, not the button below).
+void PlaceWindow(wxDialog& window, wxWindow* parent)
+{
+    wxRect parentRect;
+    if (parent)
+        parentRect = parent->GetScreenRect();
+    const int display = wxDisplay::GetFromWindow(parent ? parent : &window);
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
+    const wxSize size = window.GetSize();
+    window.Move(KxProgressWindowPos(parent ? &parentRect : nullptr, screen) - wxSize(size.x - 400, size.y - 200) / 2);
+}
 } // namespace
 
 CKxProgressDlg* CKxProgressDlg::Current() { return g_current; }
+
+void CKxProgressDlg::Open(wxWindow* parent)
+{
+    if (m_window || !wxTheApp)
+        return;
+    auto* window = new CProgressWindow(parent, this);
+    PlaceWindow(*window, parent);
+    m_window = window;
+    m_open = true;
+    m_othersDisabled = std::make_unique<wxWindowDisabler>(window);
+    window->Show();
+}
+
+void CKxProgressDlg::Close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_othersDisabled.reset();
+    // Deleted now, with its pacing timer: nothing of it runs later.
+    delete std::exchange(m_window, nullptr);
+}
+
+bool CKxProgressDlg::IsRunning()
+{
+    // An open window runs no modal loop that the program's end could end
+    // (see Open): the end on a signal stops the work here.
+    if (m_open && m_running && KxEndingOnSignal())
+        Stop();
+    return m_running;
+}
 
 int CKxProgressDlg::RunModal(wxWindow* parent, const std::function<void()>& alongside)
 {
@@ -202,14 +248,7 @@ int CKxProgressDlg::RunModal(wxWindow* parent, const std::function<void()>& alon
     } current(this);
     {
         CProgressWindow window(parent, this);
-        wxRect parentRect;
-        if (parent)
-            parentRect = parent->GetScreenRect();
-        const int display = wxDisplay::GetFromWindow(parent ? parent : &window);
-        const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
-        const wxSize size = window.GetSize();
-        window.Move(KxProgressWindowPos(parent ? &parentRect : nullptr, screen) -
-                    wxSize(size.x - 400, size.y - 200) / 2);
+        PlaceWindow(window, parent);
         m_window = &window;
         // The task starts at once, beside the window coming up: its end is
         // queued to the window, whose modal run takes it however soon it comes.
@@ -256,13 +295,21 @@ void CKxProgressDlg::Repaint()
 {
     ++m_repaints;
     auto* window = static_cast<CProgressWindow*>(m_window);
-    if (window && !m_repaintQueued.exchange(true))
-        window->CallAfter([this, window] {
-            window->RefreshSoon([this] {
-                m_repaintQueued = false;
-                ++m_drawings;
-            });
+    if (!window || m_repaintQueued.exchange(true))
+        return;
+    const auto refresh = [this, window] {
+        window->RefreshSoon([this] {
+            m_repaintQueued = false;
+            ++m_drawings;
         });
+    };
+    // Work on the main thread beside an open window draws at once: the loop
+    // it runs in (the toolkit's print loop) may run no queued call until the
+    // work is done.
+    if (m_open && wxIsMainThread())
+        refresh();
+    else
+        window->CallAfter(refresh);
 }
 
 void CKxProgressDlg::SetText(const CString& text)

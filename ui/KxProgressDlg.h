@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -71,11 +72,22 @@ public:
     CKxProgressDlg(Task task, void* data, const wxString& title, bool cancellable);
     virtual ~CKxProgressDlg();
 
+    // For work that runs on the main thread in a loop that is not the
+    // window's own (the toolkit's print loop, which asks for one page after
+    // the other): Open shows the window over parent at once, and the other
+    // windows take no input until Close (or the object's end) takes it
+    // away. The work asks IsRunning() between its steps and reports through
+    // SetStatus, which draws at once; Esc and Cancel stop it, and so does
+    // the program's end on a signal, which cannot end a window that runs no
+    // loop of its own.
+    void Open(wxWindow* parent);
+    void Close();
+
     void SetText(const CString& text) override;
     void SetStatus(const CString& text, int percent) override;
     void SetPos(int percent) override;
     void SetRange(int minimum, int maximum, bool reset) override;
-    bool IsRunning() override { return m_running; }
+    bool IsRunning() override;
     int MessageBox(const CString& text, UINT type, UINT helpId) override;
     void* GetData() override { return m_data; }
 
@@ -103,6 +115,9 @@ private:
     int RunModal(wxWindow* parent, const std::function<void()>& alongside);
 
     wxDialog* m_window = nullptr;
+    // Shown by Open, with the other windows' input taken away.
+    bool m_open = false;
+    std::unique_ptr<class wxWindowDisabler> m_othersDisabled;
     std::atomic<bool> m_result{true};
     std::atomic<bool> m_taskDone{false};
     bool m_cancellable;

@@ -22,7 +22,7 @@
 #include <wx/sizer.h>
 
 bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
-                        wxWindow* parent);
+                        wxWindow* parent, bool* stopped);
 
 namespace {
 enum
@@ -184,7 +184,7 @@ void CPrintPreviewFrame::RunCommand(int id)
         break;
     }
     case ID_PREVIEW_CLOSE: Close(); return;
-    case ID_PREVIEW_PRINT: QvPrintReportPages(m_document, GetTitle(), 1, m_pageCount, true, this); return;
+    case ID_PREVIEW_PRINT: QvPrintReportPages(m_document, GetTitle(), 1, m_pageCount, true, this, nullptr); return;
     case ID_ZOOM: OnZoomMenu(); return;
     default:
         if (id < ID_ZOOM_FIRST || id >= ID_ZOOM_FIRST + ZoomSteps)

@@ -14,6 +14,7 @@
 #include "platform/ProgramFolder.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxProgressDlg.h"
+#include "ui/KxToolkitWindows.h"
 #include "views/PrintPreviewFrame.h"
 #include "views/QuillavenView.h"
 #include "views/ViewIds.h"
@@ -27,11 +28,13 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/print.h>
+#include <wx/gtk/print.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <string>
 
 wxString QvLayoutFailedText(const wxString& reason)
 {
@@ -187,15 +190,23 @@ bool RunPagesJob(CPagesJob& job, unsigned command, wxWindow* parent)
     return CKxProgressDlg::Run(parent, &PagesTask, &job, title, true) != 1;
 }
 
-// Pages of the page model on a printer: all, or a range.
+// Pages of the page model on a printer: all, or a range. Once the print
+// dialog has been answered, the toolkit's print loop asks for one page after
+// the other; meanwhile the print job shows its progress (the PDF export's
+// window), and Esc, Cancel or the program's end stop it before its next page.
+// A stopped job is cancelled in the toolkit, which then sends nothing to the
+// printer (a print to a file writes no file).
 class CReportPrintout : public wxPrintout
 {
 public:
-    CReportPrintout(const QvReport::Document& document, const wxString& title, int first, int last)
+    CReportPrintout(const QvReport::Document& document, const wxString& title, int first, int last,
+                    wxPrinter& printer, wxWindow* parent)
         : wxPrintout(title),
           m_document(document),
           m_first(first),
-          m_last(last)
+          m_last(last),
+          m_printer(printer),
+          m_parent(parent)
     {
     }
     void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override
@@ -206,7 +217,73 @@ public:
         *to = m_last;
     }
     bool HasPage(int page) override { return page >= 1 && page <= m_document.PageCount(); }
+    void OnBeginPrinting() override
+    {
+        wxPrintout::OnBeginPrinting();
+        const wxString title = CTranslator::GetText(kPrintCommand).AfterLast('\n');
+        m_progress = std::make_unique<CKxProgressDlg>(nullptr, nullptr, title, true);
+        m_progress->Open(m_parent ? wxGetTopLevelParent(m_parent) : nullptr);
+    }
+    void OnEndPrinting() override
+    {
+        if (m_progress)
+            m_progress->Close();
+        wxPrintout::OnEndPrinting();
+    }
     bool OnPrintPage(int page) override
+    {
+        if (m_stopped)
+            return false;
+        if (m_progress && !m_progress->IsRunning())
+        {
+            StopJob();
+            return false;
+        }
+        if (!DrawPage(page))
+            return false;
+        ++m_printed;
+        if (m_progress)
+        {
+            const int total = std::max(PagesToPrint(), m_printed);
+            m_progress->SetStatus(wxString::Format(QvChosenText(IDS_VIEW_PRINT_PRINTING_PAGE),
+                                                   std::min(m_printed + 1, total), total),
+                                  static_cast<int>(100LL * m_printed / total));
+        }
+        return true;
+    }
+    // Whether the job was stopped on its way.
+    bool Stopped() const { return m_stopped; }
+
+private:
+    // The toolkit's print operation of the job, or null.
+    void* Operation() const
+    {
+        auto* native = wxDynamicCast(m_printer.GetPrintDialogData().GetPrintData().GetNativeData(),
+                                     wxGtkPrintNativeData);
+        return native ? static_cast<void*>(native->GetPrintJob()) : nullptr;
+    }
+    // The pages the print dialog chose (its range), as the toolkit counts
+    // them; the document's when it does not say.
+    int PagesToPrint() const
+    {
+        using Count = int (*)(void*);
+        static const auto count = KxToolkitFunction<Count>("gtk_print_operation_get_n_pages_to_print");
+        void* operation = Operation();
+        const int pages = operation && count ? count(operation) : 0;
+        return pages > 0 ? pages : std::max(m_document.PageCount(), 1);
+    }
+    // Cancels the toolkit's job: it draws no further page and sends nothing.
+    // Where it cannot be reached, the pages left are not drawn.
+    void StopJob()
+    {
+        m_stopped = true;
+        using Cancel = void (*)(void*);
+        static const auto cancel = KxToolkitFunction<Cancel>("gtk_print_operation_cancel");
+        if (void* operation = Operation(); operation && cancel)
+            cancel(operation);
+        LogStep("Printing - Stopped after " + std::to_string(m_printed) + " pages");
+    }
+    bool DrawPage(int page)
     {
         wxDC* dc = GetDC();
         if (!dc)
@@ -236,9 +313,13 @@ public:
         return true;
     }
 
-private:
     const QvReport::Document& m_document;
     int m_first, m_last;
+    wxPrinter& m_printer;
+    wxWindow* m_parent;
+    std::unique_ptr<CKxProgressDlg> m_progress;
+    int m_printed = 0;
+    bool m_stopped = false;
 };
 } // namespace
 
@@ -297,7 +378,7 @@ bool QvLayOutForPrint(QvReport::Document& document, wxString& errorText, wxWindo
 }
 
 bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
-                        wxWindow* parent)
+                        wxWindow* parent, bool* stopped)
 {
     wxPrintDialogData data(QvPrintData());
     data.SetFromPage(first);
@@ -305,8 +386,12 @@ bool QvPrintReportPages(const QvReport::Document& document, const wxString& titl
     data.SetMinPage(1);
     data.SetMaxPage(document.PageCount());
     wxPrinter printer(&data);
-    CReportPrintout printout(document, title, first, last);
+    CReportPrintout printout(document, title, first, last, printer, parent);
     const bool ok = printer.Print(parent, &printout, prompt);
+    if (stopped)
+        *stopped = printout.Stopped();
+    if (printout.Stopped())
+        return false;
     if (ok && prompt)
         QvPrintData() = printer.GetPrintDialogData().GetPrintData();
     return ok || (prompt && wxPrinter::GetLastError() == wxPRINTER_CANCELLED);
@@ -509,9 +594,12 @@ bool CQuillavenView::DoPrint(int mode, wxString& errorText, bool lastPageOnly, c
         // Through the print dialog: a print straight to a default printer
         // waits without end inside the toolkit when no printer answers, and
         // the dialog names the printers that do (and Cancel).
-        const bool ok = QvPrintReportPages(document, GetTitle(), lastPageOnly ? pages : 1, pages, true, this);
-        LogStep(wxString("Printing - Printing ") + (ok ? "Ok" : "Error"));
-        if (!ok)
+        bool stopped = false;
+        const bool ok = QvPrintReportPages(document, GetTitle(), lastPageOnly ? pages : 1, pages, true, this, &stopped);
+        LogStep(wxString("Printing - Printing ") + (stopped ? "Cancelled" : ok ? "Ok" : "Error"));
+        // A job stopped on its way (Esc, Cancel, the program's end) printed
+        // nothing, and nothing is said.
+        if (!ok && !stopped)
             errorText = QvChosenText(IDS_VIEW_PRINT_FAILED);
         return ok;
     }

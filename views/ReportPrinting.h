@@ -30,9 +30,12 @@ void QvPaperPoints(double& width, double& height);
 bool QvLayOutForPrint(QvReport::Document& document, wxString& errorText, wxWindow* parent);
 
 // Prints pages first..last (1-based) through the print dialog (prompt) or
-// straight to the printer of the settings; true when printed or cancelled.
+// straight to the printer of the settings; true when printed or cancelled in
+// the print dialog. The job shows its progress once the dialog is answered;
+// a job stopped on its way (Esc, Cancel, the program's end) sends nothing to
+// the printer and answers false, with stopped set.
 bool QvPrintReportPages(const QvReport::Document& document, const wxString& title, int first, int last, bool prompt,
-                        wxWindow* parent);
+                        wxWindow* parent, bool* stopped = nullptr);
 
 // Writes the document's pages as a PDF over path; a PDF that takes longer
 // than a moment shows its progress over parent and can be cancelled. False

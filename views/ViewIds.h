@@ -185,3 +185,4 @@ constexpr int IDS_VIEW_LAYOUT_PAGE_FAILED = 6971; // "A page could not be laid o
 constexpr int IDS_VIEW_SORT_BY = 6972; // "Sort by", the context menu's columns to sort by
 constexpr int IDS_VIEW_PDF_WRITING_PAGE = 6978; // "Writing page %d of %d"
 constexpr int IDS_VIEW_PRINT_PREPARING_PAGE = 6979; // "Preparing page %d of %d for printing"
+constexpr int IDS_VIEW_PRINT_PRINTING_PAGE = 6995; // "Printing page %d of %d"

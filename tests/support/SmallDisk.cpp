@@ -146,9 +146,19 @@ std::string InChild(const std::string& folder, size_t bytes, const std::function
         result.append(buffer, static_cast<size_t>(n));
     ::close(fds[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status))
-        return "no small disk: the child ended with signal " + std::to_string(WTERMSIG(status)) + "; " + result;
+    if (::waitpid(child, &status, 0) != child)
+        status = -1;
+    // The child always ends with status 0 by itself: any other end (a
+    // crash of the work, an abort of the toolkit) is a failure of the test,
+    // never a machine without a small disk.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        const std::string how = status == -1         ? std::string("an unknown end")
+                                : WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                                      : "status " + std::to_string(WEXITSTATUS(status));
+        ADD_FAILURE() << "the small disk's child ended with " << how << "; " << result;
+        return "the small disk's child failed: it ended with " + how + "; " + result;
+    }
     return result;
 }
 
@@ -195,9 +205,14 @@ std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::func
         const bool passed = RunTestAgain(
             {{kFreshAnswer, answer}, {kFreshCall, std::to_string(call)}, {kCallerFolder, folder}}, failure);
         const std::string result = ReadAnswer(answer);
-        if (!passed && result.rfind("no small disk", 0) != 0)
+        // A run that failed without an answer (it crashed) is a failure,
+        // not a machine without a small disk.
+        if (!passed && (result.empty() || result.rfind("no small disk", 0) != 0))
             ADD_FAILURE() << failure;
-        return result.empty() ? "no small disk: no answer from the test's own run" : result;
+        if (result.empty())
+            return passed ? "no small disk: no answer from the test's own run"
+                          : "the test's own run for a small disk failed without an answer";
+        return result;
     }
     childTest = test;
     std::string result = InChild(folder, bytes, work);

@@ -13,7 +13,12 @@
 // Runs work in a child process that sees an empty file system of the given
 // size at folder (which must exist). Answers work's result (naming folder
 // as OnBrokenDisk's does), or a text starting with "no small disk" when none
-// could be made.
+// could be made. A child that ends otherwise than by itself (a crash, an
+// abort) fails the test. The child shares the test program's connection to
+// the display: a child that talks to the display (shows a window) leaves
+// that connection out of step with the server, and a later child of the
+// same test program ends at its first event, so work that may show a window
+// does all of it in one call.
 std::string OnSmallDisk(const std::string& folder, size_t bytes, const std::function<std::string()>& work);
 
 // Fills the file system holding folder until a write fails for want of

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -47,6 +48,7 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 int PdfPages(const wxString& path)
@@ -1597,20 +1599,33 @@ TEST_F(ReportTest, APdfWithoutRoomKeepsTheOlderFileAndSaysTheDiskIsFull)
                (FileBytes(target) == older ? " older kept" : " older replaced") + " files left " +
                std::to_string(others) + "|" + why.utf8_string();
     };
-    for (const double fraction : {0.75, 0.90, 0.97})
-    {
-        const long long room = static_cast<long long>(fraction * static_cast<double>(older.size()));
-        std::string answer;
-        if (!libraryRunDone)
+    const double fractions[] = {0.75, 0.90, 0.97};
+    // Room left for that part of the PDF.
+    const auto room = [&](double fraction) {
+        return static_cast<long long>(fraction * static_cast<double>(older.size()));
+    };
+    std::vector<std::string> answers;
+    if (!libraryRunDone)
+        for (const double fraction : fractions)
         {
             std::ofstream(target, std::ios::binary) << older;
             const EnvScope inFolder("QV_FAULT_FOLDER", folder), full("QV_FAULT_ERRNO", "ENOSPC"),
-                nearlyFull("QV_FAULT_ROOM", std::to_string(room));
-            answer = exportOverOlder();
+                nearlyFull("QV_FAULT_ROOM", std::to_string(room(fraction)));
+            answers.push_back(exportOverOlder());
         }
-        else
-        {
-            answer = OnSmallDisk(folder, older.size() * 4 + (1 << 20), [&] {
+    else
+    {
+        // Every fraction in one child: a child that talks to the display (the
+        // export's progress window, where the export takes its time) leaves
+        // the test program's connection to it out of step with the server,
+        // and a second child made from that connection would end at its
+        // first event.
+        const char separator = '\x1e';
+        const std::string all = OnSmallDisk(folder, older.size() * 4 + (1 << 20), [&] {
+            std::string joined;
+            for (const double fraction : fractions)
+            {
+                std::filesystem::remove(folder + "/filler");
                 std::ofstream(target, std::ios::binary) << older;
                 // Room left for that part of the PDF, in the file system's
                 // blocks.
@@ -1619,24 +1634,34 @@ TEST_F(ReportTest, APdfWithoutRoomKeepsTheOlderFileAndSaysTheDiskIsFull)
                 };
                 if (::statvfs(folder.c_str(), &fs) != 0)
                     return std::string("no statvfs");
-                long long fill = static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize) - room;
+                long long fill = static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize) -
+                                 room(fraction);
                 {
                     std::ofstream filler(folder + "/filler", std::ios::binary);
                     const std::string block(4096, 'x');
                     for (; fill > 0 && filler; fill -= 4096)
                         filler.write(block.data(), static_cast<std::streamsize>(std::min<long long>(fill, 4096)));
                 }
-                return exportOverOlder();
-            });
-            if (answer.rfind("no small disk", 0) == 0)
-            {
-                std::printf("%s; the disk was nearly full by the fault library alone\n", answer.c_str());
-                return;
+                joined += exportOverOlder() + separator;
             }
+            return joined;
+        });
+        if (all.rfind("no small disk", 0) == 0)
+        {
+            std::printf("%s; the disk was nearly full by the fault library alone\n", all.c_str());
+            return;
         }
-        EXPECT_EQ(answer.substr(0, answer.find('|')), "refused older kept files left 0") << fraction << ": " << answer;
+        std::stringstream parts(all);
+        for (std::string part; std::getline(parts, part, separator);)
+            answers.push_back(part);
+        ASSERT_EQ(answers.size(), std::size(fractions)) << all;
+    }
+    for (size_t i = 0; i < answers.size(); ++i)
+    {
+        const std::string& answer = answers[i];
+        EXPECT_EQ(answer.substr(0, answer.find('|')), "refused older kept files left 0") << fractions[i] << ": " << answer;
         EXPECT_NE(answer.find("Auf dem Datenträger ist kein Platz mehr frei."), std::string::npos)
-            << fraction << ": " << answer;
+            << fractions[i] << ": " << answer;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <deque>
@@ -32,6 +33,17 @@ constexpr float kOverhang = 0.1f;
 // smaller size itself.
 constexpr double kReadableSize = 6.0;
 double SmallestSize(double size) { return std::min(size, kReadableSize); }
+
+// Pango's units in points, held within a million points (some 350 m) of the
+// text's corner: a very long line cut short reaches that far and beyond
+// (extents near the ends of int), and a place so far off any page is drawn
+// nowhere at every zoom, where the drawing's own fixed-point range ends far
+// sooner.
+double PangoPoints(int64_t units)
+{
+    constexpr double kFarOff = 1e6;
+    return std::clamp(static_cast<double>(units) / PANGO_SCALE, -kFarOff, kFarOff);
+}
 
 std::string Lower(std::string s)
 {
@@ -685,8 +697,10 @@ struct Document::Impl
         PangoRectangle ink, logical;
         pango_layout_get_extents(layout, &ink, &logical);
         shapedText.height = static_cast<float>(static_cast<double>(logical.height) / PANGO_SCALE);
-        shapedText.left = static_cast<float>(shapedText.dx + static_cast<double>(ink.x) / PANGO_SCALE);
-        shapedText.right = static_cast<float>(shapedText.dx + static_cast<double>(ink.x + ink.width) / PANGO_SCALE);
+        // A line of a very long text cut short reaches to extents near the
+        // ends of int: its edge is added in a wider type.
+        shapedText.left = static_cast<float>(shapedText.dx + PangoPoints(ink.x));
+        shapedText.right = static_cast<float>(shapedText.dx + PangoPoints(static_cast<int64_t>(ink.x) + ink.width));
         if (!GlyphRuns(layout, shapedText.runs))
         {
             for (GlyphRun& run : shapedText.runs)
@@ -716,7 +730,9 @@ struct Document::Impl
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
             const int baseline = pango_layout_iter_get_baseline(iter);
-            int x = logical.x;
+            // Positions summed over a line's glyphs in a wider type: a very
+            // long line cut short reaches beyond the range of int.
+            int64_t x = logical.x;
             for (GSList* l = line->runs; l && plain; l = l->next)
             {
                 PangoGlyphItem* item = static_cast<PangoGlyphItem*>(l->data);
@@ -736,7 +752,8 @@ struct Document::Impl
                     runs.push_back({cairo_scaled_font_reference(font), {}, {}, {}});
                     run = runs.end() - 1;
                 }
-                int position = x, placed = 0;
+                int64_t position = x;
+                int placed = 0;
                 for (int i = 0; i < glyphs->num_glyphs; ++i)
                 {
                     const PangoGlyphInfo& g = glyphs->glyphs[i];
@@ -745,8 +762,8 @@ struct Document::Impl
                     else if (g.glyph != PANGO_GLYPH_EMPTY)
                     {
                         run->glyphs.push_back({g.glyph,
-                                               static_cast<double>(position + g.geometry.x_offset) / PANGO_SCALE,
-                                               static_cast<double>(baseline + g.geometry.y_offset) / PANGO_SCALE});
+                                               PangoPoints(position + g.geometry.x_offset),
+                                               PangoPoints(static_cast<int64_t>(baseline) + g.geometry.y_offset)});
                         ++placed;
                     }
                     position += g.geometry.width;
