@@ -41,7 +41,7 @@ const char kLaterEnglishNumbers[] =
 const char kComposedNumbers[] =
     "6500-6705, 6710-6717, 6719-6747, 6750-6799, 6850-6854, 6862, 6865, 6871, 6940-6972, 6978-6983, 7200-7217, "
     "7230-7235, 7250-7252, 7261-7262, 7280-7283, 7290-7295, 7380-7387, 7389-7398, 7400-7401, 7420-7434, 7460-7463, "
-    "7470";
+    "7470, 7490-7491";
 // The only number without a German text.
 const unsigned kEnglishOnly = 32887;
 
