@@ -182,7 +182,7 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
     expected.insert(laterEnglish.begin(), laterEnglish.end());
     expected.insert(composed.begin(), composed.end());
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rows.size(), 1219u);
+    EXPECT_EQ(rows.size(), 1221u);
 }
 
 TEST(TextTable, CompiledTableIsTheFile)

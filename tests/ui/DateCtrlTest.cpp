@@ -283,7 +283,9 @@ TEST_F(DateFieldFixture, CalendarByKeysInTheProgramsLanguage)
             KeysHandled handled(key);
             sim.Char(key);
             if (i + 1 < c.keys.size())
+            {
                 ASSERT_TRUE(PumpUntil([&] { return handled.Count() == 1; }, 30000)) << "key " << key;
+            }
         }
         ASSERT_TRUE(PumpUntil([&] { return !field->IsPopupShown(); }, 30000)) << "the calendar stays open";
         EXPECT_EQ(c.shown, field->GetValue());
