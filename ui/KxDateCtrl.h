@@ -13,6 +13,8 @@
 #include <wx/combo.h>
 #include <wx/datetime.h>
 
+#include <vector>
+
 // The pattern of date fields: the user's short-date pattern with a
 // four-digit year, "dd.MM.yyyy" when the desktop gives none.
 CString KxDateFieldPattern();
@@ -57,4 +59,56 @@ private:
 
     wxDateTime m_announced;
     bool m_defaultPending = false;
+};
+
+// The date field's drop-down calendar, drawn by the program so that it
+// speaks the program's language whatever the desktop's is: month and day
+// names from the program's texts, weeks from Monday (in the English program
+// on an American desktop from Sunday). It shows one month with the chosen
+// day marked; the arrows move that day (Left and Right by a day, Up and Down
+// by a week), Page Up and Page Down by a month, Home and End to the month's
+// first and last day, and the arrows beside the title turn the month. A day
+// clicked, or Return in the field, takes the day chosen; until then the
+// field stays as it was.
+class CKxDateCalendar : public wxWindow, public wxComboPopup
+{
+public:
+    bool Create(wxWindow* parent) override;
+    wxWindow* GetControl() override { return this; }
+    void SetStringValue(const wxString&) override {}
+    wxString GetStringValue() const override;
+    void OnPopup() override;
+    wxSize GetAdjustedSize(int minWidth, int prefHeight, int maxHeight) override;
+
+    // The day shown chosen.
+    wxDateTime GetDate() const { return m_date; }
+    // The title: month name and year of the month shown.
+    wxString GetTitle() const;
+    // The day names over the columns, from the first day of the week.
+    std::vector<wxString> GetColumnNames() const;
+    // Takes the day shown chosen into the field and closes.
+    void Take();
+    // Moves the chosen day by the key (without modifiers); false for a key
+    // that moves nothing.
+    bool MoveByKey(const wxKeyEvent& e);
+
+protected:
+    wxSize DoGetBestSize() const override;
+
+private:
+    struct Metrics
+    {
+        wxSize cell;
+        int header = 0;
+        int left = 0;
+    };
+    Metrics Measure() const;
+    wxRect DayRect(const Metrics& m, int day) const;
+    wxRect PreviousArrow(const Metrics& m) const;
+    wxRect NextArrow(const Metrics& m) const;
+    void Choose(const wxDateTime& date);
+    void OnPaint(wxPaintEvent& event);
+    void OnClick(wxMouseEvent& event);
+
+    wxDateTime m_date;
 };

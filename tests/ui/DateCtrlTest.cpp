@@ -1,8 +1,10 @@
 // The date field: the user's short-date pattern, typed dates read along it,
 // and a date that cannot be read kept as typed and refused with a message.
 
+#include "support/EnvScope.h"
 #include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
+#include "core/Translator.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
 #include "ui/KxDateCtrl.h"
@@ -211,5 +213,85 @@ TEST_F(DateFieldFixture, RealKeysInGermanAndEnglish)
         EXPECT_EQ(c.expected, Iso(announced));
         field->Destroy();
         Pump();
+    }
+}
+
+// The drop-down calendar by real keys, on a desktop whose language is
+// American English: opened by Alt+Down or F4, the arrows move the chosen day
+// (Left and Right a day, Up and Down a week), Page Up and Page Down the
+// month, Home and End to the month's ends; Return takes the day into the
+// field, Escape closes the calendar and leaves the field as it was. It
+// speaks the program's language: German month and day names and weeks
+// from Monday in the German program, English ones from Sunday in the
+// English program on an American desktop.
+TEST_F(DateFieldFixture, CalendarByKeysInTheProgramsLanguage)
+{
+    EnvScope all("LC_ALL", "en_US.UTF-8"), lang("LANG", "en_US.UTF-8");
+    if (RanOnOwnDisplay())
+        return;
+    struct Case
+    {
+        int language;
+        int lcid;
+        int open; // the key that opens the calendar (with Alt for WXK_DOWN)
+        std::vector<int> keys;
+        const char* title;     // of the calendar after the keys
+        const char* firstDay;  // over the first column
+        const char* shown;     // in the field after the last key
+    };
+    const int german = CTranslator::German, english = CTranslator::English;
+    const Case cases[] = {
+        {german, 1031, WXK_DOWN, {WXK_RIGHT, WXK_RIGHT, WXK_DOWN, WXK_PAGEDOWN, WXK_RETURN}, "Januar 2027", "Mo",
+         "22.01.2027"},
+        {german, 1031, WXK_F4, {WXK_LEFT, WXK_UP, WXK_PAGEUP, WXK_RETURN}, "November 2026", "Mo", "05.11.2026"},
+        {german, 1031, WXK_DOWN, {WXK_END, WXK_RETURN}, "Dezember 2026", "Mo", "31.12.2026"},
+        {german, 1031, WXK_F4, {WXK_HOME, WXK_PAGEDOWN, WXK_PAGEDOWN, WXK_ESCAPE}, "Februar 2027", "Mo",
+         "13.12.2026"},
+        {english, 1033, WXK_DOWN, {WXK_PAGEDOWN, WXK_LEFT, WXK_RETURN}, "January 2027", "Su", "1/12/2027"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.title) + " " + c.shown);
+        const int before = CTranslator::GetLanguage();
+        CTranslator::SetLanguage(c.language);
+        LocaleScope scope(KxLocaleForId(c.lcid));
+        auto* field = new CKxDateCtrl(frame.frame, 1102, wxDateTime(13, wxDateTime::Dec, 2026));
+        field->SetSize(wxRect(wxPoint(10, 10), field->GetBestSize()));
+        const wxString original = field->GetValue();
+        int announced = 0;
+        field->Bind(wxEVT_DATE_CHANGED, [&](wxDateEvent&) { ++announced; });
+        field->SetFocus();
+        ASSERT_TRUE(PumpUntil([&] { return field->GetTextCtrl()->HasFocus(); }, 30000));
+        auto* calendar = dynamic_cast<CKxDateCalendar*>(field->GetPopupControl());
+        ASSERT_NE(nullptr, calendar);
+        wxUIActionSimulator sim;
+        sim.Char(c.open, c.open == WXK_DOWN ? wxMOD_ALT : wxMOD_NONE);
+        ASSERT_TRUE(PumpUntil([&] { return field->IsPopupShown(); }, 30000)) << "the calendar did not open";
+        for (size_t i = 0; i < c.keys.size(); ++i)
+        {
+            const int key = c.keys[i];
+            if (key == WXK_RETURN || key == WXK_ESCAPE)
+            {
+                // Before the last key: the calendar shows what the keys chose.
+                EXPECT_EQ(c.title, calendar->GetTitle());
+                const std::vector<wxString> columns = calendar->GetColumnNames();
+                ASSERT_EQ(7u, columns.size());
+                EXPECT_EQ(c.firstDay, columns[0]);
+            }
+            // Each key moving the day is handled before the next is
+            // pressed; the last one closes the calendar.
+            KeysHandled handled(key);
+            sim.Char(key);
+            if (i + 1 < c.keys.size())
+            {
+                ASSERT_TRUE(PumpUntil([&] { return handled.Count() == 1; }, 30000)) << "key " << key;
+            }
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !field->IsPopupShown(); }, 30000)) << "the calendar stays open";
+        EXPECT_EQ(c.shown, field->GetValue());
+        EXPECT_EQ(field->GetValue() == original ? 0 : 1, announced);
+        field->Destroy();
+        Pump();
+        CTranslator::SetLanguage(before);
     }
 }
