@@ -23,6 +23,11 @@
 #include <vector>
 
 namespace {
+// The signals that end the program as its close does: a request to end
+// (a logout, a service manager), Ctrl+C in its terminal, and its terminal
+// closed.
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 // The write end of the pipe; -1 before the handlers are installed and once
 // the pipe is about to close.
 std::atomic<int> g_wakeFd{-1};
@@ -141,8 +146,8 @@ CEndRequest::~CEndRequest()
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = SIG_DFL;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    for (const int signal : kEndSignals)
+        ::sigaction(signal, &action, nullptr);
     // A handler that began before may still hold the descriptor.
     g_wakeFd = -1;
     while (g_handlersRunning > 0)
@@ -165,8 +170,12 @@ void CEndRequest::Install()
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = OnTerminateSignal;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
+    // A call that a signal interrupts elsewhere (a read of a flight timer's
+    // serial port) goes on instead of failing with EINTR: the end is the
+    // event loop's business, not that call's.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : kEndSignals)
+        ::sigaction(signal, &action, nullptr);
     ModalDialogs().Register();
     // Watched from here on, in whatever loop runs: a box the start shows
     // before the main window (the notice of an unreadable settings file)

@@ -1,5 +1,5 @@
-// The program's end asked for by SIGTERM or SIGINT, with its rules in one
-// place:
+// The program's end asked for by SIGTERM, SIGINT or SIGHUP, with its rules
+// in one place:
 // - The signal handler only notes the request (KxEndingOnSignal) and writes a
 //   byte into a pipe that whatever event loop runs watches: the main loop, a
 //   dialog's or box's, a pop-up menu's, the toolkit's own dialogs'. Nothing
@@ -50,7 +50,8 @@ public:
     CEndRequest(const CEndRequest&) = delete;
     CEndRequest& operator=(const CEndRequest&) = delete;
 
-    // Installs the handlers of SIGTERM and SIGINT and watches the pipe.
+    // Installs the handlers of SIGTERM, SIGINT and SIGHUP and watches the
+    // pipe.
     void Install();
     // Whether a signal asked the program to end. Any thread.
     static bool Requested();

@@ -101,10 +101,10 @@ COleDateTime KxNowUtc();
 // Empty functions restore the system clock.
 void KxSetClock(KxClock local, KxClock utc);
 
-// Whether a signal (SIGTERM, SIGINT) asked the program to end: nobody may be
-// at the screen then (a logout, a shutdown), so no box may wait for an
-// answer; what it would say goes to the error output or the log. Set once by
-// the program's signal handler and never cleared (a test may clear it). Safe
-// from any thread, and the setter from a signal handler.
+// Whether a signal (SIGTERM, SIGINT, SIGHUP) asked the program to end:
+// nobody may be at the screen then (a logout, a shutdown), so no box may
+// wait for an answer; what it would say goes to the error output or the
+// log. Set once by the program's signal handler and never cleared (a test
+// may clear it). Safe from any thread, and the setter from a signal handler.
 bool KxEndingOnSignal();
 void KxSetEndingOnSignal(bool ending = true);

@@ -46,7 +46,7 @@ std::vector<std::string> OpenerEnvironment()
 }
 } // namespace
 
-bool QvOpenWithDesktop(const wxString& pathOrAddress)
+bool QvStartDesktopOpener(const wxString& pathOrAddress, std::function<void(bool handedOver)> ended)
 {
     if (pathOrAddress.empty())
         return false;
@@ -67,13 +67,24 @@ bool QvOpenWithDesktop(const wxString& pathOrAddress)
     const int rc = posix_spawnp(&pid, program, &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        return wxLaunchDefaultApplication(pathOrAddress);
-    // The opener ends soon; it is reaped beside the window.
-    std::thread([pid] {
+        return false;
+    // The opener ends soon; it is reaped beside the window. The thread owns
+    // all it uses: the opener may have ended before this function returns.
+    std::thread([pid, ended = std::move(ended)] {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        pid_t reaped = 0;
+        while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR)
         {
         }
+        if (ended)
+            ended(reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }).detach();
     return true;
+}
+
+bool QvOpenWithDesktop(const wxString& pathOrAddress)
+{
+    if (pathOrAddress.empty())
+        return false;
+    return QvStartDesktopOpener(pathOrAddress, {}) || wxLaunchDefaultApplication(pathOrAddress);
 }

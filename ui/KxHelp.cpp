@@ -1,6 +1,7 @@
 #include "ui/KxHelp.h"
 
 #include "core/TextChoice.h"
+#include "ui/DesktopOpen.h"
 #include "ui/UiIds.h"
 
 #include "platform/ProgramFolder.h"
@@ -9,9 +10,8 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/app.h>
-#include <wx/process.h>
-#include <wx/utils.h>
+
+#include <string>
 
 #ifndef QV_RES_SOURCE_DIR
 #define QV_RES_SOURCE_DIR ""
@@ -39,23 +39,6 @@ void ReportNoBrowser(const wxString& path)
 {
     KxMessageBox(QvChosenText(IDS_HELP_NOT_OPENED) + "\n" + path, MB_OK | MB_ICONEXCLAMATION);
 }
-
-// The desktop's opener runs on its own; when it ends without having found a
-// program for the page, the pilot is told where the page is.
-class CHelpOpener : public wxProcess
-{
-public:
-    explicit CHelpOpener(const wxString& path) : m_path(path) { Redirect(); }
-    void OnTerminate(int, int status) override
-    {
-        if (status != 0 && wxTheApp)
-            wxTheApp->CallAfter([path = m_path] { ReportNoBrowser(path); });
-        delete this;
-    }
-
-private:
-    wxString m_path;
-};
 } // namespace
 
 bool KxShowHelp(const wxString& file, const wxString& anchor)
@@ -66,16 +49,17 @@ bool KxShowHelp(const wxString& file, const wxString& anchor)
     wxString url = wxFileName::FileNameToURL(wxFileName(path));
     if (!anchor.empty())
         url += "#" + anchor;
-    auto* opener = new CHelpOpener(path);
-    const std::string address(url.utf8_str());
-    const char* const argv[] = {"xdg-open", address.c_str(), nullptr};
-    if (wxExecute(argv, wxEXEC_ASYNC, opener) > 0)
-    {
-        // The opener asks nothing of us: it reads no input.
-        opener->CloseOutput();
-        return true;
-    }
-    delete opener;
-    ReportNoBrowser(path);
-    return false;
+    // The desktop's opener runs on its own and may end before this returns
+    // (it hands the page to a browser that runs already): what it reports
+    // holds a copy of the page's name and nothing else of ours. When it ends
+    // without having found a program for the page, the pilot is told where
+    // the page is.
+    const std::string page(path.utf8_str());
+    const bool started = QvStartDesktopOpener(url, [page](bool handedOver) {
+        if (!handedOver)
+            KxPostToMainThread([page] { ReportNoBrowser(wxString::FromUTF8(page)); });
+    });
+    if (!started)
+        ReportNoBrowser(path);
+    return started;
 }

@@ -1,5 +1,5 @@
-// The program's end by a signal while a pop-up menu is open, and the keys a
-// pilot types during the start picture before a question of the start: the
+// The program's end by a signal, also while a pop-up menu is open, and the
+// keys a pilot types during the start picture before a question of the start: the
 // built `quillaven` on a display of the test's own (Xvfb), real keys, clicks
 // and signals from outside, the logbook file read by sqlite3.
 #include "model/LogFilter.h"
@@ -55,11 +55,11 @@ protected:
         return found;
     }
 
-    // SIGTERM; true when the program ended with status 0 within the time.
-    // One that stays is killed.
-    bool TerminatedWithin(int seconds)
+    // The signal (SIGTERM unless named); true when the program ended with
+    // status 0 within the time. One that stays is killed.
+    bool TerminatedWithin(int seconds, int signal = SIGTERM)
     {
-        ::kill(program, SIGTERM);
+        ::kill(program, signal);
         int status = 0;
         const bool ended = WaitFor([&] { return ::waitpid(program, &status, WNOHANG) == program; }, seconds);
         if (!ended)
@@ -293,3 +293,48 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAnswerNoQuestion)
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, StartQuestionKeys, ::testing::Values("openbox", "none"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Each signal that asks the program to end: a logout's or a service
+// manager's SIGTERM, Ctrl+C's SIGINT, a closed terminal's SIGHUP.
+class EndBySignal : public EndAndTypedAhead, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override { SetUpJourney({"Xvfb", "openbox", "xdotool"}); }
+
+    std::string Config() const { return journey::ReadText(home + "/config/Quillaven/Quillaven.conf"); }
+};
+
+// The signal ends the program as its close does: status 0, the logbook
+// closed with the record of its copy cleared, no instance lock or socket
+// left; the next start, on the settings as the end left them, opens the
+// logbook and asks nothing (no offer to restore the copy).
+TEST_P(EndBySignal, TheProgramEndsCleanlyAndTheNextStartAsksNothing)
+{
+    const std::string main = StartOnLogbook();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // While the logbook is open its copy is on record: an end that left it
+    // would bring the restore offer.
+    ASSERT_TRUE(WaitFor([&] { return Config().find("BackupFile=/") != std::string::npos; })) << Config();
+    EXPECT_TRUE(TerminatedWithin(60, GetParam())) << "the program stays after the signal";
+    EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
+    for (const auto& entry : std::filesystem::directory_iterator(home + "/run"))
+        EXPECT_EQ(std::string::npos, entry.path().filename().string().find("073E1C52")) << entry.path();
+
+    // Started again as the pilot would, on what the end left.
+    const std::string binary = wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+    program = Spawn("'" + binary + "'");
+    std::vector<std::string> questions;
+    ASSERT_TRUE(WaitFor([&] {
+        questions = Windows("^(Vantelbo|Quillaven)$");
+        return !questions.empty() || !Windows("Vantelbo - Logbook").empty();
+    })) << "the next start showed nothing";
+    EXPECT_TRUE(questions.empty()) << "the next start asks a question (the restore offer)";
+    EXPECT_TRUE(TerminatedWithin(60));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM  ? "SIGTERM"
+                                                : info.param == SIGINT ? "SIGINT"
+                                                                       : "SIGHUP");
+                         });

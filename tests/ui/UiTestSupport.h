@@ -8,10 +8,17 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 
 // Runs pending events until nothing is left (or the time is up).
@@ -105,3 +112,30 @@ private:
     int m_key;
     std::shared_ptr<std::atomic<int>> m_count = std::make_shared<std::atomic<int>>(0);
 };
+
+// The processes whose parent is this one, in any state (also ended ones
+// not reaped yet).
+inline int ChildProcessCount()
+{
+    int count = 0;
+    DIR* proc = ::opendir("/proc");
+    while (const dirent* entry = proc ? ::readdir(proc) : nullptr)
+    {
+        // Processes only: a folder named by its number.
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        std::ifstream file(std::string("/proc/") + entry->d_name + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t end = stat.rfind(')');
+        if (end == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(end + 1));
+        std::string state;
+        long parent = 0;
+        if (fields >> state >> parent && parent == static_cast<long>(::getpid()))
+            ++count;
+    }
+    if (proc)
+        ::closedir(proc);
+    return count;
+}
