@@ -82,10 +82,7 @@ public:
     const std::string& Home() const { return m_home; }
 
     // A tool on the display; none may hang the test.
-    std::string Run(const std::string& command) const
-    {
-        return Capture(m_env + "timeout 30 " + command + " 2>/dev/null");
-    }
+    std::string Run(const std::string& command) const { return RunOn(m_env, command); }
 
     // With ownGroup, the command and whatever it starts form a process
     // group of their own, which one signal ends.
@@ -113,54 +110,33 @@ public:
     }
 
     // The visible windows whose name contains the text.
-    std::vector<std::string> Windows(const std::string& name) const { return Search("--name '" + name + "'"); }
+    std::vector<std::string> Windows(const std::string& name) const { return WindowsNamed(m_env, name); }
 
     // The program's visible windows.
-    std::vector<std::string> WindowsOf(pid_t program) const { return Search("--pid " + std::to_string(program)); }
+    std::vector<std::string> WindowsOf(pid_t program) const { return journey::WindowsOf(m_env, program); }
 
     std::string WaitWindow(const std::string& name, int seconds = 60) const
     {
-        std::string found;
-        WaitFor(
-            [&] {
-                const std::vector<std::string> ids = Windows(name);
-                found = ids.empty() ? std::string() : ids.front();
-                return !found.empty();
-            },
-            seconds);
-        return found;
+        return journey::WaitWindow(m_env, name, seconds);
     }
 
-    bool WaitGone(const std::string& name, int seconds = 60) const
-    {
-        return WaitFor([&] { return Windows(name).empty(); }, seconds);
-    }
+    bool WaitGone(const std::string& name, int seconds = 60) const { return journey::WaitGone(m_env, name, seconds); }
 
     // A window of the program that came up beside the known ones (a menu);
     // a tip window that shows meanwhile is none.
     std::string WaitPopup(pid_t program, const std::vector<std::string>& known, int seconds = 30) const
     {
-        std::string found;
-        WaitFor(
-            [&] {
-                for (const std::string& id : WindowsOf(program))
-                    if (std::find(known.begin(), known.end(), id) == known.end() &&
-                        Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
-                        found = id;
-                return !found.empty();
-            },
-            seconds);
-        return found;
+        return journey::WaitPopup(m_env, program, known, seconds);
     }
 
     // The program's start-up picture while it shows (none once it is gone).
     std::vector<std::string> Splashes(pid_t program) const
     {
-        const std::string id = journey::StartPictureOf(m_env, program);
+        const std::string id = StartPictureOf(m_env, program);
         return id.empty() ? std::vector<std::string>() : std::vector<std::string>{id};
     }
 
-    std::string Name(const std::string& window) const { return Trim(Run("xdotool getwindowname " + window)); }
+    std::string Name(const std::string& window) const { return WindowName(m_env, window); }
 
     // The names of all visible windows, one a line, for the reader of a
     // failure.
@@ -191,20 +167,13 @@ public:
         out << "; picture of the screen in " << keep;
         return out.str();
     }
-    std::string Active() const { return Trim(Run("xdotool getactivewindow")); }
+    std::string Active() const { return ActiveWindow(m_env); }
 
     // Has the window manager make the window active; false when it did not
-    // within the limit. A window manager busy mapping the window, or with
-    // the start-up picture above it, can pass over one request, as a user's
-    // click can miss: the request is made again until the window is active.
+    // within the limit (see journey::Activate).
     bool Activate(const std::string& window, int seconds = 60) const
     {
-        return WaitFor(
-            [&] {
-                Run("xdotool windowactivate " + window);
-                return WaitFor([&] { return Active() == window; }, 2);
-            },
-            seconds);
+        return journey::Activate(m_env, window, seconds);
     }
 
     // Keys to the window, after the window manager has made it active.
@@ -214,30 +183,19 @@ public:
         Run("xdotool key --clearmodifiers " + keys);
     }
 
-    // The pointer to a place in the window. xdotool's --sync waits for the
-    // pointer to move and hangs until the time-out when it already stands
-    // there, so the pointer is first put one pixel beside the place.
-    void MoveTo(const std::string& window, int x, int y) const
-    {
-        Run("xdotool mousemove --window " + window + " " + std::to_string(x > 0 ? x - 1 : x + 1) + " " +
-            std::to_string(y));
-        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-    }
+    // The pointer to a place in the window.
+    void MoveTo(const std::string& window, int x, int y) const { journey::MoveTo(m_env, window, x, y); }
 
     void Click(const std::string& window, int x, int y, int button = 1) const
     {
-        MoveTo(window, x, y);
-        Run("xdotool click " + std::to_string(button));
+        journey::Click(m_env, window, x, y, button);
     }
 
     Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
 
-    // What the screen shows, read from the server's screen memory. A
-    // picture of the root window by xwd is no witness where windows of
-    // other visuals overlap (the openbox frames and the toolkit's windows):
-    // xwd then reads each visual's part from one window of it, and the
-    // server answers black where another window covers that one.
-    Picture Screen() const { return ReadXwd(ReadText(m_home + "/screen/Xvfb_screen0")); }
+    // What the screen shows, read from the server's screen memory (see
+    // journey::ScreenIn).
+    Picture Screen() const { return ScreenIn(m_home + "/screen"); }
 
     // The place of the window's inside on the screen.
     bool Place(const std::string& window, int& x, int& y) const
