@@ -2,12 +2,12 @@
 
 #include "airfields/AirfieldIds.h"
 #include "airfields/Countrys.h"
-#include "core/KxFormat.h"
-#include "core/KxInternet.h"
-#include "core/KxProgress.h"
-#include "core/KxWebText.h"
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/text/KxFormat.h"
+#include "core/internet/KxInternet.h"
+#include "core/base/KxProgress.h"
+#include "core/internet/KxWebText.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 
 #include <wx/uri.h>
 

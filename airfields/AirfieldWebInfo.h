@@ -3,7 +3,7 @@
 // one reduced page) and the look-up through a country's web sources.
 #pragma once
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 #include "platform/Types.h"
 
 class CCountry;

@@ -1,5 +1,5 @@
 #include "airfields/Airfields.h"
-#include "core/KxSun.h"
+#include "core/aviation/KxSun.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ansi.h"
 

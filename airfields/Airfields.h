@@ -4,7 +4,7 @@
 #pragma once
 
 #include "airfields/Coordinate.h"
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 #include "platform/Types.h"
 
 #include <cstdint>

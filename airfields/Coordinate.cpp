@@ -1,6 +1,6 @@
 #include "airfields/Coordinate.h"
-#include "core/KxSun.h"
-#include "core/KxXMLParser.h"
+#include "core/aviation/KxSun.h"
+#include "core/xml/KxXMLParser.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "airfields/Countrys.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 
 namespace {
 struct CountryRow

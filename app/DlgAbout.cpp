@@ -1,8 +1,8 @@
 #include "app/DlgAbout.h"
 
 #include "app/AppIds.h"
-#include "core/KxVersionInfo.h"
-#include "core/Translator.h"
+#include "core/base/KxVersionInfo.h"
+#include "core/text/Translator.h"
 #include "ui/KxResources.h"
 
 #include <wx/button.h>

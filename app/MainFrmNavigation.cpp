@@ -2,8 +2,8 @@
 // with the working and the saved filters, and the year group.
 #include "app/AppIds.h"
 #include "app/MainFrm.h"
-#include "core/KxDb.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxEvents.h"

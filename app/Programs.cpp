@@ -1,9 +1,9 @@
 #include "app/Programs.h"
 
 #include "app/AppIds.h"
-#include "core/KxConfig.h"
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
 #include "ui/KxMessageBox.h"

@@ -4,7 +4,7 @@
 
 #include "airfields/Countrys.h"
 #include "app/QuillavenApp.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "platform/Seams.h"
 

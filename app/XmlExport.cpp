@@ -1,6 +1,6 @@
 #include "app/XmlExport.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "exchange/ImportInfo.h"
 #include "model/AppAccess.h"
 #include "model/DocExport.h"

@@ -3,7 +3,7 @@
 // the file.
 #pragma once
 
-#include "core/KxXMLFile.h"
+#include "core/xml/KxXMLFile.h"
 #include "platform/Types.h"
 
 #include <vector>

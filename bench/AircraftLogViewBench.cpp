@@ -5,8 +5,8 @@
 // the sums run raw through sqlite3. Needs a display (xvfb-run).
 #include "bench/Bench.h"
 
-#include "core/KxDb.h"
-#include "core/KxJetSql.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxJetSql.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "ui/KxListCtrl.h"

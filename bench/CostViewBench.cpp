@@ -4,7 +4,7 @@
 // display (run the benchmark under xvfb-run).
 #include "bench/Bench.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/AppAccess.h"
 #include "model/Cost.h"
 #include "model/QuillavenDoc.h"

@@ -6,8 +6,8 @@
 #include "bench/Bench.h"
 
 #include "model/QuillavenDoc.h"
-#include "core/KxDb.h"
-#include "core/KxJetSql.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxJetSql.h"
 
 #include <sqlite3.h>
 

@@ -4,7 +4,7 @@
 // that does nothing) shows how much of that the analysis takes.
 #include "bench/Bench.h"
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 #include "devices/GpxImport.h"
 
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "bench/Bench.h"
 
 #include "app/XmlExport.h"
-#include "core/KxDb.h"
-#include "core/KxXMLFile.h"
+#include "core/db/KxDb.h"
+#include "core/xml/KxXMLFile.h"
 #include "exchange/ImportInfo.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"

@@ -1,7 +1,7 @@
 // The peak memory of the exchange import of a file that holds one huge note.
 #include "bench/Bench.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "exchange/ImportInfo.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"

@@ -7,7 +7,7 @@
 // from outside.
 #include "bench/Bench.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/AppAccess.h"
 #include "model/LogFilter.h"
 #include "model/Log.h"

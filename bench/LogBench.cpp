@@ -7,8 +7,8 @@
 // compare the files of two builds).
 #include "bench/Bench.h"
 
-#include "core/KxDb.h"
-#include "core/KxXMLFile.h"
+#include "core/db/KxDb.h"
+#include "core/xml/KxXMLFile.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "settings/SettingsCommon.h"

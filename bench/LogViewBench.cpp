@@ -7,8 +7,8 @@
 // window is measured.
 #include "bench/Bench.h"
 
-#include "core/KxDb.h"
-#include "core/KxJetSql.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxJetSql.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "ui/KxListCtrl.h"

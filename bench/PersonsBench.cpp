@@ -1,6 +1,6 @@
 #include "bench/Bench.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/AppAccess.h"
 #include "model/Person.h"
 #include "model/QuillavenDoc.h"

@@ -7,7 +7,7 @@
 // the output of two builds).
 #include "bench/Bench.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/QuillavenDoc.h"
 #include "platform/ProgramFolder.h"
 #include "views/LogList.h"

@@ -62,7 +62,7 @@
 #include "bench/MapWatch.h"
 
 #include "bridge/KxZipper.h"
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"

@@ -3,8 +3,8 @@
 // 150 MB/s with every attribute decoded.
 #include "bench/Bench.h"
 
-#include "core/KxXMLFile.h"
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/xml/KxXMLParser.h"
 
 #include <chrono>
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "devices/DlgFlightTimer.h"
 
-#include "core/KxConfig.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/text/Translator.h"
 #include "devices/DeviceIds.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"

@@ -1,6 +1,6 @@
 #include "devices/DlgGpsFlightPage.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "devices/DeviceIds.h"
 #include "devices/GpsFlightStore.h"
 #include "model/AppAccess.h"

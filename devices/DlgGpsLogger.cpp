@@ -1,8 +1,8 @@
 #include "devices/DlgGpsLogger.h"
 
-#include "core/KxConfig.h"
+#include "core/config/KxConfig.h"
 #include "core/StringIds.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DeviceIds.h"
 #include "model/AppAccess.h"

@@ -1,9 +1,9 @@
 #include "devices/FlightTimer.h"
 
 #include "airfields/Airfields.h"
-#include "core/KxProgress.h"
-#include "core/KxXMLParser.h"
-#include "core/Translator.h"
+#include "core/base/KxProgress.h"
+#include "core/xml/KxXMLParser.h"
+#include "core/text/Translator.h"
 #include "devices/DeviceIds.h"
 #include "model/AppAccess.h"
 

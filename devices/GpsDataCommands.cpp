@@ -1,8 +1,8 @@
 // The flight log's GPS-data commands: GPX export, GPX import into the
 // selected entry, and deleting its fixes.
-#include "core/KxConfig.h"
-#include "core/KxXMLParser.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/xml/KxXMLParser.h"
+#include "core/text/Translator.h"
 #include "devices/DeviceIds.h"
 #include "devices/DlgGpsLogger.h"
 #include "devices/GpsTrackData.h"

@@ -1,6 +1,6 @@
 #include "devices/GpsFlightStore.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/ImportFlight.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"

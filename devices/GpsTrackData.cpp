@@ -1,9 +1,9 @@
 #include "devices/GpsTrackData.h"
 
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "devices/DeviceIds.h"
 #include "model/Airfield.h"
 #include "model/Log.h"

@@ -1,6 +1,6 @@
 #include "devices/GpxImport.h"
 
-#include "core/KxProgress.h"
+#include "core/base/KxProgress.h"
 
 #include <algorithm>
 #include <climits>

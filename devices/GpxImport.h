@@ -2,7 +2,7 @@
 // tracks into flights by speed.
 #pragma once
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 #include "model/ImportFlight.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "editors/CostParameters.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/Aircraft.h"
 
 int CCostParameters::GetMinutesFlownThisYear(CKxDbConnection* connection, const CAircraft* aircraft, long entryId,

@@ -1,9 +1,9 @@
 #include "editors/DlgAircraftLog.h"
 
-#include "core/KxDb.h"
-#include "core/TextChoice.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/TextChoice.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "editors/EditorIds.h"
 #include "editors/FinishStore.h"
 #include "editors/LogTimes.h"

@@ -1,8 +1,8 @@
 #include "editors/DlgCost.h"
 
-#include "core/KxDb.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "editors/EditorDates.h"
 #include "editors/EditorIds.h"
 #include "editors/FinishStore.h"

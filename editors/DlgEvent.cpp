@@ -1,8 +1,8 @@
 #include "editors/DlgEvent.h"
 
-#include "core/KxFormat.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/text/KxFormat.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "editors/EditorDates.h"
 #include "editors/EditorIds.h"
 #include "model/EntryRules.h"

@@ -1,7 +1,7 @@
 #include "editors/DlgLog.h"
 
-#include "core/KxDb.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/Translator.h"
 #include "editors/DlgLogPageCost.h"
 #include "editors/DlgLogPageFlight.h"
 #include "editors/DlgLogPageGeneral.h"

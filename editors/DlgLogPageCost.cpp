@@ -1,8 +1,8 @@
 #include "editors/DlgLogPageCost.h"
 
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/EditorIds.h"
 #include "model/EntryRules.h"

@@ -1,7 +1,7 @@
 #include "editors/DlgLogPageFlight.h"
 
-#include "core/KxSun.h"
-#include "core/Translator.h"
+#include "core/aviation/KxSun.h"
+#include "core/text/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/EditorIds.h"
 #include "editors/LogEntryStore.h"

@@ -1,9 +1,9 @@
 #include "editors/DlgLogPageGeneral.h"
 
 #include "airfields/Coordinate.h"
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/EditorIds.h"
 #include "editors/LogCompletion.h"

@@ -1,6 +1,6 @@
 #include "editors/DlgLogPageNote.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"

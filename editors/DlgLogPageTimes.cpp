@@ -1,6 +1,6 @@
 #include "editors/DlgLogPageTimes.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/EditorIds.h"
 #include "model/EntryRules.h"

@@ -1,7 +1,7 @@
 #include "editors/DlgNote.h"
 
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "editors/EditorIds.h"
 #include "model/Note.h"
 #include "model/QuillavenDoc.h"

@@ -1,8 +1,8 @@
 #include "editors/DlgSelectPerson.h"
 
-#include "core/KxDb.h"
-#include "core/KxFold.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFold.h"
+#include "core/text/Translator.h"
 #include "editors/DlgPerson.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"

@@ -1,8 +1,8 @@
 #include "editors/DlgType.h"
 
-#include "core/TextChoice.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/text/TextChoice.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"

@@ -1,7 +1,7 @@
 #include "editors/FinishStore.h"
 
-#include "core/KxDbFailure.h"
-#include "core/Translator.h"
+#include "core/db/KxDbFailure.h"
+#include "core/text/Translator.h"
 #include "model/DbBase.h"
 #include "model/QuillavenDoc.h"
 

@@ -5,7 +5,7 @@
 // failed or cancelled editor leaves no record behind.
 #pragma once
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "platform/Types.h"
 
 #include <functional>

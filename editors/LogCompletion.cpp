@@ -1,6 +1,6 @@
 #include "editors/LogCompletion.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/LogCommon.h"
 #include "model/QuillavenDoc.h"
 

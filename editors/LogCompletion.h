@@ -7,7 +7,7 @@
 // nothing is proposed.
 #pragma once
 
-#include "core/KxTypedCompletion.h"
+#include "core/text/KxTypedCompletion.h"
 #include "platform/Types.h"
 
 #include <set>

@@ -1,9 +1,9 @@
 #include "editors/LogEntryStore.h"
 
 #include "airfields/Coordinate.h"
-#include "core/KxFormat.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/text/KxFormat.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "editors/EditorIds.h"
 #include "editors/FinishStore.h"
 #include "model/QuillavenDoc.h"

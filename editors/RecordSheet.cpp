@@ -1,6 +1,6 @@
 #include "editors/RecordSheet.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "platform/Seams.h"
 #include "ui/KxResources.h"
 #include "ui/UiIds.h"

@@ -4,7 +4,7 @@
 // are refreshed on the main thread after it.
 #pragma once
 
-#include "core/KxProgress.h"
+#include "core/base/KxProgress.h"
 #include "exchange/GpsTracking.h"
 #include "exchange/ImportInfo.h"
 #include "model/QuillavenDoc.h"

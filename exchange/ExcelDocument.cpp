@@ -1,8 +1,8 @@
 #include "exchange/ExcelDocument.h"
 #include "exchange/SheetStream.h"
 
-#include "core/KxFileUtil.h"
-#include "core/TextChoice.h"
+#include "core/base/KxFileUtil.h"
+#include "core/text/TextChoice.h"
 #include "exchange/ExchangeIds.h"
 
 #include <wx/filename.h>

@@ -4,7 +4,7 @@
 // that names the data file, and the import of that file.
 #pragma once
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 

@@ -11,7 +11,7 @@
 // transaction.
 #pragma once
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 

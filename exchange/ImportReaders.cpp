@@ -3,8 +3,8 @@
 // the open logbook, creating the master data that is missing.
 #include "exchange/ImportInfo.h"
 
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/ImportValues.h"
 #include "model/EntryRules.h"

@@ -1,6 +1,6 @@
 #include "exchange/ImportValues.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "exchange/ExchangeIds.h"
 #include "model/LogCommon.h"
 

@@ -5,7 +5,7 @@
 // long for its column, missing.
 #pragma once
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 

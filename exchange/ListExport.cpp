@@ -3,14 +3,14 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include "core/KxFileUtil.h"
-#include "core/TextChoice.h"
+#include "core/base/KxFileUtil.h"
+#include "core/text/TextChoice.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/SheetStream.h"
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 #include "platform/MemoryGiveBack.h"
 #include "platform/Seams.h"
-#include "core/KxProgress.h"
+#include "core/base/KxProgress.h"
 #include "ui/KxDialog.h"
 #include "ui/KxListCtrl.h"
 #include "ui/KxHeaderCtrl.h"

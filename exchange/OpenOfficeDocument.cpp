@@ -10,7 +10,7 @@
 #include <tuple>
 #include <zip.h>
 
-#include "core/KxFileUtil.h"
+#include "core/base/KxFileUtil.h"
 #include "platform/OleDateTime.h"
 
 #include <wx/filename.h>

@@ -1,11 +1,11 @@
 #include "exchange/SpreadsheetExport.h"
 
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 #include "exchange/ExchangeIds.h"
 
 #include <cmath>
 
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 #include "platform/OleDateTime.h"
 
 CSheetLocale CSheetLocale::Current()

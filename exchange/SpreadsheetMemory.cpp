@@ -10,11 +10,11 @@
 #include "ui/DesktopOpen.h"
 #include "exchange/OpenOfficeDocument.h"
 #include "exchange/SheetStream.h"
-#include "core/KxXMLFile.h"
+#include "core/xml/KxXMLFile.h"
 #include "bridge/KxUtf8.h"
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 #include "exchange/ExchangeIds.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 
 namespace {
 std::function<bool(const CString&)>& Opener()

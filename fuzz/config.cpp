@@ -2,8 +2,8 @@
 // saved and read again. What was saved must read back and save the same.
 #include "FuzzSupport.h"
 
-#include "core/KxConfig.h"
-#include "core/KxRecentFileList.h"
+#include "core/config/KxConfig.h"
+#include "core/config/KxRecentFileList.h"
 
 #include <fstream>
 #include <sstream>

@@ -10,7 +10,7 @@
 #include "FuzzSupport.h"
 
 #include "airfields/Coordinate.h"
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "exchange/ImportInfo.h"
 #include "model/AppAccess.h"
 #include "model/EntryRules.h"

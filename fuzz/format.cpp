@@ -2,7 +2,7 @@
 // the user, under either locale, and the writers on what they read.
 #include "FuzzSupport.h"
 
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,7 +2,7 @@
 // computed columns, and the date literal reader on its own.
 #include "FuzzSupport.h"
 
-#include "core/KxJetSql.h"
+#include "core/db/KxJetSql.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 // along a pattern from the input.
 #include "FuzzSupport.h"
 
-#include "core/KxLatLon.h"
+#include "core/aviation/KxLatLon.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "model/QuillavenDoc.h"
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/AppAccess.h"
 
 #include <vector>

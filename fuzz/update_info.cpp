@@ -2,7 +2,7 @@
 // its names checked, and its version compared with the program's.
 #include "FuzzSupport.h"
 
-#include "core/KxUpdateInfo.h"
+#include "core/internet/KxUpdateInfo.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -3,8 +3,8 @@
 // program does; and the percent-encoding of query values.
 #include "FuzzSupport.h"
 
-#include "core/KxWebText.h"
-#include "core/KxXMLParser.h"
+#include "core/internet/KxWebText.h"
+#include "core/xml/KxXMLParser.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

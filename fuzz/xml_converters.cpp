@@ -2,7 +2,7 @@
 // taken from the input where they take one.
 #include "FuzzSupport.h"
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

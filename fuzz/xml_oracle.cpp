@@ -36,7 +36,7 @@
 // reference to a parameter entity nowhere declared refuses the document.
 #include "FuzzSupport.h"
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>

@@ -4,7 +4,7 @@
 // some elements to a second observer.
 #include "FuzzSupport.h"
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 
 namespace {
 const char* const kNames[] = {"a",    "b",    "c",     "d",       "n",        "t",     "v",   "x",

@@ -1,9 +1,9 @@
 #include "model/Aircraft.h"
 
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "model/ModelStringIds.h"
 #include "model/QuillavenDoc.h"
 #include "model/Type.h"

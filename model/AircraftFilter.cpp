@@ -1,7 +1,7 @@
 #include "model/AircraftFilter.h"
 #include "model/TypeFilter.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/Aircraft.h"
 #include "model/QuillavenDoc.h"
 #include "model/Type.h"

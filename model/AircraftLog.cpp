@@ -1,9 +1,9 @@
 #include "model/AircraftLog.h"
 
-#include "core/KxDb.h"
-#include "core/KxDbTracking.h"
-#include "core/KxFormat.h"
-#include "core/KxXMLFile.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxDbTracking.h"
+#include "core/text/KxFormat.h"
+#include "core/xml/KxXMLFile.h"
 #include "model/Aircraft.h"
 #include "model/AircraftLogFilter.h"
 #include "model/Airfield.h"

@@ -1,6 +1,6 @@
 #include "model/AircraftLogFilter.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/AircraftLog.h"
 #include "model/LogCommon.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/Log.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/Cost.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"

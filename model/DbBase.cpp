@@ -1,8 +1,8 @@
 #include "model/DbBase.h"
 
-#include "core/KxDb.h"
-#include "core/KxProgress.h"
-#include "core/KxXMLFile.h"
+#include "core/db/KxDb.h"
+#include "core/base/KxProgress.h"
+#include "core/xml/KxXMLFile.h"
 #include "model/DbFilter.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"

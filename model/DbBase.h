@@ -4,9 +4,9 @@
 // shows them and a cache of the records loaded so far.
 #pragma once
 
-#include "core/KxBlockVector.h"
-#include "core/KxDb.h"
-#include "core/KxDbOrder.h"
+#include "core/base/KxBlockVector.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxDbOrder.h"
 #include "platform/Types.h"
 
 #include <memory>

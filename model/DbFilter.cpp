@@ -1,7 +1,7 @@
 #include "model/DbFilter.h"
 
-#include "core/KxDb.h"
-#include "core/KxFold.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFold.h"
 
 #include <memory>
 

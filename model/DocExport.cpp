@@ -3,12 +3,12 @@
 // whole file with the change marks cleared after it.
 #include "model/DocExport.h"
 
-#include "core/KxFileUtil.h"
-#include "core/KxFormat.h"
-#include "core/KxProgress.h"
-#include "core/KxVersionInfo.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/base/KxFileUtil.h"
+#include "core/text/KxFormat.h"
+#include "core/base/KxProgress.h"
+#include "core/base/KxVersionInfo.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "model/ModelStringIds.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"

@@ -1,7 +1,7 @@
 #include "model/QuillavenDoc.h"
 
-#include "core/KxDbFiles.h"
-#include "core/KxDbOpen.h"
+#include "core/db/KxDbFiles.h"
+#include "core/db/KxDbOpen.h"
 #include "model/DocProbe.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Seams.h"

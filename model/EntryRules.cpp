@@ -1,6 +1,6 @@
 #include "model/EntryRules.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/Aircraft.h"
 #include "model/Log.h"
 #include "model/Type.h"

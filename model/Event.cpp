@@ -1,9 +1,9 @@
 #include "model/Event.h"
 
-#include "core/KxDb.h"
-#include "core/KxFold.h"
-#include "core/KxFormat.h"
-#include "core/KxXMLFile.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFold.h"
+#include "core/text/KxFormat.h"
+#include "core/xml/KxXMLFile.h"
 #include "platform/Seams.h"
 
 #include <memory>

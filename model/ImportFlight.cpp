@@ -2,8 +2,8 @@
 
 #include "airfields/Airfields.h"
 #include "airfields/Countrys.h"
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
 #include "model/Airfield.h"
 #include "model/Settings.h"
 #include "model/AppAccess.h"

@@ -1,7 +1,7 @@
 #include "model/LogCommon.h"
 
-#include "core/KxDb.h"
-#include "core/KxFold.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFold.h"
 #include "model/Airfield.h"
 #include "model/Person.h"
 #include "model/QuillavenDoc.h"

@@ -1,7 +1,7 @@
 #include "model/LogFilter.h"
 #include "model/TypeFilter.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/Aircraft.h"
 #include "model/Log.h"
 #include "model/LogCommon.h"

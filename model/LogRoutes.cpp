@@ -3,7 +3,7 @@
 // document recomputes them for one airfield (after it was renamed or moved)
 // or for all entries (schema upgrade).
 #include "airfields/Coordinate.h"
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/Airfield.h"
 #include "model/Cost.h"
 #include "model/Log.h"

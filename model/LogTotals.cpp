@@ -1,8 +1,8 @@
 #include "model/LogTotals.h"
 
-#include "core/KxAscending.h"
-#include "core/KxDb.h"
-#include "core/KxDbTracking.h"
+#include "core/base/KxAscending.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxDbTracking.h"
 #include "model/Log.h"
 
 #include <algorithm>

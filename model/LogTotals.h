@@ -6,7 +6,7 @@
 // record its writes has everything read anew.
 #pragma once
 
-#include "core/KxDbTracking.h"
+#include "core/db/KxDbTracking.h"
 #include "platform/Types.h"
 
 #include <chrono>

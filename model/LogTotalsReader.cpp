@@ -1,6 +1,6 @@
 #include "model/LogTotalsReader.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/Log.h"
 #include "model/LogTotals.h"
 #include "model/WorkerThread.h"

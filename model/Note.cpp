@@ -1,8 +1,8 @@
 #include "model/Note.h"
 
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/KxXMLFile.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/xml/KxXMLFile.h"
 
 #include <memory>
 

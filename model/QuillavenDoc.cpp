@@ -1,7 +1,7 @@
 #include "model/QuillavenDoc.h"
 
-#include "core/AppConfig.h"
-#include "core/KxConfig.h"
+#include "core/config/AppConfig.h"
+#include "core/config/KxConfig.h"
 #include "model/LogTotalsReader.h"
 
 const char* const CQuillavenDoc::InternetCheckAddress = "https://www.quillaven.org/";

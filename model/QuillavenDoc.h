@@ -7,9 +7,9 @@
 // (model/DocExport.cpp). What needs a window goes through the seams.
 #pragma once
 
-#include "core/KxDb.h"
-#include "core/KxInternet.h"
-#include "core/KxXMLFile.h"
+#include "core/db/KxDb.h"
+#include "core/internet/KxInternet.h"
+#include "core/xml/KxXMLFile.h"
 #include "model/Aircraft.h"
 #include "model/AircraftFilter.h"
 #include "model/AircraftLog.h"

@@ -1,8 +1,8 @@
 #include "model/Settings.h"
 
-#include "core/KxDb.h"
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 #include "model/ModelStringIds.h"
 #include "platform/KxPath.h"
 #include "platform/ProgramFolder.h"

@@ -1,6 +1,6 @@
 #include "model/TypeFilter.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/Type.h"
 
 void CTypeFilter::Reset()

@@ -1,8 +1,8 @@
 #include "settings/ConfigConnection.h"
 
-#include "core/AppConfig.h"
-#include "core/KxConfig.h"
-#include "core/Translator.h"
+#include "core/config/AppConfig.h"
+#include "core/config/KxConfig.h"
+#include "core/text/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "ui/UiServices.h"
 

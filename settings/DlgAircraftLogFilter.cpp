@@ -1,6 +1,6 @@
 #include "settings/DlgAircraftLogFilter.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/AircraftLogFilter.h"
 #include "model/LogCommon.h"
 #include "model/QuillavenDoc.h"

@@ -1,6 +1,6 @@
 #include "settings/DlgCostFilter.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/CostFilter.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"

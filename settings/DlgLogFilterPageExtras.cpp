@@ -1,6 +1,6 @@
 #include "settings/DlgLogFilterPageExtras.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/Log.h"
 #include "model/QuillavenDoc.h"
 #include "settings/PageControls.h"

@@ -1,6 +1,6 @@
 #include "settings/DlgLogFilterPageFlight.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/FilterSheet.h"

@@ -1,8 +1,8 @@
 #include "settings/DlgSettings.h"
 
-#include "core/KxConfig.h"
-#include "core/KxDb.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/db/KxDb.h"
+#include "core/text/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/DlgSettingsPageBackup.h"

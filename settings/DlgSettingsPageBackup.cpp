@@ -1,8 +1,8 @@
 #include "settings/DlgSettingsPageBackup.h"
 
-#include "core/BackupSettings.h"
-#include "core/KxConfig.h"
-#include "core/Translator.h"
+#include "core/config/BackupSettings.h"
+#include "core/config/KxConfig.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"

@@ -1,6 +1,6 @@
 #include "settings/DlgSettingsPageDatabase.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "platform/KxU3.h"
 #include "platform/Seams.h"
 #include "settings/PageControls.h"

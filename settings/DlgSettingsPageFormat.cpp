@@ -1,7 +1,7 @@
 #include "settings/DlgSettingsPageFormat.h"
 
-#include "core/KxLatLon.h"
-#include "core/Translator.h"
+#include "core/aviation/KxLatLon.h"
+#include "core/text/Translator.h"
 #include "model/Settings.h"
 #include "settings/DlgSettings.h"
 #include "settings/DlgSettingsPageLog.h"

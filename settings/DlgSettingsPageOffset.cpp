@@ -1,6 +1,6 @@
 #include "settings/DlgSettingsPageOffset.h"
 
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 #include "platform/Seams.h"
 #include "settings/DlgSettings.h"
 #include "settings/DlgSettingsPageOwner.h"

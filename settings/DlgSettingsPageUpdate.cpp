@@ -1,8 +1,8 @@
 #include "settings/DlgSettingsPageUpdate.h"
 
-#include "core/KxConfig.h"
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "platform/Seams.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"

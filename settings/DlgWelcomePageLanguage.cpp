@@ -1,6 +1,6 @@
 #include "settings/DlgWelcomePageLanguage.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "settings/DlgWelcome.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"

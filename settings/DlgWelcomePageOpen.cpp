@@ -1,6 +1,6 @@
 #include "settings/DlgWelcomePageOpen.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "settings/PageControls.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsIds.h"

@@ -1,8 +1,8 @@
 #include "settings/DlgWelcomeUSB.h"
 
-#include "core/KxConfig.h"
-#include "core/KxRecentFileList.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/config/KxRecentFileList.h"
+#include "core/text/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/DlgWelcomePageLanguage.h"

@@ -1,8 +1,8 @@
 #include "settings/DlgWelcomeUSBPageDatabase.h"
 
-#include "core/KxConfig.h"
+#include "core/config/KxConfig.h"
 #include "core/StringIds.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/KxPath.h"
 #include "platform/KxU3.h"

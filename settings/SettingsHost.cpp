@@ -1,8 +1,8 @@
 #include "settings/SettingsHost.h"
 
-#include "core/AppConfig.h"
-#include "core/AppLog.h"
-#include "core/KxConfig.h"
+#include "core/config/AppConfig.h"
+#include "core/base/AppLog.h"
+#include "core/config/KxConfig.h"
 #include "model/QuillavenDoc.h"
 #include "platform/ProgramFolder.h"
 

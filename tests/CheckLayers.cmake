@@ -1,6 +1,6 @@
 # Fails when a source file includes a header of a folder above its own.
 # With -DCHECK=sqlite: fails when a source outside the database layer
-# (core/) includes sqlite3.h; the benchmark, fuzz and test programs may.
+# (core/db/) includes sqlite3.h; the benchmark, fuzz and test programs may.
 include(${CMAKE_CURRENT_LIST_DIR}/LayerOrder.cmake)
 
 if(CHECK STREQUAL "sqlite")
@@ -9,7 +9,7 @@ if(CHECK STREQUAL "sqlite")
        ${SOURCE_DIR}/*.cpp)
   foreach(_file IN LISTS _files)
     file(RELATIVE_PATH _rel ${SOURCE_DIR} ${_file})
-    if(_rel MATCHES "^(core|bench|fuzz|tests|build[^/]*)/" OR _rel MATCHES "^\\.")
+    if(_rel MATCHES "^(core/db|bench|fuzz|tests|build[^/]*)/" OR _rel MATCHES "^\\.")
       continue()
     endif()
     file(STRINGS ${_file} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*/)?sqlite3(ext)?\\.h[>\"]")
@@ -20,7 +20,7 @@ if(CHECK STREQUAL "sqlite")
   endforeach()
   if(_faults)
     list(JOIN _faults "\n" _text)
-    message(FATAL_ERROR "SQLite included outside the database layer (core/):\n${_text}")
+    message(FATAL_ERROR "SQLite included outside the database layer (core/db/):\n${_text}")
   endif()
   message(STATUS "Only the database layer includes SQLite.")
   return()

@@ -1,6 +1,6 @@
 #include "ui/DlgDate.h"
 
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 #include "ui/KxDateCtrl.h"
 #include "ui/UiServices.h"
 

@@ -1,6 +1,6 @@
 #include "ui/KxDateCtrl.h"
 
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 #include "platform/Seams.h"
 #include "ui/UiServices.h"
 

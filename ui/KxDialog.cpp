@@ -1,7 +1,7 @@
 #include "ui/KxDialog.h"
 #include "ui/KxEvents.h"
 
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 #include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxPropertySheet.h"

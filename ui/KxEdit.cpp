@@ -1,6 +1,6 @@
 #include "ui/KxEdit.h"
 
-#include "core/KxTypedCompletion.h"
+#include "core/text/KxTypedCompletion.h"
 #include "ui/KxTheme.h"
 #include "ui/KxToolkitWindows.h"
 

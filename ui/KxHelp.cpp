@@ -1,6 +1,6 @@
 #include "ui/KxHelp.h"
 
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 #include "ui/DesktopOpen.h"
 #include "ui/UiIds.h"
 

@@ -1,6 +1,6 @@
 #include "ui/KxInputs.h"
 
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>

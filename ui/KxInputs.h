@@ -8,7 +8,7 @@
 // tested without a display.
 #pragma once
 
-#include "core/KxLatLon.h"
+#include "core/aviation/KxLatLon.h"
 #include "platform/OleDateTime.h"
 #include "platform/Types.h"
 

@@ -1,6 +1,6 @@
 #include "ui/KxListCtrl.h"
 
-#include "core/KxXMLFile.h"
+#include "core/xml/KxXMLFile.h"
 
 #include "ui/KxEvents.h"
 #include "ui/KxHeaderCtrl.h"

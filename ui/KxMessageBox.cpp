@@ -1,6 +1,6 @@
 #include "ui/KxMessageBox.h"
 
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 #include "ui/UiIds.h"
 
 #include "platform/Seams.h"

@@ -6,7 +6,7 @@
 // except while a message box it asked for is up.
 #pragma once
 
-#include "core/KxProgress.h"
+#include "core/base/KxProgress.h"
 #include "ui/KxRect.h"
 
 #include <wx/colour.h>

@@ -1,6 +1,6 @@
 #include "ui/KxPropertyPageProgress.h"
 
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 #include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
 #include "ui/UiIds.h"

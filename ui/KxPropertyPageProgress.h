@@ -4,7 +4,7 @@
 // IKxProgressObserver (0 done, 1 cancelled, 2 failed).
 #pragma once
 
-#include "core/KxProgress.h"
+#include "core/base/KxProgress.h"
 #include "ui/KxProgressDlg.h"
 #include "ui/KxPropertySheet.h"
 

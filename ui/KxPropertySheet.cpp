@@ -1,6 +1,6 @@
 #include "ui/KxPropertySheet.h"
 
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 
 #include "platform/Seams.h"
 #include "ui/KxBitmap.h"

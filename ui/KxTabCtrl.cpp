@@ -2,7 +2,7 @@
 
 #include "ui/KxHeaderCtrl.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 
 #include "ui/KxEvents.h"
 #include "ui/KxTheme.h"

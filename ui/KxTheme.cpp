@@ -1,6 +1,6 @@
 #include "ui/KxTheme.h"
 
-#include "core/KxXMLFile.h"
+#include "core/xml/KxXMLFile.h"
 
 #include <wx/control.h>
 #include <wx/dcmemory.h>

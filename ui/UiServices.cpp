@@ -1,7 +1,7 @@
 #include "ui/UiServices.h"
 
-#include "core/KxConfig.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/text/Translator.h"
 
 namespace {
 UiConfigAccess g_config;

@@ -1,6 +1,6 @@
 #include "views/CellValue.h"
 
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 
 QvCellValue QvCellValue::MakeText(const CString& text)
 {

@@ -1,8 +1,8 @@
 #include "views/DlgAirfieldWebUpdate.h"
 
-#include "core/KxConfig.h"
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 #include "ui/KxResources.h"
 #include "views/ViewIds.h"
 

@@ -1,8 +1,8 @@
 #include "views/LogList.h"
 
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "model/LogTotals.h"
 #include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"

@@ -1,7 +1,7 @@
 #include "views/PrintPreviewFrame.h"
 
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 #include "platform/Seams.h"
 #include "ui/KxEvents.h"
 #include "ui/KxResources.h"

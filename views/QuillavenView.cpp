@@ -1,7 +1,7 @@
 #include "views/QuillavenView.h"
 
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "model/DbBase.h"
 #include "model/DbFilter.h"

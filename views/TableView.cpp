@@ -1,7 +1,7 @@
 #include "views/TableView.h"
 
-#include "core/KxDb.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "model/DbBase.h"
 #include "model/QuillavenDoc.h"

@@ -1,9 +1,9 @@
 #include "views/ViewAircraftLog.h"
 #include "views/report/Report.h"
 
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "model/DbFilter.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"

@@ -1,8 +1,8 @@
 #include "views/ViewCost.h"
 
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "model/Cost.h"
 #include "model/CostFilter.h"

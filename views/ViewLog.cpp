@@ -3,10 +3,10 @@
 #include "views/report/Report.h"
 #include <wx/filename.h>
 
-#include "core/KxDb.h"
-#include "core/KxFileTypeProgram.h"
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/desktop/KxFileTypeProgram.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "model/DbFilter.h"
 #include "model/LogTotalsReader.h"

@@ -1,7 +1,7 @@
 #include "views/ViewNote.h"
 
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "model/Event.h"
 #include "model/Note.h"

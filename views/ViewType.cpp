@@ -1,6 +1,6 @@
 #include "views/ViewType.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "ui/KxListCtrl.h"

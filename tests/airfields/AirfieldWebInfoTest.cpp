@@ -3,9 +3,9 @@
 // look-up through a country's sources against a loopback server.
 #include "airfields/AirfieldWebInfo.h"
 #include "airfields/Countrys.h"
-#include "core/KxInternet.h"
-#include "core/KxProgress.h"
-#include "core/Translator.h"
+#include "core/internet/KxInternet.h"
+#include "core/base/KxProgress.h"
+#include "core/text/Translator.h"
 #include "platform/Seams.h"
 #include "support/LoopbackHttpServer.h"
 

@@ -1,5 +1,5 @@
 #include "airfields/Countrys.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 
 #include <gtest/gtest.h>
 #include <set>

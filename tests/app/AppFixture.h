@@ -6,9 +6,9 @@
 
 #include "app/QuillavenApp.h"
 #include "model/QuillavenDoc.h"
-#include "core/KxConfig.h"
-#include "core/KxDb.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/db/KxDb.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "support/TempDir.h"
 

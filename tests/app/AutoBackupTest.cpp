@@ -4,8 +4,8 @@
 
 #include "app/AutoBackup.h"
 #include "bridge/KxZipper.h"
-#include "core/AppLog.h"
-#include "core/BackupSettings.h"
+#include "core/base/AppLog.h"
+#include "core/config/BackupSettings.h"
 
 #include <sqlite3.h>
 #include <wx/dir.h>

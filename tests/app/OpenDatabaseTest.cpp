@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
-#include "core/AppLog.h"
-#include "core/KxDbFiles.h"
-#include "core/KxUserStore.h"
+#include "core/base/AppLog.h"
+#include "core/db/KxDbFiles.h"
+#include "core/config/KxUserStore.h"
 #include "platform/Seams.h"
 #include "support/SmallDisk.h"
 

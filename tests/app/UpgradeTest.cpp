@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
 #include "airfields/Airfields.h"
-#include "core/KxDbFiles.h"
+#include "core/db/KxDbFiles.h"
 #include "platform/Seams.h"
 
 #include <sqlite3.h>

@@ -2,7 +2,7 @@
 
 #include "app/XmlExport.h"
 #include "core/LocaleScope.h"
-#include "core/KxVersionInfo.h"
+#include "core/base/KxVersionInfo.h"
 #include "platform/Seams.h"
 #include "support/Capture.h"
 #include "support/SmallDisk.h"

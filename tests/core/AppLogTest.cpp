@@ -1,4 +1,4 @@
-#include "core/AppLog.h"
+#include "core/base/AppLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

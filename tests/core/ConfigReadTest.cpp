@@ -4,10 +4,10 @@
 // over; nothing waits for a person at an end a signal asked for. The disk
 // breaks by the fault library (tests/support/faults/Faults.c), in a run of
 // the test of its own: it works as the administrator too.
-#include "core/KxConfig.h"
-#include "core/KxRecentFileList.h"
-#include "core/KxUserStore.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/config/KxRecentFileList.h"
+#include "core/config/KxUserStore.h"
+#include "core/text/Translator.h"
 #include "platform/Seams.h"
 #include "support/Capture.h"
 #include "support/SmallDisk.h"

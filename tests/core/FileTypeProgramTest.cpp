@@ -2,7 +2,7 @@
 // through GIO on a thread of its own, once, and again after the desktop's
 // association changed, without a program run for it. Each look-up reads the
 // program's desktop file, which the kernel reports (inotify) to the test.
-#include "core/KxFileTypeProgram.h"
+#include "core/desktop/KxFileTypeProgram.h"
 #include "support/EnvScope.h"
 #include "support/OwnProcess.h"
 #include "support/TempDir.h"

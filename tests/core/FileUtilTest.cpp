@@ -1,6 +1,6 @@
-#include "core/KxFileUtil.h"
-#include "core/KxXMLFile.h"
-#include "core/Translator.h"
+#include "core/base/KxFileUtil.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/Translator.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 

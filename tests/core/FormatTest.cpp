@@ -1,5 +1,5 @@
 #include "LocaleScope.h"
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 #include "support/EnvScope.h"
 
 #include <gtest/gtest.h>

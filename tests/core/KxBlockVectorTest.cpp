@@ -1,4 +1,4 @@
-#include "core/KxBlockVector.h"
+#include "core/base/KxBlockVector.h"
 
 #include <gtest/gtest.h>
 

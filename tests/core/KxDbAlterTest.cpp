@@ -1,5 +1,5 @@
-#include "core/KxDb.h"
-#include "core/KxDbFiles.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxDbFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

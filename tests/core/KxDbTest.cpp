@@ -1,8 +1,8 @@
-#include "core/KxDb.h"
-#include "core/KxDbTracking.h"
-#include "core/KxDbFiles.h"
-#include "core/KxDbOpen.h"
-#include "core/KxDbOrder.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxDbTracking.h"
+#include "core/db/KxDbFiles.h"
+#include "core/db/KxDbOpen.h"
+#include "core/db/KxDbOrder.h"
 #include "support/TempDir.h"
 
 #include <filesystem>

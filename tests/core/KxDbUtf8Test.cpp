@@ -1,7 +1,7 @@
 // The bytes a text is stored as, read back by SQLite itself: bound values
 // (short and long) and literals in a statement alike.
-#include "core/KxDb.h"
-#include "core/KxDbFiles.h"
+#include "core/db/KxDb.h"
+#include "core/db/KxDbFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "core/KxInternet.h"
-#include "core/KxConfig.h"
-#include "core/Translator.h"
-#include "core/KxProgress.h"
+#include "core/internet/KxInternet.h"
+#include "core/config/KxConfig.h"
+#include "core/text/Translator.h"
+#include "core/base/KxProgress.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
 

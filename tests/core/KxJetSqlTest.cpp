@@ -1,5 +1,5 @@
-#include "core/KxFold.h"
-#include "core/KxJetSql.h"
+#include "core/text/KxFold.h"
+#include "core/db/KxJetSql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "LocaleScope.h"
-#include "core/KxLatLon.h"
+#include "core/aviation/KxLatLon.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // scrambled value moved there once. The store here is an in-memory stand-in
 // for the desktop's secret service (a platform seam); the libsecret store is
 // checked against a session bus that does not answer.
-#include "core/KxDigest.h"
-#include "core/KxSecretStore.h"
+#include "core/secrets/KxDigest.h"
+#include "core/secrets/KxSecretStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

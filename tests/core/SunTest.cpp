@@ -1,6 +1,6 @@
 // Degree helpers, sunrise and sunset against published times, day and night,
 // and the night share of flights.
-#include "core/KxSun.h"
+#include "core/aviation/KxSun.h"
 
 #include <gtest/gtest.h>
 #include <cfloat>

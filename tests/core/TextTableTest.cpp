@@ -1,7 +1,7 @@
 // Integrity of the text table res/texts.tsv and of the table compiled from it.
 
-#include "core/TextTable.h"
-#include "core/Translator.h"
+#include "core/text/TextTable.h"
+#include "core/text/Translator.h"
 
 #include "support/TempDir.h"
 

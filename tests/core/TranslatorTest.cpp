@@ -1,5 +1,5 @@
 #include "core/StringIds.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/KxTypedCompletion.h"
+#include "core/text/KxTypedCompletion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The update description and the schedule of the automatic check.
-#include "core/KxUpdateInfo.h"
+#include "core/internet/KxUpdateInfo.h"
 
 #include <gtest/gtest.h>
 

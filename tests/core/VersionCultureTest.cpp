@@ -1,7 +1,7 @@
 #include "LocaleScope.h"
-#include "core/KxCultureInfo.h"
-#include "core/KxFormat.h"
-#include "core/KxVersionInfo.h"
+#include "core/text/KxCultureInfo.h"
+#include "core/text/KxFormat.h"
+#include "core/base/KxVersionInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "LocaleScope.h"
-#include "core/KxWebText.h"
+#include "core/internet/KxWebText.h"
 
 #include <gtest/gtest.h>
 

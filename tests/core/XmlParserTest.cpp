@@ -1,7 +1,7 @@
-#include "core/KxProgress.h"
-#include "core/KxXMLFile.h"
-#include "core/KxXMLParser.h"
-#include "core/Translator.h"
+#include "core/base/KxProgress.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/xml/KxXMLParser.h"
+#include "core/text/Translator.h"
 #include "platform/Ansi.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "core/KxXMLFile.h"
+#include "core/xml/KxXMLFile.h"
 #include "support/Capture.h"
 #include "support/TempDir.h"
 

@@ -3,7 +3,7 @@
 // confirm it.
 #pragma once
 
-#include "core/KxConfig.h"
+#include "core/config/KxConfig.h"
 #include "model/ImportFlight.h"
 #include "model/LogFixture.h"
 #include "platform/Seams.h"

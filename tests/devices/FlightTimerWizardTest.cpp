@@ -2,7 +2,7 @@
 // device: the port found, the Select page, the transfer and the flights.
 #include "DeviceWizardFixture.h"
 #include "PtyDevice.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "devices/DeviceIds.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DlgGpsFlightPage.h"

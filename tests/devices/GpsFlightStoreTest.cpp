@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 
 namespace {
 class GpsFlightStoreTest : public LogFixture

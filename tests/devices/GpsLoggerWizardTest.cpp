@@ -1,7 +1,7 @@
 // The GPS logger wizard under Xvfb: a GPX file read and analysed on the
 // worker, the flights listed and stored through the flight-log editor.
 #include "DeviceWizardFixture.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "devices/DeviceIds.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DlgGpsFlightPage.h"

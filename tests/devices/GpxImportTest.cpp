@@ -1,5 +1,5 @@
 // GPX reading and the cutting of tracks into flights.
-#include "core/KxXMLParser.h"
+#include "core/xml/KxXMLParser.h"
 #include "devices/GpxImport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // note, and the remark dialog.
 #include "views/TableViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgAircraftLog.h"
 #include "ui/KxDateCtrl.h"
 #include "ui/UiIds.h"

@@ -11,7 +11,7 @@
 
 #include "airfields/Airfields.h"
 #include "airfields/Countrys.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgAirfield.h"
 #include "model/AppAccess.h"
 #include "support/TempDir.h"

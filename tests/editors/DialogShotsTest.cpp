@@ -4,7 +4,7 @@
 //   QV_SHOT_DIR=/tmp/shots xvfb-run -a build/bin/editors_tests --gtest_filter='DialogShots*'
 #include "views/TableViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgAircraft.h"
 #include "editors/DlgAircraftLog.h"
 #include "editors/DlgAirfield.h"

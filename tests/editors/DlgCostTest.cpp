@@ -3,7 +3,7 @@
 // list, and the remembered date with a fixed clock.
 #include "views/LogViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgCost.h"
 #include "editors/EditorIds.h"
 #include "model/Cost.h"

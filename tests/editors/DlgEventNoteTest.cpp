@@ -2,7 +2,7 @@
 // logbook, with a fixed clock and message boxes answered by a script.
 #include "views/LogViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgEvent.h"
 #include "editors/DlgNote.h"
 #include "editors/EditorIds.h"

@@ -4,7 +4,7 @@
 // gives it.
 #include "views/TableViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/DlgLogPageFlight.h"
 #include "editors/DlgLogPageTimes.h"

@@ -3,7 +3,7 @@
 // check on its page, help anchors, and the person editor's checks.
 #include "views/LogViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgEvent.h"
 #include "editors/DlgLog.h"
 #include "editors/DlgLogPageCost.h"

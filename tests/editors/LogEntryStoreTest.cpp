@@ -4,7 +4,7 @@
 // cost proposals and typed names.
 #include "views/LogViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/CostParameters.h"
 #include "editors/EditorIds.h"
 #include "editors/LogCompletion.h"

@@ -3,7 +3,7 @@
 // SQL, the remembered choices and the checks.
 #include "views/TableViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgAircraft.h"
 #include "editors/DlgType.h"
 #include "editors/TableEditors.h"

@@ -3,7 +3,7 @@
 // language, not with the toolkit's arrows.
 #include "views/TableViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "editors/DlgAircraft.h"
 #include "editors/DlgAircraftLog.h"
 #include "editors/DlgAirfield.h"

@@ -3,10 +3,10 @@
 
 #include "../core/LocaleScope.h"
 
-#include "core/KxConfig.h"
-#include "core/KxInternet.h"
-#include "core/KxSecretStore.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/internet/KxInternet.h"
+#include "core/secrets/KxSecretStore.h"
+#include "core/text/Translator.h"
 #include "exchange/DlgImport.h"
 #include "exchange/ExchangeIds.h"
 #include "mainwindow/JourneySupport.h"

@@ -6,10 +6,10 @@
 
 #include "model/LogFixture.h"
 
-#include "core/KxProgress.h"
-#include "core/KxXMLFile.h"
+#include "core/base/KxProgress.h"
+#include "core/xml/KxXMLFile.h"
 #include "model/DocExport.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "exchange/ImportInfo.h"
 
 #include <sqlite3.h>

@@ -2,10 +2,10 @@
 // secret store of the test's own.
 #include "ExchangeFixture.h"
 
-#include "core/KxConfig.h"
-#include "core/KxDigest.h"
-#include "core/KxInternet.h"
-#include "core/KxSecretStore.h"
+#include "core/config/KxConfig.h"
+#include "core/secrets/KxDigest.h"
+#include "core/internet/KxInternet.h"
+#include "core/secrets/KxSecretStore.h"
 #include "exchange/GpsTracking.h"
 #include "support/LoopbackHttpServer.h"
 

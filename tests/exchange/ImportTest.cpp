@@ -5,8 +5,8 @@
 #include "airfields/Coordinate.h"
 #include "../core/LocaleScope.h"
 
-#include "core/KxFormat.h"
-#include "core/KxProgress.h"
+#include "core/text/KxFormat.h"
+#include "core/base/KxProgress.h"
 #include "model/Cost.h"
 #include "model/Event.h"
 #include "model/Note.h"

@@ -4,8 +4,8 @@
 // to "Close", which Return presses.
 #include "ExchangeFixture.h"
 
-#include "core/KxConfig.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/text/Translator.h"
 #include "exchange/DlgImport.h"
 #include "support/Capture.h"
 #include "support/OwnDisplay.h"

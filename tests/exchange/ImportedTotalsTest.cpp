@@ -4,7 +4,7 @@
 // windows' sum rows and from the printed PDF with pdftotext.
 #include "views/PrintFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "exchange/ImportInfo.h"
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxListCtrl.h"

@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "exchange/ListExport.h"
 #include "exchange/SpreadsheetExport.h"
 #include "ui/KxProgressDlg.h"

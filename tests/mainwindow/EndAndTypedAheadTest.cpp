@@ -33,28 +33,6 @@ using journey::WaitFor;
 class EndAndTypedAhead : public ProgramJourney
 {
 protected:
-    bool Visible(const std::string& window) const
-    {
-        const std::vector<std::string> shown = Search("--onlyvisible --pid " + std::to_string(program));
-        return std::find(shown.begin(), shown.end(), window) != shown.end();
-    }
-
-    // A window of the program that came up beside the known ones (a menu).
-    std::string WaitPopup(const std::vector<std::string>& known, int seconds = 30) const
-    {
-        std::string found;
-        WaitFor(
-            [&] {
-                for (const std::string& id : Search("--onlyvisible --pid " + std::to_string(program)))
-                    if (std::find(known.begin(), known.end(), id) == known.end() &&
-                        Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
-                        found = id;
-                return !found.empty();
-            },
-            seconds);
-        return found;
-    }
-
     // The signal (SIGTERM unless named); true when the program ended with
     // status 0 within the time. One that stays is killed.
     bool TerminatedWithin(int seconds, int signal = SIGTERM)

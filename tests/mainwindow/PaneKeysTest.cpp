@@ -41,14 +41,7 @@ protected:
     }
 
     // The program's visible windows.
-    std::vector<std::string> Shown() const
-    {
-        std::vector<std::string> out;
-        for (const std::string& id : Search("--onlyvisible --pid " + std::to_string(program)))
-            if (Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
-                out.push_back(id);
-        return out;
-    }
+    std::vector<std::string> Shown() const { return journey::ShownWindowsOf(env, program); }
 
     // The keys pressed in the main window, and the name of the window they
     // opened; empty when none came within the time.
@@ -69,7 +62,7 @@ protected:
             return std::string();
         // The name, once the window has it.
         std::string name;
-        WaitFor([&] { return !(name = Trim(Run("xdotool getwindowname " + opened))).empty(); }, 10);
+        WaitFor([&] { return !(name = journey::WindowName(env, opened)).empty(); }, 10);
         lastOpened = opened;
         return name;
     }

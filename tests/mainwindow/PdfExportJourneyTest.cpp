@@ -8,7 +8,7 @@
 #include "mainwindow/JourneySupport.h"
 #include "mainwindow/ProgramJourney.h"
 
-#include "core/KxDb.h"
+#include "core/db/KxDb.h"
 
 #include <gtest/gtest.h>
 

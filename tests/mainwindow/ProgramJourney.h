@@ -92,49 +92,36 @@ protected:
         return pid;
     }
 
-    std::string Run(const std::string& command) const
-    {
-        return Capture(env + "timeout 30 " + command + " 2>/dev/null");
-    }
+    std::string Run(const std::string& command) const { return journey::RunOn(env, command); }
 
     // The windows xdotool search finds by the arguments, oldest first (made
     // again when a window vanished while it looked).
     std::vector<std::string> Search(const std::string& arguments) const { return SearchWindows(env, arguments); }
 
     // The visible windows of that name (a regular expression), oldest first.
-    std::vector<std::string> Windows(const std::string& name) const
-    {
-        return Search("--onlyvisible --name '" + name + "'");
-    }
+    std::vector<std::string> Windows(const std::string& name) const { return journey::WindowsNamed(env, name); }
 
     // The first visible window of that name once there is one; empty when
     // none came within the time.
     std::string WaitWindow(const std::string& name, int seconds = 60) const
     {
-        std::string found;
-        journey::WaitFor(
-            [&] {
-                const std::vector<std::string> ids = Windows(name);
-                found = ids.empty() ? std::string() : ids.front();
-                return !found.empty();
-            },
-            seconds);
-        return found;
+        return journey::WaitWindow(env, name, seconds);
     }
 
-    std::string Active() const { return journey::Trim(Run("xdotool getactivewindow")); }
+    // Whether the window is one of the program's visible windows.
+    bool Visible(const std::string& window) const { return journey::VisibleOf(env, program, window); }
+
+    // A window of the program that came up beside the known ones (a menu).
+    std::string WaitPopup(const std::vector<std::string>& known, int seconds = 30) const
+    {
+        return journey::WaitPopup(env, program, known, seconds);
+    }
+
+    std::string Active() const { return journey::ActiveWindow(env); }
 
     // The window made the active one by the window manager (asked again
     // while it passes over a request).
-    void Activate(const std::string& window) const
-    {
-        journey::WaitFor(
-            [&] {
-                Run("xdotool windowactivate " + window);
-                return journey::WaitFor([&] { return Active() == window; }, 2);
-            },
-            30);
-    }
+    void Activate(const std::string& window) const { journey::Activate(env, window, 30); }
 
     // The keys, once the window manager has made the window the active one.
     void KeysTo(const std::string& window, const std::string& keys) const
@@ -143,17 +130,17 @@ protected:
         Run("xdotool key --clearmodifiers " + keys);
     }
 
-    // A real click at a place of the window (xdotool's --sync waits for the
-    // pointer to move, so it is put one pixel beside first).
+    // A real click at a place of the window.
     void Click(const std::string& window, int x, int y, int button = 1) const
     {
-        Run("xdotool mousemove --window " + window + " " + std::to_string(x > 0 ? x - 1 : x + 1) + " " +
-            std::to_string(y));
-        Run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
-        Run("xdotool click " + std::to_string(button));
+        journey::Click(env, window, x, y, button);
     }
 
     Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
+
+    // What the screen shows, from the server's screen memory (a journey set
+    // up with screenMemory).
+    Picture Screen() const { return journey::ScreenIn(home + "/screen"); }
 
     // The program started on the fixture's logbook, for a returning user
     // (no update check, the logbook the last one opened); its main window,

@@ -1,7 +1,7 @@
 // The user's programs: parameters split as a shell would quote them (no
 // shell runs), a program started in its folder, and the dialog's checks.
 #include "app/Programs.h"
-#include "core/KxConfig.h"
+#include "core/config/KxConfig.h"
 #include "platform/Seams.h"
 #include "support/TempDir.h"
 

@@ -6,6 +6,8 @@
 #include "support/OwnDisplay.h"
 #include "support/TempDir.h"
 
+#include "mainwindow/JourneySupport.h"
+
 #include <gtest/gtest.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -20,22 +22,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-// Waits for a visible top-level window whose title matches and answers its id.
-std::string WaitForWindow(const std::string& titleRegex, int seconds)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until)
-    {
-        const std::vector<std::string> ids = SearchWindows(std::string(), "--onlyvisible --name '" + titleRegex + "'");
-        if (!ids.empty())
-            return ids.front();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return std::string();
-}
-} // namespace
 
 // The program killed while a logbook is open, then started again: Yes to
 // the restore offer puts the copy made at opening back, and the logbook as
@@ -76,7 +62,7 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
 
     pid_t pid = start("'" + logbook + "'");
     ASSERT_GT(pid, 0);
-    ASSERT_FALSE(WaitForWindow("(Vantelbo|Quillaven) - Flights$", 30).empty());
+    ASSERT_FALSE(journey::WaitWindow(std::string(), "(Vantelbo|Quillaven) - Flights$", 30).empty());
     // An entry saved while the logbook is open, after its copy was taken.
     ASSERT_EQ(
         0, std::system(
@@ -92,19 +78,17 @@ TEST(RestoreEndToEnd, AfterAKillTheReplacedLogbookIsKept)
     // The offer, then the message of the restore: Yes (the default) and OK.
     for (int box = 0; box < 2; ++box)
     {
-        const std::string id = WaitForWindow("^(Vantelbo|Quillaven)$", 30);
+        const std::string id = journey::WaitWindow(std::string(), "^(Vantelbo|Quillaven)$", 30);
         ASSERT_FALSE(id.empty()) << "message box " << box;
         std::system(("xdotool windowfocus --sync " + id + " key --clearmodifiers Return 2>/dev/null").c_str());
-        const auto shown = [&] {
-            const std::vector<std::string> ids =
-                SearchWindows(std::string(), "--onlyvisible --name '^(Vantelbo|Quillaven)$'");
-            return std::find(ids.begin(), ids.end(), id) != ids.end();
-        };
-        const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < gone && shown())
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        journey::WaitFor(
+            [&] {
+                const std::vector<std::string> ids = journey::WindowsNamed(std::string(), "^(Vantelbo|Quillaven)$");
+                return std::find(ids.begin(), ids.end(), id) == ids.end();
+            },
+            10);
     }
-    EXPECT_FALSE(WaitForWindow("(Vantelbo|Quillaven) - Flights$", 30).empty());
+    EXPECT_FALSE(journey::WaitWindow(std::string(), "(Vantelbo|Quillaven) - Flights$", 30).empty());
     ::kill(pid, SIGTERM);
     pid_t ended = 0;
     for (int i = 0; i < 100 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)

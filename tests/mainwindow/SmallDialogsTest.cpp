@@ -1,8 +1,8 @@
 // The option dialogs of the airfield updates, the date dialog and the about box.
 #include "views/DlgAirfieldWebUpdate.h"
 #include "app/DlgAbout.h"
-#include "core/KxConfig.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/text/Translator.h"
 #include "support/TempDir.h"
 #include "ui/DlgDate.h"
 #include "ui/KxDateCtrl.h"

@@ -163,31 +163,6 @@ protected:
         ProgramJourney::TearDown();
     }
 
-    // A window of the program that came up beside the known ones (a menu).
-    std::string WaitPopup(const std::vector<std::string>& known, int seconds = 30) const
-    {
-        std::string found;
-        WaitFor(
-            [&] {
-                for (const std::string& id : Search("--onlyvisible --pid " + std::to_string(program)))
-                    if (std::find(known.begin(), known.end(), id) == known.end() &&
-                        Run("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("TOOLTIP") == std::string::npos)
-                        found = id;
-                return !found.empty();
-            },
-            seconds);
-        return found;
-    }
-
-    bool Visible(const std::string& window) const
-    {
-        const std::vector<std::string> shown = Search("--onlyvisible --pid " + std::to_string(program));
-        return std::find(shown.begin(), shown.end(), window) != shown.end();
-    }
-
-    // What the screen shows, from the server's screen memory.
-    Picture Screen() const { return ReadXwd(ReadText(home + "/screen/Xvfb_screen0")); }
-
     // The window's inside on the screen.
     Rect Inside(const std::string& window) const
     {

@@ -3,8 +3,8 @@
 // with its text and its Cancel button, has the keys, and a real Esc ends the
 // check at once, without a message and without counting as done.
 #include "app/Update.h"
-#include "core/KxConfig.h"
-#include "core/KxInternet.h"
+#include "core/config/KxConfig.h"
+#include "core/internet/KxInternet.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OwnDisplay.h"
 #include "support/TempDir.h"

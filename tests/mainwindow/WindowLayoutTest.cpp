@@ -7,8 +7,8 @@
 
 #include "app/DlgAbout.h"
 #include "app/Programs.h"
-#include "core/KxConfig.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/text/Translator.h"
 #include "devices/DlgFlightTimer.h"
 #include "devices/DlgGpsLogger.h"
 #include "editors/DlgAircraft.h"

@@ -1,6 +1,6 @@
 #include "LogFixture.h"
 
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 #include "model/AircraftLogFilter.h"
 
 #include <climits>

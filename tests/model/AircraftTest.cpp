@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/Aircraft.h"
 #include "model/AircraftFilter.h"
 #include "model/Type.h"

@@ -2,7 +2,7 @@
 
 #include "airfields/Airfields.h"
 #include "airfields/Countrys.h"
-#include "core/KxFormat.h"
+#include "core/text/KxFormat.h"
 #include "model/Airfield.h"
 #include "model/ImportFlight.h"
 

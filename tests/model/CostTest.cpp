@@ -1,7 +1,7 @@
 #include "CostFixture.h"
 
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "model/Airfield.h"
 #include "model/Settings.h"
 

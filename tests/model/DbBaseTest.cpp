@@ -2,7 +2,7 @@
 // the person list (ordered by name).
 #include "ModelFixture.h"
 
-#include "core/KxProgress.h"
+#include "core/base/KxProgress.h"
 #include "model/Person.h"
 
 #include <list>

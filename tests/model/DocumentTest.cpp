@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-#include "core/KxConfig.h"
+#include "core/config/KxConfig.h"
 #include "model/QuillavenDoc.h"
 
 class DocumentTest : public ModelFixture

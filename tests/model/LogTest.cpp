@@ -1,7 +1,7 @@
 #include "LogFixture.h"
 
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "model/Cost.h"
 #include "model/LogFilter.h"
 

@@ -4,8 +4,8 @@
 // QvApp::GetDocument, and message boxes recorded instead of shown.
 #pragma once
 
-#include "core/KxDb.h"
-#include "core/KxXMLFile.h"
+#include "core/db/KxDb.h"
+#include "core/xml/KxXMLFile.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "ModelFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/Type.h"
 #include "model/TypeFilter.h"
 

@@ -3,9 +3,9 @@
 // a configuration file of its own, and message boxes answered by the test.
 #pragma once
 
-#include "core/KxConfig.h"
-#include "core/KxDb.h"
-#include "core/Translator.h"
+#include "core/config/KxConfig.h"
+#include "core/db/KxDb.h"
+#include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "model/QuillavenDoc.h"
 #include "settings/ConfigConnection.h"

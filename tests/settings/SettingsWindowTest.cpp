@@ -15,7 +15,7 @@
 #include "settings/DlgWelcomeUSB.h"
 #include "settings/SettingsCommon.h"
 #include "settings/SettingsIds.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
 #include "support/OwnDisplay.h"

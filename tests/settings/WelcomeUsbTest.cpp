@@ -1,7 +1,7 @@
 // The removable-drive welcome wizard's outcomes without windows: a new,
 // copied or chosen logbook in the drive's data folder, first in the list of
 // recent files; refusals and failures keep the wizard open.
-#include "core/KxRecentFileList.h"
+#include "core/config/KxRecentFileList.h"
 #include "settings/DlgWelcomeUSB.h"
 #include "settings/DlgWelcomeUSBPageDatabase.h"
 #include "SettingsFixture.h"

@@ -4,7 +4,7 @@
 #include "support/EnvScope.h"
 #include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
 #include "ui/KxDateCtrl.h"

@@ -1,6 +1,6 @@
 #include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "ui/KxEvents.h"
 #include "ui/KxTabCtrl.h"
 #include "ui/UiIds.h"

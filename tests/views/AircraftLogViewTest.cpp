@@ -3,7 +3,7 @@
 // row, remark rows, linked rows, and the year and tab changes.
 #include "TableViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "ui/KxEvents.h"
 #include "ui/KxListCtrl.h"
 #include "ui/KxTabCtrl.h"

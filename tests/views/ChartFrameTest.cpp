@@ -2,7 +2,7 @@
 // without windows, and the frame under Xvfb, run modally from the flight-log
 // view's commands, closed by its Close button and printed through a seam.
 #include "LogViewFixture.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "ui/KxChartCtrl.h"
 #include "ui/KxListCtrl.h"
 #include "views/ChartFrame.h"

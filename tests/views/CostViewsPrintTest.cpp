@@ -2,7 +2,7 @@
 // through the report road and read back with pdftotext.
 #include "PrintFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "ui/UiServices.h"
 #include "views/ViewCost.h"
 #include "views/ViewNote.h"

@@ -1,7 +1,7 @@
 // The flight-log view's context menu: which flight-data items the selected
 // entry's altitude samples and GPS fixes, and the GPS-data switch, offer.
 #include "LogViewFixture.h"
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiIds.h"
 #include "views/ViewHost.h"

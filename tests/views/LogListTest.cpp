@@ -3,8 +3,8 @@
 // on a real logbook file.
 #include "LogViewFixture.h"
 
-#include "core/KxDb.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/Translator.h"
 #include "model/LogFilter.h"
 #include "model/LogTotals.h"
 #include "ui/UiTestSupport.h"

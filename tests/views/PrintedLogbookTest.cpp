@@ -4,9 +4,9 @@
 // the aircraft log with brought-forward values, a pilot's cost account.
 #include "PrintFixture.h"
 
-#include "core/KxDb.h"
-#include "core/KxFormat.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/KxFormat.h"
+#include "core/text/Translator.h"
 #include "model/QuillavenDoc.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiServices.h"

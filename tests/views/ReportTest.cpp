@@ -13,8 +13,8 @@
 #include "views/report/Report.h"
 #include "views/report/ReportExpr.h"
 
-#include "core/KxDb.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/text/Translator.h"
 #include "model/LogTotalsReader.h"
 #include "model/QuillavenDoc.h"
 

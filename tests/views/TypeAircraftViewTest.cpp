@@ -3,7 +3,7 @@
 // question, and the aircraft-log maintenance after a changed aircraft.
 #include "TableViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiIds.h"
 #include "views/EditorHost.h"

@@ -3,7 +3,7 @@
 // flight costs left alone, and a pilot tab that falls back.
 #include "LogViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/Cost.h"
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxListCtrl.h"

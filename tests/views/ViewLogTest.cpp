@@ -3,7 +3,7 @@
 // commands, the year, and a damaged logbook.
 #include "LogViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/LogFilter.h"
 #include "model/LogTotals.h"
 #include "model/LogTotalsReader.h"

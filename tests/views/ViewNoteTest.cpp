@@ -3,7 +3,7 @@
 // and the delete question of a long note.
 #include "LogViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "model/Event.h"
 #include "model/Note.h"
 #include "ui/KxListCtrl.h"

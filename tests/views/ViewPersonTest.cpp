@@ -3,7 +3,7 @@
 // delete, and a delete the logbook refuses.
 #include "LogViewFixture.h"
 
-#include "core/Translator.h"
+#include "core/text/Translator.h"
 #include "ui/KxHeaderCtrl.h"
 #include "ui/KxListCtrl.h"
 #include "ui/UiIds.h"

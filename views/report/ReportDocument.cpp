@@ -1,10 +1,10 @@
 #include "views/report/ReportExpr.h"
 
-#include "core/KxDb.h"
-#include "core/KxFileUtil.h"
-#include "core/KxXMLFile.h"
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/db/KxDb.h"
+#include "core/base/KxFileUtil.h"
+#include "core/xml/KxXMLFile.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 #include "views/ViewIds.h"
 
 #include <cairo-pdf.h>

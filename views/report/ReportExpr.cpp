@@ -1,9 +1,9 @@
 #include "views/report/ReportExpr.h"
 
 #include "bridge/KxUtf8.h"
-#include "core/KxFormat.h"
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/text/KxFormat.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 #include "views/ViewIds.h"
 #include "platform/OleDateTime.h"
 

@@ -1,9 +1,9 @@
 #include "views/report/ReportExpr.h"
 
 #include "bridge/KxUtf8.h"
-#include "core/KxXMLParser.h"
-#include "core/TextChoice.h"
-#include "core/Translator.h"
+#include "core/xml/KxXMLParser.h"
+#include "core/text/TextChoice.h"
+#include "core/text/Translator.h"
 #include "views/ViewIds.h"
 
 #include <algorithm>

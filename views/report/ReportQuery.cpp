@@ -1,6 +1,6 @@
 #include "views/report/Report.h"
 
-#include "core/TextChoice.h"
+#include "core/text/TextChoice.h"
 #include "views/ViewIds.h"
 
 #include <wx/arrstr.h>

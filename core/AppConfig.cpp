@@ -1,3 +1,0 @@
-#include "core/AppConfig.h"
-
-CKxConfig* g_pConfig = nullptr;

@@ -1,0 +1,3 @@
+#include "core/config/AppConfig.h"
+
+CKxConfig* g_pConfig = nullptr;

@@ -1,0 +1,663 @@
+// The fixture of the journeys through the real program as a pilot meets it:
+// the built `quillaven` on a display of the test's own (Xvfb) with a window
+// manager (openbox), its own home, data, configuration and runtime folders,
+// driven by real key presses and clicks (xdotool) and watched from outside
+// (window names, the window manager's active window, screen pictures, the
+// exit status, the files it writes).
+#pragma once
+
+#include "model/LogFixture.h"
+#include "support/Capture.h"
+#include "support/OwnDisplay.h"
+
+#include "mainwindow/JourneySupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/stdpaths.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace journey {
+
+// The display, window manager and private folders of one journey.
+class Desktop
+{
+public:
+    // The window manager is openbox, or xfwm4 (which wants a session bus:
+    // it runs inside a D-Bus session of its own, ended with it), or none at
+    // all without managed.
+    explicit Desktop(const std::string& home, bool xfwm4 = false, bool managed = true) : m_home(home)
+    {
+        for (const char* sub : {"/config", "/config/Quillaven", "/data", "/cache", "/run", "/Documents", "/screen"})
+            ::mkdir((home + sub).c_str(), 0700);
+        const std::string number = StartOwnXvfb(m_server, home + "/screen");
+        if (number.empty())
+            return;
+        m_display = ":" + number;
+        m_env = "env -u WAYLAND_DISPLAY DISPLAY='" + m_display + "' HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                "/config' XDG_DATA_HOME='" + home + "/data' XDG_CACHE_HOME='" + home + "/cache' XDG_RUNTIME_DIR='" +
+                home + "/run' NO_AT_BRIDGE=1 GTK_A11Y=none GSETTINGS_BACKEND=memory LANG=C.UTF-8 ";
+        // Ready once it has announced itself on the root window; without one
+        // no window is made active and no key reaches the program.
+        const auto openbox = [this] { return Spawn("openbox --sm-disable"); };
+        const auto xfwm = [this] { return Spawn(XfwmSessionCommand(m_home + "/session.log"), true); };
+        // Without a window manager, ready once a client is served, as with
+        // one once it has announced itself.
+        m_managed = managed ? (xfwm4 ? StartWindowManager(m_display, xfwm, m_wm)
+                                     : StartWindowManager(m_display, openbox, m_wm))
+                            : WaitFor([this] { return Run("xprop -root _NET_SUPPORTED").find("_NET_SUPPORTED") !=
+                                                      std::string::npos; },
+                                      60);
+        m_wmGroup = xfwm4;
+    }
+
+    ~Desktop()
+    {
+        // The session bus and what it started go with the manager.
+        if (m_wmGroup)
+            EndProcessGroup(m_wm);
+        else
+            EndProcess(m_wm);
+        EndProcess(m_server);
+    }
+
+    bool Ready() const { return !m_display.empty() && m_managed; }
+    const std::string& Env() const { return m_env; }
+    const std::string& Home() const { return m_home; }
+
+    // A tool on the display; none may hang the test.
+    std::string Run(const std::string& command) const { return RunOn(m_env, command); }
+
+    // With ownGroup, the command and whatever it starts form a process
+    // group of their own, which one signal ends.
+    pid_t Spawn(const std::string& command, bool ownGroup = false) const
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            EndsWithTheTest();
+            if (ownGroup)
+                ::setpgid(0, 0);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::execl("/bin/sh", "sh", "-c", ("exec " + m_env + command).c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    // The visible windows xdotool finds by the search's terms, oldest first
+    // (made again when a window vanished while it looked).
+    std::vector<std::string> Search(const std::string& terms) const
+    {
+        return SearchWindows(m_env, "--onlyvisible " + terms);
+    }
+
+    // The visible windows whose name contains the text.
+    std::vector<std::string> Windows(const std::string& name) const { return WindowsNamed(m_env, name); }
+
+    // The program's visible windows.
+    std::vector<std::string> WindowsOf(pid_t program) const { return journey::WindowsOf(m_env, program); }
+
+    std::string WaitWindow(const std::string& name, int seconds = 60) const
+    {
+        return journey::WaitWindow(m_env, name, seconds);
+    }
+
+    bool WaitGone(const std::string& name, int seconds = 60) const { return journey::WaitGone(m_env, name, seconds); }
+
+    // A window of the program that came up beside the known ones (a menu);
+    // a tip window that shows meanwhile is none.
+    std::string WaitPopup(pid_t program, const std::vector<std::string>& known, int seconds = 30) const
+    {
+        return journey::WaitPopup(m_env, program, known, seconds);
+    }
+
+    // The program's start-up picture while it shows (none once it is gone).
+    std::vector<std::string> Splashes(pid_t program) const
+    {
+        const std::string id = StartPictureOf(m_env, program);
+        return id.empty() ? std::vector<std::string>() : std::vector<std::string>{id};
+    }
+
+    std::string Name(const std::string& window) const { return WindowName(m_env, window); }
+
+    // The names of all visible windows, one a line, for the reader of a
+    // failure.
+    std::string Names() const
+    {
+        std::string names;
+        for (const std::string& id : Search("--name ."))
+            names += Name(id) + "\n";
+        return names;
+    }
+
+    // What the display shows, for the reader of a failure: the active
+    // window and every visible window of the program with its name and
+    // place; a picture of the whole screen is kept in the folder given.
+    std::string Describe(pid_t program, const std::string& keep) const
+    {
+        std::ostringstream out;
+        const std::string active = Active();
+        out << "active window " << active << " \"" << Name(active) << "\"";
+        for (const std::string& id : WindowsOf(program))
+        {
+            std::string place = Run("xdotool getwindowgeometry " + id);
+            std::replace(place.begin(), place.end(), '\n', ' ');
+            out << "; window " << id << " \"" << Name(id) << "\" " << Trim(place);
+        }
+        ::mkdir(keep.c_str(), 0700);
+        Run("xwd -silent -root -out " + keep + "/screen.xwd");
+        out << "; picture of the screen in " << keep;
+        return out.str();
+    }
+    std::string Active() const { return ActiveWindow(m_env); }
+
+    // Has the window manager make the window active; false when it did not
+    // within the limit (see journey::Activate).
+    bool Activate(const std::string& window, int seconds = 60) const
+    {
+        return journey::Activate(m_env, window, seconds);
+    }
+
+    // Keys to the window, after the window manager has made it active.
+    void Keys(const std::string& window, const std::string& keys) const
+    {
+        Activate(window);
+        Run("xdotool key --clearmodifiers " + keys);
+    }
+
+    // The pointer to a place in the window.
+    void MoveTo(const std::string& window, int x, int y) const { journey::MoveTo(m_env, window, x, y); }
+
+    void Click(const std::string& window, int x, int y, int button = 1) const
+    {
+        journey::Click(m_env, window, x, y, button);
+    }
+
+    Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
+
+    // What the screen shows, read from the server's screen memory (see
+    // journey::ScreenIn).
+    Picture Screen() const { return ScreenIn(m_home + "/screen"); }
+
+    // The place of the window's inside on the screen.
+    bool Place(const std::string& window, int& x, int& y) const
+    {
+        const std::string info = Run("xwininfo -id " + window);
+        const size_t ax = info.find("Absolute upper-left X:"), ay = info.find("Absolute upper-left Y:");
+        return ax != std::string::npos && ay != std::string::npos &&
+               std::sscanf(info.c_str() + ax, "Absolute upper-left X: %d", &x) == 1 &&
+               std::sscanf(info.c_str() + ay, "Absolute upper-left Y: %d", &y) == 1;
+    }
+
+    // The centres of a command bar's buttons from left to right.
+    std::vector<int> ToolButtons(const std::string& window) const
+    {
+        // No button is lit by the pointer.
+        Run("xdotool mousemove 1279 1023");
+        return ToolButtonCentres(Shot(window));
+    }
+
+private:
+    std::string m_home, m_display, m_env;
+    pid_t m_server = -1, m_wm = -1;
+    bool m_managed = false;
+    bool m_wmGroup = false;
+};
+
+// Waits for the program's end; the exit status, or -1 when it had to be
+// killed or was no child to wait for (reaped already: its number may belong
+// to another process by now, which no signal may reach).
+inline int WaitExit(pid_t pid, int seconds = 60)
+{
+    if (pid <= 0)
+        return -1;
+    int status = 0;
+    pid_t answer = 0;
+    const bool ended = WaitFor([&] { return (answer = ::waitpid(pid, &status, WNOHANG)) != 0; }, seconds);
+    if (answer < 0)
+        return -1;
+    if (!ended)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+inline std::string Program()
+{
+    return wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+}
+
+inline std::string Today()
+{
+    const wxDateTime now = wxDateTime::Now();
+    return now.Format("%Y-%m-%d").ToStdString();
+}
+
+} // namespace journey
+
+namespace {
+using Clock = std::chrono::steady_clock;
+using journey::Desktop;
+using journey::Have;
+using journey::KeysTyping;
+using journey::Program;
+using journey::ReadText;
+using journey::Today;
+using journey::Trim;
+using journey::WaitExit;
+using journey::WaitFor;
+} // namespace
+
+
+// A logbook made for the journey (persons, aircraft, airfields of the model
+// fixture) in the journey's home, closed before the program opens it.
+class EndToEnd : public LogFixture
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xwd", "xprop"})
+            ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
+        LogFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (Xfwm())
+        {
+            for (const char* tool : {"xfwm4", "dbus-run-session", "xlogo"})
+                ASSERT_TRUE(Have(tool)) << "needs " << tool << " (scripts/setup.sh)";
+        }
+        desktop = std::make_unique<Desktop>(dir.Path(), Xfwm(), Managed());
+        ASSERT_TRUE(desktop->Ready()) << "no display or window manager";
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        desktop.reset();
+        LogFixture::TearDown();
+    }
+
+    // The configuration of a returning user whose last logbook is the
+    // fixture's; no update check against the internet.
+    void Configure(const std::string& more = "")
+    {
+        std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n"
+            << more;
+    }
+
+    // An event of the pilot's whose reminder is due today.
+    void AddDueEvent()
+    {
+        Exec(wxString::Format("INSERT INTO Event(IsChanged,Event,EventDate,Notify,NotifyDaysBefore) "
+                              "VALUES(1,'Medical',#%s#,1,0)",
+                              Today()));
+    }
+
+    // The program closes the logbook file's connection of the fixture first.
+    void Start(const std::string& args = "")
+    {
+        doc->GetConnection()->Close();
+        pid = desktop->Spawn("'" + Program() + "' " + args);
+        ASSERT_GT(pid, 0);
+    }
+
+    // Alt+F4 on the main window once the start has ended: the main window
+    // comes beneath the start picture, and on a loaded machine the key may
+    // otherwise come while the start still runs.
+    void CloseByAltF4(const std::string& window)
+    {
+        ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
+        desktop->Run("xdotool windowactivate --sync " + window);
+        desktop->Run("xdotool key --clearmodifiers alt+F4");
+    }
+
+    int Terminate()
+    {
+        if (pid <= 0)
+            return -1; // ended and reaped before: see Running
+        ::kill(pid, SIGTERM);
+        const int status = WaitExit(pid);
+        pid = -1;
+        return status;
+    }
+
+    // Whether the program still runs, or how it ended, for the reader of a
+    // failure; one that ended is reaped.
+    std::string HowItRuns()
+    {
+        int status = 0;
+        if (pid <= 0 || ::waitpid(pid, &status, WNOHANG) == 0)
+            return pid > 0 ? "the program still runs" : "the program was not started";
+        pid = -1;
+        return journey::HowItEnded(status);
+    }
+
+    // The program still runs. One that ended is reaped and forgotten, so
+    // that no later signal goes to a process that has taken its number.
+    bool Running()
+    {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) != 0)
+            pid = -1;
+        return pid > 0;
+    }
+
+    std::string Config() const { return ReadText(desktop->Home() + "/config/Quillaven/Quillaven.conf"); }
+
+    // A flight with three GPS fixes, stored before the program starts.
+    void StoreFlightWithFixes()
+    {
+        LogValues v = Flight();
+        v.times = true;
+        const long id = Store(v)->GetId();
+        Exec(wxString::Format("INSERT INTO LogGpsData(LogId,Pos,PosTime,Latitude,Longitude,Speed,Altitude) VALUES"
+                              "(%ld,1,#2024-06-01 10:01:00#,50,8,0,300),(%ld,2,#2024-06-01 10:30:00#,50.1,8.1,0,900),"
+                              "(%ld,3,#2024-06-01 10:59:00#,50.2,8.2,0,200)",
+                              id, id, id));
+        Exec(wxString::Format("UPDATE Log SET GpsDataCount=3 WHERE Id=%ld", id));
+    }
+
+    // The program started on a flight with GPS fixes: its main window, and
+    // the height of the selected row in it (-1 when none shows).
+    std::string StartOnFlightWithFixes(int& rowY)
+    {
+        StoreFlightWithFixes();
+        Configure();
+        Start();
+        const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+        // The main window comes beneath the start picture: clicks wait until
+        // the picture is gone and the start has handed the window its events.
+        if (main.empty() || !WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90))
+            return std::string();
+        rowY = SelectedRowY(main);
+        return main;
+    }
+
+    // The height inside the main window of the selected flight's row: the
+    // first band of the selection's colour in the list, right of the
+    // navigation bar; -1 when none shows.
+    int SelectedRowY(const std::string& main) const
+    {
+        int rowY = -1;
+        WaitFor([&] {
+            const Picture shot = desktop->Shot(main);
+            if (shot.width < 600)
+                return false;
+            const int x = shot.width - 40;
+            for (int y = 60; y < shot.height; ++y)
+            {
+                const unsigned p = shot.At(x, y);
+                const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                if (std::max({r, g, b}) - std::min({r, g, b}) > 100)
+                {
+                    rowY = y + 6;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return rowY;
+    }
+
+    // The top of the year rows (17 pixels each) in a picture of the main
+    // window: under the navigation bar's last group band (20 pixels); -1
+    // when none shows.
+    static int YearRowsTop(const Picture& shot)
+    {
+        int top = -1;
+        for (int y = 60, run = 0; shot.width > 200 && y < shot.height - 200; ++y)
+        {
+            run = shot.At(100, y) != 0xFFFFFF ? run + 1 : 0;
+            if (run >= 18 && run <= 21 && shot.At(100, y + 1) == 0xFFFFFF)
+                top = y + 1;
+        }
+        return top;
+    }
+
+    // The centres of the flight editor's wide fields, top down: pilot,
+    // copilot, departure, arrival (white insides at x 300); the registration
+    // stands one row above the pilot.
+    std::vector<int> EditorFields(const std::string& editor) const
+    {
+        std::vector<int> fields;
+        WaitFor(
+            [&] {
+                fields = EditorFieldCentres(desktop->Shot(editor));
+                return fields.size() >= 4;
+            },
+            60);
+        return fields;
+    }
+
+    // The program started on the logbook and its new-flight editor opened by
+    // Ctrl+N: the editor's window (empty when none came up) and the centres
+    // of its wide fields (see EditorFields).
+    std::string StartNewFlightEditor(std::vector<int>& fields)
+    {
+        Configure();
+        Start();
+        const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+        if (main.empty())
+            return std::string();
+        desktop->Keys(main, "ctrl+n");
+        const std::string editor = desktop->WaitWindow("Neuer Eintrag");
+        if (!editor.empty())
+            fields = EditorFields(editor);
+        return editor;
+    }
+
+    // A click into the window's field there, its text replaced by typing.
+    void TypeInto(const std::string& window, int x, int y, const std::string& text) const
+    {
+        desktop->Click(window, x, y);
+        desktop->Run("xdotool key --clearmodifiers ctrl+a");
+        desktop->Run("xdotool type --delay 40 " + text);
+    }
+
+    // The top of the text field that has the keys in a picture of a window:
+    // the theme frames it in its blue (a row of at least 20 pixels of that
+    // colour); -1 when no field shows the frame.
+    static int FocusedFieldTop(const Picture& shot)
+    {
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0, run = 0; x < shot.width; ++x)
+            {
+                const unsigned p = shot.At(x, y);
+                const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                run = (std::abs(r - 53) < 20 && std::abs(g - 132) < 20 && std::abs(b - 228) < 20) ? run + 1 : 0;
+                if (run >= 20)
+                    return y;
+            }
+        return -1;
+    }
+
+    // Whether the text field at that height in a picture of a window has the
+    // keys: the theme's blue frame runs along it (a row of at least 20
+    // pixels of that colour within a field's height).
+    static bool FieldFocusedAt(const Picture& shot, int y)
+    {
+        for (int row = std::max(0, y - 18); row <= y + 18 && row < shot.height; ++row)
+            for (int x = 0, run = 0; x < shot.width; ++x)
+            {
+                const unsigned p = shot.At(x, row);
+                const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                run = (std::abs(r - 53) < 20 && std::abs(g - 132) < 20 && std::abs(b - 228) < 20) ? run + 1 : 0;
+                if (run >= 20)
+                    return true;
+            }
+        return false;
+    }
+
+    // A click into the window's text field at that place, made again until
+    // the field has the keys; false when it did not take them within the
+    // limit.
+    bool ClickIntoField(const std::string& window, int x, int y) const
+    {
+        return WaitFor(
+            [&] {
+                desktop->Click(window, x, y);
+                return WaitFor([&] { return FieldFocusedAt(desktop->Shot(window), y); }, 5);
+            },
+            90);
+    }
+
+    // Waits until the window is the active one and a text field of it has
+    // the keys, at another place than before (-1: anywhere); that place.
+    int WaitFieldFocused(const std::string& window, int before = -1) const
+    {
+        int top = -1;
+        WaitFor(
+            [&] {
+                if (desktop->Active() != window)
+                    return false;
+                top = FocusedFieldTop(desktop->Shot(window));
+                return top >= 0 && top != before;
+            },
+            60);
+        return top >= 0 && top != before ? top : -1;
+    }
+
+    // The desktop has a program for both kinds of spreadsheet (the command
+    // bar offers their exports only then), and its opener notes in
+    // ~/opened what it was handed instead of starting one. The program
+    // starts on the fixture's logbook.
+    void StartWithSpreadsheetPrograms()
+    {
+        const std::string home = desktop->Home();
+        ::mkdir((home + "/data/applications").c_str(), 0700);
+        std::ofstream(home + "/data/applications/sheets.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Sheets\nExec=true %f\n"
+            << "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;"
+            << "application/vnd.oasis.opendocument.spreadsheet;\n";
+        std::ofstream(home + "/config/mimeapps.list")
+            << "[Default Applications]\n"
+            << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=sheets.desktop\n"
+            << "application/vnd.oasis.opendocument.spreadsheet=sheets.desktop\n";
+        const std::string bin = home + "/bin";
+        ::mkdir(bin.c_str(), 0700);
+        std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/opened\"\n";
+        ::chmod((bin + "/xdg-open").c_str(), 0700);
+        // No session bus: GLib's launcher of one notes in ~/bus-launches
+        // each time it is started, and finds none.
+        std::ofstream(bin + "/dbus-launch") << "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"$HOME/bus-launches\"\nexit 1\n";
+        ::chmod((bin + "/dbus-launch").c_str(), 0700);
+        Configure();
+        doc->GetConnection()->Close();
+        pid = desktop->Spawn("env -u DBUS_SESSION_BUS_ADDRESS PATH='" + bin + "':\"$PATH\" '" + Program() + "'");
+        ASSERT_GT(pid, 0);
+    }
+
+    static bool Exists(const std::string& file)
+    {
+        struct stat st
+        {
+        };
+        return ::stat(file.c_str(), &st) == 0 && st.st_size > 0;
+    }
+
+    // A command bar button's save dialog with the file's path typed over the
+    // proposed name; the dialog's window, empty when none came up.
+    std::string TypeIntoSaveDialog(const std::string& main, int button, const std::string& title,
+                                   const std::string& file)
+    {
+        desktop->Click(main, button, 16);
+        const std::string dialog = desktop->WaitWindow(title);
+        if (dialog.empty())
+            return dialog;
+        desktop->Keys(dialog, "ctrl+a");
+        desktop->Run("xdotool type --delay 30 '" + file + "'");
+        return dialog;
+    }
+
+    // The save dialog as above, Return pressed until the dialog takes it;
+    // true once the file is there and the dialog is gone.
+    bool SaveThroughDialog(const std::string& main, int button, const std::string& title, const std::string& file)
+    {
+        const std::string dialog = TypeIntoSaveDialog(main, button, title, file);
+        if (dialog.empty())
+            return false;
+        const auto open = [&] {
+            const std::vector<std::string> shown = desktop->Windows(title);
+            return std::find(shown.begin(), shown.end(), dialog) != shown.end();
+        };
+        const auto taken = [&] { return !open() || Exists(file); };
+        // The dialog takes Return once it has looked at the typed name: a
+        // Return it let pass is pressed again.
+        WaitFor(
+            [&] {
+                if (taken())
+                    return true;
+                if (desktop->Active() == dialog)
+                    desktop->Run("xdotool key --clearmodifiers Return");
+                return WaitFor(taken, 2);
+            },
+            90);
+        return WaitFor([&] { return !open() && Exists(file); }, 60);
+    }
+
+    void TypeAFlightThroughEveryPage(int delay);
+
+    // The navigation bar lights the button of the folder shown (an orange
+    // band) among the folder buttons, 29 pixels apart, which stand in the
+    // order logbook, aircraft log, ..., aircraft from the top: the middle of the lit band
+    // in the main window, -1 while none or more than one shows.
+    int SelectedFolder(const std::string& main) const
+    {
+        const Picture shot = desktop->Shot(main);
+        std::vector<int> bands;
+        for (int y = 48, run = 0; shot.width > 10 && y <= shot.height; ++y)
+        {
+            bool lit = false;
+            if (y < shot.height)
+            {
+                const unsigned p = shot.At(5, y);
+                const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+                lit = r > 200 && r - g >= 15 && g - b >= 60;
+            }
+            if (lit)
+                ++run;
+            else if (run > 0)
+            {
+                if (run >= 20)
+                    bands.push_back(y - 1 - run / 2);
+                run = 0;
+            }
+        }
+        return bands.size() == 1 ? bands.front() : -1;
+    }
+
+    // The journey's window manager is xfwm4 instead of openbox.
+    virtual bool Xfwm() const { return false; }
+    // The journey's display has a window manager.
+    virtual bool Managed() const { return true; }
+
+    std::unique_ptr<Desktop> desktop;
+    pid_t pid = -1;
+};
