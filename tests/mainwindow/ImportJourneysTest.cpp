@@ -163,15 +163,15 @@ TEST_F(ImportJourney, ReturnWithEveryKindUntickedImportsNothing)
     ASSERT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log"));
     const std::string wizard = OpenImportWizard(main);
     ASSERT_FALSE(wizard.empty()) << "no import wizard";
-    // The path, Alt+W to the Select page, whose first field is the file's
-    // creator; Tab to the box of the flights, the one kind of the file,
-    // Space unticks it, and Return meets a grey Finish. Space ticks it
+    // The path, Alt+W to the Select page, which opens on the box of the
+    // flights, the one kind of the file (its creator is read-only); Space
+    // unticks it, and Return meets a grey Finish. Space ticks it
     // again and Return imports: the one flight of the file is stored once.
     // Had the first Return imported, the wizard would have gone on to its
     // report of nothing imported, and the keys after it stored nothing.
     // All in one burst: each key, also the one after Alt+W, reaches the
     // page the keys before it left.
-    KeysTo(wizard, KeysOfPath(file) + " alt+w Tab space Return space Return");
+    KeysTo(wizard, KeysOfPath(file) + " alt+w space Return space Return");
     EXPECT_TRUE(WaitFor([&] { return Query("SELECT COUNT(*) FROM Log") == "(2,)"; }, 60))
         << Query("SELECT COUNT(*) FROM Log");
     EXPECT_EQ("(1,)", Query("SELECT COUNT(*) FROM Log WHERE TakeOffTime LIKE '2024-04-01%'"));

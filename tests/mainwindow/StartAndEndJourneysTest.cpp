@@ -158,10 +158,14 @@ TEST_F(EndToEnd, ACutSettingsFileOffersNoRestoreAndAKillStillDoes)
     ASSERT_GT(pid, 0);
     std::string window = desktop->WaitWindow("Vantelbo - Logbook");
     ASSERT_FALSE(window.empty()) << desktop->Describe(pid, dir.File("shot"));
+    // The settings as saved while the program runs hold the record of the
+    // copy; they stand as the kept earlier save, as after an end whose last
+    // save the cut below spoils.
+    const std::string whileRunning = ReadText(settings);
     CloseByAltF4(window);
     ASSERT_EQ(0, WaitExit(pid));
     pid = -1;
-    // The save before the last one holds the record of the copy.
+    std::ofstream(settings + ".bak", std::ios::binary | std::ios::trunc) << whileRunning;
     const std::string before = ReadText(settings + ".bak");
     const std::string record = "name=\"BackupFile\" value=\"";
     ASSERT_TRUE(before.find(record) != std::string::npos && before[before.find(record) + record.size()] != '"')

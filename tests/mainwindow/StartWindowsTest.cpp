@@ -1038,10 +1038,12 @@ TEST_F(FlightLogKeys, AfterThePreviewClosesTheListHasTheKeysAgain)
 // bar and marks its first button; the arrows, Home and End move the mark
 // over the shown buttons (Open, Print, Preview, PDF, Settings, Help) and
 // stop at the ends; Return and Space press the marked button as a click on
-// its body does (the settings open, and Escape closes them); Down, F4 and
+// its body does (the settings open, Escape closes them and the keys are back
+// on the list, and Tab returns to the bar); Down, F4 and
 // Alt+Down open its menu as a click on its arrow does, which Escape closes
-// with nothing opened, and whose entries Down and Return choose; Escape
-// gives the keys back to the list, where Return opens the selected flight.
+// with nothing opened, and whose entries Down and Return choose; the
+// settings chosen there give the keys back to the list, where Return opens
+// the selected flight.
 TEST_F(FlightLogKeys, TheCommandBarIsWorkedByTheKeysAlone)
 {
     for (int day = 1; day <= 3; ++day)
@@ -1104,7 +1106,10 @@ TEST_F(FlightLogKeys, TheCommandBarIsWorkedByTheKeysAlone)
         ASSERT_FALSE(sheet.empty()) << press << " on Settings does not open the settings";
         KeysTo(sheet, "Escape");
         ASSERT_TRUE(WaitFor([&] { return Windows("^Einstellungen$").empty(); }, 30)) << "the settings stay";
-        ASSERT_TRUE(markedOnly(4)) << "after the settings the bar has lost its mark";
+        // A window opened from the bar gives the keys back to the list.
+        ASSERT_TRUE(WaitFor([&] { return marked().empty(); }, 30)) << "after the settings the bar keeps a mark";
+        KeysTo(main, "Tab End Left");
+        ASSERT_TRUE(markedOnly(4)) << "Tab from the list after the settings";
     }
     for (const char* open : {"Down", "F4", "alt+Down"})
     {
@@ -1124,9 +1129,7 @@ TEST_F(FlightLogKeys, TheCommandBarIsWorkedByTheKeysAlone)
     ASSERT_FALSE(sheet.empty()) << "the menu's first entry does not open the settings";
     KeysTo(sheet, "Escape");
     ASSERT_TRUE(WaitFor([&] { return Windows("^Einstellungen$").empty(); }, 30)) << "the settings stay";
-    ASSERT_TRUE(markedOnly(4)) << "after the settings from the menu";
-    KeysTo(main, "Escape");
-    EXPECT_TRUE(WaitFor([&] { return marked().empty(); }, 30)) << "Escape leaves the mark on the bar";
+    EXPECT_TRUE(WaitFor([&] { return marked().empty(); }, 30)) << "after the settings from the menu the bar keeps a mark";
     Run("xdotool key --clearmodifiers Return");
     const std::string editor = WaitPopup({main}, 30);
     ASSERT_FALSE(editor.empty()) << "Return after Escape opens nothing";
@@ -1319,9 +1322,9 @@ TEST_F(FlightLogKeys, SpaceAndReturnOnTheServicesLinkAskForItsAddress)
     KeysTo(main, "Tab End Left Left Return");
     const std::string wizard = WaitWindow("^GPS Tracking System$", 60);
     ASSERT_FALSE(wizard.empty()) << "no GPS tracking wizard";
-    // The link is the page's first stop; the name and the password follow.
-    KeysTo(wizard,
-           "Tab" + journey::KeysTyping("pilot") + " Tab" + journey::KeysTyping("geheim") + " shift+Tab shift+Tab");
+    // The page opens on the name; the password follows, the link comes
+    // before them.
+    KeysTo(wizard, journey::KeysTyping("pilot") + " Tab" + journey::KeysTyping("geheim") + " shift+Tab shift+Tab");
     for (const char* key : {"space", "Return"})
     {
         SCOPED_TRACE(key);
