@@ -22,6 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <gtk/gtk.h>
+
 namespace {
 // The signals that end the program as its close does: a request to end
 // (a logout, a service manager), Ctrl+C in its terminal, and its terminal
@@ -83,22 +85,16 @@ CModalDialogs& ModalDialogs()
     return dialogs;
 }
 
-using GetFlag = int (*)(void*);
-
 // The toolkit's pop-up menus on the screen now (a wx pop-up menu, a drop-down
 // list's): each in a window of its own.
-std::vector<void*> PopupMenusShown()
+std::vector<GtkMenuShell*> PopupMenusShown()
 {
-    using GetChild = void* (*)(void*);
-    static const auto visible = KxToolkitFunction<GetFlag>("gtk_widget_get_visible");
-    static const auto child = KxToolkitFunction<GetChild>("gtk_bin_get_child");
-    std::vector<void*> menus;
-    if (!visible || !child)
-        return menus;
-    for (void* window : KxToolkitTopLevels())
-        if (visible(window) && KxToolkitIsA(window, "gtk_bin_get_type"))
-            if (void* menu = child(window); KxToolkitIsA(menu, "gtk_menu_get_type") && visible(menu))
-                menus.push_back(menu);
+    std::vector<GtkMenuShell*> menus;
+    for (GtkWidget* window : KxToolkitTopLevels())
+        if (gtk_widget_get_visible(window) && GTK_IS_BIN(window))
+            if (GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+                menu && GTK_IS_MENU(menu) && gtk_widget_get_visible(menu))
+                menus.push_back(GTK_MENU_SHELL(menu));
     return menus;
 }
 
@@ -106,12 +102,9 @@ std::vector<void*> PopupMenusShown()
 // the event that runs now has been handled. True when one was open.
 bool ClosePopupMenus()
 {
-    using Cancel = void (*)(void*);
-    static const auto cancel = KxToolkitFunction<Cancel>("gtk_menu_shell_cancel");
-    const std::vector<void*> menus = PopupMenusShown();
-    if (cancel)
-        for (void* menu : menus)
-            cancel(menu);
+    const std::vector<GtkMenuShell*> menus = PopupMenusShown();
+    for (GtkMenuShell* menu : menus)
+        gtk_menu_shell_cancel(menu);
     return !menus.empty();
 }
 
@@ -119,19 +112,12 @@ bool ClosePopupMenus()
 // wx does not know of: they are answered Cancel. True when one was open.
 bool CancelToolkitDialogs()
 {
-    using Respond = void (*)(void*, int);
-    static const auto visible = KxToolkitFunction<GetFlag>("gtk_widget_get_visible");
-    static const auto modal = KxToolkitFunction<GetFlag>("gtk_window_get_modal");
-    static const auto respond = KxToolkitFunction<Respond>("gtk_dialog_response");
-    if (!visible || !modal || !respond)
-        return false;
-    const int responseCancel = -6;
-    std::vector<void*> dialogs;
-    for (void* window : KxToolkitTopLevels())
-        if (KxToolkitIsA(window, "gtk_dialog_get_type") && visible(window) && modal(window))
-            dialogs.push_back(window);
-    for (void* dialog : dialogs)
-        respond(dialog, responseCancel);
+    std::vector<GtkDialog*> dialogs;
+    for (GtkWidget* window : KxToolkitTopLevels())
+        if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(window) && gtk_window_get_modal(GTK_WINDOW(window)))
+            dialogs.push_back(GTK_DIALOG(window));
+    for (GtkDialog* dialog : dialogs)
+        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
     return !dialogs.empty();
 }
 } // namespace
@@ -214,9 +200,7 @@ bool CEndRequest::BetweenTwoEvents(const CMainFrame* window)
             return false;
     // The toolkit's own dialogs (the print dialog) hold a grab while they
     // are up.
-    using CurrentGrab = void* (*)();
-    static const auto grab = KxToolkitFunction<CurrentGrab>("gtk_grab_get_current");
-    return !grab || !grab();
+    return gtk_grab_get_current() == nullptr;
 }
 
 void CEndRequest::Step()

@@ -31,10 +31,10 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 CQvDocumentLife& QvDocumentLife()
 {
@@ -139,11 +139,11 @@ bool CMainFrame::LoadFrame()
     if (!wxFrame::Create(nullptr, wxID_ANY, CTranslator::GetText(6099), pos, size, wxDEFAULT_FRAME_STYLE,
                          "BQXQuillavenClass"))
         return false;
-    // The window's class (WM_CLASS), set before the window is realised; the
-    // toolkit has loaded GTK already.
-    using SetClass = void (*)(void*, const char*, const char*);
-    if (auto setClass = reinterpret_cast<SetClass>(::dlsym(RTLD_DEFAULT, "gtk_window_set_wmclass")))
-        setClass(GetHandle(), "quillaven", "BQXQuillavenClass");
+    // The window's class (WM_CLASS), set before the window is realised. GTK 3
+    // marks the call as outdated, yet keeps it.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_window_set_wmclass(GTK_WINDOW(GetHandle()), "quillaven", "BQXQuillavenClass");
+    G_GNUC_END_IGNORE_DEPRECATIONS
     {
         wxIcon icon;
         icon.CopyFromBitmap(KxLoadIcon(m_hFlag ? IDR_MAINFRAME_H : IDR_MAINFRAME, 48, 48));
@@ -645,22 +645,16 @@ namespace {
 // The modal window that holds the keys: a visible modal window of the
 // toolkit (a question, a dialog, the print dialog) that no other visible
 // modal window stands on; null when none is open.
-void* OpenModalWindow()
+GtkWidget* OpenModalWindow()
 {
-    using GetFlag = int (*)(void*);
-    using GetParent = void* (*)(void*);
-    static const auto visible = KxToolkitFunction<GetFlag>("gtk_widget_get_visible");
-    static const auto modal = KxToolkitFunction<GetFlag>("gtk_window_get_modal");
-    static const auto transientFor = KxToolkitFunction<GetParent>("gtk_window_get_transient_for");
-    if (!visible || !modal || !transientFor)
-        return nullptr;
-    std::vector<void*> open;
-    for (void* window : KxToolkitTopLevels())
-        if (visible(window) && modal(window))
-            open.push_back(window);
-    for (void* window : open)
-        if (std::none_of(open.begin(), open.end(), [window](void* other) { return transientFor(other) == window; }))
-            return window;
+    std::vector<GtkWindow*> open;
+    for (GtkWidget* window : KxToolkitTopLevels())
+        if (gtk_widget_get_visible(window) && gtk_window_get_modal(GTK_WINDOW(window)))
+            open.push_back(GTK_WINDOW(window));
+    for (GtkWindow* window : open)
+        if (std::none_of(open.begin(), open.end(),
+                         [window](GtkWindow* other) { return gtk_window_get_transient_for(other) == window; }))
+            return GTK_WIDGET(window);
     return nullptr;
 }
 } // namespace
@@ -674,7 +668,7 @@ void CMainFrame::BringToFront()
     // window is stacked right under it. A window manager asked to raise or
     // activate the main window (xfwm4 takes a raise as an activation) would
     // give it the keys, if only for a moment.
-    void* modal = OpenModalWindow();
+    GtkWidget* modal = OpenModalWindow();
     if (!modal && m_modalFrame && m_modalFrame->IsShown())
         modal = m_modalFrame->GetHandle();
     if (modal)

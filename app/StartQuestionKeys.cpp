@@ -10,33 +10,26 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
-using GetWindow = void* (*)(void*);
+#include <gtk/gtk.h>
 
+namespace {
 // The X server's time now, asked through a top-level window of the program
 // that the toolkit has made on the server (the window itself when it has
 // been, else the main window or the start picture); 0 when there is none or
 // the toolkit does not run on X.
-unsigned ServerTimeNow(wxWindow* window)
+std::uint32_t ServerTimeNow(wxWindow* window)
 {
-    using ServerTime = unsigned (*)(void*);
-    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
-    static const auto serverTime = KxToolkitFunction<ServerTime>("gdk_x11_get_server_time");
-    if (!getWindow || !getDisplay || !serverTime)
-        return 0;
-    std::vector<void*> tops;
+    std::vector<GtkWidget*> tops;
     if (window && window->GetHandle())
         tops.push_back(window->GetHandle());
     if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; main && main->GetHandle())
         tops.push_back(main->GetHandle());
-    for (void* top : KxToolkitTopLevels())
+    for (GtkWidget* top : KxToolkitTopLevels())
         tops.push_back(top);
-    for (void* top : tops)
-        if (KxToolkitIsA(top, "gtk_window_get_type"))
-            if (void* surface = getWindow(top); surface && KxToolkitIsA(getDisplay(surface), "gdk_x11_display_get_type"))
-                return serverTime(surface);
-    return 0;
+    for (GtkWidget* top : tops)
+        if (const std::uint32_t now = KxServerTimeNow(top); now != GDK_CURRENT_TIME)
+            return now;
+    return GDK_CURRENT_TIME;
 }
 
 // A modal dialog of the start and the server's time when it was shown; 0
@@ -44,22 +37,20 @@ unsigned ServerTimeNow(wxWindow* window)
 struct CShown
 {
     wxDialog* dialog = nullptr;
-    unsigned since = 0;
+    std::uint32_t since = 0;
 };
 std::vector<CShown> g_shown;
 
 // Called by the toolkit with every key before any window sees it; true
 // drops it.
-int DropTypedAhead(void*, void* keyEvent, void*)
+gint DropTypedAhead(GtkWidget*, GdkEventKey* key, gpointer)
 {
-    using EventTime = std::uint32_t (*)(const void*);
-    static const auto eventTime = KxToolkitFunction<EventTime>("gdk_event_get_time");
-    if (g_shown.empty() || g_shown.back().since == 0 || !eventTime)
-        return 0;
-    const std::uint32_t pressed = eventTime(keyEvent);
+    if (g_shown.empty() || g_shown.back().since == 0)
+        return FALSE;
+    const std::uint32_t pressed = key->time;
     // 0 is "now" (a key the program made itself); the server's clock
     // wraps after 49 days.
-    return pressed != 0 && static_cast<std::int32_t>(pressed - g_shown.back().since) < 0;
+    return pressed != GDK_CURRENT_TIME && static_cast<std::int32_t>(pressed - g_shown.back().since) < 0;
 }
 } // namespace
 
@@ -80,21 +71,24 @@ protected:
     }
 };
 
+// GTK 3 marks its key snoopers as outdated, yet keeps them: they remain its
+// one way to see every key before any window does.
 CStartQuestionKeys::CStartQuestionKeys() : m_hook(std::make_unique<CHook>())
 {
-    using Install = unsigned (*)(int (*)(void*, void*, void*), void*);
-    static const auto install = KxToolkitFunction<Install>("gtk_key_snooper_install");
     m_hook->Register();
-    if (install)
-        m_snooper = install(DropTypedAhead, nullptr);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    m_snooper = gtk_key_snooper_install(DropTypedAhead, nullptr);
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 CStartQuestionKeys::~CStartQuestionKeys()
 {
-    using Remove = void (*)(unsigned);
-    static const auto remove = KxToolkitFunction<Remove>("gtk_key_snooper_remove");
-    if (m_snooper != 0 && remove)
-        remove(m_snooper);
+    if (m_snooper != 0)
+    {
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_key_snooper_remove(m_snooper);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
     m_hook->Unregister();
     g_shown.clear();
 }

@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(g++ cmake ninja-build ccache pkg-config libsqlite3-dev libwxgtk3.2-dev libgtest-dev
           libcurl4-openssl-dev libzip-dev libsecret-1-dev libcairo2-dev libxlsxwriter-dev
-          libpango1.0-dev fonts-dejavu-core poppler-utils python3-openpyxl python3-odf
+          libpango1.0-dev libgtk-3-dev fonts-dejavu-core poppler-utils python3-openpyxl python3-odf
           xvfb xauth xdg-utils x11-utils x11-apps x11-xserver-utils openbox xdotool gpsbabel sqlite3 locales
           wx3.2-i18n clang-format xfwm4 dbus libxml2-dev libxml2-utils libexpat1-dev
           icewm fluxbox metacity strace)

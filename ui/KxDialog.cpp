@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <gtk/gtk.h>
+
 namespace {
 const char* const kRecentSection = "RecentDirectories";
 
@@ -80,34 +82,27 @@ CString RunChooser(Chooser& dialog, wxWindow* owner)
 // the file's extension makes another name of it, that question would be
 // about a file that is not written: the chooser lets such a name pass, and
 // BrowseForPath asks about the final name itself.
-int ConfirmTypedName(void* chooser, void* extensions);
-void ForgetExtensions(void* extensions, void*) { delete static_cast<CString*>(extensions); }
+GtkFileChooserConfirmation ConfirmTypedName(GtkFileChooser* chooser, gpointer extensions);
+void ForgetExtensions(gpointer extensions, GClosure*) { delete static_cast<CString*>(extensions); }
 
-void AskOnlyAboutTheFinalName(void* chooser, const CString& extensions)
+void AskOnlyAboutTheFinalName(GtkWidget* chooser, const CString& extensions)
 {
-    using Notify = void (*)(void*, void*);
-    using Connect = unsigned long (*)(void*, const char*, void*, void*, Notify, int);
-    static const auto connect = KxToolkitFunction<Connect>("g_signal_connect_data");
-    if (!chooser || !connect)
+    if (!chooser)
         return;
-    connect(chooser, "confirm-overwrite", reinterpret_cast<void*>(&ConfirmTypedName), new CString(extensions),
-            &ForgetExtensions, 0);
+    g_signal_connect_data(chooser, "confirm-overwrite", G_CALLBACK(ConfirmTypedName), new CString(extensions),
+                          ForgetExtensions, GConnectFlags(0));
 }
 
-int ConfirmTypedName(void* chooser, void* extensions)
+GtkFileChooserConfirmation ConfirmTypedName(GtkFileChooser* chooser, gpointer extensions)
 {
-    // GTK's answers: 0 asks the user, 1 takes the name without a question.
-    using GetFilename = char* (*)(void*);
-    using Free = void (*)(void*);
-    static const auto getFilename = KxToolkitFunction<GetFilename>("gtk_file_chooser_get_filename");
-    static const auto release = KxToolkitFunction<Free>("g_free");
-    char* file = getFilename ? getFilename(chooser) : nullptr;
+    char* file = gtk_file_chooser_get_filename(chooser);
     if (!file)
-        return 0;
+        return GTK_FILE_CHOOSER_CONFIRMATION_CONFIRM;
     const CString typed = wxString::FromUTF8(file);
-    if (release)
-        release(file);
-    return KxApplyDefaultExtension(typed, *static_cast<const CString*>(extensions)) == typed ? 0 : 1;
+    g_free(file);
+    return KxApplyDefaultExtension(typed, *static_cast<const CString*>(extensions)) == typed
+               ? GTK_FILE_CHOOSER_CONFIRMATION_CONFIRM
+               : GTK_FILE_CHOOSER_CONFIRMATION_ACCEPT_FILENAME;
 }
 
 // Wildcards in a proposed name filter the list on Windows; the desktop's
@@ -161,10 +156,8 @@ bool ConfirmsOnReturn(wxWindow* focus)
 // theirs themselves.
 void OpenList(wxChoice* choice)
 {
-    using Popup = void (*)(void*);
-    static const auto popup = KxToolkitFunction<Popup>("gtk_combo_box_popup");
-    if (popup && choice->GetHandle())
-        popup(choice->GetHandle());
+    if (choice->GetHandle())
+        gtk_combo_box_popup(GTK_COMBO_BOX(choice->GetHandle()));
 }
 
 // The button of the dialog whose mnemonic the letter is (the underlined

@@ -2,7 +2,6 @@
 
 #include "core/text/KxTypedCompletion.h"
 #include "ui/KxTheme.h"
-#include "ui/KxToolkitWindows.h"
 
 #include <wx/clipbrd.h>
 #include <wx/utils.h>
@@ -12,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 // ---- Edit with a cue ----------------------------------------------------------
 
@@ -141,24 +142,17 @@ KxEditSelection KxCompletionSelection(long typedLength, long completedLength, co
 namespace {
 // Calls visit for every widget inside the toolkit's container, its own inner
 // parts (a combo box's arrow button) included, depth first.
-void ForEachInnerWidget(void* container, const std::function<void(void*)>& visit)
+void ForEachInnerWidget(GtkWidget* container, const std::function<void(GtkWidget*)>& visit)
 {
-    using Callback = void (*)(void*, void*);
-    using ForAll = void (*)(void*, Callback, void*);
-    using IsA = int (*)(void*, unsigned long);
-    using GetType = unsigned long (*)();
-    static const auto forAll = KxToolkitFunction<ForAll>("gtk_container_forall");
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    static const auto containerType = KxToolkitFunction<GetType>("gtk_container_get_type");
-    if (!container || !forAll || !isA || !containerType || !isA(container, containerType()))
+    if (!container || !GTK_IS_CONTAINER(container))
         return;
     struct Walk
     {
-        const std::function<void(void*)>* visit;
+        const std::function<void(GtkWidget*)>* visit;
     } walk{&visit};
-    forAll(
-        container,
-        [](void* widget, void* data) {
+    gtk_container_forall(
+        GTK_CONTAINER(container),
+        [](GtkWidget* widget, gpointer data) {
             const auto* w = static_cast<Walk*>(data);
             (*w->visit)(widget);
             ForEachInnerWidget(widget, *w->visit);
@@ -166,23 +160,15 @@ void ForEachInnerWidget(void* container, const std::function<void(void*)>& visit
         &walk);
 }
 
-void KeepArrowOutOfTabOrder(void* box)
+void KeepArrowOutOfTabOrder(GtkWidget* box)
 {
     // The toolkit's box with an edit field is two stops for Tab: the field,
     // then the arrow button beside it, where typed keys go nowhere. The
     // field alone takes the focus; the arrow still opens the list by a
     // click, Alt+Down and F4 from the field.
-    using IsA = int (*)(void*, unsigned long);
-    using GetType = unsigned long (*)();
-    using SetCanFocus = void (*)(void*, int);
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    static const auto buttonType = KxToolkitFunction<GetType>("gtk_button_get_type");
-    static const auto setCanFocus = KxToolkitFunction<SetCanFocus>("gtk_widget_set_can_focus");
-    if (!isA || !buttonType || !setCanFocus)
-        return;
-    ForEachInnerWidget(box, [&](void* widget) {
-        if (isA(widget, buttonType()))
-            setCanFocus(widget, 0);
+    ForEachInnerWidget(box, [](GtkWidget* widget) {
+        if (GTK_IS_BUTTON(widget))
+            gtk_widget_set_can_focus(widget, FALSE);
     });
 }
 } // namespace
@@ -266,32 +252,15 @@ void CKxComboBox::AddItem(int data, const CString& text)
     Append(text, reinterpret_cast<void*>(static_cast<intptr_t>(data)));
 }
 
-namespace {
-// The toolkit's row insertion with its column values (text in column 0).
-using InsertWithValues = void (*)(void*, void*, int, ...);
-InsertWithValues ListInsert()
-{
-    static const auto insert = KxToolkitFunction<InsertWithValues>("gtk_list_store_insert_with_values");
-    return insert;
-}
-} // namespace
-
 void CKxComboBox::AppendTexts(const std::vector<CString>& texts)
 {
     // The toolkit's drop-down builds and then searches a menu item for every
     // list row the moment it is added, which grows with the square of the
     // count. Detached from its list while the rows go in, the box builds its
     // menu once when the list comes back.
-    using GetModel = void* (*)(void*);
-    using SetModel = void (*)(void*, void*);
-    using Reference = void* (*)(void*);
-    using Release = void (*)(void*);
-    static const auto getModel = KxToolkitFunction<GetModel>("gtk_combo_box_get_model");
-    static const auto setModel = KxToolkitFunction<SetModel>("gtk_combo_box_set_model");
-    static const auto reference = KxToolkitFunction<Reference>("g_object_ref");
-    static const auto release = KxToolkitFunction<Release>("g_object_unref");
-    void* list = getModel && m_widget ? getModel(m_widget) : nullptr;
-    if (texts.empty() || IsSorted() || !list || !setModel || !reference || !release || !ListInsert())
+    GtkComboBox* box = m_widget ? GTK_COMBO_BOX(m_widget) : nullptr;
+    GtkTreeModel* list = box ? gtk_combo_box_get_model(box) : nullptr;
+    if (texts.empty() || IsSorted() || !list || !GTK_IS_LIST_STORE(list))
     {
         Append(texts);
         return;
@@ -299,32 +268,26 @@ void CKxComboBox::AppendTexts(const std::vector<CString>& texts)
     const unsigned int first = GetCount();
     // An empty box gets a new list of the same columns: nothing listens to
     // it while it is filled, where the old list may still tell its menu.
-    using NewList = void* (*)(int, const unsigned long*);
-    using ColumnCount = int (*)(void*);
-    using ColumnType = unsigned long (*)(void*, int);
-    static const auto newList = KxToolkitFunction<NewList>("gtk_list_store_newv");
-    static const auto columnCount = KxToolkitFunction<ColumnCount>("gtk_tree_model_get_n_columns");
-    static const auto columnType = KxToolkitFunction<ColumnType>("gtk_tree_model_get_column_type");
-    void* fresh = nullptr;
-    if (first == 0 && newList && columnCount && columnType)
+    GtkListStore* fresh = nullptr;
+    if (first == 0)
     {
-        std::vector<unsigned long> types(static_cast<size_t>(std::max(0, columnCount(list))));
+        std::vector<GType> types(static_cast<size_t>(std::max(0, gtk_tree_model_get_n_columns(list))));
         for (size_t i = 0; i < types.size(); ++i)
-            types[i] = columnType(list, static_cast<int>(i));
+            types[i] = gtk_tree_model_get_column_type(list, static_cast<int>(i));
         if (!types.empty())
-            fresh = newList(static_cast<int>(types.size()), types.data());
+            fresh = gtk_list_store_newv(static_cast<int>(types.size()), types.data());
     }
-    reference(list);
+    g_object_ref(list);
     GTKDisableEvents();
-    setModel(m_widget, nullptr);
-    m_detachedList = fresh ? fresh : list;
+    gtk_combo_box_set_model(box, nullptr);
+    m_detachedList = fresh ? fresh : GTK_LIST_STORE(list);
     DoInsertItems(texts, first, nullptr, wxClientData_None);
     m_detachedList = nullptr;
-    setModel(m_widget, fresh ? fresh : list);
+    gtk_combo_box_set_model(box, fresh ? GTK_TREE_MODEL(fresh) : list);
     GTKEnableEvents();
-    release(list);
+    g_object_unref(list);
     if (fresh)
-        release(fresh);
+        g_object_unref(fresh);
 }
 
 void CKxComboBox::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text)
@@ -335,7 +298,8 @@ void CKxComboBox::GTKInsertComboBoxTextItem(unsigned int n, const wxString& text
         return;
     }
     // The text in the list's first column, as the toolkit's text box keeps it.
-    ListInsert()(m_detachedList, nullptr, static_cast<int>(n), 0, static_cast<const char*>(text.utf8_str()), -1);
+    gtk_list_store_insert_with_values(m_detachedList, nullptr, static_cast<int>(n), 0,
+                                      static_cast<const char*>(text.utf8_str()), -1);
 }
 
 void CKxComboBox::SelectItemData(int data)
@@ -448,11 +412,9 @@ namespace {
 // selection is replaced; -1 for a field without a limit.
 long RoomLeftIn(wxTextCtrl* field)
 {
-    using GetMaxLength = int (*)(void*);
-    static const auto maxLength = KxToolkitFunction<GetMaxLength>("gtk_entry_get_max_length");
-    if (!maxLength || field->IsMultiLine() || !field->GetHandle())
+    if (field->IsMultiLine() || !field->GetHandle())
         return -1;
-    const int limit = maxLength(field->GetHandle());
+    const int limit = gtk_entry_get_max_length(GTK_ENTRY(field->GetHandle()));
     if (limit <= 0)
         return -1;
     long from = 0, to = 0;
@@ -480,10 +442,8 @@ void PasteDigits(wxTextCtrl* field, const wxString& text)
 // (also the keypad's digits and signs); 0 for a key that types none.
 unsigned TypedCharacter(const wxKeyEvent& event)
 {
-    using KeyvalToUnicode = unsigned (*)(unsigned);
-    static const auto toUnicode = KxToolkitFunction<KeyvalToUnicode>("gdk_keyval_to_unicode");
-    if (toUnicode && event.GetRawKeyCode() != 0)
-        return toUnicode(event.GetRawKeyCode());
+    if (event.GetRawKeyCode() != 0)
+        return gdk_keyval_to_unicode(event.GetRawKeyCode());
     const wxChar c = event.GetUnicodeKey();
     return c == WXK_NONE ? 0 : static_cast<unsigned>(c);
 }

@@ -12,6 +12,10 @@
 
 #include <vector>
 
+// GTK's list of rows, declared here as GTK declares it, so that this header
+// stays free of the GTK headers.
+typedef struct _GtkListStore GtkListStore;
+
 class CKxEdit : public wxTextCtrl
 {
 public:
@@ -99,7 +103,7 @@ private:
     bool m_hasDeferred = false;
 
     // The toolkit's list the texts go into while the box is detached from it.
-    void* m_detachedList = nullptr;
+    GtkListStore* m_detachedList = nullptr;
 
     bool m_autoComplete;
     bool m_completeNow = false;

@@ -15,25 +15,17 @@
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 namespace {
 // GTK's overlay scroll bars fade in and out on top of the rows, and every
 // frame of that animation repaints every visible cell (each one asked of the
-// owner and measured). Scroll bars beside the rows repaint none of them. The
-// functions are looked up at run time: the GTK headers stay out of the build.
+// owner and measured). Scroll bars beside the rows repaint none of them.
 void UseScrollBarsBesideTheRows(wxWindow* window)
 {
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    using SetOverlay = void (*)(void*, int);
-    static const auto getType = reinterpret_cast<GetType>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
-    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    static const auto setOverlay =
-        reinterpret_cast<SetOverlay>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
-    void* widget = window ? static_cast<void*>(window->GetHandle()) : nullptr;
-    if (getType && isA && setOverlay && widget && isA(widget, getType()))
-        setOverlay(widget, 0);
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (widget && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
 }
 } // namespace
 

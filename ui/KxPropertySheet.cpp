@@ -25,7 +25,7 @@
 #include <wx/statline.h>
 #include <wx/textctrl.h>
 
-#include <dlfcn.h>
+#include <gtk/gtk.h>
 
 namespace {
 #ifdef __WXGTK__
@@ -57,35 +57,22 @@ void RealizeFocusChains(wxWindow* window, bool inside)
 
 // The width the tab strip needs to show every tab without scroll arrows.
 // GTK tells it for a strip that does not scroll; the strip scrolls again
-// afterwards, in case the pilot makes the window narrower. The functions
-// are looked up at run time, so the GTK headers stay out of the build.
+// afterwards, in case the pilot makes the window narrower.
 int AllTabsWidth(wxNotebook* book)
 {
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    using SetScrollable = void (*)(void*, int);
-    using GetScrollable = int (*)(void*);
-    using PreferredWidth = void (*)(void*, int*, int*);
-    static const auto getType = reinterpret_cast<GetType>(::dlsym(RTLD_DEFAULT, "gtk_notebook_get_type"));
-    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    static const auto setScrollable =
-        reinterpret_cast<SetScrollable>(::dlsym(RTLD_DEFAULT, "gtk_notebook_set_scrollable"));
-    static const auto getScrollable =
-        reinterpret_cast<GetScrollable>(::dlsym(RTLD_DEFAULT, "gtk_notebook_get_scrollable"));
-    static const auto preferredWidth =
-        reinterpret_cast<PreferredWidth>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
-    void* widget = static_cast<void*>(book->GetHandle());
-    if (getType && isA && setScrollable && getScrollable && preferredWidth && widget && isA(widget, getType()))
+    GtkWidget* widget = book->GetHandle();
+    if (widget && GTK_IS_NOTEBOOK(widget))
     {
-        const int scrollable = getScrollable(widget);
-        setScrollable(widget, 0);
+        GtkNotebook* strip = GTK_NOTEBOOK(widget);
+        const gboolean scrollable = gtk_notebook_get_scrollable(strip);
+        gtk_notebook_set_scrollable(strip, FALSE);
         int minimum = 0;
         int natural = 0;
-        preferredWidth(widget, &minimum, &natural);
-        setScrollable(widget, scrollable);
+        gtk_widget_get_preferred_width(widget, &minimum, &natural);
+        gtk_notebook_set_scrollable(strip, scrollable);
         return minimum;
     }
-    // Elsewhere: each caption with a tab's margins.
+    // A strip not made yet: each caption with a tab's margins.
     int width = 0;
     for (size_t i = 0; i < book->GetPageCount(); ++i)
         width += book->GetTextExtent(book->GetPageText(i)).x + book->FromDIP(28);

@@ -14,6 +14,8 @@
 
 #include <utility>
 
+#include <gtk/gtk.h>
+
 wxString KxChooseSplashPicture(const wxString& configured, bool english, int& resourceId)
 {
     resourceId = english ? IDR_SPLASH_ENGLISH : IDR_SPLASH_GERMAN;
@@ -34,11 +36,8 @@ CKxSplash::CKxSplash(const wxBitmap& picture)
       m_picture(picture)
 {
     // Window managers place and stack it as a start-up picture.
-    using SetTypeHint = void (*)(void*, int);
-    static const auto setTypeHint = KxToolkitFunction<SetTypeHint>("gtk_window_set_type_hint");
-    constexpr int splashScreenHint = 4; // GDK_WINDOW_TYPE_HINT_SPLASHSCREEN
-    if (setTypeHint && GetHandle())
-        setTypeHint(GetHandle(), splashScreenHint);
+    if (GetHandle())
+        gtk_window_set_type_hint(GTK_WINDOW(GetHandle()), GDK_WINDOW_TYPE_HINT_SPLASHSCREEN);
     m_window = new wxWindow(this, wxID_ANY, wxDefaultPosition, picture.GetSize(), wxBORDER_NONE);
     m_window->SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_window->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {

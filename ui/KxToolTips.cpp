@@ -6,42 +6,24 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 
+#include <gtk/gtk.h>
+
 namespace {
-// GTK's tip windows are windows of their own, not known to wx. They are
-// found among GTK's top-level windows by their kind.
-struct GtkTips
+// Calls visit for every tip window on the screen; answers how many. GTK's
+// tip windows are windows of their own, not known to wx: they are found
+// among GTK's top-level windows by their kind.
+template <class Visit>
+int ForEachTipShown(Visit visit)
 {
-    using IsMapped = int (*)(void*);
-    using TypeHint = int (*)(void*);
-    using Hide = void (*)(void*);
-
-    IsMapped isMapped = KxToolkitFunction<IsMapped>("gtk_widget_get_mapped");
-    TypeHint typeHint = KxToolkitFunction<TypeHint>("gtk_window_get_type_hint");
-    Hide hide = KxToolkitFunction<Hide>("gtk_widget_hide");
-
-    static constexpr int TooltipHint = 10; // GDK_WINDOW_TYPE_HINT_TOOLTIP
-
-    // Calls visit for every tip window on the screen; answers how many.
-    template <class Visit>
-    int ForEachShown(Visit visit) const
-    {
-        if (!isMapped || !typeHint)
-            return 0;
-        int count = 0;
-        for (void* window : KxToolkitTopLevels())
-            if (typeHint(window) == TooltipHint && isMapped(window))
-            {
-                ++count;
-                visit(window);
-            }
-        return count;
-    }
-};
-
-const GtkTips& Tips()
-{
-    static const GtkTips tips;
-    return tips;
+    int count = 0;
+    for (GtkWidget* window : KxToolkitTopLevels())
+        if (gtk_window_get_type_hint(GTK_WINDOW(window)) == GDK_WINDOW_TYPE_HINT_TOOLTIP &&
+            gtk_widget_get_mapped(window))
+        {
+            ++count;
+            visit(window);
+        }
+    return count;
 }
 
 class CHideTipsFilter : public wxEventFilter
@@ -72,12 +54,10 @@ void KxHideToolTipsOnMenusAndDialogs()
 
 void KxHideToolTips()
 {
-    const GtkTips& tips = Tips();
-    if (tips.hide)
-        tips.ForEachShown([&tips](void* window) { tips.hide(window); });
+    ForEachTipShown([](GtkWidget* window) { gtk_widget_hide(window); });
 }
 
 bool KxToolTipShown()
 {
-    return Tips().ForEachShown([](void*) {}) > 0;
+    return ForEachTipShown([](GtkWidget*) {}) > 0;
 }

@@ -3,34 +3,32 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <thread>
 #include <vector>
 
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
-// Last: Xlib's macros clash with names in other headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <gtk/gtk.h>
 
-void* KxToolkitSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }
+// Last: Xlib's macros clash with names in other headers.
+#include <gdk/gdkx.h>
+#include <X11/Xutil.h>
 
 void KxFlushToolkitDisplay(bool sync)
 {
-    using GetDefault = void* (*)();
-    using Call = void (*)(void*);
-    static const auto defaultDisplay = KxToolkitFunction<GetDefault>("gdk_display_get_default");
-    static const auto flushDisplay = KxToolkitFunction<Call>("gdk_display_flush");
-    static const auto syncDisplay = KxToolkitFunction<Call>("gdk_display_sync");
-    const Call call = sync ? syncDisplay : flushDisplay;
-    if (defaultDisplay && call && defaultDisplay())
-        call(defaultDisplay());
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display)
+        return;
+    if (sync)
+        gdk_display_sync(display);
+    else
+        gdk_display_flush(display);
 }
 
 namespace {
 // The window below (or at) root whose toolkit widget is the given one.
-wxWindow* WindowOfWidget(wxWindow* root, void* widget)
+wxWindow* WindowOfWidget(wxWindow* root, GtkWidget* widget)
 {
     if (root->GetHandle() == widget)
         return root;
@@ -40,306 +38,196 @@ wxWindow* WindowOfWidget(wxWindow* root, void* widget)
                 return found;
     return nullptr;
 }
+
+// The display of the widget's window when it is an X display; null before
+// the widget is realized and where the toolkit does not run on X.
+GdkDisplay* XDisplayOf(GdkWindow* surface)
+{
+    GdkDisplay* display = surface ? gdk_window_get_display(surface) : nullptr;
+    return display && GDK_IS_X11_DISPLAY(display) ? display : nullptr;
+}
 } // namespace
 
 wxWindow* KxFocusIn(wxWindow* window)
 {
     wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
-    using Get = void* (*)(void*);
-    static const auto getFocus = KxToolkitFunction<Get>("gtk_window_get_focus");
-    static const auto getParent = KxToolkitFunction<Get>("gtk_widget_get_parent");
-    if (!top || !top->GetHandle() || !getFocus || !getParent)
+    if (!top || !top->GetHandle())
         return wxWindow::FindFocus();
     // A field made of several widgets (a list box's edit field, a text with
     // scroll bars) has the keys in a widget of its own inside the window.
-    for (void* widget = getFocus(top->GetHandle()); widget; widget = getParent(widget))
+    for (GtkWidget* widget = gtk_window_get_focus(GTK_WINDOW(top->GetHandle())); widget;
+         widget = gtk_widget_get_parent(widget))
         if (wxWindow* found = WindowOfWidget(top, widget))
             return found;
     return nullptr;
 }
 
-namespace {
-// Whether the toolkit's object is of the type that the named function
-// (gtk_entry_get_type, say) answers; false when either is not there.
-bool IsOfType(void* instance, const char* typeFunction)
+std::vector<GtkWidget*> KxToolkitTopLevels()
 {
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    const auto type = KxToolkitFunction<GetType>(typeFunction);
-    return instance && isA && type && isA(instance, type());
-}
-} // namespace
-
-std::vector<void*> KxToolkitTopLevels()
-{
-    // GLib's doubly linked list, as gtk_window_list_toplevels answers it.
-    struct List
-    {
-        void* data;
-        List* next;
-        List* prev;
-    };
-    using ListToplevels = List* (*)();
-    using FreeList = void (*)(List*);
-    static const auto listToplevels = KxToolkitFunction<ListToplevels>("gtk_window_list_toplevels");
-    static const auto freeList = KxToolkitFunction<FreeList>("g_list_free");
-    std::vector<void*> windows;
-    if (!listToplevels || !freeList)
-        return windows;
-    List* list = listToplevels();
-    for (List* node = list; node; node = node->next)
+    std::vector<GtkWidget*> windows;
+    GList* list = gtk_window_list_toplevels();
+    for (GList* node = list; node; node = node->next)
         if (node->data)
-            windows.push_back(node->data);
-    freeList(list);
+            windows.push_back(static_cast<GtkWidget*>(node->data));
+    g_list_free(list);
     return windows;
 }
 
-void KxPresentToolkitWindow(void* window)
+std::uint32_t KxServerTimeNow(GtkWidget* window)
 {
-    using GetWindow = void* (*)(void*);
-    using ServerTime = unsigned (*)(void*);
-    using Present = void (*)(void*, unsigned);
-    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
-    static const auto serverTime = KxToolkitFunction<ServerTime>("gdk_x11_get_server_time");
-    static const auto present = KxToolkitFunction<Present>("gtk_window_present_with_time");
-    static const auto visible = KxToolkitFunction<int (*)(void*)>("gtk_widget_get_visible");
-    // Presenting would also show a hidden window.
-    if (!window || !getWindow || !present || !visible || !visible(window))
-        return;
-    void* surface = getWindow(window);
-    unsigned now = 0; // GDK_CURRENT_TIME
-    // On X the window manager weighs the request by its time: the server's
-    // present time is newer than anything the pilot did in another window.
-    if (surface && getDisplay && serverTime && IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
-        now = serverTime(surface);
-    present(window, now);
+    // Asked through a top-level window only: GDK waits for the server's
+    // answer to a property change, which only a window that listens for
+    // such changes (a top-level one does) ever gets.
+    if (!window || !GTK_IS_WINDOW(window))
+        return GDK_CURRENT_TIME;
+    GdkWindow* surface = gtk_widget_get_window(window);
+    return XDisplayOf(surface) ? gdk_x11_get_server_time(surface) : GDK_CURRENT_TIME;
 }
 
-bool KxToolkitWindowOnScreen(void* window)
+void KxPresentToolkitWindow(GtkWidget* window)
 {
-    using GetWindow = void* (*)(void*);
-    using GetXid = unsigned long (*)(void*);
-    using GetXDisplay = Display* (*)(void*);
-    using GetAttributes = int (*)(Display*, Window, XWindowAttributes*);
-    using IsMapped = int (*)(void*);
-    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
-    static const auto getXid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
-    static const auto getXDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
-    static const auto getAttributes = KxToolkitFunction<GetAttributes>("XGetWindowAttributes");
-    static const auto isMapped = KxToolkitFunction<IsMapped>("gtk_widget_get_mapped");
-    if (!window || !getWindow || !isMapped || !isMapped(window))
+    // Presenting would also show a hidden window.
+    if (!window || !GTK_IS_WINDOW(window) || !gtk_widget_get_visible(window))
+        return;
+    // On X the window manager weighs the request by its time: the server's
+    // present time is newer than anything the pilot did in another window.
+    gtk_window_present_with_time(GTK_WINDOW(window), KxServerTimeNow(window));
+}
+
+bool KxToolkitWindowOnScreen(GtkWidget* window)
+{
+    if (!window || !gtk_widget_get_mapped(window))
         return false;
-    void* surface = getWindow(window);
-    if (!surface || !getDisplay || !getXid || !getXDisplay || !getAttributes ||
-        !IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
+    GdkWindow* surface = gtk_widget_get_window(window);
+    GdkDisplay* display = XDisplayOf(surface);
+    if (!display)
         return surface != nullptr;
+    Display* xDisplay = gdk_x11_display_get_xdisplay(display);
     XWindowAttributes attributes{};
-    return getAttributes(getXDisplay(getDisplay(surface)), getXid(surface), &attributes) != 0 &&
+    return XGetWindowAttributes(xDisplay, gdk_x11_window_get_xid(surface), &attributes) != 0 &&
            attributes.map_state == IsViewable;
 }
 
-bool KxManagerKeepsAbove(void* window)
+bool KxManagerKeepsAbove(GtkWidget* window)
 {
-    using GetWindow = void* (*)(void*);
-    using Intern = void* (*)(const char*);
-    using Supports = int (*)(void*, void*);
-    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
-    static const auto getScreen = KxToolkitFunction<GetWindow>("gdk_window_get_screen");
-    static const auto intern = KxToolkitFunction<Intern>("gdk_atom_intern_static_string");
-    static const auto supports = KxToolkitFunction<Supports>("gdk_x11_screen_supports_net_wm_hint");
-    void* surface = window && getWindow ? getWindow(window) : nullptr;
-    if (!surface || !getDisplay || !getScreen || !intern || !supports ||
-        !IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
+    GdkWindow* surface = window ? gtk_widget_get_window(window) : nullptr;
+    if (!XDisplayOf(surface))
         return true;
     // GDK reads the manager's announcement on the root window at most every
     // few seconds: asked often, this costs no round trip to the server.
-    return supports(getScreen(surface), intern("_NET_WM_STATE_ABOVE")) != 0;
+    return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(surface),
+                                               gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")) != FALSE;
 }
 
-void KxRaiseToolkitWindow(void* window)
+void KxRaiseToolkitWindow(GtkWidget* window)
 {
-    using GetWindow = void* (*)(void*);
-    using GetXid = unsigned long (*)(void*);
-    using GetXDisplay = Display* (*)(void*);
-    using Raise = int (*)(Display*, Window);
-    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
-    static const auto getXid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
-    static const auto getXDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
-    static const auto raise = KxToolkitFunction<Raise>("XRaiseWindow");
-    if (!window || !getWindow || !getDisplay || !getXid || !getXDisplay || !raise)
+    if (!window)
         return;
     // The server's request alone: the toolkit's own raise also has the
     // window drawn anew each time, which the server does by itself where
     // the window was covered.
-    void* surface = getWindow(window);
-    if (surface && IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
-        raise(getXDisplay(getDisplay(surface)), getXid(surface));
+    GdkWindow* surface = gtk_widget_get_window(window);
+    if (GdkDisplay* display = XDisplayOf(surface))
+        XRaiseWindow(gdk_x11_display_get_xdisplay(display), gdk_x11_window_get_xid(surface));
 }
 
-void KxFocusToolkitWindow(void* window)
+void KxFocusToolkitWindow(GtkWidget* window)
 {
-    using GetWindow = void* (*)(void*);
-    using GetXid = unsigned long (*)(void*);
-    using GetXDisplay = Display* (*)(void*);
-    using SetFocus = int (*)(Display*, Window, int, Time);
-    using Trap = void (*)(void*);
-    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
-    static const auto getXid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
-    static const auto getXDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
-    static const auto setFocus = KxToolkitFunction<SetFocus>("XSetInputFocus");
-    static const auto trapPush = KxToolkitFunction<Trap>("gdk_x11_display_error_trap_push");
-    static const auto trapPop = KxToolkitFunction<Trap>("gdk_x11_display_error_trap_pop_ignored");
-    if (!KxToolkitWindowOnScreen(window) || !getWindow || !getDisplay || !getXid || !getXDisplay || !setFocus ||
-        !trapPush || !trapPop)
+    if (!KxToolkitWindowOnScreen(window))
         return;
-    void* surface = getWindow(window);
-    void* display = surface ? getDisplay(surface) : nullptr;
-    if (!display || !IsOfType(display, "gdk_x11_display_get_type"))
+    GdkWindow* surface = gtk_widget_get_window(window);
+    GdkDisplay* display = XDisplayOf(surface);
+    if (!display)
         return;
     // A window that went from the screen meanwhile makes the server refuse
     // the request: that answer is not a fault of the program.
-    trapPush(display);
-    setFocus(getXDisplay(display), getXid(surface), RevertToParent, CurrentTime);
-    trapPop(display);
+    gdk_x11_display_error_trap_push(display);
+    XSetInputFocus(gdk_x11_display_get_xdisplay(display), gdk_x11_window_get_xid(surface), RevertToParent, CurrentTime);
+    gdk_x11_display_error_trap_pop_ignored(display);
 }
 
-void KxRenewToolkitOwner(void* window, void* owner)
+void KxRenewToolkitOwner(GtkWidget* window, GtkWidget* owner)
 {
-    using SetTransient = void (*)(void*, void*);
-    static const auto setTransient = KxToolkitFunction<SetTransient>("gtk_window_set_transient_for");
-    if (!window || !owner || !setTransient)
+    if (!window || !owner || !GTK_IS_WINDOW(window) || !GTK_IS_WINDOW(owner))
         return;
-    setTransient(window, nullptr);
-    setTransient(window, owner);
+    gtk_window_set_transient_for(GTK_WINDOW(window), nullptr);
+    gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(owner));
 }
 
-void KxStackToolkitWindowBelow(void* window, void* above)
+void KxStackToolkitWindowBelow(GtkWidget* window, GtkWidget* above)
 {
-    using GetWindow = void* (*)(void*);
-    using GetXid = unsigned long (*)(void*);
-    using GetXDisplay = Display* (*)(void*);
-    using Reconfigure = int (*)(Display*, Window, int, unsigned, XWindowChanges*);
-    using Flush = int (*)(Display*);
-    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-    static const auto getDisplay = KxToolkitFunction<GetWindow>("gdk_window_get_display");
-    static const auto getXid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
-    static const auto getXDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
-    static const auto reconfigure = KxToolkitFunction<Reconfigure>("XReconfigureWMWindow");
-    static const auto flush = KxToolkitFunction<Flush>("XFlush");
-    if (!window || !above || !getWindow || !getDisplay || !getXid || !getXDisplay || !reconfigure || !flush)
+    if (!window || !above)
         return;
-    void* surface = getWindow(window);
-    void* aboveSurface = getWindow(above);
-    if (!surface || !aboveSurface || !IsOfType(getDisplay(surface), "gdk_x11_display_get_type"))
+    GdkWindow* surface = gtk_widget_get_window(window);
+    GdkWindow* aboveSurface = gtk_widget_get_window(above);
+    GdkDisplay* gdkDisplay = XDisplayOf(surface);
+    if (!gdkDisplay || !aboveSurface)
         return;
-    Display* display = getXDisplay(getDisplay(surface));
+    Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
     // The two windows are no siblings once the window manager has framed
     // them: Xlib then hands the request to the window manager, as the
     // conventions between clients and window managers want it.
     XWindowChanges changes{};
-    changes.sibling = getXid(aboveSurface);
+    changes.sibling = gdk_x11_window_get_xid(aboveSurface);
     changes.stack_mode = Below;
-    reconfigure(display, getXid(surface), DefaultScreen(display), CWSibling | CWStackMode, &changes);
-    flush(display);
+    XReconfigureWMWindow(display, gdk_x11_window_get_xid(surface), DefaultScreen(display), CWSibling | CWStackMode,
+                         &changes);
+    XFlush(display);
 }
 
 void KxPreloadToolkitPictureReader()
 {
-    using NewLoader = void* (*)(const char*, void**);
-    using Close = int (*)(void*, void**);
-    using Unref = void (*)(void*);
-    using FreeError = void (*)(void*);
-    const auto newLoader = KxToolkitFunction<NewLoader>("gdk_pixbuf_loader_new_with_type");
-    const auto close = KxToolkitFunction<Close>("gdk_pixbuf_loader_close");
-    const auto unref = KxToolkitFunction<Unref>("g_object_unref");
-    const auto freeError = KxToolkitFunction<FreeError>("g_error_free");
-    if (!newLoader || !close || !unref || !freeError)
-        return;
-    std::thread([=] {
+    std::thread([] {
         // A reader asked for by its type is loaded at once; no picture is
         // read, so the library's own memory stays unused until the toolkit
         // needs it. GdkPixbuf loads its readers under its own lock, so the
         // toolkit may ask for the same reader meanwhile.
-        void* error = nullptr;
-        void* loader = newLoader("svg", &error);
+        GError* error = nullptr;
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", &error);
         if (error)
-            freeError(error);
+            g_error_free(error);
         if (!loader)
             return;
         error = nullptr;
         // Closed without data: the reader says so, which is of no interest.
-        if (!close(loader, &error) && error)
-            freeError(error);
-        unref(loader);
+        if (!gdk_pixbuf_loader_close(loader, &error) && error)
+            g_error_free(error);
+        g_object_unref(loader);
     }).detach();
 }
 
 namespace {
-// GDK's event type of a key release, and GTK's answer of a chooser's
-// accepting button (Save, Open).
-constexpr int kKeyRelease = 9;
-constexpr int kResponseAccept = -3;
-
-// The start every GDK event has: its type, its window and whether a program
-// sent it.
-struct EventStart
-{
-    int type;
-    void* window;
-    signed char sendEvent;
-};
-
 // GTK shows a button that the keyboard or a program activates as pressed
 // for a quarter of a second and only then clicks it; a key release ends that
 // press at once (GTK's own handling when the key is let go sooner). The
 // chooser activates its accepting button this way for Enter and again once
 // its own checks of a typed name are done: the pilot waited half a second
 // for nothing.
-void OnAcceptActivated(void* button, void*)
+void OnAcceptActivated(GtkButton* button, gpointer)
 {
-    using NewEvent = void* (*)(int);
-    using FreeEvent = void (*)(void*);
-    using GetWindow = void* (*)(void*);
-    using Ref = void* (*)(void*);
-    using IsRealized = int (*)(void*);
-    using Deliver = int (*)(void*, void*);
-    static const auto newEvent = KxToolkitFunction<NewEvent>("gdk_event_new");
-    static const auto freeEvent = KxToolkitFunction<FreeEvent>("gdk_event_free");
-    static const auto getWindow = KxToolkitFunction<GetWindow>("gtk_widget_get_window");
-    static const auto ref = KxToolkitFunction<Ref>("g_object_ref");
-    static const auto isRealized = KxToolkitFunction<IsRealized>("gtk_widget_get_realized");
-    static const auto deliver = KxToolkitFunction<Deliver>("gtk_widget_event");
-    if (!newEvent || !freeEvent || !getWindow || !ref || !isRealized || !deliver || !isRealized(button))
+    GtkWidget* widget = GTK_WIDGET(button);
+    if (!gtk_widget_get_realized(widget))
         return;
-    void* window = getWindow(button);
-    void* release = window ? newEvent(kKeyRelease) : nullptr;
-    if (!release)
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window)
         return;
-    auto* start = static_cast<EventStart*>(release);
-    start->window = ref(window);
-    start->sendEvent = 1;
-    deliver(button, release);
+    GdkEvent* release = gdk_event_new(GDK_KEY_RELEASE);
+    release->key.window = static_cast<GdkWindow*>(g_object_ref(window));
+    release->key.send_event = TRUE;
+    gtk_widget_event(widget, release);
     // Also lets go of the window.
-    freeEvent(release);
+    gdk_event_free(release);
 }
 } // namespace
 
-void KxAnswerChooserAtOnce(void* dialog)
+void KxAnswerChooserAtOnce(GtkWidget* dialog)
 {
-    using ButtonFor = void* (*)(void*, int);
-    using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
-    static const auto buttonFor = KxToolkitFunction<ButtonFor>("gtk_dialog_get_widget_for_response");
-    static const auto connect = KxToolkitFunction<Connect>("g_signal_connect_data");
-    if (!dialog || !buttonFor || !connect || !IsOfType(dialog, "gtk_dialog_get_type"))
+    if (!dialog || !GTK_IS_DIALOG(dialog))
         return;
-    if (void* button = buttonFor(dialog, kResponseAccept); button && IsOfType(button, "gtk_button_get_type"))
-        connect(button, "activate", reinterpret_cast<void*>(&OnAcceptActivated), nullptr, nullptr, 0);
+    // The accepting button (Save, Open).
+    GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    if (button && GTK_IS_BUTTON(button))
+        g_signal_connect(button, "activate", G_CALLBACK(OnAcceptActivated), nullptr);
 }
 
 namespace {
@@ -359,48 +247,25 @@ unsigned long Channel(unsigned char value, unsigned long mask)
 }
 } // namespace
 
-bool KxSetServerBackground(void* window, const unsigned char* rgb, int width, int height)
+bool KxSetServerBackground(GtkWidget* window, const unsigned char* rgb, int width, int height)
 {
-    using GetWidgetWindow = void* (*)(void*);
-    using Realize = void (*)(void*);
-    using GetDisplay = void* (*)(void*);
-    using GetXDisplay = Display* (*)(void*);
-    using GetXid = ::Window (*)(void*);
-    static const auto realize = KxToolkitFunction<Realize>("gtk_widget_realize");
-    static const auto widgetWindow = KxToolkitFunction<GetWidgetWindow>("gtk_widget_get_window");
-    static const auto windowDisplay = KxToolkitFunction<GetDisplay>("gdk_window_get_display");
-    static const auto xDisplay = KxToolkitFunction<GetXDisplay>("gdk_x11_display_get_xdisplay");
-    static const auto xid = KxToolkitFunction<GetXid>("gdk_x11_window_get_xid");
-    static const auto getAttributes = KxToolkitFunction<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
-    static const auto createPixmap = KxToolkitFunction<decltype(&XCreatePixmap)>("XCreatePixmap");
-    static const auto freePixmap = KxToolkitFunction<decltype(&XFreePixmap)>("XFreePixmap");
-    static const auto createImage = KxToolkitFunction<decltype(&XCreateImage)>("XCreateImage");
-    static const auto createGc = KxToolkitFunction<decltype(&XCreateGC)>("XCreateGC");
-    static const auto freeGc = KxToolkitFunction<decltype(&XFreeGC)>("XFreeGC");
-    static const auto putImage = KxToolkitFunction<decltype(&XPutImage)>("XPutImage");
-    static const auto setBackground =
-        KxToolkitFunction<decltype(&XSetWindowBackgroundPixmap)>("XSetWindowBackgroundPixmap");
-    static const auto clearWindow = KxToolkitFunction<decltype(&XClearWindow)>("XClearWindow");
-    static const auto flush = KxToolkitFunction<decltype(&XFlush)>("XFlush");
-    if (!realize || !widgetWindow || !windowDisplay || !xDisplay || !xid || !getAttributes || !createPixmap ||
-        !freePixmap || !createImage || !createGc || !freeGc || !putImage || !setBackground || !clearWindow || !flush ||
-        !window || !rgb || width <= 0 || height <= 0)
+    if (!window || !rgb || width <= 0 || height <= 0)
         return false;
-    realize(window);
-    void* surface = widgetWindow(window);
-    if (!surface || !IsOfType(surface, "gdk_x11_window_get_type"))
+    gtk_widget_realize(window);
+    GdkWindow* surface = gtk_widget_get_window(window);
+    if (!surface || !GDK_IS_X11_WINDOW(surface))
         return false;
-    Display* display = xDisplay(windowDisplay(surface));
-    const ::Window target = xid(surface);
+    Display* display = gdk_x11_display_get_xdisplay(gdk_window_get_display(surface));
+    const ::Window target = gdk_x11_window_get_xid(surface);
     XWindowAttributes attributes;
-    if (!display || !target || !getAttributes(display, target, &attributes) || !attributes.visual ||
+    if (!display || !target || !XGetWindowAttributes(display, target, &attributes) || !attributes.visual ||
         (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor))
         return false;
     char* data = static_cast<char*>(std::calloc(static_cast<size_t>(width) * height, 4));
     if (!data)
         return false;
-    XImage* pixels = createImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0, data,
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+    XImage* pixels = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0, data,
+                                  static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
     if (!pixels)
     {
         std::free(data);
@@ -408,7 +273,7 @@ bool KxSetServerBackground(void* window, const unsigned char* rgb, int width, in
     }
     if (pixels->bits_per_pixel != 32 && pixels->bits_per_pixel != 24 && pixels->bits_per_pixel != 16)
     {
-        pixels->f.destroy_image(pixels);
+        XDestroyImage(pixels);
         return false;
     }
     const Visual& visual = *attributes.visual;
@@ -417,138 +282,88 @@ bool KxSetServerBackground(void* window, const unsigned char* rgb, int width, in
     const unsigned long alpha = depthMask & ~(visual.red_mask | visual.green_mask | visual.blue_mask);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x, rgb += 3)
-            pixels->f.put_pixel(pixels, x, y,
-                                Channel(rgb[0], visual.red_mask) | Channel(rgb[1], visual.green_mask) |
-                                    Channel(rgb[2], visual.blue_mask) | alpha);
-    const Pixmap pixmap = createPixmap(display, target, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                       static_cast<unsigned>(attributes.depth));
-    GC gc = createGc(display, pixmap, 0, nullptr);
-    putImage(display, pixmap, gc, pixels, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    freeGc(display, gc);
-    pixels->f.destroy_image(pixels);
-    setBackground(display, target, pixmap);
+            XPutPixel(pixels, x, y,
+                      Channel(rgb[0], visual.red_mask) | Channel(rgb[1], visual.green_mask) |
+                          Channel(rgb[2], visual.blue_mask) | alpha);
+    const Pixmap pixmap = XCreatePixmap(display, target, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                        static_cast<unsigned>(attributes.depth));
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XPutImage(display, pixmap, gc, pixels, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFreeGC(display, gc);
+    XDestroyImage(pixels);
+    XSetWindowBackgroundPixmap(display, target, pixmap);
     // The server keeps the picture as long as the window has it.
-    freePixmap(display, pixmap);
-    clearWindow(display, target);
-    flush(display);
+    XFreePixmap(display, pixmap);
+    XClearWindow(display, target);
+    XFlush(display);
     return true;
 }
 
 namespace {
-// GTK's rectangle of a widget's place.
-struct Allocation
-{
-    int x, y, width, height;
-};
-
 // The widget and every widget inside it (also a container's own parts) that
 // shows once the window is shown, but is not mapped yet.
-void CollectUnmapped(void* widget, std::vector<void*>& out)
+void CollectUnmapped(GtkWidget* widget, std::vector<GtkWidget*>& out)
 {
-    using Flag = int (*)(void*);
-    using Callback = void (*)(void*, void*);
-    using ForAll = void (*)(void*, Callback, void*);
-    static const auto visible = KxToolkitFunction<Flag>("gtk_widget_get_visible");
-    static const auto childVisible = KxToolkitFunction<Flag>("gtk_widget_get_child_visible");
-    static const auto mapped = KxToolkitFunction<Flag>("gtk_widget_get_mapped");
-    static const auto forAll = KxToolkitFunction<ForAll>("gtk_container_forall");
-    if (!visible || !childVisible || !mapped || !forAll || !visible(widget) || !childVisible(widget))
+    if (!gtk_widget_get_visible(widget) || !gtk_widget_get_child_visible(widget))
         return;
-    if (!mapped(widget))
+    if (!gtk_widget_get_mapped(widget))
         out.push_back(widget);
-    if (IsOfType(widget, "gtk_container_get_type"))
-        forAll(
-            widget, [](void* child, void* list) { CollectUnmapped(child, *static_cast<std::vector<void*>*>(list)); },
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer list) {
+                CollectUnmapped(child, *static_cast<std::vector<GtkWidget*>*>(list));
+            },
             &out);
 }
 } // namespace
 
-bool KxDrawBeforeShown(void* window, int width, int height)
+bool KxDrawBeforeShown(GtkWidget* window, int width, int height)
 {
-    using Realize = void (*)(void*);
-    using Flag = int (*)(void*);
-    using PreferredSize = void (*)(void*, void*, void*);
-    using SizeAllocate = void (*)(void*, Allocation*);
-    using SetMapped = void (*)(void*, int);
-    using Draw = void (*)(void*, void*);
-    using QueueResize = void (*)(void*);
-    using CreateSurface = void* (*)(int, int, int);
-    using SurfaceCall = void (*)(void*);
-    using SurfaceData = unsigned char* (*)(void*);
-    using SurfaceInt = int (*)(void*);
-    using CreateCairo = void* (*)(void*);
-    static const auto realize = KxToolkitFunction<Realize>("gtk_widget_realize");
-    static const auto visible = KxToolkitFunction<Flag>("gtk_widget_get_visible");
-    static const auto preferredSize = KxToolkitFunction<PreferredSize>("gtk_widget_get_preferred_size");
-    static const auto sizeAllocate = KxToolkitFunction<SizeAllocate>("gtk_widget_size_allocate");
-    static const auto setMapped = KxToolkitFunction<SetMapped>("gtk_widget_set_mapped");
-    static const auto draw = KxToolkitFunction<Draw>("gtk_widget_draw");
-    static const auto queueResize = KxToolkitFunction<QueueResize>("gtk_widget_queue_resize");
-    static const auto createSurface = KxToolkitFunction<CreateSurface>("cairo_image_surface_create");
-    static const auto destroySurface = KxToolkitFunction<SurfaceCall>("cairo_surface_destroy");
-    static const auto flushSurface = KxToolkitFunction<SurfaceCall>("cairo_surface_flush");
-    static const auto surfaceData = KxToolkitFunction<SurfaceData>("cairo_image_surface_get_data");
-    static const auto surfaceStride = KxToolkitFunction<SurfaceInt>("cairo_image_surface_get_stride");
-    static const auto surfaceStatus = KxToolkitFunction<SurfaceInt>("cairo_surface_status");
-    static const auto createCairo = KxToolkitFunction<CreateCairo>("cairo_create");
-    static const auto destroyCairo = KxToolkitFunction<SurfaceCall>("cairo_destroy");
-    static const auto translate = KxToolkitFunction<void (*)(void*, double, double)>("cairo_translate");
-    static const auto getChild = KxToolkitFunction<void* (*)(void*)>("gtk_bin_get_child");
-    static const auto getAllocation = KxToolkitFunction<void (*)(void*, Allocation*)>("gtk_widget_get_allocation");
-    static const auto styleContext = KxToolkitFunction<void* (*)(void*)>("gtk_widget_get_style_context");
-    static const auto renderBackground =
-        KxToolkitFunction<void (*)(void*, void*, double, double, double, double)>("gtk_render_background");
-    static const auto scaleFactor = KxToolkitFunction<int (*)(void*)>("gtk_widget_get_scale_factor");
-    static const auto deviceScale =
-        KxToolkitFunction<void (*)(void*, double, double)>("cairo_surface_set_device_scale");
-    if (!translate || !getChild || !getAllocation || !styleContext || !renderBackground || !scaleFactor ||
-        !deviceScale || !realize || !visible || !preferredSize || !sizeAllocate || !setMapped || !draw ||
-        !queueResize || !createSurface || !destroySurface || !flushSurface || !surfaceData || !surfaceStride ||
-        !surfaceStatus || !createCairo || !destroyCairo || !window || visible(window) || width <= 0 || height <= 0 ||
-        !IsOfType(window, "gtk_window_get_type"))
+    if (!window || width <= 0 || height <= 0 || !GTK_IS_WINDOW(window) || gtk_widget_get_visible(window))
         return false;
-    realize(window);
+    gtk_widget_realize(window);
     // Laid out at its size, as showing it would.
-    preferredSize(window, nullptr, nullptr);
-    Allocation place{0, 0, width, height};
-    sizeAllocate(window, &place);
-    void* inside = getChild(window);
+    gtk_widget_get_preferred_size(window, nullptr, nullptr);
+    GtkAllocation place{0, 0, width, height};
+    gtk_widget_size_allocate(window, &place);
+    GtkWidget* inside = gtk_bin_get_child(GTK_BIN(window));
     if (!inside)
     {
-        queueResize(window);
+        gtk_widget_queue_resize(window);
         return false;
     }
     // GTK draws only what it holds for mapped: what shows in the window
     // counts as mapped for this one drawing, though the server has mapped
     // nothing.
-    std::vector<void*> unmapped;
+    std::vector<GtkWidget*> unmapped;
     CollectUnmapped(inside, unmapped);
-    for (void* widget : unmapped)
-        realize(widget);
-    for (void* widget : unmapped)
-        setMapped(widget, 1);
-    constexpr int kFormatRgb24 = 1; // CAIRO_FORMAT_RGB24: 0x00RRGGBB in native order
+    for (GtkWidget* widget : unmapped)
+        gtk_widget_realize(widget);
+    for (GtkWidget* widget : unmapped)
+        gtk_widget_set_mapped(widget, TRUE);
     // In the screen's pixels, which a scaled desktop multiplies.
-    const int scale = std::max(1, scaleFactor(window));
+    const int scale = std::max(1, gtk_widget_get_scale_factor(window));
     width *= scale;
     height *= scale;
-    void* picture = createSurface(kFormatRgb24, width, height);
+    // 0x00RRGGBB in native order.
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     bool drawn = false;
     std::vector<unsigned char> rgb;
-    if (surfaceStatus(picture) == 0)
+    if (cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS)
     {
-        deviceScale(picture, scale, scale);
+        cairo_surface_set_device_scale(picture, scale, scale);
         // The window's own background, then what it holds at its place.
-        void* cairo = createCairo(picture);
-        renderBackground(styleContext(window), cairo, 0, 0, width / scale, height / scale);
-        Allocation at{};
-        getAllocation(inside, &at);
-        translate(cairo, at.x, at.y);
-        draw(inside, cairo);
-        destroyCairo(cairo);
-        flushSurface(picture);
-        const unsigned char* data = surfaceData(picture);
-        const int stride = surfaceStride(picture);
+        cairo_t* cairo = cairo_create(picture);
+        gtk_render_background(gtk_widget_get_style_context(window), cairo, 0, 0, width / scale, height / scale);
+        GtkAllocation at{};
+        gtk_widget_get_allocation(inside, &at);
+        cairo_translate(cairo, at.x, at.y);
+        gtk_widget_draw(inside, cairo);
+        cairo_destroy(cairo);
+        cairo_surface_flush(picture);
+        const unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
         if (data && stride >= width * 4)
         {
             rgb.resize(static_cast<size_t>(width) * height * 3);
@@ -566,19 +381,10 @@ bool KxDrawBeforeShown(void* window, int width, int height)
             drawn = true;
         }
     }
-    destroySurface(picture);
+    cairo_surface_destroy(picture);
     for (auto w = unmapped.rbegin(); w != unmapped.rend(); ++w)
-        setMapped(*w, 0);
+        gtk_widget_set_mapped(*w, FALSE);
     // Showing lays the window out anew, as it would have without this.
-    queueResize(window);
+    gtk_widget_queue_resize(window);
     return drawn && KxSetServerBackground(window, rgb.data(), width, height);
-}
-
-bool KxToolkitIsA(void* instance, const char* typeFunction)
-{
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    const auto type = KxToolkitFunction<GetType>(typeFunction);
-    return instance && isA && type && isA(instance, type());
 }

@@ -14,13 +14,13 @@
 #include "platform/ProgramFolder.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxProgressDlg.h"
-#include "ui/KxToolkitWindows.h"
 #include "views/PrintPreviewFrame.h"
 #include "views/QuillavenView.h"
 #include "views/ViewIds.h"
 #include "views/report/Report.h"
 
 #include <cairo.h>
+#include <gtk/gtk.h>
 #include <wx/cmndata.h>
 #include <wx/paper.h>
 #include <wx/dc.h>
@@ -256,20 +256,18 @@ public:
 
 private:
     // The toolkit's print operation of the job, or null.
-    void* Operation() const
+    GtkPrintOperation* Operation() const
     {
         auto* native = wxDynamicCast(m_printer.GetPrintDialogData().GetPrintData().GetNativeData(),
                                      wxGtkPrintNativeData);
-        return native ? static_cast<void*>(native->GetPrintJob()) : nullptr;
+        return native ? native->GetPrintJob() : nullptr;
     }
     // The pages the print dialog chose (its range), as the toolkit counts
     // them; the document's when it does not say.
     int PagesToPrint() const
     {
-        using Count = int (*)(void*);
-        static const auto count = KxToolkitFunction<Count>("gtk_print_operation_get_n_pages_to_print");
-        void* operation = Operation();
-        const int pages = operation && count ? count(operation) : 0;
+        GtkPrintOperation* operation = Operation();
+        const int pages = operation ? gtk_print_operation_get_n_pages_to_print(operation) : 0;
         return pages > 0 ? pages : std::max(m_document.PageCount(), 1);
     }
     // Cancels the toolkit's job: it draws no further page and sends nothing.
@@ -277,10 +275,8 @@ private:
     void StopJob()
     {
         m_stopped = true;
-        using Cancel = void (*)(void*);
-        static const auto cancel = KxToolkitFunction<Cancel>("gtk_print_operation_cancel");
-        if (void* operation = Operation(); operation && cancel)
-            cancel(operation);
+        if (GtkPrintOperation* operation = Operation())
+            gtk_print_operation_cancel(operation);
         LogStep("Printing - Stopped after " + std::to_string(m_printed) + " pages");
     }
     bool DrawPage(int page)

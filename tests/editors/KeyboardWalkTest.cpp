@@ -15,7 +15,6 @@
 #include "editors/EditorIds.h"
 #include "model/QuillavenDoc.h"
 #include "model/Settings.h"
-#include "ui/KxToolkitWindows.h"
 #include "ui/UiIds.h"
 #include "views/ViewIds.h"
 
@@ -31,28 +30,23 @@
 #include <string>
 #include <vector>
 
-namespace {
-using IsA = int (*)(void*, unsigned long);
-using GetType = unsigned long (*)();
-using GetFocus = void* (*)(void*);
-using IsAncestor = int (*)(void*, void*);
+#include <gtk/gtk.h>
 
+namespace {
 // The widget of the window that the toolkit gives the keys; null for none.
-void* FocusWidget(wxWindow* window)
+GtkWidget* FocusWidget(wxWindow* window)
 {
-    static const auto get = KxToolkitFunction<GetFocus>("gtk_window_get_focus");
-    return get && window->GetHandle() ? get(window->GetHandle()) : nullptr;
+    return window->GetHandle() ? gtk_window_get_focus(GTK_WINDOW(window->GetHandle())) : nullptr;
 }
 
-bool Holds(wxWindow* window, void* widget)
+bool Holds(wxWindow* window, GtkWidget* widget)
 {
-    static const auto ancestor = KxToolkitFunction<IsAncestor>("gtk_widget_is_ancestor");
-    void* handle = window->GetHandle();
-    return handle && (handle == widget || (ancestor && ancestor(widget, handle)));
+    GtkWidget* handle = window->GetHandle();
+    return handle && (handle == widget || gtk_widget_is_ancestor(widget, handle));
 }
 
 // The innermost shown window below `parent` that is, or holds, the widget.
-wxWindow* Holder(wxWindow* parent, void* widget)
+wxWindow* Holder(wxWindow* parent, GtkWidget* widget)
 {
     for (wxWindow* child : parent->GetChildren())
         if (!child->IsTopLevel() && child->IsShown() && Holds(child, widget))
@@ -67,7 +61,7 @@ wxWindow* Holder(wxWindow* parent, void* widget)
 // none of its own; a list box's arrow beside its field is "<id> arrow".
 std::string Stop(wxWindow* window)
 {
-    void* widget = FocusWidget(window);
+    GtkWidget* widget = FocusWidget(window);
     if (!widget)
         return "nothing";
     wxWindow* control = Holder(window, widget);
@@ -79,9 +73,7 @@ std::string Stop(wxWindow* window)
         named = named->GetParent();
     std::string name = named->GetId() > 0 ? std::to_string(named->GetId())
                                           : std::string(wxString(control->GetClassInfo()->GetClassName()).utf8_str());
-    static const auto isA = KxToolkitFunction<IsA>("g_type_check_instance_is_a");
-    static const auto entryType = KxToolkitFunction<GetType>("gtk_entry_get_type");
-    if (dynamic_cast<wxComboBox*>(control) && isA && entryType && !isA(widget, entryType()))
+    if (dynamic_cast<wxComboBox*>(control) && !GTK_IS_ENTRY(widget))
         name += " arrow";
     return name;
 }
@@ -115,7 +107,7 @@ std::vector<std::string> WalkByTab(wxDialog& window, const std::string& title, c
     std::vector<std::string> walk{Stop(&window)};
     while (walk.size() < expected.size())
     {
-        void* before = FocusWidget(&window);
+        GtkWidget* before = FocusWidget(&window);
         // The first key once the window manager has made the window the
         // active one; it stays so on the display of its own.
         std::future<std::string> pressed =

@@ -53,22 +53,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <functional>
 #include <sstream>
 #include <thread>
 
+#include <gtk/gtk.h>
+
+// Last: Xlib's macros clash with names in the headers above.
+#include <gdk/gdkx.h>
+
 namespace {
-// The X window of a top-level window, asked of GTK at run time so that its
-// headers stay out of the test.
+// The X window of a top-level window; 0 before it is made on the server or
+// where the toolkit does not run on X.
 unsigned long XWindowOf(wxWindow& window)
 {
-    using GetWindow = void* (*)(void*);
-    using GetXid = unsigned long (*)(void*);
-    static const auto getWindow = reinterpret_cast<GetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto getXid = reinterpret_cast<GetXid>(::dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    void* gdk = getWindow && window.GetHandle() ? getWindow(window.GetHandle()) : nullptr;
-    return gdk && getXid ? getXid(gdk) : 0;
+    GdkWindow* gdk = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+    return gdk && GDK_IS_X11_WINDOW(gdk) ? gdk_x11_window_get_xid(gdk) : 0;
 }
 
 // The window's place on the screen with the frame the window manager gave

@@ -37,6 +37,8 @@
 #include <future>
 #include <thread>
 
+#include <gtk/gtk.h>
+
 namespace {
 struct LanguageScope
 {
@@ -320,29 +322,26 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        using ButtonFor = void* (*)(void*, int);
-        using Connect = unsigned long (*)(void*, const char*, void*, void*, void*, int);
-        static const auto buttonFor = KxToolkitFunction<ButtonFor>("gtk_dialog_get_widget_for_response");
-        static const auto connect = KxToolkitFunction<Connect>("g_signal_connect_data");
         // A native chooser passes the hook twice (its own and the dialog's).
-        void* button = buttonFor && dialog->GetHandle() ? buttonFor(dialog->GetHandle(), -3) : nullptr;
-        if (!m_button && button && connect)
+        GtkWidget* handle = dialog->GetHandle();
+        GtkWidget* button = handle && GTK_IS_DIALOG(handle)
+                                ? gtk_dialog_get_widget_for_response(GTK_DIALOG(handle), GTK_RESPONSE_ACCEPT)
+                                : nullptr;
+        if (!m_button && button)
         {
             m_button = button;
-            connect(button, "state-flags-changed", reinterpret_cast<void*>(&OnStateChanged), this, nullptr, 0);
+            g_signal_connect(button, "state-flags-changed", G_CALLBACK(OnStateChanged), this);
         }
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
 
 private:
-    // GTK's flag of a widget shown pressed.
-    static constexpr int kActive = 1;
-    static void OnStateChanged(void* button, int previous, AcceptPressWatch* self)
+    static void OnStateChanged(GtkWidget* button, GtkStateFlags previous, AcceptPressWatch* self)
     {
-        static const auto flags = KxToolkitFunction<int (*)(void*)>("gtk_widget_get_state_flags");
-        const bool now = flags && (flags(button) & kActive);
-        const bool before = previous & kActive;
+        // Shown pressed, now and before.
+        const bool now = gtk_widget_get_state_flags(button) & GTK_STATE_FLAG_ACTIVE;
+        const bool before = previous & GTK_STATE_FLAG_ACTIVE;
         if (now && !before)
         {
             ++self->presses;
@@ -354,7 +353,7 @@ private:
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - self->m_pressedAt)
                              .count());
     }
-    void* m_button = nullptr;
+    GtkWidget* m_button = nullptr;
     std::chrono::steady_clock::time_point m_pressedAt;
 };
 } // namespace

@@ -4,7 +4,6 @@
 #include "support/TempDir.h"
 #include "ui/KxResources.h"
 #include "ui/KxSplash.h"
-#include "ui/KxToolkitWindows.h"
 #include "ui/UiIds.h"
 
 #include <gtest/gtest.h>
@@ -110,14 +109,12 @@ class FirstMapWatch
 public:
     FirstMapWatch(int width, int height) : m_width(width), m_height(height)
     {
-        m_display = call<decltype(&XOpenDisplay)>("XOpenDisplay")(nullptr);
+        m_display = XOpenDisplay(nullptr);
         if (!m_display)
             return;
-        m_selectInput = call<decltype(&XSelectInput)>("XSelectInput");
-        const ::Window root = DefaultRootWindow(m_display);
-        m_selectInput(m_display, root, SubstructureNotifyMask);
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
         // Watching starts before the window is made, not with the thread.
-        call<decltype(&XSync)>("XSync")(m_display, False);
+        XSync(m_display, False);
         m_thread = std::thread([this] { Watch(); });
     }
     ~FirstMapWatch()
@@ -125,7 +122,7 @@ public:
         if (m_thread.joinable())
             m_thread.join();
         if (m_display)
-            call<decltype(&XCloseDisplay)>("XCloseDisplay")(m_display);
+            XCloseDisplay(m_display);
     }
     bool Started() const { return m_display != nullptr; }
     // Waits for the watch to end: the first frame, or nothing within 30 s.
@@ -137,61 +134,48 @@ public:
     }
 
 private:
-    template <class F>
-    static F call(const char* name)
-    {
-        return KxToolkitFunction<F>(name);
-    }
     void Watch()
     {
-        const auto pending = call<decltype(&XPending)>("XPending");
-        const auto nextEvent = call<decltype(&XNextEvent)>("XNextEvent");
-        const auto attributesOf = call<decltype(&XGetWindowAttributes)>("XGetWindowAttributes");
-        const auto grab = call<decltype(&XGrabServer)>("XGrabServer");
-        const auto ungrab = call<decltype(&XUngrabServer)>("XUngrabServer");
-        const auto getImage = call<decltype(&XGetImage)>("XGetImage");
-        const auto sync = call<decltype(&XSync)>("XSync");
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < until)
         {
-            if (!pending(m_display))
+            if (!XPending(m_display))
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
             XEvent event;
-            nextEvent(m_display, &event);
+            XNextEvent(m_display, &event);
             // A window manager puts the window into a frame of its own.
             if (event.type == CreateNotify)
-                m_selectInput(m_display, event.xcreatewindow.window, SubstructureNotifyMask);
+                XSelectInput(m_display, event.xcreatewindow.window, SubstructureNotifyMask);
             if (event.type != MapNotify)
                 continue;
-            grab(m_display);
+            XGrabServer(m_display);
             XWindowAttributes attributes;
             const ::Window window = event.xmap.window;
-            if (attributesOf(m_display, window, &attributes) && attributes.width == m_width &&
+            if (XGetWindowAttributes(m_display, window, &attributes) && attributes.width == m_width &&
                 attributes.height == m_height && attributes.map_state == IsViewable)
             {
-                if (XImage* image = getImage(m_display, window, 0, 0, static_cast<unsigned>(m_width),
-                                             static_cast<unsigned>(m_height), AllPlanes, ZPixmap))
+                if (XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(m_width),
+                                              static_cast<unsigned>(m_height), AllPlanes, ZPixmap))
                 {
                     m_frame.width = m_width;
                     m_frame.height = m_height;
                     for (int y = 0; y < m_height; ++y)
                         for (int x = 0; x < m_width; ++x)
-                            m_frame.pixels.push_back(static_cast<unsigned>(image->f.get_pixel(image, x, y)));
-                    image->f.destroy_image(image);
+                            m_frame.pixels.push_back(static_cast<unsigned>(XGetPixel(image, x, y)));
+                    XDestroyImage(image);
                 }
-                ungrab(m_display);
-                sync(m_display, False);
+                XUngrabServer(m_display);
+                XSync(m_display, False);
                 return;
             }
-            ungrab(m_display);
+            XUngrabServer(m_display);
         }
     }
     const int m_width, m_height;
     Display* m_display = nullptr;
-    decltype(&XSelectInput) m_selectInput = nullptr;
     std::thread m_thread;
     Picture m_frame;
 };

@@ -4,7 +4,6 @@
 #include "UiTestSupport.h"
 #include "support/OwnDisplay.h"
 #include "ui/KxMessageBox.h"
-#include "ui/KxToolkitWindows.h"
 
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
@@ -18,6 +17,8 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include <glib.h>
 
 namespace {
 // How the worker hands its result to the main thread, as the program's
@@ -50,20 +51,17 @@ struct Case
 
 constexpr int kResultId = wxID_HIGHEST + 77;
 
-using SourceFunction = int (*)(void*);
-using AddTimeout = unsigned (*)(unsigned, SourceFunction, void*);
-
 // Has the running event loop call fn from a source of the toolkit's main
 // loop of its own, as it calls a handler of a click or a key: neither from
 // wx's idle processing nor from a wx timer, after both of which wx wakes its
 // idle processing again anyway.
-void RunFromTheLoop(AddTimeout addTimeout, const std::function<void()>& fn)
+void RunFromTheLoop(const std::function<void()>& fn)
 {
-    addTimeout(
+    g_timeout_add(
         0,
-        [](void* data) {
+        [](gpointer data) -> gboolean {
             (*static_cast<const std::function<void()>*>(data))();
-            return 0; // once
+            return G_SOURCE_REMOVE; // once
         },
         const_cast<std::function<void()>*>(&fn));
 }
@@ -75,8 +73,6 @@ TEST(WorkerWait, AResultQueuedDuringAWaitRunsOnceTheLoopRunsWithoutAnyInput)
     // the loop and run the result: the test has a display to itself.
     if (RanOnOwnDisplay())
         return;
-    const auto addTimeout = KxToolkitFunction<AddTimeout>("g_timeout_add");
-    ASSERT_TRUE(addTimeout);
     const Case cases[] = {
         {"the application's CallAfter during KxWaitForWorker", HandOff::AppCallAfter, Wait::ForWorker},
         {"a window's CallAfter during KxWaitForWorker", HandOff::WindowCallAfter, Wait::ForWorker},
@@ -172,7 +168,7 @@ TEST(WorkerWait, AResultQueuedDuringAWaitRunsOnceTheLoopRunsWithoutAnyInput)
             }
             EXPECT_FALSE(ran) << "the wait ran the result itself";
         };
-        RunFromTheLoop(addTimeout, scenario);
+        RunFromTheLoop(scenario);
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         limit.StartOnce(std::max(1, static_cast<int>(left.count())));
         loop.Run();
