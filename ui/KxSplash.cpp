@@ -13,6 +13,7 @@
 #include <wx/log.h>
 
 #include <utility>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -145,11 +146,44 @@ void CKxSplashThread::KeepInFront(wxWindow* keysTo)
     KxFlushToolkitDisplay(false);
 }
 
+namespace {
+// Keys pressed while the picture had them wait in the toolkit's queue (the
+// start lets only window events through while it works) and would be lost
+// with the picture's window: they are handed to the given top-level window,
+// where they are carried out as if typed there. A question the start shows
+// next still drops them, as keys pressed before it showed.
+void HandKeysOn(wxWindow* from, wxWindow* to)
+{
+    GdkWindow* fromSurface = from && from->GetHandle() ? gtk_widget_get_window(from->GetHandle()) : nullptr;
+    GdkWindow* toSurface = to && to->GetHandle() ? gtk_widget_get_window(to->GetHandle()) : nullptr;
+    if (!fromSurface || !toSurface)
+        return;
+    // Taking every event also reads what is still waiting at the server;
+    // they go back in their order.
+    std::vector<GdkEvent*> queued;
+    while (GdkEvent* event = gdk_event_get())
+        queued.push_back(event);
+    for (GdkEvent* event : queued)
+    {
+        if ((event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) && event->any.window == fromSurface)
+        {
+            g_object_unref(event->any.window);
+            event->any.window = GDK_WINDOW(g_object_ref(toSurface));
+        }
+        gdk_event_put(event);
+        gdk_event_free(event);
+    }
+}
+} // namespace
+
 void CKxSplashThread::CloseSplash()
 {
     // When the window never came into existence there is nothing to wait for.
     if (m_splash)
     {
+        wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        if (main && main != m_splash && main->IsShown())
+            HandKeysOn(m_splash, main);
         m_splash->SetClosing();
         m_splash->Close(true);
         m_splash = nullptr;

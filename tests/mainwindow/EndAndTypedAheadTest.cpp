@@ -269,7 +269,76 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAnswerNoQuestion)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, StartQuestionKeys, ::testing::Values("openbox", "none"),
+// Ctrl+N typed while the start picture shows, with no question to follow,
+// is carried out once the start is done: one flight editor opens, Escape
+// closes it, and no flight is stored.
+TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAreCarriedOutOnce)
+{
+    const std::string logbook = path.ToStdString();
+    doc->GetConnection()->Close();
+    const std::string flightsBefore = Stored(logbook, "SELECT COUNT(*) FROM Log");
+    std::ofstream(home + "/config/Quillaven/Quillaven.conf")
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+           "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+           "[Software/Belquix/Quillaven/Recent File List]\nFile1="
+        << logbook << "\n";
+    const std::string binary = wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+    const bool managed = std::string(GetParam()) != "none";
+    const auto keysWhereWanted = [&] {
+        const std::string picture = journey::StartPictureOf(env, program);
+        return managed ? !picture.empty() && Trim(Run("xdotool getwindowfocus")) == picture : ProgramHasTheKeys();
+    };
+    // Held as soon as the picture is seen, and run on in short slices until
+    // the window the keys go to is the picture (where a window manager gives
+    // it the keys) or another window of the program, while the picture
+    // still shows. A start whose picture went first is started again.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt)
+    {
+        if (program > 0)
+        {
+            ::kill(program, SIGKILL);
+            ::waitpid(program, nullptr, 0);
+            std::system(("rm -rf '" + home + "/run'/*").c_str());
+        }
+        program = Spawn("'" + binary + "'");
+        ASSERT_GT(program, 0);
+        ASSERT_TRUE(WaitFor(
+            [&] { return !journey::StartPictureOf(env, program).empty() && ::kill(program, SIGSTOP) == 0; }, 60))
+            << "no start picture";
+        while (!keysWhereWanted() && !journey::StartPictureOf(env, program).empty())
+        {
+            ::kill(program, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(program, SIGSTOP);
+        }
+        held = keysWhereWanted();
+    }
+    ASSERT_TRUE(held) << "the keys are not with the program's window while the picture shows";
+    Run("xdotool key --clearmodifiers ctrl+n");
+    ASSERT_FALSE(journey::StartPictureOf(env, program).empty()) << "the picture went before the keys were typed";
+    ASSERT_EQ(0, ::kill(program, SIGCONT));
+
+    const std::string editor = WaitWindow("^Neuer Eintrag$", 60);
+    ASSERT_FALSE(editor.empty()) << "Ctrl+N typed during the picture opened no new flight";
+    Run("xdotool windowfocus --sync " + editor + " key --clearmodifiers Escape");
+    EXPECT_TRUE(WaitFor([&] { return Windows("^Neuer Eintrag$").empty(); }, 30)) << "Escape leaves an editor";
+    // A Ctrl+N typed now comes after every key typed before: a second
+    // editor of the early one would be up before it, and one Escape would
+    // leave an editor behind.
+    const std::string main = WaitWindow("^Vantelbo - ");
+    ASSERT_FALSE(main.empty()) << "no main window";
+    Run("xdotool windowfocus --sync " + main + " key --clearmodifiers ctrl+n");
+    const std::string again = WaitWindow("^Neuer Eintrag$");
+    ASSERT_FALSE(again.empty()) << "Ctrl+N after the start opened no new flight";
+    Run("xdotool windowfocus --sync " + again + " key --clearmodifiers Escape");
+    EXPECT_TRUE(WaitFor([&] { return Windows("^Neuer Eintrag$").empty(); }, 30))
+        << "the keys typed during the picture were carried out twice";
+    EXPECT_TRUE(TerminatedWithin(60));
+    EXPECT_EQ(flightsBefore, Stored(logbook, "SELECT COUNT(*) FROM Log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, StartQuestionKeys, ::testing::Values("openbox", "icewm", "none"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Each signal that asks the program to end: a logout's or a service
