@@ -1,5 +1,6 @@
 #include "model/EntryRules.h"
 
+#include "core/text/FieldName.h"
 #include "core/text/Translator.h"
 #include "model/Aircraft.h"
 #include "model/Log.h"
@@ -101,8 +102,7 @@ QvRuleFailure Negative(QvRuleField field, int value, int nameId)
 
 CString QvNamedText(int nameId, int textId)
 {
-    return CTranslator::GetPlainText(static_cast<unsigned>(nameId)) + ": " +
-           CTranslator::GetText(static_cast<unsigned>(textId));
+    return QvNamedMessage(static_cast<unsigned>(nameId), CTranslator::GetText(static_cast<unsigned>(textId)));
 }
 
 CString QvRangeText(int minimum, int maximum, const CString& name)

@@ -3,6 +3,7 @@
 #include "core/db/KxDb.h"
 #include "model/AircraftLogFilter.h"
 #include "model/LogCommon.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/PageControls.h"
@@ -147,8 +148,10 @@ bool CDlgAircraftLogFilterPageFlight::Validate()
     }
     if (DateSelect == 4 && (TimeFrom < 0 || TimeTo < 0))
     {
-        QvUi::Focus(this, TimeFrom < 0 ? IDC_ALF_TIMEFROM : IDC_ALF_TIMETO);
-        KxMessageBox(T(5603), MB_OK);
+        const bool from = TimeFrom < 0;
+        QvUi::Focus(this, from ? IDC_ALF_TIMEFROM : IDC_ALF_TIMETO);
+        KxMessageBox(QvNamedText(from ? CFilterDates::FromTimesLabelText : CFilterDates::ToTimesLabelText, 5603),
+                     MB_OK);
         return false;
     }
     return true;

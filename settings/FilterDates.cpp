@@ -73,8 +73,8 @@ void CFilterDates::Update(int dateSelect)
         {
             m_first->Detach(m_to);
             m_second->Add(m_to);
-            QvUi::SetText(m_parent, m_ids.fromLabel, T(6020));
-            QvUi::SetText(m_parent, m_ids.toLabel, T(6017));
+            QvUi::SetText(m_parent, m_ids.fromLabel, T(FromTimesLabelText));
+            QvUi::SetText(m_parent, m_ids.toLabel, T(ToTimesLabelText));
         }
         else
         {

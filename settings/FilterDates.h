@@ -37,6 +37,11 @@ public:
     int GetToMinutes() const;
     const Ids& GetIds() const { return m_ids; }
 
+    // The labels' texts of the rows with times, which name the time fields
+    // in a message about them.
+    static constexpr int FromTimesLabelText = 6020; // "From"
+    static constexpr int ToTimesLabelText = 6017; // "To"
+
 private:
     Ids m_ids;
     wxWindow* m_parent = nullptr;
