@@ -130,7 +130,8 @@ bool CDlgAircraftLogFilterPageFlight::DoDataExchange(bool save)
 
 bool CDlgAircraftLogFilterPageFlight::Validate()
 {
-    if (!QvUi::CheckDate(this, IDC_ALF_DATEFROM) || !QvUi::CheckDate(this, IDC_ALF_DATETO))
+    if (!QvUi::CheckDate(this, IDC_ALF_DATEFROM, m_dates.FromLabelText()) ||
+        !QvUi::CheckDate(this, IDC_ALF_DATETO, CFilterDates::ToLabelText))
         return false;
     if (!CheckText(IDC_ALF_PILOT, PilotText, 255, true, CString()) ||
         !CheckText(IDC_ALF_COMMENT, Comment, 255, true, CString()) ||
@@ -150,8 +151,7 @@ bool CDlgAircraftLogFilterPageFlight::Validate()
     {
         const bool from = TimeFrom < 0;
         QvUi::Focus(this, from ? IDC_ALF_TIMEFROM : IDC_ALF_TIMETO);
-        KxMessageBox(QvNamedText(from ? CFilterDates::FromTimesLabelText : CFilterDates::ToTimesLabelText, 5603),
-                     MB_OK);
+        KxMessageBox(QvNamedText(from ? CFilterDates::FromTimesLabelText : CFilterDates::ToLabelText, 5603), MB_OK);
         return false;
     }
     return true;

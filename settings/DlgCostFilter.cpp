@@ -84,7 +84,8 @@ void CDlgCostFilter::CreateControls(wxFlexGridSizer* grid)
               QvUi::Choice(this, IDC_CF_DATESELECT, {T(6148), T(6275), T(6276), T(6277), T(6278), T(6246), T(6247)}));
     QvUi::Row(grid, QvUi::Label(this, IDC_CF_DATEFROM_LABEL, T(6016)), QvUi::DatePicker(this, IDC_CF_DATEFROM));
     QvUi::Row(grid, QvUi::Label(this, IDC_CF_DATETO_LABEL, T(6017)), QvUi::DatePicker(this, IDC_CF_DATETO));
-    QvUi::Row(grid, QvUi::Label(this, 1701, T(kAircraftLabelText)), QvUi::Combo(this, IDC_CF_AIRCRAFT, AircraftList(m_document)));
+    QvUi::Row(grid, QvUi::Label(this, 1701, T(kAircraftLabelText)),
+              QvUi::Combo(this, IDC_CF_AIRCRAFT, AircraftList(m_document)));
     FindWindow(IDC_CF_DATESELECT)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         DateSelect = QvUi::GetSelection(this, IDC_CF_DATESELECT);
         UpdateDates();
@@ -133,7 +134,7 @@ void CDlgCostFilter::DoDataExchange(bool save)
 
 bool CDlgCostFilter::StoreCriteria()
 {
-    if (!QvUi::CheckDate(this, IDC_CF_DATEFROM) || !QvUi::CheckDate(this, IDC_CF_DATETO))
+    if (!QvUi::CheckDate(this, IDC_CF_DATEFROM, 6016) || !QvUi::CheckDate(this, IDC_CF_DATETO, 6017))
         return false;
     if (DateSelect == 5 && DateTo < DateFrom)
     {

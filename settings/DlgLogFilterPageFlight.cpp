@@ -53,7 +53,8 @@ bool CDlgLogFilterPageFlight::OnInitDialog()
     grid->AddGrowableCol(1);
     QvUi::Row(grid, QvUi::Label(this, 1421, T(6158)),
               QvUi::Choice(this, IDC_LF_TYPEOFFLIGHT, {T(6148), T(6149), T(6150), T(6151), T(6152), T(6153)}));
-    QvUi::Row(grid, QvUi::Label(this, 1512, T(kAircraftLabelText)), QvUi::Combo(this, IDC_LF_AIRCRAFT, AircraftList(Document)));
+    QvUi::Row(grid, QvUi::Label(this, 1512, T(kAircraftLabelText)),
+              QvUi::Combo(this, IDC_LF_AIRCRAFT, AircraftList(Document)));
     auto* type = QvUi::Combo(this, IDC_LF_TYPE, TypeList(Document));
     type->SetMaxLength(20);
     QvUi::Row(grid, QvUi::Label(this, 1514, T(6070)), type);
@@ -166,7 +167,8 @@ bool CDlgLogFilterPageFlight::DoDataExchange(bool save)
 
 bool CDlgLogFilterPageFlight::Validate()
 {
-    if (!QvUi::CheckDate(this, IDC_LF_DATEFROM) || !QvUi::CheckDate(this, IDC_LF_DATETO))
+    if (!QvUi::CheckDate(this, IDC_LF_DATEFROM, m_dates.FromLabelText()) ||
+        !QvUi::CheckDate(this, IDC_LF_DATETO, CFilterDates::ToLabelText))
         return false;
     if ((DateSelect == 2 || DateSelect == 4) && DateFrom.GetStatus() == COleDateTime::valid &&
         DateTo.GetStatus() == COleDateTime::valid &&
@@ -183,8 +185,7 @@ bool CDlgLogFilterPageFlight::Validate()
         {
             const bool from = TimeFrom < 0;
             QvUi::Focus(this, from ? IDC_LF_TIMEFROM : IDC_LF_TIMETO);
-            KxMessageBox(QvNamedText(from ? CFilterDates::FromTimesLabelText : CFilterDates::ToTimesLabelText, 5603),
-                         MB_OK);
+            KxMessageBox(QvNamedText(from ? CFilterDates::FromTimesLabelText : CFilterDates::ToLabelText, 5603), MB_OK);
             return false;
         }
     }
