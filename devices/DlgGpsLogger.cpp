@@ -140,7 +140,8 @@ bool CDlgGpsLoggerPageSelect::OnSetActive()
 bool CDlgGpsLoggerPageSelect::Validate()
 {
     DoDataExchange(true);
-    if (!CheckRange(IDC_GPX_TAXI, ThresholdTaxi, 1, 150) || !CheckRange(IDC_GPX_TOLA, ThresholdToLa, 1, 150))
+    if (!CheckRange(IDC_GPX_TAXI, ThresholdTaxi, 1, 150, 6042) ||
+        !CheckRange(IDC_GPX_TOLA, ThresholdToLa, 1, 150, 6043))
         return false;
     if (ThresholdToLa < ThresholdTaxi)
     {

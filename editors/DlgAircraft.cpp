@@ -530,7 +530,7 @@ bool CDlgAircraftPageLog::Validate()
 {
     if (!keepLog)
         return true;
-    if (!m_date->CheckDate())
+    if (!m_date->CheckDate(6031))
         return false;
     if (!flightTime.IsValid())
     {
@@ -539,7 +539,8 @@ bool CDlgAircraftPageLog::Validate()
         Fail(FindWindow(IDC_LOG_FLIGHTTIME), text);
         return false;
     }
-    if (!CheckRange(IDC_LOG_NUMBER, lastFlightNumber, 0, 99999) || !CheckRange(IDC_LOG_LANDINGS, landings, 0, 99999))
+    if (!CheckRange(IDC_LOG_NUMBER, lastFlightNumber, 0, 99999, 5002) ||
+        !CheckRange(IDC_LOG_LANDINGS, landings, 0, 99999, 6131))
         return false;
     if (gpsTracking && !CheckText(IDC_LOG_IMEI, imei, 15, false, "IMEI"))
         return false;

@@ -259,10 +259,11 @@ bool CDlgAircraftLogPageGeneral::Validate()
     if (Sheet()->IsLinked())
         return true;
     CQuillavenDoc* doc = Sheet()->GetDocument();
-    if (!m_date->CheckDate())
+    if (!m_date->CheckDate(6016))
         return false;
     if (!CheckText(IDC_AL_PILOT, pilot, 255, false, QvChosenText(IDS_EDIT_A_PILOT)) ||
-        !CheckRange(IDC_AL_CREW, crew, QvMinCrew, QvMaxCrew) || !CheckRange(IDC_AL_PAX, pax, 0, QvMaxAircraftLogPax) ||
+        !CheckRange(IDC_AL_CREW, crew, QvMinCrew, QvMaxCrew, 6181) ||
+        !CheckRange(IDC_AL_PAX, pax, 0, QvMaxAircraftLogPax, 6189) ||
         !CheckText(IDC_AL_FROM, fromText, 50, false, QvChosenText(IDS_EDIT_A_TAKEOFF_FIELD)) ||
         !CheckText(IDC_AL_TO, toText, 50, false, QvChosenText(IDS_EDIT_A_LANDING_FIELD)))
         return false;
@@ -388,9 +389,9 @@ bool CDlgAircraftLogPageTimes::Validate()
         return false;
     };
     if (times && !takeOff.IsValid())
-        return fail(IDC_AL_TAKEOFF, CTranslator::GetText(5569));
+        return fail(IDC_AL_TAKEOFF, QvNamedText(6133, 5569));
     if (times && !landing.IsValid())
-        return fail(IDC_AL_LANDING, CTranslator::GetText(5569));
+        return fail(IDC_AL_LANDING, QvNamedText(6134, 5569));
     if (!flightTime.IsValid())
     {
         CString text = CTranslator::GetText(5601);
@@ -676,7 +677,7 @@ bool CDlgAircraftLogComment::Store()
         m_text->SetFocus();
         return false;
     }
-    if (!m_date->CheckDate())
+    if (!m_date->CheckDate(6016))
         return false;
     const COleDateTime date = QvFromWxDate(m_date->GetDate());
     CDbEntryBase* stored = *m_entry;

@@ -202,7 +202,7 @@ bool CDlgCost::Store()
         focus->SetFocus();
         return false;
     };
-    if (!m_dateCtrl->CheckDate())
+    if (!m_dateCtrl->CheckDate(6016))
         return false;
     m_date = QvFromPickerDate(m_dateCtrl->GetDate());
     m_type = SelectedType();

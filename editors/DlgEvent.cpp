@@ -167,12 +167,12 @@ CString CDlgEventPageEvent::GetInfoText() const { return m_info ? m_info->GetLab
 
 bool CDlgEventPageEvent::Validate()
 {
-    if (!m_dateCtrl->CheckDate())
+    if (!m_dateCtrl->CheckDate(6016))
         return false;
     DoDataExchange(true);
     if (!CheckText(IDC_EVENT_TEXT, text, 100, false, CTranslator::GetText(6344)))
         return false;
-    if (reminder && !CheckRange(IDC_EVENT_DAYS, daysBefore, 0, QvMaxDaysBefore))
+    if (reminder && !CheckRange(IDC_EVENT_DAYS, daysBefore, 0, QvMaxDaysBefore, 6207))
         return false;
     if (document && document->GetEventData()->IsTextUsed(text, changed))
     {

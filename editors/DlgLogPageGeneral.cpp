@@ -495,7 +495,7 @@ void CDlgLogPageGeneral::BrowseAirfield(bool departure)
     m_initialising = false;
 }
 
-bool CDlgLogPageGeneral::Validate() { return !m_dateCtrl || m_dateCtrl->CheckDate(); }
+bool CDlgLogPageGeneral::Validate() { return !m_dateCtrl || m_dateCtrl->CheckDate(6016); }
 
 bool CDlgLogPageGeneral::DoDataExchange(bool save)
 {

@@ -1,5 +1,6 @@
 #include "editors/DlgLogPageNote.h"
 
+#include "core/text/FieldName.h"
 #include "core/text/Translator.h"
 #include "editors/DlgLog.h"
 #include "editors/DlgSelectPerson.h"
@@ -264,12 +265,13 @@ bool CDlgLogPageNote::Validate()
 {
     remark.Trim(true).Trim(false);
     for (int i = 0; i < 6; ++i)
-        if (!KxCheckRange(m_approachCtrls[i], approaches[i], 0, QvMaxApproaches))
+        if (!KxCheckRange(m_approachCtrls[i], approaches[i], 0, QvMaxApproaches,
+                          QvFieldName(6272) + " " + kApproachNames[i]))
             return false;
     persons.Trim(true).Trim(false);
     if (!KxCheckText(m_personsCtrl, persons, 255, true, CString()))
         return false;
-    if (!KxCheckRange(m_paxCtrl, pax, 0, QvMaxPax))
+    if (!KxCheckRange(m_paxCtrl, pax, 0, QvMaxPax, 6189))
         return false;
     return true;
 }

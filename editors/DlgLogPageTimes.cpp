@@ -260,7 +260,7 @@ bool CDlgLogPageTimes::DoDataExchange(bool save)
         if (!m_landingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 ||
             landings > QvMaxLandings)
         {
-            KxCheckRange(m_landingsCtrl, landings < 0 ? -1 : QvMaxLandings + 1, 0, QvMaxLandings);
+            KxCheckRange(m_landingsCtrl, landings < 0 ? -1 : QvMaxLandings + 1, 0, QvMaxLandings, 6131);
             return false;
         }
         Entry().landings = static_cast<int>(landings);
@@ -284,15 +284,15 @@ bool CDlgLogPageTimes::Fail(int control, const CString& text)
 bool CDlgLogPageTimes::Validate()
 {
     const CLogTimes& t = Entry().timing;
-    const CString invalid = CTranslator::GetText(IDS_TIME_INVALID);
+    // Named as the fields' labels name them.
     if (t.block && !t.offBlock.valid)
-        return Fail(IDC_LOG_OFFBLOCK, invalid);
+        return Fail(IDC_LOG_OFFBLOCK, QvNamedText(6135, IDS_TIME_INVALID));
     if (t.times && !t.takeOff.valid)
-        return Fail(IDC_LOG_TAKEOFF, invalid);
+        return Fail(IDC_LOG_TAKEOFF, QvNamedText(6133, IDS_TIME_INVALID));
     if (t.times && !t.landing.valid)
-        return Fail(IDC_LOG_LANDING, invalid);
+        return Fail(IDC_LOG_LANDING, QvNamedText(6134, IDS_TIME_INVALID));
     if (t.block && !t.onBlock.valid)
-        return Fail(IDC_LOG_ONBLOCK, invalid);
+        return Fail(IDC_LOG_ONBLOCK, QvNamedText(6136, IDS_TIME_INVALID));
     if (!t.flightTime.valid)
     {
         CString text = CTranslator::GetText(IDS_FIELD_INVALID);

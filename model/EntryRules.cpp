@@ -1,5 +1,6 @@
 #include "model/EntryRules.h"
 
+#include "core/text/FieldName.h"
 #include "core/text/Translator.h"
 #include "model/Aircraft.h"
 #include "model/Log.h"
@@ -55,6 +56,7 @@ constexpr int kNightLandingsName = 6142;
 constexpr int kIfrActName = 7211;
 constexpr int kIfrSimName = 7212;
 constexpr int kCounterName = 6171;
+constexpr int kDateName = 6016;
 
 QvRuleFailure Fail(QvRuleField field, const CString& text) { return QvRuleFailure{field, text}; }
 
@@ -101,8 +103,7 @@ QvRuleFailure Negative(QvRuleField field, int value, int nameId)
 
 CString QvNamedText(int nameId, int textId)
 {
-    return CTranslator::GetPlainText(static_cast<unsigned>(nameId)) + ": " +
-           CTranslator::GetText(static_cast<unsigned>(textId));
+    return QvNamedMessage(static_cast<unsigned>(nameId), CTranslator::GetText(static_cast<unsigned>(textId)));
 }
 
 CString QvRangeText(int minimum, int maximum, const CString& name)
@@ -126,7 +127,7 @@ QvRuleFailure QvCheckLogTimes(const QvLogRuleValues& v)
     if (v.counter && v.counterFrom >= v.counterTo)
         return Fail(QvRuleField::Counter, kCounterOrder);
     if (v.counter && (v.counterFrom < 0 || v.counterTo < 0))
-        return Fail(QvRuleField::Counter, kValueInvalid);
+        return Fail(QvRuleField::Counter, QvNamedText(kCounterName, kValueInvalid));
     return Range(QvRuleField::Landings, v.landings, 0, QvMaxLandings, CTranslator::GetText(kLandingsName));
 }
 
@@ -164,7 +165,7 @@ QvRuleFailure QvCheckLogFlight(const QvLogRuleValues& v)
 QvRuleFailure QvCheckLogValues(const QvLogRuleValues& v)
 {
     if (v.date.GetStatus() != COleDateTime::valid)
-        return Fail(QvRuleField::Date, kValueInvalid);
+        return Fail(QvRuleField::Date, QvNamedText(kDateName, kValueInvalid));
     if (auto f = NotInList(QvRuleField::FlightAs, v.flightAs, CLog::GetFlightAsName(v.flightAs), kFlightAsName))
         return f;
     if (auto f = NotInList(QvRuleField::TakeOffType, v.takeOffType, CLog::GetTakeOffTypeName(v.takeOffType),
@@ -242,7 +243,7 @@ QvRuleFailure QvCheckAircraftLogValues(const COleDateTime& date, bool remark, in
                                        int pax)
 {
     if (date.GetStatus() != COleDateTime::valid)
-        return Fail(QvRuleField::Date, kValueInvalid);
+        return Fail(QvRuleField::Date, QvNamedText(kDateName, kValueInvalid));
     if (remark)
         return {};
     // Crew and passengers are one byte each, flight time and landings
@@ -260,7 +261,7 @@ QvRuleFailure QvCheckAircraftLogValues(const COleDateTime& date, bool remark, in
 QvRuleFailure QvCheckCost(const COleDateTime& date, int costType)
 {
     if (date.GetStatus() != COleDateTime::valid)
-        return Fail(QvRuleField::Date, kValueInvalid);
+        return Fail(QvRuleField::Date, QvNamedText(kDateName, kValueInvalid));
     if (costType == 4)
         return FailNamed(QvRuleField::CostType, kFlightCostItem, kCostTypeName);
     if (costType < 0 || costType > 3)
@@ -318,6 +319,6 @@ QvRuleFailure QvCheckPosition(double latitude, double longitude)
 QvRuleFailure QvCheckEvent(const COleDateTime& date, int daysBefore)
 {
     if (date.GetStatus() != COleDateTime::valid)
-        return Fail(QvRuleField::Date, kValueInvalid);
+        return Fail(QvRuleField::Date, QvNamedText(kDateName, kValueInvalid));
     return Range(QvRuleField::DaysBefore, daysBefore, 0, QvMaxDaysBefore, kDaysBeforeName);
 }

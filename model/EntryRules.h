@@ -124,7 +124,8 @@ QvRuleFailure QvCheckPosition(double latitude, double longitude);
 QvRuleFailure QvCheckEvent(const COleDateTime& date, int daysBefore);
 
 // A message led by the name of the field it is about ("Cost per hour: The
-// value is invalid. ..."), both given by their text numbers.
+// value is invalid. ..."), both given by their text numbers; the name is
+// the label's text as QvFieldName reduces it.
 CString QvNamedText(int nameId, int textId);
 
 // The text of a range failure ("Please enter a value between %d and %d."),

@@ -3,6 +3,7 @@
 #include "core/db/KxDb.h"
 #include "model/AircraftLogFilter.h"
 #include "model/LogCommon.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/PageControls.h"
@@ -129,7 +130,8 @@ bool CDlgAircraftLogFilterPageFlight::DoDataExchange(bool save)
 
 bool CDlgAircraftLogFilterPageFlight::Validate()
 {
-    if (!QvUi::CheckDate(this, IDC_ALF_DATEFROM) || !QvUi::CheckDate(this, IDC_ALF_DATETO))
+    if (!QvUi::CheckDate(this, IDC_ALF_DATEFROM, m_dates.FromLabelText()) ||
+        !QvUi::CheckDate(this, IDC_ALF_DATETO, CFilterDates::ToLabelText))
         return false;
     if (!CheckText(IDC_ALF_PILOT, PilotText, 255, true, CString()) ||
         !CheckText(IDC_ALF_COMMENT, Comment, 255, true, CString()) ||
@@ -147,8 +149,9 @@ bool CDlgAircraftLogFilterPageFlight::Validate()
     }
     if (DateSelect == 4 && (TimeFrom < 0 || TimeTo < 0))
     {
-        QvUi::Focus(this, TimeFrom < 0 ? IDC_ALF_TIMEFROM : IDC_ALF_TIMETO);
-        KxMessageBox(T(5603), MB_OK);
+        const bool from = TimeFrom < 0;
+        QvUi::Focus(this, from ? IDC_ALF_TIMEFROM : IDC_ALF_TIMETO);
+        KxMessageBox(QvNamedText(from ? CFilterDates::FromTimesLabelText : CFilterDates::ToLabelText, 5603), MB_OK);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "settings/DlgCostFilter.h"
 
 #include "core/db/KxDb.h"
+#include "core/text/FieldName.h"
 #include "model/CostFilter.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
@@ -16,6 +17,9 @@
 using namespace QvSet;
 
 namespace {
+// The tail number's label, which also names its field in a message.
+constexpr unsigned kAircraftLabelText = 6107;
+
 COleDateTime LastDayOfMonth(int year, int month)
 {
     if (month == 12)
@@ -80,7 +84,8 @@ void CDlgCostFilter::CreateControls(wxFlexGridSizer* grid)
               QvUi::Choice(this, IDC_CF_DATESELECT, {T(6148), T(6275), T(6276), T(6277), T(6278), T(6246), T(6247)}));
     QvUi::Row(grid, QvUi::Label(this, IDC_CF_DATEFROM_LABEL, T(6016)), QvUi::DatePicker(this, IDC_CF_DATEFROM));
     QvUi::Row(grid, QvUi::Label(this, IDC_CF_DATETO_LABEL, T(6017)), QvUi::DatePicker(this, IDC_CF_DATETO));
-    QvUi::Row(grid, QvUi::Label(this, 1701, T(6107)), QvUi::Combo(this, IDC_CF_AIRCRAFT, AircraftList(m_document)));
+    QvUi::Row(grid, QvUi::Label(this, 1701, T(kAircraftLabelText)),
+              QvUi::Combo(this, IDC_CF_AIRCRAFT, AircraftList(m_document)));
     FindWindow(IDC_CF_DATESELECT)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         DateSelect = QvUi::GetSelection(this, IDC_CF_DATESELECT);
         UpdateDates();
@@ -129,7 +134,7 @@ void CDlgCostFilter::DoDataExchange(bool save)
 
 bool CDlgCostFilter::StoreCriteria()
 {
-    if (!QvUi::CheckDate(this, IDC_CF_DATEFROM) || !QvUi::CheckDate(this, IDC_CF_DATETO))
+    if (!QvUi::CheckDate(this, IDC_CF_DATEFROM, 6016) || !QvUi::CheckDate(this, IDC_CF_DATETO, 6017))
         return false;
     if (DateSelect == 5 && DateTo < DateFrom)
     {
@@ -142,7 +147,7 @@ bool CDlgCostFilter::StoreCriteria()
     if (!none && AircraftText.length() > 8)
     {
         QvUi::Focus(this, IDC_CF_AIRCRAFT);
-        KxMessageBox(wxString::Format(T(5507), 8), MB_OK);
+        KxMessageBox(QvNamedMessage(kAircraftLabelText, wxString::Format(T(5507), 8)), MB_OK);
         return false;
     }
     m_costFilter->SetValues(DateSelect, DateFrom, DateTo, AircraftIdByName(m_document, AircraftText, none));

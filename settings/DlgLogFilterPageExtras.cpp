@@ -139,7 +139,7 @@ bool CDlgLogFilterPageExtras::Validate()
 {
     if (!CheckText(IDC_LF_PASSENGER, PassengerText, 255, true, CString()))
         return false;
-    if (!CheckRange(IDC_LF_PAXFROM, PaxFrom, 0, 999) || !CheckRange(IDC_LF_PAXTO, PaxTo, 0, 999))
+    if (!CheckRange(IDC_LF_PAXFROM, PaxFrom, 0, 999, 6189) || !CheckRange(IDC_LF_PAXTO, PaxTo, 0, 999, 6189))
         return false;
     if (!CheckText(IDC_LF_COMMENT, Comment, 255, true, CString()))
         return false;

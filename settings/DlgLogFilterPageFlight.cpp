@@ -1,6 +1,8 @@
 #include "settings/DlgLogFilterPageFlight.h"
 
 #include "core/db/KxDb.h"
+#include "core/text/FieldName.h"
+#include "model/EntryRules.h"
 #include "model/QuillavenDoc.h"
 #include "platform/Seams.h"
 #include "settings/FilterSheet.h"
@@ -15,6 +17,11 @@
 #include <wx/spinctrl.h>
 
 using namespace QvSet;
+
+namespace {
+// The tail number's label, which also names its field in a message.
+constexpr unsigned kAircraftLabelText = 6107;
+} // namespace
 
 CDlgLogFilterPageFlight::CDlgLogFilterPageFlight(CQuillavenDoc* doc)
     : CKxPropertyPage(IDD_LOGFILTER_FLIGHT, false),
@@ -46,7 +53,8 @@ bool CDlgLogFilterPageFlight::OnInitDialog()
     grid->AddGrowableCol(1);
     QvUi::Row(grid, QvUi::Label(this, 1421, T(6158)),
               QvUi::Choice(this, IDC_LF_TYPEOFFLIGHT, {T(6148), T(6149), T(6150), T(6151), T(6152), T(6153)}));
-    QvUi::Row(grid, QvUi::Label(this, 1512, T(6107)), QvUi::Combo(this, IDC_LF_AIRCRAFT, AircraftList(Document)));
+    QvUi::Row(grid, QvUi::Label(this, 1512, T(kAircraftLabelText)),
+              QvUi::Combo(this, IDC_LF_AIRCRAFT, AircraftList(Document)));
     auto* type = QvUi::Combo(this, IDC_LF_TYPE, TypeList(Document));
     type->SetMaxLength(20);
     QvUi::Row(grid, QvUi::Label(this, 1514, T(6070)), type);
@@ -159,7 +167,8 @@ bool CDlgLogFilterPageFlight::DoDataExchange(bool save)
 
 bool CDlgLogFilterPageFlight::Validate()
 {
-    if (!QvUi::CheckDate(this, IDC_LF_DATEFROM) || !QvUi::CheckDate(this, IDC_LF_DATETO))
+    if (!QvUi::CheckDate(this, IDC_LF_DATEFROM, m_dates.FromLabelText()) ||
+        !QvUi::CheckDate(this, IDC_LF_DATETO, CFilterDates::ToLabelText))
         return false;
     if ((DateSelect == 2 || DateSelect == 4) && DateFrom.GetStatus() == COleDateTime::valid &&
         DateTo.GetStatus() == COleDateTime::valid &&
@@ -174,8 +183,9 @@ bool CDlgLogFilterPageFlight::Validate()
     {
         if (TimeFrom < 0 || TimeTo < 0)
         {
-            QvUi::Focus(this, TimeFrom < 0 ? IDC_LF_TIMEFROM : IDC_LF_TIMETO);
-            KxMessageBox(T(5603), MB_OK);
+            const bool from = TimeFrom < 0;
+            QvUi::Focus(this, from ? IDC_LF_TIMEFROM : IDC_LF_TIMETO);
+            KxMessageBox(QvNamedText(from ? CFilterDates::FromTimesLabelText : CFilterDates::ToLabelText, 5603), MB_OK);
             return false;
         }
     }
@@ -183,7 +193,7 @@ bool CDlgLogFilterPageFlight::Validate()
     if (!QvIsNoRestriction(AircraftText) && AircraftText.length() > 8)
     {
         QvUi::Focus(this, IDC_LF_AIRCRAFT);
-        KxMessageBox(wxString::Format(T(5507), 8), MB_OK);
+        KxMessageBox(QvNamedMessage(kAircraftLabelText, wxString::Format(T(5507), 8)), MB_OK);
         return false;
     }
     return true;

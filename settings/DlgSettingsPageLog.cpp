@@ -179,9 +179,9 @@ bool CDlgSettingsPageLog::Validate()
 {
     if (HasTakeOffAndLandingTime == 1 && HasBlockTime == 1)
     {
-        if (!CheckRange(IDC_SET_OFFSET_START, TimeOffsetStart, 0, 60))
+        if (!CheckRange(IDC_SET_OFFSET_START, TimeOffsetStart, 0, 60, 5173))
             return false;
-        if (!CheckRange(IDC_SET_OFFSET_LANDING, TimeOffsetLanding, 0, 60))
+        if (!CheckRange(IDC_SET_OFFSET_LANDING, TimeOffsetLanding, 0, 60, 5174))
             return false;
     }
     return true;

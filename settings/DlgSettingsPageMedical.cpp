@@ -78,9 +78,9 @@ bool CDlgSettingsPageMedical::DoDataExchange(bool save)
 
 bool CDlgSettingsPageMedical::Validate()
 {
-    if (!QvUi::CheckDate(this, IDC_SET_MEDICAL_DATE, true))
+    if (!QvUi::CheckDate(this, IDC_SET_MEDICAL_DATE, 6206, true))
         return false;
     if (!Reminder)
         return true;
-    return CheckRange(IDC_SET_MEDICAL_DAYS, DaysBefore, 0, 255);
+    return CheckRange(IDC_SET_MEDICAL_DAYS, DaysBefore, 0, 255, 6207);
 }

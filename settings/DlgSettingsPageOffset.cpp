@@ -240,8 +240,15 @@ bool CDlgSettingsPageOffset::Validate()
         for (Field f : {WinchLaunchs, SelfLaunchs, Aerotows})
             counts.push_back(f);
     for (Field f : counts)
-        if (!CheckRange(ControlOf(f), v[f], 0, 99999))
+    {
+        unsigned label = 0;
+        ForEachField([&](const FieldInfo& i) {
+            if (i.field == f)
+                label = i.text;
+        });
+        if (!CheckRange(ControlOf(f), v[f], 0, 99999, label))
             return false;
+    }
 
     // 2. Valid times.
     struct Named

@@ -152,7 +152,7 @@ bool CDlgSettingsPageUpdate::Validate()
 {
     if (!Automatic)
         return true;
-    if (!QvUi::CheckDate(this, IDC_SET_UPDATE_NEXT, true))
+    if (!QvUi::CheckDate(this, IDC_SET_UPDATE_NEXT, 5206, true))
         return false;
     if (Interval < 1 || Interval > 99)
     {

@@ -41,12 +41,12 @@ void CFilterDates::Create(wxWindow* parent, wxSizer* into)
 {
     m_parent = parent;
     m_first = new wxBoxSizer(wxHORIZONTAL);
-    m_first->Add(QvUi::Label(parent, m_ids.fromLabel, T(6016)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    m_first->Add(QvUi::Label(parent, m_ids.fromLabel, T(FromDateLabelText)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_first->Add(QvUi::DatePicker(parent, m_ids.fromDate), 0, wxALL, 3);
     m_fromTime = std::make_unique<CKxTimeCtrl>(23);
     m_first->Add(KxFitText(m_fromTime->Create(parent, m_ids.fromTime), "000:00"), 0, wxALL, 3);
     m_to = new wxBoxSizer(wxHORIZONTAL);
-    m_to->Add(QvUi::Label(parent, m_ids.toLabel, T(6017).Lower()), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    m_to->Add(QvUi::Label(parent, m_ids.toLabel, T(ToLabelText).Lower()), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     m_to->Add(QvUi::DatePicker(parent, m_ids.toDate), 0, wxALL, 3);
     m_toTime = std::make_unique<CKxTimeCtrl>(23);
     m_to->Add(KxFitText(m_toTime->Create(parent, m_ids.toTime), "000:00"), 0, wxALL, 3);
@@ -73,15 +73,15 @@ void CFilterDates::Update(int dateSelect)
         {
             m_first->Detach(m_to);
             m_second->Add(m_to);
-            QvUi::SetText(m_parent, m_ids.fromLabel, T(6020));
-            QvUi::SetText(m_parent, m_ids.toLabel, T(6017));
+            QvUi::SetText(m_parent, m_ids.fromLabel, T(FromTimesLabelText));
+            QvUi::SetText(m_parent, m_ids.toLabel, T(ToLabelText));
         }
         else
         {
             m_second->Detach(m_to);
             m_first->Add(m_to);
-            QvUi::SetText(m_parent, m_ids.fromLabel, T(6016));
-            QvUi::SetText(m_parent, m_ids.toLabel, T(6017).Lower());
+            QvUi::SetText(m_parent, m_ids.fromLabel, T(FromDateLabelText));
+            QvUi::SetText(m_parent, m_ids.toLabel, T(ToLabelText).Lower());
         }
         // On two rows both labels take the wider one's width, so the To
         // picker stands under the From picker.

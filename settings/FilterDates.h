@@ -37,6 +37,14 @@ public:
     int GetToMinutes() const;
     const Ids& GetIds() const { return m_ids; }
 
+    // The labels' texts, which also name the date and time fields in a
+    // message about them: From reads "Date" on one row and "From" on two
+    // (with times), To reads "To" ("to" within the one row).
+    static constexpr int FromDateLabelText = 6016;
+    static constexpr int FromTimesLabelText = 6020;
+    static constexpr int ToLabelText = 6017;
+    int FromLabelText() const { return m_twoRows ? FromTimesLabelText : FromDateLabelText; }
+
 private:
     Ids m_ids;
     wxWindow* m_parent = nullptr;

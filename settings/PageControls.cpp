@@ -199,9 +199,9 @@ void SetDate(wxWindow* page, int id, const COleDateTime& date)
                                static_cast<wxDateTime::Month>(date.GetMonth() - 1), date.GetYear()));
 }
 
-bool CheckDate(wxWindow* page, int id, bool allowEmpty)
+bool CheckDate(wxWindow* page, int id, unsigned nameId, bool allowEmpty)
 {
     auto* picker = dynamic_cast<CKxDateCtrl*>(page->FindWindow(id));
-    return !picker || !picker->IsEnabled() || !picker->IsShown() || picker->CheckDate(allowEmpty);
+    return !picker || !picker->IsEnabled() || !picker->IsShown() || picker->CheckDate(nameId, allowEmpty);
 }
 } // namespace QvUi

@@ -55,5 +55,5 @@ COleDateTime GetDate(wxWindow* page, int id);
 void SetDate(wxWindow* page, int id, const COleDateTime& date);
 // An enabled date field that cannot be read (or is empty, unless allowEmpty)
 // says so, takes the focus and gives false.
-bool CheckDate(wxWindow* page, int id, bool allowEmpty = false);
+bool CheckDate(wxWindow* page, int id, unsigned nameId, bool allowEmpty = false);
 } // namespace QvUi

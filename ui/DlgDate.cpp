@@ -47,7 +47,7 @@ CDlgDate::CDlgDate(wxWindow* parent, const COleDateTime& date) : wxDialog(parent
 
 bool CDlgDate::TakeDate()
 {
-    if (!m_picker->CheckDate())
+    if (!m_picker->CheckDate(6016))
         return false;
     const wxDateTime value = m_picker->GetDate();
     m_date = COleDateTime(value.GetYear(), value.GetMonth() + 1, value.GetDay(), 0, 0, 0);

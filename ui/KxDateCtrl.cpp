@@ -1,5 +1,6 @@
 #include "ui/KxDateCtrl.h"
 
+#include "core/text/FieldName.h"
 #include "core/text/KxFormat.h"
 #include "platform/Seams.h"
 #include "ui/UiServices.h"
@@ -453,11 +454,11 @@ bool CKxDateCtrl::IsDateReadable(bool allowEmpty) const
     return GetDate().IsValid();
 }
 
-bool CKxDateCtrl::CheckDate(bool allowEmpty)
+bool CKxDateCtrl::CheckDate(unsigned nameId, bool allowEmpty)
 {
     if (IsDateReadable(allowEmpty))
         return true;
-    KxMessageBox(UiGetText(5503), MB_OK | MB_ICONEXCLAMATION);
+    KxMessageBox(QvNamedMessage(nameId, UiGetText(5503)), MB_OK | MB_ICONEXCLAMATION);
     SetFocus();
     SelectAll();
     return false;

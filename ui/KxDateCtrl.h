@@ -41,9 +41,10 @@ public:
     // Whether the text is a date (or empty, when allowEmpty).
     bool IsDateReadable(bool allowEmpty = false) const;
     // The dialog's check: a field that cannot be read (or is empty, unless
-    // allowEmpty) shows message 5503, gets the focus with its text selected
+    // allowEmpty) shows message 5503 led by the field's name (nameId, the
+    // number of its label's text), gets the focus with its text selected
     // and answers false.
-    bool CheckDate(bool allowEmpty = false);
+    bool CheckDate(unsigned nameId, bool allowEmpty = false);
 
     // Reads the typed text as the user leaving the field does: a readable
     // text is shown in the pattern and a changed date announced.

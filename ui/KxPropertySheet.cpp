@@ -1,5 +1,6 @@
 #include "ui/KxPropertySheet.h"
 
+#include "core/text/FieldName.h"
 #include "core/text/TextChoice.h"
 
 #include "platform/Seams.h"
@@ -184,12 +185,17 @@ bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpt
     return true;
 }
 
-bool KxCheckRange(wxWindow* control, int value, int minimum, int maximum)
+bool KxCheckRange(wxWindow* control, int value, int minimum, int maximum, unsigned nameId)
+{
+    return KxCheckRange(control, value, minimum, maximum, QvFieldName(nameId));
+}
+
+bool KxCheckRange(wxWindow* control, int value, int minimum, int maximum, const CString& name)
 {
     if (value >= minimum && value <= maximum)
         return true;
     FocusControl(control);
-    KxMessageBox(wxString::Format(UiGetText(IDS_ENTER_INTEGER_RANGE), minimum, maximum), MB_OK);
+    KxMessageBox(QvNamedMessage(name, wxString::Format(UiGetText(IDS_ENTER_INTEGER_RANGE), minimum, maximum)), MB_OK);
     return false;
 }
 
@@ -259,9 +265,9 @@ bool CKxPropertyPage::CheckText(int controlId, CString& text, int maxLength, boo
     return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, fieldName);
 }
 
-bool CKxPropertyPage::CheckRange(int controlId, int value, int minimum, int maximum)
+bool CKxPropertyPage::CheckRange(int controlId, int value, int minimum, int maximum, unsigned nameId)
 {
-    return KxCheckRange(FindWindow(controlId), value, minimum, maximum);
+    return KxCheckRange(FindWindow(controlId), value, minimum, maximum, nameId);
 }
 
 void CKxPropertyPage::MoveControlX(int id, int dx)

@@ -28,7 +28,11 @@ class CKxPropertySheet;
 // The shared required-field and range checks of pages and dialogs. Both
 // focus the control and show the message when the value is not acceptable.
 bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpty, const CString& fieldName);
-bool KxCheckRange(wxWindow* control, int value, int minimum, int maximum);
+// The range message is led by the field's name: the number of its label's
+// text (as QvFieldName reduces it), or the name itself where the label is
+// not a text of the table.
+bool KxCheckRange(wxWindow* control, int value, int minimum, int maximum, unsigned nameId);
+bool KxCheckRange(wxWindow* control, int value, int minimum, int maximum, const CString& name);
 
 // Which wizard buttons show and which are enabled on a page.
 struct KxWizardButtons
@@ -82,7 +86,7 @@ public:
     bool IsHeaderHidden() const { return m_hideHeader; }
 
     bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName);
-    bool CheckRange(int controlId, int value, int minimum, int maximum);
+    bool CheckRange(int controlId, int value, int minimum, int maximum, unsigned nameId);
 
     void MoveControlX(int id, int dx);
     void MoveControlY(int id, int dy);

@@ -130,9 +130,10 @@ TEST_F(AircraftLogEditorTest, ARefusedThenCancelledEntryLeavesNoNewPilot)
 
 TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
 {
-    const wxString range4 = wxString::Format(CTranslator::GetText(5506), 1, 4);
+    // Each message is led by its field's label.
+    const wxString range4 = "Crew: " + wxString::Format(CTranslator::GetText(5506), 1, 4);
     // The logbook's passenger column holds 0 to 255.
-    const wxString range255 = wxString::Format(CTranslator::GetText(5506), 0, 255);
+    const wxString range255 = "Passagiere: " + wxString::Format(CTranslator::GetText(5506), 0, 255);
     const struct
     {
         const char *pilot, *from, *crew, *pax, *date;
@@ -147,8 +148,8 @@ TEST_F(AircraftLogEditorTest, ChecksOfTheGeneralAndTimesPages)
         {"Anna Pilot", "EDDF", "2", "1500", "", range255},
         {"Anna Pilot", "EDDF", "2", "300", "", range255},
         // A date that cannot be read is refused, and stays as typed.
-        {"Anna Pilot", "EDDF", "1", "0", "31.02.2024", CTranslator::GetText(5503)},
-        {"Anna Pilot", "EDDF", "1", "0", "gestern", CTranslator::GetText(5503)},
+        {"Anna Pilot", "EDDF", "1", "0", "31.02.2024", "Datum: " + CTranslator::GetText(5503)},
+        {"Anna Pilot", "EDDF", "1", "0", "gestern", "Datum: " + CTranslator::GetText(5503)},
     };
     for (const auto& c : cases)
     {

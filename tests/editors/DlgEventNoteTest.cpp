@@ -115,10 +115,11 @@ TEST_F(DlgEventNoteTest, EventChecksKeepTheSheetOpen)
         bool reminder;
         const char* days;
         int message;
+        const char* name; // the field's label leading the message, if any
     } cases[] = {
-        {"too long", wxString('x', 101), false, "0", 5507},
-        {"days out of range", "Check", true, "256", 5506},
-        {"text used", "medical", false, "0", 5659},
+        {"too long", wxString('x', 101), false, "0", 5507, ""},
+        {"days out of range", "Check", true, "256", 5506, "Tage: "},
+        {"text used", "medical", false, "0", 5659, ""},
     };
     for (const auto& c : cases)
     {
@@ -135,7 +136,7 @@ TEST_F(DlgEventNoteTest, EventChecksKeepTheSheetOpen)
         ASSERT_EQ(asked.size(), 1u);
         CString expected = CTranslator::GetText(c.message);
         expected.Replace("%d", c.message == 5507 ? "100" : "0");
-        EXPECT_TRUE(asked[0].StartsWith(expected.BeforeFirst(' '))) << asked[0];
+        EXPECT_TRUE(asked[0].StartsWith(c.name + expected.BeforeFirst(' '))) << asked[0];
     }
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Event"), 1);
     // Its own text is allowed when the event is changed.

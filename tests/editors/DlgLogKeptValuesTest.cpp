@@ -93,13 +93,15 @@ TEST_F(DlgLogKeptValues, ARefusedTimeKeepsItsTextWhenAnotherTimeIsTyped)
         const char* refused;
         int typedField;
         const char* typed;
+        const char* refusedName; // the refused field's label, leading the message
     };
     const Case cases[] = {
-        {"off-block, then take-off", 0, IDC_LOG_OFFBLOCK, "8:75", IDC_LOG_TAKEOFF, "09:00"},
-        {"off-block, then take-off it would follow", 1, IDC_LOG_OFFBLOCK, "8:75", IDC_LOG_TAKEOFF, "09:00"},
-        {"landing, then take-off it would follow", 0, IDC_LOG_LANDING, "25:00", IDC_LOG_TAKEOFF, "09:00"},
-        {"on-block, then landing it would follow", 0, IDC_LOG_ONBLOCK, "9:99", IDC_LOG_LANDING, "10:00"},
-        {"on-block, then off-block", 0, IDC_LOG_ONBLOCK, "9:99", IDC_LOG_OFFBLOCK, "08:00"},
+        {"off-block, then take-off", 0, IDC_LOG_OFFBLOCK, "8:75", IDC_LOG_TAKEOFF, "09:00", "Abblockzeit"},
+        {"off-block, then take-off it would follow", 1, IDC_LOG_OFFBLOCK, "8:75", IDC_LOG_TAKEOFF, "09:00",
+         "Abblockzeit"},
+        {"landing, then take-off it would follow", 0, IDC_LOG_LANDING, "25:00", IDC_LOG_TAKEOFF, "09:00", "Landezeit"},
+        {"on-block, then landing it would follow", 0, IDC_LOG_ONBLOCK, "9:99", IDC_LOG_LANDING, "10:00", "Anblockzeit"},
+        {"on-block, then off-block", 0, IDC_LOG_ONBLOCK, "9:99", IDC_LOG_OFFBLOCK, "08:00", "Anblockzeit"},
     };
     for (const Case& c : cases)
     {
@@ -126,7 +128,8 @@ TEST_F(DlgLogKeptValues, ARefusedTimeKeepsItsTextWhenAnotherTimeIsTyped)
         asked.clear();
         sheet.HandleCommand(ID_WIZFINISH);
         EXPECT_NE(sheet.GetReturnCode(), IDOK);
-        EXPECT_EQ(asked.size() == 1 ? asked.front() : wxString(), CTranslator::GetText(5569));
+        EXPECT_EQ(asked.size() == 1 ? asked.front() : wxString(),
+                  wxString(c.refusedName) + ": " + CTranslator::GetText(5569));
         EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == refused; }));
         EXPECT_EQ(refused->GetValue(), c.refused) << "overwritten by the check";
         EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 0);

@@ -45,6 +45,7 @@
 #include "ui/KxPropertySheet.h"
 #include "views/DlgAirfieldWebUpdate.h"
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
@@ -56,6 +57,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -69,6 +71,13 @@ unsigned long XWindowOf(wxWindow& window)
 {
     GdkWindow* gdk = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
     return gdk && GDK_IS_X11_WINDOW(gdk) ? gdk_x11_window_get_xid(gdk) : 0;
+}
+
+// Whether the X server shows the window (it and all its parents mapped).
+bool Viewable(unsigned long xid)
+{
+    return Capture("timeout 10 xwininfo -id " + std::to_string(xid) + " 2>/dev/null").find("IsViewable") !=
+           std::string::npos;
 }
 
 // The window's place on the screen with the frame the window manager gave
@@ -94,15 +103,49 @@ bool OuterRect(unsigned long xid, wxRect& outer)
     return true;
 }
 
-void PumpFor(int milliseconds)
+// The longest wait for a window to show, to settle or to go: generous, as
+// the machine may be loaded.
+constexpr std::chrono::seconds kWaitLimit(30);
+// A layout is done when what it places stays the same over this many
+// checks in a row, each after every pending event was handled.
+constexpr int kSteadyChecks = 5;
+
+// Handles the pending events until the condition holds; false when it still
+// does not once the limit has passed.
+bool PumpUntil(const std::function<bool()>& holds)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do
+    const auto until = std::chrono::steady_clock::now() + kWaitLimit;
+    for (;;)
     {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->Yield(true);
+        if (holds())
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < until);
+    }
+}
+
+// Handles the pending events until the places read gives (false while
+// there are none yet) stay the same over consecutive checks; false when
+// they keep changing or never come within the limit.
+bool PumpUntilSteady(const std::function<bool(std::vector<wxRect>&)>& read)
+{
+    std::vector<wxRect> last;
+    int same = 0;
+    return PumpUntil([&] {
+        std::vector<wxRect> now;
+        if (!read(now))
+        {
+            same = 0;
+            last.clear();
+            return false;
+        }
+        same = !last.empty() && now == last ? same + 1 : 0;
+        last = std::move(now);
+        return same + 1 >= kSteadyChecks;
+    });
 }
 
 bool InsideScrolling(wxWindow* window, wxWindow* top)
@@ -145,17 +188,30 @@ void ControlsOutside(wxWindow* parent, wxWindow* top, std::ostringstream& out)
     }
 }
 
-// What does not fit of the window as it shows now; empty when all does.
+// What does not fit of the window once it shows with its frame and its
+// layout is done; empty when all fits.
 std::string Misfits(wxTopLevelWindow& window, const wxRect& screen)
 {
     std::ostringstream out;
     const unsigned long xid = XWindowOf(window);
     wxRect outer;
-    bool framed = false;
-    for (int i = 0; i < 300 && !(framed = xid && OuterRect(xid, outer)); ++i)
-        PumpFor(100);
-    if (!framed)
+    // The frame, the window and the page it shows, in place.
+    if (!PumpUntil([&] { return xid && OuterRect(xid, outer); }))
         return "never shown with a frame\n";
+    // The window and the page it shows in their places (a page may have
+    // grown the window, which the manager may then have moved).
+    const bool settled = PumpUntilSteady([&](std::vector<wxRect>& places) {
+        places = {window.GetScreenRect()};
+        if (auto* sheet = dynamic_cast<CKxPropertySheet*>(&window))
+            if (CKxPropertyPage* page = sheet->GetActivePage())
+                places.push_back(page->GetScreenRect());
+        return true;
+    });
+    if (!settled)
+        return "its layout never settled within the time limit\n";
+    // The frame where the layout left it.
+    if (!OuterRect(xid, outer))
+        return "lost its frame\n";
     if (!screen.Contains(outer))
         out << "  the window " << outer.x << "," << outer.y << " " << outer.width << "x" << outer.height
             << " is not on the screen " << screen.width << "x" << screen.height << "\n";
@@ -191,7 +247,15 @@ protected:
             if (sheet)
             {
                 sheet->SetActivePage(page);
-                PumpFor(50);
+                const bool shown = PumpUntil([sheet] {
+                    CKxPropertyPage* active = sheet->GetActivePage();
+                    return active && active->IsShownOnScreen();
+                });
+                if (!shown)
+                {
+                    report << name << " page " << page + 1 << ": never shown within the time limit\n";
+                    continue;
+                }
             }
             const std::string misfits = Misfits(window, screen);
             if (!misfits.empty())
@@ -438,24 +502,42 @@ TEST_F(WindowLayout, UnitsAndButtonsStandBesideTheirFields)
             ASSERT_TRUE(sheet->Build());
         }
         window->Show();
-        wxWindow* field = nullptr;
-        const auto shown = [&] {
-            PumpFor(100);
+        // Turns to the pages in order until one shows the field.
+        const auto pageShown = [sheet] {
+            CKxPropertyPage* active = sheet->GetActivePage();
+            return active && active->IsShownOnScreen();
+        };
+        const auto fieldShown = [&] {
             wxWindow* w = window->FindWindow(c.field);
             return w && w->IsShownOnScreen();
         };
-        for (int page = 0; sheet && page < sheet->GetPageCount() && !shown(); ++page)
+        for (int page = 0; sheet && !fieldShown() && page < sheet->GetPageCount(); ++page)
+        {
             sheet->SetActivePage(page);
-        field = window->FindWindow(c.field);
+            ASSERT_TRUE(PumpUntil(pageShown)) << "page " << page + 1 << " never shown within the time limit";
+        }
+        wxWindow* field = window->FindWindow(c.field);
         wxWindow* beside = field ? c.beside(*window) : nullptr;
         ASSERT_NE(nullptr, field);
         ASSERT_NE(nullptr, beside);
         ASSERT_TRUE(field->IsShownOnScreen() && beside->IsShownOnScreen());
+        // The window shown on the screen, then the field with its
+        // neighbour in their places.
+        const unsigned long xid = XWindowOf(*window);
+        ASSERT_TRUE(PumpUntil([xid] { return xid && Viewable(xid); }))
+            << "the window was not shown within the time limit";
+        ASSERT_TRUE(PumpUntilSteady([&](std::vector<wxRect>& places) {
+            places = {window->GetScreenRect(), field->GetScreenRect(), beside->GetScreenRect()};
+            return true;
+        })) << "the layout never settled within the time limit";
         const wxRect f = field->GetScreenRect(), b = beside->GetScreenRect();
         const int gap = b.x - f.GetRight() - 1;
         EXPECT_TRUE(gap >= 0 && gap <= 12) << gap << " pixels between the field and what belongs to it";
         EXPECT_TRUE(b.y < f.GetBottom() && b.GetBottom() > f.y) << "not on the field's line";
         window->Destroy();
-        PumpFor(50);
+        // Gone (a window is deleted once the events are idle) before the
+        // next one opens.
+        ASSERT_TRUE(PumpUntil([window] { return !wxPendingDelete.Member(window); }))
+            << "the window was not deleted within the time limit";
     }
 }

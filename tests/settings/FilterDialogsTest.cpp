@@ -23,6 +23,8 @@
 #include "settings/SettingsCommon.h"
 #include "SettingsFixture.h"
 
+#include <functional>
+
 namespace {
 class FilterDialogsTest : public SettingsFixture
 {
@@ -262,10 +264,93 @@ TEST_F(FilterDialogsTest, CostFilterRangesAndChecks)
     ASSERT_TRUE(dialog.Apply());
     dialog.AircraftText = "D-EABCDEF";
     EXPECT_FALSE(dialog.Apply());
-    EXPECT_EQ(boxes.texts.back(), wxString::Format(QvSet::T(5507), 8));
+    EXPECT_TRUE(boxes.texts.back().EndsWith(wxString::Format(QvSet::T(5507), 8))) << boxes.texts.back();
     dialog.AircraftText = " D-EAAA ";
     ASSERT_TRUE(dialog.Apply());
     EXPECT_EQ(cost.GetAircraftId(), 1);
+}
+
+// A bad value in a filter's field names the field as its label does, in
+// both languages: the times of a range with times, the typed tail number.
+TEST_F(FilterDialogsTest, ABadValueNamesItsField)
+{
+    CLogFilter logFilter;
+    CDlgLogFilter logSheet(nullptr, doc.get(), &logFilter, true);
+    CDlgLogFilterPageFlight* log = logSheet.GetFlightPage();
+    CAircraftLogFilter aircraftLogFilter;
+    CDlgAircraftLogFilter aircraftLogSheet(nullptr, doc.get(), &aircraftLogFilter, true);
+    CDlgAircraftLogFilterPageFlight* aircraftLog = aircraftLogSheet.GetFlightPage();
+    CCostFilter costFilter;
+    CDlgCostFilter cost(nullptr, doc.get(), &costFilter, true);
+
+    const auto badTimes = [](auto* page, int from, int to) {
+        page->DateSelect = 4;
+        page->DateFrom = COleDateTime(2024, 5, 1, 0, 0, 0);
+        page->DateTo = COleDateTime(2024, 5, 2, 0, 0, 0);
+        page->TimeFrom = from;
+        page->TimeTo = to;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<bool()> check;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"log filter, time from",
+         [&] {
+             badTimes(log, -1, 60);
+             return log->Validate();
+         },
+         "Von: ", "From: "},
+        {"log filter, time to",
+         [&] {
+             badTimes(log, 60, -1);
+             return log->Validate();
+         },
+         "Bis: ", "To: "},
+        {"log filter, tail number",
+         [&] {
+             badTimes(log, 60, 120);
+             log->AircraftText = "D-EABCDEF";
+             return log->Validate();
+         },
+         "Kennzeichen: ", "Tail number: "},
+        {"aircraft log filter, time from",
+         [&] {
+             badTimes(aircraftLog, -1, 60);
+             return aircraftLog->Validate();
+         },
+         "Von: ", "From: "},
+        {"aircraft log filter, time to",
+         [&] {
+             badTimes(aircraftLog, 60, -1);
+             return aircraftLog->Validate();
+         },
+         "Bis: ", "To: "},
+        {"cost filter, tail number",
+         [&] {
+             cost.DateSelect = 0;
+             cost.AircraftText = "D-EABCDEF";
+             return cost.Apply();
+         },
+         "Kennzeichen: ", "Tail number: "},
+    };
+    for (const int language : {CTranslator::German, CTranslator::English})
+    {
+        CTranslator::SetLanguage(language);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(::testing::Message() << c.what << ", language " << language);
+            boxes.texts.clear();
+            EXPECT_FALSE(c.check());
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            const wxString name = language == CTranslator::German ? c.german : c.english;
+            EXPECT_TRUE(boxes.texts[0].StartsWith(name)) << boxes.texts[0];
+            // The reason follows the name.
+            EXPECT_GT(boxes.texts[0].length(), name.length() + 10) << boxes.texts[0];
+        }
+    }
 }
 
 TEST_F(FilterDialogsTest, SaveDialogStoresANamedCopyOnce)

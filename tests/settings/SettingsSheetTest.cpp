@@ -533,7 +533,7 @@ TEST_F(SettingsSheetTest, PageChecks)
              s.GetLogPage()->HasTakeOffAndLandingTime = s.GetLogPage()->HasBlockTime = 1;
              s.GetLogPage()->TimeOffsetStart = 61;
          },
-         log, "Please enter a value between 0 and 60."},
+         log, "Diff. Off-block-/Takeoff time: Please enter a value between 0 and 60."},
         {"offset 61, one kind",
          [](CDlgSettings& s) {
              s.GetLogPage()->HasTakeOffAndLandingTime = 1;
@@ -598,7 +598,7 @@ TEST_F(SettingsSheetTest, PageChecks)
          },
          update, ""},
         {"medical 256", [](CDlgSettings& s) { s.GetMedicalPage()->DaysBefore = 256; }, medical,
-         "Please enter a value between 0 and 255."},
+         "Days: Please enter a value between 0 and 255."},
         {"medical off",
          [](CDlgSettings& s) {
              s.GetMedicalPage()->Reminder = false;
@@ -642,12 +642,14 @@ TEST_F(SettingsSheetTest, OffsetRelations)
         {"launches above landings",
          set({{F::Landings, 10}, {F::WinchLaunchs, 5}, {F::Aerotows, 4}, {F::SelfLaunchs, 2}}, 0, 1), offsets,
          "The sum of winch launches"},
-        {"landings 100000", set({{F::Landings, 100000}}), offsets, "Please enter a value between 0 and 99999."},
+        {"landings 100000", set({{F::Landings, 100000}}), offsets,
+         "Landings: Please enter a value between 0 and 99999."},
         {"landings 99999", set({{F::Landings, 99999}}), offsets, ""},
         {"bad time", set({{F::Jet, -1}}), offsets, "The Jet is not valid."},
         {"hidden night not checked", set({{F::FlightTime, 10}, {F::LandingsNight, 0}, {F::FlightTimeNight, 0}}),
          offsets, ""},
-        {"PICus shown by a stored value", set({{F::FlightTime, 10}, {F::Dual, 20}}), offsets, "The flight time as dual"},
+        {"PICus shown by a stored value", set({{F::FlightTime, 10}, {F::Dual, 20}}), offsets,
+         "The flight time as dual"},
     };
     RunChecks(*this, doc.get(), cases);
 }

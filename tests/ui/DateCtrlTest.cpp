@@ -162,15 +162,17 @@ TEST_F(DateFieldFixture, ShowsAndKeepsWhatWasTyped)
     field->CommitText();
     EXPECT_EQ("31.02.2026", field->GetValue());
     EXPECT_FALSE(field->GetDate().IsValid());
-    EXPECT_FALSE(field->CheckDate());
+    // The message names the field by its label's text, with a capital
+    // first letter where the label has none ("ab").
+    EXPECT_FALSE(field->CheckDate(6031));
     ASSERT_EQ(1u, messages.texts.size());
-    EXPECT_EQ(UiGetText(5503), messages.texts[0]);
+    EXPECT_EQ("Ab: Bitte geben Sie ein Datum ein.", messages.texts[0]);
     EXPECT_EQ(1u, announced.size());
 
     // Empty: refused unless the field may be empty.
     field->ChangeValue("");
-    EXPECT_TRUE(field->CheckDate(true));
-    EXPECT_FALSE(field->CheckDate(false));
+    EXPECT_TRUE(field->CheckDate(6016, true));
+    EXPECT_FALSE(field->CheckDate(6016, false));
     EXPECT_EQ(2u, messages.texts.size());
 }
 
