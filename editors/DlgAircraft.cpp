@@ -129,14 +129,14 @@ bool CDlgAircraftPageGeneral::DoDataExchange(bool save)
 bool CDlgAircraftPageGeneral::Validate()
 {
     CQuillavenDoc* doc = Sheet()->GetDocument();
-    if (!CheckText(IDC_AIRCRAFT_TAIL, tailNumber, 8, false, CTranslator::GetText(6107)))
+    if (!CheckText(IDC_AIRCRAFT_TAIL, tailNumber, 8, false, CTranslator::GetText(6107), 6107))
         return false;
     if (doc->GetAircraftData()->IsTailNumberUsed(tailNumber, Sheet()->GetRecord()))
     {
         Fail(m_tail, CTranslator::GetText(5558));
         return false;
     }
-    if (!CheckText(IDC_AIRCRAFT_TYPE, typeName, 20, false, CTranslator::GetText(6070)))
+    if (!CheckText(IDC_AIRCRAFT_TYPE, typeName, 20, false, CTranslator::GetText(6070), 6070))
         return false;
     typeId = doc->GetTypeData()->FindIdByName(typeName);
     if (typeId < 0 && QvEditors().type)
@@ -542,7 +542,7 @@ bool CDlgAircraftPageLog::Validate()
     if (!CheckRange(IDC_LOG_NUMBER, lastFlightNumber, 0, 99999, 5002) ||
         !CheckRange(IDC_LOG_LANDINGS, landings, 0, 99999, 6131))
         return false;
-    if (gpsTracking && !CheckText(IDC_LOG_IMEI, imei, 15, false, "IMEI"))
+    if (gpsTracking && !CheckText(IDC_LOG_IMEI, imei, 15, false, "IMEI", "IMEI"))
         return false;
     if (autoEntries && gpsTracking)
     {

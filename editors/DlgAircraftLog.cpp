@@ -261,11 +261,11 @@ bool CDlgAircraftLogPageGeneral::Validate()
     CQuillavenDoc* doc = Sheet()->GetDocument();
     if (!m_date->CheckDate(6016))
         return false;
-    if (!CheckText(IDC_AL_PILOT, pilot, 255, false, QvChosenText(IDS_EDIT_A_PILOT)) ||
+    if (!CheckText(IDC_AL_PILOT, pilot, 255, false, QvChosenText(IDS_EDIT_A_PILOT), 6190) ||
         !CheckRange(IDC_AL_CREW, crew, QvMinCrew, QvMaxCrew, 6181) ||
         !CheckRange(IDC_AL_PAX, pax, 0, QvMaxAircraftLogPax, 6189) ||
-        !CheckText(IDC_AL_FROM, fromText, 50, false, QvChosenText(IDS_EDIT_A_TAKEOFF_FIELD)) ||
-        !CheckText(IDC_AL_TO, toText, 50, false, QvChosenText(IDS_EDIT_A_LANDING_FIELD)))
+        !CheckText(IDC_AL_FROM, fromText, 50, false, QvChosenText(IDS_EDIT_A_TAKEOFF_FIELD), 6129) ||
+        !CheckText(IDC_AL_TO, toText, 50, false, QvChosenText(IDS_EDIT_A_LANDING_FIELD), 6130))
         return false;
     if (date > TodayUtc())
     {

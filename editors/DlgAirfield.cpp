@@ -294,7 +294,7 @@ bool CDlgAirfieldPageSelect::Validate()
             m_code->SetFocus();
         return false;
     };
-    if (!CheckText(IDC_SELECT_CODE, code, 4, true, CString()))
+    if (!CheckText(IDC_SELECT_CODE, code, 4, true, CString(), 6341))
         return false;
     if (code.length() == 1 || code.length() == 2)
         return fail(CTranslator::GetText(IDS_EDIT_PLEASE_ENTER_4_LETTER_ICAO));
@@ -524,8 +524,8 @@ bool CDlgAirfieldPageGeneral::Validate()
             w->SetFocus();
         return false;
     };
-    if (!CheckText(IDC_NAME, name, 50, false, QvChosenText(IDS_EDIT_A_NAME)) ||
-        !CheckText(IDC_ICAO, icao, 4, true, CString()) || !CheckText(IDC_IATA, iata, 3, true, CString()))
+    if (!CheckText(IDC_NAME, name, 50, false, QvChosenText(IDS_EDIT_A_NAME), 6101) ||
+        !CheckText(IDC_ICAO, icao, 4, true, CString(), 6100) || !CheckText(IDC_IATA, iata, 3, true, CString(), 6340))
         return false;
     if (country < 0)
         return fail(IDC_COUNTRY, CTranslator::GetText(5593));

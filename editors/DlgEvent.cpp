@@ -170,7 +170,7 @@ bool CDlgEventPageEvent::Validate()
     if (!m_dateCtrl->CheckDate(6016))
         return false;
     DoDataExchange(true);
-    if (!CheckText(IDC_EVENT_TEXT, text, 100, false, CTranslator::GetText(6344)))
+    if (!CheckText(IDC_EVENT_TEXT, text, 100, false, CTranslator::GetText(6344), 6344))
         return false;
     if (reminder && !CheckRange(IDC_EVENT_DAYS, daysBefore, 0, QvMaxDaysBefore, 6207))
         return false;

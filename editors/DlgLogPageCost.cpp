@@ -384,7 +384,7 @@ bool CDlgLogPageCost::DoDataExchange(bool save)
     {
         m_chargeTo = m_chargeToCtrl->GetValue();
         if (m_chargeTo.length() > 255)
-            return KxCheckText(m_chargeToCtrl, m_chargeTo, 255, true, CString());
+            return KxCheckText(m_chargeToCtrl, m_chargeTo, 255, true, CString(), 6232);
     }
     else
         ShowValues();

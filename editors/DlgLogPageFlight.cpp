@@ -260,7 +260,8 @@ bool CDlgLogPageFlight::DoDataExchange(bool save)
         long landings = 0;
         if (!m_nightLandingsCtrl->GetValue().Strip(wxString::both).ToLong(&landings) || landings < 0 || landings > 9999)
         {
-            KxCheckRange(m_nightLandingsCtrl, static_cast<int>(landings), 0, 9999, 6131);
+            // Named "Night Ldgs.", apart from the Times page's "Landings".
+            KxCheckRange(m_nightLandingsCtrl, static_cast<int>(landings), 0, 9999, 6142);
             return false;
         }
         m_nightLandings = static_cast<int>(landings);

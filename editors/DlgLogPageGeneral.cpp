@@ -25,6 +25,7 @@
 #include <wx/stattext.h>
 
 #include <set>
+#include <utility>
 
 namespace {
 wxDateTime ToWx(const COleDateTime& date)
@@ -523,11 +524,12 @@ bool CDlgLogPageGeneral::DoDataExchange(bool save)
         }
         Entry().takeOffType = std::max(0, m_takeOffTypeCtrl->GetSelection());
         Entry().over100km = m_over100Ctrl->GetValue();
-        for (wxWindow* w : std::initializer_list<wxWindow*>{m_pilotCtrl, m_coPilotCtrl})
+        const std::pair<wxWindow*, unsigned> names[] = {{m_pilotCtrl, 6190}, {m_coPilotCtrl, 6191}};
+        for (const auto& [w, label] : names)
         {
             CString name = static_cast<wxComboBox*>(w)->GetValue();
             if (name.length() > 255)
-                return KxCheckText(w, name, 255, true, CString());
+                return KxCheckText(w, name, 255, true, CString(), label);
         }
     }
     else

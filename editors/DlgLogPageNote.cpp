@@ -135,9 +135,8 @@ bool CDlgLogPageNote::OnSetActive()
         if (airtowShown && type)
             airtowShown = CanTow(type);
         paxShown = sheet->IsCommercial() && !helicopter;
-        m_personsLabel->SetLabel(CTranslator::GetText(!sheet->IsCommercial()              ? 6189
-                                                      : sheet->IsAirline() && !helicopter ? 6216
-                                                                                          : 6184));
+        m_personsLabelText = !sheet->IsCommercial() ? 6189 : sheet->IsAirline() && !helicopter ? 6216 : 6184;
+        m_personsLabel->SetLabel(CTranslator::GetText(m_personsLabelText));
     }
     for (int id = 2044; id <= 2061; ++id)
         if (wxWindow* w = FindWindow(id))
@@ -269,7 +268,7 @@ bool CDlgLogPageNote::Validate()
                           QvFieldName(6272) + " " + kApproachNames[i]))
             return false;
     persons.Trim(true).Trim(false);
-    if (!KxCheckText(m_personsCtrl, persons, 255, true, CString()))
+    if (!KxCheckText(m_personsCtrl, persons, 255, true, CString(), m_personsLabelText))
         return false;
     if (!KxCheckRange(m_paxCtrl, pax, 0, QvMaxPax, 6189))
         return false;

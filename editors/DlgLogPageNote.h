@@ -58,4 +58,6 @@ private:
     wxChoice* m_airtowCtrl = nullptr;
     wxTextCtrl* m_remarkCtrl = nullptr;
     wxStaticText* m_personsLabel = nullptr;
+    // The text its label shows, which names the persons in a message.
+    unsigned m_personsLabelText = 6189;
 };

@@ -103,7 +103,7 @@ bool CDlgTypePageGeneral::DoDataExchange(bool save)
 
 bool CDlgTypePageGeneral::Validate()
 {
-    if (!CheckText(IDC_TYPE_NAME, name, 20, false, QvChosenText(IDS_EDIT_A_TYPE)))
+    if (!CheckText(IDC_TYPE_NAME, name, 20, false, QvChosenText(IDS_EDIT_A_TYPE), 6070))
         return false;
     if (document->GetTypeData()->IsNameUsed(name, record))
     {

@@ -450,8 +450,8 @@ void CDlgImportPageLogin::UpdateButtons()
 bool CDlgImportPageLogin::Validate()
 {
     DoDataExchange(true);
-    if (!CheckText(IDC_LOGIN_USER, User, 20, false, Text(6349)) ||
-        !CheckText(IDC_LOGIN_PASSWORD, Password, 20, false, Text(6350)))
+    if (!CheckText(IDC_LOGIN_USER, User, 20, false, Text(6349), 6349) ||
+        !CheckText(IDC_LOGIN_PASSWORD, Password, 20, false, Text(6350), 6350))
         return false;
     // No preset service: the address is asked for first.
     CString base;
@@ -493,7 +493,7 @@ CDlgDomain::CDlgDomain(wxWindow* parent) : CKxDialog(IDD_DOMAIN, parent, CTransl
 bool CDlgDomain::OnOK()
 {
     CString text = Edit->GetValue();
-    if (!CheckText(IDC_DOMAIN_EDIT, text, 255, false, "Domain"))
+    if (!CheckText(IDC_DOMAIN_EDIT, text, 255, false, "Domain", "Domain"))
         return false;
     CString base;
     if (!QvTrackingBaseUrl(text, base))

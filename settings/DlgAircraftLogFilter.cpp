@@ -51,7 +51,7 @@ bool CDlgAircraftLogFilterPageFlight::OnInitDialog()
     grid->AddGrowableCol(1);
     auto* pilot = QvUi::Combo(this, IDC_ALF_PILOT, CrewList(Document));
     pilot->SetMaxLength(255);
-    QvUi::Row(grid, QvUi::Label(this, 1823, "Pilot"), pilot);
+    QvUi::Row(grid, QvUi::Label(this, 1823, T(6117)), pilot);
     auto* comment =
         QvUi::Combo(this, IDC_ALF_COMMENT,
                     BuildCommentList(Document->GetConnection(),
@@ -133,10 +133,10 @@ bool CDlgAircraftLogFilterPageFlight::Validate()
     if (!QvUi::CheckDate(this, IDC_ALF_DATEFROM, m_dates.FromLabelText()) ||
         !QvUi::CheckDate(this, IDC_ALF_DATETO, CFilterDates::ToLabelText))
         return false;
-    if (!CheckText(IDC_ALF_PILOT, PilotText, 255, true, CString()) ||
-        !CheckText(IDC_ALF_COMMENT, Comment, 255, true, CString()) ||
-        !CheckText(IDC_ALF_AIRFIELD_FROM, AirfieldFrom, 50, true, CString()) ||
-        !CheckText(IDC_ALF_AIRFIELD_TO, AirfieldTo, 50, true, CString()))
+    if (!CheckText(IDC_ALF_PILOT, PilotText, 255, true, CString(), 6117) ||
+        !CheckText(IDC_ALF_COMMENT, Comment, 255, true, CString(), 6102) ||
+        !CheckText(IDC_ALF_AIRFIELD_FROM, AirfieldFrom, 50, true, CString(), 6129) ||
+        !CheckText(IDC_ALF_AIRFIELD_TO, AirfieldTo, 50, true, CString(), 6130))
         return false;
     if ((DateSelect == 2 || DateSelect == 4) && DateFrom.GetStatus() == COleDateTime::valid &&
         DateTo.GetStatus() == COleDateTime::valid &&

@@ -34,10 +34,15 @@ bool CDlgLogFilterPageExtras::ShowsTakeOffType() const
     return Document->GetSettings()->HasRatingGlider() || TakeOffType >= 0;
 }
 
+unsigned CDlgLogFilterPageExtras::PassengerLabelText() const
+{
+    const CSettings* settings = Document->GetSettings();
+    return settings->IsCommercial() ? (settings->IsAirline() ? 6216 : 6250) : 6182;
+}
+
 bool CDlgLogFilterPageExtras::OnInitDialog()
 {
     CKxPropertyPage::OnInitDialog();
-    const CSettings* settings = Document->GetSettings();
     auto* grid = new wxFlexGridSizer(3, wxSize(4, 4));
     grid->AddGrowableCol(1);
 
@@ -51,10 +56,9 @@ bool CDlgLogFilterPageExtras::OnInitDialog()
     QvUi::AppendData(approaches, 8, CTranslator::GetText(IDS_SET_WITHOUT_APPROACH));
     QvUi::Row(grid, QvUi::Label(this, 1530, T(6217)), approaches);
 
-    const CString passengerLabel = settings->IsCommercial() ? (settings->IsAirline() ? T(6216) : T(6250)) : T(6182);
     auto* passenger = QvUi::Combo(this, IDC_LF_PASSENGER, PassengerList(Document));
     passenger->SetMaxLength(255);
-    QvUi::Row(grid, QvUi::Label(this, 1532, passengerLabel), passenger);
+    QvUi::Row(grid, QvUi::Label(this, 1532, T(PassengerLabelText())), passenger);
 
     auto* pax = new wxBoxSizer(wxHORIZONTAL);
     pax->Add(KxFitText(
@@ -137,12 +141,12 @@ bool CDlgLogFilterPageExtras::DoDataExchange(bool save)
 
 bool CDlgLogFilterPageExtras::Validate()
 {
-    if (!CheckText(IDC_LF_PASSENGER, PassengerText, 255, true, CString()))
+    if (!CheckText(IDC_LF_PASSENGER, PassengerText, 255, true, CString(), PassengerLabelText()))
         return false;
     if (!CheckRange(IDC_LF_PAXFROM, PaxFrom, 0, 999, 6189) || !CheckRange(IDC_LF_PAXTO, PaxTo, 0, 999, 6189))
         return false;
-    if (!CheckText(IDC_LF_COMMENT, Comment, 255, true, CString()))
+    if (!CheckText(IDC_LF_COMMENT, Comment, 255, true, CString(), 6102))
         return false;
-    return CheckText(IDC_LF_AIRFIELD_FROM, AirfieldFrom, 50, true, CString()) &&
-           CheckText(IDC_LF_AIRFIELD_TO, AirfieldTo, 50, true, CString());
+    return CheckText(IDC_LF_AIRFIELD_FROM, AirfieldFrom, 50, true, CString(), 6129) &&
+           CheckText(IDC_LF_AIRFIELD_TO, AirfieldTo, 50, true, CString(), 6130);
 }

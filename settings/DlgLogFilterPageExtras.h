@@ -20,6 +20,9 @@ public:
     bool ShowsApproaches() const;
     bool ShowsPassengerCount() const;
     bool ShowsTakeOffType() const;
+    // The text of the passenger field's label, which follows the logbook's
+    // kind (passenger, person, cabin crew).
+    unsigned PassengerLabelText() const;
 
     CAirfieldInput& GetAirfieldFrom() { return m_from; }
     CAirfieldInput& GetAirfieldTo() { return m_to; }

@@ -206,7 +206,7 @@ bool CDlgSettingsPageBackup::Validate()
 {
     if (!Automatic)
         return true;
-    if (!CheckText(IDC_SET_BACKUP_FOLDER, Folder, 260, false, CTranslator::GetText(IDS_SET_DIRECTORY)))
+    if (!CheckText(IDC_SET_BACKUP_FOLDER, Folder, 260, false, CTranslator::GetText(IDS_SET_DIRECTORY), 6346))
         return false;
     if (const CString fault = QvFolderFault(Folder); !fault.empty())
     {

@@ -150,7 +150,7 @@ bool CDlgSettingsPageDatabase::Validate()
         KxMessageBox(fault, MB_OK);
         return false;
     }
-    if (!CheckText(IDC_SET_DB_FOLDER, Folder, 260, false, CTranslator::GetText(IDS_SET_DIRECTORY)))
+    if (!CheckText(IDC_SET_DB_FOLDER, Folder, 260, false, CTranslator::GetText(IDS_SET_DIRECTORY), 6346))
         return false;
     if (const CString fault = QvFolderFault(Folder); !fault.empty())
     {

@@ -209,11 +209,11 @@ bool CDlgSettingsPageFormat::Validate()
 {
     LogLayoutPath.Trim(true).Trim(false);
     AircraftLogLayoutPath.Trim(true).Trim(false);
-    if (!CheckText(IDC_SET_CURRENCY, CurrencySymbol, 3, false, CTranslator::GetText(IDS_SET_CURRENCY_SYMBOL)))
+    if (!CheckText(IDC_SET_CURRENCY, CurrencySymbol, 3, false, CTranslator::GetText(IDS_SET_CURRENCY_SYMBOL), 6014))
         return false;
     if (LogLayout == 4)
     {
-        if (!CheckText(IDC_SET_LOG_LAYOUT_PATH, LogLayoutPath, 260, false, CTranslator::GetText(IDS_SET_LAYOUT)))
+        if (!CheckText(IDC_SET_LOG_LAYOUT_PATH, LogLayoutPath, 260, false, CTranslator::GetText(IDS_SET_LAYOUT), 6290))
             return false;
     }
     else
@@ -221,7 +221,7 @@ bool CDlgSettingsPageFormat::Validate()
     if (AircraftLogLayout == 2)
     {
         if (!CheckText(IDC_SET_ACLOG_LAYOUT_PATH, AircraftLogLayoutPath, 260, false,
-                       CTranslator::GetText(IDS_SET_LAYOUT)))
+                       CTranslator::GetText(IDS_SET_LAYOUT), 6290))
             return false;
     }
     else

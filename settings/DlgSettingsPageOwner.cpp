@@ -27,7 +27,7 @@ bool CDlgSettingsPageOwner::OnInitDialog()
     auto* grid = new wxFlexGridSizer(2, wxSize(4, 2));
     grid->AddGrowableCol(1);
     wxWindow* box = owner->GetStaticBox();
-    QvUi::Row(grid, QvUi::Label(box, 1331, "Name"), QvUi::Edit(box, IDC_SET_NAME));
+    QvUi::Row(grid, QvUi::Label(box, 1331, T(6101)), QvUi::Edit(box, IDC_SET_NAME));
     auto* licence = QvUi::Choice(box, IDC_SET_LICENCE_TYPE);
     for (int type : {3, 0, 1, 2})
         QvUi::AppendData(licence, type, CSettings::LicenceTypeText(type));
@@ -103,9 +103,9 @@ bool CDlgSettingsPageOwner::DoDataExchange(bool save)
 
 bool CDlgSettingsPageOwner::Validate()
 {
-    if (!CheckText(IDC_SET_NAME, Name, 30, false, T(6199)))
+    if (!CheckText(IDC_SET_NAME, Name, 30, false, T(6199), 6101))
         return false;
-    return CheckText(IDC_SET_LICENCE_NUMBER, LicenceNumber, 20, true, CString());
+    return CheckText(IDC_SET_LICENCE_NUMBER, LicenceNumber, 20, true, CString(), 6205);
 }
 
 namespace {

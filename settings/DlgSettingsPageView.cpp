@@ -291,5 +291,5 @@ bool CDlgSettingsPageView::Validate()
         SplashPath.clear();
         return true;
     }
-    return CheckText(IDC_SET_SPLASH_PATH, SplashPath, 260, false, CTranslator::GetText(IDS_SET_IMAGE_FILE));
+    return CheckText(IDC_SET_SPLASH_PATH, SplashPath, 260, false, CTranslator::GetText(IDS_SET_IMAGE_FILE), 6047);
 }

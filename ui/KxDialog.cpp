@@ -325,9 +325,16 @@ CKxDialog::CKxDialog(int templateId, wxWindow* parent, const wxString& title, lo
 {
 }
 
-bool CKxDialog::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName)
+bool CKxDialog::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                          unsigned nameId)
 {
-    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, fieldName);
+    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, missing, nameId);
+}
+
+bool CKxDialog::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                          const CString& name)
+{
+    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, missing, name);
 }
 
 // ---- Choosing files and folders ------------------------------------------------

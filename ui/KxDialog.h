@@ -24,9 +24,13 @@ public:
 
     // The property pages' check (KxCheckText): trims the text in place; an
     // empty text where one is required, or a text longer than maxLength, is
-    // told to the user in a message box, the control with that id gets the
-    // focus, and the answer is false.
-    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName = CString());
+    // told to the user in a message box (the length message led by the
+    // field's name), the control with that id gets the focus, and the answer
+    // is false.
+    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                   unsigned nameId);
+    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                   const CString& name);
 
 private:
     int m_templateId;

@@ -160,7 +160,14 @@ void FocusControl(wxWindow* control)
 }
 } // namespace
 
-bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpty, const CString& fieldName)
+bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                 unsigned nameId)
+{
+    return KxCheckText(control, text, maxLength, allowEmpty, missing, QvFieldName(nameId));
+}
+
+bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                 const CString& name)
 {
     text.Trim(true).Trim(false);
     if (text.empty())
@@ -169,17 +176,17 @@ bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpt
             return true;
         FocusControl(control);
         wxString message;
-        if (fieldName.empty())
-            message = QvChosenText(IDS_FIELD_EMPTY);
+        if (missing.empty())
+            message = QvNamedMessage(name, QvChosenText(IDS_FIELD_EMPTY));
         else
-            message = wxString::Format(QvChosenText(IDS_PLEASE_ENTER), fieldName);
+            message = wxString::Format(QvChosenText(IDS_PLEASE_ENTER), missing);
         KxMessageBox(message, MB_OK);
         return false;
     }
     if (static_cast<int>(text.length()) > maxLength)
     {
         FocusControl(control);
-        KxMessageBox(wxString::Format(UiGetText(IDS_TOO_MANY_CHARS), maxLength), MB_OK);
+        KxMessageBox(QvNamedMessage(name, wxString::Format(UiGetText(IDS_TOO_MANY_CHARS), maxLength)), MB_OK);
         return false;
     }
     return true;
@@ -260,9 +267,16 @@ void CKxPropertyPage::SetHeaderTexts(const wxString& title, const wxString& subt
     m_headerSubtitle = subtitle;
 }
 
-bool CKxPropertyPage::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName)
+bool CKxPropertyPage::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                                unsigned nameId)
 {
-    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, fieldName);
+    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, missing, nameId);
+}
+
+bool CKxPropertyPage::CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                                const CString& name)
+{
+    return KxCheckText(FindWindow(controlId), text, maxLength, allowEmpty, missing, name);
 }
 
 bool CKxPropertyPage::CheckRange(int controlId, int value, int minimum, int maximum, unsigned nameId)

@@ -27,7 +27,15 @@ class CKxPropertySheet;
 
 // The shared required-field and range checks of pages and dialogs. Both
 // focus the control and show the message when the value is not acceptable.
-bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpty, const CString& fieldName);
+// The text check trims the text in place; an empty text where one is
+// required asks for `missing` ("Please enter %s.", e.g. "a name"), a text
+// longer than maxLength gets the length message led by the field's name:
+// the number of its label's text, or the name itself where the label is
+// not a text of the table.
+bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                 unsigned nameId);
+bool KxCheckText(wxWindow* control, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                 const CString& name);
 // The range message is led by the field's name: the number of its label's
 // text (as QvFieldName reduces it), or the name itself where the label is
 // not a text of the table.
@@ -85,7 +93,10 @@ public:
     void SetHideHeader(bool hide) { m_hideHeader = hide; }
     bool IsHeaderHidden() const { return m_hideHeader; }
 
-    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& fieldName);
+    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                   unsigned nameId);
+    bool CheckText(int controlId, CString& text, int maxLength, bool allowEmpty, const CString& missing,
+                   const CString& name);
     bool CheckRange(int controlId, int value, int minimum, int maximum, unsigned nameId);
 
     void MoveControlX(int id, int dx);

@@ -117,7 +117,7 @@ TEST_F(DlgEventNoteTest, EventChecksKeepTheSheetOpen)
         int message;
         const char* name; // the field's label leading the message, if any
     } cases[] = {
-        {"too long", wxString('x', 101), false, "0", 5507, ""},
+        {"too long", wxString('x', 101), false, "0", 5507, "Ereignis: "},
         {"days out of range", "Check", true, "256", 5506, "Tage: "},
         {"text used", "medical", false, "0", 5659, ""},
     };

@@ -1082,6 +1082,7 @@ TEST_F(DlgLogTest, TheTimesAndFlightPagesRefuseWhatTheEntryRulesRefuse)
         std::function<void(LogValues&)> values;
         int page;
         CString text;
+        const char* nightLandingsTyped = nullptr; // typed over the stored night landings
     };
     const char* easaBoth = "HasBlockTime=1,HasTakeOffAndLandingTime=1,LogType=0,HobbsInputType=0";
     const char* farTimes = "HasBlockTime=0,HasTakeOffAndLandingTime=1,LogType=1,HobbsInputType=0";
@@ -1174,6 +1175,14 @@ TEST_F(DlgLogTest, TheTimesAndFlightPagesRefuseWhatTheEntryRulesRefuse)
              v.nightLandings = 2;
          },
          QvPageFlight, CTranslator::GetText(5575)},
+        // Named by their own name, not by the Times page's "Landungen".
+        {"night landings beyond what the field takes", farTimes,
+         [&](LogValues& v) {
+             timed(v);
+             v.night = true;
+             v.nightTime = 30;
+         },
+         QvPageFlight, "Nacht-Ldg.: " + wxString::Format(CTranslator::GetText(5506), 0, 9999), "10000"},
     };
     for (const Case& c : cases)
     {
@@ -1189,6 +1198,13 @@ TEST_F(DlgLogTest, TheTimesAndFlightPagesRefuseWhatTheEntryRulesRefuse)
         ASSERT_TRUE(sheet.Build());
         sheet.SetActivePage(sheet.GetPageIndex(QvPageNote));
         static_cast<wxTextCtrl*>(Control(sheet, QvPageNote, IDC_LOG_REMARK))->ChangeValue("changed");
+        if (c.nightLandingsTyped)
+        {
+            sheet.SetActivePage(sheet.GetPageIndex(QvPageFlight)); // built when first shown
+            auto* nightLandings = static_cast<wxTextCtrl*>(Control(sheet, QvPageFlight, IDC_LOG_NIGHT_LANDINGS));
+            ASSERT_NE(nightLandings, nullptr);
+            nightLandings->ChangeValue(c.nightLandingsTyped);
+        }
         asked.clear();
         sheet.HandleCommand(KX_ID_OK);
         EXPECT_NE(sheet.GetReturnCode(), IDOK);

@@ -112,7 +112,8 @@ TEST_F(TypeAircraftEditorTest, TypeNameChecks)
         ASSERT_EQ(asked.size(), 1u) << c.name;
         if (c.text == 5507)
         {
-            EXPECT_EQ(asked[0], wxString::Format(CTranslator::GetText(5507), 20));
+            // Led by the name field's label ("Muster" in German).
+            EXPECT_EQ(asked[0], "Muster: " + wxString::Format(CTranslator::GetText(5507), 20));
         }
         else if (c.text)
         {

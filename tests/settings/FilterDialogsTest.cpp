@@ -271,7 +271,7 @@ TEST_F(FilterDialogsTest, CostFilterRangesAndChecks)
 }
 
 // A bad value in a filter's field names the field as its label does, in
-// both languages: the times of a range with times, the typed tail number.
+// both languages: the times of a range with times, texts too long.
 TEST_F(FilterDialogsTest, ABadValueNamesItsField)
 {
     CLogFilter logFilter;
@@ -335,6 +335,24 @@ TEST_F(FilterDialogsTest, ABadValueNamesItsField)
              return cost.Apply();
          },
          "Kennzeichen: ", "Tail number: "},
+        // The passenger field's label follows the logbook's kind; a private
+        // one's reads "Passenger".
+        {"log filter, passenger",
+         [&] {
+             CDlgLogFilterPageExtras* extras = logSheet.GetExtrasPage();
+             extras->PassengerText = wxString('x', 256);
+             return extras->Validate();
+         },
+         "Passagier: ", "Passenger: "},
+        {"aircraft log filter, takeoff field",
+         [&] {
+             badTimes(aircraftLog, 60, 120);
+             aircraftLog->AirfieldFrom = wxString('x', 51);
+             const bool valid = aircraftLog->Validate();
+             aircraftLog->AirfieldFrom.clear(); // the other cases' check passes it
+             return valid;
+         },
+         "Startplatz: ", "Takeoff field: "},
     };
     for (const int language : {CTranslator::German, CTranslator::English})
     {

@@ -48,6 +48,8 @@ struct LanguageScope
 };
 } // namespace
 
+// Each message names its field: the empty text by what is missing, the
+// too long one led by the field's label (6107, "Tail number").
 TEST(CheckText, MessagesByLanguageAndLength)
 {
     struct Case
@@ -56,20 +58,22 @@ TEST(CheckText, MessagesByLanguageAndLength)
         const char* text;
         int maxLength;
         bool allowEmpty;
-        const char* field;
+        const char* missing;
         const char* message; // empty: accepted
     };
     const std::string fifty(50, 'x');
     const std::string fiftyOne(51, 'x');
     const Case cases[] = {
-        {CTranslator::English, "   ", 255, false, "", "The field must not be empty."},
-        {CTranslator::German, "   ", 255, false, "", "Das Feld darf nicht leer sein."},
+        {CTranslator::English, "   ", 255, false, "", "Tail number: The field must not be empty."},
+        {CTranslator::German, "   ", 255, false, "", "Kennzeichen: Das Feld darf nicht leer sein."},
         {CTranslator::English, "", 255, false, "the name", "Please enter the name."},
         {CTranslator::German, "\t", 255, false, "den Namen", "Bitte geben Sie den Namen ein."},
         {CTranslator::English, "  ", 255, true, "the name", ""},
         {CTranslator::English, fifty.c_str(), 50, false, "", ""},
-        {CTranslator::English, fiftyOne.c_str(), 50, false, "", "Please do not enter more than 50 characters."},
-        {CTranslator::German, fiftyOne.c_str(), 50, true, "", "Geben Sie bitte nicht mehr als 50 Zeichen ein."},
+        {CTranslator::English, fiftyOne.c_str(), 50, false, "",
+         "Tail number: Please do not enter more than 50 characters."},
+        {CTranslator::German, fiftyOne.c_str(), 50, true, "",
+         "Kennzeichen: Geben Sie bitte nicht mehr als 50 Zeichen ein."},
     };
     for (const Case& c : cases)
     {
@@ -78,7 +82,7 @@ TEST(CheckText, MessagesByLanguageAndLength)
         MessageBoxRecorder boxes;
         CString text = c.text;
         const bool accepted = *c.message == 0;
-        EXPECT_EQ(accepted, KxCheckText(nullptr, text, c.maxLength, c.allowEmpty, c.field));
+        EXPECT_EQ(accepted, KxCheckText(nullptr, text, c.maxLength, c.allowEmpty, c.missing, 6107));
         ASSERT_EQ(accepted ? 0u : 1u, boxes.texts.size());
         if (!accepted)
         {
@@ -104,7 +108,7 @@ TEST(CheckText, DialogFocusesTheControlAndTellsTheUser)
     Pump();
 
     CString text = name->GetValue();
-    EXPECT_FALSE(dialog->CheckText(1011, text, 50, false, "a name"));
+    EXPECT_FALSE(dialog->CheckText(1011, text, 50, false, "a name", "Name"));
     EXPECT_EQ("", text);
     ASSERT_EQ(1u, boxes.texts.size());
     EXPECT_EQ("Please enter a name.", boxes.texts[0]);
@@ -112,8 +116,15 @@ TEST(CheckText, DialogFocusesTheControlAndTellsTheUser)
     EXPECT_EQ(name, wxWindow::FindFocus());
 
     text = "Anna";
-    EXPECT_TRUE(dialog->CheckText(1011, text, 50, false, "a name"));
+    EXPECT_TRUE(dialog->CheckText(1011, text, 50, false, "a name", "Name"));
     EXPECT_EQ(1u, boxes.texts.size());
+    // A name too long is named by the name given where the label is not a
+    // text of the table.
+    text = "Annabelle";
+    EXPECT_FALSE(dialog->CheckText(1011, text, 5, false, "a name", "Name"));
+    ASSERT_EQ(2u, boxes.texts.size());
+    EXPECT_EQ("Name: Please do not enter more than 5 characters.", boxes.texts[1]);
+    EXPECT_EQ(name, wxWindow::FindFocus());
     dialog->Destroy();
     Pump();
 }

@@ -51,26 +51,29 @@ TEST(FieldChecks, TextsAndRanges)
 {
     MessageBoxRecorder boxes;
     CString blanks = "   ";
-    EXPECT_FALSE(KxCheckText(nullptr, blanks, 50, false, ""));
+    EXPECT_FALSE(KxCheckText(nullptr, blanks, 50, false, "", 6102));
     EXPECT_TRUE(blanks.empty());
     CString again = "  ";
-    EXPECT_FALSE(KxCheckText(nullptr, again, 50, false, "the name"));
+    EXPECT_FALSE(KxCheckText(nullptr, again, 50, false, "the name", 6102));
     CString empty;
-    EXPECT_TRUE(KxCheckText(nullptr, empty, 50, true, ""));
+    EXPECT_TRUE(KxCheckText(nullptr, empty, 50, true, "", 6102));
     CString fifty(50, 'x'), fiftyOne(51, 'x');
-    EXPECT_TRUE(KxCheckText(nullptr, fifty, 50, false, ""));
-    EXPECT_FALSE(KxCheckText(nullptr, fiftyOne, 50, false, ""));
+    EXPECT_TRUE(KxCheckText(nullptr, fifty, 50, false, "", 6102));
+    // A text too long names its field by the label's text or by a name.
+    EXPECT_FALSE(KxCheckText(nullptr, fiftyOne, 50, false, "", 6102));
+    EXPECT_FALSE(KxCheckText(nullptr, fiftyOne, 50, true, "", "IMEI"));
     // A range message names its field by the label's text or by a name.
     EXPECT_TRUE(KxCheckRange(nullptr, 10, 1, 10, 6131));
     EXPECT_FALSE(KxCheckRange(nullptr, 11, 1, 10, 6131));
     EXPECT_FALSE(KxCheckRange(nullptr, 0, 1, 10, wxString::FromUTF8("Anfl\u00fcge ILS")));
-    ASSERT_EQ(5u, boxes.texts.size());
-    EXPECT_EQ("Das Feld darf nicht leer sein.", boxes.texts[0]);
+    ASSERT_EQ(6u, boxes.texts.size());
+    EXPECT_EQ("Notiz: Das Feld darf nicht leer sein.", boxes.texts[0]);
     EXPECT_EQ("Bitte geben Sie the name ein.", boxes.texts[1]);
-    EXPECT_EQ("Geben Sie bitte nicht mehr als 50 Zeichen ein.", boxes.texts[2]);
-    EXPECT_EQ("Landungen: Geben Sie bitte eine ganze Zahl zwischen 1 und 10 ein.", boxes.texts[3]);
+    EXPECT_EQ("Notiz: Geben Sie bitte nicht mehr als 50 Zeichen ein.", boxes.texts[2]);
+    EXPECT_EQ("IMEI: Geben Sie bitte nicht mehr als 50 Zeichen ein.", boxes.texts[3]);
+    EXPECT_EQ("Landungen: Geben Sie bitte eine ganze Zahl zwischen 1 und 10 ein.", boxes.texts[4]);
     EXPECT_EQ(wxString::FromUTF8("Anfl\u00fcge ILS: Geben Sie bitte eine ganze Zahl zwischen 1 und 10 ein."),
-              boxes.texts[4]);
+              boxes.texts[5]);
 }
 
 namespace {
