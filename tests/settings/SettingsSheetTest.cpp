@@ -523,11 +523,11 @@ TEST_F(SettingsSheetTest, PageChecks)
     std::vector<CheckCase> cases = {
         {"name empty", [](CDlgSettings& s) { s.GetOwnerPage()->Name = "   "; }, owner, "Please enter Owner."},
         {"name 31", [](CDlgSettings& s) { s.GetOwnerPage()->Name = CString('x', 31); }, owner,
-         "Please do not enter more than 30"},
+         "Name: Please do not enter more than 30"},
         {"name 30 with blanks", [](CDlgSettings& s) { s.GetOwnerPage()->Name = "  " + CString('x', 30) + " "; }, owner,
          ""},
         {"licence 21", [](CDlgSettings& s) { s.GetOwnerPage()->LicenceNumber = CString('1', 21); }, owner,
-         "Please do not enter more than 20"},
+         "License number: Please do not enter more than 20"},
         {"offset 61",
          [](CDlgSettings& s) {
              s.GetLogPage()->HasTakeOffAndLandingTime = s.GetLogPage()->HasBlockTime = 1;
@@ -542,7 +542,7 @@ TEST_F(SettingsSheetTest, PageChecks)
          },
          log, ""},
         {"currency 4", [](CDlgSettings& s) { s.GetFormatPage()->CurrencySymbol = "EURO"; }, format,
-         "Please do not enter more than 3"},
+         "Currency symbol: Please do not enter more than 3"},
         {"currency empty", [](CDlgSettings& s) { s.GetFormatPage()->CurrencySymbol = " "; }, format,
          "Please enter a currency symbol."},
         {"own layout without file", [](CDlgSettings& s) { s.GetFormatPage()->LogLayout = 4; }, format,
