@@ -183,7 +183,14 @@ void CKxSplashThread::CloseSplash()
     {
         wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
         if (main && main != m_splash && main->IsShown())
+        {
+            // The picture leaves the screen first, and the server has taken
+            // it away when the keys are handed on: a key pressed until then
+            // is among them, and none reaches the picture after them.
+            m_splash->Hide();
+            KxFlushToolkitDisplay(true);
             HandKeysOn(m_splash, main);
+        }
         m_splash->SetClosing();
         m_splash->Close(true);
         m_splash = nullptr;

@@ -277,11 +277,10 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAreCarriedOutOnce)
     const std::string logbook = path.ToStdString();
     doc->GetConnection()->Close();
     const std::string flightsBefore = Stored(logbook, "SELECT COUNT(*) FROM Log");
-    std::ofstream(home + "/config/Quillaven/Quillaven.conf")
-        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
-           "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
-           "[Software/Belquix/Quillaven/Recent File List]\nFile1="
-        << logbook << "\n";
+    const std::string settings = "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+                                 "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n"
+                                 "[Software/Belquix/Quillaven/Recent File List]\nFile1=" +
+                                 logbook + "\n";
     const std::string binary = wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
     const bool managed = std::string(GetParam()) != "none";
     const auto keysWhereWanted = [&] {
@@ -301,6 +300,10 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAreCarriedOutOnce)
             ::waitpid(program, nullptr, 0);
             std::system(("rm -rf '" + home + "/run'/*").c_str());
         }
+        // Each start begins from a clean end: a start killed before has
+        // left the record of its logbook's copy, and the restore offer
+        // would take the keys.
+        std::ofstream(home + "/config/Quillaven/Quillaven.conf") << settings;
         program = Spawn("'" + binary + "'");
         ASSERT_GT(program, 0);
         ASSERT_TRUE(WaitFor(
