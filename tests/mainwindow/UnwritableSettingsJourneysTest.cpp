@@ -83,7 +83,9 @@ protected:
         WaitFor(
             [&] {
                 const std::vector<std::string> boxes = Boxes();
-                box = boxes.empty() ? std::string() : boxes.front();
+                box.clear();
+                if (!boxes.empty())
+                    box = boxes.front();
                 return !box.empty();
             },
             seconds);
