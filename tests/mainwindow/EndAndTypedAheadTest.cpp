@@ -142,6 +142,21 @@ protected:
         return Trim(Capture("sqlite3 -batch '" + file + "' \"" + query + "\" 2>&1"));
     }
 
+    // Lets the stopped program run on in slices of 20 ms, stopped between
+    // them, until what is wanted holds with the program stopped, or its start
+    // picture has gone; whether it holds. The slices are how long the
+    // program runs between two looks: the wait is on the condition.
+    bool RunInSlicesUntil(const std::function<bool()>& wanted) const
+    {
+        while (!wanted() && !journey::StartPictureOf(env, program).empty())
+        {
+            ::kill(program, SIGCONT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ::kill(program, SIGSTOP);
+        }
+        return wanted();
+    }
+
     // Whether the server's keyboard focus is on a window of the program.
     bool ProgramHasTheKeys() const
     {
@@ -217,13 +232,7 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAnswerNoQuestion)
             << "no main window";
         // The stopped program runs in short slices until one of its windows
         // has the keys, and is stopped again before the keys are typed.
-        while (!ProgramHasTheKeys() && !journey::StartPictureOf(env, program).empty())
-        {
-            ::kill(program, SIGCONT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ::kill(program, SIGSTOP);
-        }
-        ASSERT_TRUE(ProgramHasTheKeys()) << "no window of the program has the keys";
+        ASSERT_TRUE(RunInSlicesUntil([&] { return ProgramHasTheKeys(); })) << "no window of the program has the keys";
         Run("xdotool key --clearmodifiers ctrl+n a space b Return");
         ASSERT_FALSE(journey::StartPictureOf(env, program).empty()) << "the picture went before the keys were typed";
         ASSERT_TRUE(Windows(question.title).empty()) << "the question came before the keys were typed";
@@ -309,13 +318,7 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAreCarriedOutOnce)
         ASSERT_TRUE(WaitFor(
             [&] { return !journey::StartPictureOf(env, program).empty() && ::kill(program, SIGSTOP) == 0; }, 60))
             << "no start picture";
-        while (!keysWhereWanted() && !journey::StartPictureOf(env, program).empty())
-        {
-            ::kill(program, SIGCONT);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ::kill(program, SIGSTOP);
-        }
-        held = keysWhereWanted();
+        held = RunInSlicesUntil(keysWhereWanted);
     }
     ASSERT_TRUE(held) << "the keys are not with the program's window while the picture shows";
     Run("xdotool key --clearmodifiers ctrl+n");
