@@ -1,6 +1,7 @@
 #include "core/db/KxDb.h"
 
 #include "core/db/KxDbFailure.h"
+#include "core/db/KxDbLocks.h"
 #include "core/db/KxDbOpen.h"
 
 #include "core/text/KxFold.h"
@@ -79,6 +80,7 @@ constexpr int kUndoPagesInMemory = 120 * 1024;
 bool ConfigureLibrary()
 {
     static const bool configured = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kUndoPagesInMemory) == SQLITE_OK;
+    KxDbKeepLocksOwn();
     return configured;
 }
 const bool g_libraryConfigured = ConfigureLibrary();
