@@ -10,7 +10,7 @@
 #include "core/config/AppConfig.h"
 #include "core/config/KxConfig.h"
 #include "core/config/KxUserStore.h"
-#include "core/secrets/KxSessionBus.h"
+#include "core/desktop/KxSessionBus.h"
 #include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "platform/KxU3.h"

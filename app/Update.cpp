@@ -6,7 +6,7 @@
 #include "app/ShellServices.h"
 #include "bridge/KxZipper.h"
 #include "core/config/KxConfig.h"
-#include "core/secrets/KxDigest.h"
+#include "core/internet/KxDigest.h"
 #include "core/internet/KxInternet.h"
 #include "core/base/KxProgress.h"
 #include "core/internet/KxUpdateInfo.h"

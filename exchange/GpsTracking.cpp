@@ -1,7 +1,7 @@
 #include "exchange/GpsTracking.h"
 
 #include "core/config/KxConfig.h"
-#include "core/secrets/KxDigest.h"
+#include "core/internet/KxDigest.h"
 #include "core/internet/KxInternet.h"
 #include "core/base/KxProgress.h"
 #include "core/secrets/KxSecretStore.h"

@@ -1,6 +1,6 @@
 // The secret store through libsecret, and the tracking-service password on it.
 #include "core/secrets/KxSecretStore.h"
-#include "core/secrets/KxDigest.h"
+#include "core/internet/KxDigest.h"
 
 #include <libsecret/secret.h>
 

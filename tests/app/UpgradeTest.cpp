@@ -200,10 +200,16 @@ protected:
             texts = boxes.texts;
             return ok;
         }
+        return UpgradeBetween(file, 0, lastVersion);
+    }
+
+    // Upgrades the file from one version to another without the question.
+    bool UpgradeBetween(const wxString& file, int from, int to)
+    {
         CString error;
         if (!doc->GetConnection()->Open(CQuillavenDoc::ConnectionStringOf(file), error))
             return false;
-        const bool ok = doc->UpgradeDatabase(0, lastVersion);
+        const bool ok = doc->UpgradeDatabase(from, to);
         doc->GetConnection()->Close();
         return ok;
     }
@@ -293,6 +299,10 @@ TEST_F(UpgradeTest, DataMigrationsOfEveryStep)
         {"SELECT GROUP_CONCAT(TakeOffType) FROM (SELECT TakeOffType FROM Log ORDER BY Id)", "0,0,2"},
         {"SELECT Comment FROM Log WHERE Id=1", "first"},
         {"SELECT COUNT(*) FROM Log WHERE IsChanged=1", "3"},
+        // Every entry there was stays active.
+        {"SELECT (SELECT MIN(IsActive) FROM Airfield)||(SELECT MIN(IsActive) FROM Aircraft)||(SELECT MIN(IsActive) "
+         "FROM Type)||(SELECT MIN(IsActive) FROM Person)",
+         "1111"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Value(c.sql), wxString::FromUTF8(c.expected)) << c.sql;
@@ -327,6 +337,41 @@ TEST_F(UpgradeTest, FromLaterVersionsAndTheirOwnRows)
         {"SELECT Comment||'/'||OldApproach||'/'||OldRunway FROM Log WHERE Id=1", "ILS 27 first/ILS/27"},
         {"SELECT Comment FROM Log WHERE Id=2", "VOR"},
         {"SELECT CrewCount||','||Flags||','||TakeOffTime FROM AircraftLog", "1,1,2003-06-02 09:50:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(c.sql), wxString::FromUTF8(c.expected)) << c.sql;
+}
+
+TEST_F(UpgradeTest, ValuesTheLaterStepsMoveOrDeriveAreKept)
+{
+    // Values the steps from 22 on carry into new columns, each set in the
+    // version before its step and unlike the column's default.
+    ASSERT_TRUE(OpenOld(old, 21));
+    ExecOn(old, {"INSERT INTO Type(Name,Category,Class,Engine,Weight,Operation,IsActive) VALUES('Duo',4,0,0,0,0,1)",
+                 "INSERT INTO LogFilter(Name,DateSelect,TypeOfFlight,FlightAs,PilotFlying,Category,Class,Engine,"
+                 "Weight,Operation,PaxFrom,PaxTo) VALUES('Recent',1,0,0,0,0,0,0,0,0,0,0)",
+                 "UPDATE Settings SET ShowAirfieldsAs=1,OffsetSolo=5", "UPDATE Log SET ApproachCount=3 WHERE Id=1"});
+    ASSERT_TRUE(UpgradeBetween(old, 21, 22));
+    ExecOn(old, {"INSERT INTO AircraftLogFilter(Name,DateSelect,PilotId) VALUES('Mine',0,1)",
+                 "INSERT INTO AircraftLog(IsChanged,Flags,AircraftId,PilotId,AirfieldFromId,AirfieldToId,TakeOffTime,"
+                 "FlightTime,Landings,CrewCount,PaxCount) VALUES(1,1,1,2,2,3,#06/04/2003#,60,1,1,0)",
+                 "UPDATE Settings SET IsAircraftLogActive=1"});
+    ASSERT_TRUE(UpgradeBetween(old, 22, 24));
+    ExecOn(old, {"UPDATE LogFilter SET TakeOffType=255"});
+    ASSERT_TRUE(OpenOld(old)) << (texts.empty() ? wxString() : texts.back());
+    const struct
+    {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"SELECT HasRatingGlider||','||ShowAirfieldsAs||','||ActiveModules||','||OffsetDualRcv FROM Settings",
+         "1,2,1,5"},
+        {"SELECT DateSelectCount||','||DateSelectCountUnit||','||IIF(TakeOffType IS NULL,'null',TakeOffType) FROM "
+         "LogFilter",
+         "90,0,null"},
+        {"SELECT PilotId FROM AircraftLogFilter", "1"},
+        {"SELECT PilotId||','||AirfieldFromId||','||AirfieldToId FROM AircraftLog", "2,2,3"},
+        {"SELECT ApproachesIls||ApproachesLoc FROM Log WHERE Id=1", "30"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Value(c.sql), wxString::FromUTF8(c.expected)) << c.sql;

@@ -1,6 +1,6 @@
 // SHA-1 and MD5 against the published test vectors, the login hash and the
 // password scramble.
-#include "core/secrets/KxDigest.h"
+#include "core/internet/KxDigest.h"
 
 #include <gtest/gtest.h>
 #include <sstream>

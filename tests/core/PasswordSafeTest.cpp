@@ -2,7 +2,7 @@
 // scrambled value moved there once. The store here is an in-memory stand-in
 // for the desktop's secret service (a platform seam); the libsecret store is
 // checked against a session bus that does not answer.
-#include "core/secrets/KxDigest.h"
+#include "core/internet/KxDigest.h"
 #include "core/secrets/KxSecretStore.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // The session bus the program settles at its start, on a desktop without one.
 
-#include "core/secrets/KxSessionBus.h"
+#include "core/desktop/KxSessionBus.h"
 
 #include "support/EnvScope.h"
 #include "support/TempDir.h"

@@ -3,7 +3,7 @@
 #include "ExchangeFixture.h"
 
 #include "core/config/KxConfig.h"
-#include "core/secrets/KxDigest.h"
+#include "core/internet/KxDigest.h"
 #include "core/internet/KxInternet.h"
 #include "core/secrets/KxSecretStore.h"
 #include "exchange/GpsTracking.h"

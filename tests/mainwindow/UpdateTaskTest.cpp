@@ -3,7 +3,7 @@
 // run), and descriptions that are refused.
 #include "app/Update.h"
 #include "bridge/KxZipper.h"
-#include "core/secrets/KxDigest.h"
+#include "core/internet/KxDigest.h"
 #include "core/internet/KxInternet.h"
 #include "core/base/KxProgress.h"
 #include "core/text/Translator.h"

@@ -1,6 +1,6 @@
 // SHA-1 after FIPS 180-1 and MD5 after RFC 1321, written for this program,
 // and the password scramble.
-#include "core/secrets/KxDigest.h"
+#include "core/internet/KxDigest.h"
 #include "platform/Ansi.h"
 
 #include <cstdio>

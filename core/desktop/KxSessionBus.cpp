@@ -1,4 +1,4 @@
-#include "core/secrets/KxSessionBus.h"
+#include "core/desktop/KxSessionBus.h"
 
 #include <gio/gio.h>
 
