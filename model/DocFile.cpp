@@ -9,6 +9,7 @@
 #include "core/base/KxFileUtil.h"
 #include "core/config/KxUserStore.h"
 #include "core/base/KxVersionInfo.h"
+#include "core/text/TextFill.h"
 #include "core/text/Translator.h"
 #include "model/DocProbe.h"
 #include "model/LogTotalsReader.h"
@@ -35,12 +36,7 @@ const char kBackupFile[] = "BackupFile";
 // The logbook the recorded copy was taken from.
 const char kBackupDatabase[] = "BackupDatabase";
 
-wxString WithPath(unsigned textId, const CString& path)
-{
-    wxString text = CTranslator::GetText(textId);
-    text.Replace("%1", path);
-    return text;
-}
+wxString WithPath(unsigned textId, const CString& path) { return FillIn(CTranslator::GetText(textId), {path}); }
 
 void LogInfo(const char* function, const wxString& message)
 {
@@ -169,8 +165,8 @@ bool SameBytes(const CString& a, const CString& b)
 // Text 5643: the file is no logbook of this program.
 void ShowNotALogbook(const CString& path)
 {
-    wxString text = WithPath(5643, path);
-    text.Replace("%2", CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion());
+    const wxString text = FillIn(CTranslator::GetText(5643),
+                                 {path, CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion()});
     KxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
 }
 
@@ -345,9 +341,10 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         // pilot is told, and the logbook is opened all the same.
         if (!recorded)
         {
-            wxString text = WithPath(IDS_DOC_SAFETY_COPY_NOT_MADE, backupPath);
             const CString folder = wxFileName(backupPath).GetPath();
-            text.Replace("%2", KxIsDiskFull(0, folder) ? KxWriteFailureText(ENOSPC, folder) : copyError);
+            const wxString text =
+                FillIn(CTranslator::GetText(IDS_DOC_SAFETY_COPY_NOT_MADE),
+                       {backupPath, KxIsDiskFull(0, folder) ? KxWriteFailureText(ENOSPC, folder) : copyError});
             KxMessageBox(text, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
         }
         SaveConfig();

@@ -406,3 +406,40 @@ TEST_F(OpenDatabaseTest, ACopyNotMadeOnAFullDiskIsSaid)
         << outcome;
     EXPECT_EQ(outcome.find("ADO ERROR"), std::string::npos) << outcome;
 }
+
+// The copy cannot be put in place (a folder stands under its name) in a
+// folder whose name holds "%20": the notice names the copy whole, and the
+// reason inside it speaks the program's language, the system's words after
+// it.
+TEST_F(OpenDatabaseTest, TheCopyNotMadeIsSaidWholeInTheProgramsLanguage)
+{
+    const std::string folder = dir.File("Flight%20Logs");
+    ::mkdir(folder.c_str(), 0700);
+    const std::string copy = folder + "/Flights.bak";
+    ::mkdir(copy.c_str(), 0700);
+    const wxString logbook = wxString::FromUTF8(folder + "/Flights.mdb");
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(logbook));
+    const struct
+    {
+        int language;
+        std::string said;
+    } cases[] = {
+        {CTranslator::English, "The safety copy \"" + copy + "\" of the logbook could not be made when it was opened. \"" +
+                                   copy + "\" could not be replaced (the system says: Is a directory). Should the "
+                                          "program end unexpectedly, the logbook cannot be restored from this copy."},
+        {CTranslator::German, "Beim Öffnen des Logbuchs konnte seine Sicherheitskopie „" + copy +
+                                  "“ nicht angelegt werden. „" + copy +
+                                  "“ konnte nicht ersetzt werden (das System meldet: Is a directory). Endet das "
+                                  "Programm unerwartet, lässt sich das Logbuch nicht aus dieser Kopie wiederherstellen."},
+    };
+    for (const auto& c : cases)
+    {
+        CTranslator::SetLanguage(c.language);
+        MessageBoxRecorder boxes;
+        EXPECT_TRUE(doc->OpenDatabase(logbook, true));
+        ASSERT_EQ(1u, boxes.texts.size());
+        EXPECT_EQ(c.said, std::string(boxes.texts[0].utf8_str()));
+        doc->CloseDatabase(true);
+    }
+}
+
