@@ -1,6 +1,7 @@
 #include "core/db/KxDbFiles.h"
 
 #include "core/StringIds.h"
+#include "core/base/KxFileUtil.h"
 #include "core/text/TextChoice.h"
 #include "core/text/TextFill.h"
 
@@ -341,6 +342,11 @@ bool KxDbCopyClosedFile(const wxString& from, const wxString& to, wxString& erro
     }
     if (!FoldInJournal(source, errorText))
         return false;
+    // A copy to or from the file that was ended midway (the program killed
+    // at an opening, a revert or a restore) left a file of the logbook's
+    // size beside it: it goes now.
+    KxRemoveLeftoverTemporaries(target);
+    KxRemoveLeftoverTemporaries(ResolveLinks(source));
     const std::string temp = CopyToTemporary(source, target, errorText);
     if (temp.empty())
         return false;

@@ -443,3 +443,35 @@ TEST_F(OpenDatabaseTest, TheCopyNotMadeIsSaidWholeInTheProgramsLanguage)
     }
 }
 
+// A copy of the logbook ended midway by a kill (at an opening, a revert or
+// a restore) leaves a temporary file of the logbook's size beside the copy
+// or the logbook: the next opening removes it, and nothing else.
+TEST_F(OpenDatabaseTest, AnOpeningRemovesTheCopyThatAKillLeftHalfMade)
+{
+    const struct
+    {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"Logbook.bak.tmpAb12Cd", true},  // the copy at an opening
+        {"Logbook.mdb.tmpXy34Zw", true},  // a restore or a revert
+        {"Logbook.bak.tmp", false},
+        {"Logbook.bak.tmpAb12C", false},
+        {"Logbook.bak.tmpAb12Cd7", false},
+        {"Logbook.bak.tmpAb-2Cd", false},
+        {"Other.bak.tmpAb12Cd", false},
+        {"Logbook.bak.tmpHeld01", false}, // a copy under way: a process has it open
+    };
+    for (const auto& c : cases)
+        std::ofstream(dir.File(c.name)) << std::string(4096, 'x');
+    const std::string folderNamed = dir.File("Logbook.bak.tmpFolder");
+    ::mkdir(folderNamed.c_str(), 0700);
+    std::ifstream held(dir.File("Logbook.bak.tmpHeld01"));
+    ASSERT_TRUE(held.is_open());
+
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    for (const auto& c : cases)
+        EXPECT_EQ(c.removed, !wxFileExists(wxString::FromUTF8(dir.File(c.name)))) << c.name;
+    EXPECT_TRUE(wxDirExists(wxString::FromUTF8(folderNamed)));
+    doc->CloseDatabase(true);
+}
