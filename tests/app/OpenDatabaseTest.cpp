@@ -6,6 +6,7 @@
 #include "platform/Seams.h"
 #include "support/SmallDisk.h"
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <regex>
@@ -16,6 +17,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 class OpenDatabaseTest : public AppFixture
 {
@@ -425,11 +427,11 @@ TEST_F(OpenDatabaseTest, TheCopyNotMadeIsSaidWholeInTheProgramsLanguage)
         std::string said;
     } cases[] = {
         {CTranslator::English, "The safety copy \"" + copy + "\" of the logbook could not be made when it was opened. \"" +
-                                   copy + "\" could not be replaced (the system says: Is a directory). Should the "
+                                   copy + "\" could not be replaced (the system says: %s). Should the "
                                           "program end unexpectedly, the logbook cannot be restored from this copy."},
         {CTranslator::German, "Beim Öffnen des Logbuchs konnte seine Sicherheitskopie „" + copy +
                                   "“ nicht angelegt werden. „" + copy +
-                                  "“ konnte nicht ersetzt werden (das System meldet: Is a directory). Endet das "
+                                  "“ konnte nicht ersetzt werden (das System meldet: %s). Endet das "
                                   "Programm unerwartet, lässt sich das Logbuch nicht aus dieser Kopie wiederherstellen."},
     };
     for (const auto& c : cases)
@@ -438,7 +440,10 @@ TEST_F(OpenDatabaseTest, TheCopyNotMadeIsSaidWholeInTheProgramsLanguage)
         MessageBoxRecorder boxes;
         EXPECT_TRUE(doc->OpenDatabase(logbook, true));
         ASSERT_EQ(1u, boxes.texts.size());
-        EXPECT_EQ(c.said, std::string(boxes.texts[0].utf8_str()));
+        // The system's words, as the system gives them in this language.
+        std::string said = c.said;
+        said.replace(said.find("%s"), 2, std::string(wxSysErrorMsgStr(EISDIR).utf8_str()));
+        EXPECT_EQ(said, std::string(boxes.texts[0].utf8_str()));
         doc->CloseDatabase(true);
     }
 }

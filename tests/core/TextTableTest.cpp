@@ -182,7 +182,7 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
     expected.insert(laterEnglish.begin(), laterEnglish.end());
     expected.insert(composed.begin(), composed.end());
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rows.size(), 1227u);
+    EXPECT_EQ(rows.size(), 1232u);
 }
 
 TEST(TextTable, CompiledTableIsTheFile)

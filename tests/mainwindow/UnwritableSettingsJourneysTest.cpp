@@ -392,15 +392,7 @@ TEST_F(UnwritableSettings, FileCloseWithUnwritableSettingsThenAKillOffersNoResto
         const std::string main = Opened("Vantelbo - Logbook");
         ASSERT_FALSE(main.empty());
         TurnReadOnly(true);
-        // The command bar's first button, its drop-down menu: New, Open, Close.
-        bool menu = false;
-        for (int attempt = 0; attempt < 4 && !menu; ++attempt)
-        {
-            KeysTo(main, attempt == 0 ? "F6 Home Down" : "Escape Down");
-            menu = !WaitWindow("^quillaven$", 20).empty();
-        }
-        ASSERT_TRUE(menu) << "no drop-down menu";
-        Run("xdotool key --clearmodifiers Down Down Down Return");
+        ASSERT_TRUE(FileCloseByKeys(main)) << "no drop-down menu";
         ASSERT_FALSE(WindowPastBoxes("Vantelbo - Keine Datenbank").empty()) << "the logbook stays open";
         if (reopen)
         {
