@@ -129,6 +129,14 @@ constexpr unsigned IDS_CONFIG_CANNOT_READ_BACKUP = 7429;
 constexpr unsigned IDS_READ_NO_PERMISSION = 7430;
 constexpr unsigned IDS_FOLDER_IN_PLACE_OF_FILE = 7431;
 constexpr unsigned IDS_READ_DISK_ERROR = 7432;
+// Why a whole-file copy or move of a database file failed: "%1" the file,
+// "%2" the system's words.
+constexpr unsigned IDS_DB_FILE_NOT_READ = 7440;
+constexpr unsigned IDS_DB_NOTHING_MADE_BESIDE = 7441;
+constexpr unsigned IDS_DB_FILE_NOT_WRITTEN = 7442;
+constexpr unsigned IDS_DB_FILE_NOT_REPLACED = 7443;
+// The file to copy or move is not there: "%1" the file.
+constexpr unsigned IDS_DB_FILE_MISSING = 7444;
 // Why a file could not be read or written where the program has no words
 // of its own for the cause: "%1" the system's words.
 constexpr unsigned IDS_FILE_NOT_READ_BECAUSE = 7445;

@@ -9,6 +9,7 @@
 #include "core/text/KxFold.h"
 #include "core/text/KxFormat.h"
 #include "core/base/KxProgress.h"
+#include "core/text/TextFill.h"
 #include "core/text/Translator.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/ImportValues.h"
@@ -164,10 +165,7 @@ CString AtLine(long long line, const CString& reason)
 {
     if (line <= 0)
         return reason;
-    CString text = CTranslator::GetText(IDS_XCH_AT_LINE);
-    text.Replace("%2", reason);
-    text.Replace("%1", wxString::Format("%lld", line));
-    return text;
+    return FillIn(CTranslator::GetText(IDS_XCH_AT_LINE), {wxString::Format("%lld", line), reason});
 }
 
 // The refusal of a file that is not well-formed XML, with the line and what
@@ -402,10 +400,8 @@ bool CQuillavenImportInfo::StartItem(CKxXMLParser* parser)
 bool CQuillavenImportInfo::ItemObserver::Mismatched(CKxXMLParser* parser, const std::string& name,
                                                     const std::string& open)
 {
-    CString text = CTranslator::GetText(IDS_XCH_END_TAG_MISMATCH);
-    text.Replace("%1", QvLog::Shown(parser->Decode(name)));
-    text.Replace("%2", QvLog::Shown(parser->Decode(open)));
-    parser->SetErrorText(text);
+    parser->SetErrorText(FillIn(CTranslator::GetText(IDS_XCH_END_TAG_MISMATCH),
+                                {QvLog::Shown(parser->Decode(name)), QvLog::Shown(parser->Decode(open))}));
     return false;
 }
 
@@ -593,10 +589,10 @@ CString CQuillavenImportInfo::ItemName(CString date, const CString& name, const 
 CString CQuillavenImportInfo::BadReference(CKxXMLParser* parser)
 {
     const CString reason = [&] {
-        CString text = CTranslator::GetText(IDS_XCH_BAD_REFERENCE);
-        text.Replace("%1",
-                     QvImportFieldName(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()));
-        text.Replace("%2", QvLog::Shown(parser->GetBadReference()));
+        const CString text = FillIn(
+            CTranslator::GetText(IDS_XCH_BAD_REFERENCE),
+            {QvImportFieldName(Section, parser->GetBadReferenceElement(), parser->GetBadReferenceAttribute()),
+             QvLog::Shown(parser->GetBadReference())});
         return AtLine(parser->GetRefusalLine(), text);
     }();
     if (Section < 0)
@@ -722,10 +718,7 @@ CString CQuillavenImportInfo::FaultyAfterStored(const CKxXMLParser& parser) cons
     // stored, the last one named; nothing after it is read.
     if (m_lastStored.empty() || parserText.empty())
         return parserText;
-    CString text = CTranslator::GetText(IDS_XCH_FAULTY_AFTER_ENTRY);
-    text.Replace("%2", parserText);
-    text.Replace("%1", m_lastStored);
-    return text;
+    return FillIn(CTranslator::GetText(IDS_XCH_FAULTY_AFTER_ENTRY), {m_lastStored, parserText});
 }
 
 void CQuillavenImportInfo::Refused(int reason)

@@ -4,11 +4,13 @@
 #include "core/config/AppConfig.h"
 #include "core/base/AppLog.h"
 #include "core/config/KxConfig.h"
+#include "core/config/KxRecentFileList.h"
 #include "core/db/KxDbFailure.h"
 #include "core/db/KxDbFiles.h"
 #include "core/base/KxFileUtil.h"
 #include "core/config/KxUserStore.h"
 #include "core/base/KxVersionInfo.h"
+#include "core/text/TextFill.h"
 #include "core/text/Translator.h"
 #include "model/DocProbe.h"
 #include "model/LogTotalsReader.h"
@@ -22,6 +24,7 @@
 #include <wx/stdpaths.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -35,12 +38,7 @@ const char kBackupFile[] = "BackupFile";
 // The logbook the recorded copy was taken from.
 const char kBackupDatabase[] = "BackupDatabase";
 
-wxString WithPath(unsigned textId, const CString& path)
-{
-    wxString text = CTranslator::GetText(textId);
-    text.Replace("%1", path);
-    return text;
-}
+wxString WithPath(unsigned textId, const CString& path) { return FillIn(CTranslator::GetText(textId), {path}); }
 
 void LogInfo(const char* function, const wxString& message)
 {
@@ -66,21 +64,6 @@ bool IsWritable(const CString& path)
 // clean close (empty when no record was cleared).
 CString g_clearedBackup, g_clearedDatabase;
 
-// The files where a clean close is noted when the settings cannot be
-// written: the user's cache folder first (it lasts), the runtime folder
-// (a disk in memory, there until the user's session ends).
-std::vector<std::string> CleanCloseNotes()
-{
-    std::string cache = KxEnv("XDG_CACHE_HOME");
-    if (cache.empty() || cache[0] != '/')
-        cache = KxHomeFolder() + "/.cache";
-    std::vector<std::string> notes{cache + "/Belquix/quillaven-clean-close"};
-    const std::string runtime = KxEnv("XDG_RUNTIME_DIR");
-    if (!runtime.empty() && runtime[0] == '/')
-        notes.push_back(runtime + "/quillaven-clean-close");
-    return notes;
-}
-
 // What tells one copy from a copy taken later under the same name: its
 // file's identity, size and time of change.
 std::string CopyIdentity(const CString& backupPath)
@@ -99,12 +82,64 @@ std::string CleanCloseText(const CString& backupPath, const CString& databasePat
     return CopyIdentity(backupPath) + "\n" + KxFsPath(backupPath) + "\n" + KxFsPath(databasePath) + "\n";
 }
 
+// The user's cache folder of the program and the runtime folder (a disk in
+// memory, emptied when the machine starts), where they are named.
+std::vector<std::string> UserNoteFolders()
+{
+    std::string cache = KxEnv("XDG_CACHE_HOME");
+    if (cache.empty() || cache[0] != '/')
+        cache = KxHomeFolder() + "/.cache";
+    std::vector<std::string> folders{cache + "/Belquix"};
+    const std::string runtime = KxEnv("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime[0] == '/')
+        folders.push_back(runtime);
+    return folders;
+}
+
+// A name for one copy's notes in a folder shared by every logbook (FNV-1a
+// of its path: the same in every run).
+std::string NameForCopy(const CString& backupPath)
+{
+    unsigned long long hash = 1469598103934665603ULL;
+    for (const unsigned char c : KxFsPath(backupPath))
+        hash = (hash ^ c) * 1099511628211ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", hash);
+    return std::string("quillaven-clean-close-") + hex;
+}
+
+// The files where the clean close of the logbook a copy was taken from is
+// noted when the settings cannot be written: beside the copy first (it
+// lasts as long as the copy and speaks of it alone), then under the copy's
+// own name in the user's cache folder and in the runtime folder, where the
+// logbook's folder takes no writes.
+std::vector<std::string> CleanCloseNotes(const CString& backupPath)
+{
+    std::vector<std::string> notes{KxFsPath(backupPath) + ".closed"};
+    for (const std::string& folder : UserNoteFolders())
+        notes.push_back(folder + "/" + NameForCopy(backupPath));
+    return notes;
+}
+
+// Writes the text into the first of the files whose folder takes it.
+bool WriteFirstOf(const std::vector<std::string>& files, const std::string& text)
+{
+    for (const std::string& file : files)
+    {
+        ::mkdir(file.substr(0, file.rfind('/')).c_str(), 0700);
+        CKxSafeFileWriter writer;
+        if (writer.Create(wxString::FromUTF8(file)) && writer.Write(text.data(), text.size()) && writer.Commit())
+            return true;
+    }
+    return false;
+}
+
 // Whether the close of the logbook that the record names was noted clean
 // while the copy is still the one taken then.
 bool NotedCleanClose(const CString& backupPath, const CString& databasePath)
 {
     const std::string wanted = CleanCloseText(backupPath, databasePath);
-    for (const std::string& note : CleanCloseNotes())
+    for (const std::string& note : CleanCloseNotes(backupPath))
     {
         std::string text;
         int error = 0;
@@ -114,12 +149,100 @@ bool NotedCleanClose(const CString& backupPath, const CString& databasePath)
     return false;
 }
 
-// The notes of an earlier clean close no longer apply once a copy is
-// recorded anew.
-void DropCleanCloseNotes()
+// The notes of an earlier clean close of a logbook no longer apply once a
+// copy of it is recorded anew; those of other logbooks stay.
+void DropCleanCloseNotes(const CString& backupPath)
 {
-    for (const std::string& note : CleanCloseNotes())
+    for (const std::string& note : CleanCloseNotes(backupPath))
         ::unlink(note.c_str());
+}
+
+// Where the record of a copy goes when the settings cannot take it, so that
+// a crash of that logbook is still offered its restore: beside the copy
+// ("<copy>.open": it lasts, and the start finds it by the recent logbooks),
+// and in the user's cache folder, else the runtime folder (the start finds
+// it there also for a logbook that is not among the recent ones).
+std::vector<std::string> KeptRecordsInUserFolders()
+{
+    std::vector<std::string> records;
+    for (const std::string& folder : UserNoteFolders())
+        records.push_back(folder + "/quillaven-open-copy");
+    return records;
+}
+
+std::string KeptRecordBeside(const CString& backupPath) { return KxFsPath(backupPath) + ".open"; }
+
+void KeepRecordAside(const CString& backupPath, const CString& databasePath)
+{
+    const std::string text = CleanCloseText(backupPath, databasePath);
+    WriteFirstOf({KeptRecordBeside(backupPath)}, text);
+    WriteFirstOf(KeptRecordsInUserFolders(), text);
+}
+
+// The copies of the recent logbooks.
+std::vector<CString> RecentCopies()
+{
+    std::vector<CString> copies;
+    const CRecentFileList* recent = g_pConfig ? g_pConfig->GetRecentFileList() : nullptr;
+    for (int i = 0; recent && i < recent->GetSize(); ++i)
+        if (!(*recent)[i].empty())
+            copies.push_back(CQuillavenDoc::BackupPathOf((*recent)[i]));
+    return copies;
+}
+
+// Removes the records kept aside, as a record stored anew or cleared
+// replaces every earlier one: those in the user's folders, the one beside
+// the copy, those beside the copies of the recent logbooks. True when none
+// is left.
+bool DropKeptRecords(const CString& backupPath)
+{
+    std::vector<std::string> records = KeptRecordsInUserFolders();
+    if (!backupPath.empty())
+        records.push_back(KeptRecordBeside(backupPath));
+    for (const CString& copy : RecentCopies())
+        records.push_back(KeptRecordBeside(copy));
+    bool dropped = true;
+    for (const std::string& record : records)
+    {
+        ::unlink(record.c_str());
+        dropped = ::access(record.c_str(), F_OK) != 0 && dropped;
+    }
+    return dropped;
+}
+
+// A record kept aside in the file, while the copy it names is still the one
+// taken then and the logbook was not noted closed cleanly since.
+bool ReadKeptRecord(const std::string& record, CString& backupPath, CString& databasePath)
+{
+    std::string text;
+    int error = 0;
+    if (!KxReadWholeFile(record, text, error))
+        return false;
+    const size_t first = text.find('\n'), second = text.find('\n', first + 1);
+    if (first == std::string::npos || second == std::string::npos || text.back() != '\n')
+        return false;
+    const CString backup = wxString::FromUTF8(text.substr(first + 1, second - first - 1));
+    const CString database = wxString::FromUTF8(text.substr(second + 1, text.size() - second - 2));
+    if (backup.empty() || database.empty() || text != CleanCloseText(backup, database) ||
+        NotedCleanClose(backup, database))
+        return false;
+    backupPath = backup;
+    databasePath = database;
+    return true;
+}
+
+// The record kept aside for a logbook whose record the settings could not
+// take: the one in the user's folders, else one beside the copy of a
+// recent logbook.
+bool ReadKeptRecord(CString& backupPath, CString& databasePath)
+{
+    for (const std::string& record : KeptRecordsInUserFolders())
+        if (ReadKeptRecord(record, backupPath, databasePath))
+            return true;
+    for (const CString& copy : RecentCopies())
+        if (ReadKeptRecord(KeptRecordBeside(copy), backupPath, databasePath))
+            return true;
+    return false;
 }
 
 // In the edition that runs from a removable drive the record is kept
@@ -130,7 +253,7 @@ void StoreBackupRecord(const CString& backupPath, const CString& databasePath)
     if (!g_pConfig)
         return;
     if (!backupPath.empty())
-        DropCleanCloseNotes();
+        DropCleanCloseNotes(backupPath);
     g_pConfig->SetPath(kGeneral, kBackupFile, backupPath);
     g_pConfig->SetPath(kGeneral, kBackupDatabase, databasePath);
 }
@@ -169,8 +292,8 @@ bool SameBytes(const CString& a, const CString& b)
 // Text 5643: the file is no logbook of this program.
 void ShowNotALogbook(const CString& path)
 {
-    wxString text = WithPath(5643, path);
-    text.Replace("%2", CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion());
+    const wxString text = FillIn(CTranslator::GetText(5643),
+                                 {path, CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion()});
     KxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0, CTranslator::GetText(5579));
 }
 
@@ -204,7 +327,12 @@ bool CQuillavenDoc::ReadBackupRecord(CString& backupPath, CString& databasePath)
     databasePath.clear();
     if (!g_pConfig)
         return false;
+    // A record kept aside because the settings could not take it is the
+    // newer one.
+    if (ReadKeptRecord(backupPath, databasePath))
+        return true;
     backupPath = g_pConfig->GetPath(kGeneral, kBackupFile);
+    databasePath.clear();
     if (backupPath.empty())
         return false;
     databasePath = g_pConfig->GetPath(kGeneral, kBackupDatabase);
@@ -228,15 +356,7 @@ void CQuillavenDoc::NoteCleanClose()
 {
     if (g_clearedBackup.empty() || CopyIdentity(g_clearedBackup).empty())
         return;
-    const std::string text = CleanCloseText(g_clearedBackup, g_clearedDatabase);
-    for (const std::string& note : CleanCloseNotes())
-    {
-        const std::string folder = note.substr(0, note.rfind('/'));
-        ::mkdir(folder.c_str(), 0700);
-        CKxSafeFileWriter writer;
-        if (writer.Create(wxString::FromUTF8(note)) && writer.Write(text.data(), text.size()) && writer.Commit())
-            return;
-    }
+    WriteFirstOf(CleanCloseNotes(g_clearedBackup), CleanCloseText(g_clearedBackup, g_clearedDatabase));
 }
 
 bool CQuillavenDoc::RestoreBackup(const CString& backupPath, const CString& databasePath, CString& errorText,
@@ -341,16 +461,21 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
         CString copyError;
         recorded = KxDbCopyClosedFile(path, backupPath, copyError);
         StoreBackupRecord(recorded ? backupPath : CString(), recorded ? path : CString());
+        DropKeptRecords(backupPath);
         // Without the copy no restore can be offered after a crash: the
         // pilot is told, and the logbook is opened all the same.
         if (!recorded)
         {
-            wxString text = WithPath(IDS_DOC_SAFETY_COPY_NOT_MADE, backupPath);
             const CString folder = wxFileName(backupPath).GetPath();
-            text.Replace("%2", KxIsDiskFull(0, folder) ? KxWriteFailureText(ENOSPC, folder) : copyError);
+            const wxString text =
+                FillIn(CTranslator::GetText(IDS_DOC_SAFETY_COPY_NOT_MADE),
+                       {backupPath, KxIsDiskFull(0, folder) ? KxWriteFailureText(ENOSPC, folder) : copyError});
             KxMessageBox(text, MB_OK | MB_ICONWARNING, 0, CTranslator::GetText(6099));
         }
-        SaveConfig();
+        // Where the settings cannot take the record, it is kept aside, so
+        // that a crash of this logbook is still offered its restore.
+        if (!SaveConfig() && recorded)
+            KeepRecordAside(backupPath, path);
     }
 
     // A file or disk that refuses the logbook (the disk full, no write
@@ -447,6 +572,7 @@ bool CQuillavenDoc::OpenDatabase(const CString& path, bool backup)
     if (recorded)
     {
         StoreBackupRecord(CString(), CString());
+        DropKeptRecords(BackupPathOf(path));
         SaveConfig();
     }
     wxString text = WithPath(5580, path);
@@ -522,15 +648,16 @@ void CQuillavenDoc::CloseDatabase(bool save, bool freeLoaded)
         FreeLoaded();
     ReadBackupRecord(g_clearedBackup, g_clearedDatabase);
     StoreBackupRecord(CString(), CString());
+    const bool keptDropped = DropKeptRecords(g_clearedBackup);
     // The cleared record must survive an end of the program that follows
     // now: written at once even while the close holds the other writes, or
     // the next start would offer the copy taken at opening as a restore.
-    // Where the settings cannot be written, the clean close is noted
-    // elsewhere.
+    // Where the settings cannot be written (or a record kept aside cannot
+    // be removed), the clean close is noted beside the copy.
     bool stored = CKxUserStore::Flush();
     if (save)
         stored = SaveConfig() && stored;
-    if (!stored)
+    if (!stored || !keptDropped)
         NoteCleanClose();
 }
 

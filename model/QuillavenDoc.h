@@ -175,17 +175,19 @@ public:
     static CString BackupPathOf(const CString& databasePath);
     // The recorded backup copy of a logbook that is (or was, when the
     // program ended without closing it) open, and the file it was taken
-    // from; false when none is recorded.
+    // from; false when none is recorded. A record that the settings could
+    // not take was kept aside in the user's cache or runtime folder and
+    // comes first; a record whose logbook was noted closed cleanly is none.
     static bool ReadBackupRecord(CString& backupPath, CString& databasePath);
     // Clears the record: the copy it names is no longer offered.
     static void ForgetBackupRecord();
     // The settings could not be written after the logbook was closed: the
     // record of its copy, which the settings file still holds, would be
     // taken for a program that did not end properly. The clean close is
-    // noted where it can be written (the user's cache folder, else the
-    // runtime folder), with the copy it belongs to: the next start offers
-    // no restore for that copy. A copy taken anew at a later opening is no
-    // longer covered by it.
+    // noted for that copy alone where it can be written: beside the copy
+    // ("<copy>.closed"), else under the copy's name in the user's cache
+    // folder or the runtime folder. The next start offers no restore for
+    // that copy; a copy taken anew at a later opening is no longer covered.
     static void NoteCleanClose();
     // Copies a backup over the (closed) logbook it came from; false with
     // the reason when the file could not be replaced. A logbook that holds

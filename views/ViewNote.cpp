@@ -1,6 +1,7 @@
 #include "views/ViewNote.h"
 
 #include "core/text/KxFormat.h"
+#include "core/text/TextFill.h"
 #include "core/text/Translator.h"
 #include "model/AppAccess.h"
 #include "model/Event.h"
@@ -321,9 +322,8 @@ void CViewNote::DeleteEntry(int row)
     CDbEntryBase* record = nullptr;
     if (CDbEvent* event = EventAt(row))
     {
-        question = CTranslator::GetText(IDS_EVENT_DELETE_QUESTION);
-        question.Replace("%1", event->GetEvent());
-        question.Replace("%2", FormatDate(event->GetDate()));
+        question =
+            FillIn(CTranslator::GetText(IDS_EVENT_DELETE_QUESTION), {event->GetEvent(), FormatDate(event->GetDate())});
         caption = CTranslator::GetPlainText(IDS_EVENT_DELETE);
         record = event;
     }

@@ -48,12 +48,6 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Removes what an earlier write of the target that was ended midway (the
-// program killed) left beside it: regular files named as Create names its
-// temporary files, "<target>.<8 letters or digits>.tmp", that no process
-// has open. Nothing else is touched.
-void RemoveLeftovers(const std::string& target);
-
 void SyncFolder(const std::string& folder)
 {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -85,7 +79,7 @@ bool CKxSafeFileWriter::Create(const CString& target, const CString& temporary)
     m_target = KxFsPath(target);
     if (m_target.empty())
         return SetError(ENOENT);
-    RemoveLeftovers(m_target);
+    KxRemoveLeftoverTemporaries(m_target);
     if (!temporary.empty())
     {
         // A name of the caller's: what an earlier write left under it goes,
@@ -409,7 +403,22 @@ std::vector<CString> KxRemoveAbandonedExports(const CString& folder)
 }
 
 namespace {
-void RemoveLeftovers(const std::string& target)
+// Whether a name is the target's name followed by the given number of
+// letters or digits between lead and tail.
+bool NamedAfter(const std::string& file, const std::string& name, const char* lead, size_t letters, const char* tail)
+{
+    const size_t leadSize = std::strlen(lead), tailSize = std::strlen(tail);
+    if (file.size() != name.size() + leadSize + letters + tailSize || file.compare(0, name.size(), name) != 0 ||
+        file.compare(name.size(), leadSize, lead) != 0 || file.compare(file.size() - tailSize, tailSize, tail) != 0)
+        return false;
+    for (size_t i = name.size() + leadSize; i < name.size() + leadSize + letters; ++i)
+        if (std::isalnum(static_cast<unsigned char>(file[i])) == 0)
+            return false;
+    return true;
+}
+} // namespace
+
+void KxRemoveLeftoverTemporaries(const std::string& target)
 {
     const size_t slash = target.rfind('/');
     const std::string folder = FolderOf(target);
@@ -427,14 +436,9 @@ void RemoveLeftovers(const std::string& target)
     while (dirent* entry = ::readdir(dir))
     {
         const std::string file = entry->d_name;
-        // name + "." + 8 characters + ".tmp"
-        if (file.size() != name.size() + 13 || file.compare(0, name.size(), name) != 0 || file[name.size()] != '.' ||
-            file.compare(name.size() + 9, 4, ".tmp") != 0)
-            continue;
-        bool random = true;
-        for (size_t i = name.size() + 1; i < name.size() + 9; ++i)
-            random = random && std::isalnum(static_cast<unsigned char>(file[i])) != 0;
-        if (random)
+        // The safe writer's "<name>.<8 characters>.tmp", the database
+        // copy's "<name>.tmp<6 characters>".
+        if (NamedAfter(file, name, ".", 8, ".tmp") || NamedAfter(file, name, ".tmp", 6, ""))
             leftovers.push_back(std::string(canonical) + (canonical[1] ? "/" : "") + file);
     }
     ::closedir(dir);
@@ -445,7 +449,6 @@ void RemoveLeftovers(const std::string& target)
             ::unlink(path.c_str());
     }
 }
-} // namespace
 
 std::string KxEnv(const char* name)
 {

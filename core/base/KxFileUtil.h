@@ -67,6 +67,13 @@ private:
     int m_errorNumber = 0;
 };
 
+// Removes what a write of the target that was ended midway (the program
+// killed) left beside it: regular files that no process has open, named as
+// the safe writer names its temporary files ("<target>.<8 letters or
+// digits>.tmp") or as the database layer names the copy of a logbook under
+// way ("<target>.tmp<6 letters or digits>"). Nothing else is touched.
+void KxRemoveLeftoverTemporaries(const std::string& target);
+
 // Whether a write failed for want of space: the system's error says so
 // (ENOSPC, EDQUOT), or the file system of the folder has next to nothing left.
 bool KxIsDiskFull(int systemError, const CString& folder);

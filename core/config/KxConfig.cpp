@@ -10,6 +10,7 @@
 #include "core/config/KxUserStore.h"
 #include "core/xml/KxXMLFile.h"
 #include "core/StringIds.h"
+#include "core/text/TextFill.h"
 #include "core/text/Translator.h"
 #include "platform/Ansi.h"
 #include "platform/KxPath.h"
@@ -136,27 +137,6 @@ bool IsPlainElementName(const std::string& part)
         if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.')
             return false;
     return true;
-}
-
-// The text with "%1" ... "%9" replaced by the values, in one pass: a value
-// that holds "%2" itself stays as it is.
-CString FillIn(const CString& pattern, std::initializer_list<CString> values)
-{
-    const std::vector<CString> list(values);
-    CString out;
-    for (size_t i = 0; i < pattern.length(); ++i)
-    {
-        const wxUniChar c = pattern[i];
-        if (c == '%' && i + 1 < pattern.length() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9' &&
-            static_cast<size_t>(pattern[i + 1].GetValue() - '1') < list.size())
-        {
-            out += list[pattern[i + 1].GetValue() - '1'];
-            ++i;
-        }
-        else
-            out += c;
-    }
-    return out;
 }
 
 // Why a settings file could not be written, in the program's language.

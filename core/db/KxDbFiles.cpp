@@ -1,6 +1,12 @@
 #include "core/db/KxDbFiles.h"
 
+#include "core/StringIds.h"
+#include "core/base/KxFileUtil.h"
+#include "core/text/TextChoice.h"
+#include "core/text/TextFill.h"
+
 #include <sqlite3.h>
+#include <wx/log.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +35,13 @@ long long SizeOf(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-wxString SystemError(const wxString& what, int err) { return what + ": " + wxString::FromUTF8(std::strerror(err)); }
+// Why a file operation failed: the program's words in its language naming
+// the file, the system's words for the error after them.
+wxString SystemError(unsigned textId, const std::string& file, int err)
+{
+    return FillIn(QvChosenText(textId),
+                  {wxString::FromUTF8(file.c_str()), wxSysErrorMsgStr(static_cast<unsigned long>(err))});
+}
 
 std::string FolderOf(const std::string& path)
 {
@@ -159,14 +171,14 @@ std::string CopyToTemporary(const std::string& from, const std::string& target, 
     const int in = ::open(from.c_str(), O_RDONLY);
     if (in < 0)
     {
-        errorText = SystemError("Cannot read " + wxString::FromUTF8(from.c_str()), errno);
+        errorText = SystemError(IDS_DB_FILE_NOT_READ, from, errno);
         return std::string();
     }
     std::string temp = target + ".tmpXXXXXX";
     const int out = ::mkstemp(temp.data());
     if (out < 0)
     {
-        errorText = SystemError("Cannot write beside " + wxString::FromUTF8(target.c_str()), errno);
+        errorText = SystemError(IDS_DB_NOTHING_MADE_BESIDE, target, errno);
         ::close(in);
         return std::string();
     }
@@ -184,13 +196,13 @@ std::string CopyToTemporary(const std::string& from, const std::string& target, 
     const CopyInKernel inKernel = CopyWithinKernel(in, out, st);
     if (inKernel == CopyInKernel::Failed)
     {
-        errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+        errorText = SystemError(IDS_DB_FILE_NOT_WRITTEN, temp, errno);
         ok = false;
     }
     else if (inKernel == CopyInKernel::NotDone &&
              (::lseek(in, 0, SEEK_SET) != 0 || ::lseek(out, 0, SEEK_SET) != 0 || ::ftruncate(out, 0) != 0))
     {
-        errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+        errorText = SystemError(IDS_DB_FILE_NOT_WRITTEN, temp, errno);
         ok = false;
     }
     char buffer[1 << 16];
@@ -203,7 +215,7 @@ std::string CopyToTemporary(const std::string& from, const std::string& target, 
         {
             if (errno == EINTR)
                 continue;
-            errorText = SystemError("Cannot read " + wxString::FromUTF8(from.c_str()), errno);
+            errorText = SystemError(IDS_DB_FILE_NOT_READ, from, errno);
             ok = false;
             break;
         }
@@ -214,7 +226,7 @@ std::string CopyToTemporary(const std::string& from, const std::string& target, 
             {
                 if (errno == EINTR)
                     continue;
-                errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+                errorText = SystemError(IDS_DB_FILE_NOT_WRITTEN, temp, errno);
                 ok = false;
                 break;
             }
@@ -225,13 +237,13 @@ std::string CopyToTemporary(const std::string& from, const std::string& target, 
     }
     if (ok && ::fsync(out) != 0)
     {
-        errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+        errorText = SystemError(IDS_DB_FILE_NOT_WRITTEN, temp, errno);
         ok = false;
     }
     ::close(in);
     if (::close(out) != 0 && ok)
     {
-        errorText = SystemError("Cannot write " + wxString::FromUTF8(temp.c_str()), errno);
+        errorText = SystemError(IDS_DB_FILE_NOT_WRITTEN, temp, errno);
         ok = false;
     }
     if (!ok)
@@ -253,7 +265,7 @@ bool PutInPlace(const std::string& temp, const std::string& to, wxString& errorT
     RemoveSideFiles(to);
     if (::rename(temp.c_str(), to.c_str()) != 0)
     {
-        errorText = SystemError("Cannot replace " + wxString::FromUTF8(to.c_str()), errno);
+        errorText = SystemError(IDS_DB_FILE_NOT_REPLACED, to, errno);
         return false;
     }
     SyncFolder(to);
@@ -325,11 +337,16 @@ bool KxDbCopyClosedFile(const wxString& from, const wxString& to, wxString& erro
     const std::string target = ResolveLinks(Native(to));
     if (!Exists(source))
     {
-        errorText = "The file does not exist: " + from;
+        errorText = FillIn(QvChosenText(IDS_DB_FILE_MISSING), {from});
         return false;
     }
     if (!FoldInJournal(source, errorText))
         return false;
+    // A copy to or from the file that was ended midway (the program killed
+    // at an opening, a revert or a restore) left a file of the logbook's
+    // size beside it: it goes now.
+    KxRemoveLeftoverTemporaries(target);
+    KxRemoveLeftoverTemporaries(ResolveLinks(source));
     const std::string temp = CopyToTemporary(source, target, errorText);
     if (temp.empty())
         return false;
@@ -348,7 +365,7 @@ bool KxDbReplaceFile(const wxString& from, const wxString& to, wxString& errorTe
     const std::string target = ResolveLinks(Native(to));
     if (!Exists(source))
     {
-        errorText = "The file does not exist: " + from;
+        errorText = FillIn(QvChosenText(IDS_DB_FILE_MISSING), {from});
         return false;
     }
     if (!FoldInJournal(source, errorText))
@@ -362,7 +379,7 @@ bool KxDbReplaceFile(const wxString& from, const wxString& to, wxString& errorTe
     }
     if (errno != EXDEV)
     {
-        errorText = SystemError("Cannot replace " + to, errno);
+        errorText = SystemError(IDS_DB_FILE_NOT_REPLACED, target, errno);
         return false;
     }
     // Another file system: copy beside the target, then rename.

@@ -1,4 +1,5 @@
 #include "core/text/KxFormat.h"
+#include "core/text/TextFill.h"
 
 #include "core/aviation/KxLatLon.h"
 #include "platform/CFormat.h"
@@ -559,4 +560,24 @@ bool ParseCoordinate(const CString& text, int kind, double* value, wchar_t decim
     if (value)
         *value = coordinate.GetValue();
     return true;
+}
+
+CString FillIn(const CString& pattern, std::initializer_list<CString> values)
+{
+    const CString* const list = values.begin();
+    const size_t count = values.size();
+    CString out;
+    for (size_t i = 0; i < pattern.length(); ++i)
+    {
+        const wxUniChar c = pattern[i];
+        if (c == '%' && i + 1 < pattern.length() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9' &&
+            static_cast<size_t>(pattern[i + 1].GetValue() - '1') < count)
+        {
+            out += list[pattern[i + 1].GetValue() - '1'];
+            ++i;
+        }
+        else
+            out += c;
+    }
+    return out;
 }

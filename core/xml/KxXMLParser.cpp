@@ -10,6 +10,7 @@
 #include "core/base/KxProgress.h"
 #include "core/xml/KxXmlText.h"
 #include "core/StringIds.h"
+#include "core/text/TextFill.h"
 #include "core/text/Translator.h"
 #include "platform/Ansi.h"
 
@@ -224,13 +225,10 @@ void CKxXMLParser::ReportBadReference(const std::string& raw, size_t at, const s
     m_badReference = Decode(piece);
     if (m_errorText.empty())
     {
-        CString text =
-            CTranslator::GetText(attribute.empty() ? IDS_XML_BAD_REFERENCE : IDS_XML_BAD_REFERENCE_ATTRIBUTE);
-        text.Replace("%1", wxString::Format("%lld", line));
-        text.Replace("%2", Shortened(Decode(element)));
-        text.Replace("%4", Shortened(Decode(attribute)));
-        text.Replace("%3", Shortened(m_badReference));
-        m_errorText = text;
+        m_errorText =
+            FillIn(CTranslator::GetText(attribute.empty() ? IDS_XML_BAD_REFERENCE : IDS_XML_BAD_REFERENCE_ATTRIBUTE),
+                   {wxString::Format("%lld", line), Shortened(Decode(element)), Shortened(m_badReference),
+                    Shortened(Decode(attribute))});
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/xml/KxXmlText.h"
 #include "core/StringIds.h"
+#include "core/text/TextFill.h"
 #include "core/text/Translator.h"
 #include "platform/Ansi.h"
 
@@ -869,8 +870,8 @@ bool CKxXMLParser::XmlRefused()
         reason = say(IDS_XML_DECLARES_ENTITIES), named = false, m_notRead = true;
     else if (nameChar)
     {
-        reason = say(IDS_XML_FIFTH_EDITION_NAME, CString(wxUniChar(static_cast<unsigned>(nameChar))));
-        reason.Replace("%2", wxString::Format("%04lX", nameChar));
+        reason = FillIn(CTranslator::GetText(IDS_XML_FIFTH_EDITION_NAME),
+                        {CString(wxUniChar(static_cast<unsigned>(nameChar))), wxString::Format("%04lX", nameChar)});
         m_notRead = true;
     }
     else if (m_stop == 4)
@@ -891,8 +892,8 @@ bool CKxXMLParser::XmlRefused()
         reason = say(IDS_XML_UNKNOWN_ENCODING, Shortened(wxString::FromUTF8(m_encodingName))), named = false;
     else if (code == XML_ERROR_INCORRECT_ENCODING)
     {
-        reason = say(IDS_XML_WRONG_ENCODING, Shortened(wxString::FromUTF8(m_encodingName)));
-        reason.Replace("%2", m_wideInput ? "UTF-16" : "UTF-8");
+        reason = FillIn(CTranslator::GetText(IDS_XML_WRONG_ENCODING),
+                        {Shortened(wxString::FromUTF8(m_encodingName)), m_wideInput ? "UTF-16" : "UTF-8"});
         named = false;
     }
     else if (code == XML_ERROR_TAG_MISMATCH)
@@ -918,9 +919,7 @@ bool CKxXMLParser::XmlRefused()
         reason = say(IDS_XML_MARKUP_NOT_ALLOWED);
     CString text = CTranslator::GetText(m_notRead ? (named ? IDS_XML_NOT_READ_IN : IDS_XML_NOT_READ)
                                                   : (named ? IDS_XML_NOT_WELL_FORMED_IN : IDS_XML_NOT_WELL_FORMED));
-    text.Replace("%1", wxString::Format("%lld", line));
-    text.Replace("%3", Shortened(Decode(element)));
-    text.Replace("%2", reason);
+    text = FillIn(text, {wxString::Format("%lld", line), reason, Shortened(Decode(element))});
     if (m_errorText.empty())
         m_errorText = text;
     return false;

@@ -6,6 +6,7 @@
 #include "platform/Seams.h"
 #include "support/SmallDisk.h"
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <regex>
@@ -16,6 +17,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 class OpenDatabaseTest : public AppFixture
 {
@@ -405,4 +407,76 @@ TEST_F(OpenDatabaseTest, ACopyNotMadeOnAFullDiskIsSaid)
                     std::string::npos)
         << outcome;
     EXPECT_EQ(outcome.find("ADO ERROR"), std::string::npos) << outcome;
+}
+
+// The copy cannot be put in place (a folder stands under its name) in a
+// folder whose name holds "%20": the notice names the copy whole, and the
+// reason inside it speaks the program's language, the system's words after
+// it.
+TEST_F(OpenDatabaseTest, TheCopyNotMadeIsSaidWholeInTheProgramsLanguage)
+{
+    const std::string folder = dir.File("Flight%20Logs");
+    ::mkdir(folder.c_str(), 0700);
+    const std::string copy = folder + "/Flights.bak";
+    ::mkdir(copy.c_str(), 0700);
+    const wxString logbook = wxString::FromUTF8(folder + "/Flights.mdb");
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(logbook));
+    const struct
+    {
+        int language;
+        std::string said;
+    } cases[] = {
+        {CTranslator::English, "The safety copy \"" + copy + "\" of the logbook could not be made when it was opened. \"" +
+                                   copy + "\" could not be replaced (the system says: %s). Should the "
+                                          "program end unexpectedly, the logbook cannot be restored from this copy."},
+        {CTranslator::German, "Beim Öffnen des Logbuchs konnte seine Sicherheitskopie „" + copy +
+                                  "“ nicht angelegt werden. „" + copy +
+                                  "“ konnte nicht ersetzt werden (das System meldet: %s). Endet das "
+                                  "Programm unerwartet, lässt sich das Logbuch nicht aus dieser Kopie wiederherstellen."},
+    };
+    for (const auto& c : cases)
+    {
+        CTranslator::SetLanguage(c.language);
+        MessageBoxRecorder boxes;
+        EXPECT_TRUE(doc->OpenDatabase(logbook, true));
+        ASSERT_EQ(1u, boxes.texts.size());
+        // The system's words, as the system gives them in this language.
+        std::string said = c.said;
+        said.replace(said.find("%s"), 2, std::string(wxSysErrorMsgStr(EISDIR).utf8_str()));
+        EXPECT_EQ(said, std::string(boxes.texts[0].utf8_str()));
+        doc->CloseDatabase(true);
+    }
+}
+
+// A copy of the logbook ended midway by a kill (at an opening, a revert or
+// a restore) leaves a temporary file of the logbook's size beside the copy
+// or the logbook: the next opening removes it, and nothing else.
+TEST_F(OpenDatabaseTest, AnOpeningRemovesTheCopyThatAKillLeftHalfMade)
+{
+    const struct
+    {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"Logbook.bak.tmpAb12Cd", true},  // the copy at an opening
+        {"Logbook.mdb.tmpXy34Zw", true},  // a restore or a revert
+        {"Logbook.bak.tmp", false},
+        {"Logbook.bak.tmpAb12C", false},
+        {"Logbook.bak.tmpAb12Cd7", false},
+        {"Logbook.bak.tmpAb-2Cd", false},
+        {"Other.bak.tmpAb12Cd", false},
+        {"Logbook.bak.tmpHeld01", false}, // a copy under way: a process has it open
+    };
+    for (const auto& c : cases)
+        std::ofstream(dir.File(c.name)) << std::string(4096, 'x');
+    const std::string folderNamed = dir.File("Logbook.bak.tmpFolder");
+    ::mkdir(folderNamed.c_str(), 0700);
+    std::ifstream held(dir.File("Logbook.bak.tmpHeld01"));
+    ASSERT_TRUE(held.is_open());
+
+    ASSERT_TRUE(doc->OpenDatabase(path, true));
+    for (const auto& c : cases)
+        EXPECT_EQ(c.removed, !wxFileExists(wxString::FromUTF8(dir.File(c.name)))) << c.name;
+    EXPECT_TRUE(wxDirExists(wxString::FromUTF8(folderNamed)));
+    doc->CloseDatabase(true);
 }

@@ -194,15 +194,7 @@ TEST_F(KeysAfterCommands, TheNavigationBarHasTheKeysAfterFileClose)
 {
     const std::string main = StartProgram();
     ASSERT_FALSE(main.empty()) << "no main window";
-    // The command bar's first button, its drop-down menu: New, Open, Close.
-    bool menu = false;
-    for (int attempt = 0; attempt < 4 && !menu; ++attempt)
-    {
-        KeysTo(main, attempt == 0 ? "F6 Home Down" : "Escape Down");
-        menu = !WaitWindow("^quillaven$", 20).empty();
-    }
-    ASSERT_TRUE(menu) << "no drop-down menu";
-    Run("xdotool key --clearmodifiers Down Down Down Return");
+    ASSERT_TRUE(FileCloseByKeys(main)) << "no drop-down menu";
     ASSERT_TRUE(WaitFor([&] { return Windows("Vantelbo - Logbook").empty(); })) << "the logbook stays open";
     EXPECT_EQ("Vantelbo öffnen", NameOfWindowOpenedBy(main, "shift+F6 Home Return"));
     CloseLastOpened();

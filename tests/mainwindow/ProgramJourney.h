@@ -136,6 +136,21 @@ protected:
         journey::Click(env, window, x, y, button);
     }
 
+    // File > Close by the keys: the command bar's first button (F6 Home),
+    // its drop-down menu (Down: New, Open, Close). False when no menu came.
+    bool FileCloseByKeys(const std::string& main) const
+    {
+        bool menu = false;
+        for (int attempt = 0; attempt < 4 && !menu; ++attempt)
+        {
+            KeysTo(main, attempt == 0 ? "F6 Home Down" : "Escape Down");
+            menu = !WaitWindow("^quillaven$", 20).empty();
+        }
+        if (menu)
+            Run("xdotool key --clearmodifiers Down Down Down Return");
+        return menu;
+    }
+
     Picture Shot(const std::string& window) const { return ReadXwd(Run("xwd -silent -id " + window)); }
 
     // What the screen shows, from the server's screen memory (a journey set

@@ -98,9 +98,111 @@ protected:
         return std::find(shown.begin(), shown.end(), window) != shown.end();
     }
 
-    std::string Sql(const std::string& sql) const
+    std::string Sql(const std::string& sql, const std::string& logbook = std::string()) const
     {
-        return journey::Trim(Capture("sqlite3 '" + path.ToStdString() + "' \"" + sql + "\""));
+        return journey::Trim(
+            Capture("sqlite3 '" + (logbook.empty() ? path.ToStdString() : logbook) + "' \"" + sql + "\""));
+    }
+
+    // The settings folder, or the settings and the cache folders together
+    // (a home whose file system turned read-only), refuse every write while
+    // the switch file exists.
+    std::string ReadOnlyWhileSwitched(bool cacheToo) const
+    {
+        return "QV_FAULT_FOLDER='" + SettingsFolder() + (cacheToo ? ":" + home + "/cache" : std::string()) +
+               "' QV_FAULT_ERRNO=EROFS QV_FAULT_WHILE='" + Switch() + "'";
+    }
+    std::string Switch() const { return home + "/read-only"; }
+    void TurnReadOnly(bool on) const
+    {
+        if (on)
+            std::ofstream(Switch()) << "on";
+        else
+            ::unlink(Switch().c_str());
+    }
+
+    // The window of that name once it shows; a box on the way (that the
+    // settings cannot be saved) is answered with Return.
+    std::string WindowPastBoxes(const std::string& name, int seconds = 90)
+    {
+        std::string window;
+        WaitFor(
+            [&] {
+                const std::vector<std::string> boxes = Boxes();
+                if (!boxes.empty())
+                {
+                    // Answered once: the keys go nowhere else while it goes.
+                    const std::string box = boxes.front();
+                    KeysTo(box, "Return");
+                    WaitFor([&] { return !Shown(box); }, 30);
+                    return false;
+                }
+                const std::vector<std::string> shown = Windows(name);
+                window = shown.empty() ? std::string() : shown.front();
+                return !window.empty();
+            },
+            seconds);
+        return window;
+    }
+
+    // The logbook's window after the start picture has gone.
+    std::string Opened(const std::string& name)
+    {
+        const std::string window = WindowPastBoxes(name);
+        if (window.empty())
+            return window;
+        EXPECT_TRUE(WaitFor([&] { return journey::StartPictureOf(env, program).empty(); }, 90))
+            << "the start picture stays";
+        return window;
+    }
+
+    void Kill()
+    {
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = -1;
+    }
+
+    // The machine started anew: the runtime folder is emptied.
+    void Restart() const { Run("find '" + home + "/run' -mindepth 1 -delete"); }
+
+    // The next start, the home writable again: the restore offer it makes
+    // (the box), or empty when the logbook's window came up without one.
+    std::string NextStartOffer(const std::string& window)
+    {
+        TurnReadOnly(false);
+        Start(std::string());
+        std::string question;
+        const bool came = WaitFor(
+            [&] {
+                const std::vector<std::string> boxes = Boxes();
+                question = boxes.empty() ? std::string() : boxes.front();
+                return !question.empty() || !Windows(window).empty();
+            },
+            90);
+        EXPECT_TRUE(came) << "the next start did not come up";
+        return question;
+    }
+
+    // The restore offer answered Yes, and the restored message OK: the
+    // logbook that comes up is the one restored.
+    void Restore(const std::string& offer, const std::string& window)
+    {
+        KeysTo(offer, "Return");
+        EXPECT_FALSE(WindowPastBoxes(window).empty()) << "not restored: " << window;
+    }
+
+    void End()
+    {
+        ::kill(program, SIGTERM);
+        EXPECT_EQ(0, WaitEnd(60));
+    }
+
+    // The logbooks kept under a stamped name beside it (a restore keeps the
+    // one it replaced).
+    std::string Kept(const std::string& stem) const
+    {
+        return Capture("ls '" + dir.Path() + "' | grep -E '^" + stem + "_[0-9]{4}'");
     }
 };
 
@@ -190,4 +292,126 @@ TEST_F(UnwritableSettings, SettingsThatTurnReadOnlyBringNoRestoreOfferAfterAClos
     EXPECT_EQ(0, WaitEnd(30));
     EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM Cost WHERE CostValue=4242"));
     EXPECT_EQ("", Capture("ls '" + dir.Path() + "' | grep -E '^Logbook_[0-9]{4}'"));
+}
+
+// The home's file system turns read-only (settings and cache folders refuse
+// writes together) while a logbook is open; a flight is stored, Alt+F4 ends
+// the program cleanly, and the machine restarts (its runtime folder
+// emptied). The next start offers no restore, and the flight stays. A run
+// killed while the home is read-only is still offered its restore after a
+// restart.
+TEST_F(UnwritableSettings, AReadOnlyHomeAndARestartOfferARestoreOnlyAfterAKill)
+{
+    SetUpJourney({"Xvfb", "openbox", "xdotool", "xprop", "sqlite3"});
+    Store(Flight(5, 1));
+    WriteSettings();
+    const std::string faults = ReadOnlyWhileSwitched(true);
+    Start(faults);
+    const std::string main = Opened("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    ASSERT_NE(journey::ReadText(SettingsFile()).find("BackupFile=/"), std::string::npos);
+    TurnReadOnly(true);
+    ASSERT_EQ("", Sql("INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue) "
+                      "VALUES(1,1,'2024-01-01 00:00:00',4242)"));
+    KeysTo(main, "alt+F4");
+    const std::string box = WaitBox();
+    ASSERT_FALSE(box.empty()) << "the failed save was not said";
+    KeysTo(box, "Return");
+    ASSERT_EQ(0, WaitEnd(60));
+    ASSERT_NE(journey::ReadText(SettingsFile()).find("BackupFile=/"), std::string::npos)
+        << "the settings folder took the writes";
+    Restart();
+
+    const std::string offer = NextStartOffer("Vantelbo - Logbook");
+    EXPECT_TRUE(offer.empty()) << "a clean end was offered for restore";
+    if (!offer.empty())
+        KeysTo(offer, "Escape");
+    End();
+    EXPECT_EQ("1", Sql("SELECT COUNT(*) FROM Cost WHERE CostValue=4242"));
+    EXPECT_EQ("", Kept("Logbook"));
+
+    // Started on the read-only home, killed, the machine restarted.
+    TurnReadOnly(true);
+    Start(faults);
+    ASSERT_FALSE(Opened("Vantelbo - Logbook").empty());
+    Kill();
+    Restart();
+    const std::string killed = NextStartOffer("Vantelbo - Logbook");
+    ASSERT_FALSE(killed.empty()) << "the killed run was not offered its restore";
+    Restore(killed, "Vantelbo - Logbook");
+    End();
+}
+
+// The settings cannot be written; a second start hands logbook B over while
+// A is open (A is closed cleanly), then the program is killed while B is
+// open: the next start offers B's restore (Yes brings B back and keeps the
+// killed run's B beside it), and A is left alone.
+TEST_F(UnwritableSettings, TheKilledOfTwoLogbooksIsOfferedItsRestore)
+{
+    SetUpJourney({"Xvfb", "openbox", "xdotool", "xprop", "sqlite3"});
+    Store(Flight(5, 1));
+    WriteSettings();
+    const std::string second = dir.File("Second.mdb");
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(second)));
+    Start(ReadOnlyWhileSwitched(false));
+    ASSERT_FALSE(Opened("Vantelbo - Logbook").empty());
+    TurnReadOnly(true);
+    const std::string binary =
+        wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+    Run("'" + binary + "' '" + second + "'");
+    ASSERT_FALSE(WindowPastBoxes("Vantelbo - Second").empty()) << "B was not handed over";
+    ASSERT_EQ("", Sql("INSERT INTO Cost(IsChanged,CostType,CostDate,CostValue) "
+                      "VALUES(1,1,'2024-01-01 00:00:00',4242)",
+                      second));
+    Kill();
+
+    const std::string offer = NextStartOffer("Vantelbo - Logbook");
+    ASSERT_FALSE(offer.empty()) << "the killed logbook B was not offered";
+    Restore(offer, "Vantelbo - Second");
+    End();
+    EXPECT_EQ("0", Sql("SELECT COUNT(*) FROM Cost WHERE CostValue=4242", second));
+    EXPECT_NE("", Kept("Second"));
+    EXPECT_EQ("", Kept("Logbook"));
+}
+
+// File > Close while the settings cannot be written, then the program is
+// killed with no logbook open: the next start offers no restore. The
+// logbook opened again after such a close (a second start hands it over)
+// and then killed is offered its restore.
+TEST_F(UnwritableSettings, FileCloseWithUnwritableSettingsThenAKillOffersNoRestore)
+{
+    SetUpJourney({"Xvfb", "openbox", "xdotool", "xprop", "sqlite3"});
+    Store(Flight(5, 1));
+    WriteSettings();
+    const std::string binary =
+        wxStandardPaths::Get().GetExecutablePath().BeforeLast('/').ToStdString() + "/quillaven";
+    for (const bool reopen : {false, true})
+    {
+        SCOPED_TRACE(reopen ? "opened again, then killed" : "killed after the close");
+        Start(ReadOnlyWhileSwitched(false));
+        const std::string main = Opened("Vantelbo - Logbook");
+        ASSERT_FALSE(main.empty());
+        TurnReadOnly(true);
+        ASSERT_TRUE(FileCloseByKeys(main)) << "no drop-down menu";
+        ASSERT_FALSE(WindowPastBoxes("Vantelbo - Keine Datenbank").empty()) << "the logbook stays open";
+        if (reopen)
+        {
+            Run("'" + binary + "' '" + path.ToStdString() + "'");
+            ASSERT_FALSE(WindowPastBoxes("Vantelbo - Logbook").empty()) << "not handed over";
+        }
+        Kill();
+        const std::string offer = NextStartOffer("Vantelbo - Logbook");
+        if (reopen)
+        {
+            ASSERT_FALSE(offer.empty()) << "the killed run was not offered its restore";
+            Restore(offer, "Vantelbo - Logbook");
+        }
+        else
+        {
+            EXPECT_TRUE(offer.empty()) << "a clean close was offered for restore";
+            if (!offer.empty())
+                KeysTo(offer, "Escape");
+        }
+        End();
+    }
 }

@@ -5,6 +5,8 @@
  * needs are in place (setenv) or start a program with it on.
  *
  *   QV_FAULT_FOLDER=/abs/folder  QV_FAULT_ERRNO=ENOSPC | EROFS (or a number)
+ *     (QV_FAULT_FOLDER may name several folders separated by ':', all
+ *     broken alike: a home whose settings and cache folders fail together.)
  *     ENOSPC, a full disk: a write that makes a file under the folder longer
  *       (write, pwrite, writev, pwritev, copy_file_range, sendfile, fwrite,
  *       fputs, fputc, fprintf and the rest of stdio, what a stream still
@@ -142,15 +144,35 @@ static int ReadFaultNamed(void)
 /* The fault's errno, 0 when none is on (or it shows only at a sync). */
 static int Fault(void) { return AtSyncOnly() ? 0 : NamedFault(); }
 
-/* Whether the absolute, resolved path lies in the fault's folder. */
+/* Whether the absolute, resolved path lies in the fault's folder (one of
+ * its folders, when QV_FAULT_FOLDER lists several separated by ':'). */
 static int InFolder(const char* path)
 {
     const char* named = getenv("QV_FAULT_FOLDER");
-    char folder[PATH_MAX];
-    if (!named || !realpath(named, folder))
+    if (!named)
         return 0;
-    const size_t n = strlen(folder);
-    return strncmp(path, folder, n) == 0 && (path[n] == '\0' || path[n] == '/' || (n == 1 && folder[0] == '/'));
+    while (*named)
+    {
+        const char* end = strchr(named, ':');
+        const size_t length = end ? (size_t)(end - named) : strlen(named);
+        char one[PATH_MAX], folder[PATH_MAX];
+        if (length > 0 && length < sizeof one)
+        {
+            memcpy(one, named, length);
+            one[length] = '\0';
+            if (realpath(one, folder))
+            {
+                const size_t n = strlen(folder);
+                if (strncmp(path, folder, n) == 0 &&
+                    (path[n] == '\0' || path[n] == '/' || (n == 1 && folder[0] == '/')))
+                    return 1;
+            }
+        }
+        if (!end)
+            break;
+        named = end + 1;
+    }
+    return 0;
 }
 
 /* The path of a name as seen from a folder (dirfd, AT_FDCWD): its folder
