@@ -641,24 +641,6 @@ void CMainFrame::MoveToPane(int direction)
 
 void CMainFrame::ShowHelp(const wxString& file, const wxString& anchor) { KxShowHelp(file, anchor); }
 
-namespace {
-// The modal window that holds the keys: a visible modal window of the
-// toolkit (a question, a dialog, the print dialog) that no other visible
-// modal window stands on; null when none is open.
-GtkWidget* OpenModalWindow()
-{
-    std::vector<GtkWindow*> open;
-    for (GtkWidget* window : KxToolkitTopLevels())
-        if (gtk_widget_get_visible(window) && gtk_window_get_modal(GTK_WINDOW(window)))
-            open.push_back(GTK_WINDOW(window));
-    for (GtkWindow* window : open)
-        if (std::none_of(open.begin(), open.end(),
-                         [window](GtkWindow* other) { return gtk_window_get_transient_for(other) == window; }))
-            return GTK_WIDGET(window);
-    return nullptr;
-}
-} // namespace
-
 void CMainFrame::BringToFront()
 {
     if (IsIconized())
@@ -668,7 +650,7 @@ void CMainFrame::BringToFront()
     // window is stacked right under it. A window manager asked to raise or
     // activate the main window (xfwm4 takes a raise as an activation) would
     // give it the keys, if only for a moment.
-    GtkWidget* modal = OpenModalWindow();
+    GtkWidget* modal = KxInnermostModalToolkitWindow();
     if (!modal && m_modalFrame && m_modalFrame->IsShown())
         modal = m_modalFrame->GetHandle();
     if (modal)
