@@ -533,7 +533,7 @@ bool CMainFrame::OpenDatabase(const wxString& path, std::function<void()>* close
         // to the list when it closes).
         FocusActiveView();
     }
-    if (opened && m_document->GetEventData()->HasDueReminder())
+    if (opened && !m_closeAskedDuringStart && m_document->GetEventData()->HasDueReminder())
     {
         // The caller's function stays as it is: closing a closed splash does nothing.
         if (closeSplash && *closeSplash)
@@ -718,8 +718,21 @@ void CMainFrame::CloseLogbook(bool saveConfig, bool programEnds)
         QvDocumentLife().checkAutomaticBackup(path);
 }
 
+void CMainFrame::SetStartRunning(bool running)
+{
+    m_startRunning = running;
+    if (!running && m_closeAskedDuringStart)
+        CallAfter([this] { Close(); });
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    if (m_startRunning && event.CanVeto())
+    {
+        m_closeAskedDuringStart = true;
+        event.Veto();
+        return;
+    }
     // The close sets a dozen keys of the configuration one after another:
     // the file is written once, with the rest of the configuration at the
     // program's end (or when the window goes or stays open).
