@@ -130,7 +130,7 @@ bool CMainFrame::LoadFrame()
             const wxRect screen = wxDisplay(static_cast<unsigned>(display)).GetGeometry();
             if (screen.Contains(wxRect(x, y, cx, cy)))
             {
-                pos = wxPoint(x, y);
+                pos = m_storedPlace = wxPoint(x, y);
                 size = wxSize(cx, cy);
             }
         }
@@ -192,6 +192,16 @@ bool CMainFrame::LoadFrame()
     SwitchView();
     LayoutChildren();
     return true;
+}
+
+void CMainFrame::KeepStoredPlace()
+{
+    if (m_storedPlace == wxDefaultPosition || IsMaximized() || !GetHandle())
+        return;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(GetHandle()), &x, &y);
+    if (wxPoint(x, y) != m_storedPlace)
+        gtk_window_move(GTK_WINDOW(GetHandle()), m_storedPlace.x, m_storedPlace.y);
 }
 
 void CMainFrame::CreateBars()
@@ -554,13 +564,24 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     // control gets them back when the frame has closed.
     wxWindow* focus = wxWindow::FindFocus();
     wxWeakRef<wxWindow> focused(focus && wxGetTopLevelParent(focus) == this ? focus : nullptr);
-    if (IsMaximized())
+    // The main window's place and size. Without a window manager nobody
+    // maximises a window (the toolkit only notes it as maximised) nor hands
+    // it the keys: the frame takes the main window's rectangle as it is and
+    // asks for the keys itself once it is on the screen.
+    const bool managed = KxManagerMaximises(GetHandle());
+    frame->SetSize(GetRect());
+    if (managed && IsMaximized())
         frame->Maximize();
-    else
-        frame->SetSize(GetRect());
-    frame->Show();
-    delete wait;
-    Disable();
+    // Escape closes the frame as its Close button does, and so does Alt+F4,
+    // which a window manager takes before the frame sees it.
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& e) {
+        const bool escape = e.GetKeyCode() == WXK_ESCAPE && e.GetModifiers() == wxMOD_NONE;
+        const bool altF4 = e.GetKeyCode() == WXK_F4 && e.GetModifiers() == wxMOD_ALT;
+        if (escape || altF4)
+            frame->Close();
+        else
+            e.Skip();
+    });
     bool open = true;
     wxFrame* const outer = m_modalFrame;
     m_modalFrame = frame;
@@ -569,6 +590,12 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
             open = false;
         e.Skip();
     });
+    frame->Show();
+    delete wait;
+    Disable();
+    if (!managed && KxWaitForWorker([&] { return !open || KxToolkitWindowOnScreen(frame->GetHandle()); }, 5000) &&
+        open)
+        KxFocusToolkitWindow(frame->GetHandle());
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     while (open && loop)
     {
@@ -592,7 +619,11 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     // window after the frame is gone, and the toolkit sets its focus then.
     // The command bar takes the keys with the click that opened the frame:
     // they go back only to the navigation bar or the active view.
-    CallAfter([this, focused] {
+    CallAfter([this, focused, managed] {
+        // Without a window manager the server gave the frame's keys to none
+        // of the program's windows.
+        if (!managed)
+            KxFocusToolkitWindow(GetHandle());
         bool keys = false;
         IQvView* view = GetActiveView();
         for (wxWindow* w = focused; w && !keys && w != this; w = w->GetParent())

@@ -63,6 +63,12 @@ public:
 
     // Creates the window at its stored place (LoadFrame) with bars and views.
     bool LoadFrame();
+    // Puts the window, once it is on the screen, at its stored place: a
+    // window manager may pass over the place a window asks for before it is
+    // mapped (openbox places every window anew), not over a move asked of a
+    // mapped one. Nothing when no place was stored or the window is
+    // maximised.
+    void KeepStoredPlace();
 
     // IQvMainWindow
     bool IsYearListed(int year) override;

@@ -391,6 +391,8 @@ bool CQuillavenStart::MakeMainWindow(CQuillavenApp& app)
         kMapLimitMs);
     if (!onScreen && !CEndRequest::Requested())
         ReportUnmappedMainWindow(kMapLimitMs);
+    if (onScreen)
+        m_frame->KeepStoredPlace();
     // Without a window manager the main window was mapped over the picture:
     // the picture goes in front again, and the main window takes the keys.
     if (CKxSplashThread* active = CKxSplashThread::GetActive())

@@ -165,16 +165,24 @@ bool KxToolkitWindowOnScreen(GtkWidget* window)
            attributes.map_state == IsViewable;
 }
 
-bool KxManagerKeepsAbove(GtkWidget* window)
+namespace {
+// Whether the window manager of the window's screen says it knows the
+// window state; true where the toolkit does not run on X. GDK reads the
+// manager's announcement on the root window at most every few seconds:
+// asked often, this costs no round trip to the server.
+bool ManagerKnowsState(GtkWidget* window, const char* state)
 {
     GdkWindow* surface = window ? gtk_widget_get_window(window) : nullptr;
     if (!XDisplayOf(surface))
         return true;
-    // GDK reads the manager's announcement on the root window at most every
-    // few seconds: asked often, this costs no round trip to the server.
-    return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(surface),
-                                               gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")) != FALSE;
+    return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(surface), gdk_atom_intern(state, FALSE)) !=
+           FALSE;
 }
+} // namespace
+
+bool KxManagerKeepsAbove(GtkWidget* window) { return ManagerKnowsState(window, "_NET_WM_STATE_ABOVE"); }
+
+bool KxManagerMaximises(GtkWidget* window) { return ManagerKnowsState(window, "_NET_WM_STATE_MAXIMIZED_VERT"); }
 
 void KxRaiseToolkitWindow(GtkWidget* window)
 {

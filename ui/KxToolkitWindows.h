@@ -70,6 +70,12 @@ bool KxToolkitWindowOnScreen(GtkWidget* window);
 // True where the toolkit does not run on X.
 bool KxManagerKeepsAbove(GtkWidget* window);
 
+// Whether a window manager maximises the toolkit's window when asked to
+// (on X: it says it knows the maximised state). False on X without a window
+// manager, where the toolkit only notes a window it was asked to maximise
+// as maximised and leaves its size. True where the toolkit does not run on X.
+bool KxManagerMaximises(GtkWidget* window);
+
 // Raises the toolkit's window over the other windows of the screen, as a
 // request about stacking alone (no keys). Does nothing before it is
 // realized or where the toolkit does not run on X.
