@@ -548,7 +548,9 @@ bool CMainFrame::OpenDatabase(const wxString& path, std::function<void()>* close
         // The caller's function stays as it is: closing a closed splash does nothing.
         if (closeSplash && *closeSplash)
             (*closeSplash)();
-        if (KxMessageBox(CTranslator::GetText(5660), MB_YESNO | MB_ICONINFORMATION, 0, CTranslator::GetText(6342)) ==
+        // The picture's rest of time may have brought a close of the window.
+        if (!m_closeAskedDuringStart &&
+            KxMessageBox(CTranslator::GetText(5660), MB_YESNO | MB_ICONINFORMATION, 0, CTranslator::GetText(6342)) ==
             IDYES)
             SelectFolder(ID_VIEW_NOTE);
     }

@@ -472,6 +472,9 @@ bool CQuillavenStart::OfferRestore()
         !CQuillavenDoc::ReadBackupRecord(backup, database) || !wxFileExists(backup))
         return true;
     m_closeSplash();
+    // A close of the window asked while the picture had its time left.
+    if (m_frame->CloseAskedDuringStart())
+        return true;
     // A box ended by a signal answers No.
     if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) != IDYES)
         return true;

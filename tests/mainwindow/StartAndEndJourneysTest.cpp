@@ -584,7 +584,7 @@ TEST_F(EndToEnd, AltF4WhileTheStartPictureShowsEndsTheStartCleanly)
 // A window of its own size (not maximised) opens at the place where it was
 // left, and the next end stores that place: under a window manager and
 // without one. A stored place off the screen is not taken: the window opens
-// on the screen, and the end stores where it was.
+// on the screen at its first size, and the end stores where it was.
 class WindowPlace : public EndToEnd, public ::testing::WithParamInterface<bool>
 {
 protected:
@@ -634,8 +634,9 @@ TEST_P(WindowPlace, TheMainWindowOpensWhereItWasLeft)
         }
         else
             EXPECT_TRUE(stored("x") >= 0 && stored("x") <= x && stored("y") <= y) << config;
-        EXPECT_EQ(700, stored("cx")) << config;
-        EXPECT_EQ(500, stored("cy")) << config;
+        // The size stored with a place off the screen was not taken either.
+        EXPECT_EQ(place.onScreen ? 700 : 1000, stored("cx")) << config;
+        EXPECT_EQ(place.onScreen ? 500 : 700, stored("cy")) << config;
     }
 }
 
