@@ -22,8 +22,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <gtk/gtk.h>
-
 namespace {
 // The signals that end the program as its close does: a request to end
 // (a logout, a service manager), Ctrl+C in its terminal, and its terminal
@@ -83,42 +81,6 @@ CModalDialogs& ModalDialogs()
 {
     static CModalDialogs dialogs;
     return dialogs;
-}
-
-// The toolkit's pop-up menus on the screen now (a wx pop-up menu, a drop-down
-// list's): each in a window of its own.
-std::vector<GtkMenuShell*> PopupMenusShown()
-{
-    std::vector<GtkMenuShell*> menus;
-    for (GtkWidget* window : KxToolkitTopLevels())
-        if (gtk_widget_get_visible(window) && GTK_IS_BIN(window))
-            if (GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
-                menu && GTK_IS_MENU(menu) && gtk_widget_get_visible(menu))
-                menus.push_back(GTK_MENU_SHELL(menu));
-    return menus;
-}
-
-// Closes the pop-up menus on the screen as Escape does; their loops end once
-// the event that runs now has been handled. True when one was open.
-bool ClosePopupMenus()
-{
-    const std::vector<GtkMenuShell*> menus = PopupMenusShown();
-    for (GtkMenuShell* menu : menus)
-        gtk_menu_shell_cancel(menu);
-    return !menus.empty();
-}
-
-// The desktop toolkit's own modal dialogs (the print dialog) run a loop that
-// wx does not know of: they are answered Cancel. True when one was open.
-bool CancelToolkitDialogs()
-{
-    std::vector<GtkDialog*> dialogs;
-    for (GtkWidget* window : KxToolkitTopLevels())
-        if (GTK_IS_DIALOG(window) && gtk_widget_get_visible(window) && gtk_window_get_modal(GTK_WINDOW(window)))
-            dialogs.push_back(GTK_DIALOG(window));
-    for (GtkDialog* dialog : dialogs)
-        gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
-    return !dialogs.empty();
 }
 } // namespace
 
@@ -193,14 +155,14 @@ bool CEndRequest::BetweenTwoEvents(const CMainFrame* window)
     const wxEventLoopBase* active = wxEventLoopBase::GetActive();
     if (!wxTheApp || !wxTheApp->IsMainLoopRunning() || !active || !active->IsMain() || active->IsYielding())
         return false;
-    if ((window && window->GetModalFrame()) || ModalDialogs().Innermost() || !PopupMenusShown().empty())
+    if ((window && window->GetModalFrame()) || ModalDialogs().Innermost() || KxToolkitPopupMenuShown())
         return false;
     for (wxWindow* top : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal())
             return false;
     // The toolkit's own dialogs (the print dialog) hold a grab while they
     // are up.
-    return gtk_grab_get_current() == nullptr;
+    return !KxToolkitGrabHeld();
 }
 
 void CEndRequest::Step()
@@ -211,7 +173,7 @@ void CEndRequest::Step()
         m_timer->Start(100);
     // A pop-up menu spins the loop of the window below it: it goes first,
     // whatever is open beneath it.
-    if (ClosePopupMenus() || CancelToolkitDialogs())
+    if (KxCloseToolkitPopupMenus() || KxCancelToolkitDialogs())
         return;
     if (wxDialog* dialog = ModalDialogs().Innermost())
     {

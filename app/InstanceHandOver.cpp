@@ -10,6 +10,7 @@
 #include "app/StartUp.h"
 // The start hands its document over whole (StartUp.h).
 #include "model/QuillavenDoc.h"
+#include "ui/KxToolkitWindows.h"
 
 #include <wx/evtloop.h>
 #include <wx/evtloopsrc.h>
@@ -251,16 +252,17 @@ void CQuillavenStart::ListenForOtherInstances()
     {
         ::close(m_listenFd);
         m_listenFd = -1;
+        return;
     }
+    // Answered from here on, in whatever loop runs: also while the start
+    // shows a notice before its window (settings that cannot be read or
+    // written), a second start hears that this instance is well.
+    m_listenHandler = std::make_unique<CFdWatch>([this]() { AcceptOtherInstances(); });
+    m_listenSource.reset(wxEventLoopBase::AddSourceForFD(m_listenFd, m_listenHandler.get(), wxEVENT_SOURCE_INPUT));
 }
 
-void CQuillavenStart::StartWatching()
+void CQuillavenStart::WindowStands()
 {
-    if (m_listenFd >= 0)
-    {
-        m_listenHandler = std::make_unique<CFdWatch>([this]() { AcceptOtherInstances(); });
-        m_listenSource.reset(wxEventLoopBase::AddSourceForFD(m_listenFd, m_listenHandler.get(), wxEVENT_SOURCE_INPUT));
-    }
     // A signal that came while the window was being built.
     m_end.Step();
 }
@@ -274,13 +276,20 @@ void CQuillavenStart::StopWatching()
 
 void CQuillavenStart::AcceptOtherInstances()
 {
-    if (m_listenFd < 0 || !m_frame)
+    if (m_listenFd < 0)
         return;
     for (;;)
     {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             break;
+        // An instance asked to end answers no more: the second start waits
+        // until it has gone and then starts itself.
+        if (CEndRequest::Requested())
+        {
+            ::close(fd);
+            continue;
+        }
         // One short message; the sender writes it at once and closes.
         std::string text;
         char buffer[4096];
@@ -302,12 +311,22 @@ void CQuillavenStart::AcceptOtherInstances()
         ::close(fd);
         if (!answered)
             continue;
-        m_frame->BringToFront();
+        // Before the main window stands, the start's notice comes to the
+        // front, and a logbook handed over is opened by the start in place
+        // of the last one, as if named on its own command line.
+        if (m_frame)
+            m_frame->BringToFront();
+        else if (GtkWidget* notice = KxInnermostModalToolkitWindow())
+            KxPresentToolkitWindow(notice);
         const wxString message = wxString::FromUTF8(text.c_str());
         if (message.StartsWith("open "))
         {
             const wxString path = message.Mid(5).BeforeLast('\n');
-            if (!path.empty())
+            if (path.empty())
+                continue;
+            if (!m_frame && m_logbook.empty())
+                m_logbook = path;
+            else
                 m_handedOver = path;
         }
     }

@@ -130,7 +130,7 @@ bool CMainFrame::LoadFrame()
             const wxRect screen = wxDisplay(static_cast<unsigned>(display)).GetGeometry();
             if (screen.Contains(wxRect(x, y, cx, cy)))
             {
-                pos = wxPoint(x, y);
+                pos = m_storedPlace = wxPoint(x, y);
                 size = wxSize(cx, cy);
             }
         }
@@ -192,6 +192,16 @@ bool CMainFrame::LoadFrame()
     SwitchView();
     LayoutChildren();
     return true;
+}
+
+void CMainFrame::KeepStoredPlace()
+{
+    if (m_storedPlace == wxDefaultPosition || IsMaximized() || !GetHandle())
+        return;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(GetHandle()), &x, &y);
+    if (wxPoint(x, y) != m_storedPlace)
+        gtk_window_move(GTK_WINDOW(GetHandle()), m_storedPlace.x, m_storedPlace.y);
 }
 
 void CMainFrame::CreateBars()
@@ -533,12 +543,14 @@ bool CMainFrame::OpenDatabase(const wxString& path, std::function<void()>* close
         // to the list when it closes).
         FocusActiveView();
     }
-    if (opened && m_document->GetEventData()->HasDueReminder())
+    if (opened && !m_closeAskedDuringStart && m_document->GetEventData()->HasDueReminder())
     {
         // The caller's function stays as it is: closing a closed splash does nothing.
         if (closeSplash && *closeSplash)
             (*closeSplash)();
-        if (KxMessageBox(CTranslator::GetText(5660), MB_YESNO | MB_ICONINFORMATION, 0, CTranslator::GetText(6342)) ==
+        // The picture's rest of time may have brought a close of the window.
+        if (!m_closeAskedDuringStart &&
+            KxMessageBox(CTranslator::GetText(5660), MB_YESNO | MB_ICONINFORMATION, 0, CTranslator::GetText(6342)) ==
             IDYES)
             SelectFolder(ID_VIEW_NOTE);
     }
@@ -554,13 +566,24 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     // control gets them back when the frame has closed.
     wxWindow* focus = wxWindow::FindFocus();
     wxWeakRef<wxWindow> focused(focus && wxGetTopLevelParent(focus) == this ? focus : nullptr);
-    if (IsMaximized())
+    // The main window's place and size. Without a window manager nobody
+    // maximises a window (the toolkit only notes it as maximised) nor hands
+    // it the keys: the frame takes the main window's rectangle as it is and
+    // asks for the keys itself once it is on the screen.
+    const bool managed = KxManagerMaximises(GetHandle());
+    frame->SetSize(GetRect());
+    if (managed && IsMaximized())
         frame->Maximize();
-    else
-        frame->SetSize(GetRect());
-    frame->Show();
-    delete wait;
-    Disable();
+    // Escape closes the frame as its Close button does, and so does Alt+F4,
+    // which a window manager takes before the frame sees it.
+    frame->Bind(wxEVT_CHAR_HOOK, [frame](wxKeyEvent& e) {
+        const bool escape = e.GetKeyCode() == WXK_ESCAPE && e.GetModifiers() == wxMOD_NONE;
+        const bool altF4 = e.GetKeyCode() == WXK_F4 && e.GetModifiers() == wxMOD_ALT;
+        if (escape || altF4)
+            frame->Close();
+        else
+            e.Skip();
+    });
     bool open = true;
     wxFrame* const outer = m_modalFrame;
     m_modalFrame = frame;
@@ -569,6 +592,12 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
             open = false;
         e.Skip();
     });
+    frame->Show();
+    delete wait;
+    Disable();
+    if (!managed && KxWaitForWorker([&] { return !open || KxToolkitWindowOnScreen(frame->GetHandle()); }, 5000) &&
+        open)
+        KxFocusToolkitWindow(frame->GetHandle());
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     while (open && loop)
     {
@@ -592,7 +621,11 @@ void CMainFrame::RunModalFrame(wxFrame* frame)
     // window after the frame is gone, and the toolkit sets its focus then.
     // The command bar takes the keys with the click that opened the frame:
     // they go back only to the navigation bar or the active view.
-    CallAfter([this, focused] {
+    CallAfter([this, focused, managed] {
+        // Without a window manager the server gave the frame's keys to none
+        // of the program's windows.
+        if (!managed)
+            KxFocusToolkitWindow(GetHandle());
         bool keys = false;
         IQvView* view = GetActiveView();
         for (wxWindow* w = focused; w && !keys && w != this; w = w->GetParent())
@@ -641,24 +674,6 @@ void CMainFrame::MoveToPane(int direction)
 
 void CMainFrame::ShowHelp(const wxString& file, const wxString& anchor) { KxShowHelp(file, anchor); }
 
-namespace {
-// The modal window that holds the keys: a visible modal window of the
-// toolkit (a question, a dialog, the print dialog) that no other visible
-// modal window stands on; null when none is open.
-GtkWidget* OpenModalWindow()
-{
-    std::vector<GtkWindow*> open;
-    for (GtkWidget* window : KxToolkitTopLevels())
-        if (gtk_widget_get_visible(window) && gtk_window_get_modal(GTK_WINDOW(window)))
-            open.push_back(GTK_WINDOW(window));
-    for (GtkWindow* window : open)
-        if (std::none_of(open.begin(), open.end(),
-                         [window](GtkWindow* other) { return gtk_window_get_transient_for(other) == window; }))
-            return GTK_WIDGET(window);
-    return nullptr;
-}
-} // namespace
-
 void CMainFrame::BringToFront()
 {
     if (IsIconized())
@@ -668,7 +683,7 @@ void CMainFrame::BringToFront()
     // window is stacked right under it. A window manager asked to raise or
     // activate the main window (xfwm4 takes a raise as an activation) would
     // give it the keys, if only for a moment.
-    GtkWidget* modal = OpenModalWindow();
+    GtkWidget* modal = KxInnermostModalToolkitWindow();
     if (!modal && m_modalFrame && m_modalFrame->IsShown())
         modal = m_modalFrame->GetHandle();
     if (modal)
@@ -736,8 +751,21 @@ void CMainFrame::CloseLogbook(bool saveConfig, bool programEnds)
         QvDocumentLife().checkAutomaticBackup(path);
 }
 
+void CMainFrame::SetStartRunning(bool running)
+{
+    m_startRunning = running;
+    if (!running && m_closeAskedDuringStart)
+        CallAfter([this] { Close(); });
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    if (m_startRunning && event.CanVeto())
+    {
+        m_closeAskedDuringStart = true;
+        event.Veto();
+        return;
+    }
     // The close sets a dozen keys of the configuration one after another:
     // the file is written once, with the rest of the configuration at the
     // program's end (or when the window goes or stays open).

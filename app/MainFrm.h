@@ -63,6 +63,12 @@ public:
 
     // Creates the window at its stored place (LoadFrame) with bars and views.
     bool LoadFrame();
+    // Puts the window, once it is on the screen, at its stored place: a
+    // window manager may pass over the place a window asks for before it is
+    // mapped (openbox places every window anew), not over a move asked of a
+    // mapped one. Nothing when no place was stored or the window is
+    // maximised.
+    void KeepStoredPlace();
 
     // IQvMainWindow
     bool IsYearListed(int year) override;
@@ -70,6 +76,11 @@ public:
     void RunModalFrame(wxFrame* frame) override;
     // The frame RunModalFrame runs now, or none.
     wxFrame* GetModalFrame() const { return m_modalFrame; }
+    // While the start runs over the window, a close asked of the window (the
+    // window manager's close under the start picture) is held: the start
+    // asks nothing more and ends, and the window closes once it has.
+    void SetStartRunning(bool running);
+    bool CloseAskedDuringStart() const { return m_closeAskedDuringStart; }
     void ShowHelp(const wxString& file, const wxString& anchor) override;
     IQvView* GetView(int folderId) override;
 
@@ -218,6 +229,11 @@ private:
     bool m_yearsPending = false;
     // The close holds the writes of the configuration file until the end.
     bool m_holdsStoreWrites = false;
+    // The place the window was created at from the settings; none when the
+    // settings held none that lies on a display.
+    wxPoint m_storedPlace = wxDefaultPosition;
+    bool m_startRunning = false;
+    bool m_closeAskedDuringStart = false;
     // The new-logbook assistant runs: the logbook it opens on the way is not
     // the pilot's until the assistant is finished, and no command acts on it.
     bool m_makingLogbook = false;

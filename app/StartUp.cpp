@@ -115,10 +115,11 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
     if (silent)
     {
         // Another instance runs but cannot be reached: said, not left
-        // silent. SIGTERM or SIGINT closes the message at once.
+        // silent, and the start failed. A signal closes the message at once
+        // and ends the program as every signal does, with status 0.
         KxMessageBox(wxString::Format(QvTextGermanUnlessEnglish(IDS_APP_ALREADY_RUNNING_NO_ANSWER), silentInstance),
                      MB_OK | MB_ICONERROR, 0, CTranslator::GetText(6099));
-        exitCode = 1;
+        exitCode = CEndRequest::Requested() ? 0 : 1;
         return false;
     }
     app.GetCountrys().Fill(CTranslator::GetLanguage());
@@ -149,29 +150,28 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         exitCode = 1;
         return false;
     }
-    // From here on a second start is answered, also while the first-start
-    // wizard or an open dialog runs.
-    StartWatching();
+    WindowStands();
 
     // The steps over the main window, in their order. Once the program was
-    // asked to end, the start goes no further: the main loop then closes the
-    // window at once.
+    // asked to end, or the window to close, the start goes no further: the
+    // main loop then closes the window at once.
     for (const auto step : {&CQuillavenStart::RunFirstStart, &CQuillavenStart::OpenCommandLineLogbook,
                             &CQuillavenStart::OfferRestore, &CQuillavenStart::OpenRecentLogbook})
     {
-        if (CEndRequest::Requested())
+        if (CEndRequest::Requested() || m_frame->CloseAskedDuringStart())
             break;
         if (!(this->*step)())
             return false;
     }
     m_closeSplash();
+    m_frame->SetStartRunning(false);
     // The active view's list has the keys at once, also where a window over
     // the main window took them meanwhile.
     m_frame->FocusActiveView();
 
     // The automatic update check, once the window's event loop runs.
     m_frame->CallAfter([frame = m_frame, config = m_config.get()]() {
-        if (!CEndRequest::Requested())
+        if (!CEndRequest::Requested() && !frame->CloseAskedDuringStart())
             CKxUpdate::CheckAutomatic(frame, *config);
     });
     return true;
@@ -364,6 +364,9 @@ bool CQuillavenStart::MakeMainWindow(CQuillavenApp& app)
         m_closeSplash();
         return false;
     }
+    // A close asked of the window from here on waits until the start has
+    // ended (InitInstance).
+    m_frame->SetStartRunning(true);
     wxTheApp->SetTopWindow(m_frame);
     m_frame->SetTitle(m_frame->GetCaption());
     if (m_config->GetBool("Settings", "Maximized", true))
@@ -388,6 +391,8 @@ bool CQuillavenStart::MakeMainWindow(CQuillavenApp& app)
         kMapLimitMs);
     if (!onScreen && !CEndRequest::Requested())
         ReportUnmappedMainWindow(kMapLimitMs);
+    if (onScreen)
+        m_frame->KeepStoredPlace();
     // Without a window manager the main window was mapped over the picture:
     // the picture goes in front again, and the main window takes the keys.
     if (CKxSplashThread* active = CKxSplashThread::GetActive())
@@ -467,6 +472,9 @@ bool CQuillavenStart::OfferRestore()
         !CQuillavenDoc::ReadBackupRecord(backup, database) || !wxFileExists(backup))
         return true;
     m_closeSplash();
+    // A close of the window asked while the picture had its time left.
+    if (m_frame->CloseAskedDuringStart())
+        return true;
     // A box ended by a signal answers No.
     if (KxMessageBox(CTranslator::GetText(5607), MB_YESNO | MB_ICONQUESTION, 0, CTranslator::GetText(6099)) != IDYES)
         return true;

@@ -64,10 +64,11 @@ private:
     bool OfferRestore();
     bool OpenRecentLogbook();
 
+    // The instance socket, watched by whatever event loop runs from the
+    // start on (as the signal pipe): idle costs nothing.
     void ListenForOtherInstances();
-    // The instance socket is watched by the event loop from the moment the
-    // window stands (the signal pipe from the start on): idle costs nothing.
-    void StartWatching();
+    // Takes up a signal that came while the main window was being built.
+    void WindowStands();
     void StopWatching();
     void AcceptOtherInstances();
     // Opens the logbook a second start handed over, once no modal window

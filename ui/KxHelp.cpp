@@ -35,9 +35,24 @@ wxString KxHelpPagePath(const wxString& file)
 }
 
 namespace {
-void ReportNoBrowser(const wxString& path)
+// The openers in the order they were started (on the main thread, as every
+// report of theirs). A box that says the help could not be opened speaks
+// for every opener started until it has closed: presses while an opener is
+// on its way or while the box shows bring no second box, however many
+// openers fail then.
+unsigned g_openersStarted = 0;
+unsigned g_openersAnswered = 0;
+bool g_boxShown = false;
+
+void ReportNoBrowser(const wxString& path, unsigned opener)
 {
+    if (g_boxShown || opener <= g_openersAnswered)
+        return;
+    g_boxShown = true;
+    g_openersAnswered = g_openersStarted;
     KxMessageBox(QvChosenText(IDS_HELP_NOT_OPENED) + "\n" + path, MB_OK | MB_ICONEXCLAMATION);
+    g_openersAnswered = g_openersStarted;
+    g_boxShown = false;
 }
 } // namespace
 
@@ -51,15 +66,16 @@ bool KxShowHelp(const wxString& file, const wxString& anchor)
         url += "#" + anchor;
     // The desktop's opener runs on its own and may end before this returns
     // (it hands the page to a browser that runs already): what it reports
-    // holds a copy of the page's name and nothing else of ours. When it ends
-    // without having found a program for the page, the pilot is told where
-    // the page is.
+    // holds a copy of the page's name and its number, nothing else of ours.
+    // When it ends without having found a program for the page, the pilot
+    // is told where the page is.
     const std::string page(path.utf8_str());
-    const bool started = QvStartDesktopOpener(url, [page](bool handedOver) {
+    const unsigned opener = ++g_openersStarted;
+    const bool started = QvStartDesktopOpener(url, [page, opener](bool handedOver) {
         if (!handedOver)
-            KxPostToMainThread([page] { ReportNoBrowser(wxString::FromUTF8(page)); });
+            KxPostToMainThread([page, opener] { ReportNoBrowser(wxString::FromUTF8(page), opener); });
     });
     if (!started)
-        ReportNoBrowser(path);
+        ReportNoBrowser(path, opener);
     return started;
 }

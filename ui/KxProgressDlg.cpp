@@ -69,13 +69,14 @@ void KxGetProgressColors(KxVisualStyle style, wxColour& first, wxColour& second)
 
 namespace {
 // The window: its drawing, and below it the Cancel button when the task may
-// be cancelled. Esc and the button ask the task to stop; the window ends only
-// when the task has returned.
+// be cancelled. Esc, the button, the close box and Alt+F4 ask the task to
+// stop; the window ends only when the task has returned.
 class CProgressWindow : public wxDialog
 {
 public:
     CProgressWindow(wxWindow* parent, CKxProgressDlg* owner)
-        : wxDialog(parent, wxID_ANY, owner->GetTitle(), wxDefaultPosition, wxDefaultSize, wxCAPTION),
+        : wxDialog(parent, wxID_ANY, owner->GetTitle(), wxDefaultPosition, wxDefaultSize,
+                   wxCAPTION | (owner->IsCancellable() ? wxCLOSE_BOX : 0)),
           m_owner(owner)
     {
         m_canvas = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(400, 200));
@@ -105,7 +106,12 @@ public:
             else
                 e.Skip();
         });
-        Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& e) { e.Veto(); });
+        // The close box and Alt+F4 ask the task to stop as Cancel does; the
+        // window stays until the task has returned.
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+            e.Veto();
+            m_owner->Cancel();
+        });
         KxBringToFrontWhenShown(*this);
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshNow(); }, m_pause.GetId());
     }

@@ -73,6 +73,63 @@ std::vector<GtkWidget*> KxToolkitTopLevels()
     return windows;
 }
 
+namespace {
+// What pick answers for each visible top-level window of the toolkit (the
+// window itself, a part of it, or null for a window passed over), one scan
+// for every question about the windows on the screen.
+template <class Pick>
+std::vector<GtkWidget*> ShownTopLevels(Pick pick)
+{
+    std::vector<GtkWidget*> found;
+    for (GtkWidget* window : KxToolkitTopLevels())
+        if (gtk_widget_get_visible(window))
+            if (GtkWidget* part = pick(window))
+                found.push_back(part);
+    return found;
+}
+
+GtkWidget* IfModal(GtkWidget* window) { return gtk_window_get_modal(GTK_WINDOW(window)) ? window : nullptr; }
+
+// The pop-up menu a window shows, when it is a menu's window.
+GtkWidget* ShownMenuOf(GtkWidget* window)
+{
+    GtkWidget* menu = GTK_IS_BIN(window) ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+    return menu && GTK_IS_MENU(menu) && gtk_widget_get_visible(menu) ? menu : nullptr;
+}
+} // namespace
+
+GtkWidget* KxInnermostModalToolkitWindow()
+{
+    const std::vector<GtkWidget*> open = ShownTopLevels(IfModal);
+    for (GtkWidget* window : open)
+        if (std::none_of(open.begin(), open.end(), [window](GtkWidget* other) {
+                return gtk_window_get_transient_for(GTK_WINDOW(other)) == GTK_WINDOW(window);
+            }))
+            return window;
+    return nullptr;
+}
+
+bool KxToolkitPopupMenuShown() { return !ShownTopLevels(ShownMenuOf).empty(); }
+
+bool KxCloseToolkitPopupMenus()
+{
+    const std::vector<GtkWidget*> menus = ShownTopLevels(ShownMenuOf);
+    for (GtkWidget* menu : menus)
+        gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+    return !menus.empty();
+}
+
+bool KxToolkitGrabHeld() { return gtk_grab_get_current() != nullptr; }
+
+bool KxCancelToolkitDialogs()
+{
+    const std::vector<GtkWidget*> dialogs =
+        ShownTopLevels([](GtkWidget* window) { return GTK_IS_DIALOG(window) ? IfModal(window) : nullptr; });
+    for (GtkWidget* dialog : dialogs)
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    return !dialogs.empty();
+}
+
 std::uint32_t KxServerTimeNow(GtkWidget* window)
 {
     // Asked through a top-level window only: GDK waits for the server's
@@ -108,16 +165,24 @@ bool KxToolkitWindowOnScreen(GtkWidget* window)
            attributes.map_state == IsViewable;
 }
 
-bool KxManagerKeepsAbove(GtkWidget* window)
+namespace {
+// Whether the window manager of the window's screen says it knows the
+// window state; true where the toolkit does not run on X. GDK reads the
+// manager's announcement on the root window at most every few seconds:
+// asked often, this costs no round trip to the server.
+bool ManagerKnowsState(GtkWidget* window, const char* state)
 {
     GdkWindow* surface = window ? gtk_widget_get_window(window) : nullptr;
     if (!XDisplayOf(surface))
         return true;
-    // GDK reads the manager's announcement on the root window at most every
-    // few seconds: asked often, this costs no round trip to the server.
-    return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(surface),
-                                               gdk_atom_intern_static_string("_NET_WM_STATE_ABOVE")) != FALSE;
+    return gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(surface), gdk_atom_intern(state, FALSE)) !=
+           FALSE;
 }
+} // namespace
+
+bool KxManagerKeepsAbove(GtkWidget* window) { return ManagerKnowsState(window, "_NET_WM_STATE_ABOVE"); }
+
+bool KxManagerMaximises(GtkWidget* window) { return ManagerKnowsState(window, "_NET_WM_STATE_MAXIMIZED_VERT"); }
 
 void KxRaiseToolkitWindow(GtkWidget* window)
 {

@@ -13,6 +13,27 @@ typedef struct _GtkWidget GtkWidget;
 // Every top-level window of the toolkit.
 std::vector<GtkWidget*> KxToolkitTopLevels();
 
+// The modal window that holds the keys: a visible modal window of the
+// toolkit (a question, a dialog, the print dialog) that no other visible
+// modal window stands on; null when none is open.
+GtkWidget* KxInnermostModalToolkitWindow();
+
+// Whether a pop-up menu of the toolkit (a wx pop-up menu, a drop-down
+// list's) is on the screen: each shows in a window of its own.
+bool KxToolkitPopupMenuShown();
+
+// Closes the pop-up menus on the screen as Escape does; their loops end once
+// the event that runs now has been handled. True when one was open.
+bool KxCloseToolkitPopupMenus();
+
+// Whether a window of the toolkit holds its grab (the toolkit's own dialogs,
+// the print dialog, hold one while they are up).
+bool KxToolkitGrabHeld();
+
+// Answers the toolkit's own modal dialogs (the print dialog), which run a
+// loop that wx does not know of, with Cancel. True when one was open.
+bool KxCancelToolkitDialogs();
+
 // The program's window that has the keys in the top-level window of the given
 // one, as the toolkit's window says (its focus widget): a window opened from
 // a pop-up menu is asked itself, where wx names the window that showed the
@@ -48,6 +69,12 @@ bool KxToolkitWindowOnScreen(GtkWidget* window);
 // programs map and raise them, and gives the keys to no window by itself.
 // True where the toolkit does not run on X.
 bool KxManagerKeepsAbove(GtkWidget* window);
+
+// Whether a window manager maximises the toolkit's window when asked to
+// (on X: it says it knows the maximised state). False on X without a window
+// manager, where the toolkit only notes a window it was asked to maximise
+// as maximised and leaves its size. True where the toolkit does not run on X.
+bool KxManagerMaximises(GtkWidget* window);
 
 // Raises the toolkit's window over the other windows of the screen, as a
 // request about stacking alone (no keys). Does nothing before it is

@@ -107,22 +107,60 @@ TEST_F(EndToEnd, AStartAfterAKilledInstanceStartsAndAnInstanceThatDoesNotAnswerI
     ::waitpid(killed, nullptr, 0);
 
     // A running instance whose socket has gone cannot be reached: a second
-    // start says so and ends with a failure status.
+    // start says so and, the message answered, ends with a failure status.
+    // A signal at the message ends it as every signal does, with status 0.
     ASSERT_TRUE(ownWindow(pid));
     ::unlink((desktop->Home() + "/run/quillaven-073E1C52_C09B_42D0_A81E_D2B5729B7C61.sock").c_str());
-    const pid_t second = desktop->Spawn("'" + Program() + "'");
-    std::string message;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const std::vector<std::string> shown = desktop->WindowsOf(second);
-            message = shown.empty() ? std::string() : shown.front();
-            return !message.empty();
-        },
-        60))
-        << "no message";
-    EXPECT_NE(std::string::npos, desktop->Name(message).find("Vantelbo")) << desktop->Name(message);
-    desktop->Keys(message, "Return");
-    EXPECT_EQ(1, WaitExit(second));
+    const struct
+    {
+        const char* end;
+        int signal; // 0: Return
+        int status;
+    } ends[] = {{"Return", 0, 1}, {"SIGTERM", SIGTERM, 0}, {"SIGINT", SIGINT, 0}, {"SIGHUP", SIGHUP, 0}};
+    for (const auto& end : ends)
+    {
+        SCOPED_TRACE(end.end);
+        const pid_t second = desktop->Spawn("'" + Program() + "'");
+        std::string message;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::vector<std::string> shown = desktop->WindowsOf(second);
+                message = shown.empty() ? std::string() : shown.front();
+                return !message.empty();
+            },
+            60))
+            << "no message";
+        EXPECT_NE(std::string::npos, desktop->Name(message).find("Vantelbo")) << desktop->Name(message);
+        if (end.signal)
+            ::kill(second, end.signal);
+        else
+            desktop->Keys(message, "Return");
+        EXPECT_EQ(end.status, WaitExit(second));
+    }
+    EXPECT_EQ(0, Terminate());
+}
+
+// A second start while the first still shows its notice of a damaged
+// settings file, before its window: the first answers, and the second ends
+// at once with status 0, saying nothing. The logbook it names is the one the
+// first opens once the notice is answered.
+TEST_F(EndToEnd, ASecondStartDuringTheFirstsNoticeBeforeItsWindowHandsOver)
+{
+    std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+        << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+        << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\nMaximized 1\n"
+        << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+    Start();
+    const std::string notice = desktop->WaitWindow("^Vantelbo$", 120);
+    ASSERT_FALSE(notice.empty()) << "no notice of the damaged settings";
+    ASSERT_TRUE(desktop->Windows("Vantelbo - ").empty()) << "the main window came before the notice";
+    const std::string other = dir.File("Second.mdb");
+    ASSERT_TRUE(CQuillavenDoc::CreateDatabase(wxString::FromUTF8(other)));
+    const pid_t second = desktop->Spawn("'" + Program() + "' '" + other + "'");
+    EXPECT_EQ(0, WaitExit(second, 60)) << "the second start did not end";
+    EXPECT_EQ(1u, desktop->Windows("^Vantelbo$").size()) << "a message of the second start";
+    desktop->Keys(notice, "Return");
+    EXPECT_FALSE(desktop->WaitWindow("Vantelbo - Second").empty()) << desktop->Describe(pid, dir.File("shot"));
     EXPECT_EQ(0, Terminate());
 }
 

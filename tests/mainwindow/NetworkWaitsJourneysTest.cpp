@@ -187,6 +187,48 @@ TEST_F(EndToEndWaits, HelpWithoutABrowserSaysSo)
     EXPECT_EQ(0, Terminate());
 }
 
+// The desktop's opener fails only after a moment (a browser that it waited
+// for gave up): eight presses of Help meanwhile bring one message, and
+// nothing else comes once it is answered.
+TEST_F(EndToEndWaits, HelpPressedWhileTheOpenerIsUnderWaySaysSoOnce)
+{
+    const std::string home = desktop->Home();
+    ::mkdir((home + "/bin").c_str(), 0700);
+    std::ofstream(home + "/bin/xdg-open") << "#!/bin/sh\necho started >> \"$HOME/openers\"\n"
+                                          << "while [ ! -e \"$HOME/fail\" ]; do sleep 0.05; done\n"
+                                          << "echo ended >> \"$HOME/openers\"\nexit 4\n";
+    ::chmod((home + "/bin/xdg-open").c_str(), 0700);
+    const auto count = [&](const std::string& word) {
+        std::istringstream lines(ReadText(home + "/openers"));
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            n += line == word;
+        return n;
+    };
+    Configure();
+    StartUnder("PATH='" + home + "/bin':\"$PATH\"");
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook");
+    ASSERT_FALSE(main.empty());
+    std::vector<int> bar;
+    ASSERT_TRUE(WaitFor([&] { return (bar = desktop->ToolButtons(main)).size() >= 6; }));
+    for (int press = 1; press <= 8; ++press)
+    {
+        desktop->Click(main, bar[5], 16);
+        ASSERT_TRUE(WaitFor([&] { return count("started") == press; }, 60)) << "press " << press << " opened nothing";
+    }
+    std::ofstream(home + "/fail") << "now\n";
+    ASSERT_TRUE(WaitFor([&] { return count("ended") == 8; }, 60)) << "the openers stay";
+    const std::string message = desktop->WaitWindow("^Vantelbo$");
+    ASSERT_FALSE(message.empty()) << "no word that the help could not be opened";
+    desktop->Keys(message, "Return");
+    ASSERT_TRUE(desktop->WaitGone("^Vantelbo$")) << desktop->Windows("^Vantelbo$").size() << " messages stay";
+    // The main window takes keys again: no message waited behind the first.
+    desktop->Keys(main, "ctrl+n");
+    EXPECT_FALSE(desktop->WaitWindow("^Neuer Eintrag").empty()) << "the main window took no keys";
+    EXPECT_TRUE(desktop->Windows("^Vantelbo$").empty()) << "a second message";
+    EXPECT_EQ(0, Terminate());
+}
+
 TEST_F(EndToEndWaits, TheAirfieldListsActualizeChecksTheInternetBehindAProgressWindowThatEscEnds)
 {
     // A check address that keeps the program waiting.

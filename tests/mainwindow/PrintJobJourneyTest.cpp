@@ -106,7 +106,8 @@ protected:
 };
 
 // A print job of thousands of pages to a file shows its progress; Escape on
-// the progress window stops it: nothing is printed (no file), nothing is said,
+// the progress window stops it, and so does the window manager's close
+// (Alt+F4), as Cancel does: nothing is printed (no file), nothing is said,
 // and the program goes on. SIGTERM during the next such job ends the program
 // within a short time, as a desktop's logout asks, with status 0 and nothing
 // printed; the next start finds a clean end (no restore offer).
@@ -115,14 +116,19 @@ TEST_F(PrintJobJourney, ThePrintJobShowsItsProgressAndStopsOnEscapeAndOnSigterm)
     const std::string main = StartOnLogbook();
     ASSERT_FALSE(main.empty()) << "no main window";
 
-    std::string progress = StartPrintJob(main);
-    ASSERT_FALSE(progress.empty()) << "the print job showed no progress";
-    KeysTo(progress, "Escape");
-    EXPECT_TRUE(WaitFor([&] { return Windows("^(Drucken|Print)$").empty(); }, 60)) << "the job's progress stays";
-    // Given time to write what it would have printed.
-    EXPECT_FALSE(WaitFor([&] { return !Printed().empty(); }, 5)) << "a stopped job printed";
-    EXPECT_TRUE(Windows("^Vantelbo$").empty()) << "a message after a stopped print";
-    ASSERT_EQ(::waitpid(program, nullptr, WNOHANG), 0) << "the program ended";
+    std::string progress;
+    for (const char* keys : {"Escape", "alt+F4"})
+    {
+        SCOPED_TRACE(keys);
+        progress = StartPrintJob(main);
+        ASSERT_FALSE(progress.empty()) << "the print job showed no progress";
+        KeysTo(progress, keys);
+        EXPECT_TRUE(WaitFor([&] { return Windows("^(Drucken|Print)$").empty(); }, 60)) << "the job's progress stays";
+        // Given time to write what it would have printed.
+        EXPECT_FALSE(WaitFor([&] { return !Printed().empty(); }, 5)) << "a stopped job printed";
+        EXPECT_TRUE(Windows("^Vantelbo$").empty()) << "a message after a stopped print";
+        ASSERT_EQ(::waitpid(program, nullptr, WNOHANG), 0) << "the program ended";
+    }
 
     progress = StartPrintJob(main);
     ASSERT_FALSE(progress.empty()) << "the second print job showed no progress";

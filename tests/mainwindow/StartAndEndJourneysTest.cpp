@@ -550,3 +550,131 @@ TEST_F(EndToEnd, AnEndWithTheAutomaticBackupLeavesArchiveConfigurationAndLogWhol
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find("073E1C52")) << entry.path();
     }
 }
+
+// Alt+F4 while the start picture shows, given to the main window beneath it:
+// the start asks nothing more (not the due reminder's question over an empty
+// screen) and the program ends with status 0, its logbook closed cleanly.
+TEST_F(EndToEnd, AltF4WhileTheStartPictureShowsEndsTheStartCleanly)
+{
+    AddDueEvent();
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook", 120);
+    ASSERT_FALSE(main.empty()) << desktop->Describe(pid, dir.File("shot"));
+    ASSERT_FALSE(desktop->Splashes(pid).empty()) << "the start picture went before the main window came";
+    desktop->Keys(main, "alt+F4");
+    bool asked = false;
+    int status = 0;
+    const bool ended = WaitFor(
+        [&] {
+            asked = asked || !desktop->Windows("^Termine$").empty();
+            return asked || ::waitpid(pid, &status, WNOHANG) == pid;
+        },
+        120);
+    EXPECT_FALSE(asked) << "the start asked its question after the close";
+    ASSERT_TRUE(ended) << "the program stays: " << desktop->Describe(pid, dir.File("shot"));
+    if (!asked)
+    {
+        pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << journey::HowItEnded(status);
+        EXPECT_EQ(std::string::npos, Config().find("BackupFile=/")) << Config();
+    }
+}
+
+// A window of its own size (not maximised) opens at the place where it was
+// left, and the next end stores that place: under a window manager and
+// without one. A stored place off the screen is not taken: the window opens
+// on the screen at its first size, and the end stores where it was.
+class WindowPlace : public EndToEnd, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool Managed() const override { return GetParam(); }
+};
+
+TEST_P(WindowPlace, TheMainWindowOpensWhereItWasLeft)
+{
+    const struct
+    {
+        int x, y; // stored
+        bool onScreen;
+    } places[] = {{200, 150, true}, {300, 90, true}, {5000, 150, false}};
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(std::to_string(place.x) + "," + std::to_string(place.y));
+        std::ofstream(desktop->Home() + "/config/Quillaven/Quillaven.conf")
+            << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n"
+            << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\nMaximized=0\nx=" << place.x << "\ny=" << place.y
+            << "\ncx=700\ncy=500\n"
+            << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
+        Start();
+        const std::string main = desktop->WaitWindow("Vantelbo - Logbook", 120);
+        ASSERT_FALSE(main.empty());
+        ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
+        // The window's inside lies at the place, beneath the window
+        // manager's frame, if any.
+        int x = -1, y = -1;
+        ASSERT_TRUE(desktop->Place(main, x, y));
+        if (place.onScreen)
+        {
+            EXPECT_TRUE(x >= place.x && x < place.x + 40 && y >= place.y && y < place.y + 80)
+                << "the inside at " << x << "," << y;
+        }
+        else
+            EXPECT_TRUE(x >= 0 && x + 700 <= 1280 && y >= 0) << "the inside at " << x << "," << y;
+        EXPECT_EQ(0, Terminate());
+        const std::string config = Config();
+        const auto stored = [&](const char* key) {
+            const size_t at = config.find(std::string("\n") + key + "=");
+            return at == std::string::npos ? -1 : std::atoi(config.c_str() + at + std::strlen(key) + 2);
+        };
+        if (place.onScreen)
+        {
+            EXPECT_EQ(place.x, stored("x")) << config;
+            EXPECT_EQ(place.y, stored("y")) << config;
+        }
+        else
+            EXPECT_TRUE(stored("x") >= 0 && stored("x") <= x && stored("y") <= y) << config;
+        // The size stored with a place off the screen was not taken either.
+        EXPECT_EQ(place.onScreen ? 700 : 1000, stored("cx")) << config;
+        EXPECT_EQ(place.onScreen ? 500 : 700, stored("cy")) << config;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderAWindowManagerAndWithout, WindowPlace, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Openbox" : "NoWindowManager");
+                         });
+
+// Without a window manager the print preview, opened by the keys from the
+// command bar, comes over the main window at its place and size and has the
+// keys: Return (on its Close button, marked first), Escape and Alt+F4 each
+// close it, and the main window is worked by the keys again.
+TEST_F(EndToEndUnmanaged, ThePrintPreviewIsWorkedByTheKeys)
+{
+    for (int day = 1; day <= 3; ++day)
+        Store(Flight(3, day));
+    Configure();
+    Start();
+    const std::string main = desktop->WaitWindow("Vantelbo - Logbook", 120);
+    ASSERT_FALSE(main.empty());
+    ASSERT_TRUE(WaitFor([&] { return desktop->Splashes(pid).empty(); }, 90)) << "the start picture stays";
+    // Its place and size on the screen, as xdotool says them.
+    const auto geometry = [&](const std::string& window) {
+        return desktop->Run("xdotool getwindowgeometry " + window + " | tail -n +2");
+    };
+    for (const char* keys : {"Return", "Escape", "alt+F4"})
+    {
+        SCOPED_TRACE(keys);
+        // Tab from the list to the command bar, its first button, then
+        // Open, Print, Preview.
+        desktop->Keys(main, "Tab Home Right Right Return");
+        const std::string preview = desktop->WaitWindow("Druckvorschau");
+        ASSERT_FALSE(preview.empty()) << "no preview";
+        EXPECT_EQ(geometry(main), geometry(preview));
+        // The keys as they come, to the window that has them.
+        desktop->Run("xdotool key --clearmodifiers " + std::string(keys));
+        ASSERT_TRUE(desktop->WaitGone("Druckvorschau", 60)) << desktop->Describe(pid, dir.File("shot"));
+    }
+    EXPECT_TRUE(Running());
+    EXPECT_EQ(0, Terminate());
+}
