@@ -123,8 +123,10 @@ TEST_F(XmlExportTest, TheExportMomentCarriesItsMilliseconds)
     const long long before = milliseconds();
     Export(false);
     const long long after = milliseconds();
-    const std::string mod =
+    std::string mod =
         Capture("xmllint --xpath 'string(/quillaven/@mod)' '" + std::string(Target().utf8_str()) + "' 2>&1");
+    while (!mod.empty() && (mod.back() == '\n' || mod.back() == ' '))
+        mod.pop_back();
     std::tm tm{};
     int millisecond = 0;
     char zone = 0;
