@@ -60,6 +60,14 @@ public:
     // The configuration store and the document live longer than the frame.
     CMainFrame(CKxConfig* config, CQuillavenDoc* document, bool hFlag);
     ~CMainFrame() override;
+    // The frame places its bars and the active list itself (no sizer): a
+    // child that asks for a new layout (the navigation bar dragged wider or
+    // narrower) gets this placing.
+    bool Layout() override
+    {
+        LayoutChildren();
+        return true;
+    }
 
     // Creates the window at its stored place (LoadFrame) with bars and views.
     bool LoadFrame();

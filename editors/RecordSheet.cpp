@@ -43,6 +43,10 @@ bool CQvRecordSheet::BuildSheet()
     // Beside the (hidden) Help button at the left.
     if (row)
         row->Insert(1, m_activeBox, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 7);
+    // Tab visits it where it stands: after the page, before the buttons
+    // right of it (it is made after them).
+    if (wxButton* cancel = GetButton(KX_ID_CANCEL))
+        m_activeBox->MoveBeforeInTabOrder(cancel);
     AddButtons();
     Layout();
     GetSizer()->SetSizeHints(this);

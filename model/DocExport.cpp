@@ -59,8 +59,7 @@ void CQuillavenDoc::IsChanged(bool* anyChanged, bool* anyUnchanged)
 
 void CQuillavenDoc::WriteXmlRoot(CKxXMLFile* writer)
 {
-    SYSTEMTIME now;
-    KxNowUtc().GetAsSystemTime(now);
+    const SYSTEMTIME now = KxNowUtcStamp();
     const CString creator = CTranslator::GetText(6099) + " " + CKxVersionInfo::GetInstance().GetProductVersion();
     writer->StartElementWithFourAttrs("quillaven", "version", "2.0", "creator", creator, "mod", FormatIsoUtc(now),
                                       "uuid", m_settings.GetUUId());

@@ -302,6 +302,28 @@ COleDateTime KxNowUtc()
     return FromTm(tm);
 }
 
+SYSTEMTIME KxNowUtcStamp()
+{
+    SYSTEMTIME stamp;
+    KxClock clock;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        clock = g_utc;
+    }
+    if (clock)
+    {
+        clock().GetAsSystemTime(stamp);
+        return stamp;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::tm tm{};
+    gmtime_r(&now.tv_sec, &tm);
+    FromTm(tm).GetAsSystemTime(stamp);
+    stamp.wMilliseconds = static_cast<uint16_t>(now.tv_nsec / 1000000);
+    return stamp;
+}
+
 void KxSetClock(KxClock local, KxClock utc)
 {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -98,6 +98,9 @@ void KxRenewDesktopLocale();
 using KxClock = std::function<COleDateTime()>;
 COleDateTime KxNowLocal();
 COleDateTime KxNowUtc();
+// The moment in UTC with its milliseconds (a date keeps whole seconds): the
+// system's clock, or the installed UTC clock's moment with none.
+SYSTEMTIME KxNowUtcStamp();
 // Empty functions restore the system clock.
 void KxSetClock(KxClock local, KxClock utc);
 

@@ -8,7 +8,9 @@
 #include "support/SmallDisk.h"
 #include "ui/KxProgressDlg.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -105,6 +107,39 @@ TEST_F(XmlExportTest, FullExportWritesEverySectionAndClearsTheMarks)
     doc->IsChanged(&anyChanged, &anyUnchanged);
     EXPECT_FALSE(anyChanged);
     EXPECT_TRUE(anyUnchanged);
+}
+
+// The export's moment is the system's to the millisecond, as another
+// program reads it from the file (libxml2's xmllint): not before the moment
+// the export began, not after it ended.
+TEST_F(XmlExportTest, TheExportMomentCarriesItsMilliseconds)
+{
+    Open();
+    const auto milliseconds = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    };
+    const long long before = milliseconds();
+    Export(false);
+    const long long after = milliseconds();
+    std::string mod =
+        Capture("xmllint --xpath 'string(/quillaven/@mod)' '" + std::string(Target().utf8_str()) + "' 2>&1");
+    while (!mod.empty() && (mod.back() == '\n' || mod.back() == ' '))
+        mod.pop_back();
+    std::tm tm{};
+    int millisecond = 0;
+    char zone = 0;
+    const int read = std::sscanf(mod.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                                 &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &millisecond, &zone);
+    // The milliseconds are left out when they are 0.
+    ASSERT_TRUE((read == 8 && zone == 'Z' && mod.size() == 24) || (read == 6 && mod.size() == 20 && mod[19] == 'Z'))
+        << mod;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    const long long written = static_cast<long long>(::timegm(&tm)) * 1000 + millisecond;
+    EXPECT_GE(written, before) << mod;
+    EXPECT_LE(written, after) << mod;
 }
 
 TEST_F(XmlExportTest, ChangedOnlyAndSwitchedOffCosts)

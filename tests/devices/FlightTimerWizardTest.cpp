@@ -478,8 +478,8 @@ TEST_F(FlightTimerWizardTest, BothDeviceWizardsButtonsReadAsTheOtherWizards)
         {CTranslator::German,
          {wxString::FromUTF8("&Zur\xC3\xBC"
                              "ck"),
-          "&Weiter", "Fertig stellen", "Abbrechen"}},
-        {CTranslator::English, {"&Back", "&Next", "Finish", "Cancel"}},
+          "&Weiter", "&Fertig stellen", "Abbrechen"}},
+        {CTranslator::English, {"&Back", "&Next", "&Finish", "Cancel"}},
     };
     for (const auto& c : cases)
     {

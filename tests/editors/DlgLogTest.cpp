@@ -16,6 +16,7 @@
 #include "editors/EditorIds.h"
 #include "model/ImportFlight.h"
 #include "support/Capture.h"
+#include "support/HelpPages.h"
 #include "support/OwnDisplay.h"
 #include "ui/KxEdit.h"
 #include "ui/UiIds.h"
@@ -255,6 +256,26 @@ TEST_F(DlgLogTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltAtOnceShow)
     EXPECT_EQ(row(), before);
     EXPECT_TRUE(asked.empty()) << asked.front();
     EXPECT_EQ(Count("SELECT COUNT(*) FROM LogPax"), 1);
+}
+
+// Help opens the entry's help page at the section of the page shown (the
+// first page at the top): the page has every such section in both
+// languages, or the browser shows its top and the pilot reads the wrong part.
+TEST_F(DlgLogTest, HelpOpensSectionsTheHelpPageHasInBothLanguages)
+{
+    Configure("IsCostActive=1,HasRatingIfr=1,HasRatingNight=1");
+    CLog* entry = nullptr;
+    CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+    ASSERT_TRUE(sheet.Build());
+    ASSERT_EQ(sheet.GetPageCount(), 5);
+    for (int page = 1; page < sheet.GetPageCount(); ++page)
+    {
+        sheet.SetActivePage(page);
+        const std::string section(sheet.GetHelpAnchor().utf8_str());
+        ASSERT_FALSE(section.empty()) << page;
+        for (const char* language : {"de", "en"})
+            EXPECT_TRUE(HelpPageHasSection(language, "FirstStepsLogEntry.htm", section)) << language << " #" << section;
+    }
 }
 
 TEST_F(DlgLogTest, AFailedCheckShowsItsPageAndStoresNothing)

@@ -180,8 +180,9 @@ TEST_F(KeyboardWalkTest, TabStopsOnEveryControlOnceInOrder)
              return onPage(sheet, 0);
          },
          // name, category (a list box without an edit field), class,
-         // engine, weight, crew, operation, the buttons, "Active"
-         Stops({1227, 1229, 1231, 1233, 1235, 1238, 1237, KX_ID_CANCEL, ID_WIZNEXT, ID_WIZFINISH, 2008, 1227})},
+         // engine, weight, crew, operation, "Active" left of the buttons,
+         // the buttons
+         Stops({1227, 1229, 1231, 1233, 1235, 1238, 1237, 2008, KX_ID_CANCEL, ID_WIZNEXT, ID_WIZFINISH, 1227})},
         {"event",
          [&] {
              auto* sheet = new CDlgEvent(nullptr, 0, doc.get(), &event);
@@ -220,9 +221,9 @@ TEST_F(KeyboardWalkTest, TabStopsOnEveryControlOnceInOrder)
                 ID_WIZFINISH, IDC_LOG_PERSONS})},
         // tail number, type (a list box with an edit field)
         {"aircraft general", [&] { return aircraftSheet(0); },
-         Stops({1255, 1257, KX_ID_CANCEL, ID_WIZNEXT, ID_WIZFINISH, 2008, 1255})},
+         Stops({1255, 1257, 2008, KX_ID_CANCEL, ID_WIZNEXT, ID_WIZFINISH, 1255})},
         {"aircraft cost", [&] { return aircraftSheet(1); },
-         Stops({1259, KX_ID_CANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, 2008, 1259})},
+         Stops({1259, 2008, KX_ID_CANCEL, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, 1259})},
         // date, amount, type (a list box without an edit field), pilot (one
         // with), note
         // A list of entries after a field: its column header is no stop.

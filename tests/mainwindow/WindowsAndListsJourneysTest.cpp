@@ -495,3 +495,52 @@ TEST_F(EndToEnd, AClickThatOutlivesItsListLeavesTheKeysWithTheListShown)
     desktop->Keys(main, "shift+F10");
     EXPECT_FALSE(desktop->WaitPopup(pid, {main}).empty()) << "no context menu";
 }
+
+// The navigation bar's border dragged by the pointer: the list follows the
+// bar at once, narrower and wider. The selected row's first pixels, read
+// from the screen, stand right of the bar's new edge as they stood right of
+// the old one: no grey gap between the two, no column under the bar.
+TEST_F(EndToEnd, TheListFollowsTheNavigationBarsDraggedBorder)
+{
+    Store(Flight(5, 1));
+    int rowY = -1;
+    const std::string main = StartOnFlightWithFixes(rowY);
+    ASSERT_FALSE(main.empty());
+    ASSERT_GT(rowY, 0) << "no selected row";
+    // The selection's band, read leftwards from the window's right: where
+    // it begins is the list's left edge.
+    const auto saturated = [](unsigned p) {
+        const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
+        return std::max({r, g, b}) - std::min({r, g, b}) > 100;
+    };
+    const Picture first = desktop->Shot(main);
+    int left = first.width - 40;
+    while (left > 0 && saturated(first.At(left - 1, rowY)))
+        --left;
+    ASSERT_GT(left, 100) << "no list right of the bar";
+    const auto row = [&](const Picture& shot, int x) {
+        std::vector<unsigned> strip;
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = 0; dx < 200; ++dx)
+                strip.push_back(shot.At(x + dx, rowY + dy));
+        return strip;
+    };
+    const std::vector<unsigned> before = row(first, left);
+    // The border is the bar's last pixels, over its whole height.
+    const int grip = left - 2, y = first.height - 60;
+    int edge = left;
+    for (const int by : {-60, 120})
+    {
+        desktop->MoveTo(main, grip + edge - left, y);
+        desktop->Run("xdotool mousedown 1");
+        for (int step = 1; step <= 4; ++step)
+            desktop->Run("xdotool mousemove --window " + main + " " + std::to_string(grip + edge - left + by * step / 4) +
+                         " " + std::to_string(y));
+        desktop->Run("xdotool mouseup 1");
+        edge += by;
+        EXPECT_TRUE(WaitFor([&] { return row(desktop->Shot(main), edge) == before; }, 60))
+            << "the list does not start at the bar's edge " << edge << " after a drag by " << by << "; "
+            << desktop->Describe(pid, dir.Path() + "/kept");
+    }
+    EXPECT_EQ(0, Terminate());
+}

@@ -18,6 +18,7 @@
 #include "core/text/Translator.h"
 #include "ui/KxDialog.h"
 #include "ui/KxEdit.h"
+#include "support/HelpPages.h"
 #include "support/OwnDisplay.h"
 #include "ui/Shots.h"
 #include "ui/UiIds.h"
@@ -196,6 +197,16 @@ TEST_F(SettingsWindowTest, OrdinarySettingsAsTabs)
     sheet.GetButton(KX_ID_HELP)->GetEventHandler()->ProcessEvent(help);
     EXPECT_EQ(helpFile, "FirstStepsSettingsAssi.htm");
     EXPECT_EQ(helpAnchor, "quillaven");
+    // Every page's section is on the help page in both languages.
+    for (int page = 0; page < sheet.GetPageCount(); ++page)
+    {
+        sheet.SetActivePage(page);
+        helpAnchor.clear();
+        sheet.GetButton(KX_ID_HELP)->GetEventHandler()->ProcessEvent(help);
+        for (const char* language : {"de", "en"})
+            EXPECT_TRUE(HelpPageHasSection(language, std::string(helpFile.utf8_str()), std::string(helpAnchor.utf8_str())))
+                << language << " #" << helpAnchor;
+    }
     // An empty name keeps the sheet open on the Owner page.
     SetEdit(sheet.GetPage(0), IDC_SET_NAME, "  ");
     sheet.SetActivePage(4);
