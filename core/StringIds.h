@@ -120,6 +120,8 @@ constexpr unsigned IDS_SETTINGS_LINE_NOT_UTF8 = 7425;
 constexpr unsigned IDS_SETTINGS_DAMAGED_OTHER = 7426;
 // An entry marked unchangeable: "%1" its line, "%2" its name.
 constexpr unsigned IDS_SETTINGS_LINE_IMMUTABLE = 7434;
+// A section a second time: "%1" its line, "%2" its name, "%3" its first line.
+constexpr unsigned IDS_SETTINGS_SECTION_REPEATED = 7435;
 // The settings file is there but cannot be read; it is left as it is: "%1"
 // the file, "%2" why; the defaults apply, or those of the backup "%3".
 constexpr unsigned IDS_CONFIG_CANNOT_READ = 7428;

@@ -41,11 +41,22 @@ if [ ${#missing_locales[@]} -gt 0 ]; then
   $sudo locale-gen >/dev/null
 fi
 
+# QV_SANITIZE (e.g. address,undefined) builds into a folder of its own with
+# those sanitizers; a finding ends the program that made it, and its test
+# fails. The toolkit and GTK keep memory to the process's end, so leaks are
+# not looked for; the fault library is preloaded before the sanitizer's.
 build="$top/build"
+sanitize=()
+if [ -n "${QV_SANITIZE:-}" ]; then
+  build="$top/build-sanitize"
+  sanitize=(-DQV_SANITIZE="$QV_SANITIZE")
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:verify_asan_link_order=0}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+fi
 gen=()
 command -v ninja >/dev/null && gen=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$top" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$top" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitize[@]}"
 fi
 cmake --build "$build" -j"$(nproc)"
 

@@ -189,6 +189,7 @@ CString RegistryDamageNotice(bool& unwritable)
     case Damage::OpenSection: reasonId = IDS_SETTINGS_LINE_OPEN_SECTION; break;
     case Damage::AfterSection: reasonId = IDS_SETTINGS_LINE_AFTER_SECTION; break;
     case Damage::Repeated: reasonId = IDS_SETTINGS_LINE_REPEATED; break;
+    case Damage::RepeatedSection: reasonId = IDS_SETTINGS_SECTION_REPEATED; break;
     case Damage::NotUtf8: reasonId = IDS_SETTINGS_LINE_NOT_UTF8; break;
     case Damage::Other: reasonId = IDS_SETTINGS_DAMAGED_OTHER; break;
     }

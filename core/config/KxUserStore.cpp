@@ -11,6 +11,7 @@
 #include <wx/mstream.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -142,16 +143,10 @@ wxString Unquoted(const wxString& text)
     return out;
 }
 
-// The first line of the text that the toolkit's reader complains of, by the
-// reader's own rules: comments (";", "#") and blank lines are passed over,
-// "[section]" may be followed by a comment only, any other line is
-// "name=value" with a name not yet in its section and without the mark of
-// an unchangeable entry.
-void FindFirstFault(const wxString& text, CKxUserStore::Damage& damage)
+// Calls visit(line, number) for each line of the text, counted from 1; a
+// line ends at LF, CR LF or a CR alone.
+template <class Visit> void ForEachLine(const wxString& text, Visit visit)
 {
-    using Damage = CKxUserStore::Damage;
-    std::map<wxString, std::map<wxString, int>> seen;
-    wxString section = "/";
     int number = 0;
     size_t start = 0;
     while (start <= text.length())
@@ -164,66 +159,118 @@ void FindFirstFault(const wxString& text, CKxUserStore::Damage& damage)
         start = end + (end + 1 < text.length() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
         if (end == text.length() && line.empty())
             break;
-        size_t p = 0;
-        while (p < line.length() && IsBlank(line[p]))
-            ++p;
-        if (p == line.length() || line[p] == ';' || line[p] == '#')
-            continue;
+        visit(line, number);
+    }
+}
+
+// Where the line's first character stands, past blanks.
+size_t FirstNonBlank(const wxString& line)
+{
+    size_t p = 0;
+    while (p < line.length() && IsBlank(line[p]))
+        ++p;
+    return p;
+}
+
+// The "]" of a section's line that begins with "[" at p; npos when it is
+// not closed.
+size_t SectionClose(const wxString& line, size_t p)
+{
+    size_t q = p + 1;
+    while (q < line.length() && line[q] != ']')
+        q += line[q] == '\\' ? 2 : 1;
+    return q < line.length() ? q : wxString::npos;
+}
+
+// The first line of the text that the toolkit's reader complains of, by the
+// reader's own rules: comments (";", "#") and blank lines are passed over,
+// "[section]" may be followed by a comment only and stands once in the file
+// (the reader stops at a second one of a section while it checks itself;
+// it takes "[A]" and "[a]" for one section),
+// any other line is "name=value" with a name not yet in its section and
+// without the mark of an unchangeable entry.
+void FindFirstFault(const wxString& text, CKxUserStore::Damage& damage)
+{
+    using Damage = CKxUserStore::Damage;
+    std::map<wxString, std::map<wxString, int>> seen;
+    std::map<wxString, int> headed; // a section's first line
+    wxString section = "/";
+    ForEachLine(text, [&](const wxString& line, int number) {
+        const auto fault = [&](Damage::Kind kind, const wxString& what = wxString(), int first = 0) {
+            damage.kind = kind;
+            damage.line = number;
+            damage.text = what;
+            damage.firstLine = first;
+        };
+        const size_t p = FirstNonBlank(line);
+        if (damage.kind != Damage::None || p == line.length() || line[p] == ';' || line[p] == '#')
+            return;
         if (line[p] == '[')
         {
-            size_t q = p + 1;
-            while (q < line.length() && line[q] != ']')
-                q += line[q] == '\\' ? 2 : 1;
-            if (q >= line.length())
-            {
-                damage.kind = Damage::OpenSection;
-                damage.line = number;
-                return;
-            }
-            section = SectionPath(Unquoted(line.Mid(p + 1, q - p - 1)));
-            size_t r = q + 1;
-            while (r < line.length() && IsBlank(line[r]))
-                ++r;
+            const size_t q = SectionClose(line, p);
+            if (q == wxString::npos)
+                return fault(Damage::OpenSection);
+            const wxString name = Unquoted(line.Mid(p + 1, q - p - 1));
+            section = SectionPath(name).Lower();
+            const auto [at, first] = headed.emplace(section, number);
+            if (!first && section != "/")
+                return fault(Damage::RepeatedSection, name, at->second);
+            const size_t r = FirstNonBlank(line.Mid(q + 1)) + q + 1;
             if (r < line.length() && line[r] != ';' && line[r] != '#')
-            {
-                damage.kind = Damage::AfterSection;
-                damage.line = number;
-                damage.text = line.Mid(r);
-                return;
-            }
-            continue;
+                fault(Damage::AfterSection, line.Mid(r));
+            return;
         }
         size_t q = p;
         while (q < line.length() && line[q] != '=')
             q += line[q] == '\\' ? 2 : 1;
         if (q >= line.length())
-        {
-            damage.kind = Damage::NoEquals;
-            damage.line = number;
-            return;
-        }
+            return fault(Damage::NoEquals);
         wxString name = Unquoted(line.Mid(p, q - p));
         name.Trim(true);
         // "!" before a name marks the entry unchangeable: the reader then
         // passes over a later value of it with a complaint, and the program
         // could not store it.
         if (name.StartsWith("!"))
-        {
-            damage.kind = Damage::Immutable;
-            damage.line = number;
-            damage.text = name.Mid(1);
-            return;
-        }
+            return fault(Damage::Immutable, name.Mid(1));
         const auto [at, added] = seen[section].emplace(name, number);
         if (!added)
+            fault(Damage::Repeated, name, at->second);
+    });
+}
+
+// The text with the lines of a section that stands more than once gathered
+// under its first "[section]" line, in their order; the text as it is when
+// each section stands once. The toolkit's reader is never given a section
+// twice.
+wxString JoinSections(const wxString& text)
+{
+    std::vector<std::pair<wxString, wxString>> sections{{"/", wxString()}}; // path, lines
+    size_t at = 0;
+    bool joined = false;
+    ForEachLine(text, [&](const wxString& line, int) {
+        const size_t p = FirstNonBlank(line);
+        const size_t q = p < line.length() && line[p] == '[' ? SectionClose(line, p) : wxString::npos;
+        if (q == wxString::npos)
         {
-            damage.kind = Damage::Repeated;
-            damage.line = number;
-            damage.text = name;
-            damage.firstLine = at->second;
+            sections[at].second += line + "\n";
             return;
         }
-    }
+        const wxString path = SectionPath(Unquoted(line.Mid(p + 1, q - p - 1))).Lower();
+        at = std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return s.first == path; }) -
+             sections.begin();
+        if (at == sections.size())
+            sections.emplace_back(path, wxString());
+        else if (at > 0)
+            joined = true;
+        if (at > 0 && sections[at].second.empty())
+            sections[at].second = line + "\n";
+    });
+    if (!joined)
+        return text;
+    wxString out;
+    for (const auto& s : sections)
+        out += s.second;
+    return out;
 }
 
 // Every entry of the section and the sections below it, into the store.
@@ -308,14 +355,19 @@ std::unique_ptr<wxFileConfig> OpenStore(const CString& file)
         damage.kind = damage.NotUtf8;
         damage.line = badLine;
     }
+    // A section twice stops the toolkit's reader (an assertion of its own):
+    // such a file is read from the joined text alone.
+    const wxString readable = JoinSections(text);
+    const bool joined = readable != text;
     std::unique_ptr<wxFileConfig> store;
     bool complained = false;
+    if (!joined)
     {
         CReaderComplaints complaints;
         store = NewStore(file);
         complained = complaints.Any();
     }
-    if (damage.kind == damage.None && !complained)
+    if (damage.kind == damage.None && !complained && store)
         return store;
     if (damage.kind == damage.None)
         damage.kind = damage.Other;
@@ -323,17 +375,21 @@ std::unique_ptr<wxFileConfig> OpenStore(const CString& file)
     std::unique_ptr<wxFileConfig> read;
     {
         CReaderComplaints complaints;
-        const wxScopedCharBuffer utf8 = text.utf8_str();
+        const wxScopedCharBuffer utf8 = readable.utf8_str();
         wxMemoryInputStream in(utf8.data(), utf8.length());
         read = std::make_unique<wxFileConfig>(in, wxConvUTF8);
         read->SetExpandEnvVars(false);
     }
     // A file that cannot be moved aside stays as it is, read as the
-    // toolkit reads it (which keeps the damaged lines when it writes).
+    // toolkit reads it (which keeps the damaged lines when it writes); one
+    // that holds a section twice is read from the joined text into memory,
+    // where the folder takes no file anyway.
     store.reset();
     damage.keptAs = KxKeepAsUnreadable(file);
     if (damage.keptAs.empty())
     {
+        if (joined)
+            return read;
         CReaderComplaints complaints;
         return NewStore(file);
     }

@@ -17,8 +17,8 @@ public:
     static void SetFile(const CString& path);
     static CString GetFile();
     // Opens the file at the first call. A damaged file (a line the reader
-    // cannot take, an entry twice in a section or marked unchangeable, bytes
-    // that are no UTF-8) is kept as it is under another name
+    // cannot take, an entry twice in a section or marked unchangeable, a
+    // section twice, bytes that are no UTF-8) is kept as it is under another name
     // ("<file>.unreadable", numbered when that is taken), and what could be
     // read of it is written into a new file at once. A file that is there
     // and cannot be read, or a folder in its place, is left as it is: the
@@ -35,6 +35,7 @@ public:
             OpenSection, // "[" without its "]"
             AfterSection, // text after a section's "]"
             Repeated, // an entry a second time in its section
+            RepeatedSection, // a section's "[name]" a second time in the file
             NotUtf8, // bytes that are no UTF-8 text
             Immutable, // an entry marked unchangeable ("!" before its name)
             Other, // the reader complained of something else
@@ -43,8 +44,8 @@ public:
         };
         Kind kind = None;
         int line = 0; // the first damaged line, counted from 1
-        CString text; // the repeated entry, or what follows the "]"
-        int firstLine = 0; // where the repeated entry stood first
+        CString text; // the repeated entry or section, or what follows the "]"
+        int firstLine = 0; // where the repeated entry or section stood first
         CString file; // the settings file
         CString keptAs; // where the damaged file was kept
         int error = 0; // why the file could not be read (CannotRead)

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
 
@@ -752,6 +753,18 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
         {"entry twice", head + "IsFirst=0\nLanguage=0\n" + tail,
          "Line 4: the entry \"Language\" stands in the same section in line 2 already; the later value applies.", 0,
          "M\xC3\xBCller"},
+        // Of two damaged lines the first is named, whatever the second.
+        {"two damaged lines", head + "IsFirst 0\n[Software/Belquix\n" + tail,
+         "Line 3: the \"=\" between name and value is missing.", 1, "M\xC3\xBCller"},
+        {"a damaged line before bytes that are no UTF-8",
+         head + "IsFirst 0\n[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
+         "Line 3: the \"=\" between name and value is missing.", 1, "M\xC3\xBCller"},
+        // The toolkit's reader stops at a second "[section]": the file is
+        // read with the entries of both under the first.
+        {"a section twice", head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nOther=1\n" + tail,
+         "Line 5: the section \"Software/Belquix/Quillaven/Dialogs/Settings\" stands in line 3 already; its entries "
+         "were joined to it.",
+         1, "M\xC3\xBCller"},
         {"a byte that is no UTF-8", head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
          "Line 4: bytes stand here that are no UTF-8 text", 1, "M\xC3\xBCller"},
         // Each value decoded on its own: the others keep their letters.
@@ -785,12 +798,19 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
          "\xEF\xBB\xBF" + head + "[Software/Belquix/Quillaven/Dialogs/Settings]\nName=M\xFCller\n",
          "Line 4: bytes stand here that are no UTF-8 text", 1, "M\xC3\xBCller"},
     };
+    // The toolkit's assertions, which a debug build shows in a box.
+    static std::string asserted;
+    const wxAssertHandler_t assertHandler = wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString&, const wxString& cond, const wxString&) {
+            asserted += file.utf8_string() + ":" + std::to_string(line) + ": " + cond.utf8_string() + "\n";
+        });
     for (const auto& c : cases)
     {
         UserStore store;
         const std::string path = store.dir.File("user/Quillaven.conf");
         std::filesystem::create_directories(store.dir.File("user"));
         WriteBytes(path, c.bytes);
+        asserted.clear();
         LogCounter log;
         CKxConfig config;
         config.Init(CKxConfig::ModeRegistry, 0, false);
@@ -816,7 +836,9 @@ TEST(ConfigRegistry, ADamagedSettingsFileIsKeptAndWhatCouldBeReadIsWrittenAnew)
         EXPECT_TRUE(next.TakeUnreadableNotice().empty()) << c.name << ": " << ReadBytes(path);
         EXPECT_EQ(log.messages, "") << c.name;
         EXPECT_FALSE(std::filesystem::exists(path + ".unreadable-2")) << c.name;
+        EXPECT_EQ(asserted, "") << c.name;
     }
+    wxSetAssertHandler(assertHandler);
     CTranslator::SetLanguage(language);
 }
 

@@ -40,7 +40,7 @@ const char kLaterEnglishNumbers[] =
 // have both languages from the start).
 const char kComposedNumbers[] =
     "6500-6705, 6708, 6710-6717, 6719-6747, 6750-6799, 6850-6854, 6862, 6865, 6871, 6940-6972, 6978-6983, 6995, 7200-7217, "
-    "7230-7235, 7250-7252, 7261-7262, 7280-7283, 7290-7295, 7380-7387, 7389-7398, 7400-7401, 7420-7434, 7440-7446, 7460-7463, "
+    "7230-7235, 7250-7252, 7261-7262, 7280-7283, 7290-7295, 7380-7387, 7389-7398, 7400-7401, 7420-7435, 7440-7446, 7460-7463, "
     "7470, 7490-7493";
 // The only number without a German text.
 const unsigned kEnglishOnly = 32887;
@@ -182,7 +182,7 @@ TEST(TextTable, EveryNumberOnceInOrderWithItsLanguages)
     expected.insert(laterEnglish.begin(), laterEnglish.end());
     expected.insert(composed.begin(), composed.end());
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(rows.size(), 1232u);
+    EXPECT_EQ(rows.size(), 1233u);
 }
 
 TEST(TextTable, CompiledTableIsTheFile)

@@ -186,12 +186,20 @@ TEST_F(TypeAircraftEditorTest, CostPageChecks)
         bool reduced;
         const char* text;
         int focus;
+        const char* perFlight = "";
     } cases[] = {
         {2, "0", "", "", false, "Stundenpreis: Bitte geben Sie einen Betrag ein.", 1261},
         {2, "1,2,3", "", "", false,
          "Stundenpreis: Der Wert ist nicht g\u00fcltig. Bitte geben Sie einen g\u00fcltigen Wert ein.", 1261},
+        {2, "100", "", "", false,
+         "Kosten je Flug: Der Wert ist nicht g\u00fcltig. Bitte geben Sie einen g\u00fcltigen Wert ein.", 1263,
+         "1,2,3"},
         {2, "100", "0:00", "50", true, "Rabatt ab: Bitte geben Sie eine Dauer ein.", 1706},
+        {2, "100", "5:0x", "50", true,
+         "Rabatt ab: Der Wert ist nicht g\u00fcltig. Bitte geben Sie einen g\u00fcltigen Wert ein.", 1706},
         {2, "100", "5:00", "0", true, "Rabattpreis: Bitte geben Sie einen Betrag ein.", 1266},
+        {2, "100", "5:00", "1,2,3", true,
+         "Rabattpreis: Der Wert ist nicht g\u00fcltig. Bitte geben Sie einen g\u00fcltigen Wert ein.", 1266},
         {0, "0", "", "", false, nullptr, 0},
     };
     for (const auto& c : cases)
@@ -204,6 +212,8 @@ TEST_F(TypeAircraftEditorTest, CostPageChecks)
         CKxPropertyPage* cost = sheet.GetPage(1);
         Choose(cost->FindWindow(1259), c.type);
         TypeInto(cost->FindWindow(1261), c.perHour);
+        if (*c.perFlight)
+            TypeInto(cost->FindWindow(1263), c.perFlight);
         if (c.reduced)
         {
             Click(cost->FindWindow(1703), true);

@@ -241,8 +241,19 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAnswerNoQuestion)
         const std::string box = WaitWindow(question.title);
         ASSERT_FALSE(box.empty()) << "no question";
         // A key pressed while it shows is its own, and comes after the
-        // typed ones: once Tab has moved its mark, those were handled.
-        const Picture shown = Shot(box);
+        // typed ones: once Tab has moved its mark, those were handled. The
+        // box as it stands drawn (two looks alike): a change of its drawing
+        // is no sign of Tab.
+        Picture shown = Shot(box);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const Picture now = Shot(box);
+                const bool same = now.pixels == shown.pixels && now.width > 0;
+                shown = now;
+                return same;
+            },
+            30))
+            << "the question is not drawn";
         Run("xdotool windowfocus --sync " + box + " key --clearmodifiers Tab");
         EXPECT_TRUE(WaitFor(
             [&] {
@@ -278,9 +289,11 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAnswerNoQuestion)
     }
 }
 
-// Ctrl+N typed while the start picture shows, with no question to follow,
-// is carried out once the start is done: one flight editor opens, Escape
-// closes it, and no flight is stored.
+// Keys typed while the start picture shows, with no question to follow, are
+// carried out once the start is done, and once only: Ctrl+N opens one flight
+// editor, which Escape closes, and no flight is stored; F6, Home and Return
+// press the command bar's first button (Open), where keys carried out twice
+// would have moved on to the navigation bar and opened a new flight.
 TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAreCarriedOutOnce)
 {
     const std::string logbook = path.ToStdString();
@@ -296,52 +309,64 @@ TEST_P(StartQuestionKeys, KeysTypedDuringTheStartPictureAreCarriedOutOnce)
         const std::string picture = journey::StartPictureOf(env, program);
         return managed ? !picture.empty() && Trim(Run("xdotool getwindowfocus")) == picture : ProgramHasTheKeys();
     };
-    // Held as soon as the picture is seen, and run on in short slices until
-    // the window the keys go to is the picture (where a window manager gives
-    // it the keys) or another window of the program, while the picture
-    // still shows. A start whose picture went first is started again.
-    bool held = false;
-    for (int attempt = 0; attempt < 5 && !held; ++attempt)
+    const struct
     {
-        if (program > 0)
+        const char* keys;
+        const char* opened; // the window's name
+    } typed[] = {{"ctrl+n", "^Neuer Eintrag$"}, {"F6 Home Return", "^Vantelbo .*ffnen$"}};
+    for (const auto& t : typed)
+    {
+        SCOPED_TRACE(t.keys);
+        // Held as soon as the picture is seen, and run on in short slices
+        // until the window the keys go to is the picture (where a window
+        // manager gives it the keys) or another window of the program, while
+        // the picture still shows. A start whose picture went first is
+        // started again.
+        bool held = false;
+        for (int attempt = 0; attempt < 5 && !held; ++attempt)
         {
-            ::kill(program, SIGKILL);
-            ::waitpid(program, nullptr, 0);
-            std::system(("rm -rf '" + home + "/run'/*").c_str());
+            if (program > 0)
+            {
+                ::kill(program, SIGKILL);
+                ::waitpid(program, nullptr, 0);
+                std::system(("rm -rf '" + home + "/run'/*").c_str());
+            }
+            // Each start begins from a clean end: a start killed before has
+            // left the record of its logbook's copy, and the restore offer
+            // would take the keys.
+            std::ofstream(home + "/config/Quillaven/Quillaven.conf") << settings;
+            program = Spawn("'" + binary + "'");
+            ASSERT_GT(program, 0);
+            ASSERT_TRUE(WaitFor(
+                [&] { return !journey::StartPictureOf(env, program).empty() && ::kill(program, SIGSTOP) == 0; }, 60))
+                << "no start picture";
+            held = RunInSlicesUntil(keysWhereWanted);
         }
-        // Each start begins from a clean end: a start killed before has
-        // left the record of its logbook's copy, and the restore offer
-        // would take the keys.
-        std::ofstream(home + "/config/Quillaven/Quillaven.conf") << settings;
-        program = Spawn("'" + binary + "'");
-        ASSERT_GT(program, 0);
-        ASSERT_TRUE(WaitFor(
-            [&] { return !journey::StartPictureOf(env, program).empty() && ::kill(program, SIGSTOP) == 0; }, 60))
-            << "no start picture";
-        held = RunInSlicesUntil(keysWhereWanted);
-    }
-    ASSERT_TRUE(held) << "the keys are not with the program's window while the picture shows";
-    Run("xdotool key --clearmodifiers ctrl+n");
-    ASSERT_FALSE(journey::StartPictureOf(env, program).empty()) << "the picture went before the keys were typed";
-    ASSERT_EQ(0, ::kill(program, SIGCONT));
+        ASSERT_TRUE(held) << "the keys are not with the program's window while the picture shows";
+        Run("xdotool key --clearmodifiers " + std::string(t.keys));
+        ASSERT_FALSE(journey::StartPictureOf(env, program).empty()) << "the picture went before the keys were typed";
+        ASSERT_EQ(0, ::kill(program, SIGCONT));
 
-    const std::string editor = WaitWindow("^Neuer Eintrag$", 60);
-    ASSERT_FALSE(editor.empty()) << "Ctrl+N typed during the picture opened no new flight";
-    Run("xdotool windowfocus --sync " + editor + " key --clearmodifiers Escape");
-    EXPECT_TRUE(WaitFor([&] { return Windows("^Neuer Eintrag$").empty(); }, 30)) << "Escape leaves an editor";
-    // A Ctrl+N typed now comes after every key typed before: a second
-    // editor of the early one would be up before it, and one Escape would
-    // leave an editor behind.
-    const std::string main = WaitWindow("^Vantelbo - ");
-    ASSERT_FALSE(main.empty()) << "no main window";
-    Run("xdotool windowfocus --sync " + main + " key --clearmodifiers ctrl+n");
-    const std::string again = WaitWindow("^Neuer Eintrag$");
-    ASSERT_FALSE(again.empty()) << "Ctrl+N after the start opened no new flight";
-    Run("xdotool windowfocus --sync " + again + " key --clearmodifiers Escape");
-    EXPECT_TRUE(WaitFor([&] { return Windows("^Neuer Eintrag$").empty(); }, 30))
-        << "the keys typed during the picture were carried out twice";
-    EXPECT_TRUE(TerminatedWithin(60));
-    EXPECT_EQ(flightsBefore, Stored(logbook, "SELECT COUNT(*) FROM Log"));
+        const std::string opened = WaitWindow(t.opened, 60);
+        ASSERT_FALSE(opened.empty()) << "the keys typed during the picture did not open " << t.opened;
+        EXPECT_TRUE(Windows("^Neuer Eintrag$").size() + Windows("^Vantelbo .*ffnen$").size() == 1)
+            << "the keys typed during the picture opened another window too";
+        Run("xdotool windowfocus --sync " + opened + " key --clearmodifiers Escape");
+        EXPECT_TRUE(WaitFor([&] { return Windows(t.opened).empty(); }, 30)) << "Escape leaves the window";
+        // A Ctrl+N typed now comes after every key typed before: a second
+        // editor of the early one would be up before it, and one Escape
+        // would leave an editor behind.
+        const std::string main = WaitWindow("^Vantelbo - ");
+        ASSERT_FALSE(main.empty()) << "no main window";
+        Run("xdotool windowfocus --sync " + main + " key --clearmodifiers ctrl+n");
+        const std::string again = WaitWindow("^Neuer Eintrag$");
+        ASSERT_FALSE(again.empty()) << "Ctrl+N after the start opened no new flight";
+        Run("xdotool windowfocus --sync " + again + " key --clearmodifiers Escape");
+        EXPECT_TRUE(WaitFor([&] { return Windows("^(Neuer Eintrag|Vantelbo .*ffnen)$").empty(); }, 30))
+            << "the keys typed during the picture were carried out twice";
+        EXPECT_TRUE(TerminatedWithin(60));
+        EXPECT_EQ(flightsBefore, Stored(logbook, "SELECT COUNT(*) FROM Log"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, StartQuestionKeys, ::testing::Values("openbox", "icewm", "none"),

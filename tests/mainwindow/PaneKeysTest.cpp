@@ -162,29 +162,35 @@ protected:
 };
 } // namespace
 
-// Revert to saved by the keys: the list of the logbook opened again has the
-// keys, so Return opens the selected flight, not the navigation bar's first
-// item ("Neuer Eintrag...").
+// Revert to saved by the keys, begun from the list and from the navigation
+// bar: the list of the logbook opened again has the keys, so Return opens
+// the selected flight, not the navigation bar's first item ("Neuer
+// Eintrag...").
 TEST_F(KeysAfterCommands, ReturnOpensTheSelectedFlightRightAfterRevertToSaved)
 {
     const std::string main = StartProgram();
     ASSERT_FALSE(main.empty()) << "no main window";
     const std::string config = home + "/config/Quillaven/Quillaven.conf";
-    ASSERT_TRUE(WaitFor([&] { return ReadText(config).find("BackupFile=/") != std::string::npos; }, 60))
-        << ReadText(config);
-    ASSERT_EQ("Rücksichern", NameOfWindowOpenedBy(main, "ctrl+r"));
-    const std::string asked = lastOpened;
-    KeysTo(asked, "Return");
-    std::string told;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<std::string> boxes = Windows("^R.*cksichern$");
-        told = boxes.empty() || boxes.back() == asked ? std::string() : boxes.back();
-        return !told.empty();
-    }));
-    KeysTo(told, "Return");
-    ASSERT_TRUE(WaitFor([&] { return Windows("^R.*cksichern$").empty(); }));
-    EXPECT_EQ("Eintrag ändern", NameOfWindowOpenedBy(main, "Return"));
-    CloseLastOpened();
+    for (const char* begun : {"ctrl+r", "F6 F6 ctrl+r"})
+    {
+        SCOPED_TRACE(begun);
+        // The copy taken as the logbook opened is recorded.
+        ASSERT_TRUE(WaitFor([&] { return ReadText(config).find("BackupFile=/") != std::string::npos; }, 60))
+            << ReadText(config);
+        ASSERT_EQ("Rücksichern", NameOfWindowOpenedBy(main, begun));
+        const std::string asked = lastOpened;
+        KeysTo(asked, "Return");
+        std::string told;
+        ASSERT_TRUE(WaitFor([&] {
+            const std::vector<std::string> boxes = Windows("^R.*cksichern$");
+            told = boxes.empty() || boxes.back() == asked ? std::string() : boxes.back();
+            return !told.empty();
+        }));
+        KeysTo(told, "Return");
+        ASSERT_TRUE(WaitFor([&] { return Windows("^R.*cksichern$").empty(); }));
+        EXPECT_EQ("Eintrag ändern", NameOfWindowOpenedBy(main, "Return"));
+        ASSERT_TRUE(CloseLastOpened());
+    }
 }
 
 // File > Close from the command bar's drop-down menu: the navigation bar has

@@ -230,15 +230,33 @@ protected:
         Returning, // the last logbook is the fixture's
         NoLogbook, // a returning user without a recent logbook
     };
+    // more: further sections; the entries of a section written above too
+    // join it, so that each section stands in the file once.
     void Configure(User user = User::Returning, const std::string& more = std::string())
     {
-        std::ofstream conf(home + "/config/Quillaven/Quillaven.conf");
-        conf << "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
+        std::string text = "[Software/Belquix/Quillaven/Internet Update]\nIsAutoStart=0\n";
         if (user != User::First)
-            conf << "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
+            text += "[Software/Belquix/Quillaven/Settings]\nIsFirst=0\n";
         if (user == User::Returning)
-            conf << "[Software/Belquix/Quillaven/Recent File List]\nFile1=" << path.ToStdString() << "\n";
-        conf << more;
+            text += "[Software/Belquix/Quillaven/Recent File List]\nFile1=" + path.ToStdString() + "\n";
+        std::vector<std::pair<std::string, std::string>> sections; // header, entries
+        size_t at = 0;
+        std::istringstream lines(text + more);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.empty() || line.front() != '[')
+            {
+                sections[at].second += line + "\n";
+                continue;
+            }
+            at = std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return s.first == line; }) -
+                 sections.begin();
+            if (at == sections.size())
+                sections.emplace_back(line, std::string());
+        }
+        std::ofstream conf(home + "/config/Quillaven/Quillaven.conf");
+        for (const auto& [header, entries] : sections)
+            conf << header << "\n" << entries;
     }
 
     // An event of the pilot's whose reminder is due today.
@@ -1201,8 +1219,11 @@ TEST_F(FlightLogKeys, TheNavigationBarIsWorkedByTheKeysAlone)
     // The top of the bar's marked item: the first row of the bar drawn
     // otherwise than in the plain window.
     const auto markAt = [&] { return FirstChangedRow(plain, Shot(main), 2, 170); };
-    const auto markMovesTo = [&](const char* keys, int after) {
-        KeysTo(main, keys);
+    // Where the mark stands after one key. One at a time: the first place
+    // below the last is where the mark stands once the key is handled, but
+    // only a passing one while further keys are on their way.
+    const auto markMovesTo = [&](const char* key, int after) {
+        KeysTo(main, key);
         int y = -1;
         WaitFor([&] { return (y = markAt()) > after; }, 30);
         return y;
@@ -1210,8 +1231,10 @@ TEST_F(FlightLogKeys, TheNavigationBarIsWorkedByTheKeysAlone)
     ASSERT_LT(markAt(), 0) << "the bar shows a mark before it has the keys";
     const int first = markMovesTo("shift+Tab", 0);
     ASSERT_GT(first, 0) << "Shift+Tab from the list marks nothing in the bar";
-    const int newFilter = markMovesTo("Down Down", first);
-    ASSERT_GT(newFilter, first) << "Down does not move the mark";
+    const int second = markMovesTo("Down", first);
+    ASSERT_GT(second, first) << "Down does not move the mark";
+    const int newFilter = markMovesTo("Down", second);
+    ASSERT_GT(newFilter, second) << "Down does not move the mark";
     KeysTo(main, "Return");
     const std::string sheet = WaitPopup({main}, 60);
     ASSERT_FALSE(sheet.empty()) << "Return on \"Neuer Filter...\" opens nothing";

@@ -19,6 +19,8 @@
 
 #include <fstream>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 class SettingsSheetTest : public SettingsFixture
@@ -614,8 +616,10 @@ TEST_F(SettingsSheetTest, OffsetRelations)
     OpenLogbook();
     using F = CDlgSettingsPageOffset;
     auto offsets = [](CDlgSettings& s) { return s.GetOffsetPage()->Validate(); };
-    auto set = [](std::initializer_list<std::pair<F::Field, int>> values, int regulation = 0, int ratings = 0) {
-        return [values, regulation, ratings](CDlgSettings& s) {
+    // The values are copied into the check: an initializer list's elements
+    // live only as long as the call that made it.
+    auto set = [](std::initializer_list<std::pair<F::Field, int>> list, int regulation = 0, int ratings = 0) {
+        return [values = std::vector<std::pair<F::Field, int>>(list), regulation, ratings](CDlgSettings& s) {
             s.GetOwnerPage()->Regulation = regulation;
             s.GetOwnerPage()->RatingNight = s.GetOwnerPage()->RatingIfr = s.GetOwnerPage()->RatingGlider = ratings;
             for (const auto& [field, value] : values)

@@ -1,6 +1,7 @@
 // The date field: the user's short-date pattern, typed dates read along it,
 // and a date that cannot be read kept as typed and refused with a message.
 
+#include "support/Capture.h"
 #include "support/EnvScope.h"
 #include "support/OwnDisplay.h"
 #include "UiTestSupport.h"
@@ -13,10 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <wx/dateevt.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include <string>
 #include <vector>
+
+#include <gtk/gtk.h>
+// Last: Xlib's macros clash with names in other headers.
+#include <gdk/gdkx.h>
 
 namespace {
 struct LocaleScope
@@ -50,6 +58,30 @@ struct MessageRecorder
 };
 
 wxString Iso(const wxDateTime& date) { return date.IsValid() ? date.FormatISODate() : wxString("invalid"); }
+
+// The column (0 to 6) of the calendar's day drawn in the selection's colour,
+// as the screen shows it; -1 when none is.
+int MarkedColumn(wxWindow* calendar)
+{
+    wxWindow* popup = wxGetTopLevelParent(calendar);
+    GdkWindow* surface = popup && popup->GetHandle() ? gtk_widget_get_window(popup->GetHandle()) : nullptr;
+    if (!surface || !GDK_IS_X11_WINDOW(surface))
+        return -1;
+    const Picture shot = ReadXwd(Capture("timeout 10 xwd -silent -id " +
+                                         std::to_string(GDK_WINDOW_XID(surface)) + " 2>/dev/null"));
+    const wxRect inside(calendar->GetScreenPosition() - popup->GetScreenPosition(), calendar->GetClientSize());
+    const wxColour marked = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const unsigned colour = (unsigned(marked.Red()) << 16) | (unsigned(marked.Green()) << 8) | marked.Blue();
+    long sum = 0, count = 0;
+    for (int y = inside.y; y < inside.GetBottom(); ++y)
+        for (int x = inside.x; x < inside.GetRight(); ++x)
+            if (shot.At(x, y) == colour)
+            {
+                sum += x - inside.x;
+                ++count;
+            }
+    return count == 0 || inside.width < 7 ? -1 : static_cast<int>(sum / count * 7 / inside.width);
+}
 } // namespace
 
 TEST(DateField, PatternIsTheListsShortDateWithFourDigitYear)
@@ -218,14 +250,15 @@ TEST_F(DateFieldFixture, RealKeysInGermanAndEnglish)
     }
 }
 
-// The drop-down calendar by real keys, on a desktop whose language is
-// American English: opened by Alt+Down or F4, the arrows move the chosen day
-// (Left and Right a day, Up and Down a week), Page Up and Page Down the
-// month, Home and End to the month's ends; Return takes the day into the
-// field, Escape closes the calendar and leaves the field as it was. It
-// speaks the program's language: German month and day names and weeks
-// from Monday in the German program, English ones from Sunday in the
-// English program on an American desktop.
+// The drop-down calendar by real keys: opened by Alt+Down or F4, the arrows
+// move the chosen day (Left and Right a day, Up and Down a week), Page Up and
+// Page Down the month (to its last day where it is shorter), Home and End to
+// the month's ends; Return takes the day into the field, Escape closes the
+// calendar and leaves the field as it was; no key leaves the years 1000 to
+// 9999. It speaks the program's language, German or English month and day
+// names; its weeks start as the desktop's do (Sunday on an American one,
+// Monday on a British one), but always on Monday in the German program.
+// Each day stands under its weekday's name.
 TEST_F(DateFieldFixture, CalendarByKeysInTheProgramsLanguage)
 {
     EnvScope all("LC_ALL", "en_US.UTF-8"), lang("LANG", "en_US.UTF-8");
@@ -234,30 +267,58 @@ TEST_F(DateFieldFixture, CalendarByKeysInTheProgramsLanguage)
     struct Case
     {
         int language;
-        int lcid;
+        int lcid; // of the desktop
         int open; // the key that opens the calendar (with Alt for WXK_DOWN)
         std::vector<int> keys;
         const char* title;     // of the calendar after the keys
         const char* firstDay;  // over the first column
         const char* shown;     // in the field after the last key
+        const char* desktop = "en_US.UTF-8";
+        wxDateTime start = wxDateTime(13, wxDateTime::Dec, 2026);
     };
     const int german = CTranslator::German, english = CTranslator::English;
+    const wxDateTime inYear1000(15, wxDateTime::Jan, 1000), inYear9999(15, wxDateTime::Dec, 9999);
     const Case cases[] = {
         {german, 1031, WXK_DOWN, {WXK_RIGHT, WXK_RIGHT, WXK_DOWN, WXK_PAGEDOWN, WXK_RETURN}, "Januar 2027", "Mo",
          "22.01.2027"},
         {german, 1031, WXK_F4, {WXK_LEFT, WXK_UP, WXK_PAGEUP, WXK_RETURN}, "November 2026", "Mo", "05.11.2026"},
         {german, 1031, WXK_DOWN, {WXK_END, WXK_RETURN}, "Dezember 2026", "Mo", "31.12.2026"},
+        {german, 1031, WXK_F4, {WXK_HOME, WXK_RETURN}, "Dezember 2026", "Mo", "01.12.2026"},
         {german, 1031, WXK_F4, {WXK_HOME, WXK_PAGEDOWN, WXK_PAGEDOWN, WXK_ESCAPE}, "Februar 2027", "Mo",
          "13.12.2026"},
+        // From the month's last days: the same day, or the last of a
+        // shorter month.
+        {german, 1031, WXK_F4, {WXK_END, WXK_PAGEDOWN, WXK_RETURN}, "Januar 2027", "Mo", "31.01.2027"},
+        {german, 1031, WXK_F4, {WXK_END, WXK_PAGEDOWN, WXK_PAGEDOWN, WXK_RETURN}, "Februar 2027", "Mo", "28.02.2027"},
+        {german, 1031, WXK_F4, {WXK_END, WXK_LEFT, WXK_PAGEUP, WXK_RETURN}, "November 2026", "Mo", "30.11.2026"},
+        {german, 1031, WXK_F4, {WXK_END, WXK_LEFT, WXK_LEFT, WXK_PAGEDOWN, WXK_RETURN}, "Januar 2027", "Mo",
+         "29.01.2027"},
+        // The German program on an American desktop: American dates, weeks
+        // from Monday.
+        {german, 1033, WXK_F4, {WXK_END, WXK_RETURN}, "Dezember 2026", "Mo", "12/31/2026"},
         {english, 1033, WXK_DOWN, {WXK_PAGEDOWN, WXK_LEFT, WXK_RETURN}, "January 2027", "Su", "1/12/2027"},
+        {english, 2057, WXK_F4, {WXK_HOME, WXK_RETURN}, "December 2026", "Mo", "01/12/2026", "en_GB.UTF-8"},
+        // The first and last years a field takes.
+        {german, 1031, WXK_F4, {WXK_PAGEUP, WXK_RETURN}, "Januar 1000", "Mo", "15.01.1000", "en_US.UTF-8",
+         inYear1000},
+        {german, 1031, WXK_F4, {WXK_UP, WXK_UP, WXK_UP, WXK_RETURN}, "Januar 1000", "Mo", "01.01.1000",
+         "en_US.UTF-8", inYear1000},
+        {german, 1031, WXK_F4, {WXK_PAGEDOWN, WXK_RETURN}, "Dezember 9999", "Mo", "15.12.9999", "en_US.UTF-8",
+         inYear9999},
+    };
+    // The weekdays' names from Sunday, by the program's language.
+    const auto weekdays = [&](int language) {
+        return language == german ? std::vector<wxString>{"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"}
+                                  : std::vector<wxString>{"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string(c.title) + " " + c.shown);
+        SCOPED_TRACE(std::string(c.title) + " " + c.shown + " on " + c.desktop);
         const int before = CTranslator::GetLanguage();
         CTranslator::SetLanguage(c.language);
+        EnvScope desktopAll("LC_ALL", c.desktop), desktopLang("LANG", c.desktop);
         LocaleScope scope(KxLocaleForId(c.lcid));
-        auto* field = new CKxDateCtrl(frame.frame, 1102, wxDateTime(13, wxDateTime::Dec, 2026));
+        auto* field = new CKxDateCtrl(frame.frame, 1102, c.start);
         field->SetSize(wxRect(wxPoint(10, 10), field->GetBestSize()));
         const wxString original = field->GetValue();
         int announced = 0;
@@ -279,6 +340,17 @@ TEST_F(DateFieldFixture, CalendarByKeysInTheProgramsLanguage)
                 const std::vector<wxString> columns = calendar->GetColumnNames();
                 ASSERT_EQ(7u, columns.size());
                 EXPECT_EQ(c.firstDay, columns[0]);
+                // The chosen day, drawn marked, under its weekday's name.
+                const wxString weekday = weekdays(c.language)[calendar->GetDate().GetWeekDay()];
+                int column = -1;
+                EXPECT_TRUE(PumpUntil(
+                    [&] {
+                        column = MarkedColumn(calendar);
+                        return column >= 0 && columns[static_cast<size_t>(column)] == weekday;
+                    },
+                    30000))
+                    << "the chosen day (a " << weekday << ") stands under "
+                    << (column >= 0 ? columns[static_cast<size_t>(column)] : wxString("no name"));
             }
             // Each key moving the day is handled before the next is
             // pressed; the last one closes the calendar.

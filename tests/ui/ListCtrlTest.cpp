@@ -116,13 +116,15 @@ TEST(HeaderDrawing, SortArrowAndTextPlaces)
 namespace {
 struct ListFixture : ::testing::Test
 {
-    TestFrame frame{wxSize(500, 300)};
     std::map<std::string, int> store;
     std::map<int, wxString> texts; // a column's text in every row
     std::vector<int> commands;
     int sortAnswer = 1;
     std::vector<int> unsorted; // columns the owner does not sort by
     std::vector<std::pair<int, bool>> sorts;
+    // Last, so that it goes first: the events still pending when it is
+    // destroyed reach handlers that read the members above.
+    TestFrame frame{wxSize(500, 300)};
     CKxListCtrl* list = nullptr;
 
     ListFixture()
