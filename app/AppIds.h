@@ -71,6 +71,9 @@ constexpr int ID_FILTER_DELETE = 32847;
 constexpr int MAX_SAVED_FILTERS = 30;
 constexpr int MAX_YEARS = 60;
 
+// Pictures.
+constexpr int IDI_BROWSE = 347; // the folder of the browse buttons
+
 // Controls.
 constexpr int IDC_MAIN_TOOLBAR = 1000;
 constexpr int IDC_MAIN_NAVIGATION = 1001;

@@ -6,6 +6,7 @@
 #include "core/text/Translator.h"
 #include "platform/Seams.h"
 #include "ui/KxDialog.h"
+#include "ui/KxIconButton.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxResources.h"
 #include "ui/DesktopOpen.h"
@@ -189,9 +190,9 @@ CDlgPrograms::CDlgPrograms(wxWindow* parent, CKxConfig& config)
 
     auto* grid = new wxFlexGridSizer(2, 4, 6);
     grid->AddGrowableCol(1);
-    // The program file's "..." button stands right beside its field, and
-    // Tab reaches it from there.
-    wxButton* browse = nullptr;
+    // The program file's browse button (the folder picture) stands right
+    // beside its field, and Tab reaches it from there.
+    CIconButton* browse = nullptr;
     auto addRow = [&](int labelId, const wxString& label, int editId, int maxLength, bool withBrowse = false) {
         grid->Add(new wxStaticText(this, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
         auto* edit = new wxTextCtrl(this, editId);
@@ -203,7 +204,9 @@ CDlgPrograms::CDlgPrograms(wxWindow* parent, CKxConfig& config)
         }
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(edit, 1, wxALIGN_CENTER_VERTICAL);
-        browse = KxBrowseButton(this, 1163);
+        browse = new CIconButton(this, 1163, CString());
+        browse->SetIcon(IDI_BROWSE);
+        browse->SetIconSize(12, 12);
         row->Add(browse, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
         grid->Add(row, 1, wxEXPAND);
         return edit;

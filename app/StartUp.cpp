@@ -33,6 +33,7 @@
 #include "platform/Seams.h"
 #include "ui/KxMessageBox.h"
 #include "ui/KxSplash.h"
+#include "ui/KxTheme.h"
 #include "ui/KxToolkitWindows.h"
 #include "ui/UiServices.h"
 #include "views/CostViews.h"
@@ -145,6 +146,9 @@ bool CQuillavenStart::InitInstance(CQuillavenApp& app, int argc, wxChar** argv, 
         m_uncover();
         return false;
     }
+    // The themed drawing of the list headers and icon buttons, before the
+    // first window that uses it.
+    CKxThemeManager::GetInstance().Load();
     if (!MakeMainWindow(app))
     {
         exitCode = 1;

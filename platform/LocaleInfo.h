@@ -31,3 +31,9 @@ bool KxGetLocaleInfo(KxLocaleField field, wxString& out);
 // (Switzerland). Other ids get the English (United States) values with
 // their own id.
 KxLocale KxLocaleForId(int lcid);
+
+// The first day of the week of the user's locale, 0 Sunday .. 6 Saturday:
+// the C library's data of the desktop's time locale (LC_ALL, LC_TIME,
+// LANG); while a locale is set through the seam, Sunday for the United
+// States and Monday elsewhere.
+int KxFirstWeekDay();

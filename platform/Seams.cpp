@@ -1,5 +1,7 @@
 #include "platform/Seams.h"
 
+#include "platform/LocaleInfo.h"
+
 #include <atomic>
 #include <clocale>
 #include <cstdio>
@@ -108,6 +110,29 @@ int LcidOf(const std::string& name)
     if (lang == "zh")
         return 2052;
     return 1033;
+}
+
+// The locale's first day of the week, 0 Sunday .. 6 Saturday, as the C
+// library keeps it: a day the locale's weeks are counted from (a date
+// written as the number yyyymmdd, a Sunday or a Monday) and the first
+// weekday counted from that day (1 is that day itself).
+int FirstWeekDayOf(locale_t locale)
+{
+    union
+    {
+        unsigned int word;
+        const char* text;
+    } base{};
+    base.text = nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale);
+    const int first = static_cast<unsigned char>(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale)[0]);
+    std::tm day{};
+    day.tm_year = static_cast<int>(base.word / 10000) - 1900;
+    day.tm_mon = static_cast<int>(base.word / 100 % 100) - 1;
+    day.tm_mday = static_cast<int>(base.word % 100);
+    day.tm_hour = 12;
+    if (first < 1 || first > 7 || day.tm_year < 0 || timegm(&day) == -1)
+        return 1;
+    return (day.tm_wday + first - 1) % 7;
 }
 
 std::string EnvLocale(const char* category)
@@ -340,3 +365,21 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 bool KxEndingOnSignal() { return g_endingOnSignal.load(); }
 
 void KxSetEndingOnSignal(bool ending) { g_endingOnSignal.store(ending); }
+
+int KxFirstWeekDay()
+{
+    // A locale set for a while (a test, a fixed format) knows only its id:
+    // weeks from Sunday in the United States, else from Monday.
+    constexpr int kEnglishUnitedStates = 1033;
+    if (KxGetLocaleProvider())
+        return KxGetLocale().lcid == kEnglishUnitedStates ? 0 : 1;
+    const std::string name = EnvLocale("LC_TIME");
+    if (locale_t lt = newlocale(LC_TIME_MASK, name.c_str(), static_cast<locale_t>(nullptr)))
+    {
+        const int first = FirstWeekDayOf(lt);
+        freelocale(lt);
+        return first;
+    }
+    // A locale the system does not have: by its country as above.
+    return LcidOf(name) == kEnglishUnitedStates ? 0 : 1;
+}

@@ -2,6 +2,7 @@
 
 #include "core/text/FieldName.h"
 #include "core/text/KxFormat.h"
+#include "platform/LocaleInfo.h"
 #include "platform/Seams.h"
 #include "ui/UiServices.h"
 
@@ -129,11 +130,13 @@ std::vector<wxString> TextLines(int id, size_t count)
 }
 
 // The first day of the calendar's weeks: Monday in the German program; in
-// the English one Sunday where the desktop's dates are American, else Monday.
+// the English one the first day of the desktop locale's weeks.
 wxDateTime::WeekDay FirstWeekDay()
 {
-    constexpr int kEnglishUnitedStates = 1033;
-    return UiGetLanguage() != 0 && KxGetLocale().lcid == kEnglishUnitedStates ? wxDateTime::Sun : wxDateTime::Mon;
+    const int first = KxFirstWeekDay();
+    if (UiGetLanguage() == 0 || first < 0 || first > 6)
+        return wxDateTime::Mon;
+    return static_cast<wxDateTime::WeekDay>(first);
 }
 
 // The day a number of months away, on the same day of the month or the last

@@ -16,6 +16,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -30,6 +31,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include <gtk/gtk.h>
@@ -532,7 +534,11 @@ wxStaticText* KxFixedLabel(wxWindow* parent, int id, std::initializer_list<wxStr
 wxStaticText* KxInfoLabel(wxWindow* parent, int id, int columns, int lines)
 {
     auto* label = new wxStaticText(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
-    label->SetMinSize(KxTextAreaSize(label, columns, lines));
+    const wxSize room = KxTextAreaSize(label, columns, lines);
+    label->SetMinSize(room);
+    // The room's height, kept for the texts set later: a longer text makes
+    // the room taller, a shorter one gives it back down to this.
+    label->SetClientData(reinterpret_cast<void*>(static_cast<intptr_t>(room.y)));
     return label;
 }
 
@@ -593,7 +599,22 @@ void KxSetInfoText(wxStaticText* label, const wxString& text)
     if (!label)
         return;
     const int width = std::max(label->GetSize().x, label->GetMinSize().x);
-    label->SetLabel(width > 0 ? KxWrapText(label, text, width) : text);
+    const wxString wrapped = width > 0 ? KxWrapText(label, text, width) : text;
+    label->SetLabel(wrapped);
+    // Every line shows: the label is at least as tall as its lines (the
+    // window's layout then gives it the room).
+    wxClientDC dc(label);
+    dc.SetFont(label->GetFont());
+    // The room made for the label's texts, or (a label made elsewhere) its
+    // height now, which only grows.
+    const void* kept = label->GetClientData();
+    const int room = kept ? static_cast<int>(reinterpret_cast<intptr_t>(kept)) : label->GetMinSize().y;
+    const int height = std::max(room, wrapped.empty() ? 0 : dc.GetMultiLineTextExtent(wrapped).y);
+    if (height != label->GetMinSize().y)
+    {
+        label->SetMinSize(wxSize(label->GetMinSize().x, height));
+        label->InvalidateBestSize();
+    }
 }
 
 wxStaticBoxSizer* KxInfoGroup(wxWindow* parent, int groupId, int iconId, int labelId, int columns, int lines,

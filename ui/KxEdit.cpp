@@ -407,6 +407,14 @@ wxString KxDigitsOf(const wxString& text)
     return digits;
 }
 
+unsigned KxTypedCharacter(const wxKeyEvent& event)
+{
+    if (event.GetRawKeyCode() != 0)
+        return gdk_keyval_to_unicode(event.GetRawKeyCode());
+    const wxChar c = event.GetUnicodeKey();
+    return c == WXK_NONE ? 0 : static_cast<unsigned>(c);
+}
+
 namespace {
 // How many more characters the field's length limit lets in where the
 // selection is replaced; -1 for a field without a limit.
@@ -438,16 +446,6 @@ void PasteDigits(wxTextCtrl* field, const wxString& text)
         field->WriteText(digits);
 }
 
-// The character a pressed key types, as the toolkit maps its key symbol
-// (also the keypad's digits and signs); 0 for a key that types none.
-unsigned TypedCharacter(const wxKeyEvent& event)
-{
-    if (event.GetRawKeyCode() != 0)
-        return gdk_keyval_to_unicode(event.GetRawKeyCode());
-    const wxChar c = event.GetUnicodeKey();
-    return c == WXK_NONE ? 0 : static_cast<unsigned>(c);
-}
-
 wxString ClipboardText(bool primarySelection)
 {
     wxString text;
@@ -473,7 +471,7 @@ void KxDigitsOnly(wxTextCtrl* field)
     // delete the selected text. Keys with Ctrl or Alt (copy, paste, a
     // label's key) and keys that type nothing (arrows, Delete) go on.
     field->Bind(wxEVT_KEY_DOWN, [field](wxKeyEvent& event) {
-        const unsigned c = TypedCharacter(event);
+        const unsigned c = KxTypedCharacter(event);
         const bool typesNonDigit = c >= 0x20 && c != 0x7F && !(c >= '0' && c <= '9');
         if (typesNonDigit && (event.GetModifiers() & ~wxMOD_SHIFT) == 0 && field->IsEditable())
         {

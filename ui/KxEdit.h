@@ -110,6 +110,13 @@ private:
     bool m_completing = false;
 };
 
+// The character a pressed key types, as the toolkit maps its key symbol
+// (also the keypad's digits and signs); 0 for a key that types none. A
+// field that refuses characters judges them at the key's press: the
+// toolkit's field takes a selection away before it offers the typed
+// character to its handlers.
+unsigned KxTypedCharacter(const wxKeyEvent& event);
+
 // A whole-number field: a typed character other than a digit is refused
 // where it is typed, as in every number field of the program. Pasted or
 // dropped text keeps its digits alone, as typing it would.

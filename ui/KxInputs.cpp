@@ -1,6 +1,7 @@
 #include "ui/KxInputs.h"
 
 #include "core/text/KxFormat.h"
+#include "ui/KxEdit.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -349,6 +350,14 @@ void CKxNumCtrl::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    // The character its key's press let pass: the field has taken the
+    // selection away meanwhile, so judged again it could be refused.
+    if (m_passedAtPress != 0 && static_cast<wchar_t>(ch) == m_passedAtPress)
+    {
+        m_passedAtPress = 0;
+        event.Skip();
+        return;
+    }
     KxNumberKey key;
     key.ch = static_cast<wchar_t>(ch);
     if (KeyAllowed(key))
@@ -359,16 +368,32 @@ void CKxNumCtrl::OnChar(wxKeyEvent& event)
 
 void CKxNumCtrl::OnKeyDown(wxKeyEvent& event)
 {
+    m_passedAtPress = 0;
     const int code = event.GetKeyCode();
-    if (code != WXK_BACK && code != WXK_DELETE && code != WXK_NUMPAD_DELETE)
-    {
-        event.Skip();
-        return;
-    }
     KxNumberKey key;
-    key.kind = code == WXK_BACK ? KxNumberKey::Backspace : KxNumberKey::Delete;
+    if (code == WXK_BACK || code == WXK_DELETE || code == WXK_NUMPAD_DELETE)
+        key.kind = code == WXK_BACK ? KxNumberKey::Backspace : KxNumberKey::Delete;
+    else
+    {
+        // A key that types a character is judged at its press: the field
+        // takes a selected text away before it offers the character, so a
+        // character refused only then would still delete the selection.
+        // Keys with Ctrl or Alt (copy, paste, a label's key) and keys that
+        // type nothing go on.
+        const unsigned c = KxTypedCharacter(event);
+        if (c < 0x20 || c == 0x7F || (event.GetModifiers() & ~wxMOD_SHIFT) != 0 || !GetCtrl()->IsEditable())
+        {
+            event.Skip();
+            return;
+        }
+        key.ch = static_cast<wchar_t>(c);
+    }
     if (KeyAllowed(key))
+    {
+        if (key.kind == KxNumberKey::Char)
+            m_passedAtPress = key.ch;
         event.Skip();
+    }
     else
         KxBeep(KX_BEEP_SIMPLE);
 }

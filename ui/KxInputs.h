@@ -151,6 +151,8 @@ private:
     int m_decimals;
     int m_value = 0;
     bool m_valid = true;
+    // The character whose key's press was let pass, until it arrives.
+    wchar_t m_passedAtPress = 0;
     static CString s_focusText;
 };
 

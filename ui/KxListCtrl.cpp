@@ -792,8 +792,18 @@ void CKxListCtrl::OnMainMotion(wxMouseEvent& event)
 {
     event.Skip();
     int flags = 0;
+    const long row = HitTest(event.GetPosition(), flags);
+    // The list finds the row only; the column is the one whose span holds
+    // the pointer, the rows scrolled sideways by the hidden width.
     long column = -1;
-    const long row = HitTest(event.GetPosition(), flags, &column);
+    const int x = event.GetPosition().x + GetHiddenWidth();
+    for (int i = 0, left = 0; row >= 0 && i < GetColumnCount() && column < 0; ++i)
+    {
+        const int width = GetColumnWidth(i);
+        if (x >= left && x < left + width)
+            column = i;
+        left += width;
+    }
     long tool = -1;
     if (row >= 0 && column >= 0)
         tool = ((row << 10) | (column & 0x3FF)) + 1;

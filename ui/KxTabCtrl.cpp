@@ -52,6 +52,15 @@ KxTabColors KxGetTabColors(KxVisualStyle style)
     return c;
 }
 
+namespace {
+// Whether the tab is placed whole with the strip scrolled by offset.
+bool ShowsWhole(const std::vector<int>& widths, unsigned fixedCount, unsigned offset, int W, int H, size_t tab)
+{
+    const std::vector<KxRc> rects = KxPlaceTabs(widths, fixedCount, true, offset, W, H);
+    return !rects[tab].IsEmpty() && rects[tab].Width() >= widths[tab] + 8;
+}
+} // namespace
+
 KxTabLayout KxComputeTabLayout(const std::vector<int>& widths, unsigned fixedCount, int W, int H, bool ensureVisible,
                                int selected, unsigned scrollOffset)
 {
@@ -67,24 +76,20 @@ KxTabLayout KxComputeTabLayout(const std::vector<int>& widths, unsigned fixedCou
             fixedWidth += w;
     }
     out.overflow = total > W;
+    // The offset counts the scrollable tabs hidden at the strip's start.
+    const unsigned scrollable = n > fixedCount ? static_cast<unsigned>(n - fixedCount) : 0;
     if (out.overflow)
     {
-        int space = W - 3 * H - 4;
-        if (fixedCount > 0)
-            space -= 6;
-        // The smallest k whose tabs k .. last fit.
-        unsigned k = static_cast<unsigned>(n);
-        int sum = 0;
-        for (size_t j = n; j-- > 0;)
-        {
-            sum += widths[j] + 8 + (j + 1 < n ? 1 : 0);
-            if (sum > space)
+        // The smallest offset that shows the last tab whole, measured by
+        // placing the tabs as they are drawn (the fixed tabs and the
+        // scroll-left button after them take their room first).
+        out.maxScroll = scrollable > 0 ? scrollable - 1 : 0;
+        for (unsigned offset = 0; offset < out.maxScroll; ++offset)
+            if (ShowsWhole(widths, fixedCount, offset, W, H, n - 1))
+            {
+                out.maxScroll = offset;
                 break;
-            k = static_cast<unsigned>(j);
-        }
-        if (k >= n && n > 0)
-            k = static_cast<unsigned>(n - 1);
-        out.maxScroll = k;
+            }
         out.scrollOffset = std::min(scrollOffset, out.maxScroll);
         if (fixedCount > 0)
             out.scrollLeft = KxRc(fixedWidth + 6, 0, fixedWidth + 6 + H, H);
@@ -93,15 +98,20 @@ KxTabLayout KxComputeTabLayout(const std::vector<int>& widths, unsigned fixedCou
         out.scrollRight = KxRc(W - 2 * H, 0, W - H + 1, H);
         out.menu = KxRc(W - H, 0, W + 1, H);
     }
-    if (ensureVisible && selected >= 0 && out.maxScroll > 0)
+    if (ensureVisible && selected >= 0 && static_cast<size_t>(selected) < n && out.maxScroll > 0)
     {
+        // One tab shows before the selected one where the room allows; the
+        // selected one always shows whole where it can.
         unsigned before = 0;
         for (int i = 0; i < selected; ++i)
             if (static_cast<unsigned>(i) >= fixedCount)
                 ++before;
         if (before > 0)
             --before;
-        out.scrollOffset = std::min(before, out.maxScroll);
+        unsigned offset = std::min(before, out.maxScroll);
+        while (offset < out.maxScroll && !ShowsWhole(widths, fixedCount, offset, W, H, static_cast<size_t>(selected)))
+            ++offset;
+        out.scrollOffset = offset;
     }
     return out;
 }

@@ -22,11 +22,15 @@
 
 CString QvJoinCellLines(const CString& text)
 {
+    // A line ends in CR LF (imported texts), LF (typed in the program) or a
+    // lone CR.
     CString result = text;
-    while (result.Replace("\r\n\r\n", "\r\n") > 0)
+    result.Replace("\r\n", "\n");
+    result.Replace("\r", "\n");
+    while (result.Replace("\n\n", "\n") > 0)
     {
     }
-    result.Replace("\r\n", ", ");
+    result.Replace("\n", ", ");
     return result;
 }
 
@@ -360,7 +364,7 @@ CString CQuillavenView::GetToolTipText(int row, int column)
     const CString text = KxXmlCarriable(GetCellText(row, column));
     if (text.empty())
         return text;
-    if (!text.Contains("\r\n"))
+    if (text.find_first_of("\r\n") == CString::npos)
     {
         wxClientDC dc(m_list->GetRowWindow());
         dc.SetFont(m_list->GetFont());

@@ -14,6 +14,7 @@
 #include "editors/DlgPerson.h"
 #include "editors/DlgSelectPerson.h"
 #include "editors/EditorIds.h"
+#include "model/Aircraft.h"
 #include "model/ImportFlight.h"
 #include "support/Capture.h"
 #include "support/HelpPages.h"
@@ -27,6 +28,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
@@ -370,6 +372,45 @@ TEST_F(DlgLogTest, ACostBasisTheLogbookDoesNotRecordShowsAsNoneAndAsksNothingOfI
     sheet.HandleCommand(ID_WIZFINISH);
     EXPECT_EQ(sheet.GetReturnCode(), IDOK) << sheet.GetLastFailure().text;
     EXPECT_EQ(Value("SELECT CostInputType || '|' || CostPerHour || '|' || BlockDuration FROM Log"), "3|18000|60");
+    CTranslator::SetLanguage(CTranslator::German);
+}
+
+// The cost page's information why the aircraft's basis counts nothing here
+// shows every one of its lines in both languages: the text as wrapped at
+// the box's width, measured, fits the box, and the box lies within the page.
+TEST_F(DlgLogTest, TheCostPagesInformationShowsWholeInBothLanguages)
+{
+    Configure("HasBlockTime=1,HasTakeOffAndLandingTime=0,HobbsInputType=0,IsCostActive=1,HasRatingNight=0,"
+              "HasRatingIfr=0");
+    Exec(wxString::Format("UPDATE Aircraft SET CostInputType=1,CostPerHour=18000,CostPerFlight=0 WHERE Id=%ld", sep));
+    doc->GetAircraftData()->Requery();
+    for (const int language : {CTranslator::German, CTranslator::English})
+    {
+        SCOPED_TRACE(language == CTranslator::German ? "German" : "English");
+        CTranslator::SetLanguage(language);
+        CLog* entry = nullptr;
+        CDlgLog sheet(nullptr, 0, doc.get(), &entry, nullptr, nullptr);
+        ASSERT_TRUE(sheet.Build());
+        sheet.Show();
+        Type(Control(sheet, QvPageGeneral, IDC_LOG_TAILNUMBER), "D-EABC");
+        sheet.SetActivePage(sheet.GetPageIndex(QvPageCost));
+        auto* info = static_cast<wxStaticText*>(Control(sheet, QvPageCost, IDC_LOG_COST_INFO));
+        ASSERT_TRUE(WaitFor([&] { return info->IsShownOnScreen() && !info->GetLabel().empty(); }));
+        Pump();
+        CString expected = CTranslator::GetText(IDS_COST_BASIS_NOT_RECORDED);
+        expected.Replace("%1", CAircraft::CostInputTypeText(1));
+        wxString shown = info->GetLabel();
+        shown.Replace("\n", " ");
+        EXPECT_EQ(expected, shown);
+        wxClientDC dc(info);
+        dc.SetFont(info->GetFont());
+        const wxSize needed = dc.GetMultiLineTextExtent(info->GetLabel());
+        EXPECT_LE(needed.y, info->GetSize().y) << info->GetLabel();
+        EXPECT_LE(needed.x, info->GetSize().x) << info->GetLabel();
+        const wxRect page = sheet.GetPage(sheet.GetPageIndex(QvPageCost))->GetScreenRect();
+        EXPECT_TRUE(page.Contains(info->GetScreenRect())) << "the box leaves the page";
+        sheet.Hide();
+    }
     CTranslator::SetLanguage(CTranslator::German);
 }
 

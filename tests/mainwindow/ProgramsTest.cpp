@@ -1,12 +1,15 @@
 // The user's programs: parameters split as a shell would quote them (no
 // shell runs), a program started in its folder, and the dialog's checks.
 #include "app/Programs.h"
+#include "ui/KxDialog.h"
+#include "ui/KxIconButton.h"
 #include "core/config/KxConfig.h"
 #include "platform/Seams.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/textctrl.h>
 
 #include <fstream>
 #include <sys/stat.h>
@@ -91,4 +94,36 @@ TEST(Programs, DialogRefusesHalfFilledProgramsAndStoresOnOk)
     EXPECT_EQ("/usr/bin/tool", third.File);
     EXPECT_EQ("-x", third.Args);
     EXPECT_TRUE(fourth.IsEmpty());
+}
+
+// The program file's browse button is the icon button with the folder
+// picture at 12 x 12; pressed, it offers the file chooser from the file
+// typed and fills the file and its folder.
+TEST(Programs, TheBrowseButtonShowsTheFolderPictureAndFillsFileAndFolder)
+{
+    TempDir dir;
+    CKxConfig config;
+    config.Init(CKxConfig::ModeFile, 0, false, wxString::FromUTF8(dir.File("Quillaven.config")));
+    CString offered;
+    KxSetBrowseHandler([&offered](int, const CString&, CString& path) {
+        offered = path;
+        path = "/opt/tools/bin/logtool";
+        return true;
+    });
+    {
+        CDlgPrograms dialog(nullptr, config);
+        auto* browse = dynamic_cast<CIconButton*>(dialog.FindWindow(1163));
+        ASSERT_NE(nullptr, browse) << "no icon button";
+        EXPECT_EQ(347, browse->GetIconId());
+        EXPECT_EQ(wxSize(12, 12), browse->GetIconSize());
+        dialog.SetFields("Tool", "/usr/bin/tool", "", "");
+        wxCommandEvent press(wxEVT_BUTTON, 1163);
+        press.SetEventObject(browse);
+        browse->GetEventHandler()->ProcessEvent(press);
+        EXPECT_EQ("/usr/bin/tool", offered);
+        EXPECT_EQ("/opt/tools/bin/logtool", static_cast<wxTextCtrl*>(dialog.FindWindow(1162))->GetValue());
+        EXPECT_EQ("/opt/tools/bin", static_cast<wxTextCtrl*>(dialog.FindWindow(1166))->GetValue());
+        dialog.Destroy();
+    }
+    KxSetBrowseHandler({});
 }

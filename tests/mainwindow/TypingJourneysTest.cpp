@@ -687,3 +687,39 @@ TEST_F(TypingJourney, TheMainWindowsShortcutsWorkWhereverThePointerRests)
         EXPECT_TRUE(WaitFor([&] { return !Shown(c.editor); }, 60));
     }
 }
+
+// A letter typed over a selected price is refused and leaves the price: in
+// the cost editor's amount and in the flight's price an hour, each selected
+// by Ctrl+A after it was typed. Both are stored as typed before the letter.
+TEST_F(TypingJourney, ALetterTypedOverASelectedPriceLeavesThePrice)
+{
+    Exec("UPDATE Settings SET HasBlockTime=0,HasTakeOffAndLandingTime=1,HasRatingNight=0,HasRatingIfr=0,"
+         "IsCostActive=1");
+    Store(Flight());
+    const std::string main = StartProgram();
+    ASSERT_FALSE(main.empty()) << "no main window";
+    // The cost editor: the type, the amount, Return confirms it.
+    KeysTo(main, "ctrl+k");
+    KeysTo(main, "ctrl+n");
+    const std::string dialog = WaitWindow("Neue Ausgabe");
+    ASSERT_FALSE(dialog.empty()) << "no cost editor";
+    KeysTo(dialog, "--delay 120 Tab ctrl+a 1 2 ctrl+a a Tab Return");
+    EXPECT_TRUE(WaitFor([&] { return !Shown("Neue Ausgabe"); }, 60)) << "the cost editor stays open";
+    EXPECT_TRUE(WaitFor([&] { return Stored("SELECT COUNT(*) FROM Cost") == "1"; }, 30));
+    EXPECT_EQ("-1200", Stored("SELECT CostValue FROM Cost")) << "the amount";
+    // The flight: General, Times, then Cost: by flight time, charged to
+    // Anna Pilot, 120 an hour.
+    KeysTo(main, "ctrl+f");
+    KeysTo(main, "ctrl+n");
+    const std::string editor = WaitWindow("Neuer Eintrag");
+    ASSERT_FALSE(editor.empty()) << "no new-flight editor";
+    const std::vector<int> fields = EditorFields(editor);
+    ASSERT_GE(fields.size(), 4u) << "the editor's fields do not show";
+    Click(editor, 220, fields[2]);
+    Run("xdotool key --clearmodifiers --delay 120" + KeysRouteAndTimes("EDDF", "EDDM", "10:00", "11:00") +
+        " Return Down Tab ctrl+a" + KeysTyping("Anna Pilot") + " Tab ctrl+a" + KeysTyping("120") + " ctrl+a a Tab");
+    ASSERT_TRUE(FinishAndReopen(editor));
+    EXPECT_EQ("12000|12000", Stored("SELECT Log.CostPerHour,Cost.CostValue FROM Log INNER JOIN Cost ON "
+                                    "Cost.Id=Log.CostId WHERE Log.Id=(SELECT MAX(Id) FROM Log)"))
+        << "price an hour, the flight's cost";
+}

@@ -4,6 +4,7 @@
 #include "support/Capture.h"
 #include "support/EnvScope.h"
 #include "support/OwnDisplay.h"
+#include "support/TempDir.h"
 #include "UiTestSupport.h"
 #include "core/text/Translator.h"
 #include "platform/LocaleInfo.h"
@@ -21,6 +22,9 @@
 
 #include <string>
 #include <vector>
+
+#include <locale.h>
+#include <unistd.h>
 
 #include <gtk/gtk.h>
 // Last: Xlib's macros clash with names in other headers.
@@ -368,4 +372,53 @@ TEST_F(DateFieldFixture, CalendarByKeysInTheProgramsLanguage)
         Pump();
         CTranslator::SetLanguage(before);
     }
+}
+
+// The calendar's weeks start on the first day of the desktop locale's weeks
+// in the English program, as the C library knows it for every locale, and
+// on Monday in the German program. Locales the system has, and two compiled
+// for the test where the system has their sources (Ireland: Monday, Canada:
+// Sunday).
+TEST(DateCalendar, WeeksStartOnTheDesktopLocalesFirstDay)
+{
+    const KxLocaleProvider previous = KxGetLocaleProvider();
+    KxSetLocaleProvider({}); // the desktop's locale
+    const int before = CTranslator::GetLanguage();
+    TempDir compiled;
+    const struct
+    {
+        int language;
+        const char* locale;
+        bool compiled; // for the test, from the system's sources
+        const char* firstDay;
+    } cases[] = {
+        {CTranslator::English, "en_US.UTF-8", false, "Su"},
+        {CTranslator::English, "en_GB.UTF-8", false, "Mo"},
+        {CTranslator::English, "de_DE.UTF-8", false, "Mo"},
+        {CTranslator::English, "en_IE.UTF-8", true, "Mo"},
+        {CTranslator::English, "en_CA.UTF-8", true, "Su"},
+        {CTranslator::German, "en_US.UTF-8", false, "Mo"},
+        {CTranslator::German, "en_CA.UTF-8", true, "Mo"},
+    };
+    int checked = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.locale << " language " << c.language);
+        const std::string name = std::string(c.locale).substr(0, std::string(c.locale).find('.'));
+        if (c.compiled && ::access(compiled.File(c.locale).c_str(), F_OK) != 0)
+            Capture("localedef -i " + name + " -f UTF-8 '" + compiled.File(c.locale) + "' 2>&1");
+        EnvScope path("LOCPATH", c.compiled ? compiled.Path().c_str() : nullptr);
+        EnvScope all("LC_ALL", c.locale);
+        locale_t installed = newlocale(LC_TIME_MASK, c.locale, static_cast<locale_t>(nullptr));
+        if (!installed)
+            continue; // neither on the system nor compiled here
+        freelocale(installed);
+        ++checked;
+        CTranslator::SetLanguage(c.language);
+        CKxDateCalendar calendar;
+        EXPECT_EQ(c.firstDay, calendar.GetColumnNames()[0]);
+    }
+    CTranslator::SetLanguage(before);
+    KxSetLocaleProvider(previous);
+    EXPECT_GT(checked, 0) << "no locale of the table on the system";
 }

@@ -454,3 +454,62 @@ TEST_F(InputsFixture, NumberControlFiltersRealKeys)
     EXPECT_EQ(157, num.GetValue());
     EXPECT_EQ((std::vector<unsigned>{KX_BEEP_SIMPLE, KX_BEEP_SIMPLE}), beeper.beeps);
 }
+
+// A refused key typed over a selection leaves the text and the selection as
+// they were, and the value and the parent with them: the toolkit's field
+// takes the selection away before it offers the typed character, so the key
+// is judged at its press. Real keys through the X server.
+TEST_F(InputsFixture, ARefusedKeyOverASelectionChangesNothing)
+{
+    if (RanOnOwnDisplay())
+        return;
+    CKxNumCtrl num(2);
+    wxTextCtrl* ctrl = num.Create(frame.frame, 1009);
+    int changes = 0;
+    frame->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++changes; });
+    ctrl->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return ctrl->HasFocus(); }, 30000));
+    const struct
+    {
+        const char* text;
+        long from, to;
+        int key; // typed by the simulator
+        const char* after; // the text after the key
+    } cases[] = {
+        {"120.00", 0, 6, 'a', "120.00"}, // the whole price selected
+        {"120.00", 4, 6, 'a', "120.00"}, // the decimals selected
+        {"120.00", 0, 3, ',', "120.00"}, // grouping is not typed
+        {"120.00", 3, 4, 'x', "120.00"}, // the point selected
+        {"120.00", 0, 2, '.', "120.00"}, // a second separator
+        {"120.00", 0, 6, '7', "7"}, // a digit replaces the whole text
+        {"120.00", 4, 6, '5', "120.5"}, // and a selected part
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.text << " " << c.from << "-" << c.to << " " << char(c.key));
+        ctrl->ChangeValue(c.text);
+        ctrl->SetSelection(c.from, c.to);
+        num.SetValue(12000);
+        changes = 0;
+        beeper.beeps.clear();
+        wxUIActionSimulator().Char(c.key);
+        const bool refused = wxString(c.after) == c.text;
+        // The beep of a refused key, or the text of a passed one, tells that
+        // the key has been handled.
+        PumpUntil([&] { return refused ? !beeper.beeps.empty() : ctrl->GetValue() == c.after; }, 30000);
+        EXPECT_EQ(c.after, ctrl->GetValue());
+        if (refused)
+        {
+            long from = -1;
+            long to = -1;
+            ctrl->GetSelection(&from, &to);
+            EXPECT_EQ(c.from, from);
+            EXPECT_EQ(c.to, to);
+            EXPECT_EQ(12000, num.GetValue());
+            EXPECT_EQ(0, changes) << "the parent heard of a change";
+            EXPECT_EQ(std::vector<unsigned>{KX_BEEP_SIMPLE}, beeper.beeps);
+        }
+        else
+            EXPECT_TRUE(beeper.beeps.empty());
+    }
+}

@@ -60,6 +60,48 @@ TEST(TabLayout, MaximumScrollAndEnsureVisible)
     EXPECT_EQ(r[1].right + 1 + 20 + 7, r[3].left);
 }
 
+// Every tab can be brought into the strip: scrolled to its end the strip
+// shows the last tab whole, and a tab chosen from the overflow menu (made
+// visible) shows whole, also beside wide fixed tabs (the cost list's two
+// fixed tabs and its persons).
+TEST(TabLayout, EveryTabCanBeScrolledIntoTheStrip)
+{
+    const auto strip = [](std::vector<int> fixed, int count, int width) {
+        fixed.insert(fixed.end(), static_cast<size_t>(count), width);
+        return fixed;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<int> widths;
+        unsigned fixed;
+        int W;
+    } cases[] = {
+        {"two wide fixed tabs and 29 persons", strip({140, 110}, 29, 70), 2, 700},
+        {"two narrow fixed tabs", strip({30, 30}, 29, 70), 2, 500},
+        {"no fixed tabs", strip({}, 29, 70), 0, 500},
+        {"persons of different widths", strip({140, 110, 20, 150, 35}, 26, 90), 2, 640},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t n = c.widths.size();
+        const KxTabLayout end = KxComputeTabLayout(c.widths, c.fixed, c.W, 20, false, -1, 1000);
+        ASSERT_TRUE(end.overflow);
+        const auto whole = [&](unsigned offset, size_t tab) {
+            const KxRc r = KxPlaceTabs(c.widths, c.fixed, true, offset, c.W, 20)[tab];
+            return !r.IsEmpty() && r.Width() == c.widths[tab] + 8;
+        };
+        EXPECT_TRUE(whole(end.scrollOffset, n - 1)) << "the last tab at the end of the strip";
+        EXPECT_FALSE(end.scrollOffset > 0 && whole(end.scrollOffset - 1, n - 1)) << "scrolled further than needed";
+        for (size_t tab = 0; tab < n; ++tab)
+        {
+            const KxTabLayout chosen = KxComputeTabLayout(c.widths, c.fixed, c.W, 20, true, static_cast<int>(tab), 0);
+            EXPECT_TRUE(whole(chosen.scrollOffset, tab)) << "tab " << tab << " chosen";
+        }
+    }
+}
+
 // The tab the keys choose: beside the selected one, staying at the ends, or
 // going round with wrap; without a selection the first or the last.
 TEST(TabKeys, StepsStayAtTheEndsOrGoRound)

@@ -973,6 +973,10 @@ TEST(LogCellLines, EmptyLinesDropAndLinesJoin)
         {"one\r\n\r\n\r\ntwo", "one, two"},
         {"one\r\n\r\n\r\n\r\ntwo\r\n", "one, two, "},
         {"", ""},
+        // Typed in the program: lines end in LF alone.
+        {"one\ntwo", "one, two"},
+        {"one\n\n\ntwo", "one, two"},
+        {"one\rtwo\r\n\nthree", "one, two, three"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QvJoinCellLines(c.text), c.shown) << c.text;

@@ -32,6 +32,7 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/thread.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <iterator>
@@ -535,6 +536,58 @@ TEST_F(ViewLogTest, TooltipsOnlyForCutOffCellsAndNoTextInHiddenColumns)
     hidden.SetValue(note);
     KxSendNotify(view, hidden);
     EXPECT_EQ(hidden.GetText(), "");
+}
+
+// The real pointer resting on a cell whose text the column cuts off shows
+// the whole text as the cell's tip, lines as typed (LF); on a cell that
+// shows its whole text there is none.
+TEST_F(ViewLogTest, ThePointerOnACutOffCellShowsItsWholeTextAsATip)
+{
+    if (RanOnOwnDisplay(std::string(), true))
+        return;
+    Exec("UPDATE Log SET Comment='first line' || char(10) || 'second line' WHERE Id=1");
+    Exec("UPDATE Log SET Comment='short' WHERE Id=2");
+    Exec("UPDATE Log SET Comment='" + CString('x', 300) + "' WHERE Id=3");
+    doc->GetLogData()->Requery();
+    view->OnUpdate();
+    const int note = ColumnOf(21);
+    ASSERT_GT(note, 0);
+    List()->SetColumnWidth(note, 200);
+    frame->SetSize(wxSize(1000, 500));
+    frame->Raise();
+    wxWindow* rows = List()->GetRowWindow();
+    PumpUntil([&] { return rows->GetClientSize().x > 800; }, 30000);
+    Pump(); // the list's own adjustments to its new size
+    // Where the note column starts in the rows' window; the rows scrolled
+    // sideways until it is in sight.
+    const auto noteStart = [&] {
+        int x = -List()->GetHiddenWidth();
+        for (int i = 0; i < note; ++i)
+            x += List()->GetColumnWidth(i);
+        return x;
+    };
+    while (noteStart() + 40 > rows->GetClientSize().x && List()->ScrollSideways(+1, false))
+        Pump();
+    const struct
+    {
+        int row;
+        CString tip;
+    } cases[] = {
+        {0, "first line\nsecond line"},
+        {1, ""},
+        {2, CString('x', 300)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << c.row);
+        wxRect rect;
+        ASSERT_TRUE(List()->GetItemRect(c.row, rect));
+        const int x = noteStart() + 20;
+        ASSERT_LT(x, rows->GetClientSize().x) << "the cell is out of sight";
+        wxUIActionSimulator().MouseMove(rows->ClientToScreen(wxPoint(x, rect.y + rect.height / 2)));
+        PumpUntil([&] { return rows->GetToolTipText() == c.tip; }, 30000);
+        EXPECT_EQ(c.tip, rows->GetToolTipText());
+    }
 }
 
 TEST_F(ViewLogTest, AltitudeChartNeedsTwoSamplesAboveGround)
